@@ -1,0 +1,48 @@
+#pragma once
+// Log statements. Every statement records its source file's bare name and line.
+#include <QString>
+#include <cstdint>
+
+// printf-style statement: formatted into at most 511 bytes, decoded as UTF-8.
+void vlogPrintfAt(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+#define vlogPrintf(...) vlogPrintfAt(__FILE_NAME__, __LINE__, __VA_ARGS__)
+
+// Stream-style statement, written when it goes out of scope unless nothing was appended.
+class VLogLine {
+public:
+    VLogLine(const char* file, int line) : m_file(file), m_line(line) {}
+    ~VLogLine();
+    VLogLine(const VLogLine&) = delete;
+    VLogLine& operator=(const VLogLine&) = delete;
+
+    VLogLine& appendUtf8(const char* text);
+    VLogLine& appendWide(const wchar_t* text);
+    VLogLine& appendString(const QString& text);
+    VLogLine& appendBool(bool value);
+    VLogLine& appendInt(int32_t value);
+    VLogLine& appendUInt(uint32_t value);
+    VLogLine& appendInt64(int64_t value);
+    VLogLine& appendUInt64(uint64_t value);
+
+    VLogLine& operator<<(const char* text) { return appendUtf8(text); }
+    VLogLine& operator<<(const wchar_t* text) { return appendWide(text); }
+    VLogLine& operator<<(const QString& text) { return appendString(text); }
+    VLogLine& operator<<(bool value) { return appendBool(value); }
+    VLogLine& operator<<(int32_t value) { return appendInt(value); }
+    VLogLine& operator<<(uint32_t value) { return appendUInt(value); }
+    VLogLine& operator<<(int64_t value) { return appendInt64(value); }
+    VLogLine& operator<<(uint64_t value) { return appendUInt64(value); }
+    VLogLine& operator<<(long long value) { return appendInt64(value); }
+    VLogLine& operator<<(unsigned long long value) { return appendUInt64(value); }
+
+    const QString& text() const { return m_text; }
+
+private:
+    const char* m_file;
+    int m_line;
+    QString m_text;
+};
+#define VLOG VLogLine(__FILE_NAME__, __LINE__)
+
+// The fatal end of internal misuse: logs the reason, then aborts without clean-up.
+[[noreturn]] void abend(const char* reason);

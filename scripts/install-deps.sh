@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the client needs to build, test and run.
+# Idempotent: packages already present are skipped, apt runs only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+    # build tools
+    build-essential g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+    # Qt 5
+    qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins libqt5x11extras5-dev
+    libqt5svg5-dev qttools5-dev qttools5-dev-tools libqt5opengl5-dev
+    # crypto, codecs, containers
+    libssl-dev libopus-dev libvpx-dev libvorbis-dev libogg-dev libwebm-dev
+    zlib1g-dev libminizip-dev libqrcodegencpp-dev uuid-dev
+    # X11 and audio
+    libx11-dev libxtst-dev libxfixes-dev libxss-dev
+    libwebrtc-audio-processing-dev libpulse-dev libasound2-dev
+    # tests, benchmarks, headless display, network namespace
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth iproute2 util-linux openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
