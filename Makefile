@@ -20,7 +20,7 @@ release: deps
 	cmake --build build/release -j $(JOBS) --target palvek
 
 run: release
-	./build/release/app/palvek
+	./build/release/bin/palvek
 
 # The thread tests under ThreadSanitizer.
 tsan: deps
