@@ -1,0 +1,17 @@
+#include "base/globals.h"
+
+QString gProductName = QStringLiteral("Palvek");
+QString gSettingsProductName = QStringLiteral("Palvek");
+QString gFullProductName = QStringLiteral("Ostrel Palvek");
+QString gIMServer;
+bool gIsVessra = false;
+bool gUsePrivateCert = false;
+bool gAllowP2P = true;
+bool gAllowUDP = false;
+QString gVideoAnalyticsServer;
+uint16_t gVideoAnalyticsServerPort = 0;
+QString gBaseUrl;
+QString gDataDirectory;
+QString gFileDateFormat = QStringLiteral("MM-dd-yyyy");
+QString gFileTimestampFormat = QStringLiteral("MM-dd-yyyy_hh-mmap");
+bool gTimestampFilenames = false;

@@ -1,0 +1,21 @@
+#pragma once
+// Process-wide edition values. They hold their built-in values before start-up, are filled on the GUI
+// thread by loadEditionSettings and globalInitSettings, and are read everywhere without locking.
+#include <QString>
+#include <cstdint>
+
+extern QString gProductName; // set through setProductName, which also keeps a wide copy
+extern QString gSettingsProductName;
+extern QString gFullProductName;
+extern QString gIMServer;
+extern bool gIsVessra;
+extern bool gUsePrivateCert;
+extern bool gAllowP2P;
+extern bool gAllowUDP;
+extern QString gVideoAnalyticsServer;
+extern uint16_t gVideoAnalyticsServerPort;
+extern QString gBaseUrl;
+extern QString gDataDirectory;
+extern QString gFileDateFormat;
+extern QString gFileTimestampFormat;
+extern bool gTimestampFilenames;
