@@ -1,0 +1,988 @@
+#include "store/jsontransporter.h"
+
+#include "base/log.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QVariant>
+#include <charconv>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Output is handed to the file in chunks of about this size.
+constexpr int kWriteChunkBytes = 64 * 1024;
+// The shortest decimal text of an integer above the signed 64-bit range has this many digits.
+constexpr int kMinBigIntegerDigits = 19;
+constexpr int kMaxBigIntegerDigits = 20;
+// The JSON parser refuses deeper nesting than this, so the scan never needs more.
+constexpr int kMaxScanDepth = 1100;
+
+const QString kContentTypeKey = QStringLiteral("Palvek.ContentType");
+const QString kContentKey = QStringLiteral("Palvek.Content");
+const char kNullGuidText[] = "00000000-0000-0000-0000-000000000000";
+
+QString kindName(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return QStringLiteral("number");
+    case QJsonValue::String:
+        return QStringLiteral("string");
+    case QJsonValue::Array:
+        return QStringLiteral("array");
+    case QJsonValue::Object:
+        return QStringLiteral("object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("undefined");
+}
+
+// Keys of values inside a document: one part per object member or array element, unambiguous for
+// any member name.
+QString keyPart(const QString& name)
+{
+    return QString::number(name.size()) + QLatin1Char(':') + name;
+}
+
+QString indexPart(int index)
+{
+    return QLatin1Char('#') + QString::number(index) + QLatin1Char(';');
+}
+
+// A minimal scan of JSON text that the parser has already accepted: the first member name of the
+// top-level object, and the integers that the parser could hold only as doubles.
+class TextScan {
+public:
+    explicit TextScan(const QByteArray& text)
+        : m_p(text.constData())
+        , m_end(text.constData() + text.size())
+    {
+    }
+
+    QString firstMemberName()
+    {
+        skipByteOrderMark();
+        skipSpace();
+        if (!take('{'))
+            return QString();
+        skipSpace();
+        QString name;
+        if (!at('"') || !readString(&name))
+            return QString();
+        return name;
+    }
+
+    void collectBigIntegers(QHash<QString, quint64>& into)
+    {
+        skipByteOrderMark();
+        QString path;
+        scanValue(path, 0, into);
+    }
+
+private:
+    bool at(char c) const { return m_p < m_end && *m_p == c; }
+    bool take(char c)
+    {
+        if (!at(c))
+            return false;
+        ++m_p;
+        return true;
+    }
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+    void skipByteOrderMark()
+    {
+        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            m_p += 3;
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // At the opening quotation mark; decodes into out when given.
+    bool readString(QString* out)
+    {
+        ++m_p;
+        for (;;) {
+            const char* run = m_p;
+            while (m_p < m_end && *m_p != '"' && *m_p != '\\')
+                ++m_p;
+            if (out && m_p > run)
+                out->append(QString::fromUtf8(run, int(m_p - run)));
+            if (m_p >= m_end)
+                return false;
+            if (*m_p++ == '"')
+                return true;
+            if (m_p >= m_end)
+                return false;
+            const char escape = *m_p++;
+            QChar decoded;
+            switch (escape) {
+            case 'b':
+                decoded = QChar(0x08);
+                break;
+            case 'f':
+                decoded = QChar(0x0C);
+                break;
+            case 'n':
+                decoded = QChar(0x0A);
+                break;
+            case 'r':
+                decoded = QChar(0x0D);
+                break;
+            case 't':
+                decoded = QChar(0x09);
+                break;
+            case 'u': {
+                if (m_end - m_p < 4)
+                    return false;
+                ushort unit = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexDigit(m_p[i]);
+                    if (digit < 0)
+                        return false;
+                    unit = ushort(unit << 4 | digit);
+                }
+                m_p += 4;
+                decoded = QChar(unit);
+                break;
+            }
+            default:
+                decoded = QLatin1Char(escape);
+                break;
+            }
+            if (out)
+                out->append(decoded);
+        }
+    }
+
+    void scanValue(QString& path, int depth, QHash<QString, quint64>& into)
+    {
+        skipSpace();
+        if (m_failed || m_p >= m_end || depth > kMaxScanDepth) {
+            m_failed = true;
+            return;
+        }
+        const int pathLength = path.size();
+        if (take('{')) {
+            skipSpace();
+            if (take('}'))
+                return;
+            for (;;) {
+                skipSpace();
+                QString key;
+                if (!at('"') || !readString(&key)) {
+                    m_failed = true;
+                    return;
+                }
+                skipSpace();
+                if (!take(':')) {
+                    m_failed = true;
+                    return;
+                }
+                path += keyPart(key);
+                scanValue(path, depth + 1, into);
+                path.truncate(pathLength);
+                if (m_failed)
+                    return;
+                skipSpace();
+                if (take(','))
+                    continue;
+                if (!take('}'))
+                    m_failed = true;
+                return;
+            }
+        }
+        if (take('[')) {
+            skipSpace();
+            if (take(']'))
+                return;
+            for (int index = 0;; ++index) {
+                path += indexPart(index);
+                scanValue(path, depth + 1, into);
+                path.truncate(pathLength);
+                if (m_failed)
+                    return;
+                skipSpace();
+                if (take(','))
+                    continue;
+                if (!take(']'))
+                    m_failed = true;
+                return;
+            }
+        }
+        if (at('"')) {
+            if (!readString(nullptr))
+                m_failed = true;
+            return;
+        }
+        const char* token = m_p;
+        while (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' ' && *m_p != '\t' && *m_p != '\n'
+            && *m_p != '\r')
+            ++m_p;
+        if (m_p == token) {
+            m_failed = true;
+            return;
+        }
+        const int digits = int(m_p - token);
+        if (digits < kMinBigIntegerDigits || digits > kMaxBigIntegerDigits)
+            return;
+        quint64 value = 0;
+        const auto parsed = std::from_chars(token, m_p, value);
+        if (parsed.ec == std::errc() && parsed.ptr == m_p && token[0] != '-'
+            && value > quint64(std::numeric_limits<qint64>::max()))
+            into.insert(path, value);
+    }
+
+    const char* m_p;
+    const char* m_end;
+    bool m_failed = false;
+};
+
+bool hasLongDigitRun(const QByteArray& text)
+{
+    int run = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++run >= kMinBigIntegerDigits)
+                return true;
+        } else {
+            run = 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- JsonWriter
+
+JsonWriter::JsonWriter(const QString& path)
+{
+    QString target = path;
+    if (!target.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        target += QLatin1String(".json");
+    auto file = std::make_unique<QFile>(target);
+    if (!file->open(QIODevice::WriteOnly)) {
+        VLOG << "Failed to open \"" << path << "\" for writing.  " << file->errorString();
+        return;
+    }
+    m_file = std::move(file);
+    m_pending.reserve(2 * kWriteChunkBytes);
+    m_pending += '{';
+    m_mark = 1;
+    m_count = 1;
+}
+
+JsonWriter::~JsonWriter()
+{
+    if (!m_file)
+        return;
+    m_pending += '}';
+    m_file->write(m_pending);
+    m_file->close();
+}
+
+void JsonWriter::flushIfFull()
+{
+    if (m_pending.size() < kWriteChunkBytes)
+        return;
+    m_file->write(m_pending);
+    m_pending.resize(0);
+}
+
+void JsonWriter::separate()
+{
+    if (m_mark < m_count)
+        m_pending += ',';
+}
+
+void JsonWriter::beginMember(const QString& name)
+{
+    separate();
+    appendQuoted(name);
+    m_pending += ':';
+}
+
+void JsonWriter::appendRaw(const char* text, int size)
+{
+    m_pending.append(text, size);
+}
+
+void JsonWriter::appendRaw(const char* text)
+{
+    m_pending.append(text);
+}
+
+void JsonWriter::appendQuoted(const QString& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    const char* bytes = utf8.constData();
+    const int size = utf8.size();
+    m_pending += '"';
+    int runStart = 0;
+    for (int i = 0; i < size; ++i) {
+        const uchar c = uchar(bytes[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        m_pending.append(bytes + runStart, i - runStart);
+        runStart = i + 1;
+        switch (c) {
+        case '"':
+            appendRaw("\\\"", 2);
+            break;
+        case '\\':
+            appendRaw("\\\\", 2);
+            break;
+        case 0x08:
+            appendRaw("\\b", 2);
+            break;
+        case 0x0C:
+            appendRaw("\\f", 2);
+            break;
+        case 0x0A:
+            appendRaw("\\n", 2);
+            break;
+        case 0x0D:
+            appendRaw("\\r", 2);
+            break;
+        case 0x09:
+            appendRaw("\\t", 2);
+            break;
+        default: {
+            const char escaped[6] = { '\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F] };
+            appendRaw(escaped, 6);
+            break;
+        }
+        }
+    }
+    m_pending.append(bytes + runStart, size - runStart);
+    m_pending += '"';
+}
+
+void JsonWriter::appendUnsigned(quint64 value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    appendRaw(digits, int(result.ptr - digits));
+}
+
+void JsonWriter::appendSigned(qint64 value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    appendRaw(digits, int(result.ptr - digits));
+}
+
+void JsonWriter::appendUuid(const uint8_t (&bytes)[16])
+{
+    static const char kHex[] = "0123456789abcdef";
+    char text[40];
+    int out = 0;
+    text[out++] = '"';
+    text[out++] = '{';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text[out++] = '-';
+        text[out++] = kHex[bytes[i] >> 4];
+        text[out++] = kHex[bytes[i] & 0x0F];
+    }
+    text[out++] = '}';
+    text[out++] = '"';
+    appendRaw(text, out);
+}
+
+template<class T, class Append>
+void JsonWriter::writeArray(const QString& name, const T* values, size_t count, Append append)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    if (!values) {
+        appendRaw("null", 4);
+        ++m_count;
+        return;
+    }
+    m_pending += '[';
+    m_count = ++m_mark;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            separate();
+        append(values[i]);
+        ++m_count;
+        flushIfFull();
+    }
+    m_pending += ']';
+    ++m_count;
+}
+
+void JsonWriter::writeUInt8(const QString& name, quint8 value)
+{
+    writeUInt64(name, value);
+}
+
+void JsonWriter::writeUInt8Array(const QString& name, const quint8* values, size_t count)
+{
+    writeArray(name, values, count, [this](quint8 v) { appendUnsigned(v); });
+}
+
+void JsonWriter::writeBool(const QString& name, bool value)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    value ? appendRaw("true", 4) : appendRaw("false", 5);
+    ++m_count;
+    flushIfFull();
+}
+
+void JsonWriter::writeBoolArray(const QString& name, const bool* values, size_t count)
+{
+    writeArray(name, values, count, [this](bool v) { v ? appendRaw("true", 4) : appendRaw("false", 5); });
+}
+
+void JsonWriter::writeInt32(const QString& name, qint32 value)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    appendSigned(value);
+    ++m_count;
+    flushIfFull();
+}
+
+void JsonWriter::writeInt32Array(const QString& name, const qint32* values, size_t count)
+{
+    writeArray(name, values, count, [this](qint32 v) { appendSigned(v); });
+}
+
+void JsonWriter::writeUInt16(const QString& name, quint16 value)
+{
+    writeUInt64(name, value);
+}
+
+void JsonWriter::writeUInt16Array(const QString& name, const quint16* values, size_t count)
+{
+    writeArray(name, values, count, [this](quint16 v) { appendUnsigned(v); });
+}
+
+void JsonWriter::writeUInt32(const QString& name, quint32 value)
+{
+    writeUInt64(name, value);
+}
+
+void JsonWriter::writeUInt32Array(const QString& name, const quint32* values, size_t count)
+{
+    writeArray(name, values, count, [this](quint32 v) { appendUnsigned(v); });
+}
+
+void JsonWriter::writeUInt64(const QString& name, quint64 value)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    appendUnsigned(value);
+    ++m_count;
+    flushIfFull();
+}
+
+void JsonWriter::writeUInt64Array(const QString& name, const quint64* values, size_t count)
+{
+    writeArray(name, values, count, [this](quint64 v) { appendUnsigned(v); });
+}
+
+void JsonWriter::writeUuid(const QString& name, const uint8_t (&bytes)[16])
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    appendUuid(bytes);
+    ++m_count;
+    flushIfFull();
+}
+
+void JsonWriter::writeString(const QString& name, const QString& value)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    appendQuoted(value);
+    ++m_count;
+    flushIfFull();
+}
+
+void JsonWriter::writeStringArray(const QString& name, const QString* values, size_t count)
+{
+    writeArray(name, values, count, [this](const QString& v) {
+        if (v.isNull())
+            appendRaw("null", 4);
+        else
+            appendQuoted(v);
+    });
+}
+
+void JsonWriter::writeEnvelopeBody(const Transportable& item)
+{
+    const TransportLoader* loader = item.loader();
+    m_count = ++m_mark;
+    writeString(kContentTypeKey, QString::fromUtf8(loader ? loader->typeName() : ""));
+    appendRaw(",\"Palvek.Content\":{");
+    ++m_mark;
+    item.write(*this);
+    appendRaw("}}", 2);
+    // Every item writes "version", so count is already past mark; an item that wrote nothing must not
+    // leave its next sibling without a separator.
+    if (m_count <= m_mark)
+        m_count = m_mark + 1;
+}
+
+void JsonWriter::writeObject(const QString& name, const Transportable* item)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    if (!item) {
+        appendRaw("null", 4);
+        ++m_count;
+        return;
+    }
+    m_pending += '{';
+    writeEnvelopeBody(*item);
+    flushIfFull();
+}
+
+void JsonWriter::writeObjectArray(const QString& name, const Transportable* const* items, size_t count)
+{
+    if (!m_file)
+        return;
+    beginMember(name);
+    if (!items) {
+        appendRaw("null", 4);
+        ++m_count;
+        return;
+    }
+    m_pending += '[';
+    m_count = ++m_mark;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            separate();
+        if (items[i]) {
+            m_pending += '{';
+            writeEnvelopeBody(*items[i]);
+        } else {
+            appendRaw("null", 4);
+            ++m_count;
+        }
+        flushIfFull();
+    }
+    m_pending += ']';
+    ++m_count;
+}
+
+// ---------------------------------------------------------------- JsonReader
+
+JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registry)
+    : m_path(path)
+    , m_registry(registry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        VLOG << "Failed to open \"" << path << "\" for reading.  " << file.errorString();
+        return;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        VLOG << "Failed to parse Json contents of \"" << path << "\".  " << error.errorString();
+        return;
+    }
+    m_stack = std::make_unique<std::vector<Frame>>();
+    if (document.isObject()) {
+        m_rootName = TextScan(text).firstMemberName();
+        m_stack->push_back({ document.object(), QString() });
+    } else if (document.isArray()) {
+        m_stack->push_back({ document.array(), QString() });
+    }
+    if (hasLongDigitRun(text))
+        TextScan(text).collectBigIntegers(m_bigIntegers);
+}
+
+JsonReader::~JsonReader() = default;
+
+QString JsonReader::memberPath(const QString& name) const
+{
+    if (m_bigIntegers.isEmpty() || !m_stack || m_stack->empty())
+        return QString();
+    return m_stack->back().path + keyPart(name);
+}
+
+bool JsonReader::exactUInt64(const QString& path, const QJsonValue& value, quint64& out) const
+{
+    if (m_bigIntegers.isEmpty() || !value.isDouble())
+        return false;
+    const auto found = m_bigIntegers.constFind(path);
+    // The parser's double must be this very literal; a repeated member name may have kept another.
+    if (found == m_bigIntegers.constEnd() || double(found.value()) != value.toDouble())
+        return false;
+    out = found.value();
+    return true;
+}
+
+quint64 JsonReader::toUInt64(const QString& path, const QJsonValue& value) const
+{
+    quint64 exact = 0;
+    if (exactUInt64(path, value, exact))
+        return exact;
+    return value.toVariant().toULongLong();
+}
+
+QJsonValue JsonReader::findField(const QString& name)
+{
+    if (!m_stack)
+        return QJsonValue(QJsonValue::Null);
+    if (m_stack->empty()) {
+        VLOG << "Cannot read a \"" << name << "\" past end of file.";
+        return QJsonValue(QJsonValue::Null);
+    }
+    const QJsonValue& top = m_stack->back().value;
+    if (top.isObject()) {
+        const QJsonObject object = top.toObject();
+        const auto found = object.constFind(name);
+        if (found != object.constEnd())
+            return found.value();
+        VLOG << "Did not find \"" << name << "\" field of " << currentTypeName() << " object.";
+        return QJsonValue(QJsonValue::Null);
+    }
+    VLOG << "Cannot read a named field (\"" << name << "\") from a JSON " << kindName(top) << " value.";
+    return QJsonValue(QJsonValue::Null);
+}
+
+QString JsonReader::currentTypeName() const
+{
+    for (auto frame = m_stack->crbegin(); frame != m_stack->crend() && frame->value.isObject(); ++frame) {
+        const QJsonObject object = frame->value.toObject();
+        const auto found = object.constFind(kContentTypeKey);
+        if (found != object.constEnd())
+            return found.value().toString();
+    }
+    return QString();
+}
+
+Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, const QString& path)
+{
+    m_stack->push_back({ envelope, path });
+    Transportable* item = readEnvelope();
+    m_stack->pop_back();
+    return item;
+}
+
+Transportable* JsonReader::readEnvelope()
+{
+    const QJsonValue type = findField(kContentTypeKey);
+    if (!type.isString()) {
+        VLOG << "Defaulting to NULL.";
+        return nullptr;
+    }
+    const QString typeName = type.toString();
+    // The registry looks names up as C strings; an embedded zero must not shorten the name.
+    TransportLoader* loader
+        = m_registry && !typeName.contains(QChar(0)) ? m_registry->findByName(typeName.toUtf8().constData()) : nullptr;
+    if (!loader) {
+        VLOG << "Did not find loader class for \"" << typeName << "\" defaulting to NULL.";
+        return nullptr;
+    }
+    const QJsonValue content = findField(kContentKey);
+    if (!content.isObject()) {
+        VLOG << "Expected \"" << kContentKey << "\" to be a JSON object value but it is a JSON " << kindName(content)
+             << " value instead.  " << typeName << " defaulting to NULL.";
+        return nullptr;
+    }
+    m_stack->push_back({ content, memberPath(kContentKey) });
+    Transportable* item = loader->load(*this);
+    m_stack->pop_back();
+    return item;
+}
+
+bool JsonReader::readBool(const QString& name)
+{
+    const QJsonValue value = findField(name);
+    if (value.isBool())
+        return value.toBool();
+    if (!m_stack)
+        return false;
+    if (value.isNull())
+        VLOG << "Expected \"" << name
+             << "\" to be a JSON true or false value but it is a JSON null value instead.  Defaulting to false.";
+    else
+        VLOG << "Expected \"" << name << "\" to be a JSON true or JSON false value but it is a JSON " << kindName(value)
+             << " value instead.  Defaulting to false.";
+    return false;
+}
+
+quint8 JsonReader::readUInt8(const QString& name)
+{
+    return quint8(findField(name).toInt(-1));
+}
+
+namespace {
+
+// The number reads share one text for a null value and a value of another kind.
+void logNotNumber(const QString& name, const QJsonValue& value, const char* defaultText)
+{
+    VLOG << "Expected \"" << name << "\" to be a JSON number value but it is a JSON " << kindName(value)
+         << " value instead.  Defaulting to " << defaultText << ".";
+}
+
+void logElementNotNumber(const QString& name, int index, const QJsonValue& value, const char* defaultText)
+{
+    VLOG << "Expected \"" << name << "\"[" << index << "] to be a JSON number value but it is a JSON "
+         << kindName(value) << " value instead.  Defaulting to " << defaultText << ".";
+}
+
+void logElementNotString(const QString& name, int index, const QJsonValue& value, const QString& defaultText)
+{
+    VLOG << "Expected \"" << name << "\"[" << index << "] to be a JSON string value but it is a JSON "
+         << kindName(value) << " value instead.  Defaulting to \"" << defaultText << "\".";
+}
+
+} // namespace
+
+qint32 JsonReader::readInt32(const QString& name)
+{
+    const QJsonValue value = findField(name);
+    if (value.isDouble())
+        return value.toVariant().toInt();
+    if (m_stack)
+        logNotNumber(name, value, "-2147483648");
+    return std::numeric_limits<qint32>::min();
+}
+
+quint16 JsonReader::readUInt16(const QString& name)
+{
+    const QJsonValue value = findField(name);
+    if (value.isDouble())
+        return quint16(value.toVariant().toInt());
+    if (m_stack)
+        logNotNumber(name, value, "65535");
+    return std::numeric_limits<quint16>::max();
+}
+
+quint32 JsonReader::readUInt32(const QString& name)
+{
+    const QJsonValue value = findField(name);
+    if (value.isDouble())
+        return value.toVariant().toUInt();
+    if (m_stack)
+        logNotNumber(name, value, "4294967295");
+    return std::numeric_limits<quint32>::max();
+}
+
+quint64 JsonReader::readUInt64(const QString& name)
+{
+    const QString path = memberPath(name);
+    const QJsonValue value = findField(name);
+    if (value.isDouble())
+        return toUInt64(path, value);
+    if (m_stack)
+        logNotNumber(name, value, "18446744073709551615");
+    return std::numeric_limits<quint64>::max();
+}
+
+Guid JsonReader::readUuid(const QString& name)
+{
+    // Longer texts are no identifier in any form; shorter ones of a wrong length give the null Guid.
+    constexpr int kMaxUuidTextChars = 39;
+    const QJsonValue value = findField(name);
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text.size() <= kMaxUuidTextChars)
+            return guidFromString(text);
+        VLOG << "Expected \"" << name << "\" to contain a UUID string but it is \"" << text
+             << "\" instead.  Defaulting to " << kNullGuidText << ".";
+        return Guid();
+    }
+    if (!m_stack)
+        return Guid();
+    if (value.isNull())
+        VLOG << "Expected \"" << name
+             << "\" to be a UUID string value but it is a JSON null value instead.  Defaulting to " << kNullGuidText
+             << ".";
+    else
+        VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(value)
+             << " value instead.  Defaulting to " << kNullGuidText << ".";
+    return Guid();
+}
+
+QString JsonReader::readString(const QString& name)
+{
+    const QJsonValue value = findField(name);
+    if (value.isString())
+        return value.toString();
+    if (!value.isNull())
+        VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(value)
+             << " value instead.  Defaulting to \"\".";
+    return QString();
+}
+
+Transportable* JsonReader::readObject(const QString& name)
+{
+    const QString path = memberPath(name);
+    const QJsonValue value = findField(name);
+    if (value.isNull())
+        return nullptr;
+    if (value.isObject())
+        return readPushedEnvelope(value, path);
+    VLOG << "Expected \"" << name << "\" to be a JSON object value but it is a JSON " << kindName(value)
+         << " value instead.  Defaulting to NULL.";
+    return nullptr;
+}
+
+template<class T, class Convert> int JsonReader::readArray(const QString& name, T*& values, Convert convert)
+{
+    values = nullptr;
+    const QJsonValue value = findField(name);
+    if (value.isNull())
+        return 0;
+    if (!value.isArray()) {
+        VLOG << "Expected \"" << name << "\" to be a JSON array value but it is a JSON " << kindName(value)
+             << " value instead.";
+        return 0;
+    }
+    const QJsonArray array = value.toArray();
+    const int count = array.size();
+    if (count == 0)
+        return 0;
+    T* out = new (std::nothrow) T[size_t(count)];
+    if (!out)
+        return 0;
+    for (int i = 0; i < count; ++i)
+        out[i] = convert(array.at(i), i);
+    values = out;
+    return count;
+}
+
+int JsonReader::readBoolArray(const QString& name, bool*& values)
+{
+    return readArray(name, values, [](const QJsonValue& e, int) { return e.isBool() && e.toBool(); });
+}
+
+int JsonReader::readUInt8Array(const QString& name, quint8*& values)
+{
+    return readArray(name, values, [](const QJsonValue& e, int) { return quint8(e.toInt(-1)); });
+}
+
+int JsonReader::readInt32Array(const QString& name, qint32*& values)
+{
+    return readArray(name, values, [&name](const QJsonValue& e, int i) {
+        if (e.isDouble())
+            return qint32(e.toVariant().toInt());
+        logElementNotNumber(name, i, e, "-2147483648");
+        return std::numeric_limits<qint32>::min();
+    });
+}
+
+int JsonReader::readUInt16Array(const QString& name, quint16*& values)
+{
+    return readArray(name, values, [&name](const QJsonValue& e, int i) {
+        if (e.isDouble())
+            return quint16(e.toVariant().toInt());
+        logElementNotNumber(name, i, e, "0");
+        return quint16(0);
+    });
+}
+
+int JsonReader::readUInt32Array(const QString& name, quint32*& values)
+{
+    constexpr quint32 kWrongElement = 0x80000000u;
+    return readArray(name, values, [&name](const QJsonValue& e, int i) {
+        if (e.isDouble())
+            return quint32(e.toVariant().toInt());
+        logElementNotNumber(name, i, e, "2147483648");
+        return kWrongElement;
+    });
+}
+
+int JsonReader::readUInt64Array(const QString& name, quint64*& values)
+{
+    constexpr quint64 kWrongElement = 0x8000000000000000ull;
+    const QString path = memberPath(name);
+    return readArray(name, values, [this, &name, &path](const QJsonValue& e, int i) {
+        if (e.isDouble())
+            return toUInt64(path.isEmpty() ? path : path + indexPart(i), e);
+        logElementNotNumber(name, i, e, "9223372036854775808");
+        return kWrongElement;
+    });
+}
+
+int JsonReader::readStringArray(const QString& name, QString*& values)
+{
+    return readArray(name, values, [&name](const QJsonValue& e, int i) {
+        if (e.isString())
+            return e.toString();
+        if (!e.isNull())
+            logElementNotString(name, i, e, QString());
+        return QString();
+    });
+}
+
+int JsonReader::readStringList(const QString& name, QStringList& values)
+{
+    const QJsonValue value = findField(name);
+    if (value.isNull())
+        return 0;
+    if (!value.isArray()) {
+        VLOG << "Expected \"" << name << "\" to be a JSON array value but it is a JSON " << kindName(value)
+             << " value instead.";
+        return 0;
+    }
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        const QJsonValue element = array.at(i);
+        if (element.isString()) {
+            if (i < values.size())
+                values[i] = element.toString();
+            else
+                values.append(element.toString());
+        } else if (!element.isNull()) {
+            logElementNotString(name, i, element, i < values.size() ? values.at(i) : QString());
+        }
+    }
+    return array.size();
+}
+
+int JsonReader::readObjectArray(const QString& name, Transportable**& items)
+{
+    const QString path = memberPath(name);
+    return readArray(name, items, [this, &name, &path](const QJsonValue& e, int i) -> Transportable* {
+        if (e.isObject())
+            return readPushedEnvelope(e, path.isEmpty() ? path : path + indexPart(i));
+        if (!e.isNull())
+            VLOG << "Expected \"" << name << "\"[" << i << "] to be a JSON object value but it is a JSON "
+                 << kindName(e) << " value instead.  Defaulting to NULL.";
+        return nullptr;
+    });
+}
