@@ -1,0 +1,207 @@
+#include "base/logger.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList logFilesIn(const QString& dir)
+{
+    return QDir(dir).entryList({ QStringLiteral("*_log*.txt") }, QDir::Files, QDir::Name);
+}
+
+// Points HOME somewhere else for one scope.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString& home)
+        : m_old(qgetenv("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(home));
+    }
+    ~ScopedHome() { qputenv("HOME", m_old); }
+
+private:
+    QByteArray m_old;
+};
+} // namespace
+
+TEST(LogSizeLimit, FloorAndDefault)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        { 0, kDefaultLogSizeLimit },
+        { 1000, kDefaultLogSizeLimit },
+        { 4095, kDefaultLogSizeLimit },
+        { 4096, 4096 },
+        { 100000, 100000 },
+        { kDefaultLogSizeLimit, kDefaultLogSizeLimit },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(effectiveLogSizeLimit(c.first), c.second) << c.first;
+}
+
+TEST(LogFileWriter, FileNamesCarryTimeAndPrefix)
+{
+    const QDateTime t(QDate(2024, 5, 6), QTime(7, 8, 9));
+    EXPECT_EQ(LogFileWriter::fileNameFor(QStringLiteral("/tmp/logs/"), QString(), t),
+        QStringLiteral("/tmp/logs/2024-05-06T07-08-09_log.txt"));
+    EXPECT_EQ(LogFileWriter::fileNameFor(QStringLiteral("/tmp/logs/"), QStringLiteral("room"), t),
+        QStringLiteral("/tmp/logs/Palvek_room_2024-05-06T07-08-09_log.txt"));
+}
+
+TEST(LogFileWriter, SameSecondFilesGetANumber)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dir = tmp.path() + QLatin1Char('/');
+    // Retried when the clock crosses a second between the two opens.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        LogFileWriter first;
+        LogFileWriter second;
+        first.open(dir, QString());
+        second.open(dir, QString());
+        const QString a = first.currentFileName();
+        const QString b = second.currentFileName();
+        ASSERT_TRUE(a.endsWith(QLatin1String("_log.txt"))) << a.toStdString();
+        if (b != a.left(a.size() - 4) + QLatin1String("(1).txt"))
+            continue;
+        EXPECT_TRUE(QFileInfo::exists(a));
+        EXPECT_TRUE(QFileInfo::exists(b));
+        EXPECT_FALSE(first.writingToStdout());
+        return;
+    }
+    FAIL() << "second file was not numbered: " << logFilesIn(dir).join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(LogFileWriter, RollsOverPastTheLimitAndKeepsEveryLine)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dir = tmp.path() + QLatin1Char('/');
+    LogFileWriter writer;
+    writer.open(dir, QStringLiteral("r"));
+    writer.setSizeLimit(int32_t(kMinLogSizeLimit));
+    const QString firstFile = writer.currentFileName();
+    QByteArray expected;
+    for (int i = 0; i < 12; ++i) {
+        const QString line = QString(999, QLatin1Char('a' + i)) + QLatin1Char('\n');
+        writer.writeLine(line);
+        expected += line.toLatin1();
+    }
+    writer.close();
+
+    const QStringList files = logFilesIn(dir);
+    ASSERT_GE(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    QByteArray all;
+    for (const QString& f : files) {
+        const QByteArray bytes = readAll(dir + f);
+        EXPECT_TRUE(f.startsWith(QLatin1String("Palvek_r_"))) << f.toStdString();
+        // A file passes the limit by at most the line that took it over.
+        EXPECT_LE(bytes.size(), int(kMinLogSizeLimit) + 1000) << f.toStdString();
+        all += bytes;
+    }
+    EXPECT_EQ(readAll(firstFile).size(), 5000); // the sixth line went elsewhere once the file was past 4096
+    // Rollovers within one second are numbered "(n)", which does not sort in creation order: compare lines.
+    EXPECT_EQ(all.size(), expected.size());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(all.contains(QByteArray(999, char('a' + i)) + '\n')) << i;
+}
+
+TEST(LogFileWriter, WritesLatin1WithQuestionMarks)
+{
+    EXPECT_EQ(LogFileWriter::toLatin1Text(QStringLiteral("K\u00f6ln \u00fc")), QByteArray("K\xf6ln \xfc"));
+    EXPECT_EQ(LogFileWriter::toLatin1Text(QStringLiteral("a\u4e2db\U0001F600c\u00ff")), QByteArray("a?b?c\xff"));
+
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    LogFileWriter writer;
+    writer.writeLine(QStringLiteral("before open\n")); // not enabled yet: nothing
+    writer.open(tmp.path() + QLatin1Char('/'), QString());
+    writer.writeLine(QStringLiteral("gr\u00fc\u00df \u4e2d\n"));
+    writer.writeBlock({ QStringLiteral("one"), QStringLiteral("tw\u00f6") });
+    writer.close();
+    EXPECT_EQ(readAll(writer.currentFileName()), QByteArray("gr\xfc\xdf ?\n\r\none\r\ntw\xf6\r\n"));
+}
+
+TEST(LogFileWriter, FallsBackToHomeThenStandardOutput)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString blocker = tmp.path() + QLatin1String("/plainFile");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString unusable = blocker + QLatin1String("/logs/"); // below a file: never a directory
+
+    const QString home = tmp.path() + QLatin1String("/home");
+    {
+        ScopedHome scoped(home);
+        LogFileWriter writer;
+        writer.open(unusable, QStringLiteral("room"));
+        EXPECT_EQ(writer.currentFileName(), home + QLatin1String("/room_log.txt"));
+        writer.writeLine(QStringLiteral("to home\n"));
+        writer.close();
+        EXPECT_EQ(readAll(home + QLatin1String("/room_log.txt")), QByteArray("to home\n"));
+
+        LogFileWriter again; // the fallback name is made unique too
+        again.open(unusable, QStringLiteral("room"));
+        EXPECT_EQ(again.currentFileName(), home + QLatin1String("/room_log(1).txt"));
+    }
+    {
+        ScopedHome scoped(blocker + QLatin1String("/home"));
+        testing::internal::CaptureStdout();
+        LogFileWriter writer;
+        writer.open(unusable, QString());
+        writer.writeLine(QStringLiteral("to stdout\n"));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(writer.writingToStdout());
+        EXPECT_EQ(out,
+            "FAILED to open log file \"" + (blocker + QLatin1String("/home/_log.txt")).toStdString()
+                + "\"\nto stdout\n");
+    }
+}
+
+TEST(LoggingConfiguration, RulesFromTheIniFile)
+{
+    const QString builtIn = QStringLiteral("qt.widgets.painting.info=false\nqt.widgets.painting.warning=true");
+    EXPECT_EQ(loggingRulesFromIni(QString()), QString());
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    EXPECT_EQ(loggingRulesFromIni(tmp.path() + QLatin1String("/missing.ini")), builtIn);
+
+    const QString ini = tmp.path() + QLatin1String("/palvek.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Stream Settings]\nwindow=8\n"
+            "[Logging Configuration]\nLOG_ROOM_MESSAGING_ROOMS=12\ncontent.download.info=true\n"
+            "network.info=false\nempty.rule=\n");
+    f.close();
+    const QString rules = loggingRulesFromIni(ini);
+    EXPECT_TRUE(rules.startsWith(builtIn + QLatin1Char('\n'))) << rules.toStdString();
+    const QStringList lines = rules.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 4) << rules.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("content.download.info=true")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("network.info=false")));
+    EXPECT_FALSE(rules.contains(QLatin1String("LOG_ROOM_MESSAGING_ROOMS")));
+    EXPECT_FALSE(rules.contains(QLatin1String("empty.rule")));
+    EXPECT_FALSE(rules.contains(QLatin1String("window")));
+
+    applyLoggingConfiguration(ini);
+    EXPECT_TRUE(logCategoryContentDownload().isInfoEnabled());
+    EXPECT_FALSE(logCategoryNetwork().isInfoEnabled());
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(logCategoryContentDownload().isInfoEnabled());
+    EXPECT_TRUE(logCategoryNetwork().isInfoEnabled());
+}
