@@ -1,0 +1,107 @@
+#pragma once
+// Chat lines, questions with their answers, and the invitation roles a room server offers. Plain
+// values, copied by whoever keeps them.
+#include "base/guid.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class ObjMsg;
+
+// The kind byte of a chat line decides which optional fields travel.
+enum ChatLineKind : uint8_t {
+    ChatLinePlain = 0,
+    ChatLineRecorded = 1, // refers to a recorded message kept as a content item
+    ChatLineLanguage = 2, // carries the sender's chat language
+    ChatLineRecordedLanguage = 3, // both
+};
+
+class ChatRecord {
+public:
+    ChatRecord();
+    // A time of 0 becomes the present time.
+    ChatRecord(const QString& senderName, const QString& text, const QString& font, uint64_t senderId,
+        const QString& language, uint32_t time, uint8_t kind);
+
+    uint32_t time() const { return m_time; }
+
+    void write(ObjMsg& msg) const;
+    // False (logged) when the line is not wholly in the message; the record keeps its old values.
+    bool read(ObjMsg& msg);
+
+    static bool kindHasReference(uint8_t kind) { return kind == ChatLineRecorded || kind == ChatLineRecordedLanguage; }
+    static bool kindHasLanguage(uint8_t kind) { return kind == ChatLineLanguage || kind == ChatLineRecordedLanguage; }
+
+    QString m_senderName;
+    QString m_text;
+    QString m_font;
+    uint64_t m_senderId = 0; // 0 for local notices
+    uint32_t m_time = 0; // seconds since 1970, UTC
+    uint8_t m_kind = ChatLinePlain;
+    Guid m_reference;
+    QString m_language;
+};
+
+// A question of the questions panel, or an answer to one (then the parent id names the question).
+class QuestionRecord {
+public:
+    QuestionRecord();
+    // A time of 0 becomes the present time, a null question id a fresh one.
+    QuestionRecord(const QString& text, const QString& submitter, uint64_t submitterId, uint32_t count, uint8_t flag,
+        const QString& answerText, const Guid& questionId, uint32_t time, const Guid& parentId);
+
+    uint32_t time() const { return m_time; }
+
+    void write(ObjMsg& msg) const;
+    // As ChatRecord::read.
+    bool read(ObjMsg& msg);
+
+    QString m_text;
+    QString m_submitter;
+    uint64_t m_submitterId = 0;
+    uint32_t m_time = 0; // seconds since 1970
+    uint32_t m_count = 0; // the "Me too" count
+    uint8_t m_flag = 0;
+    QString m_answerText;
+    Guid m_questionId;
+    Guid m_parentId; // null for a question
+};
+
+class InviteRoleOption {
+public:
+    InviteRoleOption() = default;
+    InviteRoleOption(int id, const QString& name, const QJsonObject& options)
+        : m_id(id)
+        , m_name(name)
+        , m_options(options)
+    {
+    }
+
+    int m_id = 0;
+    QString m_name;
+    QJsonObject m_options;
+};
+
+class InviteRole {
+public:
+    InviteRole() = default;
+    InviteRole(const QString& text1, const QString& text2, const QString& name, const QString& text4,
+        const QJsonObject& options, const QList<InviteRoleOption>& roleOptions)
+        : m_text1(text1)
+        , m_text2(text2)
+        , m_name(name)
+        , m_text4(text4)
+        , m_options(options)
+        , m_roleOptions(roleOptions)
+    {
+    }
+
+    QString m_text1;
+    QString m_text2;
+    QString m_name; // the role's name
+    QString m_text4;
+    QJsonObject m_options;
+    QList<InviteRoleOption> m_roleOptions;
+};
