@@ -1,0 +1,883 @@
+// Generator of the client's resource bundles, so every picture, sound and font can be made again from
+// this one source:
+//   make-resources images <resources dir>   SVG sources under svg/, rendered PNG/JPG files, the .qrc lists
+//   make-resources sounds <resources dir>   the four WAV tones under sounds/
+//   make-resources fonts <regular.ttf> <light.ttf> <out dir>   the two brand fonts, renamed from an
+//                                            openly licensed font (run by the build)
+// Output depends only on this file (and, for fonts, on the input font files).
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <QTextStream>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Pictures
+
+const char* const kGray = "#545454";
+const char* const kGrey = "#A0A0A0";
+const char* const kBlack = "#000000";
+const char* const kWhite = "#FFFFFF";
+const char* const kRoomBlue = "#5B8DB8";
+const char* const kAccent = "#0E9992";
+
+struct Picture {
+    QString path; // inside the resources dir, e.g. "sharedWidgets/online.png"
+    int width;
+    int height;
+    QString svg; // whole SVG document
+};
+
+QString svgDoc(int w, int h, int vbW, int vbH, const QString& body)
+{
+    return QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n"
+        "%5\n</svg>\n")
+        .arg(w)
+        .arg(h)
+        .arg(vbW)
+        .arg(vbH)
+        .arg(body);
+}
+
+// A line-drawn glyph on a 24 x 24 grid; "$c" in the body is the colour.
+QString glyph(const QString& body, const char* colour, double strokeWidth = 2.0)
+{
+    QString b = body;
+    b.replace(QStringLiteral("$c"), QString::fromLatin1(colour));
+    return QStringLiteral("<g fill=\"none\" stroke=\"%1\" stroke-width=\"%2\" stroke-linecap=\"round\" "
+                          "stroke-linejoin=\"round\">%3</g>")
+        .arg(QString::fromLatin1(colour))
+        .arg(strokeWidth)
+        .arg(b);
+}
+
+QString starPoints(double cx, double cy, double outer, double inner)
+{
+    QStringList pts;
+    for (int i = 0; i < 10; ++i) {
+        const double r = (i % 2) ? inner : outer;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        pts << QStringLiteral("%1,%2").arg(cx + r * std::cos(a), 0, 'f', 2).arg(cy + r * std::sin(a), 0, 'f', 2);
+    }
+    return pts.join(QLatin1Char(' '));
+}
+
+// Line glyphs, 24 x 24.
+const QString kClose = QStringLiteral("<path d=\"M6 6 L18 18 M18 6 L6 18\"/>");
+const QString kMinimize = QStringLiteral("<path d=\"M5 13 H19\"/>");
+const QString kMaximize = QStringLiteral("<rect x=\"5\" y=\"5\" width=\"14\" height=\"14\"/>");
+const QString kRestore
+    = QStringLiteral("<rect x=\"5\" y=\"9\" width=\"10\" height=\"10\"/><path d=\"M9 9 V5 H19 V15 H15\"/>");
+const QString kChevronRight = QStringLiteral("<path d=\"M9 6 L15 12 L9 18\"/>");
+const QString kChevronLeft = QStringLiteral("<path d=\"M15 6 L9 12 L15 18\"/>");
+const QString kChevronDown = QStringLiteral("<path d=\"M6 9 L12 15 L18 9\"/>");
+const QString kHelp = QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M9.5 9.5 A2.5 2.5 0 1 1 13 11.8 "
+                                     "C12.3 12.2 12 12.8 12 13.5 V14\"/><circle cx=\"12\" cy=\"17\" r=\"0.6\"/>");
+const QString kEdit = QStringLiteral("<path d=\"M4 20 L5 15 L15 5 L19 9 L9 19 Z M13 7 L17 11\"/>");
+const QString kPerson = QStringLiteral("<circle cx=\"12\" cy=\"8\" r=\"4\"/><path d=\"M4 21 C4 16.5 7.5 14 12 14 "
+                                       "C16.5 14 20 16.5 20 21\"/>");
+const QString kAddContact = QStringLiteral("<circle cx=\"9\" cy=\"8\" r=\"4\"/><path d=\"M2 21 C2 16.5 5 14 9 14 "
+                                           "C13 14 16 16.5 16 21 M19 6 V12 M16 9 H22\"/>");
+const QString kAddRoom
+    = QStringLiteral("<path d=\"M3 11 L10 4 L17 11 V20 H3 Z M8 20 V15 H12 V20 M20 3 V9 M17 6 H23\"/>");
+const QString kHome = QStringLiteral("<path d=\"M3 11 L12 3 L21 11 M5 9 V21 H19 V9 M10 21 V15 H14 V21\"/>");
+const QString kCheck = QStringLiteral("<path d=\"M5 12 L10 17 L19 7\"/>");
+const QString kMic = QStringLiteral("<rect x=\"9\" y=\"3\" width=\"6\" height=\"11\" rx=\"3\"/>"
+                                    "<path d=\"M6 11 A6 6 0 0 0 18 11 M12 17 V21 M8 21 H16\"/>");
+const QString kSpeaker = QStringLiteral("<path d=\"M4 9 H8 L13 5 V19 L8 15 H4 Z\"/>");
+const QString kWaves = QStringLiteral("<path d=\"M16 9 A4 4 0 0 1 16 15 M18.5 6.5 A7.5 7.5 0 0 1 18.5 17.5\"/>");
+const QString kMute = QStringLiteral("<path d=\"M16 9 L21 15 M21 9 L16 15\"/>");
+const QString kCamera = QStringLiteral(
+    "<rect x=\"2\" y=\"7\" width=\"13\" height=\"10\" rx=\"2\"/><path d=\"M15 10 L22 7 V17 L15 14 Z\"/>");
+const QString kSlash = QStringLiteral("<path d=\"M3 3 L21 21\"/>");
+const QString kPause = QStringLiteral("<path d=\"M7 10 V14 M10 10 V14\"/>");
+const QString kShare = QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"12\" rx=\"1\"/>"
+                                      "<path d=\"M12 13 V8 M9 10.5 L12 7.5 L15 10.5 M8 20 H16 M12 16 V20\"/>");
+const QString kChat = QStringLiteral("<path d=\"M4 5 H20 V15 H11 L6 19 V15 H4 Z M8 9 H16 M8 12 H13\"/>");
+const QString kFileTransfer = QStringLiteral("<path d=\"M7 4 V18 M4 15 L7 18 L10 15 M17 20 V6 M14 9 L17 6 L20 9\"/>");
+const QString kFolder = QStringLiteral("<path d=\"M3 6 H9 L11 8 H21 V19 H3 Z\"/>");
+const QString kPeople = QStringLiteral("<circle cx=\"9\" cy=\"8\" r=\"3.5\"/><path d=\"M2 20 C2 16 5 13.5 9 13.5 "
+                                       "C13 13.5 16 16 16 20\"/><circle cx=\"17\" cy=\"7\" r=\"3\"/>"
+                                       "<path d=\"M17 12.5 C20 12.5 22 14.5 22 18\"/>");
+const QString kWhiteboard = QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"12\" rx=\"1\"/>"
+                                           "<path d=\"M8 16 L6 21 M16 16 L18 21 M6 12 C8 8 10 8 11 11 C12 14 15 "
+                                           "12 17 8\"/>");
+const QString kCall = QStringLiteral("<path d=\"M5 4 L9 4 L11 9 L8.5 10.5 C9.5 12.5 11.5 14.5 13.5 15.5 L15 13 "
+                                     "L20 15 L20 19 C20 20 19 21 18 21 C10 20.5 3.5 14 3 6 C3 5 4 4 5 4 Z\"/>");
+const QString kKey = QStringLiteral("<circle cx=\"7.5\" cy=\"12\" r=\"4\"/><path d=\"M11.5 12 H21 M18 12 V15 "
+                                    "M21 12 V15\"/>");
+const QString kClap = QStringLiteral("<path d=\"M7 20 L4 12 C3.5 10.5 5.5 9.5 6.5 11 L8 14 L6 6 C5.7 4.5 7.7 4 8.2 "
+                                     "5.5 L10 11 L9.5 4 C9.4 2.5 11.5 2.5 11.6 4 L12.5 11 M13 12 L15 5 C15.4 3.6 17.4 "
+                                     "4.1 17 5.5 L15.8 11 L18.5 8 C19.5 7 21 8.3 20 9.5 L15 17 C13.5 19.5 10 21 7 20 "
+                                     "Z\"/>");
+const QString kLock = QStringLiteral("<rect x=\"5\" y=\"11\" width=\"14\" height=\"10\" rx=\"2\"/>"
+                                     "<path d=\"M8 11 V8 A4 4 0 0 1 16 8 V11 M12 15 V17\"/>");
+const QString kGear = QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"3\"/><circle cx=\"12\" cy=\"12\" r=\"7\"/>"
+                                     "<path d=\"M12 2 V5 M12 19 V22 M2 12 H5 M19 12 H22 M4.9 4.9 L7 7 M17 17 L19.1 "
+                                     "19.1 M4.9 19.1 L7 17 M17 7 L19.1 4.9\"/>");
+const QString kPrint = QStringLiteral("<path d=\"M7 9 V3 H17 V9\"/><rect x=\"3\" y=\"9\" width=\"18\" height=\"8\" "
+                                      "rx=\"1\"/><rect x=\"7\" y=\"14\" width=\"10\" height=\"7\"/>");
+const QString kExportPdf = QStringLiteral("<path d=\"M6 3 H14 L18 7 V21 H6 Z M14 3 V7 H18 M12 10 V17 M9 14 L12 17 "
+                                          "L15 14\"/>");
+const QString kUndo = QStringLiteral("<path d=\"M9 5 L4 10 L9 15 M4 10 H15 A5 5 0 0 1 15 20 H11\"/>");
+const QString kRedo = QStringLiteral("<path d=\"M15 5 L20 10 L15 15 M20 10 H9 A5 5 0 0 0 9 20 H13\"/>");
+const QString kCut = QStringLiteral("<circle cx=\"6\" cy=\"18\" r=\"3\"/><circle cx=\"18\" cy=\"18\" r=\"3\"/>"
+                                    "<path d=\"M8 16 L17 3 M16 16 L7 3\"/>");
+const QString kCopy = QStringLiteral("<rect x=\"8\" y=\"8\" width=\"12\" height=\"13\" rx=\"1\"/>"
+                                     "<path d=\"M16 8 V4 H4 V17 H8\"/>");
+const QString kPaste = QStringLiteral("<rect x=\"5\" y=\"4\" width=\"14\" height=\"17\" rx=\"1\"/>"
+                                      "<rect x=\"9\" y=\"2\" width=\"6\" height=\"4\" rx=\"1\"/>"
+                                      "<path d=\"M8 11 H16 M8 15 H14\"/>");
+const QString kBold = QStringLiteral("<path d=\"M7 4 H13 A4 4 0 0 1 13 12 H7 Z M7 12 H14 A4 4 0 0 1 14 20 H7 Z\"/>");
+const QString kItalic = QStringLiteral("<path d=\"M10 4 H18 M6 20 H14 M14 4 L10 20\"/>");
+const QString kUnderline = QStringLiteral("<path d=\"M7 4 V11 A5 5 0 0 0 17 11 V4 M5 21 H19\"/>");
+const QString kAlignLeft = QStringLiteral("<path d=\"M4 5 H20 M4 10 H14 M4 15 H20 M4 20 H12\"/>");
+const QString kAlignCenter = QStringLiteral("<path d=\"M4 5 H20 M7 10 H17 M4 15 H20 M8 20 H16\"/>");
+const QString kAlignRight = QStringLiteral("<path d=\"M4 5 H20 M10 10 H20 M4 15 H20 M12 20 H20\"/>");
+const QString kAlignJustify = QStringLiteral("<path d=\"M4 5 H20 M4 10 H20 M4 15 H20 M4 20 H20\"/>");
+const QString kGallery = QStringLiteral("<rect x=\"3\" y=\"4\" width=\"8\" height=\"7\"/><rect x=\"13\" y=\"4\" "
+                                        "width=\"8\" height=\"7\"/><rect x=\"3\" y=\"13\" width=\"8\" height=\"7\"/>"
+                                        "<rect x=\"13\" y=\"13\" width=\"8\" height=\"7\"/>");
+const QString kSpeakerLayout = QStringLiteral("<rect x=\"3\" y=\"3\" width=\"18\" height=\"12\"/><rect x=\"3\" "
+                                              "y=\"17\" width=\"5\" height=\"4\"/><rect x=\"9.5\" y=\"17\" "
+                                              "width=\"5\" height=\"4\"/><rect x=\"16\" y=\"17\" width=\"5\" "
+                                              "height=\"4\"/>");
+const QString kPinLayout = QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"16\"/>"
+                                          "<path d=\"M12 8 V13 M9 13 H15 M12 13 V17\"/>");
+const QString kPosCenter = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" height=\"16\"/>"
+                                          "<rect x=\"8\" y=\"8\" width=\"8\" height=\"8\"/>");
+const QString kPosLeft = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" height=\"16\"/>"
+                                        "<rect x=\"4\" y=\"7\" width=\"6\" height=\"10\"/>");
+const QString kPosPopOut = QStringLiteral("<path d=\"M14 4 H20 V10 M20 4 L12 12 M18 14 V20 H4 V6 H10\"/>");
+const QString kToolbarOpen = QStringLiteral("<path d=\"M13 6 L7 12 L13 18 M19 6 L13 12 L19 18\"/>");
+const QString kToolbarClose = QStringLiteral("<path d=\"M5 6 L11 12 L5 18 M11 6 L17 12 L11 18\"/>");
+const QString kPresenter = QStringLiteral("<rect x=\"9\" y=\"3\" width=\"13\" height=\"9\"/><circle cx=\"5\" "
+                                          "cy=\"8\" r=\"2.5\"/><path d=\"M1 21 V15 C1 13 3 12 5 12 L10 10\"/>");
+const QString kSnapCamera = QStringLiteral("<path d=\"M3 8 H9 L11 5 H19 L21 8 H27 V21 H3 Z\"/>"
+                                           "<circle cx=\"15\" cy=\"14\" r=\"4.5\"/>");
+
+QString filledTriangle(const QString& points, const char* colour)
+{
+    return QStringLiteral("<polygon points=\"%1\" fill=\"%2\"/>").arg(points, QString::fromLatin1(colour));
+}
+
+QString dot(const char* fill, double r = 6, const char* stroke = nullptr)
+{
+    QString s = QStringLiteral("<circle cx=\"8\" cy=\"8\" r=\"%1\" fill=\"%2\"").arg(r).arg(QString::fromLatin1(fill));
+    if (stroke)
+        s += QStringLiteral(" stroke=\"%1\" stroke-width=\"1.5\"").arg(QString::fromLatin1(stroke));
+    return s + QStringLiteral("/>");
+}
+
+QString ball(const char* light, const char* dark, int size)
+{
+    const double r = size / 2.0 - 0.5;
+    return QStringLiteral("<defs><radialGradient id=\"g\" cx=\"35%\" cy=\"35%\" r=\"65%\"><stop offset=\"0\" "
+                          "stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/></radialGradient></defs>"
+                          "<circle cx=\"%3\" cy=\"%3\" r=\"%4\" fill=\"url(#g)\"/>")
+        .arg(QString::fromLatin1(light), QString::fromLatin1(dark))
+        .arg(size / 2.0)
+        .arg(r);
+}
+
+// A document page with a coloured band, 32 x 32.
+QString fileIcon(const char* band, const QString& mark)
+{
+    return QStringLiteral(
+        "<path d=\"M7 2 H20 L26 8 V30 H7 Z\" fill=\"#FFFFFF\" stroke=\"#808080\" stroke-width=\"1.2\"/>"
+        "<path d=\"M20 2 V8 H26\" fill=\"none\" stroke=\"#808080\" stroke-width=\"1.2\"/>"
+        "<rect x=\"3\" y=\"14\" width=\"18\" height=\"11\" rx=\"1.5\" fill=\"%1\"/>%2")
+        .arg(QString::fromLatin1(band), mark);
+}
+
+QString backgroundDoc(int w, int h, const char* top, const char* bottom, const QString& shapes)
+{
+    return svgDoc(w, h, w, h,
+        QStringLiteral("<defs><linearGradient id=\"bg\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop "
+                       "offset=\"0\" stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/>"
+                       "</linearGradient></defs><rect width=\"%3\" height=\"%4\" fill=\"url(#bg)\"/>%5")
+            .arg(QString::fromLatin1(top), QString::fromLatin1(bottom))
+            .arg(w)
+            .arg(h)
+            .arg(shapes));
+}
+
+QString trees(int w, int h, const char* colour)
+{
+    QString s;
+    for (int i = 0; i < 14; ++i) {
+        const int x = (i * 97) % w;
+        const int top = h / 2 + (i * 37) % (h / 4);
+        s += QStringLiteral("<polygon points=\"%1,%2 %3,%4 %5,%4\" fill=\"%6\" opacity=\"0.8\"/>")
+                 .arg(x)
+                 .arg(top)
+                 .arg(x - 40)
+                 .arg(h)
+                 .arg(x + 40)
+                 .arg(QString::fromLatin1(colour));
+    }
+    return s;
+}
+
+QString birds(const char* colour)
+{
+    QString s;
+    for (int i = 0; i < 9; ++i) {
+        const int off = (i < 5) ? i : (i - 4);
+        const int x = 320 + ((i < 5) ? -off * 36 : off * 36);
+        const int y = 120 + off * 26;
+        s += QStringLiteral("<path d=\"M%1 %2 l10 -6 l10 6\" fill=\"none\" stroke=\"%3\" stroke-width=\"3\"/>")
+                 .arg(x - 10)
+                 .arg(y)
+                 .arg(QString::fromLatin1(colour));
+    }
+    return s;
+}
+
+QString logo(int size)
+{
+    // Rounded teal square with a white stroked P and a speech tail.
+    return svgDoc(size, size, 64, 64,
+        QStringLiteral("<rect x=\"2\" y=\"2\" width=\"60\" height=\"60\" rx=\"14\" fill=\"%1\"/>"
+                       "<path d=\"M22 50 V14 H35 A11 11 0 0 1 35 36 H22\" fill=\"none\" stroke=\"#FFFFFF\" "
+                       "stroke-width=\"7\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>")
+            .arg(QString::fromLatin1(kAccent)));
+}
+
+QString checkBoxBody(bool checked, const char* colour)
+{
+    QString s
+        = QStringLiteral("<rect x=\"3\" y=\"3\" width=\"14\" height=\"14\" rx=\"2\" fill=\"%1\" stroke=\"%2\" "
+                         "stroke-width=\"1.5\"/>")
+              .arg(checked ? QString::fromLatin1(colour) : QStringLiteral("#FFFFFF"), QString::fromLatin1(colour));
+    if (checked)
+        s += QStringLiteral("<path d=\"M6 10 L9 13 L14 7\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"2\" "
+                            "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    return s;
+}
+
+QString checkBox(bool checked, const char* colour)
+{
+    return svgDoc(20, 20, 20, 20, checkBoxBody(checked, colour));
+}
+
+QString radioButton(bool checked, const char* colour)
+{
+    QString s = QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"7.5\" fill=\"#FFFFFF\" stroke=\"%1\" "
+                               "stroke-width=\"1.5\"/>")
+                    .arg(QString::fromLatin1(colour));
+    if (checked)
+        s += QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"4\" fill=\"%1\"/>").arg(QString::fromLatin1(colour));
+    return svgDoc(20, 20, 20, 20, s);
+}
+
+std::vector<Picture> pictures()
+{
+    std::vector<Picture> list;
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    const QString sw = QStringLiteral("sharedWidgets/");
+    const QString room = QStringLiteral("sharedWidgets/images/room/");
+
+    // Window and dialog buttons.
+    icon(sw + "closebtn.png", 16, 16, kClose, kGray);
+    icon(sw + "closebtnlite.png", 16, 16, kClose, kWhite);
+    icon(sw + "minbtn.png", 16, 16, kMinimize, kGray);
+    icon(sw + "minbtnlite.png", 16, 16, kMinimize, kWhite);
+    icon(sw + "maxbtn.png", 16, 16, kMaximize, kGray);
+    icon(sw + "maxbtnlite.png", 16, 16, kMaximize, kWhite);
+    icon(sw + "restorebtn.png", 16, 16, kRestore, kGray);
+    icon(sw + "restorebtnlite.png", 16, 16, kRestore, kWhite);
+    icon(sw + "images/close_gray.png", 18, 18, kClose, kGray);
+    icon(sw + "images/minimize_gray.png", 18, 18, kMinimize, kGray);
+    icon(sw + "images/help_gray.png", 20, 20, kHelp, kGray);
+    icon(sw + "images/edit_gray.png", 20, 20, kEdit, kGray);
+    icon(sw + "settings_gray.png", 24, 24, kGear, kGray);
+
+    // Presence pane.
+    icon(sw + "addContact.png", 24, 24, kAddContact, kGray);
+    icon(sw + "addRoom.png", 24, 24, kAddRoom, kGray);
+    raw(sw + "online.png", 16, 16, 16, 16, dot("#2EB82E"));
+    raw(sw + "onlineAlpha.png", 16, 16, 16, 16, dot("#2EB82E", 5.5, "#F08C00"));
+    raw(sw + "onlineBeta.png", 16, 16, 16, 16, dot("#2EB82E", 5.5, "#1E64C8"));
+    raw(sw + "afk.png", 16, 16, 16, 16,
+        dot("#F2B705") + "<path d=\"M8 4.5 V8 H11\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"1.5\"/>");
+    raw(sw + "doNotDisturb.png", 16, 16, 16, 16,
+        dot("#D93025") + "<path d=\"M4.5 8 H11.5\" stroke=\"#FFFFFF\" stroke-width=\"2\"/>");
+    raw(sw + "offline.png", 16, 16, 16, 16,
+        "<circle cx=\"8\" cy=\"8\" r=\"5.5\" fill=\"none\" stroke=\"#9A9A9A\" stroke-width=\"2\"/>");
+    raw(sw + "yellowLight.png", 16, 16, 16, 16, dot("#FFD500", 5.5, "#C9A400"));
+    raw(sw + "alertInd.png", 16, 16, 16, 16, dot("#E02020", 7.5));
+    raw(sw + "presenter.png", 16, 16, 24, 24, glyph(kPresenter, "#1E64C8"));
+    raw(sw + "blank50x16.png", 50, 16, 50, 16, QString());
+    raw(sw + "YesOn.png", 16, 16, 24, 24, glyph(kCheck, "#2EB82E", 3));
+    raw(sw + "userGray55.png", 55, 55, 24, 24,
+        "<rect width=\"24\" height=\"24\" fill=\"#D6D6D6\"/><circle cx=\"12\" cy=\"9\" r=\"4.5\" fill=\"#8C8C8C\"/>"
+        "<path d=\"M3 24 C3 17.5 7 15 12 15 C17 15 21 17.5 21 24 Z\" fill=\"#8C8C8C\"/>");
+    icon(sw + "ic_chevron_right_18pt.png", 18, 18, kChevronRight, kGray);
+    icon(sw + "ic_chevron_right_white.png", 18, 18, kChevronRight, kWhite);
+    icon(sw + "ic_expand_more_18pt.png", 18, 18, kChevronDown, kGray);
+    icon(sw + "ic_expand_more_white.png", 18, 18, kChevronDown, kWhite);
+
+    // Pop-up buttons and meters.
+    raw(sw + "btnHover.png", 32, 32, 32, 32,
+        "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"5\" fill=\"#FFFFFF\" fill-opacity=\"0.25\" "
+        "stroke=\"#FFFFFF\" stroke-opacity=\"0.8\" stroke-width=\"1.5\"/>");
+    raw(sw + "smallOver.png", 24, 24, 24, 24,
+        "<rect x=\"1\" y=\"1\" width=\"22\" height=\"22\" rx=\"4\" fill=\"#808080\" fill-opacity=\"0.35\" "
+        "stroke=\"#808080\" stroke-width=\"1\"/>");
+    raw(sw + "starOn.png", 24, 24, 24, 24,
+        QStringLiteral("<polygon points=\"%1\" fill=\"#FFC400\" stroke=\"#C79100\" stroke-width=\"1\"/>")
+            .arg(starPoints(12, 12.5, 10.5, 4.5)));
+    raw(sw + "starOff.png", 24, 24, 24, 24,
+        QStringLiteral("<polygon points=\"%1\" fill=\"none\" stroke=\"#A0A0A0\" stroke-width=\"1.5\"/>")
+            .arg(starPoints(12, 12.5, 10.5, 4.5)));
+    raw(sw + "check3.png", 22, 22, 20, 20, checkBoxBody(true, kAccent));
+    raw(sw + "chkboxOn.png", 22, 22, 20, 20, checkBoxBody(false, kGray));
+    // Waiting indicator: eight dots of rising strength.
+    for (const auto& variant : { std::make_pair("running.png", kWhite), std::make_pair("runningGray.png", kGray) }) {
+        QString dots;
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            dots += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"2.2\" fill=\"%3\" fill-opacity=\"%4\"/>")
+                        .arg(16 + 10 * std::cos(a), 0, 'f', 2)
+                        .arg(16 + 10 * std::sin(a), 0, 'f', 2)
+                        .arg(QString::fromLatin1(variant.second))
+                        .arg(0.2 + 0.1 * i, 0, 'f', 1);
+        }
+        raw(sw + variant.first, 32, 32, 32, 32, dots);
+    }
+
+    // Video tool bar.
+    icon(sw + "videoLayoutGallery_white.png", 24, 24, kGallery, kWhite, 1.6);
+    icon(sw + "videoLayoutSpeaker_white.png", 24, 24, kSpeakerLayout, kWhite, 1.6);
+    icon(sw + "videoLayoutPin_white.png", 24, 24, kPinLayout, kWhite, 1.6);
+    icon(sw + "videoPosCenter_white.png", 24, 24, kPosCenter, kWhite, 1.6);
+    icon(sw + "videoPosLeft_white.png", 24, 24, kPosLeft, kWhite, 1.6);
+    icon(sw + "videoPosPopOut_white.png", 24, 24, kPosPopOut, kWhite, 1.6);
+    icon(sw + "open_toolbar_white.png", 24, 24, kToolbarOpen, kWhite);
+    icon(sw + "close_toolbar_white.png", 24, 24, kToolbarClose, kWhite);
+    icon(sw + "leftArrowWhite.png", 24, 24, kChevronLeft, kWhite, 2.5);
+    icon(sw + "rightArrowWhite.png", 24, 24, kChevronRight, kWhite, 2.5);
+
+    // File kinds.
+    const QString play = QStringLiteral("<polygon points=\"10,16 10,23 16,19.5\" fill=\"#FFFFFF\"/>");
+    const QString bars = QStringLiteral("<path d=\"M6 17 H18 M6 20 H18 M6 23 H14\" stroke=\"#FFFFFF\" "
+                                        "stroke-width=\"1.5\"/>");
+    raw(sw + "doc.png", 32, 32, 32, 32, fileIcon("#2B579A", bars));
+    raw(sw + "excel.png", 32, 32, 32, 32,
+        fileIcon("#217346", "<path d=\"M7 16 L17 24 M17 16 L7 24\" stroke=\"#FFFFFF\" stroke-width=\"2\"/>"));
+    raw(sw + "pdf.png", 32, 32, 32, 32,
+        fileIcon("#D0312D",
+            "<path d=\"M7 24 V16 H11 A2.5 2.5 0 0 1 11 21 H7\" fill=\"none\" stroke=\"#FFFFFF\" "
+            "stroke-width=\"1.8\"/>"));
+    raw(sw + "ppt.png", 32, 32, 32, 32,
+        fileIcon("#D24726", "<circle cx=\"12\" cy=\"19.5\" r=\"3.5\" fill=\"#FFFFFF\"/>"));
+    raw(sw + "localVideo.png", 32, 32, 32, 32, fileIcon("#6A3FA0", play));
+
+    // Small pictures of dialogs and the mini-game.
+    raw(sw + "encryption-01.png", 30, 30, 24, 24, glyph(kLock, "#2E7D32"));
+    raw(sw + "earth.png", 32, 32, 32, 32,
+        "<circle cx=\"16\" cy=\"16\" r=\"13\" fill=\"#2F7FD6\"/><path d=\"M9 9 C13 7 15 11 13 14 C11 17 14 19 12 24 "
+        "M20 6 C18 10 22 12 25 12 M19 20 C22 18 25 20 26 22\" fill=\"none\" stroke=\"#3FAF4A\" stroke-width=\"3.5\" "
+        "stroke-linecap=\"round\"/>");
+    raw(sw + "greenball.png", 16, 16, 16, 16, ball("#9CF59C", "#1E8C1E", 16));
+    raw(sw + "red_ball.png", 16, 16, 16, 16, ball("#FF9C9C", "#B01E1E", 16));
+    raw(sw + "blue_ball.png", 16, 16, 16, 16, ball("#9CC8FF", "#1E4FB0", 16));
+    const QString ship = QStringLiteral("<polygon points=\"12,2 21,21 12,16 3,21\" fill=\"#C8D2DC\" "
+                                        "stroke=\"#5A6E82\" stroke-width=\"1.2\"/>");
+    raw(sw + "ship22.png", 22, 22, 24, 24, ship);
+    raw(sw + "ship64.png", 64, 64, 24, 24, ship);
+    for (int i = 1; i <= 14; ++i) {
+        const double t = i / 14.0;
+        raw(sw + QStringLiteral("explode%1.png").arg(i, 2, 10, QLatin1Char('0')), 32, 32, 32, 32,
+            QStringLiteral("<circle cx=\"16\" cy=\"16\" r=\"%1\" fill=\"#FFB000\" fill-opacity=\"%2\"/>"
+                           "<circle cx=\"16\" cy=\"16\" r=\"%3\" fill=\"#FF4000\" fill-opacity=\"%2\"/>")
+                .arg(3 + 12 * t, 0, 'f', 2)
+                .arg(1.0 - 0.9 * t, 0, 'f', 2)
+                .arg(1.5 + 6 * t, 0, 'f', 2));
+    }
+
+    // Notes editor.
+    icon(sw + "fileprint.png", 24, 24, kPrint, kGray);
+    icon(sw + "exportpdf.png", 24, 24, kExportPdf, kGray);
+    icon(sw + "editundo.png", 24, 24, kUndo, kGray);
+    icon(sw + "editredo.png", 24, 24, kRedo, kGray);
+    icon(sw + "editcut.png", 24, 24, kCut, kGray);
+    icon(sw + "editcopy.png", 24, 24, kCopy, kGray);
+    icon(sw + "editpaste.png", 24, 24, kPaste, kGray);
+    icon(sw + "textbold.png", 24, 24, kBold, kGray, 2.6);
+    icon(sw + "textitalic.png", 24, 24, kItalic, kGray);
+    icon(sw + "textunder.png", 24, 24, kUnderline, kGray);
+    icon(sw + "textleft.png", 24, 24, kAlignLeft, kGray);
+    icon(sw + "textcenter.png", 24, 24, kAlignCenter, kGray);
+    icon(sw + "textright.png", 24, 24, kAlignRight, kGray);
+    icon(sw + "textjustify.png", 24, 24, kAlignJustify, kGray);
+
+    // Scroll-bar arrows of the main window's sheet.
+    raw(sw + "coreUiElements/arrow_left_black.png", 20, 20, 20, 20, filledTriangle("13,5 6,10 13,15", kBlack));
+    raw(sw + "coreUiElements/arrow_right_black.png", 20, 20, 20, 20, filledTriangle("7,5 14,10 7,15", kBlack));
+
+    // Room tool bar, top bar and customisation dialog.
+    icon(room + "micon_v2.png", 32, 32, kMic, kRoomBlue);
+    icon(room + "micoff_v2.png", 32, 32, kMic + kSlash, kGrey);
+    icon(room + "speakeron_v2.png", 32, 32, kSpeaker + kWaves, kRoomBlue);
+    icon(room + "speakeroff_v2.png", 32, 32, kSpeaker + kMute, kGrey);
+    icon(room + "cameraon_v2.png", 32, 32, kCamera, kRoomBlue);
+    icon(room + "cameraoff_v2.png", 32, 32, kCamera + kSlash, kGrey);
+    icon(room + "cameraPaused.png", 32, 32, kCamera + kPause, kRoomBlue);
+    icon(room + "share_v2.png", 32, 32, kShare, kRoomBlue);
+    icon(room + "chat_v2.png", 32, 32, kChat, kRoomBlue);
+    icon(room + "question_v2.png", 32, 32, kHelp, kRoomBlue);
+    icon(room + "filetransfer_v2.png", 32, 32, kFileTransfer, kRoomBlue);
+    icon(room + "content_v2.png", 32, 32, kFolder, kRoomBlue);
+    icon(room + "people_v2.png", 32, 32, kPeople, kRoomBlue);
+    icon(room + "whiteboard_v2.png", 32, 32, kWhiteboard, kRoomBlue);
+    icon(room + "call_v2.png", 32, 32, kCall, kRoomBlue);
+    icon(room + "key_v2.png", 32, 32, kKey, kRoomBlue);
+    icon(room + "clap_v2.png", 32, 32, kClap, kRoomBlue, 1.5);
+    icon(room + "home2_on.png", 32, 32, kHome, kRoomBlue);
+    raw(room + "snap_v2.png", 30, 24, 30, 24, glyph(kSnapCamera, kRoomBlue));
+
+    // Logos.
+    list.push_back({ sw + "images/logo/PalvekLogo_32px.png", 32, 32, logo(32) });
+    list.push_back({ sw + "images/logo/PalvekLogo_128px.png", 128, 128, logo(128) });
+    list.push_back({ sw + "Palvek64.png", 64, 64, logo(64) });
+    raw(sw + "images/logo/ostrelLogo.png", 120, 40, 120, 40,
+        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"%1\"/><path d=\"M8 22 C14 12 22 30 32 18\" "
+                       "fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3.5\" stroke-linecap=\"round\"/>"
+                       "<rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" rx=\"5\" fill=\"%1\"/>")
+            .arg(QString::fromLatin1(kAccent)));
+
+    // Backgrounds.
+    const int bw = 640;
+    const int bh = 400;
+    const QString bg = QStringLiteral("sharedWidgets/backgroundImages/");
+    list.push_back({ sw + "signinBackground.jpg", 400, 600, backgroundDoc(400, 600, "#1B4F72", "#0B2233", QString()) });
+    list.push_back({ sw + "grayBackground.png", 400, 300, backgroundDoc(400, 300, "#E6E6E6", "#BDBDBD", QString()) });
+    list.push_back({ sw + "background.png", 400, 300, backgroundDoc(400, 300, "#2C3E50", "#17202A", QString()) });
+    list.push_back({ bg + "room_background_blue.png", bw, bh, backgroundDoc(bw, bh, "#4A86B4", "#33678F", QString()) });
+    list.push_back({ bg + "startPageBg.png", bw, bh, backgroundDoc(bw, bh, "#EAF8FE", "#D4F1FC", QString()) });
+    list.push_back({ bg + "bkgd-pineTreeForest.jpg", bw, bh,
+        backgroundDoc(bw, bh, "#3C8C7A", "#0F4F41", trees(bw, bh, "#0A3A30")) });
+    list.push_back({ bg + "bkgd-flyingV.jpg", bw, bh, backgroundDoc(bw, bh, "#F4EFEA", "#DFD8D2", birds("#7A6E64")) });
+    list.push_back({ bg + "bkgd-hotAirBalloon.jpg", bw, bh,
+        backgroundDoc(bw, bh, "#FBE3A6", "#F4CF74",
+            "<ellipse cx=\"460\" cy=\"150\" rx=\"60\" ry=\"72\" fill=\"#D9534F\"/>"
+            "<path d=\"M425 205 L445 250 H475 L495 205\" fill=\"#B03A36\"/>"
+            "<rect x=\"447\" y=\"250\" width=\"26\" height=\"18\" fill=\"#6B4A2B\"/>") });
+    list.push_back({ bg + "backgroundostrel.jpg", bw, bh,
+        backgroundDoc(bw, bh, "#15434B", "#082125",
+            "<path d=\"M0 300 C160 250 320 350 640 280 V400 H0 Z\" fill=\"#0E9992\" "
+            "fill-opacity=\"0.25\"/>") });
+    list.push_back({ bg + "ostrel_globe.jpg", bw, bh,
+        backgroundDoc(bw, bh, "#101820", "#000000",
+            "<circle cx=\"320\" cy=\"200\" r=\"140\" fill=\"none\" stroke=\"#0E9992\" "
+            "stroke-opacity=\"0.6\" stroke-width=\"3\"/><ellipse cx=\"320\" cy=\"200\" "
+            "rx=\"60\" ry=\"140\" fill=\"none\" stroke=\"#0E9992\" stroke-opacity=\"0.4\" "
+            "stroke-width=\"2\"/><path d=\"M180 200 H460 M200 130 H440 M200 270 H440\" "
+            "stroke=\"#0E9992\" stroke-opacity=\"0.4\" stroke-width=\"2\"/>") });
+    list.push_back({ bg + "room_background3.jpg", bw, bh,
+        backgroundDoc(bw, bh, "#1C1C1C", "#000000",
+            "<path d=\"M0 400 L640 120 V400 Z\" fill=\"#FFFFFF\" fill-opacity=\"0.05\"/>") });
+    list.push_back({ bg + "room_background4.jpg", bw, bh,
+        backgroundDoc(bw, bh, "#FFFFFF", "#FAFBFF",
+            "<path d=\"M0 320 C200 260 400 380 640 300 V400 H0 Z\" fill=\"#C8D8F0\" "
+            "fill-opacity=\"0.5\"/>") });
+
+    // The second bundle.
+    const QString core = QStringLiteral("coreUi/");
+    for (const auto& variant : { std::make_pair("black", kBlack), std::make_pair("grey", kGrey) }) {
+        const QString suffix = QStringLiteral("_%1.png").arg(QString::fromLatin1(variant.first));
+        raw(core + "arrow_up" + suffix, 20, 20, 20, 20, filledTriangle("5,13 10,7 15,13", variant.second));
+        raw(core + "arrow_down" + suffix, 20, 20, 20, 20, filledTriangle("5,7 10,13 15,7", variant.second));
+        list.push_back({ core + "check_box_checked" + suffix, 20, 20, checkBox(true, variant.second) });
+        list.push_back({ core + "check_box_unchecked" + suffix, 20, 20, checkBox(false, variant.second) });
+        list.push_back({ core + "radio_button_checked" + suffix, 20, 20, radioButton(true, variant.second) });
+        list.push_back({ core + "radio_button_unchecked" + suffix, 20, 20, radioButton(false, variant.second) });
+    }
+    icon(core + "close_black.png", 24, 24, kClose, kBlack);
+    icon(core + "close_white.png", 24, 24, kClose, kWhite);
+    raw(core + "resize_handle_grey.png", 16, 16, 16, 16,
+        "<g fill=\"#A0A0A0\"><circle cx=\"13\" cy=\"13\" r=\"1.3\"/><circle cx=\"9\" cy=\"13\" r=\"1.3\"/>"
+        "<circle cx=\"13\" cy=\"9\" r=\"1.3\"/><circle cx=\"5\" cy=\"13\" r=\"1.3\"/><circle cx=\"9\" cy=\"9\" "
+        "r=\"1.3\"/><circle cx=\"13\" cy=\"5\" r=\"1.3\"/></g>");
+    return list;
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(text) == text.size();
+}
+
+bool render(const Picture& p, const QString& outPath)
+{
+    QSvgRenderer renderer(p.svg.toUtf8());
+    if (!renderer.isValid()) {
+        std::fprintf(stderr, "bad SVG for %s\n", qPrintable(p.path));
+        return false;
+    }
+    const bool jpeg = p.path.endsWith(QLatin1String(".jpg"));
+    QImage image(p.width, p.height, jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(jpeg ? Qt::black : Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    QDir().mkpath(QFileInfo(outPath).path());
+    // Quality fixed so the output is the same on every run.
+    return image.save(outPath, jpeg ? "JPG" : "PNG", jpeg ? 80 : -1);
+}
+
+// One .qrc per bundle: every file under the bundle's folder, sorted, at ":/<bundle>/...".
+bool writeQrc(const QString& resourcesDir, const QString& bundle)
+{
+    QStringList files;
+    QDirIterator it(resourcesDir + QLatin1Char('/') + bundle, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(resourcesDir).relativeFilePath(it.next());
+    files.sort();
+    QByteArray text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const QString& f : files)
+        text += "    <file>" + f.toUtf8() + "</file>\n";
+    text += "</qresource>\n</RCC>\n";
+    return writeText(resourcesDir + QLatin1Char('/') + bundle + QStringLiteral(".qrc"), text);
+}
+
+int makeImages(const QString& resourcesDir)
+{
+    for (const Picture& p : pictures()) {
+        QString svgPath = resourcesDir + QStringLiteral("/svg/") + p.path;
+        svgPath = svgPath.left(svgPath.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".svg");
+        if (!writeText(svgPath, p.svg.toUtf8()) || !render(p, resourcesDir + QLatin1Char('/') + p.path)) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(p.path));
+            return 1;
+        }
+    }
+    return (writeQrc(resourcesDir, QStringLiteral("sharedWidgets")) && writeQrc(resourcesDir, QStringLiteral("coreUi")))
+        ? 0
+        : 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sounds: 16-bit mono PCM tones.
+
+constexpr int kSampleRate = 22050;
+
+QByteArray wavFile(const std::vector<double>& samples)
+{
+    QByteArray pcm;
+    pcm.reserve(int(samples.size() * 2));
+    for (double s : samples) {
+        const qint16 v = qint16(std::lround(std::max(-1.0, std::min(1.0, s)) * 32000));
+        char b[2];
+        qToLittleEndian(v, b);
+        pcm.append(b, 2);
+    }
+    QByteArray out;
+    auto u32 = [&out](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    auto u16 = [&out](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    out += "RIFF";
+    u32(36 + quint32(pcm.size()));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kSampleRate);
+    u32(kSampleRate * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(quint32(pcm.size()));
+    return out + pcm;
+}
+
+// A tone with short attack and release, so it does not click.
+void appendTone(std::vector<double>& out, double fromHz, double toHz, double seconds, double volume)
+{
+    const int n = int(seconds * kSampleRate);
+    const int ramp = kSampleRate / 200;
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double f = fromHz + (toHz - fromHz) * i / n;
+        phase += 2 * M_PI * f / kSampleRate;
+        double env = 1.0;
+        if (i < ramp)
+            env = double(i) / ramp;
+        else if (i > n - ramp * 4)
+            env = double(n - i) / (ramp * 4);
+        out.push_back(volume * env * std::sin(phase));
+    }
+}
+
+std::vector<double> applause()
+{
+    std::vector<double> out;
+    quint32 seed = 12345;
+    auto noise = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (int((seed >> 9) & 0xFFFF) - 32768) / 32768.0;
+    };
+    const int n = int(0.9 * kSampleRate);
+    std::vector<int> claps;
+    for (int t = 0; t < n; t += kSampleRate / 23 + int(std::fabs(noise()) * 300))
+        claps.push_back(t);
+    for (int i = 0; i < n; ++i) {
+        double env = 0;
+        for (int c : claps) {
+            if (i >= c && i < c + kSampleRate / 25)
+                env = std::max(env, std::exp(-double(i - c) / (kSampleRate / 150.0)));
+        }
+        const double fade = i > n - kSampleRate / 5 ? double(n - i) / (kSampleRate / 5) : 1.0;
+        out.push_back(0.6 * env * fade * noise());
+    }
+    return out;
+}
+
+int makeSounds(const QString& resourcesDir)
+{
+    std::vector<double> chat;
+    appendTone(chat, 880, 880, 0.09, 0.5);
+    appendTone(chat, 1320, 1320, 0.12, 0.5);
+    std::vector<double> online;
+    appendTone(online, 660, 990, 0.25, 0.5);
+    std::vector<double> enter;
+    appendTone(enter, 523.25, 523.25, 0.1, 0.45);
+    appendTone(enter, 659.25, 659.25, 0.1, 0.45);
+    appendTone(enter, 783.99, 783.99, 0.16, 0.45);
+    const QString dir = resourcesDir + QStringLiteral("/sounds/");
+    const bool ok = writeText(dir + "mychat.wav", wavFile(chat)) && writeText(dir + "online.wav", wavFile(online))
+        && writeText(dir + "roomEnter.wav", wavFile(enter)) && writeText(dir + "applause.wav", wavFile(applause()));
+    return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Fonts: a TrueType file with its name table replaced, all table checksums and the file checksum redone.
+
+constexpr int kSfntHeaderSize = 12;
+constexpr int kTableRecordSize = 16;
+constexpr int kMaxTables = 64;
+
+quint32 tableChecksum(const QByteArray& data)
+{
+    quint32 sum = 0;
+    QByteArray padded = data;
+    while (padded.size() % 4)
+        padded.append('\0');
+    for (int i = 0; i < padded.size(); i += 4)
+        sum += qFromBigEndian<quint32>(padded.constData() + i);
+    return sum;
+}
+
+struct Table {
+    QByteArray tag;
+    QByteArray data;
+};
+
+bool readTables(const QByteArray& font, quint32& version, std::vector<Table>& tables)
+{
+    if (font.size() < kSfntHeaderSize)
+        return false;
+    version = qFromBigEndian<quint32>(font.constData());
+    const int count = qFromBigEndian<quint16>(font.constData() + 4);
+    if (count > kMaxTables || font.size() < kSfntHeaderSize + count * kTableRecordSize)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const char* rec = font.constData() + kSfntHeaderSize + i * kTableRecordSize;
+        const quint32 offset = qFromBigEndian<quint32>(rec + 8);
+        const quint32 length = qFromBigEndian<quint32>(rec + 12);
+        if (offset > quint32(font.size()) || length > quint32(font.size()) - offset)
+            return false;
+        tables.push_back({ QByteArray(rec, 4), font.mid(int(offset), int(length)) });
+    }
+    return true;
+}
+
+// The name records (Windows, Unicode BMP, US English) kept from the source: copyright, version, licence
+// text and licence address.
+QMap<int, QString> keptNames(const QByteArray& name)
+{
+    QMap<int, QString> kept;
+    if (name.size() < 6)
+        return kept;
+    const int count = qFromBigEndian<quint16>(name.constData() + 2);
+    const int strings = qFromBigEndian<quint16>(name.constData() + 4);
+    if (name.size() < 6 + count * 12)
+        return kept;
+    for (int i = 0; i < count; ++i) {
+        const char* r = name.constData() + 6 + i * 12;
+        const int platform = qFromBigEndian<quint16>(r);
+        const int encoding = qFromBigEndian<quint16>(r + 2);
+        const int language = qFromBigEndian<quint16>(r + 4);
+        const int id = qFromBigEndian<quint16>(r + 6);
+        const int length = qFromBigEndian<quint16>(r + 8);
+        const int offset = qFromBigEndian<quint16>(r + 10);
+        if (platform != 3 || encoding != 1 || language != 0x409)
+            continue;
+        if (id != 0 && id != 5 && id != 13 && id != 14)
+            continue;
+        if (strings + offset + length > name.size())
+            continue;
+        QString text;
+        for (int k = 0; k + 1 < length; k += 2)
+            text += QChar(qFromBigEndian<quint16>(name.constData() + strings + offset + k));
+        kept.insert(id, text);
+    }
+    return kept;
+}
+
+QByteArray buildNameTable(const QMap<int, QString>& names)
+{
+    QByteArray records;
+    QByteArray strings;
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        QByteArray utf16;
+        for (QChar c : it.value()) {
+            char b[2];
+            qToBigEndian(quint16(c.unicode()), b);
+            utf16.append(b, 2);
+        }
+        char r[12];
+        qToBigEndian(quint16(3), r);
+        qToBigEndian(quint16(1), r + 2);
+        qToBigEndian(quint16(0x409), r + 4);
+        qToBigEndian(quint16(it.key()), r + 6);
+        qToBigEndian(quint16(utf16.size()), r + 8);
+        qToBigEndian(quint16(strings.size()), r + 10);
+        records.append(r, 12);
+        strings += utf16;
+    }
+    char h[6];
+    qToBigEndian(quint16(0), h);
+    qToBigEndian(quint16(names.size()), h + 2);
+    qToBigEndian(quint16(6 + records.size()), h + 4);
+    return QByteArray(h, 6) + records + strings;
+}
+
+QByteArray assembleFont(quint32 version, std::vector<Table> tables)
+{
+    std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
+    const int count = int(tables.size());
+    int power = 1;
+    int log2 = 0;
+    while (power * 2 <= count)
+        power *= 2, ++log2;
+    QByteArray out(kSfntHeaderSize + count * kTableRecordSize, '\0');
+    qToBigEndian(version, out.data());
+    qToBigEndian(quint16(count), out.data() + 4);
+    qToBigEndian(quint16(power * 16), out.data() + 6);
+    qToBigEndian(quint16(log2), out.data() + 8);
+    qToBigEndian(quint16(count * 16 - power * 16), out.data() + 10);
+    int headOffset = -1;
+    for (int i = 0; i < count; ++i) {
+        Table& t = tables[size_t(i)];
+        if (t.tag == "head" && t.data.size() >= 12) {
+            qToBigEndian(quint32(0), t.data.data() + 8); // checkSumAdjustment is computed last
+            headOffset = out.size();
+        }
+        char* rec = out.data() + kSfntHeaderSize + i * kTableRecordSize;
+        memcpy(rec, t.tag.constData(), 4);
+        qToBigEndian(tableChecksum(t.data), rec + 4);
+        qToBigEndian(quint32(out.size()), rec + 8);
+        qToBigEndian(quint32(t.data.size()), rec + 12);
+        out += t.data;
+        while (out.size() % 4)
+            out.append('\0');
+    }
+    if (headOffset >= 0)
+        qToBigEndian(quint32(0xB1B0AFBAu - tableChecksum(out)), out.data() + headOffset + 8);
+    return out;
+}
+
+bool renameFont(const QString& from, const QString& to, const QString& family, const QString& postScript)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(from));
+        return false;
+    }
+    const QByteArray font = in.readAll();
+    quint32 version = 0;
+    std::vector<Table> tables;
+    if (!readTables(font, version, tables)) {
+        std::fprintf(stderr, "not a TrueType font: %s\n", qPrintable(from));
+        return false;
+    }
+    QMap<int, QString> names;
+    for (Table& t : tables) {
+        if (t.tag != "name")
+            continue;
+        names = keptNames(t.data);
+        names.insert(1, family);
+        names.insert(2, QStringLiteral("Regular"));
+        names.insert(3, postScript + QStringLiteral(" (derived from DejaVu Sans)"));
+        names.insert(4, family);
+        names.insert(6, postScript);
+        t.data = buildNameTable(names);
+    }
+    return writeText(to, assembleFont(version, tables));
+}
+
+int makeFonts(const QString& regular, const QString& light, const QString& outDir)
+{
+    const bool ok = renameFont(regular, outDir + QStringLiteral("/OstrelSimplified_Rg.ttf"),
+                        QStringLiteral("Ostrel Simplified"), QStringLiteral("OstrelSimplified-Regular"))
+        && renameFont(light, outDir + QStringLiteral("/OstrelSimplified_Lt.ttf"),
+            QStringLiteral("Ostrel Simplified Light"), QStringLiteral("OstrelSimplified-Light"));
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("fonts") && argc == 5)
+        return makeFonts(
+            QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (mode == QLatin1String("sounds") && argc == 3)
+        return makeSounds(QString::fromLocal8Bit(argv[2]));
+    if (mode == QLatin1String("images") && argc == 3) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return makeImages(QString::fromLocal8Bit(argv[2]));
+    }
+    std::fprintf(
+        stderr, "usage: %s images|sounds <resources dir> | fonts <regular.ttf> <light.ttf> <out dir>\n", argv[0]);
+    return 2;
+}
