@@ -6,7 +6,10 @@
 class RefCounter {
 public:
     RefCounter() = default;
-    RefCounter(const RefCounter&) : m_refs(1) {}
+    RefCounter(const RefCounter&)
+        : m_refs(1)
+    {
+    }
     RefCounter& operator=(const RefCounter&) { return *this; }
     virtual ~RefCounter() = default;
 
@@ -22,5 +25,22 @@ public:
     int32_t refCount() const { return m_refs.load(std::memory_order_acquire); }
 
 private:
-    std::atomic<int32_t> m_refs{1};
+    std::atomic<int32_t> m_refs { 1 };
+};
+
+// The shared storage block of a VList: an owned byte array, sized by the list that owns it.
+class SharedData : public RefCounter {
+public:
+    explicit SharedData(uint8_t* bytes = nullptr)
+        : m_bytes(bytes)
+    {
+    }
+    SharedData(const SharedData&) = delete;
+    SharedData& operator=(const SharedData&) = delete;
+    ~SharedData() override { delete[] m_bytes; }
+
+    uint8_t* bytes() const { return m_bytes; }
+
+protected:
+    uint8_t* m_bytes;
 };

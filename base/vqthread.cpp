@@ -1,0 +1,113 @@
+#include "base/vqthread.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+
+VQthread::VQthread(VMsgReceiver* owner)
+    : QThread(nullptr)
+    , VThread(owner)
+{
+    moveToThread(this);
+}
+
+VQthread::~VQthread() = default;
+
+bool VQthread::isOwnThread() const
+{
+    return QThread::currentThread() == static_cast<const QThread*>(this);
+}
+
+void VQthread::start()
+{
+    QThread::start(QThread::InheritPriority);
+}
+
+void VQthread::wake()
+{
+    const int32_t s = state();
+    if (s != StateStopping && s != StateEnded)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kWakeEventType)), Qt::NormalEventPriority);
+    else
+        stopLoop();
+}
+
+void VQthread::stopLoop()
+{
+    enterStopping();
+    quit();
+    if (!isOwnThread())
+        QThread::wait(1);
+}
+
+bool VQthread::waitForEnd(int64_t ms)
+{
+    enterStopping();
+    quit();
+    if (isOwnThread())
+        return true;
+    return QThread::wait(ms > 0 ? static_cast<unsigned long>(ms) : 0UL);
+}
+
+void VQthread::onThreadStart()
+{
+    m_ownThreadId.store(currentVThreadId(), std::memory_order_release);
+}
+
+void VQthread::run()
+{
+    int32_t expected = StateCreated;
+    if (!m_state.compare_exchange_strong(expected, StateRunning))
+        return; // stopped before it started: never runs
+    QTimer checkTimer;
+    checkTimer.setSingleShot(true);
+    checkTimer.setTimerType(Qt::PreciseTimer);
+    connect(&checkTimer, &QTimer::timeout, this, &VQthread::checkTimer);
+    m_checkTimer = &checkTimer;
+    checkTimer.start(kFirstTimerCheckMs);
+
+    m_runResult = 0;
+    m_threadId.store(currentVThreadId(), std::memory_order_release);
+    onThreadStart();
+    exec();
+
+    m_checkTimer = nullptr;
+    m_state.store(StateEnded, std::memory_order_release);
+    cleanVThread();
+}
+
+void VQthread::customEvent(QEvent* event)
+{
+    if (event->type() != kWakeEventType)
+        return;
+    armTimerCheck(processMessages());
+}
+
+void VQthread::checkTimer()
+{
+    if (state() != StateRunning || !m_checkTimer)
+        return;
+    // A handler that drains the queue from here must not start a second timer pass.
+    const bool wasDraining = m_draining;
+    m_draining = true;
+    const int64_t wait = runTimerPass();
+    m_draining = wasDraining;
+    if (m_checkTimer)
+        m_checkTimer->start(int(wait));
+}
+
+void VQthread::startTimer(VMsgReceiver* receiver, int32_t id, uint32_t intervalMs)
+{
+    VThread::startTimer(receiver, id, intervalMs);
+    if (isOwnThread())
+        armTimerCheck(intervalMs);
+}
+
+void VQthread::armTimerCheck(int64_t ms)
+{
+    if (!m_checkTimer || state() != StateRunning)
+        return;
+    if (!m_checkTimer->isActive() || m_checkTimer->remainingTime() > ms)
+        m_checkTimer->start(int(std::min<int64_t>(ms, kMaxTimerWaitMs)));
+}
