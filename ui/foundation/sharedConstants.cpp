@@ -1,6 +1,7 @@
 #include "ui/foundation/sharedConstants.h"
 
 #include "base/log.h"
+#include "base/vutil.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,9 @@ const QString g_resolutionFormat = QStringLiteral("%1 x %2");
 // Translated once while statics are built, before any translation is installed.
 const QString g_noCamerasText = QCoreApplication::translate("QObject", "No cameras found");
 const QString g_noSecondCameraText = QCoreApplication::translate("QObject", "No second camera found");
+
+// The platform code is probed once before main, so every later caller finds it cached.
+[[maybe_unused]] static const int s_platformCodeAtStart = linuxDistroCode();
 
 namespace {
 

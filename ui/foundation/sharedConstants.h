@@ -1,9 +1,12 @@
 #pragma once
 // Program-wide values shared by the windows: command-line values, fixed texts and the table of client
-// metrics. The product names, data directory, server hosts and file-name formats are the edition
-// globals of base/globals.h (gProductName, gSettingsProductName, gFullProductName, gDataDirectory,
-// gIMServer, gBaseUrl, gVideoAnalyticsServer, gFileDateFormat, gFileTimestampFormat).
+// metrics. The base runtime holds the rest, included here so one header reaches them all: the edition
+// globals (product names, data directory, server hosts, file-name formats; base/globals.h), the
+// display date format gDateTimeFormat (base/userPrefs.h) and the link tables g_serverClientUrls and
+// g_defaultClientUrls (base/serverTexts.h).
 #include "base/globals.h"
+#include "base/serverTexts.h"
+#include "base/userPrefs.h"
 
 #include <QString>
 #include <QVariant>
