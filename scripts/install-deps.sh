@@ -17,6 +17,8 @@ PACKAGES=(
     libwebrtc-audio-processing-dev libpulse-dev libasound2-dev
     # tests, benchmarks, headless display, network namespace
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth iproute2 util-linux openssl
+    # fonts the resource generator derives the brand fonts from
+    fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()
