@@ -239,6 +239,21 @@ QString unexpectedError(int code)
     return fillArguments(translated(kUnexpectedErrorText), { QString::number(code) });
 }
 
+bool lookUpUrl(const QString& key, QString* value)
+{
+    auto it = g_serverClientUrls.constFind(key);
+    if (it != g_serverClientUrls.constEnd()) {
+        *value = it.value();
+        return true;
+    }
+    it = g_defaultClientUrls.constFind(key);
+    if (it != g_defaultClientUrls.constEnd()) {
+        *value = it.value();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString errorText(int code)
@@ -277,25 +292,6 @@ void initDefaultClientUrls(int clientType)
     for (const auto& url : kAbsoluteUrls)
         g_defaultClientUrls.insert(QLatin1String(url.key), QLatin1String(url.address));
 }
-
-namespace {
-
-bool lookUpUrl(const QString& key, QString* value)
-{
-    auto it = g_serverClientUrls.constFind(key);
-    if (it != g_serverClientUrls.constEnd()) {
-        *value = it.value();
-        return true;
-    }
-    it = g_defaultClientUrls.constFind(key);
-    if (it != g_defaultClientUrls.constEnd()) {
-        *value = it.value();
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 QString clientUrl(const QString& key)
 {
