@@ -92,7 +92,8 @@ public:
     void readStringTo(QString& text) { text = readString(); }
     bool hasMore() const { return m_end - m_position > 0; }
     int32_t remaining() const { return m_end > m_position ? m_end - m_position : 0; }
-    void rewindPayload() { m_position = m_buffer ? kObjMsgHeaderBytes : 0; }
+    // Back to the first payload byte (never past the end of a short, invalid message).
+    void rewindPayload() { m_position = m_end < kObjMsgHeaderBytes ? m_end : kObjMsgHeaderBytes; }
 
     // Writes the check character and the total length; marks the message valid and finalised.
     void finalize();

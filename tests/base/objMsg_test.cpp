@@ -371,6 +371,12 @@ TEST(ObjMsgFields, ShortReadsFailWithoutMoving)
             EXPECT_EQ(m->readU8(u8), left > 0);
         }
     }
+    // A message shorter than its header rewinds to its end, not past it.
+    MsgPtr stub = received({ 'p', 0, 0 });
+    EXPECT_FALSE(stub->isValid());
+    stub->rewindPayload();
+    EXPECT_EQ(stub->position(), 3);
+    EXPECT_FALSE(stub->hasMore());
     // An empty message reads nothing at all.
     ObjMsg none;
     uint32_t v = 1;
