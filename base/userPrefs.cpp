@@ -214,7 +214,7 @@ void UserPrefs::setDefaults()
 
 void UserPrefs::load()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+    PVQSettings settings;
     settings.beginGroup(kGroup);
     for (const BoolKey& k : kBoolKeys)
         this->*k.field = settings.value(QLatin1String(k.key), k.absent).toBool();
@@ -237,7 +237,7 @@ void UserPrefs::load()
 
 void UserPrefs::save() const
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+    PVQSettings settings;
     settings.beginGroup(kGroup);
     for (const BoolKey& k : kBoolKeys)
         settings.setValue(QLatin1String(k.key), this->*k.field);

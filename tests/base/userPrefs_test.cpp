@@ -1,4 +1,5 @@
 #include "base/globals.h"
+#include "base/log.h"
 #include "base/userPrefs.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
 #include <QVariant>
 
 namespace {
+
+QStringList g_logLines;
+
+void collectLine(const QString& line)
+{
+    g_logLines << line;
+}
 
 class UserPrefsTest : public ::testing::Test {
 protected:
@@ -206,6 +214,22 @@ TEST_F(UserPrefsTest, LanguageFromTheSystemLocale)
         EXPECT_EQ(resolveUiLanguage(), c.language) << c.locale;
         EXPECT_EQ(stored("lang").toString(), c.language) << c.locale;
     }
+
+    const LogLineSink previous = logLineSink();
+    setLogLineSink(collectLine);
+    g_logLines.clear();
+    for (const char* locale : { "sv_SE", "eu_ES" }) {
+        PVQSettings().clear();
+        setSystemLocaleForTest(locale);
+        resolveUiLanguage();
+    }
+    setLogLineSink(previous);
+    const QString lines = g_logLines.join('\n');
+    EXPECT_TRUE(lines.contains("Language code from system locale is sv_SE"));
+    EXPECT_TRUE(
+        lines.contains("Warning - Language in system locale is not one of our supported ones: sv_SE. Using English"));
+    EXPECT_TRUE(lines.contains("Mapping Basque to Spanish"));
+    EXPECT_TRUE(lines.contains("language: es"));
 }
 
 TEST_F(UserPrefsTest, StoredLanguage)
