@@ -1,11 +1,16 @@
 #include "base/logger.h"
 
 #include "base/platform.h"
+#include "base/vthreadMsg.h"
+#include "base/vvariant.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdio>
 
 uint32_t effectiveLogSizeLimit(uint32_t requested)
@@ -127,4 +132,156 @@ void LogFileWriter::close()
 {
     if (m_file.isOpen())
         m_file.close();
+}
+
+namespace {
+std::atomic<Logger*> g_logger { nullptr };
+QtMessageHandler g_previousHandler = nullptr;
+
+void postToGlobalLogger(const QString& line)
+{
+    if (Logger* logger = g_logger.load(std::memory_order_acquire))
+        logger->postLine(line);
+}
+
+VThreadMsg* newLoggingMsg(int32_t code)
+{
+    return new VThreadMsg(code, nullptr);
+}
+} // namespace
+
+LoggingThread::~LoggingThread()
+{
+    m_writer.close();
+}
+
+void LoggingThread::cleanVThread()
+{
+    m_writer.close();
+}
+
+void LoggingThread::onThreadMsg(VThreadMsg* msg)
+{
+    if (state() == StateStopping)
+        return;
+    const int32_t args = msg->count();
+    switch (msg->code()) {
+    case kMsgBlock:
+        if (args >= 1)
+            m_writer.writeBlock(msg->at(0).toStringList());
+        break;
+    case kMsgSizeLimit:
+        if (args >= 1)
+            m_writer.setSizeLimit(int32_t(std::min<int64_t>(msg->at(0).toInt64(), INT32_MAX)));
+        break;
+    case kMsgLine:
+        if (args >= 1)
+            m_writer.writeLine(msg->at(0).toString());
+        break;
+    case kMsgOpen:
+        if (args >= 2)
+            m_writer.open(msg->at(0).toString(), msg->at(1).toString());
+        break;
+    case kMsgClose:
+        m_writer.close();
+        stopLoop();
+        break;
+    default:
+        break;
+    }
+}
+
+Logger::Logger(const QString& directory, const QString& prefix, uint32_t sizeLimit)
+    : m_prefix(prefix)
+    , m_directory(directory)
+    , m_sizeLimit(effectiveLogSizeLimit(sizeLimit))
+{
+    if (!m_directory.endsWith(QLatin1Char('/')) && !m_directory.endsWith(QLatin1Char('\\')))
+        m_directory += QLatin1Char('/');
+    QDir().mkpath(m_directory);
+    if (!m_thread)
+        m_thread = new LoggingThread();
+    if (m_thread->state() == VThread::StateCreated) {
+        m_thread->start();
+        VThreadMsg* open = newLoggingMsg(LoggingThread::kMsgOpen);
+        open->append(VVariant(m_directory));
+        open->append(VVariant(m_prefix));
+        m_thread->postMsg(open);
+        VThreadMsg* limit = newLoggingMsg(LoggingThread::kMsgSizeLimit);
+        limit->append(VVariant(int64_t(m_sizeLimit)));
+        m_thread->postMsg(limit);
+    }
+}
+
+Logger::~Logger()
+{
+    if (!m_thread)
+        return;
+    // Closing through the queue writes every line posted before it; stopping the loop from here first
+    // would drop them.
+    m_thread->postMsg(newLoggingMsg(LoggingThread::kMsgClose));
+    if (!m_thread->QThread::wait(kLoggerStopWaitMs))
+        m_thread->waitForEnd(kLoggerStopWaitMs);
+    if (m_thread->isFinished() || m_thread->state() == VThread::StateCreated)
+        m_thread->release();
+    // A thread that would not end is left alone: deleting a running QThread ends the process.
+    m_thread = nullptr;
+}
+
+void Logger::postLine(const QString& text)
+{
+    if (!m_thread)
+        return;
+    VThreadMsg* msg = newLoggingMsg(LoggingThread::kMsgLine);
+    msg->append(VVariant(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')));
+    m_thread->postMsg(msg);
+}
+
+void Logger::postLines(const QStringList& lines)
+{
+    if (!m_thread)
+        return;
+    VThreadMsg* msg = newLoggingMsg(LoggingThread::kMsgBlock);
+    msg->append(VVariant(lines));
+    m_thread->postMsg(msg);
+}
+
+Logger* globalLogger()
+{
+    return g_logger.load(std::memory_order_acquire);
+}
+
+bool startLogging(const QString& directory, uint32_t sizeLimit)
+{
+    applyLoggingConfiguration(findExecutableIniFile());
+    if (globalLogger())
+        return false;
+    g_logger.store(new Logger(directory, QString(), sizeLimit), std::memory_order_release);
+    setLogLineSink(postToGlobalLogger);
+    g_previousHandler = qInstallMessageHandler(logMessageHandler);
+    return true;
+}
+
+void logLines(const QStringList& lines)
+{
+    if (Logger* logger = globalLogger())
+        logger->postLines(lines);
+}
+
+void closeLogger()
+{
+    Logger* logger = globalLogger();
+    if (!logger)
+        return;
+    vlogPrintf(" --- close logger ---");
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    setLogLineSink(nullptr);
+    g_logger.store(nullptr, std::memory_order_release);
+    delete logger;
+}
+
+void stopLogging()
+{
+    closeLogger();
 }

@@ -2,6 +2,7 @@
 // Log files: the writer behind the message handler. Lines are queued to LoggingThread, which appends
 // them to one file per run in the data directory and starts a new file past the size limit.
 #include "base/log.h"
+#include "base/vqthread.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -64,3 +65,66 @@ private:
     QString m_prefix;
     QString m_fileName;
 };
+
+// The thread that owns the log file. Messages (codes private to it): 5 a block of lines (string list),
+// 6 the size limit (integer), 8 one line (string), 9 open (directory, prefix), 10 close: write
+// everything queued before it, close the file and end the thread.
+class LoggingThread : public VQthread {
+public:
+    static constexpr int32_t kMsgBlock = 5;
+    static constexpr int32_t kMsgSizeLimit = 6;
+    static constexpr int32_t kMsgLine = 8;
+    static constexpr int32_t kMsgOpen = 9;
+    static constexpr int32_t kMsgClose = 10;
+
+    LoggingThread() = default;
+    ~LoggingThread() override;
+
+    void onThreadStart() override { }
+    void cleanVThread() override;
+    void onThreadMsg(VThreadMsg* msg) override;
+
+    // The writer is touched only by the thread while it runs; read it after the thread has ended.
+    const LogFileWriter& writer() const { return m_writer; }
+
+private:
+    LogFileWriter m_writer;
+};
+
+// The log writer: owns the directory, the file-name prefix, the size limit and the logging thread.
+class Logger {
+public:
+    Logger(const QString& directory, const QString& prefix, uint32_t sizeLimit);
+    virtual ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    static void logDeprecatedMsg(const char* file, int line, const QString& text)
+    {
+        ::logDeprecatedMsg(file, line, text);
+    }
+    // Any thread: queues the line (a "\n" is added unless it ends with one).
+    void postLine(const QString& text);
+    void postLines(const QStringList& lines);
+
+    const QString& prefix() const { return m_prefix; }
+    const QString& directory() const { return m_directory; }
+    uint32_t sizeLimit() const { return m_sizeLimit; }
+    LoggingThread* loggingThread() const { return m_thread; }
+
+private:
+    QString m_prefix;
+    QString m_directory;
+    uint32_t m_sizeLimit;
+    LoggingThread* m_thread = nullptr;
+};
+
+// Start-up: applies the ini beside the executable's logging rules, creates the global logger in the
+// directory and installs logMessageHandler. False when logging already runs.
+bool startLogging(const QString& directory, uint32_t sizeLimit);
+// Exit, last of all: logs " --- close logger ---", restores the previous handler, deletes the logger.
+void stopLogging();
+void closeLogger();
+// A block of lines (socket log records); nothing before logging starts.
+void logLines(const QStringList& lines);
+Logger* globalLogger();

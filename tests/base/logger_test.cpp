@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -204,4 +208,131 @@ TEST(LoggingConfiguration, RulesFromTheIniFile)
     QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(logCategoryContentDownload().isInfoEnabled());
     EXPECT_TRUE(logCategoryNetwork().isInfoEnabled());
+}
+
+namespace {
+class LoggerRun : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+    void TearDown() override
+    {
+        stopLogging();
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QString dir() const { return m_tmp.path() + QLatin1String("/logs"); }
+    QByteArray allLogText() const
+    {
+        QByteArray all;
+        for (const QString& f : logFilesIn(dir()))
+            all += readAll(dir() + QLatin1Char('/') + f);
+        return all;
+    }
+
+    QTemporaryDir m_tmp;
+};
+} // namespace
+
+TEST_F(LoggerRun, ConstructionNormalisesDirectoryAndLimit)
+{
+    {
+        Logger logger(dir(), QString(), 1000);
+        EXPECT_EQ(logger.directory(), dir() + QLatin1Char('/'));
+        EXPECT_EQ(logger.sizeLimit(), kDefaultLogSizeLimit);
+        EXPECT_TRUE(logger.prefix().isEmpty());
+        EXPECT_TRUE(QFileInfo(dir()).isDir());
+        logger.postLine(QStringLiteral("plain"));
+        logger.postLine(QStringLiteral("ends\n"));
+    }
+    EXPECT_EQ(allLogText(), QByteArray("plain\nends\n"));
+
+    const QString other = m_tmp.path() + QLatin1String("/other/");
+    Logger prefixed(other, QStringLiteral("room"), 4096);
+    EXPECT_EQ(prefixed.directory(), other);
+    EXPECT_EQ(prefixed.sizeLimit(), 4096u);
+    EXPECT_EQ(prefixed.prefix(), QStringLiteral("room"));
+}
+
+TEST_F(LoggerRun, StartWriteAndCloseThroughTheHandler)
+{
+    QtMessageHandler before = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(before);
+
+    ASSERT_TRUE(startLogging(dir(), 0));
+    EXPECT_FALSE(startLogging(dir(), 0)); // once only
+    ASSERT_NE(globalLogger(), nullptr);
+    EXPECT_EQ(globalLogger()->sizeLimit(), kDefaultLogSizeLimit);
+
+    VLOG << "hello \u00fc \u4e2d";
+    qWarning("from qt %d", 7);
+    qCInfo(logCategoryContentDownload) << "filtered out";
+    logLines({ QStringLiteral("rec1"), QStringLiteral("rec2") });
+    stopLogging();
+    EXPECT_EQ(globalLogger(), nullptr);
+    stopLogging(); // a second close does nothing
+
+    QtMessageHandler after = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(after);
+    EXPECT_EQ(after, before);
+
+    const QStringList files = logFilesIn(dir());
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d_log\.txt$)"))
+                    .match(files.first())
+                    .hasMatch())
+        << files.first().toStdString();
+    const QByteArray text = allLogText();
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_GE(lines.size(), 4) << text.toStdString();
+    EXPECT_TRUE(lines[0].contains("[Info ][General]") && lines[0].endsWith("] hello \xfc ?")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("[Warn ][default]") && lines[1].contains("] from qt 7")) << lines[1].toStdString();
+    EXPECT_FALSE(text.contains("filtered out"));
+    EXPECT_TRUE(text.contains("\n\r\nrec1\r\nrec2\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("]  --- close logger ---\n")) << text.toStdString();
+
+    testing::internal::CaptureStdout();
+    VLOG << "after close";
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Logging not initialized: "), std::string::npos);
+}
+
+TEST_F(LoggerRun, LinesFromManyThreadsAllArriveBeforeTheCloseLine)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLinesPerThread = 500;
+    ASSERT_TRUE(startLogging(dir(), 0));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinesPerThread; ++i)
+                vlogPrintf("t%d line %d", t, i);
+        });
+    for (auto& th : threads)
+        th.join();
+    stopLogging();
+
+    const QList<QByteArray> lines = allLogText().split('\n');
+    ASSERT_EQ(lines.size(), kThreads * kLinesPerThread + 2); // the close line, then the empty tail
+    std::vector<int> next(kThreads, 0);
+    for (int i = 0; i < kThreads * kLinesPerThread; ++i) {
+        const QByteArray msg = lines[i].mid(lines[i].indexOf("] t") + 3);
+        const int t = msg.left(1).toInt();
+        ASSERT_EQ(msg,
+            QByteArray("%1 line %2").replace("%1", QByteArray::number(t)).replace("%2", QByteArray::number(next[t])));
+        ++next[t]; // each thread's lines keep their order
+    }
+    EXPECT_TRUE(lines[kThreads * kLinesPerThread].endsWith(" --- close logger ---"));
+}
+
+TEST_F(LoggerRun, SizeLimitReachesTheThreadAndRollsOver)
+{
+    {
+        Logger logger(dir(), QString(), kMinLogSizeLimit);
+        for (int i = 0; i < 12; ++i)
+            logger.postLine(QString(999, QLatin1Char('a' + i)));
+    }
+    const QStringList files = logFilesIn(dir());
+    EXPECT_GE(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    const QByteArray all = allLogText();
+    EXPECT_EQ(all.size(), 12 * 1000);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(all.contains(QByteArray(999, char('a' + i)) + '\n')) << i;
 }
