@@ -1,0 +1,117 @@
+#include "media/vclientZanvo.h"
+
+#include "base/vutil.h"
+#include "store/streamFrame.h"
+
+#include <QImage>
+#include <cstring>
+#include <new>
+
+VclientZanvo::VclientZanvo(uint16_t streamId, uint64_t owner)
+    : VclientCodec(kCodecType, streamId, owner)
+{
+}
+
+VclientZanvo::~VclientZanvo() = default;
+
+bool VclientZanvo::setUp(int width, int height, bool forEncoding)
+{
+    m_ready = false;
+    m_input.reset();
+    m_inputCapacity = 0;
+    m_aligned.reset();
+    m_coder.reset(new (std::nothrow) ZanvoCoder);
+    m_width = width;
+    m_height = height;
+    ZanvoGeometry geometry;
+    if (!m_coder || !geometry.set(width, height))
+        return false;
+    m_outputSize = width * height * 4 + kBmpHeaderSize;
+    if (forEncoding) {
+        const size_t capacity = size_t(width) * size_t(height) * 4;
+        m_input.reset(new (std::nothrow) uint8_t[kBmpHeaderSize + capacity]);
+        if (!m_input)
+            return false;
+        m_inputCapacity = capacity;
+        uint8_t* cursor = m_input.get();
+        writeBmpHeader(cursor, width, -height, 24);
+    }
+    m_ready = true;
+    return true;
+}
+
+StreamFrame* VclientZanvo::encode(uint8_t* pixels, int byteCount, int width, int height, int bytesPerPixel, int)
+{
+    if (m_failedSetUps > kMaxFailedSetUps)
+        return nullptr;
+    if (width != m_width || height != m_height || !m_ready || !m_input) {
+        if (!setUp(width, height, true)) {
+            ++m_failedSetUps;
+            return nullptr;
+        }
+    }
+    if (m_keyFrameRequested && currentTimeMicros() - int64_t(m_lastKeyFrameMicros) > kKeyFrameSpacingMicros) {
+        m_keyFrameNext = true;
+        m_keyFrameRequested = false;
+    }
+    if (!pixels || byteCount < 0)
+        return nullptr;
+
+    const size_t needed = size_t(width) * size_t(height) * 4;
+    int frameSize = 0;
+    if (bytesPerPixel == 3) {
+        // Rows padded to 4 bytes; a short buffer would leave the loader to invent the missing rows.
+        const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
+        if (size_t(byteCount) > m_inputCapacity || size_t(byteCount) < rowBytes * size_t(height))
+            return nullptr;
+        std::memcpy(m_input.get() + kBmpHeaderSize, pixels, size_t(byteCount));
+        QImage loaded;
+        if (!loaded.loadFromData(m_input.get(), kBmpHeaderSize + byteCount, "BMP"))
+            return nullptr;
+        QImage picture = loaded.convertToFormat(QImage::Format_ARGB32);
+        if (picture.width() != width || picture.height() != height)
+            return nullptr;
+        frameSize = m_coder->encodeFrame(
+            reinterpret_cast<uint32_t*>(picture.bits()), width, height, m_keyFrameNext, kQuality);
+    } else if (bytesPerPixel == 4) {
+        if (size_t(byteCount) < needed)
+            return nullptr;
+        uint32_t* values = reinterpret_cast<uint32_t*>(pixels);
+        if (reinterpret_cast<uintptr_t>(pixels) % alignof(uint32_t) != 0) {
+            if (!m_aligned)
+                m_aligned.reset(new (std::nothrow) uint32_t[needed / 4]);
+            if (!m_aligned)
+                return nullptr;
+            std::memcpy(m_aligned.get(), pixels, needed);
+            values = m_aligned.get();
+        }
+        frameSize = m_coder->encodeFrame(values, width, height, m_keyFrameNext, kQuality);
+    } else {
+        return nullptr;
+    }
+    if (frameSize <= 0)
+        return nullptr;
+
+    ++m_frameCounter;
+    StreamFrame* frame = new StreamFrame(m_streamId, m_coder->frameData(), frameSize, uint16_t(width), uint16_t(height),
+        kCodecType, kEncodedPixelKind, kFrameExtra);
+    frame->m_frameKind = m_keyFrameNext ? StreamFrame::kKeyFrame : 0;
+    frame->m_encoded = 1;
+    frame->m_frameNumber = m_frameCounter;
+    m_keyFrameNext = false;
+    return frame;
+}
+
+StreamFrame* VclientZanvo::decode(const uint8_t* data, int size, int width, int height, bool)
+{
+    if (width != m_width || height != m_height || !m_coder)
+        setUp(width, height, false);
+    if (!m_coder)
+        return nullptr;
+    m_coder->decodeFrame(data, size > 0 ? size_t(size) : 0, width, height);
+    const uint8_t* bmp = m_coder->decodedBmp();
+    if (!bmp)
+        return nullptr;
+    return new StreamFrame(m_streamId, bmp, m_coder->decodedBmpSize(), uint16_t(width), uint16_t(height), kCodecType,
+        kBmpPixelKind, kFrameExtra);
+}
