@@ -215,7 +215,8 @@ TEST_F(TimerThreadTest, RequestsWithoutReceiverOrArgumentsAreIgnored)
 TEST(TimerThread, RunningServiceReportsTimersThroughItsQueue)
 {
     constexpr int64_t kIntervalMs = 30;
-    constexpr int64_t kWaitMs = 900;
+    constexpr int64_t kWaitMs
+        = 5000; // a bound for slow (sanitized, loaded) runs; waits end as soon as the condition holds
     VThread::setWaitStepForTest(5);
     auto* owner = new TestReceiver;
     auto* timers = new TimerThread(owner);

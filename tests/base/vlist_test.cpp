@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -85,6 +87,12 @@ struct RemovalCase {
     int removeIndex;
     std::vector<int> rest; // what the iteration returns afterwards
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const RemovalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VListRemoval : public testing::TestWithParam<RemovalCase> { };
 

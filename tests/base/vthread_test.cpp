@@ -20,8 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kTestWaitStepMs = 5;
-constexpr int64_t kEndWaitMs = 900;
-constexpr int64_t kTestWaitMs = 900;
+constexpr int64_t kEndWaitMs = 5000;
+constexpr int64_t kTestWaitMs = 5000; // bounds for slow runs; waits end as soon as the condition holds
 
 int64_t elapsedMs(Clock::time_point since)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,12 @@ struct Int64Case {
     int64_t value;
     bool ok;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const Int64Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VVariantToInt64 : public testing::TestWithParam<Int64Case> { };
 
@@ -60,6 +68,12 @@ struct StringCase {
     QString text;
     bool null;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const StringCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VVariantToString : public testing::TestWithParam<StringCase> { };
 

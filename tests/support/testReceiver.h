@@ -18,7 +18,7 @@ struct ReceivedMsg {
 
 class TestReceiver : public VMsgReceiver {
 public:
-    static constexpr int64_t kDefaultWaitMs = 900;
+    static constexpr int64_t kDefaultWaitMs = 5000;
 
     // Handled messages (onThreadMsg) and timer firings (onTimer).
     void onThreadMsg(VThreadMsg* msg) override;
