@@ -185,10 +185,9 @@ void VThread::setWaitStepForTest(int64_t ms)
 
 int32_t VThread::queueCount() const
 {
-    auto& lock = const_cast<VThreadLock&>(m_queueLock);
-    lock.lock();
+    m_queueLock.lock();
     const int32_t n = m_queueCount;
-    lock.unlock();
+    m_queueLock.unlock();
     return n;
 }
 

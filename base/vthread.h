@@ -151,7 +151,7 @@ protected:
     int m_maxFd = 0;
     int32_t m_runResult = 0;
     std::atomic<int32_t> m_state { StateCreated };
-    VThreadLock m_queueLock;
+    mutable VThreadLock m_queueLock;
     bool m_draining = false;
     pthread_t m_handle {};
     bool m_hasHandle = false;
