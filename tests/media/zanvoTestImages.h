@@ -185,8 +185,8 @@ inline Picture desktop(int w, int h, uint32_t seed)
     const int tw = w * 5 / 10;
     const int th = h * 6 / 10;
     Picture page = text(tw, th, seed);
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x)
+    for (int y = 0; y < th && y + 60 < h; ++y)
+        for (int x = 0; x < tw && x + 40 < w; ++x)
             p[size_t(y + 60) * size_t(w) + size_t(x + 40)] = page[size_t(y) * size_t(tw) + size_t(x)];
     const int pw = w * 3 / 10;
     const int ph = h * 4 / 10;
