@@ -26,6 +26,17 @@ const QString kContentTypeKey = QStringLiteral("Palvek.ContentType");
 const QString kContentKey = QStringLiteral("Palvek.Content");
 const char kNullGuidText[] = "00000000-0000-0000-0000-000000000000";
 
+// Type names that another writer spells differently from the registered type with the same fields. The
+// web link of the reference content exports itself as "Url..."; read as the registered "URL..." type, such
+// an export imports again instead of falling back to a plain file.
+struct TypeNameAlias {
+    const char* written;
+    const char* registered;
+};
+const TypeNameAlias kTypeNameAliases[] = {
+    { "Url.ContentType.Palvek", "URL.ContentType.Palvek" },
+};
+
 QString kindName(const QJsonValue& value)
 {
     switch (value.type()) {
@@ -700,6 +711,20 @@ Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, const 
     return item;
 }
 
+TransportLoader* JsonReader::findLoader(const QString& typeName) const
+{
+    // The registry looks names up as C strings; an embedded zero must not shorten the name.
+    if (!m_registry || typeName.contains(QChar(0)))
+        return nullptr;
+    const QByteArray name = typeName.toUtf8();
+    if (TransportLoader* loader = m_registry->findByName(name.constData()))
+        return loader;
+    for (const TypeNameAlias& alias : kTypeNameAliases)
+        if (name == alias.written)
+            return m_registry->findByName(alias.registered);
+    return nullptr;
+}
+
 Transportable* JsonReader::readEnvelope()
 {
     const QJsonValue type = findField(kContentTypeKey);
@@ -708,9 +733,7 @@ Transportable* JsonReader::readEnvelope()
         return nullptr;
     }
     const QString typeName = type.toString();
-    // The registry looks names up as C strings; an embedded zero must not shorten the name.
-    TransportLoader* loader
-        = m_registry && !typeName.contains(QChar(0)) ? m_registry->findByName(typeName.toUtf8().constData()) : nullptr;
+    TransportLoader* loader = findLoader(typeName);
     if (!loader) {
         VLOG << "Did not find loader class for \"" << typeName << "\" defaulting to NULL.";
         return nullptr;

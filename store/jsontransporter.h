@@ -104,6 +104,7 @@ private:
 
     QJsonValue findField(const QString& name);
     QString currentTypeName() const;
+    TransportLoader* findLoader(const QString& typeName) const;
     Transportable* readEnvelope();
     Transportable* readPushedEnvelope(const QJsonValue& envelope, const QString& path);
     QString memberPath(const QString& name) const;

@@ -92,6 +92,47 @@ TEST_F(JsonItemsTest, WebLinkRoundTripsAsPalvekURL)
     EXPECT_TRUE(m_logs.isEmpty()) << m_logs.join('\n').toStdString();
 }
 
+namespace {
+
+class ReferenceUrlLoader : public TransportLoader {
+public:
+    const char* typeName() const override { return "Url.ContentType.Palvek"; }
+    quint16 typeCode() const override { return 18; }
+    Transportable* load(TransportReader&) const override { return nullptr; }
+};
+
+// Writes itself as the web link of the reference content does: the fields of JsonURL under "Url...".
+class ReferenceUrl : public JsonURL {
+public:
+    TransportLoader* loader() const override
+    {
+        static ReferenceUrlLoader loader;
+        return &loader;
+    }
+};
+
+} // namespace
+
+TEST_F(JsonItemsTest, WebLinkExportedUnderTheOtherSpellingImportsAgain)
+{
+    ReferenceUrl link;
+    link.m_name = "Tour";
+    link.m_urlString = "https://example.org/tour";
+    link.m_urlType = 1;
+    EXPECT_TRUE(exported(link).startsWith(R"({"Item":{"Palvek.ContentType":"Url.ContentType.Palvek",)"));
+    auto back = imported<JsonURL>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(dynamic_cast<PalvekURL*>(back.get()), nullptr);
+    EXPECT_EQ(back->m_itemID, link.m_itemID);
+    EXPECT_EQ(back->m_dataID, link.m_dataID);
+    EXPECT_EQ(back->m_name, "Tour");
+    EXPECT_EQ(back->m_urlString, "https://example.org/tour");
+    EXPECT_EQ(back->m_urlType, 1);
+    EXPECT_TRUE(m_logs.isEmpty()) << m_logs.join('\n').toStdString();
+    // The registry itself still holds only its own spelling.
+    EXPECT_EQ(LoaderRegistry::instance().findByName("Url.ContentType.Palvek"), nullptr);
+}
+
 TEST_F(JsonItemsTest, BusinessCardRoundTripsAsPalvekProfile)
 {
     JsonProfile card;

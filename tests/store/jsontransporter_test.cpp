@@ -550,8 +550,10 @@ TEST_F(JsonTransporterTest, BrokenEnvelopesGiveNullWithTheirTexts)
               "NULL." } },
         { "{}", { "Did not find \"Palvek.ContentType\" field of  object.", "Defaulting to NULL." } },
         { R"({"Palvek.ContentType":7})", { "Defaulting to NULL." } },
-        { R"({"Palvek.ContentType":"Url.ContentType.Palvek","Palvek.Content":{"version":0}})",
-            { "Did not find loader class for \"Url.ContentType.Palvek\" defaulting to NULL." } },
+        { R"({"Palvek.ContentType":"HostedVideo.ContentType.Palvek","Palvek.Content":{"version":0}})",
+            { "Did not find loader class for \"HostedVideo.ContentType.Palvek\" defaulting to NULL." } },
+        { R"({"Palvek.ContentType":"url.contenttype.palvek","Palvek.Content":{"version":0}})",
+            { "Did not find loader class for \"url.contenttype.palvek\" defaulting to NULL." } },
         { R"({"Palvek.ContentType":"URL.ContentType.Palvek","Palvek.Content":[1]})",
             { "Expected \"Palvek.Content\" to be a JSON object value but it is a JSON array value instead.  "
               "URL.ContentType.Palvek defaulting to NULL." } },
