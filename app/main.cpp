@@ -1,12 +1,28 @@
-// Until the application shell exists, the client starts its core and exits cleanly.
-#include "base/vutil.h"
+// Until the application shell exists, the client reads its edition, starts logging, resolves the
+// interface language and exits cleanly.
+#include "base/edition.h"
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/logger.h"
+#include "base/userPrefs.h"
 
 #include <QCoreApplication>
+
+namespace {
+// The desktop client's type in the handshake; the kiosk edition changes it.
+constexpr ClientType kDesktopClientType = 9;
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Ostrel");
-    QCoreApplication::setApplicationName("Palvek");
-    return currentTimeMillis() > 0 ? 0 : 1;
+    loadEditionSettings();
+
+    ClientType clientType = kDesktopClientType;
+    globalInitSettings(clientType);
+    const QString language = resolveUiLanguage();
+    VLOG << "Started " << gFullProductName << " " << kClientVersion << ", language " << language;
+
+    stopLogging();
+    return 0;
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-const char* const kClientVersion = "12.13.0.0749";
 const char* const kEditionSubdirectory = "/../share/ostrelpalvek";
 const char* const kEditionFileNames[] = { "palvek.alpha.ini", "palvek.beta.ini", "palvek.vessra.ini" };
 const char* const kBuiltInProductName = "Palvek";

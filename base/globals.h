@@ -4,6 +4,9 @@
 #include <QString>
 #include <cstdint>
 
+// The client version: sent in the handshake and log-on, shown in the About box, stamped on cache files.
+constexpr const char* kClientVersion = "12.13.0.0749";
+
 extern QString gProductName; // set through setProductName, which also keeps a wide copy
 extern QString gSettingsProductName;
 extern QString gFullProductName;
