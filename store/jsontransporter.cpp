@@ -21,6 +21,8 @@ constexpr int kMinBigIntegerDigits = 19;
 constexpr int kMaxBigIntegerDigits = 20;
 // The JSON parser refuses deeper nesting than this, so the scan never needs more.
 constexpr int kMaxScanDepth = 1100;
+// Structured items are small; a larger file is refused before it is read into memory.
+constexpr qint64 kMaxJsonFileBytes = 256 * 1024 * 1024;
 
 const QString kContentTypeKey = QStringLiteral("Palvek.ContentType");
 const QString kContentKey = QStringLiteral("Palvek.Content");
@@ -623,10 +625,15 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
         VLOG << "Failed to open \"" << path << "\" for reading.  " << file.errorString();
         return;
     }
-    const QByteArray text = file.readAll();
+    const QByteArray text = file.size() > kMaxJsonFileBytes ? QByteArray() : file.readAll();
+    const bool tooLarge = file.size() > kMaxJsonFileBytes || text.size() > kMaxJsonFileBytes;
     file.close();
     QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    QJsonDocument document;
+    if (tooLarge)
+        error.error = QJsonParseError::DocumentTooLarge;
+    else
+        document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
         VLOG << "Failed to parse Json contents of \"" << path << "\".  " << error.errorString();
         return;

@@ -265,6 +265,24 @@ TEST_F(JsonTransporterTest, ReaderOfMissingOrBrokenFileLogsOnceAndDefaultsSilent
     }
 }
 
+TEST_F(JsonTransporterTest, ReaderRefusesAFileTooLargeForAnItemWithoutReadingIt)
+{
+    const QString path = m_dir.filePath("huge.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("{\"a\":1}") > 0);
+        ASSERT_TRUE(file.resize(qint64(257) * 1024 * 1024)); // sparse: nothing of it is on disk
+    }
+    LogCapture log;
+    JsonReader reader(path, &LoaderRegistry::instance());
+    EXPECT_EQ(reader.readInt32("a"), std::numeric_limits<qint32>::min());
+    QJsonParseError tooLarge {};
+    tooLarge.error = QJsonParseError::DocumentTooLarge;
+    EXPECT_EQ(log.messages(),
+        QStringList { "Failed to parse Json contents of \"" + path + "\".  " + tooLarge.errorString() });
+}
+
 TEST_F(JsonTransporterTest, RootNameIsTheFirstMemberAsWritten)
 {
     const QString name = QString::fromUtf8("Caf\xc3\xa9 \"Ost\" ") + QChar(0x263A);
