@@ -187,6 +187,8 @@ bool ZanvoDecoder::readTiles()
                 x += tw;
             } else if (f == 1 || f == 2) {
                 const uint64_t extra = beforeEdge ? m_in.ag(1) : 0;
+                if (m_in.failed())
+                    return false;
                 const uint64_t tiles = std::min(extra + 1, tilesLeft);
                 const int w = int(std::min<uint64_t>(tiles * uint64_t(tileWidth), uint64_t(width - x)));
                 if (!(f == 1 ? readSolid(x, y, w, th) : readTwoColour(x, y, w, th)))
@@ -194,6 +196,8 @@ bool ZanvoDecoder::readTiles()
                 x += w;
             } else {
                 const uint64_t tiles = beforeEdge ? m_in.ag(1) : m_in.bits(1);
+                if (m_in.failed())
+                    return false;
                 if (tiles > 0) {
                     const int w = int(
                         std::min<uint64_t>(std::min(tiles, tilesLeft) * uint64_t(tileWidth), uint64_t(width - x)));
