@@ -7,6 +7,8 @@
 #include "base/globals.h"
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
+// The table of client metrics lives with the protocols that report them.
+#include "protocol/clientMetrics.h"
 
 #include <QString>
 #include <QVariant>
@@ -34,42 +36,3 @@ extern const QString g_noSecondCameraText;
 QString settingChangedLine(const QString& label, const QVariant& oldValue, const QVariant& newValue);
 // Logs settingChangedLine unless it is empty; returns whether a line was logged.
 bool logSettingChanged(const QString& label, const QVariant& oldValue, const QVariant& newValue);
-
-// Client metrics reported to the servers.
-struct MetricDefinition {
-    uint16_t id;
-    uint8_t kind; // 1, 2 signed 32-bit, 3 unsigned 32-bit, 0 the invalid row
-    uint16_t attribute;
-    const char* name;
-    const char* description;
-    int64_t minimum;
-    int64_t maximum;
-};
-
-constexpr int kMetricDefinitionCount = 14;
-constexpr uint32_t kInvalidMetricValue = 0xFFFFFFFFu;
-constexpr uint16_t kMetricLogonResponseTime = 1010;
-constexpr uint16_t kMetricEnterRoomResponseTime = 1011;
-
-extern const MetricDefinition g_metricDefinitions[kMetricDefinitionCount];
-
-// The row of a metric id; nullptr for an id without a row.
-const MetricDefinition* findMetricDefinition(uint16_t id);
-
-struct MetricValue {
-    uint16_t id;
-    uint32_t value; // the 32 bits as sent; signed kinds are stored two's complement
-};
-
-// A received sample as its row reads it: an id without a row, or a row of kind 0 or above 3, gives the
-// invalid entry (id 0, all value bits set).
-MetricValue metricSampleFor(uint16_t id, uint32_t rawValue);
-// The entry as written on the wire: id 0 goes out as the invalid row with all value bits set.
-MetricValue metricEntryForWire(const MetricValue& entry);
-
-// Adds a measured response time to the list when it lies in its metric's range. Otherwise logs
-// "<what> (<value> milliseconds) will not be reported because it's out of range [<min>...<max>]" and
-// returns false. `what` is "Logon response time" or "Enter room response time".
-bool addResponseTimeMetric(QVector<MetricValue>& metrics, uint16_t id, int64_t valueMs, const QString& what);
-// The out-of-range line itself.
-QString responseTimeOutOfRangeText(const QString& what, int64_t valueMs, const MetricDefinition& row);
