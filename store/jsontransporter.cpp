@@ -641,9 +641,9 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
     m_stack = std::make_unique<std::vector<Frame>>();
     if (document.isObject()) {
         m_rootName = TextScan(text).firstMemberName();
-        m_stack->push_back({ document.object(), QString() });
+        m_stack->emplace_back(document.object(), QString());
     } else if (document.isArray()) {
-        m_stack->push_back({ document.array(), QString() });
+        m_stack->emplace_back(document.array(), QString());
     }
     if (hasLongDigitRun(text))
         TextScan(text).collectBigIntegers(m_bigIntegers);
@@ -686,9 +686,10 @@ QJsonValue JsonReader::findField(const QString& name)
         VLOG << "Cannot read a \"" << name << "\" past end of file.";
         return QJsonValue(QJsonValue::Null);
     }
-    const QJsonValue& top = m_stack->back().value;
+    const Frame& frame = m_stack->back();
+    const QJsonValue& top = frame.value;
     if (top.isObject()) {
-        const QJsonObject object = top.toObject();
+        const QJsonObject& object = frame.object;
         const auto found = object.constFind(name);
         if (found != object.constEnd())
             return found.value();
@@ -702,7 +703,7 @@ QJsonValue JsonReader::findField(const QString& name)
 QString JsonReader::currentTypeName() const
 {
     for (auto frame = m_stack->crbegin(); frame != m_stack->crend() && frame->value.isObject(); ++frame) {
-        const QJsonObject object = frame->value.toObject();
+        const QJsonObject& object = frame->object;
         const auto found = object.constFind(kContentTypeKey);
         if (found != object.constEnd())
             return found.value().toString();
@@ -712,7 +713,7 @@ QString JsonReader::currentTypeName() const
 
 Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, const QString& path)
 {
-    m_stack->push_back({ envelope, path });
+    m_stack->emplace_back(envelope, path);
     Transportable* item = readEnvelope();
     m_stack->pop_back();
     return item;
@@ -751,7 +752,7 @@ Transportable* JsonReader::readEnvelope()
              << " value instead.  " << typeName << " defaulting to NULL.";
         return nullptr;
     }
-    m_stack->push_back({ content, memberPath(kContentKey) });
+    m_stack->emplace_back(content, memberPath(kContentKey));
     Transportable* item = loader->load(*this);
     m_stack->pop_back();
     return item;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <memory>
@@ -98,7 +99,14 @@ public:
 
 private:
     struct Frame {
+        Frame(const QJsonValue& v, const QString& p)
+            : value(v)
+            , object(v.toObject())
+            , path(p)
+        {
+        }
         QJsonValue value;
+        QJsonObject object; // the value itself when it is an object, kept for the member lookups
         QString path; // key of the value inside the document, kept only when exact integers are on file
     };
 
