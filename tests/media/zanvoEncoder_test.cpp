@@ -245,6 +245,10 @@ std::vector<RoundTripCase> roundTripCases()
         return withChanges(
             desktop(w, h, 2), w, h, f, [](int pw, int ph, int g) { return photo(pw, ph, 9 + uint32_t(g)); });
     };
+    auto grainSeq = [](int w, int h, int f) {
+        return withChanges(grain(w, h, 4), w, h, f,
+            [](int pw, int ph, int g) { return grain(pw, ph, 50 + uint32_t(g), 40 * g, 200, 90); });
+    };
     return {
         { "Text1x1", 1, 1, textSeq, true, 0 },
         { "Text3x5", 3, 5, textSeq, true, 0 },
@@ -263,6 +267,7 @@ std::vector<RoundTripCase> roundTripCases()
         { "Photo160x96", 160, 96, photoSeq, false, 32 },
         { "Photo75x43", 75, 43, photoSeq, false, 32 },
         { "Desktop640x360", 640, 360, desktopSeq, false, 38 },
+        { "Grain96x64", 96, 64, grainSeq, false, 38 },
     };
 }
 

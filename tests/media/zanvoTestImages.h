@@ -174,6 +174,16 @@ inline Picture photo(int w, int h, uint32_t seed)
     return p;
 }
 
+// A flat colour with faint noise: many colours per block, yet nearly nothing after quantisation.
+inline Picture grain(int w, int h, uint32_t seed, int r = 120, int g = 130, int b = 140)
+{
+    Picture p(size_t(w) * size_t(h));
+    Lcg rnd(seed);
+    for (uint32_t& v : p)
+        v = rgb(r + rnd.below(5) - 2, g + rnd.below(5) - 2, b + rnd.below(5) - 2);
+    return p;
+}
+
 // A desktop: a title bar, flat panels, buttons, a text window and a photo in a window.
 inline Picture desktop(int w, int h, uint32_t seed)
 {
