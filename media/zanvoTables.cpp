@@ -5,6 +5,9 @@
 #include <cfloat>
 
 static_assert(FLT_EVAL_METHOD == 0, "the quantisation tables need plain single-precision evaluation");
+#ifdef __FAST_MATH__
+#error "the quantisation tables must not be built with fast math: reordered float steps change them"
+#endif
 
 const uint8_t kZanvoGroupPositions[kZanvoGroupCount][kZanvoGroupSize] = {
     { 9, 18, 19, 26, 27, 36, 37, 44, 45, 38, 52, 46, 53, 39, 60, 54, 47, 61, 55, 62, 63 },
