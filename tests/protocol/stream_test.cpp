@@ -276,6 +276,39 @@ TEST(StreamWindow, StopsAtTwentyAndMovesOnWithAcks)
     EXPECT_EQ(link.a.outstanding(), 0);
 }
 
+// The tunable values replace the defaults; values that make no sense are brought into range.
+TEST(StreamWindow, SettingsTuneWindowBurstAndChunks)
+{
+    StreamSettings tuned;
+    tuned.window = 5;
+    tuned.fragmentsPerPump = 2;
+    tuned.chunkBytes = 2000;
+    JoinedStreamers link(tuned);
+    const QByteArray sent = queue(link.a, OP_CONTENT, 30000, 8);
+    EXPECT_EQ(link.a.outbox().size(), 2u);
+    for (int i = 0; i < 5; ++i)
+        link.a.pump();
+    std::vector<ObjMsg*> wire = takeAll(link.a);
+    ASSERT_EQ(wire.size(), 5u);
+    for (const FragmentFields& f : fieldsOf(wire))
+        EXPECT_EQ(f.length, 2000u);
+    handTo(link.b, wire);
+    link.run();
+    ASSERT_EQ(link.b.delivered().size(), 1u);
+    EXPECT_EQ(link.b.delivered()[0].bytes, sent);
+
+    StreamSettings silly;
+    silly.window = 0;
+    silly.fragmentsPerPump = -3;
+    silly.chunkBytes = 1;
+    silly.maxMessageBytes = 0;
+    MemoryStreamer s(silly);
+    EXPECT_EQ(s.settings().window, 1);
+    EXPECT_EQ(s.settings().fragmentsPerPump, 1);
+    EXPECT_GE(s.settings().chunkBytes, 1024);
+    EXPECT_GE(s.settings().maxMessageBytes, uint32_t(kObjMsgHeaderBytes));
+}
+
 // An acknowledgement that never comes is forgiven, one per minute.
 TEST(StreamWindow, LostAcknowledgementForgivenOncePerInterval)
 {
