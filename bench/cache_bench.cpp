@@ -1,0 +1,93 @@
+// Content cache speed: adding and fetching data blocks through memory and through the enciphered disk
+// store, 10000 small blocks and 100 blocks of 1 MB, with the time of one add or fetch reported.
+#include "base/log.h"
+#include "store/cache.h"
+#include "store/dbItem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kBenchDataType = 2;
+
+void quietSink(const QString&) { }
+
+Guid benchGuid(int n)
+{
+    Guid g;
+    for (int i = 0; i < 16; ++i)
+        g.bytes[i] = uint8_t((n >> ((i % 4) * 8)) ^ (i * 29));
+    return g;
+}
+
+// A private settings store and data directory, so a run touches nothing of the user's.
+const QString& benchDataDirectory()
+{
+    static QTemporaryDir dir;
+    static const bool once = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
+        setLogLineSink(quietSink);
+        return true;
+    }();
+    (void)once;
+    static const QString path = dir.path() + QStringLiteral("/data/");
+    return path;
+}
+
+// Arguments: number of blocks, bytes per block, disk store (0 memory only, 1 disk). With the disk store
+// the blocks are fetched after the memory copies are dropped, so every fetch reads and deciphers a file.
+void BM_CacheAddFetch(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const int32_t bytes = int32_t(state.range(1));
+    const bool disk = state.range(2) != 0;
+    const QString dataDirectory = benchDataDirectory();
+    QDir().mkpath(dataDirectory);
+    std::vector<Guid> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(benchGuid(i + 1));
+    const QByteArray payload(bytes, '\x6b');
+
+    for (auto _ : state) {
+        Cache cache;
+        if (disk)
+            cache.enableDiskCache(dataDirectory);
+        for (const Guid& id : ids) {
+            DBData* block = new DBData(id, kBenchDataType, payload.constData(), bytes);
+            if (!cache.addData(block, true))
+                state.SkipWithError("addData failed");
+            block->release();
+        }
+        if (disk)
+            cache.clearData();
+        for (const Guid& id : ids) {
+            DBData* block = cache.getData(id, kBenchDataType, true);
+            if (!block || block->size != bytes) {
+                state.SkipWithError("getData failed");
+                break;
+            }
+            benchmark::DoNotOptimize(block->blob);
+            block->release();
+        }
+    }
+    const double operations = 2.0 * count;
+    state.counters["per_op"]
+        = benchmark::Counter(operations, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * count * bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_CacheAddFetch)
+    ->ArgNames({ "blocks", "bytes", "disk" })
+    ->Args({ 10000, 256, 0 })
+    ->Args({ 10000, 256, 1 })
+    ->Args({ 100, 1 << 20, 0 })
+    ->Args({ 100, 1 << 20, 1 })
+    ->Unit(benchmark::kMillisecond);

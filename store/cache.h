@@ -1,0 +1,137 @@
+#pragma once
+// A room's content cache: its items, sub-items and data blocks in memory, and, once the disk store is
+// on, data blocks and the last file sub-item of file items in enciphered files below the data directory,
+// "ContentCache/<bucket>/<guid>". Used only on the room session's thread; takes no locks.
+#include "base/guid.h"
+#include "store/dbItem.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// Buckets of the disk store, "000" to "099"; the exit trim walks the same ones.
+constexpr int cacheBucketCount = 100;
+// Blocks at least this large stay on disk only once written (enciphered files; 10000000 otherwise).
+constexpr int32_t kCacheMemoryLimitEnciphered = 2000000;
+constexpr int32_t kCacheMemoryLimitPlain = 10000000;
+// A cache file larger than this is not read.
+constexpr int64_t kMaxCacheFileBytes = 0x7fff0000;
+constexpr int64_t kCacheSaveWarningIntervalMs = 60000;
+constexpr int kCacheTableInitialCapacity = 10;
+constexpr int kCacheTableGrowth = 20;
+// Data type that never goes to disk.
+constexpr int kUncachedDataType = 31;
+// The oldest store layout that is still read; older stores are wiped when the disk store turns on.
+extern const char* const kOldestCacheVersion;
+// Recorded as "FileCacheVersion" when the store's directory is created.
+extern const char* const kCacheWriterVersion;
+
+// The bucket of an identifier: its first four bytes, big-endian, modulo cacheBucketCount.
+int cacheBucketOf(const Guid& id);
+// "000" ... "099".
+QString cacheBucketName(int bucket);
+
+// Four dot-separated decimal parts compared in order (a part that is no number counts as 0); false when
+// either text has not exactly four parts.
+bool versionAtLeast(const QString& a, const QString& b);
+
+class Cache {
+public:
+    Cache();
+    virtual ~Cache();
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+
+    // Items. adopt: the caller's reference passes to the cache; otherwise the cache keeps a copy.
+    void putItem(DBItem* item, bool adopt);
+    bool updateItem(const DBItem* item);
+    bool getItem(DBItem* item) const;
+    bool moveItem(const Guid& itemID, const Guid& parentID, uint16_t sortIdx);
+    bool removeItem(const Guid& itemID, bool removeFiles);
+    // Pointers without references, valid while the cache keeps the items.
+    bool allItems(QList<DBItem*>& list) const;
+    int nextSortIndex(const Guid& parentID) const;
+    int childCount(const Guid& parentID) const;
+    int siblingIndex(const Guid& itemID) const;
+
+    // Sub-items.
+    void addSubItem(DBSubItem* subItem, bool adjustSize, bool adopt);
+    bool updateSubItem(const DBSubItem* subItem);
+    bool getSubItem(DBSubItem* subItem) const;
+    // Pointers without references, valid while the cache keeps the sub-items.
+    bool getSubItems(const Guid& itemID, QList<DBSubItem*>& list);
+    bool removeSubItem(const Guid& subitemID);
+    void removeSubItemsOf(const Guid& itemID);
+    void removeSubItemData(const DBSubItem* subItem);
+
+    // Data blocks. addData never takes the caller's reference: the cache adds its own when it keeps the
+    // block in memory, so the caller's pointer stays valid until the caller releases it, whether the
+    // block stays in memory or lives on disk only. False only for a block of size 0 (not kept).
+    bool addData(DBData* data, bool write);
+    // The block with one reference for the caller, who releases it; null when absent. A block read from
+    // disk is the caller's alone (it is not kept in memory).
+    DBData* getData(const Guid& dataID, uint16_t type, bool allowDisk);
+    // Rewrites the block's file and replaces the kept block by a copy; the caller keeps its reference.
+    bool updateData(const DBData* data);
+    bool removeData(const Guid& dataID);
+    bool removeDataIfUnused(const Guid& dataID, bool removeFiles);
+    void clearData();
+    void deleteAll();
+
+    // Disk store. dataDirectory ends with "/".
+    void enableDiskCache(const QString& dataDirectory);
+    bool diskCacheEnabled() const { return m_diskEnabled; }
+    const QString& baseDirectory() const { return m_baseDirectory; }
+    QString cacheFilePath(const Guid& id, bool create);
+    bool writeDataFile(const DBData* data);
+    virtual void removeCacheFile(const Guid& id);
+
+private:
+    // Entries in insertion order, scanned from the first; each holds one reference to its record.
+    template<typename T> class Table {
+    public:
+        Table() { m_entries.reserve(kCacheTableInitialCapacity); }
+        ~Table() { clear(); }
+        Table(const Table&) = delete;
+        Table& operator=(const Table&) = delete;
+
+        int indexOf(const Guid& key) const;
+        T* find(const Guid& key) const;
+        // Stores the record (its reference passes to the table) in key's entry or a new last one.
+        void put(const Guid& key, T* record);
+        // Takes the entry out; the caller gets the table's reference. Null when absent.
+        T* take(const Guid& key);
+        T* takeAt(int i);
+        void clear();
+        int size() const { return int(m_entries.size()); }
+        T* at(int i) const { return m_entries[size_t(i)].record; }
+
+    private:
+        struct Entry {
+            Guid key;
+            T* record;
+        };
+        std::vector<Entry> m_entries;
+    };
+
+    bool ensureCacheDirectory();
+    // Replaces the file's content by the bytes, enciphered; a cut-short file is removed.
+    bool writeBlobFile(const QString& path, const uint8_t* bytes, int32_t size, bool warnOnFailure);
+    // The plain content of a cache file in a new[] buffer that the caller frees; null when the file cannot
+    // be read or is empty, or when it fails its check word (checkFailed is then set).
+    uint8_t* readCacheFile(const QString& path, int32_t& length, bool& checkFailed) const;
+    void writeItemFile(const DBSubItem* subItem);
+    void warnSaveFailed(const QString& path);
+    void lowerSubitemsSize(const Guid& itemID, int32_t by);
+    bool countsForPosition(const DBItem* item, bool& zeroCounted) const;
+
+    QString m_baseDirectory;
+    Table<DBItem> m_items;
+    Table<DBSubItem> m_subItems;
+    Table<DBData> m_data;
+    bool m_diskEnabled = false;
+    const bool m_encrypt = true;
+    int64_t m_lastSaveWarningMs = 0;
+    bool m_saveWarned = false;
+};
