@@ -291,8 +291,9 @@ TEST_P(ZanvoRoundTrip, DecoderFollowsTheEncoder)
         ASSERT_EQ(decoder.decodeFrame(encoder.frameData(), size_t(size), c.width, c.height), kZanvoStatusOk);
         if (c.exact) {
             ASSERT_EQ(std::memcmp(decoder.picture(), encoder.picture(), pixels * 4), 0);
-            if (f == 0)
+            if (f == 0) {
                 ASSERT_EQ(std::memcmp(decoder.picture(), original.data(), pixels * 4), 0);
+            }
         } else {
             EXPECT_GE(psnr(decoder.picture(), encoder.picture(), pixels), c.minPsnr);
         }

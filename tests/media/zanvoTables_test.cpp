@@ -12,8 +12,9 @@ TEST(ZanvoTables, QualityScaleSwitchesFormulaAt50)
     EXPECT_FLOAT_EQ(zanvoQualityScale(100), 2.0f);
     // Smaller S is finer quantisation: it falls with quality on both sides of the switch.
     for (int q = 1; q <= 100; ++q) {
-        if (q != 50)
+        if (q != 50) {
             EXPECT_LT(zanvoQualityScale(q), zanvoQualityScale(q - 1)) << q;
+        }
     }
 }
 
