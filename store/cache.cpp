@@ -1,6 +1,7 @@
 #include "store/cache.h"
 
 #include "base/dataDirUpkeep.h"
+#include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/platform.h"
@@ -21,7 +22,6 @@
 #include <utime.h>
 
 const char* const kOldestCacheVersion = "10.5.0.0401";
-const char* const kCacheWriterVersion = "12.13.0.0749";
 
 namespace {
 
@@ -491,7 +491,7 @@ bool Cache::ensureCacheDirectory()
 {
     if (QDir(m_baseDirectory).exists())
         return true;
-    PVQSettings().setValue(QLatin1String(kCacheVersionKey), QLatin1String(kCacheWriterVersion));
+    PVQSettings().setValue(QLatin1String(kCacheVersionKey), QLatin1String(kClientVersion));
     makeDirectoryPath(m_baseDirectory);
     if (QDir(m_baseDirectory).exists())
         return true;
