@@ -242,7 +242,8 @@ void MgrApi::rcv_OP_GET_CLIENT_EXTENSIONS_RESP(ObjMsg& msg)
     VLOG << "MgrApi::rcv_OP_GET_CLIENT_EXTENSIONS_RESP: cnt = " << int32_t(count);
     const int n = boundedCount(msg, count, kMinExtensionBytes, "OP_GET_CLIENT_EXTENSIONS_RESP");
     QList<ClientExtension> list;
-    for (int i = 0; i < n; ++i) {
+    // Entries the message does not hold are not made up from empty fields.
+    for (int i = 0; i < n && msg.hasMore(); ++i) {
         ClientExtension e;
         e.type = u8(msg);
         e.value2 = u8(msg);

@@ -18,7 +18,7 @@ QStringList readTexts(ObjMsg& msg, uint32_t count, const char* what)
 {
     QStringList list;
     const int n = boundedCount(msg, count, 4, what);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && msg.hasMore(); ++i)
         list.append(text(msg));
     return list;
 }
