@@ -1,0 +1,152 @@
+#pragma once
+// The connection manager: reaches one server (the manager server or a room proxy) by racing link
+// sockets over every entry, port and path, keeps the first whose link test is answered and reports the
+// outcome through virtual hooks. It never reconnects by itself; its owner decides.
+#include "engine/vSslSocket.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class MonitorHostAddrs;
+class ObjMsg;
+class QTimer;
+
+constexpr int kDefaultProbeStepMs = 10;
+// Probe delays of this size or more are cut down to kCutProbeDelayMs.
+constexpr int kMaxProbeDelayMs = 10001;
+constexpr int kCutProbeDelayMs = 1000;
+constexpr int64_t kAttemptRefusalWindowMs = 3000;
+constexpr int kFailureReportDelayMs = 5000;
+constexpr int kNetCheckTimeoutMs = 10000;
+constexpr unsigned long kMonitorStopWaitMs = 1000;
+
+struct RoomConnectionInfo {
+    QString hostName;
+    QString address;
+    int sslStrategy = kSslFullValidation;
+    QList<quint16> ports;
+    quint16 number = 0; // carried along from the room-entry reply; never read here
+    QString text;
+
+    QString target() const { return hostName.isEmpty() ? address : hostName; }
+    bool operator==(const RoomConnectionInfo& o) const
+    {
+        return hostName == o.hostName && address == o.address && sslStrategy == o.sslStrategy && ports == o.ports
+            && number == o.number && text == o.text;
+    }
+    bool operator!=(const RoomConnectionInfo& o) const { return !(*this == o); }
+};
+
+// Outcome of one probe.
+constexpr quint8 kProbeWinner = 0;
+constexpr quint8 kProbeTooSlow = 1;
+constexpr quint8 kProbeFailed = 3;
+constexpr quint8 kProbeCertRejected = 4;
+
+struct ConnectionResult {
+    QString host;
+    quint16 port = 0;
+    bool viaProxy = false;
+    quint8 result = kProbeFailed;
+    quint16 connectMs = 0;
+    quint16 roundTripMs = 0;
+    QString note;
+};
+
+class QClient : public QObject {
+    Q_OBJECT
+
+public:
+    QClient();
+    ~QClient() override;
+
+    void connectToSvr(const QList<RoomConnectionInfo>& entries, uint8_t strategy, uint16_t delay);
+    void stop(bool shuttingDown);
+    // Takes over the caller's reference; dropped without a validated winner.
+    void send(ObjMsg* msg);
+    bool isConnected() const;
+    QHostAddress serverAddress() const;
+    quint32 localIPv4Address();
+    quint32 secondIPv4Address() const { return m_secondIPv4; }
+    bool usedProxy() const { return m_usedProxy; }
+    QString connectionText() const;
+    // Filled by the owner once it knows the machine's addresses for the winning link.
+    void setLocalAddresses(quint32 localIPv4, quint32 secondIPv4, const QString& localText, const QString& secondText);
+
+    static bool isPrivateIPv4(quint32 address);
+    bool findIPv6Address(QString& text, quint8 bytes[16], const QString& exclude) const;
+    quint32 firstPrivateIPv4() const;
+    quint32 findPublicIPv4(const QString& exclude) const;
+
+    VSslSocket* winner() const { return m_winner; }
+    int openProbeCount() const { return m_openProbes; }
+    int probeStepMs() const { return m_stepMs; }
+    bool shuttingDown() const { return m_shuttingDown; }
+    bool failureTimerPending() const { return m_failureTimerPending; }
+    bool networkCheckPending() const { return m_networkCheckPending; }
+    MonitorHostAddrs* addressMonitor() const { return m_monitor; }
+    // Run a pending single-shot timer now instead of waiting for it; false when none is pending.
+    bool fireFailureTimerForTest();
+    bool fireNetCheckTimerForTest();
+
+protected:
+    virtual void onServerMessage(ObjMsg* msg);
+    virtual void onServerConnected() { }
+    virtual void onServerLost() { }
+    virtual void onServerFailed() { }
+    virtual void onConnectionReport(const QList<ConnectionResult>& results) { }
+
+    // Probes through proxies: configured ones, or (autoDiscover) those system discovery finds. Proxy
+    // discovery marks itself running through setProxyDiscoveryRunning and ends in onProxyThreadFinished.
+    virtual void startProxyProbes(bool autoDiscover) { }
+    VSslSocket* makeSocket(int kind, const QString& target, quint16 port, const QNetworkProxy& proxy, int sslStrategy);
+    void setProxyDiscoveryRunning(bool running) { m_proxyDiscoveryRunning = running; }
+    bool proxyDiscoveryRunning() const { return m_proxyDiscoveryRunning; }
+    const QList<RoomConnectionInfo>& entries() const { return m_entries; }
+
+    QString m_proxyUser;
+    QString m_proxyPassword;
+    QString m_ipv6Text;
+    quint8 m_ipv6Bytes[16] = {};
+
+public slots:
+    void onConxSuccess(VSslSocket* socket);
+    void onNetMsg(ObjMsg* msg);
+    void onLostConx(VSslSocket* socket);
+    void onFailedConx(VSslSocket* socket);
+    void onDeleteConx(VSslSocket* socket);
+    void delayFailedConx();
+    void onNetworkChanged();
+    void onNetChangedTimer();
+    void onProxyThreadFinished();
+
+private:
+    ConnectionResult resultOf(VSslSocket* socket, quint8 result) const;
+    void reportResults();
+    void armFailureTimer();
+    void startMonitor();
+    void stopMonitor();
+
+    QList<RoomConnectionInfo> m_entries;
+    int m_stepMs = kDefaultProbeStepMs;
+    int64_t m_attemptStartMs = 0;
+    int m_openProbes = 0;
+    VSslSocket* m_winner = nullptr;
+    bool m_shuttingDown = false;
+    bool m_usedProxy = false;
+    bool m_networkCheckPending = false;
+    bool m_failureTimerPending = false;
+    bool m_proxyDiscoveryRunning = false;
+    QList<ConnectionResult> m_results;
+    MonitorHostAddrs* m_monitor = nullptr;
+    QTimer* m_failureTimer = nullptr;
+    QTimer* m_netCheckTimer = nullptr;
+    quint32 m_localIPv4 = 0;
+    quint32 m_secondIPv4 = 0;
+    QString m_localIpText;
+    QString m_secondIpText;
+};

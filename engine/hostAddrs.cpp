@@ -1,0 +1,115 @@
+#include "engine/hostAddrs.h"
+
+#include <QHostInfo>
+#include <QMutexLocker>
+#include <QNetworkInterface>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+QMutex g_sourceMutex;
+MonitorHostAddrs::AddressSource g_source;
+
+QStringList sortedTexts(const QList<QHostAddress>& list)
+{
+    QStringList texts;
+    for (const QHostAddress& a : list)
+        texts << a.toString();
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+} // namespace
+
+MonitorHostAddrs::MonitorHostAddrs()
+{
+    connect(this, &QThread::started, this, &MonitorHostAddrs::onThreadStarted, Qt::DirectConnection);
+}
+
+MonitorHostAddrs::~MonitorHostAddrs() = default;
+
+void MonitorHostAddrs::setAddressSourceForTest(AddressSource source)
+{
+    QMutexLocker lock(&g_sourceMutex);
+    g_source = std::move(source);
+}
+
+QList<QHostAddress> MonitorHostAddrs::currentAddresses()
+{
+    {
+        QMutexLocker lock(&g_sourceMutex);
+        if (g_source)
+            return g_source();
+    }
+    return QNetworkInterface::allAddresses();
+}
+
+bool MonitorHostAddrs::sameAddresses(const QList<QHostAddress>& a, const QList<QHostAddress>& b)
+{
+    return a.size() == b.size() && sortedTexts(a) == sortedTexts(b);
+}
+
+QList<QHostAddress> MonitorHostAddrs::watchedAddresses() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_addresses;
+}
+
+void MonitorHostAddrs::onThreadStarted()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_addresses = currentAddresses();
+    }
+    if (!m_timer) {
+        m_timer = new QTimer();
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &MonitorHostAddrs::onAddrTimer, Qt::DirectConnection);
+    }
+    m_timer->start(kAddressWatchDelayMs);
+    emit watchArmed();
+}
+
+void MonitorHostAddrs::onAddrTimer()
+{
+    const QList<QHostAddress> now = currentAddresses();
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        changed = !sameAddresses(now, m_addresses);
+        m_addresses = now;
+    }
+    if (changed)
+        emit addrchanged();
+}
+
+void MonitorHostAddrs::cleanVThread()
+{
+    delete m_timer;
+    m_timer = nullptr;
+}
+
+WorkerDNS_lookup::WorkerDNS_lookup(const QString& host)
+    : m_host(host)
+{
+}
+
+quint32 WorkerDNS_lookup::lookupIPv4(const QString& host)
+{
+    const QHostInfo info = QHostInfo::fromName(host);
+    QHostAddress address;
+    if (!info.addresses().isEmpty())
+        address = info.addresses().first();
+    else
+        address = QHostAddress(host);
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? v4 : 0;
+}
+
+void WorkerDNS_lookup::process()
+{
+    emit lookupComplete(lookupIPv4(m_host));
+    emit finished();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Two small network workers on threads of their own: the watch over the machine's addresses, and the
+// blocking name lookup of the peer link.
+#include "base/vqthread.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+constexpr int kAddressWatchDelayMs = 10000;
+
+class MonitorHostAddrs : public VQthread {
+    Q_OBJECT
+
+public:
+    using AddressSource = std::function<QList<QHostAddress>()>;
+
+    MonitorHostAddrs();
+    ~MonitorHostAddrs() override;
+
+    // Tests replace the interface list; null restores the real one.
+    static void setAddressSourceForTest(AddressSource source);
+    static QList<QHostAddress> currentAddresses();
+    // Same addresses, whatever their order.
+    static bool sameAddresses(const QList<QHostAddress>& a, const QList<QHostAddress>& b);
+
+    QList<QHostAddress> watchedAddresses() const;
+
+signals:
+    void addrchanged();
+    // The watch's timer is armed (tests wait for it before driving the check).
+    void watchArmed();
+
+public slots:
+    void onThreadStarted();
+    void onAddrTimer();
+
+protected:
+    void cleanVThread() override;
+
+private:
+    mutable QMutex m_mutex;
+    QList<QHostAddress> m_addresses;
+    QTimer* m_timer = nullptr; // lives in the monitor's thread
+};
+
+class WorkerDNS_lookup : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WorkerDNS_lookup(const QString& host);
+    // The IPv4 value the lookup yields: 0 when nothing resolves or the first address is not IPv4.
+    static quint32 lookupIPv4(const QString& host);
+
+signals:
+    void lookupComplete(quint32 address);
+    void finished();
+
+public slots:
+    void process();
+
+private:
+    QString m_host;
+};

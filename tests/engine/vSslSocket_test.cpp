@@ -1,0 +1,298 @@
+#include "engine/vSslSocket.h"
+
+#include "base/globals.h"
+#include "engine/tlsSettings.h"
+#include "engineTestUtil.h"
+#include "protocol/opcodes.h"
+#include "servers/loopback.h"
+#include "support/testReceiver.h"
+
+#include <QNetworkProxy>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr quint16 kPort = 5228;
+
+struct Probe {
+    ~Probe() { delete socket; }
+    QPointer<VSslSocket> socket;
+    int ready = 0;
+    int lost = 0;
+    int failed = 0;
+    int deleted = 0;
+    int encrypted = 0;
+    bool certRejected = false;
+    QStringList logAtEnd; // the socket's own log as it ended
+    QList<uint16_t> messages;
+    QList<QByteArray> payloads;
+};
+
+class LinkSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trust.isValid());
+        trust.usePrivateMode();
+    }
+
+    void startServer(bool tls = true)
+    {
+        server = startFakeManager(trust, address, { kPort }, tls);
+        ASSERT_TRUE(server);
+    }
+
+    std::unique_ptr<Probe> probe(int strategy, int kind = kProbeDirect, quint16 port = kPort)
+    {
+        auto p = std::make_unique<Probe>();
+        auto* s = new VSslSocket(kind, nullptr, strategy);
+        p->socket = s;
+        Probe* raw = p.get();
+        QObject::connect(s, &VSslSocket::ready, [raw] { ++raw->ready; });
+        QObject::connect(s, &VSslSocket::lost, [raw] { ++raw->lost; });
+        QObject::connect(s, &VSslSocket::failed, [raw](VSslSocket* socket) {
+            ++raw->failed;
+            raw->certRejected = socket->certRejected();
+        });
+        QObject::connect(s, &QSslSocket::encrypted, [raw] { ++raw->encrypted; });
+        QObject::connect(s, &VSslSocket::deleteSocket, [raw](VSslSocket* socket) {
+            ++raw->deleted;
+            raw->logAtEnd = socket->log().lines();
+            socket->deleteLater();
+        });
+        QObject::connect(s, &VSslSocket::netmsg, [raw](ObjMsg* msg) {
+            raw->messages << msg->opcode();
+            raw->payloads << QByteArray(reinterpret_cast<const char*>(msg->buffer()) + 7, msg->end() - 7);
+            msg->release();
+        });
+        s->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        s->startAttempt(address.toString(), port, 1);
+        return p;
+    }
+
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kTestWaitMs); }
+
+    LoopbackTrust trust;
+    QHostAddress address = processLoopbackAddress(1);
+    std::unique_ptr<FakeManagerServer> server;
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(LinkSocketTest, LinkTestGoesFirstAndEarlierMessagesAreDropped)
+{
+    startServer();
+    ScriptRule slowAnswer;
+    slowAnswer.opcode = OP_IS_VALID_LINK;
+    slowAnswer.delayMs = 150;
+    server->addRule(slowAnswer);
+
+    auto p = probe(kSslFullValidation);
+    p->socket->sendMsg(new ObjMsg(200)); // before the attempt even connected
+    ASSERT_TRUE(waitFor([&] { return p->encrypted == 1; }));
+    p->socket->sendMsg(new ObjMsg(201)); // connected, link test not answered yet
+    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    EXPECT_GT(p->socket->roundTripMs(), 0);
+    p->socket->sendMsg(new ObjMsg(202));
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(202) == 1; }));
+    EXPECT_EQ(server->receivedOpcodes(), (QList<uint16_t> { OP_IS_VALID_LINK, 202 }));
+    EXPECT_TRUE(p->socket->validated());
+    EXPECT_EQ(p->failed, 0);
+}
+
+TEST_F(LinkSocketTest, PlainEntrySendsTheLinkTestOnConnect)
+{
+    startServer(false);
+    auto p = probe(kSslNone);
+    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    EXPECT_EQ(p->encrypted, 0);
+    EXPECT_EQ(server->receivedOpcodes().value(0), OP_IS_VALID_LINK);
+}
+
+TEST_F(LinkSocketTest, SplitAndMergedSegmentsAreFramedWholeAndInOrder)
+{
+    startServer();
+    const QByteArray a = wireBytes(300, "alpha");
+    const QByteArray b = wireBytes(301, "beta");
+    const QByteArray c = wireBytes(302, QByteArray(300, 'c'));
+    // The link test's answer, then two messages in one segment and one over three.
+    ScriptRule chunks;
+    chunks.opcode = OP_IS_VALID_LINK;
+    chunks.action = ScriptRule::Action::Raw;
+    chunks.raw = { wireBytes(OP_IS_VALID_LINK) + a + b + c.left(3), c.mid(3, 100), c.mid(103) };
+    chunks.gapMs = 40;
+    server->addRule(chunks);
+
+    auto p = probe(kSslFullValidation);
+    ASSERT_TRUE(waitFor([&] { return p->messages.size() == 3; }));
+    EXPECT_EQ(p->ready, 1);
+    EXPECT_EQ(p->messages, (QList<uint16_t> { 300, 301, 302 }));
+    EXPECT_EQ(p->payloads.value(0), QByteArray("alpha"));
+    EXPECT_EQ(p->payloads.value(2), QByteArray(300, 'c'));
+    EXPECT_EQ(p->lost + p->failed, 0);
+}
+
+TEST_F(LinkSocketTest, FalseLengthsCloseTheLinkWithTheirLogLine)
+{
+    struct Case {
+        int32_t length;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 0, "Bad message received." }, { 5, "Bad network message" },
+        { 200000000, "Bad messages received." }, // above the limit: refused from the header alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        log.clear();
+        startServer();
+        ScriptRule bad;
+        bad.action = ScriptRule::Action::Raw;
+        bad.raw = { headerDeclaring(c.length) + QByteArray(16, 'b') };
+        bad.delayMs = 100; // after the link test has been answered
+        server->addConnectRule(bad);
+        auto p = probe(kSslFullValidation);
+        ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+        EXPECT_EQ(p->ready, 1);
+        EXPECT_EQ(p->lost, 1);
+        EXPECT_EQ(p->failed, 0);
+        EXPECT_TRUE(p->messages.isEmpty());
+        EXPECT_EQ(log.count(QLatin1String(c.line)), 1);
+        server.reset();
+        QTest::qWait(1);
+    }
+}
+
+TEST_F(LinkSocketTest, UnansweredLinkTestFailsOnceAtTheSecondTick)
+{
+    startServer();
+    ScriptRule silent;
+    silent.opcode = OP_IS_VALID_LINK;
+    silent.action = ScriptRule::Action::Silent;
+    server->addRule(silent);
+
+    auto p = probe(kSslFullValidation);
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
+    EXPECT_TRUE(p->socket->aliveTimerActive());
+    EXPECT_EQ(p->socket->aliveTimerIntervalMs(), kLinkAliveTickMs);
+    p->socket->keepAliveTimer(); // about 10 s: still waiting
+    EXPECT_EQ(p->failed, 0);
+    p->socket->keepAliveTimer(); // about 20 s: given up
+    ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+    EXPECT_EQ(p->failed, 1);
+    EXPECT_EQ(p->lost, 0);
+    EXPECT_EQ(p->ready, 0);
+}
+
+TEST_F(LinkSocketTest, ValidatedLinkThatGoesAwayIsLostOnce)
+{
+    startServer();
+    auto p = probe(kSslFullValidation);
+    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    server->dropAll();
+    ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+    EXPECT_EQ(p->lost, 1);
+    EXPECT_EQ(p->failed, 0);
+    // Messages after the loss are dropped silently.
+    EXPECT_EQ(server->links().size(), 0);
+}
+
+TEST_F(LinkSocketTest, KeepAliveOnlyAfterFiveIdleSeconds)
+{
+    FakeTimerClock clock;
+    startServer();
+    auto p = probe(kSslFullValidation);
+    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    auto tickAndSettle = [&] {
+        p->socket->keepAliveTimer();
+        QTest::qWait(50);
+    };
+    clock.advance(6000);
+    tickAndSettle();
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 1; }));
+    p->socket->sendMsg(new ObjMsg(210));
+    clock.advance(4000);
+    tickAndSettle();
+    EXPECT_EQ(server->countReceived(OP_KEEPALIVE), 1);
+    clock.advance(1000); // 5000 ms since the send: idle long enough
+    tickAndSettle();
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 2; }));
+}
+
+TEST_F(LinkSocketTest, NoProxyMakesTheProbeDirect)
+{
+    startServer();
+    auto p = probe(kSslFullValidation, kProbeHttpsProxy);
+    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    EXPECT_EQ(p->socket->kind(), kProbeDirect);
+}
+
+TEST_F(LinkSocketTest, UnloadablePrivateCertificatesFailAndStillEnd)
+{
+    startServer();
+    usePrivateCaEditionFile(trust.folder() + QStringLiteral("/missing.ini"));
+    auto p = probe(kSslFullValidation);
+    ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+    EXPECT_EQ(p->failed, 1);
+    EXPECT_EQ(server->linkCount(), 0);
+    QTest::qWait(20);
+    EXPECT_TRUE(p->socket.isNull()); // deleted
+    EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("client unable to load certs")).size(), 1);
+}
+
+// Certificates by mode: every strategy checks the chain and the host name.
+TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
+{
+    TestCa otherCa(QStringLiteral("Some Other CA"));
+    struct Case {
+        const char* name;
+        bool privateMode;
+        int strategy;
+        TestCert cert;
+        bool accepted;
+    };
+    const QList<QHostAddress> ip { address };
+    const Case cases[] = {
+        { "private CA, private name", true, kSslFullValidation, trust.privateServerCert(address), true },
+        { "private mode, other CA", true, kSslFullValidation,
+            otherCa.issue(kTestPrivateServerName, { kTestPrivateServerName }, ip), false },
+        { "private mode, other name", true, kSslFullValidation, trust.publicServerCert(address), false },
+        { "public, matching address", false, kSslFullValidation, trust.publicServerCert(address), true },
+        { "public, other name", false, kSslFullValidation, trust.ca().issue("other.test", { "other.test" }, {}),
+            false },
+        { "public, other name, CA only", false, kSslCaValidationOnly,
+            trust.ca().issue("other.test", { "other.test" }, {}), false },
+        { "public, other name, no validation", false, kSslNoValidation,
+            trust.ca().issue("other.test", { "other.test" }, {}), false },
+        { "public, self-signed", false, kSslCaValidationOnly,
+            TestCa::selfSigned(kTestPublicServerName, { kTestPublicServerName }, ip), false },
+    };
+    trust.trustAsPublicCa();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.cert.isValid());
+        gUsePrivateCert = c.privateMode;
+        FakeManagerServer::Options options;
+        options.address = address;
+        options.ports = { kPort };
+        options.certificate = c.cert;
+        server = std::make_unique<FakeManagerServer>();
+        ASSERT_TRUE(server->start(options));
+        auto p = probe(c.strategy);
+        ASSERT_TRUE(waitFor([&] { return p->ready == 1 || p->deleted == 1; }));
+        if (c.accepted) {
+            EXPECT_EQ(p->ready, 1);
+            EXPECT_FALSE(p->certRejected);
+        } else {
+            EXPECT_EQ(p->ready, 0);
+            EXPECT_EQ(p->failed, 1);
+            EXPECT_TRUE(p->certRejected);
+            EXPECT_EQ(server->countReceived(OP_IS_VALID_LINK), 0);
+        }
+        server.reset();
+        QTest::qWait(1);
+    }
+}
