@@ -1,0 +1,470 @@
+#pragma once
+// The client side of the room-server protocol. One instance per room window, on the GUI thread: the
+// state the protocol needs, the requests (built here, handed to the three send operations that the
+// room session implements) and the dispatcher that turns every received message into a callback. Every
+// callback's default does nothing unless its comment says otherwise.
+#include "base/guid.h"
+#include "base/vlist.h"
+#include "protocol/clientMetrics.h"
+#include "store/attributeList.h"
+#include "store/chatRecords.h"
+#include "store/userRecord.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class Annotation;
+class Cache;
+class DBSubItem;
+class MeetingInfo;
+class ObjMsg;
+
+// Opcodes of the room protocol that have no name in the opcode table.
+constexpr uint16_t kOpTaskListSync = 7233;
+constexpr uint16_t kOpRecordingStopped = 17836;
+constexpr uint16_t kOpRequestShareScreen = 30955;
+constexpr uint16_t kOpRequestShareScreenDeclined = 30956;
+constexpr uint16_t kOpAvRemoteSettings = 31284;
+constexpr uint16_t kOpThemeImageRequest = 31394;
+constexpr uint16_t kOpThemeImage = 31395;
+constexpr uint16_t kOpMicMutedByOther = 31708;
+constexpr uint16_t kOpIgnored32017 = 32017;
+constexpr uint16_t kOpMessage32018 = 32018;
+constexpr uint16_t kOpLaunchForAll = 32121;
+constexpr uint16_t kOpChatCopy = 1800;
+constexpr uint16_t kOpChatCopy2 = 1802;
+
+// Meeting roles of the local user and of participants.
+enum MeetingRole : int {
+    MeetingRoleNone = 0,
+    MeetingRolePresenter = 1,
+    MeetingRolePromoted = 2,
+    MeetingRoleParticipant = 3,
+};
+
+// Permission ids that the protocol itself tests.
+constexpr int kPermissionEject = 24;
+constexpr int kPermissionMicrophone = UserRecord::kMicrophonePermission;
+constexpr int kPermissionCamera = UserRecord::kCameraPermission;
+// Permission bytes that hasPermission addresses (ids wrap round beyond them).
+constexpr int kPermissionAddressBytes = 32;
+
+// Room option keys read by the settings.
+constexpr uint32_t kOptionCapacity = 5000;
+constexpr uint32_t kOptionMaxRecordMinutes = 5001;
+constexpr uint32_t kOptionContentLimit = 5002;
+constexpr int kDefaultCapacity = 2;
+constexpr int kDefaultMaxRecordMinutes = 5;
+constexpr uint64_t kNoContentLimit = ~uint64_t(0);
+constexpr int kDefaultSessionKind = 2;
+// Session kinds with a rule of their own.
+constexpr int kSessionKindIgnoresContentLimit = 3;
+constexpr int kSessionKindPrivateCall = 77;
+constexpr uint16_t kFirstStreamIdCounter = 10;
+
+// Users-health reports of a newer format are logged at most this often (process-wide).
+constexpr int64_t kHealthVersionLogIntervalMs = 600000;
+constexpr uint8_t kHealthFormatVersion = 1;
+
+// Data type of shared-notes text blocks.
+constexpr uint16_t kNotesDataType = 8;
+
+// The folder of the room's theme images, below the data directory.
+extern const char* const kThemeImageFolder;
+
+// One theme image of the room.
+struct ImageInfo {
+    QString name;
+    uint64_t version = 0;
+    uint8_t kind = 0; // 2 logo, 3 background
+    uint8_t value = 0;
+    uint8_t style = 0;
+    uint16_t value1 = 0;
+    uint16_t value2 = 0;
+    QString text;
+    QByteArray bytes; // empty: not loaded
+};
+
+struct ThemeColour {
+    uint8_t kind = 0; // 1 the room's theme colour
+    uint8_t style = 0;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+
+// One participant's entry of a users-health report.
+struct UserHealth {
+    uint64_t userId = 0;
+    uint8_t quality = 0;
+    QList<MetricValue> samples; // an unusable sample is (0, all bits set)
+};
+
+// The remote device settings a participant reports (opcode 31284).
+struct AvRemoteSettings {
+    QString device;
+    bool switches[4] = {};
+    uint32_t values[6] = {};
+    QList<QPair<uint32_t, uint32_t>> pairs;
+};
+
+// A metric blob of the client-metrics report.
+struct MetricBlob {
+    uint16_t kind = 0; // 1 to 8 carry bytes
+    QByteArray bytes;
+};
+
+class RoomApi {
+public:
+    RoomApi(uint64_t localUserId, int value1, int value2, uint32_t clientKind);
+    virtual ~RoomApi();
+    RoomApi(const RoomApi&) = delete;
+    RoomApi& operator=(const RoomApi&) = delete;
+
+    // Send paths (implemented by the room session); each takes the message over.
+    virtual void send(ObjMsg* msg, uint8_t flag, uint16_t value) = 0;
+    virtual void sendToServer(ObjMsg* msg) = 0;
+    virtual void sendOnCipherSocket(ObjMsg* msg) = 0;
+
+    // May claim a received message before dispatch.
+    virtual bool filterMessage(ObjMsg* msg);
+    // The dispatcher: the caller's reference passes with the call and is released here, once.
+    virtual void onMessage(ObjMsg* msg);
+
+    // Link events from the room session.
+    void handleConnectionLost();
+
+    // ---- Participants, roles and permissions ----
+    virtual void addUser(uint64_t userId, const QString& name, const QString& email, int addedWith,
+        const QString& versionText, const QString& platformText, const QString& unused, int role,
+        uint8_t permissionCount, const uint8_t* permissionBytes, int clientType);
+    virtual bool removeUser(uint64_t userId);
+    virtual UserRecord* setUserClientType(uint64_t userId, int clientType);
+    uint64_t otherUserId(uint64_t userId) const;
+    void setOwnPermissionBytes(uint8_t count, const uint8_t* bytes);
+    void setOwnOverride(int permissionId, int state);
+    uint8_t permissionByteCount() const { return m_permissionCount; }
+    const uint8_t* permissionBytes() const { return m_permissionBytes; }
+    bool isPresenter() const { return m_meetingRole == MeetingRolePresenter || m_meetingRole == MeetingRolePromoted; }
+    bool isParticipant() const { return m_meetingRole == MeetingRoleParticipant; }
+    void setMeetingRole(int role) { m_meetingRole = role; }
+    int meetingRole() const { return m_meetingRole; }
+    void sendRoomUserHealth(uint8_t quality, uint64_t timeMs, int count, const MetricValue* entries);
+
+    int userCount() const { return m_users.count(); }
+    UserRecord* userAt(int index) const { return m_users.at(index); }
+    UserRecord* findUser(uint64_t userId) const;
+    bool hasUser(uint64_t userId) const { return findUser(userId) != nullptr; }
+    bool hasParticipants() const;
+    UserRecord* findUserByText(const QString& text) const;
+    bool isPendingUser(uint64_t userId) const;
+    VList<uint64_t>& pendingUsers() { return m_pendingUsers; }
+
+    // ---- Room settings, limits and permissions ----
+    void setRoomSettings(int role, uint8_t count, const uint8_t* bytes, const AttributeList& options);
+    bool hasPermission(int id) const;
+    int sessionKind() const { return m_sessionKind; }
+    void setSessionKind(int kind) { m_sessionKind = kind; }
+    virtual void setVideoLayout(int choice);
+    int videoPanelPosition() const;
+    virtual void setVideoPanelLayout(int choice);
+    int videoPanelLayout() const;
+    void sendThemeImageRequest(const QString& name);
+    // The image name as a file name inside the theme folder; empty when nothing safe is left.
+    static QString themeImageFileName(const QString& name);
+    static QString themeImageDirectory();
+
+    // ---- Requests ----
+    void sendStartRecording(const QString& userName, const QString& secondText, bool flag, const QString& description);
+    void sendStopRecording(const QString& userName, const QString& secondText, bool flag);
+    void sendPauseRecording(const QString& userName, const QString& secondText, bool flag);
+    void sendRecordingStopped();
+    void sendRecKeepAlive(uint16_t state);
+    void sendExtendEvent(uint64_t secondId);
+    void sendChangeMeetingRole(uint64_t userId, uint8_t role);
+    void sendRemoveTempMeetingRole();
+    void sendOverridePermission(uint64_t userId, uint8_t permissionId, uint8_t value);
+    void sendChangeParticipantPermissions(uint8_t count, const uint8_t* mask, const uint8_t* values);
+    void sendHand(bool raise);
+    void sendApplaud();
+    void sendUserAwayInRoom(bool away);
+    void sendBlockPrivateChat(bool block);
+    void sendUserNameChanged(const QString& name);
+    void sendSetRoomStatusMsg(const QString& text);
+    void sendRoomExit(uint8_t reason);
+    void sendRequestUserRoomReconnectInfo();
+    void sendPressState(uint8_t state);
+    void sendRequestSystemInfo(uint64_t targetId);
+    void sendRequestSystemInfoDenied(uint64_t requesterId);
+    void sendGetRemoteClipboard(uint64_t targetId);
+    void sendLocalClipboard(uint64_t requesterId, const QString& text);
+    void sendChatDelete();
+    void sendChatCopy(const QString& text);
+    void sendChatCopy2(const QString& text);
+    void sendTakeNotesEdit(uint64_t userId, const QString& text);
+    void sendQuestionAdd(const QuestionRecord& question);
+    void sendQuestionDel(const Guid& questionId);
+    void sendQuestionMeToo(const Guid& questionId, uint32_t value);
+    void sendQuestionDelAll();
+    void sendGetUserProfile(uint64_t userId);
+    void sendGetRecordingUrl(
+        const Guid& itemId, const Guid& dataId, const QString& language, uint8_t flag, uint32_t value);
+    void sendGetContacts(const QString& language);
+    void sendGetInviteRolesAndOptions(uint64_t value, const QString& text1, const QString& text2,
+        const QString& language, const QString& text4, uint8_t flag);
+    void sendInviteToRoom(
+        uint64_t inviteeId, const QString& text1, uint8_t kind, const QString& text2, const QJsonObject& options);
+    void sendLaunchForAll(const Guid& itemId, const QString& text);
+    void sendSetStartupContentId(const Guid& itemId);
+    void sendClientMetrics(const QList<MetricValue>& metrics, const QList<MetricBlob>& blobs);
+    void sendSipMakeCall(const QString& s1, const QString& s2, const QString& s3, const QString& s4, const QString& s5);
+    void sendSipDtmfData(const QString& digits);
+    void sendSipHangUp();
+
+    // ---- Peer-to-peer mode (the part the reset needs) ----
+    void turnOffP2Pmode();
+    bool isP2PModeOn() const { return m_p2pModeOn; }
+    bool isPeerConnected() const { return m_peerConnected; }
+
+    // ---- Accessors for the layers above ----
+    uint64_t roomId() const { return m_roomId; }
+    void setRoomId(uint64_t id) { m_roomId = id; }
+    uint64_t localUserId() const { return m_localUserId; }
+    uint32_t clientKind() const { return m_clientKind; }
+    const QString& roomName() const { return m_roomName; }
+    Cache* cache() const { return m_cache; }
+    const Guid& sessionGuid() const { return m_sessionGuid; }
+    void setSessionGuid(const Guid& guid) { m_sessionGuid = guid; }
+    const QString& language() const { return m_language; }
+    void setLanguage(const QString& language) { m_language = language; }
+    int value1() const { return m_value1; }
+    int value2() const { return m_value2; }
+    const AttributeList& roomOptions() const { return m_roomOptions; }
+    uint32_t capacity() const { return m_capacity; }
+    uint64_t contentLimit() const { return m_contentLimit; }
+    int maxRecordMinutes() const { return m_maxRecordMinutes; }
+    uint64_t maxFileTransferSize() const { return m_maxFileTransferSize; }
+    uint64_t roomSettingValue() const { return m_roomSettingValue; }
+    bool settingsReceived() const { return m_settingsReceived; }
+    const QList<ImageInfo>& themeImages() const { return m_themeImages; }
+    const QList<ThemeColour>& themeColours() const { return m_themeColours; }
+    const Guid& currentItemId() const { return m_currentItemId; }
+    const Guid& shownItemId() const { return m_shownItemId; }
+    const Guid& pendingItemId() const { return m_pendingItemId; }
+    const Guid& startupContentId() const { return m_startupContentId; }
+    uint64_t entryRequestTime() const { return m_entryRequestTime; }
+    bool isBusy() const { return m_busy; }
+    uint16_t streamIdCounter() const { return m_streamIdCounter; }
+    const QString& toolbarConfig() const { return m_toolbarConfig; }
+    // Data requested from the room server (content code 54), by data id, with the request time.
+    QHash<QByteArray, int64_t>& pendingDataRequests() { return m_pendingDataRequests; }
+    VList<Guid>& pendingItemRequests() { return m_pendingItemRequests; }
+    VList<Guid>& pendingSubItemRequests() { return m_pendingSubItemRequests; }
+    VList<Guid>& itemsWithSubItems() { return m_itemsWithSubItems; }
+
+    // Tests: forget when the unsupported users-health format was last logged.
+    static void resetHealthLogTimeForTest();
+
+    // ---- Callbacks ----
+    virtual void connectToES() { }
+    virtual void onLostRoomConnection() { }
+    virtual void onConnectionFailed() { }
+    virtual void onUnhandledMessage(uint16_t opcode) { }
+    virtual void onStreamFrame(ObjMsg* msg) { }
+    virtual void onEnterRoom(ObjMsg* msg) { }
+    virtual void onP2PStunResponse(ObjMsg* msg) { }
+    virtual void stopP2P() { }
+    virtual void onNeedKeyFrame() { }
+    virtual void loadToolbarConfig(const QString& text) { m_toolbarConfig = text; }
+
+    virtual void onFileTransferOffer(
+        uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize, const QStringList& names)
+    {
+    }
+    virtual void onCodecInfoList(uint64_t userId, const QList<uint16_t>& codecs) { }
+    virtual void onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs) { }
+    virtual void onTextNotes(const Guid& dataId, const QByteArray& text, uint32_t value) { }
+    // Takes the annotation over; the default deletes it.
+    virtual void onVideoAnnotation(Annotation* annotation, uint64_t videoOwner, uint16_t streamId);
+    virtual void onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem) { }
+    virtual void onEject(uint64_t ejectedUserId, uint64_t ejectingUserId) { }
+    virtual void onRoomUsersHealth(const QList<UserHealth>& health) { }
+    virtual void onChatBulk(const QList<ChatRecord>& records) { }
+    virtual void onDeleteTableColumns(const Guid& itemId, const QList<int32_t>& ids) { }
+    virtual void onTableRowsInserted(const Guid& itemId, int32_t position, const QList<int32_t>& ids) { }
+    virtual void onDeleteTableRows(const Guid& itemId, const QList<int32_t>& ids) { }
+    virtual void onClearTableCells(const Guid& itemId, const QList<int32_t>& ids) { }
+    virtual void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) { }
+    virtual void onHandDownAll() { }
+    virtual void onRequestSystemInfoDenied() { }
+    virtual void onApplaud() { }
+
+    virtual void onUsersChanged(int value, const QString& text, const QList<uint64_t>* users) { }
+    virtual void onUserEntered(uint64_t userId) { }
+    virtual void onUserGone(uint64_t userId) { }
+    virtual void onRoomUserData() { }
+    virtual void onUserNameChanged(uint64_t userId, const QString& name) { }
+    virtual void onUserAwayInRoom(uint64_t userId, bool away) { }
+    virtual void onMeetingRoleChanged(uint64_t userId, int role) { }
+    virtual void applyPermissions() { }
+    virtual void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) { }
+    // The arrays live only for the call (null when count is 0).
+    virtual void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) { }
+    virtual void onParticipantPermissionsChanged() { }
+    virtual void onGetUserProfileResp(UserRecord* user) { }
+    virtual void onInviteRolesAndOptions(uint64_t requestValue, const QString& text1, const QString& text2,
+        const QString& text3, uint8_t flag, const QList<InviteRole>& roles)
+    {
+    }
+
+    virtual void onRoomSettings() { }
+    virtual void onRoomSettingsChanged() { }
+
+    virtual void onMessage32018(uint64_t value, uint16_t value2) { }
+    virtual void onContacts(const QString& contacts) { }
+
+protected:
+    // Reading helpers: a field past the end reads as zero.
+    static uint8_t readU8(ObjMsg& msg);
+    static uint16_t readU16(ObjMsg& msg);
+    static uint32_t readU32(ObjMsg& msg);
+    static uint64_t readU64(ObjMsg& msg);
+    static Guid readGuid(ObjMsg& msg);
+    // A count read from the wire, cut to the entries of at least entryBytes bytes that the message can
+    // still hold, so a hostile count never drives a long loop or a large allocation.
+    static uint32_t boundedCount(const ObjMsg& msg, uint64_t count, int64_t entryBytes, const char* what);
+    // The session header of requests: session GUID, own user id, u16 0 (text form: the GUID as text).
+    void writeSessionHeader(ObjMsg& msg) const;
+    void writeTextSessionHeader(ObjMsg& msg) const;
+    void sendRequest(ObjMsg* msg) { send(msg, 1, 0); }
+
+private:
+    void dispatch(ObjMsg& msg);
+    void deleteUsers();
+
+    // General handlers.
+    void rcv_OP_FILETRANSFER_OFFER(ObjMsg& msg);
+    void rcv_OP_CODEC_INFO_LIST(ObjMsg& msg);
+    void rcv_OP_TEXT_NOTES(ObjMsg& msg);
+    void rcv_OP_VIDEO_ANNOTATION(ObjMsg& msg);
+    void rcv_OP_VIDEO_ZORDER(ObjMsg& msg);
+    void rcv_OP_EJECT(ObjMsg& msg);
+    void rcv_OP_EJECT_ALL(ObjMsg& msg);
+    void rcv_OP_EJECT_PARTICIPANTS(ObjMsg& msg);
+    void rcv_OP_ROOM_USERS_HEALTH(ObjMsg& msg);
+    void rcv_OP_CHAT_BULK(ObjMsg& msg);
+    void rcv_TableIdList(ObjMsg& msg, uint16_t opcode);
+    void rcv_AvRemoteSettings(ObjMsg& msg);
+    bool ejectorMayEject(uint64_t ejectingUserId, const char* what) const;
+    bool dataIdIsKnown(const Guid& dataId) const;
+
+    // Participants.
+    void rcv_OP_ROOM_DEL_USER(ObjMsg& msg);
+    void rcv_OP_ROOM_USER_DATA(ObjMsg& msg);
+    void rcv_OP_USER_NAME_CHANGED(ObjMsg& msg);
+    void rcv_OP_USER_AWAY_IN_ROOM(ObjMsg& msg);
+    void rcv_OP_MEETING_ROLE_CHANGED(ObjMsg& msg);
+    void rcv_OP_OVERRIDE_PERMISSION_CHANGED(ObjMsg& msg);
+    void rcv_OP_CHANGE_PARTICIPANT_PERMISSIONS(ObjMsg& msg);
+    void rcv_OP_GET_USER_PROFILE_RESP(ObjMsg& msg);
+    void rcv_OP_GET_INVITE_ROLES_AND_OPTIONS_RESP(ObjMsg& msg);
+
+    // Settings.
+    void rcv_OP_SET_ROOM_PERMISSIONS(ObjMsg& msg);
+    void rcv_OP_ROOM_SETTINGS(ObjMsg& msg);
+    void rcv_RoomSettingsChanged(ObjMsg& msg);
+    void applyOptionKeys();
+    void loadMissingThemeImages();
+
+    // Requests' receivers.
+    void rcv_Message32018(ObjMsg& msg);
+    void rcv_OP_GET_CONTACTS_RESP(ObjMsg& msg);
+
+    void writeRecording(
+        uint32_t action, const QString& userName, const QString& secondText, bool flag, const QString* description);
+    void sendUserIdText(uint16_t opcode, const QString& text);
+
+protected:
+    // Identity and session data.
+    uint64_t m_roomId = 0;
+    uint64_t m_localUserId = 0;
+    uint32_t m_clientKind = 0;
+    QString m_roomName;
+    QString m_proxyName;
+    uint64_t m_entryValue = 0;
+    QString m_entryText;
+    QByteArray m_roomKey;
+    uint64_t m_entryValue2 = 1;
+    uint64_t m_entryRequestTime = 0;
+    uint16_t m_udpPort = 0;
+    Guid m_roomGuid;
+    QString m_enterTexts[4];
+    Guid m_enterGuid;
+    Guid m_sessionGuid;
+    uint32_t m_enterValue = 1;
+    QString m_language = QStringLiteral("en");
+    int m_sessionKind = kDefaultSessionKind;
+    bool m_entered = false;
+    bool m_initialUserList = false;
+    bool m_settingsReceived = false;
+    int m_value1 = 0;
+    int m_value2 = 0;
+
+    // Participants and rights.
+    VList<UserRecord*> m_users;
+    VList<uint64_t> m_pendingUsers;
+    int m_meetingRole = MeetingRoleNone;
+    uint8_t m_permissionCount = 0;
+    uint8_t* m_permissionBytes = nullptr;
+    int m_micOverride = UserRecord::kOverrideNone;
+    int m_cameraOverride = UserRecord::kOverrideNone;
+    AttributeList m_roomOptions;
+    uint32_t m_capacity = kDefaultCapacity;
+    uint64_t m_contentLimit = kNoContentLimit;
+    int m_maxRecordMinutes = kDefaultMaxRecordMinutes;
+    uint64_t m_maxFileTransferSize = 0;
+    uint64_t m_roomSettingValue = 0;
+    QList<ImageInfo> m_themeImages;
+    QList<ThemeColour> m_themeColours;
+
+    // Content tree.
+    Cache* m_cache = nullptr;
+    uint64_t m_contentTotal = 0;
+    Guid m_currentItemId;
+    Guid m_shownItemId;
+    Guid m_pendingItemId;
+    bool m_busy = false;
+    Guid m_rememberedItemId;
+    Guid m_startupContentId;
+    VList<Guid> m_pendingItemRequests;
+    VList<Guid> m_pendingSubItemRequests;
+    QHash<QByteArray, int64_t> m_pendingDataRequests;
+    VList<Guid> m_itemsWithSubItems;
+    uint64_t m_treeRequestTimeUs = 0;
+    uint64_t m_treeLoadTimeUs = 0;
+    bool m_treeLoaded = false;
+
+    // Peer-to-peer and other state.
+    bool m_p2pAllowed = true;
+    bool m_p2pModeOn = false;
+    bool m_p2pInitiator = false;
+    bool m_p2pInviteReceived = false;
+    bool m_peerConnected = false;
+    uint64_t m_peerUserId = 0;
+    MeetingInfo* m_meetingInfo = nullptr;
+    uint16_t m_streamIdCounter = kFirstStreamIdCounter;
+    uint16_t m_eventInfoValue = 0;
+    QString m_toolbarConfig;
+};
+
+// The key of a data id in the pending data requests.
+inline QByteArray guidKey(const Guid& id)
+{
+    return QByteArray(reinterpret_cast<const char*>(id.bytes), 16);
+}

@@ -1,0 +1,376 @@
+// Participants of the room: the list, roles, permissions and overrides, profiles and the roles offered
+// for invitations.
+#include "base/log.h"
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kClientTypeAttributeKey = 1;
+constexpr int64_t kUserDataUserMinBytes = 8;
+constexpr int64_t kUserDataAttributeMinBytes = 2;
+
+// Attribute kinds of the participant data.
+enum UserDataKind : uint8_t {
+    KindU32 = 1,
+    KindString = 2,
+    KindBool = 3,
+    KindString2 = 4,
+    KindU8 = 5,
+    KindI16 = 6,
+    KindI64 = 7,
+    KindU64 = 8,
+};
+
+VVariant readUserDataValue(ObjMsg& m, uint8_t kind)
+{
+    switch (kind) {
+    case KindU32: {
+        int32_t v = 0;
+        m.readInt32(v);
+        return VVariant(v);
+    }
+    case KindString:
+    case KindString2:
+        return VVariant(m.readString());
+    case KindBool: {
+        uint8_t v = 0;
+        m.readU8(v);
+        return VVariant(v != 0 ? 1 : 0);
+    }
+    case KindU8: {
+        uint8_t v = 0;
+        m.readU8(v);
+        return VVariant(int(v));
+    }
+    case KindI16: {
+        uint16_t v = 0;
+        m.readU16(v);
+        return VVariant(int(int16_t(v)));
+    }
+    case KindI64: {
+        int64_t v = 0;
+        m.readInt64(v);
+        return VVariant(static_cast<long long>(v));
+    }
+    case KindU64: {
+        uint64_t v = 0;
+        m.readU64(v);
+        return VVariant(static_cast<unsigned long long>(v));
+    }
+    default:
+        return VVariant();
+    }
+}
+
+QJsonObject parseJsonObject(const QString& text, const QString& failureText)
+{
+    if (text.isEmpty())
+        return QJsonObject();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCCritical(logCategoryGeneral).noquote()
+            << failureText + QStringLiteral(".  At offset ") + QString::number(error.offset);
+        return QJsonObject();
+    }
+    return doc.object();
+}
+
+} // namespace
+
+void RoomApi::addUser(uint64_t userId, const QString& name, const QString& email, int addedWith,
+    const QString& versionText, const QString& platformText, const QString&, int role, uint8_t permissionCount,
+    const uint8_t* permissionBytes, int clientType)
+{
+    auto* user = new UserRecord();
+    user->m_userId = userId;
+    user->m_displayName = name;
+    user->m_email = email;
+    user->m_protocolNumber2 = addedWith;
+    user->m_version = versionText;
+    user->m_addedText = platformText;
+    user->m_sessionText = m_enterTexts[0];
+    user->m_entryRole = role;
+    user->m_meetingRole = role;
+    user->m_clientType = clientType;
+    user->setPermissionBits(permissionBytes, permissionBytes ? permissionCount : 0);
+    m_users.append(user);
+}
+
+bool RoomApi::removeUser(uint64_t userId)
+{
+    for (int i = 0; i < m_users.count(); ++i) {
+        UserRecord* user = m_users.at(i);
+        if (user->m_userId == userId) {
+            m_users.removeAt(i);
+            user->release();
+            return true;
+        }
+    }
+    return false;
+}
+
+UserRecord* RoomApi::setUserClientType(uint64_t userId, int clientType)
+{
+    UserRecord* user = findUser(userId);
+    if (user)
+        user->m_clientType = clientType;
+    return user;
+}
+
+uint64_t RoomApi::otherUserId(uint64_t userId) const
+{
+    for (int i = 0; i < m_users.count(); ++i) {
+        if (m_users.at(i)->m_userId != userId)
+            return m_users.at(i)->m_userId;
+    }
+    return 0;
+}
+
+UserRecord* RoomApi::findUser(uint64_t userId) const
+{
+    for (int i = 0; i < m_users.count(); ++i) {
+        if (m_users.at(i)->m_userId == userId)
+            return m_users.at(i);
+    }
+    return nullptr;
+}
+
+bool RoomApi::hasParticipants() const
+{
+    for (int i = 0; i < m_users.count(); ++i) {
+        if (m_users.at(i)->m_meetingRole == MeetingRoleParticipant)
+            return true;
+    }
+    return false;
+}
+
+UserRecord* RoomApi::findUserByText(const QString& text) const
+{
+    for (int i = 0; i < m_users.count(); ++i) {
+        if (m_users.at(i)->m_email == text)
+            return m_users.at(i);
+    }
+    return nullptr;
+}
+
+bool RoomApi::isPendingUser(uint64_t userId) const
+{
+    return m_pendingUsers.contains(userId);
+}
+
+void RoomApi::setOwnPermissionBytes(uint8_t count, const uint8_t* bytes)
+{
+    if (count != m_permissionCount) {
+        delete[] m_permissionBytes;
+        m_permissionBytes = count ? new uint8_t[count] : nullptr;
+        m_permissionCount = count;
+    }
+    if (count) {
+        if (bytes)
+            std::memcpy(m_permissionBytes, bytes, count);
+        else
+            std::memset(m_permissionBytes, 0, count);
+    }
+}
+
+void RoomApi::setOwnOverride(int permissionId, int state)
+{
+    if (permissionId == kPermissionMicrophone)
+        m_micOverride = state;
+    else if (permissionId == kPermissionCamera)
+        m_cameraOverride = state;
+}
+
+void RoomApi::sendRoomUserHealth(uint8_t quality, uint64_t timeMs, int count, const MetricValue* entries)
+{
+    auto* msg = new ObjMsg(OP_ROOM_USER_HEALTH);
+    msg->writeU8(kHealthFormatVersion);
+    msg->writeU8(quality);
+    msg->writeU64(timeMs);
+    msg->writeU16(count);
+    if (entries) {
+        for (int i = 0; i < count; ++i) {
+            const MetricValue e = metricEntryForWire(entries[i]);
+            msg->writeU16(e.id);
+            if (metricIsSigned(e.id))
+                msg->writeInt32(int32_t(e.value));
+            else
+                msg->writeU32(e.value);
+        }
+    }
+    sendRequest(msg);
+}
+
+void RoomApi::rcv_OP_ROOM_DEL_USER(ObjMsg& m)
+{
+    const uint64_t userId = readU64(m);
+    if (removeUser(userId)) {
+        onUserGone(userId);
+        onUsersChanged(0, QString(), nullptr);
+    }
+    if (m_users.count() != 2)
+        turnOffP2Pmode();
+}
+
+void RoomApi::rcv_OP_ROOM_USER_DATA(ObjMsg& m)
+{
+    const int32_t users = int32_t(readU32(m));
+    const uint32_t attributes = readU32(m);
+    if (users <= 0)
+        return;
+    // Every user takes its id and at least two bytes per attribute.
+    const int64_t perUser = kUserDataUserMinBytes + int64_t(attributes) * kUserDataAttributeMinBytes;
+    const uint32_t u = boundedCount(m, uint32_t(users), perUser, "user");
+    bool changed = false;
+    for (uint32_t i = 0; i < u; ++i) {
+        const uint64_t userId = readU64(m);
+        for (uint32_t a = 0; a < attributes && m.hasMore(); ++a) {
+            const uint8_t key = readU8(m);
+            const uint8_t kind = readU8(m);
+            const VVariant value = readUserDataValue(m, kind);
+            if (key == kClientTypeAttributeKey) {
+                setUserClientType(userId, int(uint8_t(value.toInt64())));
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        onRoomUserData();
+}
+
+void RoomApi::rcv_OP_USER_NAME_CHANGED(ObjMsg& m)
+{
+    const uint64_t userId = readU64(m);
+    const QString name = m.readString();
+    UserRecord* user = findUser(userId);
+    if (!user)
+        return;
+    user->m_displayName = name;
+    onUserNameChanged(userId, name);
+}
+
+void RoomApi::rcv_OP_USER_AWAY_IN_ROOM(ObjMsg& m)
+{
+    const uint64_t userId = readU64(m);
+    onUserAwayInRoom(userId, readU8(m) != 0);
+}
+
+void RoomApi::rcv_OP_MEETING_ROLE_CHANGED(ObjMsg& m)
+{
+    const uint64_t userId = readU64(m);
+    const int role = readU8(m);
+    const uint8_t n = readU8(m);
+    QByteArray bytes(n, '\0');
+    if (n > 0)
+        m.readBytes(bytes.data(), n); // a short message leaves zeros
+    UserRecord* user = findUser(userId);
+    if (!user)
+        return;
+    const int oldRole = user->m_meetingRole;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    user->setPermissions(role, n, n ? data : nullptr);
+    if (userId == m_localUserId) {
+        m_meetingRole = role;
+        setOwnPermissionBytes(n, data);
+        applyPermissions();
+    }
+    if (role != oldRole)
+        onMeetingRoleChanged(userId, role);
+}
+
+void RoomApi::rcv_OP_OVERRIDE_PERMISSION_CHANGED(ObjMsg& m)
+{
+    const uint64_t userId = readU64(m);
+    const int permissionId = readU8(m);
+    const int state = readU8(m);
+    if (UserRecord* user = findUser(userId)) {
+        user->setOverridePermission(permissionId, state);
+        onOverridePermissionChanged(userId, permissionId, state);
+    }
+    if (userId == m_localUserId) {
+        setOwnOverride(permissionId, state);
+        applyPermissions();
+    }
+}
+
+void RoomApi::rcv_OP_CHANGE_PARTICIPANT_PERMISSIONS(ObjMsg& m)
+{
+    readGuid(m);
+    readU64(m);
+    readU16(m);
+    const uint8_t n = readU8(m);
+    if (n > 0) {
+        QByteArray mask(n, '\0');
+        QByteArray values(n, '\0');
+        m.readBytes(mask.data(), n);
+        m.readBytes(values.data(), n);
+        onChangeParticipantPermissions(n, reinterpret_cast<const uint8_t*>(mask.constData()),
+            reinterpret_cast<const uint8_t*>(values.constData()));
+    } else {
+        onChangeParticipantPermissions(0, nullptr, nullptr);
+    }
+    onParticipantPermissionsChanged();
+}
+
+void RoomApi::rcv_OP_GET_USER_PROFILE_RESP(ObjMsg& m)
+{
+    readU64(m);
+    readU16(m);
+    readU64(m);
+    const uint64_t userId = readU64(m);
+    m.readString(); // the name is not taken from here
+    const QString email = m.readString();
+    const QString phone = m.readString();
+    const QString company = m.readString();
+    const QString country = m.readString();
+    UserRecord* user = findUser(userId);
+    if (!user)
+        return;
+    user->m_email = email;
+    user->m_phone = phone;
+    user->m_company = company;
+    user->m_country = country;
+    onGetUserProfileResp(user);
+}
+
+void RoomApi::rcv_OP_GET_INVITE_ROLES_AND_OPTIONS_RESP(ObjMsg& m)
+{
+    m.readString();
+    readU64(m);
+    readU16(m);
+    readU64(m);
+    const uint64_t requestValue = readU64(m);
+    const QString text1 = m.readString();
+    const QString text2 = m.readString();
+    const QString text3 = m.readString();
+    const uint8_t flag = readU8(m);
+    QList<InviteRole> roles;
+    const uint8_t roleCount = readU8(m);
+    for (int r = 0; r < roleCount; ++r) {
+        const QString r1 = m.readString();
+        const QString r2 = m.readString();
+        const QString r3 = m.readString();
+        const QString r4 = m.readString();
+        const QString r5 = m.readString();
+        const QJsonObject roleOptions
+            = parseJsonObject(r5, QStringLiteral("Failed to parse room role information for ") + r3);
+        QList<InviteRoleOption> options;
+        const uint8_t optionCount = readU8(m);
+        for (int o = 0; o < optionCount; ++o) {
+            const uint8_t id = readU8(m);
+            const QString name = m.readString();
+            const QString json = m.readString();
+            options.append(InviteRoleOption(
+                id, name, parseJsonObject(json, QStringLiteral("Failed to parse invitation details for ") + name)));
+        }
+        roles.append(InviteRole(r1, r2, r3, r4, roleOptions, options));
+    }
+    onInviteRolesAndOptions(requestValue, text1, text2, text3, flag, roles);
+}

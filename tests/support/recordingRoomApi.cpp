@@ -1,0 +1,377 @@
+#include "support/recordingRoomApi.h"
+
+#include "base/objMsg.h"
+#include "store/annotation.h"
+#include "store/dbItem.h"
+
+namespace {
+
+QString num(uint64_t v)
+{
+    return QString::number(v);
+}
+
+QString joined(const QList<uint16_t>& values)
+{
+    QStringList parts;
+    for (uint16_t v : values)
+        parts.append(QString::number(v));
+    return parts.join(QLatin1Char(','));
+}
+
+QString joined(const QList<int32_t>& values)
+{
+    QStringList parts;
+    for (int32_t v : values)
+        parts.append(QString::number(v));
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+RecordingRoomApi::RecordingRoomApi(uint64_t localUserId, uint32_t clientKind)
+    : RoomApi(localUserId, 0, 0, clientKind)
+{
+}
+
+void RecordingRoomApi::keep(SentRoomMessage::Path path, ObjMsg* msg, uint8_t flag, uint16_t value)
+{
+    msg->finalize();
+    SentRoomMessage s;
+    s.path = path;
+    s.flag = flag;
+    s.value = value;
+    s.opcode = msg->opcode();
+    s.bytes = QByteArray(reinterpret_cast<const char*>(msg->buffer()), msg->end());
+    if (s.bytes.size() >= 7)
+        s.opcode = uint16_t((uint8_t(s.bytes[5]) << 8) | uint8_t(s.bytes[6]));
+    sent.push_back(s);
+    msg->release();
+}
+
+void RecordingRoomApi::send(ObjMsg* msg, uint8_t flag, uint16_t value)
+{
+    keep(SentRoomMessage::Send, msg, flag, value);
+}
+
+void RecordingRoomApi::sendToServer(ObjMsg* msg)
+{
+    keep(SentRoomMessage::ToServer, msg, 0, 0);
+}
+
+void RecordingRoomApi::sendOnCipherSocket(ObjMsg* msg)
+{
+    keep(SentRoomMessage::CipherSocket, msg, 0, 0);
+}
+
+void RecordingRoomApi::receive(uint16_t opcode, const QByteArray& payload)
+{
+    ObjMsg out(opcode);
+    out.writeBytes(payload.constData(), payload.size());
+    out.finalize();
+    onMessage(new ObjMsg(out.buffer(), out.end()));
+}
+
+bool RecordingRoomApi::called(const QString& name) const
+{
+    return countOf(name) > 0;
+}
+
+int RecordingRoomApi::countOf(const QString& name) const
+{
+    int n = 0;
+    for (const QString& line : calls) {
+        if (line == name || line.startsWith(name + QLatin1Char(' ')))
+            ++n;
+    }
+    return n;
+}
+
+void RecordingRoomApi::clearRecords()
+{
+    calls.clear();
+    sent.clear();
+}
+
+void RecordingRoomApi::setUsersForTest(const QList<uint64_t>& ids, int role)
+{
+    for (uint64_t id : ids)
+        addUser(
+            id, QStringLiteral("user %1").arg(id), QString(), 0, QString(), QString(), QString(), role, 0, nullptr, 9);
+}
+
+bool RecordingRoomApi::filterMessage(ObjMsg* msg)
+{
+    return filterOpcode != 0 && msg->opcode() == filterOpcode;
+}
+
+void RecordingRoomApi::stopP2P()
+{
+    record(QStringLiteral("stopP2P"));
+}
+
+void RecordingRoomApi::onNeedKeyFrame()
+{
+    record(QStringLiteral("onNeedKeyFrame"));
+}
+
+void RecordingRoomApi::onLostRoomConnection()
+{
+    record(QStringLiteral("onLostRoomConnection"));
+}
+
+void RecordingRoomApi::onUnhandledMessage(uint16_t opcode)
+{
+    record(QStringLiteral("onUnhandledMessage ") + num(opcode));
+}
+
+void RecordingRoomApi::onStreamFrame(ObjMsg* msg)
+{
+    record(QStringLiteral("onStreamFrame ") + num(msg->opcode()));
+}
+
+void RecordingRoomApi::onEnterRoom(ObjMsg* msg)
+{
+    record(QStringLiteral("onEnterRoom ") + num(msg->opcode()));
+}
+
+void RecordingRoomApi::onP2PStunResponse(ObjMsg* msg)
+{
+    record(QStringLiteral("onP2PStunResponse ") + num(msg->opcode()));
+}
+
+void RecordingRoomApi::onFileTransferOffer(
+    uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize, const QStringList& names)
+{
+    lastNames = names;
+    record(QStringLiteral("onFileTransferOffer %1 %2 %3 %4 %5")
+               .arg(senderId)
+               .arg(addresseeId)
+               .arg(streamId)
+               .arg(totalSize)
+               .arg(names.size()));
+}
+
+void RecordingRoomApi::onCodecInfoList(uint64_t userId, const QList<uint16_t>& codecs)
+{
+    record(QStringLiteral("onCodecInfoList ") + num(userId) + QLatin1Char(' ') + joined(codecs));
+}
+
+void RecordingRoomApi::onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs)
+{
+    record(QStringLiteral("onUserCodecs ") + num(userId) + QLatin1Char(' ') + joined(codecs));
+}
+
+void RecordingRoomApi::onTextNotes(const Guid& dataId, const QByteArray& text, uint32_t value)
+{
+    lastNotes = text;
+    record(QStringLiteral("onTextNotes ") + num(value));
+}
+
+void RecordingRoomApi::onVideoAnnotation(Annotation* annotation, uint64_t videoOwner, uint16_t streamId)
+{
+    lastAnnotation.reset(annotation);
+    record(QStringLiteral("onVideoAnnotation %1 %2").arg(videoOwner).arg(streamId));
+}
+
+void RecordingRoomApi::onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem)
+{
+    record(QStringLiteral("onVideoZorder %1 %2 %3").arg(videoOwner).arg(streamId).arg(subItem.type));
+}
+
+void RecordingRoomApi::onEject(uint64_t ejectedUserId, uint64_t ejectingUserId)
+{
+    record(QStringLiteral("onEject %1 %2").arg(ejectedUserId).arg(ejectingUserId));
+}
+
+void RecordingRoomApi::onRoomUsersHealth(const QList<UserHealth>& health)
+{
+    lastHealth = health;
+    record(QStringLiteral("onRoomUsersHealth ") + num(uint64_t(health.size())));
+}
+
+void RecordingRoomApi::onChatBulk(const QList<ChatRecord>& records)
+{
+    lastChat = records;
+    record(QStringLiteral("onChatBulk ") + num(uint64_t(records.size())));
+}
+
+void RecordingRoomApi::onDeleteTableColumns(const Guid&, const QList<int32_t>& ids)
+{
+    lastIds = ids;
+    record(QStringLiteral("onDeleteTableColumns ") + joined(ids));
+}
+
+void RecordingRoomApi::onTableRowsInserted(const Guid&, int32_t position, const QList<int32_t>& ids)
+{
+    lastIds = ids;
+    record(QStringLiteral("onTableRowsInserted %1 ").arg(position) + joined(ids));
+}
+
+void RecordingRoomApi::onDeleteTableRows(const Guid&, const QList<int32_t>& ids)
+{
+    lastIds = ids;
+    record(QStringLiteral("onDeleteTableRows ") + joined(ids));
+}
+
+void RecordingRoomApi::onClearTableCells(const Guid&, const QList<int32_t>& ids)
+{
+    lastIds = ids;
+    record(QStringLiteral("onClearTableCells ") + joined(ids));
+}
+
+void RecordingRoomApi::onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings)
+{
+    lastAvSettings = settings;
+    record(QStringLiteral("onAvRemoteSettings ") + num(senderId));
+}
+
+void RecordingRoomApi::onHandDownAll()
+{
+    record(QStringLiteral("onHandDownAll"));
+}
+
+void RecordingRoomApi::onRequestSystemInfoDenied()
+{
+    record(QStringLiteral("onRequestSystemInfoDenied"));
+}
+
+void RecordingRoomApi::onApplaud()
+{
+    record(QStringLiteral("onApplaud"));
+}
+
+void RecordingRoomApi::onUsersChanged(int value, const QString&, const QList<uint64_t>*)
+{
+    record(QStringLiteral("onUsersChanged ") + QString::number(value));
+}
+
+void RecordingRoomApi::onUserEntered(uint64_t userId)
+{
+    record(QStringLiteral("onUserEntered ") + num(userId));
+}
+
+void RecordingRoomApi::onUserGone(uint64_t userId)
+{
+    record(QStringLiteral("onUserGone ") + num(userId));
+}
+
+void RecordingRoomApi::onRoomUserData()
+{
+    record(QStringLiteral("onRoomUserData"));
+}
+
+void RecordingRoomApi::onUserNameChanged(uint64_t userId, const QString& name)
+{
+    record(QStringLiteral("onUserNameChanged ") + num(userId) + QLatin1Char(' ') + name);
+}
+
+void RecordingRoomApi::onUserAwayInRoom(uint64_t userId, bool away)
+{
+    record(QStringLiteral("onUserAwayInRoom %1 %2").arg(userId).arg(away ? 1 : 0));
+}
+
+void RecordingRoomApi::onMeetingRoleChanged(uint64_t userId, int role)
+{
+    record(QStringLiteral("onMeetingRoleChanged %1 %2").arg(userId).arg(role));
+}
+
+void RecordingRoomApi::applyPermissions()
+{
+    record(QStringLiteral("applyPermissions"));
+}
+
+void RecordingRoomApi::onOverridePermissionChanged(uint64_t userId, int permissionId, int state)
+{
+    record(QStringLiteral("onOverridePermissionChanged %1 %2 %3").arg(userId).arg(permissionId).arg(state));
+}
+
+void RecordingRoomApi::onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values)
+{
+    QString line = QStringLiteral("onChangeParticipantPermissions ") + QString::number(count);
+    for (int i = 0; i < count; ++i)
+        line += QStringLiteral(" %1/%2").arg(mask[i]).arg(values[i]);
+    record(line);
+}
+
+void RecordingRoomApi::onParticipantPermissionsChanged()
+{
+    record(QStringLiteral("onParticipantPermissionsChanged"));
+}
+
+void RecordingRoomApi::onGetUserProfileResp(UserRecord* user)
+{
+    record(QStringLiteral("onGetUserProfileResp ") + num(user->m_userId) + QLatin1Char(' ') + user->m_email);
+}
+
+void RecordingRoomApi::onInviteRolesAndOptions(uint64_t requestValue, const QString& text1, const QString&,
+    const QString&, uint8_t flag, const QList<InviteRole>& roles)
+{
+    lastRoles = roles;
+    record(
+        QStringLiteral("onInviteRolesAndOptions %1 %2 %3 %4").arg(requestValue).arg(text1).arg(flag).arg(roles.size()));
+}
+
+void RecordingRoomApi::onRoomSettings()
+{
+    record(QStringLiteral("onRoomSettings"));
+}
+
+void RecordingRoomApi::onRoomSettingsChanged()
+{
+    record(QStringLiteral("onRoomSettingsChanged"));
+}
+
+void RecordingRoomApi::onMessage32018(uint64_t value, uint16_t value2)
+{
+    record(QStringLiteral("onMessage32018 %1 %2").arg(value).arg(value2));
+}
+
+void RecordingRoomApi::onContacts(const QString& contacts)
+{
+    record(QStringLiteral("onContacts ") + contacts);
+}
+
+PayloadWriter& PayloadWriter::u8(uint8_t v)
+{
+    m_data.append(char(v));
+    return *this;
+}
+
+PayloadWriter& PayloadWriter::u16(uint16_t v)
+{
+    u8(uint8_t(v >> 8));
+    return u8(uint8_t(v));
+}
+
+PayloadWriter& PayloadWriter::u32(uint32_t v)
+{
+    u16(uint16_t(v >> 16));
+    return u16(uint16_t(v));
+}
+
+PayloadWriter& PayloadWriter::u64(uint64_t v)
+{
+    u32(uint32_t(v >> 32));
+    return u32(uint32_t(v));
+}
+
+PayloadWriter& PayloadWriter::guid(const Guid& g)
+{
+    m_data.append(reinterpret_cast<const char*>(g.bytes), 16);
+    return *this;
+}
+
+PayloadWriter& PayloadWriter::str(const QString& s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    u32(uint32_t(utf8.size()));
+    m_data.append(utf8);
+    return *this;
+}
+
+PayloadWriter& PayloadWriter::bytes(const QByteArray& b)
+{
+    m_data.append(b);
+    return *this;
+}
