@@ -39,6 +39,10 @@ class VclientCodec {
 public:
     static constexpr int kMaxFailedSetUps = 3;
     static constexpr int kRealTimeDeadline = 1;
+    static constexpr int kGoodQualityDeadline = 1000000;
+
+    // Type 1 makes a VclientVP8, 3 a VclientZanvo, any other null. The caller owns the codec.
+    static VclientCodec* create(uint16_t streamId, uint64_t owner, int codecType);
 
     VclientCodec(int codecType, uint16_t streamId, uint64_t owner)
         : m_codecType(codecType)
@@ -59,11 +63,17 @@ public:
 
     // The engine asks for a key frame when a participant needs one.
     void requestKeyFrame() { m_keyFrameRequested = true; }
+    // Good quality instead of real time; only the VP8 encoder uses the deadline.
+    void setQualityDeadline() { m_encodeDeadline = kGoodQualityDeadline; }
 
     int codecType() const { return m_codecType; }
     uint16_t streamId() const { return m_streamId; }
     uint64_t owner() const { return m_owner; }
     uint64_t frameCounter() const { return m_frameCounter; }
+    bool isReady() const { return m_ready; }
+    bool keyFrameRequested() const { return m_keyFrameRequested; }
+    int encodeDeadline() const { return m_encodeDeadline; }
+    int failedSetUps() const { return m_failedSetUps; }
 
 protected:
     int m_codecType;

@@ -1,0 +1,367 @@
+#include "media/codecThreads.h"
+
+#include "base/log.h"
+#include "base/objMsg.h"
+#include "media/genericDecoder.h"
+#include "media/vclientCodec.h"
+#include "media/vclientZanvo.h"
+#include "store/streamFrame.h"
+
+#include <QTransform>
+#include <cstring>
+
+namespace {
+
+bool canPost(const VThread& thread, VMsgReceiver* receiver)
+{
+    return receiver && thread.state() == VThread::StateRunning;
+}
+
+// A picture that owns its pixels, copied row by row (the shorter of the two row lengths).
+QImage* copyRows(const uint8_t* rows, int width, int height, int bytesPerLine, QImage::Format format)
+{
+    QImage* picture = new QImage(width, height, format);
+    if (picture->isNull()) {
+        delete picture;
+        return nullptr;
+    }
+    const int n = qMin(bytesPerLine, int(picture->bytesPerLine()));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture->scanLine(y), rows + size_t(y) * size_t(bytesPerLine), size_t(n));
+    return picture;
+}
+
+// The decoded frame as an owned picture: raw 24-bit rows for pixel kind 3, else an image file.
+QImage* pictureOf(const StreamFrame& frame)
+{
+    if (frame.m_pixelKind == 3) {
+        const int64_t needed = int64_t(frame.m_width) * frame.m_height * 3;
+        if (!frame.m_data || needed <= 0 || needed > frame.m_size)
+            return nullptr;
+        return copyRows(frame.m_data, frame.m_width, frame.m_height, frame.m_width * 3, QImage::Format_RGB888);
+    }
+    const QImage loaded = QImage::fromData(frame.m_data, frame.m_size);
+    if (loaded.isNull())
+        return nullptr;
+    return copyRows(loaded.constBits(), loaded.width(), loaded.height(), int(loaded.bytesPerLine()), loaded.format());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Encoder thread
+
+VclientEncoderThread::VclientEncoderThread(
+    void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType)
+    : m_engine(engine)
+    , m_receiver(receiver)
+    , m_codec(VclientCodec::create(streamId, owner, codecType))
+{
+}
+
+VclientEncoderThread::~VclientEncoderThread()
+{
+    delete m_codec;
+}
+
+void VclientEncoderThread::onThreadEnd()
+{
+    delete m_codec;
+    m_codec = nullptr;
+}
+
+QImage VclientEncoderThread::preparePicture(CapturedFrame& frame)
+{
+    QImage image = frame.m_image;
+    if (image.isNull() && frame.m_raw && frame.m_width > 0 && frame.m_height > 0
+        && frame.m_rawFormat != QImage::Format_Invalid)
+        image = QImage(frame.m_raw, frame.m_width, frame.m_height, frame.m_rawFormat);
+    if (frame.m_targetWidth > 0 && frame.m_targetHeight > 0
+        && (frame.m_targetWidth != frame.m_width || frame.m_targetHeight != frame.m_height))
+        image = image.scaled(frame.m_targetWidth, frame.m_targetHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
+    frame.m_targetWidth = 0;
+    frame.m_targetHeight = 0;
+    if (frame.m_flipVertically)
+        image = image.mirrored(false, true);
+    frame.m_flipVertically = false;
+    if (frame.m_swapRedBlue)
+        image = image.rgbSwapped();
+    frame.m_swapRedBlue = false;
+    if (frame.m_rotation != 0)
+        image = image.transformed(QTransform().rotate(frame.m_rotation, Qt::ZAxis), Qt::FastTransformation);
+    frame.m_rotation = 0;
+    return image;
+}
+
+void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
+{
+    CapturedFrame* captured = static_cast<CapturedFrame*>(msg->object());
+    StreamFrame* encoded = nullptr;
+    if (captured) {
+        QImage image = preparePicture(*captured);
+        if (m_codec && !image.isNull()) {
+            uint8_t* bits = image.bits();
+            encoded = m_codec->encode(
+                bits, int(image.sizeInBytes()), image.width(), image.height(), image.depth() / 8, m_quality);
+        }
+    }
+    if (!canPost(*this, m_receiver)) {
+        if (captured)
+            captured->release();
+        if (encoded)
+            encoded->release();
+        return;
+    }
+    VThreadMsg* out = m_receiver->newMsg(kMsgEncoded);
+    out->setObject(encoded);
+    out->setExtra(captured);
+    m_receiver->postMsg(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoder thread
+
+VclientDecoderThread::VclientDecoderThread(
+    void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType)
+    : m_engine(engine)
+    , m_receiver(receiver)
+    , m_stats(codecType)
+    , m_streamId(streamId)
+    , m_owner(owner)
+{
+    switch (codecType) {
+    case MediaCodecVP8:
+    case MediaCodecH264:
+    case MediaCodecH265:
+        m_libraryDecoder = GenericDecoder::create(codecType, streamId, owner);
+        startTimer(this, kDecodeTimerId, kDecodeIntervalMs);
+        break;
+    case MediaCodecZanvo:
+        m_zanvo = new VclientZanvo(streamId, owner);
+        break;
+    default:
+        break; // no decoder: frames are read and dropped
+    }
+}
+
+VclientDecoderThread::~VclientDecoderThread()
+{
+    killTimer(this, kDecodeTimerId);
+    releaseQueue();
+    delete m_libraryDecoder;
+    delete m_zanvo;
+}
+
+void VclientDecoderThread::releaseQueue()
+{
+    while (m_queue.count() > 0)
+        m_queue.takeFirst()->release();
+}
+
+void VclientDecoderThread::onThreadMsg(VThreadMsg* msg)
+{
+    ObjMsg* frameMsg = static_cast<ObjMsg*>(msg->object());
+    if (!frameMsg)
+        return;
+    if (msg->code() == kMsgStreamFrame)
+        handleStreamFrame(frameMsg);
+    else if (msg->code() == kMsgVideoStream)
+        queueVideoStream(frameMsg);
+}
+
+void VclientDecoderThread::onTimer(int32_t id)
+{
+    if (id == kDecodeTimerId && m_queue.count() > 0)
+        decodeOldest();
+}
+
+void VclientDecoderThread::decodeOldest()
+{
+    ObjMsg* oldest = m_queue.takeFirst();
+    decodeStream(oldest);
+    oldest->release();
+}
+
+void VclientDecoderThread::postPicture(QImage* picture, uint64_t sender, uint16_t streamId, bool keyFrame,
+    int codecType, int frameOption, FrameRectList* rects)
+{
+    if (!canPost(*this, m_receiver)) {
+        delete picture;
+        delete rects;
+        return;
+    }
+    VThreadMsg* out = m_receiver->newMsg(kMsgPicture);
+    out->setObject(picture);
+    out->setExtra(&m_stats);
+    out->append(VVariant(static_cast<long long>(sender)));
+    out->append(VVariant(int(streamId)));
+    out->append(VVariant(keyFrame ? 1 : 0));
+    out->append(VVariant(codecType));
+    out->append(VVariant(frameOption));
+    out->append(VVariant(static_cast<void*>(rects)));
+    m_receiver->postMsg(out);
+}
+
+void VclientDecoderThread::rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height)
+{
+    if (m_lastWidth != -1 && (width != m_lastWidth || height != m_lastHeight)) {
+        if (codecType == MediaCodecZanvo) {
+            delete m_zanvo;
+            m_zanvo = new VclientZanvo(m_streamId, m_owner);
+        } else {
+            delete m_libraryDecoder;
+            m_libraryDecoder = GenericDecoder::create(codecType, m_streamId, sender);
+        }
+    }
+    m_lastWidth = width;
+    m_lastHeight = height;
+}
+
+void VclientDecoderThread::handleStreamFrame(ObjMsg* msg)
+{
+    StreamFrameHeader header;
+    readStreamFrameHeader(*msg, header);
+    m_stats.setSize(header.width, header.height);
+    if (header.payloadSize > kMaxFramePayloadBytes) {
+        vlogPrintf("Size too big: width=%d height=%d, size = %u", header.width, header.height, header.payloadSize);
+        msg->release();
+        return;
+    }
+    if (header.payloadSize == 0) {
+        msg->release();
+        return;
+    }
+    if (header.keyFrame)
+        m_keyFrameSeen = true;
+    else if (!m_keyFrameSeen) {
+        msg->release();
+        return;
+    }
+    m_stats.addFrameSize(int32_t(header.payloadSize));
+    const uint8_t* payload = nullptr;
+    if (!msg->readView(int32_t(header.payloadSize), payload)) {
+        msg->release();
+        return;
+    }
+    rebuildOnSizeChange(header.codecType, header.sender, header.width, header.height);
+    uint64_t roomId = 0;
+    int64_t frameNumber = 0;
+    msg->readU64(roomId);
+    msg->readInt64(frameNumber);
+
+    StreamFrame* decoded = nullptr;
+    if (m_zanvo)
+        decoded = m_zanvo->decode(payload, int(header.payloadSize), header.width, header.height, false);
+    else if (m_libraryDecoder)
+        decoded
+            = m_libraryDecoder->decodeFrame(payload, int(header.payloadSize), header.width, header.height, frameNumber);
+    if (!decoded) {
+        msg->release();
+        return;
+    }
+    QImage* picture = pictureOf(*decoded);
+    decoded->release();
+    msg->release();
+    if (picture)
+        postPicture(picture, header.sender, header.streamId, header.keyFrame != 0, header.codecType, 0, nullptr);
+}
+
+void VclientDecoderThread::queueVideoStream(ObjMsg* msg)
+{
+    VideoStreamHeader header;
+    readVideoStreamHeader(*msg, header);
+    if (header.frameKind == kFrameKindKey) {
+        m_keyFrameSeen = true;
+        if (m_queue.count() > m_queueBound / 2)
+            releaseQueue();
+    } else if (!m_keyFrameSeen) {
+        msg->release();
+        return;
+    }
+    msg->rewindPayload();
+    m_queue.append(msg);
+    while (m_queue.count() > m_queueBound / 2)
+        decodeOldest();
+}
+
+void VclientDecoderThread::applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine)
+{
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = rgb + size_t(y) * size_t(bytesPerLine);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const int r = p[0], g = p[1], b = p[2];
+            if (g > r && r < kGreenKeyMaxRed && b < kGreenKeyMaxBlue && g > b && g > kGreenKeyMinGreen)
+                p[0] = p[1] = p[2] = 0;
+        }
+    }
+}
+
+void VclientDecoderThread::decodeStream(ObjMsg* msg)
+{
+    msg->rewindPayload();
+    VideoStreamHeader header;
+    readVideoStreamHeader(*msg, header);
+    if (header.version > kMaxVideoStreamVersion)
+        return;
+    m_stats.setSize(header.width, header.height);
+    QByteArray paramBlock;
+    if (!readParamBlock(*msg, header.version, header.codecType, paramBlock))
+        return;
+    uint32_t payloadSize = 0;
+    msg->readU32(payloadSize);
+    if (payloadSize == 0 || payloadSize > kMaxFramePayloadBytes)
+        return;
+    const uint8_t* payload = nullptr;
+    if (!msg->readView(int32_t(payloadSize), payload))
+        return;
+    m_stats.addFrameSize(int32_t(payloadSize));
+    rebuildOnSizeChange(header.codecType, header.sender, header.width, header.height);
+    if (header.codecType != MediaCodecVP8 && !codecHasParamBlock(header.codecType))
+        return;
+    if (!m_libraryDecoder)
+        return;
+
+    uint64_t roomId = 0;
+    msg->readU64(roomId);
+    FrameRectList* rects = nullptr;
+    if (header.version == 3) {
+        rects = new FrameRectList;
+        if (!readFrameRects(*msg, *rects)) {
+            delete rects;
+            return;
+        }
+    }
+    int64_t frameNumber = 0;
+    msg->readInt64(frameNumber);
+
+    if (m_paramSetsPending && !paramBlock.isEmpty() && codecHasParamBlock(header.codecType)) {
+        m_paramSetsPending = false;
+        StreamFrame* ignored = m_libraryDecoder->decodeFrame(reinterpret_cast<const uint8_t*>(paramBlock.constData()),
+            paramBlock.size(), header.width, header.height, frameNumber);
+        if (ignored)
+            ignored->release();
+    }
+    StreamFrame* decoded
+        = m_libraryDecoder->decodeFrame(payload, int(payloadSize), header.width, header.height, frameNumber);
+    if (!decoded) {
+        delete rects;
+        return;
+    }
+    bool greenKey = false;
+    if (header.version >= 2) {
+        uint8_t key = 0;
+        greenKey = msg->readU8(key) && key != 0;
+    }
+    QImage* picture = pictureOf(*decoded);
+    decoded->release();
+    if (!picture) {
+        delete rects;
+        return;
+    }
+    if (greenKey)
+        applyGreenKey(picture->bits(), picture->width(), picture->height(), int(picture->bytesPerLine()));
+    if (header.swapRedBlue)
+        *picture = picture->rgbSwapped();
+    postPicture(picture, m_libraryDecoder->owner(), m_libraryDecoder->streamId(), header.frameKind == kFrameKindKey,
+        header.codecType, header.frameOption, rects);
+}

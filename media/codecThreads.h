@@ -1,0 +1,131 @@
+#pragma once
+// The video codec threads of a room: one encoder thread per outgoing camera stream, one decoder
+// thread per received stream (sender and stream id).
+#include "base/refCounter.h"
+#include "base/vlist.h"
+#include "base/vthread.h"
+#include "media/videoFrameMsg.h"
+#include "store/mediaStats.h"
+
+#include <QImage>
+#include <cstdint>
+
+class GenericDecoder;
+class ObjMsg;
+class StreamFrame;
+class VclientCodec;
+class VclientZanvo;
+
+// What the encoder thread reads of a captured frame, with the one-shot transforms it applies and
+// clears. The camera's frame record carries these fields.
+class CapturedFrame : public RefCounter {
+public:
+    CapturedFrame() = default;
+    CapturedFrame(const CapturedFrame&) = delete;
+    CapturedFrame& operator=(const CapturedFrame&) = delete;
+    ~CapturedFrame() override { delete[] m_raw; }
+
+    uint8_t* m_raw = nullptr; // owned; null when the image holds the frame
+    int m_width = 0;
+    int m_height = 0;
+    QImage m_image;
+    uint16_t m_streamId = 0;
+    QImage::Format m_rawFormat = QImage::Format_Invalid;
+    bool m_swapRedBlue = false;
+    int m_rotation = 0;
+    bool m_flipVertically = false;
+    int m_targetWidth = 0;
+    int m_targetHeight = 0;
+};
+
+class VclientEncoderThread : public VThread {
+public:
+    static constexpr int32_t kMsgEncode = 1118; // what the engine posts; any code is taken
+    static constexpr int32_t kMsgEncoded = 1119;
+
+    VclientEncoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
+    ~VclientEncoderThread() override;
+
+    void onThreadMsg(VThreadMsg* msg) override;
+    void onThreadStart() override { }
+    void onThreadEnd() override;
+
+    void setQuality(int quality) { m_quality = quality; }
+    VclientCodec* codec() const { return m_codec; }
+    void* engine() const { return m_engine; }
+
+    // The picture the codec is given: the frame's image (or its raw pixels) with its transforms
+    // applied; the transform fields are cleared.
+    static QImage preparePicture(CapturedFrame& frame);
+
+private:
+    void* m_engine;
+    VMsgReceiver* m_receiver;
+    VclientCodec* m_codec;
+    int m_quality = 0;
+};
+
+class VclientDecoderThread : public VThread {
+public:
+    static constexpr int32_t kMsgStreamFrame = 1111;
+    static constexpr int32_t kMsgVideoStream = 1117;
+    static constexpr int32_t kMsgPicture = 1112;
+    static constexpr int32_t kDecodeTimerId = 100;
+    static constexpr uint32_t kDecodeIntervalMs = 20;
+    static constexpr int32_t kQueueBound = 30;
+    // Green-key limits: a pixel greener than red and blue, and than this, with little red and blue.
+    static constexpr int kGreenKeyMinGreen = 50;
+    static constexpr int kGreenKeyMaxRed = 120;
+    static constexpr int kGreenKeyMaxBlue = 100;
+
+    VclientDecoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
+    ~VclientDecoderThread() override;
+
+    void onThreadMsg(VThreadMsg* msg) override;
+    void onTimer(int32_t id) override;
+    void onThreadStart() override { }
+    void onThreadEnd() override { }
+
+    bool matches(uint16_t streamId, uint64_t owner) const { return streamId == m_streamId && owner == m_owner; }
+
+    // Message 1111: one OP_STREAM_FRAME, decoded at once; the reference is released.
+    void handleStreamFrame(ObjMsg* msg);
+    // Message 1117: one OP_VIDEO_STREAM, queued; the reference goes to the queue.
+    void queueVideoStream(ObjMsg* msg);
+    // Decodes one OP_VIDEO_STREAM read from its start; the caller keeps its reference.
+    void decodeStream(ObjMsg* msg);
+
+    int32_t queuedCount() const { return m_queue.count(); }
+    bool keyFrameSeen() const { return m_keyFrameSeen; }
+    const StreamStats& stats() const { return m_stats; }
+    const GenericDecoder* libraryDecoder() const { return m_libraryDecoder; }
+    const VclientZanvo* zanvoDecoder() const { return m_zanvo; }
+    void* engine() const { return m_engine; }
+    // Test seam: appends to the queue without the catch-up rule.
+    void appendToQueueForTest(ObjMsg* msg) { m_queue.append(msg); }
+
+    // The green-key rule over 24-bit rows (red, green, blue).
+    static void applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine);
+
+private:
+    void rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height);
+    void decodeOldest();
+    void releaseQueue();
+    // Posts the picture to the receiver, or frees what it would carry.
+    void postPicture(QImage* picture, uint64_t sender, uint16_t streamId, bool keyFrame, int codecType, int frameOption,
+        FrameRectList* rects);
+
+    VList<ObjMsg*> m_queue; // oldest first; one reference each
+    void* m_engine;
+    VMsgReceiver* m_receiver;
+    bool m_paramSetsPending = true;
+    int32_t m_queueBound = kQueueBound;
+    GenericDecoder* m_libraryDecoder = nullptr;
+    int m_lastWidth = -1;
+    int m_lastHeight = -1;
+    StreamStats m_stats;
+    VclientZanvo* m_zanvo = nullptr;
+    uint16_t m_streamId;
+    uint64_t m_owner;
+    bool m_keyFrameSeen = false;
+};

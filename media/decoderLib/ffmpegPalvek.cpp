@@ -1,0 +1,211 @@
+// Our own stand-in for the maker's closed decoder library libffmpeg_palvek.so: the same three plain
+// calls, VP8 over libvpx and, when the build found FFmpeg's libavcodec, H.264 and H.265 over it.
+// Pictures are 24-bit RGB rows (red, green, blue) from the top, without padding, owned by the handle.
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
+
+#ifdef PALVEK_DECODER_AVCODEC
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+#endif
+
+#define PALVEK_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr int kKindH264 = 1;
+constexpr int kKindH265 = 2;
+constexpr int kKindVP8 = 3;
+// FFmpeg's AVERROR_INVALIDDATA, answered for data that does not decode.
+constexpr int kInvalidData = -1094995529;
+constexpr int kError = -1;
+constexpr int kUnsupported = -38; // -ENOSYS
+// Pictures beyond this many pixels are refused rather than allocated.
+constexpr int64_t kMaxPixels = 8192LL * 8192LL;
+
+int clip(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+struct Decoder {
+    int kind = 0;
+    std::vector<uint8_t> rgb;
+    vpx_codec_ctx_t vpx {};
+    bool vpxOpen = false;
+#ifdef PALVEK_DECODER_AVCODEC
+    AVCodecContext* av = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* sws = nullptr;
+#endif
+
+    ~Decoder()
+    {
+        if (vpxOpen)
+            vpx_codec_destroy(&vpx);
+#ifdef PALVEK_DECODER_AVCODEC
+        sws_freeContext(sws);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&av);
+#endif
+    }
+
+    bool sizePicture(int width, int height)
+    {
+        if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
+            return false;
+        rgb.resize(size_t(width) * size_t(height) * 3);
+        return true;
+    }
+
+    int decodeVp8(const uint8_t* data, int size, int* width, int* height, uint8_t** picture)
+    {
+        const vpx_codec_err_t error = vpx_codec_decode(&vpx, data, unsigned(size), nullptr, 0);
+        if (error == VPX_CODEC_CORRUPT_FRAME || error == VPX_CODEC_UNSUP_BITSTREAM || error == VPX_CODEC_INVALID_PARAM)
+            return kInvalidData;
+        if (error != VPX_CODEC_OK)
+            return kError;
+        vpx_codec_iter_t iter = nullptr;
+        const vpx_image_t* image = vpx_codec_get_frame(&vpx, &iter);
+        if (!image)
+            return 0;
+        const int w = int(image->d_w);
+        const int h = int(image->d_h);
+        if (!sizePicture(w, h))
+            return kInvalidData;
+        // BT.601 studio range to full-range RGB in 16.16 fixed point.
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* py = image->planes[VPX_PLANE_Y] + size_t(y) * size_t(image->stride[VPX_PLANE_Y]);
+            const uint8_t* pu = image->planes[VPX_PLANE_U] + size_t(y / 2) * size_t(image->stride[VPX_PLANE_U]);
+            const uint8_t* pv = image->planes[VPX_PLANE_V] + size_t(y / 2) * size_t(image->stride[VPX_PLANE_V]);
+            uint8_t* out = rgb.data() + size_t(y) * size_t(w) * 3;
+            for (int x = 0; x < w; ++x) {
+                const int c = 76309 * (py[x] - 16);
+                const int u = pu[x / 2] - 128;
+                const int v = pv[x / 2] - 128;
+                *out++ = uint8_t(clip((c + 104597 * v) >> 16));
+                *out++ = uint8_t(clip((c - 25675 * u - 53279 * v) >> 16));
+                *out++ = uint8_t(clip((c + 132201 * u) >> 16));
+            }
+        }
+        *width = w;
+        *height = h;
+        *picture = rgb.data();
+        return 1;
+    }
+
+#ifdef PALVEK_DECODER_AVCODEC
+    bool openAv(AVCodecID id)
+    {
+        const AVCodec* codec = avcodec_find_decoder(id);
+        if (!codec)
+            return false;
+        av = avcodec_alloc_context3(codec);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!av || !packet || !frame)
+            return false;
+        av->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        av->thread_count = 1;
+        return avcodec_open2(av, codec, nullptr) >= 0;
+    }
+
+    int decodeAv(const uint8_t* data, int size, int* width, int* height, uint8_t** picture)
+    {
+        // av_new_packet adds the zeroed padding the parsers read past the end.
+        if (av_new_packet(packet, size) < 0)
+            return kError;
+        std::memcpy(packet->data, data, size_t(size));
+        int result = avcodec_send_packet(av, packet);
+        av_packet_unref(packet);
+        if (result < 0 && result != AVERROR(EAGAIN))
+            return result;
+        result = avcodec_receive_frame(av, frame);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return 0;
+        if (result < 0)
+            return result;
+        const int w = frame->width;
+        const int h = frame->height;
+        if (!sizePicture(w, h)) {
+            av_frame_unref(frame);
+            return kInvalidData;
+        }
+        sws = sws_getCachedContext(
+            sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws) {
+            av_frame_unref(frame);
+            return kError;
+        }
+        uint8_t* planes[4] = { rgb.data(), nullptr, nullptr, nullptr };
+        int strides[4] = { w * 3, 0, 0, 0 };
+        sws_scale(sws, frame->data, frame->linesize, 0, h, planes, strides);
+        av_frame_unref(frame);
+        *width = w;
+        *height = h;
+        *picture = rgb.data();
+        return 1;
+    }
+#endif
+};
+
+} // namespace
+
+PALVEK_EXPORT int createDecoder(int kind, void** handle)
+{
+    if (!handle)
+        return kError;
+    *handle = nullptr;
+    Decoder* decoder = new (std::nothrow) Decoder;
+    if (!decoder)
+        return kError;
+    decoder->kind = kind;
+    bool opened = false;
+    if (kind == kKindVP8) {
+        opened = vpx_codec_dec_init(&decoder->vpx, vpx_codec_vp8_dx(), nullptr, 0) == VPX_CODEC_OK;
+        decoder->vpxOpen = opened;
+    }
+#ifdef PALVEK_DECODER_AVCODEC
+    else if (kind == kKindH264) {
+        opened = decoder->openAv(AV_CODEC_ID_H264);
+    } else if (kind == kKindH265) {
+        opened = decoder->openAv(AV_CODEC_ID_HEVC);
+    }
+#endif
+    if (!opened) {
+        delete decoder;
+        return kind == kKindVP8 ? kError : kUnsupported;
+    }
+    *handle = decoder;
+    return 0;
+}
+
+PALVEK_EXPORT int decode(void* handle, const uint8_t* data, int size, int* width, int* height, uint8_t** picture)
+{
+    if (!handle || !width || !height || !picture)
+        return kError;
+    if (!data || size <= 0)
+        return kInvalidData;
+    Decoder* decoder = static_cast<Decoder*>(handle);
+    if (decoder->kind == kKindVP8)
+        return decoder->decodeVp8(data, size, width, height, picture);
+#ifdef PALVEK_DECODER_AVCODEC
+    return decoder->decodeAv(data, size, width, height, picture);
+#else
+    return kUnsupported;
+#endif
+}
+
+PALVEK_EXPORT void destroyDecoder(void* handle)
+{
+    delete static_cast<Decoder*>(handle);
+}
