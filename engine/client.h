@@ -3,6 +3,7 @@
 // sockets over every entry, port and path, keeps the first whose link test is answered and reports the
 // outcome through virtual hooks. It never reconnects by itself; its owner decides.
 #include "engine/vSslSocket.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -23,23 +24,8 @@ constexpr int64_t kAttemptRefusalWindowMs = 3000;
 constexpr int kFailureReportDelayMs = 5000;
 constexpr int kNetCheckTimeoutMs = 10000;
 constexpr unsigned long kMonitorStopWaitMs = 1000;
+constexpr unsigned long kMonitorStopSliceMs = 10;
 
-struct RoomConnectionInfo {
-    QString hostName;
-    QString address;
-    int sslStrategy = kSslFullValidation;
-    QList<quint16> ports;
-    quint16 number = 0; // carried along from the room-entry reply; never read here
-    QString text;
-
-    QString target() const { return hostName.isEmpty() ? address : hostName; }
-    bool operator==(const RoomConnectionInfo& o) const
-    {
-        return hostName == o.hostName && address == o.address && sslStrategy == o.sslStrategy && ports == o.ports
-            && number == o.number && text == o.text;
-    }
-    bool operator!=(const RoomConnectionInfo& o) const { return !(*this == o); }
-};
 
 // Outcome of one probe.
 constexpr quint8 kProbeWinner = 0;

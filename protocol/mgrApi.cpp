@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/serverTexts.h"
+#include "base/vsocket.h"
 #include "base/vutil.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr int kShutdownOpcode = 1190;
 constexpr int kClientSettingOpcode = 23100;
 constexpr int kUnknownOpcodeGrowth = 16;
-// gethostname buffer, as the log-on requests have always carried it.
-constexpr int kHostNameBytes = 80;
 constexpr uint16_t kDeviceAlreadyRegisteredCode = 53;
 constexpr uint16_t kLogonOtherPlaceCode = 41;
 constexpr uint16_t kLostManagerCode1 = 1001;
@@ -125,11 +124,7 @@ void MgrApi::disconnectFromMgr() { }
 
 QString MgrApi::localHostName()
 {
-    char name[kHostNameBytes + 1] = {};
-    if (gethostname(name, kHostNameBytes) != 0)
-        return QString();
-    name[kHostNameBytes] = 0;
-    return QString::fromLocal8Bit(name);
+    return hostNameString();
 }
 
 void MgrApi::onHwInfoRequest(QString&, QString&, QString&, QString&, QString&, QString&, QString&) { }

@@ -3,6 +3,7 @@
 // message to a virtual callback with an empty default and keeps the protocol's own session state. It
 // does no input or output: requests go to the virtual send(), received messages come in through
 // onMessage(). Everything runs on the owner's (GUI) thread; nothing here takes a lock.
+#include "base/globals.h"
 #include "base/guid.h"
 #include "protocol/mgrApiTypes.h"
 #include "store/attributeList.h"
@@ -26,7 +27,6 @@ class ObjMsg;
 
 class MgrApi {
 public:
-    static constexpr const char* kClientVersion = "12.13.0.0749";
     static constexpr uint32_t kDefaultClientType = 9;
     static constexpr uint32_t kKioskClientType = 10;
     static constexpr uint32_t kRecordingBotClientType = 17;

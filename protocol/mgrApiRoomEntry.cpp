@@ -68,10 +68,10 @@ void MgrApi::rcv_OP_MS_ENTER_ROOM_RESP_V2(ObjMsg& msg)
         m_keyPerWindow.remove(tag);
     }
 
-    first.kind = u8(msg);
+    first.sslStrategy = u8(msg);
     first.ports = readPorts(msg);
-    first.sharedValue = u16(msg);
-    first.sharedText = text(msg);
+    first.number = u16(msg);
+    first.text = text(msg);
     QList<RoomConnectionInfo> proxies;
     proxies.append(first);
     const uint8_t strategy = u8(msg);
@@ -80,10 +80,10 @@ void MgrApi::rcv_OP_MS_ENTER_ROOM_RESP_V2(ObjMsg& msg)
         RoomConnectionInfo proxy;
         proxy.hostName = text(msg);
         proxy.address = text(msg);
-        proxy.kind = u8(msg);
+        proxy.sslStrategy = u8(msg);
         proxy.ports = readPorts(msg);
-        proxy.sharedValue = first.sharedValue;
-        proxy.sharedText = first.sharedText;
+        proxy.number = first.number;
+        proxy.text = first.text;
         proxies.append(proxy);
     }
     const uint16_t probeDelay = u16(msg);

@@ -7,6 +7,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/mgrApi.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
 
@@ -17,10 +18,6 @@ using namespace mgrwire;
 namespace {
 const char* const kHardwareTokenKey = "hardwareToken";
 const char* const kSettingsGroup = "Settings";
-// The log-on response time metric and the range in which it is reported.
-constexpr uint16_t kLogonTimeMetricId = 1010;
-constexpr int64_t kLogonTimeMinMs = 0;
-constexpr int64_t kLogonTimeMaxMs = 300000;
 
 QString osName()
 {
@@ -413,16 +410,16 @@ void MgrApi::onLoggedOn()
     if (m_logonRequestTime != 0 && int64_t(m_logonRequestTime) < now) {
         const int32_t t = int32_t(now - int64_t(m_logonRequestTime));
         m_logonRequestTime = 0;
-        if (t >= kLogonTimeMinMs && t <= kLogonTimeMaxMs) {
+        if (metricInRange(kMetricLogonResponseTime, t)) {
             auto* metric = new ObjMsg(OP_CLIENT_METRICS);
             metric->writeU16(1);
-            metric->writeU16(kLogonTimeMetricId);
+            metric->writeU16(kMetricLogonResponseTime);
             metric->writeU32(uint32_t(t));
             metric->writeU16(0);
             send(metric);
         } else {
-            VLOG << "Logon response time (" << t << " milliseconds) will not be reported because it's out of range ["
-                 << int32_t(kLogonTimeMinMs) << "..." << int32_t(kLogonTimeMaxMs) << "]";
+            VLOG << responseTimeOutOfRangeText(QStringLiteral("Logon response time"), t,
+                *findMetricDefinition(kMetricLogonResponseTime));
         }
     }
 

@@ -8,14 +8,23 @@
 #include <QVector>
 #include <cstdint>
 
-// One room proxy of a room admission; the room session connects through the list of them.
+// One connection entry: a room proxy of a room admission, or the manager server. The session hands
+// lists of them to the connection manager.
 struct RoomConnectionInfo {
-    QString hostName;
-    QString address;
-    int32_t kind = 0;
+    QString hostName; // may be empty
+    QString address; // the target when the host name is empty
+    int sslStrategy = 1; // FULL_SSL_VALIDATION; the "kind" byte of a room admission
     QList<uint16_t> ports;
-    uint16_t sharedValue = 0; // the same for every entry of one admission
-    QString sharedText; // the same for every entry of one admission
+    uint16_t number = 0; // the same for every entry of one admission; carried along, never read by the link
+    QString text; // the same for every entry of one admission; carried along
+
+    QString target() const { return hostName.isEmpty() ? address : hostName; }
+    bool operator==(const RoomConnectionInfo& o) const
+    {
+        return hostName == o.hostName && address == o.address && sslStrategy == o.sslStrategy && ports == o.ports
+            && number == o.number && text == o.text;
+    }
+    bool operator!=(const RoomConnectionInfo& o) const { return !(*this == o); }
 };
 
 // One group of the room list. Owner groups (rooms owned through another party) have id 0.

@@ -198,11 +198,11 @@ TEST_F(MgrApiRoomEntry, FurtherProxiesInheritTheSharedValues)
     EXPECT_EQ(api.lastRoomKey, QByteArray(32, '\x5a'));
     ASSERT_EQ(api.lastProxies.size(), 3);
     EXPECT_EQ(api.lastProxies[0].hostName, QStringLiteral("proxy1.test"));
-    EXPECT_EQ(api.lastProxies[0].kind, 4);
+    EXPECT_EQ(api.lastProxies[0].sslStrategy, 4);
     EXPECT_EQ(api.lastProxies[0].ports, QList<uint16_t>({ 443, 5228 }));
     for (const RoomConnectionInfo& p : api.lastProxies) {
-        EXPECT_EQ(p.sharedValue, 77);
-        EXPECT_EQ(p.sharedText, QStringLiteral("shared"));
+        EXPECT_EQ(p.number, 77);
+        EXPECT_EQ(p.text, QStringLiteral("shared"));
     }
     EXPECT_EQ(api.lastProxies[2].hostName, QStringLiteral("proxy3.test"));
     EXPECT_EQ(api.lastProxies[2].ports, QList<uint16_t>({ 8001 }));
