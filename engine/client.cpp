@@ -151,8 +151,12 @@ void QClient::stopMonitor()
 {
     if (!m_monitor || !m_monitor->isRunning())
         return;
-    m_monitor->stopLoop();
-    m_monitor->wait(kMonitorStopWaitMs);
+    // A stop that comes before the thread's event loop runs is not seen by it; repeat until it ends.
+    for (unsigned long waited = 0; waited < kMonitorStopWaitMs; waited += kMonitorStopSliceMs) {
+        m_monitor->stopLoop();
+        if (m_monitor->wait(kMonitorStopSliceMs))
+            break;
+    }
 }
 
 void QClient::send(ObjMsg* msg)

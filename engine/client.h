@@ -26,7 +26,6 @@ constexpr int kNetCheckTimeoutMs = 10000;
 constexpr unsigned long kMonitorStopWaitMs = 1000;
 constexpr unsigned long kMonitorStopSliceMs = 10;
 
-
 // Outcome of one probe.
 constexpr quint8 kProbeWinner = 0;
 constexpr quint8 kProbeTooSlow = 1;

@@ -27,7 +27,11 @@ MonitorHostAddrs::MonitorHostAddrs()
     connect(this, &QThread::started, this, &MonitorHostAddrs::onThreadStarted, Qt::DirectConnection);
 }
 
-MonitorHostAddrs::~MonitorHostAddrs() = default;
+MonitorHostAddrs::~MonitorHostAddrs()
+{
+    // Left over when the thread was stopped before its loop ran (the clean-up hook did not run).
+    delete m_timer;
+}
 
 void MonitorHostAddrs::setAddressSourceForTest(AddressSource source)
 {

@@ -1,0 +1,109 @@
+#include "engine/hostAddrs.h"
+
+#include "engineTestUtil.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QHostAddress> g_addresses;
+
+QList<QHostAddress> fakeAddresses()
+{
+    return g_addresses;
+}
+
+class AddressWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_addresses = { QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") };
+        MonitorHostAddrs::setAddressSourceForTest(&fakeAddresses);
+    }
+    void TearDown() override { MonitorHostAddrs::setAddressSourceForTest(nullptr); }
+
+    // Starts a watch, changes the addresses, runs the 10 s check at once; answers the change signals.
+    int changesAfter(const QList<QHostAddress>& later)
+    {
+        MonitorHostAddrs monitor;
+        QSignalSpy armed(&monitor, &MonitorHostAddrs::watchArmed);
+        QSignalSpy changed(&monitor, &MonitorHostAddrs::addrchanged);
+        monitor.start();
+        EXPECT_TRUE(armed.wait(kTestWaitMs) || armed.count() == 1);
+        g_addresses = later;
+        QMetaObject::invokeMethod(&monitor, "onAddrTimer", Qt::BlockingQueuedConnection);
+        QCoreApplication::processEvents();
+        const int n = changed.count();
+        EXPECT_TRUE(MonitorHostAddrs::sameAddresses(monitor.watchedAddresses(), later));
+        monitor.stopLoop();
+        EXPECT_TRUE(monitor.wait(kTestWaitMs));
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(AddressWatchTest, ReportsChangedAddressesNotJustChangedCounts)
+{
+    struct Case {
+        const char* name;
+        QList<QHostAddress> later;
+        int changes;
+    };
+    const Case cases[] = {
+        { "same", { QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") }, 0 },
+        { "same, other order", { QHostAddress("10.1.2.3"), QHostAddress("127.0.0.1") }, 0 },
+        { "one added (a VPN came up)",
+            { QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3"), QHostAddress("172.16.0.9") }, 1 },
+        { "one replaced, same count", { QHostAddress("127.0.0.1"), QHostAddress("10.9.9.9") }, 1 },
+        { "one gone", { QHostAddress("127.0.0.1") }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_addresses = { QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") };
+        EXPECT_EQ(changesAfter(c.later), c.changes);
+    }
+}
+
+TEST_F(AddressWatchTest, TheCheckIsArmedForTenSecondsInTheMonitorsThread)
+{
+    MonitorHostAddrs monitor;
+    QThread* seenIn = nullptr;
+    QObject::connect(
+        &monitor, &MonitorHostAddrs::watchArmed, &monitor, [&] { seenIn = QThread::currentThread(); },
+        Qt::DirectConnection);
+    QSignalSpy armed(&monitor, &MonitorHostAddrs::watchArmed);
+    monitor.start();
+    ASSERT_TRUE(armed.wait(kTestWaitMs) || armed.count() == 1);
+    EXPECT_EQ(seenIn, static_cast<QThread*>(&monitor));
+    EXPECT_EQ(kAddressWatchDelayMs, 10000);
+    monitor.stopLoop();
+    EXPECT_TRUE(monitor.wait(kTestWaitMs));
+}
+
+TEST(NameLookup, AnswersIPv4OrZero)
+{
+    EXPECT_EQ(WorkerDNS_lookup::lookupIPv4(QStringLiteral("127.0.0.5")), 0x7F000005u);
+    EXPECT_EQ(WorkerDNS_lookup::lookupIPv4(QStringLiteral("no-such-host.invalid")), 0u);
+    EXPECT_EQ(WorkerDNS_lookup::lookupIPv4(QStringLiteral("::1")), 0u); // first address is IPv6
+}
+
+TEST(NameLookup, RunsOnItsOwnThreadAndEnds)
+{
+    auto* thread = new QThread();
+    auto* worker = new WorkerDNS_lookup(QStringLiteral("10.20.30.40"));
+    worker->moveToThread(thread);
+    quint32 result = 1;
+    bool finished = false;
+    QObject::connect(thread, &QThread::started, worker, &WorkerDNS_lookup::process);
+    QObject::connect(worker, &WorkerDNS_lookup::finished, thread, &QThread::quit);
+    QObject::connect(worker, &WorkerDNS_lookup::finished, worker, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(worker, &WorkerDNS_lookup::lookupComplete, qApp, [&](quint32 address) { result = address; });
+    QObject::connect(thread, &QThread::finished, qApp, [&] { finished = true; });
+    thread->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kTestWaitMs));
+    EXPECT_EQ(result, 0x0A141E28u);
+}

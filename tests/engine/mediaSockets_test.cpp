@@ -1,0 +1,340 @@
+#include "engine/mediaSockets.h"
+
+#include "base/globals.h"
+#include "engineTestUtil.h"
+#include "protocol/opcodes.h"
+#include "servers/loopback.h"
+#include "support/testReceiver.h"
+
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QByteArray keyOf(char fill)
+{
+    return QByteArray(kRoomKeyBytes, fill);
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, kTestWaitMs);
+}
+
+struct UdpEnd {
+    explicit UdpEnd(const QHostAddress& address, quint16 port, const QList<QByteArray>& keys)
+    {
+        socket = std::make_unique<VUdpSocket>();
+        QObject::connect(socket.get(), &VUdpSocket::netmsg, [this](ObjMsg* msg) {
+            opcodes << msg->opcode();
+            msg->rewindPayload();
+            texts << msg->readString();
+            msg->release();
+        });
+        QObject::connect(socket.get(), &VUdpSocket::udpmsghandled, [this] { ++handled; });
+        QObject::connect(socket.get(), &VUdpSocket::ready, [this] { ++ready; });
+        QObject::connect(socket.get(), &VUdpSocket::lost, [this] { ++lost; });
+        socket->makeConnection(address, port, keys.value(0));
+        for (int i = 1; i < keys.size(); ++i)
+            socket->addKey(keys[i]);
+    }
+    void sendText(uint16_t opcode, const QString& text)
+    {
+        auto* msg = new ObjMsg(opcode);
+        msg->writeString(text);
+        EXPECT_EQ(socket->sendMsg(msg), 0);
+    }
+    std::unique_ptr<VUdpSocket> socket;
+    QList<uint16_t> opcodes;
+    QStringList texts;
+    int handled = 0;
+    int ready = 0;
+    int lost = 0;
+};
+
+class UdpSocketTest : public ::testing::Test {
+protected:
+    QHostAddress address = processLoopbackAddress(1);
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(UdpSocketTest, DatagramsTravelEncipheredWithTheRoomKey)
+{
+    UdpEnd a(address, 5301, { keyOf('k') });
+    UdpEnd b(address, 5302, { keyOf('k') });
+    QUdpSocket tap;
+    ASSERT_TRUE(tap.bind(address, 5303));
+    EXPECT_EQ(a.ready, 1);
+    a.socket->setPeer(address, 5302);
+    a.sendText(300, QStringLiteral("secret words"));
+    ASSERT_TRUE(waitFor([&] { return b.opcodes.size() == 1; }));
+    EXPECT_EQ(b.opcodes.value(0), 300);
+    EXPECT_EQ(b.texts.value(0), QStringLiteral("secret words"));
+
+    a.socket->setPeer(address, 5303); // what the wire carries
+    a.sendText(300, QStringLiteral("secret words"));
+    ASSERT_TRUE(waitFor([&] { return tap.hasPendingDatagrams(); }));
+    const QByteArray wire = tap.receiveDatagram().data();
+    EXPECT_FALSE(wire.contains("secret words"));
+    EXPECT_EQ(wire.size(), 7 + 4 + 4 + 12); // header, check word, length, text
+}
+
+TEST_F(UdpSocketTest, NewerKeyTakesOverOnlyWhenADatagramAuthenticatesUnderIt)
+{
+    UdpEnd sender(address, 5311, { keyOf('n') });
+    UdpEnd receiver(address, 5312, { keyOf('o'), keyOf('n') });
+    sender.socket->setPeer(address, 5312);
+    receiver.socket->setPeer(address, 5311);
+
+    // A forged datagram opens under neither key: both stay.
+    QUdpSocket forger;
+    const QByteArray forged = wireBytes(300, QByteArray(24, 'f'));
+    forger.writeDatagram(forged, address, 5312);
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Bad UDP network message.")); }));
+    EXPECT_EQ(receiver.socket->keyCount(), 2);
+    EXPECT_TRUE(receiver.opcodes.isEmpty());
+
+    sender.sendText(301, QStringLiteral("under the new key"));
+    ASSERT_TRUE(waitFor([&] { return receiver.opcodes.size() == 1; }));
+    EXPECT_EQ(receiver.texts.value(0), QStringLiteral("under the new key"));
+    EXPECT_EQ(receiver.socket->keyCount(), 1);
+
+    // From now on the receiver sends under the newer key, which the sender opens.
+    receiver.sendText(302, QStringLiteral("reply"));
+    ASSERT_TRUE(waitFor([&] { return sender.opcodes.size() == 1; }));
+    EXPECT_EQ(sender.texts.value(0), QStringLiteral("reply"));
+}
+
+TEST_F(UdpSocketTest, ShortDatagramsAreIgnoredAndBadOnesLoggedFirstAndEveryHundredFirst)
+{
+    UdpEnd b(address, 5321, {});
+    QUdpSocket raw;
+    raw.writeDatagram(QByteArray(6, 'x'), address, 5321);
+    QByteArray bad = wireBytes(300);
+    bad[0] = char(bad[0] ^ 0x55); // wrong check character
+    ASSERT_EQ(bad.size(), 7);
+    raw.writeDatagram(bad, address, 5321);
+    ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 1; }));
+    EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 1);
+    for (int i = 0; i < 99; ++i)
+        raw.writeDatagram(bad, address, 5321);
+    ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 100; }));
+    EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 1);
+    raw.writeDatagram(bad, address, 5321); // the 101st
+    ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 0; }));
+    EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 2);
+    EXPECT_TRUE(b.opcodes.isEmpty());
+}
+
+TEST_F(UdpSocketTest, PingIsAnsweredToItsSenderAndThePeerStays)
+{
+    UdpEnd b(address, 5331, {});
+    const QHostAddress elsewhere = processLoopbackAddress(2);
+    b.socket->setPeer(elsewhere, 5339);
+    QUdpSocket prober;
+    ASSERT_TRUE(prober.bind(address, 5332));
+    ObjMsg ping(OP_PING);
+    ping.writeIPv4(0x0A000001u);
+    ping.writeUShort(4242);
+    ping.finalize();
+    prober.writeDatagram(reinterpret_cast<const char*>(ping.buffer()), ping.end(), address, 5331);
+    ASSERT_TRUE(waitFor([&] { return prober.hasPendingDatagrams(); }));
+    const QByteArray answer = prober.receiveDatagram().data();
+    ObjMsg reply(reinterpret_cast<const uint8_t*>(answer.constData()), int32_t(answer.size()));
+    ASSERT_TRUE(reply.isValid());
+    EXPECT_EQ(reply.opcode(), OP_PING_RESPONSE);
+    reply.rewindPayload();
+    EXPECT_EQ(reply.readIPv4(), 0x0A000001u);
+    uint16_t port = 0;
+    EXPECT_TRUE(reply.readU16(port));
+    EXPECT_EQ(port, 4242);
+    EXPECT_EQ(b.handled, 1);
+    EXPECT_EQ(b.socket->destAddress(), elsewhere);
+    EXPECT_EQ(b.socket->destPort(), 5339);
+}
+
+TEST_F(UdpSocketTest, SendDatagramEdges)
+{
+    UdpEnd a(address, 5341, {});
+    EXPECT_EQ(a.socket->sendDatagram("abc", 3), 0); // no peer: nothing, 0
+    QUdpSocket tap;
+    ASSERT_TRUE(tap.bind(address, 5342));
+    a.socket->setPeer(address, 5342);
+    EXPECT_EQ(a.socket->sendDatagram("abc", 0), -1);
+    const QByteArray zeros(10, '\0');
+    EXPECT_EQ(a.socket->sendDatagram(zeros.constData(), zeros.size()), 0);
+    ASSERT_TRUE(waitFor([&] { return tap.hasPendingDatagrams(); }));
+    EXPECT_EQ(tap.receiveDatagram().data(), zeros);
+}
+
+TEST_F(UdpSocketTest, KeepAlivesWhileUdpIsAllowedThenTheSocketCloses)
+{
+    const bool allowed = gAllowUDP;
+    UdpEnd a(address, 5351, {});
+    EXPECT_TRUE(a.socket->aliveTimerActive());
+    QUdpSocket tap;
+    ASSERT_TRUE(tap.bind(address, 5352));
+    a.socket->setPeer(address, 5352);
+    gAllowUDP = true;
+    a.socket->keepAliveTimer();
+    ASSERT_TRUE(waitFor([&] { return tap.hasPendingDatagrams(); }));
+    EXPECT_EQ(tap.receiveDatagram().data(), wireBytes(OP_KEEPALIVE));
+    gAllowUDP = false;
+    a.socket->keepAliveTimer();
+    EXPECT_EQ(a.lost, 1);
+    gAllowUDP = allowed;
+}
+
+// ---------------------------------------------------------------- TCP cipher socket
+
+namespace {
+
+struct TcpEnd {
+    explicit TcpEnd(VTcpSocket* s)
+        : socket(s)
+    {
+        QObject::connect(s, &VTcpSocket::ready, [this] { ++ready; });
+        QObject::connect(s, &VTcpSocket::lost, [this] { ++lost; });
+        QObject::connect(s, &VTcpSocket::failed, [this] { ++failed; });
+        QObject::connect(s, &VTcpSocket::netmsg, [this](ObjMsg* msg) {
+            opcodes << msg->opcode();
+            msg->rewindPayload();
+            texts << msg->readString();
+            msg->release();
+        });
+    }
+    ~TcpEnd() { delete socket; }
+    QPointer<VTcpSocket> socket;
+    int ready = 0;
+    int lost = 0;
+    int failed = 0;
+    QList<uint16_t> opcodes;
+    QStringList texts;
+};
+
+class TcpSocketTest : public ::testing::Test {
+protected:
+    void listenWrapped(const QByteArray& key)
+    {
+        ASSERT_TRUE(server.listen(address, 5229));
+        QObject::connect(&server, &QTcpServer::newConnection, [this, key] {
+            auto* s = new VTcpSocket(server.nextPendingConnection());
+            s->addKey(key);
+            accepted = std::make_unique<TcpEnd>(s);
+        });
+    }
+    QHostAddress address = processLoopbackAddress(1);
+    P2PTcpServer server;
+    std::unique_ptr<TcpEnd> accepted;
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(TcpSocketTest, OutgoingLinkValidatesOnceAndCarriesEncipheredMessages)
+{
+    listenWrapped(keyOf('t'));
+    TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
+    out.socket->connectTo(address, 5229, keyOf('t'));
+    EXPECT_EQ(out.socket->lineTimerIntervalMs(), kTcpLineConnectTickMs);
+    ASSERT_TRUE(waitFor([&] { return out.ready == 1; }));
+    EXPECT_EQ(out.socket->lineTimerIntervalMs(), kTcpLineTickMs);
+    ASSERT_TRUE(accepted);
+
+    auto* msg = new ObjMsg(300);
+    msg->writeString(QStringLiteral("over tcp"));
+    out.socket->sendMsg(msg);
+    ASSERT_TRUE(waitFor([&] { return accepted->opcodes.size() == 1; }));
+    EXPECT_EQ(accepted->texts.value(0), QStringLiteral("over tcp"));
+
+    // A line check: the accepted side echoes it, and a second answer changes nothing.
+    out.socket->onTimer();
+    QTest::qWait(100);
+    EXPECT_EQ(out.ready, 1);
+    EXPECT_EQ(out.lost + out.failed, 0);
+}
+
+TEST_F(TcpSocketTest, MessagesBeforeTheLinkTestAreDropped)
+{
+    QTcpServer raw;
+    ASSERT_TRUE(raw.listen(address, 5229));
+    TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
+    out.socket->connectTo(address, 5229, QByteArray());
+    ASSERT_TRUE(raw.waitForNewConnection(kTestWaitMs));
+    QTcpSocket* peer = raw.nextPendingConnection();
+    ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 7; }));
+    out.socket->sendMsg(new ObjMsg(300));
+    QTest::qWait(100);
+    EXPECT_EQ(peer->readAll(), wireBytes(OP_IS_VALID_LINK)); // only the link test
+}
+
+TEST_F(TcpSocketTest, SilentLinesClose)
+{
+    FakeTimerClock clock;
+    // Accepted and validated: silence ends it with lost only.
+    listenWrapped(QByteArray());
+    TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
+    out.socket->connectTo(address, 5229, QByteArray());
+    ASSERT_TRUE(waitFor([&] { return out.ready == 1 && accepted; }));
+    clock.advance(31000);
+    accepted->socket->onTimer();
+    EXPECT_TRUE(log.contains(QStringLiteral("Line went silent")));
+    ASSERT_TRUE(waitFor([&] { return accepted->lost == 1; }));
+    EXPECT_EQ(accepted->failed, 0);
+
+    // Outgoing, never validated: failed first, then lost.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(address, 5230));
+    TcpEnd quiet(new VTcpSocket(static_cast<QObject*>(nullptr)));
+    quiet.socket->connectTo(address, 5230, QByteArray());
+    ASSERT_TRUE(mute.waitForNewConnection(kTestWaitMs));
+    QTcpSocket* silentPeer = mute.nextPendingConnection();
+    ASSERT_TRUE(waitFor([&] { return silentPeer->bytesAvailable() >= 7; }));
+    clock.advance(20000);
+    quiet.socket->onTimer();
+    EXPECT_EQ(quiet.failed, 0); // 20 s: not yet
+    clock.advance(11001);
+    quiet.socket->onTimer();
+    EXPECT_EQ(quiet.failed, 1);
+    ASSERT_TRUE(waitFor([&] { return quiet.lost == 1; }));
+}
+
+TEST_F(TcpSocketTest, TheSixthBadMessageClosesTheCarrier)
+{
+    QTcpServer raw;
+    ASSERT_TRUE(raw.listen(address, 5229));
+    TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
+    out.socket->connectTo(address, 5229, QByteArray());
+    ASSERT_TRUE(raw.waitForNewConnection(kTestWaitMs));
+    QTcpSocket* peer = raw.nextPendingConnection();
+    QByteArray bad = wireBytes(300);
+    bad[0] = char(bad[0] ^ 0x55);
+    peer->write(bad.repeated(5));
+    ASSERT_TRUE(waitFor([&] { return out.socket->badCount() == 5; }));
+    EXPECT_EQ(out.lost, 0);
+    EXPECT_EQ(log.count(QStringLiteral("opcode = 300 msgsize 7")), 5);
+    peer->write(bad);
+    ASSERT_TRUE(waitFor([&] { return out.lost == 1; }));
+    EXPECT_EQ(out.socket->badCount(), 6);
+}
+
+TEST_F(TcpSocketTest, AcceptedConnectionAnswersEveryLinkTest)
+{
+    listenWrapped(QByteArray());
+    QTcpSocket client;
+    client.connectToHost(address, 5229);
+    ASSERT_TRUE(client.waitForConnected(kTestWaitMs));
+    // Its own link test comes first, then one answer per test sent.
+    ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 7; }));
+    EXPECT_EQ(client.readAll(), wireBytes(OP_IS_VALID_LINK));
+    client.write(wireBytes(OP_IS_VALID_LINK).repeated(2));
+    ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 14; }));
+    QTest::qWait(50);
+    EXPECT_EQ(client.readAll(), wireBytes(OP_IS_VALID_LINK).repeated(2));
+}
