@@ -209,6 +209,12 @@ void RoomApi::dispatch(ObjMsg& m)
         rcv_AvRemoteSettings(m);
         break;
 
+    case OP_CONTENT:
+        onContent(m);
+        break;
+    case OP_ES_ROOM_ADD_USER:
+        rcv_OP_ES_ROOM_ADD_USER(m);
+        break;
     case OP_ROOM_DEL_USER:
         rcv_OP_ROOM_DEL_USER(m);
         break;

@@ -6,6 +6,7 @@
 #include "base/guid.h"
 #include "base/vlist.h"
 #include "protocol/clientMetrics.h"
+#include "protocol/mgrApiTypes.h"
 #include "store/attributeList.h"
 #include "store/chatRecords.h"
 #include "store/userRecord.h"
@@ -21,6 +22,8 @@
 
 class Annotation;
 class Cache;
+class DBData;
+class DBItem;
 class DBSubItem;
 class MeetingInfo;
 class ObjMsg;
@@ -139,6 +142,50 @@ public:
 
     // Link events from the room session.
     void handleConnectionLost();
+
+    // ---- Room entry ----
+    // The admission from the manager session.
+    virtual void onEnterRoomInfo(uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
+        const QString& sessionText, const QString& roomName, uint64_t accountValue, int role, uint8_t permissionCount,
+        const uint8_t* permissionBytes, const AttributeList& options, const QList<RoomConnectionInfo>& proxies,
+        uint8_t strategy, uint16_t probeDelay, uint64_t requestTimeMs);
+    // The room link is up: asks the room to let the user in.
+    virtual void onConnectedToRoomHost();
+    // OP_ENTER_ROOM; the room session calls this default first.
+    virtual void onEnterRoom(ObjMsg* msg);
+    // The client type that a participant's platform code stands for.
+    static int clientTypeForPlatform(uint8_t platformCode);
+    // The name of a client kind in the entry-time report.
+    static QString clientKindName(uint32_t clientKind);
+    // Tests: the millisecond clock of the entry-time report (nullptr restores the real one).
+    static void setEntryClockForTest(int64_t (*clock)());
+    bool isEntered() const { return m_entered; }
+    const QString& proxyName() const { return m_proxyName; }
+    uint16_t udpPort() const { return m_udpPort; }
+    const QByteArray& roomKey() const { return m_roomKey; }
+    uint64_t contentTotal() const { return m_contentTotal; }
+
+    // ---- Content-tree requests ----
+    // Fills the list from the cache; with an empty cache asks the room for the tree and returns false.
+    bool requestRoomTree(QList<DBItem*>& items);
+    bool deleteItem(const Guid& itemId, bool retainRecordings);
+    bool deleteSubItem(const Guid& subItemId);
+    void deleteAllContent(bool retainRecordings);
+    void modifyItem(const DBItem& item);
+    void modifyItemData(const Guid& itemId, const DBData& data);
+    void modifySubItemData(const Guid& subItemId, const DBData& data);
+    void deepCopyItem(const DBItem& item, const Guid& targetFolderId, uint16_t value);
+    void convertPdfItem(const Guid& itemId, uint8_t flag);
+    void requestSearchTags(const Guid& itemId);
+    int nextSortIndex(const Guid& parentId) const;
+    bool isStartupContent(const Guid& itemId) const;
+    void clearCurrentItemIds(const Guid& itemId);
+    void setCurrentItemIdForTest(const Guid& id) { m_currentItemId = id; }
+    void setPendingItemIdForTest(const Guid& id) { m_pendingItemId = id; }
+    uint64_t roomTreeRequestTimeUs() const { return m_treeRequestTimeUs; }
+    // Content results of the codes handled here.
+    void onModifyDataResult(ObjMsg& msg);
+    void onContentCode207(ObjMsg& msg);
 
     // ---- Participants, roles and permissions ----
     virtual void addUser(uint64_t userId, const QString& name, const QString& email, int addedWith,
@@ -272,12 +319,19 @@ public:
     static void resetHealthLogTimeForTest();
 
     // ---- Callbacks ----
-    virtual void connectToES() { }
+    virtual void connectToES(const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) { }
+    virtual void onEnteredRoom() { }
+    virtual void onRoomEntryAccepted() { }
+    virtual void onContentTreeReset(bool cacheEmptied) { }
+    // (user id, value) of every entry of the people list, each user once.
+    virtual void onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int value) { }
+    virtual void onContentReceived() { }
+    virtual void onDataModified(DBData* data) { }
+    virtual void onContentCode207Received(const Guid& id) { }
     virtual void onLostRoomConnection() { }
     virtual void onConnectionFailed() { }
     virtual void onUnhandledMessage(uint16_t opcode) { }
     virtual void onStreamFrame(ObjMsg* msg) { }
-    virtual void onEnterRoom(ObjMsg* msg) { }
     virtual void onP2PStunResponse(ObjMsg* msg) { }
     virtual void stopP2P() { }
     virtual void onNeedKeyFrame() { }
@@ -305,7 +359,7 @@ public:
     virtual void onRequestSystemInfoDenied() { }
     virtual void onApplaud() { }
 
-    virtual void onUsersChanged(int value, const QString& text, const QList<uint64_t>* users) { }
+    virtual void onUsersChanged(bool single, const QString& name, uint64_t userId) { }
     virtual void onUserEntered(uint64_t userId) { }
     virtual void onUserGone(uint64_t userId) { }
     virtual void onRoomUserData() { }
@@ -381,6 +435,12 @@ private:
     void rcv_RoomSettingsChanged(ObjMsg& msg);
     void applyOptionKeys();
     void loadMissingThemeImages();
+
+    // Entry.
+    void rcv_OP_ES_ROOM_ADD_USER(ObjMsg& msg);
+    void reportEntryTime();
+    void onContent(ObjMsg& msg);
+    static void writeDeletionProperties(ObjMsg& msg, bool retainRecordings);
 
     // Requests' receivers.
     void rcv_Message32018(ObjMsg& msg);

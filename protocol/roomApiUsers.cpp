@@ -213,7 +213,7 @@ void RoomApi::rcv_OP_ROOM_DEL_USER(ObjMsg& m)
     const uint64_t userId = readU64(m);
     if (removeUser(userId)) {
         onUserGone(userId);
-        onUsersChanged(0, QString(), nullptr);
+        onUsersChanged(false, QString(), 0);
     }
     if (m_users.count() != 2)
         turnOffP2Pmode();

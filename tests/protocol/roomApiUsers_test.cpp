@@ -56,14 +56,14 @@ TEST(RoomApiUsers, DeletedUserAndPeerMode)
     RecordingRoomApi room;
     room.setUsersForTest({ kLocal, kOther, 3000, 4000 }, MeetingRoleParticipant);
     room.receive(OP_ROOM_DEL_USER, PayloadWriter().u64(kOther));
-    EXPECT_EQ(room.calls, QStringList({ "onUserGone 2000", "onUsersChanged 0", "stopP2P", "onNeedKeyFrame" }));
+    EXPECT_EQ(room.calls, QStringList({ "onUserGone 2000", "onUsersChanged 0  0", "stopP2P", "onNeedKeyFrame" }));
     room.clearRecords();
     room.receive(OP_ROOM_DEL_USER, PayloadWriter().u64(99));
     EXPECT_EQ(room.calls, QStringList({ "stopP2P", "onNeedKeyFrame" }));
     // Exactly two remain: the mode is left alone.
     room.clearRecords();
     room.receive(OP_ROOM_DEL_USER, PayloadWriter().u64(4000));
-    EXPECT_EQ(room.calls, QStringList({ "onUserGone 4000", "onUsersChanged 0" }));
+    EXPECT_EQ(room.calls, QStringList({ "onUserGone 4000", "onUsersChanged 0  0" }));
 }
 
 TEST(RoomApiUsers, RoleChange)

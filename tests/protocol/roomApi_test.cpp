@@ -228,6 +228,8 @@ std::vector<DispatchCase> dispatchCases()
             "onRoomSettingsChanged" },
         { kOpMessage32018, PayloadWriter().u64(0).u64(5).u16(6), "onMessage32018 5 6" },
         { OP_GET_CONTACTS_RESP, PayloadWriter().str("s").u64(0).u16(0).u64(0).str("list"), "onContacts list" },
+        { OP_ES_ROOM_ADD_USER, PayloadWriter().u32(0), "onEsRoomAddUser 0" },
+        { OP_CONTENT, PayloadWriter().u16(207).guid(guidOf(8)), "onContentCode207Received" },
         { 65000, QByteArray(), "onUnhandledMessage 65000" },
     };
 }

@@ -133,6 +133,7 @@ void RecordingRoomApi::onStreamFrame(ObjMsg* msg)
 void RecordingRoomApi::onEnterRoom(ObjMsg* msg)
 {
     record(QStringLiteral("onEnterRoom ") + num(msg->opcode()));
+    RoomApi::onEnterRoom(msg);
 }
 
 void RecordingRoomApi::onP2PStunResponse(ObjMsg* msg)
@@ -241,9 +242,50 @@ void RecordingRoomApi::onApplaud()
     record(QStringLiteral("onApplaud"));
 }
 
-void RecordingRoomApi::onUsersChanged(int value, const QString&, const QList<uint64_t>*)
+void RecordingRoomApi::onUsersChanged(bool single, const QString& name, uint64_t userId)
 {
-    record(QStringLiteral("onUsersChanged ") + QString::number(value));
+    record(QStringLiteral("onUsersChanged %1 %2 %3").arg(single ? 1 : 0).arg(name).arg(userId));
+}
+
+void RecordingRoomApi::connectToES(const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay)
+{
+    record(QStringLiteral("connectToES %1 %2 %3").arg(proxies.size()).arg(strategy).arg(probeDelay));
+}
+
+void RecordingRoomApi::onEnteredRoom()
+{
+    record(QStringLiteral("onEnteredRoom"));
+}
+
+void RecordingRoomApi::onRoomEntryAccepted()
+{
+    record(QStringLiteral("onRoomEntryAccepted"));
+}
+
+void RecordingRoomApi::onContentTreeReset(bool cacheEmptied)
+{
+    record(QStringLiteral("onContentTreeReset %1").arg(cacheEmptied ? 1 : 0));
+}
+
+void RecordingRoomApi::onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int)
+{
+    lastPeople = users;
+    record(QStringLiteral("onEsRoomAddUser %1").arg(users.size()));
+}
+
+void RecordingRoomApi::onContentReceived()
+{
+    record(QStringLiteral("onContentReceived"));
+}
+
+void RecordingRoomApi::onDataModified(DBData* data)
+{
+    record(QStringLiteral("onDataModified %1").arg(data->size));
+}
+
+void RecordingRoomApi::onContentCode207Received(const Guid& id)
+{
+    record(QStringLiteral("onContentCode207Received ") + id.toQString());
 }
 
 void RecordingRoomApi::onUserEntered(uint64_t userId)

@@ -87,7 +87,16 @@ public:
     void onHandDownAll() override;
     void onRequestSystemInfoDenied() override;
     void onApplaud() override;
-    void onUsersChanged(int value, const QString& text, const QList<uint64_t>* users) override;
+    void onUsersChanged(bool single, const QString& name, uint64_t userId) override;
+    void connectToES(const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override;
+    void onEnteredRoom() override;
+    void onRoomEntryAccepted() override;
+    void onContentTreeReset(bool cacheEmptied) override;
+    void onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int value) override;
+    void onContentReceived() override;
+    void onDataModified(DBData* data) override;
+    void onContentCode207Received(const Guid& id) override;
+    QList<QPair<uint64_t, uint64_t>> lastPeople;
     void onUserEntered(uint64_t userId) override;
     void onUserGone(uint64_t userId) override;
     void onRoomUserData() override;
