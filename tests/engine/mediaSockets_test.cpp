@@ -338,3 +338,13 @@ TEST_F(TcpSocketTest, AcceptedConnectionAnswersEveryLinkTest)
     QTest::qWait(50);
     EXPECT_EQ(client.readAll(), wireBytes(OP_IS_VALID_LINK).repeated(2));
 }
+
+TEST_F(TcpSocketTest, RefusedConnectionIsLostOnly)
+{
+    TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
+    out.socket->connectTo(address, 5231, QByteArray()); // nothing listens there
+    ASSERT_TRUE(waitFor([&] { return out.lost == 1; }));
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(out.ready, 0);
+    EXPECT_FALSE(out.socket->validated());
+}
