@@ -2,7 +2,7 @@
  * answering what the first byte of each input asks for, and counting every call.
  *   'E' + 4-byte little-endian int: answer that error code
  *   'Z': answer 0 (no picture)
- *   'P' + u16 width + u16 height (little-endian): a picture of that size, every byte the fifth input byte
+ *   'P' + u16 width + u16 height (little-endian) + red, green, blue: a picture of that size in that colour
  * createDecoder fails while the kind is above 3. */
 #include <stdint.h>
 #include <stdlib.h>
@@ -42,12 +42,13 @@ __attribute__((visibility("default"))) int decode(
         memcpy(&code, data + 1, 4);
         return code;
     }
-    if (size >= 6 && data[0] == 'P') {
+    if (size >= 8 && data[0] == 'P') {
         const int w = data[1] | (data[2] << 8);
         const int h = data[3] | (data[4] << 8);
         free(d->picture);
         d->picture = malloc((size_t)w * (size_t)h * 3 + 1);
-        memset(d->picture, data[5], (size_t)w * (size_t)h * 3);
+        for (size_t i = 0; i < (size_t)w * (size_t)h * 3; ++i)
+            d->picture[i] = data[5 + i % 3];
         *width = w;
         *height = h;
         *picture = d->picture;

@@ -201,7 +201,8 @@ TEST(GenericDecoder, PicturesTakeTheSizeTheLibraryReports)
     EXPECT_EQ(first->m_streamId, 6);
     EXPECT_EQ(first->m_codecType, 5);
     EXPECT_EQ(first->m_pixelKind, 3);
-    EXPECT_EQ(first->m_data[95], 0x31);
+    EXPECT_EQ(first->m_data[93], 0x31) << "the last pixel: red, green, blue";
+    EXPECT_EQ(first->m_data[95], 0x33);
     first.reset();
     FramePtr larger = decodeBytes(*decoder, fakePicture(16, 6, 0x32), 3);
     ASSERT_TRUE(larger);

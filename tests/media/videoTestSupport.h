@@ -134,9 +134,14 @@ inline std::vector<uint8_t> fakeError(int32_t code)
     std::memcpy(v.data() + 1, &code, 4);
     return v;
 }
+inline std::vector<uint8_t> fakeColour(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    return { 'P', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), r, g, b };
+}
+// Pixels of red fill, green fill + 1, blue fill + 2.
 inline std::vector<uint8_t> fakePicture(int w, int h, uint8_t fill)
 {
-    return { 'P', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), fill };
+    return fakeColour(w, h, fill, uint8_t(fill + 1), uint8_t(fill + 2));
 }
 inline std::vector<uint8_t> fakeNothing()
 {
