@@ -7,10 +7,13 @@ import struct
 here = os.path.dirname(os.path.abspath(__file__))
 
 
-def frame(opcode, payload=b"", check=None):
+CHECK_CHARS = b"Qx7KmR2vTb9WcZ4nHs6JdF3pLg8YtE5a"  # base/checkChars.h
+
+
+def frame(opcode, payload=b""):
     length = 7 + len(payload)
     head = struct.pack(">IH", length, opcode)
-    c = check if check is not None else (sum(head) & 0xFF)
+    c = CHECK_CHARS[(opcode * length) & 31]
     return bytes([c]) + head + payload
 
 
