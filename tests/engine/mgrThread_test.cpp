@@ -1,0 +1,245 @@
+#include "engine/mgrThread.h"
+
+#include "base/globals.h"
+#include "engineTestUtil.h"
+#include "protocol/opcodes.h"
+#include "servers/loopback.h"
+#include "servers/mgrSignOn.h"
+#include "support/testReceiver.h"
+#include "testSession.h"
+
+#include <QFileInfo>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, kTestWaitMs);
+}
+
+QString signOnDataFile()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../servers/data/signOn.json");
+}
+
+// What the server received, without the link tests and keep-alives of the racing sockets.
+QList<uint16_t> protocolOpcodes(const FakeManagerServer& server)
+{
+    QList<uint16_t> out;
+    for (uint16_t op : server.receivedOpcodes())
+        if (op != OP_IS_VALID_LINK && op != OP_KEEPALIVE)
+            out << op;
+    return out;
+}
+
+class SignOnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trust.isValid());
+        trust.usePrivateMode();
+        savedHost = gIMServer;
+        gIMServer = address.toString();
+    }
+    void TearDown() override
+    {
+        session.reset();
+        server.reset();
+        gIMServer = savedHost;
+    }
+
+    void startServer(const QList<quint16>& ports = { 5228, 443 }, const MgrSignOnOptions& options = {})
+    {
+        server = startFakeManager(trust, address, ports);
+        ASSERT_TRUE(server);
+        QString error;
+        ASSERT_TRUE(server->loadData(signOnDataFile(), &error)) << error.toStdString();
+        installMgrSignOn(*server, options);
+    }
+
+    void connectSession()
+    {
+        session = std::make_unique<TestSession>();
+        session->connectToMgr();
+        ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onManagerConnected")); }));
+    }
+
+    void signOnByEmail(const QString& email, const QString& password)
+    {
+        session->sendGetAcctLogonInfo(email);
+        ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onAcctLogonInfo ") + email); }));
+        session->sendLogonByEmail(
+            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), session->hardwareToken());
+    }
+
+    LoopbackTrust trust;
+    QHostAddress address = processLoopbackAddress(2);
+    QString savedHost;
+    LogCapture log;
+    std::unique_ptr<FakeManagerServer> server;
+    std::unique_ptr<TestSession> session;
+};
+
+} // namespace
+
+TEST_F(SignOnTest, EmailSignOnRunsHandshakeLookUpLogOnAndTheFollowUps)
+{
+    startServer();
+    connectSession();
+    EXPECT_TRUE(session->isConnectedToMgr());
+    EXPECT_EQ(gBaseUrl, QStringLiteral("https://portal.palvek.test/"));
+    signOnByEmail(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
+    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onRoomList 2")); }));
+    EXPECT_TRUE(session->called(QStringLiteral("onLogonSuccess 2001")));
+    EXPECT_TRUE(session->called(QStringLiteral("onUserInfo")));
+    EXPECT_TRUE(session->called(QStringLiteral("onPresenceInfo")));
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_USER_NOTIFY_REQUEST) == 1; }));
+    const QList<uint16_t> expected { OP_HANDSHAKE, OP_GET_ACCT_LOGON_INFO, OP_LOGON_EMAIL_V2, OP_GET_USER_INFO,
+        OP_GET_PRESENCE_INFO, OP_GET_USER_ROOM_AND_KEY_LIST, OP_USER_NOTIFY_REQUEST };
+    EXPECT_EQ(protocolOpcodes(*server).mid(0, expected.size()), expected);
+    EXPECT_EQ(session->userId(), 2001u);
+    // The password travelled to the server only; it is not in the log.
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("open sesame"))) << line.toStdString();
+}
+
+TEST_F(SignOnTest, RefusedVersionEndsTheLinkWithoutReconnecting)
+{
+    MgrSignOnOptions options;
+    options.refusedVersions << QString::fromLatin1(kClientVersion);
+    startServer({ 5228, 443 }, options);
+    session = std::make_unique<TestSession>();
+    session->connectToMgr();
+    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onHandshakeFailed")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("Handshake failed. Bad Version:")));
+    ASSERT_TRUE(waitFor([&] { return session->isMgrClientStopped(); }));
+    EXPECT_FALSE(session->called(QStringLiteral("onManagerConnected")));
+    EXPECT_FALSE(session->reconnectPending());
+}
+
+TEST_F(SignOnTest, WrongPasswordIsRefusedAndNotRetried)
+{
+    startServer();
+    connectSession();
+    signOnByEmail(QStringLiteral("cara@example.test"), QStringLiteral("not it"));
+    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("logon issue")); }));
+    ASSERT_TRUE(waitFor([&] { return session->isMgrClientStopped(); }));
+    EXPECT_FALSE(session->called(QStringLiteral("onLogonSuccess")));
+    EXPECT_TRUE(session->called(QStringLiteral("stopThreads 0")));
+    EXPECT_FALSE(session->reconnectPending());
+    EXPECT_EQ(server->countReceived(OP_GET_USER_INFO), 0);
+}
+
+TEST_F(SignOnTest, KeyLogOnSignsOnTheKeysAccount)
+{
+    startServer();
+    connectSession();
+    session->sendLogonBykey(QString(), QStringLiteral("KEY-DEV-2002"), QStringLiteral("en"),
+        uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"));
+    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onLogonSuccess 2002")); }));
+    EXPECT_EQ(server->countReceived(OP_LOGON_KEY), 1);
+}
+
+TEST_F(SignOnTest, LinkWonOnTheSecondPortIsConnectedAlike)
+{
+    startServer({ 443 });
+    connectSession();
+    EXPECT_EQ(server->countReceived(OP_HANDSHAKE), 1);
+}
+
+TEST_F(SignOnTest, LostLinkIsLoggedAndReconnectIsScheduled)
+{
+    startServer();
+    connectSession();
+    server->dropAll();
+    ASSERT_TRUE(waitFor([&] { return session->reconnectPending(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("Lost connection to manager")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Network - Lost Connection to MS")));
+    EXPECT_FALSE(session->isConnectedToMgr());
+    const uint32_t wait = session->reconnectWaitMs();
+    EXPECT_TRUE(wait >= 10000 && wait <= 19000 && wait % 1000 == 0) << wait;
+}
+
+TEST_F(SignOnTest, RoomAdmissionByKindAgainstTheServer)
+{
+    startServer();
+    connectSession();
+    signOnByEmail(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
+    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+
+    struct Room : ManagerRoomLink {
+        void retainRoom() override { }
+        void releaseRoom() override { }
+        RoomEntryInfo roomEntryInfo() const override { return entry; }
+        RoomEntryInfo entry;
+    };
+    const struct {
+        int kind;
+        const char* key;
+        uint64_t roomId;
+        int32_t window;
+        const char* answer;
+    } cases[] = {
+        { kRoomEntryByKey, "ROOM-KEY-6001", 6001, 11, "onEnterRoomResponse 11 6001" },
+        { kRoomEntryByKey, "NO-SUCH-KEY", 6001, 12, "onEnterRoomRefused 12 22" },
+        { 1, "", 6002, 13, "onEnterRoomResponse 13 6002" },
+        { 1, "", 9999, 14, "onEnterRoomRefused 14 3" },
+    };
+    for (const auto& c : cases) {
+        Room room;
+        room.entry.kind = c.kind;
+        room.entry.key = QLatin1String(c.key);
+        room.entry.roomId = c.roomId;
+        room.entry.windowId = c.window;
+        session->hadValidRoomEntry(&room);
+        EXPECT_TRUE(waitFor([&] { return session->called(QLatin1String(c.answer)); })) << c.answer;
+    }
+}
+
+TEST(MgrThreadTest, DisconnectMarksTheClientStoppedEvenUnsentAndAnyLaterSendClearsIt)
+{
+    auto* receiver = new TestReceiver();
+    auto* thread = new MgrThread(QStringLiteral("mgr.palvek.test"));
+    thread->setReceiver(receiver);
+    auto sendMsg = [&](uint16_t opcode) {
+        VThreadMsg* msg = thread->newMsg(kMgrMsgSend, nullptr);
+        msg->setObject(new ObjMsg(opcode));
+        thread->postMsg(msg);
+    };
+    thread->start();
+    ASSERT_TRUE(waitFor([&] { return !thread->clientStopped(); })); // the client exists
+    sendMsg(OP_DISCONNECT_SESSION); // no link: released unsent, yet the client counts as stopped
+    ASSERT_TRUE(waitFor([&] { return thread->clientStopped(); }));
+    sendMsg(OP_HANDSHAKE);
+    ASSERT_TRUE(waitFor([&] { return !thread->clientStopped(); }));
+    // No winner: address reading changes nothing.
+    thread->postMsg(thread->newMsg(kMgrMsgReadAddresses, nullptr));
+    thread->stop();
+    ASSERT_TRUE(thread->waitForEnd(kTestWaitMs));
+    EXPECT_EQ(thread->localIPv4(), 0u);
+    EXPECT_EQ(thread->secondIPv4(), 0u);
+    EXPECT_TRUE(thread->localIPv6Text().isEmpty());
+    ASSERT_TRUE(receiver->waitForMessages(1));
+    EXPECT_EQ(receiver->messages().back().code, kMgrMsgThreadEnded);
+    thread->release();
+    receiver->release();
+}
+
+TEST(MgrThreadTest, ServerListUsesTheManagerHostElseTheFallback)
+{
+    const QString saved = gIMServer;
+    MgrThread* thread = new MgrThread(QStringLiteral("fallback.palvek.test"));
+    gIMServer = QStringLiteral("im.palvek.test");
+    QList<RoomConnectionInfo> list = thread->serverList();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].hostName, QStringLiteral("im.palvek.test"));
+    EXPECT_EQ(list[0].sslStrategy, kSslFullValidation);
+    EXPECT_EQ(list[0].ports, (QList<quint16> { 5228, 443 }));
+    gIMServer.clear();
+    EXPECT_EQ(thread->serverList()[0].hostName, QStringLiteral("fallback.palvek.test"));
+    gIMServer = saved;
+    thread->release();
+}

@@ -1,0 +1,360 @@
+#include "servers/mgrSignOn.h"
+
+#include "base/guid.h"
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <memory>
+
+namespace {
+
+constexpr const char* kSignedOnUser = "userId";
+
+// Readers that give empty values past the end, like the client's own.
+QString readText(ObjMsg& msg)
+{
+    uint32_t length = 0;
+    if (!msg.readU32(length) || length > uint32_t(msg.end()))
+        return QString();
+    const uint8_t* bytes = nullptr;
+    if (length == 0 || !msg.readView(int32_t(length), bytes))
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), int(length));
+}
+
+Guid readGuid(ObjMsg& msg)
+{
+    Guid g;
+    msg.readGuid(g);
+    return g;
+}
+
+void skipClientHeader(ObjMsg& msg)
+{
+    readGuid(msg);
+    uint16_t tag = 0;
+    msg.readU16(tag);
+}
+
+void skipSessionHeader(ObjMsg& msg, uint16_t* tag = nullptr)
+{
+    readGuid(msg);
+    uint64_t user = 0;
+    msg.readU64(user);
+    uint16_t t = 0;
+    msg.readU16(t);
+    if (tag)
+        *tag = t;
+}
+
+ObjMsg* clientReply(int opcode)
+{
+    auto* msg = new ObjMsg(opcode);
+    msg->writeGuid(Guid());
+    msg->writeU16(0);
+    return msg;
+}
+
+ObjMsg* sessionReply(int opcode, uint64_t userId, uint16_t tag = 0)
+{
+    auto* msg = new ObjMsg(opcode);
+    msg->writeU64(userId);
+    msg->writeU16(tag);
+    return msg;
+}
+
+void sendResponse(ServerLink& link, uint16_t command, uint16_t code, const QString& text)
+{
+    auto* msg = new ObjMsg(OP_RESPONSE);
+    msg->writeU64(0);
+    msg->writeU16(0);
+    msg->writeU16(command);
+    msg->writeU16(code);
+    msg->writeString(text);
+    msg->writeString(QString());
+    link.send(msg);
+}
+
+Guid sessionGuidFor(uint64_t userId)
+{
+    Guid g;
+    for (int i = 0; i < 16; ++i)
+        g.bytes[i] = uint8_t((userId >> ((i % 8) * 8)) + i + 1);
+    return g;
+}
+
+void sendLogonSuccess(ServerLink& link, const ServerAccount& account)
+{
+    link.session().insert(QLatin1String(kSignedOnUser), QVariant::fromValue<qulonglong>(account.userId));
+    ObjMsg* msg = clientReply(OP_LOGON_SUCCESS);
+    msg->writeGuid(sessionGuidFor(account.userId));
+    msg->writeU64(account.userId);
+    msg->writeString(account.name);
+    msg->writeString(QString());
+    msg->writeU64(1);
+    link.send(msg);
+}
+
+uint64_t signedOnUser(ServerLink& link)
+{
+    return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
+}
+
+const ServerAccount* accountById(const ServerData& data, uint64_t userId)
+{
+    for (const ServerAccount& a : data.accounts)
+        if (a.userId == userId)
+            return &a;
+    return nullptr;
+}
+
+const ServerRoom* roomById(const ServerData& data, uint64_t roomId)
+{
+    for (const ServerRoom& r : data.rooms)
+        if (r.roomId == roomId)
+            return &r;
+    return nullptr;
+}
+
+const ServerRoom* roomByKey(const ServerData& data, const QString& key)
+{
+    for (const ServerRoom& r : data.rooms)
+        if (r.keys.contains(key))
+            return &r;
+    return nullptr;
+}
+
+void writeRoom(ObjMsg& msg, const ServerRoom& room)
+{
+    msg.writeU64(room.roomId);
+    msg.writeU16(0);
+    msg.writeU64(0);
+    msg.writeString(room.name);
+    msg.writeU8(0);
+    msg.writeU16(0);
+    msg.writeString(QString());
+    msg.writeU8(0);
+    msg.writeU8(0); // no permission bytes
+    msg.writeU8(0); // no properties
+}
+
+void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const ServerData& data, int32_t windowId,
+    uint16_t tag, const ServerRoom& room)
+{
+    QString proxyHost = options.roomProxyHost;
+    uint16_t proxyPort = options.roomProxyPort;
+    const QJsonObject proxy = data.json.value(QStringLiteral("roomProxy")).toObject();
+    if (!proxy.isEmpty()) {
+        proxyHost = proxy.value(QStringLiteral("host")).toString(proxyHost);
+        proxyPort = uint16_t(proxy.value(QStringLiteral("port")).toInt(proxyPort));
+    }
+    ObjMsg* msg = sessionReply(OP_MS_ENTER_ROOM_RESP_V2, signedOnUser(link), tag);
+    msg->writeInt32(windowId);
+    msg->writeU64(room.roomId);
+    msg->writeU64(room.roomId + 1);
+    QByteArray key(kFakeRoomKeyBytes, '\0');
+    for (int i = 0; i < kFakeRoomKeyBytes; ++i)
+        key[i] = char(room.roomId + uint64_t(i));
+    msg->writeBytes(key.constData(), key.size());
+    msg->writeString(room.name);
+    msg->writeU8(0);
+    msg->writeU8(0);
+    msg->writeString(QString());
+    msg->writeString(proxyHost);
+    msg->writeString(proxyHost);
+    msg->writeString(QStringLiteral("session-%1").arg(room.roomId));
+    msg->writeU8(0); // no opaque data
+    msg->writeU8(0); // no attributes
+    msg->writeU8(1); // strategy of the proxy
+    msg->writeU8(1);
+    msg->writeU16(proxyPort);
+    msg->writeU16(0);
+    msg->writeString(QString());
+    msg->writeU8(0); // probe strategy
+    msg->writeU8(0); // no further proxies
+    msg->writeU16(0);
+    link.send(msg);
+}
+
+void sendRefusal(ServerLink& link, int32_t windowId, uint16_t code)
+{
+    auto* msg = new ObjMsg(OP_MS_ENTER_ROOM_REFUSED);
+    msg->writeU64(signedOnUser(link));
+    msg->writeU64(0);
+    msg->writeInt32(windowId);
+    msg->writeU16(code);
+    link.send(msg);
+}
+
+} // namespace
+
+void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options)
+{
+    FakeManagerServer* s = &server;
+
+    server.setHandler(OP_HANDSHAKE, [s, options](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        uint8_t zero = 0, type = 0, os = 0;
+        msg.readU8(zero);
+        msg.readU8(type);
+        msg.readU8(os);
+        const QString version = readText(msg);
+        QStringList refused = options.refusedVersions;
+        for (const QJsonValue& v : s->data().json.value(QStringLiteral("refusedVersions")).toArray())
+            refused << v.toString();
+        ObjMsg* reply = new ObjMsg(OP_HANDSHAKE_RESP);
+        reply->writeGuid(Guid());
+        reply->writeU16(kFakeServerVersion);
+        reply->writeU16(refused.contains(version) ? kSignOnHandshakeRefused : 0);
+        reply->writeString(options.baseUrl);
+        link.send(reply);
+        return true;
+    });
+
+    server.setHandler(OP_GET_ACCT_LOGON_INFO, [s](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        const QString email = readText(msg);
+        const ServerAccount* account = s->data().accountByEmail(email);
+        ObjMsg* reply = clientReply(OP_GET_ACCT_LOGON_INFO_RESP);
+        reply->writeString(email);
+        reply->writeU8(account ? kLookUpKindPassword : kLookUpKindUnknown);
+        reply->writeString(QString());
+        link.send(reply);
+        return true;
+    });
+
+    server.setHandler(OP_LOGON_EMAIL_V2, [s](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        const QString email = readText(msg);
+        const QString password = readText(msg);
+        const ServerAccount* account = s->data().accountByEmail(email);
+        if (!account || account->password != password) {
+            sendResponse(link, OP_LOGON_EMAIL_V2, kSignOnBadPasswordCode, QString());
+            return true;
+        }
+        sendLogonSuccess(link, *account);
+        return true;
+    });
+
+    server.setHandler(OP_LOGON_KEY, [s](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        readText(msg); // user name
+        const QString key = readText(msg);
+        const ServerAccount* account = key.isEmpty() ? nullptr : s->data().accountByKey(key);
+        if (!account) {
+            sendResponse(link, OP_LOGON_KEY, kSignOnBadKeyCode, QString());
+            return true;
+        }
+        sendLogonSuccess(link, *account);
+        return true;
+    });
+
+    server.setHandler(OP_GET_USER_INFO, [s](ServerLink& link, ObjMsg&) {
+        const uint64_t user = signedOnUser(link);
+        const ServerAccount* account = accountById(s->data(), user);
+        if (!account)
+            return true;
+        ObjMsg* reply = sessionReply(OP_GET_USER_INFO_RESP, user);
+        reply->writeU64(user);
+        const QString texts[8]
+            = { QString(), QString(), account->name, QString(), QString(), QString(), account->email, QString() };
+        for (const QString& t : texts)
+            reply->writeString(t);
+        reply->writeU64(0);
+        reply->writeU8(0); // no permission bytes
+        reply->writeU8(0); // no attributes
+        link.send(reply);
+        return true;
+    });
+
+    server.setHandler(OP_GET_PRESENCE_INFO, [s](ServerLink& link, ObjMsg&) {
+        const uint64_t user = signedOnUser(link);
+        const QList<ServerContact> contacts = s->data().contactsOf(user);
+        ObjMsg* reply = sessionReply(OP_GET_PRESENCE_INFO_RESP, user);
+        reply->writeU16(uint16_t(contacts.size()));
+        for (const ServerContact& c : contacts) {
+            reply->writeU64(c.contactId);
+            reply->writeString(c.name);
+        }
+        link.send(reply);
+        return true;
+    });
+
+    server.setHandler(OP_GET_USER_ROOM_AND_KEY_LIST, [s](ServerLink& link, ObjMsg&) {
+        const QList<ServerRoom>& rooms = s->data().rooms;
+        ObjMsg* reply = sessionReply(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, signedOnUser(link));
+        reply->writeU16(0); // no groups
+        reply->writeU16(uint16_t(rooms.size()));
+        for (const ServerRoom& room : rooms)
+            writeRoom(*reply, room);
+        int keyCount = 0;
+        for (const ServerRoom& room : rooms)
+            keyCount += room.keys.size();
+        reply->writeU16(uint16_t(keyCount));
+        for (const ServerRoom& room : rooms) {
+            for (const QString& key : room.keys) {
+                reply->writeString(key);
+                reply->writeU64(0);
+                reply->writeU64(room.roomId);
+                reply->writeString(room.name);
+                reply->writeU16(0);
+                reply->writeU64(0);
+                reply->writeU8(0);
+            }
+        }
+        link.send(reply);
+        return true;
+    });
+
+    server.setHandler(OP_USER_NOTIFY_REQUEST, [](ServerLink& link, ObjMsg&) {
+        ObjMsg* reply = sessionReply(OP_USER_NOTIFICATION_INFO, signedOnUser(link));
+        reply->writeU16(0);
+        reply->writeU16(0);
+        link.send(reply);
+        return true;
+    });
+
+    server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
+        uint16_t tag = 0;
+        skipSessionHeader(msg, &tag);
+        uint16_t window16 = 0;
+        msg.readU16(window16);
+        int32_t windowId = 0;
+        msg.readInt32(windowId);
+        const ServerRoom* room = roomByKey(s->data(), readText(msg));
+        if (room)
+            sendAdmission(link, options, s->data(), windowId, window16, *room);
+        else
+            sendRefusal(link, windowId, kSignOnBadKeyCode);
+        return true;
+    });
+
+    // Clicked, pulled in, moved and breakout entries name the room after the window id and (except
+    // clicked) one user id; a breakout names the source room first.
+    const struct {
+        uint16_t opcode;
+        int idsBeforeRoom;
+    } byRoom[] = { { OP_ENTER_ROOM_CLICKED_V2, 0 }, { OP_ENTER_ROOM_PULLED_IN_V2, 1 }, { OP_ENTER_ROOM_MOVED_V2, 1 },
+        { OP_ENTER_ROOM_BREAKOUT_V2, 2 } };
+    for (const auto& kind : byRoom) {
+        const int skip = kind.idsBeforeRoom;
+        server.setHandler(kind.opcode, [s, options, skip](ServerLink& link, ObjMsg& msg) {
+            skipSessionHeader(msg);
+            int32_t windowId = 0;
+            msg.readInt32(windowId);
+            uint64_t id = 0;
+            for (int i = 0; i < skip; ++i)
+                msg.readU64(id);
+            uint64_t roomId = 0;
+            msg.readU64(roomId);
+            const ServerRoom* room = roomById(s->data(), roomId);
+            if (room)
+                sendAdmission(link, options, s->data(), windowId, 0, *room);
+            else
+                sendRefusal(link, windowId, kRoomEntryUnknownRoomCode);
+            return true;
+        });
+    }
+}

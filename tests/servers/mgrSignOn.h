@@ -1,0 +1,32 @@
+#pragma once
+// The sign-on road of the fake manager server: handshake, account look-up, e-mail and key log-on with
+// their refusals, the follow-up answers (account, contacts, rooms and keys, notices) and room admission,
+// all played from the server's data file. Installed as opcode handlers; rules still take precedence.
+#include "servers/fakeManagerServer.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Refusal codes of the log-on answers (the server's error-text codes).
+constexpr uint16_t kSignOnBadPasswordCode = 9;
+constexpr uint16_t kSignOnBadKeyCode = 22;
+constexpr uint16_t kSignOnHandshakeRefused = 1;
+constexpr uint16_t kRoomEntryUnknownRoomCode = 3;
+constexpr uint16_t kFakeServerVersion = 1213;
+constexpr int kFakeRoomKeyBytes = 32;
+// Log-on kinds of the account look-up answer.
+constexpr uint8_t kLookUpKindPassword = 2;
+constexpr uint8_t kLookUpKindUnknown = 0;
+
+struct MgrSignOnOptions {
+    // Versions the handshake refuses; also read from the data file's "refusedVersions".
+    QStringList refusedVersions;
+    QString baseUrl = QStringLiteral("https://portal.palvek.test");
+    // Room proxy named in room admissions (the data file's "roomProxy" overrides it).
+    QString roomProxyHost = QStringLiteral("127.0.0.1");
+    uint16_t roomProxyPort = 443;
+};
+
+// Installs the handlers on the server; they read its data() at each message.
+void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options = MgrSignOnOptions());
