@@ -5,16 +5,9 @@
 #include "base/platform.h"
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
+#include "support/qtPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 #include <QCoreApplication>
 #include <QDir>

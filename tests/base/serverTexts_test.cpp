@@ -1,15 +1,8 @@
 #include "base/globals.h"
 #include "base/serverTexts.h"
+#include "support/qtPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,16 +1,9 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "support/qtPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 #include <QDir>
 #include <QVariant>

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the structured-item tests: captured log messages and small files in a private folder.
 #include "base/log.h"
+#include "support/qtPrinters.h"
 
 #include <QFile>
 #include <QMutex>
@@ -8,13 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <ostream>
-
-// Readable failure output for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Collects the message part of every log line while it lives.
 class LogCapture {
