@@ -1,12 +1,12 @@
 #include "base/vthread.h"
 
 #include "base/log.h"
+#include "base/sysInfo.h"
 #include "base/vutil.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -21,17 +21,6 @@ void sleepMs(int64_t ms)
     tv.tv_sec = ms / 1000;
     tv.tv_usec = (ms % 1000) * 1000;
     select(0, nullptr, nullptr, nullptr, &tv);
-}
-
-bool setNonBlockingCloseOnExec(int fd, bool nonBlocking)
-{
-    const int fdFlags = fcntl(fd, F_GETFD);
-    if (fdFlags == -1 || fcntl(fd, F_SETFD, fdFlags | FD_CLOEXEC) == -1)
-        return false;
-    if (!nonBlocking)
-        return true;
-    const int flags = fcntl(fd, F_GETFL);
-    return flags != -1 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != -1;
 }
 
 // select() can only watch descriptors below FD_SETSIZE.
@@ -107,7 +96,7 @@ bool VBaseEvent::open()
         return false;
     m_fd1 = fds[0];
     m_fd2 = fds[1];
-    if (!setNonBlockingCloseOnExec(m_fd1, true) || !setNonBlockingCloseOnExec(m_fd2, false)) {
+    if (!setCloseOnExec(m_fd1) || !setNonBlocking(m_fd1) || !setCloseOnExec(m_fd2)) {
         close();
         return false;
     }
@@ -134,7 +123,7 @@ bool VNotifyEvent::open()
         return false;
     // Kernels without eventfd flags: set them afterwards.
     m_fd1 = eventfd(0, 0);
-    if (m_fd1 < 0 || !setNonBlockingCloseOnExec(m_fd1, true)) {
+    if (m_fd1 < 0 || !setCloseOnExec(m_fd1) || !setNonBlocking(m_fd1)) {
         close();
         return false;
     }
