@@ -61,7 +61,16 @@ VclientEncoderThread::VclientEncoderThread(
 
 VclientEncoderThread::~VclientEncoderThread()
 {
+    // Messages still queued are not handled once the thread ended; this pass frees what they carry.
+    processMessages();
     delete m_codec;
+}
+
+void VclientEncoderThread::deleteMsg(VThreadMsg* msg)
+{
+    if (!msg->target() && msg->object())
+        static_cast<CapturedFrame*>(msg->object())->release();
+    VThread::deleteMsg(msg);
 }
 
 void VclientEncoderThread::onThreadEnd()
@@ -96,6 +105,7 @@ QImage VclientEncoderThread::preparePicture(CapturedFrame& frame)
 void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
 {
     CapturedFrame* captured = static_cast<CapturedFrame*>(msg->object());
+    msg->setObject(nullptr);
     StreamFrame* encoded = nullptr;
     if (captured) {
         QImage image = preparePicture(*captured);
@@ -147,6 +157,8 @@ VclientDecoderThread::VclientDecoderThread(
 VclientDecoderThread::~VclientDecoderThread()
 {
     killTimer(this, kDecodeTimerId);
+    // Messages still queued are not handled once the thread ended; this pass frees what they carry.
+    processMessages();
     releaseQueue();
     delete m_libraryDecoder;
     delete m_zanvo;
@@ -160,13 +172,23 @@ void VclientDecoderThread::releaseQueue()
 
 void VclientDecoderThread::onThreadMsg(VThreadMsg* msg)
 {
+    if (msg->code() != kMsgStreamFrame && msg->code() != kMsgVideoStream)
+        return;
     ObjMsg* frameMsg = static_cast<ObjMsg*>(msg->object());
+    msg->setObject(nullptr);
     if (!frameMsg)
         return;
     if (msg->code() == kMsgStreamFrame)
         handleStreamFrame(frameMsg);
     else if (msg->code() == kMsgVideoStream)
         queueVideoStream(frameMsg);
+}
+
+void VclientDecoderThread::deleteMsg(VThreadMsg* msg)
+{
+    if (!msg->target() && msg->object() && (msg->code() == kMsgStreamFrame || msg->code() == kMsgVideoStream))
+        static_cast<ObjMsg*>(msg->object())->release();
+    VThread::deleteMsg(msg);
 }
 
 void VclientDecoderThread::onTimer(int32_t id)

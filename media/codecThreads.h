@@ -47,6 +47,8 @@ public:
     ~VclientEncoderThread() override;
 
     void onThreadMsg(VThreadMsg* msg) override;
+    // A message that was never handled still carries a frame reference: released here.
+    void deleteMsg(VThreadMsg* msg) override;
     void onThreadStart() override { }
     void onThreadEnd() override;
 
@@ -82,6 +84,8 @@ public:
     ~VclientDecoderThread() override;
 
     void onThreadMsg(VThreadMsg* msg) override;
+    // A message that was never handled still carries a frame message reference: released here.
+    void deleteMsg(VThreadMsg* msg) override;
     void onTimer(int32_t id) override;
     void onThreadStart() override { }
     void onThreadEnd() override { }

@@ -358,57 +358,6 @@ TEST(VclientDecoderThread, GreenKeyBlacksOutGreenPixelsOnly)
     }
 }
 
-// Pictures the room session would get: the image, the statistics and the arguments.
-struct Picture {
-    QImage image;
-    std::vector<int64_t> args;
-    FrameRectList rects;
-    bool hadRects = false;
-    const void* stats = nullptr;
-};
-
-class PictureSink : public TestReceiver {
-public:
-    PictureSink()
-    {
-        setHandler([this](VThreadMsg* msg) {
-            Picture p;
-            QImage* image = static_cast<QImage*>(msg->object());
-            if (image)
-                p.image = *image;
-            delete image;
-            p.stats = msg->extra();
-            for (int i = 0; i < msg->count(); ++i)
-                p.args.push_back(static_cast<const VThreadMsg*>(msg)->at(i).toInt64());
-            if (msg->count() >= 6) {
-                auto* rects = static_cast<FrameRectList*>(static_cast<const VThreadMsg*>(msg)->at(5).toPointer());
-                p.hadRects = rects != nullptr;
-                if (rects)
-                    p.rects = *rects;
-                delete rects;
-            }
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_pictures.push_back(p);
-            m_changed.notify_all();
-        });
-    }
-    bool waitFor(size_t n)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_pictures.size() >= n; });
-    }
-    std::vector<Picture> pictures()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_pictures;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Picture> m_pictures;
-};
-
 void post(VThread& thread, int code, void* object)
 {
     VThreadMsg* msg = thread.newMsg(code);
@@ -571,6 +520,30 @@ TEST(VclientEncoderThread, AnEmptyMessageIsAnsweredWithNothing)
     const ReceivedMsg got = engine.messages()[0];
     EXPECT_EQ(got.code, VclientEncoderThread::kMsgEncoded);
     EXPECT_EQ(got.object, nullptr);
+}
+
+TEST(CodecThreads, MessagesNeverHandledReleaseWhatTheyCarry)
+{
+    FakeLibrary fake;
+    ObjMsg* frameMsg = streamFrameMsg(true, 2, 8, 8, fakePicture(2, 2, 1));
+    ObjMsg* streamMsg = videoStreamMsg(StreamMsg());
+    CapturedFrame* captured = new CapturedFrame;
+    for (RefCounter* r : std::initializer_list<RefCounter*> { frameMsg, streamMsg, captured })
+        r->addRef();
+    {
+        auto decoder = idleDecoder(2);
+        post(*decoder, VclientDecoderThread::kMsgStreamFrame, frameMsg);
+        post(*decoder, VclientDecoderThread::kMsgVideoStream, streamMsg);
+        ThreadPtr<VclientEncoderThread> encoder(new VclientEncoderThread(nullptr, nullptr, 1, 2, 1));
+        post(*encoder, VclientEncoderThread::kMsgEncode, captured);
+        EXPECT_EQ(frameMsg->refCount(), 2);
+        EXPECT_EQ(captured->refCount(), 2);
+    }
+    EXPECT_EQ(frameMsg->refCount(), 1);
+    EXPECT_EQ(streamMsg->refCount(), 1);
+    EXPECT_EQ(captured->refCount(), 1);
+    for (RefCounter* r : std::initializer_list<RefCounter*> { frameMsg, streamMsg, captured })
+        r->release();
 }
 
 // Camera pictures through the encoder thread, OP_STREAM_FRAME and a decoder thread on the stand-in.

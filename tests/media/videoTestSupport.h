@@ -4,12 +4,16 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "media/genericDecoder.h"
+#include "media/videoFrameMsg.h"
 #include "store/streamFrame.h"
+#include "support/testReceiver.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QStringList>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
@@ -209,5 +213,56 @@ inline double psnr(const uint8_t* a, const uint8_t* b, size_t bytes)
     const double mse = sum / double(bytes);
     return mse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
+
+// Pictures the room session would get: the image, the statistics and the arguments.
+struct Picture {
+    QImage image;
+    std::vector<int64_t> args;
+    FrameRectList rects;
+    bool hadRects = false;
+    const void* stats = nullptr;
+};
+
+class PictureSink : public TestReceiver {
+public:
+    PictureSink()
+    {
+        setHandler([this](VThreadMsg* msg) {
+            Picture p;
+            QImage* image = static_cast<QImage*>(msg->object());
+            if (image)
+                p.image = *image;
+            delete image;
+            p.stats = msg->extra();
+            for (int i = 0; i < msg->count(); ++i)
+                p.args.push_back(static_cast<const VThreadMsg*>(msg)->at(i).toInt64());
+            if (msg->count() >= 6) {
+                auto* rects = static_cast<FrameRectList*>(static_cast<const VThreadMsg*>(msg)->at(5).toPointer());
+                p.hadRects = rects != nullptr;
+                if (rects)
+                    p.rects = *rects;
+                delete rects;
+            }
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_pictures.push_back(p);
+            m_changed.notify_all();
+        });
+    }
+    bool waitFor(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_pictures.size() >= n; });
+    }
+    std::vector<Picture> pictures()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_pictures;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Picture> m_pictures;
+};
 
 } // namespace videotest
