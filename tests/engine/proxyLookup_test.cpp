@@ -1,0 +1,362 @@
+#include "engine/proxyLookup.h"
+
+#include "base/globals.h"
+#include "base/storedCipher.h"
+#include "base/userPrefs.h"
+#include "engine/mgrThread.h"
+#include "engineTestUtil.h"
+#include "protocol/opcodes.h"
+#include "servers/loopback.h"
+#include "servers/mgrSignOn.h"
+#include "servers/mgrSignOnProxy.h"
+#include "testSession.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QtTest/QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, kTestWaitMs);
+}
+
+void setSetting(const char* key, const QVariant& value)
+{
+    PVQSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QLatin1String(key), value);
+    settings.endGroup();
+}
+
+QVariant setting(const char* key)
+{
+    PVQSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    return settings.value(QLatin1String(key));
+}
+
+void clearProxySettings()
+{
+    PVQSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    for (const char* key :
+        { kAutoDiscoverConxKey, kHttpsProxyNameKey, kHttpsProxyPortKey, kSocksProxyNameKey, kSocksProxyPortKey,
+            kProxyAuthNameKey, kProxyAuthPasswordKey, "lastProxyName", "lastProxyPort", "lastProxyType" })
+        settings.remove(QLatin1String(key));
+}
+
+// What the fake system proxy factory answers, per asked address; a gate holds the answer back.
+QMutex gAnswersLock;
+QList<QNetworkProxy> gFirstAnswer;
+QList<QNetworkProxy> gFallbackAnswer;
+std::atomic<bool> gGateOpen { true };
+
+QList<QNetworkProxy> fakeQuery(const QNetworkProxyQuery& query)
+{
+    for (int i = 0; i < 500 && !gGateOpen.load(); ++i)
+        QThread::msleep(10);
+    QMutexLocker lock(&gAnswersLock);
+    return query.url().host() == QUrl(QLatin1String(kProxyQueryUrl)).host() ? gFirstAnswer : gFallbackAnswer;
+}
+
+const QNetworkProxy kNone(QNetworkProxy::NoProxy);
+
+// A connection manager on the test's own thread, recording its reports.
+class ProbingClient : public ProxiedClient {
+public:
+    QList<VSslSocket*> sockets() const { return findChildren<VSslSocket*>(); }
+    int connected = 0;
+    int failed = 0;
+    int lost = 0;
+
+protected:
+    void onServerConnected() override { ++connected; }
+    void onServerFailed() override { ++failed; }
+    void onServerLost() override { ++lost; }
+};
+
+RoomConnectionInfo entryFor(const QString& target, const QList<quint16>& ports)
+{
+    RoomConnectionInfo e;
+    e.hostName = target;
+    e.sslStrategy = kSslFullValidation;
+    e.ports = ports;
+    return e;
+}
+
+class ProxyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearProxySettings();
+        ProxyLookup::setQueryFunctionForTest(&fakeQuery);
+        gGateOpen = true;
+        QMutexLocker lock(&gAnswersLock);
+        gFirstAnswer = { kNone };
+        gFallbackAnswer = { kNone };
+    }
+    void TearDown() override
+    {
+        ProxyLookup::setQueryFunctionForTest(nullptr);
+        gGateOpen = true;
+        clearProxySettings();
+    }
+
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(ProxyTest, DiscoveryReportAndTheRememberedProxy)
+{
+    const QNetworkProxy found(QNetworkProxy::HttpProxy, QStringLiteral("proxy.corp.test"), 3128);
+    const struct {
+        const char* name;
+        QList<QNetworkProxy> first;
+        QList<QNetworkProxy> fallback;
+        QString lastName;
+        int lastPort;
+        int lastType;
+        QStringList reportHas;
+        QStringList reportLacks;
+        int proxies;
+    } cases[] = {
+        { "nothing anywhere", { kNone }, { kNone }, QString(), 0, 0,
+            { QStringLiteral("No proxies found. Checking registry for more....\r\n"),
+                QStringLiteral("No proxies found in the registry.End Proxy lookup\r\n\r\n") },
+            { QStringLiteral("From Registry") }, 1 },
+        { "fallback site finds one", { kNone }, { found }, QString(), 0, 0,
+            { QStringLiteral("found 1\r\nHttpProxy proxy.corp.test : 3128\r\n") },
+            { QStringLiteral("No proxies found.") }, 1 },
+        { "remembered equals discovered", { found }, { kNone }, QStringLiteral("proxy.corp.test"), 3128, 3, {},
+            { QStringLiteral("From Registry"), QStringLiteral("No proxies found in the registry.") }, 1 },
+        { "remembered is added", { found }, { kNone }, QStringLiteral("socks.corp.test"), 1080, 1,
+            { QStringLiteral("From Registry: Socks5Proxy socks.corp.test : 1080\r\n") }, {}, 2 },
+    };
+    for (const auto& c : cases) {
+        clearProxySettings();
+        if (!c.lastName.isEmpty()) {
+            setSetting("lastProxyName", c.lastName);
+            setSetting("lastProxyPort", c.lastPort);
+            setSetting("lastProxyType", c.lastType);
+        }
+        {
+            QMutexLocker lock(&gAnswersLock);
+            gFirstAnswer = c.first;
+            gFallbackAnswer = c.fallback;
+        }
+        ProxyLookup lookup;
+        int completed = 0;
+        QObject::connect(&lookup, &ProxyLookup::lookupComplete, [&] { ++completed; });
+        lookup.doLookup();
+        EXPECT_EQ(completed, 1) << c.name;
+        const QString report = lookup.report();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("\r\n\r\nAuto discover Proxies\r\n"))) << c.name;
+        for (const QString& s : c.reportHas)
+            EXPECT_TRUE(report.contains(s)) << c.name << " lacks " << s.toStdString();
+        for (const QString& s : c.reportLacks)
+            EXPECT_FALSE(report.contains(s)) << c.name << " has " << s.toStdString();
+        EXPECT_EQ(lookup.proxies().size(), c.proxies) << c.name;
+        EXPECT_TRUE(log.contains(QStringLiteral("End Proxy lookup"))) << c.name;
+    }
+}
+
+TEST_F(ProxyTest, TypeNamesOfTheLog)
+{
+    EXPECT_EQ(ProxyLookup::proxyTypeName(QNetworkProxy::Socks5Proxy), QStringLiteral("Socks5Proxy"));
+    EXPECT_EQ(ProxyLookup::proxyTypeName(QNetworkProxy::NoProxy), QStringLiteral("Direct"));
+    EXPECT_EQ(ProxyLookup::proxyTypeName(QNetworkProxy::HttpProxy), QStringLiteral("HttpProxy"));
+    EXPECT_EQ(ProxyLookup::proxyTypeName(QNetworkProxy::HttpCachingProxy), QStringLiteral("HttpCachingProxy"));
+    EXPECT_EQ(ProxyLookup::proxyTypeName(QNetworkProxy::FtpCachingProxy), QStringLiteral("FtpCachingProxy"));
+    EXPECT_EQ(ProxyLookup::proxyTypeName(QNetworkProxy::DefaultProxy), QStringLiteral("Direct"));
+}
+
+TEST_F(ProxyTest, PasswordIsStoredEncipheredOnly)
+{
+    const QString secret = QStringLiteral("s3cret proxy pw");
+    storeProxyPassword(secret);
+    const QVariant raw = setting(kProxyAuthPasswordKey);
+    EXPECT_EQ(raw.type(), QVariant::ByteArray);
+    EXPECT_FALSE(raw.toByteArray().contains(secret.toUtf8()));
+    EXPECT_EQ(storedProxyPassword(), secret);
+    storeProxyPassword(QString());
+    EXPECT_FALSE(setting(kProxyAuthPasswordKey).isValid());
+    EXPECT_TRUE(storedProxyPassword().isEmpty());
+}
+
+TEST_F(ProxyTest, CustomModeProbesHttpsThenSocksPerPortWithTheCredentials)
+{
+    setSetting(kAutoDiscoverConxKey, false);
+    setSetting(kHttpsProxyNameKey, QStringLiteral("127.0.0.1"));
+    setSetting(kHttpsProxyPortKey, 9);
+    setSetting(kSocksProxyNameKey, QStringLiteral("127.0.0.1"));
+    setSetting(kSocksProxyPortKey, 9);
+    setSetting(kProxyAuthNameKey, QStringLiteral("proxyuser"));
+    storeProxyPassword(QStringLiteral("proxy pw"));
+
+    auto client = std::make_unique<ProbingClient>();
+    client->connectToSvr({ entryFor(QStringLiteral("mgr.palvek.test"), { 5228, 443 }) }, 0, 0);
+    const QList<VSslSocket*> sockets = client->sockets();
+    ASSERT_EQ(sockets.size(), 4);
+    const struct {
+        int kind;
+        QNetworkProxy::ProxyType type;
+        quint16 port;
+    } order[] = { { kProbeHttpsProxy, QNetworkProxy::HttpProxy, 5228 },
+        { kProbeSocks5Proxy, QNetworkProxy::Socks5Proxy, 5228 }, { kProbeHttpsProxy, QNetworkProxy::HttpProxy, 443 },
+        { kProbeSocks5Proxy, QNetworkProxy::Socks5Proxy, 443 } };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sockets[i]->kind(), order[i].kind) << i;
+        EXPECT_EQ(sockets[i]->proxy().type(), order[i].type) << i;
+        EXPECT_EQ(sockets[i]->targetPort(), order[i].port) << i;
+        EXPECT_EQ(sockets[i]->proxy().user(), QStringLiteral("proxyuser")) << i;
+        EXPECT_EQ(sockets[i]->proxy().password(), QStringLiteral("proxy pw")) << i;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("Use custom user connection settings.")));
+    EXPECT_EQ(client->runningLookup(), nullptr); // no discovery in custom mode
+    // Every probe fails at the closed port; one failure report follows.
+    ASSERT_TRUE(waitFor([&] { return client->openProbeCount() == 0; }));
+    ASSERT_TRUE(client->fireFailureTimerForTest());
+    EXPECT_EQ(client->failed, 1);
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("proxy pw"))) << line.toStdString();
+}
+
+TEST_F(ProxyTest, CustomModeWithoutProxiesReportsAFailure)
+{
+    setSetting(kAutoDiscoverConxKey, false);
+    auto client = std::make_unique<ProbingClient>();
+    client->connectToSvr({ entryFor(QStringLiteral("mgr.palvek.test"), { 5228, 443 }) }, 0, 0);
+    EXPECT_TRUE(client->sockets().isEmpty());
+    EXPECT_TRUE(client->failureTimerPending());
+    ASSERT_TRUE(client->fireFailureTimerForTest());
+    EXPECT_EQ(client->failed, 1);
+}
+
+namespace {
+
+class ProxyLoopbackTest : public ProxyTest {
+protected:
+    void SetUp() override
+    {
+        ProxyTest::SetUp();
+        ASSERT_TRUE(trust.isValid());
+        trust.usePrivateMode();
+        server = startFakeManager(trust, address, { 5228, 443 });
+        ASSERT_TRUE(server);
+        installMgrSignOn(*server);
+        savedHost = gIMServer;
+        gIMServer = address.toString();
+    }
+    void TearDown() override
+    {
+        session.reset();
+        server.reset();
+        gIMServer = savedHost;
+        ProxyTest::TearDown();
+    }
+
+    void configure(FakeProxy* https, FakeProxy* socks)
+    {
+        setSetting(kAutoDiscoverConxKey, false);
+        if (https) {
+            setSetting(kHttpsProxyNameKey, https->address().toString());
+            setSetting(kHttpsProxyPortKey, https->port());
+        }
+        if (socks) {
+            setSetting(kSocksProxyNameKey, socks->address().toString());
+            setSetting(kSocksProxyPortKey, socks->port());
+        }
+        setSetting(kProxyAuthNameKey, QStringLiteral("proxyuser"));
+        storeProxyPassword(QStringLiteral("proxy pw"));
+    }
+
+    LoopbackTrust trust;
+    QHostAddress address = processLoopbackAddress(3);
+    QString savedHost;
+    std::unique_ptr<FakeManagerServer> server;
+    std::unique_ptr<TestSession> session;
+};
+
+} // namespace
+
+TEST_F(ProxyLoopbackTest, SignOnThroughBothConfiguredProxiesSendsTheCredentials)
+{
+    FakeProxy https(FakeProxy::Kind::HttpsConnect);
+    FakeProxy socks(FakeProxy::Kind::Socks5);
+    ASSERT_TRUE(https.start(QHostAddress::LocalHost));
+    ASSERT_TRUE(socks.start(QHostAddress::LocalHost));
+    https.requireCredentials(QStringLiteral("proxyuser"), QStringLiteral("proxy pw"));
+    socks.requireCredentials(QStringLiteral("proxyuser"), QStringLiteral("proxy pw"));
+    configure(&https, &socks);
+
+    session = std::make_unique<TestSession>();
+    session->connectToMgr();
+    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onManagerConnected")); }));
+    EXPECT_TRUE(session->linkUsesProxy());
+    // Both kinds were asked for the manager's address, with the credentials.
+    ASSERT_TRUE(waitFor([&] { return https.tunnelCount() >= 1 && socks.tunnelCount() >= 1; }));
+    for (const FakeProxy* proxy : { &https, &socks }) {
+        bool accepted = false;
+        for (const FakeProxy::Request& r : proxy->requests()) {
+            if (!r.accepted)
+                continue;
+            accepted = true;
+            EXPECT_EQ(r.host, address.toString());
+            EXPECT_TRUE(r.port == 5228 || r.port == 443) << r.port;
+            EXPECT_EQ(r.user, QStringLiteral("proxyuser"));
+            EXPECT_EQ(r.password, QStringLiteral("proxy pw"));
+        }
+        EXPECT_TRUE(accepted);
+    }
+    // Every validated proxied probe, winner or too slow, leaves its proxy remembered.
+    ASSERT_TRUE(waitFor([&] { return setting("lastProxyPort").toInt() != 0; }));
+    const int remembered = setting("lastProxyPort").toInt();
+    EXPECT_TRUE(remembered == https.port() || remembered == socks.port()) << remembered;
+    EXPECT_EQ(setting("lastProxyName").toString(), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(ProxyLoopbackTest, ARefusingProxyEndsInOneFailureReport)
+{
+    FakeProxy https(FakeProxy::Kind::HttpsConnect);
+    ASSERT_TRUE(https.start(QHostAddress::LocalHost));
+    https.setRefuseAll(true);
+    configure(&https, nullptr);
+    auto client = std::make_unique<ProbingClient>();
+    client->connectToSvr({ entryFor(address.toString(), { 5228, 443 }) }, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return client->openProbeCount() == 0; }));
+    EXPECT_GE(https.requests().size(), 2); // both ports asked for, none let through
+    for (const FakeProxy::Request& r : https.requests())
+        EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(https.tunnelCount(), 0);
+    EXPECT_EQ(client->connected, 0);
+    ASSERT_TRUE(client->fireFailureTimerForTest());
+    EXPECT_EQ(client->failed, 1);
+    EXPECT_EQ(server->countReceived(OP_IS_VALID_LINK), 0);
+}
+
+TEST_F(ProxyLoopbackTest, DiscoveryEndingAfterADirectWinProbesNoProxy)
+{
+    FakeProxy https(FakeProxy::Kind::HttpsConnect);
+    ASSERT_TRUE(https.start(QHostAddress::LocalHost));
+    {
+        QMutexLocker lock(&gAnswersLock);
+        gFirstAnswer = { QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), https.port()) };
+    }
+    gGateOpen = false; // discovery answers only after the direct probe has won
+    auto client = std::make_unique<ProbingClient>();
+    client->connectToSvr({ entryFor(address.toString(), { 5228 }) }, 0, 0);
+    ASSERT_NE(client->runningLookup(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return client->connected == 1; }));
+    gGateOpen = true;
+    ASSERT_TRUE(waitFor([&] { return client->runningLookup() == nullptr; }));
+    EXPECT_TRUE(log.contains(QStringLiteral("-- ProxyLookup.  No proxy required, already connected direct")));
+    for (VSslSocket* s : client->sockets())
+        EXPECT_EQ(s->kind(), kProbeDirect);
+    EXPECT_TRUE(https.requests().isEmpty());
+}
