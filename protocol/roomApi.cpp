@@ -253,6 +253,21 @@ void RoomApi::dispatch(ObjMsg& m)
         rcv_RoomSettingsChanged(m);
         break;
 
+    case OP_PING:
+        break;
+    case OP_APP_PING:
+        onAppPing(readU64(m));
+        break;
+    case OP_P2P_TRY:
+        VLOG << "rcv_OP_P2P_TRY";
+        recheckP2PMode();
+        break;
+    case OP_P2P_INVITE_V2:
+        rcv_OP_P2P_INVITE_V2(m);
+        break;
+    case OP_P2P_ACCEPT:
+        rcv_OP_P2P_ACCEPT(m);
+        break;
     case kOpMessage32018:
         rcv_Message32018(m);
         break;
@@ -282,19 +297,6 @@ void RoomApi::handleConnectionLost()
     m_rememberedItemId = Guid();
     onLostRoomConnection();
     turnOffP2Pmode();
-}
-
-void RoomApi::turnOffP2Pmode()
-{
-    if (m_p2pModeOn)
-        VLOG << "turnOffP2Pmode";
-    m_p2pModeOn = false;
-    m_peerConnected = false;
-    m_p2pInitiator = false;
-    m_p2pInviteReceived = false;
-    m_peerUserId = 0;
-    stopP2P();
-    onNeedKeyFrame();
 }
 
 // ---- General handlers ----

@@ -274,10 +274,28 @@ public:
     void sendSipDtmfData(const QString& digits);
     void sendSipHangUp();
 
-    // ---- Peer-to-peer mode (the part the reset needs) ----
+    // ---- Peer-to-peer mode ----
+    virtual void turnOnP2Pmode();
     void turnOffP2Pmode();
+    void updateP2PMode();
+    void recheckP2PMode() { updateP2PMode(); }
+    void setP2PAllowed(bool allowed);
     bool isP2PModeOn() const { return m_p2pModeOn; }
     bool isPeerConnected() const { return m_peerConnected; }
+    bool isP2PInitiator() const { return m_p2pInitiator; }
+    bool p2pInviteReceived() const { return m_p2pInviteReceived; }
+    uint64_t peerUserId() const { return m_peerUserId; }
+    const MeetingInfo* meetingInfo() const { return m_meetingInfo; }
+    void handlePeerConnected();
+    void handlePeerConnectionFailed();
+    void handlePeerStopped();
+    void handleConnectionFailed();
+    // The next media stream id: 11 after construction, 65535 once, then round to 11.
+    uint16_t nextStreamId();
+    void setStreamIdCounterForTest(uint16_t value) { m_streamIdCounter = value; }
+    void sendAppPing(uint64_t value);
+    // Whether a peer's client version (four dotted numbers) is at least the peer-link minimum.
+    static bool peerVersionAllowed(const QString& version);
 
     // ---- Accessors for the layers above ----
     uint64_t roomId() const { return m_roomId; }
@@ -334,6 +352,12 @@ public:
     virtual void onStreamFrame(ObjMsg* msg) { }
     virtual void onP2PStunResponse(ObjMsg* msg) { }
     virtual void stopP2P() { }
+    virtual void initiateP2PServer() { }
+    virtual void onP2PAccept(uint64_t userId) { }
+    virtual void onPeerConnected() { }
+    virtual void onPeerConnectionFailed() { }
+    virtual void onPeerStopped() { }
+    virtual void onAppPing(uint64_t value) { }
     virtual void onNeedKeyFrame() { }
     virtual void loadToolbarConfig(const QString& text) { m_toolbarConfig = text; }
 
@@ -442,6 +466,12 @@ private:
     void onContent(ObjMsg& msg);
     static void writeDeletionProperties(ObjMsg& msg, bool retainRecordings);
 
+    // Peer-to-peer.
+    void rcv_OP_P2P_INVITE_V2(ObjMsg& msg);
+    void rcv_OP_P2P_ACCEPT(ObjMsg& msg);
+    MeetingInfo* readAddressBlock(uint64_t inviter, uint64_t invitee, ObjMsg& msg);
+    void setMeetingInfo(MeetingInfo* info);
+
     // Requests' receivers.
     void rcv_Message32018(ObjMsg& msg);
     void rcv_OP_GET_CONTACTS_RESP(ObjMsg& msg);
@@ -516,6 +546,7 @@ protected:
     bool m_p2pInitiator = false;
     bool m_p2pInviteReceived = false;
     bool m_peerConnected = false;
+    bool m_p2pInvitationSent = false; // this client chose to invite the peer, so an acceptance may follow
     uint64_t m_peerUserId = 0;
     MeetingInfo* m_meetingInfo = nullptr;
     uint16_t m_streamIdCounter = kFirstStreamIdCounter;

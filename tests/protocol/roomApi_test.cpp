@@ -230,6 +230,24 @@ std::vector<DispatchCase> dispatchCases()
         { OP_GET_CONTACTS_RESP, PayloadWriter().str("s").u64(0).u16(0).u64(0).str("list"), "onContacts list" },
         { OP_ES_ROOM_ADD_USER, PayloadWriter().u32(0), "onEsRoomAddUser 0" },
         { OP_CONTENT, PayloadWriter().u16(207).guid(guidOf(8)), "onContentCode207Received" },
+        { OP_APP_PING, PayloadWriter().u64(5), "onAppPing 5" },
+        { OP_P2P_INVITE_V2,
+            PayloadWriter()
+                .u64(kPresenter)
+                .u64(kLocal)
+                .u8(0)
+                .u8(0)
+                .u32(1)
+                .u16(2)
+                .u16(3)
+                .u8(0)
+                .u32(4)
+                .u16(5)
+                .u16(6)
+                .u16(7)
+                .u8(11)
+                .str("12.13.0.0"),
+            "initiateP2PServer" },
         { 65000, QByteArray(), "onUnhandledMessage 65000" },
     };
 }

@@ -100,6 +100,12 @@ void RecordingRoomApi::setUsersForTest(const QList<uint64_t>& ids, int role)
             id, QStringLiteral("user %1").arg(id), QString(), 0, QString(), QString(), QString(), role, 0, nullptr, 9);
 }
 
+void RecordingRoomApi::addPeerForTest(uint64_t id, const QString& version, int clientType)
+{
+    addUser(id, QStringLiteral("peer %1").arg(id), QString(), 0, version, QString(), QString(), MeetingRoleParticipant,
+        0, nullptr, clientType);
+}
+
 bool RecordingRoomApi::filterMessage(ObjMsg* msg)
 {
     return filterOpcode != 0 && msg->opcode() == filterOpcode;
@@ -108,6 +114,41 @@ bool RecordingRoomApi::filterMessage(ObjMsg* msg)
 void RecordingRoomApi::stopP2P()
 {
     record(QStringLiteral("stopP2P"));
+}
+
+void RecordingRoomApi::initiateP2PServer()
+{
+    record(QStringLiteral("initiateP2PServer"));
+}
+
+void RecordingRoomApi::onP2PAccept(uint64_t userId)
+{
+    record(QStringLiteral("onP2PAccept ") + num(userId));
+}
+
+void RecordingRoomApi::onPeerConnected()
+{
+    record(QStringLiteral("onPeerConnected"));
+}
+
+void RecordingRoomApi::onPeerConnectionFailed()
+{
+    record(QStringLiteral("onPeerConnectionFailed"));
+}
+
+void RecordingRoomApi::onPeerStopped()
+{
+    record(QStringLiteral("onPeerStopped"));
+}
+
+void RecordingRoomApi::onAppPing(uint64_t value)
+{
+    record(QStringLiteral("onAppPing ") + num(value));
+}
+
+void RecordingRoomApi::onConnectionFailed()
+{
+    record(QStringLiteral("onConnectionFailed"));
 }
 
 void RecordingRoomApi::onNeedKeyFrame()

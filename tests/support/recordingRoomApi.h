@@ -57,12 +57,21 @@ public:
 
     // The protected state, for tests.
     void setUsersForTest(const QList<uint64_t>& ids, int role);
+    // Adds a participant with a client version and client type.
+    void addPeerForTest(uint64_t id, const QString& version, int clientType = 9);
     void setRoomIdForTest(uint64_t id) { m_roomId = id; }
     int micOverride() const { return m_micOverride; }
     int cameraOverride() const { return m_cameraOverride; }
 
     bool filterMessage(ObjMsg* msg) override;
     void stopP2P() override;
+    void initiateP2PServer() override;
+    void onP2PAccept(uint64_t userId) override;
+    void onPeerConnected() override;
+    void onPeerConnectionFailed() override;
+    void onPeerStopped() override;
+    void onAppPing(uint64_t value) override;
+    void onConnectionFailed() override;
     void onNeedKeyFrame() override;
     void onLostRoomConnection() override;
     void onUnhandledMessage(uint16_t opcode) override;
