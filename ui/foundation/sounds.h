@@ -1,0 +1,26 @@
+#pragma once
+// The owner of one notification sound. A missing file or a machine without a sound device plays
+// nothing, silently. GUI thread only.
+#include <QString>
+
+#include <memory>
+
+class QSound;
+
+class SoundPlayer {
+public:
+    explicit SoundPlayer(const QString& fileName);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    void setFile(const QString& fileName);
+    void play();
+    // Always true; callers ring the bell when it is not.
+    bool isAvailable() const { return true; }
+    QString fileName() const;
+    const QSound* sound() const { return m_sound.get(); }
+
+private:
+    std::unique_ptr<QSound> m_sound;
+};
