@@ -147,17 +147,17 @@ bool VclientVP8::setUpEncoder(int width, int height, int quality)
     return true;
 }
 
-void VclientVP8::toI420(const uint8_t* pixels, int width, int height, int bytesPerPixel)
+void VclientVP8::toI420(const uint8_t* pixels, int width, int height, int bytesPerPixel, vpx_image_t& out)
 {
     const int rowBytes = width * bytesPerPixel;
     for (int y = 0; y < height; y += 2) {
         const uint8_t* row0 = pixels + size_t(y) * size_t(rowBytes);
         const bool hasRow1 = y + 1 < height;
         const uint8_t* row1 = hasRow1 ? row0 + rowBytes : row0;
-        uint8_t* y0 = m_input->planes[VPX_PLANE_Y] + size_t(y) * size_t(m_input->stride[VPX_PLANE_Y]);
-        uint8_t* y1 = hasRow1 ? y0 + m_input->stride[VPX_PLANE_Y] : nullptr;
-        uint8_t* u = m_input->planes[VPX_PLANE_U] + size_t(y / 2) * size_t(m_input->stride[VPX_PLANE_U]);
-        uint8_t* v = m_input->planes[VPX_PLANE_V] + size_t(y / 2) * size_t(m_input->stride[VPX_PLANE_V]);
+        uint8_t* y0 = out.planes[VPX_PLANE_Y] + size_t(y) * size_t(out.stride[VPX_PLANE_Y]);
+        uint8_t* y1 = hasRow1 ? y0 + out.stride[VPX_PLANE_Y] : nullptr;
+        uint8_t* u = out.planes[VPX_PLANE_U] + size_t(y / 2) * size_t(out.stride[VPX_PLANE_U]);
+        uint8_t* v = out.planes[VPX_PLANE_V] + size_t(y / 2) * size_t(out.stride[VPX_PLANE_V]);
         for (int x = 0; x < width; x += 2) {
             // A last odd column or row repeats its neighbour, so each block still sums four pixels.
             const int x1 = x + 1 < width ? x + 1 : x;
@@ -199,7 +199,7 @@ StreamFrame* VclientVP8::encode(uint8_t* pixels, int byteCount, int width, int h
         || int64_t(byteCount) < int64_t(width) * int64_t(height) * int64_t(bytesPerPixel))
         return nullptr;
 
-    toI420(pixels, width, height, bytesPerPixel);
+    toI420(pixels, width, height, bytesPerPixel, *m_input);
 
     if (m_keyFrameRequested && nowMicros() / 1000 - int64_t(m_lastKeyFrameMicros / 1000) > kMinKeyFrameSpacingMs) {
         m_keyFrameNext = true;

@@ -176,6 +176,43 @@ TEST(VclientVP8, KeyFrameRequestsWaitForASecondSinceTheLastKeyFrame)
     EXPECT_EQ(codec.framesSinceKeyFrame(), 0);
 }
 
+TEST(VclientVP8, ColourConversionUsesTheFixedPointFormulas)
+{
+    struct Case {
+        uint8_t r, g, b;
+        uint8_t y, u, v;
+    };
+    // Y = (77 R + 150 G + 29 B + 128) >> 8; U and V from the sums of a 2 x 2 block, shifts arithmetic.
+    const Case cases[] = {
+        { 0, 0, 0, 0, 128, 128 },
+        { 255, 255, 255, 255, 128, 128 },
+        { 255, 0, 0, 77, 85, 255 },
+        { 0, 255, 0, 149, 43, 21 },
+        { 0, 0, 255, 29, 255, 107 },
+        { 100, 150, 200, 141, 161, 99 },
+    };
+    for (int bytesPerPixel : { 3, 4 }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                << int(c.r) << "," << int(c.g) << "," << int(c.b) << " in " << bytesPerPixel << " bytes");
+            std::vector<uint8_t> pixels(size_t(4 * bytesPerPixel), 0xEE);
+            for (int i = 0; i < 4; ++i) {
+                pixels[size_t(i * bytesPerPixel)] = c.b;
+                pixels[size_t(i * bytesPerPixel + 1)] = c.g;
+                pixels[size_t(i * bytesPerPixel + 2)] = c.r;
+            }
+            vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 2, 2, 1);
+            ASSERT_TRUE(image);
+            VclientVP8::toI420(pixels.data(), 2, 2, bytesPerPixel, *image);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(image->planes[0][(i / 2) * image->stride[0] + i % 2], c.y);
+            EXPECT_EQ(image->planes[1][0], c.u);
+            EXPECT_EQ(image->planes[2][0], c.v);
+            vpx_img_free(image);
+        }
+    }
+}
+
 TEST(VclientVP8, DecodesToABmpOfTheDecodedSize)
 {
     struct Case {
