@@ -1,5 +1,8 @@
 #include "engine/mgrThread.h"
 
+#include "base/userPrefs.h"
+#include "engine/hostAddrs.h"
+
 #include "base/globals.h"
 #include "engineTestUtil.h"
 #include "protocol/opcodes.h"
@@ -197,6 +200,32 @@ TEST_F(SignOnTest, RoomAdmissionByKindAgainstTheServer)
         session->hadValidRoomEntry(&room);
         EXPECT_TRUE(waitFor([&] { return session->called(QLatin1String(c.answer)); })) << c.answer;
     }
+}
+
+TEST_F(SignOnTest, OnlyPrivateAddressesGiveTheSocketsOwnAddressAndTheMappedPort)
+{
+    MonitorHostAddrs::setAddressSourceForTest([] {
+        return QList<QHostAddress> { QHostAddress(QStringLiteral("192.168.1.5")),
+            QHostAddress(QStringLiteral("10.0.0.7")) };
+    });
+    {
+        PVQSettings settings;
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue(QStringLiteral("mappedPort"), 4321);
+    }
+    startServer();
+    connectSession();
+    const bool known = waitFor([&] { return session->secondIPv4() != 0; });
+    MonitorHostAddrs::setAddressSourceForTest(nullptr);
+    ASSERT_TRUE(known);
+    // The winning socket's own address: loopback links leave from 127.0.0.1.
+    const QHostAddress own(QHostAddress::LocalHost);
+    EXPECT_EQ(session->localIPv4(), own.toIPv4Address());
+    EXPECT_EQ(session->secondIPv4(), QHostAddress(QStringLiteral("192.168.1.5")).toIPv4Address());
+    EXPECT_EQ(session->mappedPort(), 4321);
+    EXPECT_EQ(session->localHostName(), own.toString());
+    EXPECT_TRUE(session->localIPv6Text().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("My Local IP\t") + own.toString()));
 }
 
 TEST(MgrThreadTest, DisconnectMarksTheClientStoppedEvenUnsentAndAnyLaterSendClearsIt)

@@ -319,6 +319,9 @@ TEST_F(ProxyLoopbackTest, SignOnThroughBothConfiguredProxiesSendsTheCredentials)
     const int remembered = setting("lastProxyPort").toInt();
     EXPECT_TRUE(remembered == https.port() || remembered == socks.port()) << remembered;
     EXPECT_EQ(setting("lastProxyName").toString(), QStringLiteral("127.0.0.1"));
+    session.reset(); // the sockets' own log lines go out with them
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("proxy pw"))) << line.toStdString();
 }
 
 TEST_F(ProxyLoopbackTest, ARefusingProxyEndsInOneFailureReport)
