@@ -253,6 +253,22 @@ void RoomApi::dispatch(ObjMsg& m)
         rcv_RoomSettingsChanged(m);
         break;
 
+    case OP_CHAT_LINE:
+    case OP_CHAT_HISTORY_COMPLETE:
+    case OP_CHAT_DELETE:
+    case OP_CHAT_TYPING:
+    case OP_BLOCK_PRIVATE_CHAT:
+    case OP_QUESTION_ADD:
+    case OP_QUESTION_DEL:
+    case OP_QUESTION_DEL_ALL:
+    case OP_QUESTION_ME_TOO:
+    case OP_QUESTION_LIST:
+    case OP_TAKE_NOTES_EDIT:
+    case OP_LASER_INPUT:
+    case OP_TEXT_CURSOR_POS:
+    case OP_TEXT_SELECTED:
+        dispatchChat(m);
+        break;
     case OP_PING:
         break;
     case OP_APP_PING:

@@ -404,6 +404,25 @@ public:
     virtual void onRoomSettings() { }
     virtual void onRoomSettingsChanged() { }
 
+    virtual void onChatLine(const ChatRecord& record) { }
+    virtual void onChatHistoryComplete() { }
+    virtual void onChatDelete() { }
+    virtual void onChatTyping(const QString& name) { }
+    virtual void onBlockPrivateChat(uint64_t userId, bool block) { }
+    virtual void onPrivateChatBlocked(uint64_t userId) { }
+    // Takes the record over; the default deletes it. live: 1 for a single question, 0 from the full list.
+    virtual void onQuestionAdd(QuestionRecord* record, int live);
+    virtual void onQuestionDel(const Guid& questionId) { }
+    virtual void onQuestionDelAll() { }
+    virtual void onQuestionMeToo(const Guid& questionId, uint32_t count) { }
+    virtual void onTakeNotesEdit(uint64_t userId, const QString& text) { }
+    virtual void onLaserInput(
+        uint16_t streamId, uint64_t targetUserId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t state)
+    {
+    }
+    virtual void onTextCursorPos(const Guid& itemId, uint32_t position) { }
+    virtual void onTextSelected(const Guid& itemId, uint32_t start, uint32_t end) { }
+
     virtual void onMessage32018(uint64_t value, uint16_t value2) { }
     virtual void onContacts(const QString& contacts) { }
 
@@ -465,6 +484,10 @@ private:
     void reportEntryTime();
     void onContent(ObjMsg& msg);
     static void writeDeletionProperties(ObjMsg& msg, bool retainRecordings);
+
+    // Chat, questions and pointers.
+    void rcv_OP_QUESTION_LIST(ObjMsg& msg);
+    void dispatchChat(ObjMsg& msg);
 
     // Peer-to-peer.
     void rcv_OP_P2P_INVITE_V2(ObjMsg& msg);

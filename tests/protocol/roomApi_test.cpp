@@ -248,6 +248,10 @@ std::vector<DispatchCase> dispatchCases()
                 .u8(11)
                 .str("12.13.0.0"),
             "initiateP2PServer" },
+        { OP_CHAT_LINE, chatEntry("hi").mid(7), "onChatLine hi" },
+        { OP_CHAT_TYPING, PayloadWriter().str("Bo"), "onChatTyping Bo" },
+        { OP_QUESTION_LIST, PayloadWriter().u32(0), "onQuestionDelAll" },
+        { OP_LASER_INPUT, PayloadWriter().u16(1).u64(2).u64(3).u32(4).u32(5).u32(6), "onLaserInput 1 2 3 4 5 6" },
         { 65000, QByteArray(), "onUnhandledMessage 65000" },
     };
 }

@@ -415,6 +415,84 @@ void RecordingRoomApi::onContacts(const QString& contacts)
     record(QStringLiteral("onContacts ") + contacts);
 }
 
+void RecordingRoomApi::onChatLine(const ChatRecord& line)
+{
+    record(QStringLiteral("onChatLine ") + line.m_text);
+}
+
+void RecordingRoomApi::onChatHistoryComplete()
+{
+    record(QStringLiteral("onChatHistoryComplete"));
+}
+
+void RecordingRoomApi::onChatDelete()
+{
+    record(QStringLiteral("onChatDelete"));
+}
+
+void RecordingRoomApi::onChatTyping(const QString& name)
+{
+    record(QStringLiteral("onChatTyping ") + name);
+}
+
+void RecordingRoomApi::onBlockPrivateChat(uint64_t userId, bool block)
+{
+    record(QStringLiteral("onBlockPrivateChat %1 %2").arg(userId).arg(block ? 1 : 0));
+}
+
+void RecordingRoomApi::onPrivateChatBlocked(uint64_t userId)
+{
+    record(QStringLiteral("onPrivateChatBlocked ") + num(userId));
+}
+
+void RecordingRoomApi::onQuestionAdd(QuestionRecord* question, int live)
+{
+    record(QStringLiteral("onQuestionAdd %1 %2").arg(question->m_text).arg(live));
+    delete question;
+}
+
+void RecordingRoomApi::onQuestionDel(const Guid& questionId)
+{
+    record(QStringLiteral("onQuestionDel ") + questionId.toQString());
+}
+
+void RecordingRoomApi::onQuestionDelAll()
+{
+    record(QStringLiteral("onQuestionDelAll"));
+}
+
+void RecordingRoomApi::onQuestionMeToo(const Guid&, uint32_t count)
+{
+    record(QStringLiteral("onQuestionMeToo ") + num(count));
+}
+
+void RecordingRoomApi::onTakeNotesEdit(uint64_t userId, const QString& text)
+{
+    record(QStringLiteral("onTakeNotesEdit %1 %2").arg(userId).arg(text));
+}
+
+void RecordingRoomApi::onLaserInput(
+    uint16_t streamId, uint64_t targetUserId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t state)
+{
+    record(QStringLiteral("onLaserInput %1 %2 %3 %4 %5 %6")
+               .arg(streamId)
+               .arg(targetUserId)
+               .arg(senderId)
+               .arg(x)
+               .arg(y)
+               .arg(state));
+}
+
+void RecordingRoomApi::onTextCursorPos(const Guid&, uint32_t position)
+{
+    record(QStringLiteral("onTextCursorPos ") + num(position));
+}
+
+void RecordingRoomApi::onTextSelected(const Guid&, uint32_t start, uint32_t end)
+{
+    record(QStringLiteral("onTextSelected %1 %2").arg(start).arg(end));
+}
+
 PayloadWriter& PayloadWriter::u8(uint8_t v)
 {
     m_data.append(char(v));

@@ -122,6 +122,21 @@ public:
     void onRoomSettings() override;
     void onRoomSettingsChanged() override;
     void onMessage32018(uint64_t value, uint16_t value2) override;
+    void onChatLine(const ChatRecord& record) override;
+    void onChatHistoryComplete() override;
+    void onChatDelete() override;
+    void onChatTyping(const QString& name) override;
+    void onBlockPrivateChat(uint64_t userId, bool block) override;
+    void onPrivateChatBlocked(uint64_t userId) override;
+    void onQuestionAdd(QuestionRecord* record, int live) override;
+    void onQuestionDel(const Guid& questionId) override;
+    void onQuestionDelAll() override;
+    void onQuestionMeToo(const Guid& questionId, uint32_t count) override;
+    void onTakeNotesEdit(uint64_t userId, const QString& text) override;
+    void onLaserInput(
+        uint16_t streamId, uint64_t targetUserId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t state) override;
+    void onTextCursorPos(const Guid& itemId, uint32_t position) override;
+    void onTextSelected(const Guid& itemId, uint32_t start, uint32_t end) override;
     void onContacts(const QString& contacts) override;
 
 private:
