@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "support/logCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,44 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-class LogCapture {
-public:
-    LogCapture()
-        : m_previous(logLineSink())
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_lines.clear();
-        setLogLineSink(&LogCapture::collect);
-    }
-    ~LogCapture() { setLogLineSink(m_previous); }
-    int count(const char* text) const
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        int n = 0;
-        for (const QString& line : s_lines)
-            n += line.contains(QLatin1String(text)) ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void collect(const QString& line)
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_lines << line;
-    }
-    LogLineSink m_previous;
-    static std::mutex s_mutex;
-    static QStringList s_lines;
-};
-std::mutex LogCapture::s_mutex;
-QStringList LogCapture::s_lines;
+using testsupport::LogCapture;
 
 int failingSource(char*, size_t)
 {

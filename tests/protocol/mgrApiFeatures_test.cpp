@@ -59,7 +59,7 @@ TEST(MgrApiPresence, NotificationInfoRefusesMoreThan100Standardized)
         deliver(api, OP_USER_NOTIFICATION_INFO, standardNotices(c.count, c.count));
         EXPECT_EQ(api.countCalls(QStringLiteral("onUserNotify")), 1);
         EXPECT_EQ(api.countCalls(QStringLiteral("onUserNotifyStandardized")), c.reported);
-        EXPECT_EQ(log.countContaining(QStringLiteral("ERROR:possibly a bad message from xp")), c.reported ? 0 : 1);
+        EXPECT_EQ(log.count(QStringLiteral("ERROR:possibly a bad message from xp")), c.reported ? 0 : 1);
     }
 }
 
@@ -341,7 +341,7 @@ TEST(MgrApiNotices, SupportAgentRequestAndAnswer)
 
     LogCapture log;
     api.sendSupportAgentResponse(QStringLiteral("t"), 4, 1, 6, { "a", "b", "c" }, { "1", "2" });
-    EXPECT_EQ(log.countContaining(QStringLiteral("Mismatch in key-value")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Mismatch in key-value")), 1);
     EXPECT_TRUE(api.sent.last().payload().endsWith(Bytes().u64(4).u16(6).u8(1).u16(0).bytes()));
     api.sendSupportAgentResponse(QStringLiteral("t"), 4, 1, 6, { "a" }, { "1" });
     EXPECT_TRUE(api.sent.last().payload().endsWith(Bytes().u16(1).str("a").str("1").bytes()));
@@ -593,7 +593,7 @@ TEST(MgrApiDevices, FreshDefaultsSaveAndLog)
     EXPECT_EQ(api.m_spkrVolume, 180);
     EXPECT_TRUE(api.m_recordDevice.isEmpty());
     EXPECT_FALSE(api.m_videoPicInPic || api.m_videoSecondDisplay || api.m_twoVideos);
-    EXPECT_EQ(log.countContaining(QStringLiteral("videoSecondDisplay [False]")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("videoSecondDisplay [False]")), 1);
 
     {
         PVQSettings s;
@@ -611,7 +611,7 @@ TEST(MgrApiDevices, FreshDefaultsSaveAndLog)
     api.m_twoVideos = true;
     api.m_micVolume = 90;
     api.saveRegAudioVideoSettings();
-    EXPECT_EQ(log.countContaining(QStringLiteral("twovideos          [True]")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("twovideos          [True]")), 1);
     PVQSettings s;
     EXPECT_TRUE(s.value(QStringLiteral("Settings/videoPicInPic")).toBool());
     EXPECT_TRUE(s.value(QStringLiteral("Settings/twovideos")).toBool());

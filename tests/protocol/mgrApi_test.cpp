@@ -211,7 +211,7 @@ TEST_F(MgrApiTest, LogonRefusal1003DisconnectsAndReportsFailure)
     EXPECT_EQ(api.calls,
         QStringList({ QStringLiteral("onServerResponse 31089 1003"), QStringLiteral("disconnectFromMgr"),
             QStringLiteral("onLostManager"), QStringLiteral("onLogonFailed 1003") }));
-    EXPECT_EQ(log.countContaining(QStringLiteral("logon issue")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("logon issue")), 1);
     EXPECT_EQ(api.m_logonRequestTime, 0u);
 
     // Another code stops the threads instead.
@@ -273,7 +273,7 @@ TEST_F(MgrApiTest, UnknownOpcodeIsReportedOnce)
     deliver(api, 4242);
     deliver(api, 4243);
     ASSERT_EQ(api.sentOpcodes(), QList<uint16_t>({ OP_GET_MISSING_FEATURE, OP_GET_MISSING_FEATURE }));
-    EXPECT_EQ(log.countContaining(QStringLiteral("Client recieved unhandled network message 4242")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Client recieved unhandled network message 4242")), 1);
     const QByteArray expected = Bytes()
                                     .guid(fixedGuid(1))
                                     .u64(3)
@@ -331,8 +331,8 @@ TEST_F(MgrApiTest, HandshakeReplyAcceptedOrRefused)
             { QStringLiteral("onBaseUrl"), QStringLiteral("disconnectFromMgr"), QStringLiteral("onHandshakeFailed") }));
     EXPECT_EQ(api.sentOpcodes(), QList<uint16_t>({ 1190 }));
     EXPECT_EQ(api.sent[0].payload(), Bytes().u8(0).bytes());
-    EXPECT_EQ(log.countContaining(QStringLiteral("Handshake failed. Bad Version:12")), 1);
-    EXPECT_EQ(log.countContaining(QStringLiteral("Client Version is 12.13.0.0749")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Handshake failed. Bad Version:12")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Client Version is 12.13.0.0749")), 1);
 }
 
 TEST_F(MgrApiTest, AuthorizationWithoutTrailingText)
@@ -443,8 +443,8 @@ TEST_F(MgrApiTest, LogonTimeMetricRange)
             EXPECT_EQ(fresh.sent.last().payload().toHex(),
                 Bytes().u16(1).u16(1010).u32(uint32_t(c.elapsed)).u16(0).bytes().toHex());
         } else {
-            EXPECT_EQ(log.countContaining(QStringLiteral("Logon response time (300001 milliseconds) will not be "
-                                                         "reported because it's out of range [0...300000]")),
+            EXPECT_EQ(log.count(QStringLiteral("Logon response time (300001 milliseconds) will not be "
+                                               "reported because it's out of range [0...300000]")),
                 1);
         }
     }
@@ -465,7 +465,7 @@ TEST_F(MgrApiTest, LogonElsewhereEndsTheSession)
     EXPECT_EQ(api.calls,
         QStringList({ QStringLiteral("disconnectFromMgr"), QStringLiteral("stopThreads"),
             QStringLiteral("onLogonElsewhere") }));
-    EXPECT_EQ(log.countContaining(QStringLiteral("Logged on ElseWhere. Shutting down the connection.")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Logged on ElseWhere. Shutting down the connection.")), 1);
 }
 
 // ---- Hardware token ----
@@ -541,7 +541,7 @@ TEST_F(MgrApiTest, SecretsAreNeverLogged)
             .u8(0)
             .u8(0)
             .u16(0));
-    const QStringList lines = log.all();
+    const QStringList lines = log.lines();
     ASSERT_FALSE(lines.isEmpty());
     for (const QString& secret :
         { QStringLiteral("Pa55word!"), QStringLiteral("HwTok-77"), QStringLiteral("RoomKey-55"),
@@ -550,7 +550,7 @@ TEST_F(MgrApiTest, SecretsAreNeverLogged)
         for (const QString& line : lines)
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
-    EXPECT_EQ(log.countContaining(QStringLiteral("ltoken:present rtoken:present")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("ltoken:present rtoken:present")), 1);
 }
 
 } // namespace

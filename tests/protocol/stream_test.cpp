@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "protocol/opcodes.h"
 #include "support/joinedStreamers.h"
+#include "support/logCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,49 +14,12 @@
 #include <QStringList>
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 
 namespace {
 
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : m_previous(logLineSink())
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_lines.clear();
-        setLogLineSink(&LogCapture::collect);
-    }
-    ~LogCapture() { setLogLineSink(m_previous); }
-    int count(const char* text) const
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        int n = 0;
-        for (const QString& line : s_lines)
-            n += line.contains(QLatin1String(text)) ? 1 : 0;
-        return n;
-    }
-    QString all() const
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        return s_lines.join(QLatin1Char('\n'));
-    }
-
-private:
-    static void collect(const QString& line)
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_lines << line;
-    }
-    LogLineSink m_previous;
-    static std::mutex s_mutex;
-    static QStringList s_lines;
-};
-std::mutex LogCapture::s_mutex;
-QStringList LogCapture::s_lines;
+using testsupport::LogCapture;
 
 std::atomic<int64_t> g_fakeMs { 0 };
 int64_t fakeClock()
@@ -662,7 +626,7 @@ TEST(StreamReceive, BadAndEdgeFragments)
             EXPECT_TRUE(check.isValid());
         }
         if (c.logText) {
-            EXPECT_EQ(log.count(c.logText), 1) << log.all().toStdString();
+            EXPECT_EQ(log.count(c.logText), 1) << log.text().toStdString();
         }
         // Every fragment is acknowledged, whatever became of it.
         const std::vector<ObjMsg*> acks = takeAll(s);

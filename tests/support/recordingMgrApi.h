@@ -1,16 +1,15 @@
 #pragma once
 // Test helpers of the manager protocol. RecordingMgrApi: a manager protocol whose link is a list: it keeps every sent
-// message's bytes and the name of every callback that ran, with the callbacks' main values. Header only, so it needs no
-// library of its own.
+// message's bytes and the name of every callback that ran, with the callbacks' main values.
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/mgrApi.h"
+#include "support/logCapture.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <mutex>
 
 class RecordingMgrApi : public MgrApi {
 public:
@@ -405,45 +404,6 @@ inline Guid fixedGuid(uint8_t seed)
     return g;
 }
 
-// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-        setLogLineSink(&LogCapture::collect);
-    }
-    ~LogCapture() { setLogLineSink(nullptr); }
-    QStringList all() const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return lines();
-    }
-    int countContaining(const QString& text) const
-    {
-        int n = 0;
-        for (const QString& line : all())
-            n += line.contains(text) ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void collect(const QString& line)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().append(line);
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-};
+using testsupport::LogCapture;
 
 } // namespace mgrtest
