@@ -32,6 +32,12 @@ constexpr uint16_t kOpTextTranslationProvider = 31303;
 constexpr uint16_t kOpSupportAgentRequest = 31345;
 constexpr uint16_t kOpTranslationError = 31349;
 
+// The entry at a position of one of the owned lists; null outside it.
+template<typename T> T* entryAt(const std::vector<std::unique_ptr<T>>& list, int index)
+{
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
+}
+
 // Room-list changes (rename and delete group, new room, delete room, access answer).
 bool changesRoomList(uint16_t command)
 {
@@ -254,7 +260,7 @@ bool MgrApi::hasNewUpgrade() const
 
 RoomRecord* MgrApi::roomAt(int index) const
 {
-    return index >= 0 && index < roomCount() ? m_rooms[size_t(index)].get() : nullptr;
+    return entryAt(m_rooms, index);
 }
 
 RoomRecord* MgrApi::findRoom(uint64_t roomId) const
@@ -268,7 +274,7 @@ RoomRecord* MgrApi::findRoom(uint64_t roomId) const
 
 RoomGroupRecord* MgrApi::roomGroupAt(int index) const
 {
-    return index >= 0 && index < roomGroupCount() ? m_roomGroups[size_t(index)].get() : nullptr;
+    return entryAt(m_roomGroups, index);
 }
 
 RoomGroupRecord* MgrApi::findRoomGroup(uint64_t groupId) const
@@ -291,12 +297,12 @@ RoomGroupRecord* MgrApi::findNewRoomGroup(const QString& name) const
 
 KeyRecord* MgrApi::keyAt(int index) const
 {
-    return index >= 0 && index < keyCount() ? m_keys[size_t(index)].get() : nullptr;
+    return entryAt(m_keys, index);
 }
 
 EventRecord* MgrApi::eventAt(int index) const
 {
-    return index >= 0 && index < eventCount() ? m_events[size_t(index)].get() : nullptr;
+    return entryAt(m_events, index);
 }
 
 EventRecord* MgrApi::findEvent(uint64_t eventId) const
@@ -310,7 +316,7 @@ EventRecord* MgrApi::findEvent(uint64_t eventId) const
 
 UpgradeNotice* MgrApi::upgradeAt(int index) const
 {
-    return index >= 0 && index < upgradeCount() ? m_upgrades[size_t(index)].get() : nullptr;
+    return entryAt(m_upgrades, index);
 }
 
 void MgrApi::clearRooms()
