@@ -2,6 +2,7 @@
 
 #include "base/checkChars.h"
 #include "base/secure.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +172,7 @@ TEST(ObjMsgHeader, CheckCharactersAreDistinct)
 
 TEST(ObjMsgFields, GoldenEncodings)
 {
-    Guid g;
-    for (int i = 0; i < 16; ++i)
-        g.bytes[i] = uint8_t(0xa0 + i);
+    const Guid g = testsupport::guidOf(0xa0);
     const QString twoThousand(2000, QChar('x'));
     const struct {
         const char* name;

@@ -1,4 +1,5 @@
 #include "base/vvariant.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@ class CountedObject : public RefCounter { };
 
 Guid sampleGuid()
 {
-    Guid g;
-    for (int i = 0; i < 16; ++i)
-        g.bytes[i] = uint8_t(0xA0 + i);
-    return g;
+    return testsupport::guidOf(0xA0);
 }
 
 int g_pointee = 0;

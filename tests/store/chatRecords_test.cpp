@@ -2,6 +2,7 @@
 
 #include "base/vutil.h"
 #include "recordsTestUtil.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ uint32_t nowSeconds()
 
 Guid someGuid()
 {
-    Guid g;
-    for (int i = 0; i < 16; ++i)
-        g.bytes[i] = static_cast<uint8_t>(0x30 + i);
-    return g;
+    return testsupport::guidOf(0x30);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "store/dbItem.h"
 
 #include "recordsTestUtil.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ using namespace recordstest;
 
 namespace {
 
-Guid guidOf(uint8_t first)
-{
-    Guid g;
-    for (int i = 0; i < 16; ++i)
-        g.bytes[i] = static_cast<uint8_t>(first + i);
-    return g;
-}
+using testsupport::guidOf;
 
 std::vector<uint8_t> bytesFrom(uint8_t first, int n)
 {

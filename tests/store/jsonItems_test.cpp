@@ -5,6 +5,7 @@
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/jsontransporter.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-Guid guidOf(uint8_t first)
-{
-    Guid id;
-    for (int i = 0; i < 16; ++i)
-        id.bytes[i] = uint8_t(first + i);
-    return id;
-}
+using testsupport::guidOf;
 
 class JsonItemsTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "store/tableRecord.h"
 
 #include "recordsTestUtil.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@ using namespace recordstest;
 
 namespace {
 
-Guid tableGuid(uint8_t seed)
-{
-    Guid g;
-    for (int i = 0; i < 16; ++i)
-        g.bytes[i] = static_cast<uint8_t>(seed + i);
-    return g;
-}
+using testsupport::guidOf;
 
 // A table with two columns and two rows of cells.
 void fill(TableRecord& t)
@@ -92,7 +87,7 @@ void expectSameTables(const TableRecord& a, const TableRecord& b)
 
 TEST(TableRecordTest, EmptyTableIs14GoldenBytesAndReadsBackLoaded)
 {
-    TableRecord table(tableGuid(1), tableGuid(2));
+    TableRecord table(guidOf(1), guidOf(2));
     const QByteArray payload = payloadOf([&](ObjMsg& m) { table.write(m); });
     EXPECT_EQ(payload,
         hex("0001"
@@ -110,10 +105,10 @@ TEST(TableRecordTest, EmptyTableIs14GoldenBytesAndReadsBackLoaded)
 
 TEST(TableRecordTest, FullTableRoundTrips)
 {
-    TableRecord table(tableGuid(1), tableGuid(2));
+    TableRecord table(guidOf(1), guidOf(2));
     fill(table);
     const QByteArray payload = payloadOf([&](ObjMsg& m) { table.write(m); });
-    TableRecord back(tableGuid(1), tableGuid(2));
+    TableRecord back(guidOf(1), guidOf(2));
     back.addRow(99);
     auto in = received(payload);
     ASSERT_TRUE(back.read(*in));
@@ -219,8 +214,8 @@ TEST(TableRecordTest, NextIdIsTenAboveEveryIdInUse)
 
 TEST(TableRecordTest, SetCellCreatesTheCellInItsRow)
 {
-    const Guid id = tableGuid(1);
-    TableRecord t(id, tableGuid(2));
+    const Guid id = guidOf(1);
+    TableRecord t(id, guidOf(2));
     t.addRow(3);
     t.addRow(5);
     TableCellRecord received(QStringLiteral("text"), QStringLiteral("second"), 77, 12, 5);
@@ -253,7 +248,7 @@ TEST(TableRecordTest, SetCellCreatesTheCellInItsRow)
 
 TEST(TableRecordTest, SetCellForAMissingRowIsRefused)
 {
-    const Guid id = tableGuid(1);
+    const Guid id = guidOf(1);
     TableRecord t(id, Guid());
     t.addRow(3);
     TableCellRecord orphan(QStringLiteral("x"), QString(), 5, 1, 404);
@@ -266,8 +261,8 @@ TEST(TableRecordTest, SetCellForAMissingRowIsRefused)
 
 TEST(TableRecordTest, ChangesForAnotherTableLeaveItUntouched)
 {
-    const Guid mine = tableGuid(1);
-    const Guid other = tableGuid(2);
+    const Guid mine = guidOf(1);
+    const Guid other = guidOf(2);
     using Change = std::function<bool(TableRecord&, const Guid&)>;
     const std::vector<std::pair<const char*, Change>> changes = {
         { "insertHeader",
@@ -310,7 +305,7 @@ TEST(TableRecordTest, ChangesForAnotherTableLeaveItUntouched)
 
 TEST(TableRecordTest, DeletingHeadersAndRowsTakesTheirCells)
 {
-    const Guid id = tableGuid(1);
+    const Guid id = guidOf(1);
     TableRecord t(id, Guid());
     fill(t);
     ASSERT_TRUE(t.deleteHeader(12));

@@ -1,6 +1,7 @@
 #include "store/transportable.h"
 
 #include "jsonTestSupport.h"
+#include "support/testGuid.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +139,7 @@ TEST(TransportWriter, SharedFormsForwardToTheArrayAndByteOperations)
     EXPECT_TRUE(writer.nullArray);
     EXPECT_TRUE(writer.strings.empty());
 
-    Guid id;
-    for (int i = 0; i < 16; ++i)
-        id.bytes[i] = uint8_t(0x10 + i);
+    const Guid id = testsupport::guidOf(0x10);
     writer.writeUuid("itemID", id);
     EXPECT_EQ(writer.lastName, "itemID");
     EXPECT_EQ(writer.bytes, std::vector<quint8>(id.bytes, id.bytes + 16));
