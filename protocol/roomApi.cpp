@@ -8,6 +8,7 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "store/meetingInfo.h"
+#include "store/streamFrame.h"
 
 namespace {
 
@@ -392,6 +393,23 @@ void RoomApi::rcv_OP_TEXT_NOTES(ObjMsg& m)
     m_cache->updateData(data);
     data->release();
     onTextNotes(dataId, text, value);
+}
+
+void RoomApi::onStreamFrameSent(StreamFrame* frame)
+{
+    if (frame)
+        frame->release();
+}
+
+void RoomApi::onVideoBufferSent(RefCounter* buffer)
+{
+    if (buffer)
+        buffer->release();
+}
+
+void RoomApi::onLocalAudioFrame(uint8_t* bytes)
+{
+    delete[] bytes;
 }
 
 void RoomApi::onVideoAnnotation(Annotation* annotation, uint64_t, uint16_t)

@@ -26,6 +26,7 @@ class DBData;
 class DBItem;
 class DBSubItem;
 class MeetingInfo;
+class StreamFrame;
 class ObjMsg;
 
 // Opcodes of the room protocol that have no name in the opcode table.
@@ -379,6 +380,10 @@ public:
     virtual void onDeleteTableRows(const Guid& itemId, const QList<int32_t>& ids) { }
     virtual void onClearTableCells(const Guid& itemId, const QList<int32_t>& ids) { }
     virtual void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) { }
+    // Objects the room session hands over; each default disposes of what it is given.
+    virtual void onStreamFrameSent(StreamFrame* frame); // releases the frame's reference
+    virtual void onVideoBufferSent(RefCounter* buffer); // releases one reference
+    virtual void onLocalAudioFrame(uint8_t* bytes); // frees the new[] array
     virtual void onHandDownAll() { }
     virtual void onRequestSystemInfoDenied() { }
     virtual void onApplaud() { }

@@ -5,6 +5,7 @@
 #include "store/annotation.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/streamFrame.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,21 @@ TEST(RoomApiState, LostConnectionClearsPendingStateKeepsUsersAndCache)
     // The callback first, then peer-to-peer goes off with a fresh key frame.
     EXPECT_EQ(room.calls, QStringList({ "onLostRoomConnection", "stopP2P", "onNeedKeyFrame" }));
     EXPECT_FALSE(room.isP2PModeOn());
+}
+
+TEST(RoomApiState, HandedOverObjectsAreDisposedOfByDefault)
+{
+    // Under ASan a leak or a double free of any of these fails the run.
+    RecordingRoomApi room;
+    auto* frame = new StreamFrame(11, nullptr, 0, 0, 0, 1, 0, 0);
+    frame->addRef();
+    room.onStreamFrameSent(frame);
+    EXPECT_EQ(frame->refCount(), 1);
+    frame->release();
+    room.onVideoBufferSent(new DBData());
+    room.onLocalAudioFrame(new uint8_t[16]);
+    room.onLocalAudioFrame(nullptr);
+    room.RoomApi::onVideoAnnotation(new Annotation(), 1, 2);
 }
 
 struct DispatchCase {
