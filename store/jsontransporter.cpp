@@ -21,6 +21,11 @@ constexpr int kMinBigIntegerDigits = 19;
 constexpr int kMaxBigIntegerDigits = 20;
 // The JSON parser refuses deeper nesting than this, so the scan never needs more.
 constexpr int kMaxScanDepth = 1100;
+// Every recorded big integer keeps its own copy of its path: a long member name over many numbers
+// must not turn a small file into gigabytes. Longer paths and numbers past the total budget keep
+// the parser's double.
+constexpr int kMaxBigIntegerPathChars = 4096;
+constexpr qint64 kMaxBigIntegerPathTotalChars = 16 * 1024 * 1024;
 // Structured items are small; a larger file is refused before it is read into memory.
 constexpr qint64 kMaxJsonFileBytes = 256 * 1024 * 1024;
 
@@ -70,6 +75,13 @@ QString keyPart(const QString& name)
 QString indexPart(int index)
 {
     return QLatin1Char('#') + QString::number(index) + QLatin1Char(';');
+}
+
+// A path too long to have been recorded stays as it is (shared, not copied again) below it: nothing
+// recorded can match it or anything longer.
+QString extendedPath(const QString& path, const QString& part)
+{
+    return path.size() > kMaxBigIntegerPathChars ? path : path + part;
 }
 
 // A minimal scan of JSON text that the parser has already accepted: the first member name of the
@@ -264,13 +276,17 @@ private:
         quint64 value = 0;
         const auto parsed = std::from_chars(token, m_p, value);
         if (parsed.ec == std::errc() && parsed.ptr == m_p && token[0] != '-'
-            && value > quint64(std::numeric_limits<qint64>::max()))
+            && value > quint64(std::numeric_limits<qint64>::max()) && path.size() <= kMaxBigIntegerPathChars
+            && m_recordedChars + path.size() <= kMaxBigIntegerPathTotalChars) {
+            m_recordedChars += path.size();
             into.insert(path, value);
+        }
     }
 
     const char* m_p;
     const char* m_end;
     bool m_failed = false;
+    qint64 m_recordedChars = 0;
 };
 
 bool hasLongDigitRun(const QByteArray& text)
@@ -655,7 +671,7 @@ QString JsonReader::memberPath(const QString& name) const
 {
     if (m_bigIntegers.isEmpty() || !m_stack || m_stack->empty())
         return QString();
-    return m_stack->back().path + keyPart(name);
+    return extendedPath(m_stack->back().path, keyPart(name));
 }
 
 bool JsonReader::exactUInt64(const QString& path, const QJsonValue& value, quint64& out) const
@@ -963,7 +979,7 @@ int JsonReader::readUInt64Array(const QString& name, quint64*& values)
     const QString path = memberPath(name);
     return readArray(name, values, [this, &name, &path](const QJsonValue& e, int i) {
         if (e.isDouble())
-            return toUInt64(path.isEmpty() ? path : path + indexPart(i), e);
+            return toUInt64(path.isEmpty() ? path : extendedPath(path, indexPart(i)), e);
         logElementNotNumber(name, i, e, "9223372036854775808");
         return kWrongElement;
     });
@@ -1010,7 +1026,7 @@ int JsonReader::readObjectArray(const QString& name, Transportable**& items)
     const QString path = memberPath(name);
     return readArray(name, items, [this, &name, &path](const QJsonValue& e, int i) -> Transportable* {
         if (e.isObject())
-            return readPushedEnvelope(e, path.isEmpty() ? path : path + indexPart(i));
+            return readPushedEnvelope(e, path.isEmpty() ? path : extendedPath(path, indexPart(i)));
         if (!e.isNull())
             VLOG << "Expected \"" << name << "\"[" << i << "] to be a JSON object value but it is a JSON "
                  << kindName(e) << " value instead.  Defaulting to NULL.";

@@ -687,3 +687,31 @@ TEST_F(JsonTransporterTest, EveryFieldKindSurvivesAWriteAndRead)
     EXPECT_EQ(r.readByteArray("bytes"), QByteArray("\x00\x80\xff", 3));
     EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
 }
+
+// Each exactly read big integer keeps a copy of its path: a long member name over many numbers once
+// took gigabytes for a file of a few hundred kilobytes. Such numbers now keep the parser's double.
+TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsOrPastTheBudgetKeepTheDouble)
+{
+    const quint64 exact = 9223372036854775809ULL; // 2^63 + 1: no double holds it
+    const QByteArray number = QByteArray::number(exact);
+    const QString longName(5000, QLatin1Char('k'));
+    {
+        auto r = readerOf("{\"short\":" + number + ",\"" + longName.toLatin1() + "\":" + number + "}");
+        EXPECT_EQ(r->readUInt64("short"), exact);
+        EXPECT_NE(r->readUInt64(longName), exact);
+    }
+    // Paths of about 4000 characters each: the first numbers are exact, the last ones past the budget.
+    const QString name(4000, QLatin1Char('n'));
+    const int count = 4300;
+    QByteArray text = "{\"" + name.toLatin1() + "\":[";
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + number;
+    text += "]}";
+    auto r = readerOf(text);
+    quint64* values = nullptr;
+    ASSERT_EQ(r->readUInt64Array(name, values), count);
+    EXPECT_EQ(values[0], exact);
+    EXPECT_EQ(values[count / 2], exact);
+    EXPECT_NE(values[count - 1], exact);
+    delete[] values;
+}
