@@ -94,7 +94,8 @@ VoipHandshakeDialog::VoipHandshakeDialog(QWidget* parent, const QString&, const 
     connect(m_hangUpButton, &QPushButton::clicked, this, &VoipHandshakeDialog::hangUp);
 
     finishCallDialog(this, mainWidget(), m_textLabel, 1, { m_hangUpButton, m_leaveMessageButton });
-    m_leaveMessageButton->setVisible(showLeaveMessage);
+    if (!showLeaveMessage)
+        m_leaveMessageButton->hide();
     m_hangUpButton->setDefault(true);
     m_hangUpButton->setFocus(Qt::OtherFocusReason);
 
