@@ -228,6 +228,39 @@ TEST_F(SignOnTest, OnlyPrivateAddressesGiveTheSocketsOwnAddressAndTheMappedPort)
     EXPECT_TRUE(log.contains(QStringLiteral("My Local IP\t") + own.toString()));
 }
 
+TEST_F(SignOnTest, MessagesPostedBeforeTheLoopRunsAreHandledInOrder)
+{
+    startServer();
+    auto* receiver = new TestReceiver();
+    auto* thread = new MgrThread(QStringLiteral("mgr.palvek.test"));
+    thread->setReceiver(receiver);
+    // Stop, then connect: in this order the link comes up; the other way round it would not.
+    thread->postMsg(thread->newMsg(kMgrMsgStop, nullptr));
+    thread->postMsg(thread->newMsg(kMgrMsgConnect, nullptr));
+    thread->start();
+    const bool connected = waitFor([&] { return receiver->messageCount() >= 1; }); // the server runs here
+    thread->stop();
+    ASSERT_TRUE(thread->waitForEnd(kTestWaitMs));
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(receiver->messages().front().code, kMgrMsgConnected);
+    thread->release();
+    receiver->release();
+}
+
+TEST_F(SignOnTest, SessionEndingWhileProbesAreOpenLeavesNothingBehind)
+{
+    startServer();
+    ScriptRule silent;
+    silent.opcode = OP_IS_VALID_LINK;
+    silent.action = ScriptRule::Action::Silent;
+    server->addRule(silent);
+    session = std::make_unique<TestSession>();
+    session->connectToMgr();
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) >= 1; }));
+    session.reset();
+    EXPECT_TRUE(log.contains(QStringLiteral("VClientManager::stop")));
+}
+
 TEST(MgrThreadTest, DisconnectMarksTheClientStoppedEvenUnsentAndAnyLaterSendClearsIt)
 {
     auto* receiver = new TestReceiver();
