@@ -15,6 +15,8 @@ PACKAGES=(
     # X11 and audio
     libx11-dev libxtst-dev libxfixes-dev libxss-dev
     libwebrtc-audio-processing-dev libpulse-dev libasound2-dev
+    # the decoder-library stand-in decodes over FFmpeg; tests make H.264 frames with the ffmpeg tool
+    libavcodec-dev libavutil-dev libswscale-dev ffmpeg vpx-tools
     # tests, benchmarks, headless display, network namespace
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth iproute2 util-linux openssl
     # fonts the resource generator derives the brand fonts from
