@@ -8,7 +8,7 @@
 
 using mgrtest::Bytes;
 using mgrtest::deliver;
-using mgrtest::fixedGuid;
+using mgrtest::guidOf;
 
 namespace {
 
@@ -151,7 +151,7 @@ protected:
     void SetUp() override
     {
         deliver(api, OP_LOGON_SUCCESS,
-            Bytes().guid(api.clientGuid()).u16(0).guid(fixedGuid(1)).u64(100).str("Ann").str("").u64(0));
+            Bytes().guid(api.clientGuid()).u16(0).guid(guidOf(1)).u64(100).str("Ann").str("").u64(0));
         api.clear();
     }
 
@@ -174,18 +174,18 @@ protected:
 
 TEST_F(MgrApiRoomEntry, FurtherProxiesInheritTheSharedValues)
 {
-    api.sendEnterRoomByKey(3, QStringLiteral("KEY3"), fixedGuid(2), fixedGuid(3));
+    api.sendEnterRoomByKey(3, QStringLiteral("KEY3"), guidOf(2), guidOf(3));
     ASSERT_EQ(api.sent.size(), 1);
     EXPECT_EQ(api.sent[0].payload().toHex(),
         Bytes()
-            .guid(fixedGuid(1))
+            .guid(guidOf(1))
             .u64(100)
             .u16(0)
             .u16(3)
             .i32(3)
             .str("KEY3")
-            .guid(fixedGuid(2))
-            .guid(fixedGuid(3))
+            .guid(guidOf(2))
+            .guid(guidOf(3))
             .bytes()
             .toHex());
     api.addPendingRoomEntry(900, 123456);
@@ -281,15 +281,15 @@ TEST_F(MgrApiRoomEntry, InvitationsAndDragAnswers)
 
 TEST_F(MgrApiRoomEntry, EntryRequestsWriteTheirFields)
 {
-    api.sendEnterBreakoutRoom(3, 4, 5, 6, 2, fixedGuid(7), fixedGuid(8));
-    api.sendMovedEnterRoom(3, 4, 5, 1, fixedGuid(7), fixedGuid(8));
-    const QByteArray session = Bytes().guid(fixedGuid(1)).u64(100).u16(0);
+    api.sendEnterBreakoutRoom(3, 4, 5, 6, 2, guidOf(7), guidOf(8));
+    api.sendMovedEnterRoom(3, 4, 5, 1, guidOf(7), guidOf(8));
+    const QByteArray session = Bytes().guid(guidOf(1)).u64(100).u16(0);
     ASSERT_EQ(api.sent.size(), 2);
     EXPECT_EQ(api.sent[0].opcode, OP_ENTER_ROOM_BREAKOUT_V2);
     EXPECT_EQ(api.sent[0].payload().toHex(),
-        (session + Bytes().i32(3).u64(4).u64(5).u64(6).u8(2).guid(fixedGuid(7)).guid(fixedGuid(8)).bytes()).toHex());
+        (session + Bytes().i32(3).u64(4).u64(5).u64(6).u8(2).guid(guidOf(7)).guid(guidOf(8)).bytes()).toHex());
     EXPECT_EQ(api.sent[1].payload().toHex(),
-        (session + Bytes().i32(3).u64(4).u64(5).u8(1).guid(fixedGuid(7)).guid(fixedGuid(8)).bytes()).toHex());
+        (session + Bytes().i32(3).u64(4).u64(5).u8(1).guid(guidOf(7)).guid(guidOf(8)).bytes()).toHex());
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 
 using mgrtest::Bytes;
 using mgrtest::deliver;
-using mgrtest::fixedGuid;
+using mgrtest::guidOf;
 using mgrtest::LogCapture;
 
 namespace {
@@ -498,7 +498,7 @@ protected:
         QDir(gDataDirectory).removeRecursively();
         QDir().mkpath(gDataDirectory);
         deliver(api, OP_LOGON_SUCCESS,
-            Bytes().guid(api.clientGuid()).u16(0).guid(fixedGuid(1)).u64(500).str("").str("").u64(0));
+            Bytes().guid(api.clientGuid()).u16(0).guid(guidOf(1)).u64(500).str("").str("").u64(0));
         api.clear();
     }
     void TearDown() override
@@ -523,7 +523,7 @@ TEST_F(MgrApiPictures, RequestsSkipTimeZeroAndServeUnchangedFromDisk)
     EXPECT_EQ(api.lastImage, QByteArray("small"));
     ASSERT_EQ(api.sentOpcodes(), QList<uint16_t>({ OP_PROFILE_IMAGE_REQUEST }));
     EXPECT_EQ(
-        api.sent[0].payload().toHex(), Bytes().guid(fixedGuid(1)).u64(500).u16(0).u8(1).i32(1).u64(8).bytes().toHex());
+        api.sent[0].payload().toHex(), Bytes().guid(guidOf(1)).u64(500).u16(0).u8(1).i32(1).u64(8).bytes().toHex());
 
     // Every pair served from disk: no message.
     api.clear();
@@ -566,7 +566,7 @@ TEST_F(MgrApiPictures, OwnPictureIsServedFromDiskAfterSetting)
     api.sendSetProfileImage(500, 0, 1, QByteArray("me"));
     EXPECT_EQ(api.calls, QStringList({ QStringLiteral("onProfileImage 500 1 0 1") }));
     EXPECT_EQ(api.sent.last().payload().toHex(),
-        Bytes().guid(fixedGuid(1)).u64(500).u16(0).u8(0).u8(1).u32(2).raw("me").bytes().toHex());
+        Bytes().guid(guidOf(1)).u64(500).u16(0).u8(0).u8(1).u32(2).raw("me").bytes().toHex());
     api.clear();
     api.requestProfileImages({ { 500, 1 } }, 0);
     EXPECT_TRUE(api.sent.isEmpty());

@@ -5,6 +5,7 @@
 #include "base/vutil.h"
 #include "protocol/mgrApi.h"
 #include "protocol/opcodes.h"
+#include "support/msgBytes.h"
 #include "support/recordingMgrApi.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 using mgrtest::Bytes;
 using mgrtest::deliver;
-using mgrtest::fixedGuid;
+using mgrtest::guidOf;
 using mgrtest::LogCapture;
 
 namespace {
@@ -56,14 +57,14 @@ void signOn(RecordingMgrApi& api, const Guid& session, uint64_t userId, uint64_t
 
 TEST_F(MgrApiTest, HandshakeBytesAndState)
 {
-    api.m_clientGuid = fixedGuid(0x10);
+    api.m_clientGuid = guidOf(0x10);
     api.sendHandshake();
     ASSERT_EQ(api.sent.size(), 1);
     const auto& s = api.sent[0];
     EXPECT_EQ(s.opcode, OP_HANDSHAKE);
     EXPECT_EQ(headerLength(s.bytes), uint32_t(s.bytes.size()));
     const QByteArray expected
-        = Bytes().guid(fixedGuid(0x10)).u16(0).u8(0).u8(9).u8(uint8_t(linuxDistroCode())).str("12.13.0.0749");
+        = Bytes().guid(guidOf(0x10)).u16(0).u8(0).u8(9).u8(uint8_t(linuxDistroCode())).str("12.13.0.0749");
     EXPECT_EQ(s.payload().toHex(), expected.toHex());
     EXPECT_TRUE(api.isConnected());
     EXPECT_EQ(api.requestTimeoutMs(), 3000u);
@@ -83,14 +84,14 @@ TEST_F(MgrApiTest, HandshakeBytesAndState)
 
 TEST_F(MgrApiTest, EmailLogonBytes)
 {
-    api.m_clientGuid = fixedGuid(0x20);
+    api.m_clientGuid = guidOf(0x20);
     api.setLanguage(QStringLiteral("de"));
     api.sendLogonByEmail(
         QStringLiteral("ann@example.com"), QStringLiteral("pw"), 9, QStringLiteral("host1"), QStringLiteral("tok"));
     ASSERT_EQ(api.sent.size(), 1);
     EXPECT_EQ(api.sent[0].opcode, OP_LOGON_EMAIL_V2);
     const QByteArray expected = Bytes()
-                                    .guid(fixedGuid(0x20))
+                                    .guid(guidOf(0x20))
                                     .u16(0)
                                     .str("ann@example.com")
                                     .str("pw")
@@ -110,12 +111,12 @@ TEST_F(MgrApiTest, EmailLogonBytes)
 
 TEST_F(MgrApiTest, KeyLogonBytes)
 {
-    api.m_clientGuid = fixedGuid(0x30);
+    api.m_clientGuid = guidOf(0x30);
     api.sendLogonBykey(QStringLiteral("Guest"), QStringLiteral("K-1"), QStringLiteral("fr"), 17, QStringLiteral("h"));
     ASSERT_EQ(api.sent.size(), 1);
     EXPECT_EQ(api.sent[0].opcode, OP_LOGON_KEY);
     const QByteArray expected = Bytes()
-                                    .guid(fixedGuid(0x30))
+                                    .guid(guidOf(0x30))
                                     .u16(0)
                                     .str("Guest")
                                     .str("K-1")
@@ -132,7 +133,7 @@ TEST_F(MgrApiTest, KeyLogonBytes)
 
 TEST_F(MgrApiTest, CreateEventBytes)
 {
-    signOn(api, fixedGuid(0x40), 42);
+    signOn(api, guidOf(0x40), 42);
     api.clear();
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     const QDateTime end = QDateTime::fromMSecsSinceEpoch(3600000, Qt::UTC);
@@ -140,7 +141,7 @@ TEST_F(MgrApiTest, CreateEventBytes)
     ASSERT_EQ(api.sent.size(), 1);
     EXPECT_EQ(api.sent[0].opcode, OP_CREATE_EVENT);
     const QByteArray expected = Bytes()
-                                    .guid(fixedGuid(0x40))
+                                    .guid(guidOf(0x40))
                                     .u64(42)
                                     .u16(0)
                                     .u64(7)
@@ -154,13 +155,13 @@ TEST_F(MgrApiTest, CreateEventBytes)
 
 TEST_F(MgrApiTest, LookupAndPortalRequestsAlwaysCarryClientType9)
 {
-    api.m_clientGuid = fixedGuid(0x50);
+    api.m_clientGuid = guidOf(0x50);
     api.setClientType(MgrApi::kRecordingBotClientType);
     api.sendGetAcctLogonInfo(QStringLiteral("a@b.c"));
     api.sendSetupPortalLogon(QStringLiteral("org"));
-    api.sendCompleteServerSideLogon(QStringLiteral("a@b.c"), QStringLiteral("auth"), fixedGuid(0x60));
+    api.sendCompleteServerSideLogon(QStringLiteral("a@b.c"), QStringLiteral("auth"), guidOf(0x60));
     ASSERT_EQ(api.sent.size(), 3);
-    const QByteArray prefix = Bytes().guid(fixedGuid(0x50)).u16(0);
+    const QByteArray prefix = Bytes().guid(guidOf(0x50)).u16(0);
     EXPECT_EQ(api.sent[0].payload().toHex(),
         (prefix
             + Bytes()
@@ -183,18 +184,18 @@ TEST_F(MgrApiTest, LookupAndPortalRequestsAlwaysCarryClientType9)
 
 TEST_F(MgrApiTest, RequestTablesWriteTheirFields)
 {
-    signOn(api, fixedGuid(0x70), 5);
+    signOn(api, guidOf(0x70), 5);
     api.clear();
     api.sendOfferRoom(11, 22, { 1, 2, 3 });
     api.sendGetRoomInviteInfo(9, 33, QStringLiteral("en"), QStringLiteral("one"), QString());
     api.sendRoomGroupRemoveAccess(44, QString());
     api.sendInviteUserToRoom(55, 66, 2, true, QStringLiteral("hi"));
-    const QByteArray session = Bytes().guid(fixedGuid(0x70)).u64(5).u16(0);
+    const QByteArray session = Bytes().guid(guidOf(0x70)).u64(5).u16(0);
     ASSERT_EQ(api.sent.size(), 4);
     EXPECT_EQ(
         api.sent[0].payload().toHex(), (session + Bytes().u64(11).u64(22).u8(3).u32(1).u32(2).u32(3).bytes()).toHex());
     EXPECT_EQ(api.sent[1].payload().toHex(),
-        Bytes().str(fixedGuid(0x70).toQString()).u64(5).u16(9).u64(33).str("en").str("one").bytes().toHex());
+        Bytes().str(guidOf(0x70).toQString()).u64(5).u16(9).u64(33).str("en").str("one").bytes().toHex());
     EXPECT_EQ(api.sent[2].payload().toHex(), (session + Bytes().u64(44).u8(1).u32(0).bytes()).toHex());
     EXPECT_EQ(api.calls.last(), QStringLiteral("onInvitationSent 55 66"));
 }
@@ -267,7 +268,7 @@ TEST_F(MgrApiTest, ResponseTableRows)
 TEST_F(MgrApiTest, UnknownOpcodeIsReportedOnce)
 {
     LogCapture log;
-    signOn(api, fixedGuid(1), 3);
+    signOn(api, guidOf(1), 3);
     api.clear();
     deliver(api, 4242);
     deliver(api, 4242);
@@ -275,7 +276,7 @@ TEST_F(MgrApiTest, UnknownOpcodeIsReportedOnce)
     ASSERT_EQ(api.sentOpcodes(), QList<uint16_t>({ OP_GET_MISSING_FEATURE, OP_GET_MISSING_FEATURE }));
     EXPECT_EQ(log.count(QStringLiteral("Client recieved unhandled network message 4242")), 1);
     const QByteArray expected = Bytes()
-                                    .guid(fixedGuid(1))
+                                    .guid(guidOf(1))
                                     .u64(3)
                                     .u16(0)
                                     .str("en")
@@ -290,7 +291,7 @@ TEST_F(MgrApiTest, UnknownOpcodeIsReportedOnce)
 
 TEST_F(MgrApiTest, KeepaliveFilterAndRelease)
 {
-    ObjMsg* keep = mgrtest::received(OP_KEEPALIVE, QByteArray());
+    ObjMsg* keep = testsupport::receivedMsg(OP_KEEPALIVE, QByteArray());
     keep->addRef();
     api.onMessage(keep);
     EXPECT_EQ(keep->refCount(), 1);
@@ -299,7 +300,7 @@ TEST_F(MgrApiTest, KeepaliveFilterAndRelease)
     EXPECT_TRUE(api.sent.isEmpty());
 
     api.filterAll = true;
-    ObjMsg* ping = mgrtest::received(OP_APP_PING, Bytes().u64(5));
+    ObjMsg* ping = testsupport::receivedMsg(OP_APP_PING, Bytes().u64(5));
     ping->addRef();
     api.onMessage(ping);
     EXPECT_EQ(ping->refCount(), 1);
@@ -309,7 +310,7 @@ TEST_F(MgrApiTest, KeepaliveFilterAndRelease)
 
 TEST_F(MgrApiTest, PreAuthResponseReplacesGuidBeforeCallback)
 {
-    const Guid fresh = fixedGuid(0x80);
+    const Guid fresh = guidOf(0x80);
     ASSERT_NE(api.clientGuid(), fresh);
     deliver(api, OP_PRE_AUTH_RESPONSE, Bytes().guid(fresh).u16(1).u16(OP_GET_PRESENCE_INFO).u16(0).str("").str(""));
     EXPECT_EQ(api.guidSeenInResponse, fresh);
@@ -337,10 +338,10 @@ TEST_F(MgrApiTest, HandshakeReplyAcceptedOrRefused)
 
 TEST_F(MgrApiTest, AuthorizationWithoutTrailingText)
 {
-    deliver(api, OP_AUTHORIZATION_RESP, Bytes().guid(fixedGuid(2)).u16(0).str("a").u16(4).str("unread"));
+    deliver(api, OP_AUTHORIZATION_RESP, Bytes().guid(guidOf(2)).u16(0).str("a").u16(4).str("unread"));
     EXPECT_EQ(api.calls, QStringList({ QStringLiteral("onAuthorization a 4") }));
     EXPECT_TRUE(api.lastText.isEmpty());
-    EXPECT_EQ(api.clientGuid(), fixedGuid(2));
+    EXPECT_EQ(api.clientGuid(), guidOf(2));
 }
 
 TEST_F(MgrApiTest, HwInfoAnswersWithKeyNamesByDefault)
@@ -354,8 +355,7 @@ TEST_F(MgrApiTest, HwInfoAnswersWithKeyNamesByDefault)
         void send(ObjMsg* msg) override
         {
             msg->finalize();
-            bytes = QByteArray(
-                reinterpret_cast<const char*>(msg->buffer()) + kObjMsgHeaderBytes, msg->end() - kObjMsgHeaderBytes);
+            bytes = testsupport::payloadBytes(*msg);
             msg->release();
         }
         QByteArray bytes;
@@ -391,15 +391,15 @@ TEST_F(MgrApiTest, EmailLogonFollowUpsInOrder)
 {
     api.sendLogonByEmail(QStringLiteral("a@b.c"), QStringLiteral("pw"), 9, QStringLiteral("h"), QString());
     api.clear();
-    signOn(api, fixedGuid(3), 77, 5);
+    signOn(api, guidOf(3), 77, 5);
     QList<uint16_t> ops = api.sentOpcodes();
     ops.removeAll(OP_CLIENT_METRICS);
     EXPECT_EQ(ops,
         QList<uint16_t>({ OP_GET_USER_INFO, OP_GET_PRESENCE_INFO, OP_GET_USER_ROOM_AND_KEY_LIST, OP_USER_NOTIFY_REQUEST,
             OP_PROFILE_IMAGE_REQUEST }));
     EXPECT_EQ(api.calls.mid(0, 2), QStringList({ QStringLiteral("onLogonSuccess"), QStringLiteral("onLoggedOn") }));
-    EXPECT_EQ(api.sessionGuid(), fixedGuid(3));
-    EXPECT_EQ(api.sessionGuidText(), fixedGuid(3).toQString());
+    EXPECT_EQ(api.sessionGuid(), guidOf(3));
+    EXPECT_EQ(api.sessionGuidText(), guidOf(3).toQString());
     EXPECT_EQ(api.userId(), 77u);
     EXPECT_EQ(api.userName(), QStringLiteral("Ann"));
     // The own picture request names the own id.
@@ -414,7 +414,7 @@ TEST_F(MgrApiTest, KeyLogonAsksOnlyForThePicture)
 {
     api.sendLogonBykey(QStringLiteral("G"), QStringLiteral("K"), QStringLiteral("en"), 9, QStringLiteral("h"));
     api.clear();
-    signOn(api, fixedGuid(4), 78, 5);
+    signOn(api, guidOf(4), 78, 5);
     QList<uint16_t> ops = api.sentOpcodes();
     ops.removeAll(OP_CLIENT_METRICS);
     EXPECT_EQ(ops, QList<uint16_t>({ OP_PROFILE_IMAGE_REQUEST }));
@@ -435,7 +435,7 @@ TEST_F(MgrApiTest, LogonTimeMetricRange)
         fresh.sendLogonBykey(QStringLiteral("G"), QStringLiteral("K"), QStringLiteral("en"), 9, QStringLiteral("h"));
         g_fakeNow += c.elapsed;
         fresh.clear();
-        signOn(fresh, fixedGuid(5), 1, 0);
+        signOn(fresh, guidOf(5), 1, 0);
         EXPECT_EQ(fresh.m_logonRequestTime, 0u);
         const bool sent = fresh.sentOpcodes().contains(OP_CLIENT_METRICS);
         EXPECT_EQ(sent, c.reported);
@@ -453,8 +453,8 @@ TEST_F(MgrApiTest, LogonTimeMetricRange)
 TEST_F(MgrApiTest, QtAudioReportedOnce)
 {
     api.setUsingQtAudio(true);
-    signOn(api, fixedGuid(6), 1);
-    deliver(api, OP_LOGON_SUCCESS, Bytes().guid(fixedGuid(0)).u16(0).guid(fixedGuid(6)).u64(1).str("").str("").u64(0));
+    signOn(api, guidOf(6), 1);
+    deliver(api, OP_LOGON_SUCCESS, Bytes().guid(guidOf(0)).u16(0).guid(guidOf(6)).u64(1).str("").str("").u64(0));
     EXPECT_EQ(api.sentOpcodes().count(23100), 1);
 }
 
@@ -508,9 +508,9 @@ TEST_F(MgrApiTest, ClearHardwareTokenIsReadOnceAndEnciphered)
 TEST_F(MgrApiTest, SecretsAreNeverLogged)
 {
     LogCapture log;
-    signOn(api, fixedGuid(0x90), 12);
-    const Guid ltoken = fixedGuid(0xA0);
-    const Guid rtoken = fixedGuid(0xB0);
+    signOn(api, guidOf(0x90), 12);
+    const Guid ltoken = guidOf(0xA0);
+    const Guid rtoken = guidOf(0xB0);
     api.sendLogonByEmail(
         QStringLiteral("a@b.c"), QStringLiteral("Pa55word!"), 9, QStringLiteral("h"), QStringLiteral("HwTok-77"));
     api.sendLogonBykey(QStringLiteral("G"), QStringLiteral("RoomKey-55"), QStringLiteral("en"), 9, QStringLiteral("h"));
@@ -546,7 +546,7 @@ TEST_F(MgrApiTest, SecretsAreNeverLogged)
     for (const QString& secret :
         { QStringLiteral("Pa55word!"), QStringLiteral("HwTok-77"), QStringLiteral("RoomKey-55"),
             QStringLiteral("RoomKey-66"), QStringLiteral("SrvTok-88"), QStringLiteral("SessStr-99"), ltoken.toQString(),
-            rtoken.toQString(), fixedGuid(0x90).toQString(), QStringLiteral("kkkkkkkk") }) {
+            rtoken.toQString(), guidOf(0x90).toQString(), QStringLiteral("kkkkkkkk") }) {
         for (const QString& line : lines)
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }

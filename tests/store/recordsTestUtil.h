@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the record tests: messages as a receiver sees them, and payload bytes.
 #include "base/objMsg.h"
+#include "support/msgBytes.h"
 
 #include <QByteArray>
 #include <functional>
@@ -16,17 +17,13 @@ inline QByteArray payloadOf(const std::function<void(ObjMsg&)>& writer)
     ObjMsg out(kTestOpcode);
     writer(out);
     out.finalize();
-    return QByteArray(reinterpret_cast<const char*>(out.buffer()) + kObjMsgHeaderBytes, out.end() - kObjMsgHeaderBytes);
+    return testsupport::payloadBytes(out);
 }
 
 // A valid received message carrying exactly these payload bytes, positioned at the payload.
 inline std::unique_ptr<ObjMsg> received(const QByteArray& payload)
 {
-    ObjMsg out(kTestOpcode);
-    out.writeBytes(payload.constData(), payload.size());
-    out.finalize();
-    auto in = std::make_unique<ObjMsg>(out.buffer(), out.end());
-    return in;
+    return std::unique_ptr<ObjMsg>(testsupport::receivedMsg(kTestOpcode, payload));
 }
 
 inline QByteArray hex(const char* digits)

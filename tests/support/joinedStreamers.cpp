@@ -18,7 +18,7 @@ QByteArray bytesOf(const ObjMsg* msg)
 {
     if (!msg || !msg->buffer())
         return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>(msg->buffer()), msg->end());
+    return testsupport::wireBytes(*msg);
 }
 
 ObjMsg* receivedCopy(const ObjMsg* msg)

@@ -3,6 +3,7 @@
 // one message at a time) hands it to the other's onMessage, the way a link would.
 // The classes are inline so benchmarks can use them without the test support library.
 #include "protocol/stream.h"
+#include "support/msgBytes.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -29,8 +30,7 @@ public:
         ++m_deliveredCount;
         m_deliveredBytes += uint64_t(msg->end());
         if (m_keepDelivered)
-            m_delivered.push_back(
-                { msg->opcode(), QByteArray(reinterpret_cast<const char*>(msg->buffer()), msg->end()) });
+            m_delivered.push_back({ msg->opcode(), testsupport::wireBytes(*msg) });
     }
     void onStreamEmpty(uint16_t messageClass) override
     {

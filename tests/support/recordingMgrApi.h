@@ -5,6 +5,8 @@
 #include "base/objMsg.h"
 #include "protocol/mgrApi.h"
 #include "support/logCapture.h"
+#include "support/msgBytes.h"
+#include "support/testGuid.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,7 +56,7 @@ public:
         msg->finalize();
         Sent s;
         s.opcode = msg->opcode();
-        s.bytes = QByteArray(reinterpret_cast<const char*>(msg->buffer()), msg->end());
+        s.bytes = testsupport::wireBytes(*msg);
         sent.append(s);
         msg->release();
     }
@@ -382,27 +384,12 @@ private:
     QByteArray m_b;
 };
 
-// A message as the link would hand it over: parsed from its bytes.
-inline ObjMsg* received(uint16_t opcode, const QByteArray& payload)
-{
-    ObjMsg out(opcode);
-    out.writeBytes(payload.constData(), payload.size());
-    out.finalize();
-    return new ObjMsg(out.buffer(), out.end());
-}
-
 inline void deliver(MgrApi& api, uint16_t opcode, const QByteArray& payload = QByteArray())
 {
-    api.onMessage(received(opcode, payload));
+    api.onMessage(testsupport::receivedMsg(opcode, payload));
 }
 
-inline Guid fixedGuid(uint8_t seed)
-{
-    Guid g;
-    for (int i = 0; i < 16; ++i)
-        g.bytes[i] = uint8_t(seed + i);
-    return g;
-}
+using testsupport::guidOf;
 
 using testsupport::LogCapture;
 
