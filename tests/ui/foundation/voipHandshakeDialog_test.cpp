@@ -36,6 +36,9 @@ TEST(VoipHandshakeDialog, LeaveMessageEmitsVoiceMailThenHangup)
     QObject::connect(&dialog, &VoipHandshakeDialog::hangup, [&] { order << "hangup"; });
     QObject::connect(&dialog, &QDialog::finished, [&](int r) { order << QString("finished %1").arg(r); });
     EXPECT_TRUE(dialog.leaveMessageButton()->isVisibleTo(&dialog));
+    // Shown means painted: the button's face is not the dialog's white.
+    const QPoint face = dialog.leaveMessageButton()->mapTo(&dialog, QPoint(5, 5));
+    EXPECT_NE(dialog.grab().toImage().pixel(face), qRgb(255, 255, 255));
 
     QTest::mouseClick(dialog.leaveMessageButton(), Qt::LeftButton);
     EXPECT_EQ(order, (QStringList { "leaveVoiceMail", "hangup", QString("finished %1").arg(QDialog::Accepted) }));
