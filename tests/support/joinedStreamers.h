@@ -3,7 +3,7 @@
 // one message at a time) hands it to the other's onMessage, the way a link would.
 // The classes are inline so benchmarks can use them without the test support library.
 #include "protocol/stream.h"
-#include "support/msgBytes.h"
+#include "msgBytes.h"
 
 #include <QByteArray>
 #include <cstdint>
