@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/platform.h"
+#include "support/fileTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,13 @@
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-// Files and directories alike.
-void setModified(const QString& path, const QDateTime& modified)
-{
-    const int64_t ms = modified.toMSecsSinceEpoch();
-    const struct timeval times[2] = { { ms / 1000, (ms % 1000) * 1000 }, { ms / 1000, (ms % 1000) * 1000 } };
-    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
-}
+using testsupport::setModified;
 
 void makeFile(const QString& path, const QDateTime& modified)
 {

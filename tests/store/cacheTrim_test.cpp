@@ -1,6 +1,7 @@
 #include "store/cacheTrim.h"
 
 #include "store/cache.h"
+#include "support/fileTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,13 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-void setModified(const QString& path, const QDateTime& modified)
-{
-    const int64_t ms = modified.toMSecsSinceEpoch();
-    const struct timeval times[2] = { { ms / 1000, (ms % 1000) * 1000 }, { ms / 1000, (ms % 1000) * 1000 } };
-    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
-}
+using testsupport::setModified;
 
 void makeFile(const QString& path, int64_t bytes, const QDateTime& modified)
 {
