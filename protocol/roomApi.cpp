@@ -254,6 +254,28 @@ void RoomApi::dispatch(ObjMsg& m)
         rcv_RoomSettingsChanged(m);
         break;
 
+    case OP_BREAKOUT_ROOM_LIST:
+    case OP_MODIFY_BREAKOUT_ROOM:
+    case OP_DELETE_BREAKOUT_ROOM:
+    case OP_BREAKOUT_SEND:
+    case OP_BREAKOUT_END:
+    case OP_BREAKOUT_MESSAGE:
+    case OP_BREAKOUT_ALLOW_NAV:
+    case OP_BREAKOUT_CLOSED:
+    case OP_BREAKOUT_USERS:
+    case OP_BREAKOUT_RECONNECT:
+    case OP_MOVE_TO_ROOM:
+    case OP_SET_ROOM_STATUS_MSG:
+    case OP_NOTIFY_ROOM_RENAME:
+    case OP_EVENT_INFO:
+    case OP_EVENT_END:
+    case OP_EVENT_DELETED:
+    case OP_RESPONSE:
+    case OP_EVENTSVR_RESPONSE:
+    case OP_USER_NOTIFY:
+    case kOpLaunchForAll:
+        dispatchNotices(m);
+        break;
     case OP_CHAT_LINE:
     case OP_CHAT_HISTORY_COMPLETE:
     case OP_CHAT_DELETE:

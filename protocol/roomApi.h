@@ -165,6 +165,7 @@ public:
     uint16_t udpPort() const { return m_udpPort; }
     const QByteArray& roomKey() const { return m_roomKey; }
     uint64_t contentTotal() const { return m_contentTotal; }
+    uint16_t eventInfoValue() const { return m_eventInfoValue; }
 
     // ---- Content-tree requests ----
     // Fills the list from the cache; with an empty cache asks the room for the tree and returns false.
@@ -428,6 +429,40 @@ public:
     virtual void onTextCursorPos(const Guid& itemId, uint32_t position) { }
     virtual void onTextSelected(const Guid& itemId, uint32_t start, uint32_t end) { }
 
+    virtual void onBreakoutRoomList(int count) { }
+    virtual void onBreakoutRoom(uint64_t breakoutId, const QString& name, uint16_t position) { }
+    virtual void onBreakoutRoomListDone() { }
+    virtual void onModifyBreakoutRoom(uint64_t breakoutId, const QString& name) { }
+    virtual void onDeleteBreakoutRoom(uint64_t breakoutId) { }
+    virtual void onBreakoutSend(
+        uint64_t senderId, uint64_t userId, uint64_t roomId, uint64_t breakoutId, const QString& name, uint8_t flag)
+    {
+    }
+    virtual void onBreakoutEnd(uint8_t scope, uint64_t firstId, uint64_t secondId) { }
+    virtual void onBreakoutMessage(uint8_t scope, uint64_t firstId, uint64_t secondId, const QString& text) { }
+    virtual void onBreakoutAllowNav(bool allow) { }
+    virtual void onBreakoutClosed(uint64_t breakoutId, uint64_t senderId) { }
+    virtual void onBreakoutUsers(uint64_t breakoutId, uint64_t userId) { }
+    virtual void onMoveToRoom(uint64_t userId, const QString& text1, uint64_t firstRoomId, uint64_t secondRoomId,
+        const QString& text2, uint8_t flag)
+    {
+    }
+    virtual void onSetRoomStatusMsg(const QString& text) { }
+    virtual void onNotifyRoomRename() { }
+    virtual void onEventInfo(uint64_t firstId, uint64_t secondId, const QString& text1, uint32_t value,
+        const QString& text2, uint16_t eventValue)
+    {
+    }
+    virtual void onEventEnd(uint64_t firstId, uint64_t secondId, uint8_t flag, uint32_t value) { }
+    virtual void onEventDeleted(uint64_t firstId, uint64_t secondId) { }
+    virtual void onServerResponse(uint16_t command, uint16_t code, uint16_t extra) { }
+    virtual void onUserNotify(
+        uint64_t userId, bool kindOne, const QString& text1, const QString& text2, const QString& text3)
+    {
+    }
+    // Carries no sender: whoever opens the item decides how to do so safely.
+    virtual void onLaunchForAll(const Guid& itemId, const QString& text) { }
+
     virtual void onMessage32018(uint64_t value, uint16_t value2) { }
     virtual void onContacts(const QString& contacts) { }
 
@@ -489,6 +524,11 @@ private:
     void reportEntryTime();
     void onContent(ObjMsg& msg);
     static void writeDeletionProperties(ObjMsg& msg, bool retainRecordings);
+
+    // Breakouts, moves and room notices.
+    void dispatchNotices(ObjMsg& msg);
+    void rcv_OP_BREAKOUT_ROOM_LIST(ObjMsg& msg);
+    void rcv_OP_BREAKOUT_USERS(ObjMsg& msg);
 
     // Chat, questions and pointers.
     void rcv_OP_QUESTION_LIST(ObjMsg& msg);

@@ -415,6 +415,129 @@ void RecordingRoomApi::onContacts(const QString& contacts)
     record(QStringLiteral("onContacts ") + contacts);
 }
 
+void RecordingRoomApi::onBreakoutRoomList(int count)
+{
+    record(QStringLiteral("onBreakoutRoomList %1").arg(count));
+}
+
+void RecordingRoomApi::onBreakoutRoom(uint64_t breakoutId, const QString& name, uint16_t position)
+{
+    record(QStringLiteral("onBreakoutRoom %1 %2 %3").arg(breakoutId).arg(name).arg(position));
+}
+
+void RecordingRoomApi::onBreakoutRoomListDone()
+{
+    record(QStringLiteral("onBreakoutRoomListDone"));
+}
+
+void RecordingRoomApi::onModifyBreakoutRoom(uint64_t breakoutId, const QString& name)
+{
+    record(QStringLiteral("onModifyBreakoutRoom %1 %2").arg(breakoutId).arg(name));
+}
+
+void RecordingRoomApi::onDeleteBreakoutRoom(uint64_t breakoutId)
+{
+    record(QStringLiteral("onDeleteBreakoutRoom ") + num(breakoutId));
+}
+
+void RecordingRoomApi::onBreakoutSend(
+    uint64_t senderId, uint64_t userId, uint64_t roomId, uint64_t breakoutId, const QString& name, uint8_t flag)
+{
+    record(QStringLiteral("onBreakoutSend %1 %2 %3 %4 %5 %6")
+               .arg(senderId)
+               .arg(userId)
+               .arg(roomId)
+               .arg(breakoutId)
+               .arg(name)
+               .arg(flag));
+}
+
+void RecordingRoomApi::onBreakoutEnd(uint8_t scope, uint64_t firstId, uint64_t secondId)
+{
+    record(QStringLiteral("onBreakoutEnd %1 %2 %3").arg(scope).arg(firstId).arg(secondId));
+}
+
+void RecordingRoomApi::onBreakoutMessage(uint8_t scope, uint64_t firstId, uint64_t secondId, const QString& text)
+{
+    record(QStringLiteral("onBreakoutMessage %1 %2 %3 %4").arg(scope).arg(firstId).arg(secondId).arg(text));
+}
+
+void RecordingRoomApi::onBreakoutAllowNav(bool allow)
+{
+    record(QStringLiteral("onBreakoutAllowNav %1").arg(allow ? 1 : 0));
+}
+
+void RecordingRoomApi::onBreakoutClosed(uint64_t breakoutId, uint64_t senderId)
+{
+    record(QStringLiteral("onBreakoutClosed %1 %2").arg(breakoutId).arg(senderId));
+}
+
+void RecordingRoomApi::onBreakoutUsers(uint64_t breakoutId, uint64_t userId)
+{
+    record(QStringLiteral("onBreakoutUsers %1 %2").arg(breakoutId).arg(userId));
+}
+
+void RecordingRoomApi::onMoveToRoom(uint64_t userId, const QString& text1, uint64_t firstRoomId, uint64_t secondRoomId,
+    const QString& text2, uint8_t flag)
+{
+    record(QStringLiteral("onMoveToRoom %1 %2 %3 %4 %5 %6")
+               .arg(userId)
+               .arg(text1)
+               .arg(firstRoomId)
+               .arg(secondRoomId)
+               .arg(text2)
+               .arg(flag));
+}
+
+void RecordingRoomApi::onSetRoomStatusMsg(const QString& text)
+{
+    record(QStringLiteral("onSetRoomStatusMsg ") + text);
+}
+
+void RecordingRoomApi::onNotifyRoomRename()
+{
+    record(QStringLiteral("onNotifyRoomRename ") + roomName());
+}
+
+void RecordingRoomApi::onEventInfo(uint64_t firstId, uint64_t secondId, const QString& text1, uint32_t value,
+    const QString& text2, uint16_t eventValue)
+{
+    record(QStringLiteral("onEventInfo %1 %2 %3 %4 %5 %6 %7")
+               .arg(firstId)
+               .arg(secondId)
+               .arg(text1)
+               .arg(value)
+               .arg(text2)
+               .arg(eventValue)
+               .arg(eventInfoValue()));
+}
+
+void RecordingRoomApi::onEventEnd(uint64_t firstId, uint64_t secondId, uint8_t flag, uint32_t value)
+{
+    record(QStringLiteral("onEventEnd %1 %2 %3 %4").arg(firstId).arg(secondId).arg(flag).arg(value));
+}
+
+void RecordingRoomApi::onEventDeleted(uint64_t firstId, uint64_t secondId)
+{
+    record(QStringLiteral("onEventDeleted %1 %2").arg(firstId).arg(secondId));
+}
+
+void RecordingRoomApi::onServerResponse(uint16_t command, uint16_t code, uint16_t extra)
+{
+    record(QStringLiteral("onServerResponse %1 %2 %3").arg(command).arg(code).arg(extra));
+}
+
+void RecordingRoomApi::onUserNotify(
+    uint64_t userId, bool kindOne, const QString& text1, const QString& text2, const QString& text3)
+{
+    record(QStringLiteral("onUserNotify %1 %2 %3 %4 %5").arg(userId).arg(kindOne ? 1 : 0).arg(text1, text2, text3));
+}
+
+void RecordingRoomApi::onLaunchForAll(const Guid&, const QString& text)
+{
+    record(QStringLiteral("onLaunchForAll ") + text);
+}
+
 void RecordingRoomApi::onChatLine(const ChatRecord& line)
 {
     record(QStringLiteral("onChatLine ") + line.m_text);

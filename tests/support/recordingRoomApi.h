@@ -122,6 +122,30 @@ public:
     void onRoomSettings() override;
     void onRoomSettingsChanged() override;
     void onMessage32018(uint64_t value, uint16_t value2) override;
+    void onBreakoutRoomList(int count) override;
+    void onBreakoutRoom(uint64_t breakoutId, const QString& name, uint16_t position) override;
+    void onBreakoutRoomListDone() override;
+    void onModifyBreakoutRoom(uint64_t breakoutId, const QString& name) override;
+    void onDeleteBreakoutRoom(uint64_t breakoutId) override;
+    void onBreakoutSend(uint64_t senderId, uint64_t userId, uint64_t roomId, uint64_t breakoutId, const QString& name,
+        uint8_t flag) override;
+    void onBreakoutEnd(uint8_t scope, uint64_t firstId, uint64_t secondId) override;
+    void onBreakoutMessage(uint8_t scope, uint64_t firstId, uint64_t secondId, const QString& text) override;
+    void onBreakoutAllowNav(bool allow) override;
+    void onBreakoutClosed(uint64_t breakoutId, uint64_t senderId) override;
+    void onBreakoutUsers(uint64_t breakoutId, uint64_t userId) override;
+    void onMoveToRoom(uint64_t userId, const QString& text1, uint64_t firstRoomId, uint64_t secondRoomId,
+        const QString& text2, uint8_t flag) override;
+    void onSetRoomStatusMsg(const QString& text) override;
+    void onNotifyRoomRename() override;
+    void onEventInfo(uint64_t firstId, uint64_t secondId, const QString& text1, uint32_t value, const QString& text2,
+        uint16_t eventValue) override;
+    void onEventEnd(uint64_t firstId, uint64_t secondId, uint8_t flag, uint32_t value) override;
+    void onEventDeleted(uint64_t firstId, uint64_t secondId) override;
+    void onServerResponse(uint16_t command, uint16_t code, uint16_t extra) override;
+    void onUserNotify(
+        uint64_t userId, bool kindOne, const QString& text1, const QString& text2, const QString& text3) override;
+    void onLaunchForAll(const Guid& itemId, const QString& text) override;
     void onChatLine(const ChatRecord& record) override;
     void onChatHistoryComplete() override;
     void onChatDelete() override;
