@@ -5,6 +5,7 @@
 #include "base/platform.h"
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
+#include "support/logCapture.h"
 #include "support/qtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -58,32 +59,15 @@ struct EditionGlobals {
 };
 
 // Collects the formatted log lines, of both the system's statements and categorised logging.
-QStringList g_logLines;
-
-void collectLine(const QString& line)
-{
-    g_logLines << line;
-}
-
 class LogCapture {
 public:
-    LogCapture()
-    {
-        g_logLines.clear();
-        m_sink = logLineSink();
-        setLogLineSink(collectLine);
-        m_handler = qInstallMessageHandler(logMessageHandler);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_handler);
-        setLogLineSink(m_sink);
-    }
+    LogCapture() { m_handler = qInstallMessageHandler(logMessageHandler); }
+    ~LogCapture() { qInstallMessageHandler(m_handler); }
     // The lines that hold the text, in the category when one is given.
     int count(const QString& text, const QString& category = QString()) const
     {
         int n = 0;
-        for (const QString& line : g_logLines) {
+        for (const QString& line : m_lines.lines()) {
             if (line.contains(text) && (category.isEmpty() || line.contains("][" + category + "][")))
                 ++n;
         }
@@ -91,7 +75,7 @@ public:
     }
 
 private:
-    LogLineSink m_sink;
+    testsupport::LogCapture m_lines;
     QtMessageHandler m_handler;
 };
 

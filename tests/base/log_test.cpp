@@ -1,45 +1,34 @@
 #include "base/log.h"
+#include "support/logCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringList>
-#include <mutex>
+#include <optional>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-std::mutex g_linesMutex;
-QStringList g_lines;
-
-void collectLine(const QString& line)
-{
-    std::lock_guard<std::mutex> lock(g_linesMutex);
-    g_lines.append(line);
-}
-
 class LogStatements : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_lines.clear();
-        setLogLineSink(collectLine);
+        m_capture.emplace();
         m_previousHandler = qInstallMessageHandler(logMessageHandler);
     }
     void TearDown() override
     {
         qInstallMessageHandler(m_previousHandler);
-        setLogLineSink(nullptr);
+        m_capture.reset();
         QLoggingCategory::setFilterRules(QString());
     }
-    static QStringList lines()
-    {
-        std::lock_guard<std::mutex> lock(g_linesMutex);
-        return g_lines;
-    }
+    QStringList lines() const { return m_capture->lines(); }
     // The text after the "[time][severity][category][thread] " prefix.
     static QString messageOf(const QString& line) { return line.mid(line.indexOf(QLatin1String("] ")) + 2); }
+
+    std::optional<testsupport::LogCapture> m_capture;
 
 private:
     QtMessageHandler m_previousHandler = nullptr;
@@ -109,7 +98,7 @@ TEST_F(LogStatements, KnownNoiseIsDropped)
         { "LIBPNG WARNING in upper case", true },
     };
     for (const auto& c : cases) {
-        g_lines.clear();
+        m_capture->clear();
         qWarning("%s", c.first);
         EXPECT_EQ(lines().size(), c.second ? 1 : 0) << c.first;
     }
@@ -180,7 +169,7 @@ TEST_F(LogStatements, CategoriesFollowTheirLevelsAndRules)
         EXPECT_STREQ(n.first().categoryName(), n.second);
 
     QLoggingCategory::setFilterRules(QStringLiteral("content.download.info=true\ngeneral.info=false"));
-    g_lines.clear();
+    m_capture->clear();
     qCInfo(logCategoryContentDownload) << "download info";
     qCInfo(logCategoryGeneral) << "general info";
     VLOG << "statements ignore the rules";

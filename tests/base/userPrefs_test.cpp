@@ -1,6 +1,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "support/logCapture.h"
 #include "support/qtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@
 #include <QVariant>
 
 namespace {
-
-QStringList g_logLines;
-
-void collectLine(const QString& line)
-{
-    g_logLines << line;
-}
 
 class UserPrefsTest : public ::testing::Test {
 protected:
@@ -208,16 +202,16 @@ TEST_F(UserPrefsTest, LanguageFromTheSystemLocale)
         EXPECT_EQ(stored("lang").toString(), c.language) << c.locale;
     }
 
-    const LogLineSink previous = logLineSink();
-    setLogLineSink(collectLine);
-    g_logLines.clear();
-    for (const char* locale : { "sv_SE", "eu_ES" }) {
-        PVQSettings().clear();
-        setSystemLocaleForTest(locale);
-        resolveUiLanguage();
+    QString lines;
+    {
+        testsupport::LogCapture log;
+        for (const char* locale : { "sv_SE", "eu_ES" }) {
+            PVQSettings().clear();
+            setSystemLocaleForTest(locale);
+            resolveUiLanguage();
+        }
+        lines = log.text();
     }
-    setLogLineSink(previous);
-    const QString lines = g_logLines.join('\n');
     EXPECT_TRUE(lines.contains("Language code from system locale is sv_SE"));
     EXPECT_TRUE(
         lines.contains("Warning - Language in system locale is not one of our supported ones: sv_SE. Using English"));

@@ -51,4 +51,10 @@ int LogCapture::count(const QString& text) const
     return n;
 }
 
+void LogCapture::clear()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_lines.clear();
+}
+
 } // namespace testsupport

@@ -19,6 +19,7 @@ public:
     QString text() const;
     // How many lines contain the text.
     int count(const QString& text) const;
+    void clear();
 
 private:
     LogLineSink m_previous;
