@@ -1,11 +1,10 @@
 #pragma once
 // Helpers of the structured-item tests: captured log messages and small files in a private folder.
 #include "base/log.h"
+#include "support/logCapture.h"
 #include "support/qtPrinters.h"
 
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,48 +12,20 @@
 // Collects the message part of every log line while it lives.
 class LogCapture {
 public:
-    LogCapture()
-        : m_previous(logLineSink())
-    {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-        setLogLineSink(&LogCapture::collect);
-    }
-    ~LogCapture() { setLogLineSink(m_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
+    // A line is "[time][severity][category][thread] message".
     QStringList messages() const
     {
-        QMutexLocker lock(&mutex());
-        return lines();
+        QStringList out;
+        for (const QString& line : m_lines.lines()) {
+            const int start = line.indexOf(QLatin1String("] "));
+            out.append(start < 0 ? line : line.mid(start + 2));
+        }
+        return out;
     }
-    void clear()
-    {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-    }
+    void clear() { m_lines.clear(); }
 
 private:
-    // A line is "[time][severity][category][thread] message".
-    static void collect(const QString& line)
-    {
-        const int start = line.indexOf(QLatin1String("] "));
-        QMutexLocker lock(&mutex());
-        lines().append(start < 0 ? line : line.mid(start + 2));
-    }
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-
-    LogLineSink m_previous;
+    testsupport::LogCapture m_lines;
 };
 
 inline QString writeTextFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
