@@ -213,6 +213,38 @@ void RoomApi::dispatch(ObjMsg& m)
     case OP_CONTENT:
         onContent(m);
         break;
+    case OP_SET_CURRENT_CONTENT:
+        rcv_OP_SET_CURRENT_CONTENT(m);
+        break;
+    case OP_ADD_BOOKMARKS:
+    case OP_CLEAR_BOOKMARKS:
+        rcv_Bookmarks(m, opcode == OP_ADD_BOOKMARKS);
+        break;
+    case OP_YES_NO_SHOW:
+    case OP_YES_NO:
+    case OP_YES_NO_CLEAR:
+    case OP_SURVEY_DATA:
+    case OP_SURVEY_START:
+    case OP_SURVEY_STOP:
+    case OP_SURVEY_SHARE:
+    case OP_SURVEY_CLEAR:
+    case OP_SURVEY_RESULTS:
+    case OP_TIMER_STATE:
+    case OP_INSERT_TABLE_HEADER:
+    case OP_MODIY_TABLE_HEADER:
+    case OP_MODIFY_TABLE_ROW:
+    case OP_CLEAR_TABLE:
+    case OP_UPDATE_TABLE_CELL:
+    case OP_OPEN_PROFILE_ITEM:
+    case OP_MODIFY_PROFILE_ITEM:
+    case OP_CLOSE_PROFILE_ITEM:
+    case kOpTaskListSync:
+    case OP_CONTENT_ONLINE:
+    case OP_CONTENT_OPERATION_RESPONSE:
+    case OP_SET_STARTUP_CONTENT_ID:
+    case OP_CONTENT_SIZE_CHANGED:
+        dispatchPolls(m);
+        break;
     case OP_ES_ROOM_ADD_USER:
         rcv_OP_ES_ROOM_ADD_USER(m);
         break;

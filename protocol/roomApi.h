@@ -27,6 +27,10 @@ class DBItem;
 class DBSubItem;
 class MeetingInfo;
 class StreamFrame;
+class QVariant;
+struct TableCellRecord;
+struct TableHeaderRecord;
+class TableRowRecord;
 class ObjMsg;
 
 // Opcodes of the room protocol that have no name in the opcode table.
@@ -466,6 +470,134 @@ public:
     virtual void onMessage32018(uint64_t value, uint16_t value2) { }
     virtual void onContacts(const QString& contacts) { }
 
+    // ---- Content tree operations ----
+    // The caller keeps its records; the cache stores copies (data blocks get the cache's own reference).
+    void addItem(DBItem* item);
+    void addItemAndData(DBItem* item, DBData* data);
+    void addSubItem(DBSubItem* subItem, uint16_t value);
+    void addSubItemAndData(DBSubItem* subItem, DBData* data);
+    bool modifySubItem(DBSubItem* subItem, bool save);
+    void deleteItemSubItems(const Guid& itemId, const QList<Guid>& subItemIds);
+    // A reference the caller releases; null when absent (then asked for once per data id when request is set).
+    DBData* getData(const Guid& dataId, uint16_t type, bool request);
+    // The cached thumbnail (no reference; valid while the cache keeps it), else asks the room and gives null.
+    DBSubItem* getThumbnail(const Guid& itemId);
+    void setSearchTags(
+        const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags);
+    // Null while the room tree has not arrived: a folder made then could be made twice.
+    Guid getTodaysContentFolder(bool create);
+    void shareHandoutsFolder(const Guid& itemId);
+    void stopSharingHandoutsFolder(const Guid& itemId);
+    void addAnnotation(const Annotation& annotation, const Guid& whiteboardId, DBData* data);
+    void modifyAnnotation(const Annotation& annotation, const Guid& whiteboardId, DBData* data, bool save);
+    // The stored form of a whiteboard annotation: a whole finalised message.
+    static QByteArray annotationBlob(const Annotation& annotation);
+    void forgetItem(const Guid& itemId);
+    void addToContentTotal(const Guid& itemId);
+    void subtractFromContentTotal(const Guid& itemId);
+    void setCurrentContent(const Guid& itemId, uint8_t flag, bool announce);
+    void waitForItemData();
+    void sendAddBookmarks(const QList<Guid>& itemIds);
+    void sendClearBookmarks(const QList<Guid>& itemIds);
+    void sendModifyContentItemProperties(
+        const Guid& itemId, uint16_t count, const QStringList& keys, const QStringList& values);
+    static QString sqlCommandName(uint16_t code);
+    // The size of an item in the content total.
+    static int64_t contentSizeOf(const DBItem& item);
+    bool isTreeLoaded() const { return m_treeLoaded; }
+    // Tests: the millisecond clock of the data download times (nullptr restores the real one).
+    static void setContentClockForTest(int64_t (*clock)());
+
+    // Records passed to these callbacks live for the call only (a block may be kept with addRef).
+    virtual void onAddContentItem(const DBItem& item) { }
+    virtual void onSubItemAdded(const DBSubItem& subItem) { }
+    virtual void onContentTreeChanged() { }
+    virtual void onItemRemoved(const Guid& itemId) { }
+    virtual void onSubItemRemoved(const Guid& subItemId) { }
+    virtual void onItemModified(const DBItem& item, bool single) { }
+    virtual void onSubItemModified(const DBSubItem& subItem) { }
+    virtual void onSearchTags(
+        const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags)
+    {
+    }
+    virtual void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) { }
+    virtual void onDataDownloaded(DBData* data) { }
+    virtual void onVideoMessageItem(const DBItem& item, DBData* data) { }
+    // True keeps the shown item loading again (its data and sub-items are fetched anew).
+    virtual bool onCurrentItemShown(const Guid& itemId) { return false; }
+    virtual void onUrlItemLoading(const DBItem& item) { }
+    virtual void onAddBookmarks(const QList<Guid>& itemIds) { }
+    virtual void onClearBookmarks(const QList<Guid>& itemIds) { }
+
+private:
+    void rcv_OP_SET_CURRENT_CONTENT(ObjMsg& msg);
+    void rcv_Bookmarks(ObjMsg& msg, bool add);
+    void rcv_TreeResult(ObjMsg& msg);
+    void rcv_DataResult(ObjMsg& msg);
+    void rcv_SubItemsResult(ObjMsg& msg);
+    void rcv_SubItemRemoved(const Guid& subItemId);
+    void rcv_SubItemModified(ObjMsg& msg);
+    void rcv_ContentCode(uint16_t code, ObjMsg& msg);
+    void subtractCachedSize(const Guid& itemId);
+    void addContentSize(int64_t size);
+    void subtractContentSize(int64_t size);
+    void finishCurrentItem();
+    void dropRefetchedData(const Guid& itemId);
+    void logCurrentContent(const Guid& itemId);
+    bool subItemIsValid(const DBSubItem* subItem) const;
+    DBSubItem* annotationSubItem(const Annotation& annotation, const Guid& whiteboardId, const DBData* data) const;
+    // The block of the data result being handled, for the steps it completes (no reference of its own).
+    DBData* m_arrivedData = nullptr;
+
+public:
+    // ---- Polls, surveys and shared items ----
+    bool getItem(DBItem& item);
+    bool getSubItems(const Guid& itemId, QList<DBSubItem*>& subItems);
+    void onGetThumbNailResult(ObjMsg& msg);
+    void sendTaskListSync(const Guid& stepId);
+
+    // Byte arrays live for the call only.
+    virtual void onYesNoShow(bool show) { }
+    virtual void onYesNo(uint64_t senderId, uint8_t answer) { }
+    virtual void onYesNoClear(ObjMsg* msg) { }
+    virtual void onSurveyData(const Guid& itemId, uint8_t flag, const QString& text, uint32_t length,
+        const uint8_t* bytes)
+    {
+    }
+    virtual void onSurveyStart(const Guid& itemId) { }
+    virtual void onSurveyStop(const Guid& itemId, bool flag) { }
+    virtual void onSurveyShare(const Guid& itemId, bool flag) { }
+    virtual void onSurveyClear(const Guid& itemId) { }
+    virtual void onSurveyResults(const Guid& itemId, uint32_t value1, uint32_t value2, const QList<uint32_t>& counts)
+    {
+    }
+    virtual void onTimerState(const Guid& itemId, uint8_t state, const QString& text1, const QString& text2,
+        int32_t value1, int32_t value2, bool flag1, bool flag2, bool flag3)
+    {
+    }
+    // Takes the header over; the default deletes it.
+    virtual void onInsertTableHeader(const Guid& itemId, int32_t position, TableHeaderRecord* header);
+    virtual void onModifyTableHeader(const Guid& itemId, const TableHeaderRecord& header) { }
+    virtual void onModifyTableRow(const Guid& itemId, const TableRowRecord& row) { }
+    virtual void onClearTable(const Guid& itemId) { }
+    virtual void onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell) { }
+    virtual void onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) { }
+    virtual void onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes)
+    {
+    }
+    virtual void onCloseProfileItem(const Guid& itemId) { }
+    virtual void onTaskListSync(const Guid& stepId) { }
+    virtual void onContentOnline(bool online) { }
+    virtual void onContentOperationResponse(
+        uint16_t operation, uint16_t result, const Guid& itemId, const QString& text1, const QString& text2)
+    {
+    }
+    virtual void onSetStartupContentId(const Guid& itemId) { }
+
+private:
+    void dispatchPolls(ObjMsg& msg);
+    void rcv_SurveyOrProfileBytes(ObjMsg& msg, uint16_t opcode);
+
 protected:
     // Reading helpers: a field past the end reads as zero.
     static uint8_t readU8(ObjMsg& msg);
@@ -627,3 +759,6 @@ inline QByteArray guidKey(const Guid& id)
 {
     return QByteArray(reinterpret_cast<const char*>(id.bytes), 16);
 }
+
+// A setting's truth: a boolean gives its value, anything else is true only as the text "true" (any case).
+bool variantToBool(const QVariant& value);

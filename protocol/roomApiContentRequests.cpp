@@ -20,11 +20,6 @@ constexpr uint16_t kCodeModifySubItemData = 72;
 constexpr uint16_t kCodeGetRoomTree = 81;
 constexpr uint16_t kCodeDeepCopyItem = 84;
 constexpr uint16_t kCodeConvertPdfItem = 98;
-// Results handled here.
-constexpr uint16_t kCodeModifyDataResult = 112;
-constexpr uint16_t kCodeModifyItemDataResult = 121;
-constexpr uint16_t kCodeModifySubItemDataResult = 122;
-constexpr uint16_t kCode207 = 207;
 
 } // namespace
 
@@ -168,21 +163,4 @@ void RoomApi::onModifyDataResult(ObjMsg& m)
 void RoomApi::onContentCode207(ObjMsg& m)
 {
     onContentCode207Received(readGuid(m));
-}
-
-void RoomApi::onContent(ObjMsg& m)
-{
-    switch (readU16(m)) {
-    case kCodeModifyDataResult:
-    case kCodeModifyItemDataResult:
-    case kCodeModifySubItemDataResult:
-        onModifyDataResult(m);
-        break;
-    case kCode207:
-        onContentCode207(m);
-        break;
-    default:
-        break;
-    }
-    onContentReceived();
 }

@@ -1,0 +1,406 @@
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
+#include "store/annotation.h"
+#include "store/cache.h"
+#include "store/dbItem.h"
+#include "support/recordingRoomApi.h"
+
+#include <QDate>
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+Guid guidOf(uint8_t b)
+{
+    Guid g;
+    for (uint8_t& x : g.bytes)
+        x = b;
+    return g;
+}
+
+// Records the content callbacks on top of the shared recorder.
+class ContentRoom : public RecordingRoomApi {
+public:
+    void onAddContentItem(const DBItem& item) override { calls.append("onAddContentItem " + item.name); }
+    void onContentTreeChanged() override { calls.append(QStringLiteral("onContentTreeChanged")); }
+    void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subs) override
+    {
+        calls.append(QStringLiteral("onItemReady %1 %2").arg(itemId.bytes[0]).arg(subs.size()));
+    }
+    void onDataDownloaded(DBData* data) override { calls.append(QStringLiteral("onDataDownloaded %1").arg(data->size)); }
+    void onVideoMessageItem(const DBItem& item, DBData* data) override
+    {
+        calls.append(QStringLiteral("onVideoMessageItem %1 type %2").arg(item.itemID.bytes[0]).arg(item.type));
+        shownBytes = data && data->blob ? QByteArray(reinterpret_cast<const char*>(data->blob), data->size) : QByteArray();
+    }
+    void onUrlItemLoading(const DBItem& item) override
+    {
+        calls.append(QStringLiteral("onUrlItemLoading %1").arg(item.itemID.bytes[0]));
+    }
+    QByteArray shownBytes;
+
+    int sentContent(uint16_t code) const
+    {
+        int n = 0;
+        for (const SentRoomMessage& s : sent) {
+            const QByteArray p = s.payload();
+            if (s.opcode == OP_CONTENT && p.size() >= 2 && ((uint8_t(p[0]) << 8) | uint8_t(p[1])) == code)
+                ++n;
+        }
+        return n;
+    }
+    void content(uint16_t code, const QByteArray& body) { receive(OP_CONTENT, PayloadWriter().u16(code).bytes(body)); }
+    void setTreeLoadedForTest() { m_treeLoaded = true; }
+};
+
+QByteArray wire(const std::function<void(ObjMsg&)>& write)
+{
+    ObjMsg m(OP_CONTENT);
+    write(m);
+    m.finalize();
+    return QByteArray(reinterpret_cast<const char*>(m.buffer()), m.end()).mid(7);
+}
+
+QByteArray itemWire(const DBItem& item)
+{
+    return wire([&](ObjMsg& m) { item.write(m); });
+}
+
+QByteArray treeWire(const QList<DBItem>& items)
+{
+    return wire([&](ObjMsg& m) {
+        m.writeU32(uint32_t(items.size()));
+        for (const DBItem& i : items)
+            i.write(m);
+    });
+}
+
+QByteArray subItemsWire(const Guid& itemId, const QList<DBSubItem*>& subs)
+{
+    return wire([&](ObjMsg& m) {
+        m.writeGuid(itemId);
+        m.writeU32(uint32_t(subs.size()));
+        for (const DBSubItem* s : subs)
+            s->write(m);
+    });
+}
+
+DBItem fileItem(uint8_t id, int32_t size = 10)
+{
+    return DBItem(guidOf(id), 5, Guid(), guidOf(uint8_t(id + 100)), 0, QStringLiteral("f%1").arg(id), 2, size, 0);
+}
+
+TEST(RoomApiContent, DataAndItemsAreAskedForOncePerId)
+{
+    ContentRoom room;
+    // A cached block causes no request.
+    auto* block = new DBData(guidOf(7), 2, "xyz", 3);
+    room.cache()->addData(block, false);
+    block->release();
+    DBData* hit = room.getData(guidOf(7), 2, true);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->size, 3);
+    hit->release();
+    EXPECT_EQ(room.sentContent(54), 0);
+
+    EXPECT_EQ(room.getData(guidOf(8), 4, true), nullptr);
+    EXPECT_EQ(room.getData(guidOf(8), 4, true), nullptr);
+    ASSERT_EQ(room.sentContent(54), 1);
+    const QByteArray p = room.sent.back().payload();
+    EXPECT_EQ(p, wire([](ObjMsg& m) {
+        m.writeU16(54);
+        m.writeGuid(guidOf(8));
+        m.writeU16(2);
+        m.writeU32(0);
+    }));
+    EXPECT_EQ(room.sent.back().path, SentRoomMessage::ToServer);
+    EXPECT_EQ(room.getData(guidOf(9), 2, false), nullptr);
+    EXPECT_EQ(room.sentContent(54), 1);
+
+    DBItem item;
+    item.itemID = guidOf(3);
+    EXPECT_FALSE(room.getItem(item));
+    EXPECT_FALSE(room.getItem(item));
+    EXPECT_EQ(room.sentContent(52), 1);
+    DBItem none;
+    EXPECT_FALSE(room.getItem(none));
+    EXPECT_EQ(room.sentContent(52), 1);
+
+    // Known sub-items answer from the cache even when it holds none.
+    room.itemsWithSubItems().append(guidOf(3));
+    QList<DBSubItem*> subs;
+    EXPECT_TRUE(room.getSubItems(guidOf(3), subs));
+    EXPECT_TRUE(subs.isEmpty());
+    EXPECT_EQ(room.sentContent(83), 0);
+    EXPECT_FALSE(room.getSubItems(guidOf(4), subs));
+    EXPECT_FALSE(room.getSubItems(guidOf(4), subs));
+    EXPECT_EQ(room.sentContent(83), 1);
+
+    // A lost link forgets what is outstanding, so the requests go out again later.
+    room.handleConnectionLost();
+    EXPECT_TRUE(room.pendingItemRequests().isEmpty());
+    EXPECT_TRUE(room.pendingDataRequests().isEmpty());
+    EXPECT_FALSE(room.getItem(item));
+    EXPECT_EQ(room.getData(guidOf(8), 4, true), nullptr);
+    EXPECT_EQ(room.sentContent(52), 2);
+    EXPECT_EQ(room.sentContent(54), 2);
+}
+
+TEST(RoomApiContent, LastPendingItemBecomesCurrent)
+{
+    ContentRoom room;
+    room.setCurrentContent(guidOf(1), 0, true);
+    room.setCurrentContent(guidOf(2), 0, true);
+    room.setCurrentContent(guidOf(3), 0, true);
+    EXPECT_TRUE(room.isBusy());
+    EXPECT_EQ(room.currentItemId(), guidOf(1));
+    EXPECT_EQ(room.pendingItemId(), guidOf(3));
+    EXPECT_EQ(room.sentContent(52), 1);
+
+    // A arrives: item, data, sub-items.
+    room.content(101, itemWire(fileItem(1)));
+    EXPECT_EQ(room.sentContent(54), 1);
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(101), 2, "aaaa", 4).write(m); }));
+    EXPECT_EQ(room.sentContent(83), 1);
+    room.content(133, subItemsWire(guidOf(1), {}));
+
+    // C is current now and asked for; A was never shown, B never asked for.
+    EXPECT_EQ(room.currentItemId(), guidOf(3));
+    EXPECT_FALSE(room.called(QStringLiteral("onVideoMessageItem 1")));
+    DBItem b;
+    b.itemID = guidOf(2);
+    for (const SentRoomMessage& s : room.sent)
+        EXPECT_FALSE(s.payload().contains(QByteArray(reinterpret_cast<const char*>(b.itemID.bytes), 16)));
+    EXPECT_EQ(room.sentContent(52), 2);
+    room.content(101, itemWire(fileItem(3)));
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(103), 2, "cc", 2).write(m); }));
+    room.content(133, subItemsWire(guidOf(3), {}));
+    EXPECT_TRUE(room.called(QStringLiteral("onVideoMessageItem 3 type 2")));
+    EXPECT_EQ(room.shownItemId(), guidOf(3));
+    EXPECT_FALSE(room.isBusy());
+    EXPECT_EQ(room.shownBytes, QByteArray("cc"));
+}
+
+TEST(RoomApiContent, MissingDataReleasesTheStage)
+{
+    ContentRoom room;
+    room.setCurrentContent(guidOf(1), 0, false);
+    room.content(101, itemWire(fileItem(1)));
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(101), 2, nullptr, 0).write(m); }));
+    EXPECT_FALSE(room.currentItemId().isNotNull());
+    EXPECT_FALSE(room.isBusy());
+    EXPECT_TRUE(room.called(QStringLiteral("onVideoMessageItem 0 type 6")));
+}
+
+TEST(RoomApiContent, ModifySubItemIsPaddedTo1300Bytes)
+{
+    for (int blobSize : { 10, 5000 }) {
+        ContentRoom room;
+        const QByteArray blob(blobSize, 'b');
+        DBSubItem sub(guidOf(1), guidOf(2), 5, 7, blob.constData(), blob.size());
+        ASSERT_TRUE(room.modifySubItem(&sub, true));
+        ASSERT_EQ(room.sent.size(), 1u);
+        const QByteArray& bytes = room.sent[0].bytes;
+        const QByteArray body = wire([&](ObjMsg& m) {
+            m.writeU16(92);
+            sub.write(m);
+            m.writeU8(1);
+        });
+        if (blobSize < 1000) {
+            EXPECT_EQ(bytes.size(), 1300);
+            EXPECT_EQ(room.sent[0].payload().left(body.size()), body);
+            EXPECT_EQ(room.sent[0].payload().mid(body.size()), QByteArray(1300 - 7 - body.size(), '\0'));
+        } else {
+            EXPECT_EQ(room.sent[0].payload(), body);
+        }
+        EXPECT_EQ(room.sent[0].flag, 1);
+    }
+    // Invalid: no blob.
+    ContentRoom room;
+    DBSubItem empty(guidOf(1), guidOf(2), 5, 7, nullptr, 0);
+    EXPECT_FALSE(room.modifySubItem(&empty, false));
+    EXPECT_TRUE(room.sent.empty());
+}
+
+TEST(RoomApiContent, ContentTotalNeverNegative)
+{
+    ContentRoom room;
+    room.content(101, itemWire(fileItem(1, 100)));
+    EXPECT_EQ(room.contentTotal(), 100u);
+    // A replaced item counts with its new size only.
+    room.content(110, itemWire(fileItem(1, 40)));
+    EXPECT_EQ(room.contentTotal(), 40u);
+    // A large sub-item removed that never counted fully takes the total to 0, not below.
+    const QByteArray blob("x");
+    DBSubItem big(guidOf(9), guidOf(1), 5, 1, blob.constData(), 1, guidOf(99), 1000);
+    room.cache()->addSubItem(&big, false, false);
+    room.deleteItemSubItems(guidOf(1), { guidOf(9) });
+    EXPECT_EQ(room.contentTotal(), 0u);
+    room.forgetItem(guidOf(1));
+    room.forgetItem(guidOf(1));
+    room.content(107, wire([](ObjMsg& m) { m.writeGuid(guidOf(1)); }));
+    EXPECT_EQ(room.contentTotal(), 0u);
+    room.content(101, itemWire(fileItem(2, 30)));
+    room.content(65, QByteArray());
+    EXPECT_EQ(room.contentTotal(), 0u);
+    EXPECT_TRUE(room.called(QStringLiteral("onVideoMessageItem 0 type 6")));
+}
+
+TEST(RoomApiContent, TodaysFolderIsMadeOnceAndNotBeforeTheTree)
+{
+    ContentRoom room;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // Before the tree: the tree is asked for once and nothing is created.
+    EXPECT_FALSE(room.getTodaysContentFolder(true).isNotNull());
+    EXPECT_FALSE(room.getTodaysContentFolder(true).isNotNull());
+    EXPECT_EQ(room.sentContent(81), 1);
+    EXPECT_EQ(room.sentContent(55), 0);
+
+    room.content(131, treeWire({ fileItem(1) }));
+    const Guid first = room.getTodaysContentFolder(true);
+    ASSERT_TRUE(first.isNotNull());
+    EXPECT_EQ(room.sentContent(55), 1);
+    DBItem folder;
+    folder.itemID = first;
+    ASSERT_TRUE(room.cache()->getItem(&folder));
+    EXPECT_EQ(folder.type, 5);
+    EXPECT_EQ(folder.name, today);
+    EXPECT_FALSE(folder.parentID.isNotNull());
+    EXPECT_EQ(room.getTodaysContentFolder(true), first);
+    EXPECT_EQ(room.sentContent(55), 1);
+    EXPECT_EQ(room.sentContent(81), 1);
+}
+
+TEST(RoomApiContent, AddingItemsAndCodes)
+{
+    ContentRoom room;
+    DBItem unnamed(guidOf(1), 5, Guid(), Guid(), 0, QString(), 5, 0, 0);
+    room.addItem(&unnamed);
+    ASSERT_EQ(room.sentContent(55), 1);
+    EXPECT_TRUE(room.sent.back().payload().contains(QByteArray("item")));
+    EXPECT_TRUE(room.called(QStringLiteral("onAddContentItem item")));
+
+    struct {
+        uint16_t itemType;
+        uint16_t dataType;
+        bool accepted;
+    } cases[] = { { 2, 4, true }, { 4, 2, true }, { 3, 4, false }, { 3, 3, true } };
+    for (const auto& c : cases) {
+        room.clearRecords();
+        DBItem item(guidOf(2), 5, Guid(), guidOf(3), 0, QStringLiteral("d"), c.itemType, 3, 0);
+        auto* data = new DBData(guidOf(3), c.dataType, "abc", 3);
+        room.addItemAndData(&item, data);
+        data->release();
+        EXPECT_EQ(room.sentContent(95), c.accepted ? 1 : 0) << c.itemType << "/" << c.dataType;
+    }
+    room.clearRecords();
+    DBItem mismatched(guidOf(2), 5, Guid(), guidOf(4), 0, QStringLiteral("d"), 2, 3, 0);
+    auto* data = new DBData(guidOf(3), 2, "abc", 3);
+    room.addItemAndData(&mismatched, data);
+    data->release();
+    EXPECT_TRUE(room.sent.empty());
+
+    // An unknown code only reaches onContentReceived.
+    room.clearRecords();
+    room.content(300, QByteArray());
+    EXPECT_EQ(room.calls, QStringList { QStringLiteral("onContentReceived") });
+    EXPECT_EQ(RoomApi::sqlCommandName(300), QStringLiteral("unrecognized"));
+    EXPECT_EQ(RoomApi::sqlCommandName(131), QStringLiteral("SQL_getRoomTree_Result"));
+
+    // Sub-items of an item not cached: only the two lists change.
+    room.pendingSubItemRequests().append(guidOf(50));
+    const uint64_t total = room.contentTotal();
+    const QByteArray blob("z");
+    DBSubItem sub(guidOf(51), guidOf(50), 5, 1, blob.constData(), 1, guidOf(52), 500);
+    room.content(133, subItemsWire(guidOf(50), { &sub }));
+    EXPECT_TRUE(room.pendingSubItemRequests().isEmpty());
+    EXPECT_TRUE(room.itemsWithSubItems().contains(guidOf(50)));
+    EXPECT_EQ(room.contentTotal(), total);
+    DBSubItem probe;
+    probe.subitemID = guidOf(51);
+    EXPECT_FALSE(room.cache()->getSubItem(&probe));
+}
+
+TEST(RoomApiContent, AnnotationsBookmarksAndProperties)
+{
+    ContentRoom room;
+    Annotation a;
+    a.id = guidOf(5);
+    a.kind = Annotation::KindLine;
+    a.points = { QPoint(70000, 3), QPoint(4, 5) };
+    room.addAnnotation(a, guidOf(6), nullptr);
+    ASSERT_EQ(room.sentContent(86), 1);
+    DBSubItem stored;
+    stored.subitemID = guidOf(5);
+    ASSERT_TRUE(room.cache()->getSubItem(&stored));
+    EXPECT_EQ(stored.type, 7);
+    EXPECT_EQ(stored.itemID, guidOf(6));
+    ObjMsg blob(stored.blob, stored.size);
+    blob.rewindPayload();
+    Guid id;
+    blob.readGuid(id);
+    EXPECT_EQ(id, guidOf(5));
+    uint8_t kind = 0;
+    blob.readU8(kind);
+    EXPECT_EQ(kind, Annotation::KindLine);
+
+    room.clearRecords();
+    room.sendAddBookmarks({ guidOf(1), guidOf(2) });
+    ASSERT_EQ(room.sent.size(), 1u);
+    EXPECT_EQ(room.sent[0].opcode, OP_ADD_BOOKMARKS);
+    EXPECT_EQ(room.sent[0].payload(), PayloadWriter().u16(2).guid(guidOf(1)).guid(guidOf(2)).data());
+
+    room.clearRecords();
+    room.sendModifyContentItemProperties(guidOf(1), 2, { "k" }, { "v" });
+    EXPECT_TRUE(room.sent.empty());
+    room.sendModifyContentItemProperties(guidOf(1), 1, { "k" }, { "v" });
+    ASSERT_EQ(room.sent.size(), 1u);
+    EXPECT_EQ(room.sent[0].payload(),
+        PayloadWriter().guid(room.sessionGuid()).u64(room.localUserId()).u16(0).u64(room.roomId()).guid(guidOf(1))
+            .u16(1).str("k").str("v").data());
+}
+
+// The answers of a room server, played through the dispatcher: the tree, the stage item, and its
+// 3 MB block that the enciphered disk cache keeps on disk only.
+TEST(RoomApiContent, ScriptedServerExchange)
+{
+    ContentRoom room;
+    room.cache()->enableDiskCache(QDir::homePath() + QStringLiteral("/"));
+    constexpr int32_t kBig = 3 * 1024 * 1024;
+    QByteArray big(kBig, '\0');
+    for (int i = 0; i < kBig; ++i)
+        big[i] = char(i * 7 + 1);
+    const DBItem stage(guidOf(1), 5, Guid(), guidOf(101), 0, QStringLiteral("big"), 4, kBig, 0);
+    QList<DBItem> tree = { stage, fileItem(2), fileItem(3) };
+    room.content(131, treeWire(tree));
+    EXPECT_EQ(room.countOf(QStringLiteral("onAddContentItem")), 3);
+    EXPECT_EQ(room.contentTotal(), uint64_t(kBig) + 20);
+
+    room.receive(OP_SET_CURRENT_CONTENT, PayloadWriter().guid(guidOf(1)).u8(0));
+    EXPECT_EQ(room.sentContent(54), 1);
+    EXPECT_EQ(room.sentContent(83), 1);
+    room.content(103, wire([&](ObjMsg& m) { DBData(guidOf(101), 2, big.constData(), kBig).write(m); }));
+    EXPECT_TRUE(room.called(QStringLiteral("onDataDownloaded %1").arg(kBig)));
+    const QByteArray blob("t");
+    DBSubItem thumb(guidOf(60), guidOf(1), 5, 2, blob.constData(), 1);
+    room.content(133, subItemsWire(guidOf(1), { &thumb }));
+    EXPECT_TRUE(room.called(QStringLiteral("onVideoMessageItem 1 type 4")));
+    EXPECT_EQ(room.shownBytes, big);
+    EXPECT_TRUE(room.called(QStringLiteral("onItemReady 1 1")));
+    // The block comes back from disk, once more and without a request.
+    DBData* again = room.getData(guidOf(101), 2, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(again->blob), again->size), big);
+    again->release();
+    EXPECT_EQ(room.sentContent(54), 1);
+    EXPECT_NE(room.getThumbnail(guidOf(1)), nullptr);
+    EXPECT_EQ(room.sentContent(68), 0);
+
+    // A short, hostile tree count reads only what is there.
+    room.content(131, wire([](ObjMsg& m) { m.writeU32(0xffffffffu); }));
+    EXPECT_EQ(room.contentTotal(), 0u);
+}
+
+} // namespace
