@@ -324,6 +324,63 @@ void RoomApi::dispatch(ObjMsg& m)
     case OP_TEXT_SELECTED:
         dispatchChat(m);
         break;
+    case OP_START_VIDEO:
+    case OP_STOP_VIDEO:
+    case OP_PAUSE_VIDEO:
+    case OP_NEED_KEY_FRAME:
+    case kOpMicMutedByOther:
+    case OP_MIC_ON:
+    case OP_MIC_OFF:
+    case OP_HAND_UP:
+    case OP_HAND_DOWN:
+    case OP_VIDEO_ANNOTATION_DEL:
+    case OP_VIDEO_ANNOTATION_DEL_ALL:
+    case OP_VIDEO_ANALYSIS_DATA:
+    case OP_VOIP_CONF_REQUEST:
+    case OP_VOIP_CONF_CANCEL:
+    case OP_VOIP_CONF_RESPONSE:
+    case OP_SIP_ANSWERED:
+    case OP_SIP_CALL_ACTIVE:
+    case OP_SIP_CALL_ERROR:
+    case OP_SIP_CALL_DONE:
+    case OP_RECORDING:
+    case OP_REC_SVR_STATUS:
+    case kOpRecordingStopped:
+    case OP_GET_RECORDING_URL_RESP:
+        dispatchMedia(m);
+        break;
+    case OP_GIVE_CONTROL:
+    case OP_TAKE_CONTROL:
+    case OP_RELEASE_CONTROL:
+    case OP_REQUEST_REMOTE_CONTROL:
+    case OP_REQUEST_REMOTE_CONTROL_RESP:
+    case kOpRequestShareScreen:
+    case kOpRequestShareScreenDeclined:
+    case OP_VESSRA_PRESS_STATE:
+    case OP_GET_REMOTE_CLIPBOARD:
+    case OP_SEND_LOCAL_CLIPBOARD:
+    case OP_REQUEST_SYSTEM_INFO:
+    case 31345:
+    case OP_FILETRANSFER_ACCEPT:
+    case OP_FILETRANSFER_REJECT:
+    case OP_FILETRANSFER_BEGIN:
+    case OP_FILETRANSFER_CANCEL:
+    case OP_FILETRANSFER:
+    case 31281:
+    case 31282:
+    case 31283:
+    case 31285:
+    case 31286:
+    case 31287:
+    case 31288:
+    case 31289:
+    case 31290:
+    case 31291:
+    case 31292:
+    case 31293:
+    case 31294:
+        dispatchRemote(m);
+        break;
     case OP_PING:
         break;
     case OP_APP_PING:

@@ -470,6 +470,186 @@ public:
     virtual void onMessage32018(uint64_t value, uint16_t value2) { }
     virtual void onContacts(const QString& contacts) { }
 
+    // ---- Media, input and remote-control requests ----
+    // OP_START_VIDEO carries the room session's session text, uninterpreted.
+    void sendStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codecType, uint32_t width,
+        uint32_t height);
+    // Sends nothing for stream id 0; otherwise calls onVideoStopped after sending.
+    void sendStopVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType);
+    void sendVideoAnnotation(const Annotation& annotation, uint64_t videoOwner, uint16_t streamId);
+    void sendVideoAnnotationDel(uint64_t videoOwner, uint16_t streamId, const Guid& annotationId);
+    void sendVideoAnnotationDelAll(uint64_t videoOwner, uint16_t streamId);
+    void sendVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem);
+    void sendVoipConfRequest();
+    void sendVoipConfCancel();
+    void sendVoipConfResponse(uint64_t callerId, bool accepted);
+    void sendMuteUserMic(uint64_t targetId);
+    void sendKeyboardInput(uint64_t presenterId, uint32_t qtKey, uint16_t streamId, bool down, bool ctrl, bool alt,
+        bool shift, uint32_t nativeKey);
+    void sendMouseInput(uint64_t presenterId, uint32_t button, uint16_t streamId, uint32_t x, uint32_t y, bool down,
+        bool ctrl, bool alt, bool shift);
+    void sendLaserInput(uint16_t streamId, uint64_t targetId, uint32_t x, uint32_t y, uint32_t state);
+    void sendRequestRemoteControl(uint64_t targetId);
+    void sendRequestRemoteControlResp(uint64_t requesterId, uint8_t answer);
+    void sendRequestShareScreen(uint64_t targetId);
+    void sendAvRemoteStart(uint64_t otherId);
+    void sendAvRemoteControlResponse(uint64_t requesterId);
+    void sendAvRemoteEnableMic(uint64_t otherId, bool on);
+    void sendAvRemoteEnableSpeaker(uint64_t otherId, bool on);
+    void sendAvRemoteEnableCamera(uint64_t otherId, bool on);
+    void sendAvRemoteEnableLight(uint64_t otherId, bool on);
+    void sendAvRemoteSnap(uint64_t otherId);
+    void sendAvRemoteMicVolume(uint64_t otherId, uint32_t volume);
+    void sendAvRemoteSpeakerVolume(uint64_t otherId, uint32_t volume);
+    void sendAvRemoteCameraZoom(uint64_t otherId, uint32_t zoom);
+    void sendAvRemoteResolution(uint64_t otherId, uint32_t width, uint32_t height);
+    void sendAvRemoteGetSettings(uint64_t otherId);
+    virtual void onVideoStopped(uint16_t streamId) { }
+
+private:
+    ObjMsg* newAvRemoteMsg(uint16_t opcode, uint64_t otherId) const;
+    void sendAvRemoteU8(uint16_t opcode, uint64_t otherId, bool on);
+    void sendAvRemoteU32(uint16_t opcode, uint64_t otherId, uint32_t value);
+
+public:
+    // ---- Collaboration and breakout requests ----
+    void sendTimerStart(const Guid& session, const Guid& timerId, const QString& name, const QString& message,
+        int32_t minutes, bool countUp, bool autoStart);
+    void sendTimerStop(const Guid& session, const Guid& timerId, uint8_t flag);
+    void sendTimerData(const Guid& session, const Guid& timerId, const QString& name, const QString& message,
+        int32_t minutes, bool countUp, bool autoStart);
+    void sendOpenProfileItem(const Guid& session, const Guid& itemId, const QString& name, const QByteArray& data);
+    void sendModifyProfileItem(const Guid& session, const Guid& itemId, const QString& name, const QByteArray& data);
+    void sendCloseProfileItem(const Guid& session, const Guid& itemId);
+    void sendInsertTableHeader(const Guid& itemId, int32_t position, const TableHeaderRecord& header);
+    void sendModifyTableHeader(const Guid& itemId, const TableHeaderRecord& header);
+    void sendDeleteTableColumns(const Guid& itemId, const QList<int32_t>& columnIds);
+    void sendInsertTableRows(const Guid& itemId, int32_t position, uint32_t rowCount);
+    void sendDeleteTableRows(const Guid& itemId, const QList<int32_t>& rowIds);
+    void sendClearTable(const Guid& itemId);
+    void sendUpdateTableCell(const Guid& itemId, const TableCellRecord& cell);
+    void sendClearTableCells(const Guid& itemId, const QList<int32_t>& cellIds);
+    void sendSurveyData(
+        const Guid& session, const Guid& surveyId, const QString& text, uint8_t flag, const QByteArray& data);
+    void sendSurveyStart(const Guid& session, const Guid& surveyId);
+    void sendSurveyStop(const Guid& session, const Guid& surveyId, uint8_t flag);
+    void sendSurveyShare(const Guid& session, const Guid& surveyId, uint8_t flag);
+    void sendSurveyVote(const Guid& session, const Guid& surveyId, uint32_t choice, uint8_t flag);
+    void sendSurveyChangeVote(const Guid& session, const Guid& surveyId, uint32_t previousChoice, uint32_t newChoice);
+    void sendSurveyClear(const Guid& session, const Guid& surveyId);
+    void sendYesNoShow(const Guid& session, bool show);
+    void sendYesNo(const Guid& session, uint8_t answer);
+    void sendYesNoClear(const Guid& session);
+    void sendAddBreakoutRoom(uint64_t dialogValue, const QString& name, uint8_t flag);
+    void sendModifyBreakoutRoom(uint64_t breakoutId, const QString& name);
+    void sendDeleteBreakoutRoom(uint64_t breakoutId);
+    void sendDeleteAllBreakouts();
+    void sendMoveBreakoutRoom(uint64_t breakoutId, uint16_t position);
+    void sendBreakoutSend(uint64_t userId, uint64_t breakoutId, const QString& name, uint8_t flag);
+    void sendBreakoutEnd(uint8_t scope, uint64_t firstId, uint64_t secondId);
+    void sendBreakoutMessage(uint8_t scope, uint64_t firstId, uint64_t secondId, const QString& text);
+    void sendBreakoutAllowNav(bool allow);
+    void sendBreakoutAutoAssign();
+    void sendBreakoutClosed(uint64_t breakoutId);
+    void sendBreakoutReconnect(uint64_t breakoutId);
+    void sendMoveUserToRoom(uint64_t userId, uint64_t toRoomId, const QString& toRoomName, uint8_t value);
+
+private:
+    ObjMsg* newSessionMsg(uint16_t opcode, const Guid& session) const;
+    void writeTimer(uint16_t opcode, const Guid& session, const Guid& timerId, const QString& name,
+        const QString& message, int32_t minutes, bool countUp, bool autoStart);
+    void writeProfileItem(
+        uint16_t opcode, const Guid& session, const Guid& itemId, const QString& name, const QByteArray& data);
+    void sendItemIdList(uint16_t opcode, const Guid& itemId, const QList<int32_t>& ids);
+
+public:
+    // ---- Media, hand and recording events ----
+    virtual void onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codec,
+        const QString& text, uint32_t width, uint32_t height)
+    {
+    }
+    virtual void onStopVideo(uint16_t streamId, uint64_t ownerId) { }
+    virtual void onPauseVideo(uint16_t streamId, uint64_t ownerId) { }
+    virtual void onMicMutedByOther(uint64_t localUserId, uint64_t mutingUserId) { }
+    virtual void onMicOnOff(uint64_t userId, bool on) { }
+    virtual void onHandUp(uint64_t userId) { }
+    virtual void onHandDown(uint64_t userId) { }
+    virtual void onVideoAnnotationDel(const Guid& annotationId, uint64_t videoOwner, uint16_t streamId) { }
+    virtual void onVideoAnnotationDelAll(uint64_t videoOwner, uint16_t streamId) { }
+    // Takes the annotations over (the list itself lives only for the call); the default deletes them.
+    virtual void onVideoAnalysisData(uint64_t userId, uint16_t streamId, const QList<Annotation*>& boxes);
+    virtual void onVoipConfRequest(uint64_t callerId) { }
+    virtual void onVoipConfCancel(uint64_t userId) { }
+    virtual void onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bool accepted) { }
+    virtual void onSipAnswered() { }
+    // The whole message, read position at the first payload byte.
+    virtual void onSipCallState(ObjMsg* msg) { }
+    virtual void onRecordingStatus(uint32_t action, uint64_t userId, const QString& userName, bool flag) { }
+    virtual void onRecServerStatus(uint32_t status) { }
+    virtual void onRecordingStopped(uint64_t userId) { }
+    virtual void onGetRecordingUrlResp(const Guid& firstId, const Guid& secondId, const QString& language,
+        uint8_t value8, uint32_t value32, const QString& text1, const QString& text2)
+    {
+    }
+
+private:
+    void dispatchMedia(ObjMsg& msg);
+    void rcv_OP_VIDEO_ANALYSIS_DATA(ObjMsg& msg);
+
+public:
+    // ---- Remote control, clipboard and file transfer events ----
+    // A text chosen by a peer (a file name): never used as a path before it has been made safe.
+    struct UntrustedText {
+        QString value;
+    };
+    virtual void onGiveControl(uint64_t giverId) { }
+    virtual void onGiveControlCancelled(uint64_t giverId) { }
+    virtual void onTakeControl(uint64_t takerId, bool flag) { }
+    virtual void onReleaseControl(uint64_t releaserId, bool released) { }
+    virtual void onRequestRemoteControl(uint64_t requesterId) { }
+    virtual void onRequestRemoteControlResp(uint64_t answeringId, bool answer) { }
+    virtual void onRequestShareScreen(uint64_t requesterId) { }
+    virtual void onRequestShareScreenDeclined(uint64_t declinerId, bool value) { }
+    virtual void onPressState(uint64_t senderId, bool state) { }
+    virtual void onAvRemoteStart(uint64_t controllerId) { }
+    virtual void onAvRemoteStarted(uint64_t controllerId, bool flag) { }
+    virtual void onAvRemoteControlResponse(uint64_t controllerId) { }
+    virtual void onAvRemoteEnableMic(uint64_t controllerId, bool on) { }
+    virtual void onAvRemoteEnableSpeaker(uint64_t controllerId, bool on) { }
+    virtual void onAvRemoteEnableCamera(uint64_t controllerId, bool on) { }
+    virtual void onAvRemoteEnableLight(uint64_t controllerId, bool on) { }
+    virtual void onAvRemoteMicVolume(uint64_t controllerId, uint32_t volume) { }
+    virtual void onAvRemoteSpeakerVolume(uint64_t controllerId, uint32_t volume) { }
+    virtual void onAvRemoteCameraZoom(uint64_t controllerId, uint32_t zoom) { }
+    virtual void onAvRemoteResolution(uint64_t controllerId, uint32_t width, uint32_t height) { }
+    virtual void onAvRemoteGetSettings(uint64_t controllerId) { }
+    virtual void onAvRemoteSnap(uint64_t controllerId) { }
+    virtual void onGetRemoteClipboard(uint64_t requesterId) { }
+    virtual void onRemoteClipboard(const QString& text) { }
+    virtual void onRequestSystemInfo(uint64_t requesterId) { }
+    virtual void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
+        const QString& text3, const QString& text4)
+    {
+    }
+    virtual void onFileTransferAccept(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) { }
+    virtual void onFileTransferReject(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) { }
+    virtual void onFileTransferCancel(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) { }
+    virtual void onFileTransferBegin(
+        uint64_t senderId, uint64_t addresseeId, uint16_t streamId, const UntrustedText& fileName, int64_t size)
+    {
+    }
+    // Takes the chunk (new[]) over; the default frees it. Null when the length is 0.
+    virtual void onFileTransferData(
+        uint64_t senderId, uint64_t addresseeId, uint16_t streamId, uint16_t length, uint8_t* bytes);
+
+private:
+    void dispatchRemote(ObjMsg& msg);
+    void rcv_AvRemote(ObjMsg& msg);
+    void rcv_OP_GIVE_CONTROL(ObjMsg& msg);
+    void rcv_OP_FILETRANSFER(ObjMsg& msg);
+
+public:
+
     // ---- Content tree operations ----
     // The caller keeps its records; the cache stores copies (data blocks get the cache's own reference).
     void addItem(DBItem* item);
