@@ -1,6 +1,9 @@
 // Our own stand-in for the maker's closed decoder library libffmpeg_palvek.so: the same three plain
 // calls, VP8 over libvpx and, when the build found FFmpeg's libavcodec, H.264 and H.265 over it.
 // Pictures are 24-bit RGB rows (red, green, blue) from the top, without padding, owned by the handle.
+// H.264 and H.265 inputs are Annex B byte streams (start codes before every unit). An input without a
+// picture (the parameter block the client hands over on its own, a lone SEI) is kept and sent to
+// FFmpeg in front of the next picture: FFmpeg refuses a packet without a slice as invalid data.
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -29,6 +32,49 @@ constexpr int kError = -1;
 constexpr int kUnsupported = -38; // -ENOSYS
 // Pictures beyond this many pixels are refused rather than allocated.
 constexpr int64_t kMaxPixels = 8192LL * 8192LL;
+// Units without a picture kept for the next picture; more than this is not a parameter block.
+constexpr size_t kMaxPendingBytes = 64 * 1024;
+
+enum class UnitsKind { Invalid, NoPicture, Picture };
+
+// Sorts an Annex B input by its units: any coded slice makes it a picture; only units of types the
+// standard leaves unspecified, a set forbidden bit, an empty unit or a missing start code make it invalid.
+UnitsKind classifyUnits(const uint8_t* data, size_t size, bool hevc)
+{
+    const size_t headerBytes = hevc ? 2 : 1;
+    size_t i = 0;
+    while (i < size && data[i] == 0)
+        ++i;
+    if (i < 2 || i >= size || data[i] != 1)
+        return UnitsKind::Invalid;
+    bool picture = false;
+    size_t unit = i + 1;
+    while (unit <= size) {
+        // The unit runs to the next 00 00 01; the zeros before it belong to that start code.
+        size_t end = unit;
+        size_t next = size + 1;
+        while (end + 2 < size) {
+            if (data[end] == 0 && data[end + 1] == 0 && data[end + 2] == 1) {
+                next = end + 3;
+                break;
+            }
+            ++end;
+        }
+        if (next > size)
+            end = size;
+        while (end > unit && data[end - 1] == 0)
+            --end;
+        if (end - unit < headerBytes || (data[unit] & 0x80) != 0)
+            return UnitsKind::Invalid;
+        const int type = hevc ? (data[unit] >> 1) & 0x3f : data[unit] & 0x1f;
+        if (hevc ? type >= 48 : (type == 0 || type >= 24))
+            return UnitsKind::Invalid;
+        if (hevc ? type < 32 : (type >= 1 && type <= 5))
+            picture = true;
+        unit = next;
+    }
+    return picture ? UnitsKind::Picture : UnitsKind::NoPicture;
+}
 
 int clip(int v)
 {
@@ -44,7 +90,9 @@ struct Decoder {
     AVCodecContext* av = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* latest = nullptr;
     SwsContext* sws = nullptr;
+    std::vector<uint8_t> pending;
 #endif
 
     ~Decoder()
@@ -54,6 +102,7 @@ struct Decoder {
 #ifdef PALVEK_DECODER_AVCODEC
         sws_freeContext(sws);
         av_frame_free(&frame);
+        av_frame_free(&latest);
         av_packet_free(&packet);
         avcodec_free_context(&av);
 #endif
@@ -112,7 +161,8 @@ struct Decoder {
         av = avcodec_alloc_context3(codec);
         packet = av_packet_alloc();
         frame = av_frame_alloc();
-        if (!av || !packet || !frame)
+        latest = av_frame_alloc();
+        if (!av || !packet || !frame || !latest)
             return false;
         av->flags |= AV_CODEC_FLAG_LOW_DELAY;
         av->thread_count = 1;
@@ -121,35 +171,64 @@ struct Decoder {
 
     int decodeAv(const uint8_t* data, int size, int* width, int* height, uint8_t** picture)
     {
-        // av_new_packet adds the zeroed padding the parsers read past the end.
-        if (av_new_packet(packet, size) < 0)
+        const UnitsKind units = classifyUnits(data, size_t(size), kind == kKindH265);
+        if (units == UnitsKind::Invalid)
+            return kInvalidData;
+        if (units == UnitsKind::NoPicture) {
+            if (pending.size() + size_t(size) > kMaxPendingBytes) {
+                pending.clear();
+                return kInvalidData;
+            }
+            pending.insert(pending.end(), data, data + size);
+            return 0;
+        }
+        const size_t total = pending.size() + size_t(size);
+        if (total > size_t(INT32_MAX))
             return kError;
-        std::memcpy(packet->data, data, size_t(size));
+        // av_new_packet adds the zeroed padding the parsers read past the end.
+        if (av_new_packet(packet, int(total)) < 0)
+            return kError;
+        if (!pending.empty())
+            std::memcpy(packet->data, pending.data(), pending.size());
+        std::memcpy(packet->data + pending.size(), data, size_t(size));
+        pending.clear();
         int result = avcodec_send_packet(av, packet);
         av_packet_unref(packet);
-        if (result < 0 && result != AVERROR(EAGAIN))
-            return result;
-        result = avcodec_receive_frame(av, frame);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return 0;
         if (result < 0)
             return result;
-        const int w = frame->width;
-        const int h = frame->height;
-        if (!sizePicture(w, h)) {
-            av_frame_unref(frame);
+        // Every picture is taken out at once, so the decoder never refuses the next packet; when
+        // more than one is ready only the newest is shown.
+        bool got = false;
+        while ((result = avcodec_receive_frame(av, frame)) >= 0) {
+            av_frame_unref(latest);
+            av_frame_move_ref(latest, frame);
+            got = true;
+        }
+        if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
+            av_frame_unref(latest);
+            return result;
+        }
+        if (!got)
+            return 0;
+        result = toRgb(latest, width, height, picture);
+        av_frame_unref(latest);
+        return result;
+    }
+
+    int toRgb(const AVFrame* source, int* width, int* height, uint8_t** picture)
+    {
+        const int w = source->width;
+        const int h = source->height;
+        if (!sizePicture(w, h))
             return kInvalidData;
-        }
         sws = sws_getCachedContext(
-            sws, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws) {
-            av_frame_unref(frame);
+            sws, w, h, AVPixelFormat(source->format), w, h, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws)
             return kError;
-        }
         uint8_t* planes[4] = { rgb.data(), nullptr, nullptr, nullptr };
         int strides[4] = { w * 3, 0, 0, 0 };
-        sws_scale(sws, frame->data, frame->linesize, 0, h, planes, strides);
-        av_frame_unref(frame);
+        if (sws_scale(sws, source->data, source->linesize, 0, h, planes, strides) != h)
+            return kError;
         *width = w;
         *height = h;
         *picture = rgb.data();

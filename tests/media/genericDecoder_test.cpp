@@ -38,7 +38,8 @@ TEST(DecoderLibrary, StandInIsFoundThroughTheRunPathOfBin)
     const QString path = GenericDecoder::libraryPathFor(buildRoot() + QStringLiteral("/bin"));
     EXPECT_EQ(path, buildRoot() + QStringLiteral("/lib/ostrelpalvek/libffmpeg_palvek.so"));
     ASSERT_TRUE(QFile::exists(path));
-    void* lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: FFmpeg's dependencies keep what their constructors allocate for the process.
+    void* lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_TRUE(lib) << dlerror();
     for (const char* call : { "createDecoder", "decode", "destroyDecoder" })
         EXPECT_TRUE(dlsym(lib, call)) << call;
@@ -69,7 +70,8 @@ TEST(DecoderLibrary, StandInDecodesVp8AndAnswersInvalidDataForGarbage)
     }
 
     // The library itself answers FFmpeg's invalid-data code; the wrapper then takes a new handle.
-    void* lib = dlopen(GenericDecoder::libraryPathFor(testExeDir()).toLocal8Bit().constData(), RTLD_NOW);
+    void* lib
+        = dlopen(GenericDecoder::libraryPathFor(testExeDir()).toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE);
     ASSERT_TRUE(lib);
     auto create = reinterpret_cast<int (*)(int, void**)>(dlsym(lib, "createDecoder"));
     auto decode = reinterpret_cast<int (*)(void*, const uint8_t*, int, int*, int*, uint8_t**)>(dlsym(lib, "decode"));
@@ -89,51 +91,198 @@ TEST(DecoderLibrary, StandInDecodesVp8AndAnswersInvalidDataForGarbage)
     EXPECT_EQ(log.count("creating new decoder"), 1);
 }
 
-// Frames made by the ffmpeg tool (libx264), split into NAL units, through the stand-in.
-TEST(DecoderLibrary, StandInDecodesH264MadeByTheTest)
+// Streams made by the ffmpeg tool, cut into Annex B units and sent through the wrapper to the stand-in.
+struct StreamCase {
+    const char* name;
+    int codecType;
+    const char* encoder;
+    const char* format;
+    bool hevc;
+};
+
+constexpr int kStreamWidth = 96;
+constexpr int kStreamHeight = 64;
+constexpr int kStreamFrames = 5;
+constexpr int kToolTimeoutMs = 60000;
+
+struct Unit {
+    QByteArray bytes; // with its start code
+    int type;
+};
+
+bool isSlice(const Unit& unit, bool hevc)
 {
-    DecoderPtr decoder(GenericDecoder::create(2, 1, 1));
-    if (!decoder)
-        GTEST_SKIP() << "the stand-in was built without libavcodec";
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty())
-        GTEST_SKIP() << "no ffmpeg tool to make H.264 frames";
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("clip.h264"));
-    QProcess tool;
-    tool.start(ffmpeg,
-        { "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10", "-frames:v", "5", "-c:v", "libx264",
-            "-bf", "0", "-g", "5", "-f", "h264", out });
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
-    QFile file(out);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray stream = file.readAll();
-    // Start codes 00 00 01 (with or without a leading zero) begin each unit.
+    return hevc ? unit.type < 32 : unit.type >= 1 && unit.type <= 5;
+}
+
+bool isParameterSet(const Unit& unit, bool hevc)
+{
+    return hevc ? unit.type >= 32 && unit.type <= 34 : unit.type == 7 || unit.type == 8;
+}
+
+// Start codes 00 00 01 (with or without a leading zero) begin each unit.
+QList<Unit> splitUnits(const QByteArray& stream, bool hevc)
+{
     QList<int> starts;
-    for (int i = 0; i + 3 <= stream.size(); ++i) {
+    for (int i = 0; i + 3 < stream.size(); ++i) {
         if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1)
             starts.append(i > 0 && stream[i - 1] == 0 ? i - 1 : i);
     }
-    int pictures = 0;
+    QList<Unit> units;
     for (int n = 0; n < starts.size(); ++n) {
         const int end = n + 1 < starts.size() ? starts[n + 1] : stream.size();
-        const QByteArray unit = stream.mid(starts[n], end - starts[n]);
-        FramePtr picture(
-            decoder->decodeFrame(reinterpret_cast<const uint8_t*>(unit.constData()), unit.size(), 0, 0, 0));
-        if (picture) {
-            ++pictures;
-            EXPECT_EQ(picture->m_width, 96);
-            EXPECT_EQ(picture->m_height, 64);
-            EXPECT_EQ(picture->m_codecType, 2);
+        Unit unit { stream.mid(starts[n], end - starts[n]), 0 };
+        const uint8_t header = uint8_t(unit.bytes.at(unit.bytes.at(2) == 1 ? 3 : 4));
+        unit.type = hevc ? (header >> 1) & 0x3f : header & 0x1f;
+        units.append(unit);
+    }
+    return units;
+}
+
+QByteArray runTool(const QString& tool, const QStringList& args, QString* error)
+{
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(kToolTimeoutMs) || process.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(process.readAllStandardError());
+        return QByteArray();
+    }
+    return process.readAllStandardOutput();
+}
+
+// The two ways of handing the same stream over: the client's (the parameter sets as a block of their
+// own, then each frame's units in one input) and one unit per call.
+QList<QByteArray> clientInputs(const QList<Unit>& units, bool hevc)
+{
+    QList<QByteArray> inputs;
+    QByteArray block;
+    for (const Unit& unit : units) {
+        if (isSlice(unit, hevc))
+            break;
+        if (isParameterSet(unit, hevc))
+            block += unit.bytes;
+    }
+    inputs.append(block);
+    QByteArray frame;
+    for (const Unit& unit : units) {
+        frame += unit.bytes;
+        if (isSlice(unit, hevc)) {
+            inputs.append(frame);
+            frame.clear();
         }
     }
-    EXPECT_GE(pictures, 4);
-    const std::vector<uint8_t> garbage(300, 0x3c);
-    LogLines log;
-    EXPECT_FALSE(decodeBytes(*decoder, garbage, 0));
-    EXPECT_EQ(log.count("Error decoding ffmpeg: -1094995529"), 1);
+    return inputs;
 }
+
+QList<QByteArray> unitInputs(const QList<Unit>& units)
+{
+    QList<QByteArray> inputs;
+    for (const Unit& unit : units)
+        inputs.append(unit.bytes);
+    return inputs;
+}
+
+class StandInStream : public testing::TestWithParam<StreamCase> { };
+
+TEST_P(StandInStream, DecodesFramesMadeByTheTestAndRefusesBadUnits)
+{
+    const StreamCase& c = GetParam();
+    DecoderPtr probe(GenericDecoder::create(c.codecType, 1, 1));
+    if (!probe)
+        GTEST_SKIP() << "the stand-in was built without libavcodec";
+    probe.reset();
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "no ffmpeg tool to make frames";
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip"));
+    QString error;
+    QStringList args { "-loglevel", "error", "-f", "lavfi", "-i",
+        QStringLiteral("testsrc=size=%1x%2:rate=10").arg(kStreamWidth).arg(kStreamHeight), "-frames:v",
+        QString::number(kStreamFrames), "-c:v", c.encoder, "-bf", "0", "-g", QString::number(kStreamFrames) };
+    if (c.hevc)
+        args << "-x265-params"
+             << "log-level=error";
+    runTool(ffmpeg, args << "-f" << c.format << clip, &error);
+    QFile file(clip);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        GTEST_SKIP() << "the ffmpeg tool cannot make " << c.name << ": " << error.toStdString();
+    const QByteArray stream = file.readAll();
+    // The tool's own decode of the clip is the reference picture by picture.
+    const QByteArray reference = runTool(ffmpeg,
+        { "-loglevel", "error", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-sws_flags", "bilinear", "-" },
+        &error);
+    const int pictureBytes = kStreamWidth * kStreamHeight * 3;
+    ASSERT_EQ(reference.size(), kStreamFrames * pictureBytes) << error.toStdString();
+    const QList<Unit> units = splitUnits(stream, c.hevc);
+    ASSERT_GT(units.size(), kStreamFrames);
+
+    struct Cutting {
+        const char* name;
+        QList<QByteArray> inputs;
+    };
+    for (const Cutting& cutting :
+        { Cutting { "client", clientInputs(units, c.hevc) }, Cutting { "units", unitInputs(units) } }) {
+        SCOPED_TRACE(cutting.name);
+        DecoderPtr decoder(GenericDecoder::create(c.codecType, 1, 1));
+        ASSERT_TRUE(decoder);
+        LogLines log;
+        int pictures = 0;
+        int64_t frameNumber = 0;
+        for (const QByteArray& input : cutting.inputs) {
+            FramePtr picture(decoder->decodeFrame(
+                reinterpret_cast<const uint8_t*>(input.constData()), input.size(), 0, 0, ++frameNumber));
+            if (!picture)
+                continue;
+            ASSERT_LT(pictures, kStreamFrames);
+            EXPECT_EQ(picture->m_width, kStreamWidth);
+            EXPECT_EQ(picture->m_height, kStreamHeight);
+            EXPECT_EQ(picture->m_codecType, c.codecType);
+            ASSERT_EQ(picture->m_size, pictureBytes);
+            const auto* expected = reinterpret_cast<const uint8_t*>(reference.constData()) + pictures * pictureBytes;
+            EXPECT_GT(psnr(expected, picture->m_data, size_t(pictureBytes)), 40.0) << "picture " << pictures;
+            ++pictures;
+        }
+        EXPECT_EQ(pictures, kStreamFrames) << "every frame gives its picture at once";
+        EXPECT_EQ(log.count("Error decoding ffmpeg"), 0) << "inputs without a picture are no error";
+        EXPECT_EQ(log.count("creating new decoder"), 0);
+    }
+
+    // Inputs that are not Annex B units answer FFmpeg's invalid-data code, and the wrapper takes a new handle.
+    QByteArray slice;
+    for (const Unit& unit : units) {
+        if (isSlice(unit, c.hevc) && slice.isEmpty())
+            slice = unit.bytes;
+    }
+    QByteArray unspecified("\x00\x00\x00\x01", 4);
+    unspecified += c.hevc ? QByteArray("\x60\x01\x42\x43", 4) : QByteArray("\x18\x42\x43", 3);
+    QByteArray oversized("\x00\x00\x01", 3);
+    oversized += c.hevc ? QByteArray("\x4e\x01", 2) : QByteArray("\x06", 1);
+    oversized += QByteArray(70000, '\x55');
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Bad& bad : { Bad { "garbage", QByteArray(300, '\x3c') },
+             Bad { "slice without its start code", slice.mid(slice.at(2) == 1 ? 3 : 4) },
+             Bad { "unit of an unspecified type", unspecified }, Bad { "a start code alone", QByteArray("\0\0\1", 3) },
+             Bad { "forbidden bit", QByteArray("\x00\x00\x01\x86\x42", 5) },
+             Bad { "more than a parameter block", oversized } }) {
+        SCOPED_TRACE(bad.name);
+        DecoderPtr decoder(GenericDecoder::create(c.codecType, 1, 1));
+        ASSERT_TRUE(decoder);
+        LogLines log;
+        EXPECT_FALSE(
+            decoder->decodeFrame(reinterpret_cast<const uint8_t*>(bad.bytes.constData()), bad.bytes.size(), 0, 0, 1));
+        EXPECT_EQ(log.count("Error decoding ffmpeg: -1094995529"), 1);
+        EXPECT_EQ(log.count("creating new decoder"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DecoderLibrary, StandInStream,
+    testing::Values(
+        StreamCase { "H264", 2, "libx264", "h264", false }, StreamCase { "H265", 5, "libx265", "hevc", true }),
+    [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 TEST(GenericDecoder, CodecTypesMapToLibraryKinds)
 {
