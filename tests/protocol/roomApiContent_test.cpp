@@ -29,11 +29,15 @@ public:
     {
         calls.append(QStringLiteral("onItemReady %1 %2").arg(itemId.bytes[0]).arg(subs.size()));
     }
-    void onDataDownloaded(DBData* data) override { calls.append(QStringLiteral("onDataDownloaded %1").arg(data->size)); }
+    void onDataDownloaded(DBData* data) override
+    {
+        calls.append(QStringLiteral("onDataDownloaded %1").arg(data->size));
+    }
     void onVideoMessageItem(const DBItem& item, DBData* data) override
     {
         calls.append(QStringLiteral("onVideoMessageItem %1 type %2").arg(item.itemID.bytes[0]).arg(item.type));
-        shownBytes = data && data->blob ? QByteArray(reinterpret_cast<const char*>(data->blob), data->size) : QByteArray();
+        shownBytes
+            = data && data->blob ? QByteArray(reinterpret_cast<const char*>(data->blob), data->size) : QByteArray();
     }
     void onUrlItemLoading(const DBItem& item) override
     {
@@ -358,8 +362,16 @@ TEST(RoomApiContent, AnnotationsBookmarksAndProperties)
     room.sendModifyContentItemProperties(guidOf(1), 1, { "k" }, { "v" });
     ASSERT_EQ(room.sent.size(), 1u);
     EXPECT_EQ(room.sent[0].payload(),
-        PayloadWriter().guid(room.sessionGuid()).u64(room.localUserId()).u16(0).u64(room.roomId()).guid(guidOf(1))
-            .u16(1).str("k").str("v").data());
+        PayloadWriter()
+            .guid(room.sessionGuid())
+            .u64(room.localUserId())
+            .u16(0)
+            .u64(room.roomId())
+            .guid(guidOf(1))
+            .u16(1)
+            .str("k")
+            .str("v")
+            .data());
 }
 
 // The answers of a room server, played through the dispatcher: the tree, the stage item, and its
