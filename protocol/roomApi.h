@@ -472,8 +472,8 @@ public:
 
     // ---- Media, input and remote-control requests ----
     // OP_START_VIDEO carries the room session's session text, uninterpreted.
-    void sendStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codecType, uint32_t width,
-        uint32_t height);
+    void sendStartVideo(
+        uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codecType, uint32_t width, uint32_t height);
     // Sends nothing for stream id 0; otherwise calls onVideoStopped after sending.
     void sendStopVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType);
     void sendVideoAnnotation(const Annotation& annotation, uint64_t videoOwner, uint16_t streamId);
