@@ -4,6 +4,7 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "store/tableRecord.h"
+#include "support/logCapture.h"
 #include "support/recordingRoomApi.h"
 
 #include <QVariant>
@@ -153,6 +154,42 @@ TEST(RoomApiPolls, TaskListSyncAndVariantToBool)
         { QVariant("TRUE"), true }, { QVariant("1"), false }, { QVariant(1), false }, { QVariant(), false } };
     for (const auto& c : cases)
         EXPECT_EQ(variantToBool(c.value), c.expected) << c.value.toString().toStdString();
+}
+
+int64_t g_now = 0;
+int64_t fakeNow()
+{
+    return g_now;
+}
+
+TEST(RoomApiPolls, SlowDownloadsAreLoggedAtInfoLevel)
+{
+    RoomApi::setContentClockForTest(fakeNow);
+    const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
+    QLoggingCategory::setFilterRules(QStringLiteral("content.download.debug=true\ncontent.download.info=true"));
+    for (const int64_t delay : { 30000, 30001 }) {
+        RecordingRoomApi room;
+        g_now = 1000;
+        EXPECT_EQ(room.getData(guidOf(7), 2, true), nullptr);
+        g_now = 1000 + delay;
+        testsupport::LogCapture capture;
+        ObjMsg m(OP_CONTENT);
+        DBData(guidOf(7), 2, "abc", 3).write(m);
+        m.finalize();
+        room.receive(OP_CONTENT,
+            PayloadWriter().u16(103).bytes(QByteArray(reinterpret_cast<const char*>(m.buffer()), m.end()).mid(7)));
+        QString line;
+        for (const QString& l : capture.lines())
+            if (l.contains(QStringLiteral("Received data")))
+                line = l;
+        EXPECT_TRUE(line.contains(QStringLiteral("Downloaded in %1 (milliseconds).").arg(delay))) << line.toStdString();
+        EXPECT_EQ(line.contains(QStringLiteral("[Info")), delay > 30000) << line.toStdString();
+        EXPECT_EQ(line.contains(QStringLiteral("[Debug")), delay <= 30000) << line.toStdString();
+        EXPECT_TRUE(room.pendingDataRequests().isEmpty());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    RoomApi::setContentClockForTest(nullptr);
 }
 
 } // namespace
