@@ -8,6 +8,7 @@
 #include "engine/tlsSettings.h"
 #include "engine/vSslSocket.h"
 #include "servers/fakeManagerServer.h"
+#include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
 
 #include <QCommandLineParser>
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "data file: %s\n", qPrintable(error));
         return 2;
     }
+    // A person can sign on against it: handshake, look-up, log-on and the follow-up answers.
+    installMgrSignOn(server);
     if (!server.start(options)) {
         std::fprintf(stderr, "cannot listen on %s (ports below 1024 need root or a private namespace)\n",
             qPrintable(address.toString()));

@@ -1,6 +1,7 @@
 #include "ui/foundation/editTextDialog.h"
 
 #include "base/globals.h"
+#include "ui/foundation/limitedTextEdit.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 EditTextDialog::EditTextDialog(
@@ -22,7 +22,10 @@ EditTextDialog::EditTextDialog(
     setTitle(title);
     auto* promptLabel = new QLabel(prompt);
 
-    m_editor = new QTextEdit;
+    // The editor enforces the same two limits while the user types; OK checks them again.
+    m_editor = new VTextEdit;
+    m_editor->setMaxChars(maxChars);
+    m_editor->setMaxLines(maxLines);
     m_editor->setText(text);
     m_editor->setMaximumHeight(maxLines * kLineHeightPx);
     m_editor->setPlaceholderText(tr("Type here"));

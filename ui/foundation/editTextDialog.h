@@ -3,7 +3,7 @@
 // text() on accepted() and forgets the dialog on dlgClosed().
 #include "ui/foundation/baseDialog.h"
 
-class QTextEdit;
+class VTextEdit;
 
 class EditTextDialog : public BaseDialog {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
 
     // The text as typed, without reduction.
     QString text() const;
-    QTextEdit* editor() const { return m_editor; }
+    VTextEdit* editor() const { return m_editor; }
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
@@ -39,7 +39,7 @@ private:
     QString m_initialText;
     int m_maxChars = 0;
     int m_maxLines = 0;
-    QTextEdit* m_editor = nullptr;
+    VTextEdit* m_editor = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/foundation/editTextDialog.h"
 
+#include "ui/foundation/limitedTextEdit.h"
 #include "ui/foundation/vDialog.h"
 
 #include <gtest/gtest.h>
