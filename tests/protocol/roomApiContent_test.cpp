@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -413,6 +414,49 @@ TEST(RoomApiContent, ScriptedServerExchange)
     // A short, hostile tree count reads only what is there.
     room.content(131, wire([](ObjMsg& m) { m.writeU32(0xffffffffu); }));
     EXPECT_EQ(room.contentTotal(), 0u);
+}
+
+// Seeds of the room fuzz target for the content results and the survey bytes, as opcode (u16) and
+// payload. PALVEK_WRITE_ROOMAPI_SEEDS=1 rewrites them; every other run checks them.
+TEST(RoomApiContent, FuzzSeedsAreCurrent)
+{
+    const QByteArray blob("b");
+    DBSubItem sub(guidOf(2), guidOf(1), 5, 1, blob.constData(), 1);
+    const QList<QPair<QString, QByteArray>> seeds = {
+        { "content-131", PayloadWriter().u16(OP_CONTENT).u16(131).bytes(treeWire({ fileItem(1) })) },
+        { "content-103", PayloadWriter().u16(OP_CONTENT).u16(103).bytes(wire([](ObjMsg& m) {
+             DBData(guidOf(9), 2, "abcd", 4).write(m);
+         })) },
+        { "content-133", PayloadWriter().u16(OP_CONTENT).u16(133).bytes(subItemsWire(guidOf(1), { &sub })) },
+        { "content-109",
+            PayloadWriter().u16(OP_CONTENT).u16(109).guid(guidOf(1)).u32(1).guid(guidOf(2)).guid(guidOf(3)) },
+        { "content-135",
+            PayloadWriter().u16(OP_CONTENT).u16(135).guid(guidOf(1)).u16(1).str("k").str("v").u16(1).str("t") },
+        { "survey-data",
+            PayloadWriter()
+                .u16(OP_SURVEY_DATA)
+                .guid(guidOf(4))
+                .u64(7)
+                .u16(0)
+                .guid(guidOf(5))
+                .str("q")
+                .u8(1)
+                .u32(2)
+                .bytes("xy") },
+    };
+    const QString dir = QStringLiteral(PALVEK_SOURCE_DIR "/fuzz/corpus/roomApi/");
+    const bool rewrite = qEnvironmentVariableIsSet("PALVEK_WRITE_ROOMAPI_SEEDS");
+    for (const auto& seed : seeds) {
+        QFile f(dir + seed.first);
+        SCOPED_TRACE(f.fileName().toStdString());
+        if (rewrite) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(seed.second);
+        } else {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), seed.second);
+        }
+    }
 }
 
 } // namespace
