@@ -35,14 +35,15 @@ public:
         if (!m_display)
             return;
         XSetScreenSaver(m_display, s.timeout, s.interval, s.blanking, s.exposures);
-        XFlush(m_display);
+        // A round trip, so the server has applied it before anyone (another client) looks.
+        XSync(m_display, False);
     }
     void suspend(bool on) override
     {
         if (!m_display)
             return;
         XScreenSaverSuspend(m_display, on ? True : False);
-        XFlush(m_display);
+        XSync(m_display, False);
     }
 
 private:
