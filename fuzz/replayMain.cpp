@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 {
     int files = 0;
     for (int i = 1; i < argc; ++i) {
-        struct stat st {};
+        struct stat st { };
         if (stat(argv[i], &st) != 0) {
             std::fprintf(stderr, "no corpus at %s\n", argv[i]);
             return 1;

@@ -6,8 +6,8 @@
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
-#include "protocol/mgrApi.h"
 #include "protocol/clientMetrics.h"
+#include "protocol/mgrApi.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
 
@@ -418,8 +418,8 @@ void MgrApi::onLoggedOn()
             metric->writeU16(0);
             send(metric);
         } else {
-            VLOG << responseTimeOutOfRangeText(QStringLiteral("Logon response time"), t,
-                *findMetricDefinition(kMetricLogonResponseTime));
+            VLOG << responseTimeOutOfRangeText(
+                QStringLiteral("Logon response time"), t, *findMetricDefinition(kMetricLogonResponseTime));
         }
     }
 

@@ -649,7 +649,6 @@ private:
     void rcv_OP_FILETRANSFER(ObjMsg& msg);
 
 public:
-
     // ---- Content tree operations ----
     // The caller keeps its records; the cache stores copies (data blocks get the cache's own reference).
     void addItem(DBItem* item);
@@ -662,8 +661,7 @@ public:
     DBData* getData(const Guid& dataId, uint16_t type, bool request);
     // The cached thumbnail (no reference; valid while the cache keeps it), else asks the room and gives null.
     DBSubItem* getThumbnail(const Guid& itemId);
-    void setSearchTags(
-        const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags);
+    void setSearchTags(const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags);
     // Null while the room tree has not arrived: a folder made then could be made twice.
     Guid getTodaysContentFolder(bool create);
     void shareHandoutsFolder(const Guid& itemId);
@@ -740,16 +738,15 @@ public:
     virtual void onYesNoShow(bool show) { }
     virtual void onYesNo(uint64_t senderId, uint8_t answer) { }
     virtual void onYesNoClear(ObjMsg* msg) { }
-    virtual void onSurveyData(const Guid& itemId, uint8_t flag, const QString& text, uint32_t length,
-        const uint8_t* bytes)
+    virtual void onSurveyData(
+        const Guid& itemId, uint8_t flag, const QString& text, uint32_t length, const uint8_t* bytes)
     {
     }
     virtual void onSurveyStart(const Guid& itemId) { }
     virtual void onSurveyStop(const Guid& itemId, bool flag) { }
     virtual void onSurveyShare(const Guid& itemId, bool flag) { }
     virtual void onSurveyClear(const Guid& itemId) { }
-    virtual void onSurveyResults(const Guid& itemId, uint32_t value1, uint32_t value2, const QList<uint32_t>& counts)
-    {
+    virtual void onSurveyResults(const Guid& itemId, uint32_t value1, uint32_t value2, const QList<uint32_t>& counts) {
     }
     virtual void onTimerState(const Guid& itemId, uint8_t state, const QString& text1, const QString& text2,
         int32_t value1, int32_t value2, bool flag1, bool flag2, bool flag3)
@@ -762,9 +759,7 @@ public:
     virtual void onClearTable(const Guid& itemId) { }
     virtual void onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell) { }
     virtual void onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) { }
-    virtual void onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes)
-    {
-    }
+    virtual void onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) { }
     virtual void onCloseProfileItem(const Guid& itemId) { }
     virtual void onTaskListSync(const Guid& stepId) { }
     virtual void onContentOnline(bool online) { }

@@ -2,8 +2,8 @@
 // Two message streamers joined in memory: what one transmits waits in its outbox until run() (or a test,
 // one message at a time) hands it to the other's onMessage, the way a link would.
 // The classes are inline so benchmarks can use them without the test support library.
-#include "protocol/stream.h"
 #include "msgBytes.h"
+#include "protocol/stream.h"
 
 #include <QByteArray>
 #include <cstdint>
