@@ -10,7 +10,7 @@ deps:
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite, run inside a
 # private network namespace that has only loopback.
 test: deps
-	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	    -DPALVEK_SANITIZE=address,undefined -DPALVEK_TESTS=ON
 	cmake --build build/test -j $(JOBS)
 	bash scripts/in-private-net.sh bash scripts/run-ctest.sh build/test $(JOBS)

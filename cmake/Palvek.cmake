@@ -2,7 +2,7 @@
 
 function(palvek_apply_sanitizers)
     if(PALVEK_SANITIZE)
-        set(flags -fsanitize=${PALVEK_SANITIZE} -fno-omit-frame-pointer -g)
+        set(flags -fsanitize=${PALVEK_SANITIZE} -fno-omit-frame-pointer)
         if(PALVEK_SANITIZE MATCHES "undefined")
             list(APPEND flags -fno-sanitize-recover=undefined -fno-sanitize=vptr)
         endif()
