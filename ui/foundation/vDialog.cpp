@@ -26,6 +26,19 @@
 
 namespace {
 
+// The OK/Yes button (takes the keyboard focus) and the Cancel/No button (drawn dark) of the message
+// dialogs; screen readers announce each by its text.
+QPushButton* answerButton(const QString& text, QWidget* parent, bool cancel)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    if (cancel)
+        button->setProperty("style", QStringLiteral("dark"));
+    else
+        button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
 constexpr int kQuestionTextBoxMinHeight = 100;
 constexpr int kPromptFormMargin = 20;
 constexpr int kPromptFormSpacing = 10;
@@ -133,18 +146,14 @@ VDialog::VDialog(QObject* receiver, const char* slot, const QString& title, cons
     if (signOutSource)
         connect(signOutSource, SIGNAL(notifySignOut()), this, SLOT(close()));
 
-    m_okButton = new QPushButton(yesNoWording ? tr("Yes") : tr("OK"), mainWidget());
-    m_okButton->setAccessibleName(m_okButton->text());
-    m_okButton->setFocusPolicy(Qt::StrongFocus);
+    m_okButton = answerButton(yesNoWording ? tr("Yes") : tr("OK"), mainWidget(), false);
     connect(m_okButton, &QPushButton::clicked, this, &VDialog::onOK);
     // After onOK, so the dialog has closed (and told its owner) before the receiver acts.
     if (receiver && slot)
         connect(m_okButton, SIGNAL(clicked()), receiver, slot);
 
     if (withCancel) {
-        m_cancelButton = new QPushButton(yesNoWording ? tr("No") : tr("Cancel"), mainWidget());
-        m_cancelButton->setAccessibleName(m_cancelButton->text());
-        m_cancelButton->setProperty("style", QStringLiteral("dark"));
+        m_cancelButton = answerButton(yesNoWording ? tr("No") : tr("Cancel"), mainWidget(), true);
         connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     }
 
@@ -369,17 +378,13 @@ VQuestionDlg::VQuestionDlg(QObject* receiver, const char* slot, const QString& t
     if (signOutSource)
         connect(signOutSource, SIGNAL(notifySignOut()), this, SLOT(close()));
 
-    m_okButton = new QPushButton(yesNoWording ? tr("Yes") : tr("OK"), mainWidget());
-    m_okButton->setAccessibleName(m_okButton->text());
-    m_okButton->setFocusPolicy(Qt::StrongFocus);
+    m_okButton = answerButton(yesNoWording ? tr("Yes") : tr("OK"), mainWidget(), false);
     connect(m_okButton, &QPushButton::clicked, this, &VQuestionDlg::onOK);
     if (receiver && slot)
         connect(m_okButton, SIGNAL(clicked()), receiver, slot);
 
     if (withCancel) {
-        m_cancelButton = new QPushButton(yesNoWording ? tr("No") : tr("Cancel"), mainWidget());
-        m_cancelButton->setAccessibleName(m_cancelButton->text());
-        m_cancelButton->setProperty("style", QStringLiteral("dark"));
+        m_cancelButton = answerButton(yesNoWording ? tr("No") : tr("Cancel"), mainWidget(), true);
         connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     }
 
