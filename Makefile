@@ -1,6 +1,9 @@
 # Set-up and build entry points; every target installs what it needs first.
 JOBS ?= $(shell nproc)
-CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+# ccache, when present, keeps compiled objects outside the build tree so a clean rebuild takes seconds.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
+CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(LAUNCHER)
 
 .PHONY: deps test run release tsan bench fuzz format clean
 
@@ -37,7 +40,7 @@ bench: deps
 
 # libFuzzer targets (clang); run one with e.g. ./build/fuzz/fuzz/objMsg_fuzz fuzz/corpus/objMsg
 fuzz: deps
-	cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(LAUNCHER) \
 	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPALVEK_SANITIZE=address,undefined \
 	    -DPALVEK_FUZZ=ON -DPALVEK_TESTS=ON
 	cmake --build build/fuzz -j $(JOBS)

@@ -15,3 +15,4 @@ QString gDataDirectory;
 QString gFileDateFormat = QStringLiteral("MM-dd-yyyy");
 QString gFileTimestampFormat = QStringLiteral("MM-dd-yyyy_hh-mmap");
 bool gTimestampFilenames = false;
+bool gRecordingBot = false;

@@ -22,3 +22,5 @@ extern QString gDataDirectory;
 extern QString gFileDateFormat;
 extern QString gFileTimestampFormat;
 extern bool gTimestampFilenames;
+// The process runs as the unattended recording bot: no audio devices, no key page questions.
+extern bool gRecordingBot;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # ctest over a build tree with the sanitizer settings every run uses.
+# Usage: run-ctest.sh <build dir> [jobs] [more ctest arguments, e.g. -R <regex>]
 set -euo pipefail
 build=$1
-jobs=${2:-$(nproc)}
+shift
+jobs=${1:-$(nproc)}
+[ $# -gt 0 ] && shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-exec ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+exec ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@"

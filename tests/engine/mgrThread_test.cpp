@@ -9,7 +9,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
 #include "support/testReceiver.h"
-#include "testSession.h"
+#include "support/testSession.h"
 
 #include <QFileInfo>
 #include <QtTest/QTest>
@@ -25,7 +25,7 @@ bool waitFor(const std::function<bool()>& done)
 
 QString signOnDataFile()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../servers/data/signOn.json");
+    return QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json");
 }
 
 // What the server received, without the link tests and keep-alives of the racing sockets.

@@ -9,7 +9,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrSignOnProxy.h"
-#include "testSession.h"
+#include "support/testSession.h"
 
 #include <QMutex>
 #include <QThread>

@@ -7,7 +7,7 @@
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
 #include "support/testReceiver.h"
-#include "testSession.h"
+#include "support/testSession.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>

@@ -1,0 +1,124 @@
+#include "support/scaledRuns.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+const char* const kChildDpiVariable = "PALVEK_TEST_SCALED_CHILD_DPI";
+constexpr int kChildTimeoutMs = 90000;
+
+QString currentTestName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info)
+        return QString();
+    return QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(info->name());
+}
+
+QString factorText(double factor)
+{
+    QString text = QString::number(factor, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+bool inScaledChild()
+{
+    return qEnvironmentVariableIsSet(kChildDpiVariable);
+}
+
+int scaledChildDpi()
+{
+    return qEnvironmentVariableIntValue(kChildDpiVariable);
+}
+
+void runScaled(int dpi, const std::function<void()>& body)
+{
+    if (inScaledChild()) {
+        if (scaledChildDpi() != dpi)
+            return; // the other scale's child
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NEAR(screen->logicalDotsPerInch(), double(dpi), 0.5) << "Xvfb did not give the screen the asked DPI";
+        body();
+        return;
+    }
+    const QString test = currentTestName();
+    ASSERT_FALSE(test.isEmpty());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildDpiVariable), QString::number(dpi));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("PALVEK_TEST_ARTIFACTS"), artifactDir());
+    for (const char* v : { "QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+             "QT_ENABLE_HIGHDPI_SCALING", "DISPLAY" })
+        env.remove(QString::fromLatin1(v));
+    // libxkbcommon-x11 hands strndup a buffer without a terminating NUL, so strict string checks would stop
+    // every xcb client at start-up; and the xcb plugin's libraries are unloaded before the leak check,
+    // leaving leaks of an unknown module that no suppression can name. The same code's leaks are checked
+    // by the offscreen runs.
+    QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    asan.replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0"));
+    asan.replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString server = QStringLiteral("-dpi %1 -screen 0 1920x1200x24 -nolisten tcp").arg(dpi);
+    child.start(QStringLiteral("xvfb-run"),
+        { QStringLiteral("-a"), QStringLiteral("-s"), server, QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_filter=") + test });
+    ASSERT_TRUE(child.waitForStarted()) << "xvfb-run could not start";
+    const bool finished = child.waitForFinished(kChildTimeoutMs);
+    if (!finished)
+        child.kill();
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << "child at " << dpi << " DPI did not finish\n" << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << "child at " << dpi << " DPI\n" << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+void runAtBothScales(const std::function<void()>& body)
+{
+    runScaled(kScaleOneDpi, body);
+    runScaled(kScaleOneAndAHalfDpi, body);
+}
+
+QString artifactDir()
+{
+    QString dir = qEnvironmentVariable("PALVEK_TEST_ARTIFACTS");
+    if (dir.isEmpty()) // test executables live in <build>/tests/
+        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../test-artifacts");
+    return QDir::cleanPath(dir);
+}
+
+QString saveGrab(QWidget* widget, const QString& name)
+{
+    if (!widget)
+        return QString();
+    if (!widget->isVisible())
+        widget->show();
+    QCoreApplication::processEvents();
+    const QScreen* screen = widget->screen();
+    const double factor = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+    const QString dir = artifactDir();
+    if (!QDir().mkpath(dir))
+        return QString();
+    const QString path = QDir(dir).filePath(QStringLiteral("%1@%2x.png").arg(name, factorText(factor)));
+    return widget->grab().save(path, "PNG") ? path : QString();
+}
+
+} // namespace testsupport
