@@ -131,6 +131,30 @@ void loadEditionSettings(const QString& executableDir)
     QCoreApplication::setOrganizationName(QLatin1String(kBuiltInCompanyName));
 }
 
+void completeEditionGlobals(const QString& executableDir)
+{
+    const EditionFile file(executableDir);
+    auto fromFile = [&file](const char* key) { return file.isOpen() ? file.text(key, QString()) : QString(); };
+    if (gProductName.isEmpty()) {
+        const QString name = fromFile("ProductName");
+        setProductName(name.isEmpty() ? QLatin1String(kBuiltInProductName) : name);
+    }
+    if (gFullProductName.isEmpty())
+        gFullProductName = QLatin1String(kBuiltInCompanyName) + QLatin1Char(' ') + gProductName;
+    if (gBaseUrl.isEmpty()) {
+        gBaseUrl = fromFile("BaseURL");
+        if (gBaseUrl.isEmpty())
+            gBaseUrl = builtInPublicWebAddress();
+    }
+    if (gIMServer.isEmpty())
+        gIMServer = fromFile("IMServer");
+    if (gIMServer.isEmpty()) {
+        PVQSettings settings;
+        settings.beginGroup(QStringLiteral("Settings"));
+        gIMServer = settings.value(QStringLiteral("IMServer"), QLatin1String(defaultManagerHost())).toString();
+    }
+}
+
 void updateFileNameFormats(bool dateDMYformat, bool times24HrFormat)
 {
     gFileDateFormat = dateDMYformat ? QStringLiteral("dd-MM-yyyy") : QStringLiteral("MM-dd-yyyy");

@@ -31,5 +31,11 @@ void loadEditionSettings(const QString& executableDir = QString());
 // "AllowUDP", the file-name formats and the built-in link table.
 void globalInitSettings(ClientType& clientType, const QString& executableDir = QString());
 
+// For a window that may open before start-up filled the globals (the support upload): an empty product
+// name, full product name or web base address gets its built-in value, then the chosen edition file and
+// the settings store fill the product name, manager host and web base address that are still empty.
+// Globals already set are never replaced.
+void completeEditionGlobals(const QString& executableDir = QString());
+
 // The file-name date and time formats of the user's options.
 void updateFileNameFormats(bool dateDMYformat, bool times24HrFormat);

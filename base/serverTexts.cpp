@@ -293,6 +293,11 @@ void initDefaultClientUrls(int clientType)
         g_defaultClientUrls.insert(QLatin1String(url.key), QLatin1String(url.address));
 }
 
+QString builtInPublicWebAddress()
+{
+    return QStringLiteral("https://www.example.com/");
+}
+
 QString clientUrl(const QString& key)
 {
     QString value;

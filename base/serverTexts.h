@@ -16,6 +16,8 @@ QString notificationText(int code, const QStringList& args);
 
 // Rebuilds the built-in link table from the current gBaseUrl and gIsVessra.
 void initDefaultClientUrls(int clientType);
+// The product's public web address, for a web base address nobody set.
+QString builtInPublicWebAddress();
 // The address of a link key: the server's table, else the built-in one, else gBaseUrl.
 QString clientUrl(const QString& key);
 // The same with every "{0}" replaced by arg; empty when neither table has the key.

@@ -3,6 +3,8 @@
 #include "base/objMsg.h"
 #include "store/recordWire.h"
 
+#include <iterator>
+
 UserRecord::~UserRecord() = default;
 
 void UserRecord::setPermissionBits(const uint8_t* bytes, int count)
@@ -68,4 +70,69 @@ bool UserRecord::readUserInfo(ObjMsg& msg)
     m_attributes = attributes;
     m_loaded = true;
     return true;
+}
+
+namespace {
+
+QString meetingRoleName(int32_t role)
+{
+    switch (role) {
+    case 1:
+        return QStringLiteral("Presenter");
+    case 2:
+        return QStringLiteral("Promoted to Presenter");
+    case 3:
+        return QStringLiteral("Participant");
+    case 4:
+        return QStringLiteral("Moved");
+    case 5:
+        return QStringLiteral("Demoted to Participant");
+    case 6:
+        return QStringLiteral("Head Collaborator");
+    case 7:
+        return QStringLiteral("Collaborator");
+    default:
+        return QStringLiteral("Role: ") + QString::number(role);
+    }
+}
+
+QString platformName(int32_t platform)
+{
+    static const char* const kNames[] = { nullptr, "Win64", "Win32", "Linux", "Mac", "WinNet", "WebOS", "iOS",
+        "Android", "Palvek Device", "Android Wearable", "Linux Debian", "Linux RPM" };
+    if (platform > 0 && platform < int32_t(std::size(kNames)))
+        return QLatin1String(kNames[platform]);
+    return QStringLiteral("Platform ") + QString::number(platform);
+}
+
+QString clientTypeName(int32_t type)
+{
+    // Our own names for the service's client programs and editions; 9 is this client.
+    static const char* const kNames[] = { nullptr, "Windows Client", "Mac Client", "Web Client", "iOS Client",
+        "Android Client", "Outlook Add-in", "SIP Bridge", "Recorder", "Linux Client", "Kiosk Client", "Room System",
+        "Browser Guest", "Mobile Guest", "Telephone Guest" };
+    if (type > 0 && type < int32_t(std::size(kNames)))
+        return QLatin1String(kNames[type]);
+    return QStringLiteral("Client Type ") + QString::number(type);
+}
+
+} // namespace
+
+QString UserRecord::supportSummary() const
+{
+    const QChar tab(9);
+    QString line;
+    line += m_displayName + tab;
+    line += m_email + tab;
+    line += m_phone; // the meeting role follows without a tab
+    line += meetingRoleName(m_meetingRole) + tab;
+    line += platformName(m_platform) + tab;
+    line += clientTypeName(m_clientType) + tab;
+    line += m_version + tab;
+    line += m_accountText4 + tab;
+    line += m_country + tab;
+    line += m_sessionText + tab;
+    line += m_company + tab;
+    line += (m_loaded ? QStringLiteral("auth") : QStringLiteral("unauth")) + tab;
+    return line;
 }

@@ -56,6 +56,11 @@ public:
     // record is then left exactly as it was.
     bool readUserInfo(ObjMsg& msg);
 
+    // One tab-separated line about this user for a support agent: name, e-mail, telephone and meeting role
+    // (those two without a tab between them), platform, client type, version, language, country, the
+    // session text, company, "auth"/"unauth"; every column ends in a tab.
+    QString supportSummary() const;
+
     PermissionBytes m_permissions;
     int32_t m_micOverride = kOverrideNone;
     int32_t m_cameraOverride = kOverrideNone;

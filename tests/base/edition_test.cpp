@@ -402,3 +402,46 @@ TEST_F(Edition, DataDirectoryNamedAfterTheEditionsProduct)
 }
 
 } // namespace
+
+// The support form may open before start-up: it fills only what is still empty.
+TEST_F(Edition, CompletingTheGlobalsKeepsWhatIsSet)
+{
+    writeEdition("palvek.alpha.ini", "ProductName=Palvek Beta\nIMServer=file.host\nBaseURL=https://file.example/\n");
+    setProductName("Custom");
+    gFullProductName = "Ostrel Custom";
+    gIMServer = "set.host";
+    gBaseUrl = "https://set.example/";
+    completeEditionGlobals(m_exeDir);
+    EXPECT_EQ(gProductName, "Custom");
+    EXPECT_EQ(gFullProductName, "Ostrel Custom");
+    EXPECT_EQ(gIMServer, "set.host");
+    EXPECT_EQ(gBaseUrl, "https://set.example/");
+
+    setProductName("");
+    gFullProductName.clear();
+    gIMServer.clear();
+    gBaseUrl.clear();
+    completeEditionGlobals(m_exeDir);
+    EXPECT_EQ(gProductName, "Palvek Beta");
+    EXPECT_EQ(gFullProductName, "Ostrel Palvek Beta");
+    EXPECT_EQ(gIMServer, "file.host");
+    EXPECT_EQ(gBaseUrl, "https://file.example/");
+}
+
+TEST_F(Edition, CompletingWithoutAFileTakesBuiltInValuesAndTheStoredHost)
+{
+    setProductName("");
+    gFullProductName.clear();
+    gIMServer.clear();
+    gBaseUrl.clear();
+    completeEditionGlobals(m_exeDir);
+    EXPECT_EQ(gProductName, "Palvek");
+    EXPECT_EQ(gFullProductName, "Ostrel Palvek");
+    EXPECT_EQ(gBaseUrl, builtInPublicWebAddress());
+    EXPECT_EQ(gIMServer, defaultManagerHost());
+
+    storeSetting("IMServer", "stored.host");
+    gIMServer.clear();
+    completeEditionGlobals(m_exeDir);
+    EXPECT_EQ(gIMServer, "stored.host");
+}
