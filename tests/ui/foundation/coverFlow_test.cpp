@@ -568,7 +568,13 @@ TEST(CoverFlow, DragEnterNeedsAnOwnerAndUrlsAndRefusesContentFolders)
     Carousel ownerless(5, false);
     EXPECT_FALSE(dragEnterAccepted(ownerless, mime));
     EXPECT_FALSE(drop(ownerless, mime));
+    // Files reach the room only through an owner, and an empty list is no drop.
+    ownerless.flow->handleFileDrop({ QStringLiteral("/tmp/item") });
     EXPECT_TRUE(ownerless.drops.isEmpty());
+    c.flow->handleFileDrop({});
+    EXPECT_TRUE(c.drops.isEmpty());
+    c.flow->handleFileDrop({ QStringLiteral("/tmp/item") });
+    EXPECT_EQ(c.drops.size(), 1);
 }
 
 TEST(CoverFlow, RendersTheCarouselAndTheGridAtBothScales)
