@@ -22,6 +22,7 @@ QString g_styleSheetSourceForTest;
 
 const char* const kTransparentBackground = "background-color: transparent;";
 const char* const kBoldTitleStyle = "font-weight: bold;";
+const char* const kCloseImage = ":/sharedWidgets/images/close_gray.png";
 
 } // namespace
 
@@ -40,6 +41,11 @@ BaseDialog::BaseDialog(QWidget* parent)
 
     m_closeButton->setProperty("buttonType", QStringLiteral("action"));
     m_closeButton->setProperty("actionType", QStringLiteral("close"));
+    if (m_scaleFactor > 1.0) {
+        // The sheet names the 96 DPI picture; a larger screen draws the cross from its crisp copy.
+        const QString cross = pictureFileForScale(QString::fromLatin1(kCloseImage), m_scaleFactor);
+        m_closeButton->setStyleSheet(QStringLiteral("QPushButton { image: url(%1); }").arg(cross));
+    }
     m_titleLabel->setProperty("textType", QStringLiteral("heading2"));
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -163,6 +169,13 @@ void BaseDialog::setStyleSheetSourceForTest(const QString& path)
 QString BaseDialog::loadedStyleSheet()
 {
     return g_loadedStyleSheet;
+}
+
+void BaseDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The content is built by the derived dialog after this base, so its edits are known only now.
+    dimPlaceholders(this);
 }
 
 void BaseDialog::mousePressEvent(QMouseEvent* event)
