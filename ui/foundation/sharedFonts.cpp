@@ -176,6 +176,17 @@ QString pictureFileForScale(const QString& fileName, double factor)
     return QFileInfo::exists(copy) ? copy : fileName;
 }
 
+QIcon crispIcon(const QString& fileName)
+{
+    QIcon icon(fileName);
+    for (double factor : { 1.5, 2.0 }) {
+        const QString copy = pictureFileForScale(fileName, factor);
+        if (copy != fileName)
+            icon.addFile(copy);
+    }
+    return icon;
+}
+
 QPixmap scaledPicture(const QString& fileName, QSize size, double factor)
 {
     const QPixmap pixmap(pictureFileForScale(fileName, factor));

@@ -548,6 +548,11 @@ TEST(UiLookPictures, EveryIconHasCrispCopiesForLargerScreens)
     EXPECT_EQ(scaledPixmap(chat, QSize(), 1.5).toImage().convertToFormat(QImage::Format_ARGB32),
         QImage(pictureFileForScale(chat, 1.5)).convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(scaledPixmap(chat, QSize(24, 24), 1.5).size(), QSize(36, 36));
+    // An icon made with its copies draws a scaled icon size from the copy, not from the small picture.
+    const QIcon icon = crispIcon(chat);
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize> { QSize(32, 32), QSize(48, 48), QSize(64, 64) }));
+    EXPECT_EQ(icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32),
+        QImage(pictureFileForScale(chat, 1.5)).convertToFormat(QImage::Format_ARGB32));
     // A file without copies is scaled as before.
     EXPECT_EQ(pictureFileForScale(QStringLiteral(":/sharedWidgets/backgroundImages/ostrel_globe.jpg"), 2.0),
         QStringLiteral(":/sharedWidgets/backgroundImages/ostrel_globe.jpg"));
