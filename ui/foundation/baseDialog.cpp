@@ -22,7 +22,6 @@ QString g_styleSheetSourceForTest;
 
 const char* const kTransparentBackground = "background-color: transparent;";
 const char* const kBoldTitleStyle = "font-weight: bold;";
-const char* const kCloseImage = ":/sharedWidgets/images/close_gray.png";
 
 } // namespace
 
@@ -35,17 +34,15 @@ BaseDialog::BaseDialog(QWidget* parent)
 
     loadStyleSheet(false);
     m_scaleFactor = uiScaleFactor(screen());
+    // The sheet's pictures come from the copies made for the scale (see the sheet's crisp-picture rules).
+    if (m_scaleFactor > 1.0)
+        setProperty("pictureScale", m_scaleFactor <= 1.5 ? QStringLiteral("1.5") : QStringLiteral("2"));
     const QString sheet = m_scaleFactor > 1.0 ? scaledMetricsStyleSheet(m_scaleFactor) : g_loadedStyleSheet;
     setStyleSheet(sheet);
     m_mainWidget->setStyleSheet(sheet);
 
     m_closeButton->setProperty("buttonType", QStringLiteral("action"));
     m_closeButton->setProperty("actionType", QStringLiteral("close"));
-    if (m_scaleFactor > 1.0) {
-        // The sheet names the 96 DPI picture; a larger screen draws the cross from its crisp copy.
-        const QString cross = pictureFileForScale(QString::fromLatin1(kCloseImage), m_scaleFactor);
-        m_closeButton->setStyleSheet(QStringLiteral("QPushButton { image: url(%1); }").arg(cross));
-    }
     m_titleLabel->setProperty("textType", QStringLiteral("heading2"));
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 

@@ -17,6 +17,7 @@
 #include "ui/foundation/voipHandshakeDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -254,14 +255,42 @@ TEST(UiLook, FramelessDialogsStandOutFromAWhiteWindow)
         const QImage image = grabbed(dialog, QStringLiteral("UiLook.dialogEdge"));
         EXPECT_GE(contrast(QColor(image.pixel(0, image.height() / 2)), Qt::white), 3.0);
         EXPECT_GE(contrast(QColor(image.pixel(image.width() / 2, 0)), Qt::white), 3.0);
-        // The title-bar cross is drawn from the picture made for the screen's scale.
+        // The dialog's pictures (the title-bar cross among them) come from the copies made for its scale.
+        const QVariant pictureScale = dialog->property("pictureScale");
+        if (dialog->scaleFactor() > 1.0)
+            EXPECT_EQ(pictureScale.toString(), QStringLiteral("1.5"));
+        else
+            EXPECT_FALSE(pictureScale.isValid());
         auto* close = dialog->findChild<QPushButton*>(QStringLiteral("pushButton_close"));
         ASSERT_NE(close, nullptr);
-        if (dialog->scaleFactor() > 1.0)
-            EXPECT_TRUE(close->styleSheet().contains(QStringLiteral("close_gray_1.5x.png")));
-        else
-            EXPECT_TRUE(close->styleSheet().isEmpty());
+        const QImage cross = image.copy(inWindow(close, dialog));
+        const Found ink = find(cross, cross.rect(), [](const QColor& c) { return contrast(c, Qt::white) > 3.0; });
+        // The cross fills the same share of its button at both scales (it is not left at its 96 DPI size).
+        EXPECT_GE(ink.box.width(), close->width() / 3) << "cross " << ink.box.width() << " in " << close->width();
         delete dialog;
+    });
+}
+
+TEST(UiLook, IndicatorsGrowWithTheScale)
+{
+    runAtBothScales([] {
+        FramedDialog framed;
+        auto* check = new QCheckBox(QStringLiteral("Remember me"));
+        check->setChecked(true);
+        auto* radio = new QRadioButton(QStringLiteral("Gallery"));
+        radio->setChecked(true);
+        framed.layout->addWidget(check);
+        framed.layout->addWidget(radio);
+        framed.dialog.show();
+        const QImage image = grabbed(&framed.dialog, QStringLiteral("UiLook.indicators"));
+        const double s = framed.dialog.scaleFactor();
+        for (QWidget* button : { static_cast<QWidget*>(check), static_cast<QWidget*>(radio) }) {
+            // The indicator is the leftmost 20 pixels (scaled) of the button; its 14-pixel box scales too.
+            const QRect r = inWindow(button, &framed.dialog);
+            const QRect indicator(r.left(), r.top(), qRound(22 * s), r.height());
+            const Found box = find(image, indicator, [](const QColor& c) { return contrast(c, Qt::white) > 3.0; });
+            EXPECT_GE(box.box.width(), qRound(13 * s)) << button->metaObject()->className();
+        }
     });
 }
 
