@@ -474,7 +474,10 @@ const char* const kRoomIconsForDarkRooms[] = { "images/room/chat_white.png", "im
     "images/room/call_v2_white.png", "images/room/key_white.png", "images/room/clap_v2_white.png",
     "images/room/record_white.png", "images/room/hand.png", "images/room/toolconfig_white.png",
     "open_toolbar_white.png", "close_toolbar_white.png", "settings_white.png", "images/help_white.png",
-    "images/addContact_white.png", "images/addRoom_white.png" };
+    "images/addContact_white.png", "images/addRoom_white.png", "videoLayoutGallery_white.png",
+    "videoLayoutSpeaker_white.png", "videoLayoutPin_white.png", "videoPosCenter_white.png", "videoPosLeft_white.png",
+    "videoPosPopOut_white.png", "pause_white.png", "play_arrow_white.png", "camera_snap_white.png",
+    "pic_in_pic_white.png", "pinned_white.png", "unpinned_white.png", "send_white.png" };
 
 // The colour of a picture's strokes: the mean of its (nearly) opaque pixels.
 QColor ink(const QImage& picture)
