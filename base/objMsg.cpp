@@ -194,6 +194,17 @@ void ObjMsg::initFromBuffer(uint8_t* bytes, int32_t size, VCipher* cipher, bool 
         return;
     }
 
+    // The header travels in clear: a message whose header does not check out is refused before the
+    // cipher sees it, so it cannot move the cipher's stream.
+    const uint32_t declared
+        = (uint32_t(bytes[1]) << 24) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 8) | uint32_t(bytes[4]);
+    const uint16_t headerOpcode = uint16_t((bytes[5] << 8) | bytes[6]);
+    if (declared != uint32_t(size) || uint8_t(checkCharFor(headerOpcode, declared)) != bytes[0]) {
+        if (adopt)
+            delete[] bytes;
+        return;
+    }
+
     const int32_t cipherBytes = size - kObjMsgHeaderBytes;
     uint8_t* own = bytes;
     bool deciphered;

@@ -184,18 +184,117 @@ bool VCipher::encryptInPlace(uint8_t* buffer, int32_t n)
     return applyKeystream(buffer, buffer, n + kCipherCheckWordBytes);
 }
 
+bool VCipher::markStream(StreamMark& mark) const
+{
+    // OFB keeps the last keystream block as its running state; whole blocks are always used, so no
+    // partial-block count needs keeping.
+    return m_ctx && EVP_CIPHER_CTX_get_updated_iv(m_ctx, mark.state, sizeof mark.state) == 1;
+}
+
+bool VCipher::rewindStream(const StreamMark& mark)
+{
+    return m_ctx && EVP_EncryptInit_ex(m_ctx, nullptr, nullptr, nullptr, mark.state) == 1;
+}
+
+bool VCipher::decipher(const uint8_t* data, int32_t n, uint8_t* out)
+{
+    m_lastSkippedBlocks = 0;
+    StreamMark start;
+    if (!markStream(start))
+        return false;
+    if (applyKeystream(data, out, n) && checkWordMatches(out, n))
+        return true;
+    rewindStream(start);
+    if (data == out) { // in place: the same keystream once more gives the received bytes back
+        applyKeystream(out, out, n);
+        rewindStream(start);
+    }
+    return m_lookAheadBlocks > 0 && decipherAhead(data, n, out);
+}
+
+bool VCipher::decipherAhead(const uint8_t* data, int32_t n, uint8_t* out)
+{
+    if (n > kCipherLookAheadMaxBytes)
+        return false;
+    StreamMark start;
+    if (!markStream(start))
+        return false;
+    const int32_t blocks = n / kCipherBlockBytes + 1;
+    const int32_t span = m_lookAheadBlocks + blocks;
+    // The raw keystream from the current position on: OFB over zero bytes gives the keystream itself.
+    uint8_t* stream = new (std::nothrow) uint8_t[size_t(span) * kCipherBlockBytes]();
+    uint8_t* candidate = data == out ? new (std::nothrow) uint8_t[size_t(n)] : out;
+    if (!stream || !candidate) {
+        delete[] stream;
+        if (candidate != out)
+            delete[] candidate;
+        logAllocationFailure();
+        return false;
+    }
+    int produced = 0;
+    const bool streamed = EVP_EncryptUpdate(m_ctx, stream, &produced, stream, span * kCipherBlockBytes) == 1
+        && produced == span * kCipherBlockBytes;
+    // Block j of a message is its counter block (nonce, 0, j) XOR the keystream block at j: take the
+    // counter blocks off once, then try each position with the keystream alone.
+    uint8_t* masked = new (std::nothrow) uint8_t[size_t(n)];
+    int32_t skip = 0;
+    if (masked && streamed) {
+        uint8_t counter[kCipherBlockBytes] = {};
+        for (int i = 0; i < 8; ++i)
+            counter[i] = uint8_t(m_nonce >> (8 * i));
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t j = i / kCipherBlockBytes;
+            const int k = i % kCipherBlockBytes;
+            masked[i] = data[i] ^ (k < 12 ? counter[k] : uint8_t(j >> (8 * (k - 12))));
+        }
+        for (int32_t ahead = 1; skip == 0 && ahead <= m_lookAheadBlocks; ++ahead) {
+            const uint8_t* keys = stream + size_t(ahead) * kCipherBlockBytes;
+            int32_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, masked + i, 8);
+                std::memcpy(&b, keys + i, 8);
+                a ^= b;
+                std::memcpy(candidate + i, &a, 8);
+            }
+            for (; i < n; ++i)
+                candidate[i] = masked[i] ^ keys[i];
+            if (checkWordMatches(candidate, n))
+                skip = ahead;
+        }
+    }
+    delete[] masked;
+    bool found = skip > 0;
+    if (found) {
+        // The stream continues after the message: its last keystream block is the running state.
+        StreamMark after;
+        std::memcpy(after.state, stream + size_t(skip + blocks - 1) * kCipherBlockBytes, kCipherBlockBytes);
+        found = rewindStream(after);
+        if (found && candidate != out)
+            std::memcpy(out, candidate, size_t(n));
+        m_lastSkippedBlocks = found ? skip : 0;
+    }
+    if (!found)
+        rewindStream(start);
+    OPENSSL_cleanse(stream, size_t(span) * kCipherBlockBytes);
+    delete[] stream;
+    if (candidate != out)
+        delete[] candidate;
+    return found;
+}
+
 bool VCipher::decryptInPlace(uint8_t* buffer, int32_t n)
 {
     if (!m_ctx || !buffer || n <= kCipherCheckWordBytes)
         return false;
-    return applyKeystream(buffer, buffer, n) && checkWordMatches(buffer, n);
+    return decipher(buffer, n, buffer);
 }
 
 bool VCipher::decryptTo(const uint8_t* data, int32_t n, uint8_t* out)
 {
     if (!m_ctx || !data || !out || n <= kCipherCheckWordBytes)
         return false;
-    return applyKeystream(data, out, n) && checkWordMatches(out, n);
+    return decipher(data, n, out);
 }
 
 uint8_t* VCipher::encrypt(const uint8_t* payload, int32_t n, int32_t& outLength)

@@ -13,6 +13,10 @@ constexpr int32_t kCipherBlockBytes = 16;
 // Largest input of one call; keeps the block arithmetic and the EVP length inside int.
 constexpr int32_t kMaxCipherBytes = 0x7fff0000;
 
+// Only messages up to this size are looked for ahead of the stream position (every position costs a
+// digest of the whole message); it holds a full streamer fragment (12287 bytes) and its check word.
+constexpr int32_t kCipherLookAheadMaxBytes = 12800;
+
 class VCipher {
 public:
     VCipher() = default;
@@ -41,10 +45,31 @@ public:
     // another key can be tried on it.
     bool decryptTo(const uint8_t* data, int32_t n, uint8_t* out);
 
+    // Every decipher that fails leaves the stream where it was (a lost or forged message must not move
+    // it). A receiver on a lossy link also looks this many keystream blocks ahead when a message fails
+    // at the current position, and takes the first position where the check word matches: the sender
+    // ran its stream on over the messages that were lost. 0 (the default) looks only at the current
+    // position.
+    void setLookAheadBlocks(int32_t blocks) { m_lookAheadBlocks = blocks > 0 ? blocks : 0; }
+    int32_t lookAheadBlocks() const { return m_lookAheadBlocks; }
+    // How many blocks the last successful decipher skipped to find its message (0: none).
+    int32_t lastSkippedBlocks() const { return m_lastSkippedBlocks; }
+
+    // The stream position, to come back to it: the next keystream block follows from these bytes.
+    struct StreamMark {
+        uint8_t state[kCipherBlockBytes] = {};
+    };
+    bool markStream(StreamMark& mark) const;
+    bool rewindStream(const StreamMark& mark);
+
 private:
     // out[i] = in[i] ^ keystream over counter blocks 0 .. n/16 (in may equal out).
     bool applyKeystream(const uint8_t* in, uint8_t* out, int32_t n);
     bool checkWordMatches(const uint8_t* buffer, int32_t n);
+    // Deciphers data into out (they may be the same) at the current position, then within the
+    // look-ahead; the stream ends after the message found, or where it was.
+    bool decipher(const uint8_t* data, int32_t n, uint8_t* out);
+    bool decipherAhead(const uint8_t* data, int32_t n, uint8_t* out);
 
     EVP_CIPHER_CTX* m_ctx = nullptr;
     const EVP_CIPHER* m_cipher = nullptr;
@@ -52,6 +77,8 @@ private:
     int32_t m_keyLength = 0;
     uint64_t m_nonce = 0;
     EVP_MD_CTX* m_digest = nullptr; // kept between calls; digest set-up is costly in OpenSSL 3
+    int32_t m_lookAheadBlocks = 0;
+    int32_t m_lastSkippedBlocks = 0;
 };
 
 // The check word of a plain payload: bytes 19, 18, 17, 16 of its SHA-1 digest. digestCtx may be null.

@@ -126,6 +126,10 @@ int64_t fileTimeNow()
 
 QDateTime fileTimeToDateTime(int64_t count)
 {
+    // A count below zero lies before 1601 and cannot be a file time; servers send the u64 as it is, so
+    // the top half of its range lands here, and subtracting the epoch would overflow.
+    if (count < 0)
+        return QDateTime();
     return QDateTime::fromMSecsSinceEpoch((count - kFileTimeOf1970) / kFileTimeUnitsPerMs);
 }
 

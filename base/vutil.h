@@ -17,6 +17,7 @@ void setTimerClockForTest(int64_t (*clock)());
 constexpr int64_t kFileTimeOf1970 = 116444736000000000LL;
 constexpr int64_t kFileTimeUnitsPerMs = 10000;
 int64_t fileTimeNow();
+// Counts below zero (the u64 values from 0x8000000000000000 up) give an invalid date-time.
 QDateTime fileTimeToDateTime(int64_t count);
 int64_t dateTimeToFileTime(const QDateTime& dateTime);
 // The 100-ns count of a Gregorian date and time; dayOfWeek is accepted and ignored.

@@ -69,6 +69,9 @@ void QClient::connectToSvr(const QList<RoomConnectionInfo>& entries, uint8_t str
          << " delay " << uint32_t(delay);
     m_results.clear();
     m_attemptStartMs = timerNowMs();
+    m_attemptProbes = 0;
+    m_attemptCertRefusals = 0;
+    m_certRefusalReported = false;
     m_shuttingDown = false;
     if (m_winner) {
         VSslSocket* old = m_winner;
@@ -103,6 +106,7 @@ VSslSocket* QClient::makeSocket(
     else if (delay >= kMaxProbeDelayMs)
         delay = kCutProbeDelayMs;
     ++m_openProbes;
+    ++m_attemptProbes;
     VLOG << "makeSocket: Target: " << target << " port: " << uint32_t(port)
          << " sslStrategy: " << sslStrategyName(sslStrategy) << " delay: " << int32_t(delay)
          << " probe: " << int32_t(m_openProbes);
@@ -312,6 +316,8 @@ void QClient::onFailedConx(VSslSocket* socket)
                               .arg(m_openProbes)
                               .arg(m_shuttingDown ? 1 : 0));
     const ConnectionResult result = resultOf(socket, socket->certRejected() ? kProbeCertRejected : kProbeFailed);
+    if (socket->certRejected())
+        ++m_attemptCertRefusals;
     if (!m_proxyDiscoveryRunning && !m_winner && !m_shuttingDown && m_openProbes < 1)
         armFailureTimer();
     m_results.append(result);
@@ -321,8 +327,14 @@ void QClient::onFailedConx(VSslSocket* socket)
 void QClient::delayFailedConx()
 {
     m_failureTimerPending = false;
-    if (!m_winner && !m_shuttingDown && m_openProbes < 1)
+    if (!m_winner && !m_shuttingDown && m_openProbes < 1) {
+        if (m_attemptProbes > 0 && m_attemptCertRefusals == m_attemptProbes && !m_certRefusalReported) {
+            m_certRefusalReported = true;
+            VLOG << "Every connection of the attempt refused the server's certificate";
+            onCertificatesRefused();
+        }
         onServerFailed();
+    }
 }
 
 void QClient::onDeleteConx(VSslSocket* socket)

@@ -83,6 +83,9 @@ protected:
     virtual void onServerConnected() { }
     virtual void onServerLost() { }
     virtual void onServerFailed() { }
+    // Called once for an attempt that failed with every one of its probes refused for the server's
+    // certificate (a TLS-inspecting proxy, say), just before onServerFailed.
+    virtual void onCertificatesRefused() { }
     virtual void onConnectionReport(const QList<ConnectionResult>& results) { }
 
     // Probes through proxies: configured ones, or (autoDiscover) those system discovery finds. Proxy
@@ -120,6 +123,9 @@ private:
     int m_stepMs = kDefaultProbeStepMs;
     int64_t m_attemptStartMs = 0;
     int m_openProbes = 0;
+    int m_attemptProbes = 0; // made in this attempt
+    int m_attemptCertRefusals = 0; // of those, failed for the server's certificate
+    bool m_certRefusalReported = false;
     VSslSocket* m_winner = nullptr;
     bool m_shuttingDown = false;
     bool m_usedProxy = false;

@@ -10,14 +10,21 @@ struct LinkKeys::Key {
     bool setUp()
     {
         const auto* k = reinterpret_cast<const uint8_t*>(bytes.constData());
-        return send.setKey(k, kRoomKeyBytes, kRoomKeyNonce) && receive.setKey(k, kRoomKeyBytes, kRoomKeyNonce);
-    }
-    // Back to the start of the key stream, as a peer that has not used this key yet would be.
-    void resetReceive()
-    {
-        receive.setKey(reinterpret_cast<const uint8_t*>(bytes.constData()), kRoomKeyBytes, kRoomKeyNonce);
+        if (!send.setKey(k, kRoomKeyBytes, kRoomKeyNonce) || !receive.setKey(k, kRoomKeyBytes, kRoomKeyNonce))
+            return false;
+        receive.setLookAheadBlocks(kLinkLookAheadBlocks);
+        return true;
     }
 };
+
+namespace {
+
+bool opened(const ObjMsg* msg)
+{
+    return msg->isValid() && !msg->decryptFailed();
+}
+
+} // namespace
 
 LinkKeys::LinkKeys() = default;
 LinkKeys::~LinkKeys() = default;
@@ -52,18 +59,36 @@ ObjMsg* LinkKeys::open(const uint8_t* bytes, int32_t size)
     auto* raw = const_cast<uint8_t*>(bytes);
     if (m_keys.empty())
         return new ObjMsg(raw, size, false);
-    ObjMsg* msg = new ObjMsg(raw, size, &m_keys.front()->receive, false);
-    if ((msg->isValid() && !msg->decryptFailed()) || m_keys.size() < 2)
-        return msg;
-    for (size_t i = 1; i < m_keys.size(); ++i) {
-        ObjMsg* next = new ObjMsg(raw, size, &m_keys[i]->receive, false);
-        if (next->isValid() && !next->decryptFailed()) {
-            msg->release();
+    // A failed attempt leaves that key's stream untouched, so a forged or damaged message costs nothing;
+    // a newer key takes over only when a message really opens under it.
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        VCipher& cipher = m_keys[i]->receive;
+        ObjMsg* msg = new ObjMsg(raw, size, &cipher, false);
+        if (opened(msg)) {
+            if (cipher.lastSkippedBlocks() > 0)
+                ++m_resyncCount;
             m_keys.erase(m_keys.begin(), m_keys.begin() + long(i));
-            return next;
+            return msg;
         }
-        next->release();
-        m_keys[i]->resetReceive();
+        if (i + 1 == m_keys.size() || (!msg->isValid() && !msg->decryptFailed()))
+            return msg; // the last key, or a header no key can mend
+        msg->release();
+    }
+    return nullptr; // not reached
+}
+
+ObjMsg* LinkKeys::peek(const uint8_t* bytes, int32_t size)
+{
+    auto* raw = const_cast<uint8_t*>(bytes);
+    if (m_keys.empty())
+        return new ObjMsg(raw, size, false);
+    VCipher& cipher = m_keys.front()->receive;
+    VCipher::StreamMark mark;
+    const bool marked = cipher.markStream(mark);
+    ObjMsg* msg = new ObjMsg(raw, size, &cipher, false);
+    if (!marked || !cipher.rewindStream(mark)) {
+        msg->release();
+        return new ObjMsg(); // never deliver what moved the stream beyond recall
     }
     return msg;
 }

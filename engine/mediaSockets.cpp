@@ -43,6 +43,15 @@ bool VUdpSocket::aliveTimerActive() const
     return m_aliveTimer->isActive();
 }
 
+// The sender filter follows the peer: datagrams are taken only from the address and port setPeer named
+// (the room proxy, or the buddy of a peer link). A peer link learns its destination from pings: it
+// points the socket at each candidate address of the buddy in turn and sends OP_PING there, and the
+// buddy answers to wherever the ping came from. So two kinds of datagram are taken from elsewhere:
+// - an OP_PING_RESPONSE from an address this socket pinged lately (the destination may already have
+//   moved on to the next candidate when the answer arrives);
+// - an OP_PING, answered to its sender (that is how the buddy finds its way to us). It is deciphered
+//   without moving the key stream, and nothing of it is delivered.
+// Everything else from another address is dropped and counted (foreignDropped).
 void VUdpSocket::setPeer(const QHostAddress& address, quint16 port)
 {
     m_destAddress = address;
@@ -78,6 +87,10 @@ int VUdpSocket::sendMsg(ObjMsg* msg)
     if (!msg)
         return -1;
     m_keys.seal(msg);
+    if (msg->opcode() == OP_PING && !m_destAddress.isNull()) {
+        m_probed[m_nextProbed] = { m_destAddress, m_destPort };
+        m_nextProbed = (m_nextProbed + 1) % kUdpProbedAddresses;
+    }
     const int rc = msg->isFinalized() ? sendDatagram(reinterpret_cast<const char*>(msg->buffer()), msg->end()) : -1;
     msg->release();
     return rc;
@@ -106,29 +119,85 @@ void VUdpSocket::readPendingDatagrams()
         const QNetworkDatagram datagram = receiveDatagram(kMaxUdpDatagramBytes);
         if (!datagram.isValid())
             break;
-        bool isV4 = false;
-        const quint32 v4 = datagram.senderAddress().toIPv4Address(&isV4);
-        m_senderIPv4 = isV4 ? v4 : 0;
-        m_senderPort = quint16(datagram.senderPort());
-        handleDatagram(datagram.data());
+        takeDatagram(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }
+}
+
+void VUdpSocket::takeDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
+{
+    bool isV4 = false;
+    const quint32 v4 = sender.toIPv4Address(&isV4);
+    m_senderIPv4 = isV4 ? v4 : 0;
+    m_senderPort = senderPort;
+    m_senderAddress = sender;
+    handleDatagram(datagram);
+}
+
+bool VUdpSocket::fromPeer() const
+{
+    return !m_destAddress.isNull() && m_senderPort == m_destPort
+        && m_senderAddress.isEqual(m_destAddress, QHostAddress::TolerantConversion);
+}
+
+bool VUdpSocket::fromProbedAddress() const
+{
+    for (const Probed& p : m_probed) {
+        if (!p.address.isNull() && p.port == m_senderPort
+            && m_senderAddress.isEqual(p.address, QHostAddress::TolerantConversion))
+            return true;
+    }
+    return false;
+}
+
+void VUdpSocket::dropBad()
+{
+    ++m_badDropped;
+    const bool firstEver = m_firstBadPending;
+    m_firstBadPending = false;
+    ++m_badCount;
+    const bool wrapped = m_badCount > kUdpBadLogEvery;
+    if (wrapped)
+        m_badCount = 0;
+    if (firstEver || wrapped)
+        VLOG << QStringLiteral("UDP Socket: %1 Bad UDP network message.").arg(m_descriptor);
+}
+
+void VUdpSocket::dropForeign()
+{
+    if (m_foreignDropped++ % kUdpBadLogEvery == 0)
+        VLOG << QStringLiteral("UDP Socket: %1 dropped a datagram from %2:%3, which is not the peer (%4 so far)")
+                    .arg(m_descriptor)
+                    .arg(m_senderAddress.toString())
+                    .arg(m_senderPort)
+                    .arg(m_foreignDropped);
 }
 
 void VUdpSocket::handleDatagram(const QByteArray& datagram)
 {
     if (datagram.size() < kMinUdpDatagramBytes)
         return;
-    ObjMsg* msg = m_keys.open(reinterpret_cast<const uint8_t*>(datagram.constData()), int32_t(datagram.size()));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(datagram.constData());
+    const uint16_t opcode = uint16_t((bytes[5] << 8) | bytes[6]); // the header travels in clear
+    if (!fromPeer() && !(opcode == OP_PING_RESPONSE && fromProbedAddress())) {
+        if (opcode != OP_PING || !m_answerPings) {
+            dropForeign();
+            return;
+        }
+        ObjMsg* ping = m_keys.peek(bytes, int32_t(datagram.size()));
+        if (!opened(ping) || ping->opcode() != OP_PING) {
+            ping->release();
+            dropBad();
+            return;
+        }
+        answerPing(ping);
+        ping->release();
+        emit udpmsghandled();
+        return;
+    }
+    ObjMsg* msg = m_keys.open(bytes, int32_t(datagram.size()));
     if (!opened(msg)) {
         msg->release();
-        const bool firstEver = m_firstBadPending;
-        m_firstBadPending = false;
-        ++m_badCount;
-        const bool wrapped = m_badCount > kUdpBadLogEvery;
-        if (wrapped)
-            m_badCount = 0;
-        if (firstEver || wrapped)
-            VLOG << QStringLiteral("UDP Socket: %1 Bad UDP network message.").arg(m_descriptor);
+        dropBad();
         return;
     }
     m_lastReceiveMs = timerNowMs();
@@ -153,7 +222,7 @@ void VUdpSocket::answerPing(ObjMsg* ping)
 
     const QHostAddress formerAddress = m_destAddress;
     const quint16 formerPort = m_destPort;
-    m_destAddress = QHostAddress(m_senderIPv4);
+    m_destAddress = m_senderAddress.isNull() ? QHostAddress(m_senderIPv4) : m_senderAddress;
     m_destPort = m_senderPort;
     auto* reply = new ObjMsg(OP_PING_RESPONSE);
     reply->writeIPv4(address);

@@ -20,6 +20,9 @@ constexpr int kMinUdpDatagramBytes = 7;
 // The bad-datagram log line appears for the first one and then once per this many.
 constexpr int kUdpBadLogEvery = 100;
 constexpr int kMaxUdpDatagramBytes = 65536;
+// Addresses the socket has sent OP_PING to, remembered so that their answers are taken even after the
+// destination moved on to the next candidate address (a peer link probes two at a time).
+constexpr int kUdpProbedAddresses = 4;
 
 constexpr int kTcpLineConnectTickMs = 10000;
 constexpr int kTcpLineTickMs = 8000;
@@ -42,6 +45,8 @@ public:
     virtual int sendMsg(ObjMsg* msg);
     int sendDatagram(const char* data, int length);
     void stop();
+    // One received datagram and where it came from, as readPendingDatagrams hands each one on.
+    void takeDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort);
 
     bool answerPings() const { return m_answerPings; }
     void setAnswerPings(bool on) { m_answerPings = on; }
@@ -57,6 +62,12 @@ public:
     int badCount() const { return m_badCount; }
     int errorCount() const { return m_errorCount; }
     bool aliveTimerActive() const;
+    // Counters over the socket's life: datagrams dropped because they came from another address than
+    // the peer's, datagrams dropped as unreadable (bad header, or no key deciphers them), and datagrams
+    // read only after skipping ahead in the key stream (some before them were lost or came late).
+    int foreignDropped() const { return m_foreignDropped; }
+    int badDropped() const { return m_badDropped; }
+    int resynced() const { return m_keys.resyncCount(); }
 
 signals:
     void ready(VUdpSocket* socket);
@@ -74,6 +85,10 @@ public slots:
 private:
     void handleDatagram(const QByteArray& datagram);
     void answerPing(ObjMsg* ping);
+    bool fromPeer() const;
+    bool fromProbedAddress() const;
+    void dropBad();
+    void dropForeign();
 
     bool m_answerPings = true;
     int m_badCount = 0;
@@ -89,6 +104,15 @@ private:
     LinkKeys m_keys;
     int m_descriptor = -1;
     int m_errorCount = 0;
+    QHostAddress m_senderAddress;
+    struct Probed {
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    Probed m_probed[kUdpProbedAddresses];
+    int m_nextProbed = 0;
+    int m_foreignDropped = 0;
+    int m_badDropped = 0;
 };
 
 class VTcpSocket : public QTcpSocket {

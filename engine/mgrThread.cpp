@@ -54,6 +54,11 @@ void MgrClient::onServerFailed()
     m_thread->post(kMgrMsgFailed);
 }
 
+void MgrClient::onCertificatesRefused()
+{
+    m_thread->post(kMgrMsgCertificateRefused);
+}
+
 MgrThread::MgrThread(const QString& fallbackHost)
     : m_fallbackHost(fallbackHost)
 {

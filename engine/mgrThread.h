@@ -22,6 +22,8 @@ constexpr int32_t kMgrMsgThreadEnded = 16;
 constexpr int32_t kMgrMsgConnected = 24;
 constexpr int32_t kMgrMsgLost = 25;
 constexpr int32_t kMgrMsgFailed = 26;
+// Every probe of a connection attempt refused the server's certificate (posted before kMgrMsgFailed).
+constexpr int32_t kMgrMsgCertificateRefused = 27;
 
 constexpr quint16 kMgrFirstPort = 5228;
 constexpr quint16 kMgrSecondPort = 443;
@@ -41,6 +43,7 @@ protected:
     void onServerConnected() override;
     void onServerLost() override;
     void onServerFailed() override;
+    void onCertificatesRefused() override;
 
 private:
     MgrThread* m_thread;

@@ -28,3 +28,10 @@ PrivateCaSettings readPrivateCaSettings(const QString& editionFilePath);
 PrivateCaSettings privateCaSettings();
 // Makes the process read its private trust settings from this edition file from now on.
 void usePrivateCaEditionFile(const QString& editionFilePath);
+
+// Whether the server certificate names the host, as RFC 6125 has it: when the certificate carries DNS
+// subject alternative names, one of them must match (case-insensitive; a wildcard only as the whole
+// leftmost label) and the common name is not looked at; without them the common name must match. An
+// address text is checked against the certificate's IP addresses. Qt 5 also takes the common name when
+// DNS names are present, so links check this themselves.
+bool certificateNamesHost(const QSslCertificate& certificate, const QString& host);

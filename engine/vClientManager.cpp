@@ -137,6 +137,10 @@ void VClientManager::onThreadMsg(VThreadMsg* msg)
     case kMgrMsgLost:
         onLostManager();
         break;
+    case kMgrMsgCertificateRefused:
+        VLOG << "The manager's certificate was refused on every path";
+        onSslConnectError();
+        break;
     case kMgrMsgFailed:
         VLOG << "Failed to Connect to Mgr.";
         onLostManager();

@@ -12,6 +12,11 @@
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 QString socketStateName(QAbstractSocket::SocketState state)
 {
@@ -198,7 +203,43 @@ void VSslSocket::startLinkTest()
 void VSslSocket::socketEncrypted()
 {
     m_log.addLine(QStringLiteral("Encrypted, certificate expires: %1").arg(peerCertificate().expiryDate().toString()));
+    // Qt accepts a common name that matches even when the DNS names say otherwise: the name is checked
+    // once more before anything is sent.
+    const QString expected = peerVerifyName().isEmpty() ? m_host : peerVerifyName();
+    if (!certificateNamesHost(peerCertificate(), expected)) {
+        refuseCertificate({ QSslError(QSslError::HostNameMismatch, peerCertificate()) });
+        m_closeRequested = true;
+        abort();
+        return;
+    }
     startLinkTest();
+}
+
+void VSslSocket::refuseCertificate(const QList<QSslError>& errors)
+{
+    for (const QSslError& error : errors)
+        m_log.addLine(QStringLiteral("SSL ERROR: %1").arg(error.errorString()));
+    m_certRejected = true;
+    m_log.addLine(QStringLiteral("Failing Certificate: %1").arg(peerCertificate().toText()));
+    emitFailedOnce();
+}
+
+void VSslSocket::boundDeadLink()
+{
+    setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = int(socketDescriptor());
+    if (fd < 0)
+        return;
+    const int userTimeout = kLinkDeadAfterMs;
+    const int idle = kLinkKeepAliveIdleS;
+    const int interval = kLinkKeepAliveIntervalS;
+    const int probes = kLinkKeepAliveProbes;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) != 0
+        || setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0
+        || setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) != 0
+        || setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes) != 0)
+        m_log.addLine(
+            QStringLiteral("Could not bound the dead-link time: %1").arg(QString::fromLocal8Bit(strerror(errno))));
 }
 
 void VSslSocket::linkTestAnswered()
@@ -207,7 +248,7 @@ void VSslSocket::linkTestAnswered()
     m_log.addLine(QStringLiteral("Round trip test complete."));
     m_validated = true;
     m_unvalidatedTicks = 0;
-    setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    boundDeadLink();
     setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kLinkSocketBufferBytes);
     setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kLinkSocketBufferBytes);
     emit ready(this);
@@ -325,12 +366,8 @@ void VSslSocket::socketStateChanged(QAbstractSocket::SocketState state)
 
 void VSslSocket::sslErrors(const QList<QSslError>& errors)
 {
-    for (const QSslError& error : errors)
-        m_log.addLine(QStringLiteral("SSL ERROR: %1").arg(error.errorString()));
     // Every strategy verifies the chain and the host name; no error is ever ignored.
-    m_certRejected = true;
-    m_log.addLine(QStringLiteral("Failing Certificate: %1").arg(peerCertificate().toText()));
-    emitFailedOnce();
+    refuseCertificate(errors);
 }
 
 void VSslSocket::displayError(QAbstractSocket::SocketError error)

@@ -34,6 +34,14 @@ constexpr int64_t kLinkIdleBeforeKeepAliveMs = 4999;
 constexpr int kMaxUnvalidatedTicks = 1;
 constexpr int64_t kMaxLinkUnreadBytes = 100000000;
 constexpr int kLinkSocketBufferBytes = 1000000;
+// A validated link whose peer stops acknowledging is given up after kLinkDeadAfterMs (TCP_USER_TIMEOUT:
+// three keep-alive ticks, as the idle link sends one per tick), and TCP keep-alive probes an idle
+// connection from kLinkKeepAliveIdleS on, so a network that silently went away shows within about 30 s
+// rather than the kernel's default of some 15 minutes. Nothing of it travels in the messages.
+constexpr int kLinkDeadAfterMs = 3 * kLinkAliveTickMs;
+constexpr int kLinkKeepAliveIdleS = 10;
+constexpr int kLinkKeepAliveIntervalS = 5;
+constexpr int kLinkKeepAliveProbes = 4;
 constexpr quint16 kDefaultLinkPort = 443;
 
 class VSslSocket : public QSslSocket {
@@ -91,6 +99,10 @@ private:
     // Ends an attempt that never connected (certificates unusable): failed, then deleteSocket.
     void endInert();
     void closeLink();
+    // The refusal of the server certificate: its errors and the certificate in the log, then failed.
+    void refuseCertificate(const QList<QSslError>& errors);
+    // TCP keep-alive, its probing and the kernel's give-up time on a validated link.
+    void boundDeadLink();
 
     QString m_host;
     quint16 m_port = kDefaultLinkPort;

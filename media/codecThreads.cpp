@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/vutil.h"
 #include "media/genericDecoder.h"
 #include "media/vclientCodec.h"
 #include "media/vclientZanvo.h"
@@ -15,35 +16,6 @@ namespace {
 bool canPost(const VThread& thread, VMsgReceiver* receiver)
 {
     return receiver && thread.state() == VThread::StateRunning;
-}
-
-// A picture that owns its pixels, copied row by row (the shorter of the two row lengths).
-QImage* copyRows(const uint8_t* rows, int width, int height, int bytesPerLine, QImage::Format format)
-{
-    QImage* picture = new QImage(width, height, format);
-    if (picture->isNull()) {
-        delete picture;
-        return nullptr;
-    }
-    const int n = qMin(bytesPerLine, int(picture->bytesPerLine()));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(picture->scanLine(y), rows + size_t(y) * size_t(bytesPerLine), size_t(n));
-    return picture;
-}
-
-// The decoded frame as an owned picture: raw 24-bit rows for pixel kind 3, else an image file.
-QImage* pictureOf(const StreamFrame& frame)
-{
-    if (frame.m_pixelKind == 3) {
-        const int64_t needed = int64_t(frame.m_width) * frame.m_height * 3;
-        if (!frame.m_data || needed <= 0 || needed > frame.m_size)
-            return nullptr;
-        return copyRows(frame.m_data, frame.m_width, frame.m_height, frame.m_width * 3, QImage::Format_RGB888);
-    }
-    const QImage loaded = QImage::fromData(frame.m_data, frame.m_size);
-    if (loaded.isNull())
-        return nullptr;
-    return copyRows(loaded.constBits(), loaded.width(), loaded.height(), int(loaded.bytesPerLine()), loaded.format());
 }
 
 } // namespace
@@ -224,9 +196,14 @@ void VclientDecoderThread::postPicture(QImage* picture, uint64_t sender, uint16_
     m_receiver->postMsg(out);
 }
 
-void VclientDecoderThread::rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height)
+bool VclientDecoderThread::rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height)
 {
+    // A few bytes may declare a picture of gigabytes: refuse it before any decoder sizes itself.
+    if (!receivedPictureSizeAllowed(width, height))
+        return false;
     if (m_lastWidth != -1 && (width != m_lastWidth || height != m_lastHeight)) {
+        if (!m_rebuildBudget.take(timerNowMs()))
+            return false;
         if (codecType == MediaCodecZanvo) {
             delete m_zanvo;
             m_zanvo = new VclientZanvo(m_streamId, m_owner);
@@ -237,6 +214,7 @@ void VclientDecoderThread::rebuildOnSizeChange(int codecType, uint64_t sender, i
     }
     m_lastWidth = width;
     m_lastHeight = height;
+    return true;
 }
 
 void VclientDecoderThread::handleStreamFrame(ObjMsg* msg)
@@ -265,7 +243,10 @@ void VclientDecoderThread::handleStreamFrame(ObjMsg* msg)
         msg->release();
         return;
     }
-    rebuildOnSizeChange(header.codecType, header.sender, header.width, header.height);
+    if (!rebuildOnSizeChange(header.codecType, header.sender, header.width, header.height)) {
+        msg->release();
+        return;
+    }
     uint64_t roomId = 0;
     int64_t frameNumber = 0;
     msg->readU64(roomId);
@@ -281,7 +262,7 @@ void VclientDecoderThread::handleStreamFrame(ObjMsg* msg)
         msg->release();
         return;
     }
-    QImage* picture = pictureOf(*decoded);
+    QImage* picture = pictureOfFrame(*decoded);
     decoded->release();
     msg->release();
     if (picture)
@@ -337,7 +318,8 @@ void VclientDecoderThread::decodeStream(ObjMsg* msg)
     if (!msg->readView(int32_t(payloadSize), payload))
         return;
     m_stats.addFrameSize(int32_t(payloadSize));
-    rebuildOnSizeChange(header.codecType, header.sender, header.width, header.height);
+    if (!rebuildOnSizeChange(header.codecType, header.sender, header.width, header.height))
+        return;
     if (header.codecType != MediaCodecVP8 && !codecHasParamBlock(header.codecType))
         return;
     if (!m_libraryDecoder)
@@ -348,7 +330,7 @@ void VclientDecoderThread::decodeStream(ObjMsg* msg)
     FrameRectList* rects = nullptr;
     if (header.version == 3) {
         rects = new FrameRectList;
-        if (!readFrameRects(*msg, *rects)) {
+        if (!readFrameRects(*msg, *rects, header.width, header.height)) {
             delete rects;
             return;
         }
@@ -374,7 +356,7 @@ void VclientDecoderThread::decodeStream(ObjMsg* msg)
         uint8_t key = 0;
         greenKey = msg->readU8(key) && key != 0;
     }
-    QImage* picture = pictureOf(*decoded);
+    QImage* picture = pictureOfFrame(*decoded);
     decoded->release();
     if (!picture) {
         delete rects;

@@ -112,7 +112,9 @@ public:
     static void applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine);
 
 private:
-    void rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height);
+    // False when a frame of this size must not be decoded: a picture above the received-area cap, or a
+    // new size once the stream has used up its decoder rebuilds for now.
+    bool rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height);
     void decodeOldest();
     void releaseQueue();
     // Posts the picture to the receiver, or frees what it would carry.
@@ -127,6 +129,7 @@ private:
     GenericDecoder* m_libraryDecoder = nullptr;
     int m_lastWidth = -1;
     int m_lastHeight = -1;
+    DecoderRebuildBudget m_rebuildBudget;
     StreamStats m_stats;
     VclientZanvo* m_zanvo = nullptr;
     uint16_t m_streamId;

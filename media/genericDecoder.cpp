@@ -1,6 +1,7 @@
 #include "media/genericDecoder.h"
 
 #include "base/log.h"
+#include "media/videoFrameMsg.h"
 #include "store/mediaStats.h"
 #include "store/streamFrame.h"
 
@@ -170,8 +171,8 @@ StreamFrame* GenericDecoder::decodeFrame(const uint8_t* data, int size, int widt
             recreate();
         return nullptr;
     }
-    if (result == 0 || !picture || pictureWidth <= 0 || pictureHeight <= 0 || pictureWidth > UINT16_MAX
-        || pictureHeight > UINT16_MAX)
+    if (result == 0 || !picture || pictureWidth > UINT16_MAX || pictureHeight > UINT16_MAX
+        || !receivedPictureSizeAllowed(pictureWidth, pictureHeight))
         return nullptr;
     // The byte size follows every picture: a stream whose size changes under one handle must not
     // describe a new picture with the old size.

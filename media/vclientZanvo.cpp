@@ -1,6 +1,7 @@
 #include "media/vclientZanvo.h"
 
 #include "base/vutil.h"
+#include "media/videoFrameMsg.h"
 #include "store/streamFrame.h"
 
 #include <QImage>
@@ -104,6 +105,9 @@ StreamFrame* VclientZanvo::encode(uint8_t* pixels, int byteCount, int width, int
 
 StreamFrame* VclientZanvo::decode(const uint8_t* data, int size, int width, int height, bool)
 {
+    // The size comes from the sender, not from the frame: never size the picture buffers beyond the cap.
+    if (!receivedPictureSizeAllowed(width, height))
+        return nullptr;
     if (width != m_width || height != m_height || !m_coder)
         setUp(width, height, false);
     if (!m_coder)

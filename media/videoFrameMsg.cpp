@@ -5,6 +5,11 @@
 #include "store/mediaStats.h"
 #include "store/streamFrame.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+
 namespace {
 
 uint8_t readByte(ObjMsg& msg)
@@ -100,7 +105,7 @@ bool readParamBlock(ObjMsg& msg, int version, int codecType, QByteArray& block)
     return true;
 }
 
-bool readFrameRects(ObjMsg& msg, FrameRectList& rects)
+bool readFrameRects(ObjMsg& msg, FrameRectList& rects, int pictureWidth, int pictureHeight)
 {
     rects.clear();
     uint32_t count = 0;
@@ -115,8 +120,104 @@ bool readFrameRects(ObjMsg& msg, FrameRectList& rects)
         msg.readU32(top);
         msg.readU32(right);
         msg.readU32(bottom);
-        rects.append(QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1)));
+        // Wire values are unsigned 32-bit: compare them as they are, never as int.
+        if (left >= right || top >= bottom || int64_t(right) > pictureWidth || int64_t(bottom) > pictureHeight)
+            continue;
+        rects.append(QRect(int(left), int(top), int(right - left), int(bottom - top)));
     }
+    return true;
+}
+
+namespace {
+
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// A new picture copied from rows of bytesPerLine bytes (the first row at the top unless bottomUp).
+QImage* copiedPicture(
+    const uint8_t* rows, int width, int height, int bytesPerLine, QImage::Format format, bool bottomUp)
+{
+    // A view over the decoded rows; copy() and mirrored() make the one owned copy.
+    const QImage view(rows, width, height, bytesPerLine, format);
+    if (view.isNull())
+        return nullptr;
+    QImage* picture = new QImage(bottomUp ? view.mirrored(false, true) : view.copy());
+    if (picture->isNull()) {
+        delete picture;
+        return nullptr;
+    }
+    return picture;
+}
+
+// An uncompressed BMP file of 24 or 32 bits per pixel, read in place; null for any other file.
+QImage* bmpPicture(const uint8_t* data, int64_t size)
+{
+    constexpr int64_t kFileHeader = 14;
+    constexpr int64_t kInfoHeader = 40;
+    if (!data || size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M')
+        return nullptr;
+    const uint32_t offset = le32(data + 10);
+    const int32_t width = int32_t(le32(data + 18));
+    const int32_t signedHeight = int32_t(le32(data + 22));
+    const int bits = data[28] | (data[29] << 8);
+    if (le32(data + 14) < kInfoHeader || le32(data + 30) != 0 || (bits != 24 && bits != 32) || width <= 0
+        || signedHeight == 0 || signedHeight == INT32_MIN)
+        return nullptr;
+    const int32_t height = signedHeight < 0 ? -signedHeight : signedHeight;
+    if (!receivedPictureSizeAllowed(width, height))
+        return nullptr;
+    const int64_t rowBytes = ((int64_t(width) * bits / 8) + 3) & ~int64_t(3);
+    if (int64_t(offset) + rowBytes * height > size)
+        return nullptr;
+    return copiedPicture(data + offset, width, height, int(rowBytes),
+        bits == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888, signedHeight > 0);
+}
+
+} // namespace
+
+QImage* pictureOfFrame(const StreamFrame& frame)
+{
+    if (frame.m_pixelKind == 3) {
+        const int64_t needed = int64_t(frame.m_width) * frame.m_height * 3;
+        if (!frame.m_data || needed <= 0 || needed > frame.m_size)
+            return nullptr;
+        return copiedPicture(
+            frame.m_data, frame.m_width, frame.m_height, frame.m_width * 3, QImage::Format_RGB888, false);
+    }
+    if (!frame.m_data || frame.m_size <= 0)
+        return nullptr;
+    if (QImage* bmp = bmpPicture(frame.m_data, frame.m_size))
+        return bmp;
+    // Any other image file: its declared size is checked against the cap before anything is decoded.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame.m_data), frame.m_size);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || !receivedPictureSizeAllowed(declared.width(), declared.height()))
+        return nullptr;
+    QImage loaded = reader.read(); // owns its pixels already
+    if (loaded.isNull() || !receivedPictureSizeAllowed(loaded.width(), loaded.height()))
+        return nullptr;
+    return new QImage(std::move(loaded));
+}
+
+bool receivedPictureSizeAllowed(int width, int height)
+{
+    return width > 0 && height > 0 && int64_t(width) * int64_t(height) <= kMaxReceivedPictureArea;
+}
+
+bool DecoderRebuildBudget::take(int64_t nowMs)
+{
+    if (!m_started || nowMs - m_windowStartMs >= kDecoderRebuildWindowMs || nowMs < m_windowStartMs) {
+        m_started = true;
+        m_windowStartMs = nowMs;
+        m_used = 0;
+    }
+    if (m_used >= kMaxDecoderRebuilds)
+        return false;
+    ++m_used;
     return true;
 }
 

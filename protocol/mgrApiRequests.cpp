@@ -502,8 +502,8 @@ void MgrApi::sendEnterRoomByKey(int32_t windowId, const QString& key, const Guid
     }
     const uint16_t window = uint16_t(windowId);
     m_keyPerWindow.insert(window, key);
-    ObjMsg* msg = newSessionMsg(OP_ENTER_ROOM_BY_KEY_V2);
-    msg->writeU16(window);
+    // The window id is the request's tag, which the admission echoes; the full i32 follows it.
+    ObjMsg* msg = newSessionMsg(OP_ENTER_ROOM_BY_KEY_V2, window);
     msg->writeInt32(windowId);
     msg->writeString(key);
     msg->writeGuid(ltoken);

@@ -459,27 +459,6 @@ void RoomApi::rcv_OP_CODEC_INFO_LIST(ObjMsg& m)
     }
 }
 
-bool RoomApi::dataIdIsKnown(const Guid& dataId) const
-{
-    if (!dataId.isNotNull())
-        return false;
-    if (m_pendingDataRequests.contains(guidKey(dataId)))
-        return true;
-    QList<DBItem*> items;
-    m_cache->allItems(items);
-    for (DBItem* item : items) {
-        if (item->dataID == dataId)
-            return true;
-        QList<DBSubItem*> subItems;
-        m_cache->getSubItems(item->itemID, subItems);
-        for (DBSubItem* sub : subItems) {
-            if (sub->dataID == dataId)
-                return true;
-        }
-    }
-    return false;
-}
-
 void RoomApi::rcv_OP_TEXT_NOTES(ObjMsg& m)
 {
     const Guid dataId = readGuid(m);
@@ -494,11 +473,8 @@ void RoomApi::rcv_OP_TEXT_NOTES(ObjMsg& m)
         }
         text = QByteArray(reinterpret_cast<const char*>(view), n);
     }
-    // Only notes the room's tree refers to, or that were asked for, may be written into the cache.
-    if (!dataIdIsKnown(dataId)) {
-        VLOG << "Shared notes for unknown data " << dataId.toQString() << " refused";
-        return;
-    }
+    // Edits may arrive before the room tree or the referring sub-item does, so every one is written:
+    // the cache replaces only a block it holds, and notes blocks never go to disk.
     // The cache keeps references of its own: the block must live on the heap.
     auto* data = new DBData(dataId, kNotesDataType, text.constData(), text.size());
     m_cache->updateData(data);
@@ -568,30 +544,28 @@ void RoomApi::rcv_OP_VIDEO_ZORDER(ObjMsg& m)
     onVideoZorder(owner, streamId, sub);
 }
 
-bool RoomApi::ejectorMayEject(uint64_t ejectingUserId, const char* what) const
+// The room server is the authority on ejections (an administrator or the server itself may eject, and
+// an ejection may race entry or a role change), so every one is acted on; an ejector not in the
+// participant list is only noted.
+void RoomApi::noteEjector(uint64_t ejectingUserId, const char* what) const
 {
-    const UserRecord* ejector = findUser(ejectingUserId);
-    const bool allowed = ejector
-        && (ejector->m_meetingRole == MeetingRolePresenter || ejector->m_meetingRole == MeetingRolePromoted
-            || ejector->hasPermission(kPermissionEject));
-    if (!allowed)
-        VLOG << what << " by user " << ejectingUserId << " refused: not a participant allowed to eject";
-    return allowed;
+    if (!findUser(ejectingUserId))
+        VLOG << what << " by user " << ejectingUserId << ", who is not a listed participant";
 }
 
 void RoomApi::rcv_OP_EJECT(ObjMsg& m)
 {
     const uint64_t ejected = readU64(m);
     const uint64_t ejecting = readU64(m);
-    if (ejectorMayEject(ejecting, "Ejection"))
-        onEject(ejected, ejecting);
+    noteEjector(ejecting, "Ejection");
+    onEject(ejected, ejecting);
 }
 
 void RoomApi::rcv_OP_EJECT_ALL(ObjMsg& m)
 {
     const uint64_t ejecting = readU64(m);
-    if (ejectorMayEject(ejecting, "Ejection of all"))
-        onEject(m_localUserId, ejecting);
+    noteEjector(ejecting, "Ejection of all");
+    onEject(m_localUserId, ejecting);
 }
 
 void RoomApi::rcv_OP_EJECT_PARTICIPANTS(ObjMsg& m)
@@ -599,8 +573,8 @@ void RoomApi::rcv_OP_EJECT_PARTICIPANTS(ObjMsg& m)
     const uint64_t ejecting = readU64(m);
     if (m_meetingRole != MeetingRoleParticipant)
         return;
-    if (ejectorMayEject(ejecting, "Ejection of participants"))
-        onEject(m_localUserId, ejecting);
+    noteEjector(ejecting, "Ejection of participants");
+    onEject(m_localUserId, ejecting);
 }
 
 void RoomApi::rcv_OP_ROOM_USERS_HEALTH(ObjMsg& m)

@@ -805,8 +805,7 @@ private:
     void rcv_OP_CHAT_BULK(ObjMsg& msg);
     void rcv_TableIdList(ObjMsg& msg, uint16_t opcode);
     void rcv_AvRemoteSettings(ObjMsg& msg);
-    bool ejectorMayEject(uint64_t ejectingUserId, const char* what) const;
-    bool dataIdIsKnown(const Guid& dataId) const;
+    void noteEjector(uint64_t ejectingUserId, const char* what) const;
 
     // Participants.
     void rcv_OP_ROOM_DEL_USER(ObjMsg& msg);

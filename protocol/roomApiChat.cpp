@@ -108,8 +108,13 @@ void RoomApi::rcv_OP_QUESTION_LIST(ObjMsg& m)
         }
         ObjMsg entry(view, length);
         entry.rewindPayload();
+        // An entry that is not a valid message still passes on a record, of empty and zero fields (the
+        // default record would carry the present time and a fresh id, and show as a new blank question).
         auto* record = new QuestionRecord();
-        record->read(entry);
+        record->m_time = 0;
+        record->m_questionId = Guid();
+        if (entry.isValid())
+            record->read(entry);
         if (record->m_parentId.isNotNull())
             answers.append(record);
         else

@@ -595,11 +595,31 @@ void MessageStreamer::dropReassembly(Reassembly& state, uint32_t messageId)
     state.discardId = messageId;
 }
 
-// A rebuilt message must carry its own valid header; a bad one is not handed on.
+namespace {
+
+// Peers rely on the streamer taking every rebuilt message and bulk entry whose header is off (a wrong
+// check character or length) as valid: it is finalised again and handed on. Only bytes too short for a
+// header are dropped.
+bool acceptRebuilt(ObjMsg* msg, int32_t size, const char* what)
+{
+    if (msg->isValid())
+        return true;
+    if (size < kObjMsgHeaderBytes || msg->end() < kObjMsgHeaderBytes) {
+        vlogPrintf("Invalid %s dropped: %d bytes", what, size);
+        return false;
+    }
+    msg->finalize();
+    vlogPrintf(
+        "Rebuilt %s with a bad header finalised again: %d bytes, opcode %u", what, size, unsigned(msg->opcode()));
+    return true;
+}
+
+} // namespace
+
 void MessageStreamer::handleBuilt(ObjMsg* msg)
 {
-    if (!msg->isValid()) {
-        vlogPrintf("Invalid stream message dropped: %d bytes, opcode %u", msg->end(), unsigned(msg->opcode()));
+    if (!acceptRebuilt(msg, msg->end(), "stream message")) {
+        // nothing to hand on
     } else if (msg->opcode() == kOpStreamBulk) {
         unpackBulk(msg);
     } else {
@@ -623,10 +643,8 @@ void MessageStreamer::unpackBulk(ObjMsg* bulk)
         if (!bulk->readView(length, bytes))
             return;
         ObjMsg* entry = new ObjMsg(bytes, length);
-        if (entry->isValid())
+        if (acceptRebuilt(entry, length, "bulk entry"))
             deliver(entry);
-        else
-            vlogPrintf("Invalid bulk entry dropped: %d bytes, opcode %u", length, unsigned(entry->opcode()));
         entry->release();
     }
 }

@@ -245,22 +245,100 @@ TEST(VCipherDecrypt, ShortInputIsRefusedUntouchedAndKeepsTheStream)
     EXPECT_EQ(adoptBuffer(back, n), plain);
 }
 
-TEST(VCipherDecrypt, FailedDecryptStillAdvancesTheStream)
+// A forged or damaged message must not move the receiver: it stays in step with a sender that never
+// saw the forgery, and an in-place attempt hands the received bytes back unchanged.
+TEST(VCipherDecrypt, FailedDecryptLeavesTheStreamAndTheBytes)
 {
     const Bytes key = testKey(24);
     VCipher sender;
     VCipher receiver;
     ASSERT_TRUE(sender.setKey(key.data(), 24, kTestNonce));
     ASSERT_TRUE(receiver.setKey(key.data(), 24, kTestNonce));
-    Bytes first = encryptWith(sender, pattern(30));
-    first[10] ^= 1;
+    Bytes forged = pattern(30, 77);
+    const Bytes received = forged;
+    EXPECT_FALSE(receiver.decryptInPlace(forged.data(), int32_t(forged.size())));
+    EXPECT_EQ(forged, received);
     int32_t n = -1;
-    EXPECT_EQ(receiver.decrypt(first.data(), int32_t(first.size()), n), nullptr);
-    const Bytes plain = pattern(50, 9);
-    Bytes second = encryptWith(sender, plain);
-    uint8_t* back = receiver.decrypt(second.data(), int32_t(second.size()), n);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(adoptBuffer(back, n), plain);
+    EXPECT_EQ(receiver.decrypt(forged.data(), int32_t(forged.size()), n), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const Bytes plain = pattern(50 + i, uint8_t(9 + i));
+        Bytes wire = encryptWith(sender, plain);
+        uint8_t* back = receiver.decrypt(wire.data(), int32_t(wire.size()), n);
+        ASSERT_NE(back, nullptr) << i;
+        EXPECT_EQ(adoptBuffer(back, n), plain);
+        EXPECT_EQ(receiver.lastSkippedBlocks(), 0);
+    }
+}
+
+// A receiver that looks ahead finds the next message after lost ones, as long as the sender's stream
+// moved on by no more than the look-ahead; a message that came late (behind the stream) stays unread.
+TEST(VCipherDecrypt, LookAheadFindsTheMessageAfterLostOnes)
+{
+    const Bytes key = testKey(32);
+    VCipher sender;
+    VCipher receiver;
+    ASSERT_TRUE(sender.setKey(key.data(), 32, kTestNonce));
+    ASSERT_TRUE(receiver.setKey(key.data(), 32, kTestNonce));
+    receiver.setLookAheadBlocks(20);
+    // Payload + check word of n bytes uses n / 16 + 1 blocks.
+    std::vector<Bytes> plain, wire;
+    for (size_t size : { 12, 60, 27, 200, 5, 44, 400, 8 }) {
+        plain.push_back(pattern(size, uint8_t(size)));
+        wire.push_back(encryptWith(sender, plain.back()));
+    }
+    struct Step {
+        size_t index;
+        bool opens;
+        int32_t skipped;
+    };
+    const Step steps[] = {
+        { 0, true, 0 }, { 2, true, 5 }, // message 1 (64 bytes: 5 blocks) was lost
+        { 4, true, 13 }, // 3 (204 bytes: 13 blocks) is late: 4 comes first
+        { 3, false, 0 }, // and 3 stays behind the stream
+        { 5, true, 0 }, { 7, false, 0 }, // 6 (404 bytes: 26 blocks) was lost: beyond the look-ahead
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.index);
+        Bytes copy = wire[step.index];
+        Bytes out(copy.size());
+        EXPECT_EQ(receiver.decryptTo(copy.data(), int32_t(copy.size()), out.data()), step.opens);
+        EXPECT_EQ(copy, wire[step.index]);
+        if (step.opens) {
+            EXPECT_EQ(Bytes(out.begin() + 4, out.end()), plain[step.index]);
+            EXPECT_EQ(receiver.lastSkippedBlocks(), step.skipped);
+        }
+    }
+    // Unread messages moved nothing: a message placed right after 5 still opens, in place.
+    VCipher replay;
+    ASSERT_TRUE(replay.setKey(key.data(), 32, kTestNonce));
+    for (size_t i = 0; i <= 5; ++i)
+        encryptWith(replay, plain[i]);
+    const Bytes next = pattern(70, 1);
+    Bytes wireNext = encryptWith(replay, next);
+    ASSERT_TRUE(receiver.decryptInPlace(wireNext.data(), int32_t(wireNext.size())));
+    EXPECT_EQ(Bytes(wireNext.begin() + 4, wireNext.end()), next);
+    EXPECT_EQ(receiver.lastSkippedBlocks(), 0);
+}
+
+// In place, a message found ahead comes back deciphered, one not found comes back as received.
+TEST(VCipherDecrypt, LookAheadInPlace)
+{
+    const Bytes key = testKey(16);
+    VCipher sender;
+    VCipher receiver;
+    ASSERT_TRUE(sender.setKey(key.data(), 16, kTestNonce));
+    ASSERT_TRUE(receiver.setKey(key.data(), 16, kTestNonce));
+    receiver.setLookAheadBlocks(4);
+    encryptWith(sender, pattern(20)); // lost: 2 blocks
+    const Bytes plain = pattern(33, 5);
+    Bytes wire = encryptWith(sender, plain);
+    ASSERT_TRUE(receiver.decryptInPlace(wire.data(), int32_t(wire.size())));
+    EXPECT_EQ(Bytes(wire.begin() + 4, wire.end()), plain);
+    EXPECT_EQ(receiver.lastSkippedBlocks(), 2);
+    Bytes garbage = pattern(33, 99);
+    const Bytes received = garbage;
+    EXPECT_FALSE(receiver.decryptInPlace(garbage.data(), int32_t(garbage.size())));
+    EXPECT_EQ(garbage, received);
 }
 
 TEST(VCipherDecrypt, DecryptToKeepsTheInputForAnotherKey)

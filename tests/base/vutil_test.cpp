@@ -68,6 +68,19 @@ TEST(FileTime, EpochConstantAndRoundTrip)
     EXPECT_EQ(fileTimeToDateTime(dateTimeToFileTime(odd)), odd);
 }
 
+// Server-supplied counts take the whole u64 range: the top half is refused, the rest converts without
+// overflow, up to the largest count.
+TEST(FileTime, OutOfRangeCountsAreRefused)
+{
+    EXPECT_EQ(fileTimeToDateTime(0), QDateTime(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_FALSE(fileTimeToDateTime(-1).isValid());
+    EXPECT_FALSE(fileTimeToDateTime(int64_t(0x8000000000000000ULL)).isValid());
+    EXPECT_FALSE(fileTimeToDateTime(int64_t(0xffffffffffffffffULL)).isValid());
+    const QDateTime last = fileTimeToDateTime(INT64_MAX);
+    ASSERT_TRUE(last.isValid());
+    EXPECT_EQ(last.toMSecsSinceEpoch(), (INT64_MAX - kFileTimeOf1970) / kFileTimeUnitsPerMs);
+}
+
 // The calendar arithmetic must agree with Qt's calendar, around leap days and century rules.
 TEST(FileTime, SystemTimeAgreesWithCalendar)
 {

@@ -19,6 +19,7 @@ public:
     int connected = 0;
     int lost = 0;
     int failed = 0;
+    int certificatesRefused = 0;
     QList<QList<ConnectionResult>> reports;
     QList<uint16_t> messages;
     QList<QStringList> endedLogs; // each probe's own log as it asked to be deleted
@@ -51,6 +52,7 @@ protected:
     void onServerConnected() override { ++connected; }
     void onServerLost() override { ++lost; }
     void onServerFailed() override { ++failed; }
+    void onCertificatesRefused() override { ++certificatesRefused; }
     void onConnectionReport(const QList<ConnectionResult>& results) override { reports << results; }
 
 private:
@@ -185,6 +187,45 @@ TEST_F(ConnectionManagerTest, AllProbesFailingGiveOneFailureAfterTheDelayUnlessS
         EXPECT_EQ(client.failed, stopFirst ? 0 : 1);
         EXPECT_FALSE(client.fireFailureTimerForTest());
         EXPECT_EQ(client.lost, 0);
+    }
+}
+
+// Behind a TLS-inspecting proxy every probe is refused for its certificate: that is reported once per
+// attempt, before the failure. An attempt where some probe failed otherwise reports no such thing.
+TEST_F(ConnectionManagerTest, EveryProbeRefusedForItsCertificateIsReportedOncePerAttempt)
+{
+    TestCa inspector(QStringLiteral("Inspecting Proxy CA"));
+    const TestCert forged = inspector.issue(address.toString(), { kTestPrivateServerName }, { address });
+    struct Case {
+        const char* name;
+        QList<quint16> listening;
+        int reported;
+    };
+    const Case cases[] = {
+        { "both refused for the certificate", { 5228, 443 }, 1 },
+        { "one refused for the certificate, one not answered", { 5228 }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeManagerServer::Options options;
+        options.address = address;
+        options.ports = c.listening;
+        options.certificate = forged;
+        server = std::make_unique<FakeManagerServer>();
+        ASSERT_TRUE(server->start(options));
+        RecordingClient client;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            client.connectToSvr({ entry({ 5228, 443 }) }, 0, 0);
+            ASSERT_TRUE(waitFor([&] { return client.reports.size() == attempt; }));
+            EXPECT_TRUE(client.fireFailureTimerForTest());
+            EXPECT_EQ(client.failed, attempt);
+            EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
+            EXPECT_FALSE(client.fireFailureTimerForTest());
+            EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
+            QTest::qWait(1);
+        }
+        client.stop(true);
+        server.reset();
     }
 }
 

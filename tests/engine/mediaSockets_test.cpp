@@ -1,6 +1,7 @@
 #include "engine/mediaSockets.h"
 
 #include "base/globals.h"
+#include "base/secure.h"
 #include "engineTestUtil.h"
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
@@ -72,6 +73,7 @@ TEST_F(UdpSocketTest, DatagramsTravelEncipheredWithTheRoomKey)
     ASSERT_TRUE(tap.bind(address, 5303));
     EXPECT_EQ(a.ready, 1);
     a.socket->setPeer(address, 5302);
+    b.socket->setPeer(address, 5301);
     a.sendText(300, QStringLiteral("secret words"));
     ASSERT_TRUE(waitFor([&] { return b.opcodes.size() == 1; }));
     EXPECT_EQ(b.opcodes.value(0), 300);
@@ -92,11 +94,13 @@ TEST_F(UdpSocketTest, NewerKeyTakesOverOnlyWhenADatagramAuthenticatesUnderIt)
     sender.socket->setPeer(address, 5312);
     receiver.socket->setPeer(address, 5311);
 
-    // A forged datagram opens under neither key: both stay.
+    // A forged datagram from the sender's own address and port opens under neither key: both stay.
     QUdpSocket forger;
+    ASSERT_TRUE(forger.bind(address, 5311, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
     const QByteArray forged = wireBytes(300, QByteArray(24, 'f'));
     forger.writeDatagram(forged, address, 5312);
     ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Bad UDP network message.")); }));
+    forger.close(); // it shares the sender's port, and would take the datagrams meant for the sender
     EXPECT_EQ(receiver.socket->keyCount(), 2);
     EXPECT_TRUE(receiver.opcodes.isEmpty());
 
@@ -115,6 +119,8 @@ TEST_F(UdpSocketTest, ShortDatagramsAreIgnoredAndBadOnesLoggedFirstAndEveryHundr
 {
     UdpEnd b(address, 5321, {});
     QUdpSocket raw;
+    ASSERT_TRUE(raw.bind(address, 5322));
+    b.socket->setPeer(address, 5322);
     raw.writeDatagram(QByteArray(6, 'x'), address, 5321);
     QByteArray bad = wireBytes(300);
     bad[0] = char(bad[0] ^ 0x55); // wrong check character
@@ -130,6 +136,8 @@ TEST_F(UdpSocketTest, ShortDatagramsAreIgnoredAndBadOnesLoggedFirstAndEveryHundr
     ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 0; }));
     EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 2);
     EXPECT_TRUE(b.opcodes.isEmpty());
+    EXPECT_EQ(b.socket->badDropped(), 101);
+    EXPECT_EQ(b.socket->foreignDropped(), 0);
 }
 
 TEST_F(UdpSocketTest, PingIsAnsweredToItsSenderAndThePeerStays)
@@ -157,6 +165,120 @@ TEST_F(UdpSocketTest, PingIsAnsweredToItsSenderAndThePeerStays)
     EXPECT_EQ(b.handled, 1);
     EXPECT_EQ(b.socket->destAddress(), elsewhere);
     EXPECT_EQ(b.socket->destPort(), 5339);
+}
+
+namespace {
+
+// A peer that runs its key stream exactly as the wire defines it, one message after the other, and
+// whose datagrams can be held back, reordered or sent from elsewhere.
+struct StrictPeer {
+    StrictPeer(const QByteArray& key, const QHostAddress& address, quint16 port)
+    {
+        cipher.setKey(reinterpret_cast<const uint8_t*>(key.constData()), kRoomKeyBytes, kRoomKeyNonce);
+        EXPECT_TRUE(socket.bind(address, port));
+    }
+    QByteArray seal(uint16_t opcode, const QString& text)
+    {
+        ObjMsg msg(opcode);
+        msg.writeString(text);
+        msg.encrypt(&cipher);
+        return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+    }
+    VCipher cipher;
+    QUdpSocket socket;
+};
+
+} // namespace
+
+// Loss, reordering and forgery on the way: the stream goes on, nothing unreadable is delivered, and the
+// counters tell what was dropped.
+TEST_F(UdpSocketTest, StreamSurvivesLossReorderingAndForgery)
+{
+    const QByteArray key = keyOf('s');
+    UdpEnd receiver(address, 5361, { key });
+    StrictPeer peer(key, address, 5362);
+    StrictPeer mirror(key, address, 5363); // keeps in step with the peer, sends from another port
+    receiver.socket->setPeer(address, 5362);
+    QList<QByteArray> sent;
+    for (int i = 1; i <= 6; ++i) {
+        const QString text = QStringLiteral("message %1 ").arg(i) + QString(i * 7, QLatin1Char('x'));
+        sent << peer.seal(300, text);
+        mirror.seal(300, text);
+    }
+    const QByteArray forgedElsewhere = mirror.seal(300, QStringLiteral("forged at the next position"));
+    sent << peer.seal(300, QStringLiteral("message 7"));
+
+    auto send = [&](const QByteArray& bytes, QUdpSocket& from) { from.writeDatagram(bytes, address, 5361); };
+    send(sent[0], peer.socket);
+    // sent[1] is lost
+    send(sent[2], peer.socket);
+    send(sent[4], peer.socket); // 5 overtakes 4
+    send(sent[3], peer.socket);
+    send(wireBytes(300, QByteArray(40, 'f')), peer.socket); // forged with the peer's address
+    send(sent[5], peer.socket);
+    send(forgedElsewhere, mirror.socket); // readable, but not from the peer
+    send(sent[6], peer.socket);
+    ASSERT_TRUE(waitFor([&] { return receiver.texts.size() == 5; }));
+    QStringList expected;
+    for (int i : { 1, 3, 5, 6 })
+        expected << QStringLiteral("message %1 ").arg(i) + QString(i * 7, QLatin1Char('x'));
+    expected << QStringLiteral("message 7");
+    EXPECT_EQ(receiver.texts, expected);
+    EXPECT_EQ(receiver.socket->badDropped(), 2); // 4 came behind the stream; the forged one
+    EXPECT_EQ(receiver.socket->foreignDropped(), 1);
+    EXPECT_EQ(receiver.socket->resynced(), 2); // 3 after the lost 2, 5 before 4
+    EXPECT_EQ(receiver.socket->keyCount(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("which is not the peer")), 1);
+}
+
+// A peer link points the socket at one candidate address of the buddy after the other and pings each:
+// the answer of an address pinged lately is taken, one from an address never pinged is not. The buddy
+// may also ping from an address the socket does not know: that ping is answered to where it came from
+// and moves nothing, so the buddy's next datagram is found ahead of the stream by the ping's length.
+TEST_F(UdpSocketTest, PeerLinkProbesAndPingsFromElsewhere)
+{
+    const QByteArray key = keyOf('p');
+    UdpEnd probing(address, 5371, { key });
+    StrictPeer buddy(key, address, 5372); // the buddy's socket, seen at its first candidate address
+    QUdpSocket second; // its second candidate address
+    ASSERT_TRUE(second.bind(address, 5373));
+    QUdpSocket elsewhere; // an address of the buddy that the socket was never pointed at
+    ASSERT_TRUE(elsewhere.bind(address, 5374));
+    for (quint16 port : { 5372, 5373 }) {
+        probing.socket->setPeer(address, port);
+        auto* ping = new ObjMsg(OP_PING);
+        ping->writeIPv4(address.toIPv4Address());
+        ping->writeUShort(port);
+        EXPECT_EQ(probing.socket->sendMsg(ping), 0);
+    }
+    // The destination is now the second address; the first answers.
+    ObjMsg answer(OP_PING_RESPONSE);
+    answer.writeIPv4(address.toIPv4Address());
+    answer.writeUShort(5372);
+    answer.encrypt(&buddy.cipher);
+    const QByteArray answerBytes(reinterpret_cast<const char*>(answer.buffer()), answer.end());
+    elsewhere.writeDatagram(answerBytes, address, 5371); // never pinged: dropped
+    buddy.socket.writeDatagram(answerBytes, address, 5371);
+    ASSERT_TRUE(waitFor([&] { return probing.opcodes.size() == 1; }));
+    EXPECT_EQ(probing.opcodes.value(0), OP_PING_RESPONSE);
+    EXPECT_EQ(probing.socket->foreignDropped(), 1);
+
+    ObjMsg ping(OP_PING);
+    ping.writeIPv4(0x0A000009u);
+    ping.writeUShort(99);
+    ping.encrypt(&buddy.cipher); // 7 + 4 + 6 bytes: one keystream block
+    elsewhere.writeDatagram(reinterpret_cast<const char*>(ping.buffer()), ping.end(), address, 5371);
+    ASSERT_TRUE(waitFor([&] { return elsewhere.hasPendingDatagrams(); }));
+    const QByteArray reply = elsewhere.receiveDatagram().data();
+    EXPECT_EQ(uint16_t((uint8_t(reply[5]) << 8) | uint8_t(reply[6])), OP_PING_RESPONSE);
+    EXPECT_EQ(probing.handled, 1);
+    EXPECT_EQ(probing.socket->destPort(), 5373);
+
+    second.writeDatagram(buddy.seal(300, QStringLiteral("from the peer")), address, 5371);
+    ASSERT_TRUE(waitFor([&] { return probing.texts.size() == 2; }));
+    EXPECT_EQ(probing.texts.value(1), QStringLiteral("from the peer"));
+    EXPECT_EQ(probing.socket->resynced(), 1);
+    EXPECT_EQ(probing.socket->badDropped(), 0);
 }
 
 TEST_F(UdpSocketTest, SendDatagramEdges)

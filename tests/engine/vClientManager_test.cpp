@@ -118,6 +118,17 @@ protected:
 
 } // namespace
 
+// The link thread's report that every path refused the manager's certificate reaches the shell's
+// callback, and the failure that follows still schedules the reconnect.
+TEST_F(SessionTest, RefusedCertificatesReachTheShell)
+{
+    linkMessage(kMgrMsgCertificateRefused);
+    EXPECT_EQ(session->calls.count(QStringLiteral("onSslConnectError")), 1);
+    linkMessage(kMgrMsgFailed);
+    EXPECT_EQ(session->calls.count(QStringLiteral("onSslConnectError")), 1);
+    EXPECT_TRUE(session->reconnectPending());
+}
+
 TEST(ReconnectWait, FollowsTheMillisecondPartOfTheTime)
 {
     const struct {

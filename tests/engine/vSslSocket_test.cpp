@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -269,6 +272,11 @@ TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
             trust.ca().issue("other.test", { "other.test" }, {}), false },
         { "public, self-signed", false, kSslCaValidationOnly,
             TestCa::selfSigned(kTestPublicServerName, { kTestPublicServerName }, ip), false },
+        // The common name is the expected one, but the DNS names name another host: those decide.
+        { "private mode, private name only as the common name", true, kSslFullValidation,
+            trust.ca().issue(kTestPrivateServerName, { "other.test" }, ip), false },
+        { "private mode, wildcard DNS name", true, kSslFullValidation,
+            trust.ca().issue("other.test", { "*.palvek.test" }, ip), true },
     };
     trust.trustAsPublicCa();
     for (const Case& c : cases) {
@@ -291,8 +299,66 @@ TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
             EXPECT_EQ(p->failed, 1);
             EXPECT_TRUE(p->certRejected);
             EXPECT_EQ(server->countReceived(OP_IS_VALID_LINK), 0);
+            EXPECT_FALSE(p->logAtEnd.filter(QStringLiteral("SSL ERROR: ")).isEmpty());
+            EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("Failing Certificate: ")).size(), 1);
         }
         server.reset();
         QTest::qWait(1);
     }
+}
+
+// Names as RFC 6125 matches them: DNS names decide when present, the common name only without them.
+TEST(CertificateNames, DnsNamesDecideWhenPresent)
+{
+    TestCa ca(QStringLiteral("Names CA"));
+    const QHostAddress local(QStringLiteral("127.0.0.1"));
+    struct Case {
+        const char* commonName;
+        QStringList dnsNames;
+        QList<QHostAddress> addresses;
+        const char* host;
+        bool matches;
+    };
+    const Case cases[] = {
+        { "a.test", {}, {}, "a.test", true },
+        { "a.test", {}, {}, "b.test", false },
+        { "a.test", { "b.test" }, {}, "a.test", false },
+        { "x.test", { "c.test", "B.Test" }, {}, "b.TEST", true },
+        { "x.test", { "b.test" }, {}, "b.test.", true },
+        { "x.test", { "*.example.test" }, {}, "www.example.test", true },
+        { "x.test", { "*.example.test" }, {}, "a.b.example.test", false },
+        { "x.test", { "*.example.test" }, {}, "example.test", false },
+        { "x.test", { "w*.example.test" }, {}, "www.example.test", false },
+        { "x.test", { "www.*.test" }, {}, "www.example.test", false },
+        { "x.test", {}, { local }, "127.0.0.1", true },
+        { "x.test", {}, { local }, "127.0.0.2", false },
+        { "x.test", { "x.test" }, {}, "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " against " + c.dnsNames.join(QLatin1Char(',')).toStdString());
+        const TestCert cert = ca.issue(QString::fromLatin1(c.commonName), c.dnsNames, c.addresses);
+        ASSERT_TRUE(cert.isValid());
+        EXPECT_EQ(certificateNamesHost(cert.certificate, QString::fromLatin1(c.host)), c.matches);
+    }
+}
+
+// A validated link bounds how long a silently dropped network goes unnoticed.
+TEST_F(LinkSocketTest, ValidatedLinkBoundsTheDeadLinkTime)
+{
+    startServer();
+    auto p = probe(kSslFullValidation);
+    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    const int fd = int(p->socket->socketDescriptor());
+    ASSERT_GE(fd, 0);
+    auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t length = sizeof value;
+        EXPECT_EQ(getsockopt(fd, level, name, &value, &length), 0);
+        return value;
+    };
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), kLinkDeadAfterMs);
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), kLinkKeepAliveIdleS);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), kLinkKeepAliveIntervalS);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), kLinkKeepAliveProbes);
 }

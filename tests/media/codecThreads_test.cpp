@@ -266,6 +266,38 @@ TEST(VclientDecoderThread, SizeChangeRebuildsTheDecoderButTheFirstFrameNever)
     }
 }
 
+// A frame of a few bytes may declare a picture of 16383 x 16383: no decoder is sized for it. A stream
+// that keeps changing its size rebuilds its decoder a bounded number of times per window.
+TEST(VclientDecoderThread, HugePicturesAndRebuildStormsAreRefused)
+{
+    auto zanvo = idleDecoder(3);
+    zanvo->handleStreamFrame(streamFrameMsg(true, 3, 16383, 16383, Bytes(1, 0)));
+    ASSERT_TRUE(zanvo->zanvoDecoder());
+    EXPECT_EQ(zanvo->zanvoDecoder()->coder(), nullptr) << "nothing was sized for the picture";
+    zanvo->handleStreamFrame(streamFrameMsg(true, 3, 7681, 4320, Bytes(1, 0)));
+    EXPECT_EQ(zanvo->zanvoDecoder()->coder(), nullptr);
+
+    FakeLibrary fake;
+    FakeTimerClock clock;
+    auto thread = idleDecoder(1);
+    const FakeCounts start = fakeCounts();
+    thread->handleStreamFrame(streamFrameMsg(true, 1, 640, 480, fakePicture(2, 2, 1)));
+    for (int i = 0; i < kMaxDecoderRebuilds + 3; ++i) {
+        clock.advance(10);
+        thread->handleStreamFrame(
+            streamFrameMsg(true, 1, 320 + 2 * i, 480, fakePicture(2, 2, 1))); // a new size each time
+    }
+    EXPECT_EQ(fakeCounts().creates, start.creates + kMaxDecoderRebuilds);
+    EXPECT_EQ(fakeCounts().decodes, start.decodes + 1 + kMaxDecoderRebuilds) << "frames beyond the bound are dropped";
+    // Frames of the size in use still decode; the next window allows rebuilds again.
+    const int widthInUse = 320 + 2 * (kMaxDecoderRebuilds - 1);
+    thread->handleStreamFrame(streamFrameMsg(true, 1, widthInUse, 480, fakePicture(2, 2, 1)));
+    EXPECT_EQ(fakeCounts().decodes, start.decodes + 2 + kMaxDecoderRebuilds);
+    clock.advance(kDecoderRebuildWindowMs);
+    thread->handleStreamFrame(streamFrameMsg(true, 1, 100, 100, fakePicture(2, 2, 1)));
+    EXPECT_EQ(fakeCounts().creates, start.creates + kMaxDecoderRebuilds + 1);
+}
+
 TEST(VclientDecoderThread, ParameterBlockGoesToTheDecoderOnceBeforeTheFirstFrame)
 {
     FakeLibrary fake;

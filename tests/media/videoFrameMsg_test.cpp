@@ -1,13 +1,17 @@
 #include "media/videoFrameMsg.h"
 
 #include "base/objMsg.h"
+#include "media/vclientCodec.h"
 #include "protocol/opcodes.h"
+#include "store/mediaStats.h"
 #include "store/streamFrame.h"
 #include "videoTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
+#include <memory>
 
 using namespace videotest;
 
@@ -179,7 +183,7 @@ TEST_P(VideoStreamVersions, EveryFieldReadsBack)
     EXPECT_EQ(room, 0x42u);
     if (c.hasRects) {
         FrameRectList rects;
-        ASSERT_TRUE(readFrameRects(*msg, rects));
+        ASSERT_TRUE(readFrameRects(*msg, rects, h.width, h.height));
         ASSERT_EQ(rects.size(), 2);
         EXPECT_EQ(rects[0], QRect(1, 2, 10, 20)) << "right and bottom lie one past the last pixel";
         EXPECT_EQ(rects[1], QRect(0, 0, 640, 480));
@@ -274,11 +278,11 @@ TEST(VideoFrameMsg, BlocksAndRectanglesThatCannotBeHeldAreRefused)
 
     FrameRectList rects;
     MsgPtr beyond = received(OP_VIDEO_STREAM, hex("00000002") + QByteArray(31, '\0'));
-    EXPECT_FALSE(readFrameRects(*beyond, rects));
+    EXPECT_FALSE(readFrameRects(*beyond, rects, 640, 480));
     MsgPtr tooMany = received(OP_VIDEO_STREAM, hex("00001001") + QByteArray(4097 * 16, '\0'));
-    EXPECT_FALSE(readFrameRects(*tooMany, rects));
+    EXPECT_FALSE(readFrameRects(*tooMany, rects, 640, 480));
     MsgPtr none = received(OP_VIDEO_STREAM, hex("00000000"));
-    EXPECT_TRUE(readFrameRects(*none, rects));
+    EXPECT_TRUE(readFrameRects(*none, rects, 640, 480));
     EXPECT_TRUE(rects.isEmpty());
 }
 
@@ -306,3 +310,108 @@ TEST(VideoFrameMsg, ShortMessagesReadAsZeros)
 }
 
 } // namespace
+
+// Wire values are unsigned 32-bit; rectangles that are empty or reach outside the picture are left out,
+// whatever their values (0x80000000 once overflowed the arithmetic).
+TEST(VideoFrameMsg, RectanglesOutsideThePictureAreLeftOut)
+{
+    struct Case {
+        uint32_t left, top, right, bottom;
+        bool kept;
+    };
+    const Case cases[] = {
+        { 0, 0, 640, 480, true },
+        { 639, 479, 640, 480, true },
+        { 0, 0, 0x80000000u, 10, false },
+        { 0, 0, 10, 0x80000000u, false },
+        { 0x80000000u, 0, 0xffffffffu, 10, false },
+        { 0, 0, 641, 480, false },
+        { 0, 0, 640, 481, false },
+        { 5, 5, 5, 10, false }, // empty
+        { 10, 5, 5, 10, false }, // right before left
+        { 0, 0, 0, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.left).arg(c.top).arg(c.right).arg(c.bottom).toStdString());
+        QByteArray wire = hex("00000002");
+        for (uint32_t v : { c.left, c.top, c.right, c.bottom, 1u, 2u, 3u, 4u }) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                wire.append(char(uint8_t(v >> shift)));
+        }
+        MsgPtr msg = received(OP_VIDEO_STREAM, wire);
+        FrameRectList rects;
+        ASSERT_TRUE(readFrameRects(*msg, rects, 640, 480));
+        ASSERT_EQ(rects.size(), c.kept ? 2 : 1);
+        if (c.kept)
+            EXPECT_EQ(rects[0], QRect(int(c.left), int(c.top), int(c.right - c.left), int(c.bottom - c.top)));
+        EXPECT_EQ(rects.last(), QRect(1, 2, 2, 2));
+    }
+}
+
+TEST(VideoFrameMsg, ReceivedPictureAreaCap)
+{
+    EXPECT_TRUE(receivedPictureSizeAllowed(3840, 2160));
+    EXPECT_TRUE(receivedPictureSizeAllowed(7680, 4320));
+    EXPECT_FALSE(receivedPictureSizeAllowed(7681, 4320));
+    EXPECT_FALSE(receivedPictureSizeAllowed(16383, 16383));
+    EXPECT_FALSE(receivedPictureSizeAllowed(65535, 65535));
+    EXPECT_FALSE(receivedPictureSizeAllowed(0, 10));
+    EXPECT_FALSE(receivedPictureSizeAllowed(10, 0));
+    EXPECT_TRUE(receivedPictureSizeAllowed(65535, 1));
+}
+
+TEST(VideoFrameMsg, DecoderRebuildBudgetRefillsWithTheWindow)
+{
+    DecoderRebuildBudget budget;
+    const int64_t start = 50000;
+    for (int i = 0; i < kMaxDecoderRebuilds; ++i)
+        EXPECT_TRUE(budget.take(start + i)) << i;
+    EXPECT_FALSE(budget.take(start + 100));
+    EXPECT_FALSE(budget.take(start + kDecoderRebuildWindowMs - 1));
+    EXPECT_TRUE(budget.take(start + kDecoderRebuildWindowMs));
+}
+
+// Pictures are made with one copy of the decoded pixels, and own them.
+TEST(VideoFrameMsg, PictureOfFrameOwnsOneCopy)
+{
+    // A top-down 32-bit BMP as the Zanvo decoder hands it out, and a bottom-up 24-bit one.
+    struct Case {
+        int bits;
+        int signedHeight;
+    };
+    for (const Case& c : { Case { 32, -3 }, Case { 24, 3 } }) {
+        SCOPED_TRACE(c.bits);
+        const int width = 5, height = 3;
+        const int rowBytes = ((width * c.bits / 8) + 3) & ~3;
+        QByteArray file(kBmpHeaderSize + rowBytes * height, '\0');
+        uint8_t* cursor = reinterpret_cast<uint8_t*>(file.data());
+        writeBmpHeader(cursor, width, c.signedHeight, c.bits);
+        for (int row = 0; row < height; ++row) {
+            const int y = c.signedHeight < 0 ? row : height - 1 - row; // picture row stored at `row`
+            for (int x = 0; x < width; ++x) {
+                char* p = file.data() + kBmpHeaderSize + row * rowBytes + x * (c.bits / 8);
+                p[0] = char(10 * x); // blue
+                p[1] = char(50 + y); // green
+                p[2] = char(200); // red
+            }
+        }
+        auto* frame = new StreamFrame(1, reinterpret_cast<const uint8_t*>(file.constData()), int32_t(file.size()),
+            width, height, MediaCodecZanvo, 4, 0);
+        std::unique_ptr<QImage> picture(pictureOfFrame(*frame));
+        frame->release();
+        ASSERT_NE(picture, nullptr);
+        file.fill('\0'); // the picture must not look at the decoder's buffer any more
+        ASSERT_EQ(picture->size(), QSize(width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(picture->pixel(x, y) & 0xffffffu, qRgb(200, 50 + y, 10 * x) & 0xffffffu) << x << "," << y;
+    }
+    // A BMP that declares a picture above the cap is not read.
+    QByteArray huge(kBmpHeaderSize + 64, '\0');
+    uint8_t* cursor = reinterpret_cast<uint8_t*>(huge.data());
+    writeBmpHeader(cursor, 16383, -16383, 32);
+    auto* hugeFrame = new StreamFrame(1, reinterpret_cast<const uint8_t*>(huge.constData()), int32_t(huge.size()),
+        16383, 16383, MediaCodecZanvo, 4, 0);
+    EXPECT_EQ(pictureOfFrame(*hugeFrame), nullptr);
+    hugeFrame->release();
+}

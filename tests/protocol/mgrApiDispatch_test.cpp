@@ -176,18 +176,20 @@ TEST_F(MgrApiRoomEntry, FurtherProxiesInheritTheSharedValues)
 {
     api.sendEnterRoomByKey(3, QStringLiteral("KEY3"), guidOf(2), guidOf(3));
     ASSERT_EQ(api.sent.size(), 1);
-    EXPECT_EQ(api.sent[0].payload().toHex(),
-        Bytes()
-            .guid(guidOf(1))
-            .u64(100)
-            .u16(0)
-            .u16(3)
-            .i32(3)
-            .str("KEY3")
-            .guid(guidOf(2))
-            .guid(guidOf(3))
-            .bytes()
-            .toHex());
+    // Golden bytes from the request's field list, after the check character: u32 total length 77,
+    // u16 opcode 31311; GUID session, u64 user id, u16 window id (the tag), i32 window id, string key,
+    // GUID ltoken, GUID rtoken.
+    EXPECT_EQ(api.sent[0].bytes.mid(1).toHex(),
+        QByteArray("0000004d"
+                   "7a4f"
+                   "0102030405060708090a0b0c0d0e0f10"
+                   "0000000000000064"
+                   "0003"
+                   "00000003"
+                   "00000004"
+                   "4b455933"
+                   "02030405060708090a0b0c0d0e0f1011"
+                   "030405060708090a0b0c0d0e0f101112"));
     api.addPendingRoomEntry(900, 123456);
     deliver(api, OP_MS_ENTER_ROOM_RESP_V2, admission(3, 3, 900, 2));
     EXPECT_EQ(api.calls, QStringList({ QStringLiteral("onEnterRoomResponse 3 900") }));

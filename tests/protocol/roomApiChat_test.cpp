@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 Guid guidOf(uint8_t b)
@@ -85,6 +88,38 @@ TEST(RoomApiChat, QuestionListPutsQuestionsFirst)
     room.clearRecords();
     room.receive(OP_QUESTION_LIST, PayloadWriter().u32(0xFFFFFFFF).u32(1000).bytes("abc"));
     EXPECT_EQ(room.calls, QStringList({ "onQuestionDelAll" }));
+}
+
+// A damaged entry is passed on as a record of empty and zero fields: no time, no id, no text.
+TEST(RoomApiChat, DamagedQuestionEntryIsAZeroedRecord)
+{
+    class KeepingRoomApi : public RecordingRoomApi {
+    public:
+        void onQuestionAdd(QuestionRecord* question, int live) override
+        {
+            kept.emplace_back(question);
+            RecordingRoomApi::onQuestionAdd(new QuestionRecord(*question), live);
+        }
+        std::vector<std::unique_ptr<QuestionRecord>> kept;
+    };
+    QByteArray damaged = questionEntry(QStringLiteral("Lost"), guidOf(4), Guid());
+    damaged[4] = char(damaged[4] ^ 0x55); // the inner message's check character
+    ObjMsg empty(OP_QUESTION_ADD); // a valid message with no record in it
+    empty.finalize();
+    const QByteArray cut = QByteArray(reinterpret_cast<const char*>(empty.buffer()), empty.end());
+    KeepingRoomApi room;
+    room.receive(OP_QUESTION_LIST, PayloadWriter().u32(2).bytes(damaged).u32(uint32_t(cut.size())).bytes(cut));
+    ASSERT_EQ(room.kept.size(), 2u);
+    for (const auto& q : room.kept) {
+        EXPECT_TRUE(q->m_text.isEmpty());
+        EXPECT_TRUE(q->m_submitter.isEmpty());
+        EXPECT_EQ(q->m_submitterId, 0u);
+        EXPECT_EQ(q->m_time, 0u);
+        EXPECT_EQ(q->m_count, 0u);
+        EXPECT_EQ(q->m_flag, 0);
+        EXPECT_FALSE(q->m_questionId.isNotNull());
+        EXPECT_FALSE(q->m_parentId.isNotNull());
+    }
 }
 
 } // namespace

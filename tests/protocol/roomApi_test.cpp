@@ -6,6 +6,7 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "store/streamFrame.h"
+#include "support/logCapture.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>
@@ -312,7 +313,9 @@ TEST(RoomApiDispatch, IgnoredOpcodesAndFilter)
     EXPECT_EQ(g_destroyed, 1);
 }
 
-TEST(RoomApiDispatch, EjectionNeedsAnEjectorWithTheRight)
+// The room server decides who may eject: an administrator, the server itself (id 0) or a user who is
+// not in the list yet all eject; only the participants-only ejection looks at the local role.
+TEST(RoomApiDispatch, EjectionFollowsTheServer)
 {
     const uint64_t kStranger = 3000;
     const uint64_t kPlainParticipant = 4000;
@@ -321,34 +324,31 @@ TEST(RoomApiDispatch, EjectionNeedsAnEjectorWithTheRight)
         QByteArray payload;
         int localRole;
         bool ejects;
+        bool ejectorListed;
     };
     const Case cases[] = {
-        { OP_EJECT, PayloadWriter().u64(kLocal).u64(kPresenter), MeetingRoleParticipant, true },
-        { OP_EJECT, PayloadWriter().u64(kLocal).u64(kStranger), MeetingRoleParticipant, false },
-        { OP_EJECT, PayloadWriter().u64(kLocal).u64(kPlainParticipant), MeetingRoleParticipant, false },
-        { OP_EJECT_ALL, PayloadWriter().u64(kPlainParticipant), MeetingRoleParticipant, false },
-        { OP_EJECT_ALL, PayloadWriter().u64(kPresenter), MeetingRolePresenter, true },
+        { OP_EJECT, PayloadWriter().u64(kLocal).u64(kPresenter), MeetingRoleParticipant, true, true },
+        { OP_EJECT, PayloadWriter().u64(kLocal).u64(kStranger), MeetingRoleParticipant, true, false },
+        { OP_EJECT, PayloadWriter().u64(kLocal).u64(0), MeetingRolePresenter, true, false },
+        { OP_EJECT, PayloadWriter().u64(kLocal).u64(kPlainParticipant), MeetingRoleParticipant, true, true },
+        { OP_EJECT_ALL, PayloadWriter().u64(kPlainParticipant), MeetingRoleParticipant, true, true },
+        { OP_EJECT_ALL, PayloadWriter().u64(kStranger), MeetingRolePresenter, true, false },
         // Only participants leave on "eject all participants".
-        { OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kPresenter), MeetingRolePresenter, false },
-        { OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kPresenter), MeetingRoleParticipant, true },
-        { OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kStranger), MeetingRoleParticipant, false },
+        { OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kPresenter), MeetingRolePresenter, false, true },
+        { OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kPresenter), MeetingRoleParticipant, true, true },
+        { OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kStranger), MeetingRoleParticipant, true, false },
     };
     for (const Case& c : cases) {
+        testsupport::LogCapture log;
         RecordingRoomApi room;
         populate(room);
         room.setUsersForTest({ kPlainParticipant }, MeetingRoleParticipant);
         room.setMeetingRole(c.localRole);
         room.receive(c.opcode, c.payload);
         EXPECT_EQ(room.called(QStringLiteral("onEject")), c.ejects) << c.opcode << " " << c.localRole;
+        EXPECT_EQ(log.count(QStringLiteral("who is not a listed participant")), c.ejects && !c.ejectorListed ? 1 : 0)
+            << c.opcode << " " << log.text().toStdString();
     }
-    // A participant whose permission bytes grant ejecting may eject.
-    RecordingRoomApi room;
-    populate(room);
-    const uint8_t bytes[4] = { 0, 0, 0, 0x80 }; // id 24
-    room.addUser(kPlainParticipant, QString(), QString(), 0, QString(), QString(), QString(), MeetingRoleParticipant, 4,
-        bytes, 9);
-    room.receive(OP_EJECT, PayloadWriter().u64(kLocal).u64(kPlainParticipant));
-    EXPECT_TRUE(room.called(QStringLiteral("onEject 1000 4000")));
 }
 
 TEST(RoomApiDispatch, HostileCountsStayInsideTheMessage)
@@ -390,36 +390,37 @@ TEST(RoomApiDispatch, HostileCountsStayInsideTheMessage)
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
-TEST(RoomApiDispatch, TextNotesOnlyForKnownData)
+// Shared-note edits are taken whether or not the tree or a sub-item refers to the data yet: a block the
+// cache holds is replaced, and none is made for a block it does not hold.
+TEST(RoomApiDispatch, TextNotesTakenForAnyData)
 {
     const Guid itemData = guidOf(7);
-    const Guid subData = guidOf(8);
-    const Guid unknown = guidOf(6);
+    const Guid unreferenced = guidOf(6);
+    const Guid notCached = guidOf(5);
     RecordingRoomApi room;
     auto* item = new DBItem(guidOf(1), 0, Guid(), itemData, 0, QStringLiteral("notes"), 8, 0, 0);
     room.cache()->putItem(item, true);
-    auto* sub = new DBSubItem(guidOf(2), guidOf(1), 0, 1, nullptr, 0, subData, 0);
-    room.cache()->addSubItem(sub, false, true);
 
-    for (const Guid& id : { itemData, subData, unknown }) {
+    for (const Guid& id : { itemData, unreferenced }) {
         auto* old = new DBData(id, kNotesDataType, "old", 3);
         room.cache()->addData(old, false);
         old->release();
         room.clearRecords();
         room.receive(OP_TEXT_NOTES, PayloadWriter().guid(id).u32(1).u32(5).bytes("hello"));
+        EXPECT_TRUE(room.called(QStringLiteral("onTextNotes")));
+        EXPECT_EQ(room.lastNotes, QByteArray("hello"));
         DBData* kept = room.cache()->getData(id, kNotesDataType, false);
         ASSERT_NE(kept, nullptr);
-        const QByteArray stored(reinterpret_cast<const char*>(kept->blob), kept->size);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kept->blob), kept->size), QByteArray("hello"));
         kept->release();
-        if (id == unknown) {
-            EXPECT_FALSE(room.called(QStringLiteral("onTextNotes")));
-            EXPECT_EQ(stored, QByteArray("old"));
-        } else {
-            EXPECT_TRUE(room.called(QStringLiteral("onTextNotes")));
-            EXPECT_EQ(room.lastNotes, QByteArray("hello"));
-            EXPECT_EQ(stored, QByteArray("hello"));
-        }
     }
+    // An edit that comes before its block still reaches the callback; the cache gains nothing.
+    room.clearRecords();
+    room.receive(OP_TEXT_NOTES, PayloadWriter().guid(notCached).u32(2).u32(3).bytes("new"));
+    EXPECT_TRUE(room.called(QStringLiteral("onTextNotes 2")));
+    EXPECT_EQ(room.lastNotes, QByteArray("new"));
+    EXPECT_EQ(room.cache()->getData(notCached, kNotesDataType, false), nullptr);
+
     // A length beyond the message is dropped.
     room.clearRecords();
     room.receive(OP_TEXT_NOTES, PayloadWriter().guid(itemData).u32(1).u32(500).bytes("short"));

@@ -534,15 +534,15 @@ const ReceiveCase kReceiveCases[] = {
     { "whole message", [] { return std::vector<ObjMsg*> { makeFragment(0, 3, 0, 64, 64, wholeMessage(64, 1)) }; }, 1,
         nullptr },
     { "whole message with a bad check character",
-        [] { return std::vector<ObjMsg*> { makeFragment(0, 3, 0, 64, 64, spoiledCheck(64)) }; }, 0,
-        "Invalid stream message dropped" },
+        [] { return std::vector<ObjMsg*> { makeFragment(0, 3, 0, 64, 64, spoiledCheck(64)) }; }, 1,
+        "Rebuilt stream message with a bad header finalised again: 64 bytes" },
     { "rebuilt message with a bad check character",
         [] {
             const QByteArray m = spoiledCheck(20000);
             return std::vector<ObjMsg*> { makeFragment(2, 1, 0, 20000, 8192, m.left(8192)),
                 makeFragment(2, 1, 1, 20000, 11808, m.mid(8192)) };
         },
-        0, "Invalid stream message dropped" },
+        1, "Rebuilt stream message with a bad header finalised again: 20000 bytes" },
     { "chunk overruns the total",
         [] {
             const QByteArray m = wholeMessage(10000, 2);
@@ -593,12 +593,18 @@ const ReceiveCase kReceiveCases[] = {
             return std::vector<ObjMsg*> { makeBulk({ { 30, wholeMessage(30, 1) }, { 8000001, QByteArray(40, 'x') } }) };
         },
         1, "ERROR: Bad bulk stream message." },
-    { "bulk entry with a bad check character is skipped",
+    { "bulk entry with a bad check character is finalised again",
         [] {
             return std::vector<ObjMsg*> { makeBulk(
                 { { 30, wholeMessage(30, 1) }, { 30, spoiledCheck(30) }, { 30, wholeMessage(30, 2) } }) };
         },
-        2, "Invalid bulk entry dropped" },
+        3, "Rebuilt bulk entry with a bad header finalised again: 30 bytes" },
+    { "bulk entry shorter than a header is dropped",
+        [] {
+            return std::vector<ObjMsg*> { makeBulk(
+                { { 30, wholeMessage(30, 1) }, { 5, QByteArray(5, 'x') }, { 30, wholeMessage(30, 2) } }) };
+        },
+        2, "Invalid bulk entry dropped: 5 bytes" },
     { "bulk without an end mark",
         [] {
             return std::vector<ObjMsg*> { makeBulk({ { 30, wholeMessage(30, 1) } }, true) };

@@ -317,10 +317,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
     });
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
-        uint16_t tag = 0;
-        skipSessionHeader(msg, &tag);
+        // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.
         uint16_t window16 = 0;
-        msg.readU16(window16);
+        skipSessionHeader(msg, &window16);
         int32_t windowId = 0;
         msg.readInt32(windowId);
         const ServerRoom* room = roomByKey(s->data(), readText(msg));

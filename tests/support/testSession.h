@@ -51,6 +51,7 @@ public:
     }
     void stopThreads(bool wait) override { calls << QStringLiteral("stopThreads %1").arg(wait ? 1 : 0); }
     void onLostServerConnection() override { calls << QStringLiteral("onLostServerConnection"); }
+    void onSslConnectError() override { calls << QStringLiteral("onSslConnectError"); }
     void onManagerConnected() override { calls << QStringLiteral("onManagerConnected"); }
     void onHandshakeFailed() override { calls << QStringLiteral("onHandshakeFailed"); }
     void onAcctLogonInfo(const QString& account, uint8_t kind, const QString&) override
