@@ -163,6 +163,37 @@ inline QByteArray accountWire(const WireAccount& a)
     return w;
 }
 
+// A SIP settings reply: per bridge two conferences (names out of natural order), dial-in numbers,
+// a bridge entry and two name/value pairs.
+inline QByteArray sipWire(const QStringList& bridgeNames)
+{
+    Wire w;
+    w.header().u8(uint8_t(bridgeNames.size()));
+    uint32_t id = 1;
+    for (const QString& name : bridgeNames) {
+        w.u32(id++).str(name).str("a").str("b").str("c").u8(id % 2 ? 1 : 2).u8(2);
+        for (const char* conference : { "Conf 10", "Conf 9" }) {
+            w.u32(7).str(QString::fromLatin1(conference)).str("t").u16(2).u16(1);
+            w.u32(1).str("Dial 2").str("x").u32(2).str("Dial 1").str("y");
+            w.u64(5).str("Entry").str("123").str("9999").str("tpl");
+        }
+        w.u8(2).str("zeta").str("1").str("Alpha").str("2");
+    }
+    return w;
+}
+
+// An access list of three members: a contact with two roles, a stranger pending, one of an unknown status.
+inline QByteArray accessWire(uint64_t roomId)
+{
+    Wire w;
+    w.header().u64(roomId).u16(3);
+    w.u64(10).str("Ann").str("Contact").str("x").u8(2).u8(2);
+    w.u32(1).str("Host").str("h").u32(2).str("Guest").str("g");
+    w.u64(77).str("zoe").str("Stranger").str("x").u8(1).u8(0);
+    w.u64(78).str("Bob").str("Key").str("x").u8(4).u8(0);
+    return w;
+}
+
 class RecordingModel : public MgrModel {
 public:
     RecordingModel()
