@@ -8,7 +8,9 @@
 #include "ui/models/mgrModel.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -201,24 +203,63 @@ public:
     {
     }
 
+    // Threads may have posted before they ended: what is queued is handled before the model goes.
+    ~RecordingModel() override
+    {
+        stop();
+        QCoreApplication::sendPostedEvents(&m_context);
+    }
+
     using MgrApi::m_ownImageTime;
     using MgrApi::m_userId;
 
     void deliver(uint16_t opcode, const QByteArray& payload) { onMessage(testsupport::receivedMsg(opcode, payload)); }
 
+    // Messages of the session's threads are handled on the GUI thread, as the shell's bridge does.
+    void postMsg(VThreadMsg* msg) override
+    {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, msg] {
+                onThreadMsg(msg);
+                deleteMsg(msg);
+            },
+            Qt::QueuedConnection);
+    }
+    // Recorded; they reach the server only over a link (toServer).
     void send(ObjMsg* msg) override
     {
         if (!msg)
             return;
-        msg->finalize();
         sent.append(msg->opcode());
+        if (toServer) {
+            MgrModel::send(msg);
+            return;
+        }
+        msg->finalize();
         sentPayloads.append(testsupport::payloadBytes(*msg));
         msg->release();
+    }
+    void onManagerConnected() override { calls << QStringLiteral("onManagerConnected"); }
+    void onAcctLogonInfo(const QString& account, uint8_t kind, const QString&) override
+    {
+        calls << QStringLiteral("onAcctLogonInfo %1 %2").arg(account).arg(kind);
+    }
+    void onBuddyStatus(uint64_t userId, uint8_t state, uint8_t mode, const QString& text, bool single) override
+    {
+        calls << QStringLiteral("onBuddyStatus %1 %2 %3 %4 %5")
+                     .arg(userId)
+                     .arg(state)
+                     .arg(mode)
+                     .arg(text)
+                     .arg(int(single));
     }
     void requestProfileImages(const QList<ImageRequest>& requests, int kind) override
     {
         pictureRequests = requests;
         calls << QStringLiteral("requestProfileImages %1 %2").arg(requests.size()).arg(kind);
+        if (toServer)
+            MgrModel::requestProfileImages(requests, kind);
     }
     void onPictureChanged(uint64_t userId, const QByteArray& jpg) override
     {
@@ -259,6 +300,8 @@ public:
         return n;
     }
 
+    QObject m_context;
+    bool toServer = false;
     QStringList calls;
     QList<uint16_t> sent;
     QList<QByteArray> sentPayloads;
