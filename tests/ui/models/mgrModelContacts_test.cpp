@@ -2,6 +2,7 @@
 
 #include "base/userPrefs.h"
 #include "support/logCapture.h"
+#include "ui/foundation/foundationResources.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
@@ -246,6 +247,21 @@ TEST_F(ModelContacts, DeletingAGroupAsksForEachContactThenTheGroup)
     EXPECT_TRUE(model.sent.isEmpty());
     // Nothing changes before the server's next list.
     EXPECT_EQ(model.buddyCount(), 3);
+}
+
+TEST_F(ModelContacts, IconsComeFromTheResourceBundle)
+{
+    initFoundationResources();
+    RecordingModel fresh;
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_FALSE(fresh.userModeIcon(mode).pixmap(16).isNull()) << mode;
+    EXPECT_FALSE(fresh.userModeIcon(7).pixmap(16).isNull());
+    RoomItem own(QStringLiteral("Own"), 1);
+    RoomItem other(QStringLiteral("Other"), 2);
+    other.setAccessState(2);
+    EXPECT_FALSE(own.icon().pixmap(16).isNull());
+    EXPECT_NE(own.icon().cacheKey(), other.icon().cacheKey());
+    EXPECT_FALSE(other.icon().pixmap(16).isNull());
 }
 
 TEST_F(ModelContacts, IndexLookUps)
