@@ -10,8 +10,8 @@
 #include "ui/foundation/theme.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QVariant>
-#include <algorithm>
 
 using namespace mgrwire;
 
@@ -148,10 +148,10 @@ void MgrModel::onPresenceInfo(ObjMsg* msg)
 void MgrModel::rebuildContacts(ObjMsg& msg)
 {
     // 1. Presence of every known contact.
-    QList<SavedPresence> saved;
+    QHash<uint64_t, SavedPresence> saved;
     auto keep = [&saved](const BuddyItem* item) {
-        if (item)
-            saved.append({ item->userId(), item->onlineState(), item->userMode(), item->statusText() });
+        if (item && !saved.contains(item->userId()))
+            saved.insert(item->userId(), { item->userId(), item->onlineState(), item->userMode(), item->statusText() });
     };
     for (int g = 0; g < m_contacts->rowCount(); ++g)
         for (QStandardItem* child : childItems(m_contacts->item(g, 0)))
@@ -167,6 +167,7 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
     // 3. Groups in case-insensitive order; group 0 gets no row.
     u64(msg);
     u16(msg);
+    QHash<uint64_t, BuddyGroupItem*> groupsById;
     const int groupCount = boundedCount(msg, u32(msg), kGroupEntryBytes, "OP_GET_PRESENCE_INFO_RESP groups");
     for (int i = 0; i < groupCount; ++i) {
         const uint64_t id = u64(msg);
@@ -180,10 +181,13 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
             && QString::compare(m_contacts->item(row, 0)->text(), name, Qt::CaseInsensitive) < 0)
             ++row;
         m_contacts->insertRow(row, { group, group->countItem() });
+        if (!groupsById.contains(id))
+            groupsById.insert(id, group);
     }
 
     // 4, 5. Contacts.
     QList<ImageRequest> pictures;
+    QHash<uint64_t, int> pictureAt;
     const int contactCount = boundedCount(msg, u32(msg), kContactEntryBytes, "OP_GET_PRESENCE_INFO_RESP contacts");
     for (int i = 0; i < contactCount; ++i) {
         const uint64_t userId = u64(msg);
@@ -206,13 +210,11 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
         int online = kOfflineState;
         int mode = 1;
         QString status = tr("Offline");
-        for (const SavedPresence& p : saved) {
-            if (p.userId == userId) {
-                online = p.onlineState;
-                mode = p.presenceMode;
-                status = p.statusText;
-                break;
-            }
+        const auto known = saved.constFind(userId);
+        if (known != saved.constEnd()) {
+            online = known->onlineState;
+            mode = known->presenceMode;
+            status = known->statusText;
         }
         auto item = std::make_unique<BuddyItem>(userId, groupId, privateRoomId, display, first, last, display,
             telephone, email, company, online, mode, status, state, privateRoomFlag, display, stamp);
@@ -220,16 +222,17 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
             m_outsideGroups.push_back(std::move(item));
         } else {
             setBuddyStatus(item.get(), online, mode, status);
-            BuddyGroupItem* group = findBuddyGroup(groupId);
+            BuddyGroupItem* group = groupsById.value(groupId, nullptr);
             if (state == kContactConfirmed || state == kContactRequestSent) {
                 if (group) {
                     if (state == kContactConfirmed) {
-                        auto found = std::find_if(pictures.begin(), pictures.end(),
-                            [userId](const ImageRequest& r) { return r.first == userId; });
-                        if (found != pictures.end())
-                            found->second = stamp;
-                        else
+                        const auto at = pictureAt.constFind(userId);
+                        if (at != pictureAt.constEnd()) {
+                            pictures[*at].second = stamp;
+                        } else {
+                            pictureAt.insert(userId, pictures.size());
                             pictures.append(qMakePair(userId, stamp));
+                        }
                     } else {
                         setBuddyStatus(item.get(), kOfflineState, kNoPresenceMode, tr("Pending"));
                     }
