@@ -100,6 +100,9 @@ TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
     // Cara's picture came from the server (stamp 7), made as a JPG on the spot.
     ASSERT_TRUE(waitFor([&] { return model->findBuddyItem(2001)->hasPicture(0); }));
     EXPECT_EQ(model->findBuddyItem(2001)->profilePicture().size(), QSize(96, 96));
+    // The own picture (asked for at log-on) lands on the own account; Bob has no stamp, so none is asked.
+    ASSERT_TRUE(waitFor([&] { return model->ownAccountItem()->hasPicture(0); }));
+    EXPECT_FALSE(model->findBuddyItem(3004)->hasPicture(0));
 
     // Access list and offered roles on request.
     model->sendGetRoomUserAccessList(7001, QStringLiteral("en"));
