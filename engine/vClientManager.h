@@ -158,6 +158,15 @@ public:
     void updateKeepScreenOn(bool force);
     void checkKeepScreenOn();
 
+    // ---- Users awaiting a private room with us (the contact list answers them) ----
+    void addPrivateRoomWaiter(uint64_t userId)
+    {
+        if (!m_privateRoomWaiters.contains(userId))
+            m_privateRoomWaiters.append(userId);
+    }
+    bool isPrivateRoomWaiter(uint64_t userId) const { return m_privateRoomWaiters.contains(userId); }
+    void removePrivateRoomWaiter(uint64_t userId) { m_privateRoomWaiters.removeAll(userId); }
+
     // ---- Life ----
     void stop();
     // Set before the media engine starts; not owned.
@@ -181,6 +190,7 @@ private:
     static bool endThread(VThread* thread);
 
     QList<ManagerRoomLink*> m_rooms;
+    QList<uint64_t> m_privateRoomWaiters;
     UserPrefs m_prefs;
     SessionRelay* m_relay = nullptr;
     MgrThread* m_linkThread = nullptr;

@@ -134,7 +134,7 @@ QString MgrApi::localHostName()
 }
 
 void MgrApi::onHwInfoRequest(QString&, QString&, QString&, QString&, QString&, QString&, QString&) { }
-void MgrApi::onPictureChanged(uint64_t) { }
+void MgrApi::onPictureChanged(uint64_t, const QByteArray&) { }
 void MgrApi::onProfileImage(uint64_t, uint64_t, int, int, const QByteArray&) { }
 void MgrApi::onLogonSuccess() { }
 void MgrApi::saveUpgradeNotice() { }
@@ -166,15 +166,15 @@ void MgrApi::onEnterRoomResponse(int32_t, uint64_t, uint64_t, const QByteArray&,
 }
 void MgrApi::onRoomSettings() { }
 void MgrApi::onReceiveRoomInvite(uint64_t, uint8_t, int, uint64_t, bool, int, const QString&, const QString&) { }
-void MgrApi::onLanguageChanged() { }
+void MgrApi::onLanguageChanged(bool, bool, bool) { }
 void MgrApi::onNoRoomsToEnter() { }
-void MgrApi::onRoomAccessList() { }
-void MgrApi::onRolesReceived() { }
+void MgrApi::onRoomAccessList(uint64_t) { }
+void MgrApi::onRolesReceived(uint64_t, uint64_t, const QList<RoomAccessRole>&) { }
 void MgrApi::onEventList(uint64_t) { }
 void MgrApi::onEventChanged() { }
 void MgrApi::onBuddyListChanged() { }
 void MgrApi::onStatusMessagesChanged() { }
-void MgrApi::onRefreshLayout() { }
+void MgrApi::onRefreshLayout(uint64_t) { }
 void MgrApi::onPresenceSearchResult(
     uint64_t, const QString&, const QString&, const QString&, const QString&, const QString&, uint64_t)
 {
@@ -195,7 +195,7 @@ void MgrApi::onUserInfo() { }
 void MgrApi::onDeviceRegKeyCreated(const QString&, const QDateTime&) { }
 void MgrApi::onDeviceRegKeyPending(const QString&, const QString&, const QString&) { }
 void MgrApi::onPresenceInfo(ObjMsg*) { }
-void MgrApi::onStatusMessages(uint64_t, int, const QString&) { }
+void MgrApi::onStatusMessages(ObjMsg&) { }
 void MgrApi::onRoomList()
 {
     onNoRoomsToEnter();

@@ -64,7 +64,7 @@ public:
     virtual void onServerResponse(
         uint16_t command, uint16_t code, uint16_t tag, const QString& text1, const QString& text2);
     virtual void requestProfileImages(const QList<ImageRequest>& requests, int kind);
-    virtual void onPictureChanged(uint64_t userId);
+    virtual void onPictureChanged(uint64_t userId, const QByteArray& jpg);
     virtual void onProfileImage(uint64_t userId, uint64_t time, int kind, int format, const QByteArray& bytes);
     virtual void onLogonSuccess();
     virtual void saveUpgradeNotice();
@@ -99,15 +99,15 @@ public:
     virtual void onRoomSettings();
     virtual void onReceiveRoomInvite(uint64_t roomId, uint8_t roomKind, int callKind, uint64_t inviterId, bool ask,
         int reserved, const QString& inviterName, const QString& text);
-    virtual void onLanguageChanged();
+    virtual void onLanguageChanged(bool language, bool email, bool names);
     virtual void onNoRoomsToEnter();
-    virtual void onRoomAccessList();
-    virtual void onRolesReceived();
+    virtual void onRoomAccessList(uint64_t roomId);
+    virtual void onRolesReceived(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles);
     virtual void onEventList(uint64_t roomId);
     virtual void onEventChanged();
     virtual void onBuddyListChanged();
     virtual void onStatusMessagesChanged();
-    virtual void onRefreshLayout();
+    virtual void onRefreshLayout(uint64_t userId);
     virtual void onPresenceSearchResult(uint64_t userId, const QString& s1, const QString& s2, const QString& s3,
         const QString& s4, const QString& s5, uint64_t v);
     virtual void onPresenceSearchDone(const QString& query);
@@ -127,7 +127,8 @@ public:
     virtual void onDeviceRegKeyCreated(const QString& key, const QDateTime& time);
     virtual void onDeviceRegKeyPending(const QString& a, const QString& b, const QString& c);
     virtual void onPresenceInfo(ObjMsg* msg);
-    virtual void onStatusMessages(uint64_t messageId, int mode, const QString& modeText);
+    // The status-message block of a contact list, read from where the message stands.
+    virtual void onStatusMessages(ObjMsg& msg);
     // Default: onNoRoomsToEnter().
     virtual void onRoomList();
     virtual void onRoomCapacity(uint64_t roomId, uint32_t capacity);
@@ -187,6 +188,8 @@ public:
     bool isConnected() const { return m_connected != 0; }
     uint32_t requestTimeoutMs() const { return m_requestTimeoutMs; }
     uint32_t logonKind() const { return m_logonKind; }
+    // The version of the own pictures, as the log-on success carried it.
+    uint64_t ownPictureStamp() const { return m_ownImageTime; }
     QString ownAccountText() const;
     const UserRecord& ownAccount() const { return m_ownAccount; }
     bool hasNewUpgrade() const;

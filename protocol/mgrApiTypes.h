@@ -77,6 +77,18 @@ struct UpgradeNotice {
     uint8_t seen = 0;
 };
 
+// A role a room's access list gives (or offers) a member. Offered roles carry a flag byte as well.
+struct RoomAccessRole {
+    int id = 0;
+    QString name;
+    QString text;
+    uint8_t flag = 0;
+    bool operator==(const RoomAccessRole& o) const
+    {
+        return id == o.id && name == o.name && text == o.text && flag == o.flag;
+    }
+};
+
 // An extension that the settings page may install, update or uninstall.
 struct ClientExtension {
     uint8_t type = 0;

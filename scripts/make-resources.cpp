@@ -375,6 +375,21 @@ std::vector<Picture> pictures()
         "<circle cx=\"5.5\" cy=\"9\" r=\"3.2\" fill=\"#1E64C8\"/><path d=\"M0.5 23 V18 C0.5 15 2.5 13.5 5.5 "
         "13.5 C7.5 13.5 9 14.2 10 15.5 L13.5 12 L15 13.5 L10.5 19 V23 Z\" fill=\"#1E64C8\"/>");
     raw(sw + "blank50x16.png", 50, 16, 50, 16, QString());
+    raw(sw + "blank.png", 16, 16, 16, 16, QString());
+    raw(sw + "statusAvailable.png", 16, 16, 16, 16, dot("#2EB82E", 5));
+    raw(sw + "statusAway.png", 16, 16, 16, 16,
+        dot("#F2B705", 5) + "<path d=\"M8 5 V8 H10.5\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"1.4\"/>");
+    raw(sw + "statusDND.png", 16, 16, 16, 16,
+        dot("#D93025", 5) + "<path d=\"M5 8 H11\" stroke=\"#FFFFFF\" stroke-width=\"1.8\"/>");
+    raw(sw + "door.png", 16, 16, 16, 16,
+        "<rect x=\"3.5\" y=\"1.5\" width=\"9\" height=\"13\" fill=\"#C68642\" stroke=\"#7A4E22\"/>"
+        "<circle cx=\"10\" cy=\"8.5\" r=\"1\" fill=\"#FFE08A\"/>");
+    raw(sw + "door2.png", 16, 16, 16, 16,
+        "<rect x=\"3.5\" y=\"1.5\" width=\"9\" height=\"13\" fill=\"#5B8DD6\" stroke=\"#2F5597\"/>"
+        "<circle cx=\"10\" cy=\"8.5\" r=\"1\" fill=\"#FFFFFF\"/>");
+    raw(sw + "profile_grey_ics.png", 50, 50, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"12\" fill=\"#D6D6D6\"/><circle cx=\"12\" cy=\"9\" r=\"4.5\" "
+        "fill=\"#8C8C8C\"/><path d=\"M4.5 20 C5.5 16 8.5 15 12 15 C15.5 15 18.5 16 19.5 20 Z\" fill=\"#8C8C8C\"/>");
     raw(sw + "YesOn.png", 16, 16, 24, 24, glyph(kCheck, "#2EB82E", 3));
     raw(sw + "userGray55.png", 55, 55, 24, 24,
         "<rect width=\"24\" height=\"24\" fill=\"#D6D6D6\"/><circle cx=\"12\" cy=\"9\" r=\"4.5\" fill=\"#8C8C8C\"/>"

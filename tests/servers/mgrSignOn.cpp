@@ -1,5 +1,7 @@
 #include "servers/mgrSignOn.h"
 
+#include "servers/mgrModelAnswers.h"
+
 #include "base/guid.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
@@ -102,14 +104,6 @@ uint64_t signedOnUser(ServerLink& link)
     return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
 }
 
-const ServerAccount* accountById(const ServerData& data, uint64_t userId)
-{
-    for (const ServerAccount& a : data.accounts)
-        if (a.userId == userId)
-            return &a;
-    return nullptr;
-}
-
 const ServerRoom* roomById(const ServerData& data, uint64_t roomId)
 {
     for (const ServerRoom& r : data.rooms)
@@ -124,20 +118,6 @@ const ServerRoom* roomByKey(const ServerData& data, const QString& key)
         if (r.keys.contains(key))
             return &r;
     return nullptr;
-}
-
-void writeRoom(ObjMsg& msg, const ServerRoom& room)
-{
-    msg.writeU64(room.roomId);
-    msg.writeU16(0);
-    msg.writeU64(0);
-    msg.writeString(room.name);
-    msg.writeU8(0);
-    msg.writeU16(0);
-    msg.writeString(QString());
-    msg.writeU8(0);
-    msg.writeU8(0); // no permission bytes
-    msg.writeU8(0); // no properties
 }
 
 void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const ServerData& data, int32_t windowId,
@@ -251,62 +231,8 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         return true;
     });
 
-    server.setHandler(OP_GET_USER_INFO, [s](ServerLink& link, ObjMsg&) {
-        const uint64_t user = signedOnUser(link);
-        const ServerAccount* account = accountById(s->data(), user);
-        if (!account)
-            return true;
-        ObjMsg* reply = sessionReply(OP_GET_USER_INFO_RESP, user);
-        reply->writeU64(user);
-        const QString texts[8]
-            = { QString(), QString(), account->name, QString(), QString(), QString(), account->email, QString() };
-        for (const QString& t : texts)
-            reply->writeString(t);
-        reply->writeU64(0);
-        reply->writeU8(0); // no permission bytes
-        reply->writeU8(0); // no attributes
-        link.send(reply);
-        return true;
-    });
-
-    server.setHandler(OP_GET_PRESENCE_INFO, [s](ServerLink& link, ObjMsg&) {
-        const uint64_t user = signedOnUser(link);
-        const QList<ServerContact> contacts = s->data().contactsOf(user);
-        ObjMsg* reply = sessionReply(OP_GET_PRESENCE_INFO_RESP, user);
-        reply->writeU16(uint16_t(contacts.size()));
-        for (const ServerContact& c : contacts) {
-            reply->writeU64(c.contactId);
-            reply->writeString(c.name);
-        }
-        link.send(reply);
-        return true;
-    });
-
-    server.setHandler(OP_GET_USER_ROOM_AND_KEY_LIST, [s](ServerLink& link, ObjMsg&) {
-        const QList<ServerRoom>& rooms = s->data().rooms;
-        ObjMsg* reply = sessionReply(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, signedOnUser(link));
-        reply->writeU16(0); // no groups
-        reply->writeU16(uint16_t(rooms.size()));
-        for (const ServerRoom& room : rooms)
-            writeRoom(*reply, room);
-        int keyCount = 0;
-        for (const ServerRoom& room : rooms)
-            keyCount += room.keys.size();
-        reply->writeU16(uint16_t(keyCount));
-        for (const ServerRoom& room : rooms) {
-            for (const QString& key : room.keys) {
-                reply->writeString(key);
-                reply->writeU64(0);
-                reply->writeU64(room.roomId);
-                reply->writeString(room.name);
-                reply->writeU16(0);
-                reply->writeU64(0);
-                reply->writeU8(0);
-            }
-        }
-        link.send(reply);
-        return true;
-    });
+    // The account, contact and room answers fill the client's models.
+    installMgrModelAnswers(server);
 
     server.setHandler(OP_USER_NOTIFY_REQUEST, [](ServerLink& link, ObjMsg&) {
         ObjMsg* reply = sessionReply(OP_USER_NOTIFICATION_INFO, signedOnUser(link));

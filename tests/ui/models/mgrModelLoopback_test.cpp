@@ -1,0 +1,130 @@
+// The manager model signed on at the fake manager server over loopback TLS.
+#include "modelTestSupport.h"
+
+#include "base/globals.h"
+#include "servers/loopback.h"
+#include "servers/mgrSignOn.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace modeltest;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+class ModelLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trust.isValid());
+        trust.usePrivateMode();
+        savedHost = gIMServer;
+        gIMServer = address.toString();
+        server = startFakeManager(trust, address, { 5228, 443 });
+        ASSERT_TRUE(server);
+        QString error;
+        ASSERT_TRUE(server->loadData(QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json"), &error))
+            << error.toStdString();
+        installMgrSignOn(*server);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        server.reset();
+        gIMServer = savedHost;
+    }
+
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+    bool called(const QString& prefix) const { return model->countCalls(prefix) > 0; }
+
+    void signOn(const QString& email, const QString& password)
+    {
+        model = std::make_unique<RecordingModel>();
+        model->toServer = true;
+        model->connectToMgr();
+        ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onManagerConnected")); }));
+        model->sendGetAcctLogonInfo(email);
+        ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onAcctLogonInfo ") + email); }));
+        model->sendLogonByEmail(
+            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), model->hardwareToken());
+    }
+
+    LoopbackTrust trust;
+    QHostAddress address = processLoopbackAddress(2);
+    QString savedHost;
+    std::unique_ptr<FakeManagerServer> server;
+    std::unique_ptr<RecordingModel> model;
+};
+
+TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
+{
+    signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"));
+    ASSERT_TRUE(waitFor([&] { return model->sipConfigs().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onBuddyStatus 3004 0 1 Lunch 1")); }));
+    EXPECT_TRUE(called(QStringLiteral("onBuddyStatus 2001 0 0 In the office 0")));
+
+    // Account.
+    EXPECT_EQ(model->userId(), 2002u);
+    EXPECT_EQ(model->ownAccountItem()->fullName(), QStringLiteral("Dev Test"));
+    EXPECT_EQ(model->ownAccountItem()->email(), QStringLiteral("dev@example.test"));
+    EXPECT_TRUE(model->hasAccountPermission(2));
+    EXPECT_EQ(model->maxContacts(), 200);
+    EXPECT_EQ(model->maxOwnRooms(), 5);
+    EXPECT_EQ(model->eventLeadMinutes(), 15);
+
+    // Contacts: group 0 has no row, requests are queued (the stranger's too), state 5 is kept aside.
+    EXPECT_EQ(childTexts(model->contactsModel()->invisibleRootItem()), QStringList({ "friends", "Work" }));
+    EXPECT_EQ(childTexts(model->findBuddyGroup(11)), QStringList({ "Asked Person", "Cara T" }));
+    EXPECT_EQ(childTexts(model->findBuddyGroup(12)), QStringList({ "Bob B" }));
+    EXPECT_EQ(model->pendingRequestCount(), 3);
+    EXPECT_GE(model->findPendingRequest(3002, 2), 0);
+    EXPECT_TRUE(model->isOutsideGroupsContact(3005));
+    EXPECT_TRUE(called(QStringLiteral("onRefreshLayout 3004")));
+    ASSERT_EQ(model->statusMessages().size(), 2);
+    EXPECT_EQ(model->statusMessages()[1]->property("userModeMsg").toString(), QStringLiteral("Presenting"));
+
+    // Rooms: favourites first, natural order, the owner group, the group with its key room.
+    EXPECT_EQ(childTexts(model->roomsModel()->invisibleRootItem()),
+        QStringList({ "Standup*", "Room 9", "Room 10", "Waiting [Pending]", "Acme", "Projects" }));
+    EXPECT_EQ(childTexts(model->roomsModel()->item(4, 0)), QStringList({ "Board (Acme)" }));
+    EXPECT_EQ(childTexts(model->roomsModel()->item(5, 0)), QStringList({ "Plan*", "Keyed" }));
+    EXPECT_EQ(model->roomCapacity(7001), 25);
+    EXPECT_EQ(model->roomCapacity(7002), 2);
+    EXPECT_EQ(model->ownRoomCount(), 4);
+    EXPECT_EQ(model->findRoomItem(7007)->quickKey(), QStringLiteral("KEY-7007"));
+    EXPECT_EQ(model->sipConfigs()[0]->transport, QStringLiteral("TLS"));
+
+    // Cara's picture came from the server (stamp 7), made as a JPG on the spot.
+    ASSERT_TRUE(waitFor([&] { return model->findBuddyItem(2001)->hasPicture(0); }));
+    EXPECT_EQ(model->findBuddyItem(2001)->profilePicture().size(), QSize(96, 96));
+    // The own picture (asked for at log-on) lands on the own account; Bob has no stamp, so none is asked.
+    ASSERT_TRUE(waitFor([&] { return model->ownAccountItem()->hasPicture(0); }));
+    EXPECT_FALSE(model->findBuddyItem(3004)->hasPicture(0));
+
+    // Access list and offered roles on request.
+    model->sendGetRoomUserAccessList(7001, QStringLiteral("en"));
+    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onRoomAccessList 7001")); }));
+    VStandardItemModel* members = model->findRoomItem(7001)->memberModel();
+    ASSERT_EQ(members->rowCount(), 2);
+    EXPECT_EQ(members->item(0, 0)->text(), QStringLiteral("Cara T"));
+    EXPECT_EQ(members->item(0, 1)->text(), QStringLiteral("Host, Guest"));
+    EXPECT_EQ(members->item(1, 2)->text(), QStringLiteral("Pending"));
+    model->sendGetAssignableRoomRoles(2002, 7001, QStringLiteral("en"));
+    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onRolesReceived 7001 2002 2")); }));
+    EXPECT_EQ(model->receivedRoles[0].name, QStringLiteral("Guest"));
+}
+
+TEST_F(ModelLoopback, AnAccountWithoutModelDataGetsItsContactsInOneGroup)
+{
+    signOn(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
+    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onNoRoomsToEnter")); }));
+    ASSERT_TRUE(waitFor([&] { return model->buddyCount() == 1; }));
+    EXPECT_EQ(model->findBuddyItem(2002)->text(), QStringLiteral("Dev Test"));
+    EXPECT_EQ(childTexts(model->roomsModel()->invisibleRootItem()), QStringList({ "Second Room", "Sign-on Room" }));
+    EXPECT_FALSE(model->sent.contains(OP_SIP_GET_SETTINGS_V2));
+}
+
+} // namespace
