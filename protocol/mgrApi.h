@@ -187,6 +187,8 @@ public:
     bool isConnected() const { return m_connected != 0; }
     uint32_t requestTimeoutMs() const { return m_requestTimeoutMs; }
     uint32_t logonKind() const { return m_logonKind; }
+    // The sign-on page marks an organisation log-on as an e-mail one before it completes it.
+    void setLogonKind(uint32_t kind) { m_logonKind = kind; }
     QString ownAccountText() const;
     const UserRecord& ownAccount() const { return m_ownAccount; }
     bool hasNewUpgrade() const;
