@@ -237,6 +237,9 @@ void LogInWithKeyWidget::restoreEnterButton()
     m_enterButton->setAccessibleName(tr("Enter room"));
     m_enterButton->setToolTip(tr("Enter room"));
     m_enterButton->setEnabled(true);
+    // The focus moves only while this page shows; a wait that ends on another page leaves it there.
+    if (!isVisible())
+        return;
     const QString name = m_userNameEdit->text();
     const QString key = m_keyEdit->text();
     if (name.isEmpty() || name == tr("User name"))

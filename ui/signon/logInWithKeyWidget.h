@@ -39,7 +39,8 @@ public:
 
     // Enter room reads " Cancel " while a key log-on waits.
     void showCancel();
-    // Enter room back to "Enter room", enabled; the focus goes to the first field left to fill.
+    // Enter room back to "Enter room", enabled; while the page shows, the focus goes to the first field
+    // left to fill.
     void restoreEnterButton();
     void setEnterButtonVisible(bool visible);
 

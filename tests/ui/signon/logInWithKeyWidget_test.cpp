@@ -146,6 +146,12 @@ TEST_F(KeyPageTest, FocusGoesToTheFirstFieldLeftToFill)
     key->setKeyText(QStringLiteral("K-1"));
     key->restoreEnterButton();
     EXPECT_EQ(page->focusWidget(), key->enterButton());
+    // Back on the e-mail page a restored Enter room leaves the focus where it is.
+    page->showLogInWidget();
+    page->emailEdit()->setFocus();
+    key->setUserName(QString());
+    key->restoreEnterButton();
+    EXPECT_EQ(page->focusWidget(), page->emailEdit());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The sign-on page over the loopback manager server, with and without a link, and its waits.
 #include "signOnFixture.h"
 
+#include "base/serverTexts.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -238,10 +241,14 @@ TEST_F(LogonPageTest, WaitThatRunsOutIsReportedOnce)
     EXPECT_EQ(host->calls.filter(QStringLiteral("onLogonFailed")),
         QStringList { QStringLiteral("onLogonFailed 4 0 Unable to connect to Ostrel Palvek. Please verify your network "
                                      "is working and if so,") });
-    // A later wait that the user cancels is not reported as a time-out again.
-    page->onSetupPortalLogonResp(QString(), QStringLiteral("v"), QStringLiteral("https://127.0.0.1/x"));
+    // A later wait that the user cancels is not reported as a time-out again: a key log-on starts its
+    // wait without touching the flag, and its Cancel ends it through the same stopWaiting.
+    page->onUseKey(QStringLiteral("KEY-DEV-2002"));
+    page->setKeyUserName(QStringLiteral("Guest"));
+    QTest::mouseClick(page->keyPage()->enterButton(), Qt::LeftButton);
+    holdClock();
     ASSERT_TRUE(page->isWaiting());
-    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(page->keyPage()->enterButton(), Qt::LeftButton);
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(host->count(QStringLiteral("onLogonFailed")), 1);
 }
@@ -403,6 +410,116 @@ TEST_F(LogonPageTest, AuthorisationAnswerWithoutAPendingLogInCompletesNothing)
         EXPECT_FALSE(session->sentOpcodes.contains(OP_COMPLETE_SERVER_SIDE_LOGON));
         page.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+using LogonPageOddsTest = SignOnPageTest;
+
+TEST_F(LogonPageOddsTest, HeaderButtonsAndHelpMenuReachTheMainWindow)
+{
+    makeOfflinePage();
+    QWidget* header = page->findChild<QWidget*>(QStringLiteral("DoubleClickWidget"));
+    ASSERT_NE(header, nullptr);
+    QTest::mouseDClick(header, Qt::LeftButton);
+    QPushButton* settings = nullptr;
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->accessibleName() == QStringLiteral("settings"))
+            settings = b;
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    QMenu* help = page->findChild<QMenu*>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->actions().size(), 2);
+    EXPECT_EQ(help->actions().at(0)->text(), QStringLiteral("&About"));
+    EXPECT_EQ(help->actions().at(1)->text(), QStringLiteral("&Documentation"));
+    for (QAction* a : help->actions())
+        a->trigger();
+    EXPECT_EQ(host->calls,
+        (QStringList { QStringLiteral("onShowMaximized"), QStringLiteral("onConnectionSettings"),
+            QStringLiteral("onShowAbout"), QStringLiteral("onDocumentation") }));
+}
+
+TEST_F(LogonPageOddsTest, AccountCreatedNoticeShowsOnceUntilCreateAccountIsClickedAgain)
+{
+    makeOfflinePage();
+    // As the server's client-address answer gives it.
+    const QMap<QString, QString> savedUrls = g_serverClientUrls;
+    g_serverClientUrls.insert(QStringLiteral("CreateAccount"), QStringLiteral("https://portal.example.test/register"));
+    page->showAccountCreatedNotice(QStringLiteral("new@example.test"), QStringLiteral("pw1"));
+    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_EQ(page->email(), QStringLiteral("new@example.test"));
+    EXPECT_EQ(page->password(), QStringLiteral("pw1"));
+    page->showAccountCreatedNotice(QStringLiteral("other@example.test"), QStringLiteral("pw2"));
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(page->email(), QStringLiteral("new@example.test"));
+    QTest::mouseClick(page->createAccountButton(), Qt::LeftButton);
+    EXPECT_EQ(links.opened, QList<QUrl> { QUrl(QStringLiteral("https://portal.example.test/register")) });
+    page->showAccountCreatedNotice(QStringLiteral("other@example.test"), QStringLiteral("pw2"));
+    EXPECT_EQ(takeMessages().size(), 1);
+    // An account page the server names with another scheme is not opened.
+    g_serverClientUrls.insert(QStringLiteral("CreateAccount"), QStringLiteral("file:///etc/passwd"));
+    QTest::mouseClick(page->createAccountButton(), Qt::LeftButton);
+    EXPECT_EQ(links.opened.size(), 1);
+    g_serverClientUrls = savedUrls;
+}
+
+TEST_F(LogonPageOddsTest, ClearPasswordOnlyForAPasswordAccount)
+{
+    makeOfflinePage();
+    page->passwordEdit()->setText(QStringLiteral("pw"));
+    page->clearPassword();
+    EXPECT_EQ(page->password(), QStringLiteral("pw"));
+    page->onAcctLogonInfo(QStringLiteral("cara@example.test"), kAccountKindPassword, QString());
+    page->clearPassword();
+    EXPECT_TRUE(page->password().isEmpty());
+}
+
+TEST_F(LogonPageOddsTest, SpecialEditionLogsInWithoutAPasswordAndStoresNothing)
+{
+    const bool saved = gIsVessra;
+    gIsVessra = true;
+    makeOfflinePage();
+    pretendLinkUp();
+    page->rememberMeBox()->setChecked(true);
+    page->emailEdit()->setText(QStringLiteral("cara@example.test"));
+    page->onAcctLogonInfo(QStringLiteral("cara@example.test"), kAccountKindPassword, QString());
+    page->onLogInButton();
+    EXPECT_EQ(logons, 1);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    PVQSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    EXPECT_FALSE(settings.contains(QStringLiteral("saveit")));
+    gIsVessra = saved;
+}
+
+TEST_F(LogonPageOddsTest, LinkFailureDuringAnOrganisationLogInEndsItAndReconnectsLater)
+{
+    {
+        PVQSettings settings;
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue(QStringLiteral("saveit"), true);
+        settings.setValue(QStringLiteral("autoLogon"), true);
+    }
+    makeOfflinePage();
+    ASSERT_TRUE(page->isAutoLogon());
+    pretendLinkUp();
+    page->emailEdit()->setText(QStringLiteral("olga@org.example.test"));
+    page->onAcctLogonInfo(QStringLiteral("olga@org.example.test"), kAccountKindOrganisation, QString());
+    EXPECT_TRUE(page->organisationNotice()->isVisibleTo(page.get()));
+    page->onSetupPortalLogonResp(QString(), QStringLiteral("portal-2003"), QStringLiteral("https://127.0.0.1/a"));
+    ASSERT_TRUE(page->isWaiting());
+    page->onConnectionFailed();
+    EXPECT_FALSE(page->isWaiting());
+    EXPECT_FALSE(page->isAutoLogon());
+    EXPECT_FALSE(page->organisationNotice()->isVisibleTo(page.get()));
+    EXPECT_EQ(host->calls, QStringList { QStringLiteral("onCancelLogIn") });
+    EXPECT_TRUE(page->reconnectTimer().isActive());
+    // Whatever the portal says now completes nothing.
+    page->onAuthorizationResp(QStringLiteral("olga@org.example.test"), 0, QStringLiteral("AUTH-KEY-2003"));
+    EXPECT_FALSE(session->sentOpcodes.contains(OP_COMPLETE_SERVER_SIDE_LOGON));
 }
 
 } // namespace
