@@ -190,6 +190,8 @@ public:
     uint32_t logonKind() const { return m_logonKind; }
     // The version of the own pictures, as the log-on success carried it.
     uint64_t ownPictureStamp() const { return m_ownImageTime; }
+    // The sign-on page marks an organisation log-on as an e-mail one before it completes it.
+    void setLogonKind(uint32_t kind) { m_logonKind = kind; }
     QString ownAccountText() const;
     const UserRecord& ownAccount() const { return m_ownAccount; }
     bool hasNewUpgrade() const;

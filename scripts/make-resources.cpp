@@ -319,6 +319,21 @@ QString radioButton(bool checked, const char* colour)
     return svgDoc(20, 20, 20, 20, s);
 }
 
+// The sign-on pages: the logo in white for the dark header bar, and the Back chevrons (grey on white
+// pages, white on dark ones).
+void addSignOnPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    list.push_back({ sw + "images/logo/ostrelLogoWhite.png", 120, 40,
+        svgDoc(120, 40, 120, 40,
+            QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"#FFFFFF\"/><path d=\"M8 22 C14 12 22 30 "
+                           "32 18\" fill=\"none\" stroke=\"#425563\" stroke-width=\"3.5\" "
+                           "stroke-linecap=\"round\"/><rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" "
+                           "rx=\"5\" fill=\"#FFFFFF\"/>")) });
+    list.push_back({ sw + "back_chevron_gray.png", 24, 24, svgDoc(24, 24, 24, 24, glyph(kChevronLeft, kGray, 2.5)) });
+    list.push_back({ sw + "back_chevron_white.png", 24, 24, svgDoc(24, 24, 24, 24, glyph(kChevronLeft, kWhite, 2.5)) });
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -626,6 +641,7 @@ std::vector<Picture> pictures()
         "<g fill=\"#A0A0A0\"><circle cx=\"13\" cy=\"13\" r=\"1.3\"/><circle cx=\"9\" cy=\"13\" r=\"1.3\"/>"
         "<circle cx=\"13\" cy=\"9\" r=\"1.3\"/><circle cx=\"5\" cy=\"13\" r=\"1.3\"/><circle cx=\"9\" cy=\"9\" "
         "r=\"1.3\"/><circle cx=\"13\" cy=\"5\" r=\"1.3\"/></g>");
+    addSignOnPictures(list);
     return list;
 }
 

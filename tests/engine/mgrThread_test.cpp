@@ -73,7 +73,8 @@ protected:
     void signOnByEmail(const QString& email, const QString& password)
     {
         session->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onAcctLogonInfo ") + email); }));
+        // A password account: kind 0.
+        ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onAcctLogonInfo %1 0").arg(email)); }));
         session->sendLogonByEmail(
             email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), session->hardwareToken());
     }
@@ -107,6 +108,23 @@ TEST_F(SignOnTest, EmailSignOnRunsHandshakeLookUpLogOnAndTheFollowUps)
     // The password travelled to the server only; it is not in the log.
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("open sesame"))) << line.toStdString();
+}
+
+TEST_F(SignOnTest, AccountLookUpAnswersTheLogInKindOfEachAccount)
+{
+    startServer();
+    connectSession();
+    const struct {
+        const char* email;
+        int kind;
+    } cases[] = { { "cara@example.test", 0 }, { "olga@org.example.test", 1 }, { "nobody@example.test", 3 } };
+    for (const auto& c : cases) {
+        const QString email = QString::fromLatin1(c.email);
+        session->sendGetAcctLogonInfo(email);
+        EXPECT_TRUE(waitFor([&] {
+            return session->called(QStringLiteral("onAcctLogonInfo %1 %2").arg(email).arg(c.kind));
+        })) << c.email;
+    }
 }
 
 TEST_F(SignOnTest, RefusedVersionEndsTheLinkWithoutReconnecting)

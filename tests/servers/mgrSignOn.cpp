@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -97,6 +99,11 @@ void sendLogonSuccess(ServerLink& link, const ServerAccount& account)
     msg->writeString(QString());
     msg->writeU64(1);
     link.send(msg);
+}
+
+QJsonObject organisationOf(const ServerAccount& account)
+{
+    return account.json.value(QStringLiteral("organisation")).toObject();
 }
 
 uint64_t signedOnUser(ServerLink& link)
@@ -199,9 +206,74 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         const ServerAccount* account = s->data().accountByEmail(email);
         ObjMsg* reply = clientReply(OP_GET_ACCT_LOGON_INFO_RESP);
         reply->writeString(email);
-        reply->writeU8(account ? kLookUpKindPassword : kLookUpKindUnknown);
+        uint8_t kind = kLookUpKindUnknown;
+        if (account)
+            kind = account->json.contains(QStringLiteral("organisation")) ? kLookUpKindOrganisation
+                                                                          : kLookUpKindPassword;
+        reply->writeU8(kind);
         reply->writeString(QString());
         link.send(reply);
+        return true;
+    });
+
+    // The organisation log-on and the password reset.
+    server.setHandler(OP_SETUP_PORTAL_LOGON, [s](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        const QString email = readText(msg);
+        link.session().insert(QStringLiteral("portalEmail"), email);
+        const ServerAccount* account = s->data().accountByEmail(email);
+        const QJsonObject org = account ? organisationOf(*account) : QJsonObject();
+        if (org.isEmpty())
+            return true;
+        ObjMsg* reply = clientReply(OP_SETUP_PORTAL_LOGON_RESP);
+        reply->writeString(org.value(QStringLiteral("portalText")).toString());
+        reply->writeString(org.value(QStringLiteral("portalValue")).toString());
+        reply->writeString(org.value(QStringLiteral("authorizationUrl")).toString());
+        link.send(reply);
+        const uint16_t code = uint16_t(org.value(QStringLiteral("authorizationCode")).toInt(0));
+        const QString key = org.value(QStringLiteral("authorizationKey")).toString();
+        QPointer<ServerLink> target(&link);
+        QTimer::singleShot(
+            org.value(QStringLiteral("authorizationDelayMs")).toInt(0), &link, [target, email, code, key] {
+                if (!target || !target->isOpen())
+                    return;
+                ObjMsg* answer = clientReply(OP_AUTHORIZATION_RESP);
+                answer->writeString(email);
+                answer->writeU16(code);
+                if (code == 0)
+                    answer->writeString(key);
+                target->send(answer);
+            });
+        return true;
+    });
+
+    server.setHandler(OP_COMPLETE_SERVER_SIDE_LOGON, [s](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        const QString portalValue = readText(msg);
+        const QString key = readText(msg);
+        uint8_t byte = 0;
+        msg.readU8(byte); // client type
+        msg.readU8(byte); // operating system
+        readText(msg); // version
+        readGuid(msg);
+        for (int i = 0; i < 4; ++i)
+            readText(msg); // host name and further texts
+        // The GUID the completion carries, for tests to check.
+        link.session().insert(QStringLiteral("completionGuid"), readGuid(msg).toQString());
+        for (const ServerAccount& account : s->data().accounts) {
+            const QJsonObject org = organisationOf(account);
+            if (!org.isEmpty() && !key.isEmpty() && org.value(QStringLiteral("portalValue")).toString() == portalValue
+                && org.value(QStringLiteral("authorizationKey")).toString() == key) {
+                sendLogonSuccess(link, account);
+                return true;
+            }
+        }
+        sendResponse(link, OP_COMPLETE_SERVER_SIDE_LOGON, kSignOnBadPasswordCode, QString());
+        return true;
+    });
+
+    server.setHandler(OP_RESET_PWD_V2, [](ServerLink& link, ObjMsg&) {
+        sendResponse(link, OP_RESET_PWD_V2, 0, QString());
         return true;
     });
 

@@ -16,8 +16,13 @@ constexpr uint16_t kRoomEntryUnknownRoomCode = 3;
 constexpr uint16_t kFakeServerVersion = 1213;
 constexpr int kFakeRoomKeyBytes = 32;
 // Log-on kinds of the account look-up answer.
-constexpr uint8_t kLookUpKindPassword = 2;
-constexpr uint8_t kLookUpKindUnknown = 0;
+constexpr uint8_t kLookUpKindPassword = 0;
+constexpr uint8_t kLookUpKindOrganisation = 1;
+constexpr uint8_t kLookUpKindUnknown = 3;
+// An account with an "organisation" object logs on through its portal: 31355 is answered with 31356
+// (its "portalText", "portalValue" and "authorizationUrl"), then, "authorizationDelayMs" later, with
+// 31358 ("authorizationCode", 0 by default, and "authorizationKey"); 31359 with the same portal value and
+// key signs the account on, anything else is refused with kSignOnBadPasswordCode.
 
 struct MgrSignOnOptions {
     // Versions the handshake refuses; also read from the data file's "refusedVersions".

@@ -77,7 +77,9 @@ void runScaled(int dpi, const std::function<void()>& body)
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString server = QStringLiteral("-dpi %1 -screen 0 1920x1200x24 -nolisten tcp").arg(dpi);
+    // Xvfb keeps the screen's size in whole millimetres; 2880 x 1440 pixels are whole millimetres at both
+    // 96 and 144 DPI, so the screen's DPI (and the scale factor) comes out exact, not 143.86.
+    const QString server = QStringLiteral("-dpi %1 -screen 0 2880x1440x24 -nolisten tcp").arg(dpi);
     child.start(QStringLiteral("xvfb-run"),
         { QStringLiteral("-a"), QStringLiteral("-s"), server, QCoreApplication::applicationFilePath(),
             QStringLiteral("--gtest_filter=") + test });
