@@ -301,8 +301,9 @@ TEST_F(RoomLinkTest, AnalyticsDataGoesOnToTheRoomAndTheLostLinkStaysClosed)
     server->analytics()->dropAll();
     ASSERT_TRUE(waitFor([&] { return cara.link.videoAnalyticsSocket() == nullptr; }));
     EXPECT_EQ(log.count(QStringLiteral("Lost Room VAS Connection")), 1);
-    // Nothing reopens it: the analytics server saw one link in all.
-    QTest::qWait(50);
+    // Nothing reopens it: after a round trip to the room the analytics server has seen one link in all.
+    ASSERT_TRUE(cara.link.firePingTimerForTest());
+    ASSERT_TRUE(waitFor([&] { return !cara.serverTrips.isEmpty(); }));
     EXPECT_EQ(server->analytics()->linkCount(), 1);
     EXPECT_EQ(cara.link.videoAnalyticsSocket(), nullptr);
 

@@ -9,6 +9,9 @@
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,9 +22,23 @@ constexpr uint64_t kTestRoomWithoutUdp = 6002;
 constexpr uint64_t kCara = 2001;
 constexpr uint64_t kDev = 2002;
 
-inline bool waitFor(const std::function<bool()>& done)
+// Runs the event loop until done (checked every millisecond) or the limit. Clients and servers share the
+// test's thread, so a wait that slept between rounds would pace every exchange.
+inline bool waitFor(const std::function<bool()>& done, int limitMs = kTestWaitMs)
 {
-    return QTest::qWaitFor(done, kTestWaitMs);
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || elapsed.elapsed() > limitMs)
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return done();
 }
 
 // Owns one room link as the engine will: records every signal and report.

@@ -157,6 +157,8 @@ FakeRoomServer::FakeRoomServer(QObject* parent)
     m_pumpTimer.setInterval(kFakeRoomPumpMs);
     connect(&m_pumpTimer, &QTimer::timeout, this, &FakeRoomServer::pumpAll);
     connect(this, &FakeManagerServer::linkOpened, this, [this](ServerLink* link) {
+        // Acknowledgements are small and must not wait for the peer's delayed ACK.
+        link->socket()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto member = std::make_unique<Member>();
         member->link = link;
         member->streamer = std::make_unique<Streamer>(this, link);
