@@ -4,6 +4,9 @@
 
 #include "base/vutil.h"
 #include "engine/mediaSockets.h"
+#include "media/videoFrameMsg.h"
+#include "store/mediaStats.h"
+#include "store/streamFrame.h"
 
 namespace {
 
@@ -132,6 +135,42 @@ TEST_F(RoomLinkTest, LargeContentTravelsInAcknowledgedFragmentsBothWays)
     EXPECT_GT(server->tlsFrames().count(kOpStreamFragmentAck), 100);
     EXPECT_EQ(server->trafficOf(Channel::Tls, true, OP_CONTENT).size(), 1);
     EXPECT_TRUE(waitFor([&] { return cara.link.streamer().outstanding() == 0; }));
+    // The drained content queue is reported to the owner.
+    EXPECT_TRUE(waitFor([&] { return cara.emptied.contains(quint16(StreamContent)); }));
+}
+
+TEST_F(RoomLinkTest, VideoFramesLeaveAsTheMessageOfTheirCodec)
+{
+    RecordingRoomOwner& cara = enterUser(kCara);
+    const QByteArray payload("encoded-picture");
+    struct Case {
+        int codec;
+        bool alternate;
+        uint16_t opcode;
+    };
+    for (const Case& c : { Case { MediaCodecVP8, false, OP_STREAM_FRAME },
+             Case { MediaCodecZanvo, true, uint16_t(kStreamFrameAltOpcode) },
+             Case { MediaCodecH264, false, OP_VIDEO_STREAM } }) {
+        SCOPED_TRACE(c.codec);
+        StreamFrame frame(
+            4, reinterpret_cast<const uint8_t*>(payload.constData()), int32_t(payload.size()), 320, 240, c.codec, 0, 0);
+        const int bytes = cara.link.sendVideoFrame(frame, c.alternate);
+        EXPECT_GT(bytes, payload.size());
+        cara.link.fireStreamTimerForTest();
+        ASSERT_TRUE(waitFor([&] { return tlsIncoming(c.opcode) == 1; }));
+        const QByteArray got = server->trafficOf(FakeRoomServer::Channel::Tls, true, c.opcode)[0].bytes;
+        EXPECT_EQ(got.size(), bytes);
+        ObjMsg m(reinterpret_cast<const uint8_t*>(got.constData()), int32_t(got.size()));
+        if (c.opcode == OP_VIDEO_STREAM) {
+            uint8_t version = 0;
+            m.readU8(version);
+        }
+        uint64_t sender = 0;
+        m.readU64(sender);
+        EXPECT_EQ(sender, kCara);
+    }
+    EXPECT_TRUE(cara.link.isVideoQueueEmpty(4));
+    EXPECT_EQ(cara.link.queuedVideoFrames(4), 0);
 }
 
 TEST_F(RoomLinkTest, SmallMessagesTravelPackedAndAreUnpacked)
