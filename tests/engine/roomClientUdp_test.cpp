@@ -302,3 +302,30 @@ TEST_F(RoomLinkRunnerTest, ARunnerWithoutASocketReleasesWhatItIsGiven)
     EXPECT_EQ(msg->refCount(), 1);
     msg->release();
 }
+
+TEST_F(RoomLinkUdpTest, TheRoomServerTakesDatagramsOnlyFromEnteredClientsAtTheirAddress)
+{
+    RecordingRoomOwner& cara = enterWithUdp(kCara);
+    // Cara's prefix and the room key, but from another address, and a prefix nobody entered with.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(processLoopbackAddress(2), 0));
+    LinkKeys keys;
+    ASSERT_TRUE(keys.addKey(fakeRoomKey(kTestRoom)));
+    for (uint64_t user : { kCara, kDev }) {
+        ObjMsg* ping = new ObjMsg(OP_PING);
+        keys.seal(ping);
+        QByteArray datagram(16, '\0');
+        for (int i = 0; i < 8; ++i) {
+            datagram[7 - i] = char(kTestRoom >> (8 * i));
+            datagram[15 - i] = char(user >> (8 * i));
+        }
+        datagram.append(reinterpret_cast<const char*>(ping->buffer()), ping->end());
+        ping->release();
+        stranger.writeDatagram(datagram, address, server->udpPort(kTestRoom));
+    }
+    ASSERT_TRUE(waitFor([&] { return server->droppedDatagrams() == 2; }));
+    EXPECT_EQ(server->trafficOf(Channel::Udp, true, OP_PING).size(), 1);
+    // Cara's own datagrams still count.
+    cara.link.sendToRoom(mouseInput(5));
+    ASSERT_TRUE(waitFor([&] { return server->trafficOf(Channel::Udp, true, OP_MOUSE_INPUT).size() == 1; }));
+}
