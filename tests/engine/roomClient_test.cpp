@@ -4,9 +4,11 @@
 
 #include "base/vutil.h"
 #include "engine/mediaSockets.h"
+
 #include "media/videoFrameMsg.h"
 #include "store/mediaStats.h"
 #include "store/streamFrame.h"
+#include <QRegularExpression>
 
 namespace {
 
@@ -186,8 +188,17 @@ TEST_F(RoomLinkTest, SmallMessagesTravelPackedAndAreUnpacked)
         line->writeU32(uint32_t(i));
         cara.link.sendToRoom(line);
     }
+    // The server holds its relays until they are all queued, so they reach Dev packed too.
+    server->setPumpOnSend(false);
+    dev.link.streamer().statsText();
     ASSERT_TRUE(cara.link.fireStreamTimerForTest());
+    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_CHAT_LINE) == kLines; }));
+    server->pumpNow();
     ASSERT_TRUE(waitFor([&] { return dev.count(OP_CHAT_LINE) == kLines; }));
+    const QRegularExpressionMatch received
+        = QRegularExpression(QStringLiteral("frag recvd: (\\d+)")).match(dev.link.streamer().statsText());
+    ASSERT_TRUE(received.hasMatch());
+    EXPECT_LT(received.captured(1).toInt(), kLines);
     EXPECT_LT(server->tlsFrames().count(kOpStreamFragment), kLines);
     EXPECT_EQ(server->tlsFrames().count(OP_CHAT_LINE), 0);
     EXPECT_EQ(tlsIncoming(OP_CHAT_LINE), kLines);

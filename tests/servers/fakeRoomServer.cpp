@@ -643,7 +643,8 @@ void FakeRoomServer::sendTls(Member& to, ObjMsg* msg)
         msg->finalize();
     record(Channel::Tls, false, &to, *msg);
     to.streamer->queueMessage(msg, msg->opcode(), to.roomId);
-    to.streamer->pump();
+    if (m_pumpOnSend)
+        to.streamer->pump();
 }
 
 void FakeRoomServer::sendUdp(Member& to, ObjMsg* msg)

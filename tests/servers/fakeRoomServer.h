@@ -68,6 +68,9 @@ public:
     bool hasCipherLink(uint64_t roomId, uint64_t userId) const;
     // Sends a message to one participant: TLS through its streamer, UDP or the cipher socket.
     bool sendTo(uint64_t roomId, uint64_t userId, ObjMsg* msg, Channel channel = Channel::Tls);
+    // Off: messages to participants wait for the pump timer or pumpNow(), so they leave packed.
+    void setPumpOnSend(bool on) { m_pumpOnSend = on; }
+    void pumpNow() { pumpAll(); }
     // Closes a participant's TLS link.
     void dropUser(uint64_t roomId, uint64_t userId);
 
@@ -123,5 +126,6 @@ private:
     QList<uint16_t> m_tlsFrames;
     QTimer m_pumpTimer;
     bool m_udpSilent = false;
+    bool m_pumpOnSend = true;
     int m_droppedDatagrams = 0;
 };
