@@ -272,9 +272,18 @@ TEST_F(RoomLinkTest, CipherSocketIntroducesItselfThenAcknowledgesFramesItCarries
     EXPECT_EQ(ping.readString(), fakeRoomSessionText(kTestRoom, kCara));
     EXPECT_EQ(cara.link.tcpCipherSocket()->keyCount(), 1);
 
-    // Frames on the cipher socket are acknowledged (the server reads the acknowledgement with the key).
+    // Frames on the cipher socket are acknowledged (the server reads the acknowledgement with the key),
+    // and the acknowledgement is out before the owner sees the frame: it arrives while the owner waits.
+    bool ackedFirst = false;
+    cara.onMessage = [&](ObjMsg* msg) {
+        if (msg->opcode() == OP_STREAM_FRAME && server->frameAcks().isEmpty())
+            ackedFirst = waitFor([&] { return server->frameAcks().size() == 1; }, 2000);
+    };
     server->sendTo(kTestRoom, kCara, frameMsg(OP_STREAM_FRAME, kDev, 3), Channel::Cipher);
-    ASSERT_TRUE(waitFor([&] { return server->frameAcks().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return cara.count(OP_STREAM_FRAME) == 1; }));
+    cara.onMessage = nullptr;
+    EXPECT_TRUE(ackedFirst);
+    ASSERT_EQ(server->frameAcks().size(), 1);
     EXPECT_EQ(server->frameAcks()[0].sender, kDev);
     EXPECT_EQ(server->frameAcks()[0].streamId, 3);
     // The same frame on TLS is not; a versioned frame on the cipher socket is, with its own values.
