@@ -211,8 +211,12 @@ void FakeManagerServer::linkUp(ServerLink* link)
 void FakeManagerServer::onFrame(ServerLink* link, const QByteArray& bytes)
 {
     ObjMsg msg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size()));
-    if (!msg.isValid())
-        return;
+    if (msg.isValid())
+        handleMessage(link, msg);
+}
+
+void FakeManagerServer::handleMessage(ServerLink* link, ObjMsg& msg)
+{
     const uint16_t opcode = msg.opcode();
     link->m_received << opcode;
     m_received << opcode;

@@ -97,11 +97,16 @@ signals:
     void messageReceived(ServerLink* link, quint16 opcode);
     void linkClosed(ServerLink* link);
 
+protected:
+    // Servers built on this one: a frame as it arrived (the default parses it and hands it on), and one
+    // message for the recording, the rules, the handlers and the defaults.
+    virtual void onFrame(ServerLink* link, const QByteArray& bytes);
+    void handleMessage(ServerLink* link, ObjMsg& msg);
+
 private:
     class Listener;
     void accept(qintptr descriptor);
     void linkUp(ServerLink* link);
-    void onFrame(ServerLink* link, const QByteArray& bytes);
     void runRule(ServerLink* link, ScriptRule& rule, uint16_t receivedOpcode);
     void act(QPointer<ServerLink> link, const ScriptRule& rule, uint16_t receivedOpcode);
 

@@ -1,19 +1,24 @@
-// The fake manager server on its own, so a person can point the client at it:
-//   palvek_test_server [--address 127.0.0.2] [--ports 5228,443] [--data file.json] [--dir folder] [--plain]
-//                      [--self-check]
+// The fake manager server and the loopback room server on their own, so a person can point the client
+// at them:
+//   palvek_test_server [--address 127.0.0.2] [--ports 5228,443] [--room-port 5443] [--data file.json]
+//                      [--dir folder] [--plain] [--self-check]
 // It makes a fresh test certificate authority, writes its certificate and an edition file that names
-// it into the folder, and serves until interrupted. --self-check runs one link test against itself
-// with the client's own link socket and exits 0 when it is answered.
+// it into the folder, and serves until interrupted. The room server listens on the same address (TLS on
+// the room port, which the manager's room admissions name, and the cipher socket on 5229), so nothing
+// needs a port below 1024. --self-check runs one link test against the manager and one against the
+// room server with the client's own link socket and exits 0 when both are answered.
 #include "base/globals.h"
 #include "engine/tlsSettings.h"
 #include "engine/vSslSocket.h"
 #include "servers/fakeManagerServer.h"
+#include "servers/fakeRoomServer.h"
 #include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
@@ -48,6 +53,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({ "address", "Loopback address to listen on.", "address", "127.0.0.2" });
     parser.addOption({ "ports", "Ports, comma-separated.", "ports", "5228,443" });
+    parser.addOption(
+        { "room-port", "TLS port of the room server (above 1023).", "port", QString::number(kFakeRoomDefaultPort) });
     parser.addOption({ "data", "Data file (accounts, contacts, rooms, script).", "file" });
     parser.addOption({ "dir", "Folder for the test CA and the edition file.", "folder" });
     parser.addOption({ "plain", "Plain TCP instead of TLS." });
@@ -84,13 +91,38 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "data file: %s\n", qPrintable(error));
         return 2;
     }
-    // A person can sign on against it: handshake, look-up, log-on and the follow-up answers.
-    installMgrSignOn(server);
+    const quint16 roomPort = quint16(parser.value("room-port").toUInt());
+    if (roomPort < 1024) {
+        std::fprintf(stderr, "the room port must be above 1023\n");
+        return 2;
+    }
+    // A person can sign on against it: handshake, look-up, log-on and the follow-up answers; room
+    // admissions send the client to the room server below.
+    MgrSignOnOptions signOn;
+    signOn.roomProxyHost = address.toString();
+    signOn.roomProxyPort = roomPort;
+    installMgrSignOn(server, signOn);
     if (!server.start(options)) {
         std::fprintf(stderr, "cannot listen on %s (ports below 1024 need root or a private namespace)\n",
             qPrintable(address.toString()));
         return 2;
     }
+    FakeRoomServer rooms;
+    if (parser.isSet("data") && !rooms.loadData(parser.value("data"), &error)) {
+        std::fprintf(stderr, "data file: %s\n", qPrintable(error));
+        return 2;
+    }
+    FakeRoomServer::Options roomOptions;
+    roomOptions.address = address;
+    roomOptions.port = roomPort;
+    roomOptions.certificate = options.certificate;
+    if (!rooms.start(roomOptions)) {
+        std::fprintf(stderr, "cannot start the room server on %s port %u and %u\n", qPrintable(address.toString()),
+            unsigned(roomPort), unsigned(kFakeRoomCipherPort));
+        return 2;
+    }
+    std::printf("room server on %s port %u (TLS), %u (cipher socket)\n", qPrintable(address.toString()),
+        unsigned(roomPort), unsigned(kFakeRoomCipherPort));
     std::printf("fake manager server on %s ports %s (%s); edition file and CA in %s\n", qPrintable(address.toString()),
         qPrintable(parser.value("ports")), plain ? "plain TCP" : "TLS", qPrintable(dir));
     std::fflush(stdout);
@@ -100,23 +132,33 @@ int main(int argc, char** argv)
 
     gUsePrivateCert = !plain;
     usePrivateCaEditionFile(dir + QStringLiteral("/palvek.alpha.ini"));
-    auto* socket = new VSslSocket(kProbeDirect, &app, plain ? kSslNone : kSslFullValidation);
-    int rc = 1;
-    QObject::connect(socket, &VSslSocket::ready, &app, [&] {
-        std::printf("link test answered in %lld ms\n", static_cast<long long>(socket->roundTripMs()));
+    // One link test per server, with the client's own link socket.
+    const auto linkTest = [&](quint16 port, int strategy) {
+        auto* socket = new VSslSocket(kProbeDirect, &app, strategy);
+        bool answered = false;
+        QEventLoop loop;
+        QObject::connect(socket, &VSslSocket::ready, &loop, [&] {
+            std::printf("link test on port %u answered in %lld ms\n", unsigned(port),
+                static_cast<long long>(socket->roundTripMs()));
+            answered = true;
+            loop.quit();
+        });
+        QObject::connect(socket, &VSslSocket::failed, &loop, [&] {
+            socket->log().flush();
+            std::printf("link test on port %u failed\n", unsigned(port));
+            loop.quit();
+        });
+        socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        socket->startAttempt(address.toString(), port, 1);
+        QTimer::singleShot(kSelfCheckLimitMs, &loop, &QEventLoop::quit);
+        loop.exec();
         std::fflush(stdout);
-        rc = 0;
-        app.quit();
-    });
-    QObject::connect(socket, &VSslSocket::failed, &app, [&] {
-        socket->log().flush();
-        std::printf("link test failed\n");
-        std::fflush(stdout);
-        app.quit();
-    });
-    socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    socket->startAttempt(address.toString(), options.ports.value(0), 1);
-    QTimer::singleShot(kSelfCheckLimitMs, &app, &QCoreApplication::quit);
-    app.exec();
+        socket->close();
+        socket->deleteLater();
+        return answered;
+    };
+    const bool ok = linkTest(options.ports.value(0), plain ? kSslNone : kSslFullValidation)
+        && linkTest(roomPort, plain ? kSslNoValidation : kSslFullValidation);
+    const int rc = ok ? 0 : 1;
     return rc;
 }

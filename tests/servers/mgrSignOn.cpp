@@ -141,9 +141,7 @@ void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const Serv
     msg->writeInt32(windowId);
     msg->writeU64(room.roomId);
     msg->writeU64(room.roomId + 1);
-    QByteArray key(kFakeRoomKeyBytes, '\0');
-    for (int i = 0; i < kFakeRoomKeyBytes; ++i)
-        key[i] = char(room.roomId + uint64_t(i));
+    const QByteArray key = fakeRoomKey(room.roomId);
     msg->writeBytes(key.constData(), key.size());
     msg->writeString(room.name);
     msg->writeU8(0);
@@ -151,7 +149,7 @@ void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const Serv
     msg->writeString(QString());
     msg->writeString(proxyHost);
     msg->writeString(proxyHost);
-    msg->writeString(QStringLiteral("session-%1").arg(room.roomId));
+    msg->writeString(fakeRoomSessionText(room.roomId, signedOnUser(link)));
     msg->writeU8(0); // no opaque data
     msg->writeU8(0); // no attributes
     msg->writeU8(1); // strategy of the proxy

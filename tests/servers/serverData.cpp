@@ -1,5 +1,7 @@
 #include "servers/serverData.h"
 
+#include "engine/linkKeys.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,4 +138,17 @@ bool ServerData::loadJson(const QByteArray& bytes, QString* error)
             rules << rule;
     }
     return true;
+}
+
+QByteArray fakeRoomKey(uint64_t roomId)
+{
+    QByteArray key(kRoomKeyBytes, '\0');
+    for (int i = 0; i < kRoomKeyBytes; ++i)
+        key[i] = char(roomId + uint64_t(i));
+    return key;
+}
+
+QString fakeRoomSessionText(uint64_t roomId, uint64_t userId)
+{
+    return QStringLiteral("session-%1-%2").arg(roomId).arg(userId);
 }

@@ -75,3 +75,8 @@ struct ServerData {
 // A rule from its JSON form: {"opcode": 65511, "action": "answer"|"silent"|"drop"|"raw",
 // "reply": n, "payloadHex": "...", "rawHex": ["...", ...], "delayMs": n, "gapMs": n, "times": n}.
 bool scriptRuleFromJson(const QJsonObject& object, ScriptRule& rule, QString* error = nullptr);
+
+// What an admission to a room hands out and the room server checks: the room's payload key and the
+// session text of one user's entry. One place for the fake manager and the fake room server.
+QByteArray fakeRoomKey(uint64_t roomId);
+QString fakeRoomSessionText(uint64_t roomId, uint64_t userId);

@@ -1,0 +1,131 @@
+#pragma once
+// A fake room server (room proxy) on loopback, built on the fake manager server: TLS with the test CA,
+// framing, the link test, rules and handlers come from there. On top it plays a room for any number of
+// clients: entry checked against the manager's admission, the people list, relays to the others of the
+// room, pings, the room's UDP link, the TCP cipher socket on port 5229 and a video-analytics fake.
+// Every message it takes or sends is recorded for the tests.
+#include "servers/fakeManagerServer.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+class QUdpSocket;
+
+constexpr quint16 kFakeRoomCipherPort = 5229;
+constexpr quint16 kFakeRoomDefaultPort = 5443;
+constexpr int kFakeRoomPumpMs = 100;
+
+class FakeRoomServer : public FakeManagerServer {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QHostAddress address = QHostAddress(QStringLiteral("127.0.0.2"));
+        quint16 port = kFakeRoomDefaultPort; // TLS, the port the admissions name
+        quint16 cipherPort = kFakeRoomCipherPort; // plain TCP, 0 for none
+        bool udp = true; // a UDP port per room; rooms whose data says "udp": false get none
+        TestCert certificate;
+        QString proxyName = QStringLiteral("Loopback Room Proxy");
+    };
+    enum class Channel { Tls, Udp, Cipher, Analytics };
+    struct Traffic {
+        Channel channel;
+        bool incoming;
+        uint64_t roomId;
+        uint64_t userId;
+        uint16_t opcode;
+        QByteArray bytes; // the plain message, header included
+    };
+    struct FrameAck {
+        uint64_t from;
+        uint64_t sender;
+        uint16_t streamId;
+    };
+
+    explicit FakeRoomServer(QObject* parent = nullptr);
+    ~FakeRoomServer() override;
+
+    bool start(const Options& options);
+    const Options& options() const { return m_roomOptions; }
+
+    // The UDP port of a room (0: none).
+    quint16 udpPort(uint64_t roomId) const;
+    // Datagrams are taken but never answered or relayed while silent.
+    void setUdpSilent(bool silent) { m_udpSilent = silent; }
+    int droppedDatagrams() const { return m_droppedDatagrams; }
+    // A presenter of a room gets the others' remote input; the first to enter until one is set.
+    void setPresenter(uint64_t roomId, uint64_t userId) { m_presenters.insert(roomId, userId); }
+
+    // Users present in a room, in order of entry.
+    QList<uint64_t> usersIn(uint64_t roomId) const;
+    bool hasUdp(uint64_t roomId, uint64_t userId) const;
+    bool hasCipherLink(uint64_t roomId, uint64_t userId) const;
+    // Sends a message to one participant: TLS through its streamer, UDP or the cipher socket.
+    bool sendTo(uint64_t roomId, uint64_t userId, ObjMsg* msg, Channel channel = Channel::Tls);
+    // Off: messages to participants wait for the pump timer or pumpNow(), so they leave packed.
+    void setPumpOnSend(bool on) { m_pumpOnSend = on; }
+    void pumpNow() { pumpAll(); }
+    // Closes a participant's TLS link.
+    void dropUser(uint64_t roomId, uint64_t userId);
+
+    QList<Traffic> traffic() const { return m_traffic; }
+    QList<Traffic> trafficOf(Channel channel, bool incoming, uint16_t opcode) const;
+    QList<FrameAck> frameAcks() const { return m_acks; }
+    // Opcodes of the frames as they arrived on TLS links, before the streamer unpacked them.
+    QList<uint16_t> tlsFrames() const { return m_tlsFrames; }
+    void clearTraffic();
+
+    // The plain-TCP video-analytics fake (started on its own address and port).
+    bool startAnalytics(const QHostAddress& address, quint16 port);
+    FakeManagerServer* analytics() const { return m_analytics.get(); }
+    // Sends a message with the payload to every analytics link.
+    void analyticsSend(uint16_t opcode, const QByteArray& payload = QByteArray());
+
+protected:
+    void onFrame(ServerLink* link, const QByteArray& bytes) override;
+
+private:
+    struct Member;
+    class Streamer;
+    class CipherListener;
+    friend class Streamer;
+    friend class CipherListener;
+
+    void installHandlers();
+    void onEnter(ServerLink& link, ObjMsg& msg);
+    void onMemberMessage(Member& member, ObjMsg& msg, Channel channel);
+    void onContent(Member& member, ObjMsg& msg);
+    void onLinkGone(ServerLink* link);
+    void relayToOthers(Member& from, ObjMsg& msg, bool video);
+    void deliverTo(Member& to, const QByteArray& bytes, bool video, bool udpCapable);
+    void sendTls(Member& to, ObjMsg* msg);
+    void sendUdp(Member& to, ObjMsg* msg);
+    void sendCipher(Member& to, ObjMsg* msg);
+    void sendCodecLists(uint64_t roomId);
+    void record(Channel channel, bool incoming, const Member* member, const ObjMsg& msg);
+    void readDatagrams(uint64_t roomId);
+    void onCipherFrame(ServerLink* link, const QByteArray& bytes);
+    void pumpAll();
+    Member* memberOf(ServerLink* link) const;
+    Member* member(uint64_t roomId, uint64_t userId) const;
+
+    Options m_roomOptions;
+    std::vector<std::unique_ptr<Member>> m_members;
+    QMap<uint64_t, QUdpSocket*> m_udpSockets;
+    QMap<uint64_t, uint64_t> m_presenters;
+    std::unique_ptr<CipherListener> m_cipher;
+    std::unique_ptr<FakeManagerServer> m_analytics;
+    QList<Traffic> m_traffic;
+    QList<FrameAck> m_acks;
+    QList<uint16_t> m_tlsFrames;
+    QTimer m_pumpTimer;
+    bool m_udpSilent = false;
+    bool m_pumpOnSend = true;
+    int m_droppedDatagrams = 0;
+};
