@@ -638,6 +638,7 @@ void TelvarAudio::onReset()
 
 void TelvarAudio::rebuildTypes()
 {
+    m_receiverCount.store(int(m_receivers.size()), std::memory_order_release);
     m_types.clear();
     for (AudioReceiverEntry* e : m_receivers)
         if (std::find(m_types.begin(), m_types.end(), e->type) == m_types.end())

@@ -145,7 +145,8 @@ public:
     uint32_t packetNumber() const { return m_packetNumber; }
     int captureBytes() const { return m_capture.size(); }
     int captureCapacity() const { return m_captureCapacity; }
-    int receiverCount() const { return int(m_receivers.size()); }
+    // Any thread.
+    int receiverCount() const { return m_receiverCount.load(std::memory_order_acquire); }
     bool hasDetector() const { return m_vad != nullptr; }
 
     // Test seams: a detector of the test's choosing (null: none) and direct capture intake.
@@ -177,6 +178,7 @@ private:
     OpusEncoder* m_encoder = nullptr;
     std::vector<AudioReceiverEntry*> m_receivers;
     std::vector<SubscribtionType> m_types;
+    std::atomic<int> m_receiverCount { 0 };
     AudioCounter m_counter;
     QByteArray m_capture;
     int m_captureCapacity = 0;
