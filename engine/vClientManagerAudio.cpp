@@ -510,7 +510,7 @@ void VClientManager::startAVsettingsTest(bool wantAudio, bool wantVideo)
 {
     if (m_media)
         m_media->stopTestCameras();
-    VLOG << "startAVsettingsTest wantAudio=" << wantAudio << " wantVideo=" << wantVideo;
+    VLOG << "startAVsettingsTest wantAudio=" << boolText(wantAudio) << " wantVideo=" << boolText(wantVideo);
     requestStopAudio(true);
     for (int i = 0; i < numVClientRooms(); ++i)
         if (ManagerRoomLink* room = vClientRoomAt(i))

@@ -68,10 +68,12 @@ TelvarAudio::~TelvarAudio()
     for (AudioReceiverEntry* e : m_receivers)
         delete e;
     m_receivers.clear();
-    // What was posted after the loop ended is only freed, never handled (requests name this thread as
-    // their target, so the queue hands them over whatever the state).
+    // What was posted after the loop ended is only freed, never handled: the queue hands messages over
+    // only to a running thread, so it is marked running for this last pass.
     m_discarding = true;
+    const int32_t state = m_state.exchange(StateRunning);
     processMessages();
+    m_state.store(state);
     if (m_ownerRef)
         m_ownerRef->release();
 }
@@ -102,7 +104,7 @@ void TelvarAudio::start()
 void TelvarAudio::reqStartAudio(
     const QString& microphone, int microphoneVolume, const QString& speaker, int speakerVolume)
 {
-    VThreadMsg* msg = newMsg(kAudioMsgStart, this);
+    VThreadMsg* msg = newMsg(kAudioMsgStart, nullptr);
     msg->append(VVariant(microphone));
     msg->append(VVariant(microphoneVolume));
     msg->append(VVariant(speaker));
@@ -112,28 +114,28 @@ void TelvarAudio::reqStartAudio(
 
 void TelvarAudio::reqStopAudio(bool force)
 {
-    VLOG << "AUDIO:  reqStopAudio.  force =" << force;
-    VThreadMsg* msg = newMsg(kAudioMsgStop, this);
+    VLOG << "AUDIO:  reqStopAudio.  force =" << (force ? "true" : "false");
+    VThreadMsg* msg = newMsg(kAudioMsgStop, nullptr);
     msg->append(VVariant(force ? 1 : 0));
     postMsg(msg);
 }
 
 void TelvarAudio::reqReset()
 {
-    postMsg(newMsg(kAudioMsgReset, this));
+    postMsg(newMsg(kAudioMsgReset, nullptr));
 }
 
 void TelvarAudio::reqShutdown()
 {
     VLOG << "Audio: reqShutdown";
     m_reportTo.store(nullptr, std::memory_order_release);
-    postMsg(newMsg(kAudioMsgShutdown, this));
+    postMsg(newMsg(kAudioMsgShutdown, nullptr));
 }
 
 void TelvarAudio::reqSetMicVolume(BYTE volume)
 {
     qCDebug(logCategoryAudio).noquote() << "**** TelvarAudio::reqSetMicVolume=" << int(volume);
-    VThreadMsg* msg = newMsg(kAudioMsgSetMicVolume, this);
+    VThreadMsg* msg = newMsg(kAudioMsgSetMicVolume, nullptr);
     msg->append(VVariant(int(volume)));
     postMsg(msg);
 }
@@ -141,7 +143,7 @@ void TelvarAudio::reqSetMicVolume(BYTE volume)
 void TelvarAudio::reqSetSpeakerVolume(BYTE volume)
 {
     qCDebug(logCategoryAudio).noquote() << "**** TelvarAudio::reqSetSpeakerVolume=" << int(volume);
-    VThreadMsg* msg = newMsg(kAudioMsgSetSpeakerVolume, this);
+    VThreadMsg* msg = newMsg(kAudioMsgSetSpeakerVolume, nullptr);
     msg->append(VVariant(int(volume)));
     postMsg(msg);
 }
@@ -149,23 +151,23 @@ void TelvarAudio::reqSetSpeakerVolume(BYTE volume)
 void TelvarAudio::reqGetMicVolume()
 {
     qCDebug(logCategoryAudio).noquote() << "**** TelvarAudio::reqGetMicVolume";
-    postMsg(newMsg(kAudioMsgGetMicVolume, this));
+    postMsg(newMsg(kAudioMsgGetMicVolume, nullptr));
 }
 
 void TelvarAudio::reqGetSpeakerVolume()
 {
     qCDebug(logCategoryAudio).noquote() << "**** TelvarAudio::reqGetSpeakerVolume";
-    postMsg(newMsg(kAudioMsgGetSpeakerVolume, this));
+    postMsg(newMsg(kAudioMsgGetSpeakerVolume, nullptr));
 }
 
 void TelvarAudio::reqRefreshDeviceLists()
 {
-    postMsg(newMsg(kAudioMsgRefreshDevices, this));
+    postMsg(newMsg(kAudioMsgRefreshDevices, nullptr));
 }
 
 void TelvarAudio::reqAudioSettingsMode(bool on)
 {
-    VThreadMsg* msg = newMsg(kAudioMsgSettingsMode, this);
+    VThreadMsg* msg = newMsg(kAudioMsgSettingsMode, nullptr);
     msg->append(VVariant(on ? 1 : 0));
     postMsg(msg);
 }
@@ -174,7 +176,7 @@ void TelvarAudio::addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type
 {
     if (!receiver)
         return;
-    VThreadMsg* msg = newMsg(kAudioMsgAddReceiver, this);
+    VThreadMsg* msg = newMsg(kAudioMsgAddReceiver, nullptr);
     msg->setObject(new AudioReceiverEntry { receiver, type });
     postMsg(msg);
 }
@@ -183,7 +185,7 @@ void TelvarAudio::removeAudioReceiver(VMsgReceiver* receiver)
 {
     if (!receiver)
         return;
-    VThreadMsg* msg = newMsg(kAudioMsgRemoveReceiver, this);
+    VThreadMsg* msg = newMsg(kAudioMsgRemoveReceiver, nullptr);
     msg->setObject(receiver);
     postMsg(msg);
 }

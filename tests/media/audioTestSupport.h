@@ -176,13 +176,7 @@ struct DrivenAudio {
     // One received OP_AUDIO message through message 143 (its reference is handed over).
     void receive(ObjMsg* msg, int64_t tag = 5) { handle(kAudioMsgReceived, { VVariant(tag) }, msg); }
     // Captured samples in, then pump ticks.
-    void capture(const QByteArray& samples)
-    {
-        backend()->capture(samples.size() / 2, [samples](int i) {
-            return reinterpret_cast<const int16_t*>(samples.constData())[i % (samples.size() / 2)];
-        });
-        audio->processMessages();
-    }
+    void capture(const QByteArray& samples) { handle(kAudioMsgCaptured, { VVariant(samples) }); }
     void tick(int n = 1)
     {
         for (int i = 0; i < n; ++i)

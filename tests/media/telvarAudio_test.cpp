@@ -111,15 +111,18 @@ TEST_F(AudioThreadTest, NumbersGoOnAcrossStopsStartsAndResets)
     driven.handle(
         kAudioMsgStart, { VVariant(QStringLiteral("m")), VVariant(100), VVariant(QStringLiteral("s")), VVariant(100) });
     block();
+    driven.backend()->loopbackAudio = true;
     driven.handle(kAudioMsgReset);
-    driven.audio->processMessages(); // the restart that the reset posts
+    // A new back end, with the flags of the old one and the restart of the last devices queued.
+    EXPECT_EQ(driven.world.made.load(), 2);
+    EXPECT_TRUE(driven.backend()->loopbackAudio);
+    EXPECT_EQ(driven.audio->queueCount(), 1);
+    driven.backend()->loopbackAudio = false;
     block();
     Records numbers;
     for (const auto& r : sink->records())
         numbers.emplace_back(r.first, r.second > 0 ? 0 : 1);
     EXPECT_EQ(numbers, Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 } }));
-    EXPECT_EQ(driven.world.count(QStringLiteral("start m 100 s 100")), 2);
-    EXPECT_EQ(driven.world.made.load(), 2);
 }
 
 TEST_F(AudioThreadTest, TheRealDetectorMakesDigitalSilenceSilentAtTheTwentiethBlock)

@@ -85,6 +85,7 @@ struct FakeAudioWorld {
     QStringList speakers { QStringLiteral("Speaker A") };
     bool stopHeld = false;
     bool stopWaiting = false;
+    std::atomic<bool> flushOnStop { false };
     std::atomic<int> made { 0 };
     std::atomic<TelvarAudioPrivate*> last { nullptr };
 };
@@ -125,6 +126,10 @@ public:
     {
         m_world->record(QStringLiteral("stop"));
         m_world->waitWhileStopHeld();
+        if (m_world->flushOnStop) {
+            const QByteArray last = QByteArray(kPlayBlockBytes, '\0');
+            postPlayedAudio(last.constData(), last.size()); // a device that plays out its last block
+        }
     }
     void setMicVolume(BYTE volume) override { m_micVolume = volume; }
     void setSpeakerVolume(BYTE volume) override { m_speakerVolume = volume; }
@@ -138,7 +143,7 @@ public:
         auto* out = reinterpret_cast<int16_t*>(bytes.data());
         for (int i = 0; i < samples; ++i)
             out[i] = signal(m_captured++);
-        VThreadMsg* msg = new VThreadMsg(kAudioMsgCaptured, owner());
+        VThreadMsg* msg = new VThreadMsg(kAudioMsgCaptured, nullptr);
         msg->append(VVariant(bytes));
         owner()->postMsg(msg);
     }
