@@ -72,6 +72,8 @@ TelvarAudioPrivate::~TelvarAudioPrivate()
 
 UserStream* TelvarAudioPrivate::findStream(uint64_t user) const
 {
+    if (user == 0)
+        return m_ownStream.get();
     for (const auto& s : m_streams)
         if (s->user() == user)
             return s.get();
@@ -102,6 +104,8 @@ UserStream* TelvarAudioPrivate::makeStream(uint64_t user)
 void TelvarAudioPrivate::delStream(uint64_t user)
 {
     StreamLocker lock(m_streamLock);
+    if (user == 0)
+        return; // the own stream stays; TelvarAudio::deleteUserStream empties it
     auto it = std::find_if(m_streams.begin(), m_streams.end(), [user](const auto& s) { return s->user() == user; });
     if (it == m_streams.end())
         return;
@@ -144,8 +148,12 @@ void TelvarAudioPrivate::addEncodedBuffer(
 {
     StreamLocker lock(m_streamLock);
     UserStream* s = makeStream(user);
-    // A stream whose decoder failed goes once its own call has returned.
-    if (!s->addEncodedBuffer(tag, number, kind, frame, flag))
+    // A stream whose decoder failed goes once its own call has returned (the own stream is renewed).
+    if (s->addEncodedBuffer(tag, number, kind, frame, flag))
+        return;
+    if (user == 0)
+        m_ownStream = std::make_unique<UserStream>(m_owner, 0, true);
+    else
         delStream(user);
 }
 

@@ -107,7 +107,7 @@ public:
     AudioLevelMeter speakerMeter;
 
 protected:
-    // Under the stream lock; null when the user has none.
+    // Under the stream lock; null when the user has none. User 0 is the own stream, never in the list.
     UserStream* findStream(uint64_t user) const;
 
     TelvarAudio* m_owner;

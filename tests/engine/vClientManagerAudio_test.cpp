@@ -158,6 +158,8 @@ protected:
     }
     void TearDown() override
     {
+        // The threads end before any part of the session is destroyed.
+        session->stop();
         session.reset();
         VThread::setWaitStepForTest(0);
         VClientManager::setAudioThreadStopWaitForTest(0);
@@ -436,11 +438,10 @@ TEST_F(AudioSessionTest, RestartingAudioReplacesTheThreadAndListsDevices)
     ASSERT_TRUE(waitFor([&] { return session->m_microphoneList == world.microphones; }));
     EXPECT_EQ(session->m_speakerList, world.speakers);
 
-    TelvarAudio* first = session->audioThread();
     session->postStartAudio();
-    ASSERT_TRUE(waitFor([&] { return session->audioThread() != first && session->audioThread() != nullptr; }));
-    EXPECT_EQ(world.count(QStringLiteral("deleted")), 1);
-    ASSERT_TRUE(waitFor([&] { return world.made.load() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return world.made.load() == 2; })); // the new thread's back end
+    EXPECT_EQ(world.count(QStringLiteral("deleted")), 1); // the old one went first
+    EXPECT_NE(session->audioThread(), nullptr);
 }
 
 TEST_F(AudioSessionTest, RecordingBotModeMakesNoAudioThread)

@@ -203,6 +203,16 @@ TEST_F(StreamTest, ACorruptFrameEndsTheStreamAndTheNextFrameStartsANewOne)
     EXPECT_EQ(stream()->blockCount(), 2);
 }
 
+TEST_F(StreamTest, ACorruptFrameOfUserZeroRenewsTheOwnStream)
+{
+    driven.backend()->addEncodedBuffer(5, 0, 1, kEncodeOpus, corruptOpusFrame(), false);
+    EXPECT_NE(driven.backend()->ownStream(), nullptr);
+    EXPECT_FALSE(driven.backend()->ownStream()->decoderFailed());
+    EXPECT_EQ(driven.backend()->streamCount(), 0);
+    frame(2, 0);
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 2);
+}
+
 TEST_F(StreamTest, BackendCutsLocalAudioIntoWholeBlocks)
 {
     driven.backend()->addBuffer(sineBlock(350)); // 700 bytes

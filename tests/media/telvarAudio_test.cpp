@@ -419,10 +419,11 @@ TEST_F(AudioThreadTest, DeviceListsGoToTheOwner)
 TEST_F(AudioThreadTest, DeletingUserZeroEmptiesTheOwnStreamToo)
 {
     driven.backend()->addBuffer(sineBlock());
-    driven.backend()->makeStream(0);
+    EXPECT_EQ(driven.backend()->makeStream(0), driven.backend()->ownStream()); // user 0 is the own stream
     driven.backend()->makeStream(5);
     driven.audio->deleteUserStream(0);
     EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 0);
+    EXPECT_NE(driven.backend()->ownStream(), nullptr);
     EXPECT_EQ(driven.backend()->streamCount(), 1);
     driven.handle(kAudioMsgDeleteUserStream, {}, nullptr, 5);
     EXPECT_EQ(driven.backend()->streamCount(), 0);
