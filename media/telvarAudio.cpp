@@ -513,8 +513,6 @@ void TelvarAudio::addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag)
     uint16_t word = 0;
     msg->readU16(word);
     int length = int16_t(word);
-    if (length <= 0)
-        return;
     backend->makeStream(user);
     int frames = 0;
     while (length > 0) {

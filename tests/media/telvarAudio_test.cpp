@@ -330,14 +330,15 @@ TEST_F(AudioThreadTest, ShortMessagesEndATalkSpurt)
 {
     OpusFrames opus;
     int32_t number = 1;
-    for (int framesInMessage : { 1, 2, 3 }) {
+    for (int framesInMessage : { 0, 1, 2, 3 }) {
         const uint64_t user = 100 + uint64_t(framesInMessage);
+        UserStream* s = driven.backend()->makeStream(user);
+        s->addBuffer(constantBlock(1)); // in a spurt: not fresh
         std::vector<Frame> frames;
         for (int i = 0; i < framesInMessage; ++i)
             frames.push_back({ number++, opus.next() });
         driven.receive(audioMessage(user, kEncodeOpus, frames));
-        UserStream* s = driven.backend()->makeStream(user);
-        EXPECT_EQ(s->blockCount(), 2 * framesInMessage) << framesInMessage;
+        EXPECT_EQ(s->blockCount(), 1 + 2 * framesInMessage) << framesInMessage;
         EXPECT_EQ(s->isFresh(), framesInMessage < 3) << framesInMessage;
     }
 }
@@ -427,6 +428,19 @@ TEST_F(AudioThreadTest, DeletingUserZeroEmptiesTheOwnStreamToo)
     EXPECT_EQ(driven.backend()->streamCount(), 1);
     driven.handle(kAudioMsgDeleteUserStream, {}, nullptr, 5);
     EXPECT_EQ(driven.backend()->streamCount(), 0);
+}
+
+TEST_F(AudioThreadTest, PlayedAudioIsCopiedToTheOwnerWhileRecordingTheSpeaker)
+{
+    driven.audio->setRecordSpeakerAudio(true);
+    EXPECT_TRUE(driven.backend()->recordSpeakerAudio);
+    const QByteArray played = sineBlock(kPlayBlockSamples);
+    driven.backend()->postPlayedAudio(played.constData(), played.size());
+    const auto copies = driven.ownerMessages(kAudioReportPlayed);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(copies[0].object), played.size()), played);
+    driven.audio->setRecordSpeakerAudio(false);
+    EXPECT_FALSE(driven.backend()->recordSpeakerAudio);
 }
 
 // The thread itself: frames flow from the back end's capture to a receiver; after reqShutdown nothing
