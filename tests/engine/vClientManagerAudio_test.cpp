@@ -5,6 +5,7 @@
 #include "base/vutil.h"
 #include "engine/vClientManager.h"
 #include "engineTestUtil.h"
+#include "media/audioTestSupport.h" // tests/media: the shared audio test pieces
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 #include "support/fakeAudioBackend.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using audiotest::RoutedLog;
 using testsupport::LogCapture;
 
 namespace {
@@ -134,15 +136,6 @@ public:
 
 private:
     QStringList* m_calls;
-};
-
-struct RoutedLog {
-    RoutedLog()
-        : previous(qInstallMessageHandler(logMessageHandler))
-    {
-    }
-    ~RoutedLog() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
 };
 
 class AudioSessionTest : public ::testing::Test {
