@@ -549,3 +549,40 @@ TEST_F(AudioSessionTest, ChoosingAnotherMicrophoneStopsAudioAndChecksAgain)
     EXPECT_EQ(session->audioThread()->backend()->getMicVolume(), 90);
     EXPECT_EQ(session->micVolume(), 90);
 }
+
+TEST_F(AudioSessionTest, AudioPayloadsAreFreedWhenNoOneHandlesThem)
+{
+    // Leak-checked: a cut-off relay and a stopped session free the copies they are handed.
+    auto* relay = new SessionRelay(nullptr);
+    for (int32_t code : { kSessionMsgMicCopy, kSessionMsgPlayedAudio }) {
+        VThreadMsg* msg = new VThreadMsg(code, nullptr);
+        msg->setObject(new char[kCaptureBlockBytes]);
+        relay->postMsg(msg);
+    }
+    relay->release();
+    session->stop();
+    for (int32_t code : { kSessionMsgMicCopy, kSessionMsgPlayedAudio }) {
+        VThreadMsg* msg = session->newMsg(code, nullptr);
+        msg->setObject(new char[kCaptureBlockBytes]);
+        session->onThreadMsg(msg);
+        EXPECT_EQ(msg->object(), nullptr);
+        session->deleteMsg(msg);
+    }
+}
+
+TEST_F(AudioSessionTest, ANewSpeakerListFollowsTheSameRules)
+{
+    AudioRoom* a = room(1);
+    a->speaker = true;
+    session->m_playDevice = session->m_playDeviceInUse = QStringLiteral("Spk B");
+    const QStringList mics { "Mic" };
+    session->m_recordDeviceInUse = QStringLiteral("Mic");
+    session->onAudioDevices(mics, { "Spk A", "Spk B" }, 0, 0);
+    calls.clear();
+    session->onAudioDevices(mics, { "Spk B", "Spk A" }, 0, 0); // moved: restart
+    EXPECT_TRUE(a->mine().contains(QStringLiteral("deviceNotFound")));
+    calls.clear();
+    session->onAudioDevices(mics, { "Realtek Out", "Internal Out" }, 0, 0); // gone: a new pick
+    EXPECT_EQ(session->selectedSpeaker(), QStringLiteral("Realtek Out"));
+    EXPECT_TRUE(a->mine().contains(QStringLiteral("deviceNotFound")));
+}
