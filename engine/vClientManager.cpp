@@ -62,7 +62,7 @@ void SessionRelay::dropMsg(VThreadMsg* msg)
     if (msg->code() == kMgrMsgReceived || msg->code() == kMgrMsgSend) {
         if (auto* obj = static_cast<ObjMsg*>(msg->object()))
             obj->release();
-    } else if (msg->code() == kSessionMsgPlayedAudio) {
+    } else if (msg->code() == kSessionMsgPlayedAudio || msg->code() == kSessionMsgMicCopy) {
         delete[] static_cast<char*>(msg->object());
     }
     delete msg;
@@ -112,7 +112,8 @@ void VClientManager::onThreadMsg(VThreadMsg* msg)
 {
     if (m_stopped) {
         // Late messages of threads that are gone: only their payloads matter.
-        if (msg->code() == kMgrMsgReceived || msg->code() == kSessionMsgPlayedAudio) {
+        if (msg->code() == kMgrMsgReceived || msg->code() == kSessionMsgPlayedAudio
+            || msg->code() == kSessionMsgMicCopy) {
             if (msg->code() == kMgrMsgReceived)
                 static_cast<ObjMsg*>(msg->object())->release();
             else
@@ -161,7 +162,7 @@ void VClientManager::onThreadMsg(VThreadMsg* msg)
         msg->setObject(nullptr);
         break;
     default:
-        if (m_media)
+        if (!onAudioMsg(msg) && m_media)
             m_media->onMediaMsg(msg);
         break;
     }
@@ -183,16 +184,22 @@ void VClientManager::onTimer(int32_t id)
         onReconnectTimer();
         break;
     case kDeviceRefreshTimerId:
+        killTimer(this, id);
+        refreshDeviceLists();
+        break;
     case kCheckAvTimerId:
+        killTimer(this, id);
+        m_avCheckPending = false;
+        onCheckAvRunStateTimer();
+        break;
     case kCheckAudioTimerId:
+        killTimer(this, id);
+        m_audioCheckPending = false;
+        onCheckAudioRunStateTimer();
+        break;
     case kCheckVideoTimerId:
         killTimer(this, id);
-        if (id == kCheckAvTimerId)
-            m_avCheckPending = false;
-        else if (id == kCheckAudioTimerId)
-            m_audioCheckPending = false;
-        else if (id == kCheckVideoTimerId)
-            m_videoCheckPending = false;
+        m_videoCheckPending = false;
         if (m_media)
             m_media->onMediaTimer(id);
         break;
@@ -403,8 +410,11 @@ void VClientManager::stop()
     m_reconnectPending = false;
     while (!m_rooms.isEmpty())
         m_rooms.takeLast()->releaseRoom();
+    stopTelvarAudio(nullptr);
     if (m_media)
         m_media->stopMedia();
+    // It reports to the relay, which is cut off below should it not end in time.
+    shutdownAudioThread();
     if (m_keepScreenOn)
         m_keepScreenOn->set(false);
 

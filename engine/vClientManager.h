@@ -11,12 +11,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 class MgrThread;
 class ObjMsg;
+class TelvarAudio;
+struct AudioCounter;
 
 // Session timers.
 constexpr int32_t kReconnectTimerId = 100;
@@ -38,6 +41,18 @@ constexpr int64_t kSessionThreadStopWaitMs = 5000;
 constexpr int32_t kSessionMsgQtAudio = 300;
 constexpr int32_t kSessionMsgBackendChosen = 550;
 constexpr int32_t kSessionMsgPlayedAudio = 1144;
+// Audio thread reports and the session's own audio restart.
+constexpr int32_t kSessionMsgMicLevel = 50;
+constexpr int32_t kSessionMsgSpeakerLevel = 75;
+constexpr int32_t kSessionMsgMicVolume = 135;
+constexpr int32_t kSessionMsgSpeakerVolume = 136;
+constexpr int32_t kSessionMsgMicCopy = 144;
+constexpr int32_t kSessionMsgRoomAudioLevel = 175;
+constexpr int32_t kSessionMsgAudioDevices = 532;
+constexpr int32_t kSessionMsgRestartAudio = 1431;
+constexpr int64_t kAudioThreadStopWaitMs = 3000;
+constexpr uint32_t kDeviceRefreshDelayMs = 100;
+constexpr uint32_t kRunStateCheckDelayMs = 400;
 
 // Room entry kinds the manager is asked by.
 constexpr int kRoomEntryByKey = 4;
@@ -71,19 +86,51 @@ public:
     virtual RoomEntryInfo roomEntryInfo() const = 0;
     // Takes the block over only for the call.
     virtual void onManagerBlock(const char* block, uint32_t size) { }
+
+    // ---- Audio ----
+    virtual uint64_t roomId() const { return roomEntryInfo().roomId; }
+    // Sends on the room link; takes the message.
+    virtual void send(ObjMsg* msg, int streamClass, int flag);
+    virtual void setMicOn(bool on) { }
+    virtual bool isMicOn() const { return false; }
+    virtual void setSpeakerOn(bool on) { }
+    virtual bool isSpeakerOn() const { return false; }
+    // The room's engine as a receiver of encoded microphone frames; null without an engine.
+    virtual VMsgReceiver* audioReceiver() const { return nullptr; }
+    // Hands the audio thread to the room's engine (null takes it away).
+    virtual void attachAudioThread(TelvarAudio* audio) { }
+    virtual void setMicVolumeUi(int volume) { }
+    virtual void setSpeakerVolumeUi(int volume) { }
+    virtual void onMicLevel(int level, int maximum, int position, int levelIndex) { }
+    virtual void onAudioLevel(int position, int levelIndex) { }
+    // A participant's speaking level.
+    virtual void onSpeakerLevel(int level, uint64_t userId) { }
+    virtual void onDeviceNotFound() { }
+    // Stops sending cameras one and two.
+    virtual void stopLocalVideo() { }
 };
 
-// What the manager session needs of the audio thread and the cameras; the media engine implements it.
+// What the manager session needs of the cameras (the audio thread is the session's own).
 class SessionMedia {
 public:
     virtual ~SessionMedia() = default;
-    // A message of the audio thread or the cameras; the handler owns its payload.
+    // A message of the cameras; the handler owns its payload.
     virtual void onMediaMsg(VThreadMsg* msg) = 0;
+    // The video run-state check (timer 600).
     virtual void onMediaTimer(int32_t id) { }
-    // Audio of a room stops for good; the room leaves the session's list afterwards.
+    // A room's media stops for good; the room leaves the session's list afterwards.
     virtual void onRoomClosing(ManagerRoomLink* room) { }
-    // Audio, cameras and their threads end.
+    // Cameras and their threads end.
     virtual void stopMedia() = 0;
+    // Devices may have changed: list the cameras again.
+    virtual void discoverCameras() { }
+    // Every camera thread stops (the audio thread is being replaced).
+    virtual void stopAllCameras() { }
+    // The cameras follow what the rooms need (arms the video check).
+    virtual void checkVideoRunState() { }
+    // The settings dialog's test: cameras one and two stop when it starts; with video, they start.
+    virtual void stopTestCameras() { }
+    virtual void startTestCameras() { }
 };
 
 // The receiver the session's threads post to. It outlives the session while a thread that did not end
@@ -121,7 +168,16 @@ public:
     virtual int numVClientRooms() const;
     virtual ManagerRoomLink* vClientRoomAt(int index) const;
     virtual bool isAVSettingsTestActive() { return false; }
+    virtual void checkAVrunState();
     virtual void onAudioBackendChosen(bool qtBackend) { }
+    // ---- Audio thread reports (the shell overrides them and calls these first) ----
+    virtual void onAudioDevices(
+        const QStringList& microphones, const QStringList& speakers, int microphoneIndex, int speakerIndex);
+    virtual void onMicVolume(int volume);
+    virtual void onSpeakerVolume(int volume);
+    virtual void onMicAudioLevel(int level, int maximum, int position, int levelIndex);
+    virtual void onSpeakerAudioLevel(int position, int levelIndex);
+    virtual void forwardRoomAudioValue(uint32_t level, uint64_t userId, uint64_t roomId);
 
     // ---- Link ----
     void connectToMgr() override;
@@ -167,6 +223,45 @@ public:
     bool isPrivateRoomWaiter(uint64_t userId) const { return m_privateRoomWaiters.contains(userId); }
     void removePrivateRoomWaiter(uint64_t userId) { m_privateRoomWaiters.removeAll(userId); }
 
+    // ---- Audio ----
+    // Asks the session (through its own queue) to restart the audio thread.
+    void postStartAudio();
+    void refreshDeviceLists();
+    void startSelectedAudio();
+    void shutdownAudioThread();
+    void roomMicOn(ManagerRoomLink* room, bool start);
+    void roomMicOff(ManagerRoomLink* room, bool stop);
+    void roomSpkrOn(ManagerRoomLink* room, bool start);
+    void roomSpkrOff(ManagerRoomLink* room, bool stop);
+    void attachRoomAudio(ManagerRoomLink* room);
+    void setRoomAudioSubscription(ManagerRoomLink* room);
+    void setMicrophoneName(const QString& name);
+    void setSpeakerName(const QString& name);
+    void setMicVolume(int volume);
+    void setSpeakerVolume(int volume);
+    const AudioCounter& audioCounters() const;
+    void startAVsettingsTest(bool wantAudio, bool wantVideo);
+    void stopAVsettingsTest();
+    void checkAudioRunState();
+    bool shouldAudioBeRunning();
+    bool anyRoomMicOrSpeakerOn() const;
+    bool isSelectedMicAvailable() const;
+    bool matchSelectedSpeaker();
+    bool pickMicrophone();
+    bool pickSpeaker();
+    // The device to use: the first holding a preferred keyword (in keyword order), else the one whose
+    // avoided keyword comes latest in the avoided list; never the excluded name while another is left.
+    static QString pickDevice(
+        const QStringList& devices, const QString& preferred, const QString& avoided, const QString& excluded);
+    void allowSystemAudio(bool allow, ManagerRoomLink* room) { }
+    TelvarAudio* audioThread() const { return m_audio; }
+    const QString& selectedMicrophone() const { return m_recordDeviceInUse; }
+    const QString& selectedSpeaker() const { return m_playDeviceInUse; }
+    int micVolume() const { return m_micVolume; }
+    int speakerVolume() const { return m_spkrVolume; }
+    // Test seam: the wait for an ending audio thread (0 restores kAudioThreadStopWaitMs).
+    static void setAudioThreadStopWaitForTest(int64_t ms);
+
     // ---- Life ----
     void stop();
     // Set before the media engine starts; not owned.
@@ -185,6 +280,12 @@ public:
 
 private:
     void onQtAudioInUse(bool inUse);
+    // Audio: the thread messages and timers that are the session's own.
+    bool onAudioMsg(VThreadMsg* msg);
+    void restartAudioThread();
+    void onCheckAvRunStateTimer();
+    void onCheckAudioRunStateTimer();
+    void requestStopAudio(bool force);
     void onReconnectTimer();
     // Stops the thread and waits; a thread that does not end is forgotten with its relay reference.
     static bool endThread(VThread* thread);
@@ -196,6 +297,7 @@ private:
     MgrThread* m_linkThread = nullptr;
     TimerThread* m_timerThread = nullptr;
     SessionMedia* m_media = nullptr;
+    TelvarAudio* m_audio = nullptr;
     std::unique_ptr<KeepScreenOn> m_keepScreenOn;
     bool m_reconnectPending = false;
     bool m_avCheckPending = false;

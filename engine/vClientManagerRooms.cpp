@@ -11,17 +11,6 @@ void VClientManager::addRoom(ManagerRoomLink* room)
     m_rooms.append(room);
 }
 
-void VClientManager::stopTelvarAudio(ManagerRoomLink* room)
-{
-    if (room) {
-        if (m_media)
-            m_media->onRoomClosing(room);
-        if (m_rooms.removeOne(room))
-            room->releaseRoom();
-    }
-    VLOG << "VClientManager::stopTelvarAudio(): numVClientRooms() = " << int32_t(numVClientRooms());
-}
-
 void VClientManager::forwardToRooms(char* bytes, uint32_t length)
 {
     for (int i = 0; i < numVClientRooms(); ++i)

@@ -1,0 +1,188 @@
+// The audio thread's work per 20 ms block: the capture path (voice detection, Opus encode, the frame
+// record to a room engine) and the receive path for ten speakers (ordering, Opus decode, mixing for the
+// speaker). Each reports its time per block and its ratio to a bare libopus loop over the same frames,
+// timed in the same run ("ratio_to_bare_opus").
+#include "media/audioBackend.h"
+#include "media/telvarAudio.h"
+#include "media/userStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opus.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kBlocks = 250; // 5 s of audio
+constexpr int kSpeakers = 10;
+
+// A back end without devices: the benchmark pulls the mix itself.
+class BenchBackend : public TelvarAudioPrivate {
+public:
+    using TelvarAudioPrivate::TelvarAudioPrivate;
+    void deviceLists(QStringList&, QStringList&, int&, int&) override { }
+    bool startMeUp(const QString&, BYTE, const QString&, BYTE) override { return true; }
+    void stopAudio() override { }
+    void setMicVolume(BYTE) override { }
+    void setSpeakerVolume(BYTE) override { }
+    BYTE getMicVolume() override { return 0; }
+    BYTE getSpeakerVolume() override { return 0; }
+};
+
+// A room engine that frees every record at once.
+class DiscardingEngine : public VMsgReceiver {
+public:
+    void postMsg(VThreadMsg* msg) override
+    {
+        if (msg->code() == kAudioMsgReceived)
+            delete static_cast<EncodedAudioFrame*>(msg->object());
+        delete msg;
+    }
+};
+
+// Speech-like capture: two voiced harmonics under a slow envelope, with a little noise.
+const std::vector<std::vector<int16_t>>& captureBlocks()
+{
+    static const std::vector<std::vector<int16_t>> all = [] {
+        std::vector<std::vector<int16_t>> v;
+        uint32_t noise = 12345;
+        for (int b = 0; b < kBlocks; ++b) {
+            std::vector<int16_t> block(kCaptureBlockSamples);
+            for (int i = 0; i < kCaptureBlockSamples; ++i) {
+                const double t = double(b * kCaptureBlockSamples + i) / kAudioSampleRate;
+                const double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * t);
+                noise = noise * 1103515245u + 12345u;
+                const double s = 6000 * std::sin(2 * M_PI * 180 * t) + 3000 * std::sin(2 * M_PI * 720 * t);
+                block[size_t(i)] = int16_t(envelope * s + double(int(noise >> 20) - 2048));
+            }
+            v.push_back(std::move(block));
+        }
+        return v;
+    }();
+    return all;
+}
+
+const std::vector<std::vector<unsigned char>>& encodedBlocks()
+{
+    static const std::vector<std::vector<unsigned char>> all = [] {
+        std::vector<std::vector<unsigned char>> v;
+        int error = 0;
+        OpusEncoder* enc = opus_encoder_create(kAudioSampleRate, 1, OPUS_APPLICATION_VOIP, &error);
+        for (const auto& block : captureBlocks()) {
+            unsigned char packet[kCaptureBlockBytes];
+            const int n = opus_encode(enc, block.data(), kCaptureBlockSamples, packet, kCaptureBlockBytes - 1);
+            v.emplace_back(packet, packet + std::max(n, 0));
+        }
+        opus_encoder_destroy(enc);
+        return v;
+    }();
+    return all;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AudioCapturePathPerBlock(benchmark::State& state)
+{
+    const auto& blocks = captureBlocks();
+    TelvarAudio::setBackendFactories(nullptr, [](TelvarAudio* owner) { return new BenchBackend(owner); });
+    auto* audio = new TelvarAudio(nullptr);
+    audio->makePrivate(); // the Qt path: with the voice detector
+    auto* engine = new DiscardingEngine();
+    VThreadMsg add(kAudioMsgAddReceiver, nullptr);
+    add.setObject(new AudioReceiverEntry { engine, kSubscribeMicrophone });
+    audio->onThreadMsg(&add);
+
+    int64_t n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const auto& block = blocks[size_t(n++ % kBlocks)];
+        audio->onMicData(
+            reinterpret_cast<const uint8_t*>(block.data()), kCaptureBlockBytes, kSubscribeMicrophone, true);
+    }
+    const double pathSeconds = secondsSince(start);
+
+    // The same blocks through a bare encoder.
+    int error = 0;
+    OpusEncoder* enc = opus_encoder_create(kAudioSampleRate, 1, OPUS_APPLICATION_VOIP, &error);
+    unsigned char packet[kCaptureBlockBytes];
+    const auto refStart = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < n; ++i)
+        benchmark::DoNotOptimize(
+            opus_encode(enc, blocks[size_t(i % kBlocks)].data(), kCaptureBlockSamples, packet, kCaptureBlockBytes - 1));
+    const double refSeconds = secondsSince(refStart);
+    opus_encoder_destroy(enc);
+
+    state.counters["us_per_block"] = n ? pathSeconds * 1e6 / double(n) : 0;
+    state.counters["bare_opus_us_per_block"] = n ? refSeconds * 1e6 / double(n) : 0;
+    state.counters["ratio_to_bare_opus"] = refSeconds > 0 ? pathSeconds / refSeconds : 0;
+    audio->release();
+    engine->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
+BENCHMARK(BM_AudioCapturePathPerBlock)->Iterations(kBlocks * 8);
+
+void BM_AudioReceiveTenSpeakersPerBlock(benchmark::State& state)
+{
+    const auto& frames = encodedBlocks();
+    std::vector<QByteArray> wire;
+    for (const auto& f : frames)
+        wire.emplace_back(reinterpret_cast<const char*>(f.data()), int(f.size()));
+    TelvarAudio::setBackendFactories(nullptr, [](TelvarAudio* owner) { return new BenchBackend(owner); });
+    auto* audio = new TelvarAudio(nullptr);
+    audio->makePrivate();
+    TelvarAudioPrivate* backend = audio->backend();
+
+    int64_t n = 0;
+    QByteArray out;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const QByteArray& frame = wire[size_t(n % kBlocks)];
+        // Every other block two speakers' frames come swapped, so the queue has work too.
+        for (int s = 0; s < kSpeakers; ++s) {
+            uint32_t number = uint32_t(n + 1);
+            if (s < 2 && n % 2 == 0)
+                number += 1;
+            else if (s < 2)
+                number -= 1;
+            backend->addEncodedBuffer(uint64_t(s), uint64_t(100 + s), number, kEncodeOpus, frame, false);
+        }
+        out.resize(0);
+        backend->nextPlayBuffer(out);
+        backend->nextPlayBuffer(out);
+        benchmark::DoNotOptimize(out.constData());
+        ++n;
+    }
+    const double pathSeconds = secondsSince(start);
+
+    // The same frames through ten bare decoders.
+    std::vector<OpusDecoder*> decoders;
+    int error = 0;
+    for (int s = 0; s < kSpeakers; ++s)
+        decoders.push_back(opus_decoder_create(kAudioSampleRate, 1, &error));
+    opus_int16 pcm[UserStream::kDecodeBufferSamples];
+    const auto refStart = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < n; ++i) {
+        const auto& f = frames[size_t(i % kBlocks)];
+        for (OpusDecoder* d : decoders)
+            benchmark::DoNotOptimize(
+                opus_decode(d, f.data(), opus_int32(f.size()), pcm, UserStream::kDecodeBufferSamples, 0));
+    }
+    const double refSeconds = secondsSince(refStart);
+    for (OpusDecoder* d : decoders)
+        opus_decoder_destroy(d);
+
+    state.counters["us_per_block"] = n ? pathSeconds * 1e6 / double(n) : 0;
+    state.counters["bare_opus_us_per_block"] = n ? refSeconds * 1e6 / double(n) : 0;
+    state.counters["ratio_to_bare_opus"] = refSeconds > 0 ? pathSeconds / refSeconds : 0;
+    audio->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
+BENCHMARK(BM_AudioReceiveTenSpeakersPerBlock)->Iterations(kBlocks * 8);
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "media/audioBackend.h"
+
+#include "base/log.h"
+#include "media/telvarAudio.h"
+#include "media/userStream.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class StreamLocker {
+public:
+    explicit StreamLocker(VRecursiveLock& lock)
+        : m_lock(lock)
+    {
+        m_lock.lock();
+    }
+    ~StreamLocker() { m_lock.unlock(); }
+    StreamLocker(const StreamLocker&) = delete;
+    StreamLocker& operator=(const StreamLocker&) = delete;
+
+private:
+    VRecursiveLock& m_lock;
+};
+
+} // namespace
+
+const int AudioLevelMeter::kLevelTable[AudioLevelMeter::kPositions]
+    = { 0, 1, 2, 3, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7, 7, 7, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9 };
+
+bool AudioLevelMeter::update(const int16_t* samples, int count, int addWeight)
+{
+    weight += addWeight;
+    if (weight < kReportWeight)
+        return false;
+    int blockPeak = 0;
+    for (int i = 0; samples && i < count; ++i)
+        blockPeak = std::max(blockPeak, std::abs(int(samples[i])));
+    peak = std::max(peak, blockPeak);
+    position = std::min(peak / 1000, kPositions - 1);
+    if (position == 0 && peak > 250)
+        position = 1;
+    weight = 0;
+    peak >>= 1;
+    return true;
+}
+
+int meanAbsoluteLevel(const int16_t* samples, int count)
+{
+    if (!samples || count <= 0)
+        return 0;
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += std::abs(int(samples[i]));
+    return int(sum / count);
+}
+
+TelvarAudioPrivate::TelvarAudioPrivate(TelvarAudio* owner)
+    : m_owner(owner)
+    , m_ownStream(std::make_unique<UserStream>(owner, 0, true))
+{
+}
+
+TelvarAudioPrivate::~TelvarAudioPrivate()
+{
+    StreamLocker lock(m_streamLock);
+    m_streams.clear();
+    m_ownStream.reset();
+}
+
+UserStream* TelvarAudioPrivate::findStream(uint64_t user) const
+{
+    if (user == 0)
+        return m_ownStream.get();
+    for (const auto& s : m_streams)
+        if (s->user() == user)
+            return s.get();
+    return nullptr;
+}
+
+int TelvarAudioPrivate::streamCount() const
+{
+    return m_streamCount.load(std::memory_order_acquire);
+}
+
+UserStream* TelvarAudioPrivate::streamAt(int index)
+{
+    StreamLocker lock(m_streamLock);
+    return index >= 0 && index < int(m_streams.size()) ? m_streams[size_t(index)].get() : nullptr;
+}
+
+UserStream* TelvarAudioPrivate::makeStream(uint64_t user)
+{
+    StreamLocker lock(m_streamLock);
+    if (UserStream* s = findStream(user))
+        return s;
+    m_streams.push_back(std::make_unique<UserStream>(m_owner, user, true));
+    m_streamCount.store(int(m_streams.size()), std::memory_order_release);
+    return m_streams.back().get();
+}
+
+void TelvarAudioPrivate::delStream(uint64_t user)
+{
+    StreamLocker lock(m_streamLock);
+    if (user == 0)
+        return; // the own stream stays; TelvarAudio::deleteUserStream empties it
+    auto it = std::find_if(m_streams.begin(), m_streams.end(), [user](const auto& s) { return s->user() == user; });
+    if (it == m_streams.end())
+        return;
+    m_streams.erase(it);
+    m_streamCount.store(int(m_streams.size()), std::memory_order_release);
+}
+
+void TelvarAudioPrivate::checkForBufferOverflow(uint64_t user)
+{
+    StreamLocker lock(m_streamLock);
+    UserStream* s = findStream(user);
+    if (!s || s->blockCount() <= kStreamOverflowBlocks)
+        return;
+    vlogPrintf("Audio buffer overflow. user %llu blocks %d", static_cast<unsigned long long>(user), s->blockCount());
+    s->empty();
+}
+
+void TelvarAudioPrivate::deleteAllStreams()
+{
+    StreamLocker lock(m_streamLock);
+    m_streams.clear();
+    m_streamCount.store(0, std::memory_order_release);
+}
+
+void TelvarAudioPrivate::addBuffer(const QByteArray& samples)
+{
+    StreamLocker lock(m_streamLock);
+    for (int at = 0; at + kPlayBlockBytes <= samples.size(); at += kPlayBlockBytes)
+        m_ownStream->addBuffer(samples.mid(at, kPlayBlockBytes));
+}
+
+void TelvarAudioPrivate::addUserBuffer(uint64_t user, const QByteArray& block)
+{
+    StreamLocker lock(m_streamLock);
+    makeStream(user)->addBuffer(block);
+}
+
+void TelvarAudioPrivate::addEncodedBuffer(
+    uint64_t tag, uint64_t user, uint32_t number, EncodeType kind, const QByteArray& frame, bool flag)
+{
+    StreamLocker lock(m_streamLock);
+    UserStream* s = makeStream(user);
+    // A stream whose decoder failed goes once its own call has returned (the own stream is renewed).
+    if (s->addEncodedBuffer(tag, number, kind, frame, flag))
+        return;
+    if (user == 0)
+        m_ownStream = std::make_unique<UserStream>(m_owner, 0, true);
+    else
+        delStream(user);
+}
+
+void TelvarAudioPrivate::resetStream(uint64_t user)
+{
+    StreamLocker lock(m_streamLock);
+    makeStream(user)->resetStartRule();
+}
+
+void TelvarAudioPrivate::nextPlayBuffer(QByteArray& out)
+{
+    StreamLocker lock(m_streamLock);
+    int32_t sum[kPlayBlockSamples];
+    bool any = false;
+    auto mix = [&](UserStream* s) {
+        const QByteArray block = s->takeNextBlock();
+        if (block.isEmpty())
+            return;
+        const auto* samples = reinterpret_cast<const int16_t*>(block.constData());
+        const int n = std::min<int>(kPlayBlockSamples, block.size() / 2);
+        if (!any) {
+            std::fill(std::begin(sum), std::end(sum), 0);
+            any = true;
+        }
+        for (int i = 0; i < n; ++i)
+            sum[i] += samples[i];
+    };
+    mix(m_ownStream.get());
+    for (const auto& s : m_streams)
+        mix(s.get());
+    if (!any)
+        return;
+    int16_t result[kPlayBlockSamples];
+    for (int i = 0; i < kPlayBlockSamples; ++i)
+        result[i] = int16_t(std::clamp<int32_t>(sum[i], INT16_MIN, INT16_MAX));
+    out.append(reinterpret_cast<const char*>(result), kPlayBlockBytes);
+}
+
+void TelvarAudioPrivate::updateMicMeter(const int16_t* samples, int count, int weight, bool silent)
+{
+    if (!micMeter.update(samples, count, weight))
+        return;
+    VThreadMsg* msg = new VThreadMsg(kAudioReportMicLevel, nullptr);
+    msg->append(VVariant(silent ? 0 : meanAbsoluteLevel(samples, count)));
+    msg->append(VVariant(1500));
+    msg->append(VVariant(micMeter.position));
+    msg->append(VVariant(micMeter.levelIndex()));
+    m_owner->postToOwner(msg);
+}
+
+void TelvarAudioPrivate::updateSpeakerMeter(const int16_t* samples, int count, int weight)
+{
+    if (!speakerMeter.update(samples, count, weight))
+        return;
+    VThreadMsg* msg = new VThreadMsg(kAudioReportSpeakerLevel, nullptr);
+    msg->append(VVariant(speakerMeter.position));
+    msg->append(VVariant(speakerMeter.levelIndex()));
+    m_owner->postToOwner(msg);
+}
+
+void TelvarAudioPrivate::postPlayedAudio(const char* samples, int bytes)
+{
+    if (!samples || bytes <= 0)
+        return;
+    auto* copy = new char[size_t(bytes)];
+    std::memcpy(copy, samples, size_t(bytes));
+    VThreadMsg* msg = new VThreadMsg(kAudioReportPlayed, nullptr);
+    msg->setObject(copy);
+    msg->setValue1(bytes);
+    m_owner->postToOwner(msg);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The contract of an audio back end: the devices (left to each back end), the per-user received streams
+// and the back end's own stream of locally played audio, mixed for the speaker. All samples are
+// 16000 Hz mono signed 16-bit in machine order; decoded audio moves in 10 ms blocks of 160 samples.
+#include "base/vthread.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TelvarAudio;
+class UserStream;
+
+using BYTE = uint8_t;
+
+// The kind byte of a received audio message.
+enum EncodeType : uint8_t {
+    kEncodeRaw = 4,
+    kEncodeRawReset = 5,
+    kEncodeNoAudio = 6,
+    kEncodeOpus = 7,
+};
+
+constexpr int kAudioSampleRate = 16000;
+constexpr int kPlayBlockSamples = 160;
+constexpr int kPlayBlockBytes = kPlayBlockSamples * 2;
+// A block of the capture side: 20 ms.
+constexpr int kCaptureBlockSamples = 320;
+constexpr int kCaptureBlockBytes = kCaptureBlockSamples * 2;
+// A user stream holding more blocks than this is emptied by checkForBufferOverflow.
+constexpr int kStreamOverflowBlocks = 300;
+
+// Peak meter of one direction. update() answers true when a report is due.
+struct AudioLevelMeter {
+    static constexpr int kReportWeight = 100;
+    static constexpr int kPositions = 33;
+    static const int kLevelTable[kPositions];
+
+    bool update(const int16_t* samples, int count, int weight);
+    int levelIndex() const { return kLevelTable[position]; }
+
+    int peak = 0;
+    int weight = 0;
+    int position = 0;
+};
+
+// The mean absolute value of the samples (integer division), 0 for none.
+int meanAbsoluteLevel(const int16_t* samples, int count);
+
+class TelvarAudioPrivate {
+public:
+    explicit TelvarAudioPrivate(TelvarAudio* owner);
+    virtual ~TelvarAudioPrivate();
+    TelvarAudioPrivate(const TelvarAudioPrivate&) = delete;
+    TelvarAudioPrivate& operator=(const TelvarAudioPrivate&) = delete;
+
+    // ---- Devices: each back end's own ----
+    virtual void resetDevices() { }
+    virtual void refreshAudioDeviceLists() { }
+    virtual void deviceLists(QStringList& microphones, QStringList& speakers, int& microphoneIndex, int& speakerIndex)
+        = 0;
+    // From then on captured samples reach the audio thread as message 125.
+    virtual bool startMeUp(const QString& microphone, BYTE microphoneVolume, const QString& speaker, BYTE speakerVolume)
+        = 0;
+    virtual void stopAudio() = 0;
+    virtual void setMicVolume(BYTE volume) = 0;
+    virtual void setSpeakerVolume(BYTE volume) = 0;
+    virtual BYTE getMicVolume() = 0;
+    virtual BYTE getSpeakerVolume() = 0;
+
+    // ---- Streams: shared by every back end, each under the stream lock ----
+    // Read without the lock.
+    virtual int streamCount() const;
+    virtual UserStream* streamAt(int index);
+    virtual UserStream* makeStream(uint64_t user);
+    virtual void delStream(uint64_t user);
+    virtual void checkForBufferOverflow(uint64_t user);
+    virtual void deleteAllStreams();
+    // Cut into blocks for the own stream; a rest shorter than a block is dropped.
+    virtual void addBuffer(const QByteArray& samples);
+    virtual void addUserBuffer(uint64_t user, const QByteArray& block);
+    virtual void addEncodedBuffer(
+        uint64_t tag, uint64_t user, uint32_t number, EncodeType kind, const QByteArray& frame, bool flag);
+    virtual void resetStream(uint64_t user);
+    // Appends one block: the saturated sum of every stream's next block; nothing when none gave one.
+    virtual void nextPlayBuffer(QByteArray& out);
+
+    // ---- Reports to the audio thread's owner ----
+    void updateMicMeter(const int16_t* samples, int count, int weight, bool silent);
+    void updateSpeakerMeter(const int16_t* samples, int count, int weight);
+    // A copy of played samples, message 1144 (the receiver frees the copy).
+    void postPlayedAudio(const char* samples, int bytes);
+
+    TelvarAudio* owner() const { return m_owner; }
+    UserStream* ownStream() const { return m_ownStream.get(); }
+    VRecursiveLock& streamLock() { return m_streamLock; }
+
+    std::atomic<bool> loopbackAudio { false };
+    std::atomic<bool> audioSettingsMode { false };
+    std::atomic<bool> lastLoopbackState { false };
+    std::atomic<bool> recordSpeakerAudio { false };
+    AudioLevelMeter micMeter;
+    AudioLevelMeter speakerMeter;
+
+protected:
+    // Under the stream lock; null when the user has none. User 0 is the own stream, never in the list.
+    UserStream* findStream(uint64_t user) const;
+
+    TelvarAudio* m_owner;
+    VRecursiveLock m_streamLock;
+    std::unique_ptr<UserStream> m_ownStream;
+    std::vector<std::unique_ptr<UserStream>> m_streams;
+    std::atomic<int> m_streamCount { 0 };
+};

@@ -1,0 +1,198 @@
+#pragma once
+// The one audio thread of the process. It owns the audio back end, cuts captured samples into 20 ms
+// blocks, decides silence, encodes Opus (16 kHz mono) for the room engines that subscribe, hands every
+// received audio message to the per-user streams, and reports levels, device lists and volumes to its
+// owner. Everything reaches it as thread messages; the request operations only post them.
+#include "base/vqthread.h"
+#include "media/audioBackend.h"
+#include "store/mediaStats.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class ObjMsg;
+class VoiceDetector;
+struct OpusEncoder;
+
+// Which audio a receiver wants; 0, microphone audio, is the only one in use.
+enum SubscribtionType : int32_t { kSubscribeMicrophone = 0 };
+
+// Payload of message 84.
+struct AudioReceiverEntry {
+    VMsgReceiver* receiver = nullptr;
+    SubscribtionType type = kSubscribeMicrophone;
+};
+
+// Payload of message 143 to a receiver (648 bytes, new'd; the receiver deletes it).
+struct EncodedAudioFrame {
+    static constexpr int kDataBytes = 640;
+    uint32_t number = 0; // for an end-of-speech record: the last frame sent
+    uint32_t length = 0; // 0: end of speech
+    uint8_t data[kDataBytes] = {};
+};
+static_assert(sizeof(EncodedAudioFrame) == 648, "the encoded frame record is 648 bytes");
+
+// Audio thread messages.
+enum : int32_t {
+    kAudioMsgReset = 48,
+    kAudioMsgDeleteUserStream = 59,
+    kAudioMsgAddReceiver = 84,
+    kAudioMsgBridgeFlag = 85,
+    kAudioMsgSetMicVolume = 86,
+    kAudioMsgSetSpeakerVolume = 87,
+    kAudioMsgGetMicVolume = 88,
+    kAudioMsgGetSpeakerVolume = 89,
+    kAudioMsgRemoveReceiver = 115,
+    kAudioMsgCaptured = 125,
+    kAudioMsgReceived = 143, // in: a received audio message; out to receivers: an encoded frame record
+    kAudioMsgPlayLocal = 144, // in: samples to play; out: a raw capture copy (640 bytes, new char[])
+    kAudioMsgRefreshDevices = 531,
+    kAudioMsgStart = 535,
+    kAudioMsgStop = 536,
+    kAudioMsgShutdown = 538,
+    kAudioMsgSettingsMode = 1046,
+};
+// Reports to the owner.
+enum : int32_t {
+    kAudioReportMicLevel = 50,
+    kAudioReportSpeakerLevel = 75,
+    kAudioReportMicVolume = 135,
+    kAudioReportSpeakerVolume = 136,
+    kAudioReportMicCopy = 144,
+    kAudioReportActivity = 175,
+    kAudioReportQtBackend = 300,
+    kAudioReportDevices = 532,
+    kAudioReportBackendReady = 550,
+    kAudioReportPlayed = 1144,
+};
+
+class TelvarAudio : public VQthread {
+    Q_OBJECT
+
+public:
+    static constexpr int32_t kDeviceListTimerId = 100;
+    static constexpr int32_t kPumpTimerId = 200;
+    static constexpr uint32_t kPumpIntervalMs = 18;
+    static constexpr uint32_t kDeviceListDelayMs = 200;
+    static constexpr int kCaptureInitialBytes = 16000;
+    static constexpr int kCaptureSoftLimitBytes = 32000;
+    static constexpr int kSilentBlocks = 20;
+    static constexpr int kMinFramesPerMessage = 3;
+    static constexpr int kMaxReceivedFrameBytes = 640;
+    static constexpr int kRawFrameBytes = 106;
+    static constexpr int kOwnAudioLogLimit = 9;
+    static constexpr int kSpeechWeight = 20;
+    static constexpr int kSilenceWeight = 1000;
+
+    // Makes a back end for the thread, or null when it cannot start.
+    using BackendFactory = std::function<TelvarAudioPrivate*(TelvarAudio*)>;
+    // The back ends the process offers; the fake of the tests goes in here too.
+    static void setBackendFactories(BackendFactory webrtc, BackendFactory qt);
+
+    // The owner receives every report; the thread holds a reference to it until it is destroyed.
+    explicit TelvarAudio(VMsgReceiver* owner);
+    ~TelvarAudio() override;
+
+    // ---- Any thread: requests ----
+    void start() override; // at time-critical priority
+    void reqStartAudio(const QString& microphone, int microphoneVolume, const QString& speaker, int speakerVolume);
+    void reqStopAudio(bool force);
+    void reqReset();
+    // Nothing is reported from the moment this is called.
+    void reqShutdown();
+    void reqSetMicVolume(BYTE volume);
+    void reqSetSpeakerVolume(BYTE volume);
+    void reqGetMicVolume();
+    void reqGetSpeakerVolume();
+    void reqRefreshDeviceLists();
+    void reqAudioSettingsMode(bool on);
+    void addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type);
+    void removeAudioReceiver(VMsgReceiver* receiver);
+    // Direct calls (GUI thread): the streams they touch are under the back end's stream lock.
+    void deleteUserStream(uint64_t user);
+    void setRecordingFlags(bool recording, bool postToOwner);
+    void setRecordSpeakerAudio(bool on);
+
+    std::atomic<uint64_t> ownUserId { 0 };
+    std::atomic<bool> silenceSuppression { true };
+
+    // ---- The audio thread ----
+    void onThreadStart() override;
+    void onThreadMsg(VThreadMsg* msg) override;
+    void onTimer(int32_t id) override;
+    void cleanVThread() override;
+    void makePrivate();
+    void initOldVad();
+    void onMicData(const uint8_t* block, int length, SubscribtionType type, bool meter);
+    // Takes no reference of the message.
+    void addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag);
+    void onStopAudio();
+    // One 18 ms tick of the capture pump.
+    void pumpCapture();
+
+    // A report to the owner; dropped (payload too) when there is none.
+    void postToOwner(VThreadMsg* msg);
+    TelvarAudioPrivate* backend() const { return m_backend.get(); }
+    bool usesVad() const { return m_useVad; }
+    bool isRunning() const { return m_running; }
+    AudioCounter& counter() { return m_counter; }
+    const AudioCounter& counter() const { return m_counter; }
+    uint32_t packetNumber() const { return m_packetNumber; }
+    int captureBytes() const { return m_capture.size(); }
+    int captureCapacity() const { return m_captureCapacity; }
+    // Any thread.
+    int receiverCount() const { return m_receiverCount.load(std::memory_order_acquire); }
+    bool hasDetector() const { return m_vad != nullptr; }
+
+    // Test seams: a detector of the test's choosing (null: none) and direct capture intake.
+    void setDetectorForTest(std::unique_ptr<VoiceDetector> detector);
+    void addCapturedSamples(const QByteArray& samples);
+
+private:
+    void sendFrameRecord(uint32_t number, uint32_t length, const uint8_t* data, SubscribtionType type);
+    // To the receiver, or to the owner when it is null.
+    void postRawCopy(VMsgReceiver* receiver, const uint8_t* block, int length);
+    void registerReceiver(AudioReceiverEntry* entry);
+    void unregisterReceiver(VMsgReceiver* receiver);
+    void rebuildTypes();
+    bool hasReceiverOfType(SubscribtionType type) const;
+    void onRawAudio(ObjMsg* msg, uint64_t user, uint64_t tag);
+    void onStart(const QString& microphone, int microphoneVolume, const QString& speaker, int speakerVolume);
+    void onReset();
+    void sendDeviceLists();
+    void playLocal(const QByteArray& samples);
+    // Frees the payload of a message that will never be handled.
+    static void freePayload(VThreadMsg* msg);
+
+    std::atomic<VMsgReceiver*> m_reportTo { nullptr };
+    VMsgReceiver* m_ownerRef = nullptr; // the reference held until destruction
+    // Written only by the audio thread; the lock covers the direct calls of other threads.
+    std::mutex m_backendLock;
+    std::unique_ptr<TelvarAudioPrivate> m_backend;
+    std::unique_ptr<VoiceDetector> m_vad;
+    OpusEncoder* m_encoder = nullptr;
+    std::vector<AudioReceiverEntry*> m_receivers;
+    std::vector<SubscribtionType> m_types;
+    std::atomic<int> m_receiverCount { 0 };
+    AudioCounter m_counter;
+    QByteArray m_capture;
+    int m_captureCapacity = 0;
+    QString m_lastMic;
+    QString m_lastSpeaker;
+    BYTE m_lastMicVolume = 0;
+    BYTE m_lastSpeakerVolume = 0;
+    uint32_t m_packetNumber = 0;
+    int m_silenceCount = 0;
+    int m_ownAudioCount = 0;
+    bool m_useVad = false;
+    bool m_silent = false;
+    bool m_running = false;
+    bool m_discarding = false;
+    std::atomic<bool> m_recording { false };
+    std::atomic<bool> m_postMicToOwner { false };
+};

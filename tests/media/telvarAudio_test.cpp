@@ -1,0 +1,473 @@
+// The audio thread: capture, silence, numbering, receivers, received messages, start and stop.
+#include "audioTestSupport.h"
+#include "base/userPrefs.h"
+#include "support/logCapture.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+using testsupport::LogCapture;
+
+namespace {
+
+using Records = std::vector<RecordSink::Record>;
+
+class AudioThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sink = new RecordSink();
+        driven.addReceiver(sink);
+    }
+    void TearDown() override
+    {
+        driven.removeReceiver(sink);
+        sink->release();
+    }
+    // One 20 ms block captured and pumped.
+    void block(const QByteArray& samples = sineBlock())
+    {
+        driven.capture(samples);
+        driven.tick();
+    }
+    ScriptedDetector* scripted()
+    {
+        auto detector = std::make_unique<ScriptedDetector>(std::deque<int> {});
+        ScriptedDetector* raw = detector.get();
+        driven.audio->setDetectorForTest(std::move(detector));
+        return raw;
+    }
+
+    RoutedLog routed;
+    LogCapture log;
+    DrivenAudio driven;
+    RecordSink* sink = nullptr;
+};
+
+Records frames(uint32_t first, uint32_t last)
+{
+    Records out;
+    for (uint32_t n = first; n <= last; ++n)
+        out.emplace_back(n, 0);
+    return out;
+}
+
+// The numbers of the records, with 0 for a frame's length and 1 for an end-of-speech record.
+Records shape(const Records& records)
+{
+    Records out;
+    for (const auto& r : records)
+        out.emplace_back(r.first, r.second == 0 ? 1 : 0);
+    return out;
+}
+
+} // namespace
+
+TEST_F(AudioThreadTest, TheQtBackendIsChosenWithTheDetectorAndReported)
+{
+    EXPECT_TRUE(driven.audio->usesVad());
+    EXPECT_TRUE(driven.audio->hasDetector());
+    EXPECT_TRUE(log.text().contains(QLatin1String("Using Qt audio library.")));
+    const auto all = driven.owner->messages();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].code, kAudioReportQtBackend);
+    EXPECT_EQ(all[1].code, kAudioReportBackendReady);
+    EXPECT_EQ(all[1].args[0], 1);
+}
+
+TEST(AudioThreadBackends, TheWebRtcBackendRunsWithoutTheDetector)
+{
+    DrivenAudio driven(FakeAudioWorld::WebRtc);
+    EXPECT_FALSE(driven.audio->usesVad());
+    EXPECT_FALSE(driven.audio->hasDetector());
+    const auto ready = driven.ownerMessages(kAudioReportBackendReady);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].args[0], 0);
+    EXPECT_TRUE(driven.ownerMessages(kAudioReportQtBackend).empty());
+}
+
+TEST_F(AudioThreadTest, FramesAreNumberedFromOneAndSilenceSendsOneEndRecord)
+{
+    ScriptedDetector* vad = scripted();
+    for (int i = 0; i < 3; ++i)
+        block();
+    vad->push(0, 25); // 19 blocks still count as speech, the 20th begins the silence
+    for (int i = 0; i < 25; ++i)
+        block();
+    Records expected;
+    for (uint32_t n = 1; n <= 22; ++n)
+        expected.emplace_back(n, 0);
+    expected.emplace_back(22, 1);
+    EXPECT_EQ(shape(sink->records()), expected);
+    EXPECT_EQ(driven.audio->packetNumber(), 22u);
+}
+
+TEST_F(AudioThreadTest, NumbersGoOnAcrossStopsStartsAndResets)
+{
+    block();
+    driven.handle(kAudioMsgStop, { VVariant(0) });
+    block();
+    driven.handle(
+        kAudioMsgStart, { VVariant(QStringLiteral("m")), VVariant(100), VVariant(QStringLiteral("s")), VVariant(100) });
+    block();
+    driven.backend()->loopbackAudio = true;
+    driven.handle(kAudioMsgReset);
+    // A new back end, with the flags of the old one and the restart of the last devices queued.
+    EXPECT_EQ(driven.world.made.load(), 2);
+    EXPECT_TRUE(driven.backend()->loopbackAudio);
+    EXPECT_EQ(driven.audio->queueCount(), 1);
+    driven.backend()->loopbackAudio = false;
+    block();
+    Records numbers;
+    for (const auto& r : sink->records())
+        numbers.emplace_back(r.first, r.second > 0 ? 0 : 1);
+    EXPECT_EQ(numbers, Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 } }));
+}
+
+TEST_F(AudioThreadTest, TheRealDetectorMakesDigitalSilenceSilentAtTheTwentiethBlock)
+{
+    for (int i = 0; i < 30; ++i)
+        block(QByteArray(kCaptureBlockBytes, '\0'));
+    Records expected;
+    for (uint32_t n = 1; n <= 19; ++n)
+        expected.emplace_back(n, 0);
+    expected.emplace_back(19, 1);
+    EXPECT_EQ(shape(sink->records()), expected);
+}
+
+TEST_F(AudioThreadTest, AFailingDetectorTurnsSilenceDetectionOff)
+{
+    ScriptedDetector* vad = scripted();
+    vad->push(0, 5);
+    vad->push(-1);
+    for (int i = 0; i < 30; ++i)
+        block();
+    EXPECT_FALSE(driven.audio->hasDetector());
+    EXPECT_EQ(sink->records().size(), 30u); // every block is speech from then on
+}
+
+TEST_F(AudioThreadTest, WithoutSilenceSuppressionEveryBlockIsSpeech)
+{
+    ScriptedDetector* vad = scripted();
+    vad->push(0, 30);
+    driven.audio->silenceSuppression = false;
+    for (int i = 0; i < 30; ++i)
+        block();
+    EXPECT_EQ(sink->records().size(), 30u);
+}
+
+TEST_F(AudioThreadTest, WithoutReceiversCaptureIsDroppedAtEveryTick)
+{
+    driven.removeReceiver(sink);
+    driven.capture(sineBlock(3 * kCaptureBlockSamples));
+    driven.tick();
+    EXPECT_EQ(driven.audio->captureBytes(), 0);
+    EXPECT_TRUE(driven.ownerMessages(kAudioReportMicLevel).empty());
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 0);
+
+    // In the settings test up to two blocks go to the speaker first; nothing is sent.
+    driven.handle(kAudioMsgSettingsMode, { VVariant(1) });
+    driven.capture(sineBlock(3 * kCaptureBlockSamples));
+    driven.tick();
+    EXPECT_EQ(driven.audio->captureBytes(), 0);
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 4);
+    driven.addReceiver(sink);
+    EXPECT_TRUE(sink->records().empty());
+}
+
+TEST_F(AudioThreadTest, ThePumpTakesAtMostTwoBlocksPerTick)
+{
+    driven.capture(sineBlock(5 * kCaptureBlockSamples));
+    driven.tick();
+    EXPECT_EQ(sink->records().size(), 2u);
+    EXPECT_EQ(driven.audio->captureBytes(), 3 * kCaptureBlockBytes);
+    driven.tick(2);
+    EXPECT_EQ(sink->records().size(), 5u);
+}
+
+TEST_F(AudioThreadTest, TheCaptureBufferGrowsOrDrops)
+{
+    const struct {
+        int add;
+        int held;
+        int capacity;
+    } steps[] = {
+        { 15000, 15000, 16000 }, // fits
+        { 2000, 17000, 17128 }, // grows to exactly what is held plus 128
+        { 16000, 33000, 33128 }, // 17000 held is under the soft limit: grows again
+        { 200, 200, 33128 }, // over 32000 held and a small block: the old samples go
+    };
+    for (const auto& s : steps) {
+        driven.audio->addCapturedSamples(QByteArray(s.add, '\1'));
+        EXPECT_EQ(driven.audio->captureBytes(), s.held) << s.add;
+        EXPECT_EQ(driven.audio->captureCapacity(), s.capacity) << s.add;
+    }
+}
+
+TEST_F(AudioThreadTest, SpeechMetersEveryFifthBlockAndSilenceAtOnce)
+{
+    ScriptedDetector* vad = scripted();
+    const QByteArray loud = sineBlock(kCaptureBlockSamples, 12000);
+    int64_t sum = 0;
+    int peak = 0;
+    for (int i = 0; i < kCaptureBlockSamples; ++i) {
+        const int v = reinterpret_cast<const int16_t*>(loud.constData())[i];
+        sum += std::abs(v);
+        peak = std::max(peak, std::abs(v));
+    }
+    for (int i = 0; i < 10; ++i)
+        block(loud);
+    auto levels = driven.ownerMessages(kAudioReportMicLevel);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].args, (std::vector<int64_t> { sum / kCaptureBlockSamples, 1500, peak / 1000, 6 }));
+
+    vad->push(0, 20);
+    for (int i = 0; i < 20; ++i)
+        block(loud);
+    levels = driven.ownerMessages(kAudioReportMicLevel);
+    ASSERT_EQ(levels.size(), 6u); // 19 more speech blocks: three reports; the silent one at once
+    EXPECT_EQ(levels.back().args[0], 0);
+}
+
+TEST(AudioLevelMeterTest, PositionsFollowThePeakAndTheTable)
+{
+    const struct {
+        int16_t peak;
+        int position;
+        int index;
+    } cases[] = { { 250, 0, 0 }, { 251, 1, 1 }, { 999, 1, 1 }, { 4000, 4, 4 }, { 12000, 12, 6 }, { 21999, 21, 8 },
+        { 32767, 32, 9 } };
+    for (const auto& c : cases) {
+        AudioLevelMeter meter;
+        const QByteArray b = constantBlock(c.peak, kCaptureBlockSamples);
+        EXPECT_FALSE(meter.update(reinterpret_cast<const int16_t*>(b.constData()), kCaptureBlockSamples, 99));
+        ASSERT_TRUE(meter.update(reinterpret_cast<const int16_t*>(b.constData()), kCaptureBlockSamples, 1));
+        EXPECT_EQ(meter.position, c.position) << c.peak;
+        EXPECT_EQ(meter.levelIndex(), c.index) << c.peak;
+        EXPECT_EQ(meter.weight, 0);
+        EXPECT_EQ(meter.peak, c.peak / 2);
+    }
+}
+
+TEST_F(AudioThreadTest, RecordingCopiesEveryBlockToReceiversAndOwner)
+{
+    driven.audio->setRecordingFlags(true, true);
+    block();
+    EXPECT_EQ(sink->rawCopies(), 1);
+    EXPECT_EQ(driven.ownerMessages(kAudioReportMicCopy).size(), 1u);
+    driven.audio->setRecordingFlags(true, false);
+    block();
+    EXPECT_EQ(sink->rawCopies(), 2);
+    EXPECT_EQ(driven.ownerMessages(kAudioReportMicCopy).size(), 1u);
+}
+
+TEST_F(AudioThreadTest, TheSameStartTwiceDoesNothingUnlessDuplicatesAreAllowed)
+{
+    const std::vector<VVariant> args { VVariant(QStringLiteral("Mic A")), VVariant(200),
+        VVariant(QStringLiteral("Speaker A")), VVariant(180) };
+    driven.handle(kAudioMsgStart, args);
+    driven.handle(kAudioMsgStart, args);
+    EXPECT_EQ(driven.world.count(QStringLiteral("start Mic A 200 Speaker A 180")), 1);
+    EXPECT_TRUE(driven.audio->isRunning());
+
+    PVQSettings settings;
+    settings.setValue(QStringLiteral("Settings/AllowDuplicateAudioRestart"), true);
+    settings.sync();
+    driven.handle(kAudioMsgStart, args);
+    EXPECT_EQ(driven.world.count(QStringLiteral("start Mic A 200 Speaker A 180")), 2);
+    settings.remove(QStringLiteral("Settings/AllowDuplicateAudioRestart"));
+    settings.sync();
+
+    driven.handle(kAudioMsgStart,
+        { VVariant(QStringLiteral("Mic A")), VVariant(201), VVariant(QStringLiteral("Speaker A")), VVariant(180) });
+    EXPECT_EQ(driven.world.count(QStringLiteral("start Mic A 201 Speaker A 180")), 1);
+    driven.handle(kAudioMsgStop, { VVariant(1) });
+    EXPECT_FALSE(driven.audio->isRunning());
+}
+
+TEST_F(AudioThreadTest, MicrophoneVolumesOutsideTheByteRangeBecomeOneHundred)
+{
+    std::vector<int64_t> answers;
+    driven.owner->setHandler([&](VThreadMsg* msg) {
+        if (msg->code() == kAudioReportMicVolume || msg->code() == kAudioReportSpeakerVolume)
+            answers.push_back(msg->value1());
+    });
+    for (int v : { 300, -1, 255, 0 }) {
+        driven.handle(kAudioMsgSetMicVolume, { VVariant(v) });
+        driven.handle(kAudioMsgGetMicVolume);
+    }
+    driven.handle(kAudioMsgSetSpeakerVolume, { VVariant(0x1ff) });
+    driven.handle(kAudioMsgGetSpeakerVolume);
+    EXPECT_EQ(answers, (std::vector<int64_t> { 100, 100, 255, 0, 255 }));
+}
+
+TEST_F(AudioThreadTest, RegisteringAReceiverTwiceReplacesIt)
+{
+    driven.backend()->makeStream(8);
+    driven.addReceiver(sink); // the only one: removed first, so the streams go
+    EXPECT_EQ(driven.audio->receiverCount(), 1);
+    EXPECT_EQ(driven.backend()->streamCount(), 0);
+    block();
+    EXPECT_EQ(sink->records().size(), 1u); // one entry: one record per frame
+}
+
+TEST_F(AudioThreadTest, OwnAudioIsIgnoredAndLoggedAtMostNineTimes)
+{
+    OpusFrames opus;
+    driven.audio->ownUserId = 42;
+    for (int i = 0; i < 12; ++i)
+        driven.receive(audioMessage(42, kEncodeOpus, { { i + 1, opus.next() } }));
+    EXPECT_EQ(log.count(QStringLiteral("Playing my own audio !")), 9);
+    EXPECT_EQ(driven.backend()->streamCount(), 0);
+    driven.handle(
+        kAudioMsgStart, { VVariant(QStringLiteral("m")), VVariant(1), VVariant(QStringLiteral("s")), VVariant(1) });
+    driven.receive(audioMessage(42, kEncodeOpus, { { 13, opus.next() } }));
+    EXPECT_EQ(log.count(QStringLiteral("Playing my own audio !")), 10);
+}
+
+TEST_F(AudioThreadTest, ShortMessagesEndATalkSpurt)
+{
+    OpusFrames opus;
+    int32_t number = 1;
+    for (int framesInMessage : { 0, 1, 2, 3 }) {
+        const uint64_t user = 100 + uint64_t(framesInMessage);
+        UserStream* s = driven.backend()->makeStream(user);
+        s->addBuffer(constantBlock(1)); // in a spurt: not fresh
+        std::vector<Frame> frames;
+        for (int i = 0; i < framesInMessage; ++i)
+            frames.push_back({ number++, opus.next() });
+        driven.receive(audioMessage(user, kEncodeOpus, frames));
+        EXPECT_EQ(s->blockCount(), 1 + 2 * framesInMessage) << framesInMessage;
+        EXPECT_EQ(s->isFresh(), framesInMessage < 3) << framesInMessage;
+    }
+}
+
+TEST_F(AudioThreadTest, AnOversizedOrCutFrameEndsTheMessage)
+{
+    OpusFrames opus;
+    driven.receive(
+        audioMessage(7, kEncodeOpus, { { 1, opus.next() }, { 2, QByteArray(641, '\1') }, { 3, opus.next() } }));
+    EXPECT_EQ(driven.backend()->makeStream(7)->lastNumber(), 1u);
+    driven.receive(audioMessage(8, kEncodeOpus, { { 1, opus.next() }, { 2, opus.next(), 200 } }, false));
+    EXPECT_EQ(driven.backend()->makeStream(8)->lastNumber(), 1u);
+    EXPECT_EQ(driven.backend()->makeStream(8)->blockCount(), 2);
+}
+
+TEST_F(AudioThreadTest, ACorruptFrameInAMessageLeavesNothingRunningOnAFreedStream)
+{
+    OpusFrames opus;
+    driven.receive(audioMessage(7, kEncodeOpus, { { 1, opus.next() }, { 2, corruptOpusFrame() }, { 3, opus.next() } }));
+    EXPECT_EQ(log.count(QStringLiteral("FAILED to decode Opus Audio Packet.")), 1);
+    // Frame 3 made a new stream after the old one went.
+    ASSERT_EQ(driven.backend()->streamCount(), 1);
+    EXPECT_EQ(driven.backend()->makeStream(7)->blockCount(), 2);
+    EXPECT_EQ(driven.backend()->makeStream(7)->lastNumber(), 3u);
+}
+
+TEST_F(AudioThreadTest, RawKindsAreDroppedButResetAndNotice)
+{
+    auto rawMessage = [](uint8_t kind, uint8_t flag) {
+        ObjMsg out(43);
+        out.writeU64(11);
+        out.writeU8(kind);
+        out.writeU8(flag);
+        out.writeU16(212);
+        const QByteArray coded(212, '\5');
+        out.writeBytes(coded.constData(), coded.size());
+        out.finalize();
+        return new ObjMsg(out.buffer(), out.end());
+    };
+    driven.backend()->makeStream(11)->addBuffer(constantBlock(1)); // not fresh
+    driven.receive(rawMessage(kEncodeRaw, 0));
+    EXPECT_FALSE(driven.backend()->makeStream(11)->isFresh());
+    driven.receive(rawMessage(kEncodeRawReset, 1));
+    EXPECT_TRUE(driven.backend()->makeStream(11)->isFresh());
+    EXPECT_EQ(driven.backend()->makeStream(11)->blockCount(), 1);
+    const size_t before = driven.ownerMessages(kAudioReportActivity).size();
+    for (int i = 0; i < 3; ++i)
+        driven.receive(rawMessage(kEncodeRaw, 0));
+    EXPECT_EQ(driven.ownerMessages(kAudioReportActivity).size(), before + 1);
+}
+
+TEST_F(AudioThreadTest, ReceivedAudioIsIgnoredDuringTheSettingsTest)
+{
+    OpusFrames opus;
+    driven.handle(kAudioMsgSettingsMode, { VVariant(1) });
+    driven.receive(audioMessage(7, kEncodeOpus, { { 1, opus.next() } }));
+    EXPECT_EQ(driven.backend()->streamCount(), 0);
+    for (int i = 0; i < 5; ++i)
+        block(); // looped to the speaker, never sent
+    EXPECT_TRUE(sink->records().empty());
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 10);
+    // Both meters report (the fifth block).
+    EXPECT_EQ(driven.ownerMessages(kAudioReportSpeakerLevel).size(), 1u);
+    EXPECT_EQ(driven.ownerMessages(kAudioReportMicLevel).size(), 1u);
+}
+
+TEST_F(AudioThreadTest, LocalPlaybackIsPaddedToWholeBlocks)
+{
+    driven.handle(kAudioMsgPlayLocal, { VVariant(QByteArray(700, '\2')) });
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 4); // 640 + 60 padded to 640
+}
+
+TEST_F(AudioThreadTest, DeviceListsGoToTheOwner)
+{
+    driven.audio->onTimer(TelvarAudio::kDeviceListTimerId);
+    ASSERT_EQ(driven.ownerMessages(kAudioReportDevices).size(), 1u);
+}
+
+TEST_F(AudioThreadTest, DeletingUserZeroEmptiesTheOwnStreamToo)
+{
+    driven.backend()->addBuffer(sineBlock());
+    EXPECT_EQ(driven.backend()->makeStream(0), driven.backend()->ownStream()); // user 0 is the own stream
+    driven.backend()->makeStream(5);
+    driven.audio->deleteUserStream(0);
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 0);
+    EXPECT_NE(driven.backend()->ownStream(), nullptr);
+    EXPECT_EQ(driven.backend()->streamCount(), 1);
+    driven.handle(kAudioMsgDeleteUserStream, {}, nullptr, 5);
+    EXPECT_EQ(driven.backend()->streamCount(), 0);
+}
+
+TEST_F(AudioThreadTest, PlayedAudioIsCopiedToTheOwnerWhileRecordingTheSpeaker)
+{
+    driven.audio->setRecordSpeakerAudio(true);
+    EXPECT_TRUE(driven.backend()->recordSpeakerAudio);
+    const QByteArray played = sineBlock(kPlayBlockSamples);
+    driven.backend()->postPlayedAudio(played.constData(), played.size());
+    const auto copies = driven.ownerMessages(kAudioReportPlayed);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(copies[0].object), played.size()), played);
+    driven.audio->setRecordSpeakerAudio(false);
+    EXPECT_FALSE(driven.backend()->recordSpeakerAudio);
+}
+
+// The thread itself: frames flow from the back end's capture to a receiver; after reqShutdown nothing
+// more reaches the owner.
+TEST(AudioThreadRunning, CapturedAudioReachesReceiversUntilShutdown)
+{
+    FakeAudioWorld world;
+    auto* owner = new TestReceiver();
+    auto* sink = new RecordSink();
+    auto* audio = new TelvarAudio(owner);
+    audio->start();
+    ASSERT_TRUE(owner->waitForMessages(2)); // 300, 550
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    audio->reqStartAudio(QStringLiteral("Mic A"), 100, QStringLiteral("Speaker A"), 100);
+    auto* backend = static_cast<FakeAudioBackend*>(world.last.load());
+    ASSERT_NE(backend, nullptr);
+    backend->capture(10 * kCaptureBlockSamples, [](int i) { return sine(i); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink->records().size() >= 10; }, 5000));
+    audio->reqShutdown();
+    const size_t reported = owner->messageCount();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    EXPECT_EQ(owner->messageCount(), reported);
+    EXPECT_EQ(world.count(QStringLiteral("deleted")), 1);
+    audio->release();
+    for (const ReceivedMsg& m : owner->messages())
+        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+    owner->release();
+    sink->release();
+}

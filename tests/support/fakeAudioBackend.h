@@ -1,0 +1,173 @@
+#pragma once
+// An audio back end without devices: captured samples come from a signal the test chooses (posted to the
+// audio thread as message 125, as a device would) and the speaker is a buffer the test fills through
+// nextPlayBuffer. FakeAudioWorld installs it as the process's back end for the life of the object.
+#include "media/audioBackend.h"
+#include "media/telvarAudio.h"
+
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+struct FakeAudioWorld {
+    enum Kind { Qt, WebRtc };
+
+    explicit FakeAudioWorld(Kind kind = Qt)
+    {
+        auto make = [this](TelvarAudio* owner) -> TelvarAudioPrivate* { return makeBackend(owner); };
+        if (kind == Qt)
+            TelvarAudio::setBackendFactories(nullptr, make);
+        else
+            TelvarAudio::setBackendFactories(make, make);
+    }
+    ~FakeAudioWorld()
+    {
+        releaseStop();
+        TelvarAudio::setBackendFactories(nullptr, nullptr);
+    }
+    FakeAudioWorld(const FakeAudioWorld&) = delete;
+    FakeAudioWorld& operator=(const FakeAudioWorld&) = delete;
+
+    TelvarAudioPrivate* makeBackend(TelvarAudio* owner);
+
+    void record(const QString& call)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls << call;
+    }
+    QStringList callList() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+    int count(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& c : callList())
+            n += c.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    // stopAudio waits until releaseStop(): a back end whose devices hang.
+    void holdStop()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopHeld = true;
+    }
+    void releaseStop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopHeld = false;
+        }
+        changed.notify_all();
+    }
+    void waitWhileStopHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stopWaiting = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !stopHeld; });
+        stopWaiting = false;
+    }
+    bool waitUntilStopWaiting(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopWaiting; });
+    }
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    QStringList calls;
+    QStringList microphones { QStringLiteral("Mic A"), QStringLiteral("Mic B") };
+    QStringList speakers { QStringLiteral("Speaker A") };
+    bool stopHeld = false;
+    bool stopWaiting = false;
+    std::atomic<bool> flushOnStop { false };
+    std::atomic<int> made { 0 };
+    std::atomic<TelvarAudioPrivate*> last { nullptr };
+};
+
+class FakeAudioBackend : public TelvarAudioPrivate {
+public:
+    FakeAudioBackend(TelvarAudio* owner, FakeAudioWorld* world)
+        : TelvarAudioPrivate(owner)
+        , m_world(world)
+    {
+    }
+    ~FakeAudioBackend() override
+    {
+        m_world->record(QStringLiteral("deleted"));
+        m_world->last.store(nullptr);
+    }
+
+    void resetDevices() override { m_world->record(QStringLiteral("resetDevices")); }
+    void refreshAudioDeviceLists() override { m_world->record(QStringLiteral("refresh")); }
+    void deviceLists(QStringList& microphones, QStringList& speakers, int& microphoneIndex, int& speakerIndex) override
+    {
+        std::lock_guard<std::mutex> lock(m_world->mutex);
+        microphones = m_world->microphones;
+        speakers = m_world->speakers;
+        microphoneIndex = microphones.isEmpty() ? -1 : 0;
+        speakerIndex = speakers.isEmpty() ? -1 : 0;
+    }
+    bool startMeUp(
+        const QString& microphone, BYTE microphoneVolume, const QString& speaker, BYTE speakerVolume) override
+    {
+        m_micVolume = microphoneVolume;
+        m_speakerVolume = speakerVolume;
+        m_world->record(
+            QStringLiteral("start %1 %2 %3 %4").arg(microphone).arg(microphoneVolume).arg(speaker).arg(speakerVolume));
+        return true;
+    }
+    void stopAudio() override
+    {
+        m_world->record(QStringLiteral("stop"));
+        m_world->waitWhileStopHeld();
+        if (m_world->flushOnStop) {
+            const QByteArray last = QByteArray(kPlayBlockBytes, '\0');
+            postPlayedAudio(last.constData(), last.size()); // a device that plays out its last block
+        }
+    }
+    void setMicVolume(BYTE volume) override { m_micVolume = volume; }
+    void setSpeakerVolume(BYTE volume) override { m_speakerVolume = volume; }
+    BYTE getMicVolume() override { return m_micVolume; }
+    BYTE getSpeakerVolume() override { return m_speakerVolume; }
+
+    // Posts samples of the signal (sample index → value) to the audio thread as captured audio.
+    void capture(int samples, const std::function<int16_t(int)>& signal)
+    {
+        QByteArray bytes(samples * 2, '\0');
+        auto* out = reinterpret_cast<int16_t*>(bytes.data());
+        for (int i = 0; i < samples; ++i)
+            out[i] = signal(m_captured++);
+        VThreadMsg* msg = new VThreadMsg(kAudioMsgCaptured, nullptr);
+        msg->append(VVariant(bytes));
+        owner()->postMsg(msg);
+    }
+    // What the speaker gets for that many 10 ms pulls.
+    QByteArray play(int pulls)
+    {
+        QByteArray out;
+        for (int i = 0; i < pulls; ++i)
+            nextPlayBuffer(out);
+        return out;
+    }
+
+private:
+    FakeAudioWorld* m_world;
+    BYTE m_micVolume = 0;
+    BYTE m_speakerVolume = 0;
+    int m_captured = 0;
+};
+
+inline TelvarAudioPrivate* FakeAudioWorld::makeBackend(TelvarAudio* owner)
+{
+    auto* backend = new FakeAudioBackend(owner, this);
+    ++made;
+    last.store(backend);
+    record(QStringLiteral("made"));
+    return backend;
+}
