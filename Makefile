@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 # ccache, when present, keeps compiled objects outside the build tree so a clean rebuild takes seconds.
 CCACHE := $(shell command -v ccache 2>/dev/null)
+# Paths below the checkout are hashed relative to it, so another clone of the tree reuses the cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(LAUNCHER)
 
