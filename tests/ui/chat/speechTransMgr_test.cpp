@@ -324,6 +324,15 @@ TEST_F(SpeechTransMgrTest, SilentServerFailsAtTheTimeOut)
         EXPECT_FALSE(line.contains(kToken)) << line.toStdString();
 }
 
+TEST_F(SpeechTransMgrTest, NoSpeechServerAddressFailsTheRequest)
+{
+    gSpeechServerUrl.clear(); // an edition without "SpeechServerURL"
+    const Done d = run([](SpeechTransMgr& c, quint64 id) { return c.getTtsLanguages(kKey, id); });
+    EXPECT_FALSE(d.ok);
+    EXPECT_FALSE(d.text.contains(kKey)) << d.text.toStdString();
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
 TEST(SpeechTransMgrText, QueriesAreDroppedFromUrls)
 {
     const QUrl url(QStringLiteral("https://h.test:5/api/TTS?text=a%20b&apikey=SECRET"));
