@@ -255,6 +255,23 @@ TEST_F(SpeechThreadTest, UnservedCombinationsSendNothingAndKeepNothing)
     EXPECT_EQ(countOf(SpeechThread::kMsgSucceeded) + countOf(SpeechThread::kMsgFailed), 1u);
 }
 
+TEST_F(SpeechThreadTest, AnswerWithoutItsRequestIsDropped)
+{
+    testsupport::LogCapture log;
+    startThread();
+    SpeechThread* t = thread.get();
+    // Delivered in the speech thread, like the client's own signal.
+    QMetaObject::invokeMethod(
+        t, [t] { t->requestResponse(false, 4242, QStringLiteral("lost"), QByteArray()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        t, [t] { t->requestResponse(true, 4243, QStringLiteral("late"), QByteArray()); }, Qt::QueuedConnection);
+    post(SpeechOpAsrLanguages, QString(), QString(), QString(), 5, ProviderSpeechServer);
+    ASSERT_TRUE(waitAnswers(1));
+    EXPECT_EQ(answered().size(), 1u);
+    EXPECT_EQ(answered().at(0).record.tag, 5);
+    EXPECT_EQ(log.count(QStringLiteral("Could Not find original speech request for this response")), 1);
+}
+
 TEST_F(SpeechThreadTest, RequestsPendingAtTheEndAreReleasedWithoutAnswer)
 {
     FakeSpeechService::Answer silence;
