@@ -28,13 +28,15 @@ release: deps
 run: release
 	./build/release/bin/palvek
 
-# The thread tests under ThreadSanitizer.
+# The thread tests under ThreadSanitizer: the executables that run threads, and the suites to run.
+TSAN_TARGETS = base_tests engine_tests media_tests ui_chat_tests
+TSAN_SUITES = VThread|VQthread|TimerThread|ThreadLock|RecursiveLock|NotifyEvent|SessionTest|SignOnTest|MgrThreadTest|ProxyTest|ProxyLoopbackTest|RoomLink|AudioThreadRunning|AudioSessionTest|SpeechThreadTest|SpeechProbeTest
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON
-	cmake --build build/tsan -j $(JOBS) --target base_tests engine_tests media_tests
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	    bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^(VThread|VQthread|TimerThread|ThreadLock|RecursiveLock|NotifyEvent|SessionTest|SignOnTest|MgrThreadTest|ProxyTest|ProxyLoopbackTest|RoomLink|AudioThreadRunning|AudioSessionTest)'
+	    bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^($(TSAN_SUITES))'
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_BENCH=ON

@@ -182,6 +182,7 @@ void globalInitSettings(ClientType& clientType, const QString& executableDir)
             gVideoAnalyticsServer = file.text("VideoAnalyticsServer", QString());
             gVideoAnalyticsServerPort = uint16_t(file.number("VideoAnalyticsServerPort", 0) & 0xFFFF);
             gBaseUrl = file.text("BaseURL", QString());
+            gSpeechServerUrl = file.text("SpeechServerURL", QString());
             vlogPrintf("Settings coming from ini file mgr=%s  gBaseUrl = %s  name=%s", gIMServer.toUtf8().constData(),
                 gBaseUrl.toUtf8().constData(), gProductName.toUtf8().constData());
         } else {

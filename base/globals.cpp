@@ -11,6 +11,7 @@ bool gAllowUDP = false;
 QString gVideoAnalyticsServer;
 uint16_t gVideoAnalyticsServerPort = 0;
 QString gBaseUrl;
+QString gSpeechServerUrl;
 QString gDataDirectory;
 QString gFileDateFormat = QStringLiteral("MM-dd-yyyy");
 QString gFileTimestampFormat = QStringLiteral("MM-dd-yyyy_hh-mmap");

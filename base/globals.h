@@ -18,6 +18,8 @@ extern bool gAllowUDP;
 extern QString gVideoAnalyticsServer;
 extern uint16_t gVideoAnalyticsServerPort;
 extern QString gBaseUrl;
+// The speech server's base address ("https://" and host), edition key "SpeechServerURL".
+extern QString gSpeechServerUrl;
 extern QString gDataDirectory;
 extern QString gFileDateFormat;
 extern QString gFileTimestampFormat;

@@ -168,6 +168,10 @@ TEST(RecoverDialog, UploadBeforeSignOnCarriesTheClientGuid)
 
 TEST(RecoverDialog, SignedOnUploadCarriesSessionUserAndNameAndTheNewestFiles)
 {
+    // A temporary folder of this test's own, so another test's archive cannot be seen in it.
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     Upload u;
     const QString dir = u.data.path() + QLatin1Char('/');
     writeFile(dir + QStringLiteral("client.log"), 1000);
@@ -201,7 +205,8 @@ TEST(RecoverDialog, SignedOnUploadCarriesSessionUserAndNameAndTheNewestFiles)
     EXPECT_TRUE(names.contains(QStringLiteral("client.log")));
     EXPECT_TRUE(names.filter(QStringLiteral("-sysinfo.txt")).size() == 1);
     EXPECT_FALSE(QDir(u.data.filePath(QStringLiteral("sendDir"))).exists());
-    EXPECT_TRUE(QDir::temp().entryList({ QStringLiteral("PalveksLogs*.zip") }).isEmpty());
+    EXPECT_TRUE(QDir(tmp.path()).entryList({ QStringLiteral("PalveksLogs*.zip") }).isEmpty());
+    qputenv("TMPDIR", oldTmp);
 }
 
 TEST(RecoverDialog, AnArchiveThatCannotBeMadeSendsNothingAndSaysSo)

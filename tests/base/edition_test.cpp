@@ -33,6 +33,7 @@ struct EditionGlobals {
     QString videoAnalyticsServer = gVideoAnalyticsServer;
     uint16_t videoAnalyticsServerPort = gVideoAnalyticsServerPort;
     QString baseUrl = gBaseUrl;
+    QString speechServerUrl = gSpeechServerUrl;
     QString dataDirectory = gDataDirectory;
     QString fileDateFormat = gFileDateFormat;
     QString fileTimestampFormat = gFileTimestampFormat;
@@ -51,6 +52,7 @@ struct EditionGlobals {
         gVideoAnalyticsServer = videoAnalyticsServer;
         gVideoAnalyticsServerPort = videoAnalyticsServerPort;
         gBaseUrl = baseUrl;
+        gSpeechServerUrl = speechServerUrl;
         gDataDirectory = dataDirectory;
         gFileDateFormat = fileDateFormat;
         gFileTimestampFormat = fileTimestampFormat;
@@ -200,7 +202,8 @@ TEST_F(Edition, GlobalsFromAFullFile)
         "AllowUDP=yes\n"
         "VideoAnalyticsServer=127.0.0.2\n"
         "VideoAnalyticsServerPort=70000\n"
-        "BaseURL=https://127.0.0.1:8443/portal/\n");
+        "BaseURL=https://127.0.0.1:8443/portal/\n"
+        "SpeechServerURL=https://speech.palvek.test:8444\n");
     LogCapture log;
     init();
     EXPECT_EQ(gProductName, "Palvek Beta");
@@ -214,6 +217,7 @@ TEST_F(Edition, GlobalsFromAFullFile)
     EXPECT_EQ(gVideoAnalyticsServer, "127.0.0.2");
     EXPECT_EQ(gVideoAnalyticsServerPort, 4464); // the low 16 bits of 70000
     EXPECT_EQ(gBaseUrl, "https://127.0.0.1:8443/portal/");
+    EXPECT_EQ(gSpeechServerUrl, "https://speech.palvek.test:8444");
     // The link table is built from the new base.
     EXPECT_EQ(clientUrl("Training"), "https://127.0.0.1:8443/portal/Support");
     EXPECT_EQ(log.count("Settings coming from ini file mgr=127.0.0.1  gBaseUrl = https://127.0.0.1:8443/portal/  "
