@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatWidget.h"
+#include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QDesktopServices>
@@ -121,6 +122,24 @@ QString ChatWidget::timeStampFormat()
     return g_timeStampFormat;
 }
 
+QString ChatWidget::iconHtml(const char* picture) const
+{
+    const double factor = uiScaleFactor(screen());
+    if (factor <= 1.0)
+        return QLatin1String("<img src=\"") + QLatin1String(picture) + QLatin1String("\">");
+    // On a scaled screen the icon grows with the text, drawn from its crisp copy.
+    const int size = uiScaled(kChatIconPixels, screen());
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\">")
+        .arg(pictureFileForScale(QLatin1String(picture), factor))
+        .arg(size);
+}
+
+QString ChatWidget::fontSizeStyleFor(const QFont& font) const
+{
+    // The size is the font's point size taken as pixels at 96 DPI, scaled with the screen.
+    return QStringLiteral("font-size:%1px;").arg(uiScaled(font.pointSize(), screen()));
+}
+
 QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool local)
 {
     const bool translatable = m_translationEnabled && line.m_kind == ChatLineLanguage && !local;
@@ -176,21 +195,21 @@ QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool 
     const bool recorded = ChatRecord::kindHasReference(line.m_kind);
     html += blackSpan;
     if (recorded)
-        html += QLatin1String("<img src=\":sharedWidgets/mail.png\">");
+        html += iconHtml(":sharedWidgets/mail.png");
     html += body + QLatin1String(" </span>");
     if (!chatHasWebAddress(html)) {
         if (translatable && foreign) {
             const QString link
                 = QLatin1String("translate_") + line.m_language + QLatin1Char('_') + chatLinkText(line.m_text);
-            html += blackSpan + QLatin1String("<a href=") + chatOwnHref(link)
-                + QLatin1String("><img src=\":sharedWidgets/translate.png\"></a></span>");
+            html += blackSpan + QLatin1String("<a href=") + chatOwnHref(link) + QLatin1Char('>')
+                + iconHtml(":sharedWidgets/translate.png") + QLatin1String("</a></span>");
         }
         if (recorded) {
             const QString id = guidToString(line.m_reference);
-            html += blackSpan + QLatin1String("<a href=") + chatOwnHref(id)
-                + QLatin1String("><img src=\":sharedWidgets/playBtnSmall.png\"></a>&nbsp;<a href=")
-                + chatOwnHref(QLatin1String("delete_") + id)
-                + QLatin1String("><img src=\":sharedWidgets/del.png\"></a></span>");
+            html += blackSpan + QLatin1String("<a href=") + chatOwnHref(id) + QLatin1Char('>')
+                + iconHtml(":sharedWidgets/playBtnSmall.png") + QLatin1String("</a>&nbsp;<a href=")
+                + chatOwnHref(QLatin1String("delete_") + id) + QLatin1Char('>') + iconHtml(":sharedWidgets/del.png")
+                + QLatin1String("</a></span>");
         }
     }
     if (!m_oneLine)
@@ -306,7 +325,7 @@ void ChatWidget::setChatFont(const QFont& font)
     m_chatFont = font;
     m_history->setFont(font);
     m_fontFamilyText = font.family();
-    m_fontSizeStyle = QStringLiteral("font-size:%1px;").arg(font.pointSize());
+    m_fontSizeStyle = fontSizeStyleFor(font);
     renderCurrentPage();
 }
 

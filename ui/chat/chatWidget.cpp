@@ -54,7 +54,7 @@ ChatWidget::ChatWidget(RoomApi* room, uint64_t ownUserId, ContentLookup hasConte
     m_chatFont = QFont(QStringLiteral("Sans-serif"), 11);
     m_chatFont.setStyleHint(QFont::SansSerif);
     m_fontFamilyText = QStringLiteral("Sans-serif");
-    m_fontSizeStyle = QStringLiteral("font-size:11px;");
+    m_fontSizeStyle = fontSizeStyleFor(m_chatFont);
     m_lastSaveFolder = QDir::homePath();
     if (m_room) {
         m_entryTime = m_room->entryTime();
@@ -114,7 +114,12 @@ ChatWidget::ChatWidget(RoomApi* room, uint64_t ownUserId, ContentLookup hasConte
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 }
 
-ChatWidget::~ChatWidget() = default;
+ChatWidget::~ChatWidget()
+{
+    // The chat tab may have put the tool box into a layout of its own; it must not outlive the panel.
+    if (m_toolbox && m_toolbox->parent() != this)
+        delete m_toolbox;
+}
 
 void ChatWidget::emitMessage(ObjMsg* msg)
 {

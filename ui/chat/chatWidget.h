@@ -6,10 +6,12 @@
 // and deletions. Rendering, pages and export are in chatRender.cpp. GUI thread only.
 #include "base/guid.h"
 #include "store/chatRecords.h"
+#include "ui/chat/translateToolbox.h"
 
 #include <QDateTime>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -28,7 +30,6 @@ class QTimer;
 class QUrl;
 class RoomApi;
 class SoundPlayer;
-class TranslateSendSideToolbox;
 class Vedit;
 
 // Room permissions the panel tests.
@@ -40,6 +41,8 @@ constexpr int kChatPermissionExport = 58;
 constexpr int kChatPermissionCallHistory = 74;
 
 constexpr int kChatPageLines = 500;
+// The line icons' size at 96 DPI.
+constexpr int kChatIconPixels = 16;
 constexpr int kChatMaxMessageChars = 5000;
 constexpr int kChatHistoryWarnLines = 10000;
 constexpr int kChatTypingShowMs = 60000;
@@ -165,6 +168,8 @@ private:
     void refuseDelete();
     void playChatSound();
     void resetHeaderState();
+    QString iconHtml(const char* picture) const;
+    QString fontSizeStyleFor(const QFont& font) const;
     // A link's own text back from the form the view hands over.
     static QString decodedLinkText(const QUrl& url);
 
@@ -206,7 +211,7 @@ private:
     ChatRecvText* m_history = nullptr;
     ChatRecvText* m_exportView = nullptr;
     Vedit* m_input = nullptr;
-    TranslateSendSideToolbox* m_toolbox = nullptr;
+    QPointer<TranslateSendSideToolbox> m_toolbox;
     QSplitter* m_splitter = nullptr;
     QLabel* m_typingLabel = nullptr;
     QTimer* m_typingTimer = nullptr;

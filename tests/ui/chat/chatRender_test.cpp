@@ -4,6 +4,7 @@
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatRender.h"
+#include "ui/foundation/sharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -120,20 +121,20 @@ TEST_F(ChatRenderTest, WebAddressesBecomeLinksAndTakeTheIconsAway)
     ChatRecord recorded = chatLine(7, "Ann", "recorded at www.x.org", kT, ChatLineRecorded);
     recorded.m_reference = Guid::generate();
     const QString html = render(recorded);
-    EXPECT_TRUE(html.contains("<img src=\":sharedWidgets/mail.png\">"));
-    EXPECT_FALSE(html.contains("playBtnSmall"));
-    EXPECT_FALSE(html.contains("del.png"));
+    EXPECT_TRUE(html.contains("<img src=\":sharedWidgets/mail"));
+    EXPECT_FALSE(html.contains("sharedWidgets/playBtnSmall"));
+    EXPECT_FALSE(html.contains("sharedWidgets/del"));
     recorded.m_text = "recorded";
     const QString plain = render(recorded);
-    EXPECT_TRUE(plain.contains("playBtnSmall"));
-    EXPECT_TRUE(plain.contains("del.png"));
+    EXPECT_TRUE(plain.contains("sharedWidgets/playBtnSmall"));
+    EXPECT_TRUE(plain.contains("sharedWidgets/del"));
 
     ChatRecord foreign = chatLine(9, "Ann", "hallo", kT, ChatLineLanguage, "de");
     const QString translatable = render(foreign);
-    EXPECT_TRUE(translatable.contains("translate.png"));
+    EXPECT_TRUE(translatable.contains("sharedWidgets/translate"));
     EXPECT_TRUE(translatable.contains("Ann (de)"));
     foreign.m_text = "hallo https://x.de";
-    EXPECT_FALSE(render(foreign).contains("translate.png"));
+    EXPECT_FALSE(render(foreign).contains("sharedWidgets/translate"));
 }
 
 TEST_F(ChatRenderTest, TranslatableForeignLinesAreSentForTranslationAsReceived)
@@ -245,7 +246,9 @@ TEST_F(ChatRenderTest, FontSetsFamilyAndSizeOfTheLines)
 {
     QFont font("DejaVu Serif", 14);
     panel->setChatFont(font);
-    EXPECT_TRUE(render(chatLine(7, "Ann", "x", kT)).contains("font-family:DejaVu Serif;font-size:14px;"));
+    // 14 px at 96 DPI, scaled with the screen.
+    const QString size = QString::number(uiScaled(14, panel->screen()));
+    EXPECT_TRUE(render(chatLine(7, "Ann", "x", kT)).contains("font-family:DejaVu Serif;font-size:" + size + "px;"));
 }
 
 TEST(ChatExportText, JoinsHeadersAndShrinksLineBreaks)
