@@ -412,6 +412,12 @@ TEST_F(ChatLinkTest, TranslateLinkGivesBackTheLineText)
     EXPECT_EQ(spy[0][0].toString(), expected);
     EXPECT_EQ(spy[0][1].toString(), "de");
     EXPECT_EQ(spy[0][2].toString(), "en");
+
+    QSignalSpy speak(panel.get(), &ChatWidget::speakChat);
+    panel->onHotLink(QUrl("speakit_fr_a&lt;b&gt;&nbsp;c"));
+    ASSERT_EQ(speak.count(), 1);
+    EXPECT_EQ(speak[0][0].toString(), "a<b> c");
+    EXPECT_EQ(speak[0][1].toString(), "fr");
 }
 
 } // namespace

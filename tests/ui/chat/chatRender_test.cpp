@@ -202,6 +202,17 @@ TEST_F(ChatRenderTest, HostileTextShowsAsTextAndMakesNoLinks)
     }
 }
 
+TEST_F(ChatRenderTest, AWebAddressWithMarkupStaysOneQuotedLink)
+{
+    render(chatLine(7, "Ann", "go www.a.com\"><b>x</b>&y=1' now", kT));
+    const QStringList links = anchors(panel->historyView()->document());
+    ASSERT_FALSE(links.isEmpty());
+    for (const QString& href : links)
+        EXPECT_EQ(href, "http://www.a.com\"><b>x</b>&y=1'");
+    EXPECT_FALSE(panel->historyView()->toHtml().contains("font-weight:600"));
+    EXPECT_TRUE(panel->historyView()->toPlainText().contains("go www.a.com\"><b>x</b>&y=1' now"));
+}
+
 TEST_F(ChatRenderTest, PagesHoldFiveHundredLines)
 {
     QSignalSpy pages(panel.get(), &ChatWidget::pageCountChanged);
