@@ -328,6 +328,19 @@ public:
     const Guid& currentItemId() const { return m_currentItemId; }
     const Guid& shownItemId() const { return m_shownItemId; }
     const Guid& pendingItemId() const { return m_pendingItemId; }
+    // The item a chat link asked for (the room window opens it once the tree has it).
+    const Guid& requestedItemId() const { return m_rememberedItemId; }
+    void setRequestedItemId(const Guid& id) { m_rememberedItemId = id; }
+    // When the local user entered the room (seconds since 1970; 0 before OP_ENTER_ROOM).
+    uint32_t entryTime() const { return m_entryTime; }
+    void setEntryTime(uint32_t time) { m_entryTime = time; }
+    // The two members of a two-person call room (session kind 77), 0 when unset; set by the main window.
+    uint64_t callUserId(int index) const { return index == 0 ? m_callUserIds[0] : m_callUserIds[1]; }
+    void setCallUserIds(uint64_t first, uint64_t second)
+    {
+        m_callUserIds[0] = first;
+        m_callUserIds[1] = second;
+    }
     const Guid& startupContentId() const { return m_startupContentId; }
     uint64_t entryRequestTime() const { return m_entryRequestTime; }
     bool isBusy() const { return m_busy; }
@@ -418,6 +431,10 @@ public:
     virtual void onChatHistoryComplete() { }
     virtual void onChatDelete() { }
     virtual void onChatTyping(const QString& name) { }
+    // The chat language button: the room window keeps the flag and forwards it to the main window, which
+    // then opens the translation-services settings on the second call.
+    virtual void unclearNotify25(bool value) { }
+    virtual void showTranslationServicesSettings() { }
     virtual void onBlockPrivateChat(uint64_t userId, bool block) { }
     virtual void onPrivateChatBlocked(uint64_t userId) { }
     // Takes the record over; the default deletes it. live: 1 for a single question, 0 from the full list.
@@ -866,6 +883,8 @@ protected:
     QByteArray m_roomKey;
     uint64_t m_entryValue2 = 1;
     uint64_t m_entryRequestTime = 0;
+    uint32_t m_entryTime = 0;
+    uint64_t m_callUserIds[2] = { 0, 0 };
     uint16_t m_udpPort = 0;
     Guid m_roomGuid;
     QString m_enterTexts[4];

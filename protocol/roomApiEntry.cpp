@@ -7,6 +7,8 @@
 #include "protocol/roomApi.h"
 #include "store/cache.h"
 
+#include <QDateTime>
+
 namespace {
 
 constexpr uint32_t kEnterRequestVersion = 2;
@@ -106,6 +108,7 @@ void RoomApi::onEnterRoom(ObjMsg* msg)
 {
     VLOG << "Room Let me in.";
     m_entered = true;
+    m_entryTime = uint32_t(QDateTime::currentSecsSinceEpoch());
     ObjMsg& m = *msg;
     m_roomId = readU64(m);
     const QString name = m.readString();

@@ -521,6 +521,23 @@ std::vector<Picture> pictures()
     icon(sw + "textright.png", 24, 24, kAlignRight, kGray);
     icon(sw + "textjustify.png", 24, 24, kAlignJustify, kGray);
 
+    // Chat line icons: a recorded message, its play and delete links, and the translate link.
+    icon(sw + "mail.png", 16, 16, QStringLiteral("<rect x=\"3\" y=\"6\" width=\"18\" height=\"12\" rx=\"1\"/>"
+                                                 "<path d=\"M3 7 L12 13 L21 7\"/>"),
+        kRoomBlue);
+    raw(sw + "playBtnSmall.png", 16, 16, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#2EB82E\"/>" + filledTriangle("9.5,7 17,12 9.5,17", kWhite));
+    raw(sw + "del.png", 16, 16, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#D93025\"/>"
+        "<path d=\"M8 8 L16 16 M16 8 L8 16\" stroke=\"#FFFFFF\" stroke-width=\"2.5\" stroke-linecap=\"round\"/>");
+    raw(sw + "translate.png", 16, 16, 24, 24,
+        "<rect x=\"1\" y=\"1\" width=\"14\" height=\"14\" rx=\"2\" fill=\"#1E64C8\"/>"
+        "<path d=\"M4.5 12 L8 4 L11.5 12 M5.8 9.2 H10.2\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"1.6\" "
+        "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
+        "<rect x=\"9\" y=\"9\" width=\"14\" height=\"14\" rx=\"2\" fill=\"#FFFFFF\" stroke=\"#1E64C8\" "
+        "stroke-width=\"1.5\"/><path d=\"M12 13 H20 M16 11.5 V13 M18.5 13 C18 16.5 15.5 19 12.5 20 M14 15.5 "
+        "C15.5 18 17.5 19.5 20 20\" fill=\"none\" stroke=\"#1E64C8\" stroke-width=\"1.4\" stroke-linecap=\"round\"/>");
+
     // Scroll-bar arrows of the main window's sheet.
     raw(sw + "coreUiElements/arrow_left_black.png", 20, 20, 20, 20, filledTriangle("13,5 6,10 13,15", kBlack));
     raw(sw + "coreUiElements/arrow_right_black.png", 20, 20, 20, 20, filledTriangle("7,5 14,10 7,15", kBlack));

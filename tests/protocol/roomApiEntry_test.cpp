@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 namespace {
 
 constexpr uint64_t kLocal = 1000;
@@ -209,6 +211,17 @@ TEST(RoomApiEntryTypes, ClientTypeOfPlatformCodes)
     for (const auto& e : expected)
         EXPECT_EQ(RoomApi::clientTypeForPlatform(uint8_t(e[0])), e[1]) << e[0];
     EXPECT_EQ(RoomApi::clientKindName(1234), QStringLiteral("Unknown"));
+}
+
+TEST_F(RoomApiEntry, EnteringStampsTheEntryTime)
+{
+    RecordingRoomApi room;
+    EXPECT_EQ(room.entryTime(), 0u);
+    const uint32_t before = uint32_t(QDateTime::currentSecsSinceEpoch());
+    room.receive(OP_ENTER_ROOM, enterRoom(80, QStringLiteral("Room")));
+    const uint32_t after = uint32_t(QDateTime::currentSecsSinceEpoch());
+    EXPECT_GE(room.entryTime(), before);
+    EXPECT_LE(room.entryTime(), after);
 }
 
 } // namespace

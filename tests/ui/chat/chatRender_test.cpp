@@ -1,0 +1,387 @@
+// Chat line HTML, headers, web links, hostile text, pages and export.
+#include "chatTestSupport.h"
+
+#include "support/modalAnswerer.h"
+#include "ui/chat/chatRecvText.h"
+#include "ui/chat/chatRender.h"
+#include "ui/foundation/sharedFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr uint32_t kT = 1700000000; // 11/14/23 10:13 pm UTC
+
+class ChatRenderTest : public ::testing::Test, public ChatPanelFixture {
+protected:
+    void SetUp() override
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+        make()->onRecvList({}, true);
+    }
+    void TearDown() override { takeDialogTexts(); }
+    QString render(const ChatRecord& line, bool local = false)
+    {
+        return panel->renderLine(line, panel->historyView(), local);
+    }
+};
+
+const QString kHead = "<span style=\"font-family:Sans-serif;font-size:11px;color:#000080;\">";
+const QString kOthersHead = "<span style=\"font-family:Sans-serif;font-size:11px;color:#773C00;\">";
+const QString kBody = "<span style=\"font-family: Sans-serif;font-size:11px;color: black;\">";
+
+TEST_F(ChatRenderTest, GoldenHtmlOfTheFourLayouts)
+{
+    const ChatRecord own = chatLine(1000, "Me", "Hello", kT);
+    const ChatRecord again = chatLine(1000, "Me", "Again", kT + 10);
+    struct Case {
+        bool times;
+        bool oneLine;
+        QString first;
+        QString second;
+    } cases[] = {
+        { false, false,
+            kHead
+                + "<table width= \"100%\" border = \"0\" bgcolor=\"#eeeeff\" ><tr><td align=\"left\">Me : </td>"
+                  "</span><tr><td colspan=\"2\">"
+                + kBody + "Hello </span></td></table>",
+            kHead + "<table width= \"100%\" border = \"0\"></span><tr><td colspan=\"2\">" + kBody
+                + "Again </span></td></table>" },
+        { true, false,
+            kHead
+                + "<table width= \"100%\" border = \"0\" bgcolor=\"#eeeeff\" ><tr><td align=\"left\">Me : </td>"
+                  "<td align=\"right\">11/14/23 10:13 pm </td></span><tr><td colspan=\"2\">"
+                + kBody + "Hello </span></td></table>",
+            kHead + "<table width= \"100%\" border = \"0\"></span><tr><td colspan=\"2\">" + kBody
+                + "Again </span></td></table>" },
+        { false, true, kHead + "Me : </span>" + kBody + "Hello </span>", kBody + "Again </span>" },
+        { true, true, kHead + "11/14/23 10:13 pm  Me : </span>" + kBody + "Hello </span>", kBody + "Again </span>" },
+    };
+    for (const Case& c : cases) {
+        panel->setDisplayOptions(c.times, false, false, false, c.oneLine);
+        panel->historyView()->clear();
+        panel->onRecvList({}, true);
+        EXPECT_EQ(render(own), c.first) << c.times << c.oneLine;
+        EXPECT_EQ(render(again), c.second) << c.times << c.oneLine;
+    }
+}
+
+TEST_F(ChatRenderTest, TimeStampFormatFollowsTheOptions)
+{
+    panel->setDisplayOptions(true, true, true, false, true);
+    EXPECT_EQ(ChatWidget::timeStampFormat(), "d/M/yy h:mm ");
+    EXPECT_TRUE(render(chatLine(7, "Ann", "x", kT)).contains("14/11/23 22:13 "));
+    panel->setDisplayOptions(true, false, false, false, true);
+    EXPECT_EQ(ChatWidget::timeStampFormat(), "M/d/yy h:mm ap ");
+}
+
+TEST_F(ChatRenderTest, HeadersGroupLinesOfOneSenderWithinFiveMinutes)
+{
+    panel->setDisplayOptions(false, false, false, false, false);
+    auto hasHeader = [](const QString& html) { return html.contains("bgcolor"); };
+    EXPECT_TRUE(hasHeader(render(chatLine(7, "Ann", "a", kT))));
+    EXPECT_FALSE(hasHeader(render(chatLine(7, "Ann", "b", kT + 299))));
+    EXPECT_TRUE(hasHeader(render(chatLine(7, "Ann", "c", kT + 299 + 300))));
+    EXPECT_TRUE(hasHeader(render(chatLine(8, "Bob", "d", kT + 600))));
+    EXPECT_TRUE(hasHeader(render(chatLine(7, "Ann", "e", kT + 601))));
+
+    panel->setDisplayOptions(false, false, false, true, false);
+    panel->onRecvList({}, true);
+    EXPECT_TRUE(hasHeader(render(chatLine(7, "Ann", "a", kT))));
+    EXPECT_TRUE(hasHeader(render(chatLine(7, "Ann", "b", kT + 200))));
+    // The header time stays at kT, so 300 s after it still counts as a fresh group.
+    EXPECT_TRUE(hasHeader(render(chatLine(7, "Ann", "c", kT + 350))));
+}
+
+TEST_F(ChatRenderTest, WebAddressesBecomeLinksAndTakeTheIconsAway)
+{
+    EXPECT_EQ(
+        chatLinkified("see www.a.com now"), "see <A href=\"http://www.a.com\"  title=\"www.a.com\">www.a.com</A> now");
+    EXPECT_EQ(chatLinkified("at https://b.org/x<br>next"),
+        "at <A href=\"https://b.org/x\"  title=\"https://b.org/x\">https://b.org/x</A><br>next");
+    EXPECT_EQ(chatLinkified("HTTP://C.NET"), "<A href=\"HTTP://C.NET\"  title=\"HTTP://C.NET\">HTTP://C.NET</A>");
+    EXPECT_EQ(chatLinkified("two www.a.b\twww.c.d"),
+        "two <A href=\"http://www.a.b\"  title=\"www.a.b\">www.a.b</A>\t"
+        "<A href=\"http://www.c.d\"  title=\"www.c.d\">www.c.d</A>");
+
+    panel->setTranslationEnabled(true);
+    panel->setAutoTranslateFlag(false);
+    ChatRecord recorded = chatLine(7, "Ann", "recorded at www.x.org", kT, ChatLineRecorded);
+    recorded.m_reference = Guid::generate();
+    const QString html = render(recorded);
+    EXPECT_TRUE(html.contains("<img src=\":sharedWidgets/mail"));
+    EXPECT_FALSE(html.contains("sharedWidgets/playBtnSmall"));
+    EXPECT_FALSE(html.contains("sharedWidgets/del"));
+    recorded.m_text = "recorded";
+    const QString plain = render(recorded);
+    EXPECT_TRUE(plain.contains("sharedWidgets/playBtnSmall"));
+    EXPECT_TRUE(plain.contains("sharedWidgets/del"));
+
+    ChatRecord foreign = chatLine(9, "Ann", "hallo", kT, ChatLineLanguage, "de");
+    const QString translatable = render(foreign);
+    EXPECT_TRUE(translatable.contains("sharedWidgets/translate"));
+    EXPECT_TRUE(translatable.contains("Ann (de)"));
+    foreign.m_text = "hallo https://x.de";
+    EXPECT_FALSE(render(foreign).contains("sharedWidgets/translate"));
+}
+
+TEST_F(ChatRenderTest, TranslatableForeignLinesAreSentForTranslationAsReceived)
+{
+    panel->setTranslationEnabled(true);
+    panel->setAutoTranslateFlag(true);
+    QSignalSpy spy(panel.get(), &ChatWidget::translateText);
+    render(chatLine(7, "Ann", "a < b", kT, ChatLineLanguage, "fr"));
+    render(chatLine(7, "Ann", "same language", kT, ChatLineLanguage, "en"));
+    render(chatLine(7, "Ann", "local", kT, ChatLineLanguage, "fr"), true);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "a < b");
+    EXPECT_EQ(spy[0][1].toString(), "fr");
+    EXPECT_EQ(spy[0][2].toString(), "en");
+}
+
+// Every anchor of the document.
+QStringList anchors(QTextDocument* doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isAnchor() || !f.anchorHref().isEmpty())
+                out << f.anchorHref();
+        }
+    }
+    return out;
+}
+
+TEST_F(ChatRenderTest, HostileTextShowsAsTextAndMakesNoLinks)
+{
+    panel->setTranslationEnabled(true);
+    panel->setAutoTranslateFlag(false);
+    const QString guid = guidToString(Guid::generate());
+    const struct {
+        QString name;
+        QString text;
+        QString language;
+    } cases[] = {
+        { "Ann", "<b>bold</b> <a href=\"javascript:x\">click</a>", "en" },
+        { "Ann", "say \"hi\" & 'bye'", "en" },
+        { "Ann", "x\" onclick=\"y", "en" },
+        { "Ann", "delete_" + guid, "en" },
+        { "Ann", "<img src=\"file:///etc/passwd\">", "en" },
+        { "<i>Eve</i> <a href=x>", "name", "en" },
+        { "Ann", "language", "de\"><a href=\"delete_x\">x</a" },
+        { "Ann", "translate", "fr\" href=\"delete_" + guid },
+    };
+    for (const auto& c : cases) {
+        ChatRecvText* view = panel->historyView();
+        view->clear();
+        panel->onRecvList({}, true);
+        render(chatLine(7, c.name, c.text, kT, ChatLineLanguage, c.language));
+        const QString shown = view->toPlainText();
+        EXPECT_TRUE(shown.contains(c.text)) << c.text.toStdString() << " | " << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.name)) << c.name.toStdString();
+        const QStringList links = anchors(view->document());
+        // The only link is the panel's own translate icon, when the language differs from the target.
+        for (const QString& href : links)
+            EXPECT_TRUE(href.startsWith("translate_")) << href.toStdString();
+        EXPECT_LE(links.size(), 1) << links.join(" ").toStdString();
+        EXPECT_FALSE(view->toHtml().contains("font-weight:600")) << c.text.toStdString();
+        EXPECT_FALSE(view->toHtml().contains("passwd\"")) << c.text.toStdString();
+    }
+}
+
+TEST_F(ChatRenderTest, AWebAddressWithMarkupStaysOneQuotedLink)
+{
+    render(chatLine(7, "Ann", "go www.a.com\"><b>x</b>&y=1' now", kT));
+    const QStringList links = anchors(panel->historyView()->document());
+    ASSERT_FALSE(links.isEmpty());
+    for (const QString& href : links)
+        EXPECT_EQ(href, "http://www.a.com\"><b>x</b>&y=1'");
+    EXPECT_FALSE(panel->historyView()->toHtml().contains("font-weight:600"));
+    EXPECT_TRUE(panel->historyView()->toPlainText().contains("go www.a.com\"><b>x</b>&y=1' now"));
+}
+
+TEST_F(ChatRenderTest, PagesHoldFiveHundredLines)
+{
+    QSignalSpy pages(panel.get(), &ChatWidget::pageCountChanged);
+    for (int i = 1; i <= kChatPageLines; ++i)
+        panel->addReceivedLine(chatLine(7, "Ann", QString::number(i), kT + uint32_t(i)), false);
+    EXPECT_EQ(panel->currentPage(), 1);
+    EXPECT_EQ(panel->pageCount(), 1);
+    EXPECT_EQ(pages.count(), 0);
+
+    panel->addReceivedLine(chatLine(7, "Ann", "501", kT + 501), false);
+    EXPECT_EQ(panel->currentPage(), 2);
+    EXPECT_EQ(panel->pageCount(), 2);
+    EXPECT_GE(pages.count(), 1);
+    EXPECT_EQ(panel->firstLine(), kChatPageLines);
+    EXPECT_EQ(panel->historyView()->toPlainText().trimmed(), "Ann : 501");
+
+    QSignalSpy alert(panel.get(), &ChatWidget::clearChatAlert);
+    panel->onPrevButton();
+    EXPECT_EQ(panel->currentPage(), 1);
+    EXPECT_FALSE(panel->isOnLastPage());
+    // Lines that arrive while an earlier page is shown are only stored.
+    panel->addReceivedLine(chatLine(7, "Ann", "502", kT + 502), false);
+    EXPECT_FALSE(panel->historyView()->toPlainText().contains("502"));
+    EXPECT_EQ(alert.count(), 0);
+    panel->onNextButton();
+    EXPECT_EQ(alert.count(), 1);
+    EXPECT_TRUE(panel->isOnLastPage());
+    EXPECT_TRUE(panel->historyView()->toPlainText().contains("502"));
+}
+
+TEST_F(ChatRenderTest, ChangingAnOptionRendersThePageAgain)
+{
+    panel->addReceivedLine(chatLine(7, "Ann", "hello", kT), false);
+    const QString before = panel->historyView()->toHtml();
+    panel->setDisplayOptions(false, false, false, false, true);
+    EXPECT_EQ(panel->historyView()->toHtml(), before);
+    panel->setDisplayOptions(true, false, false, false, true);
+    EXPECT_TRUE(panel->historyView()->toPlainText().contains("11/14/23 10:13 pm"));
+}
+
+TEST_F(ChatRenderTest, FontSetsFamilyAndSizeOfTheLines)
+{
+    QFont font("DejaVu Serif", 14);
+    panel->setChatFont(font);
+    // 14 px at 96 DPI, scaled with the screen.
+    const QString size = QString::number(uiScaled(14, panel->screen()));
+    EXPECT_TRUE(render(chatLine(7, "Ann", "x", kT)).contains("font-family:DejaVu Serif;font-size:" + size + "px;"));
+}
+
+TEST(ChatExportText, JoinsHeadersAndShrinksLineBreaks)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        { "Ann : \nhello", "Ann hello" },
+        { "a\n\nb", "a\nb" },
+        { "a\n\n\nb", "a\nb" },
+        { "a\n\n\n\nb", "a\nb" },
+        { "a\n\n\n\n\nb", "a\n\nb" },
+        { "x : y", "x : y" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChatWidget::chatTextForExport(c.in), c.out) << c.in;
+}
+
+TEST(ChatExportText, ChoosesTheExtensionFromTheFilter)
+{
+    EXPECT_EQ(ChatWidget::exportPathFor("/d/log", "Text files (*.txt)"), "/d/log.txt");
+    EXPECT_EQ(ChatWidget::exportPathFor("/d/log", "Html Files (*.html)"), "/d/log.html");
+    EXPECT_EQ(ChatWidget::exportPathFor("/d/log.htm", "Text files (*.txt)"), "/d/log.htm");
+    EXPECT_EQ(ChatWidget::exportPathFor("/d/log.TXT", "Html Files (*.html)"), "/d/log.TXT.html");
+    EXPECT_EQ(ChatWidget::exportPathFor("", "Html Files (*.html)"), "");
+}
+
+class ChatExportTest : public ChatRenderTest {
+protected:
+    void SetUp() override
+    {
+        ChatRenderTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        panel->setDisplayOptions(false, false, false, false, false);
+        panel->addReceivedLine(chatLine(7, "Ann", "first line", kT), false);
+        panel->addReceivedLine(chatLine(1000, "Me", "an answer", kT + 5), false);
+    }
+    QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ChatExportTest, TheTextFilterWritesPlainTextWithAByteOrderMark)
+{
+    auto* answerer = answerNextModal<QFileDialog>([this](QFileDialog* d) {
+        d->selectNameFilter("Text files (*.txt)");
+        d->selectFile(dir.filePath("log"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    panel->onSaveButton();
+    EXPECT_TRUE(answerer->answered());
+    delete answerer;
+    const QByteArray bytes = read(dir.filePath("log.txt"));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(text.contains("Ann first line")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Me an answer")) << text.toStdString();
+    EXPECT_FALSE(text.contains("<"));
+    EXPECT_EQ(panel->lastSaveFolder(), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(ChatExportTest, AnHtmNameWritesHtml)
+{
+    ASSERT_TRUE(panel->saveToFile(dir.filePath("log.htm")));
+    const QByteArray bytes = read(dir.filePath("log.htm"));
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString html = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE HTML")) << html.left(40).toStdString();
+    EXPECT_TRUE(html.contains("first line"));
+    EXPECT_TRUE(panel->exportView()->isHidden());
+    EXPECT_TRUE(panel->exportView()->toPlainText().isEmpty());
+}
+
+TEST_F(ChatExportTest, ExportNeverAsksForTranslations)
+{
+    panel->setTranslationEnabled(true);
+    panel->setAutoTranslateFlag(true);
+    panel->addReceivedLine(chatLine(7, "Ann", "bonjour", kT + 9, ChatLineLanguage, "fr"), false);
+    QSignalSpy spy(panel.get(), &ChatWidget::translateText);
+    ASSERT_TRUE(panel->saveToFile(dir.filePath("log.html")));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(QString::fromUtf8(read(dir.filePath("log.html"))).contains("translate"));
+    EXPECT_TRUE(panel->autoTranslate());
+    EXPECT_TRUE(panel->translationEnabled());
+}
+
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(ChatExportTest, PrintOpensTheSavedHistory)
+{
+    OpenedFiles opened;
+    panel->onPrintButton();
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QDir::homePath() + "/palvekChat.html"));
+    EXPECT_TRUE(read(QDir::homePath() + "/palvekChat.html").startsWith("\xEF\xBB\xBF"));
+}
+
+TEST_F(ChatExportTest, SaveAndPrintNeedRoomChatPermission)
+{
+    OpenedFiles opened;
+    grantRoomPermissions(room, { kChatPermissionSend });
+    EXPECT_FALSE(panel->saveToFile(dir.filePath("log.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("log.txt")));
+    panel->onPrintButton();
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_EQ(takeDialogTexts(),
+        (QStringList { "Sorry, you do not have permission to do this right now.",
+            "Sorry, you do not have permission to do this right now." }));
+}
+
+} // namespace
+
+#include "chatRender_test.moc"

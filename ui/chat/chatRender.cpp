@@ -1,0 +1,430 @@
+// The chat panel's HTML for one line, its pages of 500 lines, the display options and the export of the
+// whole history as HTML or plain text (which also serves printing).
+#include "ui/chat/chatRender.h"
+
+#include "base/globals.h"
+#include "protocol/roomApi.h"
+#include "ui/chat/chatRecvText.h"
+#include "ui/chat/chatWidget.h"
+#include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/vDialog.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+#include <QUrl>
+
+namespace {
+
+QString g_timeStampFormat = QStringLiteral("M/d/yy h:mm ap ");
+
+const QString kWebStarts[] = { QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("www.") };
+
+// Where the next web address starts at or after from; -1 when there is none.
+int nextWebAddress(const QString& html, int from)
+{
+    int best = -1;
+    for (const QString& start : kWebStarts) {
+        const int at = html.indexOf(start, from, Qt::CaseInsensitive);
+        if (at >= 0 && (best < 0 || at < best))
+            best = at;
+    }
+    return best;
+}
+
+} // namespace
+
+QString chatHtmlEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString chatLinkText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    t.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
+    t.replace(QLatin1Char('\n'), QLatin1Char('+'));
+    return t;
+}
+
+QString chatOwnHref(const QString& link)
+{
+    return QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(link)) + QLatin1Char('"');
+}
+
+bool chatHasWebAddress(const QString& html)
+{
+    return nextWebAddress(html, 0) >= 0;
+}
+
+QString chatLinkified(const QString& html)
+{
+    QString out = html;
+    int pos = 0;
+    while (pos < out.size()) {
+        const int start = nextWebAddress(out, pos);
+        if (start < 0)
+            break;
+        int end = out.size();
+        for (const QString& stop : { QStringLiteral(" "), QStringLiteral("<br>"), QStringLiteral("\t") }) {
+            const int at = out.indexOf(stop, start);
+            if (at >= 0 && at < end)
+                end = at;
+        }
+        const QString address = out.mid(start, end - start);
+        const bool hasScheme = address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+            || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        const QString link = QLatin1String("<A href=\"") + (hasScheme ? QString() : QStringLiteral("http://")) + address
+            + QLatin1String("\"  title=\"") + address + QLatin1String("\">") + address + QLatin1String("</A>");
+        out.replace(start, end - start, link);
+        pos = start + link.size();
+    }
+    return out;
+}
+
+// ---- One line ----
+
+void ChatWidget::resetHeaderState()
+{
+    m_lastSenderId = 0;
+    m_lastHeaderTime = 0;
+}
+
+QString ChatWidget::timeStampFormat()
+{
+    return g_timeStampFormat;
+}
+
+QString ChatWidget::iconHtml(const char* picture) const
+{
+    const double factor = uiScaleFactor(screen());
+    if (factor <= 1.0)
+        return QLatin1String("<img src=\"") + QLatin1String(picture) + QLatin1String("\">");
+    // On a scaled screen the icon grows with the text, drawn from its crisp copy.
+    const int size = uiScaled(kChatIconPixels, screen());
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\">")
+        .arg(pictureFileForScale(QLatin1String(picture), factor))
+        .arg(size);
+}
+
+QString ChatWidget::fontSizeStyleFor(const QFont& font) const
+{
+    // The size is the font's point size taken as pixels at 96 DPI, scaled with the screen.
+    return QStringLiteral("font-size:%1px;").arg(uiScaled(font.pointSize(), screen()));
+}
+
+QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool local)
+{
+    const bool translatable = m_translationEnabled && line.m_kind == ChatLineLanguage && !local;
+    const bool foreign = line.m_language != targetLanguage;
+    if (translatable && m_autoTranslate && foreign)
+        emit translateText(line.m_text, line.m_language, targetLanguage);
+
+    QString body = chatHtmlEscaped(line.m_text);
+    body.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    QString name = line.m_senderName;
+    if (translatable)
+        name += QLatin1String(" (") + line.m_language + QLatin1Char(')');
+    name = chatHtmlEscaped(name);
+    const QString& colour = line.m_senderId == m_ownUserId ? m_ownColour : m_othersColour;
+    const QString stamp = QDateTime::fromSecsSinceEpoch(line.m_time).toString(g_timeStampFormat);
+
+    bool header = false;
+    if (line.m_senderId != m_lastSenderId) {
+        m_lastSenderId = line.m_senderId;
+        m_lastHeaderTime = line.m_time;
+        header = true;
+    } else if (int64_t(line.m_time) - int64_t(m_lastHeaderTime) > int64_t(kChatHeaderGapSeconds)) {
+        m_lastHeaderTime = line.m_time;
+        header = true;
+    } else {
+        header = m_nameEveryLine;
+    }
+
+    const QString F = m_fontFamilyText;
+    const QString& S = m_fontSizeStyle;
+    const QString headSpan = QLatin1String("<span style=\"font-family:") + F + QLatin1Char(';') + S
+        + QLatin1String("color:") + colour + QLatin1String(";\">");
+    const QString blackSpan
+        = QLatin1String("<span style=\"font-family: ") + F + QLatin1Char(';') + S + QLatin1String("color: black;\">");
+    QString html;
+    if (!m_oneLine) {
+        html += headSpan + QLatin1String("<table width= \"100%\" border = \"0\"");
+        if (header)
+            html += QLatin1String(" bgcolor=\"#eeeeff\" ");
+        html += QLatin1Char('>');
+        if (header) {
+            html += QLatin1String("<tr><td align=\"left\">") + name + QLatin1String(" : </td>");
+            if (m_showTimes)
+                html += QLatin1String("<td align=\"right\">") + stamp + QLatin1String("</td>");
+        }
+        html += QLatin1String("</span><tr><td colspan=\"2\">");
+    } else if (header) {
+        html += headSpan;
+        if (m_showTimes)
+            html += stamp + QLatin1Char(' ');
+        html += name + QLatin1String(" : </span>");
+    }
+    const bool recorded = ChatRecord::kindHasReference(line.m_kind);
+    html += blackSpan;
+    if (recorded)
+        html += iconHtml(":sharedWidgets/mail.png");
+    html += body + QLatin1String(" </span>");
+    if (!chatHasWebAddress(html)) {
+        if (translatable && foreign) {
+            const QString link
+                = QLatin1String("translate_") + line.m_language + QLatin1Char('_') + chatLinkText(line.m_text);
+            html += blackSpan + QLatin1String("<a href=") + chatOwnHref(link) + QLatin1Char('>')
+                + iconHtml(":sharedWidgets/translate.png") + QLatin1String("</a></span>");
+        }
+        if (recorded) {
+            const QString id = guidToString(line.m_reference);
+            html += blackSpan + QLatin1String("<a href=") + chatOwnHref(id) + QLatin1Char('>')
+                + iconHtml(":sharedWidgets/playBtnSmall.png") + QLatin1String("</a>&nbsp;<a href=")
+                + chatOwnHref(QLatin1String("delete_") + id) + QLatin1Char('>') + iconHtml(":sharedWidgets/del.png")
+                + QLatin1String("</a></span>");
+        }
+    }
+    if (!m_oneLine)
+        html += QLatin1String("</td></table>");
+    html = chatLinkified(html);
+
+    view->append(html);
+    QString spoken = line.m_text;
+    spoken.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    spoken.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    view->setAccessibleName(line.m_senderName + QLatin1String(": ") + spoken);
+    return html;
+}
+
+// ---- Pages ----
+
+void ChatWidget::appendLine(const ChatRecord& line, bool local)
+{
+    m_lines.push_back(line);
+    if (!isOnLastPage())
+        return;
+    if (lineCount() - m_firstLine <= kChatPageLines) {
+        renderLine(m_lines.back(), m_history, local);
+        m_history->scrollToEnd();
+    } else {
+        m_firstLine += kChatPageLines;
+        ++m_currentPage;
+        updatePages();
+        renderCurrentPage();
+    }
+}
+
+void ChatWidget::updatePages()
+{
+    const int n = lineCount();
+    if (n == 0) {
+        m_firstLine = 0;
+        m_currentPage = 1;
+        m_pageCount = 1;
+    } else {
+        m_pageCount = (n + kChatPageLines - 1) / kChatPageLines;
+        m_firstLine = (m_currentPage - 1) * kChatPageLines;
+    }
+    emit pageCountChanged();
+}
+
+void ChatWidget::renderCurrentPage()
+{
+    m_history->clear();
+    resetHeaderState();
+    const bool wasAuto = m_autoTranslate;
+    m_autoTranslate = false;
+    const int end = std::min(m_firstLine + kChatPageLines, lineCount());
+    for (int i = std::max(0, m_firstLine); i < end; ++i)
+        renderLine(m_lines[size_t(i)], m_history, false);
+    m_autoTranslate = wasAuto;
+    m_history->scrollToEnd();
+}
+
+void ChatWidget::goToLastPage()
+{
+    const int n = lineCount();
+    const int last = n == 0 ? 1 : (n + kChatPageLines - 1) / kChatPageLines;
+    if (m_currentPage >= last) {
+        updatePages();
+        return;
+    }
+    m_currentPage = last;
+    updatePages();
+    renderCurrentPage();
+}
+
+void ChatWidget::onNextButton()
+{
+    if (m_currentPage >= m_pageCount)
+        return;
+    ++m_currentPage;
+    updatePages();
+    renderCurrentPage();
+    if (isOnLastPage())
+        emit clearChatAlert();
+}
+
+void ChatWidget::onPrevButton()
+{
+    if (m_currentPage <= 1)
+        return;
+    --m_currentPage;
+    updatePages();
+    renderCurrentPage();
+}
+
+// ---- Display options and font ----
+
+void ChatWidget::setDisplayOptions(bool showTimes, bool hours24, bool dayMonthYear, bool nameEveryLine, bool oneLine)
+{
+    const bool changed = showTimes != m_showTimes || hours24 != m_hours24 || dayMonthYear != m_dayMonthYear
+        || nameEveryLine != m_nameEveryLine || oneLine != m_oneLine;
+    m_showTimes = showTimes;
+    m_hours24 = hours24;
+    m_dayMonthYear = dayMonthYear;
+    m_nameEveryLine = nameEveryLine;
+    m_oneLine = oneLine;
+    g_timeStampFormat = QLatin1String(dayMonthYear ? "d/M/yy h:mm " : "M/d/yy h:mm ");
+    if (!hours24)
+        g_timeStampFormat += QLatin1String("ap ");
+    if (changed)
+        renderCurrentPage();
+}
+
+void ChatWidget::setChatFont(const QFont& font)
+{
+    m_chatFont = font;
+    m_history->setFont(font);
+    m_fontFamilyText = font.family();
+    m_fontSizeStyle = fontSizeStyleFor(font);
+    renderCurrentPage();
+}
+
+// ---- Export ----
+
+QString ChatWidget::exportPathFor(const QString& chosen, const QString& filter)
+{
+    if (chosen.isEmpty())
+        return QString();
+    if (chosen.endsWith(QLatin1String("html")) || chosen.endsWith(QLatin1String("htm"))
+        || chosen.endsWith(QLatin1String("txt")))
+        return chosen;
+    if (filter.contains(QLatin1String("html"), Qt::CaseInsensitive))
+        return chosen + QLatin1String(".html");
+    if (filter.contains(QLatin1String("htm"), Qt::CaseInsensitive))
+        return chosen + QLatin1String(".htm");
+    return chosen + QLatin1String(".txt");
+}
+
+void ChatWidget::onSaveButton()
+{
+    QFileDialog dialog(window(), tr("Save As"), m_lastSaveFolder + QLatin1String("/chat"),
+        QStringLiteral("Html Files (*.html);;Text files (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = exportPathFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+    if (!path.isEmpty())
+        saveToFile(path);
+}
+
+bool ChatWidget::saveToFile(const QString& path)
+{
+    if (!m_room || !m_room->hasPermission(kChatPermissionRoomChat)) {
+        showInfo(tr("Sorry, you do not have permission to do this right now."));
+        return false;
+    }
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out.setGenerateByteOrderMark(true);
+    if (!m_exportView) {
+        const bool keep = m_autoTranslate;
+        m_exportView = new ChatRecvText(this);
+        m_exportView->hide();
+        m_autoTranslate = keep;
+    }
+    m_exportView->setFont(m_history->font());
+    const bool html = path.endsWith(QLatin1String("html")) || path.endsWith(QLatin1String("htm"));
+    for (int page = 1; page <= m_pageCount; ++page) {
+        renderPageForExport(page);
+        out << (html ? m_exportView->toHtml() : chatTextForExport(m_exportView->toPlainText()));
+    }
+    m_exportView->clear();
+    out.flush();
+    file.close();
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0)
+        m_lastSaveFolder = QDir(path.left(slash + 1)).absolutePath();
+    return true;
+}
+
+void ChatWidget::renderPageForExport(int page)
+{
+    m_exportView->clear();
+    resetHeaderState();
+    const bool wasAuto = m_autoTranslate;
+    const bool wasEnabled = m_translationEnabled;
+    m_autoTranslate = false;
+    m_translationEnabled = false;
+    const int first = (page - 1) * kChatPageLines;
+    const int end = std::min(first + kChatPageLines, lineCount());
+    for (int i = std::max(0, first); i < end; ++i)
+        renderLine(m_lines[size_t(i)], m_exportView, false);
+    m_autoTranslate = wasAuto;
+    m_translationEnabled = wasEnabled;
+}
+
+QString ChatWidget::chatTextForExport(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\n\n"), QLatin1String("\n"));
+    t.replace(QLatin1String("\n\n"), QLatin1String("\n"));
+    t.replace(QLatin1String(" : \n"), QLatin1String(" "));
+    return t;
+}
+
+void ChatWidget::onPrintButton()
+{
+    if (!m_room || !m_room->hasPermission(kChatPermissionRoomChat)) {
+        showInfo(tr("Sorry, you do not have permission to do this right now."));
+        return;
+    }
+    const QString path = QDir::homePath() + QLatin1String("/palvekChat.html");
+    if (saveToFile(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
