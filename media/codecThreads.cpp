@@ -17,6 +17,13 @@ bool canPost(const VThread& thread, VMsgReceiver* receiver)
     return receiver && thread.state() == VThread::StateRunning;
 }
 
+VMsgReceiver* heldReceiver(VMsgReceiver* receiver)
+{
+    if (receiver)
+        receiver->addRef();
+    return receiver;
+}
+
 // A picture that owns its pixels, copied row by row (the shorter of the two row lengths).
 QImage* copyRows(const uint8_t* rows, int width, int height, int bytesPerLine, QImage::Format format)
 {
@@ -49,12 +56,58 @@ QImage* pictureOf(const StreamFrame& frame)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Relay
+
+CodecRelay::CodecRelay(VMsgReceiver* target)
+    : m_target(target)
+{
+}
+
+void CodecRelay::postMsg(VThreadMsg* msg)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_target)
+        m_target->postMsg(msg);
+    else
+        dropMsg(msg);
+}
+
+void CodecRelay::detach()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_target = nullptr;
+}
+
+bool CodecRelay::attached()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_target != nullptr;
+}
+
+void CodecRelay::dropMsg(VThreadMsg* msg)
+{
+    if (!msg)
+        return;
+    if (msg->code() == VclientDecoderThread::kMsgPicture) {
+        delete static_cast<QImage*>(msg->object());
+        if (msg->count() > 5)
+            delete static_cast<FrameRectList*>(msg->at(5).toPointer());
+    } else if (msg->code() == VclientEncoderThread::kMsgEncoded) {
+        if (auto* encoded = static_cast<StreamFrame*>(msg->object()))
+            encoded->release();
+        if (auto* captured = static_cast<CapturedFrame*>(msg->extra()))
+            captured->release();
+    }
+    delete msg;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Encoder thread
 
 VclientEncoderThread::VclientEncoderThread(
     void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType)
     : m_engine(engine)
-    , m_receiver(receiver)
+    , m_receiver(heldReceiver(receiver))
     , m_codec(VclientCodec::create(streamId, owner, codecType))
 {
 }
@@ -64,6 +117,8 @@ VclientEncoderThread::~VclientEncoderThread()
     // Messages still queued are not handled once the thread ended; this pass frees what they carry.
     processMessages();
     delete m_codec;
+    if (m_receiver)
+        m_receiver->release();
 }
 
 void VclientEncoderThread::deleteMsg(VThreadMsg* msg)
@@ -134,7 +189,7 @@ void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
 VclientDecoderThread::VclientDecoderThread(
     void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType)
     : m_engine(engine)
-    , m_receiver(receiver)
+    , m_receiver(heldReceiver(receiver))
     , m_stats(codecType)
     , m_streamId(streamId)
     , m_owner(owner)
@@ -162,6 +217,8 @@ VclientDecoderThread::~VclientDecoderThread()
     releaseQueue();
     delete m_libraryDecoder;
     delete m_zanvo;
+    if (m_receiver)
+        m_receiver->release();
 }
 
 void VclientDecoderThread::releaseQueue()

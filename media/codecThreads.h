@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <mutex>
 
 class GenericDecoder;
 class ObjMsg;
@@ -38,11 +39,30 @@ public:
     int m_targetHeight = 0;
 };
 
+// The receiver codec threads post to. Every codec thread holds one reference on the receiver it is
+// given, so the owner hands them a relay: it stays alive while a thread that did not end in time still
+// posts, and once the owner has detached it frees what the messages carry instead of forwarding them.
+class CodecRelay : public VMsgReceiver {
+public:
+    explicit CodecRelay(VMsgReceiver* target);
+    void postMsg(VThreadMsg* msg) override;
+    void detach();
+    bool attached();
+
+    // A codec message no one will handle: its pictures and frames are freed by code.
+    static void dropMsg(VThreadMsg* msg);
+
+private:
+    std::mutex m_lock;
+    VMsgReceiver* m_target;
+};
+
 class VclientEncoderThread : public VThread {
 public:
     static constexpr int32_t kMsgEncode = 1118; // what the engine posts; any code is taken
     static constexpr int32_t kMsgEncoded = 1119;
 
+    // The thread holds one reference on the receiver (a CodecRelay) until it is destroyed.
     VclientEncoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
     ~VclientEncoderThread() override;
 
@@ -80,6 +100,7 @@ public:
     static constexpr int kGreenKeyMaxRed = 120;
     static constexpr int kGreenKeyMaxBlue = 100;
 
+    // The thread holds one reference on the receiver (a CodecRelay) until it is destroyed.
     VclientDecoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
     ~VclientDecoderThread() override;
 

@@ -188,6 +188,24 @@ TEST(RoomApiContent, LastPendingItemBecomesCurrent)
     EXPECT_EQ(room.shownBytes, QByteArray("cc"));
 }
 
+// A data answer nobody asked for is not kept and reaches no viewer.
+TEST(RoomApiContent, UnrequestedDataIsDropped)
+{
+    ContentRoom room;
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(77), 2, "pushed", 6).write(m); }));
+    EXPECT_FALSE(room.called(QStringLiteral("onDataDownloaded 6")));
+    EXPECT_EQ(room.cache()->getData(guidOf(77), 2, false), nullptr);
+    EXPECT_EQ(room.cache()->memoryBytes(), 0);
+
+    // Once asked for, the same answer is taken.
+    EXPECT_EQ(room.getData(guidOf(77), 2, true), nullptr);
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(77), 2, "pushed", 6).write(m); }));
+    EXPECT_TRUE(room.called(QStringLiteral("onDataDownloaded 6")));
+    DBData* kept = room.cache()->getData(guidOf(77), 2, false);
+    ASSERT_NE(kept, nullptr);
+    kept->release();
+}
+
 TEST(RoomApiContent, MissingDataReleasesTheStage)
 {
     ContentRoom room;
