@@ -49,8 +49,8 @@ QClient::~QClient()
 {
     VLOG << "~QClient destructor";
     stop(true);
-    if (m_monitor && !m_monitor->isRunning())
-        delete m_monitor;
+    MonitorHostAddrs::dispose(m_monitor);
+    m_monitor = nullptr;
     // Sockets are children and go with this object; they must not report into a half-destroyed one.
     for (VSslSocket* socket : findChildren<VSslSocket*>())
         socket->disconnect(this);

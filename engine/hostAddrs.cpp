@@ -1,10 +1,15 @@
 #include "engine/hostAddrs.h"
 
+#include "base/log.h"
+
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QMutexLocker>
 #include <QNetworkInterface>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -52,6 +57,40 @@ QList<QHostAddress> MonitorHostAddrs::currentAddresses()
 bool MonitorHostAddrs::sameAddresses(const QList<QHostAddress>& a, const QList<QHostAddress>& b)
 {
     return a.size() == b.size() && sortedTexts(a) == sortedTexts(b);
+}
+
+void MonitorHostAddrs::dispose(MonitorHostAddrs* monitor)
+{
+    if (!monitor)
+        return;
+    if (!monitor->isRunning()) {
+        monitor->wait();
+        delete monitor;
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        VLOG << "The address watch did not stop and has no application to free it";
+        return;
+    }
+    VLOG << "The address watch did not stop in time; it is freed when it ends";
+    // Whoever comes first frees it: the end of the thread, or this call when the thread has already ended.
+    auto claimed = std::make_shared<std::atomic<bool>>(false);
+    const auto freeLater = [monitor, claimed] {
+        if (claimed->exchange(true))
+            return;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [monitor] {
+                    monitor->wait();
+                    delete monitor;
+                },
+                Qt::QueuedConnection);
+    };
+    connect(monitor, &QThread::finished, monitor, freeLater, Qt::DirectConnection);
+    if (monitor->isFinished())
+        freeLater();
 }
 
 QList<QHostAddress> MonitorHostAddrs::watchedAddresses() const

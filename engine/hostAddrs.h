@@ -31,6 +31,11 @@ public:
 
     QList<QHostAddress> watchedAddresses() const;
 
+    // The owner lets go of a watch it has asked to stop: deleted at once when its thread is not running,
+    // else as soon as the thread ends (in the application's thread), so a watch that does not stop in
+    // time is not leaked.
+    static void dispose(MonitorHostAddrs* monitor);
+
 signals:
     void addrchanged();
     // The watch's timer is armed (tests wait for it before driving the check).

@@ -7,6 +7,7 @@
 #include "protocol/opcodes.h"
 
 #include <QHostAddress>
+#include <QThread>
 
 namespace {
 
@@ -22,6 +23,18 @@ QString ipv4Text(quint32 address)
 }
 
 } // namespace
+
+bool stopThreadWithin(VThread* thread, int64_t timeoutMs)
+{
+    thread->stop();
+    for (int64_t waited = 0;; waited += kSessionThreadStopStepMs) {
+        if (thread->waitForEnd(0))
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(kSessionThreadStopStepMs));
+    }
+}
 
 MgrClient::MgrClient(MgrThread* thread)
     : m_thread(thread)

@@ -2,8 +2,11 @@
 
 #include "engineTestUtil.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QtTest/QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,4 +109,45 @@ TEST(NameLookup, RunsOnItsOwnThreadAndEnds)
     thread->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kTestWaitMs));
     EXPECT_EQ(result, 0x0A141E28u);
+}
+
+namespace {
+std::atomic<bool> g_sourceEntered { false };
+std::atomic<bool> g_sourceGateOpen { true };
+
+QList<QHostAddress> gatedAddresses()
+{
+    g_sourceEntered = true;
+    while (!g_sourceGateOpen.load())
+        QThread::yieldCurrentThread();
+    return {};
+}
+} // namespace
+
+// A watch whose thread is stuck (here in its first address read) does not stop in time; let go of, it
+// is freed once the thread ends, and not before.
+TEST_F(AddressWatchTest, AWatchThatDoesNotStopIsFreedWhenItEnds)
+{
+    g_sourceEntered = false;
+    g_sourceGateOpen = false;
+    MonitorHostAddrs::setAddressSourceForTest(&gatedAddresses);
+    auto* monitor = new MonitorHostAddrs();
+    QPointer<MonitorHostAddrs> watch(monitor);
+    monitor->start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_sourceEntered.load(); }, kTestWaitMs));
+    monitor->stopLoop();
+    MonitorHostAddrs::dispose(monitor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(watch.isNull()) << "still running: not freed under its thread";
+    g_sourceGateOpen = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, kTestWaitMs));
+}
+
+TEST_F(AddressWatchTest, AStoppedWatchIsFreedAtOnce)
+{
+    auto* monitor = new MonitorHostAddrs();
+    QPointer<MonitorHostAddrs> watch(monitor);
+    MonitorHostAddrs::dispose(monitor);
+    EXPECT_TRUE(watch.isNull());
 }
