@@ -227,6 +227,18 @@ void VclientDecoderThread::releaseQueue()
         m_queue.takeFirst()->release();
 }
 
+void VclientDecoderThread::postMsg(VThreadMsg* msg)
+{
+    if (msg && (msg->code() == kMsgStreamFrame || msg->code() == kMsgVideoStream)
+        && queueCount() >= kMaxPendingFrameMsgs) {
+        if (m_droppedFrameMsgs.fetch_add(1, std::memory_order_relaxed) == 0)
+            VLOG << "Decoder thread of stream " << m_streamId << " falls behind; frames are dropped";
+        deleteMsg(msg);
+        return;
+    }
+    VThread::postMsg(msg);
+}
+
 void VclientDecoderThread::onThreadMsg(VThreadMsg* msg)
 {
     if (msg->code() != kMsgStreamFrame && msg->code() != kMsgVideoStream)

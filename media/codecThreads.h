@@ -8,6 +8,7 @@
 #include "store/mediaStats.h"
 
 #include <QImage>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -95,6 +96,9 @@ public:
     static constexpr int32_t kDecodeTimerId = 100;
     static constexpr uint32_t kDecodeIntervalMs = 20;
     static constexpr int32_t kQueueBound = 30;
+    // Messages waiting for the thread beyond which a further frame is dropped at once: a sender faster
+    // than the decoder cannot grow the thread's queue without end.
+    static constexpr int32_t kMaxPendingFrameMsgs = 60;
     // Green-key limits: a pixel greener than red and blue, and than this, with little red and blue.
     static constexpr int kGreenKeyMinGreen = 50;
     static constexpr int kGreenKeyMaxRed = 120;
@@ -103,6 +107,10 @@ public:
     // The thread holds one reference on the receiver (a CodecRelay) until it is destroyed.
     VclientDecoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
     ~VclientDecoderThread() override;
+
+    // Frame messages (1111, 1117) past kMaxPendingFrameMsgs are dropped and counted.
+    void postMsg(VThreadMsg* msg) override;
+    int32_t droppedFrameMsgs() const { return m_droppedFrameMsgs.load(std::memory_order_relaxed); }
 
     void onThreadMsg(VThreadMsg* msg) override;
     // A message that was never handled still carries a frame message reference: released here.
@@ -153,4 +161,5 @@ private:
     uint16_t m_streamId;
     uint64_t m_owner;
     bool m_keyFrameSeen = false;
+    std::atomic<int32_t> m_droppedFrameMsgs { 0 };
 };

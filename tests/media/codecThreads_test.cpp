@@ -645,3 +645,31 @@ TEST(CodecRelay, ThreadsHoldTheRelayAndADetachedRelayFreesWhatArrives)
         EXPECT_EQ(session.pictures().size(), 1u);
     }
 }
+
+// A sender faster than the decoder cannot grow the thread's queue without end: frame messages past the
+// bound are dropped at once, with what they carry.
+TEST(VclientDecoderThread, PendingFrameMessagesAreBounded)
+{
+    FakeLibrary fake;
+    auto decoder = idleDecoder(2);
+    ObjMsg* kept = streamFrameMsg(true, 2, 8, 8, fakePicture(2, 2, 1));
+    kept->addRef();
+    post(*decoder, VclientDecoderThread::kMsgStreamFrame, kept);
+    for (int i = 1; i < VclientDecoderThread::kMaxPendingFrameMsgs; ++i)
+        post(*decoder, VclientDecoderThread::kMsgVideoStream, videoStreamMsg(StreamMsg()));
+    EXPECT_EQ(decoder->queueCount(), VclientDecoderThread::kMaxPendingFrameMsgs);
+    EXPECT_EQ(decoder->droppedFrameMsgs(), 0);
+
+    ObjMsg* late = streamFrameMsg(true, 2, 8, 8, fakePicture(2, 2, 1));
+    late->addRef();
+    post(*decoder, VclientDecoderThread::kMsgStreamFrame, late);
+    post(*decoder, VclientDecoderThread::kMsgVideoStream, videoStreamMsg(StreamMsg()));
+    EXPECT_EQ(decoder->queueCount(), VclientDecoderThread::kMaxPendingFrameMsgs);
+    EXPECT_EQ(decoder->droppedFrameMsgs(), 2);
+    EXPECT_EQ(late->refCount(), 1) << "released when dropped";
+    EXPECT_EQ(kept->refCount(), 2) << "still queued";
+    late->release();
+    decoder.reset();
+    EXPECT_EQ(kept->refCount(), 1);
+    kept->release();
+}
