@@ -137,7 +137,7 @@ void QClient::startMonitor()
         return;
     if (m_monitor && m_monitor->isFinished()) {
         // A worker thread runs once; a new watch takes a new one.
-        delete m_monitor;
+        MonitorHostAddrs::dispose(m_monitor);
         m_monitor = nullptr;
     }
     if (!m_monitor) {

@@ -1,10 +1,11 @@
 #include "engine/hostAddrs.h"
 
 #include "base/log.h"
+#include "base/tsanAnnotations.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
-#include <QMutexLocker>
+
 #include <QNetworkInterface>
 #include <QTimer>
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 namespace {
 
-QMutex g_sourceMutex;
+std::mutex g_sourceMutex;
 MonitorHostAddrs::AddressSource g_source;
 
 QStringList sortedTexts(const QList<QHostAddress>& list)
@@ -34,20 +35,21 @@ MonitorHostAddrs::MonitorHostAddrs()
 
 MonitorHostAddrs::~MonitorHostAddrs()
 {
+    tsanTakeOver(static_cast<VThread*>(this)); // the end of the thread (base/vqthread.cpp)
     // Left over when the thread was stopped before its loop ran (the clean-up hook did not run).
     delete m_timer;
 }
 
 void MonitorHostAddrs::setAddressSourceForTest(AddressSource source)
 {
-    QMutexLocker lock(&g_sourceMutex);
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
     g_source = std::move(source);
 }
 
 QList<QHostAddress> MonitorHostAddrs::currentAddresses()
 {
     {
-        QMutexLocker lock(&g_sourceMutex);
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
         if (g_source)
             return g_source();
     }
@@ -65,6 +67,7 @@ void MonitorHostAddrs::dispose(MonitorHostAddrs* monitor)
         return;
     if (!monitor->isRunning()) {
         monitor->wait();
+        tsanTakeOver(static_cast<VThread*>(monitor));
         delete monitor;
         return;
     }
@@ -84,6 +87,7 @@ void MonitorHostAddrs::dispose(MonitorHostAddrs* monitor)
                 app,
                 [monitor] {
                     monitor->wait();
+                    tsanTakeOver(static_cast<VThread*>(monitor));
                     delete monitor;
                 },
                 Qt::QueuedConnection);
@@ -95,14 +99,14 @@ void MonitorHostAddrs::dispose(MonitorHostAddrs* monitor)
 
 QList<QHostAddress> MonitorHostAddrs::watchedAddresses() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_addresses;
 }
 
 void MonitorHostAddrs::onThreadStarted()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_addresses = currentAddresses();
     }
     if (!m_timer) {
@@ -119,7 +123,7 @@ void MonitorHostAddrs::onAddrTimer()
     const QList<QHostAddress> now = currentAddresses();
     bool changed = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         changed = !sameAddresses(now, m_addresses);
         m_addresses = now;
     }

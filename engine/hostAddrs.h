@@ -5,10 +5,10 @@
 
 #include <QHostAddress>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <mutex>
 
 class QTimer;
 
@@ -49,7 +49,7 @@ protected:
     void cleanVThread() override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex; // std::mutex: visible to ThreadSanitizer, unlike Qt's futex-based QMutex
     QList<QHostAddress> m_addresses;
     QTimer* m_timer = nullptr; // lives in the monitor's thread
 };

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 
@@ -125,6 +126,8 @@ void MgrThread::cleanVThread()
 void MgrThread::onThreadFinished()
 {
     post(kMgrMsgThreadEnded);
+    // The last thing the thread does: whoever sees it end takes this over (base/vqthread.cpp).
+    tsanHandOver(static_cast<VThread*>(this));
 }
 
 void MgrThread::post(int32_t code, ObjMsg* msg)

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/storedCipher.h"
+#include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 
 #include <QCoreApplication>
@@ -129,6 +130,8 @@ void ProxyLookup::doLookup()
     m_proxies = list;
     m_report = report;
     VLOG << report;
+    // The list is read in the client's thread after the queued signal.
+    tsanHandOver(this);
     emit lookupComplete();
 }
 
@@ -250,6 +253,7 @@ void ProxiedClient::onLookupComplete()
     VLOG << "-- ProxyLookup. onProxyThreadFinished";
     if (!done)
         return;
+    tsanTakeOver(done);
     if (done != m_lookup) {
         finishLookup(done);
         return;
