@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the fuzz targets: an application object for the Qt classes that want one, a private
+// Shared helpers of the fuzz targets: an application object for the Qt classes that want one, a private
 // home folder for targets that write settings or files, and the record split of inputs that hold several
 // messages (a 2-byte big-endian length and that many bytes; the last record takes what remains).
 #include <QByteArray>

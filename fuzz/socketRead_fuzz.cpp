@@ -1,6 +1,6 @@
 // The socket read paths above the framer: byte 0 picks the reader (modulo 3), the rest is the byte
 // stream a peer sends.
-//   0: VSocket::frameReceived, the worker threads' socket, fed in pieces of up to 700 bytes;
+//   0: VSocket::frameReceived, the worker threads' socket, fed in chunks of up to 700 bytes;
 //   1: VTcpSocket::socketReadyRead, the media link over TCP (room key as in the UDP target);
 //   2: VSslSocket::socketReadyRead, the manager and room link without TLS.
 // Readers 1 and 2 read from a real loopback connection that carries the stream.
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr size_t kMaxStreamBytes = 64 * 1024;
-constexpr int kPieceBytes = 700;
+constexpr int kChunkBytes = 700;
 constexpr int kWaitMs = 2000;
 
 // Hands out the descriptor of each accepted connection without wrapping it.
@@ -80,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % 3) {
     case 0: {
         PlainSocket socket;
-        for (int at = 0; at < stream.size(); at += kPieceBytes)
+        for (int at = 0; at < stream.size(); at += kChunkBytes)
             socket.frameReceived(reinterpret_cast<const uint8_t*>(stream.constData()) + at,
-                int32_t(qMin(kPieceBytes, stream.size() - at)));
+                int32_t(qMin(kChunkBytes, stream.size() - at)));
         break;
     }
     case 1: {
