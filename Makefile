@@ -28,15 +28,18 @@ release: deps
 run: release
 	./build/release/bin/palvek
 
-# The thread tests under ThreadSanitizer: the executables that run threads, and the suites to run.
-TSAN_TARGETS = base_tests engine_tests media_tests ui_chat_tests
-TSAN_SUITES = VThread|VQthread|TimerThread|ThreadLock|RecursiveLock|NotifyEvent|SessionTest|SignOnTest|MgrThreadTest|ProxyTest|ProxyLoopbackTest|RoomLink|AudioThreadRunning|AudioSessionTest|SpeechThreadTest|SpeechProbeTest
+# Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
+# protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
+# discovery, the room link; chat: the speech thread),
+# with all of their tests, under ThreadSanitizer (the executables not built here are left out).
+TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON
-	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	    bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^($(TSAN_SUITES))'
+	    QT_QPA_PLATFORM=offscreen bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) \
+	    --output-on-failure --timeout 600 -E '_NOT_BUILT$$|^fuzz_replay_|^test_server_self_check$$'
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_BENCH=ON

@@ -1,5 +1,7 @@
 #include "base/logger.h"
 
+#include "base/tsanAnnotations.h"
+
 #include "base/platform.h"
 #include "base/vthreadMsg.h"
 #include "base/vvariant.h"
@@ -222,8 +224,10 @@ Logger::~Logger()
     m_thread->postMsg(newLoggingMsg(LoggingThread::kMsgClose));
     if (!m_thread->QThread::wait(kLoggerStopWaitMs))
         m_thread->waitForEnd(kLoggerStopWaitMs);
-    if (m_thread->isFinished() || m_thread->state() == VThread::StateCreated)
+    if (m_thread->isFinished() || m_thread->state() == VThread::StateCreated) {
+        tsanTakeOver(static_cast<VThread*>(m_thread)); // the end seen through Qt's wait
         m_thread->release();
+    }
     // A thread that would not end is left alone: deleting a running QThread ends the process.
     m_thread = nullptr;
 }

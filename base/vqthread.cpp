@@ -1,5 +1,7 @@
 #include "base/vqthread.h"
 
+#include "base/tsanAnnotations.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -12,7 +14,11 @@ VQthread::VQthread(VMsgReceiver* owner)
     moveToThread(this);
 }
 
-VQthread::~VQthread() = default;
+VQthread::~VQthread()
+{
+    // Whoever destroys the object has seen the thread end, through Qt's own (uninstrumented) wait.
+    tsanTakeOver(static_cast<VThread*>(this));
+}
 
 bool VQthread::isOwnThread() const
 {
@@ -27,9 +33,11 @@ void VQthread::start()
 void VQthread::wake()
 {
     const int32_t s = state();
-    if (s != StateStopping && s != StateEnded)
-        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kWakeEventType)), Qt::NormalEventPriority);
-    else
+    if (s != StateStopping && s != StateEnded) {
+        auto* event = new QEvent(QEvent::Type(kWakeEventType));
+        tsanHandOver(event);
+        QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    } else
         stopLoop();
 }
 
@@ -47,7 +55,10 @@ bool VQthread::waitForEnd(int64_t ms)
     quit();
     if (isOwnThread())
         return true;
-    return QThread::wait(ms > 0 ? static_cast<unsigned long>(ms) : 0UL);
+    const bool ended = QThread::wait(ms > 0 ? static_cast<unsigned long>(ms) : 0UL);
+    if (ended)
+        tsanTakeOver(static_cast<VThread*>(this));
+    return ended;
 }
 
 void VQthread::onThreadStart()
@@ -58,8 +69,10 @@ void VQthread::onThreadStart()
 void VQthread::run()
 {
     int32_t expected = StateCreated;
-    if (!m_state.compare_exchange_strong(expected, StateRunning))
+    if (!m_state.compare_exchange_strong(expected, StateRunning)) {
+        tsanHandOver(static_cast<VThread*>(this));
         return; // stopped before it started: never runs
+    }
     QTimer checkTimer;
     checkTimer.setSingleShot(true);
     checkTimer.setTimerType(Qt::PreciseTimer);
@@ -75,6 +88,14 @@ void VQthread::run()
     m_checkTimer = nullptr;
     m_state.store(StateEnded, std::memory_order_release);
     cleanVThread();
+    // The end of the thread, taken over by whoever sees it end (waitForEnd, the destructor).
+    tsanHandOver(static_cast<VThread*>(this));
+}
+
+bool VQthread::event(QEvent* event)
+{
+    tsanTakeOver(event);
+    return QThread::event(event);
 }
 
 void VQthread::customEvent(QEvent* event)

@@ -44,6 +44,8 @@ public slots:
 
 protected:
     void run() override;
+    // Takes over what the poster wrote before posting (see base/tsanAnnotations.h), then dispatches.
+    bool event(QEvent* event) override;
     void customEvent(QEvent* event) override;
 
     std::atomic<uint64_t> m_ownThreadId { 0 };

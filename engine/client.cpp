@@ -49,8 +49,8 @@ QClient::~QClient()
 {
     VLOG << "~QClient destructor";
     stop(true);
-    if (m_monitor && !m_monitor->isRunning())
-        delete m_monitor;
+    MonitorHostAddrs::dispose(m_monitor);
+    m_monitor = nullptr;
     // Sockets are children and go with this object; they must not report into a half-destroyed one.
     for (VSslSocket* socket : findChildren<VSslSocket*>())
         socket->disconnect(this);
@@ -141,7 +141,7 @@ void QClient::startMonitor()
         return;
     if (m_monitor && m_monitor->isFinished()) {
         // A worker thread runs once; a new watch takes a new one.
-        delete m_monitor;
+        MonitorHostAddrs::dispose(m_monitor);
         m_monitor = nullptr;
     }
     if (!m_monitor) {

@@ -1,14 +1,20 @@
 #include "engine/hostAddrs.h"
 
+#include "base/log.h"
+#include "base/tsanAnnotations.h"
+
+#include <QCoreApplication>
 #include <QHostInfo>
-#include <QMutexLocker>
+
 #include <QNetworkInterface>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
-QMutex g_sourceMutex;
+std::mutex g_sourceMutex;
 MonitorHostAddrs::AddressSource g_source;
 
 QStringList sortedTexts(const QList<QHostAddress>& list)
@@ -29,20 +35,21 @@ MonitorHostAddrs::MonitorHostAddrs()
 
 MonitorHostAddrs::~MonitorHostAddrs()
 {
+    tsanTakeOver(static_cast<VThread*>(this)); // the end of the thread (base/vqthread.cpp)
     // Left over when the thread was stopped before its loop ran (the clean-up hook did not run).
     delete m_timer;
 }
 
 void MonitorHostAddrs::setAddressSourceForTest(AddressSource source)
 {
-    QMutexLocker lock(&g_sourceMutex);
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
     g_source = std::move(source);
 }
 
 QList<QHostAddress> MonitorHostAddrs::currentAddresses()
 {
     {
-        QMutexLocker lock(&g_sourceMutex);
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
         if (g_source)
             return g_source();
     }
@@ -54,16 +61,52 @@ bool MonitorHostAddrs::sameAddresses(const QList<QHostAddress>& a, const QList<Q
     return a.size() == b.size() && sortedTexts(a) == sortedTexts(b);
 }
 
+void MonitorHostAddrs::dispose(MonitorHostAddrs* monitor)
+{
+    if (!monitor)
+        return;
+    if (!monitor->isRunning()) {
+        monitor->wait();
+        tsanTakeOver(static_cast<VThread*>(monitor));
+        delete monitor;
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        VLOG << "The address watch did not stop and has no application to free it";
+        return;
+    }
+    VLOG << "The address watch did not stop in time; it is freed when it ends";
+    // Whoever comes first frees it: the end of the thread, or this call when the thread has already ended.
+    auto claimed = std::make_shared<std::atomic<bool>>(false);
+    const auto freeLater = [monitor, claimed] {
+        if (claimed->exchange(true))
+            return;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [monitor] {
+                    monitor->wait();
+                    tsanTakeOver(static_cast<VThread*>(monitor));
+                    delete monitor;
+                },
+                Qt::QueuedConnection);
+    };
+    connect(monitor, &QThread::finished, monitor, freeLater, Qt::DirectConnection);
+    if (monitor->isFinished())
+        freeLater();
+}
+
 QList<QHostAddress> MonitorHostAddrs::watchedAddresses() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_addresses;
 }
 
 void MonitorHostAddrs::onThreadStarted()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_addresses = currentAddresses();
     }
     if (!m_timer) {
@@ -80,7 +123,7 @@ void MonitorHostAddrs::onAddrTimer()
     const QList<QHostAddress> now = currentAddresses();
     bool changed = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         changed = !sameAddresses(now, m_addresses);
         m_addresses = now;
     }

@@ -5,10 +5,10 @@
 
 #include <QHostAddress>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <mutex>
 
 class QTimer;
 
@@ -31,6 +31,11 @@ public:
 
     QList<QHostAddress> watchedAddresses() const;
 
+    // The owner lets go of a watch it has asked to stop: deleted at once when its thread is not running,
+    // else as soon as the thread ends (in the application's thread), so a watch that does not stop in
+    // time is not leaked.
+    static void dispose(MonitorHostAddrs* monitor);
+
 signals:
     void addrchanged();
     // The watch's timer is armed (tests wait for it before driving the check).
@@ -44,7 +49,7 @@ protected:
     void cleanVThread() override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex; // std::mutex: visible to ThreadSanitizer, unlike Qt's futex-based QMutex
     QList<QHostAddress> m_addresses;
     QTimer* m_timer = nullptr; // lives in the monitor's thread
 };

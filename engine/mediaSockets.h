@@ -83,6 +83,7 @@ public slots:
     void keepAliveTimer();
 
 private:
+    friend struct UdpSocketFuzzAccess; // the datagram fuzz target calls the two handlers below
     void handleDatagram(const QByteArray& datagram);
     void answerPing(ObjMsg* ping);
     bool fromPeer() const;

@@ -3,10 +3,12 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 
 #include <QHostAddress>
+#include <QThread>
 
 namespace {
 
@@ -22,6 +24,18 @@ QString ipv4Text(quint32 address)
 }
 
 } // namespace
+
+bool stopThreadWithin(VThread* thread, int64_t timeoutMs)
+{
+    thread->stop();
+    for (int64_t waited = 0;; waited += kSessionThreadStopStepMs) {
+        if (thread->waitForEnd(0))
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(kSessionThreadStopStepMs));
+    }
+}
 
 MgrClient::MgrClient(MgrThread* thread)
     : m_thread(thread)
@@ -117,6 +131,8 @@ void MgrThread::cleanVThread()
 void MgrThread::onThreadFinished()
 {
     post(kMgrMsgThreadEnded);
+    // The last thing the thread does: whoever sees it end takes this over (base/vqthread.cpp).
+    tsanHandOver(static_cast<VThread*>(this));
 }
 
 void MgrThread::post(int32_t code, ObjMsg* msg)

@@ -10,6 +10,14 @@
 #include <mutex>
 
 class MgrThread;
+class VThread;
+
+// A session ending its threads looks this often whether one has ended, so a stop costs only as long as
+// the threads take, not whole-second steps.
+constexpr int64_t kSessionThreadStopStepMs = 10;
+// Stops the thread and waits for its end in steps of kSessionThreadStopStepMs; false when it has not
+// ended within timeoutMs.
+bool stopThreadWithin(VThread* thread, int64_t timeoutMs);
 
 // Messages the link thread takes.
 constexpr int32_t kMgrMsgConnect = 10;

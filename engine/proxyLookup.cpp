@@ -2,8 +2,10 @@
 
 #include "base/log.h"
 #include "base/storedCipher.h"
+#include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 
+#include <QCoreApplication>
 #include <QNetworkProxyFactory>
 #include <QThread>
 #include <QUrl>
@@ -128,6 +130,8 @@ void ProxyLookup::doLookup()
     m_proxies = list;
     m_report = report;
     VLOG << report;
+    // The list is read in the client's thread after the queued signal.
+    tsanHandOver(this);
     emit lookupComplete();
 }
 
@@ -135,26 +139,50 @@ ProxiedClient::ProxiedClient() = default;
 
 ProxiedClient::~ProxiedClient()
 {
-    if (m_lookup)
-        m_lookup->disconnect(this);
-    // Discoveries still running end here, while their deferred deletions can still be served.
-    for (const QPointer<QThread>& thread : m_lookupThreads) {
-        if (!thread)
-            continue;
-        for (ProxyLookup* lookup : thread->findChildren<ProxyLookup*>())
-            lookup->disconnect(this);
-    }
-    if (m_lookup)
-        m_lookup->deleteLater();
+    // No discovery reports into this object any more; each ends in its own thread, which deletes it.
     m_lookup = nullptr;
-    for (const QPointer<QThread>& thread : m_lookupThreads) {
+    for (const Discovery& d : m_discoveries) {
+        if (d.lookup)
+            d.lookup->disconnect(this);
+        if (d.thread)
+            d.thread->quit();
+    }
+    for (const Discovery& d : m_discoveries) {
+        QThread* thread = d.thread.data();
         if (!thread)
             continue;
-        thread->quit();
-        if (thread->wait(kLookupThreadStopWaitMs))
-            delete thread.data();
-        else
-            VLOG << "-- ProxyLookup. A discovery thread did not end; it is left to itself";
+        bool ended = thread->isFinished();
+        for (unsigned long waited = 0; !ended && waited < kLookupThreadStopWaitMs; waited += kLookupThreadStopStepMs)
+            ended = thread->wait(kLookupThreadStopStepMs);
+        if (ended) {
+            delete thread; // the lookup went with the end of its thread
+            continue;
+        }
+        // Still asking the system: the thread ends when the answer comes, deletes the lookup then, and
+        // the application's thread deletes the thread object.
+        VLOG << "-- ProxyLookup. A discovery thread did not end; it is freed when it does";
+        if (QCoreApplication* app = QCoreApplication::instance())
+            thread->moveToThread(app->thread());
+    }
+    m_discoveries.clear();
+}
+
+int ProxiedClient::trackedLookups() const
+{
+    int n = 0;
+    for (const Discovery& d : m_discoveries)
+        n += d.thread && !d.thread->isFinished() ? 1 : 0;
+    return n;
+}
+
+void ProxiedClient::finishLookup(ProxyLookup* lookup)
+{
+    for (Discovery& d : m_discoveries) {
+        if (d.lookup != lookup)
+            continue;
+        d.lookup = nullptr;
+        if (d.thread)
+            d.thread->quit();
     }
 }
 
@@ -196,10 +224,9 @@ void ProxiedClient::probeConfiguredProxies()
 
 void ProxiedClient::startDiscovery()
 {
-    if (m_lookup) {
-        // An older discovery still runs: it is released when it ends and its list is never read.
-        m_lookup = nullptr;
-    }
+    // An older discovery that still runs is abandoned: its list is never read, and it is deleted when
+    // its answer arrives (onLookupComplete) or when this client goes away.
+    m_lookup = nullptr;
     auto* lookup = new ProxyLookup();
     m_lookup = lookup;
     setProxyDiscoveryRunning(true);
@@ -208,11 +235,15 @@ void ProxiedClient::startDiscovery()
     thread->setObjectName(QStringLiteral("ProxyLookup"));
     lookup->moveToThread(thread);
     connect(thread, &QThread::started, lookup, &ProxyLookup::doLookup);
-    // Direct: the thread must end even when this client's own thread no longer runs a loop.
-    connect(lookup, &QObject::destroyed, thread, &QThread::quit, Qt::DirectConnection);
+    // Served as the thread ends, in the thread itself: the lookup never outlives its thread.
+    connect(thread, &QThread::finished, lookup, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_lookupThreads.removeAll(QPointer<QThread>());
-    m_lookupThreads.append(thread);
+    QList<Discovery> live;
+    for (const Discovery& d : m_discoveries)
+        if (d.thread)
+            live.append(d);
+    live.append({ lookup, thread });
+    m_discoveries = live;
     thread->start(QThread::InheritPriority);
 }
 
@@ -222,8 +253,9 @@ void ProxiedClient::onLookupComplete()
     VLOG << "-- ProxyLookup. onProxyThreadFinished";
     if (!done)
         return;
+    tsanTakeOver(done);
     if (done != m_lookup) {
-        done->deleteLater();
+        finishLookup(done);
         return;
     }
     if (winner()) {
@@ -242,6 +274,6 @@ void ProxiedClient::onLookupComplete()
         }
     }
     m_lookup = nullptr;
-    done->deleteLater();
+    finishLookup(done);
     QClient::onProxyThreadFinished();
 }

@@ -71,6 +71,8 @@ public:
     ~ProxiedClient() override;
 
     ProxyLookup* runningLookup() const { return m_lookup; }
+    // Discoveries whose thread has not ended yet, the current one included.
+    int trackedLookups() const;
 
 protected:
     void startProxyProbes(bool autoDiscover) override;
@@ -82,6 +84,19 @@ private:
     void probeConfiguredProxies();
     void startDiscovery();
 
+    // Ends the discovery's thread; the lookup is deleted in it as it ends, the thread object after it.
+    // The lookup is forgotten first: from then on it may go at any moment.
+    void finishLookup(ProxyLookup* lookup);
+
+    // Every discovery started and not yet ended: the lookup object and its thread.
+    struct Discovery {
+        QPointer<ProxyLookup> lookup;
+        QPointer<QThread> thread;
+    };
     ProxyLookup* m_lookup = nullptr;
-    QList<QPointer<QThread>> m_lookupThreads;
+    QList<Discovery> m_discoveries;
 };
+
+// How often a client going away looks whether a discovery thread has ended, within
+// kLookupThreadStopWaitMs.
+constexpr unsigned long kLookupThreadStopStepMs = 10;

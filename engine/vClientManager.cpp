@@ -391,8 +391,7 @@ void VClientManager::onBaseUrl()
 
 bool VClientManager::endThread(VThread* thread)
 {
-    thread->stop();
-    if (!thread->waitForEnd(kSessionThreadStopWaitMs)) {
+    if (!stopThreadWithin(thread, kSessionThreadStopWaitMs)) {
         VLOG << "Failed to destroy a worker thread";
         return false;
     }

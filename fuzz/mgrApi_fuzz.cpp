@@ -1,6 +1,6 @@
 // Feeds arbitrary manager messages to the manager protocol's dispatcher. The first two bytes are the
 // opcode (big-endian), the rest is the payload of a valid message. Handlers must never read beyond the
-// message, whatever its counts claim.
+// message, whatever its counts claim. Each input meets a session of its own.
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "protocol/mgrApi.h"
@@ -45,13 +45,13 @@ void useScratchHome()
     std::atexit(removeScratchHome);
 }
 
-FuzzMgrApi& api()
+void prepare()
 {
-    static FuzzMgrApi* instance = [] {
+    static const bool done = [] {
         useScratchHome();
-        return new FuzzMgrApi;
+        return true;
     }();
-    return *instance;
+    (void)done;
 }
 
 } // namespace
@@ -64,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ObjMsg out(opcode);
     out.writeBytes(data + 2, static_cast<int32_t>(size - 2));
     out.finalize();
-    api().onMessage(new ObjMsg(out.buffer(), out.end()));
+    // A fresh session per input: what one input left behind never decides what the next one reaches.
+    prepare();
+    FuzzMgrApi api;
+    api.onMessage(new ObjMsg(out.buffer(), out.end()));
     return 0;
 }

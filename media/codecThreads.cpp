@@ -18,7 +18,60 @@ bool canPost(const VThread& thread, VMsgReceiver* receiver)
     return receiver && thread.state() == VThread::StateRunning;
 }
 
+VMsgReceiver* heldReceiver(VMsgReceiver* receiver)
+{
+    if (receiver)
+        receiver->addRef();
+    return receiver;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Relay
+
+CodecRelay::CodecRelay(VMsgReceiver* target)
+    : m_target(target)
+{
+}
+
+void CodecRelay::postMsg(VThreadMsg* msg)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_target)
+        m_target->postMsg(msg);
+    else
+        dropMsg(msg);
+}
+
+void CodecRelay::detach()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_target = nullptr;
+}
+
+bool CodecRelay::attached()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_target != nullptr;
+}
+
+void CodecRelay::dropMsg(VThreadMsg* msg)
+{
+    if (!msg)
+        return;
+    if (msg->code() == VclientDecoderThread::kMsgPicture) {
+        delete static_cast<QImage*>(msg->object());
+        if (msg->count() > 5)
+            delete static_cast<FrameRectList*>(msg->at(5).toPointer());
+    } else if (msg->code() == VclientEncoderThread::kMsgEncoded) {
+        if (auto* encoded = static_cast<StreamFrame*>(msg->object()))
+            encoded->release();
+        if (auto* captured = static_cast<CapturedFrame*>(msg->extra()))
+            captured->release();
+    }
+    delete msg;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Encoder thread
@@ -26,7 +79,7 @@ bool canPost(const VThread& thread, VMsgReceiver* receiver)
 VclientEncoderThread::VclientEncoderThread(
     void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType)
     : m_engine(engine)
-    , m_receiver(receiver)
+    , m_receiver(heldReceiver(receiver))
     , m_codec(VclientCodec::create(streamId, owner, codecType))
 {
 }
@@ -36,6 +89,8 @@ VclientEncoderThread::~VclientEncoderThread()
     // Messages still queued are not handled once the thread ended; this pass frees what they carry.
     processMessages();
     delete m_codec;
+    if (m_receiver)
+        m_receiver->release();
 }
 
 void VclientEncoderThread::deleteMsg(VThreadMsg* msg)
@@ -106,7 +161,7 @@ void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
 VclientDecoderThread::VclientDecoderThread(
     void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType)
     : m_engine(engine)
-    , m_receiver(receiver)
+    , m_receiver(heldReceiver(receiver))
     , m_stats(codecType)
     , m_streamId(streamId)
     , m_owner(owner)
@@ -134,12 +189,26 @@ VclientDecoderThread::~VclientDecoderThread()
     releaseQueue();
     delete m_libraryDecoder;
     delete m_zanvo;
+    if (m_receiver)
+        m_receiver->release();
 }
 
 void VclientDecoderThread::releaseQueue()
 {
     while (m_queue.count() > 0)
         m_queue.takeFirst()->release();
+}
+
+void VclientDecoderThread::postMsg(VThreadMsg* msg)
+{
+    if (msg && (msg->code() == kMsgStreamFrame || msg->code() == kMsgVideoStream)
+        && queueCount() >= kMaxPendingFrameMsgs) {
+        if (m_droppedFrameMsgs.fetch_add(1, std::memory_order_relaxed) == 0)
+            VLOG << "Decoder thread of stream " << m_streamId << " falls behind; frames are dropped";
+        deleteMsg(msg);
+        return;
+    }
+    VThread::postMsg(msg);
 }
 
 void VclientDecoderThread::onThreadMsg(VThreadMsg* msg)

@@ -8,7 +8,9 @@
 #include "store/mediaStats.h"
 
 #include <QImage>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class GenericDecoder;
 class ObjMsg;
@@ -38,11 +40,30 @@ public:
     int m_targetHeight = 0;
 };
 
+// The receiver codec threads post to. Every codec thread holds one reference on the receiver it is
+// given, so the owner hands them a relay: it stays alive while a thread that did not end in time still
+// posts, and once the owner has detached it frees what the messages carry instead of forwarding them.
+class CodecRelay : public VMsgReceiver {
+public:
+    explicit CodecRelay(VMsgReceiver* target);
+    void postMsg(VThreadMsg* msg) override;
+    void detach();
+    bool attached();
+
+    // A codec message no one will handle: its pictures and frames are freed by code.
+    static void dropMsg(VThreadMsg* msg);
+
+private:
+    std::mutex m_lock;
+    VMsgReceiver* m_target;
+};
+
 class VclientEncoderThread : public VThread {
 public:
     static constexpr int32_t kMsgEncode = 1118; // what the engine posts; any code is taken
     static constexpr int32_t kMsgEncoded = 1119;
 
+    // The thread holds one reference on the receiver (a CodecRelay) until it is destroyed.
     VclientEncoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
     ~VclientEncoderThread() override;
 
@@ -75,13 +96,21 @@ public:
     static constexpr int32_t kDecodeTimerId = 100;
     static constexpr uint32_t kDecodeIntervalMs = 20;
     static constexpr int32_t kQueueBound = 30;
+    // Messages waiting for the thread beyond which a further frame is dropped at once: a sender faster
+    // than the decoder cannot grow the thread's queue without end.
+    static constexpr int32_t kMaxPendingFrameMsgs = 60;
     // Green-key limits: a pixel greener than red and blue, and than this, with little red and blue.
     static constexpr int kGreenKeyMinGreen = 50;
     static constexpr int kGreenKeyMaxRed = 120;
     static constexpr int kGreenKeyMaxBlue = 100;
 
+    // The thread holds one reference on the receiver (a CodecRelay) until it is destroyed.
     VclientDecoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
     ~VclientDecoderThread() override;
+
+    // Frame messages (1111, 1117) past kMaxPendingFrameMsgs are dropped and counted.
+    void postMsg(VThreadMsg* msg) override;
+    int32_t droppedFrameMsgs() const { return m_droppedFrameMsgs.load(std::memory_order_relaxed); }
 
     void onThreadMsg(VThreadMsg* msg) override;
     // A message that was never handled still carries a frame message reference: released here.
@@ -135,4 +164,5 @@ private:
     uint16_t m_streamId;
     uint64_t m_owner;
     bool m_keyFrameSeen = false;
+    std::atomic<int32_t> m_droppedFrameMsgs { 0 };
 };

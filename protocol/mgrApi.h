@@ -36,6 +36,8 @@ public:
     static constexpr uint32_t kConnectedRequestTimeoutMs = 3000;
     static constexpr int kNoEventCapacity = 0xFFFF;
     static constexpr int kDefaultVolume = 180;
+    // The largest contact picture taken from the server.
+    static constexpr int32_t kMaxContactPictureBytes = 4 * 1024 * 1024;
     static constexpr int kRoomPayloadKeyBytes = 32;
     static constexpr uint8_t kPrivateCallRoomKind = 77;
 

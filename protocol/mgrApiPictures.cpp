@@ -88,16 +88,23 @@ void MgrApi::rcv_OP_PROFILE_IMAGE_RESPONSE(ObjMsg& msg)
     u16(msg);
     const uint64_t userId = u64(msg);
     const uint64_t time = u64(msg);
+    // Only a picture this session asked for gets a file: the server cannot make us keep one per id.
+    const bool asked = m_pendingImageKinds.contains(userId);
     const int askedKind = m_pendingImageKinds.value(userId, kProfileKind);
     m_pendingImageKinds.remove(userId);
     if (time == 0) {
-        storeCachedImage(userId, 0, askedKind, 0, QByteArray());
+        if (asked)
+            storeCachedImage(userId, 0, askedKind, 0, QByteArray());
         return;
     }
     const uint8_t kind = u8(msg);
     const uint8_t format = u8(msg);
     QByteArray bytes;
     const int32_t length = i32(msg);
+    if (length > kMaxContactPictureBytes) {
+        VLOG << "OP_PROFILE_IMAGE_RESPONSE: picture of " << length << " bytes is too large; dropped";
+        return;
+    }
     if (length > 0) {
         if (length <= msg.remaining()) {
             bytes.resize(length);
@@ -106,7 +113,10 @@ void MgrApi::rcv_OP_PROFILE_IMAGE_RESPONSE(ObjMsg& msg)
             VLOG << "OP_PROFILE_IMAGE_RESPONSE: picture length " << length << " beyond the message";
         }
     }
-    storeCachedImage(userId, time, kind, format, bytes);
+    if (asked)
+        storeCachedImage(userId, time, kind, format, bytes);
+    else
+        VLOG << "OP_PROFILE_IMAGE_RESPONSE: picture of user " << userId << " was not asked for; not stored";
     onProfileImage(userId, time, kind, format, bytes);
 }
 

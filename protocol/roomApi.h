@@ -85,6 +85,9 @@ constexpr uint16_t kNotesDataType = 8;
 
 // The folder of the room's theme images, below the data directory.
 extern const char* const kThemeImageFolder;
+// Theme images a room keeps (in memory and as files), and the largest one taken.
+constexpr int kMaxThemeImages = 64;
+constexpr int32_t kMaxThemeImageBytes = 8 * 1024 * 1024;
 
 // One theme image of the room.
 struct ImageInfo {

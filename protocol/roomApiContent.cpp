@@ -729,10 +729,14 @@ void RoomApi::rcv_DataResult(ObjMsg& m)
     int64_t elapsed = 0;
     const QByteArray key = guidKey(data->dataID);
     const auto pending = m_pendingDataRequests.constFind(key);
-    if (pending != m_pendingDataRequests.constEnd()) {
-        elapsed = contentNowMs() - pending.value();
-        m_pendingDataRequests.remove(key);
+    if (pending == m_pendingDataRequests.constEnd()) {
+        // Only blocks this room asked for are kept: anything else would fill memory and disk unasked.
+        VLOG << "Dropped data that was not asked for (DataID=" << data->dataID.toQString() << ").";
+        data->release();
+        return;
     }
+    elapsed = contentNowMs() - pending.value();
+    m_pendingDataRequests.remove(key);
     const QString took = elapsed != 0 ? QStringLiteral("Downloaded in %1 (milliseconds).").arg(elapsed) : QString();
     const QString line = QStringLiteral("Received data: {%1} in room(id=%2). %3")
                              .arg(data->toQString(), QString::number(m_roomId), took);

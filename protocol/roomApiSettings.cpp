@@ -152,7 +152,8 @@ void RoomApi::rcv_OP_SET_ROOM_PERMISSIONS(ObjMsg& m)
 
 QString RoomApi::themeImageDirectory()
 {
-    QString base = gDataDirectory;
+    // Without a data directory the images go below the home folder, never the current directory.
+    QString base = gDataDirectory.isEmpty() ? QDir::homePath() : gDataDirectory;
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     return base + QLatin1String(kThemeImageFolder);
@@ -210,8 +211,11 @@ void RoomApi::rcv_OP_ROOM_SETTINGS(ObjMsg& m)
         for (uint32_t i = 0; i < n; ++i) {
             ImageInfo image;
             readImageHeader(m, image);
-            images.append(image);
+            if (images.size() < kMaxThemeImages)
+                images.append(image);
         }
+        if (n > uint32_t(kMaxThemeImages))
+            VLOG << "Room settings list " << n << " theme images; the first " << kMaxThemeImages << " are kept";
     }
     if (m.hasMore()) {
         const uint32_t n = boundedCount(m, readU16(m), kColourEntryBytes, "theme colour");
@@ -269,6 +273,18 @@ void RoomApi::rcv_RoomSettingsChanged(ObjMsg& m)
     const int32_t count = int32_t(readU32(m));
     if (count <= 0)
         return;
+    if (count > kMaxThemeImageBytes) {
+        VLOG << "Theme image " << image.name << " of " << count << " bytes is too large; dropped";
+        return;
+    }
+    int known = -1;
+    for (int i = 0; i < m_themeImages.size() && known < 0; ++i)
+        if (m_themeImages.at(i).name == image.name)
+            known = i;
+    if (known < 0 && m_themeImages.size() >= kMaxThemeImages) {
+        VLOG << "Theme image " << image.name << " is one too many; dropped";
+        return;
+    }
     const uint8_t* view = nullptr;
     if (!m.readView(count, view)) {
         VLOG << "Theme image " << image.name << " of " << count << " bytes exceeds the message; dropped";
@@ -286,12 +302,8 @@ void RoomApi::rcv_RoomSettingsChanged(ObjMsg& m)
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(image.bytes);
     }
-    for (int i = 0; i < m_themeImages.size(); ++i) {
-        if (m_themeImages.at(i).name == image.name) {
-            m_themeImages.removeAt(i);
-            break;
-        }
-    }
+    if (known >= 0)
+        m_themeImages.removeAt(known);
     m_themeImages.append(image);
     onRoomSettingsChanged();
 }

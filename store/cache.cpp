@@ -382,13 +382,38 @@ bool Cache::addData(DBData* data, bool write)
         const int32_t memoryLimit = m_encrypt ? kCacheMemoryLimitEnciphered : kCacheMemoryLimitPlain;
         if (data->size < memoryLimit) {
             data->addRef();
-            m_data.put(data->dataID, data);
+            keepData(data);
         }
         return true;
     }
     data->addRef();
-    m_data.put(data->dataID, data);
+    keepData(data);
     return true;
+}
+
+void Cache::keepData(DBData* data)
+{
+    const Guid id = data->dataID;
+    m_data.put(id, data);
+    int64_t total = memoryBytes();
+    for (int i = 0; total > kCacheMemoryCapBytes && i < m_data.size();) {
+        if (m_data.at(i)->dataID == id) {
+            ++i;
+            continue;
+        }
+        DBData* oldest = m_data.takeAt(i);
+        total -= std::max<int64_t>(0, oldest->size);
+        VLOG << "Cache: memory cap reached; block " << oldest->dataID.toQString() << " leaves memory";
+        oldest->release();
+    }
+}
+
+int64_t Cache::memoryBytes() const
+{
+    int64_t total = 0;
+    for (int i = 0; i < m_data.size(); ++i)
+        total += std::max<int64_t>(0, m_data.at(i)->size);
+    return total;
 }
 
 DBData* Cache::getData(const Guid& dataID, uint16_t type, bool allowDisk)
@@ -436,7 +461,7 @@ bool Cache::updateData(const DBData* data)
     }
     if (!m_data.find(data->dataID))
         return false;
-    m_data.put(data->dataID, new DBData(*data));
+    keepData(new DBData(*data));
     return true;
 }
 

@@ -15,6 +15,9 @@ constexpr int cacheBucketCount = 100;
 // Blocks at least this large stay on disk only once written (enciphered files; 10000000 otherwise).
 constexpr int32_t kCacheMemoryLimitEnciphered = 2000000;
 constexpr int32_t kCacheMemoryLimitPlain = 10000000;
+// Bytes of data blocks the memory store keeps in all; past it the oldest blocks leave memory (a block
+// written to disk is still read from there).
+constexpr int64_t kCacheMemoryCapBytes = 64 * 1024 * 1024;
 // A cache file larger than this is not read.
 constexpr int64_t kMaxCacheFileBytes = 0x7fff0000;
 constexpr int64_t kCacheSaveWarningIntervalMs = 60000;
@@ -78,6 +81,8 @@ public:
     bool removeDataIfUnused(const Guid& dataID, bool removeFiles);
     void clearData();
     void deleteAll();
+    // Bytes of the data blocks kept in memory.
+    int64_t memoryBytes() const;
 
     // Disk store. dataDirectory ends with "/".
     void enableDiskCache(const QString& dataDirectory);
@@ -125,6 +130,9 @@ private:
     void warnSaveFailed(const QString& path);
     void lowerSubitemsSize(const Guid& itemID, int32_t by);
     bool countsForPosition(const DBItem* item, bool& zeroCounted) const;
+    // Stores the block (its reference passes to the table), then drops the oldest other blocks from
+    // memory until the kept bytes are within kCacheMemoryCapBytes.
+    void keepData(DBData* data);
 
     QString m_baseDirectory;
     Table<DBItem> m_items;

@@ -2,6 +2,8 @@
 
 #include "base/globals.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -184,10 +186,30 @@ TEST(RemoveDir, RemovesHiddenFilesSubfoldersAndLinksButNotLinkTargets)
     EXPECT_TRUE(QFileInfo::exists(outside + QLatin1String("/kept/inner.txt")));
 }
 
+// Root is not stopped by permissions: run as root, the test runs itself again as an unprivileged user.
+constexpr const char* kUnprivilegedId = "65534";
+
 TEST(RemoveDir, FailureIsReportedButTheWalkGoesOn)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        ASSERT_FALSE(setpriv.isEmpty()) << "setpriv (util-linux) drops root for this test";
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PALVEK_TEST_TMP"), QDir::tempPath()); // the child's own HOME goes there
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(setpriv,
+            { QStringLiteral("--reuid=%1").arg(kUnprivilegedId), QStringLiteral("--regid=%1").arg(kUnprivilegedId),
+                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                QStringLiteral("--gtest_filter=RemoveDir.FailureIsReportedButTheWalkGoesOn") });
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
+        return;
+    }
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString victim = tmp.path() + QLatin1String("/victim");

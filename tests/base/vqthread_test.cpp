@@ -1,3 +1,4 @@
+#include "base/tsanAnnotations.h"
 #include "base/vqthread.h"
 
 #include "support/testReceiver.h"
@@ -20,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kWaitMs = 5000; // a bound for slow (sanitized, loaded) runs; waits end as soon as the condition holds
 constexpr int kOtherEventType = VQthread::kWakeEventType + 1;
+// Marks a point in the thread's event order: the test thread records what it had handled by then.
+constexpr int kProbeEventType = VQthread::kWakeEventType + 2;
 
 int64_t elapsedMs(Clock::time_point since)
 {
@@ -81,12 +84,15 @@ public:
 
     std::atomic<bool> suppressWake { false };
     std::atomic<uint64_t> cleanedInThread { 0 };
+    std::atomic<int> handledAtProbe { -1 };
 
 protected:
     void customEvent(QEvent* event) override
     {
         if (event->type() == kWakeEventType)
             ++m_events;
+        if (event->type() == kProbeEventType)
+            handledAtProbe = int(handled().size());
         VQthread::customEvent(event);
     }
 
@@ -218,13 +224,15 @@ TEST_F(VQthreadTest, EventsOfOtherTypesAreIgnored)
     thread->start();
     thread->suppressWake = true;
     thread->post(1); // queued without a wake-up event
-    QCoreApplication::postEvent(thread, new QEvent(QEvent::Type(kOtherEventType)));
-    std::atomic<int> handledAfterOtherEvent { -1 };
-    // Posted events are delivered in order: this runs after the other event was dispatched.
-    QMetaObject::invokeMethod(
-        thread, [&] { handledAfterOtherEvent = int(thread->handled().size()); }, Qt::QueuedConnection);
-    ASSERT_TRUE(waitUntil([&] { return handledAfterOtherEvent.load() >= 0; }));
-    EXPECT_EQ(handledAfterOtherEvent.load(), 0);
+    auto* other = new QEvent(QEvent::Type(kOtherEventType));
+    tsanHandOver(other); // through Qt's event queue (base/tsanAnnotations.h)
+    QCoreApplication::postEvent(thread, other);
+    // Posted events are delivered in order: the probe is handled after the other event was dispatched.
+    auto* probe = new QEvent(QEvent::Type(kProbeEventType));
+    tsanHandOver(probe);
+    QCoreApplication::postEvent(thread, probe);
+    ASSERT_TRUE(waitUntil([&] { return thread->handledAtProbe.load() >= 0; }));
+    EXPECT_EQ(thread->handledAtProbe.load(), 0);
     thread->suppressWake = false;
     thread->post(2);
     ASSERT_TRUE(thread->waitHandled(2));

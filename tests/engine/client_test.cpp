@@ -286,7 +286,12 @@ TEST_F(ConnectionManagerTest, StopFalseReportsTheLossAndSendWithoutWinnerDrops)
 {
     startServer({ 5228 });
     RecordingClient client;
-    client.send(new ObjMsg(300));
+    // A message for a link that is not there is freed at once, not kept for later.
+    auto* early = new ObjMsg(300);
+    early->addRef();
+    client.send(early);
+    EXPECT_EQ(early->refCount(), 1);
+    early->release();
     EXPECT_EQ(client.connectionText(), QStringLiteral("not connected"));
     client.connectToSvr({ entry({ 5228 }) }, 0, 0);
     ASSERT_TRUE(waitFor([&] { return client.connected == 1; }));
@@ -295,8 +300,11 @@ TEST_F(ConnectionManagerTest, StopFalseReportsTheLossAndSendWithoutWinnerDrops)
     client.stop(false);
     ASSERT_TRUE(waitFor([&] { return client.lost == 1; }));
     EXPECT_FALSE(client.isConnected());
-    client.send(new ObjMsg(301));
-    QTest::qWait(50);
+    auto* late = new ObjMsg(301);
+    late->addRef();
+    client.send(late);
+    EXPECT_EQ(late->refCount(), 1); // dropped, not queued on the closed link
+    late->release();
     EXPECT_EQ(server->countReceived(300) + server->countReceived(301), 0);
 }
 

@@ -2,24 +2,36 @@
 
 #include "engineTestUtil.h"
 
-#include <QSignalSpy>
+#include <QPointer>
 #include <QThread>
+#include <QtTest/QTest>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
+// Set by the test, read in the monitor's thread.
+std::mutex g_addressesLock;
 QList<QHostAddress> g_addresses;
 
 QList<QHostAddress> fakeAddresses()
 {
+    std::lock_guard<std::mutex> lock(g_addressesLock);
     return g_addresses;
+}
+
+void setAddresses(const QList<QHostAddress>& list)
+{
+    std::lock_guard<std::mutex> lock(g_addressesLock);
+    g_addresses = list;
 }
 
 class AddressWatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_addresses = { QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") };
+        setAddresses({ QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") });
         MonitorHostAddrs::setAddressSourceForTest(&fakeAddresses);
     }
     void TearDown() override { MonitorHostAddrs::setAddressSourceForTest(nullptr); }
@@ -28,14 +40,20 @@ protected:
     int changesAfter(const QList<QHostAddress>& later)
     {
         MonitorHostAddrs monitor;
-        QSignalSpy armed(&monitor, &MonitorHostAddrs::watchArmed);
-        QSignalSpy changed(&monitor, &MonitorHostAddrs::addrchanged);
+        // Counted in this thread: the signals come from the monitor's thread.
+        QObject here;
+        int armed = 0;
+        int changed = 0;
+        QObject::connect(
+            &monitor, &MonitorHostAddrs::watchArmed, &here, [&] { ++armed; }, Qt::QueuedConnection);
+        QObject::connect(
+            &monitor, &MonitorHostAddrs::addrchanged, &here, [&] { ++changed; }, Qt::QueuedConnection);
         monitor.start();
-        EXPECT_TRUE(armed.wait(kTestWaitMs) || armed.count() == 1);
-        g_addresses = later;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return armed == 1; }, kTestWaitMs));
+        setAddresses(later);
         QMetaObject::invokeMethod(&monitor, "onAddrTimer", Qt::BlockingQueuedConnection);
-        QCoreApplication::processEvents();
-        const int n = changed.count();
+        QCoreApplication::sendPostedEvents(&here);
+        const int n = changed;
         EXPECT_TRUE(MonitorHostAddrs::sameAddresses(monitor.watchedAddresses(), later));
         monitor.stopLoop();
         EXPECT_TRUE(monitor.wait(kTestWaitMs));
@@ -62,7 +80,7 @@ TEST_F(AddressWatchTest, ReportsChangedAddressesNotJustChangedCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_addresses = { QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") };
+        setAddresses({ QHostAddress("127.0.0.1"), QHostAddress("10.1.2.3") });
         EXPECT_EQ(changesAfter(c.later), c.changes);
     }
 }
@@ -70,14 +88,13 @@ TEST_F(AddressWatchTest, ReportsChangedAddressesNotJustChangedCounts)
 TEST_F(AddressWatchTest, TheCheckIsArmedForTenSecondsInTheMonitorsThread)
 {
     MonitorHostAddrs monitor;
-    QThread* seenIn = nullptr;
+    std::atomic<QThread*> seenIn { nullptr };
     QObject::connect(
         &monitor, &MonitorHostAddrs::watchArmed, &monitor, [&] { seenIn = QThread::currentThread(); },
         Qt::DirectConnection);
-    QSignalSpy armed(&monitor, &MonitorHostAddrs::watchArmed);
     monitor.start();
-    ASSERT_TRUE(armed.wait(kTestWaitMs) || armed.count() == 1);
-    EXPECT_EQ(seenIn, static_cast<QThread*>(&monitor));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seenIn.load() != nullptr; }, kTestWaitMs));
+    EXPECT_EQ(seenIn.load(), static_cast<QThread*>(&monitor));
     EXPECT_EQ(kAddressWatchDelayMs, 10000);
     monitor.stopLoop();
     EXPECT_TRUE(monitor.wait(kTestWaitMs));
@@ -106,4 +123,45 @@ TEST(NameLookup, RunsOnItsOwnThreadAndEnds)
     thread->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kTestWaitMs));
     EXPECT_EQ(result, 0x0A141E28u);
+}
+
+namespace {
+std::atomic<bool> g_sourceEntered { false };
+std::atomic<bool> g_sourceGateOpen { true };
+
+QList<QHostAddress> gatedAddresses()
+{
+    g_sourceEntered = true;
+    while (!g_sourceGateOpen.load())
+        QThread::yieldCurrentThread();
+    return {};
+}
+} // namespace
+
+// A watch whose thread is stuck (here in its first address read) does not stop in time; let go of, it
+// is freed once the thread ends, and not before.
+TEST_F(AddressWatchTest, AWatchThatDoesNotStopIsFreedWhenItEnds)
+{
+    g_sourceEntered = false;
+    g_sourceGateOpen = false;
+    MonitorHostAddrs::setAddressSourceForTest(&gatedAddresses);
+    auto* monitor = new MonitorHostAddrs();
+    QPointer<MonitorHostAddrs> watch(monitor);
+    monitor->start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_sourceEntered.load(); }, kTestWaitMs));
+    monitor->stopLoop();
+    MonitorHostAddrs::dispose(monitor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(watch.isNull()) << "still running: not freed under its thread";
+    g_sourceGateOpen = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, kTestWaitMs));
+}
+
+TEST_F(AddressWatchTest, AStoppedWatchIsFreedAtOnce)
+{
+    auto* monitor = new MonitorHostAddrs();
+    QPointer<MonitorHostAddrs> watch(monitor);
+    MonitorHostAddrs::dispose(monitor);
+    EXPECT_TRUE(watch.isNull());
 }

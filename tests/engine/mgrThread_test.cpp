@@ -11,6 +11,7 @@
 #include "support/testReceiver.h"
 #include "support/testSession.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -322,4 +323,42 @@ TEST(MgrThreadTest, ServerListUsesTheManagerHostElseTheFallback)
     EXPECT_EQ(thread->serverList()[0].hostName, QStringLiteral("fallback.palvek.test"));
     gIMServer = saved;
     thread->release();
+}
+
+namespace {
+// A worker whose message handler holds until told to go on.
+class HeldThread : public VThread {
+public:
+    std::atomic<bool> entered { false };
+    std::atomic<bool> letGo { false };
+    void onThreadMsg(VThreadMsg*) override
+    {
+        entered = true;
+        while (!letGo.load())
+            QThread::yieldCurrentThread();
+    }
+};
+} // namespace
+
+// A session stop waits in short steps: a thread that ends at once costs no whole-second sleep, and one
+// that does not end is given up after the time-out.
+TEST(SessionThreadStop, EndsAsSoonAsTheThreadEndsAndGivesUpAfterTheTimeOut)
+{
+    TestReceiver owner;
+    auto* timer = new TimerThread(&owner);
+    timer->start();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(stopThreadWithin(timer, kSessionThreadStopStepMs * 400));
+    EXPECT_LT(clock.elapsed(), VThread::kWaitForEndStepMs);
+    timer->release();
+
+    auto* held = new HeldThread();
+    held->start();
+    held->postMsg(held->newMsg(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->entered.load(); }, kTestWaitMs));
+    EXPECT_FALSE(stopThreadWithin(held, kSessionThreadStopStepMs * 3));
+    held->letGo = true;
+    EXPECT_TRUE(stopThreadWithin(held, kTestWaitMs));
+    held->release();
 }

@@ -74,6 +74,8 @@ public:
     int failed = 0;
     int lost = 0;
 
+    void discover() { startProxyProbes(true); }
+
 protected:
     void onServerConnected() override { ++connected; }
     void onServerFailed() override { ++failed; }
@@ -362,4 +364,30 @@ TEST_F(ProxyLoopbackTest, DiscoveryEndingAfterADirectWinProbesNoProxy)
     for (VSslSocket* s : client->sockets())
         EXPECT_EQ(s->kind(), kProbeDirect);
     EXPECT_TRUE(https.requests().isEmpty());
+}
+
+// Every discovery is deleted: one superseded by a newer one when its answer comes, the current one
+// once read, and one still asking the system when its client goes away, as soon as its thread ends.
+TEST_F(ProxyTest, EveryDiscoveryIsDeleted)
+{
+    gGateOpen = false;
+    auto client = std::make_unique<ProbingClient>();
+    client->discover();
+    client->discover();
+    EXPECT_EQ(client->trackedLookups(), 2);
+    gGateOpen = true;
+    ASSERT_TRUE(waitFor([&] { return client->trackedLookups() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 2; }));
+    EXPECT_EQ(client->runningLookup(), nullptr);
+
+    gGateOpen = false;
+    client->discover();
+    client.reset(); // waits kLookupThreadStopWaitMs in short steps, then leaves the thread to end alone
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("-- ProxyLookup. A discovery thread did not end; it is freed when it does")));
+    EXPECT_EQ(log.count(QStringLiteral("-- ProxyLookup. Destroyed")), 2);
+    gGateOpen = true;
+    EXPECT_TRUE(waitFor([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 3; }));
+    // The thread object goes in this thread's loop; a leak here fails the sanitized run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -103,6 +103,27 @@ protected:
     }
 
     // Everything posted to the timer thread so far has been handled once this returns.
+    // One tick of the timer thread at the fake clock's time, run in that thread, and what it posts
+    // handled here: the timers are driven, not waited for.
+    void tickTimers()
+    {
+        struct Ticker : TestReceiver {
+            TimerThread* timers = nullptr;
+            void onThreadMsg(VThreadMsg* msg) override
+            {
+                timers->onTimer(TimerThread::kOwnTimerId);
+                TestReceiver::onThreadMsg(msg);
+            }
+        };
+        auto* ticker = new Ticker();
+        ticker->timers = session->timerThread();
+        session->timerThread()->postMsg(new VThreadMsg(1, ticker));
+        EXPECT_TRUE(ticker->waitForMessages(1));
+        ticker->release();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
     int timerCountAfterSync()
     {
         auto* barrier = new TestReceiver();
@@ -159,10 +180,11 @@ TEST_F(SessionTest, LostLinkSchedulesOneReconnectWithTheWaitOfTheTimeOfLoss)
 
     // Not due one second early; due at the wait counted from the first loss.
     clock.set(5000007 + 16000);
-    QTest::qWait(300);
+    tickTimers();
     EXPECT_EQ(session->connectCount, 0);
     clock.set(5000007 + 17000);
-    ASSERT_TRUE(waitFor([&] { return session->connectCount == 1; }));
+    tickTimers();
+    EXPECT_EQ(session->connectCount, 1);
     EXPECT_TRUE(log.contains(QStringLiteral("RECONNECT_TIMER elapsed.  Call connectToMgr")));
     EXPECT_FALSE(session->reconnectPending());
     EXPECT_EQ(timerCountAfterSync(), 0);

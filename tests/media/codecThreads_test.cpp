@@ -639,3 +639,69 @@ TEST(CodecThreads, Vp8RoundTripThroughEncoderAndDecoderThreads)
 }
 
 } // namespace
+
+// The threads post through a relay they hold a reference on: pictures reach the session while it is
+// attached; once detached, what a late thread posts is freed, and the relay lives until the last
+// thread lets go of it.
+TEST(CodecRelay, ThreadsHoldTheRelayAndADetachedRelayFreesWhatArrives)
+{
+    FakeLibrary fake;
+    PictureSink session;
+    auto* relay = new CodecRelay(&session);
+    {
+        ThreadPtr<VclientDecoderThread> decoder(new VclientDecoderThread(nullptr, relay, kStream, kOwner, 2));
+        ThreadPtr<VclientEncoderThread> encoder(new VclientEncoderThread(nullptr, relay, 1, 2, 1));
+        EXPECT_EQ(relay->refCount(), 3);
+        decoder->start();
+        post(*decoder, VclientDecoderThread::kMsgStreamFrame, streamFrameMsg(true, 2, 2, 1, fakePicture(2, 1, 40), 3));
+        ASSERT_TRUE(session.waitFor(1));
+        EXPECT_EQ(session.pictures()[0].image.size(), QSize(2, 1));
+
+        // The session goes away: the owner detaches and lets go; the threads still hold the relay.
+        relay->detach();
+        EXPECT_FALSE(relay->attached());
+        relay->release();
+        EXPECT_EQ(relay->refCount(), 2);
+
+        // What arrives now is freed by code (a leak here fails the sanitized run).
+        VThreadMsg* picture = relay->newMsg(VclientDecoderThread::kMsgPicture);
+        picture->setObject(new QImage(4, 4, QImage::Format_RGB888));
+        for (int i = 0; i < 5; ++i)
+            picture->append(VVariant(i));
+        picture->append(VVariant(static_cast<void*>(new FrameRectList { QRect(0, 0, 1, 1) })));
+        relay->postMsg(picture);
+        VThreadMsg* encoded = relay->newMsg(VclientEncoderThread::kMsgEncoded);
+        encoded->setObject(new StreamFrame(1, reinterpret_cast<const uint8_t*>("ab"), 2, 1, 1, 1, 0, 0));
+        encoded->setExtra(new CapturedFrame());
+        relay->postMsg(encoded);
+        EXPECT_EQ(session.pictures().size(), 1u);
+    }
+}
+
+// A sender faster than the decoder cannot grow the thread's queue without end: frame messages past the
+// bound are dropped at once, with what they carry.
+TEST(VclientDecoderThread, PendingFrameMessagesAreBounded)
+{
+    FakeLibrary fake;
+    auto decoder = idleDecoder(2);
+    ObjMsg* kept = streamFrameMsg(true, 2, 8, 8, fakePicture(2, 2, 1));
+    kept->addRef();
+    post(*decoder, VclientDecoderThread::kMsgStreamFrame, kept);
+    for (int i = 1; i < VclientDecoderThread::kMaxPendingFrameMsgs; ++i)
+        post(*decoder, VclientDecoderThread::kMsgVideoStream, videoStreamMsg(StreamMsg()));
+    EXPECT_EQ(decoder->queueCount(), VclientDecoderThread::kMaxPendingFrameMsgs);
+    EXPECT_EQ(decoder->droppedFrameMsgs(), 0);
+
+    ObjMsg* late = streamFrameMsg(true, 2, 8, 8, fakePicture(2, 2, 1));
+    late->addRef();
+    post(*decoder, VclientDecoderThread::kMsgStreamFrame, late);
+    post(*decoder, VclientDecoderThread::kMsgVideoStream, videoStreamMsg(StreamMsg()));
+    EXPECT_EQ(decoder->queueCount(), VclientDecoderThread::kMaxPendingFrameMsgs);
+    EXPECT_EQ(decoder->droppedFrameMsgs(), 2);
+    EXPECT_EQ(late->refCount(), 1) << "released when dropped";
+    EXPECT_EQ(kept->refCount(), 2) << "still queued";
+    late->release();
+    decoder.reset();
+    EXPECT_EQ(kept->refCount(), 1);
+    kept->release();
+}

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <functional>
 
@@ -56,6 +58,70 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
+// An OP_STREAM_FRAME body as the sending side writes it.
+QByteArray streamFrameBody(bool key, int codec, int w, int h, const QByteArray& payload, int64_t frameNumber)
+{
+    auto* m = new ObjMsg(OP_STREAM_FRAME);
+    m->writeU64(7);
+    m->writeU16(1);
+    m->writeU8(key ? 1 : 0);
+    m->writeU8(uint8_t(codec));
+    m->writeU16(uint16_t(w));
+    m->writeU16(uint16_t(h));
+    m->writeU32(uint32_t(payload.size()));
+    m->writeBytes(payload.constData(), int32_t(payload.size()));
+    m->writeU64(9);
+    m->writeInt64(frameNumber);
+    m->finalize();
+    return bodyOf(m);
+}
+
+constexpr int kH264SeedSize = 32;
+constexpr int kH264SeedFrames = 2;
+
+// A real H.264 clip made by the ffmpeg tool (libx264, no B-frames), cut into its access units: the
+// first holds the parameter sets and the key picture. Empty when the tool is missing.
+QList<QByteArray> h264AccessUnits()
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        return {};
+    QProcess tool;
+    tool.start(ffmpeg,
+        { "-loglevel", "error", "-f", "lavfi", "-i", QStringLiteral("testsrc=size=%1x%1:rate=10").arg(kH264SeedSize),
+            "-frames:v", QString::number(kH264SeedFrames), "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g",
+            "10", "-x264-params", "log-level=error", "-f", "h264", "-" });
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    const QByteArray stream = tool.readAllStandardOutput();
+    // Start codes 00 00 01 (a leading zero byte belongs to the next unit's 4-byte code).
+    QList<int> starts;
+    for (int i = 0; i + 3 <= stream.size(); ++i)
+        if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1)
+            starts.append(i > 0 && stream[i - 1] == 0 ? i - 1 : i);
+    QList<QByteArray> units;
+    QByteArray current;
+    bool currentHasPicture = false;
+    for (int k = 0; k < starts.size(); ++k) {
+        const int from = starts[k];
+        const int to = k + 1 < starts.size() ? starts[k + 1] : stream.size();
+        const QByteArray nal = stream.mid(from, to - from);
+        const int header = nal.indexOf('\x01') + 1;
+        const int type = header > 0 && header < nal.size() ? (uint8_t(nal[header]) & 0x1f) : 0;
+        const bool picture = type == 1 || type == 5;
+        if (picture && currentHasPicture) {
+            units.append(current);
+            current.clear();
+            currentHasPicture = false;
+        }
+        current += nal;
+        currentHasPicture = currentHasPicture || picture;
+    }
+    if (!current.isEmpty())
+        units.append(current);
+    return units;
+}
+
 std::vector<Seed> seeds()
 {
     return {
@@ -83,6 +149,15 @@ std::vector<Seed> seeds()
                 FramePtr frame(codec.encode(image.bits(), int(image.sizeInBytes()), 16, 8, 4, 0));
                 return std::vector<Record> { { false,
                     frame ? bodyOf(buildStreamFrameMsg(*frame, 7, 9, OP_STREAM_FRAME)) : QByteArray() } };
+            } },
+        { "h264KeyAndDelta", 2, 2,
+            [] {
+                std::vector<Record> records;
+                const QList<QByteArray> units = h264AccessUnits();
+                for (int i = 0; i < units.size(); ++i)
+                    records.push_back(
+                        { false, streamFrameBody(i == 0, 2, kH264SeedSize, kH264SeedSize, units[i], i + 1) });
+                return records;
             } },
         { "h264LegacyBlock", 2, 0,
             [] {

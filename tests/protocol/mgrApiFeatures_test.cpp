@@ -537,6 +537,8 @@ TEST_F(MgrApiPictures, RequestsSkipTimeZeroAndServeUnchangedFromDisk)
 
 TEST_F(MgrApiPictures, AnswersAreStoredAndTimeZeroClearsTheAskedKind)
 {
+    api.requestProfileImages({ { 9, 5 } }, 0);
+    api.clear();
     deliver(api, OP_PROFILE_IMAGE_RESPONSE, Bytes().u64(0).u16(0).u64(9).u64(5).u8(0).u8(1).i32(3).raw("big"));
     EXPECT_EQ(api.calls, QStringList({ QStringLiteral("onProfileImage 9 5 0 1") }));
     api.storeCachedImage(9, 6, 1, 1, QByteArray("sm"));
@@ -559,6 +561,25 @@ TEST_F(MgrApiPictures, AnswersAreStoredAndTimeZeroClearsTheAskedKind)
     // A picture length beyond the message gives empty data.
     deliver(api, OP_PROFILE_IMAGE_RESPONSE, Bytes().u64(0).u16(0).u64(9).u64(7).u8(0).u8(1).i32(1000).raw("x"));
     EXPECT_TRUE(api.lastImage.isEmpty());
+}
+
+// Files are kept only for pictures that were asked for, and only up to the size limit; an unasked
+// picture still reaches the views.
+TEST_F(MgrApiPictures, OnlyAskedPicturesOfBoundedSizeGetAFile)
+{
+    deliver(api, OP_PROFILE_IMAGE_RESPONSE, Bytes().u64(0).u16(0).u64(11).u64(5).u8(0).u8(1).i32(2).raw("un"));
+    EXPECT_EQ(api.calls, QStringList({ QStringLiteral("onProfileImage 11 5 0 1") }));
+    EXPECT_FALSE(QFile::exists(MgrApi::contactPictureFile(11)));
+    deliver(api, OP_PROFILE_IMAGE_RESPONSE, Bytes().u64(0).u16(0).u64(12).u64(0));
+    EXPECT_FALSE(QFile::exists(MgrApi::contactPictureFile(12)));
+
+    api.requestProfileImages({ { 13, 5 } }, 0);
+    api.clear();
+    const QByteArray huge(MgrApi::kMaxContactPictureBytes + 1, 'p');
+    deliver(api, OP_PROFILE_IMAGE_RESPONSE,
+        Bytes().u64(0).u16(0).u64(13).u64(5).u8(0).u8(1).i32(int32_t(huge.size())).raw(huge));
+    EXPECT_TRUE(api.calls.isEmpty());
+    EXPECT_FALSE(QFile::exists(MgrApi::contactPictureFile(13)));
 }
 
 TEST_F(MgrApiPictures, OwnPictureIsServedFromDiskAfterSetting)

@@ -4,6 +4,7 @@
 #include "store/annotation.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "support/fuzzSeeds.h"
 #include "support/recordingRoomApi.h"
 
 #include <QDate>
@@ -186,6 +187,24 @@ TEST(RoomApiContent, LastPendingItemBecomesCurrent)
     EXPECT_EQ(room.shownItemId(), guidOf(3));
     EXPECT_FALSE(room.isBusy());
     EXPECT_EQ(room.shownBytes, QByteArray("cc"));
+}
+
+// A data answer nobody asked for is not kept and reaches no viewer.
+TEST(RoomApiContent, UnrequestedDataIsDropped)
+{
+    ContentRoom room;
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(77), 2, "pushed", 6).write(m); }));
+    EXPECT_FALSE(room.called(QStringLiteral("onDataDownloaded 6")));
+    EXPECT_EQ(room.cache()->getData(guidOf(77), 2, false), nullptr);
+    EXPECT_EQ(room.cache()->memoryBytes(), 0);
+
+    // Once asked for, the same answer is taken.
+    EXPECT_EQ(room.getData(guidOf(77), 2, true), nullptr);
+    room.content(103, wire([](ObjMsg& m) { DBData(guidOf(77), 2, "pushed", 6).write(m); }));
+    EXPECT_TRUE(room.called(QStringLiteral("onDataDownloaded 6")));
+    DBData* kept = room.cache()->getData(guidOf(77), 2, false);
+    ASSERT_NE(kept, nullptr);
+    kept->release();
 }
 
 TEST(RoomApiContent, MissingDataReleasesTheStage)
@@ -460,3 +479,26 @@ TEST(RoomApiContent, FuzzSeedsAreCurrent)
 }
 
 } // namespace
+
+// Seeds of the room fuzz target that hold several messages ("|next|" between them) for its room with a
+// filled cache: folder 01, file items 10 to 12 with sub-items 30 to 35 and data blocks 20 to 22.
+TEST(RoomApiContent, MultiMessageFuzzSeedsAreCurrent)
+{
+    const QByteArray next("|next|");
+    const QByteArray blob("n");
+    DBSubItem fresh(guidOf(0x36), guidOf(0x10), 9, 2, blob.constData(), 1, guidOf(0x46), 4);
+    const QByteArray subItems = PayloadWriter().u16(OP_CONTENT).u16(133).bytes(subItemsWire(guidOf(0x10), { &fresh }));
+    const QByteArray deleteTwo
+        = PayloadWriter().u16(OP_CONTENT).u16(109).guid(guidOf(0x10)).u32(2).guid(guidOf(0x30)).guid(guidOf(0x31));
+    const QByteArray stage = PayloadWriter().u16(OP_SET_CURRENT_CONTENT).guid(guidOf(0x11)).u8(0);
+    const QByteArray data = PayloadWriter().u16(OP_CONTENT).u16(103).bytes(wire([](ObjMsg& m) {
+        DBData(guidOf(0x21), 2, "blk", 3).write(m);
+    }));
+    const QByteArray tree
+        = PayloadWriter().u16(OP_CONTENT).u16(131).bytes(treeWire({ fileItem(0x10), fileItem(0x13) }));
+    checkFuzzSeeds(QStringLiteral("roomApi"),
+        {
+            { "cached-room-sub-items", subItems + next + deleteTwo + next + subItems },
+            { "cached-room-stage", stage + next + data + next + subItems + next + tree },
+        });
+}

@@ -263,6 +263,41 @@ TEST_F(RoomApiTheme, ImageNamesStayInsideTheFolder)
     EXPECT_TRUE(room.calls.isEmpty());
 }
 
+// What the server sends is bounded: a picture above the size limit and names past the image count are
+// dropped, in memory and on disk; a known name is still replaced when the list is full.
+TEST_F(RoomApiTheme, ImagesAreBoundedInCountAndSize)
+{
+    RecordingRoomApi room;
+    QByteArray huge(kMaxThemeImageBytes + 1, 'x');
+    room.receive(kOpThemeImage, answer("huge.png", 1, huge));
+    EXPECT_TRUE(room.themeImages().isEmpty());
+    EXPECT_FALSE(QFile::exists(RoomApi::themeImageDirectory() + QStringLiteral("/huge.png")));
+
+    for (int i = 0; i < kMaxThemeImages + 3; ++i)
+        room.receive(kOpThemeImage, answer(QStringLiteral("i%1.png").arg(i), 1, "I"));
+    EXPECT_EQ(room.themeImages().size(), kMaxThemeImages);
+    EXPECT_EQ(QDir(RoomApi::themeImageDirectory()).entryList(QDir::Files).size(), kMaxThemeImages);
+    EXPECT_FALSE(QFile::exists(RoomApi::themeImageDirectory() + QStringLiteral("/i%1.png").arg(kMaxThemeImages)));
+    room.receive(kOpThemeImage, answer(QStringLiteral("i0.png"), 2, "NEW"));
+    EXPECT_EQ(room.themeImages().size(), kMaxThemeImages);
+    EXPECT_EQ(room.themeImages().last().bytes, QByteArray("NEW"));
+
+    // The room settings list is cut at the same count.
+    QList<QByteArray> entries;
+    for (int i = 0; i < kMaxThemeImages + 5; ++i)
+        entries.append(imageEntry(QStringLiteral("s%1.png").arg(i), 1));
+    room.receive(OP_ROOM_SETTINGS, settings(entries, 0));
+    EXPECT_EQ(room.themeImages().size(), kMaxThemeImages);
+}
+
+TEST_F(RoomApiTheme, WithoutADataDirectoryImagesGoBelowHome)
+{
+    const QString saved = gDataDirectory;
+    gDataDirectory.clear();
+    EXPECT_EQ(RoomApi::themeImageDirectory(), QDir::homePath() + QStringLiteral("/theme/images"));
+    gDataDirectory = saved;
+}
+
 TEST(RoomApiSettings, VideoPanelChoices)
 {
     RecordingRoomApi room;

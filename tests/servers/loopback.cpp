@@ -7,17 +7,18 @@
 #include <QFile>
 #include <QSslConfiguration>
 #include <QTextStream>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
 
-QMutex g_captureMutex;
+std::mutex g_captureMutex; // visible to ThreadSanitizer, unlike QMutex
 QStringList g_captured;
 LogLineSink g_previousSink = nullptr;
 
 void captureLine(const QString& line)
 {
-    QMutexLocker lock(&g_captureMutex);
+    std::lock_guard<std::mutex> lock(g_captureMutex);
     g_captured << line;
 }
 
@@ -110,13 +111,13 @@ LogCapture::~LogCapture()
 
 QStringList LogCapture::lines() const
 {
-    QMutexLocker lock(&g_captureMutex);
+    std::lock_guard<std::mutex> lock(g_captureMutex);
     return g_captured;
 }
 
 int LogCapture::count(const QString& text) const
 {
-    QMutexLocker lock(&g_captureMutex);
+    std::lock_guard<std::mutex> lock(g_captureMutex);
     int n = 0;
     for (const QString& line : g_captured)
         if (line.contains(text))
@@ -126,7 +127,7 @@ int LogCapture::count(const QString& text) const
 
 void LogCapture::clear()
 {
-    QMutexLocker lock(&g_captureMutex);
+    std::lock_guard<std::mutex> lock(g_captureMutex);
     g_captured.clear();
 }
 

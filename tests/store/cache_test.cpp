@@ -652,3 +652,57 @@ TEST_F(CacheTest, SharedDataOutlivesOneOfItsItems)
     EXPECT_FALSE(QFile::exists(fileOf(shared)));
     EXPECT_EQ(cache.getData(shared, kCacheableType, true), nullptr);
 }
+
+// What peers send can fill memory only up to the cap: the oldest blocks leave memory first, the newest
+// stays, and a block that was written to disk is still read back from there.
+TEST_F(CacheTest, MemoryCapDropsTheOldestBlocks)
+{
+    for (const bool disk : { false, true }) {
+        SCOPED_TRACE(disk ? "disk" : "memory");
+        Cache cache;
+        if (disk)
+            cache.enableDiskCache(m_dataDir);
+        // Blocks below the memory limit of enciphered files, so both runs keep them in memory.
+        const int32_t blockBytes = kCacheMemoryLimitEnciphered - 1;
+        const int count = int(kCacheMemoryCapBytes / blockBytes) + 2;
+        for (int i = 0; i < count; ++i) {
+            DBData* block = newBlock(guidOf(uint8_t(i + 1)), kCacheableType, patternBytes(blockBytes, uint8_t(i)));
+            ASSERT_TRUE(cache.addData(block, true));
+            block->release();
+            EXPECT_LE(cache.memoryBytes(), kCacheMemoryCapBytes);
+        }
+        // The first two left memory; the last one is there.
+        DBData* newest = cache.getData(guidOf(uint8_t(count)), kCacheableType, false);
+        ASSERT_NE(newest, nullptr);
+        EXPECT_EQ(blobOf(newest), patternBytes(blockBytes, uint8_t(count - 1)));
+        newest->release();
+        EXPECT_EQ(cache.getData(guidOf(1), kCacheableType, false), nullptr);
+        EXPECT_EQ(cache.getData(guidOf(2), kCacheableType, false), nullptr);
+        DBData* third = cache.getData(guidOf(3), kCacheableType, false);
+        ASSERT_NE(third, nullptr);
+        third->release();
+        DBData* fromDisk = cache.getData(guidOf(1), kCacheableType, true);
+        EXPECT_EQ(fromDisk != nullptr, disk);
+        if (fromDisk) {
+            EXPECT_EQ(blobOf(fromDisk), patternBytes(blockBytes, 0));
+            fromDisk->release();
+        }
+        QDir(cacheRoot()).removeRecursively();
+    }
+}
+
+// One block larger than the cap still stays while it is the newest (it is what was asked for).
+TEST_F(CacheTest, TheNewestBlockStaysEvenAboveTheCap)
+{
+    Cache cache;
+    DBData* small = newBlock(guidOf(1), kCacheableType, "small");
+    ASSERT_TRUE(cache.addData(small, false));
+    small->release();
+    DBData* huge = newBlock(guidOf(2), kCacheableType, QByteArray(int(kCacheMemoryCapBytes) + 1, 'h'));
+    ASSERT_TRUE(cache.addData(huge, false));
+    huge->release();
+    EXPECT_EQ(cache.getData(guidOf(1), kCacheableType, false), nullptr);
+    DBData* kept = cache.getData(guidOf(2), kCacheableType, false);
+    ASSERT_NE(kept, nullptr);
+    kept->release();
+}

@@ -2,6 +2,7 @@
 // A manager session as the application's bridge would host it: messages posted to it from any thread are
 // handled on the GUI thread, and the callbacks the shell overrides are recorded.
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
 #include "engine/vClientManager.h"
 
 #include <QCoreApplication>
@@ -30,9 +31,12 @@ public:
 
     void postMsg(VThreadMsg* msg) override
     {
+        // Through Qt's event queue, which ThreadSanitizer does not see into.
+        tsanHandOver(msg);
         QMetaObject::invokeMethod(
             &m_context,
             [this, msg] {
+                tsanTakeOver(msg);
                 onThreadMsg(msg);
                 deleteMsg(msg);
             },

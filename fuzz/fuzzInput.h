@@ -1,0 +1,82 @@
+#pragma once
+// Shared helpers of the fuzz targets: an application object for the Qt classes that want one, a private
+// home folder for targets that write settings or files, and the record split of inputs that hold several
+// messages (a 2-byte big-endian length and that many bytes; the last record takes what remains).
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QList>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace fuzzinput {
+
+inline void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "palvek-fuzz";
+    static char* argv[] = { name, nullptr };
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+inline QString& scratchHomeRef()
+{
+    static QString home;
+    return home;
+}
+
+inline void removeScratchHome()
+{
+    QDir(scratchHomeRef()).removeRecursively();
+}
+
+// HOME and the settings folder point into a fresh folder below /tmp, removed at exit.
+inline const QString& scratchHome(const char* target)
+{
+    QString& home = scratchHomeRef();
+    if (!home.isEmpty())
+        return home;
+    std::string pattern = std::string("/tmp/") + target + "_fuzz_XXXXXX";
+    const char* dir = mkdtemp(&pattern[0]);
+    if (!dir)
+        std::abort();
+    const std::string path(dir);
+    setenv("HOME", path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+    home = QString::fromStdString(path);
+    std::atexit(removeScratchHome);
+    return home;
+}
+
+inline QList<QByteArray> records(const uint8_t* data, size_t size)
+{
+    QList<QByteArray> out;
+    size_t at = 0;
+    while (at < size) {
+        if (size - at < 2) {
+            out.append(QByteArray(reinterpret_cast<const char*>(data + at), int(size - at)));
+            break;
+        }
+        const size_t length = (size_t(data[at]) << 8) | data[at + 1];
+        at += 2;
+        const size_t take = length < size - at ? length : size - at;
+        out.append(QByteArray(reinterpret_cast<const char*>(data + at), int(take)));
+        at += take;
+    }
+    return out;
+}
+
+inline QByteArray recordsOf(const QList<QByteArray>& parts)
+{
+    QByteArray out;
+    for (const QByteArray& p : parts) {
+        out.append(char((p.size() >> 8) & 0xFF));
+        out.append(char(p.size() & 0xFF));
+        out.append(p);
+    }
+    return out;
+}
+
+} // namespace fuzzinput
