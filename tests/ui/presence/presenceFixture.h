@@ -11,6 +11,7 @@
 #include "servers/mgrSignOn.h"
 #include "support/msgBytes.h"
 #include "ui/foundation/foundationResources.h"
+#include "ui/foundation/theme.h"
 #include "ui/models/mgrModel.h"
 #include "ui/presence/myPresenceTab.h"
 #include "ui/presence/presenceHost.h"
@@ -185,6 +186,10 @@ protected:
         savedHost = gIMServer;
         savedProduct = gFullProductName;
         savedVessra = gIsVessra;
+        savedDark = g_themeIsDark;
+        savedRoomsOnly = g_applyThemeToRoomsOnly;
+        g_themeIsDark = false;
+        g_applyThemeToRoomsOnly = false;
     }
     void TearDown() override
     {
@@ -195,6 +200,8 @@ protected:
         gIMServer = savedHost;
         gFullProductName = savedProduct;
         gIsVessra = savedVessra;
+        g_themeIsDark = savedDark;
+        g_applyThemeToRoomsOnly = savedRoomsOnly;
         clearPresenceSettings();
     }
 
@@ -222,7 +229,7 @@ protected:
     }
 
     // Builds the pane over a live model and signs on as the account.
-    void signOn(const QString& email, const QString& password)
+    void signOn(const QString& email, const QString& password, bool reconnect = false)
     {
         if (!model) {
             model = std::make_unique<PaneModel>();
@@ -232,7 +239,10 @@ protected:
             model->pane = pane.get();
         }
         model->calls.clear();
-        model->connectToMgr();
+        if (reconnect)
+            model->onTimer(kReconnectTimerId); // the reconnect wait, driven
+        else
+            model->connectToMgr();
         ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onManagerConnected")); }));
         model->sendGetAcctLogonInfo(email);
         ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onAcctLogonInfo ") + email); }));
@@ -240,13 +250,18 @@ protected:
             email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), model->hardwareToken());
         ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onRoomList")); }));
     }
-    void signOnDev() { signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor")); }
+    void signOnDev(bool reconnect = false)
+    {
+        signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"), reconnect);
+    }
 
     LoopbackTrust trust;
     QHostAddress address = processLoopbackAddress(3);
     QString savedHost;
     QString savedProduct;
     bool savedVessra = false;
+    bool savedDark = false;
+    bool savedRoomsOnly = false;
     std::unique_ptr<FakeManagerServer> server;
     std::unique_ptr<PaneModel> model;
     std::unique_ptr<RecordingPresenceHost> host;
