@@ -44,6 +44,8 @@ constexpr int kSpinnerFullTurn = 360;
 constexpr double kSpinnerHalfImage = 22.5;
 constexpr qint64 kMaxTimerMs = INT_MAX;
 const QColor kConnectingBackground(85, 85, 85);
+const QSize kSpinnerSize(45, 45);
+const QString kNoMenuIndicatorStyle = QStringLiteral(" QPushButton::menu-indicator { image: none; width: 0px; }");
 
 // Ids of the theme images the pane starts with.
 constexpr int kWelcomeLogoImage = 4;
@@ -161,6 +163,8 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     m_options = makeToolButton(tr("Options"), tr("Options"), QSize(28, 28), QSize(24, 24));
     m_options->setIcon(crispIcon(QStringLiteral(":/sharedWidgets/images/more_gray.png")));
     m_options->setMenu(m_contactsOptionsMenu);
+    // The dots are the menu's sign; Qt's own arrow would sit on top of them.
+    m_options->setStyleSheet(g_flatToolButtonStyle + kNoMenuIndicatorStyle);
 
     // 15. Create room (needed by the tab row).
     m_createRoom = makeToolButton(tr("Creat new room"), tr("Create new room"), QSize(28, 28), QSize(24, 24));
@@ -744,8 +748,10 @@ void PresenceWidget::paintEvent(QPaintEvent*)
         painter.drawText(QRect(0, h + 32, width(), h - 32), Qt::AlignCenter, tr("Connecting...."));
         painter.translate(w, h + 10);
         painter.rotate(m_spinnerAngle);
-        painter.drawPixmap(QPointF(-kSpinnerHalfImage, -kSpinnerHalfImage),
-            scaledPicture(QStringLiteral(":sharedWidgets/running.png"), QSize(), 1.0));
+        // The spinner grows with the screen's scale, around the same centre.
+        const double half = kSpinnerHalfImage * m_scale;
+        painter.drawPixmap(QPointF(-half, -half),
+            scaledPicture(QStringLiteral(":sharedWidgets/running.png"), kSpinnerSize * m_scale, 1.5 * m_scale));
         return;
     }
     const QRect viewport = painter.viewport();

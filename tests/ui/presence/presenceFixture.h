@@ -147,7 +147,7 @@ public:
         trayCalls << QStringLiteral("%1|%2|%3").arg(image, text).arg(mode);
     }
     void toggleMaximized() override { calls << QStringLiteral("toggleMaximized"); }
-    QColor themeColor() const override { return QColor(0xE8, 0xEE, 0xF4); }
+    QColor themeColor() const override { return g_themeIsDark ? QColor(0x2B, 0x3A, 0x4A) : QColor(0xE8, 0xEE, 0xF4); }
     QDialog* settingsDialog() override { return dialog; }
 
     QStringList calls;
