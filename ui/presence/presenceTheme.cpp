@@ -55,7 +55,7 @@ void PresenceWidget::updateTheme()
     for (const ButtonLook& look : looks)
         setScaledButtonIcon(look.button, QString::fromLatin1(dark ? look.dark : look.light), m_scale);
     m_welcome->setStyles(!dark);
-    applyTabStyles(m_roomTree->isVisible() && m_pages->currentWidget() == m_roomsPage);
+    applyTabStyles(!m_roomTree->isHidden() && m_pages->currentWidget() == m_roomsPage);
     update();
 }
 

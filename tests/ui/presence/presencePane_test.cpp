@@ -5,6 +5,7 @@
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/foundation/windowStyles.h"
 #include "ui/models/modelTestSupport.h"
 #include "ui/presence/settingsHelpDialog.h"
 #include "ui/rooms/roomTreeWidget.h"
@@ -263,6 +264,14 @@ TEST_F(PaneTest, TabLooksFollowTheShownTabAndTheRoomsTabIsNotRefreshedTwice)
     EXPECT_TRUE(pane->addContactButton()->isHidden());
     EXPECT_EQ(pane->roomsTabButton()->styleSheet(), g_tabSelectedStyle);
     EXPECT_EQ(pane->contactsTabButton()->styleSheet(), g_tabUnselectedStyle);
+
+    // A theme refresh styles the tab that is shown, also while the pane itself is not on screen.
+    g_themeIsDark = true;
+    pane->updateTheme();
+    EXPECT_EQ(pane->roomsTabButton()->styleSheet(), g_tabSelectedDarkStyle);
+    EXPECT_EQ(pane->contactsTabButton()->styleSheet(), g_tabUnselectedDarkStyle);
+    g_themeIsDark = false;
+    pane->updateTheme();
 
     // Only favourites: the rooms tab hides the other room.
     QTreeView* tree = pane->roomsTab()->treeView();
