@@ -112,6 +112,7 @@ public:
     bool firstLogin() const { return m_firstLogin; }
     double scaleFactor() const { return m_scale; }
     QString shownKey() const { return m_shownKey; }
+    QList<uint64_t> collapsedGroups() const { return m_collapsedGroups; }
     // Milliseconds of the key's wait still to run after the current arming.
     qint64 keyWaitLeftMs() const { return m_keyWaitLeftMs; }
 

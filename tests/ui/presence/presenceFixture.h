@@ -131,6 +131,13 @@ public:
     QList<SentStatus> statuses;
 };
 
+// The main window's settings dialog: it reports that it closed.
+class FakeSettingsDialog : public QDialog {
+    Q_OBJECT
+signals:
+    void done();
+};
+
 // The main window as the pane sees it: every call and slot is recorded.
 class RecordingPresenceHost : public QObject, public PresenceHost {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // The pane as the main window drives it: sign-on, link loss and sign-on again at the loopback manager
 // server, the first room list, room keys, the spinner, tab switching and its keys.
+#include "base/userPrefs.h"
 #include "presenceFixture.h"
 #include "support/modalAnswerer.h"
 #include "ui/foundation/recDoneDialog.h"
@@ -322,6 +323,59 @@ TEST_F(PaneTest, TheMailHandlerProbeCreatesNoFile)
     makeOfflinePane();
     pane.reset();
     EXPECT_FALSE(QFile::exists(probe));
+}
+
+TEST_F(PaneTest, SettingsStoreAndOptionsAreReadAndApplied)
+{
+    {
+        PVQSettings settings;
+        settings.setValue(QStringLiteral("Settings/collapsedGroups"), QStringLiteral("12,,34,x,56"));
+        settings.setValue(QStringLiteral("Settings/firstLogin"), false);
+        settings.setValue(QStringLiteral("Settings/facesOn"), false);
+    }
+    makeOfflinePane();
+    EXPECT_EQ(pane->collapsedGroups(), QList<uint64_t>({ 12, 34, 56 }));
+    EXPECT_FALSE(pane->firstLogin());
+    EXPECT_FALSE(actionByText(pane->contactsOptionsMenu(), QStringLiteral("Show contact p&ictures"))->isChecked());
+    EXPECT_TRUE(actionByText(pane->contactsOptionsMenu(), QStringLiteral("&Show offline contacts"))->isChecked());
+    QAction* favourites = actionByText(pane->roomsOptionsMenu(), QStringLiteral("&Only show favorite rooms"));
+    EXPECT_FALSE(favourites->isChecked());
+
+    // The settings dialog saved options: the pane applies them and restarts the away timer.
+    UserPrefs prefs;
+    prefs.load();
+    prefs.showOnlyRoomFavorites = true;
+    prefs.showOnlineOnly = true;
+    prefs.times24HrFormat = !prefs.times24HrFormat;
+    prefs.save();
+    pane->onOptionsChanged();
+    EXPECT_TRUE(favourites->isChecked());
+    EXPECT_TRUE(pane->roomsTab()->favoritesOnly());
+    EXPECT_FALSE(actionByText(pane->contactsOptionsMenu(), QStringLiteral("&Show offline contacts"))->isChecked());
+    EXPECT_EQ(model->m_times24HrSeen, prefs.times24HrFormat ? 1 : 0);
+    EXPECT_TRUE(pane->afkTimer().isActive());
+}
+
+TEST_F(PaneTest, YesOpensTheAudioSettingsAndTheirCloseBringsTheHint)
+{
+    makeOfflinePane();
+    FakeSettingsDialog settings;
+    host->dialog = &settings;
+    std::unique_ptr<ModalAnswerer> answerer(
+        answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { d->yesButton()->click(); }));
+    model->deliver(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, roomListWire({}, {}));
+    ASSERT_TRUE(waitUntil([&] { return answerer->answered(); }));
+    EXPECT_EQ(host->calls, QStringList({ "onAVSettings" }));
+    EXPECT_EQ(ModalAnswerer::findTopLevel<SettingsHelpDialog>(false), nullptr);
+    emit settings.done();
+    SettingsHelpDialog* hint = ModalAnswerer::findTopLevel<SettingsHelpDialog>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->accessibleName(), QStringLiteral("You can always adjust the audio using the Settings button"));
+    EXPECT_TRUE(hint->okButton()->isDefault());
+    hint->okButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ModalAnswerer::findTopLevel<SettingsHelpDialog>(false), nullptr);
+    EXPECT_EQ(pane->pages()->currentWidget(), pane->contactsPage()) << "an empty room list opens no tab";
 }
 
 } // namespace
