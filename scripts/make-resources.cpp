@@ -334,6 +334,39 @@ void addSignOnPictures(std::vector<Picture>& list)
     list.push_back({ sw + "back_chevron_white.png", 24, 24, svgDoc(24, 24, 24, 24, glyph(kChevronLeft, kWhite, 2.5)) });
 }
 
+// The presence pane's tool row, key row and help menu, in grey for light looks and white for dark ones.
+void addPresencePanePictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    auto icon = [&list](const QString& path, int w, int h, const QString& body, const char* colour) {
+        list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, 2.0)) });
+    };
+    const QString calendar = QStringLiteral("<rect x=\"4\" y=\"5\" width=\"16\" height=\"15\" rx=\"1.5\"/>"
+                                            "<path d=\"M4 10 H20 M8 3 V7 M16 3 V7 M9 15 L11 17 L15 13\"/>");
+    const QString dots = QStringLiteral("<path d=\"M5 12 H5.5 M12 12 H12.5 M19 12 H19.5\" stroke-width=\"3.5\" "
+                                        "stroke-linecap=\"round\"/>");
+    const QString lines = QStringLiteral("<path d=\"M4 7 H20 M4 12 H20 M4 17 H20\"/>");
+    const QString envelope = QStringLiteral("<rect x=\"3\" y=\"6\" width=\"18\" height=\"12\" rx=\"1\"/>"
+                                            "<path d=\"M3 7 L12 13 L21 7\"/>");
+    const QString upload = QStringLiteral("<path d=\"M12 16 V4 M7 9 L12 4 L17 9 M4 16 V20 H20 V16\"/>");
+    const QString globe = QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M3 12 H21 M12 3 "
+                                         "C8 7 8 17 12 21 M12 3 C16 7 16 17 12 21\"/>");
+    const QString book = QStringLiteral("<path d=\"M4 5 C7 4 10 4 12 6 C14 4 17 4 20 5 V19 C17 18 14 18 12 20 "
+                                        "C10 18 7 18 4 19 Z M12 6 V20\"/>");
+    icon(sw + "downGray.png", 12, 12, kChevronDown, kGray);
+    icon(sw + "downWhite.png", 12, 12, kChevronDown, kWhite);
+    icon(sw + "images/more_gray.png", 24, 24, dots, kGray);
+    icon(sw + "menu_ics.png", 24, 24, lines, kWhite);
+    icon(sw + "editEvent.png", 24, 24, calendar, kGray);
+    icon(sw + "editEventWhite.png", 24, 24, calendar, kWhite);
+    icon(sw + "key_gray.png", 24, 24, kKey, kGray);
+    icon(sw + "send_gray.png", 24, 24, kSend, kGray);
+    icon(sw + "documentation.png", 20, 20, book, kGray);
+    icon(sw + "email.png", 20, 20, envelope, kGray);
+    icon(sw + "uploadLogs.png", 20, 20, upload, kGray);
+    icon(sw + "publicWeb.png", 20, 20, globe, kGray);
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -659,6 +692,7 @@ std::vector<Picture> pictures()
         "<circle cx=\"13\" cy=\"9\" r=\"1.3\"/><circle cx=\"5\" cy=\"13\" r=\"1.3\"/><circle cx=\"9\" cy=\"9\" "
         "r=\"1.3\"/><circle cx=\"13\" cy=\"5\" r=\"1.3\"/></g>");
     addSignOnPictures(list);
+    addPresencePanePictures(list);
     return list;
 }
 

@@ -1,0 +1,2 @@
+// The recording host of the presence tests is a QObject; its meta-object is built with this file.
+#include "presenceFixture.h"

@@ -1,0 +1,276 @@
+#pragma once
+// What the presence pane tests share: a manager model that hands its follow-ups to the pane as the main
+// window does and records every OP_AFK_STATUS it sends, a recording PresenceHost over it, and the
+// loopback manager server with the sign-on data file (account 2002 has the rich model data).
+#include "base/globals.h"
+#include "base/objMsg.h"
+#include "base/userPrefs.h"
+#include "protocol/opcodes.h"
+#include "servers/loopback.h"
+#include "servers/mgrModelAnswers.h"
+#include "servers/mgrSignOn.h"
+#include "support/msgBytes.h"
+#include "ui/foundation/foundationResources.h"
+#include "ui/foundation/theme.h"
+#include "ui/models/mgrModel.h"
+#include "ui/presence/myPresenceTab.h"
+#include "ui/presence/presenceHost.h"
+#include "ui/presence/presenceWidget.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QObject>
+#include <QStringList>
+#include <QtTest/QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+constexpr int kPresenceWaitMs = 10000;
+
+inline bool waitUntil(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, kPresenceWaitMs);
+}
+
+// One OP_AFK_STATUS as it left the client.
+struct SentStatus {
+    uint64_t userId = 0;
+    int online = -1;
+    int mode = -1;
+    QString text;
+};
+
+class PaneModel : public MgrModel {
+public:
+    PaneModel()
+        : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
+    {
+    }
+    ~PaneModel() override
+    {
+        stop();
+        QCoreApplication::sendPostedEvents(&m_context);
+    }
+
+    void postMsg(VThreadMsg* msg) override
+    {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, msg] {
+                onThreadMsg(msg);
+                deleteMsg(msg);
+            },
+            Qt::QueuedConnection);
+    }
+    void send(ObjMsg* msg) override
+    {
+        if (!msg)
+            return;
+        if (msg->opcode() == OP_AFK_STATUS) {
+            std::unique_ptr<ObjMsg> copy(testsupport::receivedMsg(OP_AFK_STATUS, testsupport::payloadBytes(*msg)));
+            SentStatus s;
+            uint8_t online = 0;
+            uint8_t mode = 0;
+            copy->readU64(s.userId);
+            copy->readU8(online);
+            copy->readU8(mode);
+            s.online = online;
+            s.mode = mode;
+            s.text = copy->readString();
+            statuses.append(s);
+        }
+        if (toServer) {
+            MgrModel::send(msg);
+            return;
+        }
+        msg->release();
+    }
+    void onManagerConnected() override { calls << QStringLiteral("onManagerConnected"); }
+    void onAcctLogonInfo(const QString& account, uint8_t kind, const QString&) override
+    {
+        calls << QStringLiteral("onAcctLogonInfo %1 %2").arg(account).arg(kind);
+    }
+    void onLostServerConnection() override { calls << QStringLiteral("onLostServerConnection"); }
+    void onLogonSuccess() override
+    {
+        calls << QStringLiteral("onLogonSuccess");
+        ownAccountItem()->setUserId(userId());
+        if (pane)
+            pane->onLogonOK();
+    }
+    void onRoomList() override
+    {
+        MgrModel::onRoomList();
+        calls << QStringLiteral("onRoomList");
+        if (pane)
+            pane->onRoomListChanged();
+    }
+    void onStatusMessagesChanged() override
+    {
+        calls << QStringLiteral("onStatusMessagesChanged");
+        if (pane)
+            pane->onStatusMessages();
+    }
+    void requestProfileImages(const QList<ImageRequest>&, int) override { }
+
+    bool called(const QString& prefix) const
+    {
+        for (const QString& c : calls)
+            if (c.startsWith(prefix))
+                return true;
+        return false;
+    }
+    void deliver(uint16_t opcode, const QByteArray& payload) { onMessage(testsupport::receivedMsg(opcode, payload)); }
+
+    QObject m_context;
+    PresenceWidget* pane = nullptr;
+    bool toServer = false;
+    QStringList calls;
+    QList<SentStatus> statuses;
+};
+
+// The main window's settings dialog: it reports that it closed.
+class FakeSettingsDialog : public QDialog {
+    Q_OBJECT
+signals:
+    void done();
+};
+
+// The main window as the pane sees it: every call and slot is recorded.
+class RecordingPresenceHost : public QObject, public PresenceHost {
+    Q_OBJECT
+public:
+    explicit RecordingPresenceHost(MgrModel& model)
+        : m_model(model)
+    {
+    }
+
+    MgrModel& model() override { return m_model; }
+    QObject* object() override { return this; }
+    void onOwnStatusChanged(const QString& image, const QString& text, int mode) override
+    {
+        trayCalls << QStringLiteral("%1|%2|%3").arg(image, text).arg(mode);
+    }
+    void toggleMaximized() override { calls << QStringLiteral("toggleMaximized"); }
+    QColor themeColor() const override { return g_themeIsDark ? QColor(0x2B, 0x3A, 0x4A) : QColor(0xE8, 0xEE, 0xF4); }
+    QDialog* settingsDialog() override { return dialog; }
+
+    QStringList calls;
+    QStringList trayCalls;
+    QDialog* dialog = nullptr;
+
+public slots:
+    void trayExit() { calls << QStringLiteral("trayExit"); }
+    void traySignOut() { calls << QStringLiteral("traySignOut"); }
+    void onSettings() { calls << QStringLiteral("onSettings"); }
+    void onAVSettings() { calls << QStringLiteral("onAVSettings"); }
+    void onShowAbout() { calls << QStringLiteral("onShowAbout"); }
+    void onUploadLogfiles() { calls << QStringLiteral("onUploadLogfiles"); }
+    void onDocumentation() { calls << QStringLiteral("onDocumentation"); }
+    void onTraining() { calls << QStringLiteral("onTraining"); }
+    void onEmailSupport() { calls << QStringLiteral("onEmailSupport"); }
+    void onPalvekPortal() { calls << QStringLiteral("onPalvekPortal"); }
+
+private:
+    MgrModel& m_model;
+};
+
+inline void clearPresenceSettings()
+{
+    PVQSettings settings;
+    settings.remove(QStringLiteral("Settings"));
+    settings.sync();
+}
+
+class PresenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        initFoundationResources();
+        clearPresenceSettings();
+        savedHost = gIMServer;
+        savedProduct = gFullProductName;
+        savedVessra = gIsVessra;
+        savedDark = g_themeIsDark;
+        savedRoomsOnly = g_applyThemeToRoomsOnly;
+        g_themeIsDark = false;
+        g_applyThemeToRoomsOnly = false;
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        host.reset();
+        model.reset();
+        server.reset();
+        gIMServer = savedHost;
+        gFullProductName = savedProduct;
+        gIsVessra = savedVessra;
+        g_themeIsDark = savedDark;
+        g_applyThemeToRoomsOnly = savedRoomsOnly;
+        clearPresenceSettings();
+    }
+
+    // A pane over a model without a link; the own account is 2002.
+    void makeOfflinePane()
+    {
+        model = std::make_unique<PaneModel>();
+        model->ownAccountItem()->setUserId(2002);
+        host = std::make_unique<RecordingPresenceHost>(*model);
+        pane = std::make_unique<PresenceWidget>(*host);
+        model->pane = pane.get();
+    }
+
+    void startServer()
+    {
+        ASSERT_TRUE(trust.isValid());
+        trust.usePrivateMode();
+        gIMServer = address.toString();
+        server = startFakeManager(trust, address, { 5228, 443 });
+        ASSERT_TRUE(server);
+        QString error;
+        ASSERT_TRUE(server->loadData(QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json"), &error))
+            << error.toStdString();
+        installMgrSignOn(*server);
+    }
+
+    // Builds the pane over a live model and signs on as the account.
+    void signOn(const QString& email, const QString& password, bool reconnect = false)
+    {
+        if (!model) {
+            model = std::make_unique<PaneModel>();
+            model->toServer = true;
+            host = std::make_unique<RecordingPresenceHost>(*model);
+            pane = std::make_unique<PresenceWidget>(*host);
+            model->pane = pane.get();
+        }
+        model->calls.clear();
+        if (reconnect)
+            model->onTimer(kReconnectTimerId); // the reconnect wait, driven
+        else
+            model->connectToMgr();
+        ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onManagerConnected")); }));
+        model->sendGetAcctLogonInfo(email);
+        ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onAcctLogonInfo ") + email); }));
+        model->sendLogonByEmail(
+            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), model->hardwareToken());
+        ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onRoomList")); }));
+    }
+    void signOnDev(bool reconnect = false)
+    {
+        signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"), reconnect);
+    }
+
+    LoopbackTrust trust;
+    QHostAddress address = processLoopbackAddress(3);
+    QString savedHost;
+    QString savedProduct;
+    bool savedVessra = false;
+    bool savedDark = false;
+    bool savedRoomsOnly = false;
+    std::unique_ptr<FakeManagerServer> server;
+    std::unique_ptr<PaneModel> model;
+    std::unique_ptr<RecordingPresenceHost> host;
+    std::unique_ptr<PresenceWidget> pane;
+};

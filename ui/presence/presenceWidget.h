@@ -1,0 +1,262 @@
+#pragma once
+// The signed-on page of the main window: the header with the own identity and presence, the contacts and
+// rooms tabs with their tool row, the welcome link, the room key row with the settings and help buttons,
+// the own-status menu (also filling the tray's) with the away timer, and a spinning connecting screen
+// while the manager link is down. Driven by the main window through PresenceHost. GUI thread only.
+#include "base/userPrefs.h"
+#include "ui/presence/idleTime.h"
+#include "ui/rooms/roomsTabHost.h"
+
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class MgrModel;
+class MyPresenceTab;
+class PresenceHost;
+class QAction;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QShortcut;
+class QStackedWidget;
+class RoomTreeWidget;
+class SoundPlayer;
+class VImageLink;
+
+// One custom status message as the status menus list it.
+struct StatusMessageEntry {
+    int mode = 0;
+    uint64_t id = 0;
+    QString text;
+};
+
+class PresenceWidget : public QWidget, public RoomsTabHost {
+    Q_OBJECT
+public:
+    // Status entry markers in the actions' data.
+    static constexpr int kAvailableEntry = -1;
+    static constexpr int kAwayEntry = -2;
+    static constexpr int kDoNotDisturbEntry = -3;
+    static constexpr int kUnavailableEntry = -4;
+    static constexpr int kCustomEntry = -5;
+    static constexpr int kOfflineMode = 3;
+    static constexpr int kAfkIntervalMs = 1000;
+    static constexpr int kSpinnerIntervalMs = 60;
+    static constexpr int kSpinnerStep = 15;
+    static constexpr int kKeyExpiryMarginSeconds = 300;
+
+    explicit PresenceWidget(PresenceHost& host);
+    ~PresenceWidget() override;
+
+    PresenceHost& host() const { return m_host; }
+    MgrModel& model() const;
+
+    // ---- Called by the main window ----
+    void onLogonOK();
+    void updateMyPresenceTab(const QString& name);
+    void showOffline(bool connecting);
+    void onSignOut();
+    void onOptionsChanged();
+    void updateTheme();
+    void refreshAfterAccountChange();
+    void onRoomListChanged();
+    void showRoomsTab();
+    // expiry: 100-nanosecond units since 1601.
+    void showCreatedKey(uint64_t roomId, const QString& key, int kind, uint64_t expiry);
+    void onKeyRevoked(const QString& key);
+    void onStatusMessages();
+    void buildStatusMenu(QMenu* menu);
+    void checkCurrentStatusAction(QMenu* menu, bool hideLogOut);
+    void rebuildTrayStatusMenu();
+    // The tray icon's menu; none without a tray icon.
+    void setTrayMenu(QMenu* menu) { m_trayMenu = menu; }
+    void initTabButtons();
+
+    // ---- Own status ----
+    void setMyStatus(int mode, const QString& text);
+    void applyIdleState(bool idle);
+    int lastSentMode() const { return m_lastSentMode; }
+    QString lastSentText() const { return m_lastSentText; }
+    bool autoAwayArmed() const { return m_autoAway; }
+    int savedMode() const { return m_savedMode; }
+    QString savedText() const { return m_savedText; }
+    // Replaces the X idle query (tests).
+    void setIdleSource(IdleSource source) { m_idleSource = std::move(source); }
+    int statusMessageCount() const { return m_statusEntries.size(); }
+    QString statusMessageText(int index) const;
+    int statusMessageMode(int index) const;
+    uint64_t statusMessageId(int index) const;
+    // The next entry of the mode at or after start; -1 when none.
+    int nextStatusMessage(int mode, int start) const;
+    // The edition's online tray image (Alpha wins when the name holds both).
+    static QString onlineImagePath();
+    static QString trayImageForMode(int mode);
+
+    // ---- RoomsTabHost ----
+    void applyFavoriteRoomsOption() override;
+    QString keyText() const override;
+    void setKeyText(const QString& text) override;
+    void setEnterRoomEnabled(bool enabled) override;
+
+    // ---- State read by the main window and tests ----
+    bool isLoggedOn() const { return m_loggedOn; }
+    bool wasLoggedOn() const { return m_wasLoggedOn; }
+    bool isConnecting() const { return m_connecting; }
+    int spinnerAngle() const { return m_spinnerAngle; }
+    bool firstLogin() const { return m_firstLogin; }
+    double scaleFactor() const { return m_scale; }
+    QString shownKey() const { return m_shownKey; }
+    QList<uint64_t> collapsedGroups() const { return m_collapsedGroups; }
+    // Milliseconds of the key's wait still to run after the current arming.
+    qint64 keyWaitLeftMs() const { return m_keyWaitLeftMs; }
+
+    MyPresenceTab* header() const { return m_header; }
+    QMenu* statusMenu() const { return m_statusMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+    QMenu* contactsOptionsMenu() const { return m_contactsOptionsMenu; }
+    QMenu* roomsOptionsMenu() const { return m_roomsOptionsMenu; }
+    QAction* logOutAction() const { return m_logOut; }
+    QAction* upgradeAction() const { return m_upgrade; }
+    QPushButton* contactsTabButton() const { return m_contactsTab; }
+    QPushButton* roomsTabButton() const { return m_roomsTab; }
+    QPushButton* addContactButton() const { return m_addContact; }
+    QPushButton* createRoomButton() const { return m_createRoom; }
+    QPushButton* optionsButton() const { return m_options; }
+    QPushButton* settingsButton() const { return m_settings; }
+    QPushButton* helpButton() const { return m_help; }
+    QPushButton* createKeyButton() const { return m_createKey; }
+    QPushButton* enterRoomButton() const { return m_enterRoom; }
+    QPushButton* eventsButton() const { return m_events; }
+    QLineEdit* keyField() const { return m_keyField; }
+    QWidget* tabRow() const { return m_tabRowWidget; }
+    QWidget* bottomBar() const { return m_bottomBar; }
+    QWidget* keyRow() const { return m_keyRow; }
+    QStackedWidget* pages() const { return m_pages; }
+    QWidget* contactsPage() const { return m_contactsPage; }
+    QWidget* roomsPage() const { return m_roomsPage; }
+    RoomTreeWidget* roomsTab() const { return m_roomTree; }
+    VImageLink* welcomeLink() const { return m_welcome; }
+    QTimer& afkTimer() { return m_afkTimer; }
+    QTimer& spinnerTimer() { return m_spinnerTimer; }
+    QTimer& keyTimer() { return m_keyTimer; }
+    QList<QShortcut*> tabShortcuts() const { return m_tabShortcuts; }
+
+signals:
+    void invite();
+    void notifySignOut();
+    void notifyLostMgr();
+    void showUpgrades();
+    void changeProfilePicture();
+
+public slots:
+    void onClickedAdd();
+    void onAddContact();
+    void onViewProfile();
+    void onConnectTimer();
+    void onAfkTimer();
+    void handleStatusAction(QAction* action);
+    void updateStatusMenu();
+    void onHelpMenu();
+    void onUpgrade();
+    void onCreateKey() override;
+    void onEnterByKey();
+    void keyExpired();
+    void onShowOnlineOnlyBtn();
+    void onViewPeopleImagesBtn();
+    void onShowOnlyRoomFavoritesBtn();
+    void onContactsTab();
+    void onRoomsTab();
+    void switchTab();
+    void onShowSettingsHelp();
+    void onShowSettings();
+    void refreshUI();
+    // One step of the key's wait: re-arms for what is left, or lets the key expire.
+    void onKeyTimer();
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPushButton* makeToolButton(
+        const QString& accessibleName, const QString& toolTip, QSize buttonSize, QSize iconSize);
+    void setConnecting(bool connecting);
+    void applyTabStyles(bool roomsShown);
+    void sizeTabButton(QPushButton* button);
+    void sizeKeyField(double factor);
+    void showOwnStatus(int mode, const QString& shownText);
+    void armKeyTimer();
+    void logMailHandler();
+
+    PresenceHost& m_host;
+    QPointer<QMenu> m_trayMenu;
+    std::unique_ptr<UserPrefs> m_prefs;
+    IdleSource m_idleSource;
+
+    MyPresenceTab* m_header = nullptr;
+    QMenu* m_statusMenu = nullptr;
+    QMenu* m_contactsOptionsMenu = nullptr;
+    QMenu* m_roomsOptionsMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_exitWithShortcut = nullptr;
+    QAction* m_exit = nullptr;
+    QAction* m_logOut = nullptr;
+    QAction* m_changePicture = nullptr;
+    QAction* m_viewMyProfile = nullptr;
+    QAction* m_showOffline = nullptr;
+    QAction* m_showPictures = nullptr;
+    QAction* m_favoritesOnly = nullptr;
+    QAction* m_upgrade = nullptr;
+
+    QPushButton* m_contactsTab = nullptr;
+    QPushButton* m_roomsTab = nullptr;
+    QPushButton* m_createRoom = nullptr;
+    QPushButton* m_addContact = nullptr;
+    QPushButton* m_options = nullptr;
+    QPushButton* m_settings = nullptr;
+    QPushButton* m_help = nullptr;
+    QPushButton* m_createKey = nullptr;
+    QPushButton* m_enterRoom = nullptr;
+    QPushButton* m_events = nullptr;
+    QLineEdit* m_keyField = nullptr;
+    QWidget* m_tabRowWidget = nullptr;
+    QWidget* m_keyRow = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_contactsPage = nullptr;
+    QWidget* m_roomsPage = nullptr;
+    RoomTreeWidget* m_roomTree = nullptr;
+    VImageLink* m_welcome = nullptr;
+    QList<QShortcut*> m_tabShortcuts;
+
+    QTimer m_afkTimer;
+    QTimer m_spinnerTimer;
+    QTimer m_keyTimer;
+    qint64 m_keyWaitLeftMs = 0;
+
+    bool m_loggedOn = false;
+    bool m_wasLoggedOn = false;
+    bool m_connecting = false;
+    bool m_firstRoomListHandled = false;
+    bool m_firstLogin = true;
+    int m_spinnerAngle = 0;
+    bool m_autoAway = true;
+    int m_savedMode = 0;
+    QString m_savedText;
+    int m_lastSentMode = 0;
+    QString m_lastSentText;
+    QString m_shownKey;
+    QList<uint64_t> m_collapsedGroups;
+    QList<StatusMessageEntry> m_statusEntries;
+    QString m_fontFamily;
+    double m_scale = 1.0;
+    std::unique_ptr<SoundPlayer> m_onlineSound;
+};
