@@ -275,6 +275,37 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         return true;
     });
 
+    // Account creation, answered from the data file's "createAccount": "answers" maps an address to its
+    // { "code", "text" } (a refusal, 1002 for a client too old) or { "silent": true } (no answer); any
+    // other address is accepted (code 0). The last request's ten fields are kept in the link's session
+    // under "createAccount", the number of requests under "createAccountCount".
+    server.setHandler(OP_CREATE_ACCOUNT_NAME_PWD, [s](ServerLink& link, ObjMsg& msg) {
+        skipClientHeader(msg);
+        QStringList fields;
+        for (int i = 0; i < 6; ++i)
+            fields << readText(msg); // e-mail, password, first, last and full name, language
+        uint8_t optIn = 0;
+        msg.readU8(optIn);
+        fields << QString::number(optIn);
+        for (int i = 0; i < 3; ++i)
+            fields << readText(msg); // telephone, company, country
+        link.session().insert(QStringLiteral("createAccount"), fields);
+        link.session().insert(QStringLiteral("createAccountCount"),
+            link.session().value(QStringLiteral("createAccountCount")).toInt() + 1);
+        const QJsonObject answer = s->data()
+                                       .json.value(QStringLiteral("createAccount"))
+                                       .toObject()
+                                       .value(QStringLiteral("answers"))
+                                       .toObject()
+                                       .value(fields.first())
+                                       .toObject();
+        if (answer.value(QStringLiteral("silent")).toBool())
+            return true;
+        sendResponse(link, OP_CREATE_ACCOUNT_NAME_PWD, uint16_t(answer.value(QStringLiteral("code")).toInt(0)),
+            answer.value(QStringLiteral("text")).toString());
+        return true;
+    });
+
     server.setHandler(OP_LOGON_EMAIL_V2, [s](ServerLink& link, ObjMsg& msg) {
         skipClientHeader(msg);
         const QString email = readText(msg);

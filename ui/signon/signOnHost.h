@@ -9,7 +9,8 @@ class VClientManager;
 class SignOnHost {
 public:
     // The manager session: isConnectedToMgr, sendGetAcctLogonInfo, sendSetupPortalLogon,
-    // sendCompleteServerSideLogon, sessionGuid and the log-on method code.
+    // sendCompleteServerSideLogon, sendCreateAccount, disconnectFromMgr, sessionGuid and the log-on
+    // method code.
     virtual VClientManager& managerSession() = 0;
     // Clears the window's pending sign-in marks and drops the manager link.
     virtual void onCancelLogIn() = 0;
@@ -29,6 +30,12 @@ public:
     // The terms of use and the privacy statement.
     virtual void onEula() = 0;
     virtual void onPrivacy() = 0;
+    // The window's user-interface language code; the account page reads it and replaces it when the user
+    // picks another language (the running interface keeps its language until the next start).
+    virtual QString userInterfaceLanguage() const = 0;
+    virtual void setUserInterfaceLanguage(const QString& code) = 0;
+    // Leaves the account creation page for the sign-on page.
+    virtual void onCreateAcctBackBtn() = 0;
 
 protected:
     virtual ~SignOnHost() = default;

@@ -10,6 +10,7 @@
 #include "support/testSession.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/signon/createAccountWidget.h"
 #include "ui/signon/logInWithKeyWidget.h"
 #include "ui/signon/logonWidget.h"
 #include "ui/signon/signOnHost.h"
@@ -32,6 +33,23 @@ inline bool waitUntil(const std::function<bool()>& done)
 class PageSession : public TestSession {
 public:
     LogonWidget* page = nullptr;
+    CreateAccountWidget* accountPage = nullptr;
+
+    // Accepted: the session drops its link, the account page empties; refused: the wait ends.
+    void onCreateAccountInitiated() override
+    {
+        calls << QStringLiteral("onCreateAccountInitiated");
+        TestSession::onCreateAccountInitiated();
+        if (accountPage)
+            accountPage->resetForm();
+    }
+    void onCreateAcctRefused(uint16_t code, const QString& text, const QString& link) override
+    {
+        calls << QStringLiteral("onCreateAcctRefused %1 %2").arg(code).arg(text);
+        TestSession::onCreateAcctRefused(code, text, link);
+        if (accountPage)
+            accountPage->stopWaiting();
+    }
 
     void onManagerConnected() override
     {
@@ -117,6 +135,13 @@ public:
     void onShowMaximized() override { calls << QStringLiteral("onShowMaximized"); }
     void onEula() override { calls << QStringLiteral("onEula"); }
     void onPrivacy() override { calls << QStringLiteral("onPrivacy"); }
+    QString userInterfaceLanguage() const override { return language; }
+    void setUserInterfaceLanguage(const QString& code) override
+    {
+        calls << QStringLiteral("setUserInterfaceLanguage ") + code;
+        language = code;
+    }
+    void onCreateAcctBackBtn() override { calls << QStringLiteral("onCreateAcctBackBtn"); }
 
     int count(const QString& prefix) const
     {
@@ -128,6 +153,7 @@ public:
 
     QStringList calls;
     bool live = true;
+    QString language = QStringLiteral("en");
 
 private:
     PageSession& m_session;
