@@ -60,10 +60,11 @@ QClientManager::QClientManager(
 QClientManager::~QClientManager()
 {
     m_shuttingDown = true;
+    // The session's threads end first, while what they post still reaches this window's queue, which Qt
+    // empties when the window goes (each undelivered QMsgEvent frees its message and payload).
+    stop();
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
-    // The manager session stops its threads in its own destructor; what they posted to this window and
-    // was not delivered is discarded by Qt, and each QMsgEvent frees its message's payload.
 }
 
 // ---- The bridge ----
