@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Enter room</source>
@@ -482,7 +482,7 @@
     <name>QClientManager</name>
     <message>
         <source>Logging on</source>
-        <translation type="unfinished"></translation>
+        <translation>Anmeldung läuft</translation>
     </message>
     <message>
         <source>This device:</source>
@@ -1329,7 +1329,7 @@ Please update at </source>
     <name>VUpgradeAvailableDialog</name>
     <message>
         <source>Update available</source>
-        <translation type="unfinished"></translation>
+        <translation>Update verfügbar</translation>
     </message>
     <message>
         <source>The following update is available: </source>
@@ -1350,11 +1350,11 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisieren</translation>
     </message>
     <message>
         <source>Remind me later...</source>
-        <translation type="unfinished"></translation>
+        <translation>Später erinnern...</translation>
     </message>
     <message>
         <source>Next time I run %1</source>
@@ -1362,11 +1362,11 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>In 10 days</source>
-        <translation type="unfinished"></translation>
+        <translation>In 10 Tagen</translation>
     </message>
     <message>
         <source>In 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>In 30 Tagen</translation>
     </message>
     <message>
         <source>Not until the next update is available</source>

@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Enter room</source>
@@ -482,7 +482,7 @@
     <name>QClientManager</name>
     <message>
         <source>Logging on</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciando sesión</translation>
     </message>
     <message>
         <source>This device:</source>
@@ -1329,7 +1329,7 @@ Please update at </source>
     <name>VUpgradeAvailableDialog</name>
     <message>
         <source>Update available</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualización disponible</translation>
     </message>
     <message>
         <source>The following update is available: </source>
@@ -1350,7 +1350,7 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar</translation>
     </message>
     <message>
         <source>Remind me later...</source>
@@ -1362,11 +1362,11 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>In 10 days</source>
-        <translation type="unfinished"></translation>
+        <translation>En 10 días</translation>
     </message>
     <message>
         <source>In 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>En 30 días</translation>
     </message>
     <message>
         <source>Not until the next update is available</source>

@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Enter room</source>
@@ -482,7 +482,7 @@
     <name>QClientManager</name>
     <message>
         <source>Logging on</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion en cours</translation>
     </message>
     <message>
         <source>This device:</source>
@@ -1329,7 +1329,7 @@ Please update at </source>
     <name>VUpgradeAvailableDialog</name>
     <message>
         <source>Update available</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour disponible</translation>
     </message>
     <message>
         <source>The following update is available: </source>
@@ -1350,7 +1350,7 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
     <message>
         <source>Remind me later...</source>
@@ -1362,11 +1362,11 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>In 10 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Dans 10 jours</translation>
     </message>
     <message>
         <source>In 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Dans 30 jours</translation>
     </message>
     <message>
         <source>Not until the next update is available</source>

@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Taal</translation>
     </message>
     <message>
         <source>Enter room</source>
@@ -1350,7 +1350,7 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Bijwerken</translation>
     </message>
     <message>
         <source>Remind me later...</source>
@@ -1362,11 +1362,11 @@ If so, your browser will open the download URL.</source>
     </message>
     <message>
         <source>In 10 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Over 10 dagen</translation>
     </message>
     <message>
         <source>In 30 days</source>
-        <translation type="unfinished"></translation>
+        <translation>Over 30 dagen</translation>
     </message>
     <message>
         <source>Not until the next update is available</source>

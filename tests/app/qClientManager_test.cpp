@@ -257,6 +257,8 @@ using Links = ClientManagerLoopback;
 
 TEST_F(Links, EachHelpSlotOpensItsKey)
 {
+    const QString savedBase = gBaseUrl;
+    gBaseUrl = QStringLiteral("https://portal.palvek.test/");
     initDefaultClientUrls(int(MgrApi::kDefaultClientType));
     LinkRecorder links;
     const struct {
@@ -276,6 +278,8 @@ TEST_F(Links, EachHelpSlotOpensItsKey)
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_EQ(links.opened[0], QUrl(clientUrlArg(QStringLiteral("WhatsNew"), QString::fromLatin1(kClientVersion))));
     EXPECT_TRUE(links.opened[0].toString().contains(QLatin1String(kClientVersion)));
+    gBaseUrl = savedBase;
+    initDefaultClientUrls(int(MgrApi::kDefaultClientType));
 }
 
 TEST_F(Links, ThePortalAsksTheServerWhenSignedOnAndOpensItsAnswer)
