@@ -442,3 +442,33 @@ TEST(VersionComparison, FourPartVersionsCompareByNumber)
 }
 
 } // namespace
+
+namespace {
+
+// Run by the install-layout check (tests/app/installLayout.cmake) after it installed into a prefix.
+TEST(InstalledLayout, DISABLED_SetLangFindsItsTranslationThere)
+{
+    const QString prefix = qEnvironmentVariable("PALVEK_INSTALL_PREFIX");
+    ASSERT_FALSE(prefix.isEmpty());
+    class InstalledWindow : public QClientManager {
+    public:
+        explicit InstalledWindow(const QString& bin)
+            : QClientManager(qApp, QStringLiteral("127.0.0.1"), QString::fromLatin1(kClientVersion), -1)
+            , m_bin(bin)
+        {
+        }
+        QString translationsDirectory() const override { return translationsDirectoryFor(m_bin); }
+
+    private:
+        QString m_bin;
+    } window(prefix + QStringLiteral("/bin"));
+    LogCapture log;
+    window.changeLanguage(QStringLiteral("zh-TW"));
+    EXPECT_EQ(log.count(QStringLiteral("setting QT lang to zh-TW")), 1);
+    window.changeLanguage(QStringLiteral("de"));
+    VUpgradeAvailableDialog dialog(nullptr, 1, QStringLiteral("12.14.0.0100"), QString(), 0, false);
+    EXPECT_EQ(dialog.updateButton()->text(), QStringLiteral("Aktualisieren"));
+    window.changeLanguage(QStringLiteral("en"));
+}
+
+} // namespace
