@@ -86,6 +86,7 @@ public:
     }
 
     using MgrApi::m_userId;
+    using QClientManager::openHelpLink;
 
     void onThreadMsg(VThreadMsg* msg) override
     {

@@ -193,6 +193,12 @@ TEST_F(Kiosk, AStoredTokenLogsOnDirectly)
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DEVICE_LOGON) == 1; }));
     EXPECT_EQ(server->countReceived(OP_DEVICE_REGKEY_REQUEST), 0);
     EXPECT_EQ(window->welcome->state, QClientManager::kKioskConnecting);
+
+    // Once logged on, the main window takes the welcome window's place.
+    window->welcome->show();
+    window->onLoggedOn();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->welcome->isHidden());
 }
 
 TEST_F(Kiosk, ADeviceAlreadyRegisteredShowsTheMessageAndItsOkExits)

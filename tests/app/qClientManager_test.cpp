@@ -303,6 +303,15 @@ TEST_F(Links, ThePortalAsksTheServerWhenSignedOnAndOpensItsAnswer)
     EXPECT_EQ(links.opened[0], QUrl(QStringLiteral("https://portal.palvek.test/account?t=1")));
 }
 
+TEST_F(Links, AMailAddressGoesToTheMailProgramAndOtherSchemesNowhere)
+{
+    LinkRecorder links;
+    TestWindow::openHelpLink(QStringLiteral("mailto:support@palvek.test"));
+    TestWindow::openHelpLink(QStringLiteral("file:///usr/bin/xterm"));
+    ASSERT_EQ(links.opened.size(), 1);
+    EXPECT_EQ(links.opened[0], QUrl(QStringLiteral("mailto:support@palvek.test")));
+}
+
 TEST_F(Links, AServerAddressThatIsNotAWebAddressIsNotOpened)
 {
     LinkRecorder links;
