@@ -62,7 +62,22 @@ protected:
             completions.append(sent);
             return true;
         });
-        server->setHandler(OP_DEVICE_LOGON, [](ServerLink&, ObjMsg&) { return true; });
+        server->setHandler(OP_DEVICE_LOGON, [this](ServerLink&, ObjMsg& msg) {
+            Guid g;
+            msg.readGuid(g);
+            uint16_t tag = 0;
+            msg.readU16(tag);
+            logonVersion = readText(msg);
+            uint8_t clientType = 0;
+            uint8_t os = 0;
+            msg.readU8(clientType);
+            msg.readU8(os);
+            msg.readU8(logonDeviceKind);
+            logonHost = readText(msg);
+            logonToken = readText(msg);
+            logonClientKind = readText(msg);
+            return true;
+        });
         PVQSettings settings;
         settings.remove(QStringLiteral("Settings/deviceToken"));
     }
@@ -95,6 +110,11 @@ protected:
     }
 
     bool refuseKey = false;
+    QString logonVersion;
+    uint8_t logonDeviceKind = 0;
+    QString logonHost;
+    QString logonToken;
+    QString logonClientKind;
     QPointer<ServerLink> serverLink;
     QList<CompletionSent> completions;
 };
@@ -193,6 +213,11 @@ TEST_F(Kiosk, AStoredTokenLogsOnDirectly)
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DEVICE_LOGON) == 1; }));
     EXPECT_EQ(server->countReceived(OP_DEVICE_REGKEY_REQUEST), 0);
     EXPECT_EQ(window->welcome->state, QClientManager::kKioskConnecting);
+    EXPECT_EQ(logonVersion, QString::fromLatin1(kClientVersion));
+    EXPECT_EQ(logonDeviceKind, QClientManager::kKioskDeviceKind);
+    EXPECT_FALSE(logonHost.isEmpty());
+    EXPECT_EQ(logonToken, QString::fromLatin1(kToken));
+    EXPECT_EQ(logonClientKind, QString::number(window->clientType()));
 
     // Once logged on, the main window takes the welcome window's place.
     window->welcome->show();
