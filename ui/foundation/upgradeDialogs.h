@@ -28,6 +28,7 @@ public:
         quint64 kind, bool required);
 
     void saveUpdateReminder(int choice);
+    QString version() const { return m_version; }
 
     QLabel* headerLabel() const { return m_headerLabel; }
     QLabel* descriptionLabel() const { return m_descriptionLabel; }

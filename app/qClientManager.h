@@ -1,0 +1,167 @@
+#pragma once
+// The main window's base, where the manager session meets the widgets: one QMainWindow that is at the same
+// time the manager model (MgrModel -> VClientManager -> MgrApi). Engine threads' messages reach the GUI
+// thread here as QMsgEvents; the dialogs that must exist once, the help and portal links, the interface
+// language, the stored update notices and the kiosk device's sign-in live here too. The main window
+// derives from it and overrides what it shows itself. GUI thread only, except postMsg.
+#include "ui/foundation/upgradeDialogs.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/mgrModel.h"
+#include "ui/signon/signOnHost.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTranslator>
+#include <cstdint>
+
+class QApplication;
+class QStackedWidget;
+
+class QClientManager : public QMainWindow, public MgrModel, public SignOnHost {
+    Q_OBJECT
+public:
+    // Kiosk welcome window states (its setState).
+    static constexpr int kKioskConnecting = 0;
+    static constexpr int kKioskGettingKey = 1;
+    static constexpr int kKioskShowingKey = 2;
+    // The device kind a kiosk logs on with.
+    static constexpr uint8_t kKioskDeviceKind = 3;
+
+    QClientManager(QApplication* app, const QString& host, const QString& version, int port, QWidget* parent = nullptr,
+        Qt::WindowFlags flags = Qt::WindowFlags());
+    ~QClientManager() override;
+
+    // ---- The bridge ----
+    // Any thread: the message goes to this window's event queue and is handled on the GUI thread.
+    void postMsg(VThreadMsg* msg) override;
+
+    // ---- Sign-on host ----
+    VClientManager& managerSession() override { return *this; }
+    void connectToMgr() override;
+    // Connects, then opens the kiosk welcome window once when this is a kiosk device.
+    virtual void connectToMgr(QWidget* parent, Qt::WindowFlags* flags);
+    void onLogonFailed(uint16_t code, uint16_t tag, const QString& text1, const QString& text2) override;
+    void onForgotPassword(const QString& email) override;
+    void onConnectionSettings() override;
+    void onShowMaximized() override;
+    virtual void toggleMaximized();
+
+    // ---- Dialogs that exist once ----
+    void showRequestFailed(int code, const QString& text, const QString& link);
+    void showEnterRoomError(const QString& text, const QString& link);
+    VDialog* requestFailedDialog() const { return m_requestFailedDialog; }
+    int requestFailedCode() const { return m_requestFailedCode; }
+    VDialog* enterRoomErrorDialog() const { return m_enterRoomErrorDialog; }
+    bool isPressSafe() const { return true; }
+
+    // ---- Language ----
+    virtual void setLang();
+    void changeLanguage(const QString& code) override;
+    // The folder of the translation files for an executable in exeDir.
+    static QString translationsDirectoryFor(const QString& exeDir);
+    // Where this process reads its translations: beside the executable, in the share folder.
+    virtual QString translationsDirectory() const;
+    // The language code account updates are compared with (the last one setLang applied).
+    QString currentLanguageCode() const { return m_currentLanguageCode; }
+
+    // ---- Update notices ----
+    void onLogonSuccess() override;
+    // Stores one offer in the user's notice folder and merges it into the session's list.
+    virtual void saveUpgradeNotice(
+        uint32_t id, const QString& version, const QString& description, uint64_t timestamp, bool acknowledged);
+    void onUpgradeAvailable(
+        int32_t id, const QString& version, const QString& description, uint64_t timestamp) override;
+    int findUpgradeAvailableDlg(const QString& version);
+    // The user's notice folder: the data directory, "/Upg_" and the user id.
+    QString upgradeNoticeDirectory() const;
+    // True when second is the same version as first or newer (the build number counts only withBuild).
+    static bool isVersionAtLeast(const QString& first, const QString& second, bool withBuild);
+    // True when the client version is the same as the range version or older.
+    static bool isInVersionRange(const QString& range, const QString& client);
+
+    // ---- Server-given addresses ----
+    void onUrlForGuid(uint64_t a, uint16_t kind, const Guid& item, const QString& address) override;
+    void onUrlForLongItem(uint64_t a, uint16_t kind, uint64_t item, const QString& address) override;
+
+    // ---- Kiosk device ----
+    void onDeviceRegKeyCreated(const QString& key, const QDateTime& time) override;
+    void onDeviceRegKeyPending(const QString& first, const QString& second, const QString& token) override;
+    void onDeviceAlreadyRegistered() override;
+    void onLoggedOn() override;
+    QWidget* kioskWelcome() const { return m_kioskWelcome; }
+    QWidget* kioskCompletion() const { return m_kioskCompletion; }
+    // Whether this client signs on as a kiosk device (the kiosk edition).
+    virtual bool isKioskDevice() const;
+
+    bool m_keyLogon = false;
+    bool m_logonPending = false;
+    bool m_loggedOn = false;
+    QStackedWidget* m_stack = nullptr;
+
+public slots:
+    virtual void showHelpMenu() { }
+    void onShowAbout() override { }
+    virtual void onSettings() { }
+    virtual void onAVSettings() { }
+    virtual void onUploadLogfiles() { }
+    virtual void onShowUpgrades() { }
+    void onDocumentation() override;
+    virtual void onTraining();
+    virtual void onEmailSupport();
+    virtual void onPalvekPortal();
+    void onEula() override;
+    void onPrivacy() override;
+    virtual void onShowWhatsNew();
+    virtual void showCreateAccountScreen() { }
+    virtual void onCreateAcctBackBtn() { }
+    void onCancelLogIn() override;
+    virtual void trayExit() { }
+    virtual void traySignOut() { }
+    virtual void forwardToMgtSvr(ObjMsg* msg);
+    void onDeviceSignIn();
+    void acceptRegistration();
+    void declineRegistration();
+    void onRequestFailedDlg();
+    void onEnterRoomErrorDlg();
+    void onLostServerConnectionDlgClosed();
+
+protected:
+    void customEvent(QEvent* event) override;
+    // The kiosk windows, made by the sign-on screens: the welcome window takes setState(int, QString) and
+    // setText(QString) and signals signIn(); the completion dialog signals agreed() and disagreed(). Null
+    // while none can be made.
+    virtual QWidget* createKioskWelcome(QWidget* parent, Qt::WindowFlags* flags);
+    virtual QWidget* createKioskCompleteRegistration(const QString& device, const QString& organisation);
+    // Opens a help or portal link: web addresses through the server-link opener, mailto with the desktop's
+    // mail program.
+    static void openHelpLink(const QString& link);
+
+    QString m_displayName;
+    QPointer<VDialog> m_lostConnectionDialog;
+
+private:
+    void setKioskState(int state, const QString& text);
+    void setKioskText(const QString& text);
+    void dropKioskCompletion();
+
+    QApplication* m_app;
+    QList<QPointer<VUpgradeAvailableDialog>> m_upgradeDialogs;
+    QTranslator m_translator;
+    bool m_translatorInstalled = false;
+    QString m_currentLanguageCode;
+    QPointer<VDialog> m_requestFailedDialog;
+    int m_requestFailedCode = 0;
+    QPointer<VDialog> m_enterRoomErrorDialog;
+    QString m_deviceProduct;
+    QString m_deviceOsVersion;
+    QString m_deviceName;
+    QString m_registrationKey;
+    QString m_registrationDevice;
+    QString m_registrationOrganisation;
+    QString m_deviceToken;
+    QPointer<QWidget> m_kioskWelcome;
+    QPointer<QWidget> m_kioskCompletion;
+    bool m_shuttingDown = false;
+};
