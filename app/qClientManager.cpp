@@ -1,5 +1,7 @@
 #include "app/qClientManager.h"
 
+#include "ui/signon/kioskDialogs.h"
+
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/serverTexts.h"
@@ -65,6 +67,9 @@ QClientManager::~QClientManager()
     stop();
     if (m_translatorInstalled)
         QCoreApplication::removeTranslator(&m_translator);
+    // The kiosk windows are top-level windows of their own, owned by this one.
+    delete m_kioskCompletion.data();
+    delete m_kioskWelcome.data();
 }
 
 // ---- The bridge ----
@@ -411,12 +416,12 @@ bool QClientManager::isKioskDevice() const
 
 QWidget* QClientManager::createKioskWelcome(QWidget*, Qt::WindowFlags*)
 {
-    return nullptr;
+    return new KioskWelcome(this);
 }
 
-QWidget* QClientManager::createKioskCompleteRegistration(const QString&, const QString&)
+QWidget* QClientManager::createKioskCompleteRegistration(const QString& device, const QString& organisation)
 {
-    return nullptr;
+    return new KioskCompleteRegistration(this, organisation, device);
 }
 
 void QClientManager::setKioskState(int state, const QString& text)

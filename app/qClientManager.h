@@ -115,7 +115,11 @@ public slots:
     void onPrivacy() override;
     virtual void onShowWhatsNew();
     virtual void showCreateAccountScreen() { }
-    virtual void onCreateAcctBackBtn() { }
+    // The main window shows the sign-on page again.
+    void onCreateAcctBackBtn() override { }
+    QString userInterfaceLanguage() const override { return m_currentLanguageCode; }
+    // The account page's choice takes effect at the next start (the page says so).
+    void setUserInterfaceLanguage(const QString& code) override { m_currentLanguageCode = code; }
     void onCancelLogIn() override;
     virtual void trayExit() { }
     virtual void traySignOut() { }
@@ -129,9 +133,9 @@ public slots:
 
 protected:
     void customEvent(QEvent* event) override;
-    // The kiosk windows, made by the sign-on screens: the welcome window takes setState(int, QString) and
-    // setText(QString) and signals signIn(); the completion dialog signals agreed() and disagreed(). Null
-    // while none can be made.
+    // The kiosk windows of the sign-on screens: the welcome window takes setState(int, QString) and
+    // setText(QString) and signals signIn(); the completion dialog signals agreed() and disagreed(). Tests
+    // put stand-ins in their place.
     virtual QWidget* createKioskWelcome(QWidget* parent, Qt::WindowFlags* flags);
     virtual QWidget* createKioskCompleteRegistration(const QString& device, const QString& organisation);
     // Opens a help or portal link: web addresses through the server-link opener, mailto with the desktop's

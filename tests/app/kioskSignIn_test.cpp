@@ -5,9 +5,11 @@
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
+#include "ui/signon/kioskDialogs.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 using namespace clientmanagertest;
 
@@ -248,3 +250,40 @@ TEST_F(Kiosk, ADeviceAlreadyRegisteredShowsTheMessageAndItsOkExits)
 }
 
 } // namespace
+
+namespace {
+
+// The window as the client builds it: the kiosk windows come from the sign-on screens.
+class PlainWindow : public QClientManager {
+public:
+    PlainWindow()
+        : QClientManager(qApp, QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
+    {
+    }
+    using QClientManager::createKioskCompleteRegistration;
+    using QClientManager::createKioskWelcome;
+};
+
+} // namespace
+
+TEST(KioskWindows, TheRealWindowsTakeTheCallsTheFlowMakesByName)
+{
+    PlainWindow window;
+    std::unique_ptr<QWidget> welcome(window.createKioskWelcome(nullptr, nullptr));
+    auto* real = qobject_cast<KioskWelcome*>(welcome.get());
+    ASSERT_NE(real, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(real, "setState", Q_ARG(int, 2), Q_ARG(QString, QStringLiteral("K-123"))));
+    EXPECT_EQ(real->generatedKeyLabel()->text(), QStringLiteral("K-123"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(real, "setText", Q_ARG(QString, QStringLiteral("Logging on"))));
+    EXPECT_EQ(real->statusLabel()->text(), QStringLiteral("Logging on"));
+    EXPECT_EQ(real->state(), 2);
+
+    std::unique_ptr<QWidget> completion(
+        window.createKioskCompleteRegistration(QStringLiteral("Lobby screen"), QStringLiteral("Acme")));
+    auto* dialog = qobject_cast<KioskCompleteRegistration*>(completion.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->deviceNameLabel()->text().contains(QStringLiteral("Lobby screen")));
+    EXPECT_TRUE(dialog->organisationNameLabel()->text().contains(QStringLiteral("Acme")));
+    EXPECT_GE(dialog->metaObject()->indexOfSignal("agreed()"), 0);
+    EXPECT_GE(dialog->metaObject()->indexOfSignal("disagreed()"), 0);
+}

@@ -153,6 +153,12 @@ void KioskWelcome::setState(int state, const QString& text)
     show();
 }
 
+void KioskWelcome::setText(const QString& text)
+{
+    m_statusLabel->setText(text);
+    m_statusLabel->show();
+}
+
 void KioskWelcome::onBackButton()
 {
     QCoreApplication::exit(0);

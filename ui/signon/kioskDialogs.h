@@ -24,7 +24,9 @@ public:
     ~KioskWelcome() override;
 
     // 0 connecting, 1 getting the key (the stored state stays), 2 the key in text; then the window shows.
-    void setState(int state, const QString& text);
+    Q_INVOKABLE void setState(int state, const QString& text);
+    // Keeps the state and shows the text in the status line ("Logging on").
+    Q_INVOKABLE void setText(const QString& text);
     int state() const { return m_state; }
     SignOnHost* owner() const { return m_owner; }
 
