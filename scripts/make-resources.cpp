@@ -34,7 +34,10 @@ const char* const kGray = "#545454";
 const char* const kGrey = "#A0A0A0";
 const char* const kBlack = "#000000";
 const char* const kWhite = "#FFFFFF";
-const char* const kRoomBlue = "#5B8DB8";
+// Room tool-bar icons: the blue reaches 3:1 on every light theme colour and on the green "on" buttons
+// laid over them; the off-state grey reaches 3:1 on the same colours. Dark rooms take the white twins.
+const char* const kRoomBlue = "#184A72";
+const char* const kRoomOff = "#6B6B6B";
 const char* const kAccent = "#0E9992";
 
 struct Picture {
@@ -123,15 +126,8 @@ const QString kCall = QStringLiteral("<path d=\"M5 4 L9 4 L11 9 L8.5 10.5 C9.5 1
                                      "L20 15 L20 19 C20 20 19 21 18 21 C10 20.5 3.5 14 3 6 C3 5 4 4 5 4 Z\"/>");
 const QString kKey = QStringLiteral("<circle cx=\"7.5\" cy=\"12\" r=\"4\"/><path d=\"M11.5 12 H21 M18 12 V15 "
                                     "M21 12 V15\"/>");
-const QString kClap = QStringLiteral("<path d=\"M7 20 L4 12 C3.5 10.5 5.5 9.5 6.5 11 L8 14 L6 6 C5.7 4.5 7.7 4 8.2 "
-                                     "5.5 L10 11 L9.5 4 C9.4 2.5 11.5 2.5 11.6 4 L12.5 11 M13 12 L15 5 C15.4 3.6 17.4 "
-                                     "4.1 17 5.5 L15.8 11 L18.5 8 C19.5 7 21 8.3 20 9.5 L15 17 C13.5 19.5 10 21 7 20 "
-                                     "Z\"/>");
 const QString kLock = QStringLiteral("<rect x=\"5\" y=\"11\" width=\"14\" height=\"10\" rx=\"2\"/>"
                                      "<path d=\"M8 11 V8 A4 4 0 0 1 16 8 V11 M12 15 V17\"/>");
-const QString kGear = QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"3\"/><circle cx=\"12\" cy=\"12\" r=\"7\"/>"
-                                     "<path d=\"M12 2 V5 M12 19 V22 M2 12 H5 M19 12 H22 M4.9 4.9 L7 7 M17 17 L19.1 "
-                                     "19.1 M4.9 19.1 L7 17 M17 7 L19.1 4.9\"/>");
 const QString kPrint = QStringLiteral("<path d=\"M7 9 V3 H17 V9\"/><rect x=\"3\" y=\"9\" width=\"18\" height=\"8\" "
                                       "rx=\"1\"/><rect x=\"7\" y=\"14\" width=\"10\" height=\"7\"/>");
 const QString kExportPdf = QStringLiteral("<path d=\"M6 3 H14 L18 7 V21 H6 Z M14 3 V7 H18 M12 10 V17 M9 14 L12 17 "
@@ -159,8 +155,6 @@ const QString kSpeakerLayout = QStringLiteral("<rect x=\"3\" y=\"3\" width=\"18\
                                               "y=\"17\" width=\"5\" height=\"4\"/><rect x=\"9.5\" y=\"17\" "
                                               "width=\"5\" height=\"4\"/><rect x=\"16\" y=\"17\" width=\"5\" "
                                               "height=\"4\"/>");
-const QString kPinLayout = QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"16\"/>"
-                                          "<path d=\"M12 8 V13 M9 13 H15 M12 13 V17\"/>");
 const QString kPosCenter = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" height=\"16\"/>"
                                           "<rect x=\"8\" y=\"8\" width=\"8\" height=\"8\"/>");
 const QString kPosLeft = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" height=\"16\"/>"
@@ -168,10 +162,47 @@ const QString kPosLeft = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" heig
 const QString kPosPopOut = QStringLiteral("<path d=\"M14 4 H20 V10 M20 4 L12 12 M18 14 V20 H4 V6 H10\"/>");
 const QString kToolbarOpen = QStringLiteral("<path d=\"M13 6 L7 12 L13 18 M19 6 L13 12 L19 18\"/>");
 const QString kToolbarClose = QStringLiteral("<path d=\"M5 6 L11 12 L5 18 M11 6 L17 12 L11 18\"/>");
-const QString kPresenter = QStringLiteral("<rect x=\"9\" y=\"3\" width=\"13\" height=\"9\"/><circle cx=\"5\" "
-                                          "cy=\"8\" r=\"2.5\"/><path d=\"M1 21 V15 C1 13 3 12 5 12 L10 10\"/>");
 const QString kSnapCamera = QStringLiteral("<path d=\"M3 8 H9 L11 5 H19 L21 8 H27 V21 H3 Z\"/>"
                                            "<circle cx=\"15\" cy=\"14\" r=\"4.5\"/>");
+
+// Two palms leaning into each other, with the short strokes of the clap above them.
+const QString kClapHands = QStringLiteral("<rect x=\"5\" y=\"8\" width=\"6.5\" height=\"13\" rx=\"3.2\" "
+                                          "transform=\"rotate(12 8.25 21)\"/><rect x=\"12.5\" y=\"8\" "
+                                          "width=\"6.5\" height=\"13\" rx=\"3.2\" transform=\"rotate(-12 "
+                                          "15.75 21)\"/><path d=\"M12 1.5 V4 M6.5 2.8 L7.8 5 M17.5 2.8 L16.2 "
+                                          "5\"/>");
+// An open hand held up.
+const QString kHand = QStringLiteral("<path d=\"M8 13 V6 A1.5 1.5 0 0 1 11 6 V11 M11 11 V4.5 A1.5 1.5 0 0 1 14 4.5 "
+                                     "V11 M14 11 V5.5 A1.5 1.5 0 0 1 17 5.5 V12 M17 12 V8.5 A1.5 1.5 0 0 1 20 8.5 "
+                                     "V15 C20 19 17 22 13 22 C10 22 8.5 20.5 7 18 L4.5 13.5 A1.5 1.5 0 0 1 7 12 "
+                                     "L8 13.5\"/>");
+// One large tile with a pin: the pinned person fills the panel.
+const QString kPinnedLayout = QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"16\" rx=\"1\"/>"
+                                             "<path d=\"M12 17 C9.5 14 8.5 12.4 8.5 10.5 A3.5 3.5 0 0 1 15.5 "
+                                             "10.5 C15.5 12.4 14.5 14 12 17 Z\"/><circle cx=\"12\" cy=\"10.5\" "
+                                             "r=\"0.8\"/>");
+const QString kPin = QStringLiteral("<path d=\"M9 3 H15 M10 3 V9 L7 13 H17 L14 9 V3 M12 13 V21\"/>");
+const QString kRecord = QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"8.5\"/><circle cx=\"12\" cy=\"12\" r=\"4\" "
+                                       "fill=\"$c\"/>");
+const QString kPauseBars = QStringLiteral("<path d=\"M9 6 V18 M15 6 V18\"/>");
+const QString kPlayArrow = QStringLiteral("<path d=\"M8 5 L19 12 L8 19 Z\"/>");
+const QString kPicInPic = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" height=\"16\" rx=\"1\"/>"
+                                         "<rect x=\"12\" y=\"12\" width=\"7\" height=\"5\"/>");
+const QString kSend = QStringLiteral("<path d=\"M3 11 L21 3 L14 21 L11 13 Z M11 13 L21 3\"/>");
+
+QString gearPath(double cx, double cy, double outer, double inner, int teeth)
+{
+    QStringList pts;
+    for (int i = 0; i < teeth * 4; ++i) {
+        const double a = 2 * M_PI * (i - 0.5) / (teeth * 4);
+        const double r = (i % 4 == 0 || i % 4 == 1) ? outer : inner;
+        pts << QStringLiteral("%1,%2").arg(cx + r * std::cos(a), 0, 'f', 2).arg(cy + r * std::sin(a), 0, 'f', 2);
+    }
+    return QStringLiteral("<polygon points=\"%1\"/><circle cx=\"%2\" cy=\"%3\" r=\"3\"/>")
+        .arg(pts.join(QLatin1Char(' ')))
+        .arg(cx)
+        .arg(cy);
+}
 
 QString filledTriangle(const QString& points, const char* colour)
 {
@@ -298,6 +329,9 @@ std::vector<Picture> pictures()
     auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
         list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
     };
+    auto gear = [&list](const QString& path, const char* colour) {
+        list.push_back({ path, 24, 24, svgDoc(24, 24, 24, 24, glyph(gearPath(12, 12, 9.5, 6.5, 8), colour, 1.8)) });
+    };
     const QString sw = QStringLiteral("sharedWidgets/");
     const QString room = QStringLiteral("sharedWidgets/images/room/");
 
@@ -314,11 +348,15 @@ std::vector<Picture> pictures()
     icon(sw + "images/minimize_gray.png", 18, 18, kMinimize, kGray);
     icon(sw + "images/help_gray.png", 20, 20, kHelp, kGray);
     icon(sw + "images/edit_gray.png", 20, 20, kEdit, kGray);
-    icon(sw + "settings_gray.png", 24, 24, kGear, kGray);
+    gear(sw + "settings_gray.png", kGray);
+    gear(sw + "settings_white.png", kWhite);
+    icon(sw + "images/help_white.png", 20, 20, kHelp, kWhite);
 
     // Presence pane.
     icon(sw + "addContact.png", 24, 24, kAddContact, kGray);
     icon(sw + "addRoom.png", 24, 24, kAddRoom, kGray);
+    icon(sw + "images/addContact_white.png", 24, 24, kAddContact, kWhite);
+    icon(sw + "images/addRoom_white.png", 24, 24, kAddRoom, kWhite);
     raw(sw + "online.png", 16, 16, 16, 16, dot("#2EB82E"));
     raw(sw + "onlineAlpha.png", 16, 16, 16, 16, dot("#2EB82E", 5.5, "#F08C00"));
     raw(sw + "onlineBeta.png", 16, 16, 16, 16, dot("#2EB82E", 5.5, "#1E64C8"));
@@ -330,7 +368,12 @@ std::vector<Picture> pictures()
         "<circle cx=\"8\" cy=\"8\" r=\"5.5\" fill=\"none\" stroke=\"#9A9A9A\" stroke-width=\"2\"/>");
     raw(sw + "yellowLight.png", 16, 16, 16, 16, dot("#FFD500", 5.5, "#C9A400"));
     raw(sw + "alertInd.png", 16, 16, 16, 16, dot("#E02020", 7.5));
-    raw(sw + "presenter.png", 16, 16, 24, 24, glyph(kPresenter, "#1E64C8"));
+    // A person standing at a board, filled so it still reads at 16 pixels.
+    raw(sw + "presenter.png", 16, 16, 24, 24,
+        "<rect x=\"9\" y=\"2.5\" width=\"13.5\" height=\"10\" rx=\"1\" fill=\"none\" stroke=\"#1E64C8\" "
+        "stroke-width=\"2\"/><path d=\"M12 7.5 H19\" stroke=\"#1E64C8\" stroke-width=\"2\"/>"
+        "<circle cx=\"5.5\" cy=\"9\" r=\"3.2\" fill=\"#1E64C8\"/><path d=\"M0.5 23 V18 C0.5 15 2.5 13.5 5.5 "
+        "13.5 C7.5 13.5 9 14.2 10 15.5 L13.5 12 L15 13.5 L10.5 19 V23 Z\" fill=\"#1E64C8\"/>");
     raw(sw + "blank50x16.png", 50, 16, 50, 16, QString());
     raw(sw + "YesOn.png", 16, 16, 24, 24, glyph(kCheck, "#2EB82E", 3));
     raw(sw + "userGray55.png", 55, 55, 24, 24,
@@ -348,10 +391,11 @@ std::vector<Picture> pictures()
     raw(sw + "smallOver.png", 24, 24, 24, 24,
         "<rect x=\"1\" y=\"1\" width=\"22\" height=\"22\" rx=\"4\" fill=\"#808080\" fill-opacity=\"0.35\" "
         "stroke=\"#808080\" stroke-width=\"1\"/>");
-    raw(sw + "starOn.png", 24, 24, 24, 24,
+    // The applause meter steps its five stars 16 pixels apart.
+    raw(sw + "starOn.png", 16, 16, 24, 24,
         QStringLiteral("<polygon points=\"%1\" fill=\"#FFC400\" stroke=\"#C79100\" stroke-width=\"1\"/>")
             .arg(starPoints(12, 12.5, 10.5, 4.5)));
-    raw(sw + "starOff.png", 24, 24, 24, 24,
+    raw(sw + "starOff.png", 16, 16, 24, 24,
         QStringLiteral("<polygon points=\"%1\" fill=\"none\" stroke=\"#A0A0A0\" stroke-width=\"1.5\"/>")
             .arg(starPoints(12, 12.5, 10.5, 4.5)));
     raw(sw + "check3.png", 22, 22, 20, 20, checkBoxBody(true, kAccent));
@@ -373,12 +417,22 @@ std::vector<Picture> pictures()
     // Video tool bar.
     icon(sw + "videoLayoutGallery_white.png", 24, 24, kGallery, kWhite, 1.6);
     icon(sw + "videoLayoutSpeaker_white.png", 24, 24, kSpeakerLayout, kWhite, 1.6);
-    icon(sw + "videoLayoutPin_white.png", 24, 24, kPinLayout, kWhite, 1.6);
+    icon(sw + "videoLayoutPin_white.png", 24, 24, kPinnedLayout, kWhite, 1.6);
     icon(sw + "videoPosCenter_white.png", 24, 24, kPosCenter, kWhite, 1.6);
     icon(sw + "videoPosLeft_white.png", 24, 24, kPosLeft, kWhite, 1.6);
     icon(sw + "videoPosPopOut_white.png", 24, 24, kPosPopOut, kWhite, 1.6);
     icon(sw + "open_toolbar_white.png", 24, 24, kToolbarOpen, kWhite);
     icon(sw + "close_toolbar_white.png", 24, 24, kToolbarClose, kWhite);
+    icon(sw + "open_toolbar.png", 24, 24, kToolbarOpen, kRoomBlue);
+    icon(sw + "close_toolbar.png", 24, 24, kToolbarClose, kRoomBlue);
+    // Video tile buttons, drawn over the picture.
+    icon(sw + "pause_white.png", 24, 24, kPauseBars, kWhite, 2.5);
+    raw(sw + "play_arrow_white.png", 24, 24, 24, 24, filledTriangle("8,5 19,12 8,19", kWhite));
+    icon(sw + "camera_snap_white.png", 24, 24, kCamera, kWhite);
+    icon(sw + "pic_in_pic_white.png", 22, 22, kPicInPic, kWhite);
+    icon(sw + "pinned_white.png", 24, 24, kPin, kWhite);
+    icon(sw + "unpinned_white.png", 24, 24, kPin + kSlash, kWhite);
+    icon(sw + "send_white.png", 24, 24, kSend, kWhite);
     icon(sw + "leftArrowWhite.png", 24, 24, kChevronLeft, kWhite, 2.5);
     icon(sw + "rightArrowWhite.png", 24, 24, kChevronRight, kWhite, 2.5);
 
@@ -397,22 +451,23 @@ std::vector<Picture> pictures()
         fileIcon("#D24726", "<circle cx=\"12\" cy=\"19.5\" r=\"3.5\" fill=\"#FFFFFF\"/>"));
     raw(sw + "localVideo.png", 32, 32, 32, 32, fileIcon("#6A3FA0", play));
 
-    // Small pictures of dialogs and the mini-game.
+    // Small pictures of dialogs and the mini-game; the game's balls and their explosions fill their
+    // 48-pixel hit circles.
     raw(sw + "encryption-01.png", 30, 30, 24, 24, glyph(kLock, "#2E7D32"));
-    raw(sw + "earth.png", 32, 32, 32, 32,
+    raw(sw + "earth.png", 48, 48, 32, 32,
         "<circle cx=\"16\" cy=\"16\" r=\"13\" fill=\"#2F7FD6\"/><path d=\"M9 9 C13 7 15 11 13 14 C11 17 14 19 12 24 "
         "M20 6 C18 10 22 12 25 12 M19 20 C22 18 25 20 26 22\" fill=\"none\" stroke=\"#3FAF4A\" stroke-width=\"3.5\" "
         "stroke-linecap=\"round\"/>");
-    raw(sw + "greenball.png", 16, 16, 16, 16, ball("#9CF59C", "#1E8C1E", 16));
-    raw(sw + "red_ball.png", 16, 16, 16, 16, ball("#FF9C9C", "#B01E1E", 16));
-    raw(sw + "blue_ball.png", 16, 16, 16, 16, ball("#9CC8FF", "#1E4FB0", 16));
+    raw(sw + "greenball.png", 48, 48, 16, 16, ball("#9CF59C", "#1E8C1E", 16));
+    raw(sw + "red_ball.png", 48, 48, 16, 16, ball("#FF9C9C", "#B01E1E", 16));
+    raw(sw + "blue_ball.png", 48, 48, 16, 16, ball("#9CC8FF", "#1E4FB0", 16));
     const QString ship = QStringLiteral("<polygon points=\"12,2 21,21 12,16 3,21\" fill=\"#C8D2DC\" "
                                         "stroke=\"#5A6E82\" stroke-width=\"1.2\"/>");
     raw(sw + "ship22.png", 22, 22, 24, 24, ship);
     raw(sw + "ship64.png", 64, 64, 24, 24, ship);
     for (int i = 1; i <= 14; ++i) {
         const double t = i / 14.0;
-        raw(sw + QStringLiteral("explode%1.png").arg(i, 2, 10, QLatin1Char('0')), 32, 32, 32, 32,
+        raw(sw + QStringLiteral("explode%1.png").arg(i, 2, 10, QLatin1Char('0')), 48, 48, 32, 32,
             QStringLiteral("<circle cx=\"16\" cy=\"16\" r=\"%1\" fill=\"#FFB000\" fill-opacity=\"%2\"/>"
                            "<circle cx=\"16\" cy=\"16\" r=\"%3\" fill=\"#FF4000\" fill-opacity=\"%2\"/>")
                 .arg(3 + 12 * t, 0, 'f', 2)
@@ -440,35 +495,67 @@ std::vector<Picture> pictures()
     raw(sw + "coreUiElements/arrow_left_black.png", 20, 20, 20, 20, filledTriangle("13,5 6,10 13,15", kBlack));
     raw(sw + "coreUiElements/arrow_right_black.png", 20, 20, 20, 20, filledTriangle("7,5 14,10 7,15", kBlack));
 
-    // Room tool bar, top bar and customisation dialog.
+    // Room tool bar, top bar and customisation dialog: the blue pictures for light rooms, the white twins
+    // for dark ones.
     icon(room + "micon_v2.png", 32, 32, kMic, kRoomBlue);
-    icon(room + "micoff_v2.png", 32, 32, kMic + kSlash, kGrey);
+    icon(room + "micoff_v2.png", 32, 32, kMic + kSlash, kRoomOff);
     icon(room + "speakeron_v2.png", 32, 32, kSpeaker + kWaves, kRoomBlue);
-    icon(room + "speakeroff_v2.png", 32, 32, kSpeaker + kMute, kGrey);
+    icon(room + "speakeroff_v2.png", 32, 32, kSpeaker + kMute, kRoomOff);
     icon(room + "cameraon_v2.png", 32, 32, kCamera, kRoomBlue);
-    icon(room + "cameraoff_v2.png", 32, 32, kCamera + kSlash, kGrey);
+    icon(room + "cameraoff_v2.png", 32, 32, kCamera + kSlash, kRoomOff);
     icon(room + "cameraPaused.png", 32, 32, kCamera + kPause, kRoomBlue);
     icon(room + "share_v2.png", 32, 32, kShare, kRoomBlue);
-    icon(room + "chat_v2.png", 32, 32, kChat, kRoomBlue);
-    icon(room + "question_v2.png", 32, 32, kHelp, kRoomBlue);
     icon(room + "filetransfer_v2.png", 32, 32, kFileTransfer, kRoomBlue);
-    icon(room + "content_v2.png", 32, 32, kFolder, kRoomBlue);
-    icon(room + "people_v2.png", 32, 32, kPeople, kRoomBlue);
-    icon(room + "whiteboard_v2.png", 32, 32, kWhiteboard, kRoomBlue);
-    icon(room + "call_v2.png", 32, 32, kCall, kRoomBlue);
-    icon(room + "key_v2.png", 32, 32, kKey, kRoomBlue);
-    icon(room + "clap_v2.png", 32, 32, kClap, kRoomBlue, 1.5);
     icon(room + "home2_on.png", 32, 32, kHome, kRoomBlue);
     raw(room + "snap_v2.png", 30, 24, 30, 24, glyph(kSnapCamera, kRoomBlue));
+    const struct {
+        const char* light;
+        const char* dark;
+        const QString& body;
+        double stroke;
+    } roomPairs[] = {
+        { "chat_v2.png", "chat_white.png", kChat, 2.0 },
+        { "question_v2.png", "question_white.png", kHelp, 2.0 },
+        { "content_v2.png", "content_white.png", kFolder, 2.0 },
+        { "people_v2.png", "people_white.png", kPeople, 2.0 },
+        { "whiteboard_v2.png", "whiteboard_white.png", kWhiteboard, 2.0 },
+        { "call_v2.png", "call_v2_white.png", kCall, 2.0 },
+        { "key_v2.png", "key_white.png", kKey, 2.0 },
+        { "clap_v2.png", "clap_v2_white.png", kClapHands, 1.6 },
+        { "record_v2.png", "record_white.png", kRecord, 2.0 },
+        { "hand_v2.png", "hand.png", kHand, 1.6 },
+    };
+    for (const auto& pair : roomPairs) {
+        icon(room + pair.light, 32, 32, pair.body, kRoomBlue, pair.stroke);
+        icon(room + pair.dark, 32, 32, pair.body, kWhite, pair.stroke);
+    }
+    // The hands-up list's mark of a raised hand.
+    raw(room + "handupOn.png", 13, 20, 24, 24,
+        QStringLiteral("<g transform=\"translate(-2 0)\">%1</g>").arg(glyph(kHand, "#D97A00", 2.4)));
+    // Three dots and a plus: add or remove tool-bar buttons.
+    for (const auto& variant :
+        { std::make_pair("toolconfig.png", kRoomBlue), std::make_pair("toolconfig_white.png", kWhite) })
+        raw(room + variant.first, 12, 32, 12, 32,
+            QStringLiteral("<g fill=\"%1\"><circle cx=\"6\" cy=\"8\" r=\"1.8\"/><circle cx=\"6\" cy=\"14\" "
+                           "r=\"1.8\"/><circle cx=\"6\" cy=\"20\" r=\"1.8\"/></g><path d=\"M6 24 V30 M3 27 H9\" "
+                           "stroke=\"%1\" stroke-width=\"1.8\" stroke-linecap=\"round\"/>")
+                .arg(QString::fromLatin1(variant.second)));
 
     // Logos.
     list.push_back({ sw + "images/logo/PalvekLogo_32px.png", 32, 32, logo(32) });
     list.push_back({ sw + "images/logo/PalvekLogo_128px.png", 128, 128, logo(128) });
     list.push_back({ sw + "Palvek64.png", 64, 64, logo(64) });
+    // The company's mark: a bird's wing in a teal disc, and the name "ostrel" drawn in strokes.
     raw(sw + "images/logo/ostrelLogo.png", 120, 40, 120, 40,
-        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"%1\"/><path d=\"M8 22 C14 12 22 30 32 18\" "
-                       "fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3.5\" stroke-linecap=\"round\"/>"
-                       "<rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" rx=\"5\" fill=\"%1\"/>")
+        QStringLiteral(
+            "<circle cx=\"20\" cy=\"20\" r=\"17\" fill=\"%1\"/><path d=\"M8 24 C14 22 18 16 "
+            "21 9 C22 15 25 19 32 20 C25 22 19 26 15 31 C15 28 12 25.5 8 24 Z\" fill=\"#FFFFFF\"/>"
+            "<g fill=\"none\" stroke=\"%1\" stroke-width=\"2.6\" stroke-linecap=\"round\" "
+            "stroke-linejoin=\"round\"><circle cx=\"49\" cy=\"24\" r=\"6\"/><path d=\"M67 19 "
+            "C65.5 17.5 60.5 17.2 60.5 20.5 C60.5 24 67.5 23 67.5 27 C67.5 30.8 62 31 60 29.2 M73.5 12 V27.5 "
+            "C73.5 30 75.5 30.6 77.5 29.8 M70.5 18 H77.5 M81.5 30 V18 M81.5 23 C82.5 19.5 85 17.8 88.5 18 "
+            "M91.5 24 H103 C103 20.3 100.6 17.8 97.3 17.8 C94 17.8 91.5 20.6 91.5 24 C91.5 27.6 94 30.3 "
+            "97.6 30.3 C99.8 30.3 101.6 29.4 102.7 28 M108.5 10 V30\"/></g>")
             .arg(QString::fromLatin1(kAccent)));
 
     // Backgrounds.
@@ -536,7 +623,24 @@ bool writeText(const QString& path, const QByteArray& text)
     return f.write(text) == text.size();
 }
 
-bool render(const Picture& p, const QString& outPath)
+// The crisp copies that screens above 96 DPI load instead of enlarging the picture: icons (PNG, at most
+// 128 pixels a side) only; backgrounds are photographs that scale smoothly anyway.
+const double kScaledCopies[] = { 1.5, 2.0 };
+
+bool hasScaledCopies(const Picture& p)
+{
+    return p.path.endsWith(QLatin1String(".png")) && std::max(p.width, p.height) <= 128;
+}
+
+// "images/close_gray.png" at 1.5 is "images/close_gray_1.5x.png", at 2 "images/close_gray_2x.png" (not
+// "@2x": Qt would give such a file a device pixel ratio of its own).
+QString scaledCopyPath(const QString& path, double factor)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return path.left(dot) + QStringLiteral("_%1x").arg(factor) + path.mid(dot);
+}
+
+bool render(const Picture& p, const QString& outPath, double factor)
 {
     QSvgRenderer renderer(p.svg.toUtf8());
     if (!renderer.isValid()) {
@@ -544,7 +648,8 @@ bool render(const Picture& p, const QString& outPath)
         return false;
     }
     const bool jpeg = p.path.endsWith(QLatin1String(".jpg"));
-    QImage image(p.width, p.height, jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    QImage image(
+        qRound(p.width * factor), qRound(p.height * factor), jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     image.fill(jpeg ? Qt::black : Qt::transparent);
     {
         QPainter painter(&image);
@@ -576,7 +681,13 @@ int makeImages(const QString& resourcesDir)
     for (const Picture& p : pictures()) {
         QString svgPath = resourcesDir + QStringLiteral("/svg/") + p.path;
         svgPath = svgPath.left(svgPath.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".svg");
-        if (!writeText(svgPath, p.svg.toUtf8()) || !render(p, resourcesDir + QLatin1Char('/') + p.path)) {
+        const QString outPath = resourcesDir + QLatin1Char('/') + p.path;
+        bool ok = writeText(svgPath, p.svg.toUtf8()) && render(p, outPath, 1.0);
+        if (hasScaledCopies(p)) {
+            for (double factor : kScaledCopies)
+                ok = ok && render(p, scaledCopyPath(outPath, factor), factor);
+        }
+        if (!ok) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(p.path));
             return 1;
         }
@@ -596,7 +707,7 @@ QByteArray wavFile(const std::vector<double>& samples)
     QByteArray pcm;
     pcm.reserve(int(samples.size() * 2));
     for (double s : samples) {
-        const qint16 v = qint16(std::lround(std::max(-1.0, std::min(1.0, s)) * 32000));
+        const qint16 v = qint16(std::lround(std::max(-1.0, std::min(1.0, s)) * 32767));
         char b[2];
         qToLittleEndian(v, b);
         pcm.append(b, 2);
@@ -669,6 +780,32 @@ std::vector<double> applause()
     return out;
 }
 
+// Every sound fades in and out (no click at either end) and is levelled to one loudness, an RMS of
+// -20 dBFS, so no notification is louder than another.
+constexpr double kSoundRmsDbfs = -20.0;
+constexpr double kFadeInSeconds = 0.01;
+constexpr double kFadeOutSeconds = 0.03;
+
+void finishSound(std::vector<double>& samples)
+{
+    const size_t n = samples.size();
+    const size_t fadeIn = std::min(n / 2, size_t(kFadeInSeconds * kSampleRate));
+    const size_t fadeOut = std::min(n / 2, size_t(kFadeOutSeconds * kSampleRate));
+    for (size_t i = 0; i < fadeIn; ++i)
+        samples[i] *= double(i) / fadeIn;
+    for (size_t i = 0; i < fadeOut; ++i)
+        samples[n - 1 - i] *= double(i) / fadeOut;
+    double sum = 0;
+    for (double v : samples)
+        sum += v * v;
+    const double rms = n ? std::sqrt(sum / n) : 0.0;
+    if (rms <= 0)
+        return;
+    const double gain = std::pow(10.0, kSoundRmsDbfs / 20.0) / rms;
+    for (double& v : samples)
+        v = std::max(-0.99, std::min(0.99, v * gain));
+}
+
 int makeSounds(const QString& resourcesDir)
 {
     std::vector<double> chat;
@@ -680,9 +817,12 @@ int makeSounds(const QString& resourcesDir)
     appendTone(enter, 523.25, 523.25, 0.1, 0.45);
     appendTone(enter, 659.25, 659.25, 0.1, 0.45);
     appendTone(enter, 783.99, 783.99, 0.16, 0.45);
+    std::vector<double> clapping = applause();
+    for (auto* sound : { &chat, &online, &enter, &clapping })
+        finishSound(*sound);
     const QString dir = resourcesDir + QStringLiteral("/sounds/");
     const bool ok = writeText(dir + "mychat.wav", wavFile(chat)) && writeText(dir + "online.wav", wavFile(online))
-        && writeText(dir + "roomEnter.wav", wavFile(enter)) && writeText(dir + "applause.wav", wavFile(applause()));
+        && writeText(dir + "roomEnter.wav", wavFile(enter)) && writeText(dir + "applause.wav", wavFile(clapping));
     return ok ? 0 : 1;
 }
 

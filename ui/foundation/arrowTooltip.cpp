@@ -35,7 +35,7 @@ CustomTooltipWithArrow::CustomTooltipWithArrow(const QString& text, QWidget* par
     m_closeButton->setFlat(true);
     m_closeButton->setStyleSheet(QStringLiteral("QPushButton{background-color: transparent;}"));
     m_closeButton->setFixedSize(kCloseSize, kCloseSize);
-    m_closeButton->setIcon(QIcon(QString::fromLatin1(kCloseBlack)));
+    m_closeButton->setIcon(crispIcon(QString::fromLatin1(kCloseBlack)));
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
@@ -85,7 +85,7 @@ void CustomTooltipWithArrow::setLightStyle(bool light)
     m_backgroundColor = light ? QColor(Qt::white) : QColor(Qt::black);
     m_borderColor = light ? QColor(Qt::black) : QColor(Qt::lightGray);
     m_alpha = light ? 200 : 125;
-    m_closeButton->setIcon(QIcon(QString::fromLatin1(light ? kCloseBlack : kCloseWhite)));
+    m_closeButton->setIcon(crispIcon(QString::fromLatin1(light ? kCloseBlack : kCloseWhite)));
     applyTextColour();
     update();
 }

@@ -34,6 +34,9 @@ BaseDialog::BaseDialog(QWidget* parent)
 
     loadStyleSheet(false);
     m_scaleFactor = uiScaleFactor(screen());
+    // The sheet's pictures come from the copies made for the scale (see the sheet's crisp-picture rules).
+    if (m_scaleFactor > 1.0)
+        setProperty("pictureScale", m_scaleFactor <= 1.5 ? QStringLiteral("1.5") : QStringLiteral("2"));
     const QString sheet = m_scaleFactor > 1.0 ? scaledMetricsStyleSheet(m_scaleFactor) : g_loadedStyleSheet;
     setStyleSheet(sheet);
     m_mainWidget->setStyleSheet(sheet);
@@ -163,6 +166,13 @@ void BaseDialog::setStyleSheetSourceForTest(const QString& path)
 QString BaseDialog::loadedStyleSheet()
 {
     return g_loadedStyleSheet;
+}
+
+void BaseDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The content is built by the derived dialog after this base, so its edits are known only now.
+    dimPlaceholders(this);
 }
 
 void BaseDialog::mousePressEvent(QMouseEvent* event)

@@ -136,5 +136,7 @@ void StatusWidget::paintEvent(QPaintEvent*)
     painter.translate(
         width() / 2 - kSpinnerLeftOfCentre + kSpinnerHalf, m_label->y() - kSpinnerAboveLabel + kSpinnerHalf);
     painter.rotate(m_angle);
-    painter.drawImage(QPointF(-kSpinnerHalf, -kSpinnerHalf), m_spinner);
+    // Turned about the picture's own centre, so the spinner stays in place whatever the picture's size.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(-m_spinner.width() / 2.0, -m_spinner.height() / 2.0), m_spinner);
 }

@@ -10,9 +10,10 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
-const char* const kAlertImage = ":sharedWidgets/alertInd.png";
 const char* const kBadgeFontFamily = "arial";
 constexpr int kBadgeFontPt = 8;
 constexpr int kToolTipStyleId = 25;
@@ -29,12 +30,38 @@ QRect centredIn(const QRect& badge, QSize size)
         size.width(), size.height());
 }
 
-void drawAlertBadge(QPainter& painter, const CountBadge& badge)
+const QColor kAlertBadgeColour(0xE0, 0x20, 0x20);
+
+} // namespace
+
+QRect alertPillRect(const QRect& badgeRect, const QString& text, const QRect& bounds)
 {
-    painter.drawPixmap(badge.badgeRect, QPixmap(QString::fromLatin1(kAlertImage)));
+    // A pill as high as the badge and as wide as its text plus the two round ends, never narrower than
+    // the badge; it grows to the left from the badge's right edge and stays inside the widget.
+    const int h = badgeRect.height();
+    const int textWidth = QFontMetrics(badgeFont()).horizontalAdvance(text);
+    const int w = std::min(std::max(badgeRect.width(), textWidth + h * 2 / 3), bounds.width());
+    QRect pill(badgeRect.right() - w + 1, badgeRect.top(), w, h);
+    if (pill.left() < bounds.left())
+        pill.moveLeft(bounds.left());
+    return pill;
+}
+
+namespace {
+
+void drawAlertBadge(QPainter& painter, const CountBadge& badge, const QRect& bounds)
+{
+    const QRect pill = alertPillRect(badge.badgeRect, badge.text, bounds);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kAlertBadgeColour);
+    const double radius = pill.height() / 2.0;
+    painter.drawRoundedRect(QRectF(pill), radius, radius);
     painter.setPen(Qt::white);
     painter.setFont(badgeFont());
-    painter.drawText(badge.textRect, Qt::AlignCenter, badge.text);
+    painter.drawText(pill, Qt::AlignCenter, badge.text);
+    painter.restore();
 }
 
 } // namespace
@@ -136,7 +163,7 @@ void AlertButton::paintEvent(QPaintEvent* event)
     QPushButton::paintEvent(event);
     QPainter painter(this);
     if (m_corner.count > 0)
-        drawAlertBadge(painter, m_corner);
+        drawAlertBadge(painter, m_corner, rect());
     if (m_bottom.count > 0) {
         painter.setPen(Qt::black);
         painter.setBrush(QColor(255, 255, 200));
@@ -180,12 +207,15 @@ void VButton::setAlertCount(int count)
     } else {
         m_alert.count = count;
         m_alert.text = QString::number(count);
+        // The sizes are those of a 96 DPI screen; the badge's text grows with the screen, so they do too.
+        const double s = uiScaleFactor(screen());
         const int w = width();
         const int digits = count < 10 ? 1 : (count < 100 ? 2 : 3);
-        const int k = digits == 1 ? 12 : (digits == 2 ? 20 : 30);
-        const int b = digits == 1 ? 17 : (digits == 2 ? 27 : 34);
-        m_alert.textRect = QRect(QPoint(w - 2 - k, 2), QPoint(w - 4, 13));
-        m_alert.badgeRect = QRect(QPoint(w - b, 0), QPoint(w - 1, 15));
+        const int k = qRound((digits == 1 ? 12 : (digits == 2 ? 20 : 30)) * s);
+        const int b = qRound((digits == 1 ? 17 : (digits == 2 ? 27 : 34)) * s);
+        m_alert.textRect
+            = QRect(QPoint(w - qRound(2 * s) - k, qRound(2 * s)), QPoint(w - qRound(4 * s), qRound(13 * s)));
+        m_alert.badgeRect = QRect(QPoint(w - b, 0), QPoint(w - 1, qRound(15 * s)));
     }
     update();
 }
@@ -259,5 +289,5 @@ void VButton::paintEvent(QPaintEvent*)
         painter.drawRect(QRect(QPoint(1, 1), QPoint(w - 2, h - 2)));
     }
     if (m_alert.count > 0)
-        drawAlertBadge(painter, m_alert);
+        drawAlertBadge(painter, m_alert, rect());
 }

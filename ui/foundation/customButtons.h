@@ -44,6 +44,10 @@ struct CountBadge {
     QRect badgeRect;
 };
 
+// Where a count badge is drawn: a pill over the badge rectangle, widened to the left for a text that
+// needs more room, kept inside the widget's rectangle.
+QRect alertPillRect(const QRect& badgeRect, const QString& text, const QRect& bounds);
+
 class AlertButton : public QPushButton {
     Q_OBJECT
 public:

@@ -52,6 +52,19 @@ QGroupBox* groupBox(const QString& title, QWidget* parent)
     return group;
 }
 
+// The text keeps its font when it fits; otherwise it wraps, left aligned. Shrinking is allowed down to
+// the floor a 96 DPI screen has, never further, so a larger screen shows the same point size.
+void fitTextOrWrap(QLabel* label, const QFont& base, int width)
+{
+    constexpr int kSmallestPointSize = 8;
+    const bool fits = fitFontToWidth(label, base, width);
+    if (fits && label->font().pointSize() >= std::min(kSmallestPointSize, base.pointSize()))
+        return;
+    label->setFont(base);
+    label->setAlignment(Qt::AlignLeft);
+    label->setWordWrap(true);
+}
+
 } // namespace
 
 CustomPopup::CustomPopup(const QString& title, const QString& text, QWidget* parent)
@@ -147,10 +160,7 @@ void CustomPopup::closeEvent(QCloseEvent* event)
 void CustomPopup::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!fitFontToWidth(m_textLabel, sharedFont8pt(), textAvailableWidth())) {
-        m_textLabel->setAlignment(Qt::AlignLeft);
-        m_textLabel->setWordWrap(true);
-    }
+    fitTextOrWrap(m_textLabel, sharedFont8pt(), textAvailableWidth());
     fitTitle();
 }
 
@@ -205,14 +215,15 @@ HelpCustomPopup::HelpCustomPopup(
     main->addWidget(m_textLabel);
     main->addWidget(m_showAgainCheckBox, 0, Qt::AlignBottom);
 
+    // The pixel parts of the budget are 96 DPI sizes while the title's width grows with the screen's
+    // fonts: scaled alike, the text keeps the size it has at 96 DPI and wraps where it wraps there.
+    const double s = scaleFactor();
     const QMargins m = main->contentsMargins();
-    const int widest = m_settingsButton->width() + m.left() + m.right() + row->spacing()
-        + QFontMetrics(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text()) + 2;
-    setMaximumWidth(std::max(widest, minMaxWidth));
-    if (!fitFontToWidth(m_textLabel, sharedFont8pt(), widest - m.left() - m.right())) {
-        m_textLabel->setAlignment(Qt::AlignLeft);
-        m_textLabel->setWordWrap(true);
-    }
+    const int fixedParts = m_settingsButton->width() + m.left() + m.right() + row->spacing() + 2;
+    const int widest
+        = qRound(fixedParts * s) + QFontMetrics(m_titleLabel->font()).horizontalAdvance(m_titleLabel->text());
+    setMaximumWidth(std::max(widest, qRound(minMaxWidth * s)));
+    fitTextOrWrap(m_textLabel, sharedFont8pt(), widest - qRound((m.left() + m.right()) * s));
     adjustSize();
 }
 
@@ -356,8 +367,9 @@ VideoCustomPopup::VideoCustomPopup(const QString& title, const QString& text, in
     auto makeGroup = [&](const QString& name, const char* const labels[3], int checked, QRadioButton** out,
                          void (VideoCustomPopup::*slot)()) {
         QGroupBox* group = groupBox(name, this);
-        group->setContentsMargins(int(9 * s), int(2 * s), int(9 * s), int(4 * s));
+        // On the inner layout: margins on the group box itself would take the room Qt keeps for the title.
         auto* box = new QVBoxLayout(group);
+        box->setContentsMargins(int(9 * s), int(2 * s), int(9 * s), int(4 * s));
         box->setSpacing(2);
         for (int i = 0; i < 3; ++i) {
             out[i] = new QRadioButton(tr(labels[i]), group);

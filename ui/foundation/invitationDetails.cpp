@@ -41,12 +41,15 @@ void InvitationDetailsForm::setupUi(QWidget* host)
     toolButton_copyMessageBody = new QToolButton(host);
     toolButton_copyMessageBody->setObjectName(QString::fromUtf8("toolButton_copyMessageBody"));
     toolButton_copyMessageBody->setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed));
+    // Both carry a caption: the sheet gives them a button's shape.
+    toolButton_copyMessageBody->setProperty("textButton", true);
     verticalLayout_2->addWidget(toolButton_copyMessageBody);
 
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName(QString::fromUtf8("horizontalLayout"));
     toolButton_emailSettings = new QToolButton(host);
     toolButton_emailSettings->setObjectName(QString::fromUtf8("toolButton_emailSettings"));
+    toolButton_emailSettings->setProperty("textButton", true);
     horizontalLayout->addWidget(toolButton_emailSettings);
     horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     horizontalLayout->addItem(horizontalSpacer);

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -162,17 +164,68 @@ void setButtonIconSizes(QAbstractButton* button, QSize buttonSize, QSize iconSiz
     button->setFixedSize(buttonSize * factor);
 }
 
+QString pictureFileForScale(const QString& fileName, double factor)
+{
+    if (factor <= 1.0)
+        return fileName;
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || fileName.mid(dot).compare(QLatin1String(".png"), Qt::CaseInsensitive) != 0)
+        return fileName;
+    const QString copy
+        = fileName.left(dot) + (factor <= 1.5 ? QStringLiteral("_1.5x") : QStringLiteral("_2x")) + fileName.mid(dot);
+    return QFileInfo::exists(copy) ? copy : fileName;
+}
+
+QIcon crispIcon(const QString& fileName)
+{
+    QIcon icon(fileName);
+    for (double factor : { 1.5, 2.0 }) {
+        const QString copy = pictureFileForScale(fileName, factor);
+        if (copy != fileName)
+            icon.addFile(copy);
+    }
+    return icon;
+}
+
+QPixmap scaledPicture(const QString& fileName, QSize size, double factor)
+{
+    const QPixmap pixmap(pictureFileForScale(fileName, factor));
+    if (pixmap.isNull() || !size.isValid())
+        return pixmap;
+    return fitted(pixmap, size);
+}
+
+namespace {
+
+// The picture as a 96 DPI screen shows it (its size in the sizing rules) and the copy drawn for the
+// factor, from which every scaled pixmap is made so that edges stay crisp.
+struct PictureAtScale {
+    QSize size;
+    QPixmap source;
+};
+
+PictureAtScale pictureAtScale(const QString& fileName, double factor)
+{
+    const QString crisp = pictureFileForScale(fileName, factor);
+    PictureAtScale picture { QSize(), QPixmap(crisp) };
+    picture.size = crisp == fileName ? picture.source.size() : QImageReader(fileName).size();
+    return picture;
+}
+
+} // namespace
+
 void setScaledButtonIcon(QAbstractButton* button, const QString& fileName, double factor)
 {
     if (!button)
         return;
-    QPixmap pixmap(fileName);
+    const PictureAtScale picture = pictureAtScale(fileName, factor);
+    QPixmap pixmap = picture.source;
     const QSize limit = button->iconSize();
     if (factor == 1.0) {
         if (exceeds(pixmap.size(), limit))
             pixmap = fitted(pixmap, limit);
     } else {
-        const QSize wanted = pixmap.size() * factor;
+        const QSize wanted = picture.size * factor;
         pixmap = fitted(pixmap, exceeds(wanted, limit) ? limit : wanted);
     }
     button->setIcon(QIcon(pixmap));
@@ -183,12 +236,13 @@ void setScaledIconAndSize(
 {
     if (!button)
         return;
-    QPixmap pixmap(fileName);
+    const PictureAtScale picture = pictureAtScale(fileName, factor);
+    QPixmap pixmap = picture.source;
     if (factor == 1.0) {
         if (exceeds(pixmap.size(), iconSize))
             pixmap = fitted(pixmap, iconSize);
     } else {
-        const QSize wanted = pixmap.size() * factor;
+        const QSize wanted = picture.size * factor;
         const QSize limit = iconSize * factor;
         pixmap = fitted(pixmap, exceeds(wanted, limit) ? limit : wanted);
     }
@@ -201,9 +255,10 @@ void setScaledActionIcon(QAction* action, QSize maxSize, const QString& fileName
 {
     if (!action)
         return;
-    QPixmap pixmap(fileName);
+    const PictureAtScale picture = pictureAtScale(fileName, factor);
+    QPixmap pixmap = picture.source;
     if (factor != 1.0) {
-        const QSize wanted = pixmap.size() * factor;
+        const QSize wanted = picture.size * factor;
         pixmap = fitted(pixmap, exceeds(wanted, maxSize) ? maxSize : wanted);
     }
     action->setIcon(QIcon(pixmap));
@@ -211,11 +266,11 @@ void setScaledActionIcon(QAction* action, QSize maxSize, const QString& fileName
 
 QPixmap scaledPixmap(const QString& fileName, QSize requested, double factor)
 {
-    const QPixmap pixmap(fileName);
-    if (pixmap.isNull())
-        return pixmap;
-    const QSize base = requested.isValid() ? requested : pixmap.size();
-    return fitted(pixmap, base * factor);
+    const PictureAtScale picture = pictureAtScale(fileName, factor);
+    if (picture.source.isNull())
+        return picture.source;
+    const QSize base = requested.isValid() ? requested : picture.size;
+    return fitted(picture.source, base * factor);
 }
 
 void setWidgetActionText(QWidgetAction* action, const QString& text)

@@ -3,6 +3,7 @@
 // labels, scaled icons for buttons and actions, and helpers for line edits made by widget actions.
 // GUI thread only.
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -57,6 +58,17 @@ void setScaledIconAndSize(
 void setScaledActionIcon(QAction* action, QSize maxSize, const QString& fileName, double factor);
 // The file's pixmap scaled by the factor from the requested size, or from its own when that is invalid.
 QPixmap scaledPixmap(const QString& fileName, QSize requested, double factor);
+
+// Every PNG icon of the bundles also comes drawn at 1.5 and 2 times its size ("name_1.5x.png",
+// "name_2x.png"); the functions above scale from the copy for the factor, so edges stay crisp. The file
+// to load for a factor: the 1.5 copy up to 1.5, the 2 copy above, the file itself at 1.0 or when there is
+// no copy.
+QString pictureFileForScale(const QString& fileName, double factor);
+// An icon holding the file and its crisp copies: drawn at a scaled icon size it takes the copy that fits
+// instead of the small picture.
+QIcon crispIcon(const QString& fileName);
+// The copy for the factor, fitted into size (kept as loaded when size is invalid).
+QPixmap scaledPicture(const QString& fileName, QSize size, double factor);
 
 // Extra pixels given to a widget-action line edit beyond its text.
 constexpr int kWidgetActionTextPadding = 4;

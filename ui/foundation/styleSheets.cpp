@@ -1,8 +1,12 @@
 #include "ui/foundation/styleSheets.h"
 
+#include <QColor>
 #include <QFile>
+#include <QLineEdit>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextEdit>
 #include <QtGlobal>
 
 #include <initializer_list>
@@ -79,4 +83,37 @@ bool readStyleSheetFile(const QString& path, QString* text)
         bytes.truncate(nul);
     *text = QString::fromUtf8(bytes);
     return true;
+}
+
+const QColor g_placeholderColour(0x75, 0x75, 0x75);
+
+void keepFontOverSheet(QWidget* widget)
+{
+    if (!widget)
+        return;
+    const QFont font = widget->font();
+    if (font.pointSize() > 0)
+        widget->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(font.pointSize()));
+}
+
+void dimPlaceholders(QWidget* root)
+{
+    if (!root)
+        return;
+    QList<QWidget*> edits;
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+        edits << edit;
+    for (QTextEdit* edit : root->findChildren<QTextEdit*>())
+        edits << edit;
+    if (qobject_cast<QLineEdit*>(root) || qobject_cast<QTextEdit*>(root))
+        edits << root;
+    for (QWidget* edit : edits) {
+        edit->ensurePolished();
+        QPalette palette = edit->palette();
+        if (palette.color(QPalette::PlaceholderText) == g_placeholderColour)
+            continue;
+        for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+            palette.setColor(group, QPalette::PlaceholderText, g_placeholderColour);
+        edit->setPalette(palette);
+    }
 }

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QString>
 
+class QColor;
+class QWidget;
+
 extern const QString g_styleSheetPath;
 extern const QString g_styleVariablesStartMarker;
 extern const QString g_styleVariablesEndMarker;
@@ -20,3 +23,13 @@ QString scaledMetricRules(double factor);
 // The file's text decoded as UTF-8 up to the first NUL byte; false (text untouched) when it cannot be
 // opened.
 bool readStyleSheetFile(const QString& path, QString* text);
+
+// The dialog sheet sets the size of every label's font; a widget whose size is chosen in code (a call
+// dialog's 16 pt message) keeps it by carrying that size in a sheet of its own.
+void keepFontOverSheet(QWidget* widget);
+
+// Qt 5.15 draws placeholders in the sheet's text colour, so "Type here" would look typed. Gives every
+// line and text edit under root (root included) the dimmed placeholder colour of a plain palette; call
+// it once the sheet is applied and the widgets are polished.
+void dimPlaceholders(QWidget* root);
+extern const QColor g_placeholderColour;

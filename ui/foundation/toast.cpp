@@ -34,7 +34,7 @@ Toast::Toast(const QString& title, const QString& text, const QString& linkText,
 
     auto* close = new QPushButton(this);
     close->setFlat(true);
-    close->setIcon(QIcon(QStringLiteral(":/sharedWidgets/closebtn.png")));
+    close->setIcon(crispIcon(QStringLiteral(":/sharedWidgets/closebtn.png")));
     close->setStyleSheet(QStringLiteral("QPushButton{border:none;} QPushButton:hover {background-color:rgb(255,0,0); "
                                         "} QPushButton:pressed {background-color:rgba(255,0,0,200); }"));
     close->setMinimumSize(36, 22);

@@ -475,7 +475,9 @@ VDialogFlash::VDialogFlash(const QString& title, const QString& text)
     setWindowTitle(title);
     setWindowIcon(QIcon(themeImagePath(3)));
 
-    resize(kWidth, kHeight);
+    // The sizes are those of a 96 DPI screen; the text grows with the screen's scale, so the box does too.
+    const double factor = uiScaleFactor(screen());
+    resize(qRound(kWidth * factor), qRound(kHeight * factor));
     placeInCorner();
     show();
     // The window frame is known only once shown.

@@ -1,6 +1,7 @@
 #include "ui/foundation/voipHandshakeDialog.h"
 
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/styleSheets.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@ QLabel* makeTextLabel(QDialog* dialog, const QString& text)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFont(font);
+    keepFontOverSheet(label);
     dialog->setAccessibleName(text);
     const QRect box = QFontMetrics(font).boundingRect(
         QRect(0, 0, kTextBoxWidth, kTextBoxHeight), Qt::AlignCenter | Qt::TextWordWrap, text);
@@ -189,6 +191,8 @@ VoipHandshakeResponseDialog::VoipHandshakeResponseDialog(
     m_rejectButton = new IgnoreSpaceButton(tr("Reject call"));
     m_rejectButton->m_allowEnter = true;
     connect(m_rejectButton, &QPushButton::clicked, this, &QWidget::close);
+    // Refusing is the quieter answer: the slate button beside the green one.
+    m_rejectButton->setProperty("style", QStringLiteral("dark"));
 
     finishCallDialog(this, mainWidget(), m_textLabel, 0, { m_acceptButton, m_rejectButton });
 

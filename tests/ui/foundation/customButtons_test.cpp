@@ -135,10 +135,14 @@ TEST(VButton, AlertBadgeAndHover)
         int k;
         int b;
     } cases[] = { { 7, 12, 17 }, { 42, 20, 27 }, { 420, 30, 34 } };
+    // The sizes are those of factor 1; the test screen's own factor scales them.
+    const double s = uiScaleFactor(button.screen());
+    auto px = [s](int n) { return qRound(n * s); };
     for (const auto& c : cases) {
         button.setAlertCount(c.count);
-        EXPECT_EQ(button.alertBadge().textRect, QRect(QPoint(50 - 2 - c.k, 2), QPoint(46, 13))) << c.count;
-        EXPECT_EQ(button.alertBadge().badgeRect, QRect(QPoint(50 - c.b, 0), QPoint(49, 15))) << c.count;
+        EXPECT_EQ(button.alertBadge().textRect, QRect(QPoint(50 - px(2) - px(c.k), px(2)), QPoint(50 - px(4), px(13))))
+            << c.count;
+        EXPECT_EQ(button.alertBadge().badgeRect, QRect(QPoint(50 - px(c.b), 0), QPoint(49, px(15)))) << c.count;
     }
     button.setAlertCount(-1);
     EXPECT_EQ(button.alertBadge().count, 0);

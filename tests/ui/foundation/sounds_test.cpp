@@ -2,13 +2,55 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QSound>
+#include <QtEndian>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
 const QString kSounds = QStringLiteral(PALVEK_SOURCE_DIR "/resources/sounds/");
+
+// The 16-bit samples of a PCM WAV file (header of 44 bytes, as the resource script writes them).
+std::vector<double> samplesOf(const QByteArray& wav)
+{
+    std::vector<double> samples;
+    for (int i = 44; i + 1 < wav.size(); i += 2)
+        samples.push_back(qFromLittleEndian<qint16>(wav.constData() + i) / 32768.0);
+    return samples;
+}
+
+TEST(Sounds, FadeInAndOutAtOneLoudnessAndLieWhereCallersLook)
+{
+    const QString installed
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ostrelpalvek/Resources/");
+    for (const char* name : { "mychat.wav", "applause.wav", "roomEnter.wav", "online.wav" }) {
+        QFile source(kSounds + QString::fromLatin1(name));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name;
+        const QByteArray wav = source.readAll();
+        const std::vector<double> samples = samplesOf(wav);
+        ASSERT_GT(samples.size(), 1000u) << name;
+        double sum = 0;
+        for (double v : samples)
+            sum += v * v;
+        const double rmsDbfs = 20 * std::log10(std::sqrt(sum / samples.size()));
+        EXPECT_NEAR(rmsDbfs, -20.0, 1.0) << name;
+        // No click: the first and last millisecond stay near silence.
+        const size_t ms = 22;
+        for (size_t i = 0; i < ms; ++i) {
+            EXPECT_LT(std::fabs(samples[i]), 0.05) << name << " sample " << i;
+            EXPECT_LT(std::fabs(samples[samples.size() - 1 - i]), 0.05) << name << " from the end " << i;
+        }
+        QFile copy(installed + QString::fromLatin1(name));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
+        EXPECT_EQ(copy.readAll(), wav) << name;
+    }
+}
 
 TEST(SoundPlayer, PlaysWithoutBlockingOrErrorsAndReplacesItsSound)
 {

@@ -447,7 +447,9 @@ TEST(VDialogFlash, CornerPlacementAndThreeSecondLife)
 {
     QPointer<VDialogFlash> flash = new VDialogFlash(QStringLiteral("Palvek"), QStringLiteral("Ann is now online"));
     EXPECT_TRUE(flash->isVisible());
-    EXPECT_EQ(flash->size(), QSize(VDialogFlash::kWidth, VDialogFlash::kHeight));
+    // The 96 DPI size, grown with the test screen's factor like the text inside it.
+    const double s = uiScaleFactor(flash->screen());
+    EXPECT_EQ(flash->size(), QSize(qRound(VDialogFlash::kWidth * s), qRound(VDialogFlash::kHeight * s)));
     EXPECT_EQ(flash->windowTitle(), QStringLiteral("Palvek"));
     EXPECT_EQ(flash->accessibleName(), QStringLiteral("Ann is now online"));
     EXPECT_TRUE(flash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
