@@ -29,6 +29,8 @@ constexpr int kMaxScanDepth = 1100;
 // the parser's double.
 constexpr int kMaxBigIntegerPathChars = 4096;
 constexpr qint64 kMaxBigIntegerPathTotalChars = 16 * 1024 * 1024;
+// The reader remembers the loader of this many type names.
+constexpr int kMaxCachedTypeNames = 64;
 // Structured items are small; a larger file is refused before it is read into memory.
 constexpr qint64 kMaxJsonFileBytes = 256 * 1024 * 1024;
 
@@ -449,6 +451,61 @@ void JsonWriter::appendRaw(const char* text)
 void JsonWriter::appendQuoted(const QString& text)
 {
     static const char kHex[] = "0123456789abcdef";
+    // Names and most texts are ASCII: escaped straight from the string in chunks, without a UTF-8
+    // copy of each one.
+    const ushort* units = text.utf16();
+    const int length = text.size();
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i)
+        ascii = units[i] < 0x80;
+    if (ascii) {
+        char chunk[512];
+        int used = 0;
+        chunk[used++] = '"';
+        for (int i = 0; i < length; ++i) {
+            if (used > int(sizeof(chunk)) - 8) {
+                m_pending.append(chunk, used);
+                used = 0;
+            }
+            const char c = char(units[i]);
+            if (uchar(c) >= 0x20 && c != '"' && c != '\\') {
+                chunk[used++] = c;
+                continue;
+            }
+            chunk[used++] = '\\';
+            switch (c) {
+            case '"':
+            case '\\':
+                chunk[used++] = c;
+                break;
+            case 0x08:
+                chunk[used++] = 'b';
+                break;
+            case 0x0C:
+                chunk[used++] = 'f';
+                break;
+            case 0x0A:
+                chunk[used++] = 'n';
+                break;
+            case 0x0D:
+                chunk[used++] = 'r';
+                break;
+            case 0x09:
+                chunk[used++] = 't';
+                break;
+            default:
+                chunk[used++] = 'u';
+                chunk[used++] = '0';
+                chunk[used++] = '0';
+                chunk[used++] = kHex[uchar(c) >> 4];
+                chunk[used++] = kHex[uchar(c) & 0x0F];
+                break;
+            }
+        }
+        chunk[used++] = '"';
+        m_pending.append(chunk, used);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     const char* bytes = utf8.constData();
     const int size = utf8.size();
@@ -883,6 +940,19 @@ Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, quint3
 }
 
 TransportLoader* JsonReader::findLoader(const QString& typeName) const
+{
+    // A document holds many items of few types: each name is looked up in the registry once.
+    const auto known = m_loaders.constFind(typeName);
+    if (known != m_loaders.constEnd())
+        return known.value();
+    TransportLoader* loader = lookUpLoader(typeName);
+    // Bounded, so that a file of endless made-up names keeps no more than a few.
+    if (m_loaders.size() < kMaxCachedTypeNames)
+        m_loaders.insert(typeName, loader);
+    return loader;
+}
+
+TransportLoader* JsonReader::lookUpLoader(const QString& typeName) const
 {
     // The registry looks names up as C strings; an embedded zero must not shorten the name.
     if (!m_registry || typeName.contains(QChar(0)))

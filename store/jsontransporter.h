@@ -152,6 +152,7 @@ private:
     QJsonValue findField(const QString& name);
     QString currentTypeName() const;
     TransportLoader* findLoader(const QString& typeName) const;
+    TransportLoader* lookUpLoader(const QString& typeName) const;
     Transportable* readEnvelope();
     Transportable* readPushedEnvelope(const QJsonValue& envelope, quint32 node);
     quint32 currentNode() const;
@@ -163,4 +164,5 @@ private:
     QString m_path;
     TransportableLoaderRegistry* m_registry;
     JsonBigIntegers m_bigIntegers;
+    mutable QHash<QString, TransportLoader*> m_loaders; // the registry's answer for each type name met
 };

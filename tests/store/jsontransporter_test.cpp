@@ -159,6 +159,28 @@ TEST_F(JsonTransporterTest, WriterScalarFormsAndEscapes)
     EXPECT_TRUE(parsesAsJson(text));
 }
 
+// Texts longer than the writer's escaping chunk, with escapes at every position around its edge, come
+// back whole; the ASCII and the UTF-8 forms escape the same way.
+TEST_F(JsonTransporterTest, LongTextsWithEscapesRoundTripInBothForms)
+{
+    QString ascii;
+    for (int i = 0; i < 3000; ++i)
+        ascii += i % 7 == 0 ? QChar('"') : i % 11 == 0 ? QChar('\n') : i % 13 == 0 ? QChar(0x01) : QChar('a' + i % 26);
+    const QString wide = ascii + QChar(0x20AC);
+    const QByteArray text = written([&](JsonWriter& w) {
+        w.writeString("a", ascii);
+        w.writeString("w", wide);
+    });
+    const int a = text.indexOf("\"a\":") + 4;
+    const int w = text.indexOf("\"w\":") + 4;
+    const QByteArray asciiForm = text.mid(a, text.indexOf(",\"w\"") - a);
+    const QByteArray wideForm = text.mid(w, text.size() - w - 1);
+    EXPECT_EQ(asciiForm.chopped(1), wideForm.left(asciiForm.size() - 1));
+    auto reader = readerOf(text);
+    EXPECT_EQ(reader->readString("a"), ascii);
+    EXPECT_EQ(reader->readString("w"), wide);
+}
+
 TEST_F(JsonTransporterTest, WriterArrayFormsTellNullFromEmpty)
 {
     const QByteArray text = written([](JsonWriter& w) {
