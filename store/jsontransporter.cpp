@@ -375,14 +375,24 @@ private:
 
 bool hasLongDigitRun(const QByteArray& text)
 {
-    int run = 0;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            if (++run >= kMinBigIntegerDigits)
-                return true;
-        } else {
-            run = 0;
-        }
+    // Any run of kMinBigIntegerDigits (more than 16) digits holds a byte at an index divisible by 16:
+    // only those bytes are looked at, and the run around a digit found there is measured.
+    static_assert(kMinBigIntegerDigits > 16, "the stride must be shorter than a long run");
+    const char* begin = text.constData();
+    const int size = text.size();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (int at = 0; at < size; at += 16) {
+        if (!isDigit(begin[at]))
+            continue;
+        int first = at;
+        while (first > 0 && isDigit(begin[first - 1]))
+            --first;
+        int last = at;
+        while (last + 1 < size && isDigit(begin[last + 1]))
+            ++last;
+        if (last - first + 1 >= kMinBigIntegerDigits)
+            return true;
+        at = last - last % 16; // the next look is past this run
     }
     return false;
 }

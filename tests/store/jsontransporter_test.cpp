@@ -710,6 +710,23 @@ TEST_F(JsonTransporterTest, EveryFieldKindSurvivesAWriteAndRead)
     EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
 }
 
+// The reader looks for long digit runs at a stride: a big integer is found wherever it lies in the text.
+TEST_F(JsonTransporterTest, BigIntegersAreFoundAtEveryOffset)
+{
+    const quint64 exact = 9223372036854775809ULL;
+    for (int pad = 0; pad < 40; ++pad) {
+        SCOPED_TRACE(pad);
+        auto r = readerOf("{\"p\":\"" + QByteArray(pad, 'x') + "\",\"v\":" + QByteArray::number(exact) + "}");
+        EXPECT_EQ(r->readUInt64("v"), exact);
+    }
+    // Shorter runs next to each other are no big integer.
+    auto r = readerOf("{\"v\":[123456789012345678,1.5e300]}");
+    quint64* values = nullptr;
+    ASSERT_EQ(r->readUInt64Array("v", values), 2);
+    EXPECT_EQ(values[0], 123456789012345678ULL);
+    delete[] values;
+}
+
 // Each exactly read big integer keeps a copy of its path: a long member name over many numbers once
 // took gigabytes for a file of a few hundred kilobytes. Such numbers now keep the parser's double.
 TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsOrPastTheBudgetKeepTheDouble)
