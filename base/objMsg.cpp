@@ -319,7 +319,10 @@ bool ObjMsg::reserve(int32_t n)
     }
     if (m_capacity >= needed)
         return true;
-    const int64_t capacity = std::min<int64_t>(needed + kObjMsgGrowSlack, kMaxObjMsgBytes);
+    // Half again as much each time, so that a message built from many small writes copies its bytes
+    // a few times in all instead of once per write.
+    const int64_t capacity
+        = std::min<int64_t>(std::max<int64_t>(needed + kObjMsgGrowSlack, int64_t(m_capacity) * 3 / 2), kMaxObjMsgBytes);
     uint8_t* grown = new (std::nothrow) uint8_t[size_t(capacity)];
     if (!grown) {
         vlogPrintf("ERROR: memory allocation failure growing message %u to %lld bytes", unsigned(m_opcode),

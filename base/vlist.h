@@ -80,6 +80,18 @@ public:
         ++m_count;
     }
 
+    // Room for at least `capacity` elements in one step, for a caller that knows how many will come;
+    // appends past it grow in the usual steps again.
+    void reserve(int32_t capacity)
+    {
+        if (capacity <= m_capacity)
+            return;
+        auto* fresh = new VListStorage<T>(capacity);
+        fillFrom(fresh);
+        fresh->m_live = m_count;
+        adopt(fresh, capacity);
+    }
+
     // An index outside the list is internal misuse.
     const T& at(int32_t i) const
     {

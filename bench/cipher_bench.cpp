@@ -56,17 +56,19 @@ void BM_EvpReferenceRoundTrip(benchmark::State& state)
     EVP_CIPHER_CTX* dec = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex(enc, EVP_aes_256_ofb(), nullptr, key.data(), zeroIv);
     EVP_EncryptInit_ex(dec, EVP_aes_256_ofb(), nullptr, key.data(), zeroIv);
+    // Fetched once, as a long-lived implementation would: EVP_sha1() makes every init look it up again.
+    EVP_MD* sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
     EVP_MD_CTX* md = EVP_MD_CTX_new();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     int out = 0;
     for (auto _ : state) {
-        EVP_DigestInit_ex(md, EVP_sha1(), nullptr);
+        EVP_DigestInit_ex(md, sha1, nullptr);
         EVP_DigestUpdate(md, payload.data() + 4, size_t(n));
         EVP_DigestFinal_ex(md, digest, &digestLength);
         EVP_EncryptUpdate(enc, wire.data(), &out, payload.data(), int(payload.size()));
         EVP_EncryptUpdate(dec, plain.data(), &out, wire.data(), int(wire.size()));
-        EVP_DigestInit_ex(md, EVP_sha1(), nullptr);
+        EVP_DigestInit_ex(md, sha1, nullptr);
         EVP_DigestUpdate(md, plain.data() + 4, size_t(n));
         EVP_DigestFinal_ex(md, digest, &digestLength);
         benchmark::DoNotOptimize(digest);
@@ -74,14 +76,33 @@ void BM_EvpReferenceRoundTrip(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * n);
     EVP_MD_CTX_free(md);
+    EVP_MD_free(sha1);
     EVP_CIPHER_CTX_free(enc);
     EVP_CIPHER_CTX_free(dec);
+}
+
+// One name per size, so that the goal summary tells the rows apart.
+void BM_VCipherRoundTrip1K(benchmark::State& state)
+{
+    BM_VCipherRoundTrip(state);
+}
+void BM_EvpReferenceRoundTrip1K(benchmark::State& state)
+{
+    BM_EvpReferenceRoundTrip(state);
+}
+void BM_VCipherRoundTrip64K(benchmark::State& state)
+{
+    BM_VCipherRoundTrip(state);
+}
+void BM_EvpReferenceRoundTrip64K(benchmark::State& state)
+{
+    BM_EvpReferenceRoundTrip(state);
 }
 
 } // namespace
 
 // Registered in pairs so each VCipher figure prints right above its reference.
-BENCHMARK(BM_VCipherRoundTrip)->Arg(1024);
-BENCHMARK(BM_EvpReferenceRoundTrip)->Arg(1024);
-BENCHMARK(BM_VCipherRoundTrip)->Arg(65536);
-BENCHMARK(BM_EvpReferenceRoundTrip)->Arg(65536);
+BENCHMARK(BM_VCipherRoundTrip1K)->Arg(1024);
+BENCHMARK(BM_EvpReferenceRoundTrip1K)->Arg(1024);
+BENCHMARK(BM_VCipherRoundTrip64K)->Arg(65536);
+BENCHMARK(BM_EvpReferenceRoundTrip64K)->Arg(65536);

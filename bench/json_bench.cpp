@@ -1,5 +1,5 @@
-// Writing and reading a 10 MB structured-item document, next to Qt's own JSON parsing and serialising
-// of the same text.
+// Writing and reading 10 MB structured-item documents, next to Qt's own JSON parsing and serialising
+// of the same texts: the reader parses with Qt, so its cost over fromJson alone is its own.
 #include "store/jsonItems.h"
 #include "store/jsontransporter.h"
 #include "store/loaderRegistry.h"
@@ -65,6 +65,9 @@ struct Documents {
         QFile file(tablePath);
         if (file.open(QIODevice::ReadOnly))
             tableText = file.readAll();
+        QFile listFile(listPath);
+        if (listFile.open(QIODevice::ReadOnly))
+            listText = listFile.readAll();
     }
 
     static qint64 fileSize(const QString& path) { return QFile::exists(path) ? QFile(path).size() : 0; }
@@ -80,6 +83,7 @@ struct Documents {
     QString tablePath;
     QString listPath;
     QByteArray tableText;
+    QByteArray listText;
 };
 
 Documents& documents()
@@ -129,6 +133,16 @@ void BM_QJsonDocumentParseTable(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * docs.tableText.size());
 }
 
+void BM_QJsonDocumentParseList(benchmark::State& state)
+{
+    Documents& docs = documents();
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(docs.listText);
+        benchmark::DoNotOptimize(doc.isObject());
+    }
+    state.SetBytesProcessed(state.iterations() * docs.listText.size());
+}
+
 void BM_QJsonDocumentSerialiseTable(benchmark::State& state)
 {
     Documents& docs = documents();
@@ -146,4 +160,5 @@ BENCHMARK(BM_JsonWriterTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonReaderTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonReaderListWithBigIntegers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentParseTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocumentParseList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentSerialiseTable)->Unit(benchmark::kMillisecond);

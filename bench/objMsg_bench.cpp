@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -116,7 +117,26 @@ void BM_ObjMsgMedia64K(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kMediaBytes);
 }
 
+// The reference for the media row: one plain copy of the same 64 KB. Building a message copies the
+// payload into it and parsing copies it once more into the received message, so 0.5x this rate is the
+// ceiling of build + parse, and the goal.
+void BM_Memcpy64K(benchmark::State& state)
+{
+    const std::vector<uint8_t> frame(kMediaBytes, 0x5a);
+    // Two buffers of the same size allocated one after the other sit exactly one block apart, where
+    // some processors copy about ten times slower ("rep movsb" aliasing); a cache line of offset gives
+    // the speed a copy normally has.
+    std::vector<uint8_t> copy(kMediaBytes + 64);
+    for (auto _ : state) {
+        std::memcpy(copy.data() + 64, frame.data(), kMediaBytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kMediaBytes);
+}
+
 } // namespace
 
 BENCHMARK(BM_ObjMsgTypical20Fields);
 BENCHMARK(BM_ObjMsgMedia64K);
+BENCHMARK(BM_Memcpy64K);

@@ -1,12 +1,21 @@
 // 100 MB of mixed traffic (small commands and 64 KB content blocks) through two streamers joined in
-// memory, next to a plain memcpy of the same bytes. A 100 Mbit/s link carries 12.5 MB/s.
+// memory, next to a plain memcpy of the same bytes; then the same traffic as a room link carries it:
+// every message sealed with the payload cipher, written to a socket, cut into frames again by the link's
+// framer on the other side and opened with the key there. A 100 Mbit/s link carries 12.5 MB/s.
+#include "base/objMsg.h"
+#include "engine/frameReader.h"
+#include "engine/linkKeys.h"
 #include "protocol/opcodes.h"
 #include "protocol/stream.h"
 #include "tests/support/joinedStreamers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QIODevice>
+#include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,5 +83,171 @@ void BM_MemcpySameBytes(benchmark::State& state)
     state.SetBytesProcessed(carried);
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
+
+// Received bytes waiting to be cut into frames, as a socket device holds them.
+class InboundBytes : public QIODevice {
+public:
+    InboundBytes() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_offset + QIODevice::bytesAvailable(); }
+    void add(const char* data, int size)
+    {
+        if (m_offset > 0 && m_offset == m_bytes.size()) {
+            m_bytes.clear();
+            m_offset = 0;
+        } else if (m_offset > (1 << 20)) {
+            m_bytes.remove(0, m_offset);
+            m_offset = 0;
+        }
+        m_bytes.append(data, size);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_offset);
+        std::memcpy(data, m_bytes.constData() + m_offset, size_t(n));
+        m_offset += int(n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    int m_offset = 0;
+};
+
+// One end of a room link over a socket: the streamer's fragments and acknowledgements go out sealed
+// with the link key and come in through the framer, as on the real link.
+class SocketEnd : public MessageStreamer {
+public:
+    SocketEnd(int fd, const QByteArray& key)
+        : m_fd(fd)
+    {
+        m_keys.addKey(key);
+    }
+    ~SocketEnd() override { ::close(m_fd); }
+
+    void transmit(ObjMsg* msg) override
+    {
+        m_keys.seal(msg);
+        m_outgoing.append(reinterpret_cast<const char*>(msg->buffer()), msg->end());
+        msg->release();
+    }
+    void deliver(ObjMsg* msg) override { m_deliveredBytes += uint64_t(msg->end()); }
+
+    // Writes what the socket takes now; answers whether any byte went.
+    bool flush()
+    {
+        bool moved = false;
+        while (m_sent < m_outgoing.size()) {
+            const ssize_t n = ::send(
+                m_fd, m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            m_sent += int(n);
+            moved = true;
+        }
+        if (m_sent == m_outgoing.size()) {
+            m_outgoing.clear();
+            m_sent = 0;
+        } else if (m_sent > (1 << 20)) {
+            m_outgoing.remove(0, m_sent);
+            m_sent = 0;
+        }
+        return moved;
+    }
+
+    // Reads what has arrived and hands every whole frame to the streamer; false when nothing came.
+    bool receive()
+    {
+        bool moved = false;
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, m_chunk.data(), m_chunk.size(), MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            m_in.add(m_chunk.data(), int(n));
+            moved = true;
+        }
+        if (!moved)
+            return false;
+        readFrames(m_in, kMaxObjMsgBytes, [this](const QByteArray& frame) {
+            ObjMsg* msg = m_keys.open(reinterpret_cast<const uint8_t*>(frame.constData()), int32_t(frame.size()));
+            if (msg->isValid() && !msg->decryptFailed())
+                onMessage(msg);
+            else
+                m_failed = true;
+            msg->release();
+            return true;
+        });
+        return true;
+    }
+
+    uint64_t deliveredBytes() const { return m_deliveredBytes; }
+    bool failed() const { return m_failed; }
+
+private:
+    int m_fd;
+    LinkKeys m_keys;
+    QByteArray m_outgoing;
+    int m_sent = 0;
+    InboundBytes m_in;
+    std::vector<char> m_chunk = std::vector<char>(256 * 1024);
+    uint64_t m_deliveredBytes = 0;
+    bool m_failed = false;
+};
+
+// Moves bytes both ways until neither end has anything to write or read.
+void runSockets(SocketEnd& a, SocketEnd& b)
+{
+    for (;;) {
+        bool moved = a.flush();
+        moved = b.receive() || moved;
+        moved = b.flush() || moved;
+        moved = a.receive() || moved;
+        if (!moved)
+            return;
+    }
+}
+
+void BM_StreamerCipherSocketPair(benchmark::State& state)
+{
+    std::vector<uint8_t> pattern(kBlockBytes);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(i * 131 + 7);
+    QByteArray key(kRoomKeyBytes, '\0');
+    for (int i = 0; i < key.size(); ++i)
+        key[i] = char(i * 29 + 3);
+    int64_t carried = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+            state.SkipWithError("no socket pair");
+            break;
+        }
+        SocketEnd a(fds[0], key);
+        SocketEnd b(fds[1], key);
+        int64_t queued = 0;
+        while (queued < kTotalBytes) {
+            a.queueMessage(filledMessage(OP_CONTENT, kBlockBytes, pattern), OP_CONTENT, 0);
+            queued += kBlockBytes;
+            for (int i = 0; i < kCommandsPerBlock; ++i) {
+                a.queueMessage(filledMessage(OP_CHAT_LINE, kCommandBytes, pattern), OP_CHAT_LINE, 0);
+                queued += kCommandBytes;
+            }
+            runSockets(a, b);
+        }
+        for (int idle = 0; b.deliveredBytes() < uint64_t(queued) && idle < 1000; ++idle) {
+            a.pump();
+            b.pump();
+            runSockets(a, b);
+        }
+        if (b.deliveredBytes() != uint64_t(queued) || a.failed() || b.failed())
+            state.SkipWithError("not everything arrived");
+        carried += queued;
+    }
+    state.SetBytesProcessed(carried);
+}
+BENCHMARK(BM_StreamerCipherSocketPair)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
 
 namespace {
 
@@ -159,6 +161,64 @@ void BM_Vp8EncodeDecode640x480(benchmark::State& state)
     reportPerFrame(state, cpu, frames, 0);
 }
 BENCHMARK(BM_Vp8EncodeDecode640x480)->Unit(benchmark::kMillisecond)->Iterations(kFrames * 2);
+
+// The colour conversions alone, and libvpx's decode without the conversion to RGB: the reference of the
+// decode goal.
+void BM_Vp8ToI420_640x480(benchmark::State& state)
+{
+    const std::vector<Picture>& pictures = scenes();
+    vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, kWidth, kHeight, 1);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const Picture& p = pictures[size_t(n++ % kFrames)];
+        VclientVP8::toI420(reinterpret_cast<const uint8_t*>(p.data()), kWidth, kHeight, 4, *image);
+        benchmark::DoNotOptimize(image->planes[0][0]);
+    }
+    vpx_img_free(image);
+}
+BENCHMARK(BM_Vp8ToI420_640x480)->Unit(benchmark::kMicrosecond);
+
+void BM_Vp8FromI420_640x480(benchmark::State& state)
+{
+    vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, kWidth, kHeight, 1);
+    VclientVP8::toI420(reinterpret_cast<const uint8_t*>(scenes().front().data()), kWidth, kHeight, 4, *image);
+    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        VclientVP8::fromI420(*image, rgb.data());
+        benchmark::DoNotOptimize(rgb.data());
+    }
+    vpx_img_free(image);
+}
+BENCHMARK(BM_Vp8FromI420_640x480)->Unit(benchmark::kMicrosecond);
+
+void BM_LibvpxDecodeOnly640x480(benchmark::State& state)
+{
+    const auto& frames = encodedScenes();
+    int64_t n = 0;
+    double cpu = 0;
+    vpx_codec_ctx_t decoder {};
+    bool open = false;
+    for (auto _ : state) {
+        if (n % kFrames == 0) {
+            state.PauseTiming();
+            if (open)
+                vpx_codec_destroy(&decoder);
+            open = vpx_codec_dec_init(&decoder, vpx_codec_vp8_dx(), nullptr, 0) == VPX_CODEC_OK;
+            state.ResumeTiming();
+        }
+        if (n == 0)
+            cpu = cpuSeconds();
+        const std::vector<uint8_t>& data = frames[size_t(n % kFrames)];
+        vpx_codec_decode(&decoder, data.data(), unsigned(data.size()), nullptr, 0);
+        vpx_codec_iter_t iter = nullptr;
+        benchmark::DoNotOptimize(vpx_codec_get_frame(&decoder, &iter));
+        ++n;
+    }
+    if (open)
+        vpx_codec_destroy(&decoder);
+    reportPerFrame(state, cpu, n, 0);
+}
+BENCHMARK(BM_LibvpxDecodeOnly640x480)->Unit(benchmark::kMillisecond)->Iterations(kFrames * 2);
 
 // The same frames as I420, then vpxenc with the encoder's settings: constant bit rate, real time,
 // no lag, automatic key frames at most 800 apart, static threshold 1000.

@@ -5,6 +5,9 @@
 #include "store/streamFrame.h"
 
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <mutex>
 #include <vpx/vp8cx.h>
 #include <vpx/vp8dx.h>
@@ -12,46 +15,11 @@
 
 namespace {
 
-// Fixed-point YUV to RGB tables, built once on the first decode and only read afterwards.
-struct YuvTables {
-    int32_t vToR[256];
-    int32_t uToB[256];
-    int32_t uToG[256];
-    int32_t vToG[256];
-    int32_t yScaled[256];
-    static constexpr int kClampMargin = 384;
-    uint8_t clamp[kClampMargin + 256 + kClampMargin];
-
-    YuvTables()
-    {
-        for (int i = 0; i < 256; ++i) {
-            vToR[i] = 104597 * i - 13388416;
-            uToB[i] = 132201 * i - 16921728;
-            uToG[i] = 25675 * i - 3286400;
-            vToG[i] = 53279 * i - 6819712;
-            yScaled[i] = 76309 * i - 1220944;
-        }
-        for (int i = 0; i < kClampMargin; ++i) {
-            clamp[i] = 0;
-            clamp[kClampMargin + 256 + i] = 255;
-        }
-        for (int i = 0; i < 256; ++i)
-            clamp[kClampMargin + i] = uint8_t(i);
-    }
-    uint8_t clip(int32_t fixed) const { return clamp[(fixed >> 16) + kClampMargin]; }
-};
-
 int64_t (*g_vp8ClockForTest)() = nullptr;
 
 int64_t nowMicros()
 {
     return g_vp8ClockForTest ? g_vp8ClockForTest() : currentTimeMicros();
-}
-
-const YuvTables& yuvTables()
-{
-    static const YuvTables tables;
-    return tables;
 }
 
 } // namespace
@@ -147,41 +115,114 @@ bool VclientVP8::setUpEncoder(int width, int height, int quality)
     return true;
 }
 
-void VclientVP8::toI420(const uint8_t* pixels, int width, int height, int bytesPerPixel, vpx_image_t& out)
+namespace {
+
+uint8_t chromaU(int r4, int g4, int b4)
 {
-    const int rowBytes = width * bytesPerPixel;
+    return uint8_t(((-43 * r4 - 85 * g4 + 128 * b4 + 511) >> 10) + 128);
+}
+
+uint8_t chromaV(int r4, int g4, int b4)
+{
+    return uint8_t(((128 * r4 - 107 * g4 - 21 * b4 + 511) >> 10) + 128);
+}
+
+// The hot loops are written over whole pixels of a fixed size and without aliasing, so the compiler
+// turns them into vector code; they compute exactly the formulas above.
+template<int Bpp> void lumaRow(const uint8_t* __restrict row, uint8_t* __restrict out, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        const uint8_t* px = row + x * Bpp;
+        out[x] = uint8_t((77 * px[2] + 150 * px[1] + 29 * px[0] + 128) >> 8);
+    }
+}
+
+template<> void lumaRow<4>(const uint8_t* __restrict row, uint8_t* __restrict out, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        uint32_t px;
+        std::memcpy(&px, row + 4 * x, 4);
+        const int b = int(px & 0xFF);
+        const int g = int((px >> 8) & 0xFF);
+        const int r = int((px >> 16) & 0xFF);
+        out[x] = uint8_t((77 * r + 150 * g + 29 * b + 128) >> 8);
+    }
+}
+
+// Chroma of whole 2 x 2 blocks: pairs of columns over two rows.
+template<int Bpp>
+void chromaRows(const uint8_t* __restrict row0, const uint8_t* __restrict row1, uint8_t* __restrict u,
+    uint8_t* __restrict v, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        const uint8_t* a = row0 + 2 * i * Bpp;
+        const uint8_t* b = row1 + 2 * i * Bpp;
+        const int b4 = a[0] + a[Bpp] + b[0] + b[Bpp];
+        const int g4 = a[1] + a[Bpp + 1] + b[1] + b[Bpp + 1];
+        const int r4 = a[2] + a[Bpp + 2] + b[2] + b[Bpp + 2];
+        u[i] = uint8_t(((-43 * r4 - 85 * g4 + 128 * b4 + 511) >> 10) + 128);
+        v[i] = uint8_t(((128 * r4 - 107 * g4 - 21 * b4 + 511) >> 10) + 128);
+    }
+}
+
+template<>
+void chromaRows<4>(const uint8_t* __restrict row0, const uint8_t* __restrict row1, uint8_t* __restrict u,
+    uint8_t* __restrict v, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        uint32_t p[4];
+        std::memcpy(&p[0], row0 + 8 * i, 4);
+        std::memcpy(&p[1], row0 + 8 * i + 4, 4);
+        std::memcpy(&p[2], row1 + 8 * i, 4);
+        std::memcpy(&p[3], row1 + 8 * i + 4, 4);
+        int b4 = 0, g4 = 0, r4 = 0;
+        for (uint32_t px : p) {
+            b4 += int(px & 0xFF);
+            g4 += int((px >> 8) & 0xFF);
+            r4 += int((px >> 16) & 0xFF);
+        }
+        u[i] = uint8_t(((-43 * r4 - 85 * g4 + 128 * b4 + 511) >> 10) + 128);
+        v[i] = uint8_t(((128 * r4 - 107 * g4 - 21 * b4 + 511) >> 10) + 128);
+    }
+}
+
+template<int Bpp> void toI420Rows(const uint8_t* pixels, int width, int height, vpx_image_t& out)
+{
+    const int rowBytes = width * Bpp;
+    const int pairs = width / 2;
     for (int y = 0; y < height; y += 2) {
         const uint8_t* row0 = pixels + size_t(y) * size_t(rowBytes);
         const bool hasRow1 = y + 1 < height;
+        // A last odd row repeats its neighbour, so each block still sums four pixels.
         const uint8_t* row1 = hasRow1 ? row0 + rowBytes : row0;
         uint8_t* y0 = out.planes[VPX_PLANE_Y] + size_t(y) * size_t(out.stride[VPX_PLANE_Y]);
-        uint8_t* y1 = hasRow1 ? y0 + out.stride[VPX_PLANE_Y] : nullptr;
         uint8_t* u = out.planes[VPX_PLANE_U] + size_t(y / 2) * size_t(out.stride[VPX_PLANE_U]);
         uint8_t* v = out.planes[VPX_PLANE_V] + size_t(y / 2) * size_t(out.stride[VPX_PLANE_V]);
-        for (int x = 0; x < width; x += 2) {
-            // A last odd column or row repeats its neighbour, so each block still sums four pixels.
-            const int x1 = x + 1 < width ? x + 1 : x;
-            const uint8_t* p[4] = { row0 + x * bytesPerPixel, row0 + x1 * bytesPerPixel, row1 + x * bytesPerPixel,
-                row1 + x1 * bytesPerPixel };
-            int r4 = 0, g4 = 0, b4 = 0;
-            for (int i = 0; i < 4; ++i) {
-                b4 += p[i][0];
-                g4 += p[i][1];
-                r4 += p[i][2];
-            }
-            auto luma = [](const uint8_t* px) { return uint8_t((77 * px[2] + 150 * px[1] + 29 * px[0] + 128) >> 8); };
-            y0[x] = luma(p[0]);
-            if (x1 != x)
-                y0[x1] = luma(p[1]);
-            if (y1) {
-                y1[x] = luma(p[2]);
-                if (x1 != x)
-                    y1[x1] = luma(p[3]);
-            }
-            u[x / 2] = uint8_t(((-43 * r4 - 85 * g4 + 128 * b4 + 511) >> 10) + 128);
-            v[x / 2] = uint8_t(((128 * r4 - 107 * g4 - 21 * b4 + 511) >> 10) + 128);
+        lumaRow<Bpp>(row0, y0, width);
+        if (hasRow1)
+            lumaRow<Bpp>(row1, y0 + out.stride[VPX_PLANE_Y], width);
+        chromaRows<Bpp>(row0, row1, u, v, pairs);
+        if (width % 2) {
+            // A last odd column repeats itself the same way.
+            const uint8_t* a = row0 + (width - 1) * Bpp;
+            const uint8_t* b = row1 + (width - 1) * Bpp;
+            const int b4 = 2 * (a[0] + b[0]);
+            const int g4 = 2 * (a[1] + b[1]);
+            const int r4 = 2 * (a[2] + b[2]);
+            u[pairs] = chromaU(r4, g4, b4);
+            v[pairs] = chromaV(r4, g4, b4);
         }
     }
+}
+
+} // namespace
+
+void VclientVP8::toI420(const uint8_t* pixels, int width, int height, int bytesPerPixel, vpx_image_t& out)
+{
+    if (bytesPerPixel == 4)
+        toI420Rows<4>(pixels, width, height, out);
+    else
+        toI420Rows<3>(pixels, width, height, out);
 }
 
 StreamFrame* VclientVP8::encode(uint8_t* pixels, int byteCount, int width, int height, int bytesPerPixel, int quality)
@@ -263,25 +304,162 @@ bool VclientVP8::prepareOutput(int width, int height, bool bottomUp)
     return true;
 }
 
-void VclientVP8::fromI420(const vpx_image_t& image, uint8_t* out) const
+namespace {
+
+// The decoder's fixed-point conversion, as arithmetic instead of table look-ups so that it runs in
+// vector code; the clamp gives what the 0..255 table gave.
+inline uint8_t clipFixed(int32_t fixed)
 {
-    const YuvTables& t = yuvTables();
+    const int32_t v = fixed >> 16;
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+void rgbRow(const uint8_t* __restrict yRow, const uint8_t* __restrict uRow, const uint8_t* __restrict vRow,
+    uint8_t* __restrict o, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const int32_t u = uRow[x >> 1];
+        const int32_t v = vRow[x >> 1];
+        const int32_t luma = 76309 * int32_t(yRow[x]) - 1220944;
+        o[3 * x] = clipFixed(luma + 104597 * v - 13388416);
+        o[3 * x + 1] = clipFixed(luma - (25675 * u - 3286400) - (53279 * v - 6819712));
+        o[3 * x + 2] = clipFixed(luma + 132201 * u - 16921728);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define PALVEK_VP8_AVX2 1
+
+// Byte shuffles that interleave 16 R, 16 G and 16 B bytes into 48 bytes of R G B triples: output block
+// `block` (16 bytes) takes from channel `channel` the pixel of each of its bytes that carries that
+// channel, and zero (-1) elsewhere.
+struct InterleaveMasks {
+    alignas(16) int8_t m[3][3][16]; // [block][channel][byte]
+};
+
+constexpr InterleaveMasks makeInterleaveMasks()
+{
+    InterleaveMasks masks {};
+    for (int block = 0; block < 3; ++block)
+        for (int channel = 0; channel < 3; ++channel)
+            for (int i = 0; i < 16; ++i) {
+                const int at = block * 16 + i;
+                masks.m[block][channel][i] = at % 3 == channel ? int8_t(at / 3) : int8_t(-1);
+            }
+    return masks;
+}
+
+constexpr InterleaveMasks kInterleave = makeInterleaveMasks();
+
+// The vector form splits each coefficient above 16 bits into whole multiples of 65536 and a 16-bit
+// rest, which moves the multiples out of the shift exactly: with the shifted sum s = (a + b) >> 16 and a
+// a multiple of 65536, s = a / 65536 + (b >> 16). So, exactly as the scalar formulas:
+//   R = Y + 2V - 223 + ((10773 Y - 26475 V + 5168) >> 16)
+//   G = Y - V + 135 + ((10773 Y - 25675 U + 12257 V + 2 * 18904) >> 16)
+//   B = Y + 2U - 277 + ((10773 Y + 1129 U + 10800) >> 16)
+// The 16-bit products go through pmaddwd; the results lie in -277..534, inside 16 bits, so the final
+// unsigned saturating pack is the 0..255 clamp.
+__attribute__((target("avx2"))) inline __m256i shiftedSum(__m256i lo, __m256i hi, __m256i bias)
+{
+    lo = _mm256_srai_epi32(_mm256_add_epi32(lo, bias), 16);
+    hi = _mm256_srai_epi32(_mm256_add_epi32(hi, bias), 16);
+    return _mm256_packs_epi32(lo, hi); // per 128-bit half: the low then the high four pixels, in order
+}
+
+__attribute__((target("avx2"))) int rgbRowAvx2(const uint8_t* __restrict yRow, const uint8_t* __restrict uRow,
+    const uint8_t* __restrict vRow, uint8_t* __restrict o, int width)
+{
+    const __m128i m00 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[0][0]));
+    const __m128i m01 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[0][1]));
+    const __m128i m02 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[0][2]));
+    const __m128i m10 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[1][0]));
+    const __m128i m11 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[1][1]));
+    const __m128i m12 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[1][2]));
+    const __m128i m20 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[2][0]));
+    const __m128i m21 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[2][1]));
+    const __m128i m22 = _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.m[2][2]));
+    // Coefficient pairs for pmaddwd, low word first.
+    const __m256i cR = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(-26475)) << 16 | 10773u));
+    const __m256i cGyu = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(-25675)) << 16 | 10773u));
+    const __m256i cGv = _mm256_set1_epi32(int32_t(2u << 16 | 12257u));
+    const __m256i cB = _mm256_set1_epi32(int32_t(1129u << 16 | 10773u));
+    const __m256i biasR = _mm256_set1_epi32(5168);
+    const __m256i biasB = _mm256_set1_epi32(10800);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i gConst = _mm256_set1_epi16(18904);
+    const __m256i offR = _mm256_set1_epi16(-223);
+    const __m256i offG = _mm256_set1_epi16(135);
+    const __m256i offB = _mm256_set1_epi16(-277);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yRow + x));
+        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(uRow + x / 2));
+        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vRow + x / 2));
+        // Each chroma sample serves two neighbouring pixels.
+        const __m256i y = _mm256_cvtepu8_epi16(y8);
+        const __m256i u = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(u8, u8));
+        const __m256i v = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(v8, v8));
+        const __m256i yvLo = _mm256_unpacklo_epi16(y, v);
+        const __m256i yvHi = _mm256_unpackhi_epi16(y, v);
+        const __m256i yuLo = _mm256_unpacklo_epi16(y, u);
+        const __m256i yuHi = _mm256_unpackhi_epi16(y, u);
+        const __m256i vkLo = _mm256_unpacklo_epi16(v, gConst);
+        const __m256i vkHi = _mm256_unpackhi_epi16(v, gConst);
+        __m256i r = shiftedSum(_mm256_madd_epi16(yvLo, cR), _mm256_madd_epi16(yvHi, cR), biasR);
+        __m256i g = shiftedSum(_mm256_add_epi32(_mm256_madd_epi16(yuLo, cGyu), _mm256_madd_epi16(vkLo, cGv)),
+            _mm256_add_epi32(_mm256_madd_epi16(yuHi, cGyu), _mm256_madd_epi16(vkHi, cGv)), zero);
+        __m256i b = shiftedSum(_mm256_madd_epi16(yuLo, cB), _mm256_madd_epi16(yuHi, cB), biasB);
+        r = _mm256_add_epi16(r, _mm256_add_epi16(_mm256_add_epi16(y, offR), _mm256_add_epi16(v, v)));
+        g = _mm256_add_epi16(g, _mm256_add_epi16(_mm256_sub_epi16(y, v), offG));
+        b = _mm256_add_epi16(b, _mm256_add_epi16(_mm256_add_epi16(y, offB), _mm256_add_epi16(u, u)));
+        // packus works per 128-bit half: R0-7 G0-7 | R8-15 G8-15, then put the quarters in order.
+        const __m256i rg = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, g), 0xD8);
+        const __m256i bb = _mm256_permute4x64_epi64(_mm256_packus_epi16(b, b), 0xD8);
+        const __m128i r8 = _mm256_castsi256_si128(rg);
+        const __m128i g8 = _mm256_extracti128_si256(rg, 1);
+        const __m128i b8 = _mm256_castsi256_si128(bb);
+        const __m128i out0 = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(r8, m00), _mm_shuffle_epi8(g8, m01)), _mm_shuffle_epi8(b8, m02));
+        const __m128i out1 = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(r8, m10), _mm_shuffle_epi8(g8, m11)), _mm_shuffle_epi8(b8, m12));
+        const __m128i out2 = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(r8, m20), _mm_shuffle_epi8(g8, m21)), _mm_shuffle_epi8(b8, m22));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 3 * x), out0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 3 * x + 16), out1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 3 * x + 32), out2);
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+void VclientVP8::fromI420(const vpx_image_t& image, uint8_t* out)
+{
     const int width = int(image.d_w);
     const int height = int(image.d_h);
+#ifdef PALVEK_VP8_AVX2
+    const bool avx2 = hasAvx2();
+#endif
     for (int y = 0; y < height; ++y) {
         const uint8_t* yRow = image.planes[VPX_PLANE_Y] + size_t(y) * size_t(image.stride[VPX_PLANE_Y]);
         const uint8_t* uRow = image.planes[VPX_PLANE_U] + size_t(y / 2) * size_t(image.stride[VPX_PLANE_U]);
         const uint8_t* vRow = image.planes[VPX_PLANE_V] + size_t(y / 2) * size_t(image.stride[VPX_PLANE_V]);
         uint8_t* o = out + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            const int u = uRow[x / 2];
-            const int v = vRow[x / 2];
-            const int32_t luma = t.yScaled[yRow[x]];
-            o[0] = t.clip(luma + t.vToR[v]);
-            o[1] = t.clip(luma - t.uToG[u] - t.vToG[v]);
-            o[2] = t.clip(luma + t.uToB[u]);
-            o += 3;
-        }
+        int done = 0;
+#ifdef PALVEK_VP8_AVX2
+        // Blocks of 16 pixels in vector code, the rest (and processors without AVX2) in the scalar loop;
+        // both compute the same formulas, so the result is the same bit for bit.
+        if (avx2)
+            done = rgbRowAvx2(yRow, uRow, vRow, o, width);
+#endif
+        rgbRow(yRow + done, uRow + done / 2, vRow + done / 2, o + 3 * size_t(done), width - done);
     }
 }
 

@@ -59,6 +59,7 @@ void RoomApi::deleteUsers()
     for (int i = 0; i < m_users.count(); ++i)
         m_users.at(i)->release();
     m_users.clear();
+    m_userById.clear();
 }
 
 void RoomApi::resetHealthLogTimeForTest()

@@ -904,6 +904,9 @@ protected:
 
     // Participants and rights.
     VList<UserRecord*> m_users;
+    // The first of m_users with each id, kept in step with it, so that a room of many thousands of
+    // people looks each one up in constant time.
+    QHash<uint64_t, UserRecord*> m_userById;
     VList<uint64_t> m_pendingUsers;
     int m_meetingRole = MeetingRoleNone;
     uint8_t m_permissionCount = 0;

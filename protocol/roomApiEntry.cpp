@@ -146,6 +146,12 @@ void RoomApi::rcv_OP_ES_ROOM_ADD_USER(ObjMsg& m)
 {
     const uint32_t n = boundedCount(m, readU32(m), kPeopleEntryMinBytes, "people entry");
     QList<QPair<uint64_t, uint64_t>> table;
+    QHash<uint64_t, int> tableRow; // where each id sits in the table
+    // The whole list at once: growing by small steps would copy the list once per step.
+    m_users.reserve(m_users.count() + int32_t(n));
+    m_userById.reserve(m_userById.size() + int(n));
+    tableRow.reserve(int(n));
+    table.reserve(int(n));
     QString lastName;
     uint64_t lastId = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -163,16 +169,13 @@ void RoomApi::rcv_OP_ES_ROOM_ADD_USER(ObjMsg& m)
         if (count)
             m.readBytes(bytes.data(), count);
 
-        bool replaced = false;
-        for (auto& pair : table) {
-            if (pair.first == userId) {
-                pair.second = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
+        const auto row = tableRow.constFind(userId);
+        if (row != tableRow.constEnd()) {
+            table[row.value()].second = value;
+        } else {
+            tableRow.insert(userId, table.size());
             table.append(qMakePair(userId, value));
+        }
         const int clientType = clientTypeForPlatform(platform);
         if (removeUser(userId))
             onUserGone(userId);

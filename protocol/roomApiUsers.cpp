@@ -101,19 +101,32 @@ void RoomApi::addUser(uint64_t userId, const QString& name, const QString& email
     user->m_clientType = clientType;
     user->setPermissionBits(permissionBytes, permissionBytes ? permissionCount : 0);
     m_users.append(user);
+    if (!m_userById.contains(userId))
+        m_userById.insert(userId, user);
 }
 
 bool RoomApi::removeUser(uint64_t userId)
 {
-    for (int i = 0; i < m_users.count(); ++i) {
-        UserRecord* user = m_users.at(i);
-        if (user->m_userId == userId) {
-            m_users.removeAt(i);
-            user->release();
-            return true;
-        }
-    }
-    return false;
+    const auto found = m_userById.find(userId);
+    if (found == m_userById.end())
+        return false;
+    UserRecord* user = found.value();
+    // The list keeps its order (the windows show it so): the removal finds the record by address.
+    int at = 0;
+    while (m_users.at(at) != user)
+        ++at;
+    m_users.removeAt(at);
+    // A later record with the same id, if any, is now the first.
+    UserRecord* next = nullptr;
+    for (int i = at; i < m_users.count() && !next; ++i)
+        if (m_users.at(i)->m_userId == userId)
+            next = m_users.at(i);
+    if (next)
+        found.value() = next;
+    else
+        m_userById.erase(found);
+    user->release();
+    return true;
 }
 
 UserRecord* RoomApi::setUserClientType(uint64_t userId, int clientType)
@@ -135,11 +148,7 @@ uint64_t RoomApi::otherUserId(uint64_t userId) const
 
 UserRecord* RoomApi::findUser(uint64_t userId) const
 {
-    for (int i = 0; i < m_users.count(); ++i) {
-        if (m_users.at(i)->m_userId == userId)
-            return m_users.at(i);
-    }
-    return nullptr;
+    return m_userById.value(userId, nullptr);
 }
 
 bool RoomApi::hasParticipants() const

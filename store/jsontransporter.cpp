@@ -9,8 +9,11 @@
 #include <QJsonParseError>
 #include <QVariant>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -26,6 +29,8 @@ constexpr int kMaxScanDepth = 1100;
 // the parser's double.
 constexpr int kMaxBigIntegerPathChars = 4096;
 constexpr qint64 kMaxBigIntegerPathTotalChars = 16 * 1024 * 1024;
+// The reader remembers the loader of this many type names.
+constexpr int kMaxCachedTypeNames = 64;
 // Structured items are small; a larger file is refused before it is read into memory.
 constexpr qint64 kMaxJsonFileBytes = 256 * 1024 * 1024;
 
@@ -65,23 +70,26 @@ QString kindName(const QJsonValue& value)
     return QStringLiteral("undefined");
 }
 
-// Keys of values inside a document: one part per object member or array element, unambiguous for
-// any member name.
-QString keyPart(const QString& name)
+// The bounds on recorded integers count the length of each number's path written out with one part per
+// object member ("<name length>:<name>") or array element ("#<index>;"), as it was once stored.
+int decimalDigits(qint64 value)
 {
-    return QString::number(name.size()) + QLatin1Char(':') + name;
+    int digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
 }
 
-QString indexPart(int index)
+qint64 memberPartChars(const QString& name)
 {
-    return QLatin1Char('#') + QString::number(index) + QLatin1Char(';');
+    return decimalDigits(name.size()) + 1 + name.size();
 }
 
-// A path too long to have been recorded stays as it is (shared, not copied again) below it: nothing
-// recorded can match it or anything longer.
-QString extendedPath(const QString& path, const QString& part)
+qint64 elementPartChars(int index)
 {
-    return path.size() > kMaxBigIntegerPathChars ? path : path + part;
+    return decimalDigits(index) + 2;
 }
 
 // A minimal scan of JSON text that the parser has already accepted: the first member name of the
@@ -91,6 +99,11 @@ public:
     explicit TextScan(const QByteArray& text)
         : m_p(text.constData())
         , m_end(text.constData() + text.size())
+    {
+    }
+    TextScan(const char* p, const char* end)
+        : m_p(p)
+        , m_end(end)
     {
     }
 
@@ -107,11 +120,69 @@ public:
         return name;
     }
 
-    void collectBigIntegers(QHash<QString, quint64>& into)
+    // One pass over the text with a stack of the open containers; nothing is decoded or stored except
+    // for the numbers that need it and the containers on their way.
+    void collectBigIntegers(JsonBigIntegers& into)
     {
         skipByteOrderMark();
-        QString path;
-        scanValue(path, 0, into);
+        m_stack.clear();
+        for (;;) {
+            skipSpace();
+            if (m_p >= m_end || int(m_stack.size()) > kMaxScanDepth)
+                return;
+            const char c = *m_p;
+            bool valueDone = true;
+            if (c == '{' || c == '[') {
+                ++m_p;
+                Level level;
+                level.array = c == '[';
+                if (m_stack.empty()) {
+                    level.node = JsonBigIntegers::kRootNode;
+                } else {
+                    const Level& parent = m_stack.back();
+                    level.keyAt = parent.array ? nullptr : parent.keyAt;
+                    level.index = parent.array ? parent.index : -1;
+                }
+                // The level keeps its own place in the parent; keyAt and index then follow its children.
+                level.ownKeyAt = level.keyAt;
+                level.ownIndex = level.index;
+                level.keyAt = nullptr;
+                level.index = 0;
+                m_stack.push_back(level);
+                skipSpace();
+                if (take(level.array ? ']' : '}')) {
+                    m_stack.pop_back();
+                } else {
+                    if (!level.array && !readMemberKey(m_stack.back()))
+                        return;
+                    valueDone = false;
+                }
+            } else if (c == '"') {
+                if (!readString(nullptr))
+                    return;
+            } else if (!scanNumber(into)) {
+                return;
+            }
+            if (!valueDone)
+                continue;
+            // After a value: the next member or element, or the end of one or more containers.
+            for (;;) {
+                if (m_stack.empty())
+                    return;
+                skipSpace();
+                Level& top = m_stack.back();
+                if (take(',')) {
+                    if (top.array)
+                        ++top.index;
+                    else if (!readMemberKey(top))
+                        return;
+                    break;
+                }
+                if (!take(top.array ? ']' : '}'))
+                    return;
+                m_stack.pop_back();
+            }
+        }
     }
 
 private:
@@ -202,103 +273,126 @@ private:
         }
     }
 
-    void scanValue(QString& path, int depth, QHash<QString, quint64>& into)
+    struct Level {
+        bool array = false;
+        quint32 node = JsonBigIntegers::kNoNode; // made only when an exact integer lies below
+        bool tooLong = false;
+        qint64 pathChars = 0;
+        const char* ownKeyAt = nullptr; // the member name (at its quotation mark) in the parent object
+        int ownIndex = -1; // or the element index in the parent array
+        const char* keyAt = nullptr; // the current member's name
+        int index = 0; // or the current element's index
+    };
+
+    bool readMemberKey(Level& level)
     {
         skipSpace();
-        if (m_failed || m_p >= m_end || depth > kMaxScanDepth) {
-            m_failed = true;
-            return;
+        if (!at('"'))
+            return false;
+        level.keyAt = m_p;
+        if (!readString(nullptr))
+            return false;
+        skipSpace();
+        return take(':');
+    }
+
+    // Member names are decoded once per spelling; plain ones share one string.
+    QString memberName(const char* at)
+    {
+        TextScan scan(at, m_end);
+        const char* close = static_cast<const char*>(std::memchr(at + 1, '"', size_t(m_end - at - 1)));
+        const bool plain = close && !std::memchr(at + 1, '\\', size_t(close - at - 1));
+        if (plain) {
+            const std::string_view raw(at + 1, size_t(close - at - 1));
+            const auto found = m_names.find(raw);
+            if (found != m_names.end())
+                return found->second;
+            const QString name = QString::fromUtf8(raw.data(), int(raw.size()));
+            m_names.emplace(raw, name);
+            return name;
         }
-        const int pathLength = path.size();
-        if (take('{')) {
-            skipSpace();
-            if (take('}'))
-                return;
-            for (;;) {
-                skipSpace();
-                QString key;
-                if (!at('"') || !readString(&key)) {
-                    m_failed = true;
-                    return;
-                }
-                skipSpace();
-                if (!take(':')) {
-                    m_failed = true;
-                    return;
-                }
-                path += keyPart(key);
-                scanValue(path, depth + 1, into);
-                path.truncate(pathLength);
-                if (m_failed)
-                    return;
-                skipSpace();
-                if (take(','))
-                    continue;
-                if (!take('}'))
-                    m_failed = true;
-                return;
+        QString name;
+        scan.readString(&name);
+        return name;
+    }
+
+    // Makes the nodes down to the innermost open container; false when the path there is too long.
+    bool makeNodes(JsonBigIntegers& into)
+    {
+        size_t first = m_stack.size();
+        while (first > 0 && m_stack[first - 1].node == JsonBigIntegers::kNoNode && !m_stack[first - 1].tooLong)
+            --first;
+        if (first == 0 || m_stack[first - 1].tooLong)
+            return false; // the root always has its node, so this is a path already too long
+        for (size_t i = first; i < m_stack.size(); ++i) {
+            Level& level = m_stack[i];
+            const Level& parent = m_stack[i - 1];
+            const QString name = level.ownKeyAt ? memberName(level.ownKeyAt) : QString();
+            level.pathChars
+                = parent.pathChars + (level.ownKeyAt ? memberPartChars(name) : elementPartChars(level.ownIndex));
+            if (level.pathChars > kMaxBigIntegerPathChars) {
+                level.tooLong = true;
+                return false;
             }
+            level.node = into.addChild(parent.node, level.ownKeyAt ? -1 : level.ownIndex, name);
         }
-        if (take('[')) {
-            skipSpace();
-            if (take(']'))
-                return;
-            for (int index = 0;; ++index) {
-                path += indexPart(index);
-                scanValue(path, depth + 1, into);
-                path.truncate(pathLength);
-                if (m_failed)
-                    return;
-                skipSpace();
-                if (take(','))
-                    continue;
-                if (!take(']'))
-                    m_failed = true;
-                return;
-            }
-        }
-        if (at('"')) {
-            if (!readString(nullptr))
-                m_failed = true;
-            return;
-        }
+        return true;
+    }
+
+    bool scanNumber(JsonBigIntegers& into)
+    {
         const char* token = m_p;
         while (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' ' && *m_p != '\t' && *m_p != '\n'
             && *m_p != '\r')
             ++m_p;
-        if (m_p == token) {
-            m_failed = true;
-            return;
-        }
+        if (m_p == token)
+            return false;
         const int digits = int(m_p - token);
-        if (digits < kMinBigIntegerDigits || digits > kMaxBigIntegerDigits)
-            return;
+        if (digits < kMinBigIntegerDigits || digits > kMaxBigIntegerDigits || token[0] == '-' || m_stack.empty())
+            return true;
         quint64 value = 0;
         const auto parsed = std::from_chars(token, m_p, value);
-        if (parsed.ec == std::errc() && parsed.ptr == m_p && token[0] != '-'
-            && value > quint64(std::numeric_limits<qint64>::max()) && path.size() <= kMaxBigIntegerPathChars
-            && m_recordedChars + path.size() <= kMaxBigIntegerPathTotalChars) {
-            m_recordedChars += path.size();
-            into.insert(path, value);
-        }
+        if (parsed.ec != std::errc() || parsed.ptr != m_p || value <= quint64(std::numeric_limits<qint64>::max()))
+            return true;
+        if (!makeNodes(into))
+            return true;
+        const Level& top = m_stack.back();
+        const QString name = top.array ? QString() : memberName(top.keyAt);
+        const qint64 pathChars = top.pathChars + (top.array ? elementPartChars(top.index) : memberPartChars(name));
+        if (pathChars > kMaxBigIntegerPathChars || m_recordedChars + pathChars > kMaxBigIntegerPathTotalChars)
+            return true;
+        m_recordedChars += pathChars;
+        into.addValue(top.node, top.array ? top.index : -1, name, value);
+        return true;
     }
 
     const char* m_p;
     const char* m_end;
-    bool m_failed = false;
     qint64 m_recordedChars = 0;
+    std::vector<Level> m_stack;
+    std::unordered_map<std::string_view, QString> m_names;
 };
 
 bool hasLongDigitRun(const QByteArray& text)
 {
-    int run = 0;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            if (++run >= kMinBigIntegerDigits)
-                return true;
-        } else {
-            run = 0;
-        }
+    // Any run of kMinBigIntegerDigits (more than 16) digits holds a byte at an index divisible by 16:
+    // only those bytes are looked at, and the run around a digit found there is measured.
+    static_assert(kMinBigIntegerDigits > 16, "the stride must be shorter than a long run");
+    const char* begin = text.constData();
+    const int size = text.size();
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (int at = 0; at < size; at += 16) {
+        if (!isDigit(begin[at]))
+            continue;
+        int first = at;
+        while (first > 0 && isDigit(begin[first - 1]))
+            --first;
+        int last = at;
+        while (last + 1 < size && isDigit(begin[last + 1]))
+            ++last;
+        if (last - first + 1 >= kMinBigIntegerDigits)
+            return true;
+        at = last - last % 16; // the next look is past this run
     }
     return false;
 }
@@ -367,6 +461,61 @@ void JsonWriter::appendRaw(const char* text)
 void JsonWriter::appendQuoted(const QString& text)
 {
     static const char kHex[] = "0123456789abcdef";
+    // Names and most texts are ASCII: escaped straight from the string in chunks, without a UTF-8
+    // copy of each one.
+    const ushort* units = text.utf16();
+    const int length = text.size();
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i)
+        ascii = units[i] < 0x80;
+    if (ascii) {
+        char chunk[512];
+        int used = 0;
+        chunk[used++] = '"';
+        for (int i = 0; i < length; ++i) {
+            if (used > int(sizeof(chunk)) - 8) {
+                m_pending.append(chunk, used);
+                used = 0;
+            }
+            const char c = char(units[i]);
+            if (uchar(c) >= 0x20 && c != '"' && c != '\\') {
+                chunk[used++] = c;
+                continue;
+            }
+            chunk[used++] = '\\';
+            switch (c) {
+            case '"':
+            case '\\':
+                chunk[used++] = c;
+                break;
+            case 0x08:
+                chunk[used++] = 'b';
+                break;
+            case 0x0C:
+                chunk[used++] = 'f';
+                break;
+            case 0x0A:
+                chunk[used++] = 'n';
+                break;
+            case 0x0D:
+                chunk[used++] = 'r';
+                break;
+            case 0x09:
+                chunk[used++] = 't';
+                break;
+            default:
+                chunk[used++] = 'u';
+                chunk[used++] = '0';
+                chunk[used++] = '0';
+                chunk[used++] = kHex[uchar(c) >> 4];
+                chunk[used++] = kHex[uchar(c) & 0x0F];
+                break;
+            }
+        }
+        chunk[used++] = '"';
+        m_pending.append(chunk, used);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     const char* bytes = utf8.constData();
     const int size = utf8.size();
@@ -630,6 +779,83 @@ void JsonWriter::writeObjectArray(const QString& name, const Transportable* cons
     ++m_count;
 }
 
+// ---------------------------------------------------------------- JsonBigIntegers
+
+size_t JsonBigIntegers::hashOf(quint32 parent, int index, const QString& name)
+{
+    quint64 h = quint64(parent) << 32 | quint32(index);
+    if (!name.isEmpty())
+        h ^= quint64(qHash(name)) * 0x9E3779B97F4A7C15ull;
+    // A full 64-bit mix, so that the low bits used for the slot depend on every input bit.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+// The slot holding the key, or the free slot where it would go.
+size_t JsonBigIntegers::slotOf(quint32 parent, int index, const QString& name) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hashOf(parent, index, name) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.parent == kNoNode || (slot.parent == parent && slot.index == index && slot.name == name))
+            return i;
+    }
+}
+
+const JsonBigIntegers::Entry* JsonBigIntegers::find(quint32 parent, int index, const QString& name) const
+{
+    if (parent == kNoNode || m_count == 0)
+        return nullptr;
+    const Slot& slot = m_slots[slotOf(parent, index, name)];
+    return slot.parent == kNoNode ? nullptr : &slot.entry;
+}
+
+quint32 JsonBigIntegers::childOf(quint32 parent, int index, const QString& name) const
+{
+    const Entry* entry = find(parent, index, name);
+    return entry ? entry->child : kNoNode;
+}
+
+JsonBigIntegers::Entry& JsonBigIntegers::entryFor(quint32 parent, int index, const QString& name)
+{
+    // At most half full, so a probe ends soon at a free slot.
+    if (2 * (m_count + 1) > m_slots.size()) {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (Slot& slot : old)
+            if (slot.parent != kNoNode)
+                m_slots[slotOf(slot.parent, slot.index, slot.name)] = std::move(slot);
+    }
+    Slot& slot = m_slots[slotOf(parent, index, name)];
+    if (slot.parent == kNoNode) {
+        slot.parent = parent;
+        slot.index = index;
+        slot.name = name;
+        ++m_count;
+    }
+    return slot.entry;
+}
+
+quint32 JsonBigIntegers::addChild(quint32 parent, int index, const QString& name)
+{
+    // A repeated member name shares the node, as each path once kept its own numbers.
+    Entry& entry = entryFor(parent, index, name);
+    if (entry.child == kNoNode)
+        entry.child = m_nextNode++;
+    return entry.child;
+}
+
+void JsonBigIntegers::addValue(quint32 parent, int index, const QString& name, quint64 value)
+{
+    Entry& entry = entryFor(parent, index, name);
+    entry.hasValue = true;
+    entry.value = value;
+}
+
 // ---------------------------------------------------------------- JsonReader
 
 JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registry)
@@ -657,9 +883,9 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
     m_stack = std::make_unique<std::vector<Frame>>();
     if (document.isObject()) {
         m_rootName = TextScan(text).firstMemberName();
-        m_stack->emplace_back(document.object(), QString());
+        m_stack->emplace_back(document.object(), JsonBigIntegers::kRootNode);
     } else if (document.isArray()) {
-        m_stack->emplace_back(document.array(), QString());
+        m_stack->emplace_back(document.array(), JsonBigIntegers::kRootNode);
     }
     if (hasLongDigitRun(text))
         TextScan(text).collectBigIntegers(m_bigIntegers);
@@ -667,30 +893,18 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
 
 JsonReader::~JsonReader() = default;
 
-QString JsonReader::memberPath(const QString& name) const
+quint32 JsonReader::currentNode() const
 {
     if (m_bigIntegers.isEmpty() || !m_stack || m_stack->empty())
-        return QString();
-    return extendedPath(m_stack->back().path, keyPart(name));
+        return JsonBigIntegers::kNoNode;
+    return m_stack->back().node;
 }
 
-bool JsonReader::exactUInt64(const QString& path, const QJsonValue& value, quint64& out) const
+quint64 JsonReader::toUInt64(const JsonBigIntegers::Entry* exact, const QJsonValue& value) const
 {
-    if (m_bigIntegers.isEmpty() || !value.isDouble())
-        return false;
-    const auto found = m_bigIntegers.constFind(path);
     // The parser's double must be this very literal; a repeated member name may have kept another.
-    if (found == m_bigIntegers.constEnd() || double(found.value()) != value.toDouble())
-        return false;
-    out = found.value();
-    return true;
-}
-
-quint64 JsonReader::toUInt64(const QString& path, const QJsonValue& value) const
-{
-    quint64 exact = 0;
-    if (exactUInt64(path, value, exact))
-        return exact;
+    if (exact && exact->hasValue && double(exact->value) == value.toDouble())
+        return exact->value;
     return value.toVariant().toULongLong();
 }
 
@@ -727,15 +941,28 @@ QString JsonReader::currentTypeName() const
     return QString();
 }
 
-Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, const QString& path)
+Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, quint32 node)
 {
-    m_stack->emplace_back(envelope, path);
+    m_stack->emplace_back(envelope, node);
     Transportable* item = readEnvelope();
     m_stack->pop_back();
     return item;
 }
 
 TransportLoader* JsonReader::findLoader(const QString& typeName) const
+{
+    // A document holds many items of few types: each name is looked up in the registry once.
+    const auto known = m_loaders.constFind(typeName);
+    if (known != m_loaders.constEnd())
+        return known.value();
+    TransportLoader* loader = lookUpLoader(typeName);
+    // Bounded, so that a file of endless made-up names keeps no more than a few.
+    if (m_loaders.size() < kMaxCachedTypeNames)
+        m_loaders.insert(typeName, loader);
+    return loader;
+}
+
+TransportLoader* JsonReader::lookUpLoader(const QString& typeName) const
 {
     // The registry looks names up as C strings; an embedded zero must not shorten the name.
     if (!m_registry || typeName.contains(QChar(0)))
@@ -768,7 +995,7 @@ Transportable* JsonReader::readEnvelope()
              << " value instead.  " << typeName << " defaulting to NULL.";
         return nullptr;
     }
-    m_stack->emplace_back(content, memberPath(kContentKey));
+    m_stack->emplace_back(content, m_bigIntegers.childOf(currentNode(), -1, kContentKey));
     Transportable* item = loader->load(*this);
     m_stack->pop_back();
     return item;
@@ -850,10 +1077,10 @@ quint32 JsonReader::readUInt32(const QString& name)
 
 quint64 JsonReader::readUInt64(const QString& name)
 {
-    const QString path = memberPath(name);
+    const quint32 node = currentNode();
     const QJsonValue value = findField(name);
     if (value.isDouble())
-        return toUInt64(path, value);
+        return toUInt64(m_bigIntegers.find(node, -1, name), value);
     if (m_stack)
         logNotNumber(name, value, "18446744073709551615");
     return std::numeric_limits<quint64>::max();
@@ -897,12 +1124,12 @@ QString JsonReader::readString(const QString& name)
 
 Transportable* JsonReader::readObject(const QString& name)
 {
-    const QString path = memberPath(name);
+    const quint32 node = m_bigIntegers.childOf(currentNode(), -1, name);
     const QJsonValue value = findField(name);
     if (value.isNull())
         return nullptr;
     if (value.isObject())
-        return readPushedEnvelope(value, path);
+        return readPushedEnvelope(value, node);
     VLOG << "Expected \"" << name << "\" to be a JSON object value but it is a JSON " << kindName(value)
          << " value instead.  Defaulting to NULL.";
     return nullptr;
@@ -976,10 +1203,10 @@ int JsonReader::readUInt32Array(const QString& name, quint32*& values)
 int JsonReader::readUInt64Array(const QString& name, quint64*& values)
 {
     constexpr quint64 kWrongElement = 0x8000000000000000ull;
-    const QString path = memberPath(name);
-    return readArray(name, values, [this, &name, &path](const QJsonValue& e, int i) {
+    const quint32 node = m_bigIntegers.childOf(currentNode(), -1, name);
+    return readArray(name, values, [this, &name, node](const QJsonValue& e, int i) {
         if (e.isDouble())
-            return toUInt64(path.isEmpty() ? path : extendedPath(path, indexPart(i)), e);
+            return toUInt64(m_bigIntegers.find(node, i, QString()), e);
         logElementNotNumber(name, i, e, "9223372036854775808");
         return kWrongElement;
     });
@@ -1023,10 +1250,10 @@ int JsonReader::readStringList(const QString& name, QStringList& values)
 
 int JsonReader::readObjectArray(const QString& name, Transportable**& items)
 {
-    const QString path = memberPath(name);
-    return readArray(name, items, [this, &name, &path](const QJsonValue& e, int i) -> Transportable* {
+    const quint32 node = m_bigIntegers.childOf(currentNode(), -1, name);
+    return readArray(name, items, [this, &name, node](const QJsonValue& e, int i) -> Transportable* {
         if (e.isObject())
-            return readPushedEnvelope(e, path.isEmpty() ? path : extendedPath(path, indexPart(i)));
+            return readPushedEnvelope(e, m_bigIntegers.childOf(node, i, QString()));
         if (!e.isNull())
             VLOG << "Expected \"" << name << "\"[" << i << "] to be a JSON object value but it is a JSON "
                  << kindName(e) << " value instead.  Defaulting to NULL.";

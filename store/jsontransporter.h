@@ -15,6 +15,45 @@
 
 class QFile;
 
+// Integers above the signed 64-bit range, which the JSON parser keeps only as doubles, found again by
+// the chain of member names and element indexes that leads to them: each object or array on such a
+// chain is a node, and an entry under (node, member name or element index) holds the next node and/or
+// the exact value.
+class JsonBigIntegers {
+public:
+    static constexpr quint32 kNoNode = 0xFFFFFFFFu;
+    static constexpr quint32 kRootNode = 0;
+
+    struct Entry {
+        quint32 child = kNoNode;
+        bool hasValue = false;
+        quint64 value = 0;
+    };
+
+    bool isEmpty() const { return m_count == 0; }
+    const Entry* find(quint32 parent, int index, const QString& name) const;
+    quint32 childOf(quint32 parent, int index, const QString& name) const;
+    // The node under a key, made when it is not there yet.
+    quint32 addChild(quint32 parent, int index, const QString& name);
+    void addValue(quint32 parent, int index, const QString& name, quint64 value);
+
+private:
+    // Open addressing in one array: a room of a million numbers costs no allocation per entry.
+    struct Slot {
+        quint32 parent = kNoNode; // kNoNode marks a free slot
+        qint32 index = 0; // an element's index, or -1 for a member
+        QString name; // a member's name
+        Entry entry;
+    };
+    static size_t hashOf(quint32 parent, int index, const QString& name);
+    size_t slotOf(quint32 parent, int index, const QString& name) const;
+    Entry& entryFor(quint32 parent, int index, const QString& name);
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    quint32 m_nextNode = kRootNode + 1;
+};
+
 class JsonWriter : public TransportWriter {
 public:
     // ".json" is appended unless the path already ends so (in any case). A file that cannot be opened
@@ -99,31 +138,31 @@ public:
 
 private:
     struct Frame {
-        Frame(const QJsonValue& v, const QString& p)
+        Frame(const QJsonValue& v, quint32 n)
             : value(v)
             , object(v.toObject())
-            , path(p)
+            , node(n)
         {
         }
         QJsonValue value;
         QJsonObject object; // the value itself when it is an object, kept for the member lookups
-        QString path; // key of the value inside the document, kept only when exact integers are on file
+        quint32 node; // the value's node among the exact integers, or JsonBigIntegers::kNoNode
     };
 
     QJsonValue findField(const QString& name);
     QString currentTypeName() const;
     TransportLoader* findLoader(const QString& typeName) const;
+    TransportLoader* lookUpLoader(const QString& typeName) const;
     Transportable* readEnvelope();
-    Transportable* readPushedEnvelope(const QJsonValue& envelope, const QString& path);
-    QString memberPath(const QString& name) const;
-    bool exactUInt64(const QString& path, const QJsonValue& value, quint64& out) const;
-    quint64 toUInt64(const QString& path, const QJsonValue& value) const;
+    Transportable* readPushedEnvelope(const QJsonValue& envelope, quint32 node);
+    quint32 currentNode() const;
+    quint64 toUInt64(const JsonBigIntegers::Entry* exact, const QJsonValue& value) const;
     template<class T, class Convert> int readArray(const QString& name, T*& values, Convert convert);
 
     std::unique_ptr<std::vector<Frame>> m_stack;
     QString m_rootName;
     QString m_path;
     TransportableLoaderRegistry* m_registry;
-    // Integers above the signed 64-bit range, which the JSON parser keeps only as doubles, by their key.
-    QHash<QString, quint64> m_bigIntegers;
+    JsonBigIntegers m_bigIntegers;
+    mutable QHash<QString, TransportLoader*> m_loaders; // the registry's answer for each type name met
 };

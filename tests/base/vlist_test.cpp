@@ -54,6 +54,29 @@ VList<int> listOf(std::initializer_list<int> values)
     return list;
 }
 
+TEST(VList, ReserveMakesRoomOnceAndKeepsElementsAndSharedCopies)
+{
+    VList<QString> list;
+    list.append(QStringLiteral("a"));
+    list.append(QStringLiteral("b"));
+    const VList<QString> copy = list;
+    list.reserve(100);
+    EXPECT_EQ(list.capacity(), 100);
+    EXPECT_FALSE(list.isSharedWith(copy));
+    for (int i = 2; i < 100; ++i)
+        list.append(QString::number(i));
+    EXPECT_EQ(list.capacity(), 100);
+    list.append(QStringLiteral("past"));
+    EXPECT_EQ(list.capacity(), 116);
+    EXPECT_EQ(list.at(0), "a");
+    EXPECT_EQ(list.at(1), "b");
+    EXPECT_EQ(list.at(99), "99");
+    EXPECT_EQ(copy.count(), 2);
+    EXPECT_EQ(copy.at(1), "b");
+    list.reserve(10); // never shrinks
+    EXPECT_EQ(list.capacity(), 116);
+}
+
 TEST(VList, GrowsInStepsOfSixteen)
 {
     VList<int> list;

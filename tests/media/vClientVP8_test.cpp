@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSize>
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vpx/vp8cx.h>
 
 using namespace videotest;
@@ -288,3 +291,104 @@ TEST(VclientVP8, DecodeRefusesHugeSizesAndCountsFailures)
 }
 
 } // namespace
+
+namespace {
+
+// The two conversions written out pixel by pixel, as the codec has always defined them.
+void referenceToI420(const uint8_t* pixels, int width, int height, int bpp, vpx_image_t& out)
+{
+    auto px = [&](int x, int y) { return pixels + (size_t(y) * size_t(width) + size_t(x)) * size_t(bpp); };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = px(x, y);
+            out.planes[0][y * out.stride[0] + x] = uint8_t((77 * p[2] + 150 * p[1] + 29 * p[0] + 128) >> 8);
+        }
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const int x1 = std::min(x + 1, width - 1);
+            const int y1 = std::min(y + 1, height - 1);
+            int r4 = 0, g4 = 0, b4 = 0;
+            for (const uint8_t* p : { px(x, y), px(x1, y), px(x, y1), px(x1, y1) }) {
+                b4 += p[0];
+                g4 += p[1];
+                r4 += p[2];
+            }
+            out.planes[1][(y / 2) * out.stride[1] + x / 2]
+                = uint8_t(((-43 * r4 - 85 * g4 + 128 * b4 + 511) >> 10) + 128);
+            out.planes[2][(y / 2) * out.stride[2] + x / 2]
+                = uint8_t(((128 * r4 - 107 * g4 - 21 * b4 + 511) >> 10) + 128);
+        }
+}
+
+uint8_t clipTable(int32_t fixed)
+{
+    const int32_t v = fixed >> 16;
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
+void referenceFromI420(const vpx_image_t& image, uint8_t* out)
+{
+    for (int y = 0; y < int(image.d_h); ++y)
+        for (int x = 0; x < int(image.d_w); ++x) {
+            const int yy = image.planes[0][y * image.stride[0] + x];
+            const int u = image.planes[1][(y / 2) * image.stride[1] + x / 2];
+            const int v = image.planes[2][(y / 2) * image.stride[2] + x / 2];
+            const int32_t luma = 76309 * yy - 1220944;
+            uint8_t* o = out + (size_t(y) * image.d_w + size_t(x)) * 3;
+            o[0] = clipTable(luma + 104597 * v - 13388416);
+            o[1] = clipTable(luma - (25675 * u - 3286400) - (53279 * v - 6819712));
+            o[2] = clipTable(luma + 132201 * u - 16921728);
+        }
+}
+
+} // namespace
+
+TEST(VclientVP8, FastConversionsMatchThePixelFormulasOnRandomPictures)
+{
+    std::mt19937 random(7);
+    const QSize sizes[] = { { 1, 1 }, { 2, 2 }, { 3, 5 }, { 17, 9 }, { 64, 48 }, { 641, 479 } };
+    for (const QSize& size : sizes) {
+        const int w = size.width();
+        const int h = size.height();
+        for (int bpp : { 3, 4 }) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " at " << bpp << " bytes");
+            std::vector<uint8_t> pixels(size_t(w) * size_t(h) * size_t(bpp));
+            for (uint8_t& b : pixels)
+                b = uint8_t(random());
+            vpx_image_t* fast = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, unsigned(w), unsigned(h), 1);
+            vpx_image_t* slow = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, unsigned(w), unsigned(h), 1);
+            ASSERT_TRUE(fast && slow);
+            VclientVP8::toI420(pixels.data(), w, h, bpp, *fast);
+            referenceToI420(pixels.data(), w, h, bpp, *slow);
+            const int cw = (w + 1) / 2;
+            const int ch = (h + 1) / 2;
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ(0,
+                    std::memcmp(
+                        fast->planes[0] + y * fast->stride[0], slow->planes[0] + y * slow->stride[0], size_t(w)));
+            for (int plane : { 1, 2 })
+                for (int y = 0; y < ch; ++y)
+                    ASSERT_EQ(0,
+                        std::memcmp(fast->planes[plane] + y * fast->stride[plane],
+                            slow->planes[plane] + y * slow->stride[plane], size_t(cw)))
+                        << "plane " << plane << " row " << y;
+            vpx_img_free(fast);
+            vpx_img_free(slow);
+        }
+        // The other way, over random planes, including values outside the studio range.
+        vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, unsigned(w), unsigned(h), 1);
+        ASSERT_TRUE(image);
+        for (int plane = 0; plane < 3; ++plane) {
+            const int pw = plane ? (w + 1) / 2 : w;
+            const int ph = plane ? (h + 1) / 2 : h;
+            for (int y = 0; y < ph; ++y)
+                for (int x = 0; x < pw; ++x)
+                    image->planes[plane][y * image->stride[plane] + x] = uint8_t(random());
+        }
+        std::vector<uint8_t> fastRgb(size_t(w) * size_t(h) * 3), slowRgb(fastRgb.size());
+        VclientVP8::fromI420(*image, fastRgb.data());
+        referenceFromI420(*image, slowRgb.data());
+        EXPECT_EQ(fastRgb, slowRgb) << w << "x" << h;
+        vpx_img_free(image);
+    }
+}

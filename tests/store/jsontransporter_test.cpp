@@ -159,6 +159,28 @@ TEST_F(JsonTransporterTest, WriterScalarFormsAndEscapes)
     EXPECT_TRUE(parsesAsJson(text));
 }
 
+// Texts longer than the writer's escaping chunk, with escapes at every position around its edge, come
+// back whole; the ASCII and the UTF-8 forms escape the same way.
+TEST_F(JsonTransporterTest, LongTextsWithEscapesRoundTripInBothForms)
+{
+    QString ascii;
+    for (int i = 0; i < 3000; ++i)
+        ascii += i % 7 == 0 ? QChar('"') : i % 11 == 0 ? QChar('\n') : i % 13 == 0 ? QChar(0x01) : QChar('a' + i % 26);
+    const QString wide = ascii + QChar(0x20AC);
+    const QByteArray text = written([&](JsonWriter& w) {
+        w.writeString("a", ascii);
+        w.writeString("w", wide);
+    });
+    const int a = text.indexOf("\"a\":") + 4;
+    const int w = text.indexOf("\"w\":") + 4;
+    const QByteArray asciiForm = text.mid(a, text.indexOf(",\"w\"") - a);
+    const QByteArray wideForm = text.mid(w, text.size() - w - 1);
+    EXPECT_EQ(asciiForm.chopped(1), wideForm.left(asciiForm.size() - 1));
+    auto reader = readerOf(text);
+    EXPECT_EQ(reader->readString("a"), ascii);
+    EXPECT_EQ(reader->readString("w"), wide);
+}
+
 TEST_F(JsonTransporterTest, WriterArrayFormsTellNullFromEmpty)
 {
     const QByteArray text = written([](JsonWriter& w) {
@@ -686,6 +708,23 @@ TEST_F(JsonTransporterTest, EveryFieldKindSurvivesAWriteAndRead)
     EXPECT_EQ(r.readUuid("id"), id);
     EXPECT_EQ(r.readByteArray("bytes"), QByteArray("\x00\x80\xff", 3));
     EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
+}
+
+// The reader looks for long digit runs at a stride: a big integer is found wherever it lies in the text.
+TEST_F(JsonTransporterTest, BigIntegersAreFoundAtEveryOffset)
+{
+    const quint64 exact = 9223372036854775809ULL;
+    for (int pad = 0; pad < 40; ++pad) {
+        SCOPED_TRACE(pad);
+        auto r = readerOf("{\"p\":\"" + QByteArray(pad, 'x') + "\",\"v\":" + QByteArray::number(exact) + "}");
+        EXPECT_EQ(r->readUInt64("v"), exact);
+    }
+    // Shorter runs next to each other are no big integer.
+    auto r = readerOf("{\"v\":[123456789012345678,1.5e300]}");
+    quint64* values = nullptr;
+    ASSERT_EQ(r->readUInt64Array("v", values), 2);
+    EXPECT_EQ(values[0], 123456789012345678ULL);
+    delete[] values;
 }
 
 // Each exactly read big integer keeps a copy of its path: a long member name over many numbers once

@@ -1,0 +1,134 @@
+// Room entry's participant list at 1,000, 10,000 and 100,000 people: the entry message that lists
+// them all, then looking people up by id. Both are per person, so a flat figure from the smallest room
+// to the largest shows a constant cost per operation.
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kLocalUser = 1;
+constexpr uint64_t kFirstId = 1000000;
+
+class BenchRoom : public RoomApi {
+public:
+    BenchRoom()
+        : RoomApi(kLocalUser, 0, 0, 9)
+    {
+    }
+    void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
+    void sendToServer(ObjMsg* msg) override { msg->release(); }
+    void sendOnCipherSocket(ObjMsg* msg) override { msg->release(); }
+};
+
+// The server's list of people as it arrives on entry.
+ObjMsg* entryMessage(int people)
+{
+    ObjMsg out(OP_ES_ROOM_ADD_USER);
+    out.writeU32(uint32_t(people));
+    for (int i = 0; i < people; ++i) {
+        out.writeU64(kFirstId + uint64_t(i));
+        out.writeString(QStringLiteral("Person %1").arg(i));
+        out.writeString(QStringLiteral("person%1@example.org").arg(i));
+        out.writeU64(uint64_t(i));
+        out.writeU8(14);
+        out.writeString(QStringLiteral("12.13.0.0"));
+        out.writeString(QString());
+        out.writeString(QString());
+        out.writeU8(uint8_t(MeetingRoleParticipant));
+        out.writeU8(1);
+        out.writeU8(0x80);
+    }
+    out.finalize();
+    return new ObjMsg(out.buffer(), out.end());
+}
+
+void roomEntry(benchmark::State& state, int people)
+{
+    double seconds = 0;
+    int64_t persons = 0;
+    for (auto _ : state) {
+        auto room = std::make_unique<BenchRoom>();
+        ObjMsg* msg = entryMessage(people);
+        const auto start = std::chrono::steady_clock::now();
+        room->onMessage(msg);
+        const auto stop = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(stop - start).count();
+        persons += people;
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        benchmark::DoNotOptimize(room->userCount());
+    }
+    state.counters["ns_per_person"] = persons ? seconds * 1e9 / double(persons) : 0;
+}
+
+// Looking people up by id, in the list's order (as the windows refresh their rows) and in a shuffled
+// order. The shuffled walk of a large room misses the processor caches on every look-up: it shows the
+// memory, not the look-up, so only the walk in order carries the goal.
+void roomLookup(benchmark::State& state, int people, bool shuffled)
+{
+    BenchRoom room;
+    room.onMessage(entryMessage(people));
+    std::vector<uint64_t> ids(static_cast<size_t>(people));
+    for (int i = 0; i < people; ++i)
+        ids[size_t(i)] = kFirstId + uint64_t(i);
+    if (shuffled)
+        std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(room.findUser(ids[next]));
+        if (++next == ids.size())
+            next = 0;
+    }
+}
+
+void BM_RoomEntry1000(benchmark::State& state)
+{
+    roomEntry(state, 1000);
+}
+void BM_RoomEntry10000(benchmark::State& state)
+{
+    roomEntry(state, 10000);
+}
+void BM_RoomEntry100000(benchmark::State& state)
+{
+    roomEntry(state, 100000);
+}
+void BM_RoomLookup1000(benchmark::State& state)
+{
+    roomLookup(state, 1000, false);
+}
+void BM_RoomLookup10000(benchmark::State& state)
+{
+    roomLookup(state, 10000, false);
+}
+void BM_RoomLookup100000(benchmark::State& state)
+{
+    roomLookup(state, 100000, false);
+}
+void BM_RoomLookupShuffled1000(benchmark::State& state)
+{
+    roomLookup(state, 1000, true);
+}
+void BM_RoomLookupShuffled100000(benchmark::State& state)
+{
+    roomLookup(state, 100000, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_RoomEntry1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomEntry10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomEntry100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_RoomLookup1000);
+BENCHMARK(BM_RoomLookup10000);
+BENCHMARK(BM_RoomLookup100000);
+BENCHMARK(BM_RoomLookupShuffled1000);
+BENCHMARK(BM_RoomLookupShuffled100000);
