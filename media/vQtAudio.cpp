@@ -68,6 +68,7 @@ AudioDevice::AudioDevice(VQtAudio* owner, const QAudioFormat& format)
     m_blockSamples = format.isValid() && bytesPerFrame > 0 ? m_blockLength / bytesPerFrame : 0;
     m_channels = std::max(1, format.channelCount());
     m_mono.resize(size_t(std::max(m_blockSamples, kPlayBlockSamples)));
+    m_interleaved.resize(size_t(m_blockSamples * m_channels));
     m_pendingCapture.reserve(kCaptureBlockBytes);
 }
 
@@ -179,10 +180,15 @@ qint64 AudioDevice::readData(char* data, qint64 maximum)
             if (m_toDevice->process(engine, mono) != m_blockSamples)
                 break;
         }
-        auto* out = reinterpret_cast<int16_t*>(m_buffer.data() + m_fill);
-        for (int i = 0; i < m_blockSamples; ++i)
-            for (int c = 0; c < m_channels; ++c)
-                out[i * m_channels + c] = mono[i];
+        // Qt may take odd byte counts, so the buffer's fill need not be sample-aligned.
+        if (m_channels == 1) {
+            std::memcpy(m_buffer.data() + m_fill, mono, size_t(m_blockLength));
+        } else {
+            for (int i = 0; i < m_blockSamples; ++i)
+                for (int c = 0; c < m_channels; ++c)
+                    m_interleaved[size_t(i * m_channels + c)] = mono[i];
+            std::memcpy(m_buffer.data() + m_fill, m_interleaved.data(), size_t(m_blockLength));
+        }
         m_fill += m_blockLength;
     }
     qint64 n = 0;

@@ -80,6 +80,7 @@ private:
     int m_fill = 0;
     QList<QByteArray> m_farEnd;
     std::vector<int16_t> m_mono; // one block of device frames, first channel only
+    std::vector<int16_t> m_interleaved; // one block of playback, every channel
     int16_t m_scratch[kPlayBlockSamples] = {};
 };
 

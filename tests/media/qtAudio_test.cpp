@@ -175,3 +175,288 @@ TEST_F(QtAudioTest, TheServersNullSinkIsTheDefaultOutputAndItsMonitorTheDefaultI
     EXPECT_EQ(QAudioDeviceInfo::defaultOutputDevice().deviceName(), server().sinkName());
     EXPECT_EQ(QAudioDeviceInfo::defaultInputDevice().deviceName(), server().monitorName());
 }
+
+// ---- AudioDevice ----
+
+TEST_F(QtAudioTest, BlocksAreTenMillisecondsOfTheDeviceFormat)
+{
+    VQtAudioPrivate& b = make();
+    struct Case {
+        int rate;
+        int channels;
+        int length;
+        int samples;
+    };
+    for (const Case& c : { Case { 44100, 1, 882, 441 }, Case { 16000, 1, 320, 160 }, Case { 48000, 2, 1920, 480 } }) {
+        AudioDevice device(&b.devices(), pcmFormat(c.rate, c.channels));
+        EXPECT_EQ(device.blockLength(), c.length) << c.rate;
+        EXPECT_EQ(device.blockSamples(), c.samples) << c.rate;
+    }
+}
+
+TEST_F(QtAudioTest, TwoCapturedBlocksMakeOneMessageAndAnOddOneWaits)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000));
+    device.start();
+    const QByteArray first = toneBytes(160, 16000, 500, 9000);
+    const QByteArray second = toneBytes(160, 16000, 500, 9000, 160);
+    const QByteArray third = toneBytes(160, 16000, 500, 9000, 320);
+    EXPECT_EQ(device.writeData(first.constData(), first.size()), 320);
+    EXPECT_TRUE(audio->captured().empty());
+    EXPECT_EQ(device.pendingCapture().size(), 320);
+    // Without an echo canceller the samples pass unchanged, no resampling at 16000 Hz.
+    EXPECT_EQ(device.writeData(second.constData(), 100), 100);
+    EXPECT_EQ(device.writeData(second.constData() + 100, 220), 220);
+    ASSERT_EQ(audio->captured().size(), 1u);
+    EXPECT_EQ(audio->captured()[0], first + second);
+    device.writeData(third.constData(), third.size());
+    EXPECT_EQ(audio->captured().size(), 1u);
+    EXPECT_EQ(device.pendingCapture(), third);
+}
+
+TEST_F(QtAudioTest, CaptureAt44100IsResampledToTheEngineRate)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(44100));
+    device.start();
+    const QByteArray in = toneBytes(44100 / 2, 44100, 1000, 10000);
+    for (int at = 0; at < in.size(); at += 1000)
+        device.writeData(in.constData() + at, std::min(1000, int(in.size()) - at));
+    const std::vector<QByteArray> got = audio->captured();
+    ASSERT_EQ(got.size(), 25u); // 500 ms in 20 ms messages
+    QByteArray all;
+    for (const QByteArray& m : got) {
+        EXPECT_EQ(m.size(), 640);
+        all += m;
+    }
+    const auto* s = reinterpret_cast<const int16_t*>(all.constData()) + 1600; // past the filter's start
+    const int n = all.size() / 2 - 1600;
+    EXPECT_NEAR(toneAmplitude(s, n, 16000, 1000), 10000, 800);
+    EXPECT_LT(toneAmplitude(s, n, 16000, 3000), 300);
+}
+
+TEST_F(QtAudioTest, CaptureTooLargeOrWhileStoppedIsDroppedButReportedTaken)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000));
+    const QByteArray big(40000, '\x11');
+    EXPECT_EQ(device.writeData(big.constData(), 640), 640); // not running
+    device.start();
+    EXPECT_EQ(device.writeData(big.constData(), big.size()), 40000);
+    EXPECT_EQ(device.fill(), 0);
+    EXPECT_TRUE(audio->captured().empty());
+    EXPECT_TRUE(device.pendingCapture().isEmpty());
+}
+
+TEST_F(QtAudioTest, PlaybackPullsTenMillisecondFramesFromTheMixer)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000));
+    device.start();
+    for (int i = 0; i < 20; ++i)
+        b.addBuffer(audiotest::constantBlock(int16_t(100 + i)));
+    char out[4000];
+    const qint64 n = device.readData(out, sizeof(out));
+    // Six frames are kept ready at 16000 Hz (1920 bytes), the first in order.
+    EXPECT_EQ(n, 1920);
+    const auto* s = reinterpret_cast<const int16_t*>(out);
+    EXPECT_EQ(s[0], 100);
+    EXPECT_EQ(s[160], 101);
+    EXPECT_EQ(device.fill(), 0);
+    EXPECT_EQ(device.farEndFrames(), 0); // all given to the echo side, the buffer ran empty
+    // Stereo: each sample twice.
+    AudioDevice stereo(&b.devices(), pcmFormat(16000, 2));
+    stereo.start();
+    char two[640];
+    ASSERT_EQ(stereo.readData(two, sizeof(two)), 640);
+    const auto* t = reinterpret_cast<const int16_t*>(two);
+    EXPECT_EQ(t[0], 106);
+    EXPECT_EQ(t[1], 106);
+    EXPECT_EQ(t[318], 106);
+}
+
+TEST_F(QtAudioTest, ReadingNothingOrWhileStoppedGivesNoBytesAndEmptiesTheFarEnd)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(44100));
+    device.start();
+    for (int i = 0; i < 30; ++i)
+        b.addBuffer(audiotest::constantBlock(500));
+    char out[2000];
+    EXPECT_EQ(device.readData(out, 0), 0);
+    EXPECT_EQ(device.fill(), 0); // untouched
+    EXPECT_EQ(device.readData(out, 100), 100);
+    EXPECT_GT(device.farEndFrames(), 0);
+    device.setRunning(false);
+    EXPECT_EQ(device.readData(out, sizeof(out)), 0);
+    EXPECT_EQ(device.farEndFrames(), 0);
+}
+
+TEST_F(QtAudioTest, AFarEndQueueOfMoreThanFiftyFramesIsEmptied)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(44100));
+    device.start();
+    for (int i = 0; i < 200; ++i)
+        b.addBuffer(audiotest::constantBlock(500));
+    // Reads one byte short of a block: frames are queued for the far end and none is handed over.
+    char out[1000];
+    int highest = 0;
+    bool emptied = false;
+    for (int i = 0; i < 80 && !emptied; ++i) {
+        const int before = device.farEndFrames();
+        device.readData(out, 881);
+        highest = std::max(highest, device.farEndFrames());
+        emptied = before == 50 && device.farEndFrames() == 0;
+    }
+    EXPECT_EQ(highest, 50);
+    EXPECT_TRUE(emptied);
+}
+
+// ---- VQtAudio ----
+
+TEST_F(QtAudioTest, VolumesMapOntoQtsScaleAndReadBack)
+{
+    VQtAudio& d = make().devices();
+    EXPECT_EQ(d.micVolume(), 0); // closed
+    EXPECT_EQ(d.speakerVolume(), 0);
+    d.enableMic(true, false);
+    ASSERT_NE(d.audioInput(), nullptr);
+    ASSERT_NE(d.audioOutput(), nullptr);
+    for (int v : { 300, -1 }) {
+        d.setMicVolume(v);
+        EXPECT_NEAR(d.audioInput()->volume(), 180 / 255.0, 1e-9) << v;
+        d.setSpeakerVolume(v);
+        EXPECT_NEAR(d.audioOutput()->volume(), 180 / 255.0, 1e-9) << v;
+    }
+    for (int v : { 0, 1, 200, 254, 255 }) {
+        d.setMicVolume(v);
+        EXPECT_EQ(d.micVolume(), v);
+        d.setSpeakerVolume(v);
+        EXPECT_EQ(d.speakerVolume(), v);
+    }
+    backend->setMicVolume(77);
+    EXPECT_EQ(backend->getMicVolume(), 77);
+    backend->stopAudio();
+    EXPECT_EQ(d.micVolume(), 0);
+    EXPECT_EQ(backend->getSpeakerVolume(), 0);
+}
+
+TEST_F(QtAudioTest, OpeningTheMicrophoneOpensTheSpeakerFirst)
+{
+    VQtAudio& d = make().devices();
+    std::vector<std::string> order;
+    QObject::connect(&d, &VQtAudio::speakerStateChanged, [&](QAudio::State) { order.push_back("speaker"); });
+    QObject::connect(&d, &VQtAudio::micStateChanged, [&](QAudio::State) { order.push_back("mic"); });
+    d.enableMic(true, false);
+    ASSERT_NE(d.speakerDevice(), nullptr);
+    ASSERT_NE(d.micDevice(), nullptr);
+    EXPECT_FALSE(d.hasEchoCanceller()); // made by the speaker's enable only
+    EXPECT_TRUE(d.micDevice()->running());
+    ASSERT_TRUE(spinUntil([&] { return d.isMicActive() && d.isSpeakerActive(); }));
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "speaker");
+    d.enableSpeaker(true, false);
+    EXPECT_TRUE(d.hasEchoCanceller());
+}
+
+TEST_F(QtAudioTest, ASpeakerDisabledWhileTheMicrophoneIsOpenStaysOpenAndSilent)
+{
+    VQtAudio& d = make().devices();
+    d.enableSpeaker(true, false);
+    d.enableMic(true, false);
+    ASSERT_TRUE(spinUntil([&] { return d.isMicActive(); }));
+    d.enableSpeaker(false, true);
+    ASSERT_NE(d.audioOutput(), nullptr);
+    ASSERT_NE(d.speakerDevice(), nullptr);
+    EXPECT_FALSE(d.speakerDevice()->running());
+    backend->addBuffer(audiotest::constantBlock(1000).repeated(10));
+    char out[1000];
+    EXPECT_EQ(d.speakerDevice()->readData(out, sizeof(out)), 0);
+    // With the microphone closed too, everything goes.
+    d.enableMic(false, true);
+    d.enableSpeaker(false, true);
+    EXPECT_EQ(d.audioOutput(), nullptr);
+    EXPECT_EQ(d.audioInput(), nullptr);
+}
+
+TEST_F(QtAudioTest, TheEchoCancellerTakesOnlyTenMillisecondFrames)
+{
+    VQtAudio& d = make().devices();
+    d.initEchoCanceller();
+    ASSERT_TRUE(d.hasEchoCanceller());
+    LogCapture log;
+    int16_t samples[161] = {};
+    BYTE out[322] = {};
+    for (int count : { 159, 161 }) {
+        log.clear();
+        EXPECT_FALSE(d.aec_addNearEnd(samples, count, out)) << count;
+        d.aec_addFarEnd(samples, count);
+        EXPECT_EQ(log.count(QStringLiteral("Wrong size echo buffer")), 2) << count;
+    }
+    log.clear();
+    EXPECT_TRUE(d.aec_addNearEnd(samples, 160, out));
+    d.aec_addFarEnd(samples, 160);
+    EXPECT_EQ(log.count(QStringLiteral("Wrong size echo buffer")), 0);
+}
+
+TEST_F(QtAudioTest, TheFormatTextNamesEveryField)
+{
+    EXPECT_EQ(audioFormatText(pcmFormat(44100)),
+        QStringLiteral("byteOrder=LittleEndian, bytesPerFame=2, channelCount=1, codec=audio/pcm, isValid=true, "
+                       "sampleRate=44100, sampleSize=16, sampleType=SignedInt"));
+    QAudioFormat f = pcmFormat(8000, 2);
+    f.setSampleType(QAudioFormat::Float);
+    f.setSampleSize(32);
+    f.setByteOrder(QAudioFormat::BigEndian);
+    EXPECT_EQ(audioFormatText(f),
+        QStringLiteral("byteOrder=BigEndian, bytesPerFame=8, channelCount=2, codec=audio/pcm, isValid=true, "
+                       "sampleRate=8000, sampleSize=32, sampleType=Float"));
+    EXPECT_TRUE(audioFormatText(QAudioFormat()).contains(QStringLiteral("isValid=false")));
+    EXPECT_TRUE(audioFormatText(QAudioFormat()).endsWith(QStringLiteral("sampleType=Unknown")));
+}
+
+// ---- Streams and the mixer ----
+
+TEST_F(QtAudioTest, StreamsMixWithSaturation)
+{
+    VQtAudioPrivate& b = make();
+    struct Case {
+        int16_t a;
+        int16_t b;
+        int16_t sum;
+    };
+    uint64_t user = 10;
+    for (const Case& c : { Case { 30000, 10000, 32767 }, Case { -30000, -10000, -32768 }, Case { 1200, -200, 1000 } }) {
+        b.deleteAllStreams();
+        for (int i = 0; i < 8; ++i) {
+            b.addUserBuffer(user, audiotest::constantBlock(c.a));
+            b.addUserBuffer(user + 1, audiotest::constantBlock(c.b));
+        }
+        b.resetStream(user);
+        b.resetStream(user + 1);
+        QByteArray out;
+        b.nextPlayBuffer(out);
+        ASSERT_EQ(out.size(), kPlayBlockBytes);
+        const auto* s = reinterpret_cast<const int16_t*>(out.constData());
+        EXPECT_EQ(s[0], c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(s[159], c.sum);
+        user += 2;
+    }
+}
+
+TEST_F(QtAudioTest, TheOverflowCheckEmptiesAStreamAboveThreeHundredBuffers)
+{
+    VQtAudioPrivate& b = make();
+    LogCapture log;
+    for (int i = 0; i < 300; ++i)
+        b.addUserBuffer(7, audiotest::constantBlock(1));
+    b.checkForBufferOverflow(7);
+    EXPECT_EQ(b.makeStream(7)->blockCount(), 300);
+    b.addUserBuffer(7, audiotest::constantBlock(1));
+    b.checkForBufferOverflow(7);
+    EXPECT_EQ(b.makeStream(7)->blockCount(), 0);
+    EXPECT_EQ(log.count(QStringLiteral(" user 7 has too many audio buffers[301]")), 1);
+    EXPECT_EQ(b.streamCount(), 1); // the stream itself stays
+}
