@@ -233,6 +233,10 @@ VQtAudio::VQtAudio(VQtAudioPrivate* owner)
 
 VQtAudio::~VQtAudio()
 {
+    m_micRestartTimer->stop();
+    m_speakerRestartTimer->stop();
+    m_micEnabled = false;
+    m_speakerEnabled = false;
     stopMic(true);
     stopSpeaker(true);
     m_echo.reset();

@@ -6,6 +6,7 @@
 #include "media/userStream.h"
 
 #include <QAudioDeviceInfo>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QProcess>
@@ -135,6 +136,9 @@ VQtAudioPrivate::~VQtAudioPrivate()
         std::lock_guard<std::mutex> lock(m_query->lock);
         m_query->backend = nullptr;
     }
+    // Nothing is posted from now on; what was posted goes too, as Qt's audio objects may run a nested
+    // event loop while they are destroyed below.
+    QCoreApplication::removePostedEvents(this);
     stopAudio();
     deleteAllStreams();
 }

@@ -460,3 +460,206 @@ TEST_F(QtAudioTest, TheOverflowCheckEmptiesAStreamAboveThreeHundredBuffers)
     EXPECT_EQ(log.count(QStringLiteral(" user 7 has too many audio buffers[301]")), 1);
     EXPECT_EQ(b.streamCount(), 1); // the stream itself stays
 }
+
+// ---- Device lists ----
+
+namespace {
+
+const char kListing[] = "3 source(s) available.\n"
+                        "  * index: 0\n"
+                        "\tname: <palvek_test_sink.monitor>\n"
+                        "\tdriver: <module-null-sink.c>\n"
+                        "\tproperties:\n"
+                        "\t\tdevice.description = \"Monitor of Null Output\"\n"
+                        "\t\tdevice.product.name = \"Test Speaker\"\n"
+                        "    index: 1\n"
+                        "\tname: <palvek_nameless.monitor>\n"
+                        "\tproperties:\n"
+                        "\t\tdevice.class = \"monitor\"\n"
+                        "    index: 2\n"
+                        "\tName: <palvek_second.monitor>\n"
+                        "\tproperties:\n"
+                        "\t\tdevice.product.name = \"Second=Product\"\n";
+
+// A "pacmd" of the test's own, first on PATH for the life of the object.
+struct FakePacmd {
+    explicit FakePacmd(const QByteArray& body)
+        : oldPath(qgetenv("PATH"))
+    {
+        QFile script(dir.path() + QStringLiteral("/pacmd"));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+    }
+    static FakePacmd listing(const QByteArray& text, const QString& folder)
+    {
+        QFile file(folder + QStringLiteral("/listing.txt"));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return FakePacmd("cat '" + file.fileName().toLocal8Bit() + "'");
+    }
+    ~FakePacmd() { qputenv("PATH", oldPath); }
+
+    QTemporaryDir dir;
+    QByteArray oldPath;
+};
+
+QStringList names(QAudio::Mode mode)
+{
+    QStringList out;
+    for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(mode))
+        out << d.deviceName();
+    return out;
+}
+
+} // namespace
+
+TEST(QtAudioDeviceNames, TheKeepRuleDropsHardwareMonitorAndExtraDefaultNames)
+{
+    struct Case {
+        const char* name;
+        bool isDefault;
+        bool microphone;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "alsa_input.usb-mic", false, true, true },
+        { "hw:CARD=PCH,DEV=0", false, true, false },
+        { "front:card=Intel", false, false, false },
+        { "alsa_output.pci.monitor", false, true, false },
+        { "Speaker OUTPUT monitor", false, true, false },
+        { "alsa_output.pci", false, false, true },
+        { "alsa_input.usb-mic", false, false, false },
+        { "line INPUT", false, false, false },
+        { "default", false, true, false },
+        { "DeFault", false, false, false },
+        { "default", true, true, true },
+        { "defaults", false, true, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keepAudioDevice(QString::fromLatin1(c.name), c.isDefault, c.microphone), c.kept) << c.name;
+}
+
+TEST(QtAudioDeviceNames, PacmdOutputGivesOneEntryPerSourceWithAProductLine)
+{
+    QStringList entries;
+    parseLinuxAudioDeviceNames(
+        QByteArray(kListing) + QByteArray("\0\tname: <after.nul>\n\t\tdevice.product.name = \"X\"\n", 46), entries);
+    EXPECT_EQ(entries,
+        QStringList({ QStringLiteral("name: <palvek_test_sink.monitor>$$device.product.name = \"Test Speaker\""),
+            QStringLiteral("Name: <palvek_second.monitor>$$device.product.name = \"Second=Product\"") }));
+    QStringList none;
+    parseLinuxAudioDeviceNames(QByteArray(), none);
+    parseLinuxAudioDeviceNames("\tname: <lonely>\n", none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(QtAudioTest, TheDefaultDeviceComesFirstWithItsPlatformIndex)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_input_sink")), 0);
+    ASSERT_TRUE(server().setDefaultSink(QStringLiteral("palvek_second")));
+    ASSERT_TRUE(spinUntil([] {
+        return QAudioDeviceInfo::defaultOutputDevice().deviceName() == QLatin1String("palvek_second")
+            && names(QAudio::AudioOutput).contains(QStringLiteral("palvek_input_sink"));
+    }));
+    FakePacmd pacmd("exit 1");
+    VQtAudioPrivate& b = make();
+    b.refreshAudioDeviceLists();
+    const QStringList outputs = names(QAudio::AudioOutput);
+    EXPECT_EQ(b.speakerNames().value(0), QStringLiteral("palvek_second"));
+    EXPECT_EQ(b.defaultSpeakerIndex(), outputs.indexOf(QStringLiteral("palvek_second")));
+    EXPECT_EQ(b.speakerNames().count(QStringLiteral("palvek_second")), 1);
+    EXPECT_TRUE(b.speakerNames().contains(server().sinkName()));
+    EXPECT_FALSE(b.speakerNames().contains(QStringLiteral("palvek_input_sink")));
+    EXPECT_EQ(b.microphoneNames().value(0), QAudioDeviceInfo::defaultInputDevice().deviceName());
+    EXPECT_EQ(b.defaultMicrophoneIndex(),
+        names(QAudio::AudioInput).indexOf(QAudioDeviceInfo::defaultInputDevice().deviceName()));
+}
+
+TEST_F(QtAudioTest, DisplayNamesCarryTheSoundServersProductNames)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
+    ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    QTemporaryDir folder;
+    FakePacmd pacmd = FakePacmd::listing(kListing, folder.path());
+    VQtAudioPrivate& b = make();
+    bool updated = false;
+    QObject::connect(&b, &VQtAudioPrivate::deviceNamesUpdated, [&](bool) { updated = true; });
+    b.refreshAudioDeviceLists();
+    ASSERT_TRUE(spinUntil([&] { return updated; }));
+    EXPECT_EQ(b.deviceNameEntries().size(), 2);
+    // New names: the audio thread is asked to send the lists again.
+    EXPECT_EQ(audio->count(kAudioMsgRefreshDevices), 1);
+
+    QStringList microphones, speakers;
+    int micIndex = -1, speakerIndex = -1;
+    b.deviceLists(microphones, speakers, micIndex, speakerIndex);
+    EXPECT_EQ(micIndex, b.defaultMicrophoneIndex());
+    EXPECT_EQ(speakerIndex, b.defaultSpeakerIndex());
+    EXPECT_EQ(microphones.value(0), QStringLiteral("Test Speaker   (palvek_test_sink.monitor)"));
+    EXPECT_EQ(speakers.value(0), QStringLiteral("Test Speaker   (palvek_test_sink)"));
+    EXPECT_TRUE(speakers.contains(QStringLiteral("SecondProduct   (palvek_second)")))
+        << speakers.join('|').toStdString();
+    EXPECT_EQ(b.displayName(QStringLiteral("palvek_nameless.monitor")), QStringLiteral("palvek_nameless.monitor"));
+
+    // Repeated refreshes bring the same names: nothing grows, nothing is sent again.
+    for (int i = 0; i < 3; ++i) {
+        updated = false;
+        b.refreshAudioDeviceLists();
+        ASSERT_TRUE(spinUntil([&] { return updated; }));
+    }
+    EXPECT_EQ(b.deviceNameEntries().size(), 2);
+    EXPECT_EQ(audio->count(kAudioMsgRefreshDevices), 1);
+
+    // A display name selects its device; an unknown name the default.
+    b.startMeUp(QStringLiteral("Whatever   (palvek_second.monitor)"), 200,
+        QStringLiteral("SecondProduct   (palvek_second)"), 200);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
+    EXPECT_EQ(b.devices().microphone().deviceName(), QStringLiteral("palvek_second.monitor"));
+    b.startMeUp(QStringLiteral("no such mic"), 200, QStringLiteral("no such speaker"), 200);
+    EXPECT_EQ(b.devices().speaker().deviceName(), server().sinkName());
+    EXPECT_EQ(b.devices().microphone().deviceName(), server().monitorName());
+    EXPECT_NE(b.devices().audioOutput(), nullptr);
+}
+
+TEST_F(QtAudioTest, AnExactDeviceNameWinsOverAShorterContainedOne)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek")), 0);
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_long")), 0);
+    ASSERT_TRUE(spinUntil([] {
+        const QStringList n = names(QAudio::AudioOutput);
+        return n.contains(QStringLiteral("palvek")) && n.contains(QStringLiteral("palvek_long"));
+    }));
+    VQtAudioPrivate& b = make();
+    b.startMeUp(QString(), 100, QStringLiteral("palvek_long"), 100);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_long"));
+    b.startMeUp(QString(), 100, QStringLiteral("Product   (palvek_long)"), 100);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_long"));
+    b.startMeUp(QString(), 100, QStringLiteral("palvek"), 100);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek"));
+}
+
+TEST_F(QtAudioTest, AHangingPacmdCostsTheWarningAndNotTheAudioThread)
+{
+    FakePacmd pacmd("exec sleep 30");
+    VQtAudioPrivate& b = make();
+    b.setDeviceNameQueryLimitForTest(300);
+    LogCapture log;
+    b.startMeUp(QString(), 200, QString(), 200);
+    QStringList microphones, speakers;
+    int micIndex = -1, speakerIndex = -1;
+    b.deviceLists(microphones, speakers, micIndex, speakerIndex);
+    // The lists come back at once, with plain names, while the query still waits.
+    EXPECT_TRUE(b.deviceNameQueryRunning());
+    EXPECT_EQ(speakers.value(0), server().sinkName());
+    // Meanwhile the devices run on: playback is pulled through the event loop.
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive(); }));
+    ASSERT_TRUE(spinUntil([&] { return !b.deviceNameQueryRunning(); }));
+    EXPECT_EQ(
+        log.count(QStringLiteral("Error -- getting better device names taking too long!! Something must be wrong.")),
+        1);
+    EXPECT_TRUE(b.deviceNameEntries().isEmpty());
+}
