@@ -38,6 +38,14 @@ bool isUsableFormat(const QAudioFormat& format)
         && format.sampleRate() % 100 == 0;
 }
 
+bool isDeviceAvailable(const QAudioDeviceInfo& device, QAudio::Mode mode)
+{
+    for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(mode))
+        if (d.deviceName() == device.deviceName())
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString audioFormatText(const QAudioFormat& format)
@@ -98,6 +106,7 @@ qint64 AudioDevice::bytesAvailable() const
 
 qint64 AudioDevice::writeData(const char* data, qint64 length)
 {
+    ++m_callbacks;
     if (m_running && length > 0 && m_blockLength > 0 && m_fill + length <= kMaxWaitingBytes) {
         std::memcpy(m_buffer.data() + m_fill, data, size_t(length));
         m_fill += int(length);
@@ -158,6 +167,7 @@ void AudioDevice::postMicData(const QByteArray& bytes)
 
 qint64 AudioDevice::readData(char* data, qint64 maximum)
 {
+    ++m_callbacks;
     if (maximum < 1)
         return 0;
     VQtAudioPrivate* backend = m_owner->owner();
@@ -229,10 +239,14 @@ VQtAudio::VQtAudio(VQtAudioPrivate* owner)
     m_speakerRestartTimer = new QTimer(this);
     m_speakerRestartTimer->setSingleShot(true);
     connect(m_speakerRestartTimer, &QTimer::timeout, this, &VQtAudio::restartSpeaker);
+    m_watchdog = new QTimer(this);
+    m_watchdog->setInterval(kWatchdogIntervalMs);
+    connect(m_watchdog, &QTimer::timeout, this, &VQtAudio::checkStreams);
 }
 
 VQtAudio::~VQtAudio()
 {
+    m_watchdog->stop();
     m_micRestartTimer->stop();
     m_speakerRestartTimer->stop();
     m_micEnabled = false;
@@ -393,6 +407,7 @@ void VQtAudio::enableMic(bool on, bool full)
     }
     if (m_micDevice)
         m_micDevice->setRunning(on);
+    updateWatchdog();
 }
 
 void VQtAudio::enableSpeaker(bool on, bool full)
@@ -410,6 +425,7 @@ void VQtAudio::enableSpeaker(bool on, bool full)
     }
     if (m_speakerDevice)
         m_speakerDevice->setRunning(on);
+    updateWatchdog();
 }
 
 void VQtAudio::setMicDevice(const QAudioDeviceInfo& device)
@@ -530,10 +546,7 @@ void VQtAudio::handleInputStateChanged(QAudio::State state)
     qCDebug(logCategoryAudio, "mic state changed %d", int(state));
     m_micState = state;
     emit micStateChanged(state);
-    if (state == QAudio::ActiveState)
-        m_micRestarts = 0;
-    else if (state == QAudio::StoppedState && m_audioInput && m_audioInput->error() != QAudio::NoError
-        && m_micEnabled) {
+    if (state == QAudio::StoppedState && m_audioInput && m_audioInput->error() != QAudio::NoError && m_micEnabled) {
         qCWarning(logCategoryAudio, "Audio capture stopped with error %d", int(m_audioInput->error()));
         scheduleRestart(true);
     }
@@ -544,9 +557,7 @@ void VQtAudio::handleOutputStateChanged(QAudio::State state)
     qCDebug(logCategoryAudio, "speaker state changed %d", int(state));
     m_speakerState = state;
     emit speakerStateChanged(state);
-    if (state == QAudio::ActiveState)
-        m_speakerRestarts = 0;
-    else if (state == QAudio::StoppedState && m_audioOutput && m_audioOutput->error() != QAudio::NoError) {
+    if (state == QAudio::StoppedState && m_audioOutput && m_audioOutput->error() != QAudio::NoError) {
         qCWarning(logCategoryAudio, "Audio playback stopped with error %d", int(m_audioOutput->error()));
         scheduleRestart(false);
     }
@@ -575,11 +586,19 @@ void VQtAudio::restartMic()
     if (!m_micEnabled)
         return;
     stopMic(true);
+    // Qt's PulseAudio input waits forever for a stream on a source that is gone: wait for it instead.
+    if (!isDeviceAvailable(m_microphone, QAudio::AudioInput)) {
+        qCInfo(logCategoryAudio).noquote() << "The microphone" << m_microphone.deviceName() << "is gone for now";
+        scheduleRestart(true);
+        updateWatchdog();
+        return;
+    }
     startMic();
     if (m_micDevice)
         m_micDevice->setRunning(true);
     else
         scheduleRestart(true);
+    updateWatchdog();
 }
 
 void VQtAudio::restartSpeaker()
@@ -587,9 +606,56 @@ void VQtAudio::restartSpeaker()
     if (!m_speakerEnabled && !m_micEnabled)
         return;
     stopSpeaker(true);
+    if (!isDeviceAvailable(m_speaker, QAudio::AudioOutput)) {
+        qCInfo(logCategoryAudio).noquote() << "The speaker" << m_speaker.deviceName() << "is gone for now";
+        scheduleRestart(false);
+        updateWatchdog();
+        return;
+    }
     startSpeaker();
     if (m_speakerDevice)
         m_speakerDevice->setRunning(m_speakerEnabled);
     else
         scheduleRestart(false);
+    updateWatchdog();
+}
+
+void VQtAudio::updateWatchdog()
+{
+    const bool open
+        = m_audioInput || m_audioOutput || m_micRestartTimer->isActive() || m_speakerRestartTimer->isActive();
+    if (open && !m_watchdog->isActive()) {
+        m_micStalled = 0;
+        m_speakerStalled = 0;
+        m_watchdog->start();
+    } else if (!open) {
+        m_watchdog->stop();
+    }
+}
+
+void VQtAudio::checkStreams()
+{
+    // A direction counts as healthy once Qt calls it again; only then do its restarts start over.
+    auto check = [this](
+                     QAudio::State state, AudioDevice* device, uint64_t& seen, int& stalled, int& restarts, bool mic) {
+        if (!device || state == QAudio::SuspendedState || state == QAudio::StoppedState) {
+            stalled = 0;
+            return;
+        }
+        if (device->callbacks() != seen) {
+            seen = device->callbacks();
+            stalled = 0;
+            restarts = 0;
+            return;
+        }
+        if (++stalled < kStalledChecks)
+            return;
+        stalled = 0;
+        qCWarning(logCategoryAudio, "Audio %s stalled: Qt no longer calls its device", mic ? "capture" : "playback");
+        scheduleRestart(mic);
+    };
+    if (m_micEnabled && m_audioInput)
+        check(m_audioInput->state(), m_micDevice, m_micCallbacks, m_micStalled, m_micRestarts, true);
+    if (m_audioOutput)
+        check(m_audioOutput->state(), m_speakerDevice, m_speakerCallbacks, m_speakerStalled, m_speakerRestarts, false);
 }

@@ -53,6 +53,8 @@ public:
     int farEndFrames() const { return m_farEnd.size(); }
     const QByteArray& pendingCapture() const { return m_pendingCapture; }
     const QAudioFormat& format() const { return m_format; }
+    // How often Qt has called in (either direction): a stream that stops calling has died.
+    uint64_t callbacks() const { return m_callbacks; }
 
     // Qt's side, public so the paths can be driven directly.
     qint64 writeData(const char* data, qint64 length) override;
@@ -67,6 +69,7 @@ public:
 
 private:
     bool m_running = false;
+    uint64_t m_callbacks = 0;
     VQtAudio* m_owner;
     QAudioFormat m_format;
     int m_blockLength = 0;
@@ -98,6 +101,10 @@ public:
     // this many times in a row before it is given up (until the next start).
     static constexpr int kMaxRestarts = 6;
     static constexpr int kFirstRestartDelayMs = 250;
+    // An open direction that Qt has not called for two checks in a row has died without a state change
+    // (the sound server removed its stream) and is re-created the same way.
+    static constexpr int kWatchdogIntervalMs = 500;
+    static constexpr int kStalledChecks = 2;
 
     explicit VQtAudio(VQtAudioPrivate* owner);
     ~VQtAudio() override;
@@ -149,6 +156,8 @@ private:
     void scheduleRestart(bool mic);
     void restartMic();
     void restartSpeaker();
+    void checkStreams();
+    void updateWatchdog();
 
     VQtAudioPrivate* m_owner;
     std::unique_ptr<EchoProcessor> m_echo;
@@ -168,4 +177,9 @@ private:
     int m_speakerRestarts = 0;
     QTimer* m_micRestartTimer = nullptr;
     QTimer* m_speakerRestartTimer = nullptr;
+    QTimer* m_watchdog = nullptr;
+    uint64_t m_micCallbacks = 0;
+    uint64_t m_speakerCallbacks = 0;
+    int m_micStalled = 0;
+    int m_speakerStalled = 0;
 };

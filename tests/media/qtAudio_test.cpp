@@ -663,3 +663,136 @@ TEST_F(QtAudioTest, AHangingPacmdCostsTheWarningAndNotTheAudioThread)
         1);
     EXPECT_TRUE(b.deviceNameEntries().isEmpty());
 }
+
+// ---- Real sound through the test server ----
+
+TEST_F(QtAudioTest, AToneInAUserStreamPlaysIntoTheSink)
+{
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    int at = 0;
+    playTone(42, 300, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    // Record the monitor while the tone goes on.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    QByteArray recorded;
+    QElapsedTimer t;
+    t.start();
+    while (recorded.size() < 16000 * 2 && t.elapsed() < 8000) {
+        playTone(42, 20, 1000, 8000, &at);
+        recorded += parec.readAllStandardOutput();
+    }
+    parec.kill();
+    parec.waitForFinished(1000);
+    ASSERT_GE(recorded.size(), 16000 * 2);
+    // The last half second: the tone's frequency at its level, nothing much elsewhere.
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 8000;
+    const double tone = toneAmplitude(s, 8000, 16000, 1000);
+    EXPECT_NEAR(tone, 8000, 1200);
+    EXPECT_LT(toneAmplitude(s, 8000, 16000, 1500), 400);
+    EXPECT_LT(toneAmplitude(s, 8000, 16000, 440), 400);
+    EXPECT_NEAR(rms(s, 8000), 8000 / std::sqrt(2.0), 1000);
+}
+
+TEST_F(QtAudioTest, BurstsPlayedIntoTheSinkArriveAsCapturedMessagesThatFollowThem)
+{
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isMicActive(); }));
+    // Speech-like: 300 ms bursts of a voiced sound (several harmonics, wavering), 300 ms pauses.
+    const int rate = 44100;
+    QByteArray bursts;
+    for (int burst = 0; burst < 6; ++burst) {
+        QByteArray on(rate * 3 / 10 * 2, '\0');
+        auto* s = reinterpret_cast<int16_t*>(on.data());
+        for (int i = 0; i < rate * 3 / 10; ++i) {
+            const double f0 = 180 + 20 * std::sin(2 * M_PI * 3 * i / rate);
+            const double v = std::sin(2 * M_PI * f0 * i / rate) + 0.6 * std::sin(4 * M_PI * f0 * i / rate)
+                + 0.3 * std::sin(6 * M_PI * f0 * i / rate);
+            s[i] = int16_t(6000 * v);
+        }
+        bursts += on + QByteArray(rate * 3 / 10 * 2, '\0');
+    }
+    QTemporaryDir dir;
+    QFile file(dir.path() + QStringLiteral("/bursts.raw"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bursts);
+    file.close();
+    audio->captured(); // from here on
+    const size_t before = audio->captured().size();
+    QProcess pacat;
+    pacat.start(QStringLiteral("pacat"),
+        { QStringLiteral("--playback"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"), QStringLiteral("--raw"), file.fileName() });
+    ASSERT_TRUE(pacat.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return pacat.state() == QProcess::NotRunning; }, 10000));
+    spinFor(300);
+    const std::vector<QByteArray> got = audio->captured();
+    ASSERT_GT(got.size(), before + 100); // 3.6 s of sound, 20 ms each
+    std::vector<int> levels;
+    for (size_t i = before; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), 640);
+        levels.push_back(meanAbsoluteLevel(reinterpret_cast<const int16_t*>(got[i].constData()), 320));
+    }
+    // Loud and quiet stretches alternate: count the rises from quiet (below 100) to loud (above 1000).
+    int rises = 0;
+    bool quiet = true;
+    for (int l : levels) {
+        if (quiet && l > 1000) {
+            ++rises;
+            quiet = false;
+        } else if (!quiet && l < 100) {
+            quiet = true;
+        }
+    }
+    EXPECT_GE(rises, 5);
+    EXPECT_LE(rises, 7);
+}
+
+TEST_F(QtAudioTest, PlaybackComesBackWhenTheSinkReturns)
+{
+    LogCapture log;
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    int at = 0;
+    playTone(42, 300, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    const int module = server().moduleOfSink(server().sinkName());
+    ASSERT_GE(module, 0);
+    ASSERT_TRUE(server().unloadModule(module));
+    QElapsedTimer t;
+    t.start();
+    // The stream dies with the sink; the back end notices and tries again.
+    while (b.devices().speakerRestarts() == 0 && t.elapsed() < 5000)
+        playTone(42, 20, 1000, 8000, &at);
+    EXPECT_GT(b.devices().speakerRestarts(), 0);
+    EXPECT_GE(log.count(QStringLiteral("Re-creating the speaker")), 1);
+    ASSERT_GE(server().loadNullSink(server().sinkName()), 0);
+    t.restart();
+    while (!b.devices().isSpeakerActive() && t.elapsed() < 10000)
+        playTone(42, 20, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    // And the tone is heard again.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    QByteArray recorded;
+    t.restart();
+    while (recorded.size() < 16000 && t.elapsed() < 8000) {
+        playTone(42, 20, 1000, 8000, &at);
+        recorded += parec.readAllStandardOutput();
+    }
+    parec.kill();
+    parec.waitForFinished(1000);
+    ASSERT_GE(recorded.size(), 16000);
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 4000;
+    EXPECT_GT(toneAmplitude(s, 4000, 16000, 1000), 5000);
+}
