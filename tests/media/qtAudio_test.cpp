@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <cmath>
 #include <functional>
@@ -795,4 +796,76 @@ TEST_F(QtAudioTest, PlaybackComesBackWhenTheSinkReturns)
     ASSERT_GE(recorded.size(), 16000);
     const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 4000;
     EXPECT_GT(toneAmplitude(s, 4000, 16000, 1000), 5000);
+}
+
+// ---- Device changes, channel layouts, the audio thread ----
+
+TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
+    ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 200, QString(), 200));
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+    QAudioOutput* before = b.devices().audioOutput();
+    QAudioDeviceInfo second;
+    for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        if (d.deviceName() == QLatin1String("palvek_second"))
+            second = d;
+    b.devices().setSpeakerDevice(second);
+    ASSERT_NE(b.devices().audioOutput(), nullptr);
+    EXPECT_NE(b.devices().audioOutput(), before); // made anew, not resumed
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
+    EXPECT_TRUE(b.devices().speakerDevice()->running());
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+}
+
+TEST_F(QtAudioTest, StereoCaptureIsReadAsItsLeftChannel)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000, 2));
+    device.start();
+    QByteArray stereo(640 * 2, '\0');
+    auto* s = reinterpret_cast<int16_t*>(stereo.data());
+    for (int i = 0; i < 320; ++i) {
+        s[2 * i] = int16_t(i);
+        s[2 * i + 1] = -999;
+    }
+    EXPECT_EQ(device.writeData(stereo.constData(), stereo.size()), stereo.size());
+    ASSERT_EQ(audio->captured().size(), 1u);
+    const auto* got = reinterpret_cast<const int16_t*>(audio->captured()[0].constData());
+    for (int i = 0; i < 320; ++i)
+        ASSERT_EQ(got[i], i) << i;
+}
+
+TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
+{
+    ASSERT_TRUE(PulseServer::instance().isRunning());
+    TelvarAudio::setBackendFactories(nullptr, qtAudioBackendFactory());
+    auto* owner = new TestReceiver();
+    auto* audio = new TelvarAudio(owner);
+    audio->start();
+    ASSERT_TRUE(owner->waitForMessages(2));
+    std::vector<int32_t> codes;
+    for (const ReceivedMsg& m : owner->messages())
+        codes.push_back(m.code);
+    EXPECT_EQ(codes, (std::vector<int32_t> { kAudioReportQtBackend, kAudioReportBackendReady }));
+    audio->reqStartAudio(QString(), 100, QString(), 100);
+    audio->reqRefreshDeviceLists();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const ReceivedMsg& m : owner->messages())
+                if (m.code == kAudioReportDevices)
+                    return true;
+            return false;
+        },
+        5000));
+    audio->reqShutdown();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    audio->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+    for (const ReceivedMsg& m : owner->messages())
+        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+    owner->release();
 }
