@@ -578,6 +578,8 @@ TEST_F(QtAudioTest, TheDefaultDeviceComesFirstWithItsPlatformIndex)
     EXPECT_EQ(b.microphoneNames().value(0), QAudioDeviceInfo::defaultInputDevice().deviceName());
     EXPECT_EQ(b.defaultMicrophoneIndex(),
         names(QAudio::AudioInput).indexOf(QAudioDeviceInfo::defaultInputDevice().deviceName()));
+    EXPECT_TRUE(spinUntil([&] { return !b.deviceNameQueryRunning(); }));
+    EXPECT_TRUE(b.deviceNameEntries().isEmpty()); // pacmd failed: plain names
 }
 
 TEST_F(QtAudioTest, DisplayNamesCarryTheSoundServersProductNames)
