@@ -358,10 +358,13 @@ void VQtAudio::stopMic(bool full)
     if (m_micDevice)
         m_micDevice->stop();
     if (m_audioInput) {
-        disconnect(m_audioInput, nullptr, this, nullptr);
-        m_audioInput->stop();
-        m_audioInput->deleteLater();
+        // Deleted at once: Qt's PulseAudio plugin starts no new stream while an old object waits to be
+        // deleted. Forgotten first, as the plugin may run a nested event loop while it is destroyed.
+        QAudioInput* old = m_audioInput;
         m_audioInput = nullptr;
+        disconnect(old, nullptr, this, nullptr);
+        old->stop();
+        delete old;
     }
     if (m_micDevice) {
         disconnect(m_micDevice, nullptr, this, nullptr);
@@ -379,10 +382,13 @@ void VQtAudio::stopSpeaker(bool full)
     if (m_speakerDevice)
         m_speakerDevice->stop();
     if (m_audioOutput) {
-        disconnect(m_audioOutput, nullptr, this, nullptr);
-        m_audioOutput->stop();
-        m_audioOutput->deleteLater();
+        // Deleted at once: Qt's PulseAudio plugin starts no new stream while an old object waits to be
+        // deleted. Forgotten first, as the plugin may run a nested event loop while it is destroyed.
+        QAudioOutput* old = m_audioOutput;
         m_audioOutput = nullptr;
+        disconnect(old, nullptr, this, nullptr);
+        old->stop();
+        delete old;
     }
     if (m_speakerDevice) {
         disconnect(m_speakerDevice, nullptr, this, nullptr);
@@ -435,6 +441,7 @@ void VQtAudio::setMicDevice(const QAudioDeviceInfo& device)
         return;
     }
     // The chosen device is used at once: an open direction is made anew on it.
+    m_micRestartTimer->stop();
     const bool active = isMicActive();
     if (m_audioInput)
         stopMic(true);
@@ -452,6 +459,7 @@ void VQtAudio::setSpeakerDevice(const QAudioDeviceInfo& device)
         qCDebug(logCategoryAudio).noquote() << "already set to that speaker device";
         return;
     }
+    m_speakerRestartTimer->stop();
     const bool micActive = isMicActive();
     const bool speakerActive = isSpeakerActive();
     if (micActive)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -809,14 +810,14 @@ TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
     VQtAudioPrivate& b = make();
     ASSERT_TRUE(b.startMeUp(QString(), 200, QString(), 200));
     ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
-    QAudioOutput* before = b.devices().audioOutput();
+    QPointer<QAudioOutput> before = b.devices().audioOutput();
     QAudioDeviceInfo second;
     for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
         if (d.deviceName() == QLatin1String("palvek_second"))
             second = d;
     b.devices().setSpeakerDevice(second);
     ASSERT_NE(b.devices().audioOutput(), nullptr);
-    EXPECT_NE(b.devices().audioOutput(), before); // made anew, not resumed
+    EXPECT_TRUE(before.isNull()); // made anew, not resumed
     EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
     EXPECT_TRUE(b.devices().speakerDevice()->running());
     ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
