@@ -14,7 +14,9 @@ PACKAGES=(
     zlib1g-dev libminizip-dev libqrcodegencpp-dev uuid-dev
     # X11 and audio
     libx11-dev libxtst-dev libxfixes-dev libxss-dev
-    libwebrtc-audio-processing-dev libpulse-dev libasound2-dev
+    libwebrtc-audio-processing-dev libpulse-dev libasound2-dev libspeexdsp-dev
+    # a private PulseAudio server for the audio tests
+    pulseaudio pulseaudio-utils
     # the decoder-library stand-in decodes over FFmpeg; tests make H.264 frames with the ffmpeg tool
     libavcodec-dev libavutil-dev libswscale-dev ffmpeg vpx-tools
     # tests, benchmarks, headless display, network namespace

@@ -1,0 +1,874 @@
+// The Qt audio back end against the test process's own PulseAudio server (a null sink whose monitor is
+// the default source).
+#include "audioTestSupport.h"
+#include "media/vQtAudio.h"
+#include "media/vQtAudioPrivate.h"
+#include "support/logCapture.h"
+#include "support/pulseServer.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using testsupport::LogCapture;
+
+namespace {
+
+// An audio thread that is never started: what the back end posts to it is kept for the test.
+class CapturingAudio : public TelvarAudio {
+public:
+    explicit CapturingAudio(VMsgReceiver* owner)
+        : TelvarAudio(owner)
+    {
+    }
+    void postMsg(VThreadMsg* msg) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (msg->code() == kAudioMsgCaptured && msg->count() > 0)
+                m_captured.push_back(msg->at(0).toByteArray());
+            m_codes.push_back(msg->code());
+        }
+        delete msg;
+    }
+    std::vector<QByteArray> captured() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_captured;
+    }
+    int count(int32_t code) const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return int(std::count(m_codes.begin(), m_codes.end(), code));
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<QByteArray> m_captured;
+    std::vector<int32_t> m_codes;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool spinUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void spinFor(int ms)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+QAudioFormat pcmFormat(int rate, int channels = 1)
+{
+    QAudioFormat f;
+    f.setSampleRate(rate);
+    f.setChannelCount(channels);
+    f.setSampleSize(16);
+    f.setSampleType(QAudioFormat::SignedInt);
+    f.setByteOrder(QAudioFormat::LittleEndian);
+    f.setCodec(QStringLiteral("audio/pcm"));
+    return f;
+}
+
+QByteArray toneBytes(int samples, int rate, double hz, int amplitude, int start = 0)
+{
+    QByteArray out(samples * 2, '\0');
+    auto* s = reinterpret_cast<int16_t*>(out.data());
+    for (int i = 0; i < samples; ++i)
+        s[i] = int16_t(std::lround(amplitude * std::sin(2.0 * M_PI * hz * (start + i) / rate)));
+    return out;
+}
+
+double rms(const int16_t* s, int n)
+{
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += double(s[i]) * s[i];
+    return n > 0 ? std::sqrt(sum / n) : 0.0;
+}
+
+// The strength of one frequency in the samples (Goertzel), scaled to a sine's amplitude.
+double toneAmplitude(const int16_t* s, int n, int rate, double hz)
+{
+    const double w = 2.0 * M_PI * hz / rate;
+    const double c = 2.0 * std::cos(w);
+    double p1 = 0, p2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double p0 = s[i] + c * p1 - p2;
+        p2 = p1;
+        p1 = p0;
+    }
+    const double power = p1 * p1 + p2 * p2 - c * p1 * p2;
+    return 2.0 * std::sqrt(std::max(0.0, power)) / n;
+}
+
+class QtAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PulseServer& server = PulseServer::instance();
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        owner = new TestReceiver();
+        audio = new CapturingAudio(owner);
+    }
+    void TearDown() override
+    {
+        backend.reset();
+        spinFor(20); // Qt's deferred deletions
+        if (audio)
+            audio->release();
+        if (owner)
+            owner->release();
+    }
+    VQtAudioPrivate& make()
+    {
+        backend = std::make_unique<VQtAudioPrivate>(audio);
+        return *backend;
+    }
+    PulseServer& server() { return PulseServer::instance(); }
+    // Keeps the user's stream topped up with the tone while the loop runs for ms.
+    void playTone(uint64_t user, int ms, double hz, int amplitude, int* at)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            UserStream* s = backend->makeStream(user);
+            while (s->blockCount() < 12) {
+                backend->addUserBuffer(user, toneBytes(kPlayBlockSamples, kAudioSampleRate, hz, amplitude, *at));
+                *at += kPlayBlockSamples;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+    }
+
+    audiotest::RoutedLog routed;
+    TestReceiver* owner = nullptr;
+    CapturingAudio* audio = nullptr;
+    std::unique_ptr<VQtAudioPrivate> backend;
+};
+
+} // namespace
+
+TEST_F(QtAudioTest, TheServersNullSinkIsTheDefaultOutputAndItsMonitorTheDefaultInput)
+{
+    EXPECT_EQ(QAudioDeviceInfo::defaultOutputDevice().deviceName(), server().sinkName());
+    EXPECT_EQ(QAudioDeviceInfo::defaultInputDevice().deviceName(), server().monitorName());
+}
+
+// ---- AudioDevice ----
+
+TEST_F(QtAudioTest, BlocksAreTenMillisecondsOfTheDeviceFormat)
+{
+    VQtAudioPrivate& b = make();
+    struct Case {
+        int rate;
+        int channels;
+        int length;
+        int samples;
+    };
+    for (const Case& c : { Case { 44100, 1, 882, 441 }, Case { 16000, 1, 320, 160 }, Case { 48000, 2, 1920, 480 } }) {
+        AudioDevice device(&b.devices(), pcmFormat(c.rate, c.channels));
+        EXPECT_EQ(device.blockLength(), c.length) << c.rate;
+        EXPECT_EQ(device.blockSamples(), c.samples) << c.rate;
+    }
+}
+
+TEST_F(QtAudioTest, TwoCapturedBlocksMakeOneMessageAndAnOddOneWaits)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000));
+    device.start();
+    const QByteArray first = toneBytes(160, 16000, 500, 9000);
+    const QByteArray second = toneBytes(160, 16000, 500, 9000, 160);
+    const QByteArray third = toneBytes(160, 16000, 500, 9000, 320);
+    EXPECT_EQ(device.writeData(first.constData(), first.size()), 320);
+    EXPECT_TRUE(audio->captured().empty());
+    EXPECT_EQ(device.pendingCapture().size(), 320);
+    // Without an echo canceller the samples pass unchanged, no resampling at 16000 Hz.
+    EXPECT_EQ(device.writeData(second.constData(), 100), 100);
+    EXPECT_EQ(device.writeData(second.constData() + 100, 220), 220);
+    ASSERT_EQ(audio->captured().size(), 1u);
+    EXPECT_EQ(audio->captured()[0], first + second);
+    device.writeData(third.constData(), third.size());
+    EXPECT_EQ(audio->captured().size(), 1u);
+    EXPECT_EQ(device.pendingCapture(), third);
+}
+
+TEST_F(QtAudioTest, CaptureAt44100IsResampledToTheEngineRate)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(44100));
+    device.start();
+    const QByteArray in = toneBytes(44100 / 2, 44100, 1000, 10000);
+    for (int at = 0; at < in.size(); at += 1000)
+        device.writeData(in.constData() + at, std::min(1000, int(in.size()) - at));
+    const std::vector<QByteArray> got = audio->captured();
+    ASSERT_EQ(got.size(), 25u); // 500 ms in 20 ms messages
+    QByteArray all;
+    for (const QByteArray& m : got) {
+        EXPECT_EQ(m.size(), 640);
+        all += m;
+    }
+    const auto* s = reinterpret_cast<const int16_t*>(all.constData()) + 1600; // past the filter's start
+    const int n = all.size() / 2 - 1600;
+    EXPECT_NEAR(toneAmplitude(s, n, 16000, 1000), 10000, 800);
+    EXPECT_LT(toneAmplitude(s, n, 16000, 3000), 300);
+}
+
+TEST_F(QtAudioTest, CaptureTooLargeOrWhileStoppedIsDroppedButReportedTaken)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000));
+    const QByteArray big(40000, '\x11');
+    EXPECT_EQ(device.writeData(big.constData(), 640), 640); // not running
+    device.start();
+    EXPECT_EQ(device.writeData(big.constData(), big.size()), 40000);
+    EXPECT_EQ(device.fill(), 0);
+    EXPECT_TRUE(audio->captured().empty());
+    EXPECT_TRUE(device.pendingCapture().isEmpty());
+}
+
+TEST_F(QtAudioTest, PlaybackPullsTenMillisecondFramesFromTheMixer)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000));
+    device.start();
+    for (int i = 0; i < 20; ++i)
+        b.addBuffer(audiotest::constantBlock(int16_t(100 + i)));
+    char out[4000];
+    const qint64 n = device.readData(out, sizeof(out));
+    // Six frames are kept ready at 16000 Hz (1920 bytes), the first in order.
+    EXPECT_EQ(n, 1920);
+    const auto* s = reinterpret_cast<const int16_t*>(out);
+    EXPECT_EQ(s[0], 100);
+    EXPECT_EQ(s[160], 101);
+    EXPECT_EQ(device.fill(), 0);
+    EXPECT_EQ(device.farEndFrames(), 0); // all given to the echo side, the buffer ran empty
+    // Stereo: each sample twice.
+    AudioDevice stereo(&b.devices(), pcmFormat(16000, 2));
+    stereo.start();
+    char two[640];
+    ASSERT_EQ(stereo.readData(two, sizeof(two)), 640);
+    const auto* t = reinterpret_cast<const int16_t*>(two);
+    EXPECT_EQ(t[0], 106);
+    EXPECT_EQ(t[1], 106);
+    EXPECT_EQ(t[318], 106);
+}
+
+TEST_F(QtAudioTest, ReadingNothingOrWhileStoppedGivesNoBytesAndEmptiesTheFarEnd)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(44100));
+    device.start();
+    for (int i = 0; i < 30; ++i)
+        b.addBuffer(audiotest::constantBlock(500));
+    char out[2000];
+    EXPECT_EQ(device.readData(out, 0), 0);
+    EXPECT_EQ(device.fill(), 0); // untouched
+    EXPECT_EQ(device.readData(out, 100), 100);
+    EXPECT_GT(device.farEndFrames(), 0);
+    device.setRunning(false);
+    EXPECT_EQ(device.readData(out, sizeof(out)), 0);
+    EXPECT_EQ(device.farEndFrames(), 0);
+}
+
+TEST_F(QtAudioTest, AFarEndQueueOfMoreThanFiftyFramesIsEmptied)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(44100));
+    device.start();
+    for (int i = 0; i < 200; ++i)
+        b.addBuffer(audiotest::constantBlock(500));
+    // Reads one byte short of a block: frames are queued for the far end and none is handed over.
+    char out[1000];
+    int highest = 0;
+    bool emptied = false;
+    for (int i = 0; i < 80 && !emptied; ++i) {
+        const int before = device.farEndFrames();
+        device.readData(out, 881);
+        highest = std::max(highest, device.farEndFrames());
+        emptied = before == 50 && device.farEndFrames() == 0;
+    }
+    EXPECT_EQ(highest, 50);
+    EXPECT_TRUE(emptied);
+}
+
+// ---- VQtAudio ----
+
+TEST_F(QtAudioTest, VolumesMapOntoQtsScaleAndReadBack)
+{
+    VQtAudio& d = make().devices();
+    EXPECT_EQ(d.micVolume(), 0); // closed
+    EXPECT_EQ(d.speakerVolume(), 0);
+    d.enableMic(true, false);
+    ASSERT_NE(d.audioInput(), nullptr);
+    ASSERT_NE(d.audioOutput(), nullptr);
+    for (int v : { 300, -1 }) {
+        d.setMicVolume(v);
+        EXPECT_NEAR(d.audioInput()->volume(), 180 / 255.0, 1e-9) << v;
+        d.setSpeakerVolume(v);
+        EXPECT_NEAR(d.audioOutput()->volume(), 180 / 255.0, 1e-9) << v;
+    }
+    for (int v : { 0, 1, 200, 254, 255 }) {
+        d.setMicVolume(v);
+        EXPECT_EQ(d.micVolume(), v);
+        d.setSpeakerVolume(v);
+        EXPECT_EQ(d.speakerVolume(), v);
+    }
+    backend->setMicVolume(77);
+    EXPECT_EQ(backend->getMicVolume(), 77);
+    backend->stopAudio();
+    EXPECT_EQ(d.micVolume(), 0);
+    EXPECT_EQ(backend->getSpeakerVolume(), 0);
+}
+
+TEST_F(QtAudioTest, OpeningTheMicrophoneOpensTheSpeakerFirst)
+{
+    VQtAudio& d = make().devices();
+    std::vector<std::string> order;
+    QObject::connect(&d, &VQtAudio::speakerStateChanged, [&](QAudio::State) { order.push_back("speaker"); });
+    QObject::connect(&d, &VQtAudio::micStateChanged, [&](QAudio::State) { order.push_back("mic"); });
+    d.enableMic(true, false);
+    ASSERT_NE(d.speakerDevice(), nullptr);
+    ASSERT_NE(d.micDevice(), nullptr);
+    EXPECT_FALSE(d.hasEchoCanceller()); // made by the speaker's enable only
+    EXPECT_TRUE(d.micDevice()->running());
+    ASSERT_TRUE(spinUntil([&] { return d.isMicActive() && d.isSpeakerActive(); }));
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "speaker");
+    d.enableSpeaker(true, false);
+    EXPECT_TRUE(d.hasEchoCanceller());
+}
+
+TEST_F(QtAudioTest, ASpeakerDisabledWhileTheMicrophoneIsOpenStaysOpenAndSilent)
+{
+    VQtAudio& d = make().devices();
+    d.enableSpeaker(true, false);
+    d.enableMic(true, false);
+    ASSERT_TRUE(spinUntil([&] { return d.isMicActive(); }));
+    d.enableSpeaker(false, true);
+    ASSERT_NE(d.audioOutput(), nullptr);
+    ASSERT_NE(d.speakerDevice(), nullptr);
+    EXPECT_FALSE(d.speakerDevice()->running());
+    backend->addBuffer(audiotest::constantBlock(1000).repeated(10));
+    char out[1000];
+    EXPECT_EQ(d.speakerDevice()->readData(out, sizeof(out)), 0);
+    // With the microphone closed too, everything goes.
+    d.enableMic(false, true);
+    d.enableSpeaker(false, true);
+    EXPECT_EQ(d.audioOutput(), nullptr);
+    EXPECT_EQ(d.audioInput(), nullptr);
+}
+
+TEST_F(QtAudioTest, TheEchoCancellerTakesOnlyTenMillisecondFrames)
+{
+    VQtAudio& d = make().devices();
+    d.initEchoCanceller();
+    ASSERT_TRUE(d.hasEchoCanceller());
+    LogCapture log;
+    int16_t samples[161] = {};
+    BYTE out[322] = {};
+    for (int count : { 159, 161 }) {
+        log.clear();
+        EXPECT_FALSE(d.aec_addNearEnd(samples, count, out)) << count;
+        d.aec_addFarEnd(samples, count);
+        EXPECT_EQ(log.count(QStringLiteral("Wrong size echo buffer")), 2) << count;
+    }
+    log.clear();
+    EXPECT_TRUE(d.aec_addNearEnd(samples, 160, out));
+    d.aec_addFarEnd(samples, 160);
+    EXPECT_EQ(log.count(QStringLiteral("Wrong size echo buffer")), 0);
+}
+
+TEST_F(QtAudioTest, TheFormatTextNamesEveryField)
+{
+    EXPECT_EQ(audioFormatText(pcmFormat(44100)),
+        QStringLiteral("byteOrder=LittleEndian, bytesPerFame=2, channelCount=1, codec=audio/pcm, isValid=true, "
+                       "sampleRate=44100, sampleSize=16, sampleType=SignedInt"));
+    QAudioFormat f = pcmFormat(8000, 2);
+    f.setSampleType(QAudioFormat::Float);
+    f.setSampleSize(32);
+    f.setByteOrder(QAudioFormat::BigEndian);
+    EXPECT_EQ(audioFormatText(f),
+        QStringLiteral("byteOrder=BigEndian, bytesPerFame=8, channelCount=2, codec=audio/pcm, isValid=true, "
+                       "sampleRate=8000, sampleSize=32, sampleType=Float"));
+    EXPECT_TRUE(audioFormatText(QAudioFormat()).contains(QStringLiteral("isValid=false")));
+    EXPECT_TRUE(audioFormatText(QAudioFormat()).endsWith(QStringLiteral("sampleType=Unknown")));
+}
+
+// ---- Streams and the mixer ----
+
+TEST_F(QtAudioTest, StreamsMixWithSaturation)
+{
+    VQtAudioPrivate& b = make();
+    struct Case {
+        int16_t a;
+        int16_t b;
+        int16_t sum;
+    };
+    uint64_t user = 10;
+    for (const Case& c : { Case { 30000, 10000, 32767 }, Case { -30000, -10000, -32768 }, Case { 1200, -200, 1000 } }) {
+        b.deleteAllStreams();
+        for (int i = 0; i < 8; ++i) {
+            b.addUserBuffer(user, audiotest::constantBlock(c.a));
+            b.addUserBuffer(user + 1, audiotest::constantBlock(c.b));
+        }
+        b.resetStream(user);
+        b.resetStream(user + 1);
+        QByteArray out;
+        b.nextPlayBuffer(out);
+        ASSERT_EQ(out.size(), kPlayBlockBytes);
+        const auto* s = reinterpret_cast<const int16_t*>(out.constData());
+        EXPECT_EQ(s[0], c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(s[159], c.sum);
+        user += 2;
+    }
+}
+
+TEST_F(QtAudioTest, TheOverflowCheckEmptiesAStreamAboveThreeHundredBuffers)
+{
+    VQtAudioPrivate& b = make();
+    LogCapture log;
+    for (int i = 0; i < 300; ++i)
+        b.addUserBuffer(7, audiotest::constantBlock(1));
+    b.checkForBufferOverflow(7);
+    EXPECT_EQ(b.makeStream(7)->blockCount(), 300);
+    b.addUserBuffer(7, audiotest::constantBlock(1));
+    b.checkForBufferOverflow(7);
+    EXPECT_EQ(b.makeStream(7)->blockCount(), 0);
+    EXPECT_EQ(log.count(QStringLiteral(" user 7 has too many audio buffers[301]")), 1);
+    EXPECT_EQ(b.streamCount(), 1); // the stream itself stays
+}
+
+// ---- Device lists ----
+
+namespace {
+
+const char kListing[] = "3 source(s) available.\n"
+                        "  * index: 0\n"
+                        "\tname: <palvek_test_sink.monitor>\n"
+                        "\tdriver: <module-null-sink.c>\n"
+                        "\tproperties:\n"
+                        "\t\tdevice.description = \"Monitor of Null Output\"\n"
+                        "\t\tdevice.product.name = \"Test Speaker\"\n"
+                        "    index: 1\n"
+                        "\tname: <palvek_nameless.monitor>\n"
+                        "\tproperties:\n"
+                        "\t\tdevice.class = \"monitor\"\n"
+                        "    index: 2\n"
+                        "\tName: <palvek_second.monitor>\n"
+                        "\tproperties:\n"
+                        "\t\tdevice.product.name = \"Second=Product\"\n";
+
+// A "pacmd" of the test's own, first on PATH for the life of the object.
+struct FakePacmd {
+    explicit FakePacmd(const QByteArray& body)
+        : oldPath(qgetenv("PATH"))
+    {
+        QFile script(dir.path() + QStringLiteral("/pacmd"));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+    }
+    static FakePacmd listing(const QByteArray& text, const QString& folder)
+    {
+        QFile file(folder + QStringLiteral("/listing.txt"));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return FakePacmd("cat '" + file.fileName().toLocal8Bit() + "'");
+    }
+    ~FakePacmd() { qputenv("PATH", oldPath); }
+
+    QTemporaryDir dir;
+    QByteArray oldPath;
+};
+
+QStringList names(QAudio::Mode mode)
+{
+    QStringList out;
+    for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(mode))
+        out << d.deviceName();
+    return out;
+}
+
+} // namespace
+
+TEST(QtAudioDeviceNames, TheKeepRuleDropsHardwareMonitorAndExtraDefaultNames)
+{
+    struct Case {
+        const char* name;
+        bool isDefault;
+        bool microphone;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "alsa_input.usb-mic", false, true, true },
+        { "hw:CARD=PCH,DEV=0", false, true, false },
+        { "front:card=Intel", false, false, false },
+        { "alsa_output.pci.monitor", false, true, false },
+        { "Speaker OUTPUT monitor", false, true, false },
+        { "alsa_output.pci", false, false, true },
+        { "alsa_input.usb-mic", false, false, false },
+        { "line INPUT", false, false, false },
+        { "default", false, true, false },
+        { "DeFault", false, false, false },
+        { "default", true, true, true },
+        { "defaults", false, true, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keepAudioDevice(QString::fromLatin1(c.name), c.isDefault, c.microphone), c.kept) << c.name;
+}
+
+TEST(QtAudioDeviceNames, PacmdOutputGivesOneEntryPerSourceWithAProductLine)
+{
+    QStringList entries;
+    parseLinuxAudioDeviceNames(
+        QByteArray(kListing) + QByteArray("\0\tname: <after.nul>\n\t\tdevice.product.name = \"X\"\n", 46), entries);
+    EXPECT_EQ(entries,
+        QStringList({ QStringLiteral("name: <palvek_test_sink.monitor>$$device.product.name = \"Test Speaker\""),
+            QStringLiteral("Name: <palvek_second.monitor>$$device.product.name = \"Second=Product\"") }));
+    QStringList none;
+    parseLinuxAudioDeviceNames(QByteArray(), none);
+    parseLinuxAudioDeviceNames("\tname: <lonely>\n", none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(QtAudioTest, TheDefaultDeviceComesFirstWithItsPlatformIndex)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_input_sink")), 0);
+    ASSERT_TRUE(server().setDefaultSink(QStringLiteral("palvek_second")));
+    ASSERT_TRUE(spinUntil([] {
+        return QAudioDeviceInfo::defaultOutputDevice().deviceName() == QLatin1String("palvek_second")
+            && names(QAudio::AudioOutput).contains(QStringLiteral("palvek_input_sink"));
+    }));
+    FakePacmd pacmd("exit 1");
+    VQtAudioPrivate& b = make();
+    b.refreshAudioDeviceLists();
+    const QStringList outputs = names(QAudio::AudioOutput);
+    EXPECT_EQ(b.speakerNames().value(0), QStringLiteral("palvek_second"));
+    EXPECT_EQ(b.defaultSpeakerIndex(), outputs.indexOf(QStringLiteral("palvek_second")));
+    EXPECT_EQ(b.speakerNames().count(QStringLiteral("palvek_second")), 1);
+    EXPECT_TRUE(b.speakerNames().contains(server().sinkName()));
+    EXPECT_FALSE(b.speakerNames().contains(QStringLiteral("palvek_input_sink")));
+    EXPECT_EQ(b.microphoneNames().value(0), QAudioDeviceInfo::defaultInputDevice().deviceName());
+    EXPECT_EQ(b.defaultMicrophoneIndex(),
+        names(QAudio::AudioInput).indexOf(QAudioDeviceInfo::defaultInputDevice().deviceName()));
+    EXPECT_TRUE(spinUntil([&] { return !b.deviceNameQueryRunning(); }));
+    EXPECT_TRUE(b.deviceNameEntries().isEmpty()); // pacmd failed: plain names
+}
+
+TEST_F(QtAudioTest, DisplayNamesCarryTheSoundServersProductNames)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
+    ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    QTemporaryDir folder;
+    FakePacmd pacmd = FakePacmd::listing(kListing, folder.path());
+    VQtAudioPrivate& b = make();
+    bool updated = false;
+    QObject::connect(&b, &VQtAudioPrivate::deviceNamesUpdated, [&](bool) { updated = true; });
+    b.refreshAudioDeviceLists();
+    ASSERT_TRUE(spinUntil([&] { return updated; }));
+    EXPECT_EQ(b.deviceNameEntries().size(), 2);
+    // New names: the audio thread is asked to send the lists again.
+    EXPECT_EQ(audio->count(kAudioMsgRefreshDevices), 1);
+
+    QStringList microphones, speakers;
+    int micIndex = -1, speakerIndex = -1;
+    b.deviceLists(microphones, speakers, micIndex, speakerIndex);
+    EXPECT_EQ(micIndex, b.defaultMicrophoneIndex());
+    EXPECT_EQ(speakerIndex, b.defaultSpeakerIndex());
+    EXPECT_EQ(microphones.value(0), QStringLiteral("Test Speaker   (palvek_test_sink.monitor)"));
+    EXPECT_EQ(speakers.value(0), QStringLiteral("Test Speaker   (palvek_test_sink)"));
+    EXPECT_TRUE(speakers.contains(QStringLiteral("SecondProduct   (palvek_second)")))
+        << speakers.join('|').toStdString();
+    EXPECT_EQ(b.displayName(QStringLiteral("palvek_nameless.monitor")), QStringLiteral("palvek_nameless.monitor"));
+
+    // Repeated refreshes bring the same names: nothing grows, nothing is sent again.
+    for (int i = 0; i < 3; ++i) {
+        updated = false;
+        b.refreshAudioDeviceLists();
+        ASSERT_TRUE(spinUntil([&] { return updated; }));
+    }
+    EXPECT_EQ(b.deviceNameEntries().size(), 2);
+    EXPECT_EQ(audio->count(kAudioMsgRefreshDevices), 1);
+
+    // A display name selects its device; an unknown name the default.
+    b.startMeUp(QStringLiteral("Whatever   (palvek_second.monitor)"), 200,
+        QStringLiteral("SecondProduct   (palvek_second)"), 200);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
+    EXPECT_EQ(b.devices().microphone().deviceName(), QStringLiteral("palvek_second.monitor"));
+    b.startMeUp(QStringLiteral("no such mic"), 200, QStringLiteral("no such speaker"), 200);
+    EXPECT_EQ(b.devices().speaker().deviceName(), server().sinkName());
+    EXPECT_EQ(b.devices().microphone().deviceName(), server().monitorName());
+    EXPECT_NE(b.devices().audioOutput(), nullptr);
+}
+
+TEST_F(QtAudioTest, AnExactDeviceNameWinsOverAShorterContainedOne)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek")), 0);
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_long")), 0);
+    ASSERT_TRUE(spinUntil([] {
+        const QStringList n = names(QAudio::AudioOutput);
+        return n.contains(QStringLiteral("palvek")) && n.contains(QStringLiteral("palvek_long"));
+    }));
+    VQtAudioPrivate& b = make();
+    b.startMeUp(QString(), 100, QStringLiteral("palvek_long"), 100);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_long"));
+    b.startMeUp(QString(), 100, QStringLiteral("Product   (palvek_long)"), 100);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_long"));
+    b.startMeUp(QString(), 100, QStringLiteral("palvek"), 100);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek"));
+}
+
+TEST_F(QtAudioTest, AHangingPacmdCostsTheWarningAndNotTheAudioThread)
+{
+    FakePacmd pacmd("exec sleep 30");
+    VQtAudioPrivate& b = make();
+    b.setDeviceNameQueryLimitForTest(300);
+    LogCapture log;
+    b.startMeUp(QString(), 200, QString(), 200);
+    QStringList microphones, speakers;
+    int micIndex = -1, speakerIndex = -1;
+    b.deviceLists(microphones, speakers, micIndex, speakerIndex);
+    // The lists come back at once, with plain names, while the query still waits.
+    EXPECT_TRUE(b.deviceNameQueryRunning());
+    EXPECT_EQ(speakers.value(0), server().sinkName());
+    // Meanwhile the devices run on: playback is pulled through the event loop.
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive(); }));
+    ASSERT_TRUE(spinUntil([&] { return !b.deviceNameQueryRunning(); }));
+    EXPECT_EQ(
+        log.count(QStringLiteral("Error -- getting better device names taking too long!! Something must be wrong.")),
+        1);
+    EXPECT_TRUE(b.deviceNameEntries().isEmpty());
+}
+
+// ---- Real sound through the test server ----
+
+TEST_F(QtAudioTest, AToneInAUserStreamPlaysIntoTheSink)
+{
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    int at = 0;
+    playTone(42, 300, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    // Record the monitor while the tone goes on.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    QByteArray recorded;
+    QElapsedTimer t;
+    t.start();
+    while (recorded.size() < 16000 * 2 && t.elapsed() < 8000) {
+        playTone(42, 20, 1000, 8000, &at);
+        recorded += parec.readAllStandardOutput();
+    }
+    parec.kill();
+    parec.waitForFinished(1000);
+    ASSERT_GE(recorded.size(), 16000 * 2);
+    // The last half second: the tone's frequency at its level, nothing much elsewhere.
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 8000;
+    const double tone = toneAmplitude(s, 8000, 16000, 1000);
+    EXPECT_NEAR(tone, 8000, 1200);
+    EXPECT_LT(toneAmplitude(s, 8000, 16000, 1500), 400);
+    EXPECT_LT(toneAmplitude(s, 8000, 16000, 440), 400);
+    EXPECT_NEAR(rms(s, 8000), 8000 / std::sqrt(2.0), 1000);
+}
+
+TEST_F(QtAudioTest, BurstsPlayedIntoTheSinkArriveAsCapturedMessagesThatFollowThem)
+{
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isMicActive(); }));
+    // Speech-like: 300 ms bursts of a voiced sound (several harmonics, wavering), 300 ms pauses.
+    const int rate = 44100;
+    QByteArray bursts;
+    for (int burst = 0; burst < 6; ++burst) {
+        QByteArray on(rate * 3 / 10 * 2, '\0');
+        auto* s = reinterpret_cast<int16_t*>(on.data());
+        for (int i = 0; i < rate * 3 / 10; ++i) {
+            const double f0 = 180 + 20 * std::sin(2 * M_PI * 3 * i / rate);
+            const double v = std::sin(2 * M_PI * f0 * i / rate) + 0.6 * std::sin(4 * M_PI * f0 * i / rate)
+                + 0.3 * std::sin(6 * M_PI * f0 * i / rate);
+            s[i] = int16_t(6000 * v);
+        }
+        bursts += on + QByteArray(rate * 3 / 10 * 2, '\0');
+    }
+    QTemporaryDir dir;
+    QFile file(dir.path() + QStringLiteral("/bursts.raw"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bursts);
+    file.close();
+    audio->captured(); // from here on
+    const size_t before = audio->captured().size();
+    QProcess pacat;
+    pacat.start(QStringLiteral("pacat"),
+        { QStringLiteral("--playback"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"), QStringLiteral("--raw"), file.fileName() });
+    ASSERT_TRUE(pacat.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return pacat.state() == QProcess::NotRunning; }, 10000));
+    spinFor(300);
+    const std::vector<QByteArray> got = audio->captured();
+    ASSERT_GT(got.size(), before + 100); // 3.6 s of sound, 20 ms each
+    std::vector<int> levels;
+    for (size_t i = before; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), 640);
+        levels.push_back(meanAbsoluteLevel(reinterpret_cast<const int16_t*>(got[i].constData()), 320));
+    }
+    // Loud and quiet stretches alternate: count the rises from quiet (below 100) to loud (above 1000).
+    int rises = 0;
+    bool quiet = true;
+    for (int l : levels) {
+        if (quiet && l > 1000) {
+            ++rises;
+            quiet = false;
+        } else if (!quiet && l < 100) {
+            quiet = true;
+        }
+    }
+    EXPECT_GE(rises, 5);
+    EXPECT_LE(rises, 7);
+}
+
+TEST_F(QtAudioTest, PlaybackComesBackWhenTheSinkReturns)
+{
+    LogCapture log;
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    int at = 0;
+    playTone(42, 300, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    const int module = server().moduleOfSink(server().sinkName());
+    ASSERT_GE(module, 0);
+    ASSERT_TRUE(server().unloadModule(module));
+    QElapsedTimer t;
+    t.start();
+    // The stream dies with the sink; the back end notices and tries again.
+    while (b.devices().speakerRestarts() == 0 && t.elapsed() < 5000)
+        playTone(42, 20, 1000, 8000, &at);
+    EXPECT_GT(b.devices().speakerRestarts(), 0);
+    EXPECT_GE(log.count(QStringLiteral("Re-creating the speaker")), 1);
+    ASSERT_GE(server().loadNullSink(server().sinkName()), 0);
+    t.restart();
+    while (!b.devices().isSpeakerActive() && t.elapsed() < 10000)
+        playTone(42, 20, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    // And the tone is heard again.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    QByteArray recorded;
+    t.restart();
+    while (recorded.size() < 16000 && t.elapsed() < 8000) {
+        playTone(42, 20, 1000, 8000, &at);
+        recorded += parec.readAllStandardOutput();
+    }
+    parec.kill();
+    parec.waitForFinished(1000);
+    ASSERT_GE(recorded.size(), 16000);
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 4000;
+    EXPECT_GT(toneAmplitude(s, 4000, 16000, 1000), 5000);
+}
+
+// ---- Device changes, channel layouts, the audio thread ----
+
+TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
+{
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
+    ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 200, QString(), 200));
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+    QPointer<QAudioOutput> before = b.devices().audioOutput();
+    QAudioDeviceInfo second;
+    for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+        if (d.deviceName() == QLatin1String("palvek_second"))
+            second = d;
+    b.devices().setSpeakerDevice(second);
+    ASSERT_NE(b.devices().audioOutput(), nullptr);
+    EXPECT_TRUE(before.isNull()); // made anew, not resumed
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
+    EXPECT_TRUE(b.devices().speakerDevice()->running());
+    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+}
+
+TEST_F(QtAudioTest, StereoCaptureIsReadAsItsLeftChannel)
+{
+    VQtAudioPrivate& b = make();
+    AudioDevice device(&b.devices(), pcmFormat(16000, 2));
+    device.start();
+    QByteArray stereo(640 * 2, '\0');
+    auto* s = reinterpret_cast<int16_t*>(stereo.data());
+    for (int i = 0; i < 320; ++i) {
+        s[2 * i] = int16_t(i);
+        s[2 * i + 1] = -999;
+    }
+    EXPECT_EQ(device.writeData(stereo.constData(), stereo.size()), stereo.size());
+    ASSERT_EQ(audio->captured().size(), 1u);
+    const auto* got = reinterpret_cast<const int16_t*>(audio->captured()[0].constData());
+    for (int i = 0; i < 320; ++i)
+        ASSERT_EQ(got[i], i) << i;
+}
+
+TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
+{
+    ASSERT_TRUE(PulseServer::instance().isRunning());
+    TelvarAudio::setBackendFactories(nullptr, qtAudioBackendFactory());
+    auto* owner = new TestReceiver();
+    auto* audio = new TelvarAudio(owner);
+    audio->start();
+    ASSERT_TRUE(owner->waitForMessages(2));
+    std::vector<int32_t> codes;
+    for (const ReceivedMsg& m : owner->messages())
+        codes.push_back(m.code);
+    EXPECT_EQ(codes, (std::vector<int32_t> { kAudioReportQtBackend, kAudioReportBackendReady }));
+    audio->reqStartAudio(QString(), 100, QString(), 100);
+    audio->reqRefreshDeviceLists();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const ReceivedMsg& m : owner->messages())
+                if (m.code == kAudioReportDevices)
+                    return true;
+            return false;
+        },
+        5000));
+    audio->reqShutdown();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    audio->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+    for (const ReceivedMsg& m : owner->messages())
+        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+    owner->release();
+}
