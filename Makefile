@@ -31,7 +31,7 @@ tsan: deps
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON
 	cmake --build build/tsan -j $(JOBS) --target base_tests engine_tests media_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	    bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^(VThread|VQthread|TimerThread|ThreadLock|RecursiveLock|NotifyEvent|SessionTest|SignOnTest|MgrThreadTest|ProxyTest|ProxyLoopbackTest|RoomLink|AudioThreadRunning|AudioSessionTest)'
+	    bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^(VThread|VQthread|TimerThread|ThreadLock|RecursiveLock|NotifyEvent|SessionTest|SignOnTest|MgrThreadTest|ProxyTest|ProxyLoopbackTest|RoomLink|AudioThreadRunning|AudioSessionTest|EngineTest|RoomSessionTest|TwoClientRoomTest)'
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_BENCH=ON

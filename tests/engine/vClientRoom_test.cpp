@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "base/vutil.h"
 #include "engine/vEngine.h"
+#include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 #include "store/chatRecords.h"
 #include "store/dbItem.h"
@@ -143,6 +144,38 @@ TEST(TwoClientRoomTest, ADroppedClientIsToldAndMessageTenReconnectsTheSameLink)
         dev->engine(), [&] { after = dev->engine()->roomClient(); }, Qt::BlockingQueuedConnection);
     EXPECT_EQ(after, before);
     EXPECT_EQ(log.count(QStringLiteral("VEngine::connectToRoom")), connects + 1);
+}
+
+TEST(TwoClientRoomTest, TheMicrophoneGoesOnAndOffOnTheRoomLinkAndTheAudioThreadReachesTheEngine)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientManager* session = fixture.client(0).session.get();
+    VClientRoom* cara = fixture.room(0);
+    FakeRoomServer& server = fixture.roomServer();
+    const auto engineAudio = [&] {
+        VMsgReceiver* audio = nullptr;
+        QMetaObject::invokeMethod(
+            cara->engine(), [&] { audio = cara->engine()->audioThread(); }, Qt::BlockingQueuedConnection);
+        return audio;
+    };
+
+    session->roomMicOn(cara, true);
+    EXPECT_TRUE(cara->isMicOn());
+    EXPECT_TRUE(runUntil([&] { return incoming(server, kTwoClientFirstUser, OP_MIC_ON) == 1; }));
+    ASSERT_NE(session->audioThread(), nullptr);
+    // Engine message 58 hands the engine the audio thread.
+    EXPECT_TRUE(runUntil([&] { return engineAudio() == static_cast<VMsgReceiver*>(session->audioThread()); }));
+
+    session->roomMicOff(cara, true);
+    EXPECT_FALSE(cara->isMicOn());
+    EXPECT_TRUE(runUntil([&] { return incoming(server, kTwoClientFirstUser, OP_MIC_OFF) == 1; }));
+
+    // The room window's close takes the room out of the session's list and the audio from its engine.
+    session->stopTelvarAudio(cara);
+    EXPECT_EQ(session->numVClientRooms(), 0);
+    EXPECT_TRUE(runUntil([&] { return engineAudio() == nullptr; }));
 }
 
 // ---- The session alone (no room server) ----

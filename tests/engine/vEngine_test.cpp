@@ -268,3 +268,42 @@ TEST_F(EngineTest, TheAudioThreadsReceiverOutlivesTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EngineTrafficStatsTest, DeltasFollowTheBlockAndMarkIdleCounters)
+{
+    EngineTrafficStats stats;
+    stats.reset();
+    stats.links[1].counters[0] = 10;
+    stats.totalBytesReceived = 100;
+    EngineTrafficStatsDelta delta;
+    delta.attach(&stats);
+    EXPECT_EQ(delta.totalBytesDelta(), 0u);
+
+    stats.links[1].counters[0] = 15;
+    stats.links[1].counters[LinkTrafficStats::kUdpBytesSent] = 7;
+    stats.links[1].addRoundTrip(20);
+    stats.totalBytesReceived = 130;
+    stats.audioBytesReceived = 4;
+    delta.update();
+    EXPECT_EQ(delta.link(1).counters[0], 5u);
+    EXPECT_EQ(delta.link(1).counters[LinkTrafficStats::kUdpBytesSent], 7u);
+    EXPECT_EQ(delta.link(1).roundTrips.m_countDelta, 1u);
+    EXPECT_EQ(delta.link(1).roundTrips.m_sumDelta, 20u);
+    EXPECT_EQ(delta.totalBytesDelta(), 30u);
+    EXPECT_EQ(delta.audioBytesDelta(), 4u);
+    EXPECT_FALSE(delta.link(1).idle[0]);
+    EXPECT_TRUE(delta.link(1).idle[1]);
+
+    // One quiet update after a change is not yet idle; two are.
+    delta.update();
+    EXPECT_EQ(delta.link(1).counters[0], 0u);
+    EXPECT_FALSE(delta.link(1).idle[0]);
+    EXPECT_EQ(delta.totalBytesDelta(), 0u);
+    delta.update();
+    EXPECT_TRUE(delta.link(1).idle[0]);
+    EXPECT_TRUE(delta.link(0).idle[0]);
+}
+
+} // namespace
