@@ -176,45 +176,53 @@ bool TwoClientFixture::startServers(QString* why)
     return true;
 }
 
-bool TwoClientFixture::signOn(Client& client, QString* why)
+bool signOnSession(
+    VClientManager& session, const QString& email, const QString& password, uint64_t userId, QString* why)
 {
-    client.session = m_sessionFactory();
-    VClientManager* session = client.session.get();
-    session->connectToMgr();
-    if (!runUntil([&] { return session->isConnectedToMgr(); })) {
-        fail(why, QStringLiteral("user %1: no manager link").arg(client.userId));
+    session.connectToMgr();
+    if (!runUntil([&] { return session.isConnectedToMgr(); })) {
+        fail(why, QStringLiteral("user %1: no manager link").arg(userId));
         return false;
     }
-    session->sendGetAcctLogonInfo(client.email);
-    // The look-up answer comes before the log-on is asked for.
-    runUntil([&] { return false; }, 50);
-    session->sendLogonByEmail(client.email, client.password, uint8_t(MgrApi::kDefaultClientType),
-        QStringLiteral("testhost"), session->hardwareToken());
-    if (!runUntil([&] { return session->userId() == client.userId; })) {
-        fail(why, QStringLiteral("user %1 did not sign on").arg(client.userId));
+    session.sendGetAcctLogonInfo(email);
+    session.sendLogonByEmail(
+        email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), session.hardwareToken());
+    if (!runUntil([&] { return session.userId() == userId; })) {
+        fail(why, QStringLiteral("user %1 did not sign on").arg(userId));
         return false;
     }
     return true;
 }
 
-bool TwoClientFixture::enter(Client& client, bool waitEntered, QString* why)
+bool enterRoomWith(
+    VClientManager& session, VClientRoom& room, uint64_t roomId, int32_t windowId, bool waitEntered, QString* why)
 {
-    client.room = m_roomFactory(client.session.get(), client.userId);
     RoomEntryInfo entry;
     entry.kind = 1;
-    entry.roomId = kTwoClientRoom;
-    entry.windowId = m_nextWindowId++;
-    client.room->setRoomEntryInfo(entry);
-    client.session->addRoom(client.room);
-    client.session->hadValidRoomEntry(client.room);
+    entry.roomId = roomId;
+    entry.windowId = windowId;
+    room.setRoomEntryInfo(entry);
+    session.addRoom(&room);
+    session.hadValidRoomEntry(&room);
     if (!waitEntered)
         return true;
-    VClientRoom* room = client.room;
-    if (!runUntil([&] { return room->isEntered(); })) {
-        fail(why, QStringLiteral("user %1 did not enter room %2").arg(client.userId).arg(kTwoClientRoom));
+    if (!runUntil([&] { return room.isEntered(); })) {
+        fail(why, QStringLiteral("user %1 did not enter room %2").arg(room.localUserId()).arg(roomId));
         return false;
     }
     return true;
+}
+
+bool TwoClientFixture::signOn(Client& client, QString* why)
+{
+    client.session = m_sessionFactory();
+    return signOnSession(*client.session, client.email, client.password, client.userId, why);
+}
+
+bool TwoClientFixture::enter(Client& client, bool waitEntered, QString* why)
+{
+    client.room = m_roomFactory(client.session.get(), client.userId);
+    return enterRoomWith(*client.session, *client.room, kTwoClientRoom, m_nextWindowId++, waitEntered, why);
 }
 
 bool TwoClientFixture::start(QString* why)

@@ -23,6 +23,16 @@ constexpr int kTwoClientWaitMs = 10000;
 // Runs the event loop until done or the limit (checked every millisecond).
 bool runUntil(const std::function<bool()>& done, int limitMs = kTwoClientWaitMs);
 
+class VClientManager;
+class VClientRoom;
+// Signs the session on at the fake manager server (the manager host is gIMServer) and waits for the
+// user id. False with a reason.
+bool signOnSession(
+    VClientManager& session, const QString& email, const QString& password, uint64_t userId, QString* why = nullptr);
+// Lists the room in the session and asks the manager to enter it; waits until entered when asked.
+bool enterRoomWith(
+    VClientManager& session, VClientRoom& room, uint64_t roomId, int32_t windowId, bool waitEntered, QString* why);
+
 // A manager session as the shell hosts it: messages posted from any thread are handled on the GUI
 // thread, and the manager's admission is handed to the room whose window asked for it.
 class EnteringSession : public VClientManager {
