@@ -26,6 +26,16 @@ public:
     void onChatLine(const ChatRecord& record) override { chatLines << record.m_text; }
     void onAddContentItem(const DBItem& item) override { items << item.name; }
     void onLostRoomConnection() override { ++lost; }
+    void setMicVolumeUi(int volume) override { audio << QStringLiteral("micVolume %1").arg(volume); }
+    void onMicLevel(int level, int maximum, int, int) override
+    {
+        audio << QStringLiteral("micLevel %1 %2").arg(level).arg(maximum);
+    }
+    void onSpeakerLevel(int level, uint64_t userId) override
+    {
+        audio << QStringLiteral("speakerLevel %1 %2").arg(level).arg(userId);
+    }
+    QStringList audio;
     QStringList chatLines;
     QStringList items;
     int lost = 0;
@@ -176,6 +186,31 @@ TEST(TwoClientRoomTest, TheMicrophoneGoesOnAndOffOnTheRoomLinkAndTheAudioThreadR
     session->stopTelvarAudio(cara);
     EXPECT_EQ(session->numVClientRooms(), 0);
     EXPECT_TRUE(runUntil([&] { return engineAudio() == nullptr; }));
+}
+
+TEST(TwoClientRoomTest, AudioThreadReportsReachTheEnteredRoomSession)
+{
+    TwoClientFixture fixture(TwoClientFixture::SessionFactory(), recordingRooms());
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientManager* session = fixture.client(1).session.get();
+    const auto report = [&](int32_t code, std::vector<VVariant> args, int64_t value) {
+        VThreadMsg* msg = session->newMsg(code, nullptr);
+        for (VVariant& a : args)
+            msg->append(a);
+        msg->setValue1(value);
+        session->onThreadMsg(msg);
+        session->deleteMsg(msg);
+    };
+    report(kSessionMsgMicVolume, {}, 61);
+    report(kSessionMsgMicLevel, { VVariant(300), VVariant(900), VVariant(1), VVariant(2) }, 0);
+    // A participant's level goes to the room of its room id only.
+    report(kSessionMsgRoomAudioLevel, { VVariant(700u), VVariant(6001LL), VVariant(2001LL) }, 0);
+    report(kSessionMsgRoomAudioLevel, { VVariant(800u), VVariant(9999LL), VVariant(2001LL) }, 0);
+    EXPECT_EQ(recording(fixture.room(1))->audio,
+        (QStringList { QStringLiteral("micVolume 61"), QStringLiteral("micLevel 300 900"),
+            QStringLiteral("speakerLevel 700 2001") }));
+    EXPECT_TRUE(recording(fixture.room(0))->audio.isEmpty());
 }
 
 // ---- The session alone (no room server) ----
