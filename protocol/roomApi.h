@@ -141,7 +141,7 @@ public:
     // Send paths (implemented by the room session); each takes the message over.
     virtual void send(ObjMsg* msg, uint8_t flag, uint16_t value) = 0;
     virtual void sendToServer(ObjMsg* msg) = 0;
-    virtual void sendOnCipherSocket(ObjMsg* msg) = 0;
+    virtual void sendToVideoAnalytics(ObjMsg* msg) = 0;
 
     // May claim a received message before dispatch.
     virtual bool filterMessage(ObjMsg* msg);

@@ -23,6 +23,7 @@ constexpr uint16_t kHealthAnswer = 191;
 constexpr uint8_t kHealthVersion = 1;
 constexpr uint16_t kContentRoomTree = 81;
 constexpr uint16_t kContentRoomTreeResult = 131;
+constexpr uint16_t kContentAddItem = 55;
 constexpr uint16_t kContentAddItemAndData = 95;
 constexpr uint16_t kContentAddItemResult = 104;
 constexpr int kUdpPrefix = 16;
@@ -556,7 +557,7 @@ void FakeRoomServer::onContent(Member& from, ObjMsg& msg)
         sendTls(from, tree);
         return;
     }
-    if (code == kContentAddItemAndData) {
+    if (code == kContentAddItemAndData || code == kContentAddItem) {
         // The others learn of the item; its data stays with the server until asked for.
         const uint8_t* rest = nullptr;
         const int32_t n = msg.remaining();

@@ -6,7 +6,8 @@
 // it into the folder, and serves until interrupted. The room server listens on the same address (TLS on
 // the room port, which the manager's room admissions name, and the cipher socket on 5229), so nothing
 // needs a port below 1024. --self-check runs one link test against the manager and one against the
-// room server with the client's own link socket and exits 0 when both are answered.
+// room server with the client's own link socket; with a data file it then signs on as the first account
+// and enters the first room with the client's own sessions. It exits 0 when all of that succeeds.
 #include "base/globals.h"
 #include "engine/tlsSettings.h"
 #include "engine/vSslSocket.h"
@@ -14,6 +15,7 @@
 #include "servers/fakeRoomServer.h"
 #include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
+#include "twoClient/twoClientFixture.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -159,6 +161,32 @@ int main(int argc, char** argv)
     };
     const bool ok = linkTest(options.ports.value(0), plain ? kSslNone : kSslFullValidation)
         && linkTest(roomPort, plain ? kSslNoValidation : kSslFullValidation);
-    const int rc = ok ? 0 : 1;
-    return rc;
+    if (!ok)
+        return 1;
+    // With accounts and rooms to play: sign on as the first account and enter the first room with the
+    // client's own manager and room sessions.
+    if (server.data().accounts.isEmpty() || server.data().rooms.isEmpty())
+        return 0;
+    const ServerAccount account = server.data().accounts.first();
+    const uint64_t roomId = server.data().rooms.first().roomId;
+    gIMServer = address.toString();
+    QString why;
+    bool entered = false;
+    {
+        EnteringSession session;
+        auto* room = new GuiRoom(&session, account.userId);
+        entered = signOnSession(session, account.email, account.password, account.userId, &why)
+            && enterRoomWith(session, *room, roomId, 1, true, &why);
+        if (entered)
+            std::printf("signed on as %llu and entered room %llu\n", static_cast<unsigned long long>(account.userId),
+                static_cast<unsigned long long>(roomId));
+        else
+            std::printf("sign-on and room entry failed: %s\n", qPrintable(why));
+        session.stopTelvarAudio(room);
+        room->endMeeting();
+        room->shutdownEngine();
+        room->release();
+    }
+    std::fflush(stdout);
+    return entered ? 0 : 1;
 }

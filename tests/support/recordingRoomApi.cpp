@@ -59,9 +59,9 @@ void RecordingRoomApi::sendToServer(ObjMsg* msg)
     keep(SentRoomMessage::ToServer, msg, 0, 0);
 }
 
-void RecordingRoomApi::sendOnCipherSocket(ObjMsg* msg)
+void RecordingRoomApi::sendToVideoAnalytics(ObjMsg* msg)
 {
-    keep(SentRoomMessage::CipherSocket, msg, 0, 0);
+    keep(SentRoomMessage::VideoAnalytics, msg, 0, 0);
 }
 
 void RecordingRoomApi::receive(uint16_t opcode, const QByteArray& payload)

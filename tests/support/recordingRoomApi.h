@@ -14,7 +14,7 @@
 class ObjMsg;
 
 struct SentRoomMessage {
-    enum Path { Send, ToServer, CipherSocket };
+    enum Path { Send, ToServer, VideoAnalytics };
     Path path = Send;
     uint8_t flag = 0;
     uint16_t value = 0;
@@ -29,7 +29,7 @@ public:
 
     void send(ObjMsg* msg, uint8_t flag, uint16_t value) override;
     void sendToServer(ObjMsg* msg) override;
-    void sendOnCipherSocket(ObjMsg* msg) override;
+    void sendToVideoAnalytics(ObjMsg* msg) override;
 
     // Builds a received message of the opcode from the payload bytes and dispatches it.
     void receive(uint16_t opcode, const QByteArray& payload);

@@ -1,0 +1,178 @@
+#pragma once
+// The client side of one room, on the GUI thread: the room protocol (RoomApi) over the room's engine
+// thread (VEngine), which it owns. It turns the protocol's three send operations into engine messages,
+// the engine's messages into protocol handlers and notifications, and offers the room window the
+// engine's state. It is the base of the room model chain, which overrides the notification slots.
+//
+// Its own postMsg has no way to the GUI thread and drops what it is given: the room bridge implements
+// it. The engine posts through a relay that this session detaches when it goes.
+#include "base/vthreadMsg.h"
+#include "engine/client.h"
+#include "engine/vClientManager.h"
+#include "protocol/roomApi.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <cstdint>
+
+class ObjMsg;
+class ReceiverRelay;
+class TelvarAudio;
+class VEngine;
+
+constexpr int64_t kRoomEngineStopWaitMs = 1000;
+constexpr int64_t kRoomEngineShutdownWaitMs = 3000;
+// The codec lists of OP_CODEC_INFO: one codec (VP8), then three (VP8, H.264, H.265).
+constexpr uint16_t kCodecInfoFirstList[] = { 1 };
+constexpr uint16_t kCodecInfoSecondList[] = { 1, 2, 5 };
+constexpr uint16_t kOpConnectionReport = 31408;
+
+class VClientRoom : public RoomApi, public VMsgReceiver, public ManagerRoomLink {
+public:
+    // The manager session is not owned; the client kind comes from it.
+    VClientRoom(VClientManager* manager, uint64_t userId, int value1, int value2);
+    ~VClientRoom() override;
+    VClientRoom(const VClientRoom&) = delete;
+    VClientRoom& operator=(const VClientRoom&) = delete;
+
+    // ---- Send operations (each takes the message over) ----
+    void send(ObjMsg* msg, uint8_t flag, uint16_t queueClass) override;
+    void sendToServer(ObjMsg* msg) override;
+    void sendToVideoAnalytics(ObjMsg* msg) override;
+
+    // ---- Thread messages ----
+    // Drops the message (the room bridge carries messages to the GUI thread).
+    void postMsg(VThreadMsg* msg) override;
+    void onThreadMsg(VThreadMsg* msg) override;
+    void onTimer(int32_t id) override { }
+    void startTimer(VMsgReceiver* receiver, int32_t id, uint32_t intervalMs) override { }
+    void killTimer(VMsgReceiver* receiver, int32_t id) override { }
+
+    // ---- Connection and entry ----
+    void connectToES(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay) override;
+    void onEnterRoom(ObjMsg* msg) override;
+    void onEnteredRoom() override;
+    void onRoomEntryAccepted() override;
+    void onCodecInfoList(uint64_t userId, const QList<uint16_t>& codecs) override;
+    void onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs) override;
+    const QMap<uint64_t, QList<uint16_t>>& codecInfoPerUser() const { return m_codecInfo; }
+    const QMap<uint64_t, QList<uint16_t>>& codecsPerUser() const { return m_codecs; }
+    void shutdownEngine();
+    void endMeeting();
+    void stopConnecting();
+    void onNeedKeyFrame() override;
+
+    // ---- Peer-to-peer link ----
+    void initiateP2PServer() override;
+    void onP2PAccept(uint64_t peerUserId) override;
+    void onP2PStunResponse(ObjMsg* msg) override;
+    void stopP2P() override;
+    void sendPendingP2POffer();
+
+    // ---- Reports to the manager server ----
+    void sendConnectionReport(const QList<ConnectionResult>& results);
+    void sendTrackFeatureUse(uint32_t featureId, uint64_t start, uint64_t end, int32_t value, const QString& text);
+
+    void setRoomName(const QString& name);
+    const QString& displayName() const { return m_displayName; }
+
+    // ---- Accessors for the room window (false or 0 without an engine) ----
+    bool isConnected() const;
+    bool isUdpActive() const;
+    bool isRoomUdpActive() const;
+    bool isP2PUdpActive() const;
+    void setMicOn(bool on) override;
+    bool isMicOn() const override;
+    void setSpeakerOn(bool on) override;
+    bool isSpeakerOn() const override;
+    void setAudioLoopback(bool on);
+    bool isAudioLoopback() const;
+    void setRemoteInputAllowed(bool on);
+    bool isRemoteInputAllowed() const;
+    void countTextTranslation();
+    void countSpeechTranslation();
+    VEngine* engine() const { return m_engine; }
+    VClientManager* manager() const { return m_manager; }
+
+    // ---- ManagerRoomLink ----
+    void retainRoom() override { addRef(); }
+    void releaseRoom() override { release(); }
+    RoomEntryInfo roomEntryInfo() const override { return m_entryInfo; }
+    void setRoomEntryInfo(const RoomEntryInfo& info) { m_entryInfo = info; }
+    uint64_t roomId() const override { return m_roomId; }
+    void send(ObjMsg* msg, int streamClass, int flag) override { send(msg, uint8_t(flag), uint16_t(streamClass)); }
+    VMsgReceiver* audioReceiver() const override;
+    void attachAudioThread(TelvarAudio* audio) override;
+
+    // ---- Slots the room chain overrides (in this order; empty unless said) ----
+    virtual void closeHostedVideo() { }
+    virtual void onGoToRoom() { }
+    virtual void updateButtonIcons() { }
+    void stopLocalVideo() override { }
+    virtual void startLocalVideo() { }
+    virtual void onSpeakingStarted() { }
+    virtual void onSpeakingStopped() { }
+    virtual void onVideoFrameCaptured() { }
+    virtual void onVideoOneFrame() { }
+    virtual void onVideoTwoFrame() { }
+    void onManagerBlock(const char* block, uint32_t size) override { }
+    // Takes the OP_AUDIO message over; the default releases it.
+    virtual void onBotAudio(ObjMsg* msg);
+    virtual void micButtonOn() { }
+    virtual void micButtonOff() { }
+    virtual void speakerButtonOn() { }
+    virtual void speakerButtonOff() { }
+    virtual void videoOneButtonOn() { }
+    virtual void videoOneButtonOff() { }
+    virtual void videoTwoButton() { }
+    virtual void onHandsUpChanged() { }
+    virtual void onPollResult() { }
+    void onParticipantPermissionsChanged() override { }
+    void applyPermissions() override { }
+    virtual void exitRoom() { }
+    virtual void onVoipCallAccepted() { }
+    virtual void hangUpCall() { }
+    virtual void onCapturedFrameMsg(VThreadMsg* msg) { }
+    virtual void openUrl(const QString& url) { }
+    virtual void showHostedVideoProperties() { }
+    virtual void showUrlProperties() { }
+    virtual void showSearchTags() { }
+
+    // Callbacks of the engine's messages that only the room chain gives a body.
+    virtual void onRoomProxyPing(uint32_t ms) { }
+    virtual void onRoomServerPing(uint32_t ms) { }
+    // The message stays the caller's (it is released after the call).
+    virtual void onAudioMessage(ObjMsg* msg) { }
+    // Room audio arrived while the speaker is off (no message comes with it).
+    virtual void onMutedSpeakerAudio(ObjMsg* msg) { }
+    virtual void onFileTransferChunkAck(uint16_t streamId) { }
+    // The recorder's messages; the thread message stays the caller's.
+    virtual void onRecordingThreadFinished(VThreadMsg* msg) { }
+    virtual void postToRecorder(VThreadMsg* msg) { }
+
+protected:
+    // A class of the room chain that carries messages to the GUI thread calls this first in its
+    // destructor: from then on what the engine posts is dropped.
+    void detachFromEngine();
+    ReceiverRelay* roomRelay() const { return m_relay; }
+
+private:
+    void writePeerLinkBlock(ObjMsg& msg) const;
+
+    QString m_displayName;
+    VClientManager* m_manager;
+    VEngine* m_engine = nullptr;
+    ReceiverRelay* m_relay = nullptr;
+    VList<RefCounter*> m_ownedObjects;
+    QMap<uint64_t, QList<uint16_t>> m_codecInfo;
+    QMap<uint64_t, QList<uint16_t>> m_codecs;
+    bool m_recording = false;
+    bool m_onServer = false;
+    RoomEntryInfo m_entryInfo;
+    // The head of the peer-link block and what is waiting for the peer link's ports.
+    uint32_t m_p2pLocalIPv4 = 0;
+    uint8_t m_p2pViaProxy = 0;
+    bool m_inviteOfferPending = false;
+    bool m_acceptOfferPending = false;
+};

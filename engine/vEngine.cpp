@@ -1,0 +1,575 @@
+#include "engine/vEngine.h"
+
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/objMsg.h"
+#include "base/vutil.h"
+#include "engine/mediaSockets.h"
+#include "engine/receiverRelay.h"
+#include "media/telvarAudio.h"
+#include "protocol/opcodes.h"
+#include "store/streamFrame.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+std::atomic<int64_t (*)()> g_clock { nullptr };
+// The last "newer version" line of the health answers, process-wide (0: none yet).
+std::atomic<int64_t> g_lastHealthVersionLogMs { 0 };
+constexpr int64_t kHealthVersionLogMs = 600000;
+constexpr int64_t kStopSliceMs = 10;
+
+int64_t nowMs()
+{
+    auto* clock = g_clock.load();
+    return clock ? clock() : currentTimeMillis();
+}
+
+void releaseObject(void* object)
+{
+    if (object)
+        static_cast<RefCounter*>(object)->release();
+}
+
+// What the relay drops when the engine has gone: the payloads of the engine's own codes.
+void dropEngineMsg(VThreadMsg* msg)
+{
+    VEngine::freePayload(msg);
+}
+
+} // namespace
+
+void VEngine::freePayload(VThreadMsg* msg)
+{
+    if (!msg)
+        return;
+    switch (msg->code()) {
+    case kEngineMsgSendToServer:
+    case kEngineMsgSend:
+    case kEngineMsgVideoAnalytics:
+        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
+            obj->release();
+        break;
+    case kEngineMsgShareFrame:
+    case kEngineMsgCameraFrame:
+    case kEngineMsgAudioThread:
+        releaseObject(msg->object());
+        break;
+    case kEngineMsgFrameEncoded:
+        releaseObject(msg->object());
+        releaseObject(msg->extra());
+        break;
+    case kEngineMsgAudioFrame:
+        delete static_cast<EncodedAudioFrame*>(msg->object());
+        break;
+    case kEngineMsgLocalAudio:
+        delete[] static_cast<uint8_t*>(msg->object());
+        break;
+    default:
+        break;
+    }
+    msg->setObject(nullptr);
+    msg->setExtra(nullptr);
+}
+
+VEngine::VEngine(VMsgReceiver* roomReceiver)
+    : VQthread(nullptr)
+    , m_room(roomReceiver)
+{
+    if (m_room)
+        m_room->addRef();
+    m_relay = new ReceiverRelay(this, dropEngineMsg);
+    m_stats.reset();
+    connect(this, &QThread::started, this, &VEngine::onThreadStarted, Qt::DirectConnection);
+}
+
+VEngine::~VEngine()
+{
+    m_relay->detach();
+    m_relay->release();
+    // Messages posted after the loop ended: their payloads are freed here.
+    processMessages();
+    // A thread stopped before its loop ran never cleaned up.
+    deleteRoomClient();
+    {
+        std::lock_guard<std::mutex> lock(m_roomLock);
+        if (m_room)
+            m_room->release();
+        m_room = nullptr;
+    }
+    if (m_audioThread)
+        m_audioThread->release();
+    vlogPrintf("Room(id=%llu) User(id=%llu) totalBytesReceived=%u, totalAudioBytesRecieved=%u, "
+               "totalVideoBytesRecieved=%u",
+        static_cast<unsigned long long>(m_roomId), static_cast<unsigned long long>(m_userId),
+        m_stats.totalBytesReceived, m_stats.audioBytesReceived, m_stats.videoBytesReceived);
+}
+
+VMsgReceiver* VEngine::relay() const
+{
+    return m_relay;
+}
+
+void VEngine::setRoomId(quint64 id)
+{
+    m_roomId = id;
+    if (m_roomClient && QThread::currentThread() == this)
+        m_roomClient->setRoomId(id);
+}
+
+void VEngine::setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay)
+{
+    if (!m_connections.isSharedWith(connections))
+        m_connections = connections;
+    m_strategy = strategy;
+    m_delay = delay;
+}
+
+void VEngine::setClockForTest(int64_t (*clock)())
+{
+    g_clock.store(clock);
+}
+
+void VEngine::resetHealthVersionLogForTest()
+{
+    g_lastHealthVersionLogMs.store(0);
+}
+
+// ---- Life ----
+
+void VEngine::stop()
+{
+    stopAndWait(kEngineStopWaitMs);
+}
+
+bool VEngine::stopAndWait(int64_t ms)
+{
+    // A quit that comes while the thread is still entering its loop is lost: ask again every slice.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool ended = false;
+    for (;;) {
+        const int64_t left = ms - elapsed.elapsed();
+        ended = waitForEnd(std::max<int64_t>(0, std::min<int64_t>(left, kStopSliceMs)));
+        if (ended || left <= kStopSliceMs)
+            break;
+    }
+    std::lock_guard<std::mutex> lock(m_roomLock);
+    if (m_room)
+        m_room->release();
+    m_room = nullptr;
+    return ended;
+}
+
+void VEngine::onThreadStart()
+{
+    VQthread::onThreadStart();
+}
+
+void VEngine::onThreadStarted()
+{
+    if (m_roomClient)
+        return;
+    m_roomClient = new RoomClient(
+        this, m_sessionString, m_userId, &m_stats.links[EngineTrafficStats::kRoomLink], m_streamSettings);
+    connect(m_roomClient, &RoomClient::connectedToES, this, &VEngine::onConnectedToES);
+    connect(m_roomClient, &RoomClient::lostroom, this, &VEngine::onLostRoomClient);
+    connect(m_roomClient, &RoomClient::failedroom, this, &VEngine::onFailedRoomClient);
+    connect(m_roomClient, &RoomClient::netmsg, this, &VEngine::onNetworkMessage);
+    connect(m_roomClient, &RoomClient::haveUDP, this, &VEngine::onHaveRoomUDP);
+    connect(m_roomClient, &RoomClient::streamEmpty, this, &VEngine::onStreamEmpty);
+}
+
+void VEngine::deleteRoomClient()
+{
+    if (!m_roomClient)
+        return;
+    m_roomClient->stop(true);
+    delete m_roomClient;
+    m_roomClient = nullptr;
+}
+
+void VEngine::cleanVThread()
+{
+    m_connected.store(false);
+    if (m_metricsTimer) {
+        m_metricsTimer->stop();
+        delete m_metricsTimer;
+        m_metricsTimer = nullptr;
+    }
+    deleteRoomClient();
+    setAudioThread(nullptr);
+    // Objects scheduled for deletion in this thread go now, while their thread still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- Messages ----
+
+void VEngine::deleteMsg(VThreadMsg* msg)
+{
+    freePayload(msg);
+    VQthread::deleteMsg(msg);
+}
+
+void VEngine::onThreadMsg(VThreadMsg* msg)
+{
+    if (state() != StateRunning)
+        return; // stopping: ignored, the payload is freed with the message
+    switch (msg->code()) {
+    case kEngineMsgConnect:
+        connectToRoom(msg);
+        break;
+    case kEngineMsgSendToServer:
+        sendToServer(static_cast<ObjMsg*>(msg->object()));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgSend:
+        sendRouted(static_cast<ObjMsg*>(msg->object()));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgVideoAnalytics:
+        sendToVideoAnalytics(static_cast<ObjMsg*>(msg->object()));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgAudioThread:
+        setAudioThread(static_cast<VMsgReceiver*>(static_cast<RefCounter*>(msg->object())));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgLocalAudio:
+        postToRoom(kRoomMsgLocalAudio, msg->object());
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgEndMeeting:
+        endMeeting();
+        break;
+    case kEngineMsgOpenMediaLinks:
+        openMediaLinks();
+        break;
+    case kEngineMsgStopConnecting:
+        stopConnecting();
+        break;
+    case kEngineMsgGiveUpUdp:
+        if (m_roomClient)
+            m_roomClient->giveUpUdp();
+        break;
+    case kEngineMsgStopP2P:
+    case kEngineMsgStartP2P:
+    case kEngineMsgAcceptP2P:
+    case kEngineMsgStunResponse:
+        // No peer link is built in this engine yet: as with "AllowP2P" off, these do nothing.
+        break;
+    default:
+        // Media codes (frames, encoder results, key frames) come with the media paths; their payloads are
+        // freed with the message.
+        break;
+    }
+}
+
+void VEngine::connectToRoom(VThreadMsg* msg)
+{
+    VLOG << "VEngine::connectToRoom";
+    if (!m_roomClient)
+        onThreadStarted();
+    const QByteArray key = msg->count() > 0 ? msg->at(0).toByteArray() : QByteArray();
+    m_sessionString = msg->count() > 1 ? msg->at(1).toString() : QString();
+    m_roomClient->setSessionString(m_sessionString);
+    m_roomClient->setRoomKey(key);
+    m_roomClient->setRoomId(m_roomId);
+    const QList<RoomConnectionInfo> connections = m_connections;
+    m_roomClient->connectToSvr(connections, m_strategy, m_delay);
+}
+
+void VEngine::setAudioThread(VMsgReceiver* audio)
+{
+    if (m_audioThread)
+        m_audioThread->release();
+    m_audioThread = audio;
+}
+
+void VEngine::postToRoom(int32_t code, void* object, int64_t value)
+{
+    auto* msg = new VThreadMsg(code, nullptr);
+    msg->setObject(object);
+    msg->setValue1(value);
+    std::lock_guard<std::mutex> lock(m_roomLock);
+    if (m_room && state() == StateRunning) {
+        m_room->postMsg(msg);
+        return;
+    }
+    freeRoomMsgPayload(msg);
+    delete msg;
+}
+
+// ---- Link events ----
+
+void VEngine::onConnectedToES()
+{
+    if (m_roomClient)
+        m_roomHost = m_roomClient->connectionText();
+    VLOG << QStringLiteral("Room Connection Success. rId[%1]").arg(m_roomClient ? m_roomClient->roomId() : m_roomId);
+    m_connected.store(true);
+    postToRoom(kRoomMsgConnected);
+}
+
+void VEngine::onLostRoomClient()
+{
+    vlogPrintf("Room(id=%llu) onLostRoomClient", static_cast<unsigned long long>(m_roomId));
+    m_connected.store(false);
+    postToRoom(kRoomMsgLost);
+}
+
+void VEngine::onFailedRoomClient()
+{
+    vlogPrintf("Room(id=%llu) onFailedRoomClient", static_cast<unsigned long long>(m_roomId));
+    m_connected.store(false);
+    postToRoom(kRoomMsgFailed);
+}
+
+void VEngine::onHaveRoomUDP(bool on)
+{
+    m_roomUdp.store(on);
+}
+
+void VEngine::onHaveP2PUDP(bool on)
+{
+    m_peerUdp.store(on);
+}
+
+void VEngine::onStreamEmpty(quint16 streamClass)
+{
+    postToRoom(kRoomMsgStreamEmpty, nullptr, streamClass);
+}
+
+void VEngine::onRoomProxyRoundTrip(quint32 ms)
+{
+    postToRoom(kRoomMsgProxyRoundTrip, nullptr, ms);
+}
+
+void VEngine::onRoomServerRoundTrip(quint32 ms)
+{
+    postToRoom(kRoomMsgServerRoundTrip, nullptr, ms);
+}
+
+void VEngine::onRoomConnectionReport(const QList<ConnectionResult>& results)
+{
+    if (results.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_roomLock);
+        if (!m_room)
+            return;
+    }
+    postToRoom(kRoomMsgConnectionReport, new QList<ConnectionResult>(results));
+}
+
+void VEngine::onHavePorts()
+{
+    postToRoom(kRoomMsgPeerPorts);
+}
+
+void VEngine::onP2PConnected()
+{
+    postToRoom(kRoomMsgPeerConnected);
+}
+
+void VEngine::onP2PLostConnection()
+{
+    postToRoom(kRoomMsgPeerLost);
+}
+
+void VEngine::onP2PFailedConnection()
+{
+    postToRoom(kRoomMsgPeerFailed);
+}
+
+void VEngine::onP2pMetricTimer()
+{
+    const uint32_t text = m_textTranslations.load();
+    const uint32_t speech = m_speechTranslations.load();
+    if (m_peerAudioBytes == 0 && m_peerVideoBytes == 0 && text == 0 && speech == 0)
+        return;
+    auto* msg = new ObjMsg(OP_P2P_METRICS);
+    msg->writeU64(m_peerAudioBytes);
+    msg->writeU64(m_peerVideoBytes);
+    msg->writeU64(0);
+    msg->writeU64(0);
+    msg->writeInt32(int32_t(text));
+    msg->writeInt32(int32_t(speech));
+    sendToServer(msg);
+    m_peerAudioBytes = 0;
+    m_peerVideoBytes = 0;
+    m_textTranslations.fetch_sub(text);
+    m_speechTranslations.fetch_sub(speech);
+}
+
+// ---- Incoming ----
+
+void VEngine::onNetworkMessage(ObjMsg* msg)
+{
+    if (!msg)
+        return;
+    m_stats.totalBytesReceived += uint32_t(msg->end());
+    switch (msg->opcode()) {
+    case OP_ROOM_USER_HEALTH_RESPONSE:
+        onHealthResponse(*msg);
+        break;
+    case OP_CONTENT:
+        msg->addRef();
+        postToRoom(kRoomMsgReceived, msg);
+        break;
+    case OP_STREAM_FRAME:
+    case OP_AUDIO:
+    case OP_VIDEO_STREAM:
+    case kOpVideoStreamAlt:
+    case OP_RAW_AUDIO:
+        // Media: the decoder and audio paths take these; until then they are counted and dropped.
+        if (msg->opcode() == OP_AUDIO || msg->opcode() == OP_RAW_AUDIO)
+            m_stats.audioBytesReceived += uint32_t(msg->end());
+        else
+            m_stats.videoBytesReceived += uint32_t(msg->end());
+        break;
+    case OP_STREAM_FLUSHED:
+    case OP_KEYBD_INPUT:
+    case OP_MOUSE_INPUT:
+        break;
+    case OP_START_VIDEO:
+    case OP_STOP_VIDEO:
+        msg->addRef();
+        postToRoom(kRoomMsgReceived, msg);
+        break;
+    default:
+        postToRoom(kRoomMsgReceived, msg);
+        return; // the reference passed
+    }
+    msg->release();
+}
+
+void VEngine::onHealthResponse(ObjMsg& msg)
+{
+    msg.rewindPayload();
+    uint8_t version = 0;
+    uint64_t start = 0;
+    msg.readU8(version);
+    msg.readU64(start);
+    const int64_t now = nowMs();
+    if (version > kHealthFormatVersionSupported) {
+        int64_t last = g_lastHealthVersionLogMs.load();
+        if ((last == 0 || now - last >= kHealthVersionLogMs)
+            && g_lastHealthVersionLogMs.compare_exchange_strong(last, now == 0 ? 1 : now))
+            VLOG << "OP_ROOM_USER_HEALTH_RESPONSE (version=" << uint32_t(version) << "): only version "
+                 << uint32_t(kHealthFormatVersionSupported) << " is supported.";
+    }
+    if (start == 0 || int64_t(start) >= now)
+        return;
+    const uint64_t roundTrip = uint64_t(now) - start;
+    if (roundTrip > uint64_t(kMaxRoundTripMs)) {
+        VLOG << "OP_PING_RESPONSE had start time of " << start << " now its " << now
+             << ".  Ignoring round trip time of " << roundTrip << " for Room(id=" << m_roomId << ")";
+        return;
+    }
+    if (roundTrip > kSlowRoundTripMs)
+        VLOG << "ping: " << roundTrip << "ms.  roomId: " << m_roomId;
+    m_stats.links[EngineTrafficStats::kRoomLink].addRoundTrip(uint32_t(roundTrip));
+}
+
+// ---- Outgoing ----
+
+void VEngine::sendRouted(ObjMsg* msg)
+{
+    if (!msg)
+        return;
+    // Media goes over the peer link once it exists (the peer-link issue wires it); the room link else.
+    if (m_roomClient)
+        m_roomClient->sendToRoom(msg);
+    else
+        msg->release();
+}
+
+void VEngine::sendToServer(ObjMsg* msg)
+{
+    if (!msg)
+        return;
+    if (m_roomClient)
+        m_roomClient->send(msg);
+    else
+        msg->release();
+}
+
+void VEngine::sendToVideoAnalytics(ObjMsg* msg)
+{
+    if (!msg)
+        return;
+    VTcpSocket* socket = m_roomClient ? m_roomClient->videoAnalyticsSocket() : nullptr;
+    if (socket && socket->validated())
+        socket->sendMsg(msg);
+    else
+        msg->release();
+}
+
+void VEngine::openMediaLinks()
+{
+    if (!m_roomClient)
+        return;
+    m_roomClient->setUdpPort(m_udpPort);
+    m_roomClient->startUDP();
+    m_roomClient->startTCP();
+    if (!gVideoAnalyticsServer.isEmpty())
+        m_roomClient->startVideoAnalytics();
+}
+
+// ---- Ending ----
+
+void VEngine::endMeeting()
+{
+    if (m_connected.load())
+        vlogPrintf("Room(id=%llu)   ___ End Meeting. Normal Shutdown ___", static_cast<unsigned long long>(m_roomId));
+    m_connected.store(false);
+    setAudioThread(nullptr);
+    QTimer::singleShot(kEndMeetingDelayMs, this, &VEngine::onStopMeeting);
+}
+
+void VEngine::onStopMeeting()
+{
+    deleteRoomClient();
+}
+
+void VEngine::stopConnecting()
+{
+    if (m_roomClient)
+        m_roomClient->stop(false);
+}
+
+// ---- Room messages ----
+
+void freeRoomMsgPayload(VThreadMsg* msg)
+{
+    if (!msg)
+        return;
+    switch (msg->code()) {
+    case kRoomMsgReceived:
+    case kRoomMsgBotAudio:
+    case kRoomMsgLoopbackAudio:
+        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
+            obj->release();
+        break;
+    case kRoomMsgLocalAudio:
+        delete[] static_cast<uint8_t*>(msg->object());
+        break;
+    case kRoomMsgConnectionReport:
+        delete static_cast<QList<ConnectionResult>*>(msg->object());
+        break;
+    case kRoomMsgShareFrameDone:
+    case kRoomMsgCameraFrameDone:
+    case kRoomMsgDecodedPicture:
+        releaseObject(msg->object());
+        break;
+    default:
+        break;
+    }
+    msg->setObject(nullptr);
+}

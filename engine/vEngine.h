@@ -1,0 +1,219 @@
+#pragma once
+// The worker thread of one room. Every network object of the room lives in it: the room link (and, with
+// the peer-link issue, the peer link and the codec threads). It connects the room link when the room
+// session hands over the entry information, turns the link's events into thread messages to the room
+// session, demultiplexes what arrives and routes what goes out, and keeps the room's traffic statistics.
+//
+// The room session talks to it only by thread messages, except the fields it writes just before the
+// message that makes the engine read them and the flags (atomics).
+#include "base/vqthread.h"
+#include "engine/client.h"
+#include "engine/engineTrafficStats.h"
+#include "engine/roomClient.h"
+#include "engine/userStreamer.h"
+
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class ObjMsg;
+class ReceiverRelay;
+
+// Messages the engine takes.
+enum : int32_t {
+    kEngineMsgConnect = 10,
+    kEngineMsgSendToServer = 11,
+    kEngineMsgShareFrame = 21,
+    kEngineMsgSend = 23,
+    kEngineMsgCameraFrame = 45,
+    kEngineMsgAudioThread = 58,
+    kEngineMsgKeyFrames = 65,
+    kEngineMsgStartP2P = 70,
+    kEngineMsgAcceptP2P = 71,
+    kEngineMsgStopP2P = 72,
+    kEngineMsgEndMeeting = 73,
+    kEngineMsgAudioFrame = 143,
+    kEngineMsgLocalAudio = 144,
+    kEngineMsgVideoAnalytics = 214,
+    kEngineMsgGiveUpUdp = 247,
+    kEngineMsgVideoStopped = 377,
+    kEngineMsgOpenMediaLinks = 425,
+    kEngineMsgFrameEncoded = 1119,
+    kEngineMsgStopConnecting = 3471,
+    kEngineMsgStunResponse = 14556,
+};
+
+// Messages the engine posts to the room session.
+enum : int32_t {
+    kRoomMsgReceived = 12,
+    kRoomMsgConnected = 24,
+    kRoomMsgLost = 25,
+    kRoomMsgFailed = 26,
+    kRoomMsgPeerConnected = 31,
+    kRoomMsgPeerFailed = 32,
+    kRoomMsgPeerLost = 33,
+    kRoomMsgPeerPorts = 34,
+    kRoomMsgShareFrameDone = 35,
+    kRoomMsgStreamEmpty = 36,
+    kRoomMsgCameraFrameDone = 39,
+    kRoomMsgBotAudio = 142,
+    kRoomMsgLoopbackAudio = 143,
+    kRoomMsgLocalAudio = 144,
+    kRoomMsgConnectionReport = 384,
+    kRoomMsgProxyRoundTrip = 388,
+    kRoomMsgServerRoundTrip = 389,
+    kRoomMsgRecordingFinished = 400,
+    kRoomMsgToRecorder = 403,
+    kRoomMsgMutedSpeakerAudio = 1047,
+    kRoomMsgDecodedPicture = 1112,
+};
+
+constexpr int kEndMeetingDelayMs = 50;
+constexpr int kP2PMetricsIntervalMs = 30000;
+constexpr uint32_t kSlowRoundTripMs = 500;
+// A connection report's record count is one byte.
+constexpr int kMaxConnectionReportRecords = 255;
+constexpr int64_t kEngineStopWaitMs = 1;
+
+class VEngine : public VQthread, public RoomLinkHost {
+    Q_OBJECT
+
+public:
+    // Takes one reference on the room receiver (the room session's relay), released at destruction.
+    explicit VEngine(VMsgReceiver* roomReceiver);
+    ~VEngine() override;
+
+    void setUserId(quint64 id) { m_userId = id; }
+    quint64 userId() const { return m_userId; }
+    // Before message 10: also gives the id to the room link when it exists (engine thread only then).
+    void setRoomId(quint64 id);
+    quint64 roomId() const { return m_roomId; }
+
+    // Written by the room session before the message that makes the engine read them.
+    void setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay);
+    const QList<RoomConnectionInfo>& connections() const { return m_connections; }
+    uint8_t sslStrategy() const { return m_strategy; }
+    uint16_t probeDelay() const { return m_delay; }
+    void setUdpPort(quint16 port) { m_udpPort = port; }
+    quint16 udpPort() const { return m_udpPort; }
+
+    // Flags for the room session (any thread).
+    bool isConnected() const { return m_connected.load(); }
+    bool isRoomUdp() const { return m_roomUdp.load(); }
+    void setRoomUdp(bool on) { m_roomUdp.store(on); }
+    bool isPeerUdp() const { return m_peerUdp.load(); }
+    void setPeerUdp(bool on) { m_peerUdp.store(on); }
+    bool isMicOn() const { return m_micOn.load(); }
+    void setMicOn(bool on) { m_micOn.store(on); }
+    bool isSpeakerOn() const { return m_speakerOn.load(); }
+    void setSpeakerOn(bool on) { m_speakerOn.store(on); }
+    bool isAudioLoopback() const { return m_loopback.load(); }
+    void setAudioLoopback(bool on) { m_loopback.store(on); }
+    bool isRemoteInputAllowed() const { return m_remoteInput.load(); }
+    void setRemoteInputAllowed(bool on) { m_remoteInput.store(on); }
+    bool isRecording() const { return m_recording.load(); }
+    void setRecording(bool on) { m_recording.store(on); }
+    void countTextTranslation() { m_textTranslations.fetch_add(1); }
+    void countSpeechTranslation() { m_speechTranslations.fetch_add(1); }
+
+    // What threads other than the room session post to (the audio thread's subscription): a relay that
+    // stays valid after the engine is gone.
+    VMsgReceiver* relay() const;
+
+    // The room window reads the block directly.
+    const EngineTrafficStats& trafficStats() const { return m_stats; }
+    // Engine thread only.
+    RoomClient* roomClient() const { return m_roomClient; }
+    const QString& roomHost() const { return m_roomHost; }
+    const QString& sessionString() const { return m_sessionString; }
+    VMsgReceiver* audioThread() const { return m_audioThread; }
+
+    // Stopping state, the loop quits, a short wait; then nothing more is posted to the room.
+    void stop();
+    // The same, waiting up to ms for the thread; true when it has ended (or is the caller).
+    bool stopAndWait(int64_t ms);
+
+    void onThreadStart() override;
+    void cleanVThread() override;
+    void onThreadMsg(VThreadMsg* msg) override;
+    // Frees what a message still carries (a handler that keeps its payload clears the field).
+    void deleteMsg(VThreadMsg* msg) override;
+    // The payload of an engine message that no one will handle.
+    static void freePayload(VThreadMsg* msg);
+
+    // Room link reports.
+    void onRoomProxyRoundTrip(quint32 ms) override;
+    void onRoomServerRoundTrip(quint32 ms) override;
+    void onRoomConnectionReport(const QList<ConnectionResult>& results) override;
+
+    // Tests: the millisecond clock of the round trips (nullptr restores the real one), the health log.
+    static void setClockForTest(int64_t (*clock)());
+    static void resetHealthVersionLogForTest();
+
+public slots:
+    void onThreadStarted();
+    void onStopMeeting();
+    void onHavePorts();
+    void onP2PConnected();
+    void onP2PLostConnection();
+    void onP2PFailedConnection();
+    // Takes over the message's reference.
+    void onNetworkMessage(ObjMsg* msg);
+    void onStreamEmpty(quint16 streamClass);
+    void onP2pMetricTimer();
+    void onHaveRoomUDP(bool on);
+    void onHaveP2PUDP(bool on);
+    void onConnectedToES();
+    void onLostRoomClient();
+    void onFailedRoomClient();
+
+private:
+    void connectToRoom(VThreadMsg* msg);
+    void sendToServer(ObjMsg* msg);
+    void sendRouted(ObjMsg* msg);
+    void sendToVideoAnalytics(ObjMsg* msg);
+    void openMediaLinks();
+    void endMeeting();
+    void stopConnecting();
+    void setAudioThread(VMsgReceiver* audio);
+    void onHealthResponse(ObjMsg& msg);
+    void deleteRoomClient();
+    // Posts to the room while a room receiver is set; else the payload is freed.
+    void postToRoom(int32_t code, void* object = nullptr, int64_t value = 0);
+
+    RoomClient* m_roomClient = nullptr;
+    std::atomic<bool> m_videoOnPeer { false };
+    std::atomic<bool> m_roomUdp { false };
+    std::atomic<bool> m_peerUdp { false };
+    std::atomic<bool> m_recording { false };
+    QString m_sessionString;
+    quint64 m_userId = 0;
+    StreamSettings m_streamSettings;
+    std::atomic<bool> m_remoteInput { false };
+    mutable std::mutex m_roomLock;
+    VMsgReceiver* m_room; // the room session's relay; cleared when the engine stops
+    EngineTrafficStats m_stats;
+    QString m_roomHost;
+    QTimer* m_metricsTimer = nullptr;
+    quint16 m_udpPort = 0;
+    quint64 m_peerAudioBytes = 0;
+    quint64 m_peerVideoBytes = 0;
+    std::atomic<uint32_t> m_textTranslations { 0 };
+    std::atomic<uint32_t> m_speechTranslations { 0 };
+    quint64 m_roomId = 0;
+    std::atomic<bool> m_connected { false };
+    std::atomic<bool> m_micOn { false };
+    std::atomic<bool> m_speakerOn { false };
+    std::atomic<bool> m_loopback { false };
+    VMsgReceiver* m_audioThread = nullptr; // one reference held
+    QList<RoomConnectionInfo> m_connections;
+    uint8_t m_strategy = 0;
+    uint16_t m_delay = 1;
+    ReceiverRelay* m_relay = nullptr; // what the audio thread posts to
+};
+
+// The payload of a room-session message that no one will handle.
+void freeRoomMsgPayload(VThreadMsg* msg);
+constexpr uint8_t kHealthFormatVersionSupported = 1;

@@ -1,0 +1,272 @@
+#include "twoClient/twoClientFixture.h"
+
+#include "base/globals.h"
+#include "base/objMsg.h"
+#include "engine/vEngine.h"
+#include "servers/mgrSignOn.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr quint16 kFixtureManagerPort = 5228;
+
+QString signOnDataFile()
+{
+    return QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json");
+}
+
+void fail(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+}
+
+} // namespace
+
+bool runUntil(const std::function<bool()>& done, int limitMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || elapsed.elapsed() > limitMs)
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return done();
+}
+
+// ---- EnteringSession ----
+
+EnteringSession::EnteringSession()
+    : VClientManager(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
+{
+}
+
+EnteringSession::~EnteringSession()
+{
+    stop();
+    QCoreApplication::sendPostedEvents(&context);
+}
+
+void EnteringSession::postMsg(VThreadMsg* msg)
+{
+    QMetaObject::invokeMethod(
+        &context,
+        [this, msg] {
+            onThreadMsg(msg);
+            deleteMsg(msg);
+        },
+        Qt::QueuedConnection);
+}
+
+void EnteringSession::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId,
+    const QByteArray& roomKey, const QString& session, const QString& roomName, const QString&, uint8_t n,
+    int dataLength, const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t, const QString&,
+    const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay)
+{
+    ++admissions;
+    for (int i = 0; i < numVClientRooms(); ++i) {
+        ManagerRoomLink* link = vClientRoomAt(i);
+        if (link->roomEntryInfo().windowId != windowId)
+            continue;
+        if (auto* room = dynamic_cast<RoomApi*>(link))
+            room->onEnterRoomInfo(roomId, secondId, roomKey, session, roomName, 1, n, uint8_t(dataLength), data,
+                attributes, proxies, strategy, probeDelay, requestTime);
+        return;
+    }
+}
+
+// ---- GuiRoom ----
+
+GuiRoom::GuiRoom(VClientManager* manager, uint64_t userId)
+    : VClientRoom(manager, userId, 0, 0)
+{
+}
+
+GuiRoom::~GuiRoom()
+{
+    detachFromEngine();
+    QCoreApplication::sendPostedEvents(&m_context);
+}
+
+void GuiRoom::postMsg(VThreadMsg* msg)
+{
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this, msg] {
+            onThreadMsg(msg);
+            freeRoomMsgPayload(msg);
+            delete msg;
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- TwoClientFixture ----
+
+TwoClientFixture::TwoClientFixture(SessionFactory sessions, RoomFactory rooms)
+    : m_sessionFactory(std::move(sessions))
+    , m_roomFactory(std::move(rooms))
+    , m_managerAddress(processLoopbackAddress(1))
+    , m_roomAddress(processLoopbackAddress(2))
+{
+    if (!m_sessionFactory)
+        m_sessionFactory = [] { return std::make_unique<EnteringSession>(); };
+    if (!m_roomFactory)
+        m_roomFactory = [](VClientManager* session, uint64_t userId) { return new GuiRoom(session, userId); };
+    m_clients[0].userId = kTwoClientFirstUser;
+    m_clients[0].email = QStringLiteral("cara@example.test");
+    m_clients[0].password = QStringLiteral("open sesame");
+    m_clients[1].userId = kTwoClientSecondUser;
+    m_clients[1].email = QStringLiteral("dev@example.test");
+    m_clients[1].password = QStringLiteral("tr0ub4dor");
+}
+
+TwoClientFixture::~TwoClientFixture()
+{
+    tearDown();
+}
+
+bool TwoClientFixture::startServers(QString* why)
+{
+    if (m_started)
+        return true;
+    if (!m_trust.isValid()) {
+        fail(why, QStringLiteral("no test certificate authority"));
+        return false;
+    }
+    m_trust.usePrivateMode();
+    m_savedHost = gIMServer;
+    m_savedAllowUdp = gAllowUDP;
+    gIMServer = m_managerAddress.toString();
+    gAllowUDP = true;
+    m_started = true;
+
+    m_roomServer = std::make_unique<FakeRoomServer>();
+    QString error;
+    if (!m_roomServer->loadData(signOnDataFile(), &error)) {
+        fail(why, QStringLiteral("room server data: ") + error);
+        return false;
+    }
+    FakeRoomServer::Options roomOptions;
+    roomOptions.address = m_roomAddress;
+    roomOptions.certificate = m_trust.privateServerCert(m_roomAddress);
+    if (!m_roomServer->start(roomOptions)) {
+        fail(why, QStringLiteral("the room server did not start"));
+        return false;
+    }
+
+    m_manager = startFakeManager(m_trust, m_managerAddress, { kFixtureManagerPort });
+    if (!m_manager || !m_manager->loadData(signOnDataFile(), &error)) {
+        fail(why, QStringLiteral("manager server: ") + error);
+        return false;
+    }
+    MgrSignOnOptions signOnOptions;
+    signOnOptions.roomProxyHost = m_roomAddress.toString();
+    signOnOptions.roomProxyPort = kFakeRoomDefaultPort;
+    installMgrSignOn(*m_manager, signOnOptions);
+    return true;
+}
+
+bool signOnSession(
+    VClientManager& session, const QString& email, const QString& password, uint64_t userId, QString* why)
+{
+    session.connectToMgr();
+    if (!runUntil([&] { return session.isConnectedToMgr(); })) {
+        fail(why, QStringLiteral("user %1: no manager link").arg(userId));
+        return false;
+    }
+    session.sendGetAcctLogonInfo(email);
+    session.sendLogonByEmail(
+        email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), session.hardwareToken());
+    if (!runUntil([&] { return session.userId() == userId; })) {
+        fail(why, QStringLiteral("user %1 did not sign on").arg(userId));
+        return false;
+    }
+    return true;
+}
+
+bool enterRoomWith(
+    VClientManager& session, VClientRoom& room, uint64_t roomId, int32_t windowId, bool waitEntered, QString* why)
+{
+    RoomEntryInfo entry;
+    entry.kind = 1;
+    entry.roomId = roomId;
+    entry.windowId = windowId;
+    room.setRoomEntryInfo(entry);
+    session.addRoom(&room);
+    session.hadValidRoomEntry(&room);
+    if (!waitEntered)
+        return true;
+    if (!runUntil([&] { return room.isEntered(); })) {
+        fail(why, QStringLiteral("user %1 did not enter room %2").arg(room.localUserId()).arg(roomId));
+        return false;
+    }
+    return true;
+}
+
+bool TwoClientFixture::signOn(Client& client, QString* why)
+{
+    client.session = m_sessionFactory();
+    return signOnSession(*client.session, client.email, client.password, client.userId, why);
+}
+
+bool TwoClientFixture::enter(Client& client, bool waitEntered, QString* why)
+{
+    client.room = m_roomFactory(client.session.get(), client.userId);
+    return enterRoomWith(*client.session, *client.room, kTwoClientRoom, m_nextWindowId++, waitEntered, why);
+}
+
+bool TwoClientFixture::start(QString* why)
+{
+    if (!startServers(why))
+        return false;
+    for (Client& c : m_clients)
+        if (!signOn(c, why) || !enter(c, true, why))
+            return false;
+    const auto both = [this](VClientRoom* room) {
+        return room->hasUser(kTwoClientFirstUser) && room->hasUser(kTwoClientSecondUser);
+    };
+    if (!runUntil([&] { return both(room(0)) && both(room(1)); })) {
+        fail(why, QStringLiteral("the people lists do not hold both users"));
+        return false;
+    }
+    return true;
+}
+
+void TwoClientFixture::closeRoom(int index)
+{
+    Client& c = m_clients[size_t(index)];
+    if (!c.room)
+        return;
+    VClientRoom* room = c.room;
+    c.room = nullptr;
+    room->endMeeting();
+    room->shutdownEngine();
+    if (c.session)
+        c.session->stopTelvarAudio(room);
+    room->release();
+}
+
+void TwoClientFixture::tearDown()
+{
+    for (int i = 0; i < int(m_clients.size()); ++i)
+        closeRoom(i);
+    for (Client& c : m_clients)
+        c.session.reset();
+    m_roomServer.reset();
+    m_manager.reset();
+    if (m_started) {
+        gIMServer = m_savedHost;
+        gAllowUDP = m_savedAllowUdp;
+        m_started = false;
+    }
+}
