@@ -5,6 +5,8 @@
 #include "base/log.h"
 #include "base/logger.h"
 #include "base/userPrefs.h"
+#include "media/telvarAudio.h"
+#include "media/vQtAudioPrivate.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
 
     ClientType clientType = kDesktopClientType;
     globalInitSettings(clientType);
+    // The audio thread's back ends: Qt Multimedia until the WebRTC one is built.
+    TelvarAudio::setBackendFactories(TelvarAudio::BackendFactory(), qtAudioBackendFactory());
     const QString language = resolveUiLanguage();
     VLOG << "Started " << gFullProductName << " " << kClientVersion << ", language " << language;
 

@@ -158,10 +158,17 @@ VThread::VThread(VMsgReceiver* owner)
 VThread::~VThread()
 {
     // Messages still queued (posted after the loop ended) belong to the queue.
+    dropQueued(nullptr);
+}
+
+void VThread::dropQueued(void (*freePayload)(VThreadMsg*))
+{
     VThreadMsg* msg = nullptr;
     takeQueue(&msg);
     while (msg) {
         VThreadMsg* next = msg->m_queueNext;
+        if (freePayload)
+            freePayload(msg);
         deleteMsg(msg);
         msg = next;
     }

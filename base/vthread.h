@@ -145,6 +145,10 @@ protected:
     void threadMain();
     // 0 or 1 becomes 2; answers the state before.
     int32_t enterStopping();
+    // Deletes the messages still queued (posted after the loop ended), first handing each to freePayload
+    // so a thread that knows its messages' payloads can free them; the base destructor can only delete
+    // the envelopes.
+    void dropQueued(void (*freePayload)(VThreadMsg*));
 
     VMsgReceiver* m_owner;
     VNotifyEvent m_wakeEvent;

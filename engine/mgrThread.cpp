@@ -83,6 +83,11 @@ MgrThread::MgrThread(const QString& fallbackHost)
 
 MgrThread::~MgrThread()
 {
+    // Sends posted after the link thread ended still hold their message.
+    dropQueued([](VThreadMsg* msg) {
+        if (msg->code() == kMgrMsgSend && msg->object())
+            static_cast<ObjMsg*>(msg->object())->release();
+    });
     if (m_receiver)
         m_receiver->release();
 }

@@ -362,3 +362,20 @@ TEST(SessionThreadStop, EndsAsSoonAsTheThreadEndsAndGivesUpAfterTheTimeOut)
     EXPECT_TRUE(stopThreadWithin(held, kTestWaitMs));
     held->release();
 }
+
+TEST(MgrThreadTest, SendsQueuedAfterTheLoopEndedAreReleasedWithTheThread)
+{
+    auto* thread = new MgrThread(QStringLiteral("mgr.palvek.test"));
+    thread->start();
+    thread->stop();
+    ASSERT_TRUE(thread->waitForEnd(kTestWaitMs));
+    auto* msg = new ObjMsg(OP_KEEPALIVE);
+    msg->addRef(); // the test's own, to see the thread's go
+    VThreadMsg* send = thread->newMsg(kMgrMsgSend, nullptr);
+    send->setObject(msg);
+    thread->postMsg(send);
+    ASSERT_EQ(msg->refCount(), 2);
+    thread->release();
+    EXPECT_EQ(msg->refCount(), 1);
+    msg->release();
+}
