@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QProcess>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -115,6 +117,7 @@ TelvarAudio::BackendFactory qtAudioBackendFactory()
 // back end is told of the result only while it still exists.
 struct VQtAudioPrivate::Query {
     std::mutex lock;
+    std::condition_variable ended;
     VQtAudioPrivate* backend = nullptr;
     bool running = false;
 };
@@ -133,8 +136,12 @@ VQtAudioPrivate::VQtAudioPrivate(TelvarAudio* owner)
 VQtAudioPrivate::~VQtAudioPrivate()
 {
     {
-        std::lock_guard<std::mutex> lock(m_query->lock);
+        // A query still running uses Qt (QProcess) on its own thread: the process must not end under it,
+        // so the back end waits for it, at most as long as a query may take.
+        std::unique_lock<std::mutex> lock(m_query->lock);
         m_query->backend = nullptr;
+        m_query->ended.wait_for(lock, std::chrono::milliseconds(m_queryLimitMs + kDeviceNameQueryGraceMs),
+            [this] { return !m_query->running; });
     }
     // Nothing is posted from now on; what was posted goes too, as Qt's audio objects may run a nested
     // event loop while they are destroyed below.
@@ -183,6 +190,7 @@ void VQtAudioPrivate::startDeviceNameQuery()
         if (VQtAudioPrivate* backend = query->backend)
             QMetaObject::invokeMethod(
                 backend, [backend, entries] { backend->takeDeviceNames(entries); }, Qt::QueuedConnection);
+        query->ended.notify_all();
     }).detach();
 }
 

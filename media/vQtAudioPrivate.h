@@ -17,6 +17,8 @@
 // "name:" line and its "device.product.name" line joined by "$$". Waits at most limitMs for the program.
 void getLinuxAudioDeviceNames(QStringList& entries, int limitMs);
 constexpr int kDeviceNameQueryLimitMs = 5000;
+// How much longer than its limit the back end waits, when it goes, for a query still running.
+constexpr int kDeviceNameQueryGraceMs = 1000;
 // The entries of pacmd's output (the parsing part of the query).
 void parseLinuxAudioDeviceNames(const QByteArray& output, QStringList& entries);
 
