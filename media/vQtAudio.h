@@ -173,6 +173,9 @@ private:
     QAudioOutput* m_audioOutput = nullptr;
     QAudioFormat m_outputFormat;
     QAudioDeviceInfo m_speaker;
+    // The volumes last set (0..1), given to every Qt object made for the direction; -1 until set.
+    qreal m_micVolume = -1;
+    qreal m_speakerVolume = -1;
     int m_micRestarts = 0;
     int m_speakerRestarts = 0;
     QTimer* m_micRestartTimer = nullptr;
