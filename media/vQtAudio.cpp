@@ -271,10 +271,14 @@ bool VQtAudio::negotiate(const QAudioDeviceInfo& device, QAudioFormat& format, c
     format.setSampleType(QAudioFormat::SignedInt);
     format.setByteOrder(QAudioFormat::LittleEndian);
     format.setCodec(QStringLiteral("audio/pcm"));
-    if (!device.isFormatSupported(format)) {
+    QAudioFormat offered = m_formatOffer ? m_formatOffer(device, format) : format;
+    const bool supported = m_formatOffer ? offered == format : device.isFormatSupported(format);
+    if (!supported) {
+        if (!m_formatOffer)
+            offered = device.nearestFormat(format);
         qCInfo(logCategoryAudio).noquote() << QStringLiteral("Default %1 format (").arg(QLatin1String(direction))
                 + audioFormatText(format) + QStringLiteral(") is not supported");
-        format = device.nearestFormat(format);
+        format = offered;
         qCInfo(logCategoryAudio).noquote() << QStringLiteral("Using %1 format (").arg(QLatin1String(direction))
                 + audioFormatText(format) + QStringLiteral(")");
     }
