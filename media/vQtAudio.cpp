@@ -38,6 +38,12 @@ bool isUsableFormat(const QAudioFormat& format)
         && format.sampleRate() % 100 == 0;
 }
 
+// An open direction that Qt runs: active, or idle after an underrun (Qt goes on calling it).
+bool isCarryingSound(QAudio::State state)
+{
+    return state == QAudio::ActiveState || state == QAudio::IdleState;
+}
+
 bool isDeviceAvailable(const QAudioDeviceInfo& device, QAudio::Mode mode)
 {
     for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(mode))
@@ -265,10 +271,14 @@ bool VQtAudio::negotiate(const QAudioDeviceInfo& device, QAudioFormat& format, c
     format.setSampleType(QAudioFormat::SignedInt);
     format.setByteOrder(QAudioFormat::LittleEndian);
     format.setCodec(QStringLiteral("audio/pcm"));
-    if (!device.isFormatSupported(format)) {
+    QAudioFormat offered = m_formatOffer ? m_formatOffer(device, format) : format;
+    const bool supported = m_formatOffer ? offered == format : device.isFormatSupported(format);
+    if (!supported) {
+        if (!m_formatOffer)
+            offered = device.nearestFormat(format);
         qCInfo(logCategoryAudio).noquote() << QStringLiteral("Default %1 format (").arg(QLatin1String(direction))
                 + audioFormatText(format) + QStringLiteral(") is not supported");
-        format = device.nearestFormat(format);
+        format = offered;
         qCInfo(logCategoryAudio).noquote() << QStringLiteral("Using %1 format (").arg(QLatin1String(direction))
                 + audioFormatText(format) + QStringLiteral(")");
     }
@@ -324,6 +334,8 @@ void VQtAudio::startMic()
     m_audioInput = new QAudioInput(m_microphone, m_inputFormat, this);
     connect(m_audioInput, &QAudioInput::stateChanged, this, &VQtAudio::handleInputStateChanged);
     m_audioInput->setBufferSize(kInputBufferBytes);
+    if (m_micVolume >= 0)
+        m_audioInput->setVolume(m_micVolume); // a direction made anew keeps the volume set before
     m_micDevice->start();
     m_audioInput->start(m_micDevice);
 }
@@ -345,6 +357,8 @@ void VQtAudio::startSpeaker()
     m_audioOutput = new QAudioOutput(m_speaker, m_outputFormat, this);
     connect(m_audioOutput, &QAudioOutput::stateChanged, this, &VQtAudio::handleOutputStateChanged);
     m_audioOutput->setBufferSize(kOutputBufferBytes);
+    if (m_speakerVolume >= 0)
+        m_audioOutput->setVolume(m_speakerVolume);
     m_speakerDevice->start();
     m_audioOutput->start(m_speakerDevice);
 }
@@ -440,17 +454,19 @@ void VQtAudio::setMicDevice(const QAudioDeviceInfo& device)
         qCDebug(logCategoryAudio).noquote() << "already set to that mic device";
         return;
     }
-    // The chosen device is used at once: an open direction is made anew on it.
+    // The chosen device is used at once: a direction that carries sound, or waits to be re-created, is
+    // made anew on it.
+    const bool reopen = m_micRestartTimer->isActive() || (m_audioInput && isCarryingSound(m_audioInput->state()));
     m_micRestartTimer->stop();
-    const bool active = isMicActive();
     if (m_audioInput)
         stopMic(true);
     m_microphone = device;
-    if (active) {
+    if (reopen) {
         startMic();
         if (m_micDevice)
             m_micDevice->setRunning(m_micEnabled);
     }
+    updateWatchdog();
 }
 
 void VQtAudio::setSpeakerDevice(const QAudioDeviceInfo& device)
@@ -459,21 +475,22 @@ void VQtAudio::setSpeakerDevice(const QAudioDeviceInfo& device)
         qCDebug(logCategoryAudio).noquote() << "already set to that speaker device";
         return;
     }
+    const bool reopen = m_speakerRestartTimer->isActive() || (m_audioOutput && isCarryingSound(m_audioOutput->state()));
     m_speakerRestartTimer->stop();
     const bool micActive = isMicActive();
-    const bool speakerActive = isSpeakerActive();
     if (micActive)
         stopMic(false);
     if (m_audioOutput)
         stopSpeaker(true);
     m_speaker = device;
-    if (speakerActive) {
+    if (reopen) {
         startSpeaker();
         if (m_speakerDevice)
             m_speakerDevice->setRunning(m_speakerEnabled);
     }
     if (micActive)
         startMic();
+    updateWatchdog();
 }
 
 void VQtAudio::setMicVolume(int volume)
@@ -481,8 +498,9 @@ void VQtAudio::setMicVolume(int volume)
     qCDebug(logCategoryAudio, "Set Mic Volume %d", volume);
     if (unsigned(volume) >= 256)
         volume = 180;
+    m_micVolume = volume / 255.0;
     if (m_audioInput)
-        m_audioInput->setVolume(volume / 255.0);
+        m_audioInput->setVolume(m_micVolume);
 }
 
 void VQtAudio::setSpeakerVolume(int volume)
@@ -490,8 +508,9 @@ void VQtAudio::setSpeakerVolume(int volume)
     qCDebug(logCategoryAudio, "Set Spkr Volume %d", volume);
     if (unsigned(volume) >= 256)
         volume = 180;
+    m_speakerVolume = volume / 255.0;
     if (m_audioOutput)
-        m_audioOutput->setVolume(volume / 255.0);
+        m_audioOutput->setVolume(m_speakerVolume);
 }
 
 // A hair above the product so that a value set reads back unchanged despite rounding in the division.

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -129,6 +130,11 @@ public:
     void aec_addFarEnd(const int16_t* samples, int count);
     bool aec_addNearEnd(const int16_t* samples, int count, BYTE* out);
 
+    // What a device offers for a requested format: the request itself when the device supports it, else
+    // its nearest format. Qt is asked unless a test sets its own.
+    using FormatOffer = std::function<QAudioFormat(const QAudioDeviceInfo& device, const QAudioFormat& wanted)>;
+    void setFormatOfferForTest(FormatOffer offer) { m_formatOffer = std::move(offer); }
+
     VQtAudioPrivate* owner() const { return m_owner; }
     bool hasEchoCanceller() const;
     AudioDevice* micDevice() const { return m_micDevice; }
@@ -160,6 +166,7 @@ private:
     void updateWatchdog();
 
     VQtAudioPrivate* m_owner;
+    FormatOffer m_formatOffer;
     std::unique_ptr<EchoProcessor> m_echo;
     bool m_micEnabled = false;
     QAudio::State m_micState = QAudio::StoppedState;
@@ -173,6 +180,9 @@ private:
     QAudioOutput* m_audioOutput = nullptr;
     QAudioFormat m_outputFormat;
     QAudioDeviceInfo m_speaker;
+    // The volumes last set (0..1), given to every Qt object made for the direction; -1 until set.
+    qreal m_micVolume = -1;
+    qreal m_speakerVolume = -1;
     int m_micRestarts = 0;
     int m_speakerRestarts = 0;
     QTimer* m_micRestartTimer = nullptr;

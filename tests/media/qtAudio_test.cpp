@@ -164,6 +164,45 @@ protected:
         }
     }
 
+    // A parec recording the source at 16000 Hz mono with a low latency. A null sink that nobody records
+    // at a low latency wakes up only every second or two, unlike a sound card: a recorder on its monitor
+    // makes it take what is played as a card would.
+    std::unique_ptr<QProcess> startRecorder(const QString& source)
+    {
+        auto parec = std::make_unique<QProcess>();
+        parec->start(QStringLiteral("parec"),
+            { QStringLiteral("-d"), source, QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
+                QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), QStringLiteral("--raw") });
+        if (!parec->waitForStarted(5000))
+            return nullptr;
+        // A null sink wakes up on its old, long schedule once after a new latency is asked for: the first
+        // bytes tell that it now runs on the recorder's.
+        if (!spinUntil([&] { return parec->bytesAvailable() > 0; }, 5000))
+            return nullptr;
+        return parec;
+    }
+    // What the recorder brings while the tone goes on, until bytes have come or the time is up.
+    QByteArray recordWhilePlaying(QProcess* parec, int bytes, uint64_t user, double hz, int amplitude, int* at)
+    {
+        QByteArray recorded;
+        if (!parec)
+            return recorded;
+        parec->readAllStandardOutput(); // from here on
+        QElapsedTimer t;
+        t.start();
+        while (recorded.size() < bytes && t.elapsed() < 8000) {
+            playTone(user, 20, hz, amplitude, at);
+            recorded += parec->readAllStandardOutput();
+        }
+        parec->kill();
+        parec->waitForFinished(1000);
+        return recorded;
+    }
+    QByteArray recordWhilePlaying(const QString& source, int bytes, uint64_t user, double hz, int amplitude, int* at)
+    {
+        return recordWhilePlaying(startRecorder(source).get(), bytes, user, hz, amplitude, at);
+    }
+
     audiotest::RoutedLog routed;
     TestReceiver* owner = nullptr;
     CapturingAudio* audio = nullptr;
@@ -420,6 +459,69 @@ TEST_F(QtAudioTest, TheFormatTextNamesEveryField)
 }
 
 // ---- Streams and the mixer ----
+
+TEST_F(QtAudioTest, ANearestFormatTheDevicePathsCannotCarryLeavesThatDirectionClosed)
+{
+    QAudioFormat eightBit = pcmFormat(44100);
+    eightBit.setSampleSize(8);
+    eightBit.setSampleType(QAudioFormat::UnSignedInt);
+    QAudioFormat floats = pcmFormat(48000);
+    floats.setSampleSize(32);
+    floats.setSampleType(QAudioFormat::Float);
+    QAudioFormat bigEndian = pcmFormat(44100);
+    bigEndian.setByteOrder(QAudioFormat::BigEndian);
+    const struct {
+        const char* what;
+        QAudioFormat offered;
+    } cases[] = { { "8-bit", eightBit }, { "float", floats }, { "big-endian", bigEndian },
+        { "six channels", pcmFormat(44100, 6) }, { "invalid", QAudioFormat() } };
+    for (const bool mic : { true, false }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(mic ? "microphone, " : "speaker, ") + c.what);
+            LogCapture log;
+            VQtAudio& d = make().devices();
+            const QString broken = mic ? d.microphone().deviceName() : d.speaker().deviceName();
+            d.setFormatOfferForTest([&](const QAudioDeviceInfo& device, const QAudioFormat& wanted) {
+                return device.deviceName() == broken ? c.offered : wanted;
+            });
+            d.enableMic(true, false); // the speaker first, then the microphone
+            const QLatin1String direction(mic ? "input" : "output");
+            EXPECT_EQ(log.count(QStringLiteral("Default %1 format (").arg(direction) + audioFormatText(pcmFormat(44100))
+                          + QStringLiteral(") is not supported")),
+                1);
+            EXPECT_EQ(log.count(QStringLiteral("Using %1 format (").arg(direction) + audioFormatText(c.offered)
+                          + QStringLiteral(")")),
+                1);
+            EXPECT_EQ(
+                log.count(mic ? QStringLiteral("No Audio Mic Found") : QStringLiteral("No Audio Speaker Found")), 1);
+            EXPECT_EQ(log.count(mic ? QStringLiteral("Failed to start audio capture")
+                                    : QStringLiteral("Failed to start audio playback")),
+                1);
+            // That direction stays closed, the other opens.
+            EXPECT_EQ(mic ? d.micDevice() : d.speakerDevice(), nullptr);
+            EXPECT_TRUE(mic ? d.audioInput() == nullptr : d.audioOutput() == nullptr);
+            EXPECT_NE(mic ? d.speakerDevice() : d.micDevice(), nullptr);
+            EXPECT_TRUE(mic ? d.audioOutput() != nullptr : d.audioInput() != nullptr);
+        }
+    }
+}
+
+TEST_F(QtAudioTest, AStereoNearestFormatIsUsedWithItsOwnBlockLength)
+{
+    LogCapture log;
+    VQtAudio& d = make().devices();
+    d.setFormatOfferForTest([](const QAudioDeviceInfo&, const QAudioFormat&) { return pcmFormat(48000, 2); });
+    d.enableMic(true, false);
+    EXPECT_EQ(log.count(QStringLiteral("Using input format (") + audioFormatText(pcmFormat(48000, 2))), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Using output format (") + audioFormatText(pcmFormat(48000, 2))), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Found")), 0);
+    ASSERT_NE(d.micDevice(), nullptr);
+    ASSERT_NE(d.speakerDevice(), nullptr);
+    EXPECT_EQ(d.micDevice()->blockLength(), 1920); // 10 ms of 48000 Hz, two channels of 16 bits
+    EXPECT_EQ(d.speakerDevice()->blockLength(), 1920);
+    EXPECT_NE(d.audioInput(), nullptr);
+    EXPECT_NE(d.audioOutput(), nullptr);
+}
 
 TEST_F(QtAudioTest, StreamsMixWithSaturation)
 {
@@ -678,21 +780,7 @@ TEST_F(QtAudioTest, AToneInAUserStreamPlaysIntoTheSink)
     playTone(42, 300, 1000, 8000, &at);
     ASSERT_TRUE(b.devices().isSpeakerActive());
     // Record the monitor while the tone goes on.
-    QProcess parec;
-    parec.start(QStringLiteral("parec"),
-        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
-            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
-            QStringLiteral("--raw") });
-    ASSERT_TRUE(parec.waitForStarted(5000));
-    QByteArray recorded;
-    QElapsedTimer t;
-    t.start();
-    while (recorded.size() < 16000 * 2 && t.elapsed() < 8000) {
-        playTone(42, 20, 1000, 8000, &at);
-        recorded += parec.readAllStandardOutput();
-    }
-    parec.kill();
-    parec.waitForFinished(1000);
+    const QByteArray recorded = recordWhilePlaying(server().monitorName(), 16000 * 2, 42, 1000, 8000, &at);
     ASSERT_GE(recorded.size(), 16000 * 2);
     // The last half second: the tone's frequency at its level, nothing much elsewhere.
     const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 8000;
@@ -782,20 +870,7 @@ TEST_F(QtAudioTest, PlaybackComesBackWhenTheSinkReturns)
         playTone(42, 20, 1000, 8000, &at);
     ASSERT_TRUE(b.devices().isSpeakerActive());
     // And the tone is heard again.
-    QProcess parec;
-    parec.start(QStringLiteral("parec"),
-        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
-            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
-            QStringLiteral("--raw") });
-    ASSERT_TRUE(parec.waitForStarted(5000));
-    QByteArray recorded;
-    t.restart();
-    while (recorded.size() < 16000 && t.elapsed() < 8000) {
-        playTone(42, 20, 1000, 8000, &at);
-        recorded += parec.readAllStandardOutput();
-    }
-    parec.kill();
-    parec.waitForFinished(1000);
+    const QByteArray recorded = recordWhilePlaying(server().monitorName(), 16000, 42, 1000, 8000, &at);
     ASSERT_GE(recorded.size(), 16000);
     const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 4000;
     EXPECT_GT(toneAmplitude(s, 4000, 16000, 1000), 5000);
@@ -805,11 +880,18 @@ TEST_F(QtAudioTest, PlaybackComesBackWhenTheSinkReturns)
 
 TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
 {
+    LogCapture log;
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
     ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    std::unique_ptr<QProcess> parec = startRecorder(QStringLiteral("palvek_second.monitor"));
+    ASSERT_NE(parec, nullptr);
     VQtAudioPrivate& b = make();
     ASSERT_TRUE(b.startMeUp(QString(), 200, QString(), 200));
-    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+    // Both directions carry sound before the switch (the first sink's late first wake-up costs the
+    // microphone one re-creation).
+    ASSERT_TRUE(spinUntil([&] { return b.devices().micDevice() && b.devices().micDevice()->callbacks() > 0; }, 8000));
+    int at = 0;
+    playTone(42, 300, 1000, 8000, &at);
     QPointer<QAudioOutput> before = b.devices().audioOutput();
     QAudioDeviceInfo second;
     for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
@@ -820,7 +902,64 @@ TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
     EXPECT_TRUE(before.isNull()); // made anew, not resumed
     EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
     EXPECT_TRUE(b.devices().speakerDevice()->running());
+    EXPECT_EQ(b.getSpeakerVolume(), 200); // kept by the new output
     ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+    // The tone reaches the second sink at the volume set before the switch, from the output made on the
+    // switch: nothing stalls and nothing is made again.
+    const QByteArray recorded = recordWhilePlaying(parec.get(), 16000 * 2 * 3, 42, 1000, 8000, &at);
+    ASSERT_GE(recorded.size(), 16000 * 2 * 3); // three seconds
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + 32000; // the last second
+    const double level = 8000 * 200 / 255.0;
+    EXPECT_NEAR(toneAmplitude(s, 16000, 16000, 1000), level, 1000);
+    EXPECT_LT(toneAmplitude(s, 16000, 16000, 1500), 400);
+    EXPECT_NEAR(rms(s, 16000), level / std::sqrt(2.0), 800);
+    EXPECT_EQ(log.count(QStringLiteral("Audio playback stalled: Qt no longer calls its device")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("Re-creating the speaker")), 0);
+}
+
+TEST_F(QtAudioTest, ASpeakerWaitingToBeMadeAgainIsMadeAtOnceOnTheChosenDevice)
+{
+    VQtAudioPrivate& b = make();
+    ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
+    int at = 0;
+    playTone(42, 300, 1000, 8000, &at);
+    ASSERT_TRUE(b.devices().isSpeakerActive());
+    // The speaker's sink goes away: the back end waits to make the speaker again.
+    const int module = server().moduleOfSink(server().sinkName());
+    ASSERT_GE(module, 0);
+    ASSERT_TRUE(server().unloadModule(module));
+    QElapsedTimer t;
+    t.start();
+    // Once a first attempt has found the sink gone, the speaker is closed and a later one is due.
+    while ((b.devices().speakerRestarts() == 0 || b.devices().audioOutput()) && t.elapsed() < 8000)
+        playTone(42, 20, 1000, 8000, &at);
+    ASSERT_GT(b.devices().speakerRestarts(), 0);
+    ASSERT_EQ(b.devices().audioOutput(), nullptr);
+    // Another sink comes (only now: PulseAudio would move the stream onto a sink that is there).
+    ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_spare")), 0);
+    QAudioDeviceInfo spare;
+    ASSERT_TRUE(spinUntil([&] {
+        for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+            if (d.deviceName() == QLatin1String("palvek_spare"))
+                spare = d;
+        return !spare.isNull();
+    }));
+    ASSERT_EQ(b.devices().audioOutput(), nullptr); // the old sink is still awaited
+    // Choosing another speaker then opens it at once, without waiting for the old one.
+    b.devices().setSpeakerDevice(spare);
+    EXPECT_NE(b.devices().audioOutput(), nullptr);
+    EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_spare"));
+    ASSERT_NE(b.devices().speakerDevice(), nullptr);
+    EXPECT_TRUE(b.devices().speakerDevice()->running());
+    t.restart();
+    while (!b.devices().isSpeakerActive() && t.elapsed() < 5000)
+        playTone(42, 20, 1000, 8000, &at);
+    EXPECT_TRUE(b.devices().isSpeakerActive());
+    // The test server as it was, for the tests after this one in the same process.
+    backend.reset();
+    ASSERT_GE(server().loadNullSink(server().sinkName()), 0);
+    EXPECT_TRUE(server().setDefaultSink(server().sinkName()));
+    EXPECT_TRUE(server().setDefaultSource(server().monitorName()));
 }
 
 TEST_F(QtAudioTest, StereoCaptureIsReadAsItsLeftChannel)
