@@ -104,6 +104,8 @@ VEngine::~VEngine()
     }
     if (m_audioThread)
         m_audioThread->release();
+    qDeleteAll(m_pendingAudio);
+    m_pendingAudio.clear();
     vlogPrintf("Room(id=%llu) User(id=%llu) totalBytesReceived=%u, totalAudioBytesRecieved=%u, "
                "totalVideoBytesRecieved=%u",
         static_cast<unsigned long long>(m_roomId), static_cast<unsigned long long>(m_userId),
@@ -242,6 +244,10 @@ void VEngine::onThreadMsg(VThreadMsg* msg)
         break;
     case kEngineMsgLocalAudio:
         postToRoom(kRoomMsgLocalAudio, msg->object());
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgAudioFrame:
+        queueAudioFrame(static_cast<EncodedAudioFrame*>(msg->object()));
         msg->setObject(nullptr);
         break;
     case kEngineMsgEndMeeting:
@@ -422,16 +428,17 @@ void VEngine::onNetworkMessage(ObjMsg* msg)
         msg->addRef();
         postToRoom(kRoomMsgReceived, msg);
         break;
-    case OP_STREAM_FRAME:
     case OP_AUDIO:
+        onRoomAudio(msg);
+        break;
+    case OP_RAW_AUDIO:
+        onRawAudio(msg);
+        break;
+    case OP_STREAM_FRAME:
     case OP_VIDEO_STREAM:
     case kOpVideoStreamAlt:
-    case OP_RAW_AUDIO:
-        // Media: the decoder and audio paths take these; until then they are counted and dropped.
-        if (msg->opcode() == OP_AUDIO || msg->opcode() == OP_RAW_AUDIO)
-            m_stats.audioBytesReceived += uint32_t(msg->end());
-        else
-            m_stats.videoBytesReceived += uint32_t(msg->end());
+        // Video: the decoder paths take these; until then they are counted and dropped.
+        m_stats.videoBytesReceived += uint32_t(msg->end());
         break;
     case OP_STREAM_FLUSHED:
     case OP_KEYBD_INPUT:

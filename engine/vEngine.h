@@ -20,6 +20,7 @@
 
 class ObjMsg;
 class ReceiverRelay;
+struct EncodedAudioFrame;
 
 // Messages the engine takes.
 enum : int32_t {
@@ -148,6 +149,18 @@ public:
     void onRoomServerRoundTrip(quint32 ms) override;
     void onRoomConnectionReport(const QList<ConnectionResult>& results) override;
 
+    // Media (engine thread). A packet holds up to three Opus frames.
+    static constexpr int kFramesPerAudioPacket = 3;
+    static constexpr uint8_t kAudioKindOpus = 7;
+    // Takes over the record (message 143 of the audio thread).
+    void queueAudioFrame(EncodedAudioFrame* record);
+    // Takes over the message's reference.
+    void sendAudioPacket(ObjMsg* msg, bool secondCopy);
+    // Received opcodes 43 and 1143; the caller keeps its reference.
+    void onRoomAudio(ObjMsg* msg);
+    void onRawAudio(ObjMsg* msg);
+    int pendingAudioFrames() const { return int(m_pendingAudio.size()); }
+
     // Tests: the millisecond clock of the round trips (nullptr restores the real one), the health log.
     static void setClockForTest(int64_t (*clock)());
     static void resetHealthVersionLogForTest();
@@ -212,6 +225,10 @@ private:
     uint8_t m_strategy = 0;
     uint16_t m_delay = 1;
     ReceiverRelay* m_relay = nullptr; // what the audio thread posts to
+    // Audio packing.
+    int m_framesSinceLastPacket = 0;
+    uint32_t m_nextAudioFrame = 0;
+    QList<EncodedAudioFrame*> m_pendingAudio; // owned
 };
 
 // The payload of a room-session message that no one will handle.

@@ -10,8 +10,10 @@
 #include "support/testReceiver.h"
 
 #include <QSemaphore>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -30,6 +32,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             codes.push_back(msg->code());
+            if (msg->code() == kRoomMsgLoopbackAudio && msg->object())
+                loopback.push_back(testsupport::payloadBytes(*static_cast<ObjMsg*>(msg->object())));
             if (msg->code() == kRoomMsgReceived && msg->object()) {
                 auto* obj = static_cast<ObjMsg*>(msg->object());
                 received.push_back(obj->opcode());
@@ -54,6 +58,7 @@ public:
     std::vector<int32_t> codes;
     std::vector<uint16_t> received;
     std::vector<int32_t> receivedRefs;
+    std::vector<QByteArray> loopback; // the payloads of 143
 };
 
 class EngineTest : public RoomLinkFixture {
@@ -265,6 +270,165 @@ TEST_F(EngineTest, TheAudioThreadsReceiverOutlivesTheEngine)
     late->setObject(new EncodedAudioFrame());
     relay->postMsg(late);
     relay->release();
+}
+
+// ---- Audio ----
+
+// One encoded frame record as the audio thread posts it (length 0: end of speech).
+void postAudioRecord(VEngine* engine, uint32_t number, uint32_t length, uint8_t fill)
+{
+    auto* record = new EncodedAudioFrame;
+    record->number = number;
+    record->length = length;
+    std::memset(record->data, fill, length);
+    VThreadMsg* msg = new VThreadMsg(kEngineMsgAudioFrame, nullptr);
+    msg->setObject(record);
+    engine->postMsg(msg);
+}
+
+// The OP_AUDIO payload of the engine: sender, kind 7, frames {length, number, bytes}, 0, room id.
+QByteArray audioPayload(const std::vector<std::tuple<uint32_t, uint32_t, uint8_t>>& frames)
+{
+    ObjMsg out(OP_AUDIO);
+    out.writeU64(kCara);
+    out.writeU8(7);
+    for (const auto& [number, length, fill] : frames) {
+        out.writeU16(int(length));
+        out.writeInt32(int32_t(number));
+        const QByteArray bytes { int(length), char(fill) };
+        out.writeBytes(bytes.constData(), bytes.size());
+    }
+    out.writeU16(0);
+    out.writeU64(kTestRoom);
+    out.finalize();
+    return testsupport::payloadBytes(out);
+}
+
+TEST_F(EngineTest, AudioFramesArePackedThreeToAPacketAndEndOfSpeechSendsWhatIsPending)
+{
+    // With loopback on, every packet comes back to the room session as 143, read from its first field.
+    engine->setAudioLoopback(true);
+    const auto loopback = [&] {
+        std::lock_guard<std::mutex> lock(room->m_lock);
+        return room->loopback;
+    };
+    postAudioRecord(engine, 1, 40, 0xa1);
+    postAudioRecord(engine, 2, 41, 0xa2);
+    inEngine([] {});
+    EXPECT_TRUE(loopback().empty()); // waits for the third
+    postAudioRecord(engine, 3, 42, 0xa3);
+    ASSERT_TRUE(waitFor([&] { return loopback().size() == 1; }));
+    EXPECT_EQ(loopback()[0], audioPayload({ { 1, 40, 0xa1 }, { 2, 41, 0xa2 }, { 3, 42, 0xa3 } }));
+
+    // Two frames and an end-of-speech record: a packet of two.
+    postAudioRecord(engine, 4, 10, 0xb4);
+    postAudioRecord(engine, 5, 11, 0xb5);
+    postAudioRecord(engine, 5, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return loopback().size() == 2; }));
+    EXPECT_EQ(loopback()[1], audioPayload({ { 4, 10, 0xb4 }, { 5, 11, 0xb5 } }));
+
+    // End of speech with nothing pending: sender, 7, 0, room id.
+    postAudioRecord(engine, 5, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return loopback().size() == 3; }));
+    EXPECT_EQ(loopback()[2], audioPayload({}));
+    EXPECT_EQ(loopback()[2].size(), 8 + 1 + 2 + 8);
+    int pending = -1;
+    inEngine([&] { pending = engine->pendingAudioFrames(); });
+    EXPECT_EQ(pending, 0);
+}
+
+TEST_F(EngineTest, AGapInTheFrameNumbersIsLoggedAndEveryFrameStillSent)
+{
+    engine->setAudioLoopback(true);
+    postAudioRecord(engine, 5, 3, 5);
+    postAudioRecord(engine, 6, 3, 6);
+    postAudioRecord(engine, 8, 3, 8);
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgLoopbackAudio); }));
+    EXPECT_EQ(log.count(QStringLiteral("Room(id=6001) What the heck pktid=8  s/b=7")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("What the heck")), 1);
+    std::lock_guard<std::mutex> lock(room->m_lock);
+    EXPECT_EQ(room->loopback.at(0), audioPayload({ { 5, 3, 5 }, { 6, 3, 6 }, { 8, 3, 8 } }));
+}
+
+TEST_F(EngineTest, AudioGoesOnTheRoomLinkWithTheMicrophoneOnAndTwiceWhileUdpIsUsed)
+{
+    postConnect();
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    // Microphone off: packed and released, nothing sent.
+    for (uint32_t n = 1; n <= 3; ++n)
+        postAudioRecord(engine, n, 20, uint8_t(n));
+    inEngine([] {});
+    engine->setMicOn(true);
+    for (uint32_t n = 4; n <= 6; ++n)
+        postAudioRecord(engine, n, 20, uint8_t(n));
+    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 1; }));
+    const auto sent = server->trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO);
+    EXPECT_EQ(sent[0].bytes.mid(kObjMsgHeaderBytes), audioPayload({ { 4, 20, 4 }, { 5, 20, 5 }, { 6, 20, 6 } }));
+    // Room UDP in use (the link's UDP not started yet): both copies go, the second always on TLS.
+    engine->setRoomUdp(true);
+    postAudioRecord(engine, 6, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 3; }));
+    const auto all = server->trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO);
+    EXPECT_EQ(all[1].bytes, all[2].bytes);
+    EXPECT_EQ(all[1].bytes.mid(kObjMsgHeaderBytes), audioPayload({}));
+}
+
+TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
+{
+    auto* audio = new TestReceiver();
+    audio->setHandler([](VThreadMsg* msg) {
+        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
+            obj->release();
+        msg->setObject(nullptr);
+    });
+    audio->addRef(); // the engine's
+    VThreadMsg* attach = engine->newMsg(kEngineMsgAudioThread, nullptr);
+    attach->setObject(static_cast<RefCounter*>(audio));
+    engine->postMsg(attach);
+    const QByteArray payload = audioPayload({ { 1, 9, 1 } });
+    const auto receive = [&](uint16_t opcode) {
+        ObjMsg* msg = testsupport::receivedMsg(opcode, payload);
+        deliver(msg);
+    };
+    const auto audioBytes = [&] {
+        uint32_t n = 0;
+        inEngine([&] { n = engine->trafficStats().audioBytesReceived; });
+        return n;
+    };
+    const uint32_t size = uint32_t(kObjMsgHeaderBytes + payload.size());
+
+    // Not connected: only counted.
+    engine->setSpeakerOn(true);
+    receive(OP_AUDIO);
+    EXPECT_EQ(audioBytes(), size);
+    EXPECT_EQ(audio->messageCount(), 0u);
+
+    postConnect();
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    receive(OP_AUDIO);
+    ASSERT_EQ(audio->messageCount(), 1u);
+    EXPECT_EQ(audio->messages()[0].code, kAudioMsgReceived);
+    EXPECT_EQ(audio->messages()[0].args, (std::vector<int64_t> { int64_t(kTestRoom) }));
+
+    // Raw audio is only counted.
+    receive(OP_RAW_AUDIO);
+    EXPECT_EQ(audioBytes(), 3 * size);
+    EXPECT_EQ(audio->messageCount(), 1u);
+
+    // Speaker off: the room session is told.
+    engine->setSpeakerOn(false);
+    receive(OP_AUDIO);
+    EXPECT_TRUE(room->has(kRoomMsgMutedSpeakerAudio));
+    EXPECT_EQ(audio->messageCount(), 1u);
+
+    // A recording bot hands it to the room session, never to the audio thread.
+    engine->setSpeakerOn(true);
+    gRecordingBot = true;
+    receive(OP_AUDIO);
+    gRecordingBot = false;
+    EXPECT_TRUE(room->has(kRoomMsgBotAudio));
+    EXPECT_EQ(audio->messageCount(), 1u);
+    audio->release();
 }
 
 } // namespace
