@@ -3,10 +3,14 @@
 #include "engine/vClientManager.h"
 #include "engine/vClientRoom.h"
 #include "engine/vEngine.h"
+#include "engine/videoPlayerInterface.h"
 #include "media/audioBackend.h"
+#include "media/codecThreads.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
+#include "store/streamFrame.h"
 #include "support/fakeAudioBackend.h"
+#include "support/testReceiver.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QByteArray>
@@ -95,6 +99,196 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
     }
     ASSERT_GT(soundSamples, kWantedSamples / 2);
     EXPECT_NEAR(crossings / 2.0 * kAudioSampleRate / soundSamples, kTone, kTone * 0.05);
+    fixture.tearDown();
+}
+
+// A media tile of the room window that keeps what it is shown.
+class RecordingTile : public VideoPlayerInterface {
+public:
+    RecordingTile(uint64_t user, uint16_t stream)
+    {
+        m_userId = user;
+        m_streamId = stream;
+    }
+    void onSpeakingStarted(uint64_t user) override { speaking << QStringLiteral("started %1").arg(user); }
+    void onSpeakingStopped(uint64_t user) override { speaking << QStringLiteral("stopped %1").arg(user); }
+    void showVideoFrame(const QImage& picture, bool keyFrame, int codecType, int, const FrameRectList*) override
+    {
+        pictures << picture.copy();
+        keyFrames << keyFrame;
+        codecs << codecType;
+    }
+    void showImage(const QImage& picture) override
+    {
+        ++localImages;
+        lastLocal = picture;
+    }
+    QList<QImage> pictures;
+    QList<bool> keyFrames;
+    QList<int> codecs;
+    QStringList speaking;
+    int localImages = 0;
+    QImage lastLocal;
+};
+
+// A moving pattern: a gradient with a bright square that moves with the frame number.
+QImage pattern(int n, int width = 320, int height = 240)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool square = x >= 40 + 4 * n && x < 100 + 4 * n && y >= 60 && y < 120;
+            image.setPixel(x, y, square ? qRgb(240, 230, 20) : qRgb((x * 255) / width, (y * 255) / height, 90));
+        }
+    return image;
+}
+
+double psnr(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (int d : { qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q) })
+                sum += double(d) * d;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+CapturedFrame* cameraFrame(int n)
+{
+    auto* frame = new CapturedFrame;
+    frame->m_image = pattern(n);
+    frame->m_width = frame->m_image.width();
+    frame->m_height = frame->m_image.height();
+    frame->m_targetWidth = 160; // camera one sends the captured size
+    frame->m_targetHeight = 120;
+    return frame;
+}
+
+// Runs f in the engine's thread and waits for it.
+template<typename F> void inEngine(VEngine* engine, F f)
+{
+    QMetaObject::invokeMethod(engine, f, Qt::BlockingQueuedConnection);
+}
+
+TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherClientsTile)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    VClientRoom* dev = fixture.room(1);
+    FakeTimerClock clock;
+
+    cara->setCameraOneRequest(1);
+    EXPECT_EQ(cara->videoOneState(), 1);
+    ASSERT_TRUE(cara->startLocalVideo(true, 1));
+    const uint16_t stream = cara->cameraOneStreamId();
+    ASSERT_NE(stream, 0);
+    // Three tiles at Cara: her own, Dev's and one more; Dev shows Cara's stream.
+    RecordingTile own(kTwoClientFirstUser, stream);
+    RecordingTile devTile(kTwoClientSecondUser, 1);
+    RecordingTile other(kTwoClientSecondUser, 2);
+    cara->addMediaObject(&own);
+    cara->addMediaObject(&devTile);
+    cara->addMediaObject(&other);
+    RecordingTile shown(kTwoClientFirstUser, stream);
+    dev->addMediaObject(&shown);
+    // Dev's engine starts a decoder thread on the announcement.
+    const auto decoders = [](VClientRoom* room) {
+        int n = 0;
+        inEngine(room->engine(), [&] { n = room->engine()->decoderThreadCount(); });
+        return n;
+    };
+    ASSERT_TRUE(runUntil([&] { return decoders(dev) == 1; }));
+    EXPECT_EQ(decoders(cara), 0);
+
+    // The first nine due frames are only counted; frames within 60 ms of the last are refused.
+    int n = 0;
+    const auto capture = [&] {
+        CapturedFrame* frame = cameraFrame(n++);
+        cara->onVideoFrameCaptured(frame, 1);
+        return frame;
+    };
+    for (int i = 0; i < 9; ++i) {
+        clock.advance(60);
+        capture()->release();
+        clock.advance(59);
+        capture()->release(); // not due
+    }
+    EXPECT_EQ(cara->frameCounter(), 9);
+    EXPECT_TRUE(cara->cameraOneReady());
+    EXPECT_EQ(own.localImages, 0);
+
+    clock.advance(60);
+    CapturedFrame* tenth = capture();
+    EXPECT_EQ(cara->frameCounter(), 10);
+    EXPECT_FALSE(cara->cameraOneReady());
+    EXPECT_EQ(tenth->m_streamId, stream);
+    EXPECT_EQ(tenth->m_targetWidth, 0);
+    EXPECT_EQ(own.localImages, 1);
+    // While it is with the engine, further frames are dropped.
+    clock.advance(100);
+    capture()->release();
+    EXPECT_EQ(cara->frameCounter(), 10);
+    ASSERT_TRUE(runUntil([&] { return cara->cameraOneReady(); }));
+    EXPECT_EQ(cara->cameraOneFramesSent(), 1);
+    tenth->release();
+
+    ASSERT_TRUE(runUntil([&] { return !shown.pictures.isEmpty(); }));
+    EXPECT_TRUE(shown.keyFrames.first());
+    EXPECT_EQ(shown.codecs.first(), 1);
+    EXPECT_EQ(shown.pictures.first().size(), QSize(320, 240));
+    EXPECT_GT(psnr(shown.pictures.first().convertToFormat(QImage::Format_RGB32), pattern(n - 2)), 25.0);
+    EXPECT_NE(shown.m_stats, nullptr);
+    EXPECT_TRUE(devTile.pictures.isEmpty());
+
+    // Stopping the camera: 101, Cara's encoder and Dev's decoder end, her own tile leaves the list.
+    const auto encoders = [&] {
+        int e = 0;
+        inEngine(cara->engine(), [&] { e = cara->engine()->encoderThreadCount(); });
+        return e;
+    };
+    EXPECT_EQ(encoders(), 1);
+    cara->stopLocalVideo(1);
+    EXPECT_EQ(cara->cameraOneStreamId(), 0);
+    EXPECT_EQ(cara->findStream(kTwoClientFirstUser, stream, 3), nullptr);
+    EXPECT_TRUE(runUntil([&] { return encoders() == 0 && decoders(dev) == 0; }));
+    fixture.tearDown();
+}
+
+TEST(TwoClientMediaTest, AUserAloneOnlySeesTheLocalTileAndAStartWithoutForceClearsTheRequest)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    cara->setCameraOneRequest(1);
+    EXPECT_FALSE(cara->startLocalVideo(false, 1));
+    EXPECT_EQ(cara->cameraOneRequest(), 0);
+    EXPECT_EQ(cara->cameraOneStreamId(), 0);
+
+    fixture.closeRoom(1);
+    ASSERT_TRUE(runUntil([&] { return cara->userCount() == 1; }));
+    FakeTimerClock clock;
+    cara->setCameraOneRequest(1);
+    ASSERT_TRUE(cara->startLocalVideo(true, 1));
+    RecordingTile own(kTwoClientFirstUser, cara->cameraOneStreamId());
+    cara->addMediaObject(&own);
+    for (int i = 0; i < 12; ++i) {
+        clock.advance(100);
+        CapturedFrame* frame = cameraFrame(i);
+        cara->onVideoFrameCaptured(frame, 1);
+        frame->release();
+    }
+    EXPECT_EQ(own.localImages, 12);
+    EXPECT_EQ(cara->frameCounter(), 0);
+    EXPECT_TRUE(cara->cameraOneReady());
     fixture.tearDown();
 }
 
