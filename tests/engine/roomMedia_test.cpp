@@ -292,4 +292,85 @@ TEST(TwoClientMediaTest, AUserAloneOnlySeesTheLocalTileAndAStartWithoutForceClea
     fixture.tearDown();
 }
 
+// A screen picture of few colours: windows and bars, as a desktop shows them.
+QImage screenPicture(int shift)
+{
+    QImage image(256, 160, QImage::Format_RGB32);
+    image.fill(qRgb(30, 60, 120));
+    for (int y = 20; y < 120; ++y)
+        for (int x = 16 + shift; x < 176 + shift; ++x)
+            image.setPixel(x, y, y < 36 ? qRgb(200, 200, 210) : qRgb(250, 250, 250));
+    for (int x = 0; x < 256; ++x)
+        for (int y = 144; y < 160; ++y)
+            image.setPixel(x, y, (x / 16) % 2 ? qRgb(10, 10, 10) : qRgb(220, 40, 40));
+    return image;
+}
+
+StreamFrame* rawShareFrame(uint16_t streamId, const QImage& picture)
+{
+    auto* frame = new StreamFrame(streamId, picture.constBits(), int32_t(picture.sizeInBytes()),
+        uint16_t(picture.width()), uint16_t(picture.height()), 3, 4, 0);
+    frame->m_picture = picture; // keeps the pixels alive
+    return frame;
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
+                return false;
+    return true;
+}
+
+TEST(TwoClientMediaTest, ASharedScreenIsEncodedOnTheEngineAndDecodedExactlyAtTheOtherClient)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    VClientRoom* dev = fixture.room(1);
+    constexpr uint16_t kShare = 900;
+    cara->setShareStreamId(kShare);
+    RecordingTile shown(kTwoClientFirstUser, kShare);
+    dev->addMediaObject(&shown);
+
+    const QImage first = screenPicture(0);
+    cara->sendAppShareFrame(rawShareFrame(kShare, first), false);
+    EXPECT_TRUE(cara->shareInFlight());
+    ASSERT_TRUE(runUntil([&] { return !cara->shareInFlight(); }));
+    EXPECT_EQ(cara->shareFramesSent(), 1);
+    ASSERT_TRUE(runUntil([&] { return !shown.pictures.isEmpty(); }));
+    EXPECT_EQ(shown.codecs.first(), 3);
+    EXPECT_TRUE(samePixels(shown.pictures.first(), first));
+    int codecs = 0;
+    inEngine(cara->engine(), [&] { codecs = cara->engine()->shareCodecCount(); });
+    EXPECT_EQ(codecs, 1);
+
+    // A changed picture is sent as an update of the same stream.
+    const QImage second = screenPicture(40);
+    cara->sendAppShareFrame(rawShareFrame(kShare, second), false);
+    ASSERT_TRUE(runUntil([&] { return shown.pictures.size() == 2; }));
+    EXPECT_TRUE(samePixels(shown.pictures.last(), second));
+
+    // With the alternate flag the frame travels under the alternate opcode.
+    cara->sendAppShareFrame(rawShareFrame(kShare, screenPicture(80)), true);
+    ASSERT_TRUE(runUntil([&] {
+        return !fixture.roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, kStreamFrameAltOpcode).isEmpty()
+            || !fixture.roomServer().trafficOf(FakeRoomServer::Channel::Cipher, true, kStreamFrameAltOpcode).isEmpty();
+    }));
+    ASSERT_TRUE(runUntil([&] { return !cara->shareInFlight(); }));
+    EXPECT_EQ(cara->shareFramesSent(), 3);
+
+    // The end of the share stream removes its codec.
+    cara->onVideoStopped(kShare);
+    EXPECT_TRUE(runUntil([&] {
+        inEngine(cara->engine(), [&] { codecs = cara->engine()->shareCodecCount(); });
+        return codecs == 0;
+    }));
+    fixture.tearDown();
+}
+
 } // namespace
