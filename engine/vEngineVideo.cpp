@@ -180,32 +180,49 @@ void VEngine::stopDecoderThread(uint16_t streamId, uint64_t sender)
     }
 }
 
+namespace {
+
+// Stops every thread first and then waits for each, so that the waits overlap; answers the threads
+// that ended (the others are forgotten).
+template<typename T> QList<T*> stopAll(const QList<T*>& threads, int64_t waitMs)
+{
+    for (T* t : threads)
+        t->stop();
+    QList<T*> ended;
+    for (T* t : threads)
+        if (t->waitForEnd(waitMs))
+            ended.append(t);
+    return ended;
+}
+
+} // namespace
+
 void VEngine::stopDecoderThreadsOf(uint64_t sender)
 {
-    QList<uint16_t> streams;
-    for (VclientDecoderThread* t : m_decoders)
-        if (t->owner() == sender)
-            streams.append(t->streamId());
-    for (uint16_t id : streams)
-        stopDecoderThread(id, sender);
+    QList<VclientDecoderThread*> leaving;
+    for (int i = m_decoders.size() - 1; i >= 0; --i)
+        if (m_decoders.at(i)->owner() == sender)
+            leaving.prepend(m_decoders.takeAt(i));
+    const QList<VclientDecoderThread*> ended = stopAll(leaving, kCodecThreadStopWaitMs);
+    for (VclientDecoderThread* t : leaving)
+        if (!ended.contains(t))
+            VLOG << "unable to stop decoder thread--memory leak!!";
+    for (VclientDecoderThread* t : ended)
+        t->release();
 }
 
 void VEngine::stopCodecs()
 {
-    while (!m_encoders.isEmpty()) {
-        VclientEncoderThread* t = m_encoders.takeLast();
-        t->stop();
-        if (t->waitForEnd(kCodecThreadStopWaitMs))
-            t->release();
-    }
-    while (!m_decoders.isEmpty()) {
-        VclientDecoderThread* t = m_decoders.takeLast();
-        t->stop();
-        if (t->waitForEnd(kCodecThreadStopWaitMs))
-            t->release();
-        else
+    for (VclientEncoderThread* t : stopAll(m_encoders, kCodecThreadStopWaitMs))
+        t->release();
+    m_encoders.clear();
+    const QList<VclientDecoderThread*> ended = stopAll(m_decoders, kCodecThreadStopWaitMs);
+    for (VclientDecoderThread* t : m_decoders)
+        if (!ended.contains(t))
             VLOG << "unable to stop decoder thread--memory leak!!";
-    }
+    for (VclientDecoderThread* t : ended)
+        t->release();
+    m_decoders.clear();
     qDeleteAll(m_shareCodecs);
     m_shareCodecs.clear();
 }

@@ -11,6 +11,7 @@
 #include "store/streamFrame.h"
 #include "support/fakeAudioBackend.h"
 #include "support/testReceiver.h"
+#include "support/testSession.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QByteArray>
@@ -371,6 +372,63 @@ TEST(TwoClientMediaTest, ASharedScreenIsEncodedOnTheEngineAndDecodedExactlyAtThe
         return codecs == 0;
     }));
     fixture.tearDown();
+}
+
+TEST(RoomSessionVideoTest, ThePacingIntervalFollowsTheNumberOfTiles)
+{
+    const struct {
+        int objects;
+        bool peer;
+        int64_t ms;
+    } cases[] = { { 0, false, 20 }, { 2, false, 20 }, { 3, false, 60 }, { 4, false, 60 }, { 5, false, 80 },
+        { 10, false, 80 }, { 11, false, 90 }, { 15, false, 90 }, { 16, false, 100 }, { 25, false, 100 },
+        { 26, false, 1000 }, { 26, true, 20 }, { 4, true, 20 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(VClientRoom::frameIntervalMs(c.objects, c.peer), c.ms) << c.objects << " " << c.peer;
+}
+
+// A room whose onStopVideo does not remove the tile, as an override may.
+class StubbornRoom : public VClientRoom {
+public:
+    using VClientRoom::VClientRoom;
+    void onStopVideo(uint16_t streamId, uint64_t ownerId) override
+    {
+        stops << QStringLiteral("%1 %2").arg(streamId).arg(ownerId);
+    }
+    QStringList stops;
+};
+
+TEST(RoomSessionVideoTest, TilesAreFoundByUserAndStreamAndStoppingAUsersVideoCannotLoop)
+{
+    TestSession session;
+    auto* room = new StubbornRoom(&session, 2001, 0, 0);
+    RecordingTile a1(7, 1);
+    RecordingTile a2(7, 2);
+    RecordingTile b1(8, 1);
+    RecordingTile kindOne(8, 5);
+    kindOne.m_kind = 1;
+    for (VideoPlayerInterface* t : std::initializer_list<VideoPlayerInterface*> { &a1, &a2, &b1, &kindOne })
+        room->addMediaObject(t);
+    EXPECT_EQ(room->findStream(7, 2, 3), &a2);
+    EXPECT_EQ(room->findStream(8, 9, 3), nullptr);
+    EXPECT_EQ(room->findStream(8, 9, 1), &kindOne);
+    EXPECT_EQ(room->videoStreamCount(), 3);
+
+    room->onSpeakingStarted(8);
+    room->onSpeakingStopped(8);
+    EXPECT_EQ(b1.speaking, (QStringList { QStringLiteral("started 8"), QStringLiteral("stopped 8") }));
+    EXPECT_TRUE(kindOne.speaking.isEmpty());
+
+    // A decoded picture reaches its tile only.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    room->onVideoFrame(7, 2, picture, true, 1, 0, nullptr);
+    EXPECT_EQ(a2.pictures.size(), 1);
+    EXPECT_TRUE(a1.pictures.isEmpty());
+
+    room->stopUserVideo(7);
+    EXPECT_EQ(room->stops, (QStringList { QStringLiteral("1 7"), QStringLiteral("2 7") }));
+    room->release();
 }
 
 } // namespace

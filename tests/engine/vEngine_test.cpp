@@ -2,9 +2,12 @@
 
 #include "base/objMsg.h"
 #include "engine/vClientRoom.h"
+#include "media/codecThreads.h"
 #include "media/telvarAudio.h"
+#include "media/vclientCodec.h"
 #include "protocol/opcodes.h"
 #include "roomLinkFixture.h"
+#include "store/streamFrame.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/testReceiver.h"
@@ -32,6 +35,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             codes.push_back(msg->code());
+            if (msg->code() == kRoomMsgCameraFrameDone || msg->code() == kRoomMsgShareFrameDone)
+                reports.push_back({ msg->code(), msg->value1() });
             if (msg->code() == kRoomMsgLoopbackAudio && msg->object())
                 loopback.push_back(testsupport::payloadBytes(*static_cast<ObjMsg*>(msg->object())));
             if (msg->code() == kRoomMsgReceived && msg->object()) {
@@ -59,6 +64,12 @@ public:
     std::vector<uint16_t> received;
     std::vector<int32_t> receivedRefs;
     std::vector<QByteArray> loopback; // the payloads of 143
+    std::vector<std::pair<int32_t, int64_t>> reports; // 39 and 35 with their sent flag
+    std::vector<std::pair<int32_t, int64_t>> reportsCopy() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return reports;
+    }
 };
 
 class EngineTest : public RoomLinkFixture {
@@ -429,6 +440,180 @@ TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
     EXPECT_TRUE(room->has(kRoomMsgBotAudio));
     EXPECT_EQ(audio->messageCount(), 1u);
     audio->release();
+}
+
+// ---- Video ----
+
+CapturedFrame* testFrame(uint16_t streamId)
+{
+    auto* frame = new CapturedFrame;
+    frame->m_image = QImage(64, 48, QImage::Format_RGB32);
+    frame->m_image.fill(qRgb(10, 120, 200));
+    frame->m_width = 64;
+    frame->m_height = 48;
+    frame->m_streamId = streamId;
+    frame->addRef(); // the test's own, to see what the engine leaves
+    return frame;
+}
+
+void postCameraFrame(VEngine* engine, CapturedFrame* frame)
+{
+    VThreadMsg* msg = engine->newMsg(kEngineMsgCameraFrame, nullptr);
+    msg->setObject(static_cast<RefCounter*>(frame));
+    engine->postMsg(msg);
+}
+
+StreamFrame* testShareFrame(uint16_t streamId, const QImage& picture)
+{
+    auto* frame = new StreamFrame(streamId, picture.constBits(), int32_t(picture.sizeInBytes()),
+        uint16_t(picture.width()), uint16_t(picture.height()), 3, 4, 0);
+    frame->m_picture = picture;
+    frame->addRef();
+    return frame;
+}
+
+void postShareFrame(VEngine* engine, StreamFrame* frame)
+{
+    VThreadMsg* msg = engine->newMsg(kEngineMsgShareFrame, nullptr);
+    msg->setObject(static_cast<RefCounter*>(frame));
+    engine->postMsg(msg);
+}
+
+TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsReleasedOnce)
+{
+    // The link exists but is not connected: its video queue holds what is sent until it connects.
+    CapturedFrame* first = testFrame(7);
+    postCameraFrame(engine, first);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    EXPECT_EQ(room->reportsCopy()[0], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(1)));
+    int encoders = 0;
+    inEngine([&] { encoders = engine->encoderThreadCount(); });
+    EXPECT_EQ(encoders, 1);
+    EXPECT_EQ(first->refCount(), 1);
+
+    // A second frame of the stream goes to the same thread.
+    CapturedFrame* second = testFrame(7);
+    postCameraFrame(engine, second);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 2; }));
+    inEngine([&] { encoders = engine->encoderThreadCount(); });
+    EXPECT_EQ(encoders, 1);
+    EXPECT_EQ(second->refCount(), 1);
+
+    // Key frames: every encoder's codec is marked (it encodes nothing meanwhile).
+    engine->postMsg(engine->newMsg(kEngineMsgKeyFrames, nullptr));
+    bool marked = false;
+    inEngine([&] { marked = engine->encoderThreads().at(0)->codec()->keyFrameRequested(); });
+    EXPECT_TRUE(marked);
+
+    // 377 ends the stream's encoder thread.
+    VThreadMsg* stopped = engine->newMsg(kEngineMsgVideoStopped, nullptr);
+    stopped->setValue1(7);
+    engine->postMsg(stopped);
+    inEngine([&] { encoders = engine->encoderThreadCount(); });
+    EXPECT_EQ(encoders, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Room(id=6001) killEncoderThread")));
+
+    // No link at all (the meeting ended): unsent.
+    engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
+    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    CapturedFrame* third = testFrame(7);
+    postCameraFrame(engine, third);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 3; }));
+    EXPECT_EQ(room->reportsCopy()[2], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(0)));
+    EXPECT_EQ(third->refCount(), 1);
+
+    // A stopped engine frees what it is still given.
+    ASSERT_TRUE(engine->stopAndWait(3000));
+    CapturedFrame* late = testFrame(7);
+    postCameraFrame(engine, late);
+    StreamFrame* lateShare = testShareFrame(8, QImage(16, 16, QImage::Format_RGB32));
+    postShareFrame(engine, lateShare);
+    engine->release();
+    engine = nullptr;
+    EXPECT_EQ(late->refCount(), 1);
+    EXPECT_EQ(lateShare->refCount(), 1);
+    for (RefCounter* r : std::initializer_list<RefCounter*> { first, second, third, late, lateShare })
+        r->release();
+}
+
+TEST_F(EngineTest, ShareFramesAreEncodedPerStreamAndReleasedOnceWhateverTheLink)
+{
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 10, 10));
+    StreamFrame* frame = testShareFrame(8, picture);
+    postShareFrame(engine, frame);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    EXPECT_EQ(room->reportsCopy()[0], std::make_pair(int32_t(kRoomMsgShareFrameDone), int64_t(1)));
+    EXPECT_EQ(frame->refCount(), 1);
+    int codecs = 0;
+    bool marked = true;
+    inEngine([&] {
+        codecs = engine->shareCodecCount();
+        marked = engine->shareCodecs().at(0)->keyFrameRequested();
+    });
+    EXPECT_EQ(codecs, 1);
+    EXPECT_FALSE(marked);
+    engine->postMsg(engine->newMsg(kEngineMsgKeyFrames, nullptr));
+    inEngine([&] { marked = engine->shareCodecs().at(0)->keyFrameRequested(); });
+    EXPECT_TRUE(marked);
+
+    // No link: unsent.
+    engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
+    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    StreamFrame* unlinked = testShareFrame(8, picture);
+    postShareFrame(engine, unlinked);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 2; }));
+    EXPECT_EQ(room->reportsCopy()[1].second, 0);
+    EXPECT_EQ(unlinked->refCount(), 1);
+    for (StreamFrame* f : { frame, unlinked })
+        f->release();
+}
+
+ObjMsg* streamFrameFrom(uint64_t sender, uint16_t streamId)
+{
+    ObjMsg out(OP_STREAM_FRAME);
+    out.writeU64(sender);
+    out.writeU16(streamId);
+    out.writeU8(1);
+    out.writeU8(1);
+    out.finalize();
+    return new ObjMsg(out.buffer(), out.end());
+}
+
+TEST_F(EngineTest, DecoderThreadsAreBoundedNoneForTheOwnUserAndStoppedWhenTheirSenderLeaves)
+{
+    const auto decoders = [&] {
+        int n = 0;
+        inEngine([&] { n = engine->decoderThreadCount(); });
+        return n;
+    };
+    deliver(streamFrameFrom(kCara, 1));
+    EXPECT_EQ(decoders(), 0);
+    for (uint16_t id = 1; id <= VEngine::kMaxDecoderThreads + 5; ++id)
+        deliver(streamFrameFrom(kDev, id));
+    deliver(streamFrameFrom(kDev, 1)); // a known stream reuses its thread
+    EXPECT_EQ(decoders(), VEngine::kMaxDecoderThreads);
+    EXPECT_EQ(log.count(QStringLiteral("too many video streams")), 5);
+
+    // OP_STOP_VIDEO stops one and reaches the room, with or without a thread.
+    for (uint16_t id : { uint16_t(1), uint16_t(999) }) {
+        ObjMsg out(OP_STOP_VIDEO);
+        out.writeU16(id);
+        out.writeU64(kDev);
+        out.writeU8(0);
+        out.finalize();
+        deliver(new ObjMsg(out.buffer(), out.end()));
+    }
+    EXPECT_EQ(decoders(), VEngine::kMaxDecoderThreads - 1);
+
+    // The participant leaves: all its threads stop.
+    ObjMsg gone(OP_ROOM_DEL_USER);
+    gone.writeU64(kDev);
+    gone.finalize();
+    deliver(new ObjMsg(gone.buffer(), gone.end()));
+    EXPECT_EQ(decoders(), 0);
+    std::lock_guard<std::mutex> lock(room->m_lock);
+    EXPECT_EQ(room->received, (std::vector<uint16_t> { OP_STOP_VIDEO, OP_STOP_VIDEO, OP_ROOM_DEL_USER }));
 }
 
 } // namespace
