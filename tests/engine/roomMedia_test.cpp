@@ -230,8 +230,6 @@ TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherCli
     CapturedFrame* tenth = capture();
     EXPECT_EQ(cara->frameCounter(), 10);
     EXPECT_FALSE(cara->cameraOneReady());
-    EXPECT_EQ(tenth->m_streamId, stream);
-    EXPECT_EQ(tenth->m_targetWidth, 0);
     EXPECT_EQ(own.localImages, 1);
     // While it is with the engine, further frames are dropped.
     clock.advance(100);
@@ -239,6 +237,9 @@ TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherCli
     EXPECT_EQ(cara->frameCounter(), 10);
     ASSERT_TRUE(runUntil([&] { return cara->cameraOneReady(); }));
     EXPECT_EQ(cara->cameraOneFramesSent(), 1);
+    // Read once the engine has handed it back: it carried the stream id and the captured size.
+    EXPECT_EQ(tenth->m_streamId, stream);
+    EXPECT_EQ(tenth->m_targetWidth, 0);
     tenth->release();
 
     ASSERT_TRUE(runUntil([&] { return !shown.pictures.isEmpty(); }));
