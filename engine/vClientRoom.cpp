@@ -6,9 +6,11 @@
 #include "base/vutil.h"
 #include "engine/receiverRelay.h"
 #include "engine/vEngine.h"
+#include "media/codecThreads.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 #include "store/meetingInfo.h"
+#include "store/streamFrame.h"
 
 #include <QThread>
 #include <algorithm>
@@ -173,6 +175,17 @@ void VClientRoom::onThreadMsg(VThreadMsg* msg)
         break;
     case kRoomMsgMutedSpeakerAudio:
         onMutedSpeakerAudio(nullptr);
+        break;
+    case kRoomMsgCameraFrameDone:
+        onVideoBufferSent(static_cast<CapturedFrame*>(static_cast<RefCounter*>(msg->object())), msg->value1() != 0);
+        msg->setObject(nullptr);
+        break;
+    case kRoomMsgShareFrameDone:
+        onStreamFrameSent(static_cast<StreamFrame*>(static_cast<RefCounter*>(msg->object())), msg->value1() != 0);
+        msg->setObject(nullptr);
+        break;
+    case kRoomMsgDecodedPicture:
+        deliverDecodedFrame(msg);
         break;
     default:
         break;

@@ -6,18 +6,26 @@
 //
 // Its own postMsg has no way to the GUI thread and drops what it is given: the room bridge implements
 // it. The engine posts through a relay that this session detaches when it goes.
+#include "base/vlist.h"
 #include "base/vthreadMsg.h"
 #include "engine/client.h"
 #include "engine/vClientManager.h"
+#include "media/videoFrameMsg.h"
 #include "protocol/roomApi.h"
+#include "store/mediaStats.h"
+
+#include <QImage>
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <cstdint>
 
+class CapturedFrame;
 class ObjMsg;
 class ReceiverRelay;
+class StreamFrame;
+class VideoPlayerInterface;
 class TelvarAudio;
 class VEngine;
 
@@ -109,13 +117,17 @@ public:
     virtual void closeHostedVideo() { }
     virtual void onGoToRoom() { }
     virtual void updateButtonIcons() { }
-    void stopLocalVideo() override { }
-    virtual void startLocalVideo() { }
-    virtual void onSpeakingStarted() { }
-    virtual void onSpeakingStopped() { }
-    virtual void onVideoFrameCaptured() { }
-    virtual void onVideoOneFrame() { }
-    virtual void onVideoTwoFrame() { }
+    // Both cameras (the manager session stops the cameras).
+    void stopLocalVideo() override;
+    // Camera one (type 1) or two (2); true when a new stream was announced.
+    virtual bool startLocalVideo(bool force, int type);
+    virtual void stopLocalVideo(int type);
+    virtual void onSpeakingStarted(uint64_t userId);
+    virtual void onSpeakingStopped(uint64_t userId);
+    // Every captured camera frame (camera 1 or 2); the caller keeps its reference.
+    virtual void onVideoFrameCaptured(CapturedFrame* frame, int camera);
+    virtual void onVideoOneFrame(CapturedFrame* frame);
+    virtual void onVideoTwoFrame(CapturedFrame* frame);
     void onManagerBlock(const char* block, uint32_t size) override { }
     // Takes the OP_AUDIO message over; the default releases it.
     virtual void onBotAudio(ObjMsg* msg);
@@ -133,7 +145,8 @@ public:
     virtual void exitRoom() { }
     virtual void onVoipCallAccepted() { }
     virtual void hangUpCall() { }
-    virtual void onCapturedFrameMsg(VThreadMsg* msg) { }
+    // A captured frame in a thread message (object: the frame with one reference; value: the camera).
+    virtual void onCapturedFrameMsg(VThreadMsg* msg);
     virtual void openUrl(const QString& url) { }
     virtual void showHostedVideoProperties() { }
     virtual void showUrlProperties() { }
@@ -150,6 +163,56 @@ public:
     // The recorder's messages; the thread message stays the caller's.
     virtual void onRecordingThreadFinished(VThreadMsg* msg) { }
     virtual void postToRecorder(VThreadMsg* msg) { }
+
+    // ---- Video ----
+    int videoOneState() const;
+    int videoTwoState() const;
+    void setVideoMessageState(int state) { m_videoMessageState = state; }
+    void setCameraOneRequest(int state) { m_cameraOneRequest = state; }
+    void setCameraTwoRequest(int state) { m_cameraTwoRequest = state; }
+    int cameraOneRequest() const { return m_cameraOneRequest; }
+    int cameraTwoRequest() const { return m_cameraTwoRequest; }
+    void setKeepSending(bool on) { m_keepSending = on; }
+    uint16_t cameraOneStreamId() const { return m_cameraOneStreamId; }
+    uint16_t cameraTwoStreamId() const { return m_cameraTwoStreamId; }
+    bool cameraOneReady() const { return m_cameraOneReady; }
+    bool cameraTwoReady() const { return m_cameraTwoReady; }
+    int cameraOneFramesSent() const { return m_cameraOneFramesSent; }
+    int cameraTwoFramesSent() const { return m_cameraTwoFramesSent; }
+    int frameCounter() const { return m_frameCounter; }
+    const VideoSettings& localVideoSettings() const { return m_videoSettings; }
+    // The room window sets both when a recording starts (on the server or locally) and clears them.
+    void setRecording(bool recording, bool onServer)
+    {
+        m_recording = recording;
+        m_onServer = onServer;
+    }
+    bool isRecordingMeeting() const { return m_recording; }
+    // Takes the frame's reference over (message 21 to the engine).
+    void sendAppShareFrame(StreamFrame* frame, bool alternateOpcode);
+    void setShareStreamId(uint16_t id) { m_shareStreamId = id; }
+    uint16_t shareStreamId() const { return m_shareStreamId; }
+    void setShareBytesSent(int n) { m_shareFramesSent = n; }
+    int shareFramesSent() const { return m_shareFramesSent; }
+    bool shareInFlight() const { return m_shareInFlight; }
+    // The room window's media tiles (not owned).
+    void addMediaObject(VideoPlayerInterface* object) { m_mediaObjects.append(object); }
+    void removeMediaObject(VideoPlayerInterface* object) { m_mediaObjects.removeOne(object); }
+    const VList<VideoPlayerInterface*>& mediaObjects() const { return m_mediaObjects; }
+    int videoStreamCount() const;
+    VideoPlayerInterface* findStream(uint64_t userId, uint16_t streamId, int kind) const;
+    void stopUserVideo(uint64_t userId);
+    // The picture and rectangles stay the caller's.
+    virtual void onVideoFrame(uint64_t userId, uint16_t streamId, const QImage& picture, bool keyFrame, int codecType,
+        int option, const FrameRectList* rectangles);
+    void onVideoStopped(uint16_t streamId) override;
+    // Engine reports; each releases the buffer or frame.
+    void onVideoBufferSent(CapturedFrame* buffer, bool sent);
+    void onStreamFrameSent(StreamFrame* frame, bool sent);
+    // Message 1112 of a decoder thread.
+    void deliverDecodedFrame(VThreadMsg* msg);
+    // The pacing interval for the number of media objects (the peer link connected counts as the first row).
+    static int64_t frameIntervalMs(int mediaObjects, bool peerConnected);
 
 protected:
     // A class of the room chain that carries messages to the GUI thread calls this first in its
@@ -169,6 +232,32 @@ private:
     QMap<uint64_t, QList<uint16_t>> m_codecs;
     bool m_recording = false;
     bool m_onServer = false;
+    // Video.
+    bool isFrameDue(int64_t lastMs) const;
+    void sendCameraFrame(CapturedFrame* frame, uint16_t streamId, bool& ready, int64_t& clock, bool keepTarget);
+    bool startCamera(
+        bool force, int& request, uint16_t& streamId, int& framesSent, int64_t& sendClock, int64_t& statsClock);
+    void announceVideo(uint16_t streamId);
+    int m_videoMessageState = 0;
+    int m_cameraOneRequest = 0;
+    int m_cameraTwoRequest = 0;
+    bool m_keepSending = false;
+    uint16_t m_cameraOneStreamId = 0;
+    uint16_t m_cameraTwoStreamId = 0;
+    bool m_cameraOneReady = true;
+    bool m_cameraTwoReady = true;
+    VideoSettings m_videoSettings;
+    int64_t m_cameraOneSendClock = -1; // timerNowMs of the last hand-over; -1 before the first
+    int64_t m_cameraTwoSendClock = -1;
+    int m_cameraOneFramesSent = 0;
+    int m_cameraTwoFramesSent = 0;
+    int64_t m_cameraOneStatsClock = -1;
+    int64_t m_cameraTwoStatsClock = -1;
+    int m_frameCounter = 0;
+    bool m_shareInFlight = false;
+    int m_shareFramesSent = 0;
+    uint16_t m_shareStreamId = 0;
+    VList<VideoPlayerInterface*> m_mediaObjects;
     RoomEntryInfo m_entryInfo;
     // The head of the peer-link block and what is waiting for the peer link's ports.
     uint32_t m_p2pLocalIPv4 = 0;

@@ -6,7 +6,9 @@
 #include "base/vutil.h"
 #include "engine/mediaSockets.h"
 #include "engine/receiverRelay.h"
+#include "media/codecThreads.h"
 #include "media/telvarAudio.h"
+#include "media/videoFrameMsg.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 
@@ -104,6 +106,10 @@ VEngine::~VEngine()
     }
     if (m_audioThread)
         m_audioThread->release();
+    qDeleteAll(m_pendingAudio);
+    m_pendingAudio.clear();
+    // A thread that never ran its loop still owns its codecs.
+    stopCodecs();
     vlogPrintf("Room(id=%llu) User(id=%llu) totalBytesReceived=%u, totalAudioBytesRecieved=%u, "
                "totalVideoBytesRecieved=%u",
         static_cast<unsigned long long>(m_roomId), static_cast<unsigned long long>(m_userId),
@@ -202,6 +208,7 @@ void VEngine::cleanVThread()
         delete m_metricsTimer;
         m_metricsTimer = nullptr;
     }
+    stopCodecs();
     deleteRoomClient();
     setAudioThread(nullptr);
     // Objects scheduled for deletion in this thread go now, while their thread still exists.
@@ -243,6 +250,30 @@ void VEngine::onThreadMsg(VThreadMsg* msg)
     case kEngineMsgLocalAudio:
         postToRoom(kRoomMsgLocalAudio, msg->object());
         msg->setObject(nullptr);
+        break;
+    case kEngineMsgAudioFrame:
+        queueAudioFrame(static_cast<EncodedAudioFrame*>(msg->object()));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgCameraFrame:
+        onCameraFrame(static_cast<CapturedFrame*>(static_cast<RefCounter*>(msg->object())));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgFrameEncoded:
+        onFrameEncoded(static_cast<StreamFrame*>(static_cast<RefCounter*>(msg->object())),
+            static_cast<CapturedFrame*>(static_cast<RefCounter*>(msg->extra())));
+        msg->setObject(nullptr);
+        msg->setExtra(nullptr);
+        break;
+    case kEngineMsgShareFrame:
+        onShareFrame(static_cast<StreamFrame*>(static_cast<RefCounter*>(msg->object())), msg->value1() != 0);
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgVideoStopped:
+        onVideoStopped(uint16_t(msg->value1()));
+        break;
+    case kEngineMsgKeyFrames:
+        requestKeyFrames();
         break;
     case kEngineMsgEndMeeting:
         endMeeting();
@@ -422,26 +453,40 @@ void VEngine::onNetworkMessage(ObjMsg* msg)
         msg->addRef();
         postToRoom(kRoomMsgReceived, msg);
         break;
-    case OP_STREAM_FRAME:
     case OP_AUDIO:
+        onRoomAudio(msg);
+        break;
+    case OP_RAW_AUDIO:
+        onRawAudio(msg);
+        break;
+    case OP_STREAM_FRAME:
+    case kStreamFrameAltOpcode:
+        onStreamFrame(msg);
+        break;
     case OP_VIDEO_STREAM:
     case kOpVideoStreamAlt:
-    case OP_RAW_AUDIO:
-        // Media: the decoder and audio paths take these; until then they are counted and dropped.
-        if (msg->opcode() == OP_AUDIO || msg->opcode() == OP_RAW_AUDIO)
-            m_stats.audioBytesReceived += uint32_t(msg->end());
-        else
-            m_stats.videoBytesReceived += uint32_t(msg->end());
+        onVideoStream(msg);
         break;
     case OP_STREAM_FLUSHED:
     case OP_KEYBD_INPUT:
     case OP_MOUSE_INPUT:
         break;
     case OP_START_VIDEO:
-    case OP_STOP_VIDEO:
-        msg->addRef();
-        postToRoom(kRoomMsgReceived, msg);
+        onStartVideo(msg);
         break;
+    case OP_STOP_VIDEO:
+        onStopVideo(msg);
+        break;
+    case OP_ROOM_DEL_USER: {
+        // A participant who leaves has its decoder threads stopped; the room session reads it too.
+        uint64_t user = 0;
+        msg->rewindPayload();
+        if (msg->readU64(user))
+            stopDecoderThreadsOf(user);
+        msg->rewindPayload();
+        postToRoom(kRoomMsgReceived, msg);
+        return;
+    }
     default:
         postToRoom(kRoomMsgReceived, msg);
         return; // the reference passed
@@ -565,8 +610,15 @@ void freeRoomMsgPayload(VThreadMsg* msg)
         break;
     case kRoomMsgShareFrameDone:
     case kRoomMsgCameraFrameDone:
-    case kRoomMsgDecodedPicture:
         releaseObject(msg->object());
+        break;
+    case kRoomMsgDecodedPicture:
+        // A decoder thread's picture: the image and the rectangle list are new'd, the statistics are the
+        // thread's own.
+        delete static_cast<QImage*>(msg->object());
+        if (msg->count() > 5)
+            delete static_cast<FrameRectList*>(msg->at(5).toPointer());
+        msg->setExtra(nullptr);
         break;
     default:
         break;

@@ -20,6 +20,12 @@
 
 class ObjMsg;
 class ReceiverRelay;
+struct EncodedAudioFrame;
+class CapturedFrame;
+class StreamFrame;
+class VclientCodec;
+class VclientDecoderThread;
+class VclientEncoderThread;
 
 // Messages the engine takes.
 enum : int32_t {
@@ -148,6 +154,44 @@ public:
     void onRoomServerRoundTrip(quint32 ms) override;
     void onRoomConnectionReport(const QList<ConnectionResult>& results) override;
 
+    // Media (engine thread). A packet holds up to three Opus frames.
+    static constexpr int kFramesPerAudioPacket = 3;
+    static constexpr uint8_t kAudioKindOpus = 7;
+    // Takes over the record (message 143 of the audio thread).
+    void queueAudioFrame(EncodedAudioFrame* record);
+    // Takes over the message's reference.
+    void sendAudioPacket(ObjMsg* msg, bool secondCopy);
+    // Received opcodes 43 and 1143; the caller keeps its reference.
+    void onRoomAudio(ObjMsg* msg);
+    void onRawAudio(ObjMsg* msg);
+    int pendingAudioFrames() const { return int(m_pendingAudio.size()); }
+
+    // Video (engine thread). Each takes over the references it is given.
+    static constexpr int kCameraCodecType = 1; // VP8
+    static constexpr int kShareQuality = 2;
+    // Received streams beyond this many get no decoder thread (their frames are dropped).
+    static constexpr int kMaxDecoderThreads = 32;
+    static constexpr int64_t kCodecThreadStopWaitMs = 5000;
+    void onCameraFrame(CapturedFrame* buffer);
+    void onFrameEncoded(StreamFrame* frame, CapturedFrame* buffer);
+    void onShareFrame(StreamFrame* frame, bool alternateOpcode);
+    void onVideoStopped(uint16_t streamId);
+    void requestKeyFrames();
+    VclientEncoderThread* encoderThreadFor(uint16_t streamId, uint64_t owner, int codecType);
+    void killEncoderThread(uint16_t streamId, uint64_t owner);
+    VclientDecoderThread* decoderThreadFor(uint16_t streamId, uint64_t sender, int codecType);
+    void stopDecoderThread(uint16_t streamId, uint64_t sender);
+    // Every decoder thread of that sender (the participant left the room).
+    void stopDecoderThreadsOf(uint64_t sender);
+    VclientCodec* shareCodecFor(uint16_t streamId, int codecType);
+    void removeShareCodec(uint16_t streamId);
+    int encoderThreadCount() const { return int(m_encoders.size()); }
+    int decoderThreadCount() const { return int(m_decoders.size()); }
+    int shareCodecCount() const { return int(m_shareCodecs.size()); }
+    const QList<VclientEncoderThread*>& encoderThreads() const { return m_encoders; }
+    const QList<VclientDecoderThread*>& decoderThreads() const { return m_decoders; }
+    const QList<VclientCodec*>& shareCodecs() const { return m_shareCodecs; }
+
     // Tests: the millisecond clock of the round trips (nullptr restores the real one), the health log.
     static void setClockForTest(int64_t (*clock)());
     static void resetHealthVersionLogForTest();
@@ -212,6 +256,20 @@ private:
     uint8_t m_strategy = 0;
     uint16_t m_delay = 1;
     ReceiverRelay* m_relay = nullptr; // what the audio thread posts to
+    // Audio packing.
+    int m_framesSinceLastPacket = 0;
+    uint32_t m_nextAudioFrame = 0;
+    QList<EncodedAudioFrame*> m_pendingAudio; // owned
+    // Received video (opcodes 100, 101, 24, 17834, 108, 109); the caller keeps its reference.
+    void onStartVideo(ObjMsg* msg);
+    void onStopVideo(ObjMsg* msg);
+    void onStreamFrame(ObjMsg* msg);
+    void onVideoStream(ObjMsg* msg);
+    void stopCodecs();
+    void postFrameDone(int32_t code, RefCounter* object, bool sent);
+    QList<VclientEncoderThread*> m_encoders; // one reference each
+    QList<VclientDecoderThread*> m_decoders; // one reference each
+    QList<VclientCodec*> m_shareCodecs; // owned
 };
 
 // The payload of a room-session message that no one will handle.

@@ -120,6 +120,8 @@ public:
     void onThreadEnd() override { }
 
     bool matches(uint16_t streamId, uint64_t owner) const { return streamId == m_streamId && owner == m_owner; }
+    uint16_t streamId() const { return m_streamId; }
+    uint64_t owner() const { return m_owner; }
 
     // Message 1111: one OP_STREAM_FRAME, decoded at once; the reference is released.
     void handleStreamFrame(ObjMsg* msg);

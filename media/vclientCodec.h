@@ -1,6 +1,7 @@
 #pragma once
 // The video codec interface of the encoder and decoder threads: encode a picture into one frame,
 // decode one frame into a picture.
+#include <atomic>
 #include <cstdint>
 
 class StreamFrame;
@@ -88,6 +89,6 @@ protected:
     uint64_t m_frameCounter = 0;
     uint64_t m_lastKeyFrameMicros = 0;
     bool m_keyFrameNext = true;
-    bool m_keyFrameRequested = false;
+    std::atomic<bool> m_keyFrameRequested { false }; // set by the engine thread, read by the codec's thread
     int m_encodeDeadline = kRealTimeDeadline;
 };

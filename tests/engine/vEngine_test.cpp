@@ -2,16 +2,21 @@
 
 #include "base/objMsg.h"
 #include "engine/vClientRoom.h"
+#include "media/codecThreads.h"
 #include "media/telvarAudio.h"
+#include "media/vclientCodec.h"
 #include "protocol/opcodes.h"
 #include "roomLinkFixture.h"
+#include "store/streamFrame.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/testReceiver.h"
 
 #include <QSemaphore>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -30,6 +35,10 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             codes.push_back(msg->code());
+            if (msg->code() == kRoomMsgCameraFrameDone || msg->code() == kRoomMsgShareFrameDone)
+                reports.push_back({ msg->code(), msg->value1() });
+            if (msg->code() == kRoomMsgLoopbackAudio && msg->object())
+                loopback.push_back(testsupport::payloadBytes(*static_cast<ObjMsg*>(msg->object())));
             if (msg->code() == kRoomMsgReceived && msg->object()) {
                 auto* obj = static_cast<ObjMsg*>(msg->object());
                 received.push_back(obj->opcode());
@@ -54,6 +63,13 @@ public:
     std::vector<int32_t> codes;
     std::vector<uint16_t> received;
     std::vector<int32_t> receivedRefs;
+    std::vector<QByteArray> loopback; // the payloads of 143
+    std::vector<std::pair<int32_t, int64_t>> reports; // 39 and 35 with their sent flag
+    std::vector<std::pair<int32_t, int64_t>> reportsCopy() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return reports;
+    }
 };
 
 class EngineTest : public RoomLinkFixture {
@@ -265,6 +281,339 @@ TEST_F(EngineTest, TheAudioThreadsReceiverOutlivesTheEngine)
     late->setObject(new EncodedAudioFrame());
     relay->postMsg(late);
     relay->release();
+}
+
+// ---- Audio ----
+
+// One encoded frame record as the audio thread posts it (length 0: end of speech).
+void postAudioRecord(VEngine* engine, uint32_t number, uint32_t length, uint8_t fill)
+{
+    auto* record = new EncodedAudioFrame;
+    record->number = number;
+    record->length = length;
+    std::memset(record->data, fill, length);
+    VThreadMsg* msg = new VThreadMsg(kEngineMsgAudioFrame, nullptr);
+    msg->setObject(record);
+    engine->postMsg(msg);
+}
+
+// The OP_AUDIO payload of the engine: sender, kind 7, frames {length, number, bytes}, 0, room id.
+QByteArray audioPayload(const std::vector<std::tuple<uint32_t, uint32_t, uint8_t>>& frames)
+{
+    ObjMsg out(OP_AUDIO);
+    out.writeU64(kCara);
+    out.writeU8(7);
+    for (const auto& [number, length, fill] : frames) {
+        out.writeU16(int(length));
+        out.writeInt32(int32_t(number));
+        const QByteArray bytes { int(length), char(fill) };
+        out.writeBytes(bytes.constData(), bytes.size());
+    }
+    out.writeU16(0);
+    out.writeU64(kTestRoom);
+    out.finalize();
+    return testsupport::payloadBytes(out);
+}
+
+TEST_F(EngineTest, AudioFramesArePackedThreeToAPacketAndEndOfSpeechSendsWhatIsPending)
+{
+    // With loopback on, every packet comes back to the room session as 143, read from its first field.
+    engine->setAudioLoopback(true);
+    const auto loopback = [&] {
+        std::lock_guard<std::mutex> lock(room->m_lock);
+        return room->loopback;
+    };
+    postAudioRecord(engine, 1, 40, 0xa1);
+    postAudioRecord(engine, 2, 41, 0xa2);
+    inEngine([] {});
+    EXPECT_TRUE(loopback().empty()); // waits for the third
+    postAudioRecord(engine, 3, 42, 0xa3);
+    ASSERT_TRUE(waitFor([&] { return loopback().size() == 1; }));
+    EXPECT_EQ(loopback()[0], audioPayload({ { 1, 40, 0xa1 }, { 2, 41, 0xa2 }, { 3, 42, 0xa3 } }));
+
+    // Two frames and an end-of-speech record: a packet of two.
+    postAudioRecord(engine, 4, 10, 0xb4);
+    postAudioRecord(engine, 5, 11, 0xb5);
+    postAudioRecord(engine, 5, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return loopback().size() == 2; }));
+    EXPECT_EQ(loopback()[1], audioPayload({ { 4, 10, 0xb4 }, { 5, 11, 0xb5 } }));
+
+    // End of speech with nothing pending: sender, 7, 0, room id.
+    postAudioRecord(engine, 5, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return loopback().size() == 3; }));
+    EXPECT_EQ(loopback()[2], audioPayload({}));
+    EXPECT_EQ(loopback()[2].size(), 8 + 1 + 2 + 8);
+    int pending = -1;
+    inEngine([&] { pending = engine->pendingAudioFrames(); });
+    EXPECT_EQ(pending, 0);
+}
+
+TEST_F(EngineTest, AGapInTheFrameNumbersIsLoggedAndEveryFrameStillSent)
+{
+    engine->setAudioLoopback(true);
+    postAudioRecord(engine, 5, 3, 5);
+    postAudioRecord(engine, 6, 3, 6);
+    postAudioRecord(engine, 8, 3, 8);
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgLoopbackAudio); }));
+    EXPECT_EQ(log.count(QStringLiteral("Room(id=6001) What the heck pktid=8  s/b=7")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("What the heck")), 1);
+    std::lock_guard<std::mutex> lock(room->m_lock);
+    EXPECT_EQ(room->loopback.at(0), audioPayload({ { 5, 3, 5 }, { 6, 3, 6 }, { 8, 3, 8 } }));
+}
+
+TEST_F(EngineTest, AudioGoesOnTheRoomLinkWithTheMicrophoneOnAndTwiceWhileUdpIsUsed)
+{
+    postConnect();
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    // Microphone off: packed and released, nothing sent.
+    for (uint32_t n = 1; n <= 3; ++n)
+        postAudioRecord(engine, n, 20, uint8_t(n));
+    inEngine([] {});
+    engine->setMicOn(true);
+    for (uint32_t n = 4; n <= 6; ++n)
+        postAudioRecord(engine, n, 20, uint8_t(n));
+    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 1; }));
+    const auto sent = server->trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO);
+    EXPECT_EQ(sent[0].bytes.mid(kObjMsgHeaderBytes), audioPayload({ { 4, 20, 4 }, { 5, 20, 5 }, { 6, 20, 6 } }));
+    // Room UDP in use (the link's UDP not started yet): both copies go, the second always on TLS.
+    engine->setRoomUdp(true);
+    postAudioRecord(engine, 6, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 3; }));
+    const auto all = server->trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO);
+    EXPECT_EQ(all[1].bytes, all[2].bytes);
+    EXPECT_EQ(all[1].bytes.mid(kObjMsgHeaderBytes), audioPayload({}));
+}
+
+TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
+{
+    auto* audio = new TestReceiver();
+    audio->setHandler([](VThreadMsg* msg) {
+        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
+            obj->release();
+        msg->setObject(nullptr);
+    });
+    audio->addRef(); // the engine's
+    VThreadMsg* attach = engine->newMsg(kEngineMsgAudioThread, nullptr);
+    attach->setObject(static_cast<RefCounter*>(audio));
+    engine->postMsg(attach);
+    const QByteArray payload = audioPayload({ { 1, 9, 1 } });
+    const auto receive = [&](uint16_t opcode) {
+        ObjMsg* msg = testsupport::receivedMsg(opcode, payload);
+        deliver(msg);
+    };
+    const auto audioBytes = [&] {
+        uint32_t n = 0;
+        inEngine([&] { n = engine->trafficStats().audioBytesReceived; });
+        return n;
+    };
+    const uint32_t size = uint32_t(kObjMsgHeaderBytes + payload.size());
+
+    // Not connected: only counted.
+    engine->setSpeakerOn(true);
+    receive(OP_AUDIO);
+    EXPECT_EQ(audioBytes(), size);
+    EXPECT_EQ(audio->messageCount(), 0u);
+
+    postConnect();
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    receive(OP_AUDIO);
+    ASSERT_EQ(audio->messageCount(), 1u);
+    EXPECT_EQ(audio->messages()[0].code, kAudioMsgReceived);
+    EXPECT_EQ(audio->messages()[0].args, (std::vector<int64_t> { int64_t(kTestRoom) }));
+
+    // Raw audio is only counted.
+    receive(OP_RAW_AUDIO);
+    EXPECT_EQ(audioBytes(), 3 * size);
+    EXPECT_EQ(audio->messageCount(), 1u);
+
+    // Speaker off: the room session is told.
+    engine->setSpeakerOn(false);
+    receive(OP_AUDIO);
+    EXPECT_TRUE(room->has(kRoomMsgMutedSpeakerAudio));
+    EXPECT_EQ(audio->messageCount(), 1u);
+
+    // A recording bot hands it to the room session, never to the audio thread.
+    engine->setSpeakerOn(true);
+    gRecordingBot = true;
+    receive(OP_AUDIO);
+    gRecordingBot = false;
+    EXPECT_TRUE(room->has(kRoomMsgBotAudio));
+    EXPECT_EQ(audio->messageCount(), 1u);
+    audio->release();
+}
+
+// ---- Video ----
+
+CapturedFrame* testFrame(uint16_t streamId)
+{
+    auto* frame = new CapturedFrame;
+    frame->m_image = QImage(64, 48, QImage::Format_RGB32);
+    frame->m_image.fill(qRgb(10, 120, 200));
+    frame->m_width = 64;
+    frame->m_height = 48;
+    frame->m_streamId = streamId;
+    frame->addRef(); // the test's own, to see what the engine leaves
+    return frame;
+}
+
+void postCameraFrame(VEngine* engine, CapturedFrame* frame)
+{
+    VThreadMsg* msg = engine->newMsg(kEngineMsgCameraFrame, nullptr);
+    msg->setObject(static_cast<RefCounter*>(frame));
+    engine->postMsg(msg);
+}
+
+StreamFrame* testShareFrame(uint16_t streamId, const QImage& picture)
+{
+    auto* frame = new StreamFrame(streamId, picture.constBits(), int32_t(picture.sizeInBytes()),
+        uint16_t(picture.width()), uint16_t(picture.height()), 3, 4, 0);
+    frame->m_picture = picture;
+    frame->addRef();
+    return frame;
+}
+
+void postShareFrame(VEngine* engine, StreamFrame* frame)
+{
+    VThreadMsg* msg = engine->newMsg(kEngineMsgShareFrame, nullptr);
+    msg->setObject(static_cast<RefCounter*>(frame));
+    engine->postMsg(msg);
+}
+
+TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsReleasedOnce)
+{
+    // The link exists but is not connected: its video queue holds what is sent until it connects.
+    CapturedFrame* first = testFrame(7);
+    postCameraFrame(engine, first);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    EXPECT_EQ(room->reportsCopy()[0], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(1)));
+    int encoders = 0;
+    inEngine([&] { encoders = engine->encoderThreadCount(); });
+    EXPECT_EQ(encoders, 1);
+    EXPECT_EQ(first->refCount(), 1);
+
+    // A second frame of the stream goes to the same thread.
+    CapturedFrame* second = testFrame(7);
+    postCameraFrame(engine, second);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 2; }));
+    inEngine([&] { encoders = engine->encoderThreadCount(); });
+    EXPECT_EQ(encoders, 1);
+    EXPECT_EQ(second->refCount(), 1);
+
+    // Key frames: every encoder's codec is marked (it encodes nothing meanwhile).
+    engine->postMsg(engine->newMsg(kEngineMsgKeyFrames, nullptr));
+    bool marked = false;
+    inEngine([&] { marked = engine->encoderThreads().at(0)->codec()->keyFrameRequested(); });
+    EXPECT_TRUE(marked);
+
+    // 377 ends the stream's encoder thread.
+    VThreadMsg* stopped = engine->newMsg(kEngineMsgVideoStopped, nullptr);
+    stopped->setValue1(7);
+    engine->postMsg(stopped);
+    inEngine([&] { encoders = engine->encoderThreadCount(); });
+    EXPECT_EQ(encoders, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Room(id=6001) killEncoderThread")));
+
+    // No link at all (the meeting ended): unsent.
+    engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
+    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    CapturedFrame* third = testFrame(7);
+    postCameraFrame(engine, third);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 3; }));
+    EXPECT_EQ(room->reportsCopy()[2], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(0)));
+    EXPECT_EQ(third->refCount(), 1);
+
+    // A stopped engine frees what it is still given.
+    ASSERT_TRUE(engine->stopAndWait(3000));
+    CapturedFrame* late = testFrame(7);
+    postCameraFrame(engine, late);
+    StreamFrame* lateShare = testShareFrame(8, QImage(16, 16, QImage::Format_RGB32));
+    postShareFrame(engine, lateShare);
+    engine->release();
+    engine = nullptr;
+    EXPECT_EQ(late->refCount(), 1);
+    EXPECT_EQ(lateShare->refCount(), 1);
+    for (RefCounter* r : std::initializer_list<RefCounter*> { first, second, third, late, lateShare })
+        r->release();
+}
+
+TEST_F(EngineTest, ShareFramesAreEncodedPerStreamAndReleasedOnceWhateverTheLink)
+{
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 10, 10));
+    StreamFrame* frame = testShareFrame(8, picture);
+    postShareFrame(engine, frame);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    EXPECT_EQ(room->reportsCopy()[0], std::make_pair(int32_t(kRoomMsgShareFrameDone), int64_t(1)));
+    EXPECT_EQ(frame->refCount(), 1);
+    int codecs = 0;
+    bool marked = true;
+    inEngine([&] {
+        codecs = engine->shareCodecCount();
+        marked = engine->shareCodecs().at(0)->keyFrameRequested();
+    });
+    EXPECT_EQ(codecs, 1);
+    EXPECT_FALSE(marked);
+    engine->postMsg(engine->newMsg(kEngineMsgKeyFrames, nullptr));
+    inEngine([&] { marked = engine->shareCodecs().at(0)->keyFrameRequested(); });
+    EXPECT_TRUE(marked);
+
+    // No link: unsent.
+    engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
+    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    StreamFrame* unlinked = testShareFrame(8, picture);
+    postShareFrame(engine, unlinked);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 2; }));
+    EXPECT_EQ(room->reportsCopy()[1].second, 0);
+    EXPECT_EQ(unlinked->refCount(), 1);
+    for (StreamFrame* f : { frame, unlinked })
+        f->release();
+}
+
+ObjMsg* streamFrameFrom(uint64_t sender, uint16_t streamId)
+{
+    ObjMsg out(OP_STREAM_FRAME);
+    out.writeU64(sender);
+    out.writeU16(streamId);
+    out.writeU8(1);
+    out.writeU8(1);
+    out.finalize();
+    return new ObjMsg(out.buffer(), out.end());
+}
+
+TEST_F(EngineTest, DecoderThreadsAreBoundedNoneForTheOwnUserAndStoppedWhenTheirSenderLeaves)
+{
+    const auto decoders = [&] {
+        int n = 0;
+        inEngine([&] { n = engine->decoderThreadCount(); });
+        return n;
+    };
+    deliver(streamFrameFrom(kCara, 1));
+    EXPECT_EQ(decoders(), 0);
+    for (uint16_t id = 1; id <= VEngine::kMaxDecoderThreads + 5; ++id)
+        deliver(streamFrameFrom(kDev, id));
+    deliver(streamFrameFrom(kDev, 1)); // a known stream reuses its thread
+    EXPECT_EQ(decoders(), VEngine::kMaxDecoderThreads);
+    EXPECT_EQ(log.count(QStringLiteral("too many video streams")), 5);
+
+    // OP_STOP_VIDEO stops one and reaches the room, with or without a thread.
+    for (uint16_t id : { uint16_t(1), uint16_t(999) }) {
+        ObjMsg out(OP_STOP_VIDEO);
+        out.writeU16(id);
+        out.writeU64(kDev);
+        out.writeU8(0);
+        out.finalize();
+        deliver(new ObjMsg(out.buffer(), out.end()));
+    }
+    EXPECT_EQ(decoders(), VEngine::kMaxDecoderThreads - 1);
+
+    // The participant leaves: all its threads stop.
+    ObjMsg gone(OP_ROOM_DEL_USER);
+    gone.writeU64(kDev);
+    gone.finalize();
+    deliver(new ObjMsg(gone.buffer(), gone.end()));
+    EXPECT_EQ(decoders(), 0);
+    std::lock_guard<std::mutex> lock(room->m_lock);
+    EXPECT_EQ(room->received, (std::vector<uint16_t> { OP_STOP_VIDEO, OP_STOP_VIDEO, OP_ROOM_DEL_USER }));
 }
 
 } // namespace

@@ -147,6 +147,14 @@ public:
         msg->append(VVariant(bytes));
         owner()->postMsg(msg);
     }
+    // Whether a received stream of that user exists (any thread).
+    bool hasStreamOf(uint64_t user)
+    {
+        m_streamLock.lock();
+        const bool found = findStream(user) != nullptr;
+        m_streamLock.unlock();
+        return found;
+    }
     // What the speaker gets for that many 10 ms pulls.
     QByteArray play(int pulls)
     {

@@ -1,0 +1,435 @@
+// Media between the two clients of the loopback room: sound from one client's microphone reaches the
+// other's speaker through both room engines and the room server.
+#include "engine/vClientManager.h"
+#include "engine/vClientRoom.h"
+#include "engine/vEngine.h"
+#include "engine/videoPlayerInterface.h"
+#include "media/audioBackend.h"
+#include "media/codecThreads.h"
+#include "media/telvarAudio.h"
+#include "protocol/opcodes.h"
+#include "store/streamFrame.h"
+#include "support/fakeAudioBackend.h"
+#include "support/testReceiver.h"
+#include "support/testSession.h"
+#include "twoClient/twoClientFixture.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+FakeAudioBackend* backendOf(VClientManager* session)
+{
+    TelvarAudio* audio = session->audioThread();
+    return audio ? static_cast<FakeAudioBackend*>(audio->backend()) : nullptr;
+}
+
+TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInTheSendersStream)
+{
+    FakeAudioWorld world;
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientManager* cara = fixture.client(0).session.get();
+    VClientManager* dev = fixture.client(1).session.get();
+    cara->roomMicOn(fixture.room(0), true);
+    dev->roomSpkrOn(fixture.room(1), true);
+    ASSERT_TRUE(runUntil([&] {
+        return backendOf(cara) && backendOf(dev) && world.count(QStringLiteral("start")) >= 2
+            && fixture.room(1)->engine()->isConnected() && fixture.room(0)->engine()->isRoomUdp();
+    }));
+    FakeAudioBackend* mic = backendOf(cara);
+    FakeAudioBackend* speaker = backendOf(dev);
+    ASSERT_NE(mic, speaker);
+
+    // A 500 Hz tone whose loudness swells three times a second, as speech does (a steady tone is taken
+    // for background noise by the voice detector after a while).
+    constexpr double kTone = 500.0;
+    const auto tone = [&](int i) {
+        const double t = double(i) / kAudioSampleRate;
+        return int16_t(std::lround(8000.0 * (0.6 + 0.4 * std::sin(2 * kPi * 3 * t)) * std::sin(2 * kPi * kTone * t)));
+    };
+    // 20 ms of sound at a time, as a device delivers it; the speaker is pulled at the same pace.
+    QByteArray played;
+    int blocks = 0;
+    const auto loud = [&] {
+        int n = 0;
+        const auto* s = reinterpret_cast<const int16_t*>(played.constData());
+        for (int i = 0; i < played.size() / 2; ++i)
+            n += std::abs(s[i]) > 1000 ? 1 : 0;
+        return n;
+    };
+    constexpr int kWantedSamples = kAudioSampleRate; // a second of it // a quarter of a second of the tone
+    while (blocks < 500 && loud() < kWantedSamples) {
+        mic->capture(kCaptureBlockSamples, tone);
+        ++blocks;
+        runUntil([] { return false; }, 20);
+        if (speaker->hasStreamOf(kTwoClientFirstUser))
+            played += speaker->play(2);
+    }
+    ASSERT_GE(loud(), kWantedSamples) << "after " << blocks << " blocks";
+    EXPECT_TRUE(speaker->hasStreamOf(kTwoClientFirstUser));
+    EXPECT_FALSE(speaker->hasStreamOf(kTwoClientSecondUser));
+    // With the room's UDP in use every packet went twice: by UDP and on TLS.
+    const auto sentBy = [&](FakeRoomServer::Channel channel) {
+        int n = 0;
+        for (const auto& t : fixture.roomServer().trafficOf(channel, true, OP_AUDIO))
+            n += t.userId == kTwoClientFirstUser ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(sentBy(FakeRoomServer::Channel::Udp), 0);
+    EXPECT_EQ(sentBy(FakeRoomServer::Channel::Tls), sentBy(FakeRoomServer::Channel::Udp));
+
+    // The loud 10 ms blocks of what was played: the same frequency as the tone.
+    const auto* s = reinterpret_cast<const int16_t*>(played.constData());
+    int crossings = 0;
+    int soundSamples = 0;
+    for (int at = 0; at + kPlayBlockSamples <= played.size() / 2; at += kPlayBlockSamples) {
+        double energy = 0;
+        for (int i = 0; i < kPlayBlockSamples; ++i)
+            energy += double(s[at + i]) * s[at + i];
+        if (std::sqrt(energy / kPlayBlockSamples) < 2000)
+            continue;
+        for (int i = 1; i < kPlayBlockSamples; ++i)
+            crossings += (s[at + i - 1] < 0) != (s[at + i] < 0) ? 1 : 0;
+        soundSamples += kPlayBlockSamples - 1;
+    }
+    ASSERT_GT(soundSamples, kWantedSamples / 2);
+    EXPECT_NEAR(crossings / 2.0 * kAudioSampleRate / soundSamples, kTone, kTone * 0.05);
+    fixture.tearDown();
+}
+
+// A media tile of the room window that keeps what it is shown.
+class RecordingTile : public VideoPlayerInterface {
+public:
+    RecordingTile(uint64_t user, uint16_t stream)
+    {
+        m_userId = user;
+        m_streamId = stream;
+    }
+    void onSpeakingStarted(uint64_t user) override { speaking << QStringLiteral("started %1").arg(user); }
+    void onSpeakingStopped(uint64_t user) override { speaking << QStringLiteral("stopped %1").arg(user); }
+    void showVideoFrame(const QImage& picture, bool keyFrame, int codecType, int, const FrameRectList*) override
+    {
+        pictures << picture.copy();
+        keyFrames << keyFrame;
+        codecs << codecType;
+    }
+    void showImage(const QImage& picture) override
+    {
+        ++localImages;
+        lastLocal = picture;
+    }
+    QList<QImage> pictures;
+    QList<bool> keyFrames;
+    QList<int> codecs;
+    QStringList speaking;
+    int localImages = 0;
+    QImage lastLocal;
+};
+
+// A moving pattern: a gradient with a bright square that moves with the frame number.
+QImage pattern(int n, int width = 320, int height = 240)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool square = x >= 40 + 4 * n && x < 100 + 4 * n && y >= 60 && y < 120;
+            image.setPixel(x, y, square ? qRgb(240, 230, 20) : qRgb((x * 255) / width, (y * 255) / height, 90));
+        }
+    return image;
+}
+
+double psnr(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (int d : { qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q) })
+                sum += double(d) * d;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+CapturedFrame* cameraFrame(int n)
+{
+    auto* frame = new CapturedFrame;
+    frame->m_image = pattern(n);
+    frame->m_width = frame->m_image.width();
+    frame->m_height = frame->m_image.height();
+    frame->m_targetWidth = 160; // camera one sends the captured size
+    frame->m_targetHeight = 120;
+    return frame;
+}
+
+// Runs f in the engine's thread and waits for it.
+template<typename F> void inEngine(VEngine* engine, F f)
+{
+    QMetaObject::invokeMethod(engine, f, Qt::BlockingQueuedConnection);
+}
+
+TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherClientsTile)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    VClientRoom* dev = fixture.room(1);
+    FakeTimerClock clock;
+
+    cara->setCameraOneRequest(1);
+    EXPECT_EQ(cara->videoOneState(), 1);
+    ASSERT_TRUE(cara->startLocalVideo(true, 1));
+    const uint16_t stream = cara->cameraOneStreamId();
+    ASSERT_NE(stream, 0);
+    // Three tiles at Cara: her own, Dev's and one more; Dev shows Cara's stream.
+    RecordingTile own(kTwoClientFirstUser, stream);
+    RecordingTile devTile(kTwoClientSecondUser, 1);
+    RecordingTile other(kTwoClientSecondUser, 2);
+    cara->addMediaObject(&own);
+    cara->addMediaObject(&devTile);
+    cara->addMediaObject(&other);
+    RecordingTile shown(kTwoClientFirstUser, stream);
+    dev->addMediaObject(&shown);
+    // Dev's engine starts a decoder thread on the announcement.
+    const auto decoders = [](VClientRoom* room) {
+        int n = 0;
+        inEngine(room->engine(), [&] { n = room->engine()->decoderThreadCount(); });
+        return n;
+    };
+    ASSERT_TRUE(runUntil([&] { return decoders(dev) == 1; }));
+    EXPECT_EQ(decoders(cara), 0);
+
+    // The first nine due frames are only counted; frames within 60 ms of the last are refused.
+    int n = 0;
+    const auto capture = [&] {
+        CapturedFrame* frame = cameraFrame(n++);
+        cara->onVideoFrameCaptured(frame, 1);
+        return frame;
+    };
+    for (int i = 0; i < 9; ++i) {
+        clock.advance(60);
+        capture()->release();
+        clock.advance(59);
+        capture()->release(); // not due
+    }
+    EXPECT_EQ(cara->frameCounter(), 9);
+    EXPECT_TRUE(cara->cameraOneReady());
+    EXPECT_EQ(own.localImages, 0);
+
+    clock.advance(60);
+    CapturedFrame* tenth = capture();
+    EXPECT_EQ(cara->frameCounter(), 10);
+    EXPECT_FALSE(cara->cameraOneReady());
+    EXPECT_EQ(own.localImages, 1);
+    // While it is with the engine, further frames are dropped.
+    clock.advance(100);
+    capture()->release();
+    EXPECT_EQ(cara->frameCounter(), 10);
+    ASSERT_TRUE(runUntil([&] { return cara->cameraOneReady(); }));
+    EXPECT_EQ(cara->cameraOneFramesSent(), 1);
+    // Read once the engine has handed it back: it carried the stream id and the captured size.
+    EXPECT_EQ(tenth->m_streamId, stream);
+    EXPECT_EQ(tenth->m_targetWidth, 0);
+    tenth->release();
+
+    ASSERT_TRUE(runUntil([&] { return !shown.pictures.isEmpty(); }));
+    EXPECT_TRUE(shown.keyFrames.first());
+    EXPECT_EQ(shown.codecs.first(), 1);
+    EXPECT_EQ(shown.pictures.first().size(), QSize(320, 240));
+    EXPECT_GT(psnr(shown.pictures.first().convertToFormat(QImage::Format_RGB32), pattern(n - 2)), 25.0);
+    EXPECT_NE(shown.m_stats, nullptr);
+    EXPECT_TRUE(devTile.pictures.isEmpty());
+
+    // Stopping the camera: 101, Cara's encoder and Dev's decoder end, her own tile leaves the list.
+    const auto encoders = [&] {
+        int e = 0;
+        inEngine(cara->engine(), [&] { e = cara->engine()->encoderThreadCount(); });
+        return e;
+    };
+    EXPECT_EQ(encoders(), 1);
+    cara->stopLocalVideo(1);
+    EXPECT_EQ(cara->cameraOneStreamId(), 0);
+    EXPECT_EQ(cara->findStream(kTwoClientFirstUser, stream, 3), nullptr);
+    EXPECT_TRUE(runUntil([&] { return encoders() == 0 && decoders(dev) == 0; }));
+    fixture.tearDown();
+}
+
+TEST(TwoClientMediaTest, AUserAloneOnlySeesTheLocalTileAndAStartWithoutForceClearsTheRequest)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    cara->setCameraOneRequest(1);
+    EXPECT_FALSE(cara->startLocalVideo(false, 1));
+    EXPECT_EQ(cara->cameraOneRequest(), 0);
+    EXPECT_EQ(cara->cameraOneStreamId(), 0);
+
+    fixture.closeRoom(1);
+    ASSERT_TRUE(runUntil([&] { return cara->userCount() == 1; }));
+    FakeTimerClock clock;
+    cara->setCameraOneRequest(1);
+    ASSERT_TRUE(cara->startLocalVideo(true, 1));
+    RecordingTile own(kTwoClientFirstUser, cara->cameraOneStreamId());
+    cara->addMediaObject(&own);
+    for (int i = 0; i < 12; ++i) {
+        clock.advance(100);
+        CapturedFrame* frame = cameraFrame(i);
+        cara->onVideoFrameCaptured(frame, 1);
+        frame->release();
+    }
+    EXPECT_EQ(own.localImages, 12);
+    EXPECT_EQ(cara->frameCounter(), 0);
+    EXPECT_TRUE(cara->cameraOneReady());
+    fixture.tearDown();
+}
+
+// A screen picture of few colours: windows and bars, as a desktop shows them.
+QImage screenPicture(int shift)
+{
+    QImage image(256, 160, QImage::Format_RGB32);
+    image.fill(qRgb(30, 60, 120));
+    for (int y = 20; y < 120; ++y)
+        for (int x = 16 + shift; x < 176 + shift; ++x)
+            image.setPixel(x, y, y < 36 ? qRgb(200, 200, 210) : qRgb(250, 250, 250));
+    for (int x = 0; x < 256; ++x)
+        for (int y = 144; y < 160; ++y)
+            image.setPixel(x, y, (x / 16) % 2 ? qRgb(10, 10, 10) : qRgb(220, 40, 40));
+    return image;
+}
+
+StreamFrame* rawShareFrame(uint16_t streamId, const QImage& picture)
+{
+    auto* frame = new StreamFrame(streamId, picture.constBits(), int32_t(picture.sizeInBytes()),
+        uint16_t(picture.width()), uint16_t(picture.height()), 3, 4, 0);
+    frame->m_picture = picture; // keeps the pixels alive
+    return frame;
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
+                return false;
+    return true;
+}
+
+TEST(TwoClientMediaTest, ASharedScreenIsEncodedOnTheEngineAndDecodedExactlyAtTheOtherClient)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    VClientRoom* dev = fixture.room(1);
+    constexpr uint16_t kShare = 900;
+    cara->setShareStreamId(kShare);
+    RecordingTile shown(kTwoClientFirstUser, kShare);
+    dev->addMediaObject(&shown);
+
+    const QImage first = screenPicture(0);
+    cara->sendAppShareFrame(rawShareFrame(kShare, first), false);
+    EXPECT_TRUE(cara->shareInFlight());
+    ASSERT_TRUE(runUntil([&] { return !cara->shareInFlight(); }));
+    EXPECT_EQ(cara->shareFramesSent(), 1);
+    ASSERT_TRUE(runUntil([&] { return !shown.pictures.isEmpty(); }));
+    EXPECT_EQ(shown.codecs.first(), 3);
+    EXPECT_TRUE(samePixels(shown.pictures.first(), first));
+    int codecs = 0;
+    inEngine(cara->engine(), [&] { codecs = cara->engine()->shareCodecCount(); });
+    EXPECT_EQ(codecs, 1);
+
+    // A changed picture is sent as an update of the same stream.
+    const QImage second = screenPicture(40);
+    cara->sendAppShareFrame(rawShareFrame(kShare, second), false);
+    ASSERT_TRUE(runUntil([&] { return shown.pictures.size() == 2; }));
+    EXPECT_TRUE(samePixels(shown.pictures.last(), second));
+
+    // With the alternate flag the frame travels under the alternate opcode.
+    cara->sendAppShareFrame(rawShareFrame(kShare, screenPicture(80)), true);
+    ASSERT_TRUE(runUntil([&] {
+        return !fixture.roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, kStreamFrameAltOpcode).isEmpty()
+            || !fixture.roomServer().trafficOf(FakeRoomServer::Channel::Cipher, true, kStreamFrameAltOpcode).isEmpty();
+    }));
+    ASSERT_TRUE(runUntil([&] { return !cara->shareInFlight(); }));
+    EXPECT_EQ(cara->shareFramesSent(), 3);
+
+    // The end of the share stream removes its codec.
+    cara->onVideoStopped(kShare);
+    EXPECT_TRUE(runUntil([&] {
+        inEngine(cara->engine(), [&] { codecs = cara->engine()->shareCodecCount(); });
+        return codecs == 0;
+    }));
+    fixture.tearDown();
+}
+
+TEST(RoomSessionVideoTest, ThePacingIntervalFollowsTheNumberOfTiles)
+{
+    const struct {
+        int objects;
+        bool peer;
+        int64_t ms;
+    } cases[] = { { 0, false, 20 }, { 2, false, 20 }, { 3, false, 60 }, { 4, false, 60 }, { 5, false, 80 },
+        { 10, false, 80 }, { 11, false, 90 }, { 15, false, 90 }, { 16, false, 100 }, { 25, false, 100 },
+        { 26, false, 1000 }, { 26, true, 20 }, { 4, true, 20 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(VClientRoom::frameIntervalMs(c.objects, c.peer), c.ms) << c.objects << " " << c.peer;
+}
+
+// A room whose onStopVideo does not remove the tile, as an override may.
+class StubbornRoom : public VClientRoom {
+public:
+    using VClientRoom::VClientRoom;
+    void onStopVideo(uint16_t streamId, uint64_t ownerId) override
+    {
+        stops << QStringLiteral("%1 %2").arg(streamId).arg(ownerId);
+    }
+    QStringList stops;
+};
+
+TEST(RoomSessionVideoTest, TilesAreFoundByUserAndStreamAndStoppingAUsersVideoCannotLoop)
+{
+    TestSession session;
+    auto* room = new StubbornRoom(&session, 2001, 0, 0);
+    RecordingTile a1(7, 1);
+    RecordingTile a2(7, 2);
+    RecordingTile b1(8, 1);
+    RecordingTile kindOne(8, 5);
+    kindOne.m_kind = 1;
+    for (VideoPlayerInterface* t : std::initializer_list<VideoPlayerInterface*> { &a1, &a2, &b1, &kindOne })
+        room->addMediaObject(t);
+    EXPECT_EQ(room->findStream(7, 2, 3), &a2);
+    EXPECT_EQ(room->findStream(8, 9, 3), nullptr);
+    EXPECT_EQ(room->findStream(8, 9, 1), &kindOne);
+    EXPECT_EQ(room->videoStreamCount(), 3);
+
+    room->onSpeakingStarted(8);
+    room->onSpeakingStopped(8);
+    EXPECT_EQ(b1.speaking, (QStringList { QStringLiteral("started 8"), QStringLiteral("stopped 8") }));
+    EXPECT_TRUE(kindOne.speaking.isEmpty());
+
+    // A decoded picture reaches its tile only.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    room->onVideoFrame(7, 2, picture, true, 1, 0, nullptr);
+    EXPECT_EQ(a2.pictures.size(), 1);
+    EXPECT_TRUE(a1.pictures.isEmpty());
+
+    room->stopUserVideo(7);
+    EXPECT_EQ(room->stops, (QStringList { QStringLiteral("1 7"), QStringLiteral("2 7") }));
+    room->release();
+}
+
+} // namespace
