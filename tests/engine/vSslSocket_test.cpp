@@ -209,20 +209,21 @@ TEST_F(LinkSocketTest, KeepAliveOnlyAfterFiveIdleSeconds)
     startServer();
     auto p = probe(kSslFullValidation);
     ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
-    auto tickAndSettle = [&] {
-        p->socket->keepAliveTimer();
-        QTest::qWait(50);
-    };
     clock.advance(6000);
-    tickAndSettle();
+    p->socket->keepAliveTimer();
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 1; }));
     p->socket->sendMsg(new ObjMsg(210));
-    clock.advance(4000);
-    tickAndSettle();
+    clock.advance(4999);
+    p->socket->keepAliveTimer();
+    // A message sent after the tick arrives after anything the tick sent.
+    p->socket->sendMsg(new ObjMsg(211));
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(211) == 1; }));
     EXPECT_EQ(server->countReceived(OP_KEEPALIVE), 1);
-    clock.advance(1000); // 5000 ms since the send: idle long enough
-    tickAndSettle();
+    clock.advance(5000); // 5000 ms since the last send: idle long enough
+    p->socket->keepAliveTimer();
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 2; }));
+    EXPECT_EQ(server->receivedOpcodes().mid(server->receivedOpcodes().indexOf(210)),
+        (QList<uint16_t> { 210, 211, OP_KEEPALIVE }));
 }
 
 TEST_F(LinkSocketTest, NoProxyMakesTheProbeDirect)
@@ -241,8 +242,7 @@ TEST_F(LinkSocketTest, UnloadablePrivateCertificatesFailAndStillEnd)
     ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
     EXPECT_EQ(p->failed, 1);
     EXPECT_EQ(server->linkCount(), 0);
-    QTest::qWait(20);
-    EXPECT_TRUE(p->socket.isNull()); // deleted
+    EXPECT_TRUE(waitFor([&] { return p->socket.isNull(); })); // deleted
     EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("client unable to load certs")).size(), 1);
 }
 
