@@ -228,7 +228,8 @@ TEST_F(ConnectionManagerTest, EveryProbeRefusedForItsCertificateIsReportedOncePe
             EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
             EXPECT_FALSE(client.fireFailureTimerForTest());
             EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
-            QTest::qWait(1);
+            // The attempt's probes are gone before the next one starts.
+            ASSERT_TRUE(waitFor([&] { return client.findChildren<VSslSocket*>().isEmpty(); }));
         }
         client.stop(true);
         server.reset();

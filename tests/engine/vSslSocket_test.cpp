@@ -165,7 +165,7 @@ TEST_F(LinkSocketTest, FalseLengthsCloseTheLinkWithTheirLogLine)
         EXPECT_TRUE(p->messages.isEmpty());
         EXPECT_EQ(log.count(QLatin1String(c.line)), 1);
         server.reset();
-        QTest::qWait(1);
+        ASSERT_TRUE(waitFor([&] { return p->socket.isNull(); })); // the case's link has ended
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
             EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("Failing Certificate: ")).size(), 1);
         }
         server.reset();
-        QTest::qWait(1);
+        ASSERT_TRUE(waitFor([&] { return p->socket.isNull(); })); // the case's link has ended
     }
 }
 
