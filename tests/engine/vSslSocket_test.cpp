@@ -87,18 +87,23 @@ protected:
 
 TEST_F(LinkSocketTest, LinkTestGoesFirstAndEarlierMessagesAreDropped)
 {
+    FakeTimerClock clock;
     startServer();
-    ScriptRule slowAnswer;
-    slowAnswer.opcode = OP_IS_VALID_LINK;
-    slowAnswer.delayMs = 150;
-    server->addRule(slowAnswer);
+    ScriptRule held; // the test answers the link test itself
+    held.opcode = OP_IS_VALID_LINK;
+    held.action = ScriptRule::Action::Silent;
+    server->addRule(held);
 
     auto p = probe(kSslFullValidation);
     p->socket->sendMsg(new ObjMsg(200)); // before the attempt even connected
     ASSERT_TRUE(waitFor([&] { return p->encrypted == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
     p->socket->sendMsg(new ObjMsg(201)); // connected, link test not answered yet
+    clock.advance(150);
+    ASSERT_EQ(server->links().size(), 1);
+    server->links().value(0)->send(new ObjMsg(OP_IS_VALID_LINK));
     ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
-    EXPECT_GT(p->socket->roundTripMs(), 0);
+    EXPECT_EQ(p->socket->roundTripMs(), 150);
     p->socket->sendMsg(new ObjMsg(202));
     ASSERT_TRUE(waitFor([&] { return server->countReceived(202) == 1; }));
     EXPECT_EQ(server->receivedOpcodes(), (QList<uint16_t> { OP_IS_VALID_LINK, 202 }));
@@ -152,12 +157,10 @@ TEST_F(LinkSocketTest, FalseLengthsCloseTheLinkWithTheirLogLine)
         SCOPED_TRACE(c.length);
         log.clear();
         startServer();
-        ScriptRule bad;
-        bad.action = ScriptRule::Action::Raw;
-        bad.raw = { headerDeclaring(c.length) + QByteArray(16, 'b') };
-        bad.delayMs = 100; // after the link test has been answered
-        server->addConnectRule(bad);
         auto p = probe(kSslFullValidation);
+        ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+        ASSERT_EQ(server->links().size(), 1);
+        server->links().value(0)->sendRaw(headerDeclaring(c.length) + QByteArray(16, 'b'));
         ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
         EXPECT_EQ(p->ready, 1);
         EXPECT_EQ(p->lost, 1);
