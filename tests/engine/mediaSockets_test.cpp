@@ -402,8 +402,8 @@ TEST_F(TcpSocketTest, MessagesBeforeTheLinkTestAreDropped)
     QTcpSocket* peer = raw.nextPendingConnection();
     ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 7; }));
     out.socket->sendMsg(new ObjMsg(300));
-    // A line check goes out even unvalidated; a dropped message would have arrived before it.
-    FakeTimerClock clock;
+    // A line check goes out even unvalidated (long before the line counts as silent); a message that
+    // was not dropped would have arrived before it.
     out.socket->onTimer();
     ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 14; }));
     EXPECT_EQ(peer->readAll(), wireBytes(OP_IS_VALID_LINK).repeated(2)); // only the link tests
