@@ -16,8 +16,10 @@
 
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -255,11 +257,22 @@ TEST_F(SpeechThreadTest, AnswerWithoutItsRequestIsDropped)
     testsupport::LogCapture log;
     startThread();
     SpeechThread* t = thread.get();
-    // Delivered in the speech thread, like the client's own signal.
+    // Delivered in the speech thread, like the client's own signal. Qt's event queue hands the calls over
+    // through locks ThreadSanitizer does not see; the thread is passed in an atomic set once both are
+    // queued, so everything Qt wrote for them comes before what the speech thread does with them.
+    static std::atomic<SpeechThread*> target;
+    target.store(nullptr);
+    auto respond = [](bool ok, quint64 id, const QString& text) {
+        SpeechThread* to = nullptr;
+        while (!(to = target.load(std::memory_order_acquire)))
+            std::this_thread::yield();
+        to->requestResponse(ok, id, text, QByteArray());
+    };
     QMetaObject::invokeMethod(
-        t, [t] { t->requestResponse(false, 4242, QStringLiteral("lost"), QByteArray()); }, Qt::QueuedConnection);
+        t, [respond] { respond(false, 4242, QStringLiteral("lost")); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
-        t, [t] { t->requestResponse(true, 4243, QStringLiteral("late"), QByteArray()); }, Qt::QueuedConnection);
+        t, [respond] { respond(true, 4243, QStringLiteral("late")); }, Qt::QueuedConnection);
+    target.store(t, std::memory_order_release);
     post(SpeechOpAsrLanguages, QString(), QString(), QString(), 5, ProviderSpeechServer);
     ASSERT_TRUE(waitAnswers(1));
     EXPECT_EQ(answered().size(), 1u);
