@@ -70,6 +70,20 @@ void VRecursiveLock::lock()
     m_depth = 1;
 }
 
+bool VRecursiveLock::tryLock()
+{
+    const uint64_t me = currentVThreadId();
+    if (m_owner.load(std::memory_order_relaxed) == me) {
+        ++m_depth;
+        return true;
+    }
+    if (pthread_mutex_trylock(&m_mutex) != 0)
+        return false;
+    m_owner.store(me, std::memory_order_relaxed);
+    m_depth = 1;
+    return true;
+}
+
 void VRecursiveLock::unlock()
 {
     if (m_owner.load(std::memory_order_relaxed) != currentVThreadId())

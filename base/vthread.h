@@ -31,6 +31,8 @@ class VRecursiveLock : public VThreadLock {
 public:
     void lock() override;
     void unlock() override;
+    // Takes it without waiting when it is free or already the caller's; false when another thread holds it.
+    bool tryLock();
 
 private:
     int32_t m_depth = 0; // touched only by the holder

@@ -458,20 +458,34 @@ TEST(ThreadLock, ExcludesOtherThreads)
 TEST(RecursiveLock, HeldUntilTheLastUnlockOfItsOwner)
 {
     VRecursiveLock lock;
+    // Another thread's try, run to its end while this thread holds the lock at the given depth.
+    auto otherTakes = [&lock] {
+        bool took = false;
+        std::thread other([&] {
+            took = lock.tryLock();
+            if (took)
+                lock.unlock();
+        });
+        other.join();
+        return took;
+    };
+    lock.lock();
+    EXPECT_TRUE(lock.tryLock()); // its owner takes it again
+    lock.lock();
+    lock.unlock();
+    EXPECT_FALSE(otherTakes());
+    lock.unlock();
+    EXPECT_FALSE(otherTakes()); // held once still
     std::atomic<bool> otherGotIt { false };
-    lock.lock();
-    lock.lock();
-    std::thread other([&] {
+    std::thread waiting([&] {
         lock.lock();
         otherGotIt = true;
         lock.unlock();
     });
     lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(otherGotIt.load());
-    lock.unlock();
-    other.join();
+    waiting.join(); // the last unlock lets a waiting thread in
     EXPECT_TRUE(otherGotIt.load());
+    EXPECT_TRUE(otherTakes());
 }
 
 class RecursiveLockDeathTest : public testing::TestWithParam<bool> { };

@@ -131,8 +131,14 @@ TEST_F(ConnectionManagerTest, TwoValidatingProbesGiveOneWinnerAndOneTooSlow)
     client.send(new ObjMsg(300));
     ASSERT_TRUE(waitFor([&] { return server->countReceived(300) == 1; }));
     EXPECT_TRUE(client.connectionText().endsWith(QStringLiteral("NO Proxy")));
-    QTest::qWait(50);
+    // Nothing reports again: once the slow probe is gone and a message from the server has come
+    // through the winner, every event of the attempt has been handled.
+    ASSERT_TRUE(waitFor([&] { return client.findChildren<VSslSocket*>().size() == 1; }));
+    for (ServerLink* link : server->links())
+        link->send(new ObjMsg(301));
+    ASSERT_TRUE(waitFor([&] { return client.messages.contains(301); }));
     EXPECT_EQ(client.reports.size(), 1);
+    EXPECT_EQ(client.lost + client.failed, 0);
 }
 
 TEST_F(ConnectionManagerTest, ProbeDelaysGrowByTheStepAndLongOnesAreCut)
@@ -222,7 +228,8 @@ TEST_F(ConnectionManagerTest, EveryProbeRefusedForItsCertificateIsReportedOncePe
             EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
             EXPECT_FALSE(client.fireFailureTimerForTest());
             EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
-            QTest::qWait(1);
+            // The attempt's probes are gone before the next one starts.
+            ASSERT_TRUE(waitFor([&] { return client.findChildren<VSslSocket*>().isEmpty(); }));
         }
         client.stop(true);
         server.reset();

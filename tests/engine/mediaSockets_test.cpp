@@ -375,9 +375,19 @@ TEST_F(TcpSocketTest, OutgoingLinkValidatesOnceAndCarriesEncipheredMessages)
     ASSERT_TRUE(waitFor([&] { return accepted->opcodes.size() == 1; }));
     EXPECT_EQ(accepted->texts.value(0), QStringLiteral("over tcp"));
 
-    // A line check: the accepted side echoes it, and a second answer changes nothing.
+    // A line check: the accepted side echoes it, and a second answer changes nothing. A message sent
+    // after the check reaches the accepted side after it, so the echo is on its way back when that
+    // message arrives, and a reply sent then comes back after the echo.
     out.socket->onTimer();
-    QTest::qWait(100);
+    auto* after = new ObjMsg(301);
+    after->writeString(QStringLiteral("after the check"));
+    out.socket->sendMsg(after);
+    ASSERT_TRUE(waitFor([&] { return accepted->opcodes.size() == 2; }));
+    auto* reply = new ObjMsg(302);
+    reply->writeString(QStringLiteral("reply"));
+    accepted->socket->sendMsg(reply);
+    ASSERT_TRUE(waitFor([&] { return out.opcodes.size() == 1; }));
+    EXPECT_EQ(out.opcodes.value(0), 302);
     EXPECT_EQ(out.ready, 1);
     EXPECT_EQ(out.lost + out.failed, 0);
 }
@@ -392,8 +402,11 @@ TEST_F(TcpSocketTest, MessagesBeforeTheLinkTestAreDropped)
     QTcpSocket* peer = raw.nextPendingConnection();
     ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 7; }));
     out.socket->sendMsg(new ObjMsg(300));
-    QTest::qWait(100);
-    EXPECT_EQ(peer->readAll(), wireBytes(OP_IS_VALID_LINK)); // only the link test
+    // A line check goes out even unvalidated (long before the line counts as silent); a message that
+    // was not dropped would have arrived before it.
+    out.socket->onTimer();
+    ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 14; }));
+    EXPECT_EQ(peer->readAll(), wireBytes(OP_IS_VALID_LINK).repeated(2)); // only the link tests
 }
 
 TEST_F(TcpSocketTest, SilentLinesClose)
@@ -455,10 +468,19 @@ TEST_F(TcpSocketTest, AcceptedConnectionAnswersEveryLinkTest)
     // Its own link test comes first, then one answer per test sent.
     ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 7; }));
     EXPECT_EQ(client.readAll(), wireBytes(OP_IS_VALID_LINK));
-    client.write(wireBytes(OP_IS_VALID_LINK).repeated(2));
-    ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 14; }));
-    QTest::qWait(50);
-    EXPECT_EQ(client.readAll(), wireBytes(OP_IS_VALID_LINK).repeated(2));
+    // A message after the tests shows the accepted side has taken both; a message it sends then comes
+    // after every answer it gave.
+    QByteArray after = wireBytes(300);
+    client.write(wireBytes(OP_IS_VALID_LINK).repeated(2) + after);
+    ASSERT_TRUE(waitFor([&] { return accepted && accepted->opcodes.size() == 1; }));
+    accepted->socket->sendMsg(new ObjMsg(301));
+    const QByteArray expected = wireBytes(OP_IS_VALID_LINK).repeated(2) + wireBytes(301);
+    QByteArray got;
+    ASSERT_TRUE(waitFor([&] {
+        got += client.readAll();
+        return got.size() >= expected.size() && got.endsWith(wireBytes(301));
+    }));
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(TcpSocketTest, RefusedConnectionIsLostOnly)

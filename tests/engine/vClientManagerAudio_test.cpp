@@ -167,13 +167,26 @@ protected:
         EXPECT_TRUE(barrier->waitForMessages(1));
         barrier->release();
     }
-    int timerCountAfterSync()
+    void syncTimerThread()
     {
         auto* barrier = new TestReceiver();
         session->timerThread()->postMsg(new VThreadMsg(1, barrier));
         EXPECT_TRUE(barrier->waitForMessages(1));
         barrier->release();
+    }
+    int timerCountAfterSync()
+    {
+        syncTimerThread();
         return session->timerThread()->registeredCount();
+    }
+    // Once this returns the timer thread has run a timer pass on the clock as it is now, and what that
+    // pass fired has been handled here: a pass follows the messages it takes, so the pass after the
+    // first barrier is over when the second one is handled.
+    void settleTimers()
+    {
+        syncTimerThread();
+        syncTimerThread();
+        QCoreApplication::sendPostedEvents();
     }
     AudioRoom* room(uint64_t id)
     {
@@ -341,7 +354,7 @@ TEST_F(AudioSessionTest, RunStateChecksAreDebouncedBy400Ms)
     session->checkAudioRunState(); // the A/V check runs it itself
     EXPECT_EQ(timerCountAfterSync(), 1);
     clock.advance(399);
-    QTest::qWait(150);
+    settleTimers();
     EXPECT_FALSE(calls.contains(QStringLiteral("cameras check")));
     clock.advance(1);
     ASSERT_TRUE(waitFor([&] { return calls.contains(QStringLiteral("cameras check")); }));

@@ -87,18 +87,23 @@ protected:
 
 TEST_F(LinkSocketTest, LinkTestGoesFirstAndEarlierMessagesAreDropped)
 {
+    FakeTimerClock clock;
     startServer();
-    ScriptRule slowAnswer;
-    slowAnswer.opcode = OP_IS_VALID_LINK;
-    slowAnswer.delayMs = 150;
-    server->addRule(slowAnswer);
+    ScriptRule held; // the test answers the link test itself
+    held.opcode = OP_IS_VALID_LINK;
+    held.action = ScriptRule::Action::Silent;
+    server->addRule(held);
 
     auto p = probe(kSslFullValidation);
     p->socket->sendMsg(new ObjMsg(200)); // before the attempt even connected
     ASSERT_TRUE(waitFor([&] { return p->encrypted == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
     p->socket->sendMsg(new ObjMsg(201)); // connected, link test not answered yet
+    clock.advance(150);
+    ASSERT_EQ(server->links().size(), 1);
+    server->links().value(0)->send(new ObjMsg(OP_IS_VALID_LINK));
     ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
-    EXPECT_GT(p->socket->roundTripMs(), 0);
+    EXPECT_EQ(p->socket->roundTripMs(), 150);
     p->socket->sendMsg(new ObjMsg(202));
     ASSERT_TRUE(waitFor([&] { return server->countReceived(202) == 1; }));
     EXPECT_EQ(server->receivedOpcodes(), (QList<uint16_t> { OP_IS_VALID_LINK, 202 }));
@@ -152,12 +157,10 @@ TEST_F(LinkSocketTest, FalseLengthsCloseTheLinkWithTheirLogLine)
         SCOPED_TRACE(c.length);
         log.clear();
         startServer();
-        ScriptRule bad;
-        bad.action = ScriptRule::Action::Raw;
-        bad.raw = { headerDeclaring(c.length) + QByteArray(16, 'b') };
-        bad.delayMs = 100; // after the link test has been answered
-        server->addConnectRule(bad);
         auto p = probe(kSslFullValidation);
+        ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+        ASSERT_EQ(server->links().size(), 1);
+        server->links().value(0)->sendRaw(headerDeclaring(c.length) + QByteArray(16, 'b'));
         ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
         EXPECT_EQ(p->ready, 1);
         EXPECT_EQ(p->lost, 1);
@@ -165,7 +168,7 @@ TEST_F(LinkSocketTest, FalseLengthsCloseTheLinkWithTheirLogLine)
         EXPECT_TRUE(p->messages.isEmpty());
         EXPECT_EQ(log.count(QLatin1String(c.line)), 1);
         server.reset();
-        QTest::qWait(1);
+        ASSERT_TRUE(waitFor([&] { return p->socket.isNull(); })); // the case's link has ended
     }
 }
 
@@ -209,20 +212,21 @@ TEST_F(LinkSocketTest, KeepAliveOnlyAfterFiveIdleSeconds)
     startServer();
     auto p = probe(kSslFullValidation);
     ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
-    auto tickAndSettle = [&] {
-        p->socket->keepAliveTimer();
-        QTest::qWait(50);
-    };
     clock.advance(6000);
-    tickAndSettle();
+    p->socket->keepAliveTimer();
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 1; }));
     p->socket->sendMsg(new ObjMsg(210));
-    clock.advance(4000);
-    tickAndSettle();
+    clock.advance(4999);
+    p->socket->keepAliveTimer();
+    // A message sent after the tick arrives after anything the tick sent.
+    p->socket->sendMsg(new ObjMsg(211));
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(211) == 1; }));
     EXPECT_EQ(server->countReceived(OP_KEEPALIVE), 1);
-    clock.advance(1000); // 5000 ms since the send: idle long enough
-    tickAndSettle();
+    clock.advance(5000); // 5000 ms since the last send: idle long enough
+    p->socket->keepAliveTimer();
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 2; }));
+    EXPECT_EQ(server->receivedOpcodes().mid(server->receivedOpcodes().indexOf(210)),
+        (QList<uint16_t> { 210, 211, OP_KEEPALIVE }));
 }
 
 TEST_F(LinkSocketTest, NoProxyMakesTheProbeDirect)
@@ -241,8 +245,7 @@ TEST_F(LinkSocketTest, UnloadablePrivateCertificatesFailAndStillEnd)
     ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
     EXPECT_EQ(p->failed, 1);
     EXPECT_EQ(server->linkCount(), 0);
-    QTest::qWait(20);
-    EXPECT_TRUE(p->socket.isNull()); // deleted
+    EXPECT_TRUE(waitFor([&] { return p->socket.isNull(); })); // deleted
     EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("client unable to load certs")).size(), 1);
 }
 
@@ -303,7 +306,7 @@ TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
             EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("Failing Certificate: ")).size(), 1);
         }
         server.reset();
-        QTest::qWait(1);
+        ASSERT_TRUE(waitFor([&] { return p->socket.isNull(); })); // the case's link has ended
     }
 }
 

@@ -3,9 +3,9 @@
 #include "base/log.h"
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
+#include "base/vutil.h"
 #include "ui/chat/speechTransMgr.h"
 
-#include <QDateTime>
 #include <QMutex>
 #include <QNetworkProxyFactory>
 #include <QUrl>
@@ -22,7 +22,7 @@ QList<QNetworkProxy> g_systemProxiesForTest;
 
 int64_t nowMs()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return timerNowMs(); // the session clock, which tests drive
 }
 
 bool isDirect(const QNetworkProxy& proxy)

@@ -14,11 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,15 +154,14 @@ TEST_F(SpeechThreadTest, BackToBackRequestsAreAnsweredInFinishOrder)
     held.body = "{\"langs\":[]}";
     service.setAnswer("/api/TTS", held);
     service.setAnswer("/api/Translate", 200, "{\"text\":\"Hallo\"}");
+    FakeTimerClock clock; // the thread times each request on it
     startThread();
     const uint64_t n = thread->nextRequestId();
-    const int64_t start = QDateTime::currentMSecsSinceEpoch();
     post(SpeechOpTtsLanguages, QString(), QString(), QString(), 501, ProviderSpeechServer);
     post(SpeechOpTranslate, QStringLiteral("Hello"), QStringLiteral("en"), QStringLiteral("de"), 502,
         ProviderSpeechServer);
 
     ASSERT_TRUE(waitAnswers(1));
-    const int64_t firstAt = QDateTime::currentMSecsSinceEpoch();
     {
         const Answered a = answered().at(0);
         EXPECT_EQ(a.code, SpeechThread::kMsgSucceeded);
@@ -175,22 +175,19 @@ TEST_F(SpeechThreadTest, BackToBackRequestsAreAnsweredInFinishOrder)
         EXPECT_EQ(a.record.provider, ProviderSpeechServer);
         EXPECT_TRUE(a.record.error.isEmpty());
         EXPECT_TRUE(a.record.bytes.isEmpty());
-        EXPECT_GE(a.record.time, 0);
-        EXPECT_LE(a.record.time, firstAt - start);
+        EXPECT_EQ(a.record.time, 0); // the clock stood still meanwhile
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 2; }, 5000));
     EXPECT_EQ(thread->pendingCount(), 1);
-    QTest::qWait(150); // the held answer comes measurably later
+    clock.advance(150); // the held answer comes measurably later
     service.releaseHeld();
     ASSERT_TRUE(waitAnswers(2));
-    const int64_t end = QDateTime::currentMSecsSinceEpoch();
     const Answered b = answered().at(1);
     EXPECT_EQ(b.code, SpeechThread::kMsgSucceeded);
     EXPECT_EQ(b.record.id, n);
     EXPECT_EQ(b.record.tag, 501);
     EXPECT_EQ(b.record.result, QStringLiteral("{\"langs\":[]}"));
-    EXPECT_GE(b.record.time, 150);
-    EXPECT_LE(b.record.time, end - start);
+    EXPECT_EQ(b.record.time, 150);
     EXPECT_EQ(thread->pendingCount(), 0);
 }
 
@@ -260,11 +257,22 @@ TEST_F(SpeechThreadTest, AnswerWithoutItsRequestIsDropped)
     testsupport::LogCapture log;
     startThread();
     SpeechThread* t = thread.get();
-    // Delivered in the speech thread, like the client's own signal.
+    // Delivered in the speech thread, like the client's own signal. Qt's event queue hands the calls over
+    // through locks ThreadSanitizer does not see; the thread is passed in an atomic set once both are
+    // queued, so everything Qt wrote for them comes before what the speech thread does with them.
+    static std::atomic<SpeechThread*> target;
+    target.store(nullptr);
+    auto respond = [](bool ok, quint64 id, const QString& text) {
+        SpeechThread* to = nullptr;
+        while (!(to = target.load(std::memory_order_acquire)))
+            std::this_thread::yield();
+        to->requestResponse(ok, id, text, QByteArray());
+    };
     QMetaObject::invokeMethod(
-        t, [t] { t->requestResponse(false, 4242, QStringLiteral("lost"), QByteArray()); }, Qt::QueuedConnection);
+        t, [respond] { respond(false, 4242, QStringLiteral("lost")); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
-        t, [t] { t->requestResponse(true, 4243, QStringLiteral("late"), QByteArray()); }, Qt::QueuedConnection);
+        t, [respond] { respond(true, 4243, QStringLiteral("late")); }, Qt::QueuedConnection);
+    target.store(t, std::memory_order_release);
     post(SpeechOpAsrLanguages, QString(), QString(), QString(), 5, ProviderSpeechServer);
     ASSERT_TRUE(waitAnswers(1));
     EXPECT_EQ(answered().size(), 1u);
