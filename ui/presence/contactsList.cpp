@@ -75,6 +75,7 @@ BuddyItem* PresenceWidget::onBuddyPresenceChanged(
             if (m_prefs->popupAtOnline) {
                 auto* flash = new VDialogFlash(gProductName, tr("%1 is now online").arg(item->text()));
                 flash->setParent(this, flash->windowFlags());
+                flash->show();
             }
         }
         model().setBuddyStatus(item, onlineState, presenceMode, text);

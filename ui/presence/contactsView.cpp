@@ -46,6 +46,7 @@ ContactsView::ContactsView(PresenceWidget* pane)
     setSortingEnabled(true);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setAnimated(true);
     setIndentation(kIndentation);
