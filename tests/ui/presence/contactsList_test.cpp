@@ -14,7 +14,9 @@
 #include "ui/presence/contactsView.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -605,6 +607,13 @@ TEST_F(ContactsTest, ContactsPageWithItsMenuAndARequestAtBothScales)
                 { contact(101, 10, QStringLiteral("Ann")), contact(102, 10, QStringLiteral("Ben"), 1),
                     contact(201, 20, QStringLiteral("Cid")) });
             status(201, 0, 1, QStringLiteral("In a meeting"));
+            QImage face(64, 64, QImage::Format_RGB32);
+            face.fill(QColor(0x3A, 0x7B, 0xD5));
+            QByteArray jpg;
+            QBuffer buffer(&jpg);
+            buffer.open(QIODevice::WriteOnly);
+            face.save(&buffer, "JPG");
+            model->onProfileImage(201, 5, 0, 0, jpg);
             closeAllDialogs();
             if (!faces)
                 pane->onViewPeopleImagesBtn();
