@@ -38,6 +38,8 @@ void ConfirmAddBuddyDlg::onYes()
     if (m_pane)
         m_pane->acceptContactRequest(m_requesterId);
     accept();
+    // Closed as well as hidden, so the answered dialog is released.
+    close();
 }
 
 void ConfirmAddBuddyDlg::onNo()
@@ -46,6 +48,7 @@ void ConfirmAddBuddyDlg::onNo()
     if (m_pane)
         m_pane->declineContactRequest(m_requesterId);
     reject();
+    close();
 }
 
 void ConfirmAddBuddyDlg::closeEvent(QCloseEvent* event)

@@ -2,6 +2,8 @@
 // every contact list.
 #include "base/globals.h"
 #include "base/serverTexts.h"
+#include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/addBuddyWidget.h"
 #include "ui/models/mgrModel.h"
@@ -11,6 +13,8 @@
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -188,4 +192,67 @@ void PresenceWidget::closeContactDialogs()
     }
     m_requestDlg = nullptr;
     onCloseAddContact();
+}
+
+// ---- The pane's own e-mail field, kept hidden ----
+
+void PresenceWidget::createAddByEmailField()
+{
+    m_emailField = new QLineEdit(this);
+    m_emailField->setAccessibleName(tr("Enter email of contact"));
+    m_emailField->setToolTip(tr("Enter email of contact"));
+    m_emailField->setPlaceholderText(tr("Enter email of contact"));
+    m_emailField->setFont(sharedFont16pt());
+    m_emailField->setMinimumHeight(60);
+    m_emailField->setStyleSheet(QStringLiteral("border:0px;"));
+    m_emailField->hide();
+    m_emailAddBox = new QWidget(this);
+    m_emailAddBox->setFixedSize(60, 60);
+    m_emailAddBox->setAutoFillBackground(true);
+    auto* add = new QPushButton(m_emailAddBox);
+    add->setIcon(QIcon(QStringLiteral(":sharedWidgets/contact_add.png")));
+    add->setIconSize(QSize(40, 40));
+    add->setMinimumSize(44, 44);
+    add->setStyleSheet(g_toolButtonStyle);
+    add->move(8, 8);
+    m_emailAddBox->hide();
+    connect(m_emailField, &QLineEdit::returnPressed, this, &PresenceWidget::onAddContactByEmail);
+    connect(add, &QPushButton::clicked, this, &PresenceWidget::onAddContactByEmail);
+}
+
+void PresenceWidget::onAddContactByEmail()
+{
+    const QString text = m_emailField->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (model().buddyCount() >= model().maxContacts()) {
+        new VDialog(nullptr, nullptr, gProductName,
+            tr("Sorry, the maximum number of contacts (%1) has been reached.").arg(model().maxContacts()), this, true);
+        return;
+    }
+    static const QRegularExpression pattern(
+        QStringLiteral("[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (match.hasMatch() && match.capturedStart() == 0)
+        sendSearchForBuddy(text);
+    else
+        new VDialog(nullptr, nullptr, gProductName, tr("Email address has invalid format"), this, true);
+}
+
+void PresenceWidget::onSendEmailAccountInvite()
+{
+    if (!m_emailField)
+        return;
+    const QString address = m_emailField->text().trimmed();
+    if (address.isEmpty())
+        return;
+    sendInviteBuddy(address);
+    new VDialog(nullptr, nullptr, gProductName, tr("An invite has been sent to ") + address, this, true);
+    m_emailField->clear();
+}
+
+void PresenceWidget::onDontSendEmailAccountInvite()
+{
+    if (m_emailField)
+        m_emailField->clear();
 }

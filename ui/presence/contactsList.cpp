@@ -4,10 +4,10 @@
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sounds.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
-#include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/windowStyles.h"
 #include "ui/invite/profileWidget.h"
 #include "ui/models/mgrModel.h"
@@ -195,4 +195,5 @@ void PresenceWidget::createContactsView()
     m_contactsView->hide();
     m_toolPane = new ContactsToolPane(this);
     m_toolPane->hide();
+    createAddByEmailField();
 }

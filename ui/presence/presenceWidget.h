@@ -145,6 +145,7 @@ public:
     void onRequestDialogClosed(ConfirmAddBuddyDlg* dialog);
     AddBuddyWidget* addContactWindow() const { return m_addBuddy; }
     ConfirmAddBuddyDlg* requestDialog() const { return m_requestDlg; }
+    QLineEdit* addByEmailField() const { return m_emailField; }
     void onSearchForBuddyResult(uint64_t userId, const QString& first, const QString& last, const QString& email,
         const QString& telephone, const QString& country, bool flag);
     void onSearchForBuddyFailed(const QString& text);
@@ -232,6 +233,9 @@ public slots:
     void sendSearchForBuddy(const QString& address);
     void sendAddBuddy(quint64 groupId, quint64 userId);
     void sendInviteBuddy(const QString& address);
+    void onAddContactByEmail();
+    void onSendEmailAccountInvite();
+    void onDontSendEmailAccountInvite();
     void onViewProfile(BuddyItem* item = nullptr);
     void onProfileClosed();
     void saveCollapsedGroups(const QModelIndex& index = QModelIndex());
@@ -291,6 +295,7 @@ private:
     void logMailHandler();
     void createContactsView();
     void createContactActions();
+    void createAddByEmailField();
     void closeContactDialogs();
 
     PresenceHost& m_host;
@@ -379,4 +384,6 @@ private:
     QPointer<AddBuddyWidget> m_addBuddy;
     QPointer<ConfirmAddBuddyDlg> m_requestDlg;
     QList<QPointer<ConfirmAddBuddyDlg>> m_requestDialogs;
+    QLineEdit* m_emailField = nullptr;
+    QWidget* m_emailAddBox = nullptr;
 };

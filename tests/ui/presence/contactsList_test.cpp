@@ -511,6 +511,36 @@ TEST_F(ContactsTest, AddingContactsIsRefusedAtTheMaximumAndForKnownContacts)
     EXPECT_EQ(u64Before(sentAdds[1], 0), 401u);
 }
 
+TEST_F(ContactsTest, ThePanesOwnEmailFieldSearchesOnlyForAnAddress)
+{
+    list({ { 10, QStringLiteral("Friends") } }, { contact(101, 10, QStringLiteral("Ann")) });
+    struct Case {
+        const char* text;
+        bool searched;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "   ", false, nullptr },
+        { "not an address", false, "Email address has invalid format" },
+        { " ann@example.test ", true, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model->sent.clear();
+        pane->addByEmailField()->setText(QString::fromLatin1(c.text));
+        pane->onAddContactByEmail();
+        EXPECT_EQ(sentOf(OP_PRESENCE_SEARCH).size(), c.searched ? 1 : 0);
+        EXPECT_EQ(texts(visibleTopLevels<VDialog>()),
+            c.message ? QStringList { QString::fromLatin1(c.message) } : QStringList());
+        closeAllDialogs();
+    }
+    EXPECT_FALSE(pane->addByEmailField()->isVisible());
+    pane->addByEmailField()->setText(QStringLiteral("new@example.test"));
+    pane->onSendEmailAccountInvite();
+    EXPECT_EQ(sentOf(OP_PRESENCE_INVITE_USER).size(), 1);
+    EXPECT_TRUE(pane->addByEmailField()->text().isEmpty());
+}
+
 TEST_F(ContactsTest, ContactRequestsAreAnsweredAndSignOutDeclinesNothing)
 {
     showPane();
@@ -543,7 +573,10 @@ TEST_F(ContactsTest, ContactRequestsAreAnsweredAndSignOutDeclinesNothing)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0]->questionLabel()->text(),
         QStringLiteral("New would like to add you as a contact.\nDo you want to accept?"));
+    QPointer<ConfirmAddBuddyDlg> answered(dialogs[0]);
     QTest::mouseClick(dialogs[0]->yesButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answered.isNull()); // an answered dialog is released, not only hidden
     ASSERT_EQ(sentOf(OP_PRESENCE_ADD_BUDDY_RESP).size(), 1);
     EXPECT_EQ(uint8_t(sentOf(OP_PRESENCE_ADD_BUDDY_RESP)[0].back()), 1);
     EXPECT_EQ(u64Before(sentOf(OP_PRESENCE_ADD_BUDDY_RESP)[0], 1), 605u);
