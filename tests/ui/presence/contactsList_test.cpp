@@ -9,6 +9,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/addBuddyWidget.h"
+#include "ui/invite/profileWidget.h"
 #include "ui/models/modelTestSupport.h"
 #include "ui/presence/confirmAddBuddyDlg.h"
 #include "ui/presence/contactsView.h"
@@ -594,6 +595,31 @@ TEST_F(ContactsTest, ContactRequestsAreAnsweredAndSignOutDeclinesNothing)
     EXPECT_TRUE(visibleTopLevels<ConfirmAddBuddyDlg>().isEmpty());
     EXPECT_TRUE(sentOf(OP_PRESENCE_ADD_BUDDY_RESP).isEmpty());
     EXPECT_EQ(pane->requestDialog(), nullptr);
+}
+
+TEST_F(ContactsTest, ProfileAsksForThePictureAndTheArrivingPictureRefreshesIt)
+{
+    WireContact ann = contact(101, 10, QStringLiteral("Ann"));
+    ann.stamp = 77;
+    list({ { 10, QStringLiteral("Friends") } }, { ann });
+    pane->onViewProfile(model->findBuddyItem(101));
+    ProfileWidget* profile = pane->profileDialog();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->userId(), 101u);
+    ASSERT_FALSE(model->imageRequests.isEmpty());
+    EXPECT_EQ(model->imageRequests.last(), MgrApi::ImageRequest(101, 77));
+    const qint64 before = profile->pictureLabel()->pixmap()->cacheKey();
+    QImage face(64, 64, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    QByteArray jpg;
+    QBuffer buffer(&jpg);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "JPG");
+    model->onProfileImage(101, 78, 0, 0, jpg);
+    EXPECT_NE(profile->pictureLabel()->pixmap()->cacheKey(), before);
+    EXPECT_EQ(profile->pictureLabel()->pixmap()->toImage().pixelColor(48, 48).red() > 200, true);
+    QTest::mouseClick(profile->okButton(), Qt::LeftButton);
+    EXPECT_EQ(pane->profileDialog(), nullptr);
 }
 
 TEST_F(ContactsTest, MailSubjectsForOneOfflineContactAndForTwo)
