@@ -90,7 +90,7 @@ void PresenceWidget::handleStatusAction(QAction* action)
         return;
     }
     if (action == m_viewMyProfile) {
-        onViewProfile();
+        onViewProfile(model().ownAccountItem());
         return;
     }
     // Log out and Exit carry no entry data; their own connections do the work.

@@ -10,6 +10,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/windowStyles.h"
 #include "ui/models/mgrModel.h"
+#include "ui/presence/contactsView.h"
 #include "ui/presence/myPresenceTab.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/presence/settingsHelpDialog.h"
@@ -89,6 +90,8 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     buildStatusMenu(m_statusMenu);
     connect(m_statusMenu, &QMenu::triggered, this, &PresenceWidget::handleStatusAction);
     connect(m_statusMenu, &QMenu::aboutToShow, this, &PresenceWidget::updateStatusMenu);
+
+    createContactActions();
 
     // 5. Add contact.
     m_addContact = makeToolButton(tr("Add contact"), tr("Add contact"), QSize(28, 28), QSize(24, 24));
@@ -194,6 +197,8 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     m_contactsPage = new QWidget(this);
     auto* contactsLayout = new QVBoxLayout(m_contactsPage);
     contactsLayout->setContentsMargins(5, 15, 0, 0);
+    createContactsView();
+    contactsLayout->addWidget(m_contactsView);
 
     // 12. Welcome link.
     m_welcome = new VImageLink(this, Qt::AlignRight);
@@ -508,6 +513,7 @@ void PresenceWidget::showOffline(bool connecting)
     m_loggedOn = false;
 
     m_afkTimer.stop();
+    hideContactsToolPane();
     m_addContact->hide();
     m_keyRow->hide();
     m_tabRowWidget->hide();
@@ -549,6 +555,7 @@ void PresenceWidget::onConnectTimer()
 void PresenceWidget::onSignOut()
 {
     m_roomTree->closeDialogs();
+    closeContactDialogs();
     emit notifySignOut();
 }
 
@@ -723,7 +730,8 @@ bool PresenceWidget::event(QEvent* event)
 
 void PresenceWidget::mousePressEvent(QMouseEvent* event)
 {
-    // The contacts view's selection is cleared here once the contacts list exists.
+    if (m_contactsView)
+        m_contactsView->clearSelection();
     QWidget::mousePressEvent(event);
 }
 
@@ -760,15 +768,10 @@ void PresenceWidget::paintEvent(QPaintEvent*)
     painter.drawRect(viewport.adjusted(0, 0, -1, -1));
 }
 
-// ---- Parts of the contacts list, contact commands and room keys ----
+// ---- Room keys ----
 
-void PresenceWidget::onClickedAdd() { }
-void PresenceWidget::onAddContact() { }
-void PresenceWidget::onViewProfile() { }
 void PresenceWidget::onCreateKey() { }
 void PresenceWidget::onEnterByKey() { }
-void PresenceWidget::onShowOnlineOnlyBtn() { }
-void PresenceWidget::onViewPeopleImagesBtn() { }
 
 void PresenceWidget::onShowOnlyRoomFavoritesBtn()
 {

@@ -4,20 +4,32 @@
 // the own-status menu (also filling the tray's) with the away timer, and a spinning connecting screen
 // while the manager link is down. Driven by the main window through PresenceHost. GUI thread only.
 #include "base/userPrefs.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/invite/addBuddyWidget.h"
+#include "ui/invite/profileWidget.h"
+#include "ui/presence/confirmAddBuddyDlg.h"
 #include "ui/presence/idleTime.h"
 #include "ui/rooms/roomsTabHost.h"
 
 #include <QList>
 #include <QMenu>
+#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
+class BuddyGroupItem;
+class BuddyItem;
+class ContactsToolPane;
+class ContactsView;
 class MgrModel;
 class MyPresenceTab;
+class ProfileWidget;
+class VQuestionDlg;
 class PresenceHost;
 class QAction;
 class QHBoxLayout;
@@ -28,6 +40,19 @@ class QStackedWidget;
 class RoomTreeWidget;
 class SoundPlayer;
 class VImageLink;
+class AddBuddyWidget;
+class ConfirmAddBuddyDlg;
+
+// A context menu of the contacts list, built apart from running it. The row's ids are kept, never its
+// item: a contact list arriving while the menu runs frees the rows.
+struct ContactMenu {
+    std::unique_ptr<QMenu> menu;
+    bool onContact = false;
+    bool onGroup = false;
+    uint64_t userId = 0;
+    uint64_t groupId = 0;
+    QMenu* moveMenu = nullptr;
+};
 
 // One custom status message as the status menus list it.
 struct StatusMessageEntry {
@@ -77,6 +102,53 @@ public:
     // The tray icon's menu; none without a tray icon.
     void setTrayMenu(QMenu* menu) { m_trayMenu = menu; }
     void initTabButtons();
+
+    // ---- Contacts list ----
+    void onBuddyListChanged();
+    BuddyItem* onBuddyPresenceChanged(
+        uint64_t userId, int onlineState, int presenceMode, const QString& statusText, bool notify);
+    void onPictureChanged(uint64_t userId);
+    QList<BuddyItem*> selectedContacts() const;
+    ContactsView* contactsView() const { return m_contactsView; }
+    ContactsToolPane* contactsToolPane() const { return m_toolPane; }
+    void hideContactsToolPane();
+    bool isRebuilding() const { return m_rebuilding; }
+
+    // ---- Contact groups and contact commands ----
+    // The context menu for a proxy index of the contacts view; no menu for a row without an item.
+    ContactMenu buildContactMenu(const QModelIndex& proxyIndex);
+    // Runs what the chosen action of a menu stands for.
+    void runContactMenuAction(const ContactMenu& menu, QAction* chosen);
+    void confirmDeleteGroup(BuddyGroupItem* group);
+    void confirmDeleteContact(BuddyItem* contact);
+    // The OK of one delete confirmation: the contact is looked up again by its id.
+    void deleteConfirmedContact(uint64_t userId);
+    // The mail address of onEmailButton for the selected contacts.
+    QUrl contactsMailUrl() const;
+    QAction* addContactAction() const { return m_addContactAction; }
+    QAction* addGroupAction() const { return m_addGroupAction; }
+    QAction* deleteGroupAction() const { return m_deleteGroupAction; }
+    QAction* renameGroupAction() const { return m_renameGroupAction; }
+    QAction* viewProfileAction() const { return m_viewProfileAction; }
+    QAction* deleteContactAction() const { return m_deleteContactAction; }
+    QAction* chatAction() const { return m_chatAction; }
+    QAction* emailAction() const { return m_emailAction; }
+    QAction* exitWithShortcutAction() const { return m_exitWithShortcut; }
+    VQuestionDlg* addGroupDialog() const { return m_addGroupDlg; }
+    VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
+    ProfileWidget* profileDialog() const { return m_profileDlg; }
+
+    // ---- Adding contacts and contact requests ----
+    void handlePendingRequests();
+    void acceptContactRequest(uint64_t requesterId);
+    void declineContactRequest(uint64_t requesterId);
+    void onRequestDialogClosed(ConfirmAddBuddyDlg* dialog);
+    AddBuddyWidget* addContactWindow() const { return m_addBuddy; }
+    ConfirmAddBuddyDlg* requestDialog() const { return m_requestDlg; }
+    QLineEdit* addByEmailField() const { return m_emailField; }
+    void onSearchForBuddyResult(uint64_t userId, const QString& first, const QString& last, const QString& email,
+        const QString& telephone, const QString& country, bool flag);
+    void onSearchForBuddyFailed(const QString& text);
 
     // ---- Own status ----
     void setMyStatus(int mode, const QString& text);
@@ -157,7 +229,33 @@ signals:
 public slots:
     void onClickedAdd();
     void onAddContact();
-    void onViewProfile();
+    void onCloseAddContact();
+    void sendSearchForBuddy(const QString& address);
+    void sendAddBuddy(quint64 groupId, quint64 userId);
+    void sendInviteBuddy(const QString& address);
+    void onAddContactByEmail();
+    void onSendEmailAccountInvite();
+    void onDontSendEmailAccountInvite();
+    void onViewProfile(BuddyItem* item = nullptr);
+    void onProfileClosed();
+    void saveCollapsedGroups(const QModelIndex& index = QModelIndex());
+    void onClickedUser(const QModelIndex& index);
+    void onDoubleClickedUser(const QModelIndex& index);
+    void doShowOnlineOnly();
+    void onSetStatusButton();
+    void onRightClickUser(const QModelIndex& index);
+    void onUserMenuTimer();
+    void onExpandTimer();
+    void onAddBuddyGroup();
+    void onNewBuddyGroupString(const QString& name);
+    void addBuddyGroupDlgClosed();
+    void onRenameGroup(BuddyGroupItem* group);
+    void onRenameBuddyGroupString(const QString& name);
+    void renameBuddyGroupDlgClosed();
+    void onDeleteGroup();
+    void onDeleteButton();
+    void onInviteButton();
+    void onEmailButton();
     void onConnectTimer();
     void onAfkTimer();
     void handleStatusAction(QAction* action);
@@ -195,6 +293,10 @@ private:
     void showOwnStatus(int mode, const QString& shownText);
     void armKeyTimer();
     void logMailHandler();
+    void createContactsView();
+    void createContactActions();
+    void createAddByEmailField();
+    void closeContactDialogs();
 
     PresenceHost& m_host;
     QPointer<QMenu> m_trayMenu;
@@ -259,4 +361,29 @@ private:
     QString m_fontFamily;
     double m_scale = 1.0;
     std::unique_ptr<SoundPlayer> m_onlineSound;
+
+    ContactsView* m_contactsView = nullptr;
+    ContactsToolPane* m_toolPane = nullptr;
+    bool m_rebuilding = false;
+    QAction* m_addContactAction = nullptr;
+    QAction* m_addGroupAction = nullptr;
+    QAction* m_deleteGroupAction = nullptr;
+    QAction* m_renameGroupAction = nullptr;
+    QAction* m_viewProfileAction = nullptr;
+    QAction* m_deleteContactAction = nullptr;
+    QAction* m_chatAction = nullptr;
+    QAction* m_emailAction = nullptr;
+    QPointer<VQuestionDlg> m_addGroupDlg;
+    QPointer<VQuestionDlg> m_renameGroupDlg;
+    uint64_t m_renameGroupId = 0;
+    uint64_t m_deleteGroupId = 0;
+    QPointer<ProfileWidget> m_profileDlg;
+    QModelIndex m_menuIndex;
+    bool m_delayedMenu = false;
+    bool m_delayedExpand = false;
+    QPointer<AddBuddyWidget> m_addBuddy;
+    QPointer<ConfirmAddBuddyDlg> m_requestDlg;
+    QList<QPointer<ConfirmAddBuddyDlg>> m_requestDialogs;
+    QLineEdit* m_emailField = nullptr;
+    QWidget* m_emailAddBox = nullptr;
 };

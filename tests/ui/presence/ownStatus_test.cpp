@@ -100,6 +100,8 @@ TEST_F(OwnStatusTest, UnavailableIsSentUntranslatedAndTheStandardCustomTextEmpty
     makeOfflinePane();
     deliverMessages(*model, { { 5, 2, QStringLiteral("Bitte nicht stören") }, { 6, 2, QStringLiteral("Im Termin") } });
     ASSERT_EQ(pane->statusMessageCount(), 2);
+    // The contact list re-applied the own status; only the choice below counts.
+    model->statuses.clear();
 
     actionByText(pane->statusMenu(), QStringLiteral("&Unavailable"))->trigger();
     ASSERT_EQ(model->statuses.size(), 1);

@@ -68,6 +68,7 @@ public:
     {
         if (!msg)
             return;
+        sent.append({ msg->opcode(), testsupport::payloadBytes(*msg) });
         if (msg->opcode() == OP_AFK_STATUS) {
             std::unique_ptr<ObjMsg> copy(testsupport::receivedMsg(OP_AFK_STATUS, testsupport::payloadBytes(*msg)));
             SentStatus s;
@@ -113,7 +114,35 @@ public:
         if (pane)
             pane->onStatusMessages();
     }
-    void requestProfileImages(const QList<ImageRequest>&, int) override { }
+    void requestProfileImages(const QList<ImageRequest>& requests, int) override { imageRequests << requests; }
+    void onBuddyListChanged() override
+    {
+        if (pane)
+            pane->onBuddyListChanged();
+    }
+    void onBuddyStatus(uint64_t userId, uint8_t mode, uint8_t away, const QString& message, bool single) override
+    {
+        if (pane)
+            pane->onBuddyPresenceChanged(userId, mode, away, message, single);
+    }
+    void onPictureChanged(uint64_t userId, const QByteArray&) override
+    {
+        if (pane)
+            pane->onPictureChanged(userId);
+    }
+    void setOwnId(uint64_t id)
+    {
+        m_userId = id;
+        ownAccountItem()->setUserId(id);
+    }
+    // The opcodes sent, in order, optionally only those of one opcode.
+    QList<uint16_t> sentOpcodes() const
+    {
+        QList<uint16_t> out;
+        for (const auto& s : sent)
+            out << s.first;
+        return out;
+    }
 
     bool called(const QString& prefix) const
     {
@@ -129,6 +158,8 @@ public:
     bool toServer = false;
     QStringList calls;
     QList<SentStatus> statuses;
+    QList<QPair<uint16_t, QByteArray>> sent;
+    QList<ImageRequest> imageRequests;
 };
 
 // The main window's settings dialog: it reports that it closed.
