@@ -24,6 +24,19 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+namespace {
+QString& editionExecutableDir()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+void Palvek::setExecutableDirectory(const QString& dir)
+{
+    editionExecutableDir() = dir;
+}
+
 MyQApplication::MyQApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
@@ -115,7 +128,7 @@ void Palvek::initGlobals()
     // The product names are the ones the edition file set (loadEditionSettings).
     m_displayName.clear();
     ClientType type = static_cast<ClientType>(clientType());
-    globalInitSettings(type);
+    globalInitSettings(type, editionExecutableDir());
     const QString language = resolveUiLanguage();
     setUiLanguage(language);
     setLanguage(language);
@@ -482,6 +495,27 @@ void Palvek::onClientConfigSettings(const QMap<QString, QString>& settings)
         gAllowUDP
             = settings.value(QStringLiteral("DefaultAllowUDP")).contains(QLatin1String("True"), Qt::CaseInsensitive);
     store.endGroup();
+}
+
+void Palvek::onAcctLogonInfo(const QString& account, uint8_t kind, const QString& text)
+{
+    MgrModel::onAcctLogonInfo(account, kind, text);
+    if (m_logonWidget)
+        m_logonWidget->onAcctLogonInfo(account, kind, text);
+}
+
+void Palvek::onSetupPortalLogon(const QString& a, const QString& b, const QString& c)
+{
+    MgrModel::onSetupPortalLogon(a, b, c);
+    if (m_logonWidget)
+        m_logonWidget->onSetupPortalLogonResp(a, b, c);
+}
+
+void Palvek::onAuthorization(const QString& email, uint16_t code, const QString& key)
+{
+    MgrModel::onAuthorization(email, code, key);
+    if (m_logonWidget)
+        m_logonWidget->onAuthorizationResp(email, code, key);
 }
 
 void Palvek::onSslConnectError()

@@ -54,6 +54,9 @@ public:
     ~Palvek() override;
 
     void parseCommandLine(int argc, char** argv);
+    // Where windows built from now on read their edition file, as if the executable were there; empty
+    // (the default) means the executable's own folder. Tests point it at a temporary install tree.
+    static void setExecutableDirectory(const QString& dir);
 
     // ---- Presence host ----
     MgrModel& model() override { return *this; }
@@ -68,6 +71,10 @@ public:
     void onLogonSuccess() override;
     void onClientConfigSettings(const QMap<QString, QString>& settings) override;
     void onSslConnectError() override;
+    // The sign-on page's answers: account kind, organisation portal, authorisation.
+    void onAcctLogonInfo(const QString& account, uint8_t kind, const QString& text) override;
+    void onSetupPortalLogon(const QString& a, const QString& b, const QString& c) override;
+    void onAuthorization(const QString& email, uint16_t code, const QString& key) override;
 
     void applyTheme();
     void showLogonPage();

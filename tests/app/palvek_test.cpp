@@ -1,0 +1,194 @@
+// The main window over loopback TLS: built offscreen from a temporary install tree whose edition file
+// names the fake manager server, signed on through the sign-on page with real key and mouse events.
+#include "app/palvek.h"
+#include "base/globals.h"
+#include "protocol/opcodes.h"
+#include "servers/loopback.h"
+#include "servers/mgrSignOn.h"
+#include "support/logCapture.h"
+#include "support/scaledRuns.h"
+#include "ui/foundation/theme.h"
+#include "ui/presence/presenceWidget.h"
+#include "ui/signon/logonWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+class PalvekLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trust.isValid());
+        ASSERT_TRUE(tree.isValid());
+        trust.usePrivateMode();
+        server = startFakeManager(trust, address, { 5228 });
+        ASSERT_TRUE(server);
+        QString error;
+        ASSERT_TRUE(server->loadData(QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json"), &error))
+            << error.toStdString();
+        installMgrSignOn(*server);
+        // The install tree: bin/ for the executable, share/ostrelpalvek/ for the edition file.
+        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("bin")));
+        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("share/ostrelpalvek")));
+        QFile source(trust.editionFile());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile edition(tree.filePath(QStringLiteral("share/ostrelpalvek/palvek.alpha.ini")));
+        ASSERT_TRUE(edition.open(QIODevice::WriteOnly));
+        edition.write(source.readAll());
+        edition.write("ProductName=PalvekDev\nIMServer=" + address.toString().toLatin1() + "\nAllowUDP=false\n");
+        edition.close();
+        Palvek::setExecutableDirectory(tree.filePath(QStringLiteral("bin")));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        server.reset();
+        Palvek::setExecutableDirectory(QString());
+    }
+
+    void build(QStringList args = {})
+    {
+        args.prepend(QStringLiteral("palvek"));
+        for (const QString& a : args)
+            argBytes.push_back(a.toLocal8Bit());
+        for (QByteArray& b : argBytes)
+            argv.push_back(b.data());
+        window = std::make_unique<Palvek>(int(argv.size()), argv.data(), qApp);
+        window->resize(400, 500);
+        window->show();
+    }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+
+    void signOnThroughThePage()
+    {
+        LogonWidget* page = window->logonWidget();
+        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        QTest::keyClicks(page->emailEdit(), QStringLiteral("cara@example.test"));
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+        QTest::keyClicks(page->passwordEdit(), QStringLiteral("open sesame"));
+        QTest::mouseClick(page->logInButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; })) << opcodes();
+    }
+
+    std::string opcodes() const
+    {
+        std::string text;
+        for (uint16_t code : server->receivedOpcodes())
+            text += std::to_string(code) + " ";
+        return text;
+    }
+
+    LoopbackTrust trust;
+    QTemporaryDir tree;
+    QHostAddress address = processLoopbackAddress(3);
+    std::unique_ptr<FakeManagerServer> server;
+    std::vector<QByteArray> argBytes;
+    std::vector<char*> argv;
+    std::unique_ptr<Palvek> window;
+};
+
+// True when the codes appear in this order in the list (others may come between them).
+bool inOrder(const QList<uint16_t>& seen, const QList<uint16_t>& wanted)
+{
+    int at = 0;
+    for (uint16_t code : seen)
+        if (at < wanted.size() && code == wanted.at(at))
+            ++at;
+    return at == wanted.size();
+}
+
+TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
+{
+    build();
+    ASSERT_EQ(window->m_stack->currentWidget(), window->logonWidget());
+    signOnThroughThePage();
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(23000) > 0; }));
+    const QList<uint16_t> seen = server->receivedOpcodes();
+    EXPECT_TRUE(inOrder(seen, { 10000, 31353, 31089, 31035, 31004, 31304, 22023, 23000 }));
+    EXPECT_EQ(window->m_stack->currentWidget(), window->presenceWidget());
+    ASSERT_TRUE(window->trayIcon());
+    EXPECT_TRUE(window->trayIcon()->toolTip().endsWith(QStringLiteral("My Status: Available")))
+        << window->trayIcon()->toolTip().toStdString();
+    EXPECT_EQ(window->signInAttempts(), 0);
+    EXPECT_FALSE(window->logonTimer()->isActive());
+}
+
+TEST_F(PalvekLoopback, RetriesUpToSixtyRequestsAndALateTimeOutDoesNothing)
+{
+    build();
+    ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+    // The server ignores every log-on from now on.
+    ScriptRule silent;
+    silent.opcode = OP_LOGON_EMAIL_V2;
+    silent.action = ScriptRule::Action::Silent;
+    server->addRule(silent);
+    window->onSignInButton();
+    ASSERT_TRUE(window->logonTimer()->isActive());
+    EXPECT_EQ(window->logonTimer()->interval(), Palvek::kLogonTimeoutMs);
+    for (int i = 1; i < Palvek::kMaxSignInAttempts; ++i)
+        window->logonTimeOut();
+    EXPECT_EQ(window->signInAttempts(), Palvek::kMaxSignInAttempts);
+    testsupport::LogCapture log;
+    window->logonTimeOut();
+    EXPECT_EQ(window->signInAttempts(), Palvek::kMaxSignInAttempts);
+    EXPECT_EQ(log.count(QStringLiteral("max sign in attempts reached[60]")), 1);
+    EXPECT_FALSE(window->m_logonPending);
+    window->logonTimeOut();
+    EXPECT_EQ(window->signInAttempts(), Palvek::kMaxSignInAttempts);
+}
+
+TEST_F(PalvekLoopback, LogsOnAgainUnaskedAfterALostLink)
+{
+    build();
+    signOnThroughThePage();
+    const int logons = server->countReceived(OP_LOGON_EMAIL_V2);
+    server->dropAll();
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_LOGON_EMAIL_V2) > logons; }));
+    ASSERT_TRUE(waitFor([&] { return !window->m_logonPending && window->m_loggedOn; }));
+    EXPECT_EQ(window->m_stack->currentWidget(), window->presenceWidget());
+}
+
+TEST_F(PalvekLoopback, ThemeDefaultsToEightForRoomsOnlyAndOutOfRangeStoresZero)
+{
+    build();
+    EXPECT_EQ(g_themeIndex, 8);
+    EXPECT_TRUE(g_applyThemeToRoomsOnly);
+    // The sign-on page always has light title icons.
+    EXPECT_EQ(window->minimizeButton()->styleSheet(), g_flatButtonOnDarkStyle);
+    window->setThemeIndex(12, false);
+    EXPECT_EQ(g_themeIndex, 0);
+    QSettings settings(QStringLiteral("Ostrel"), gProductName);
+    EXPECT_EQ(settings.value(QStringLiteral("Settings/themeIndex")).toInt(), 0);
+    EXPECT_EQ(window->minimizeButton()->styleSheet(), g_flatButtonOnDarkStyle);
+}
+
+TEST_F(PalvekLoopback, SignOnPageAndPresencePaneAtBothScales)
+{
+    testsupport::runAtBothScales([&] {
+        build();
+        window->refreshUI(true);
+        QTest::qWait(50);
+        testsupport::saveGrab(window.get(), QStringLiteral("palvek-signon"));
+        signOnThroughThePage();
+        window->resize(400, 600);
+        window->refreshUI(true);
+        QTest::qWait(50);
+        testsupport::saveGrab(window.get(), QStringLiteral("palvek-presence"));
+    });
+}
+
+} // namespace
