@@ -192,3 +192,62 @@ TEST_F(PalvekLoopback, SignOnPageAndPresencePaneAtBothScales)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PalvekLoopback, KeyOnTheCommandLineLogsOnWithItAndLeavesNoTray)
+{
+    build({ QStringLiteral("-key"), QStringLiteral("KEY-DEV-2002"), QStringLiteral("-name"), QStringLiteral("Ann") });
+    EXPECT_TRUE(window->m_keyLogon);
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_LOGON_KEY) == 1; })) << opcodes();
+    ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
+    EXPECT_EQ(window->trayIcon(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PalvekLoopback, ServerConnectionDefaultsApplyOnlyWithAnAudioLibraryAndNeverOverTheUser)
+{
+    build();
+    gAllowUDP = false;
+    gAllowP2P = false;
+    window->onClientConfigSettings({ { QStringLiteral("DefaultAllowUDP"), QStringLiteral("True") },
+        { QStringLiteral("DefaultAllowP2P"), QStringLiteral("true") } });
+    EXPECT_FALSE(gAllowUDP);
+    EXPECT_FALSE(gAllowP2P);
+    {
+        QSettings settings(QStringLiteral("Ostrel"), gProductName);
+        settings.setValue(QStringLiteral("Settings/AllowUDP"), false);
+    }
+    window->onClientConfigSettings({ { QStringLiteral("DefaultAudioLibrary"), QStringLiteral("Qt") },
+        { QStringLiteral("DefaultAllowUDP"), QStringLiteral("True") },
+        { QStringLiteral("DefaultAllowP2P"), QStringLiteral("TRUE") } });
+    EXPECT_FALSE(gAllowUDP);
+    EXPECT_TRUE(gAllowP2P);
+    QSettings settings(QStringLiteral("Ostrel"), gProductName);
+    EXPECT_EQ(settings.value(QStringLiteral("Settings/DefaultAudioLibrary")).toString(), QStringLiteral("Qt"));
+}
+
+TEST_F(PalvekLoopback, TrayClicksShowTheWindowAndTheStatusIconFollowsTheStatus)
+{
+    build();
+    ASSERT_TRUE(window->trayIcon());
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("PalvekDev\nMy Status: Offline"));
+    window->hide();
+    emit window->trayIcon()->activated(QSystemTrayIcon::MiddleClick);
+    EXPECT_FALSE(window->isVisible());
+    emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+    emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+
+    window->onOwnStatusChanged(QStringLiteral(":sharedWidgets/online.png"), QStringLiteral("Away"), 1);
+    EXPECT_EQ(window->trayIcon()->toolTip(), gFullProductName + QStringLiteral("\nMy Status: Away"));
+    const qint64 status = window->trayIcon()->icon().cacheKey();
+    window->changeTrayIcon(true);
+    EXPECT_NE(window->trayIcon()->icon().cacheKey(), status);
+    window->changeTrayIcon(false);
+    EXPECT_EQ(window->trayIcon()->icon().cacheKey(), status);
+}
+
+} // namespace
