@@ -17,8 +17,11 @@
 #include <QAction>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -30,7 +33,27 @@ QString& editionExecutableDir()
     static QString dir;
     return dir;
 }
+
+struct SystemPaths {
+    QString issueFile = QStringLiteral("/etc/issue");
+    QString gsettings = QStringLiteral("/usr/bin/gsettings");
+};
+
+SystemPaths& systemPaths()
+{
+    static SystemPaths paths;
+    return paths;
+}
+
+constexpr int kGsettingsLimitMs = 5000;
+constexpr int kWhitelistMaxBytes = 1024;
 } // namespace
+
+void Palvek::setSystemPaths(const QString& issueFile, const QString& gsettingsProgram)
+{
+    systemPaths().issueFile = issueFile;
+    systemPaths().gsettings = gsettingsProgram;
+}
 
 void Palvek::setExecutableDirectory(const QString& dir)
 {
@@ -127,6 +150,7 @@ void Palvek::initGlobals()
 {
     // The product names are the ones the edition file set (loadEditionSettings).
     m_displayName.clear();
+    allowAllTrayIconsOnUnity();
     ClientType type = static_cast<ClientType>(clientType());
     globalInitSettings(type, editionExecutableDir());
     const QString language = resolveUiLanguage();
@@ -138,6 +162,36 @@ void Palvek::initGlobals()
         VLOG << "Vessra Settings are ACTIVE!";
     }
     setLang();
+}
+
+void Palvek::allowAllTrayIconsOnUnity()
+{
+    // Once per process: a window rebuilt after a sign-out keeps the value the user had, not "['all']".
+    static bool changed = false;
+    static QString saved;
+    const SystemPaths& paths = systemPaths();
+    if (!changed && QFileInfo::exists(paths.gsettings)) {
+        QFile issue(paths.issueFile);
+        if (issue.open(QIODevice::ReadOnly | QIODevice::Text) && !issue.atEnd()) {
+            const QString first = QString::fromLocal8Bit(issue.readLine(10)).left(9);
+            if (first.startsWith(QLatin1String("Ubuntu"), Qt::CaseInsensitive)) {
+                changed = true;
+                const QString schema = QStringLiteral("com.canonical.Unity.Panel");
+                const QString key = QStringLiteral("systray-whitelist");
+                QProcess get;
+                get.start(paths.gsettings, { QStringLiteral("get"), schema, key });
+                get.waitForFinished(kGsettingsLimitMs);
+                const QByteArray value = get.readAllStandardOutput().left(kWhitelistMaxBytes);
+                if (value.isEmpty())
+                    VLOG << QStringLiteral("Error returned from fread res=%1").arg(value.size());
+                saved = QString::fromLocal8Bit(value);
+                QProcess set;
+                set.start(paths.gsettings, { QStringLiteral("set"), schema, key, QStringLiteral("['all']") });
+                set.waitForFinished(kGsettingsLimitMs);
+            }
+        }
+    }
+    m_savedSystrayWhitelist = saved;
 }
 
 void Palvek::initUI()

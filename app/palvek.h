@@ -57,6 +57,9 @@ public:
     // Where windows built from now on read their edition file, as if the executable were there; empty
     // (the default) means the executable's own folder. Tests point it at a temporary install tree.
     static void setExecutableDirectory(const QString& dir);
+    // The distribution file and the gsettings program the Unity tray whitelist change reads and runs
+    // ("/etc/issue" and "/usr/bin/gsettings" unless a test points them elsewhere).
+    static void setSystemPaths(const QString& issueFile, const QString& gsettingsProgram);
 
     // ---- Presence host ----
     MgrModel& model() override { return *this; }
@@ -99,6 +102,8 @@ public:
     bool m_presenceMaximized = false;
     QPoint m_presencePos;
     QSize m_presenceSize { -1, -1 };
+    // The Unity panel's tray whitelist as it was before this process changed it (empty: unchanged).
+    QString m_savedSystrayWhitelist;
 
 public slots:
     void setThemeIndex(int index, bool applyToRoomsOnly);
@@ -126,6 +131,7 @@ signals:
 
 private:
     void initGlobals();
+    void allowAllTrayIconsOnUnity();
     void initUI();
     void initTheme();
     void createTrayIcon();

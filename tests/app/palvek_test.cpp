@@ -251,3 +251,64 @@ TEST_F(PalvekLoopback, TrayClicksShowTheWindowAndTheStatusIconFollowsTheStatus)
 }
 
 } // namespace
+
+namespace {
+
+// A gsettings stand-in that records its arguments and answers "get" with a whitelist.
+class UnityWhitelist : public PalvekLoopback {
+protected:
+    void writeIssue(const QByteArray& firstLine)
+    {
+        QFile issue(tree.filePath(QStringLiteral("issue")));
+        ASSERT_TRUE(issue.open(QIODevice::WriteOnly));
+        issue.write(firstLine + "\n\\n \\l\n");
+        issue.close();
+        const QString program = tree.filePath(QStringLiteral("gsettings"));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls\"\n"
+                     "[ \"$1\" = get ] && echo \"['JavaEmbeddedFrame', 'Skype']\"\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Palvek::setSystemPaths(issue.fileName(), program);
+    }
+    QStringList calls() const
+    {
+        QFile file(tree.filePath(QStringLiteral("calls")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void TearDown() override
+    {
+        PalvekLoopback::TearDown();
+        Palvek::setSystemPaths(QStringLiteral("/etc/issue"), QStringLiteral("/usr/bin/gsettings"));
+    }
+};
+
+TEST_F(UnityWhitelist, UbuntuAllowsEveryTrayIconAndKeepsTheUsersValueOncePerProcess)
+{
+    writeIssue("ubuntu 22.04.3 LTS");
+    build();
+    EXPECT_EQ(calls(),
+        QStringList({ QStringLiteral("get com.canonical.Unity.Panel systray-whitelist"),
+            QStringLiteral("set com.canonical.Unity.Panel systray-whitelist ['all']") }));
+    EXPECT_EQ(window->m_savedSystrayWhitelist, QStringLiteral("['JavaEmbeddedFrame', 'Skype']\n"));
+    // The window rebuilt after a sign-out: no second change, the user's value is still the one kept.
+    window.reset();
+    argv.clear();
+    argBytes.clear();
+    build();
+    EXPECT_EQ(calls().size(), 2);
+    EXPECT_EQ(window->m_savedSystrayWhitelist, QStringLiteral("['JavaEmbeddedFrame', 'Skype']\n"));
+}
+
+TEST_F(UnityWhitelist, DebianLeavesTheWhitelistAlone)
+{
+    writeIssue("Debian GNU/Linux 12");
+    build();
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_TRUE(window->m_savedSystrayWhitelist.isEmpty());
+}
+
+} // namespace
