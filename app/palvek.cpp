@@ -5,8 +5,11 @@
 #include "base/edition.h"
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/objMsg.h"
 #include "base/platform.h"
 #include "base/userPrefs.h"
+#include "base/vutil.h"
+#include "protocol/opcodes.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -403,6 +407,11 @@ void Palvek::onSignIn()
         return;
     }
     m_signInButtonPressed = false;
+    if (gIsVessra) {
+        send(vessraLogonMsg());
+        setLogonKind(3);
+        return;
+    }
     ++m_signInAttempts;
     VLOG << "send log in. wait for response. sign in attempt #" << m_signInAttempts;
     m_logonPending = true;
@@ -428,6 +437,25 @@ void Palvek::onSignIn()
         sendLogonByEmail(m_logonWidget->email(), m_logonWidget->password(), type, localHostName(), hardwareToken());
     else if (m_logonWidget->accountLogonKind() == 1)
         m_logonWidget->sendAuthKeyLogon();
+}
+
+ObjMsg* Palvek::vessraLogonMsg()
+{
+    constexpr uint8_t kVessraClientType = 10;
+    constexpr uint8_t kVessraDeviceKind = 3;
+    ObjMsg* msg = newClientMsg(OP_LOGON_VESSRA);
+    msg->writeString(QString::fromLatin1(kClientVersion));
+    msg->writeU8(kVessraClientType);
+    msg->writeU8(uint8_t(linuxDistroCode()));
+    msg->writeU8(kVessraDeviceKind);
+    const quint32 local = localIPv4();
+    msg->writeString(local ? QHostAddress(local).toString() : QString());
+    msg->writeString(hardwareToken());
+    msg->writeString(deviceName());
+    msg->writeU16(1);
+    msg->writeGuid(sessionGuid());
+    msg->writeString(language());
+    return msg;
 }
 
 void Palvek::logonTimeOut()

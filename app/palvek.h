@@ -79,6 +79,9 @@ public:
     void onSetupPortalLogon(const QString& a, const QString& b, const QString& c) override;
     void onAuthorization(const QString& email, uint16_t code, const QString& key) override;
 
+    // The Vessra edition's log-on request (the caller sends it).
+    ObjMsg* vessraLogonMsg();
+
     void applyTheme();
     void showLogonPage();
     void showPresencePage();

@@ -11,12 +11,17 @@
 #include "ui/presence/presenceWidget.h"
 #include "ui/signon/logonWidget.h"
 
+#include "base/vutil.h"
+#include "support/msgBytes.h"
+
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -309,6 +314,51 @@ TEST_F(UnityWhitelist, DebianLeavesTheWhitelistAlone)
     build();
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_TRUE(window->m_savedSystrayWhitelist.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+void appendText(QByteArray& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const uint32_t n = uint32_t(utf8.size());
+    out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    out.append(utf8);
+}
+
+TEST_F(PalvekLoopback, VessraLogOnRequestByteForByte)
+{
+    build();
+    ObjMsg* msg = window->vessraLogonMsg();
+    msg->finalize();
+    QByteArray expected;
+    const Guid client = window->clientGuid();
+    expected.append(reinterpret_cast<const char*>(client.bytes), int(sizeof client.bytes));
+    expected.append('\0').append('\0');
+    appendText(expected, QStringLiteral("12.13.0.0749"));
+    expected.append(char(10)).append(char(linuxDistroCode())).append(char(3));
+    const quint32 local = window->localIPv4();
+    appendText(expected, local ? QHostAddress(local).toString() : QString());
+    appendText(expected, window->hardwareToken());
+    appendText(expected, window->deviceName());
+    expected.append('\0').append(char(1));
+    const Guid session = window->sessionGuid();
+    expected.append(reinterpret_cast<const char*>(session.bytes), int(sizeof session.bytes));
+    appendText(expected, window->language());
+    EXPECT_EQ(msg->opcode(), OP_LOGON_VESSRA);
+    EXPECT_EQ(testsupport::payloadBytes(*msg).toHex().toStdString(), expected.toHex().toStdString());
+    msg->release();
+}
+
+TEST(PalvekStyle, SmallIconsAreTwentyTwoPixels)
+{
+    MyProxyStyle style(QStringLiteral("Fusion"));
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_SmallIconSize), 22);
+    std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_ButtonMargin), base->pixelMetric(QStyle::PM_ButtonMargin));
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_LargeIconSize), base->pixelMetric(QStyle::PM_LargeIconSize));
 }
 
 } // namespace
