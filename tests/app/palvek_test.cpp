@@ -162,6 +162,9 @@ TEST_F(PalvekLoopback, LogsOnAgainUnaskedAfterALostLink)
     signOnThroughThePage();
     const int logons = server->countReceived(OP_LOGON_EMAIL_V2);
     server->dropAll();
+    // The session waits 10 to 19 s before it connects again; do now what its timer would do then.
+    ASSERT_TRUE(waitFor([&] { return window->reconnectPending(); }));
+    window->connectToMgr();
     ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_LOGON_EMAIL_V2) > logons; }));
     ASSERT_TRUE(waitFor([&] { return !window->m_logonPending && window->m_loggedOn; }));
     EXPECT_EQ(window->m_stack->currentWidget(), window->presenceWidget());
@@ -359,6 +362,25 @@ TEST(PalvekStyle, SmallIconsAreTwentyTwoPixels)
     std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
     EXPECT_EQ(style.pixelMetric(QStyle::PM_ButtonMargin), base->pixelMetric(QStyle::PM_ButtonMargin));
     EXPECT_EQ(style.pixelMetric(QStyle::PM_LargeIconSize), base->pixelMetric(QStyle::PM_LargeIconSize));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PalvekLoopback, SslErrorDialogEndsTheClientWhenConfirmed)
+{
+    build();
+    window->onSslConnectError();
+    VDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
+            dialog = d;
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->text(), QStringLiteral("SSL Error when connecting, contact Support"));
+    EXPECT_FALSE(window->m_exitRequested);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window->m_exitRequested; }));
 }
 
 } // namespace
