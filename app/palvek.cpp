@@ -22,14 +22,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 QString& editionExecutableDir()
@@ -160,12 +163,102 @@ void Palvek::initGlobals()
     const QString language = resolveUiLanguage();
     setUiLanguage(language);
     setLanguage(language);
+    findBestScreenPos();
     if (gIsVessra) {
         setClientType(10);
         m_keyLogon = true;
         VLOG << "Vessra Settings are ACTIVE!";
     }
     setLang();
+}
+
+void Palvek::findBestScreenPos()
+{
+    QSettings settings(QStringLiteral("Ostrel"), gProductName);
+    settings.beginGroup(QStringLiteral("Settings"));
+    int screenNumber = 1;
+    if (settings.contains(QStringLiteral("lastScreen"))) {
+        screenNumber = settings.value(QStringLiteral("lastScreen")).toInt();
+        VLOG << "*** Palvek::findBestScreenPos: lastScreen = " << screenNumber;
+    }
+    const QString n = QString::number(screenNumber);
+    if (settings.contains(QStringLiteral("presence_maximized") + n))
+        m_presenceMaximized = settings.value(QStringLiteral("presence_maximized") + n).toBool();
+    if (m_presenceMaximized)
+        return;
+    // An inclusive rectangle.
+    int left = 0, top = 0, right = 359, bottom = 499;
+    const QString sizeKey = QStringLiteral("presence_size") + n;
+    if (settings.contains(sizeKey)) {
+        const QVariant value = settings.value(sizeKey);
+        const QSize saved = value.canConvert<QSize>() && value.toSize().isValid() ? value.toSize() : QSize(360, 500);
+        right = saved.width() - 1;
+        bottom = saved.height() - 1;
+        VLOG << "*** Palvek::findBestScreenPos: saved pSize = " << saved.width() << " x " << saved.height();
+    }
+    bool centre = true;
+    const QString posKey = QStringLiteral("presence_pos") + n;
+    if (settings.contains(posKey)) {
+        const QPoint pos = settings.value(posKey).toPoint();
+        if (!pos.isNull()) {
+            centre = false;
+            right += pos.x();
+            bottom += pos.y();
+            left = pos.x();
+            top = pos.y();
+            VLOG << "*** Palvek::findBestScreenPos: saved pPos = " << pos.x() << ", " << pos.y();
+        }
+    }
+    settings.endGroup();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) {
+        VLOG << "*** Palvek::findBestScreenPos: ERROR - no screens";
+    } else {
+        QScreen* chosen = screens.first();
+        for (int i = 0; i < screens.size(); ++i) {
+            const QRect g = screens.at(i)->geometry();
+            if (g.contains(left, top) || g.contains(right, top)) {
+                VLOG << "*** Palvek::findBestScreenPos: found tray screen, index = " << i;
+                chosen = screens.at(i);
+                break;
+            }
+        }
+        const QRect a = chosen->availableGeometry();
+        const double scale = uiScaleFactor(chosen);
+        VLOG << "*** Palvek::findBestScreenPos: scrnGeometry pos = " << a.x() << ", " << a.y()
+             << "; size = " << a.width() << " x " << a.height()
+             << ", screenScaleFactor = " << QString::number(scale, 'g', 6);
+        const auto roundHalfUp = [](double v) { return int(std::floor(v + 0.5)); };
+        if (right - left + 1 < 0 || bottom - top + 1 < 0) {
+            VLOG << "*** Palvek::findBestScreenPos: invalid size. set to default size (scaled if applicable)";
+            right = left + roundHalfUp(360 * scale) - 1;
+            bottom = top + roundHalfUp(500 * scale) - 1;
+        }
+        if (right - left + 1 > a.width())
+            right = left + roundHalfUp(0.8 * a.width()) - 1;
+        if (bottom - top + 1 > a.height())
+            bottom = top + roundHalfUp(0.8 * a.height()) - 1;
+        const int w = right - left, h = bottom - top;
+        if (centre) {
+            left = (a.left() + a.right()) / 2 - w / 2;
+            top = (a.top() + a.bottom()) / 2 - h / 2;
+        } else {
+            if (left < a.left())
+                left = a.left() + 6;
+            else if (right > a.right())
+                left = a.right() - 6 - w;
+            if (top < a.top())
+                top = a.top() + 6;
+            else if (bottom > a.bottom())
+                top = a.bottom() - 6 - h;
+        }
+        right = left + w;
+        bottom = top + h;
+    }
+    m_presencePos = QPoint(left, top);
+    m_presenceSize = QSize(right - left + 1, bottom - top + 1);
+    VLOG << "*** Palvek::findBestScreenPos: FINAL presenceSize = " << m_presenceSize.width() << " x "
+         << m_presenceSize.height() << "; presencePos = " << left << ", " << top;
 }
 
 void Palvek::allowAllTrayIconsOnUnity()

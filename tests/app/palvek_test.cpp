@@ -16,9 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -130,6 +132,28 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
         << window->trayIcon()->toolTip().toStdString();
     EXPECT_EQ(window->signInAttempts(), 0);
     EXPECT_FALSE(window->logonTimer()->isActive());
+    // Nothing saved: 360 x 500, centred on the available area of the first screen.
+    const QRect a = QGuiApplication::screens().first()->availableGeometry();
+    EXPECT_EQ(window->m_presenceSize, QSize(360, 500));
+    EXPECT_EQ(
+        window->m_presencePos, QPoint((a.left() + a.right()) / 2 - 359 / 2, (a.top() + a.bottom()) / 2 - 499 / 2));
+    // The pane's own minimum width may widen the window; the height and the corner are the placement's.
+    EXPECT_EQ(window->height(), window->m_presenceSize.height());
+    EXPECT_EQ(window->width(), std::max(window->m_presenceSize.width(), window->minimumSizeHint().width()));
+    EXPECT_EQ(window->pos(), window->m_presencePos);
+}
+
+TEST_F(PalvekLoopback, ASavedPlacementOffTheScreenIsPulledBackInside)
+{
+    {
+        QSettings settings(QStringLiteral("Ostrel"), QStringLiteral("PalvekDev"));
+        settings.setValue(QStringLiteral("Settings/presence_pos1"), QPoint(-50, 40));
+        settings.setValue(QStringLiteral("Settings/presence_size1"), QSize(300, 400));
+    }
+    build();
+    const QRect a = QGuiApplication::screens().first()->availableGeometry();
+    EXPECT_EQ(window->m_presenceSize, QSize(300, 400));
+    EXPECT_EQ(window->m_presencePos, QPoint(a.left() + 6, 40));
 }
 
 TEST_F(PalvekLoopback, RetriesUpToSixtyRequestsAndALateTimeOutDoesNothing)
