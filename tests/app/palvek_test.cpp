@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -405,6 +406,49 @@ TEST_F(PalvekLoopback, SslErrorDialogEndsTheClientWhenConfirmed)
     EXPECT_FALSE(window->m_exitRequested);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return window->m_exitRequested; }));
+}
+
+} // namespace
+
+namespace {
+
+// The tray icon in a real notification area: a private Xvfb with Debian's trayer, the test body run
+// again in a child process on that display.
+TEST_F(PalvekLoopback, TrayIconEmbedsInARealTrayAt22Pixels)
+{
+    const QString self = QStringLiteral("PalvekLoopback.TrayIconEmbedsInARealTrayAt22Pixels");
+    if (!qEnvironmentVariableIsSet("PALVEK_TRAY_CHILD")) {
+        server.reset(); // the child runs its own
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PALVEK_TRAY_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The X libraries keep allocations for the process's life.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const QString script = QStringLiteral("trayer --edge top --align right --widthtype pixel --width 200 "
+                                              "--heighttype pixel --height 22 & exec \"$0\" --gtest_filter=\"$1\"");
+        child.start(QStringLiteral("xvfb-run"),
+            { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24 -nolisten tcp"),
+                QStringLiteral("sh"), QStringLiteral("-c"), script, QCoreApplication::applicationFilePath(), self });
+        ASSERT_TRUE(child.waitForStarted());
+        const bool finished = child.waitForFinished(60000);
+        if (!finished)
+            child.kill();
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        ASSERT_TRUE(finished) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+    build();
+    ASSERT_TRUE(window->trayIcon());
+    ASSERT_TRUE(waitFor([&] { return window->trayIcon()->geometry().width() > 0; }));
+    EXPECT_EQ(window->trayIcon()->geometry().size(), QSize(22, 22));
+    window->hide();
+    emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace
