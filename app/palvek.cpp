@@ -617,7 +617,6 @@ void Palvek::onLogonSuccess()
     QClientManager::onLogonSuccess();
     if (m_logonTimer)
         m_logonTimer->stop();
-    const bool again = m_loggedOn;
     m_signInAttempts = 0;
     m_logonPending = false;
     m_loggedOn = true;
@@ -639,18 +638,14 @@ void Palvek::onLogonSuccess()
     m_logonWidget->onLogonSucceeded();
     showPresencePage();
     if (!m_keyLogon) {
+        VLOG << "*** Palvek::onLogonOK: presencePos = " << m_presencePos.x() << ", " << m_presencePos.y()
+             << "; presenceSize = " << m_presenceSize.width() << " x " << m_presenceSize.height();
         if (m_presenceSize.isValid()) {
             resize(m_presenceSize);
             move(m_presencePos);
         }
         if (m_presenceMaximized)
             showMaximized();
-        if (!again && !m_minimizeAfterLogonStarted) {
-            UserPrefs prefs;
-            prefs.load();
-            if (prefs.minimizeAfterLogon)
-                m_minimizeAfterLogonStarted = true;
-        }
     }
     applyTheme();
 }

@@ -167,7 +167,6 @@ private:
     int m_signInAttempts = 0;
     QTimer* m_logonTimer = nullptr;
     bool m_signInButtonPressed = false;
-    bool m_minimizeAfterLogonStarted = false;
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after
