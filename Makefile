@@ -25,8 +25,12 @@ release: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target palvek
 
-run: release
-	./build/release/bin/palvek
+# The client installed into build/run against the loopback test servers; SERVER=none runs it alone.
+SERVER ?=
+run: deps
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_TEST_SERVER=ON
+	cmake --build build/release -j $(JOBS) --target palvek palvek_translations $(if $(filter none,$(SERVER)),,palvek_test_server)
+	bash scripts/run-client.sh build/release $(SERVER)
 
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy

@@ -94,6 +94,8 @@ public:
     QWidget* kioskCompletion() const { return m_kioskCompletion; }
     // Whether this client signs on as a kiosk device (the kiosk edition).
     virtual bool isKioskDevice() const;
+    // The device name a kiosk sign-in filled in (empty otherwise).
+    QString deviceName() const { return m_deviceName; }
 
     bool m_keyLogon = false;
     bool m_logonPending = false;

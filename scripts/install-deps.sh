@@ -20,7 +20,7 @@ PACKAGES=(
     # the decoder-library stand-in decodes over FFmpeg; tests make H.264 frames with the ffmpeg tool
     libavcodec-dev libavutil-dev libswscale-dev ffmpeg vpx-tools
     # tests, benchmarks, headless display, network namespace
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth iproute2 util-linux openssl
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth iproute2 util-linux openssl trayer
     # fonts the resource generator derives the brand fonts from
     fonts-dejavu-core fonts-dejavu-extra
 )

@@ -1,0 +1,62 @@
+#include "app/commandLine.h"
+#include "app/palvek.h"
+#include "base/edition.h"
+#include "base/log.h"
+#include "base/logger.h"
+#include "base/vutil.h"
+#include "media/telvarAudio.h"
+#include "media/vQtAudioPrivate.h"
+#include "ui/foundation/foundationResources.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSysInfo>
+
+int appMain(int argc, char** argv)
+{
+    auto* app = new PalvekApplication(argc, argv);
+    loadEditionSettings();
+    // The audio thread's back ends: Qt Multimedia until the WebRTC one is built.
+    TelvarAudio::setBackendFactories(TelvarAudio::BackendFactory(), qtAudioBackendFactory());
+    VLOG << "Product type: " << QSysInfo::productType();
+    VLOG << " Product Version: " << QSysInfo::productVersion();
+    VLOG << " Pretty Name: " << QSysInfo::prettyProductName();
+    const int distro = linuxDistroCode();
+    if (distro == 11)
+        VLOG << "My platform code is Linux Debian";
+    else if (distro == 12)
+        VLOG << "My platform code is Linux RPM";
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    initFoundationResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/sharedWidgets/online.png")));
+    const bool startMinimized = scanStartMinimized(argumentList(argc, argv));
+
+    int code = 0;
+    for (;;) {
+        auto* window = new Palvek(argc, argv, app);
+        app->installNativeEventFilter(window->nativeEvents());
+        window->m_startMinimized = startMinimized;
+        window->m_restarted = app->m_restarted;
+        if (window->m_exitRequested) {
+            delete window;
+            code = 0;
+            break;
+        }
+        window->resize(400, 500);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        window->move((available.right() - window->width()) / 2 - 200, (available.bottom() - window->height()) / 2);
+        if (startMinimized)
+            window->showMinimized();
+        else
+            window->show();
+        code = QApplication::exec();
+        app->removeNativeEventFilter(window->nativeEvents());
+        delete window;
+        if (code != 99)
+            break;
+        app->m_restarted = true;
+    }
+    stopLogging();
+    delete app;
+    return code;
+}

@@ -1,0 +1,6 @@
+#include "ui/sharing/nativeEvents.h"
+
+bool NativeEvents::nativeEventFilter(const QByteArray& /*eventType*/, void* /*message*/, long* /*result*/)
+{
+    return false;
+}
