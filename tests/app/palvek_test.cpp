@@ -8,6 +8,7 @@
 #include "support/logCapture.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/theme.h"
+#include "ui/presence/contactsView.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/signon/logonWidget.h"
 
@@ -133,6 +134,15 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
         << window->trayIcon()->toolTip().toStdString();
     EXPECT_EQ(window->signInAttempts(), 0);
     EXPECT_FALSE(window->logonTimer()->isActive());
+    // The contact list reached the pane's contacts view: one group holding Dev Test.
+    ContactsView* contacts = window->presenceWidget()->contactsView();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        const QAbstractItemModel* m = contacts->model();
+        return m && m->rowCount() > 0 && m->rowCount(m->index(0, 0)) > 0;
+    }));
+    const QAbstractItemModel* m = contacts->model();
+    EXPECT_EQ(m->index(0, 0, m->index(0, 0)).data(Qt::DisplayRole).toString(), QStringLiteral("Dev Test"));
     // Nothing saved: 360 x 500, centred on the available area of the first screen.
     const QRect a = QGuiApplication::screens().first()->availableGeometry();
     EXPECT_EQ(window->m_presenceSize, QSize(360, 500));
