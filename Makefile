@@ -23,7 +23,7 @@ test: deps
 
 release: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF
-	cmake --build build/release -j $(JOBS) --target palvek
+	cmake --build build/release -j $(JOBS) --target palvek palvek_translations
 
 # The client installed into build/run against the loopback test servers; SERVER=none runs it alone.
 SERVER ?=
