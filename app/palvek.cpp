@@ -850,6 +850,13 @@ void Palvek::onBuddyListChanged()
         m_presenceWidget->onBuddyListChanged();
 }
 
+void Palvek::onRoomList()
+{
+    QClientManager::onRoomList();
+    if (m_presenceWidget)
+        m_presenceWidget->onRoomListChanged();
+}
+
 void Palvek::onBuddyStatus(uint64_t userId, uint8_t mode, uint8_t away, const QString& message, bool single)
 {
     QClientManager::onBuddyStatus(userId, mode, away, message, single);

@@ -74,6 +74,7 @@ public:
     void onLogonSuccess() override;
     // The manager model's contact follow-ups reach the presence pane's contacts list.
     void onBuddyListChanged() override;
+    void onRoomList() override;
     void onBuddyStatus(uint64_t userId, uint8_t mode, uint8_t away, const QString& message, bool single) override;
     void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
     void onClientConfigSettings(const QMap<QString, QString>& settings) override;

@@ -143,6 +143,8 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
     }));
     const QAbstractItemModel* m = contacts->model();
     EXPECT_EQ(m->index(0, 0, m->index(0, 0)).data(Qt::DisplayRole).toString(), QStringLiteral("Dev Test"));
+    // The room list, which comes after the log-on, brings the Rooms tab.
+    EXPECT_TRUE(waitFor([&] { return !window->presenceWidget()->roomsTabButton()->isHidden(); }));
     // Nothing saved: 360 x 500, centred on the available area of the first screen.
     const QRect a = QGuiApplication::screens().first()->availableGeometry();
     EXPECT_EQ(window->m_presenceSize, QSize(360, 500));
