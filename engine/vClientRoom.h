@@ -209,6 +209,8 @@ public:
     // Engine reports; each releases the buffer or frame.
     void onVideoBufferSent(CapturedFrame* buffer, bool sent);
     void onStreamFrameSent(StreamFrame* frame, bool sent);
+    // A camera or shared-screen frame left (or was refused): the stream's count and its in-flight mark.
+    void noteFrameSent(uint16_t streamId, bool sent);
     // Message 1112 of a decoder thread.
     void deliverDecodedFrame(VThreadMsg* msg);
     // The pacing interval for the number of media objects (the peer link connected counts as the first row).

@@ -213,21 +213,25 @@ void VClientRoom::onVideoTwoFrame(CapturedFrame* frame)
 
 // ---- Frame reports ----
 
+void VClientRoom::noteFrameSent(uint16_t streamId, bool sent)
+{
+    if (streamId != 0 && streamId == m_shareStreamId) {
+        m_shareInFlight = false;
+        m_shareFramesSent += sent ? 1 : 0;
+    } else if (streamId != 0 && streamId == m_cameraOneStreamId) {
+        m_cameraOneFramesSent += sent ? 1 : 0;
+        m_cameraOneReady = true;
+    } else if (streamId != 0 && streamId == m_cameraTwoStreamId) {
+        m_cameraTwoFramesSent += sent ? 1 : 0;
+        m_cameraTwoReady = true;
+    }
+}
+
 void VClientRoom::onVideoBufferSent(CapturedFrame* buffer, bool sent)
 {
     if (!buffer)
         return;
-    const uint16_t id = buffer->m_streamId;
-    if (id != 0 && id == m_shareStreamId) {
-        m_shareInFlight = false;
-        m_shareFramesSent += sent ? 1 : 0;
-    } else if (id != 0 && id == m_cameraOneStreamId) {
-        m_cameraOneFramesSent += sent ? 1 : 0;
-        m_cameraOneReady = true;
-    } else if (id != 0 && id == m_cameraTwoStreamId) {
-        m_cameraTwoFramesSent += sent ? 1 : 0;
-        m_cameraTwoReady = true;
-    }
+    noteFrameSent(buffer->m_streamId, sent);
     buffer->release();
 }
 
@@ -235,17 +239,7 @@ void VClientRoom::onStreamFrameSent(StreamFrame* frame, bool sent)
 {
     if (!frame)
         return;
-    const uint16_t id = frame->m_streamId;
-    if (id != 0 && id == m_shareStreamId) {
-        m_shareInFlight = false;
-        m_shareFramesSent += sent ? 1 : 0;
-    } else if (id != 0 && id == m_cameraOneStreamId) {
-        m_cameraOneFramesSent += sent ? 1 : 0;
-        m_cameraOneReady = true;
-    } else if (id != 0 && id == m_cameraTwoStreamId) {
-        m_cameraTwoFramesSent += sent ? 1 : 0;
-        m_cameraTwoReady = true;
-    }
+    noteFrameSent(frame->m_streamId, sent);
     frame->release();
 }
 

@@ -2,6 +2,8 @@
 // Shared helpers of the fuzz targets: an application object for the Qt classes that want one, a private
 // home folder for targets that write settings or files, and the record split of inputs that hold several
 // messages (a 2-byte big-endian length and that many bytes; the last record takes what remains).
+#include "base/objMsg.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +50,18 @@ inline const QString& scratchHome(const char* target)
     home = QString::fromStdString(path);
     std::atexit(removeScratchHome);
     return home;
+}
+
+// An input of a 2-byte big-endian opcode and a payload as a received message (the caller owns it); null for
+// an input too short to hold the opcode.
+inline ObjMsg* receivedMessage(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return nullptr;
+    ObjMsg out((int(data[0]) << 8) | int(data[1]));
+    out.writeBytes(data + 2, static_cast<int32_t>(size - 2));
+    out.finalize();
+    return new ObjMsg(out.buffer(), out.end());
 }
 
 inline QList<QByteArray> records(const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 // message, whatever its counts claim. Each input meets a session of its own.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "fuzzInput.h"
 #include "protocol/mgrApi.h"
 
 #include <QByteArray>
@@ -23,32 +24,11 @@ public:
     QString localHostName() override { return QStringLiteral("fuzzhost"); }
 };
 
-QString g_scratchHome;
-
-void removeScratchHome()
-{
-    QDir(g_scratchHome).removeRecursively();
-}
-
-// Handlers write settings and contact pictures: keep them in a private home, removed at exit.
-void useScratchHome()
-{
-    char pattern[] = "/tmp/mgrApi_fuzz_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir)
-        std::abort();
-    const std::string home(dir);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    gDataDirectory = QString::fromStdString(home);
-    g_scratchHome = gDataDirectory;
-    std::atexit(removeScratchHome);
-}
-
 void prepare()
 {
     static const bool done = [] {
-        useScratchHome();
+        // Handlers write settings and contact pictures: keep them in a private home, removed at exit.
+        gDataDirectory = fuzzinput::scratchHome("mgrApi");
         return true;
     }();
     (void)done;
@@ -58,15 +38,12 @@ void prepare()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
+    ObjMsg* msg = fuzzinput::receivedMessage(data, size);
+    if (!msg)
         return 0;
-    const int opcode = (int(data[0]) << 8) | int(data[1]);
-    ObjMsg out(opcode);
-    out.writeBytes(data + 2, static_cast<int32_t>(size - 2));
-    out.finalize();
     // A fresh session per input: what one input left behind never decides what the next one reaches.
     prepare();
     FuzzMgrApi api;
-    api.onMessage(new ObjMsg(out.buffer(), out.end()));
+    api.onMessage(msg);
     return 0;
 }

@@ -4,6 +4,7 @@
 // beyond the message and nothing large is built.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "fuzzInput.h"
 #include "ui/models/mgrModel.h"
 
 #include <QApplication>
@@ -30,7 +31,6 @@ public:
     QString localHostName() override { return QStringLiteral("fuzzhost"); }
 };
 
-QString g_scratchHome;
 QApplication* g_app = nullptr;
 FuzzModel* g_model = nullptr;
 
@@ -38,23 +38,14 @@ void tearDown()
 {
     delete g_model;
     delete g_app;
-    QDir(g_scratchHome).removeRecursively();
 }
 
 // Settings and contact pictures go to a private home, removed at exit.
 FuzzModel& model()
 {
     if (!g_model) {
-        char pattern[] = "/tmp/mgrModel_fuzz_XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir)
-            std::abort();
-        const std::string home(dir);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        gDataDirectory = fuzzinput::scratchHome("mgrModel");
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        gDataDirectory = QString::fromStdString(home);
-        g_scratchHome = gDataDirectory;
         static int argc = 1;
         static char name[] = "mgrModel_fuzz";
         static char* argv[] = { name, nullptr };
@@ -69,12 +60,7 @@ FuzzModel& model()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    const int opcode = (int(data[0]) << 8) | int(data[1]);
-    ObjMsg out(opcode);
-    out.writeBytes(data + 2, static_cast<int32_t>(size - 2));
-    out.finalize();
-    model().onMessage(new ObjMsg(out.buffer(), out.end()));
+    if (ObjMsg* msg = fuzzinput::receivedMessage(data, size))
+        model().onMessage(msg);
     return 0;
 }

@@ -43,12 +43,9 @@ protected:
         ASSERT_TRUE(trust.isValid());
         ASSERT_TRUE(tree.isValid());
         trust.usePrivateMode();
-        server = startFakeManager(trust, address, { 5228 });
-        ASSERT_TRUE(server);
         QString error;
-        ASSERT_TRUE(server->loadData(QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json"), &error))
-            << error.toStdString();
-        installMgrSignOn(*server);
+        server = startSignOnServer(trust, address, { 5228 }, &error);
+        ASSERT_TRUE(server) << error.toStdString();
         // The install tree: bin/ for the executable, share/ostrelpalvek/ for the edition file.
         ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("bin")));
         ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("share/ostrelpalvek")));

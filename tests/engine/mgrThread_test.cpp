@@ -24,11 +24,6 @@ bool waitFor(const std::function<bool()>& done)
     return QTest::qWaitFor(done, kTestWaitMs);
 }
 
-QString signOnDataFile()
-{
-    return QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json");
-}
-
 // What the server received, without the link tests and keep-alives of the racing sockets.
 QList<uint16_t> protocolOpcodes(const FakeManagerServer& server)
 {
@@ -57,11 +52,9 @@ protected:
 
     void startServer(const QList<quint16>& ports = { 5228, 443 }, const MgrSignOnOptions& options = {})
     {
-        server = startFakeManager(trust, address, ports);
-        ASSERT_TRUE(server);
         QString error;
-        ASSERT_TRUE(server->loadData(signOnDataFile(), &error)) << error.toStdString();
-        installMgrSignOn(*server, options);
+        server = startSignOnServer(trust, address, ports, &error, options);
+        ASSERT_TRUE(server) << error.toStdString();
     }
 
     void connectSession()

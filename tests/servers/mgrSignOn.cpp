@@ -384,3 +384,23 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         });
     }
 }
+
+QString signOnDataFile()
+{
+    return QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json");
+}
+
+std::unique_ptr<FakeManagerServer> startSignOnServer(LoopbackTrust& trust, const QHostAddress& address,
+    const QList<quint16>& ports, QString* error, const MgrSignOnOptions& options)
+{
+    std::unique_ptr<FakeManagerServer> server = startFakeManager(trust, address, ports);
+    if (!server) {
+        if (error)
+            *error = QStringLiteral("the fake manager server did not start");
+        return nullptr;
+    }
+    if (!server->loadData(signOnDataFile(), error))
+        return nullptr;
+    installMgrSignOn(*server, options);
+    return server;
+}

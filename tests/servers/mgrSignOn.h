@@ -3,10 +3,12 @@
 // their refusals, the follow-up answers (account, contacts, rooms and keys, notices) and room admission,
 // all played from the server's data file. Installed as opcode handlers; rules still take precedence.
 #include "servers/fakeManagerServer.h"
+#include "servers/loopback.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 // Refusal codes of the log-on answers (the server's error-text codes).
 constexpr uint16_t kSignOnBadPasswordCode = 9;
@@ -35,3 +37,11 @@ struct MgrSignOnOptions {
 
 // Installs the handlers on the server; they read its data() at each message.
 void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options = MgrSignOnOptions());
+
+// tests/servers/data/signOn.json, the accounts, contacts and rooms every sign-on test serves.
+QString signOnDataFile();
+
+// A fake manager server on the address and ports with the data file loaded and the sign-on handlers
+// installed; null, with the reason in error, when it cannot start or read its data.
+std::unique_ptr<FakeManagerServer> startSignOnServer(LoopbackTrust& trust, const QHostAddress& address,
+    const QList<quint16>& ports, QString* error, const MgrSignOnOptions& options = MgrSignOnOptions());

@@ -14,11 +14,6 @@ namespace {
 
 constexpr quint16 kFixtureManagerPort = 5228;
 
-QString signOnDataFile()
-{
-    return QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json");
-}
-
 void fail(QString* why, const QString& text)
 {
     if (why)

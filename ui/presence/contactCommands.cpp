@@ -16,6 +16,20 @@
 
 namespace {
 
+// A new or renamed group's name must be given and not taken yet; a refusal is told to the user.
+bool groupNameRefused(PresenceWidget* pane, const QString& trimmed)
+{
+    QString problem;
+    if (trimmed.isEmpty())
+        problem = PresenceWidget::tr("Group name cannot be blank.");
+    else if (pane->model().findBuddyGroupByName(trimmed))
+        problem = PresenceWidget::tr("Sorry, that group name already exists. (Names are case-insensitive)");
+    if (problem.isEmpty())
+        return false;
+    new VDialog(nullptr, nullptr, gProductName, problem, pane, true);
+    return true;
+}
+
 constexpr int kChatPermission = 2;
 constexpr int kProfilePermission = 10;
 
@@ -162,15 +176,8 @@ void PresenceWidget::onAddBuddyGroup()
 void PresenceWidget::onNewBuddyGroupString(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        new VDialog(nullptr, nullptr, gProductName, tr("Group name cannot be blank."), this, true);
+    if (groupNameRefused(this, trimmed))
         return;
-    }
-    if (model().findBuddyGroupByName(trimmed)) {
-        new VDialog(nullptr, nullptr, gProductName,
-            tr("Sorry, that group name already exists. (Names are case-insensitive)"), this, true);
-        return;
-    }
     model().sendPresenceAddGroup(trimmed);
 }
 
@@ -194,15 +201,8 @@ void PresenceWidget::onRenameGroup(BuddyGroupItem* group)
 void PresenceWidget::onRenameBuddyGroupString(const QString& name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        new VDialog(nullptr, nullptr, gProductName, tr("Group name cannot be blank."), this, true);
+    if (groupNameRefused(this, trimmed))
         return;
-    }
-    if (model().findBuddyGroupByName(trimmed)) {
-        new VDialog(nullptr, nullptr, gProductName,
-            tr("Sorry, that group name already exists. (Names are case-insensitive)"), this, true);
-        return;
-    }
     model().sendPresenceRenameGroup(m_renameGroupId, trimmed);
 }
 

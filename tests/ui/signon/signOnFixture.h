@@ -269,12 +269,9 @@ protected:
         ASSERT_TRUE(trust->isValid());
         trust->usePrivateMode();
         gIMServer = address.toString();
-        server = startFakeManager(*trust, address, { 5228, 443 });
-        ASSERT_TRUE(server);
         QString error;
-        ASSERT_TRUE(server->loadData(QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json"), &error))
-            << error.toStdString();
-        installMgrSignOn(*server);
+        server = startSignOnServer(*trust, address, { 5228, 443 }, &error);
+        ASSERT_TRUE(server) << error.toStdString();
         session = std::make_unique<PageSession>();
         host = std::make_unique<RecordingHost>(*session);
     }
