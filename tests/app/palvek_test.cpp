@@ -8,6 +8,7 @@
 #include "support/logCapture.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/theme.h"
+#include "ui/foundation/windowStyles.h"
 #include "ui/presence/contactsView.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/signon/logonWidget.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -140,6 +142,16 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
     }));
     const QAbstractItemModel* m = contacts->model();
     EXPECT_EQ(m->index(0, 0, m->index(0, 0)).data(Qt::DisplayRole).toString(), QStringLiteral("Dev Test"));
+    // Its names are drawn dark on the light pane.
+    ASSERT_FALSE(presencePaneIsDark());
+    const QRect row = contacts->visualRect(m->index(0, 0, m->index(0, 0)));
+    ASSERT_FALSE(row.isEmpty());
+    const QImage drawn = contacts->viewport()->grab(row).toImage();
+    int dark = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            dark += qGray(drawn.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 10);
     // The room list, which comes after the log-on, brings the Rooms tab.
     EXPECT_TRUE(waitFor([&] { return !window->presenceWidget()->roomsTabButton()->isHidden(); }));
     // Nothing saved: 360 x 500, centred on the available area of the first screen.

@@ -185,7 +185,7 @@ void PresenceWidget::onSetStatusButton()
 void PresenceWidget::createContactsView()
 {
     m_contactsView = new ContactsView(this);
-    m_contactsView->setStyleSheet(QStringLiteral("QTreeView { background-color:transparent; }") + presenceTreeStyle());
+    m_contactsView->setStyleSheet(ContactsView::themedStyleSheet());
     m_contactsView->setIconSize(g_facesOn ? kPictureIconSize : kNoPictureIconSize);
     connect(m_contactsView, &QTreeView::collapsed, this, &PresenceWidget::saveCollapsedGroups);
     connect(m_contactsView, &QTreeView::expanded, this, &PresenceWidget::saveCollapsedGroups);

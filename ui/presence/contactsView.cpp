@@ -1,6 +1,7 @@
 #include "ui/presence/contactsView.h"
 
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/windowStyles.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/presence/presenceWidget.h"
@@ -123,6 +124,11 @@ void ContactsView::applyOnlineFilter(bool onlineOnly)
     }
     m_proxy->sort(m_proxy->sortColumn(), m_proxy->sortOrder());
     resizeColumns();
+}
+
+QString ContactsView::themedStyleSheet()
+{
+    return QStringLiteral("QTreeView { background-color:transparent; }") + presenceTreeStyle();
 }
 
 void ContactsView::resizeColumns()

@@ -18,6 +18,8 @@ class ContactsView : public QTreeView {
 public:
     explicit ContactsView(PresenceWidget* pane);
 
+    // The list's sheet in the present theme (names black on the light pane, white on the dark one).
+    static QString themedStyleSheet();
     QSortFilterProxyModel* proxy() const { return m_proxy; }
     QList<BuddyItem*> selectedContacts() const;
     void applyOnlineFilter(bool onlineOnly);

@@ -5,6 +5,7 @@
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/windowStyles.h"
+#include "ui/presence/contactsView.h"
 #include "ui/presence/myPresenceTab.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
@@ -41,6 +42,10 @@ void PresenceWidget::updateTheme()
         { m_header->productNameLabel(), m_header->nameLabel(), static_cast<QLabel*>(m_header->statusTextLabel()) })
         label->setStyleSheet(labelStyle);
     m_roomTree->treeView()->setStyleSheet(presenceTreeStyle());
+    // The contacts list follows the theme too: a sheet chosen while the window was built in another
+    // theme would draw white names on the light pane.
+    if (m_contactsView)
+        m_contactsView->setStyleSheet(ContactsView::themedStyleSheet());
     const ButtonLook looks[] = {
         { m_header->arrowButton(), ":sharedWidgets/downGray.png", ":sharedWidgets/downWhite.png", {}, {} },
         { m_help, ":sharedWidgets/images/help_gray.png", ":sharedWidgets/images/help_white.png", {}, {} },
