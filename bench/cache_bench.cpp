@@ -82,8 +82,70 @@ void BM_CacheAddFetch(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * count * bytes);
 }
 
+// A fetch, a removal and an add again through memory at a given table size: the cost per operation must
+// not grow with the number of blocks kept. In order, each round takes the oldest block and stores it
+// again as the newest (the order the memory cap drops blocks in); shuffled, the blocks are visited
+// out of order, which adds the processor cache's misses of a large table to the same work.
+void cacheMemoryAt(benchmark::State& state, int count, bool shuffled)
+{
+    benchDataDirectory(); // quiet log
+    std::vector<Guid> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(benchGuid(i + 1));
+    const QByteArray payload(64, '\x6b');
+    Cache cache;
+    for (const Guid& id : ids) {
+        DBData* block = new DBData(id, kBenchDataType, payload.constData(), payload.size());
+        cache.addData(block, false);
+        block->release();
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        const Guid& id = ids[next];
+        next = (next + (shuffled ? 7919 : 1)) % ids.size();
+        DBData* block = cache.getData(id, kBenchDataType, false);
+        if (!block) {
+            state.SkipWithError("getData failed");
+            break;
+        }
+        block->release();
+        // Take it out and store it again at the end, as a peer's update does.
+        cache.removeData(id);
+        DBData* again = new DBData(id, kBenchDataType, payload.constData(), payload.size());
+        cache.addData(again, false);
+        again->release();
+    }
+    benchmark::DoNotOptimize(cache.memoryBytes());
+}
+
+void BM_CacheMemory1000(benchmark::State& state)
+{
+    cacheMemoryAt(state, 1000, false);
+}
+void BM_CacheMemory10000(benchmark::State& state)
+{
+    cacheMemoryAt(state, 10000, false);
+}
+void BM_CacheMemory100000(benchmark::State& state)
+{
+    cacheMemoryAt(state, 100000, false);
+}
+void BM_CacheMemoryShuffled1000(benchmark::State& state)
+{
+    cacheMemoryAt(state, 1000, true);
+}
+void BM_CacheMemoryShuffled100000(benchmark::State& state)
+{
+    cacheMemoryAt(state, 100000, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_CacheMemory1000);
+BENCHMARK(BM_CacheMemory10000);
+BENCHMARK(BM_CacheMemory100000);
+BENCHMARK(BM_CacheMemoryShuffled1000);
+BENCHMARK(BM_CacheMemoryShuffled100000);
 BENCHMARK(BM_CacheAddFetch)
     ->ArgNames({ "blocks", "bytes", "disk" })
     ->Args({ 10000, 256, 0 })

@@ -26,7 +26,7 @@ public:
     }
     void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
     void sendToServer(ObjMsg* msg) override { msg->release(); }
-    void sendOnCipherSocket(ObjMsg* msg) override { msg->release(); }
+    void sendToVideoAnalytics(ObjMsg* msg) override { msg->release(); }
 };
 
 // The server's list of people as it arrives on entry.

@@ -11,7 +11,7 @@ PACKAGES=(
     libqt5svg5-dev qttools5-dev qttools5-dev-tools libqt5opengl5-dev
     # crypto, codecs, containers
     libssl-dev libopus-dev libvpx-dev libvorbis-dev libogg-dev libwebm-dev
-    zlib1g-dev libminizip-dev libqrcodegencpp-dev uuid-dev
+    zlib1g-dev libminizip-dev libqrcodegencpp-dev uuid-dev libabsl-dev
     # X11 and audio
     libx11-dev libxtst-dev libxfixes-dev libxss-dev
     libwebrtc-audio-processing-dev libpulse-dev libasound2-dev libspeexdsp-dev

@@ -80,54 +80,107 @@ bool versionAtLeast(const QString& a, const QString& b)
 
 // --- tables ---
 
-template<typename T> int Cache::Table<T>::indexOf(const Guid& key) const
+namespace {
+template<typename T> int64_t recordWeight(const T*)
 {
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].key == key)
-            return int(i);
-    return -1;
+    return 0;
+}
+int64_t recordWeight(const DBData* data)
+{
+    return std::max<int64_t>(0, data->size);
+}
+} // namespace
+
+template<typename T> size_t Cache::Table<T>::KeyHash::operator()(const Guid& g) const
+{
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, g.bytes, 8);
+    std::memcpy(&b, g.bytes + 8, 8);
+    // Identifiers from other hands need not be random: mix both halves.
+    return size_t((a ^ (b * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull);
 }
 
 template<typename T> T* Cache::Table<T>::find(const Guid& key) const
 {
-    const int i = indexOf(key);
-    return i < 0 ? nullptr : m_entries[size_t(i)].record;
+    const auto it = m_index.find(key);
+    return it == m_index.end() ? nullptr : m_slots[size_t(it->second - m_base)].record;
 }
 
 template<typename T> void Cache::Table<T>::put(const Guid& key, T* record)
 {
-    const int i = indexOf(key);
-    if (i >= 0) {
-        T* old = m_entries[size_t(i)].record;
-        m_entries[size_t(i)].record = record;
+    const auto it = m_index.find(key);
+    if (it != m_index.end()) {
+        Entry& e = m_slots[size_t(it->second - m_base)];
+        T* old = e.record;
+        m_weight += recordWeight(record) - e.weight;
+        e.record = record;
+        e.weight = recordWeight(record);
         old->release();
         return;
     }
-    if (m_entries.size() == m_entries.capacity())
-        m_entries.reserve(m_entries.capacity() + kCacheTableGrowth);
-    m_entries.push_back({ key, record });
+    if (m_first > 16 && m_first > m_slots.size() / 2) {
+        // Holes at the front go without touching the index: positions count from m_base.
+        m_slots.erase(m_slots.begin(), m_slots.begin() + std::ptrdiff_t(m_first));
+        m_base += m_first;
+        m_first = 0;
+    } else if (m_slots.size() - m_first > 2 * m_index.size() + 16) {
+        compact();
+    }
+    m_index.emplace(key, m_base + m_slots.size());
+    m_slots.push_back({ key, record, recordWeight(record) });
+    m_weight += m_slots.back().weight;
 }
 
 template<typename T> T* Cache::Table<T>::take(const Guid& key)
 {
-    const int i = indexOf(key);
-    return i < 0 ? nullptr : takeAt(i);
+    const auto it = m_index.find(key);
+    return it == m_index.end() ? nullptr : takeSlot(size_t(it->second - m_base));
 }
 
-template<typename T> T* Cache::Table<T>::takeAt(int i)
+template<typename T> T* Cache::Table<T>::takeSlot(size_t i)
 {
-    T* record = m_entries[size_t(i)].record;
-    m_entries.erase(m_entries.begin() + i);
+    Entry& e = m_slots[i];
+    T* record = e.record;
+    m_index.erase(e.key);
+    m_weight -= e.weight;
+    e.record = nullptr;
+    while (m_first < m_slots.size() && !m_slots[m_first].record)
+        ++m_first;
+    if (m_index.empty()) {
+        m_slots.clear();
+        m_first = 0;
+        m_base = 0;
+    }
     return record;
+}
+
+template<typename T> void Cache::Table<T>::compact()
+{
+    size_t to = 0;
+    for (size_t from = m_first; from < m_slots.size(); ++from) {
+        if (!m_slots[from].record)
+            continue;
+        m_slots[to] = m_slots[from];
+        m_index[m_slots[to].key] = to;
+        ++to;
+    }
+    m_slots.resize(to);
+    m_first = 0;
+    m_base = 0;
 }
 
 template<typename T> void Cache::Table<T>::clear()
 {
     std::vector<Entry> entries;
-    entries.swap(m_entries);
-    m_entries.reserve(kCacheTableInitialCapacity);
+    entries.swap(m_slots);
+    m_index.clear();
+    m_first = 0;
+    m_base = 0;
+    m_weight = 0;
     for (const Entry& e : entries)
-        e.record->release();
+        if (e.record)
+            e.record->release();
 }
 
 // --- cache ---
@@ -199,19 +252,17 @@ bool Cache::removeItem(const Guid& itemID, bool removeFiles)
 
 bool Cache::allItems(QList<DBItem*>& list) const
 {
-    for (int i = 0; i < m_items.size(); ++i)
-        list.append(m_items.at(i));
+    m_items.forEach([&list](DBItem* item) { list.append(item); });
     return !list.isEmpty();
 }
 
 int Cache::nextSortIndex(const Guid& parentID) const
 {
     int largest = -1;
-    for (int i = 0; i < m_items.size(); ++i) {
-        const DBItem* item = m_items.at(i);
+    m_items.forEach([&](const DBItem* item) {
         if (item->parentID == parentID)
             largest = std::max(largest, int(item->sortIdx));
-    }
+    });
     return largest + 1;
 }
 
@@ -230,11 +281,10 @@ int Cache::childCount(const Guid& parentID) const
 {
     int count = 0;
     bool zeroCounted = false;
-    for (int i = 0; i < m_items.size(); ++i) {
-        const DBItem* item = m_items.at(i);
+    m_items.forEach([&](const DBItem* item) {
         if (item->parentID == parentID && countsForPosition(item, zeroCounted))
             ++count;
-    }
+    });
     return count;
 }
 
@@ -245,11 +295,10 @@ int Cache::siblingIndex(const Guid& itemID) const
         return 0;
     int index = 0;
     bool zeroCounted = false;
-    for (int i = 0; i < m_items.size(); ++i) {
-        const DBItem* item = m_items.at(i);
+    m_items.forEach([&](const DBItem* item) {
         if (item->parentID == self->parentID && item->sortIdx < self->sortIdx && countsForPosition(item, zeroCounted))
             ++index;
-    }
+    });
     return index;
 }
 
@@ -297,13 +346,12 @@ bool Cache::getSubItem(DBSubItem* subItem) const
 bool Cache::getSubItems(const Guid& itemID, QList<DBSubItem*>& list)
 {
     bool found = false;
-    for (int i = 0; i < m_subItems.size(); ++i) {
-        DBSubItem* sub = m_subItems.at(i);
+    m_subItems.forEach([&](DBSubItem* sub) {
         if (sub->itemID == itemID) {
             list.append(sub);
             found = true;
         }
-    }
+    });
     if (found)
         return true;
 
@@ -344,15 +392,12 @@ bool Cache::removeSubItem(const Guid& subitemID)
 
 void Cache::removeSubItemsOf(const Guid& itemID)
 {
-    for (int i = 0; i < m_subItems.size();) {
-        if (m_subItems.at(i)->itemID != itemID) {
-            ++i;
-            continue;
-        }
-        DBSubItem* sub = m_subItems.takeAt(i);
-        removeSubItemData(sub);
-        sub->release();
-    }
+    m_subItems.takeWhere([&](const DBSubItem* sub) { return sub->itemID == itemID; },
+        [this](DBSubItem* sub) {
+            removeSubItemData(sub);
+            sub->release();
+        },
+        [] { return true; });
     if (DBItem* item = m_items.find(itemID))
         item->subitemsSize = 0;
 }
@@ -395,25 +440,17 @@ void Cache::keepData(DBData* data)
 {
     const Guid id = data->dataID;
     m_data.put(id, data);
-    int64_t total = memoryBytes();
-    for (int i = 0; total > kCacheMemoryCapBytes && i < m_data.size();) {
-        if (m_data.at(i)->dataID == id) {
-            ++i;
-            continue;
-        }
-        DBData* oldest = m_data.takeAt(i);
-        total -= std::max<int64_t>(0, oldest->size);
-        VLOG << "Cache: memory cap reached; block " << oldest->dataID.toQString() << " leaves memory";
-        oldest->release();
-    }
+    m_data.takeWhere([&id](const DBData* block) { return block->dataID != id; },
+        [](DBData* oldest) {
+            VLOG << "Cache: memory cap reached; block " << oldest->dataID.toQString() << " leaves memory";
+            oldest->release();
+        },
+        [this] { return m_data.weight() > kCacheMemoryCapBytes; });
 }
 
 int64_t Cache::memoryBytes() const
 {
-    int64_t total = 0;
-    for (int i = 0; i < m_data.size(); ++i)
-        total += std::max<int64_t>(0, m_data.at(i)->size);
-    return total;
+    return m_data.weight();
 }
 
 DBData* Cache::getData(const Guid& dataID, uint16_t type, bool allowDisk)
@@ -476,9 +513,10 @@ bool Cache::removeData(const Guid& dataID)
 
 bool Cache::removeDataIfUnused(const Guid& dataID, bool removeFiles)
 {
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items.at(i)->dataID == dataID)
-            return false;
+    bool used = false;
+    m_items.forEach([&](const DBItem* item) { used = used || item->dataID == dataID; });
+    if (used)
+        return false;
     if (removeFiles)
         removeCacheFile(dataID);
     return removeData(dataID);

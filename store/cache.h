@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <vector>
 
@@ -21,8 +22,6 @@ constexpr int64_t kCacheMemoryCapBytes = 64 * 1024 * 1024;
 // A cache file larger than this is not read.
 constexpr int64_t kMaxCacheFileBytes = 0x7fff0000;
 constexpr int64_t kCacheSaveWarningIntervalMs = 60000;
-constexpr int kCacheTableInitialCapacity = 10;
-constexpr int kCacheTableGrowth = 20;
 // Data type that never goes to disk.
 constexpr int kUncachedDataType = 31;
 // The oldest store layout that is still read; older stores are wiped when the disk store turns on.
@@ -93,31 +92,62 @@ public:
     virtual void removeCacheFile(const Guid& id);
 
 private:
-    // Entries in insertion order, scanned from the first; each holds one reference to its record.
+    // Entries in insertion order, each holding one reference to its record, found by key through a hash.
+    // A taken entry leaves a hole that a later put clears away once holes outnumber entries, so a put,
+    // find or take costs the same at any size and walks keep the order of insertion.
     template<typename T> class Table {
     public:
-        Table() { m_entries.reserve(kCacheTableInitialCapacity); }
+        Table() = default;
         ~Table() { clear(); }
         Table(const Table&) = delete;
         Table& operator=(const Table&) = delete;
 
-        int indexOf(const Guid& key) const;
         T* find(const Guid& key) const;
         // Stores the record (its reference passes to the table) in key's entry or a new last one.
         void put(const Guid& key, T* record);
         // Takes the entry out; the caller gets the table's reference. Null when absent.
         T* take(const Guid& key);
-        T* takeAt(int i);
         void clear();
-        int size() const { return int(m_entries.size()); }
-        T* at(int i) const { return m_entries[size_t(i)].record; }
+        int size() const { return int(m_index.size()); }
+        // Sum of the records' weights (a data block's bytes; 0 for other records).
+        int64_t weight() const { return m_weight; }
+
+        // Calls f(record) for each entry, oldest first.
+        template<typename F> void forEach(F f) const
+        {
+            for (size_t i = m_first; i < m_slots.size(); ++i)
+                if (T* record = m_slots[i].record)
+                    f(record);
+        }
+        // Takes out, oldest first, each entry for which take(record) answers true, and hands it to done,
+        // which gets the table's reference; stops when more() answers false.
+        template<typename Take, typename Done, typename More> void takeWhere(Take takeIt, Done done, More more)
+        {
+            for (size_t i = m_first; i < m_slots.size() && more(); ++i) {
+                T* record = m_slots[i].record;
+                if (record && takeIt(record))
+                    done(takeSlot(i));
+            }
+        }
 
     private:
         struct Entry {
             Guid key;
-            T* record;
+            T* record; // null: a hole left by a take
+            int64_t weight;
         };
-        std::vector<Entry> m_entries;
+        struct KeyHash {
+            size_t operator()(const Guid& g) const;
+        };
+        T* takeSlot(size_t i);
+        void compact();
+
+        std::vector<Entry> m_slots;
+        // Key to position; a position is m_base plus the slot's index.
+        absl::flat_hash_map<Guid, uint64_t, KeyHash> m_index;
+        uint64_t m_base = 0;
+        size_t m_first = 0; // no entry before this slot
+        int64_t m_weight = 0;
     };
 
     bool ensureCacheDirectory();

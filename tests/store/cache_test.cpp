@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -570,6 +572,83 @@ TEST_F(CacheTest, ItemTableKeepsOrderAndReplacesByIdentifier)
     cache.deleteAll();
     list.clear();
     EXPECT_FALSE(cache.allItems(list));
+}
+
+// Removals leave holes that later adds clear away; neither may change the order of what stays.
+TEST_F(CacheTest, ItemOrderSurvivesManyRemovalsAndLaterAdds)
+{
+    Cache cache;
+    auto idOf = [](int n) {
+        Guid g;
+        g.bytes[0] = uint8_t(n);
+        g.bytes[1] = uint8_t(n >> 8);
+        g.bytes[15] = 1;
+        return g;
+    };
+    std::vector<int> expected;
+    for (int i = 0; i < 600; ++i)
+        cache.putItem(new DBItem(idOf(i), 1, Guid(), Guid(), uint16_t(i), QStringLiteral("i"), 6, 0, 0), true);
+    for (int i = 0; i < 600; ++i) {
+        if (i % 3 != 0)
+            EXPECT_TRUE(cache.removeItem(idOf(i), true)) << i;
+        else
+            expected.push_back(i);
+    }
+    for (int i = 600; i < 900; ++i) {
+        cache.putItem(new DBItem(idOf(i), 1, Guid(), Guid(), uint16_t(i), QStringLiteral("i"), 6, 0, 0), true);
+        expected.push_back(i);
+    }
+    EXPECT_FALSE(cache.removeItem(idOf(1), true));
+    QList<DBItem*> list;
+    ASSERT_TRUE(cache.allItems(list));
+    ASSERT_EQ(size_t(list.size()), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(list[int(i)]->itemID, idOf(expected[i])) << i;
+    DBItem query;
+    query.itemID = idOf(897);
+    ASSERT_TRUE(cache.getItem(&query));
+    EXPECT_EQ(query.sortIdx, 897);
+}
+
+// The kept bytes follow adds, replacements and removals, and the cap drops the oldest block still kept.
+TEST_F(CacheTest, MemoryCapDropsTheOldestBlockLeftAfterRemovals)
+{
+    Cache cache;
+    const int32_t blockBytes = kCacheMemoryLimitEnciphered - 1;
+    const int count = int(kCacheMemoryCapBytes / blockBytes);
+    for (int i = 0; i < count; ++i) {
+        DBData* block = newBlock(guidOf(uint8_t(i + 1)), kCacheableType, patternBytes(blockBytes, uint8_t(i)));
+        ASSERT_TRUE(cache.addData(block, false));
+        block->release();
+    }
+    EXPECT_EQ(cache.memoryBytes(), int64_t(count) * blockBytes);
+    EXPECT_TRUE(cache.removeData(guidOf(1)));
+    EXPECT_TRUE(cache.removeData(guidOf(3)));
+    EXPECT_EQ(cache.memoryBytes(), int64_t(count - 2) * blockBytes);
+    DBData* small = newBlock(guidOf(5), kCacheableType, "five"); // replaces a block
+    ASSERT_TRUE(cache.addData(small, false));
+    small->release();
+    EXPECT_EQ(cache.memoryBytes(), int64_t(count - 3) * blockBytes + 4);
+    // Three more fit below the cap; the fourth and fifth push one block out each.
+    for (int i = 0; i < 5; ++i) {
+        DBData* block = newBlock(guidOf(uint8_t(200 + i)), kCacheableType, patternBytes(blockBytes, uint8_t(i)));
+        ASSERT_TRUE(cache.addData(block, false));
+        block->release();
+        EXPECT_LE(cache.memoryBytes(), kCacheMemoryCapBytes);
+    }
+    // Blocks 2 and 4 were the oldest left; 6 and the re-added 5 stay.
+    for (const int dropped : { 2, 4 }) {
+        DBData* block = cache.getData(guidOf(uint8_t(dropped)), kCacheableType, false);
+        EXPECT_EQ(block, nullptr) << dropped;
+        if (block)
+            block->release();
+    }
+    for (const int kept : { 6, 5, 204 }) {
+        DBData* block = cache.getData(guidOf(uint8_t(kept)), kCacheableType, false);
+        EXPECT_NE(block, nullptr) << kept;
+        if (block)
+            block->release();
+    }
 }
 
 TEST_F(CacheTest, SubItemSizesFollowAddsAndRemovals)
