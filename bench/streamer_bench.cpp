@@ -1,7 +1,8 @@
 // 100 MB of mixed traffic (small commands and 64 KB content blocks) through two streamers joined in
 // memory, next to a plain memcpy of the same bytes; then the same traffic as a room link carries it:
 // every message sealed with the payload cipher, written to a socket, cut into frames again by the link's
-// framer on the other side and opened with the key there. A 100 Mbit/s link carries 12.5 MB/s.
+// framer on the other side and opened with the key there, each end on a thread of its own as the two
+// ends of a link run on two machines. A 100 Mbit/s link carries 12.5 MB/s.
 #include "base/objMsg.h"
 #include "engine/frameReader.h"
 #include "engine/linkKeys.h"
@@ -12,9 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QIODevice>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -134,7 +139,11 @@ public:
         m_outgoing.append(reinterpret_cast<const char*>(msg->buffer()), msg->end());
         msg->release();
     }
-    void deliver(ObjMsg* msg) override { m_deliveredBytes += uint64_t(msg->end()); }
+    void deliver(ObjMsg* msg) override
+    {
+        m_deliveredBytes.store(
+            m_deliveredBytes.load(std::memory_order_relaxed) + uint64_t(msg->end()), std::memory_order_release);
+    }
 
     // Writes what the socket takes now; answers whether any byte went.
     bool flush()
@@ -176,15 +185,30 @@ public:
             if (msg->isValid() && !msg->decryptFailed())
                 onMessage(msg);
             else
-                m_failed = true;
+                m_failed.store(true, std::memory_order_release);
             msg->release();
             return true;
         });
         return true;
     }
 
-    uint64_t deliveredBytes() const { return m_deliveredBytes; }
-    bool failed() const { return m_failed; }
+    uint64_t deliveredBytes() const { return m_deliveredBytes.load(std::memory_order_acquire); }
+    bool failed() const { return m_failed.load(std::memory_order_acquire); }
+    bool hasOutgoing() const { return m_sent < m_outgoing.size(); }
+    int fd() const { return m_fd; }
+
+    // Moves bytes both ways; when nothing moves, waits up to 5 ms for the socket, then lets the
+    // streamer send what its timers allow.
+    void step()
+    {
+        bool moved = flush();
+        moved = receive() || moved;
+        if (moved)
+            return;
+        pollfd p { m_fd, short(POLLIN | (hasOutgoing() ? POLLOUT : 0)), 0 };
+        if (::poll(&p, 1, 5) == 0)
+            pump();
+    }
 
 private:
     int m_fd;
@@ -193,23 +217,13 @@ private:
     int m_sent = 0;
     InboundBytes m_in;
     std::vector<char> m_chunk = std::vector<char>(256 * 1024);
-    uint64_t m_deliveredBytes = 0;
-    bool m_failed = false;
+    // Read by the other end's thread.
+    std::atomic<uint64_t> m_deliveredBytes { 0 };
+    std::atomic<bool> m_failed { false };
 };
 
-// Moves bytes both ways until neither end has anything to write or read.
-void runSockets(SocketEnd& a, SocketEnd& b)
-{
-    for (;;) {
-        bool moved = a.flush();
-        moved = b.receive() || moved;
-        moved = b.flush() || moved;
-        moved = a.receive() || moved;
-        if (!moved)
-            return;
-    }
-}
-
+// The sender queues rounds of traffic while its last round is on its way; the receiver's thread reads,
+// delivers and acknowledges until the sender has seen everything delivered.
 void BM_StreamerCipherSocketPair(benchmark::State& state)
 {
     std::vector<uint8_t> pattern(kBlockBytes);
@@ -227,27 +241,33 @@ void BM_StreamerCipherSocketPair(benchmark::State& state)
         }
         SocketEnd a(fds[0], key);
         SocketEnd b(fds[1], key);
+        std::atomic<bool> stop { false };
+        std::thread receiver([&b, &stop] {
+            while (!stop.load(std::memory_order_acquire) && !b.failed())
+                b.step();
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int64_t queued = 0;
-        while (queued < kTotalBytes) {
-            a.queueMessage(filledMessage(OP_CONTENT, kBlockBytes, pattern), OP_CONTENT, 0);
-            queued += kBlockBytes;
-            for (int i = 0; i < kCommandsPerBlock; ++i) {
-                a.queueMessage(filledMessage(OP_CHAT_LINE, kCommandBytes, pattern), OP_CHAT_LINE, 0);
-                queued += kCommandBytes;
+        while ((queued < kTotalBytes || b.deliveredBytes() < uint64_t(queued)) && !b.failed()
+            && std::chrono::steady_clock::now() < giveUp) {
+            if (queued < kTotalBytes && !a.hasOutgoing()) {
+                a.queueMessage(filledMessage(OP_CONTENT, kBlockBytes, pattern), OP_CONTENT, 0);
+                queued += kBlockBytes;
+                for (int i = 0; i < kCommandsPerBlock; ++i) {
+                    a.queueMessage(filledMessage(OP_CHAT_LINE, kCommandBytes, pattern), OP_CHAT_LINE, 0);
+                    queued += kCommandBytes;
+                }
             }
-            runSockets(a, b);
+            a.step();
         }
-        for (int idle = 0; b.deliveredBytes() < uint64_t(queued) && idle < 1000; ++idle) {
-            a.pump();
-            b.pump();
-            runSockets(a, b);
-        }
+        stop.store(true, std::memory_order_release);
+        receiver.join();
         if (b.deliveredBytes() != uint64_t(queued) || a.failed() || b.failed())
             state.SkipWithError("not everything arrived");
         carried += queued;
     }
     state.SetBytesProcessed(carried);
 }
-BENCHMARK(BM_StreamerCipherSocketPair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamerCipherSocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
