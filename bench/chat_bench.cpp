@@ -29,7 +29,7 @@ public:
     }
     void send(ObjMsg*, uint8_t, uint16_t) override { }
     void sendToServer(ObjMsg*) override { }
-    void sendOnCipherSocket(ObjMsg*) override { }
+    void sendToVideoAnalytics(ObjMsg*) override { }
 };
 
 QList<ChatRecord> bulk()
