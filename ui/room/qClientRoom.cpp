@@ -30,11 +30,9 @@ public:
     using QMsgEvent::QMsgEvent;
     ~RoomMsgEvent() override
     {
+        tsanTakeOver(this);
         VThreadMsg* msg = message();
-        if (!msg)
-            return;
-        tsanTakeOver(msg);
-        if (!msg->target())
+        if (msg && !msg->target())
             freeRoomMsgPayload(msg);
     }
 };
@@ -114,19 +112,21 @@ void QClientRoom::postMsg(VThreadMsg* msg)
 {
     if (!msg)
         return;
-    // Through Qt's event queue, which ThreadSanitizer does not see into.
-    tsanHandOver(msg);
-    QCoreApplication::postEvent(this, new RoomMsgEvent(msg), Qt::NormalEventPriority);
+    // Through Qt's event queue, which ThreadSanitizer does not see into: the event carries what was
+    // written before it was posted.
+    auto* event = new RoomMsgEvent(msg);
+    tsanHandOver(event);
+    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
 }
 
 void QClientRoom::customEvent(QEvent* event)
 {
+    tsanTakeOver(event);
     if (event->type() != QMsgEvent::kType || m_tearingDown)
         return;
     VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();
     if (!msg)
         return;
-    tsanTakeOver(msg);
     if (VMsgReceiver* target = msg->target())
         target->onThreadMsg(msg);
     else

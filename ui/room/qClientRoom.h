@@ -7,6 +7,11 @@
 // entering (60 s); the bridge also keeps the room's message dialogs, reports unknown opcodes once, asks
 // for new participants' pictures, copies media to a running local recorder, mails room keys and holds
 // breakout reconnects until the room can send. GUI thread only, except postMsg.
+//
+// The engine posts to the object through the session's relay until the relay is detached: a class
+// derived from the bridge calls detachFromEngine() first thing in its own destructor, so no post runs
+// into a part of the object that is already gone. The bridge's destructor does it too and then drops the
+// queued messages with their payloads.
 #include "ui/models/roomModel.h"
 
 #include <QAction>

@@ -213,10 +213,11 @@ TEST_F(RoomBridgeTest, EveryOutcomeStopsBothWatchdogs)
         EXPECT_FALSE(room->isConnectWatchdogRunning()) << c.name;
         EXPECT_FALSE(room->isEntryWatchdogRunning()) << c.name;
         // Before the host is reached the outcome stops the connect watchdog too.
-        room->connectToES(silent.servers(), 0, 0);
-        c.outcome(*room);
-        EXPECT_FALSE(room->isConnectWatchdogRunning()) << c.name;
-        EXPECT_FALSE(room->isEntryWatchdogRunning()) << c.name;
+        auto early = makeRoom();
+        early->connectToES(silent.servers(), 0, 0);
+        c.outcome(*early);
+        EXPECT_FALSE(early->isConnectWatchdogRunning()) << c.name;
+        EXPECT_FALSE(early->isEntryWatchdogRunning()) << c.name;
     }
 }
 
@@ -249,6 +250,7 @@ TEST_F(RoomBridgeTest, TheGiveUpTimeIsComparedInWholeSecondsSinceTheFirstAttempt
         TestRoom room(&caseHost, &model);
         room.connectToES(silent.servers(c.giveUpSeconds, c.giveUpText), 0, 0);
         EXPECT_TRUE(caseHost.enterRoomErrors.isEmpty()) << c.name;
+        room.waitForEngine();
         clock.advance(c.elapsedMs);
         const QList<RoomConnectionInfo> next = c.newListEmpty ? QList<RoomConnectionInfo>() : silent.servers(7, later);
         room.connectToES(next, 0, 0);

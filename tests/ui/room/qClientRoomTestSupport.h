@@ -4,7 +4,11 @@
 // and never answers.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
+#include "engine/qMsgEvent.h"
+#include "engine/vEngine.h"
 #include "recordingRoomHost.h"
+#include "support/testReceiver.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/qClientRoom.h"
 
@@ -20,6 +24,40 @@
 
 namespace roomtest {
 
+// Carries a manager session's thread messages to the GUI thread as the main window does: in a QMsgEvent
+// (an undelivered one frees its message), handled by the message's target or the session.
+class ManagerBridge : public QObject {
+public:
+    explicit ManagerBridge(VMsgReceiver* session)
+        : m_session(session)
+    {
+    }
+    void post(VThreadMsg* msg)
+    {
+        auto* event = new QMsgEvent(msg);
+        // Through Qt's event queue, which ThreadSanitizer does not see into.
+        tsanHandOver(event);
+        QCoreApplication::postEvent(this, event);
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QMsgEvent::kType)
+            return QObject::event(event);
+        tsanTakeOver(event);
+        if (VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage()) {
+            if (VMsgReceiver* target = msg->target())
+                target->onThreadMsg(msg);
+            else
+                m_session->onThreadMsg(msg);
+            m_session->deleteMsg(msg);
+        }
+        return true;
+    }
+
+private:
+    VMsgReceiver* m_session;
+};
+
 // A manager model whose requests are kept instead of sent; its threads' messages reach the GUI thread.
 class RecordingModel : public MgrModel {
 public:
@@ -30,18 +68,9 @@ public:
     ~RecordingModel() override
     {
         stop();
-        QCoreApplication::sendPostedEvents(&m_context);
+        QCoreApplication::sendPostedEvents(&m_bridge);
     }
-    void postMsg(VThreadMsg* msg) override
-    {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                deleteMsg(msg);
-            },
-            Qt::QueuedConnection);
-    }
+    void postMsg(VThreadMsg* msg) override { m_bridge.post(msg); }
     void send(ObjMsg* msg) override
     {
         if (!msg)
@@ -58,7 +87,7 @@ public:
     QList<QList<ImageRequest>> imageRequests;
 
 private:
-    QObject m_context;
+    ManagerBridge m_bridge { this };
 };
 
 // A manager model as the main window hosts it, for the loopback servers: its threads' messages reach the
@@ -72,18 +101,9 @@ public:
     ~LinkModel() override
     {
         stop();
-        QCoreApplication::sendPostedEvents(&m_context);
+        QCoreApplication::sendPostedEvents(&m_bridge);
     }
-    void postMsg(VThreadMsg* msg) override
-    {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                deleteMsg(msg);
-            },
-            Qt::QueuedConnection);
-    }
+    void postMsg(VThreadMsg* msg) override { m_bridge.post(msg); }
     void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
         const QString& session, const QString& roomName, const QString&, uint8_t n, int dataLength, const uint8_t* data,
         const AttributeList& attributes, uint64_t requestTime, uint8_t, const QString&,
@@ -102,7 +122,7 @@ public:
     void stopThreads(bool) override { }
 
 private:
-    QObject m_context;
+    ManagerBridge m_bridge { this };
 };
 
 // A room object as the room window derives it.
@@ -111,7 +131,11 @@ public:
     TestRoom(RoomWindowHost* host, MgrModel* manager, uint64_t userId = 2001)
         : QClientRoom(host, manager, userId, QStringLiteral("Cara Test"), 0, -1)
     {
+        waitForEngine();
     }
+    // As every class below the room window's: the engine stops reaching the object before any part of
+    // it goes.
+    ~TestRoom() override { detachFromEngine(); }
 
     using QClientRoom::rememberSnapshotFile;
     using QClientRoom::roomRelay;
@@ -122,6 +146,16 @@ public:
         composed.append({ canvas, preview ? preview->width() : -1, bgr });
         bgr = false;
         return composeResult;
+    }
+
+    // Returns once the engine thread has handled everything the room posted to it so far (and has set
+    // itself up): from then on the room may write again what the engine reads when it handles a request.
+    void waitForEngine()
+    {
+        auto* probe = new TestReceiver;
+        engine()->postMsg(new VThreadMsg(0, probe));
+        probe->waitForMessages(1);
+        probe->release();
     }
 
     struct Composed {
