@@ -3,9 +3,20 @@
 // tests use a recording host.
 #include <QString>
 
+class QClientRoom;
 class QWidget;
 
 class RoomWindowHost {
 public:
     virtual ~RoomWindowHost() = default;
+
+    // ---- room bridge ----
+    // Shows (or updates) the main window's enter-room error for the room; the link may be empty.
+    virtual void showEnterRoomError(QClientRoom* room, const QString& text, const QString& link) = 0;
+    // The main window's settings dialog while it is open, else null.
+    virtual QWidget* openSettingsDialog() const = 0;
+    // Selects and reloads the General page of the open settings dialog (nothing while it is closed).
+    virtual void showGeneralSettingsPage(bool highlight) = 0;
+    // Minimises the main window (a desktop share starting from a room).
+    virtual void minimizeMainWindow() = 0;
 };
