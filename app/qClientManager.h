@@ -140,6 +140,9 @@ public:
     void resetAudio();
     void setAudioStreamFlag(bool on);
     void setPicInPic(int mode);
+    // "No Camera Found" over the given window (this one without); its OK reaches the main window's
+    // onNoCameraOk() when it has one.
+    virtual void showNoCameraDialog(QWidget* parent);
     QTimer* buddiesRetryTimer() const { return m_buddiesRetryTimer; }
     QTimer* roomsRetryTimer() const { return m_roomsRetryTimer; }
 

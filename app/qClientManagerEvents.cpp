@@ -277,6 +277,13 @@ QStringList QClientManager::camerasKeepingSelected(
     return extended;
 }
 
+void QClientManager::showNoCameraDialog(QWidget* parent)
+{
+    const bool hasSlot = metaObject()->indexOfSlot("onNoCameraOk()") >= 0;
+    new VDialog(this, hasSlot ? SLOT(onNoCameraOk()) : nullptr, gProductName, tr("No Camera Found"),
+        parent ? parent : this, true);
+}
+
 // ---- Audio engine ----
 
 void QClientManager::deleteUserAudioStream(quint64 userId)

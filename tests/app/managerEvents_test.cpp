@@ -3,6 +3,7 @@
 #include "shellEventsFixture.h"
 
 #include "base/serverTexts.h"
+#include "base/userPrefs.h"
 #include "media/telvarAudio.h"
 #include "support/fakeAudioBackend.h"
 #include "support/logCapture.h"
@@ -220,6 +221,9 @@ TEST_F(ManagerEvents, PresenceReachesThePane)
     BuddyItem* cara = window->findBuddyItem(2001);
     ASSERT_TRUE(cara);
     EXPECT_EQ(cara->statusText(), QStringLiteral("In the office"));
+    // The status messages of the contact list reached the pane's menus.
+    ASSERT_EQ(pane()->pane->statusMessageCount(), 2);
+    EXPECT_EQ(pane()->pane->statusMessageText(0), QStringLiteral("Back soon"));
 
     // A live report for a contact.
     auto* live = new ObjMsg(OP_AFK_STATUS);
@@ -366,6 +370,33 @@ TEST_F(ManagerEvents, TheAudioEngineGetsItsStreamDropsAndResets)
     window->setAudioStreamFlag(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(world.callList().size(), calls);
+}
+
+TEST_F(ManagerEvents, PictureInPictureIsKeptInTheSettings)
+{
+    for (int mode : { 1, 0 }) {
+        window->setPicInPic(mode);
+        PVQSettings settings;
+        EXPECT_EQ(settings.value(QStringLiteral("Settings/videoPicInPic")).toInt(), mode);
+    }
+}
+
+TEST_F(ManagerEvents, NoCameraFoundOpensOverTheGivenWindow)
+{
+    QWidget other;
+    other.resize(300, 200);
+    for (QWidget* parent : { static_cast<QWidget*>(&other), static_cast<QWidget*>(nullptr) }) {
+        window->showNoCameraDialog(parent);
+        QList<VDialog*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
+                open.append(d);
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open[0]->text(), QStringLiteral("No Camera Found"));
+        EXPECT_EQ(open[0]->parentWidget(), parent ? parent : window.get());
+        open[0]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ManagerEvents, HasContactsLooksForAContactInAnyGroup)
