@@ -8,6 +8,7 @@
 #include "support/fakeAudioBackend.h"
 #include "support/logCapture.h"
 #include "support/scaledRuns.h"
+#include "ui/invite/addBuddyWidget.h"
 #include "ui/models/managerItems.h"
 
 #include <QLabel>
@@ -249,6 +250,56 @@ TEST_F(ManagerEvents, PresenceReachesThePane)
     EXPECT_EQ(cara->userMode(), 2);
     EXPECT_FALSE(window->findBuddyItem(9999));
     EXPECT_EQ(window->buddyCount(), before);
+}
+
+TEST_F(ManagerEvents, ContactSearchesReachTheAddContactWindow)
+{
+    signOnSettled();
+    pane()->pane->onAddContact();
+    AddBuddyWidget* add = pane()->pane->addContactWindow();
+    ASSERT_TRUE(add);
+    auto* found = new ObjMsg(OP_PRESENCE_SEARCH_RESP);
+    found->writeU64(2002);
+    found->writeU16(0);
+    found->writeString(QStringLiteral("eve@example.test"));
+    found->writeU8(1);
+    found->writeU64(4001);
+    for (const char* t : { "Eve", "Example", "eve@example.test", "555-0199", "GB" })
+        found->writeString(QString::fromLatin1(t));
+    found->writeU64(0);
+    link().send(found);
+    settle();
+    EXPECT_EQ(add->resultLabel()->text(), QStringLiteral("Eve Example (eve@example.test)"));
+
+    auto* none = new ObjMsg(OP_PRESENCE_SEARCH_RESP);
+    none->writeU64(2002);
+    none->writeU16(0);
+    none->writeString(QStringLiteral("nobody@example.test"));
+    none->writeU8(0);
+    link().send(none);
+    settle();
+    EXPECT_EQ(add->resultLabel()->text(), QStringLiteral("No account was found for nobody@example.test."));
+}
+
+TEST_F(ManagerEvents, ARoomEntryWhileTheServiceStartsIsToldToTheMainWindowAndShown)
+{
+    signOnSettled();
+    // (31068, the entry by key, has the protocol's own key-error callback.)
+    for (uint16_t command : { uint16_t(300), uint16_t(31104), uint16_t(31196), uint16_t(31311), uint16_t(31316) }) {
+        SCOPED_TRACE(command);
+        pane()->enterFailures.clear();
+        pushFailure(link(), command, 100, QStringLiteral("starting"));
+        settle();
+        ASSERT_EQ(pane()->enterFailures.size(), 1);
+        EXPECT_EQ(pane()->enterFailures[0], command);
+        ASSERT_TRUE(window->requestFailedDialog());
+        window->requestFailedDialog()->close();
+        QCoreApplication::processEvents();
+    }
+    pane()->enterFailures.clear();
+    pushFailure(link(), 31317, 100, QStringLiteral("starting"));
+    settle();
+    EXPECT_TRUE(pane()->enterFailures.isEmpty());
 }
 
 TEST_F(ManagerEvents, ALostLinkShowsThePaneOffline)

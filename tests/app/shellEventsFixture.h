@@ -62,6 +62,10 @@ public:
     {
         logonFailures.append({ code, tag, text, link });
     }
+    void onEnterRoomRequestFailed(int command, const QString& text, const QString& link) override
+    {
+        enterFailures.append(command);
+    }
     void onAppPing(uint64_t sentTime) override
     {
         TestWindow::onAppPing(sentTime);
@@ -70,6 +74,7 @@ public:
 
     PresenceWidget* pane = nullptr;
     QList<LogonFailure> logonFailures;
+    QList<int> enterFailures;
     int pings = 0;
 };
 
