@@ -2,6 +2,7 @@
 // user's menu entry and of an agent's type-1 request.
 #include "shellEventsFixture.h"
 
+#include "protocol/opcodes.h"
 #include "support/scaledRuns.h"
 
 #include <QTemporaryDir>
@@ -157,6 +158,12 @@ TEST_F(SupportRequests, DetailedAudioLoggingFollowsYesAndNotNo)
         EXPECT_EQ(window->detailedAudioLogging(), s.flagAfter);
         EXPECT_FALSE(window->supportRequestDialog());
     }
+}
+
+TEST(SupportOpcodes, TheRequestAndItsAnswerAreLoggedAsNumbers)
+{
+    EXPECT_EQ(opcodeNameString(31345), QStringLiteral("31345"));
+    EXPECT_EQ(opcodeNameString(31346), QStringLiteral("31346"));
 }
 
 TEST_F(SupportRequests, AnUnknownTypeAsksTheBareFirstLine)
