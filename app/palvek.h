@@ -72,11 +72,7 @@ public:
     // ---- Manager session callbacks ----
     void onManagerConnected() override;
     void onLogonSuccess() override;
-    // The manager model's contact follow-ups reach the presence pane's contacts list.
-    void onBuddyListChanged() override;
     void onRoomList() override;
-    void onBuddyStatus(uint64_t userId, uint8_t mode, uint8_t away, const QString& message, bool single) override;
-    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
     void onClientConfigSettings(const QMap<QString, QString>& settings) override;
     void onSslConnectError() override;
     // The sign-on page's answers: account kind, organisation portal, authorisation.
@@ -148,6 +144,7 @@ private:
     bool lightTitleIcons() const;
 
     void resizeEvent(QResizeEvent* event) override;
+    PresenceWidget* presencePane() const override { return m_presenceWidget; }
 
     NativeEvents m_nativeEvents;
     LogonWidget* m_logonWidget = nullptr;
