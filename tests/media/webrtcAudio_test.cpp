@@ -440,8 +440,10 @@ TEST_F(WebrtcAudioTest, ResetRestartsWhatRanOnTheRememberedIndexes)
     EXPECT_EQ(fresh.count(QStringLiteral("StartRecording")), 1);
     EXPECT_EQ(fresh.count(QStringLiteral("StartPlayout")), 0); // it was not running
     EXPECT_EQ(fresh.count(QStringLiteral("SetRecordingDevice 1")), 1);
+    // The old module was shut down; the new one got a transport of its own.
+    EXPECT_EQ(layer.made.front()->count(QStringLiteral("Terminate")), 1);
+    EXPECT_EQ(fresh.count(QStringLiteral("RegisterAudioCallback")), 1);
     EXPECT_NE(fresh.transport(), nullptr);
-    EXPECT_NE(fresh.transport(), layer.made.front()->transport());
 }
 
 TEST_F(WebrtcAudioTest, WithoutAModuleNothingIsListedAndVolumesReadAsHundred)

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace audiotest;
 using testsupport::LogCapture;
@@ -336,6 +337,8 @@ TEST_F(WebrtcPulseTest, ResetRestartsWhatRanOnTheRememberedIndexes)
 
 TEST_F(WebrtcPulseTest, StopAudioEndsBothThreadsAndTheStreams)
 {
+    // A sanitizer's runtime starts a helper thread with the first thread of the process: before counting.
+    std::thread([] {}).join();
     const int tasksBefore = taskCount();
     startOnTestSink();
     // The layer's main loop, its capture thread and its playout thread.
@@ -417,7 +420,7 @@ TEST_F(WebrtcPulseTest, TheAudioThreadRunsOnThisBackendAgainstTheServer)
 
     thread->removeAudioReceiver(sink);
     thread->reqShutdown();
-    thread->wait();
+    EXPECT_TRUE(thread->waitForEnd(5000));
     thread->release();
     sink->release();
     owner->release();
@@ -446,7 +449,7 @@ TEST(WebrtcPulseNoServer, WithoutAServerTheAudioThreadTakesTheQtBackend)
     EXPECT_EQ(all[1].args[0], 1);
     EXPECT_EQ(world.made.load(), 1);
     thread->reqShutdown();
-    thread->wait();
+    EXPECT_TRUE(thread->waitForEnd(5000));
     thread->release();
     owner->release();
     qputenv("PULSE_SERVER", saved);
