@@ -381,17 +381,19 @@ void addMediaTilePictures(std::vector<Picture>& list)
     };
     const QString lens = QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"6.5\"/><path d=\"M15 15 L21 21\"/>");
     const QString plus = QStringLiteral("<path d=\"M7 10 H13 M10 7 V13\"/>");
+    // Camera tiles carry their buttons over the dark picture; the share window along its light bottom
+    // strip, so its zoom and fit buttons are grey.
     icon(sw + "zoominlite.png", 22, 22, lens + plus, kWhite);
-    icon(sw + "zoomin.png", 22, 22, lens + plus, kWhite, 2.6);
+    icon(sw + "zoomin.png", 22, 22, lens + plus, kGray);
     // Fit to page: four corner arrows pointing outward; actual size: a frame holding "1:1".
     icon(sw + "stretchOn.png", 24, 24,
         QStringLiteral("<path d=\"M4 9 V4 H9 M4 4 L10 10 M15 4 H20 V9 M20 4 L14 10 M4 15 V20 H9 M4 20 L10 14 "
                        "M20 15 V20 H15 M20 20 L14 14\"/>"),
-        kWhite);
+        kGray);
     icon(sw + "actualOn.png", 24, 24,
         QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\"/><path d=\"M8 10 L9.5 9 V15 "
                        "M12 11 V11.2 M12 14 V14.2 M14.5 10 L16 9 V15\"/>"),
-        kWhite, 1.8);
+        kGray, 1.8);
     icon(sw + "minimize.png", 26, 23, kMinimize, kWhite, 2.2);
     icon(sw + "close_large3.png", 23, 23, kClose, kWhite, 2.2);
     raw(sw + "greenLight.png", 18, 18, 16, 16, dot("#2EB82E", 5.5, "#FFFFFF"));

@@ -227,7 +227,8 @@ void MediaSurface::paintPicture(QPainter& painter)
 
     const bool share = m_tile->streamType() == StreamDesktop;
     const int w = m_tile->width();
-    const int h = m_tile->height() - (share ? kShareBarHeight : 0);
+    // A share window's picture ends where its title strip begins (the strip grows with the scale).
+    const int h = m_tile->height() - (share ? m_tile->shareStripHeight() : 0);
     const int paintHeight = std::max(h, int(kMinPaintHeight));
 
     if (m_pixmap.isNull())
@@ -238,7 +239,8 @@ void MediaSurface::paintPicture(QPainter& painter)
     if (m_busy) {
         painter.setPen(Qt::white);
         painter.setFont(sharedFont18pt());
-        painter.drawText(QRect(QPoint(0, h - 30), QPoint(w - 1, h - 1)), Qt::AlignCenter, tr("Downloading..."));
+        // Under the turning image rather than along the bottom edge, where the title row lies.
+        painter.drawText(QRect(0, h / 2 + 30, w, 30), Qt::AlignCenter, tr("Downloading..."));
         painter.save();
         painter.translate(w / 2 - 23 + 22.5, h / 2 - 23 + 22.5);
         painter.rotate(m_busyAngle);

@@ -33,7 +33,6 @@ public:
     static constexpr int kPresenceIntervalMs = 800;
     static constexpr int kEmptySide = 170;
     static constexpr int kPictureMargin = 10;
-    static constexpr int kShareBarHeight = 26;
     static constexpr int kMinPaintHeight = 100;
     static constexpr int kMagnifierWidth = 300;
     static constexpr int kMagnifierHeight = 200;

@@ -62,6 +62,17 @@ int scaledBy(int n, double factor)
     return int(std::lround(n * factor));
 }
 
+// The title lies over the picture of a camera tile (or its light grey empty state), on a dark band of
+// its own; on a share window it lies on the light strip below the picture, where the theme's label
+// colour reads.
+QString titleStyle(int type)
+{
+    return type == StreamDesktop
+        ? themeStyleSheet(2)
+        : QStringLiteral(
+            "QLabel{color:white; background-color:rgba(0, 0, 0, 125); border-radius:3px; padding:0px 4px;}");
+}
+
 QString pausedSuffix()
 {
     return QStringLiteral("-") + MediaWidget::tr("Paused");
@@ -130,7 +141,7 @@ MediaWidget::MediaWidget(RoomApi* room, QWidget* parent, Qt::WindowFlags flags)
     m_titleRow->addWidget(m_stretchLabel);
     m_titleRow->addStretch(1);
     m_titleLabel = new QLabel;
-    m_titleLabel->setStyleSheet(themeStyleSheet(2));
+    m_titleLabel->setStyleSheet(titleStyle(StreamCamera));
     m_titleLabel->setFont(sharedFont11pt());
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleRow->addWidget(m_titleLabel);
@@ -322,6 +333,11 @@ int MediaWidget::titleBudget() const
     return budget;
 }
 
+int MediaWidget::shareStripHeight() const
+{
+    return m_zoomButton->height() + 6;
+}
+
 void MediaWidget::layoutPass()
 {
     if (m_surface->displayedWidth() == 0)
@@ -336,7 +352,7 @@ void MediaWidget::layoutPass()
 
     int areaHeight = height();
     if (m_kind == StreamDesktop)
-        areaHeight -= m_zoomButton->height() + 6;
+        areaHeight -= shareStripHeight();
     m_scrollArea->setGeometry(0, 0, width(), areaHeight);
 
     if (m_localPreview) {
@@ -372,6 +388,7 @@ void MediaWidget::setStreamType(int type)
 {
     m_kind = type;
     m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea { background-color: gray }"));
+    m_titleLabel->setStyleSheet(titleStyle(type));
     if (type == StreamDesktop) {
         m_titleLabel->setAlignment(Qt::AlignCenter);
         m_snapButton->hide();

@@ -171,6 +171,8 @@ public:
     void placeInfoButton(QPoint tilePos);
     double scaleFactor() const { return m_scaleFactor; }
     int titleBudget() const;
+    // The strip below a share window's picture that holds its title row.
+    int shareStripHeight() const;
     QMenu* videoPanelMenu() const { return m_videoPanelMenu; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QMenu* infoMenu() const { return m_infoMenu; }
