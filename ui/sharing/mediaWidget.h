@@ -170,6 +170,9 @@ public:
     QPushButton* infoButton() const { return m_infoButton; }
     void placeInfoButton(QPoint tilePos);
     double scaleFactor() const { return m_scaleFactor; }
+    // Tests: the factor the tile believes it was built for, so the next layout pass sees a new scale.
+    void setBuiltScaleFactorForTest(double factor) { m_scaleFactor = factor; }
+    void runLayoutPass() { layoutPass(); }
     int titleBudget() const;
     // The strip below a share window's picture that holds its title row.
     int shareStripHeight() const;

@@ -52,9 +52,19 @@ inline QString colourName(QColor c)
     return QStringLiteral("other");
 }
 
+// A room that records the remote-clipboard requests besides what RecordingRoomApi records.
+class TileRoom : public RecordingRoomApi {
+public:
+    void getRemoteClipboard(uint64_t userId) override { calls << QStringLiteral("getRemoteClipboard %1").arg(userId); }
+    void replyWithLocalClipboard(uint64_t userId) override
+    {
+        calls << QStringLiteral("replyWithLocalClipboard %1").arg(userId);
+    }
+};
+
 struct Tile {
     explicit Tile(int type = StreamCamera, QSize size = QSize(640, 480))
-        : room((initFoundationResources(), std::make_unique<RecordingRoomApi>()))
+        : room((initFoundationResources(), std::make_unique<TileRoom>()))
         , tile(std::make_unique<MediaWidget>(room.get()))
     {
         tile->setStreamType(type);
@@ -62,7 +72,7 @@ struct Tile {
         tile->resize(size);
     }
     MediaSurface* surface() const { return tile->surface(); }
-    std::unique_ptr<RecordingRoomApi> room;
+    std::unique_ptr<TileRoom> room;
     std::unique_ptr<MediaWidget> tile;
 };
 
