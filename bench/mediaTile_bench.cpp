@@ -75,6 +75,8 @@ void runTile(benchmark::State& state, int scalingMode)
         ++frames;
     }
     reportPerFrame(state, cpu, frames);
+    if (int64_t(tile.paintedFrames()) < frames)
+        state.SkipWithError("the tile did not paint every picture");
 }
 
 void runReference(benchmark::State& state, bool smooth)
