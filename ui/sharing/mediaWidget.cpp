@@ -228,6 +228,10 @@ MediaWidget::~MediaWidget()
             delete menu;
     }
     m_regionQueue.clear();
+    // The surface calls back into the tile (leave, paint): it goes while the tile is still whole.
+    delete m_scrollArea;
+    m_scrollArea = nullptr;
+    m_surface = nullptr;
 }
 
 QPushButton* MediaWidget::addTitleButton(const QString& name, const QString& toolTip)
@@ -957,6 +961,8 @@ void MediaWidget::queueKeyRecord(int qtKey, bool pressed, bool ctrl, bool alt, b
 void MediaWidget::onSurfaceLeft()
 {
     m_mouseQueue.clear();
+    if (m_destroying)
+        return;
     emit laserInput(m_streamId, m_userId, -1, -1);
 }
 
