@@ -372,10 +372,10 @@ void addPresencePanePictures(std::vector<Picture>& list)
 void addMediaTilePictures(std::vector<Picture>& list)
 {
     const QString sw = QStringLiteral("sharedWidgets/");
-    auto icon = [&list](const QString& path, int w, int h, const QString& body, const char* colour,
-                    double stroke = 2.0) {
-        list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
-    };
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
     auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
         list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
     };
