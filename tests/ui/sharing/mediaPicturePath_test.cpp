@@ -214,7 +214,7 @@ TEST(MediaTilePicturePath, AnalysisPicturesGoAtMostOncePer1500MsHoldingTheProces
 TEST(MediaTilePicturePath, NoAnalysisPictureWithoutTheSetting)
 {
     FakeTimerClock clock;
-    AnalyticsServer server(QString());
+    AnalyticsServer server { QString() };
     Tile t;
     for (int i = 0; i < 5; ++i) {
         clock.advance(2000);

@@ -30,8 +30,9 @@ TEST(ElideToWidth, CutsSoTheAdvancePlusTwentyIsBelowTheWidth)
         ASSERT_TRUE(cut.endsWith(QStringLiteral("...")));
         const QString kept = cut.chopped(3);
         EXPECT_TRUE(text.startsWith(kept));
-        if (!kept.isEmpty())
+        if (!kept.isEmpty()) {
             EXPECT_LT(fm.horizontalAdvance(kept) + 20, width);
+        }
         // One more character would not fit.
         EXPECT_GE(fm.horizontalAdvance(text.left(kept.size() + 1)) + 20, width);
     }
@@ -163,8 +164,7 @@ TEST(MediaSurface, TheMagnifierRegionStaysInsideThePictureAtItsEdge)
                                 .copy(150, 100, 150, 100)
                                 .scaled(300, 200, Qt::KeepAspectRatio, Qt::FastTransformation)
                                 .toImage();
-    ASSERT_NE(lens->pixmap(), nullptr);
-    EXPECT_EQ(lens->pixmap()->toImage().convertToFormat(expected.format()), expected);
+    EXPECT_EQ(lens->pixmap(Qt::ReturnByValue).toImage().convertToFormat(expected.format()), expected);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(t.surface(), &leave);

@@ -38,9 +38,10 @@ void expectControlsInside(MediaWidget* tile)
         EXPECT_TRUE(inside.contains(r)) << w->accessibleName().toStdString() << " at " << r.x() << "," << r.y() << " "
                                         << r.width() << "x" << r.height();
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (!label->text().isEmpty() && label->pixmap() == nullptr)
+            if (!label->text().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) {
                 EXPECT_GE(r.width(), label->fontMetrics().horizontalAdvance(label->text()))
                     << label->text().toStdString();
+            }
         }
     }
 }
