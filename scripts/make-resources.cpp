@@ -367,6 +367,54 @@ void addPresencePanePictures(std::vector<Picture>& list)
     icon(sw + "publicWeb.png", 20, 20, globe, kGray);
 }
 
+// The media tile: title-bar buttons drawn white over the picture, its status lights, the press
+// indicator, the pointer arrow of other participants, the talking mark and the empty-tile camera.
+void addMediaTilePictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    const QString lens = QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"6.5\"/><path d=\"M15 15 L21 21\"/>");
+    const QString plus = QStringLiteral("<path d=\"M7 10 H13 M10 7 V13\"/>");
+    // Camera tiles carry their buttons over the dark picture; the share window along its light bottom
+    // strip, so its zoom and fit buttons are grey.
+    icon(sw + "zoominlite.png", 22, 22, lens + plus, kWhite);
+    icon(sw + "zoomin.png", 22, 22, lens + plus, kGray);
+    // Fit to page: four corner arrows pointing outward; actual size: a frame holding "1:1".
+    icon(sw + "stretchOn.png", 24, 24,
+        QStringLiteral("<path d=\"M4 9 V4 H9 M4 4 L10 10 M15 4 H20 V9 M20 4 L14 10 M4 15 V20 H9 M4 20 L10 14 "
+                       "M20 15 V20 H15 M20 20 L14 14\"/>"),
+        kGray);
+    icon(sw + "actualOn.png", 24, 24,
+        QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\"/><path d=\"M8 10 L9.5 9 V15 "
+                       "M12 11 V11.2 M12 14 V14.2 M14.5 10 L16 9 V15\"/>"),
+        kGray, 1.8);
+    icon(sw + "minimize.png", 26, 23, kMinimize, kWhite, 2.2);
+    icon(sw + "close_large3.png", 23, 23, kClose, kWhite, 2.2);
+    raw(sw + "greenLight.png", 18, 18, 16, 16, dot("#2EB82E", 5.5, "#FFFFFF"));
+    raw(sw + "redLight.png", 18, 18, 16, 16, dot("#E02020", 5.5, "#FFFFFF"));
+    // Press indicator: a gauge whose needle points low (good), high (bad) or to the middle (unknown).
+    const QString gauge = QStringLiteral("<path d=\"M3 17 A9 9 0 0 1 21 17\" fill=\"none\" stroke=\"%1\" "
+                                         "stroke-width=\"2.5\" stroke-linecap=\"round\"/><path d=\"M12 17 L%2\" "
+                                         "stroke=\"#FFFFFF\" stroke-width=\"2\" stroke-linecap=\"round\"/>"
+                                         "<circle cx=\"12\" cy=\"17\" r=\"1.8\" fill=\"#FFFFFF\"/>");
+    raw(sw + "perfGood.png", 24, 24, 24, 24, gauge.arg(QStringLiteral("#2EB82E"), QStringLiteral("6.5 12.5")));
+    raw(sw + "perfBad.png", 24, 24, 24, 24, gauge.arg(QStringLiteral("#E02020"), QStringLiteral("17.5 12.5")));
+    raw(sw + "perfWarn.png", 24, 24, 24, 24, gauge.arg(QStringLiteral("#F2B705"), QStringLiteral("12 9")));
+    raw(sw + "arrow_cursor.png", 24, 24, 24, 24,
+        QStringLiteral("<path d=\"M3 2 L3 19 L7.5 15 L10.5 22 L13.5 20.8 L10.5 14 L16.5 14 Z\" fill=\"#E02020\" "
+                       "stroke=\"#FFFFFF\" stroke-width=\"1.3\" stroke-linejoin=\"round\"/>"));
+    raw(sw + "talking_indicator.png", 28, 28, 24, 24,
+        QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"#000000\" fill-opacity=\"0.55\"/>")
+            + glyph(kSpeaker + kWaves, "#3FD23F", 1.8));
+    raw(sw + "images/camera_gray.png", 96, 96, 24, 24, glyph(kCamera, "#7A7A7A", 1.4));
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -693,6 +741,7 @@ std::vector<Picture> pictures()
         "r=\"1.3\"/><circle cx=\"13\" cy=\"5\" r=\"1.3\"/></g>");
     addSignOnPictures(list);
     addPresencePanePictures(list);
+    addMediaTilePictures(list);
     return list;
 }
 
