@@ -221,21 +221,28 @@ void RoomWidget::placeOverlays()
         + (m_mediaButtons ? m_mediaButtons->sizeHint().width() : 0) + reserved;
     if (sessionKind() == kSessionKindPrivateCall && m_callButton)
         minimumWidth += m_callButton->width();
+    // The media buttons start beside the holder's last button (or 50 s in when the tool bar is collapsed);
+    // the window is held wide enough for them to start there and still show whole.
+    // The holder's place when expanded: beside the toggle.
+    const QPoint holderAt = m_moreButton
+        ? QPoint(m_moreButton->geometry().right() + 1 + 12, m_toolbarRow->y() + m_moreButton->y() - m)
+        : QPoint(0, top);
+    const int configX = m_toolConfigButton && m_toolbarHolder
+        ? holderAt.x() + m_toolConfigButton->mapTo(m_toolbarHolder, QPoint(0, 0)).x()
+        : 0;
+    const int mediaX = m_toolbarExpanded ? qMax(0, int(configX + 50 * s)) : int(50 * s);
+    if (m_mediaButtons)
+        minimumWidth = qMax(minimumWidth, mediaX + m_mediaButtons->sizeHint().width() + reserved);
     setMinimumWidth(minimumWidth);
 
     const QRect micBar = m_micLevelBar ? m_micLevelBar->geometry() : QRect();
     if (m_toolbarExpanded) {
         // 3.
-        if (m_toolbarHolder && m_moreButton) {
-            const QSize size = m_toolbarHolder->sizeHint();
-            const QPoint at(m_moreButton->geometry().right() + 1 + 12, m_toolbarRow->y() + m_moreButton->y() - m);
-            moveOverlay(m_toolbarHolder, QRect(at, size), 250);
-        }
+        if (m_toolbarHolder && m_moreButton)
+            moveOverlay(m_toolbarHolder, QRect(holderAt, m_toolbarHolder->sizeHint()), 250);
         QRect media;
         if (m_mediaButtons) {
-            const int configX = m_toolConfigButton ? m_toolConfigButton->mapTo(this, QPoint(0, 0)).x() : 0;
-            const int x = qMax(0, int(configX + 50 * s));
-            media = QRect(x, top, width() - x - reserved, m_mediaButtons->sizeHint().height());
+            media = QRect(mediaX, top, width() - mediaX - reserved, m_mediaButtons->sizeHint().height());
             moveOverlay(m_mediaButtons, media, 250);
         }
         if (m_micPopup) {
@@ -249,11 +256,9 @@ void RoomWidget::placeOverlays()
             const int x = m_animateOverlays ? 1 - w - int(50 * s) : 1 - w;
             moveOverlay(m_toolbarHolder, QRect(QPoint(x, top), m_toolbarHolder->size()), 500);
         }
-        if (m_mediaButtons) {
-            const int x = int(50 * s);
-            moveOverlay(
-                m_mediaButtons, QRect(x, top, width() - x - reserved, m_mediaButtons->sizeHint().height()), 500);
-        }
+        if (m_mediaButtons)
+            moveOverlay(m_mediaButtons,
+                QRect(mediaX, top, width() - mediaX - reserved, m_mediaButtons->sizeHint().height()), 500);
         if (m_micPopup) {
             const QPoint at(int(50 * s) + int(135 * s), top + micBar.height() + 1);
             moveOverlay(m_micPopup, QRect(at, m_micPopup->size()), 500);

@@ -169,6 +169,9 @@ public:
 };
 
 class RoomWidgetTest : public ::testing::Test {
+public:
+    ProbeRoom* makeRoom(int kind) { return make(kind); }
+
 protected:
     void SetUp() override { gFullProductName = QStringLiteral("Ostrel Palvek"); }
     void TearDown() override
