@@ -3,6 +3,7 @@
 // screen factor the test chooses and whose top-bar receivers record their calls.
 #include "base/globals.h"
 #include "recordingRoomHost.h"
+#include "ui/content/roomContentView.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/callStatusStrip.h"
 #include "ui/foundation/customButtons.h"
@@ -165,6 +166,8 @@ public:
     }
     void setShareWindowButton(HoverButton* b) { r->m_shareWindowButton = b; }
     void setPeoplePane(QWidget* w) { r->m_peoplePane = w; }
+    void setLeftSurveyView(RoomContentView* v) { r->m_leftSurveyView = v; }
+    void setLeftTimerView(RoomContentView* v) { r->m_leftTimerView = v; }
     RoomWidget* r;
 };
 
