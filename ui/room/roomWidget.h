@@ -134,6 +134,8 @@ public:
     // A toast beside the window: title, text, link text, picture and lifetime in milliseconds.
     void showToast(
         const QString& title, const QString& text, const QString& linkText, const QPixmap& picture, int durationMs);
+    // The snap menu's desktop entry for a desktop of that many screens.
+    static QString snapDesktopText(int screenCount);
     // Every action of the top bar, in the order of creation.
     const QList<QAction*>& topBarActions() const { return m_topBarActions; }
 

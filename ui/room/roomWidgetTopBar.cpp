@@ -163,6 +163,11 @@ void RoomWidget::createTopBarActions()
     connect(m_joinBridgeAct, &QAction::triggered, this, &RoomWidget::onMakeSipCall);
 }
 
+QString RoomWidget::snapDesktopText(int screenCount)
+{
+    return screenCount == 1 ? tr("Snap entire &desktop") : tr("Snap primar&y desktop");
+}
+
 void RoomWidget::createMenus()
 {
     auto menu = [this](const QString& title, const QString& accessibleName) {
