@@ -115,6 +115,9 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     setWindowIcon(m_windowIcon);
     m_alertIcon = QIcon(QStringLiteral(":sharedWidgets/yellowLight.png"));
 
+    // 8. People menu.
+    createPeopleMenuActions();
+
     // 10. Hand-up section.
     buildHandUpSection();
 

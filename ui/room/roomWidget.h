@@ -184,9 +184,13 @@ public slots:
     virtual void onEvents();
     virtual void onInviteContact();
     virtual void onInviteByEmail();
-    // People pane and tool-bar configuration.
+    // People pane, its menu and tool-bar configuration.
     virtual void onPeopleConfigToolButton();
     virtual void onPeopleButton();
+    virtual void onShowAudienceDetail();
+    virtual void onShowBreakouts();
+    virtual void onAway();
+    virtual void onBlockPrivateChatAct();
     virtual void onMoreButtons();
     virtual void onEnteredToolbar();
     virtual void onCustomizeToolbar();
@@ -343,6 +347,43 @@ private:
     QWidget* m_roomStatusRow = nullptr;
     QLabel* m_statusMessageLabel = nullptr;
     QLabel* m_statusCompanionLabel = nullptr;
+
+    // ---- People menu (roomWidgetPeople.cpp) ----
+    void createPeopleMenuActions();
+
+    QAction* m_requestAvControlAct = nullptr;
+    QAction* m_privateChatAct = nullptr;
+    QAction* m_ejectAct = nullptr;
+    QAction* m_ejectAllAct = nullptr;
+    QAction* m_ejectParticipantsAct = nullptr;
+    QAction* m_emailAct = nullptr;
+    QAction* m_sendFileAct = nullptr;
+    QAction* m_viewProfileAct = nullptr;
+    QAction* m_closePeoplePanelAct = nullptr;
+    QAction* m_viewMyProfileAct = nullptr;
+    QAction* m_makePresenterAct = nullptr;
+    QAction* m_makeParticipantAct = nullptr;
+    QAction* m_muteUserMicAct = nullptr;
+    QAction* m_requestRemoteControlAct = nullptr;
+    QAction* m_requestShareScreenAct = nullptr;
+    QMenu* m_micPermissionMenu = nullptr;
+    QAction* m_micAllowAct = nullptr;
+    QAction* m_micDisallowAct = nullptr;
+    QAction* m_micDefaultAct = nullptr;
+    QMenu* m_videoPermissionMenu = nullptr;
+    QAction* m_videoAllowAct = nullptr;
+    QAction* m_videoDisallowAct = nullptr;
+    QAction* m_videoDefaultAct = nullptr;
+    QAction* m_systemInfoAct = nullptr;
+    QAction* m_startPollAct = nullptr;
+    QAction* m_closePollAct = nullptr;
+    QAction* m_resetPollAct = nullptr;
+    QAction* m_configureRoomAct = nullptr;
+    QMenu* m_moveToRoomMenu = nullptr;
+    QAction* m_audienceDetailAct = nullptr;
+    QAction* m_showBreakoutsAct = nullptr;
+    QAction* m_awayAct = nullptr;
+    QAction* m_blockPrivateChatAct = nullptr;
 
     // ---- Screen scale and overlays ----
     void placeOverlays();

@@ -5,6 +5,7 @@
 #include "protocol/roomApi.h"
 #include "ui/foundation/sharedFonts.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -313,6 +314,61 @@ TEST_F(RoomWidgetTest, PaintShareImage)
     EXPECT_EQ(frame.pixelColor(50, 50), QColor(Qt::blue));
     EXPECT_EQ(frame.pixelColor(2, 50), QColor(Qt::blue));
     EXPECT_EQ(frame.pixelColor(50, 20), QColor(Qt::black));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoomWidgetTest, PeopleMenuActionsAreMadeWithTheWindow)
+{
+    ProbeRoom* w = make();
+    QStringList texts;
+    for (QAction* act : w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        texts << act->text();
+    const QStringList people = { "Re&quest mic/video remote control", "&Private chat", "E&ject from room", "Eject al&l",
+        "Eject all participa&nts", "&Email", "Send &file", "Vie&w profile", "Cl&ose people panel", "Vie&w my profile",
+        "M&ake presenter", "M&ake participant", "M&ute user microphone", "Re&quest remote control",
+        "Request &share screen", "&Get system information", "&Start Yes/No poll", "Clo&se Yes/No poll",
+        "&Reset Yes/No poll", "&Configure room for participants", "Show audience &details", "Show &breakout rooms",
+        "Awa&y", "Block private cha&t" };
+    // In creation order.
+    int at = -1;
+    for (const QString& t : people) {
+        const int found = texts.indexOf(t, at + 1);
+        EXPECT_GT(found, at) << t.toStdString();
+        at = qMax(at, found);
+    }
+    QMenu* mic = nullptr;
+    QMenu* video = nullptr;
+    QMenu* move = nullptr;
+    for (QMenu* m : w->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (m->title() == QLatin1String("&Use microphone"))
+            mic = m;
+        else if (m->title() == QLatin1String("Use video camera"))
+            video = m;
+        else if (m->title() == QLatin1String("Move &to room..."))
+            move = m;
+    }
+    ASSERT_NE(mic, nullptr);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->styleSheet(), QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    for (QMenu* m : { mic, video }) {
+        const QList<QAction*> entries = m->actions();
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_EQ(entries.at(0)->text(), QStringLiteral("&Allow"));
+        EXPECT_EQ(entries.at(1)->text(), QStringLiteral("&Disallow"));
+        EXPECT_EQ(entries.at(2)->text(), QStringLiteral("Default &permission"));
+        EXPECT_FALSE(entries.at(0)->isChecked());
+        EXPECT_TRUE(entries.at(2)->isChecked());
+        EXPECT_FALSE(entries.at(0)->icon().isNull());
+        EXPECT_FALSE(entries.at(1)->icon().isNull());
+    }
+    for (QAction* act : w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (act->text() == QLatin1String("Awa&y") || act->text() == QLatin1String("Block private cha&t"))
+            EXPECT_TRUE(act->isCheckable()) << act->text().toStdString();
+    }
 }
 
 } // namespace
