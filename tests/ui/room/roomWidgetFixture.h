@@ -168,6 +168,9 @@ public:
     void setPeoplePane(QWidget* w) { r->m_peoplePane = w; }
     void setLeftSurveyView(RoomContentView* v) { r->m_leftSurveyView = v; }
     void setLeftTimerView(RoomContentView* v) { r->m_leftTimerView = v; }
+    QTimer& exportStatusTimer() const { return r->m_exportStatusTimer; }
+    QWidget* exportStatusStrip() const { return r->m_exportStatusStrip; }
+    QLabel* exportStatusLabel() const { return r->m_exportStatusLabel; }
     RoomWidget* r;
 };
 

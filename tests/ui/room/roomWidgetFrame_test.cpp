@@ -372,3 +372,21 @@ TEST_F(RoomWidgetTest, PeopleMenuActionsAreMadeWithTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoomWidgetTest, ExportStatusStripHidesWhenItsTimerRunsOut)
+{
+    ProbeRoom* w = make();
+    RoomWidgetTestAccess a(w);
+    EXPECT_EQ(a.exportStatusTimer().interval(), 5000);
+    EXPECT_TRUE(a.exportStatusStrip()->isAncestorOf(a.exportStatusLabel()));
+    EXPECT_TRUE(a.exportStatusLabel()->font().italic());
+    EXPECT_EQ(a.exportStatusLabel()->font().pointSize(), 10);
+    a.exportStatusStrip()->show();
+    a.exportStatusTimer().start();
+    QMetaObject::invokeMethod(&a.exportStatusTimer(), "timeout");
+    EXPECT_TRUE(a.exportStatusStrip()->isHidden());
+}
+
+} // namespace
