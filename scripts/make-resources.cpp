@@ -415,6 +415,85 @@ void addMediaTilePictures(std::vector<Picture>& list)
     raw(sw + "images/camera_gray.png", 96, 96, 24, 24, glyph(kCamera, "#7A7A7A", 1.4));
 }
 
+// The room window: the black logo of light rooms, the recorder's pointer, the permission marks of the
+// people menu, the light-room share and snapshot buttons, the View menu's marks, the network bars and
+// the small close and link pictures of the left pane.
+void addRoomWindowPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    const QString room = QStringLiteral("sharedWidgets/images/room/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    raw(sw + "images/logo/ostrelLogoBlack.png", 120, 40, 120, 40,
+        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"#222222\"/><path d=\"M8 22 C14 12 22 30 "
+                       "32 18\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3.5\" "
+                       "stroke-linecap=\"round\"/><rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" "
+                       "rx=\"5\" fill=\"#222222\"/>"));
+    // The recorder's pointer is the media tile's arrow_cursor.png.
+    const QString mic = QStringLiteral("<rect x=\"9\" y=\"3\" width=\"6\" height=\"11\" rx=\"3\"/>"
+                                       "<path d=\"M6 11 A6 6 0 0 0 18 11 M12 17 V21 M9 21 H15\"/>");
+    const QString camera = QStringLiteral("<rect x=\"2\" y=\"7\" width=\"14\" height=\"10\" rx=\"1.5\"/>"
+                                          "<path d=\"M16 11 L22 7.5 V16.5 L16 13\"/>");
+    icon(sw + "micPermOn.png", 16, 16, mic, "#2E9B2E");
+    icon(sw + "micPermOff.png", 16, 16, mic + kSlash, "#C62828");
+    icon(sw + "videoPermOn.png", 16, 16, camera, "#2E9B2E");
+    icon(sw + "videoPermOff.png", 16, 16, camera + kSlash, "#C62828");
+    // Light rooms: the share and snapshot buttons in the dark blue of the other light-room pictures.
+    icon(room + "share_dark.png", 32, 32, kShare, kRoomBlue);
+    raw(room + "snap_dark.png", 30, 24, 30, 24, glyph(kSnapCamera, kRoomBlue));
+    raw(room + "shareOn.png", 32, 32, 24, 24,
+        "<rect x=\"2\" y=\"3\" width=\"20\" height=\"14\" rx=\"2\" fill=\"#2EB82E\"/>"
+        "<path d=\"M8 21 H16 M12 17 V21\" stroke=\"#2EB82E\" stroke-width=\"2\" stroke-linecap=\"round\"/>"
+        "<path d=\"M12 6.5 V13.5 M8.8 9.5 L12 6.5 L15.2 9.5\" fill=\"none\" stroke=\"#FFFFFF\" "
+        "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    const QString bin
+        = QStringLiteral("<path d=\"M4 6 H20 M9 6 V4 H15 V6 M6 6 L7 21 H17 L18 6 M10 10 V17 M14 10 V17\"/>");
+    icon(sw + "deleteAll.png", 24, 24, bin, kRoomBlue);
+    icon(sw + "deleteAllwhite.png", 24, 24, bin, kWhite);
+    icon(room + "deleteAllwhite.png", 24, 24, bin, kWhite);
+    // The View menu's marks, small and filled so they read beside the menu texts.
+    icon(room + "peopleAct.png", 16, 16,
+        "<circle cx=\"9\" cy=\"8\" r=\"3.5\"/><path d=\"M2 20 C2 16 5 13.5 9 13.5 C13 13.5 16 16 16 20 Z "
+        "M16 4.5 A3.5 3.5 0 0 1 16 11.5 M18 13.8 C20.5 14.6 22 16.8 22 20\"/>",
+        kRoomBlue);
+    icon(room + "contentAct.png", 16, 16, kFolder, kRoomBlue);
+    icon(room + "chatAct.png", 16, 16, kChat, kRoomBlue);
+    icon(room + "questionAct.png", 16, 16, kHelp, kRoomBlue);
+    icon(sw + "wbColor.png", 20, 20,
+        "<path d=\"M12 3 A9 9 0 1 0 12 21 C13.5 21 14 20 13.3 18.8 C12.5 17.4 13.4 16 15 16 H17 A4 4 0 0 0 21 12 "
+        "C21 7 17 3 12 3 Z\"/><circle cx=\"7.5\" cy=\"11\" r=\"1.3\" fill=\"#D93025\"/>"
+        "<circle cx=\"10\" cy=\"7\" r=\"1.3\" fill=\"#2EB82E\"/><circle cx=\"15\" cy=\"7.5\" r=\"1.3\" "
+        "fill=\"#1E64C8\"/>",
+        kGray);
+    icon(sw + "config.png", 20, 20, "<path d=\"M4 5 H20 V15 H13 L8 19 V15 H4 Z\"/><path d=\"M8 10 H16\"/>", kGray);
+    // Network health: five rising bars, full, in the light green that reads on dark and light rooms; the
+    // light-room copy is outlined darker.
+    QString barsDark;
+    QString barsLight;
+    for (int i = 0; i < 5; ++i) {
+        const double h = 4 + 3.6 * i;
+        const QString rect = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"3\" height=\"%3\" rx=\"0.6\" ")
+                                 .arg(2 + 4.4 * i, 0, 'f', 1)
+                                 .arg(22 - h, 0, 'f', 1)
+                                 .arg(h, 0, 'f', 1);
+        barsDark += rect + "fill=\"#5BE35B\"/>";
+        barsLight += rect + "fill=\"#2E9B2E\" stroke=\"#1B5E20\" stroke-width=\"0.6\"/>";
+    }
+    raw(sw + "bars5.png", 24, 24, 24, 24, barsDark);
+    raw(sw + "bars5lite.png", 24, 24, 24, 24, barsLight);
+    icon(sw + "close_small.png", 14, 14, kClose, kGray, 2.5);
+    icon(sw + "closeContent.png", 14, 14, kClose, kWhite, 2.5);
+    raw(sw + "url.png", 64, 64, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#1E64C8\"/><g fill=\"none\" stroke=\"#FFFFFF\" "
+        "stroke-width=\"1.4\"><ellipse cx=\"12\" cy=\"12\" rx=\"4.5\" ry=\"10\"/><path d=\"M2 12 H22 "
+        "M4 7 H20 M4 17 H20\"/></g>");
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -603,8 +682,9 @@ std::vector<Picture> pictures()
     icon(sw + "textjustify.png", 24, 24, kAlignJustify, kGray);
 
     // Chat line icons: a recorded message, its play and delete links, and the translate link.
-    icon(sw + "mail.png", 16, 16, QStringLiteral("<rect x=\"3\" y=\"6\" width=\"18\" height=\"12\" rx=\"1\"/>"
-                                                 "<path d=\"M3 7 L12 13 L21 7\"/>"),
+    icon(sw + "mail.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"6\" width=\"18\" height=\"12\" rx=\"1\"/>"
+                       "<path d=\"M3 7 L12 13 L21 7\"/>"),
         kRoomBlue);
     raw(sw + "playBtnSmall.png", 16, 16, 24, 24,
         "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#2EB82E\"/>" + filledTriangle("9.5,7 17,12 9.5,17", kWhite));
@@ -742,6 +822,7 @@ std::vector<Picture> pictures()
     addSignOnPictures(list);
     addPresencePanePictures(list);
     addMediaTilePictures(list);
+    addRoomWindowPictures(list);
     return list;
 }
 
