@@ -2,6 +2,7 @@
 // The room model's areas under test without a room session: a recording room protocol that forwards
 // the callbacks the room model forwards, to a people area and a content area of its own, and records
 // what the areas notify. Fed with hand-built server messages (receive, PayloadWriter).
+#include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/dbItem.h"
@@ -135,6 +136,21 @@ private:
     static constexpr uint8_t kNoPermissionByte[1] = { 0x00 };
     const uint8_t* const kPermissionOne = kPermissionOneByte;
     const uint8_t* const kNoPermission = kNoPermissionByte;
+};
+
+// While it lives, categorised log messages (qCCritical and the like) reach the log line sink too.
+class CategoryLogs {
+public:
+    CategoryLogs()
+        : m_previous(qInstallMessageHandler(logMessageHandler))
+    {
+    }
+    ~CategoryLogs() { qInstallMessageHandler(m_previous); }
+    CategoryLogs(const CategoryLogs&) = delete;
+    CategoryLogs& operator=(const CategoryLogs&) = delete;
+
+private:
+    QtMessageHandler m_previous;
 };
 
 // ---- People messages ----

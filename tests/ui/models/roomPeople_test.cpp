@@ -1,6 +1,7 @@
 #include "ui/models/roomPeople.h"
 
 #include "support/logCapture.h"
+#include "support/qtPrinters.h"
 #include "tests/ui/models/roomAreaSupport.h"
 #include "ui/foundation/theme.h"
 
