@@ -112,15 +112,25 @@ QString codecText(const QList<uint16_t>& codecs)
     return names.join(QStringLiteral(", "));
 }
 
-// Recognised once per process, at the first call.
+// The alpha or beta edition, recognised once per process at the first codec list: 0 not yet known.
+int g_testEdition = 0;
+
 bool isTestEdition()
 {
-    static const bool test
-        = gProductName.contains(QLatin1String("Palvek Alpha")) || gProductName.contains(QLatin1String("Palvek Beta"));
-    return test;
+    if (g_testEdition == 0) {
+        const bool test = gProductName.contains(QLatin1String("Palvek Alpha"))
+            || gProductName.contains(QLatin1String("Palvek Beta"));
+        g_testEdition = test ? 1 : 2;
+    }
+    return g_testEdition == 1;
 }
 
 } // namespace
+
+void resetEditionForTest()
+{
+    g_testEdition = 0;
+}
 
 int gPeopleColumnCount = int(sizeof(kHeaders) / sizeof(kHeaders[0]));
 

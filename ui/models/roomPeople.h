@@ -69,6 +69,9 @@ QString clientTypeName(int clientType);
 // The shown name: in a private call room the first blank (unless it leads) becomes a blank and a line break.
 QString peopleShownName(const QString& name, int sessionKind);
 
+// Tests: the next codec list recognises the edition again.
+void resetEditionForTest();
+
 class RoomPeople {
 public:
     RoomPeople(RoomApi& room, RoomModelNotify& notify);

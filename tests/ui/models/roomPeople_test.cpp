@@ -1,5 +1,7 @@
 #include "ui/models/roomPeople.h"
 
+#include "base/globals.h"
+
 #include "support/logCapture.h"
 #include "support/qtPrinters.h"
 #include "tests/ui/models/roomAreaSupport.h"
@@ -195,6 +197,35 @@ TEST(RoomPeopleTest, CodecListsNameTheCodecs)
     AreaRoom room;
     room.receive(OP_CODEC_INFO_LIST, codecList(9, { 2 })); // nobody's row: nothing to change
     EXPECT_EQ(room.people.model()->rowCount(), 0);
+}
+
+TEST(RoomPeopleTest, AlphaAndBetaEditionsShowTheCodecsInTheToolTip)
+{
+    const QString saved = gProductName;
+    const struct {
+        const char* product;
+        const char* email;
+        const char* tip;
+    } cases[] = {
+        { "Palvek Alpha", " amy@example.test ", "amy@example.test\nCodecs: H.264" },
+        { "Palvek Beta", "", "Codecs: H.264" },
+        { "Palvek", "amy@example.test", "amy@example.test" },
+        { "palvek alpha", "amy@example.test", "amy@example.test" },
+    };
+    for (const auto& c : cases) {
+        gProductName = QString::fromLatin1(c.product);
+        resetEditionForTest();
+        AreaRoom room;
+        enter(room, { { 2, QStringLiteral("Amy"), 1, QString::fromLatin1(c.email) } });
+        room.receive(OP_CODEC_INFO_LIST, codecList(2, { 2 }));
+        EXPECT_EQ(room.people.findUserItem(2)->toolTip(), QString::fromLatin1(c.tip)) << c.product;
+        // Recognised once: a later change of the name is not seen.
+        gProductName = QStringLiteral("Other");
+        room.receive(OP_CODEC_INFO_LIST, codecList(2, { 2 }));
+        EXPECT_EQ(room.people.findUserItem(2)->toolTip(), QString::fromLatin1(c.tip)) << c.product;
+    }
+    gProductName = saved;
+    resetEditionForTest();
 }
 
 TEST(RoomPeopleTest, ClientTypesAreNamed)
