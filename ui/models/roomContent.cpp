@@ -20,21 +20,133 @@ namespace {
 constexpr uint16_t kCodeDelItemAndChildren = 87;
 const char* const kOtherIcon = ":/sharedWidgets/contacts-help.png";
 
-QByteArray keyOf(const Guid& id)
-{
-    return guidKey(id);
-}
+// A content row keeps its ids, sort index, type and size as members and answers their roles from them:
+// a tree of thousands of rows is built without a list of role values per row.
+class ContentRow : public QStandardItem {
+public:
+    ContentRow(const QIcon& icon, const DBItem& item)
+        : QStandardItem(icon, item.name)
+        , id(item.itemID)
+    {
+        setFields(item);
+    }
 
-Guid guidOfKey(const QByteArray& key)
-{
+    void setFields(const DBItem& item)
+    {
+        parentId = item.parentID;
+        dataId = item.dataID;
+        sortIndex = item.sortIdx;
+        type = item.type;
+        size = RoomApi::contentSizeOf(item);
+    }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case kContentIdRole:
+            return contentIdText(id);
+        case kContentDataIdRole:
+            return contentIdText(dataId);
+        case kContentParentRole:
+            return contentIdText(parentId);
+        case kContentSortRole:
+            return int(sortIndex);
+        case kContentTypeRole:
+            return int(type);
+        case kContentSizeRole:
+            return qlonglong(size);
+        default:
+            return QStandardItem::data(role);
+        }
+    }
+
+    void setData(const QVariant& value, int role) override
+    {
+        switch (role) {
+        case kContentIdRole:
+            id = guidFromString(value.toString());
+            break;
+        case kContentDataIdRole:
+            dataId = guidFromString(value.toString());
+            break;
+        case kContentParentRole:
+            parentId = guidFromString(value.toString());
+            break;
+        case kContentSortRole:
+            sortIndex = uint16_t(value.toUInt());
+            break;
+        case kContentTypeRole:
+            type = uint16_t(value.toUInt());
+            break;
+        case kContentSizeRole:
+            size = value.toLongLong();
+            break;
+        default:
+            QStandardItem::setData(value, role);
+            return;
+        }
+        emitDataChanged();
+    }
+
+    // A modification: the fields change and the views hear of it once.
+    void changeFields(const DBItem& item)
+    {
+        setFields(item);
+        emitDataChanged();
+    }
+
+    QStandardItem* clone() const override { return new ContentRow(*this); }
+
     Guid id;
-    std::memcpy(id.bytes, key.constData(), sizeof id.bytes);
-    return id;
+    Guid parentId;
+    Guid dataId;
+    uint16_t sortIndex = 0;
+    uint16_t type = 0;
+    int64_t size = 0;
+
+private:
+    ContentRow(const ContentRow& other) = default;
+};
+
+const ContentRow* asContentRow(const QStandardItem* row)
+{
+    return dynamic_cast<const ContentRow*>(row);
 }
 
 Guid rowId(const QStandardItem* row)
 {
+    if (const ContentRow* content = asContentRow(row))
+        return content->id;
     return guidFromString(row->data(kContentIdRole).toString());
+}
+
+uint16_t rowSortIndex(const QStandardItem* row)
+{
+    if (const ContentRow* content = asContentRow(row))
+        return content->sortIndex;
+    return uint16_t(row->data(kContentSortRole).toUInt());
+}
+
+Guid rowDataId(const QStandardItem* row)
+{
+    if (const ContentRow* content = asContentRow(row))
+        return content->dataId;
+    return guidFromString(row->data(kContentDataIdRole).toString());
+}
+
+// The first row below the parent, depth first, whose data id is the one asked for.
+QStandardItem* findByDataId(const QStandardItem* parent, const Guid& dataId)
+{
+    for (int i = 0; i < parent->rowCount(); ++i) {
+        QStandardItem* child = parent->child(i);
+        if (!child)
+            continue;
+        if (rowDataId(child) == dataId)
+            return child;
+        if (QStandardItem* below = findByDataId(child, dataId))
+            return below;
+    }
+    return nullptr;
 }
 
 // One icon per resource, loaded once.
@@ -69,6 +181,32 @@ bool isLeftPanelType(int type)
 }
 
 } // namespace
+
+QString contentIdText(const Guid& id)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    QString text(38, Qt::Uninitialized);
+    QChar* out = text.data();
+    int at = 0;
+    out[at++] = QLatin1Char('{');
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out[at++] = QLatin1Char('-');
+        out[at++] = QLatin1Char(kDigits[id.bytes[i] >> 4]);
+        out[at++] = QLatin1Char(kDigits[id.bytes[i] & 0x0F]);
+    }
+    out[at] = QLatin1Char('}');
+    return text;
+}
+
+size_t ContentIdHash::operator()(const Guid& id) const
+{
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, id.bytes, 8);
+    std::memcpy(&b, id.bytes + 8, 8);
+    return size_t((a * 0x9E3779B97F4A7C15ULL) ^ (b + 0x632BE59BD9B4E019ULL + (a >> 29)));
+}
 
 QString contentIconPath(const QString& name, int type)
 {
@@ -158,14 +296,7 @@ QStandardItem* RoomContent::createContentRow(const DBItem& item) const
     const QString icon = contentIconPath(item.name, item.type);
     if (icon.isEmpty())
         return nullptr;
-    auto* row = new QStandardItem(iconFor(icon), item.name);
-    row->setData(item.parentID.toQString(), kContentParentRole);
-    row->setData(item.itemID.toQString(), kContentIdRole);
-    row->setData(item.dataID.toQString(), kContentDataIdRole);
-    row->setData(int(item.sortIdx), kContentSortRole);
-    row->setData(int(item.type), kContentTypeRole);
-    row->setData(qlonglong(RoomApi::contentSizeOf(item)), kContentSizeRole);
-    return row;
+    return new ContentRow(iconFor(icon), item);
 }
 
 void RoomContent::insertContentRow(const Guid& itemId, QStandardItem* row, const Guid& parentId, uint16_t sortIndex)
@@ -176,9 +307,8 @@ void RoomContent::insertContentRow(const Guid& itemId, QStandardItem* row, const
         if (found) {
             parent = found;
         } else {
-            const QByteArray key = keyOf(itemId);
-            if (!m_pending.contains(key)) {
-                m_pending.insert(key, PendingContentInsert { row, parentId, sortIndex });
+            if (m_pending.find(itemId) == m_pending.end()) {
+                m_pending.emplace(itemId, PendingContentInsert { row, parentId, sortIndex });
                 return;
             }
         }
@@ -191,16 +321,16 @@ void RoomContent::insertContentRow(const Guid& itemId, QStandardItem* row, const
     const int children = parent->rowCount();
     int at = children;
     // Siblings are kept in order, so a row that sorts last (the usual case) goes straight to the end.
-    if (children > 0 && uint16_t(parent->child(children - 1)->data(kContentSortRole).toUInt()) > sortIndex) {
+    if (children > 0 && rowSortIndex(parent->child(children - 1)) > sortIndex) {
         for (int i = 0; i < children; ++i) {
-            if (uint16_t(parent->child(i)->data(kContentSortRole).toUInt()) > sortIndex) {
+            if (rowSortIndex(parent->child(i)) > sortIndex) {
                 at = i;
                 break;
             }
         }
     }
     parent->insertRow(at, row);
-    indexSubtree(row);
+    indexSubtree(row, itemId);
 }
 
 bool RoomContent::insideHandoutsFolder(const Guid& itemId) const
@@ -208,7 +338,7 @@ bool RoomContent::insideHandoutsFolder(const Guid& itemId) const
     Cache* cache = m_room.cache();
     if (!cache)
         return false;
-    QSet<QByteArray> seen; // a cached chain that loops back ends the walk
+    std::unordered_map<Guid, bool, ContentIdHash> seen; // a cached chain that loops back ends the walk
     Guid id = itemId;
     for (;;) {
         DBItem item;
@@ -217,9 +347,8 @@ bool RoomContent::insideHandoutsFolder(const Guid& itemId) const
             return false;
         if (!item.parentID.isNotNull())
             return item.type == kContentTypeHandouts;
-        if (seen.contains(keyOf(id)))
+        if (!seen.emplace(id, true).second)
             return false;
-        seen.insert(keyOf(id));
         id = item.parentID;
     }
 }
@@ -234,7 +363,7 @@ uint16_t RoomContent::topLevelSortIndex() const
 void RoomContent::onAddContentItem(const DBItem& item)
 {
     // Each id at most once, in the model or waiting for its parent.
-    if (hasContentItem(item.itemID) || m_pending.contains(keyOf(item.itemID)))
+    if (hasContentItem(item.itemID) || (!m_pending.empty() && m_pending.find(item.itemID) != m_pending.end()))
         return;
     QStandardItem* row = createContentRow(item);
     if (!row)
@@ -258,22 +387,21 @@ void RoomContent::onAddContentItem(const DBItem& item)
 void RoomContent::onContentTreeChanged()
 {
     ++m_passDepth;
-    QHash<QByteArray, PendingContentInsert> working;
+    PendingInserts working;
     working.swap(m_pending);
-    const int taken = working.size();
-    QSet<QByteArray> visited;
+    const size_t taken = working.size();
+    std::unordered_map<Guid, bool, ContentIdHash> visited;
     auto* const outerWorking = m_working;
     auto* const outerVisited = m_visited;
     m_working = &working;
     m_visited = &visited;
-    const QList<QByteArray> keys = working.keys();
-    for (const QByteArray& key : keys) {
-        if (!working.value(key).row)
+    // Entries are never added to the working table, so its iteration stays valid.
+    for (auto& entry : working) {
+        if (!entry.second.row)
             continue;
-        if (!resolvePendingInsert(key)) {
-            PendingContentInsert& entry = working[key];
-            delete entry.row;
-            entry = PendingContentInsert();
+        if (!resolvePendingInsert(entry.first)) {
+            delete entry.second.row;
+            entry.second = PendingContentInsert();
         }
     }
     m_working = outerWorking;
@@ -281,7 +409,7 @@ void RoomContent::onContentTreeChanged()
     clearPending(working);
 
     const qulonglong roomId = m_room.roomId();
-    if (!m_pending.isEmpty() && m_pending.size() == taken) {
+    if (!m_pending.empty() && m_pending.size() == taken) {
         qCCritical(logCategoryContent).noquote().nospace() << "Failed to resolve pending inserts into the content tree "
                                                            << "model for room(id=" << roomId << ").  Giving up.";
         clearPending(m_pending);
@@ -292,7 +420,7 @@ void RoomContent::onContentTreeChanged()
             << "pending inserts into the content tree model for room(id=" << roomId << ").  Giving up.";
         clearPending(m_pending);
     }
-    if (!m_pending.isEmpty())
+    if (!m_pending.empty())
         onContentTreeChanged();
     --m_passDepth;
     if (m_passDepth == 0 && m_timeTree) {
@@ -305,17 +433,16 @@ void RoomContent::onContentTreeChanged()
         m_notify.requestThumbnails();
 }
 
-bool RoomContent::resolvePendingInsert(const QByteArray& key)
+bool RoomContent::resolvePendingInsert(const Guid& itemId)
 {
-    PendingContentInsert* record = &(*m_working)[key];
-    const Guid itemId = guidOfKey(key);
-    const QByteArray parentKey = keyOf(record->parentId);
-    const auto parent = m_working->constFind(parentKey);
-    if (record->parentId.isNotNull() && parent != m_working->constEnd() && parent.value().row) {
-        if (m_visited->contains(parentKey)) {
+    PendingContentInsert* record = &m_working->at(itemId);
+    const Guid parentId = record->parentId;
+    const auto parent = m_working->find(parentId);
+    if (parentId.isNotNull() && parent != m_working->end() && parent->second.row) {
+        if (m_visited->find(parentId) != m_visited->end()) {
             qCCritical(logCategoryContent).noquote().nospace()
                 << QStringLiteral("Unable to resolve parent for item(id=%1, name=%2, parentId=%3) in room(id=%4).")
-                       .arg(itemId.toQString(), record->row->text(), record->parentId.toQString())
+                       .arg(itemId.toQString(), record->row->text(), parentId.toQString())
                        .arg(m_room.roomId());
             QStandardItem* row = record->row;
             const uint16_t sortIndex = topLevelSortIndex();
@@ -324,10 +451,9 @@ bool RoomContent::resolvePendingInsert(const QByteArray& key)
             insertContentRow(itemId, row, Guid(), sortIndex);
             return true;
         }
-        m_visited->insert(parentKey);
-        if (!resolvePendingInsert(parentKey))
+        m_visited->emplace(parentId, true);
+        if (!resolvePendingInsert(parentId))
             return false;
-        record = &(*m_working)[key];
         // The parent's chain led back here and placed this row already.
         if (!record->row)
             return true;
@@ -357,11 +483,15 @@ void RoomContent::onItemModified(const DBItem& item, bool refresh)
         return;
     }
     row->setText(item.name);
-    row->setData(int(item.sortIdx), kContentSortRole);
-    row->setData(item.parentID.toQString(), kContentParentRole);
-    row->setData(item.dataID.toQString(), kContentDataIdRole);
-    row->setData(int(item.type), kContentTypeRole);
-    row->setData(qlonglong(RoomApi::contentSizeOf(item)), kContentSizeRole);
+    if (auto* content = dynamic_cast<ContentRow*>(row)) {
+        content->changeFields(item);
+    } else {
+        row->setData(int(item.sortIdx), kContentSortRole);
+        row->setData(contentIdText(item.parentID), kContentParentRole);
+        row->setData(contentIdText(item.dataID), kContentDataIdRole);
+        row->setData(int(item.type), kContentTypeRole);
+        row->setData(qlonglong(RoomApi::contentSizeOf(item)), kContentSizeRole);
+    }
     if (item.type == kContentTypeFolder || item.type == kContentTypeHandouts || item.type == 8)
         row->setIcon(iconFor(contentIconPath(item.name, item.type)));
     QStandardItem* from = row->parent() ? row->parent() : m_model->invisibleRootItem();
@@ -427,30 +557,27 @@ void RoomContent::clearModel()
     m_model->removeRows(0, m_model->rowCount());
 }
 
-void RoomContent::clearPending(QHash<QByteArray, PendingContentInsert>& table)
+void RoomContent::clearPending(PendingInserts& table)
 {
-    for (const PendingContentInsert& entry : qAsConst(table))
-        delete entry.row;
+    for (const auto& entry : table)
+        delete entry.second.row;
     table.clear();
 }
 
 // ---- The index ----
 
-void RoomContent::indexSubtree(QStandardItem* row)
+void RoomContent::indexSubtree(QStandardItem* row, const Guid& id)
 {
-    const QString id = row->data(kContentIdRole).toString();
-    if (!m_index.contains(id))
-        m_index.insert(id, row);
+    m_index.emplace(id, row); // an id already there keeps its row
     for (int i = 0; i < row->rowCount(); ++i)
         if (QStandardItem* child = row->child(i))
-            indexSubtree(child);
+            indexSubtree(child, rowId(child));
 }
 
 void RoomContent::unindexSubtree(QStandardItem* row)
 {
-    const QString id = row->data(kContentIdRole).toString();
-    const auto found = m_index.find(id);
-    if (found != m_index.end() && found.value() == row)
+    const auto found = m_index.find(rowId(row));
+    if (found != m_index.end() && found->second == row)
         m_index.erase(found);
     for (int i = 0; i < row->rowCount(); ++i)
         if (QStandardItem* child = row->child(i))
@@ -459,15 +586,14 @@ void RoomContent::unindexSubtree(QStandardItem* row)
 
 QStandardItem* RoomContent::findContentItem(const Guid& itemId) const
 {
-    return m_index.value(itemId.toQString(), nullptr);
+    const auto found = m_index.find(itemId);
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 QStandardItem* RoomContent::findContentItemByDataId(const Guid& dataId) const
 {
     // Data ids may repeat: the first row in tree order wins.
-    const QModelIndexList found = m_model->match(m_model->index(0, 0), kContentDataIdRole, dataId.toQString(), 1,
-        Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive | Qt::MatchWrap);
-    return found.isEmpty() ? nullptr : m_model->itemFromIndex(found.first());
+    return findByDataId(m_model->invisibleRootItem(), dataId);
 }
 
 void RoomContent::collectChildContentIds(const QStandardItem* row, QList<Guid>& ids, bool recursive) const

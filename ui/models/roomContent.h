@@ -7,12 +7,10 @@
 #include "base/guid.h"
 #include "ui/models/vStandardItemModel.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 
 class DBData;
 class DBItem;
@@ -58,6 +56,13 @@ struct ThumbnailRequest {
 
 // The icon of an item by name and type; empty for no icon (the item gets no row).
 QString contentIconPath(const QString& name, int type);
+// An id in the text form of the rows' id roles (as Guid::toQString).
+QString contentIdText(const Guid& id);
+
+struct ContentIdHash {
+    size_t operator()(const Guid& id) const;
+};
+using PendingInserts = std::unordered_map<Guid, PendingContentInsert, ContentIdHash>;
 
 class RoomContent {
 public:
@@ -96,7 +101,7 @@ public:
     // Places a row (taken over) under its parent, into the pending table, or frees it when not shown.
     void insertContentRow(const Guid& itemId, QStandardItem* row, const Guid& parentId, uint16_t sortIndex);
 
-    const QHash<QByteArray, PendingContentInsert>& pendingInserts() const { return m_pending; }
+    const PendingInserts& pendingInserts() const { return m_pending; }
     QList<ThumbnailRequest>& thumbnailRequests() { return m_thumbnails; }
     int passDepth() const { return m_passDepth; }
     bool snapshotPending() const { return m_snapshotPending; }
@@ -111,11 +116,11 @@ public:
     Guid urlView;
 
 private:
-    bool resolvePendingInsert(const QByteArray& key);
+    bool resolvePendingInsert(const Guid& itemId);
     bool insideHandoutsFolder(const Guid& itemId) const;
     void clearModel();
-    void clearPending(QHash<QByteArray, PendingContentInsert>& table);
-    void indexSubtree(QStandardItem* row);
+    void clearPending(PendingInserts& table);
+    void indexSubtree(QStandardItem* row, const Guid& id);
     void unindexSubtree(QStandardItem* row);
     void forgetDescendants(QStandardItem* row);
     void notifyDeleted(const Guid& id);
@@ -124,12 +129,12 @@ private:
     RoomApi& m_room;
     RoomModelNotify& m_notify;
     VStandardItemModel* m_model = nullptr;
-    // Every row of the model by its id text, kept in step with the model.
-    QHash<QString, QStandardItem*> m_index;
-    QHash<QByteArray, PendingContentInsert> m_pending;
+    // Every row of the model by its id, kept in step with the model.
+    std::unordered_map<Guid, QStandardItem*, ContentIdHash> m_index;
+    PendingInserts m_pending;
     // The table and the visited parents of the pass that is running.
-    QHash<QByteArray, PendingContentInsert>* m_working = nullptr;
-    QSet<QByteArray>* m_visited = nullptr;
+    PendingInserts* m_working = nullptr;
+    std::unordered_map<Guid, bool, ContentIdHash>* m_visited = nullptr;
     QList<ThumbnailRequest> m_thumbnails;
     int m_passDepth = 0;
     bool m_snapshotPending = false;

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace roomtest;
 using testsupport::LogCapture;
@@ -88,7 +89,7 @@ TEST_F(RoomContentTest, ItemsWithoutAnIconGetNoRowAndLeaveTheSnapshotFlag)
     EXPECT_EQ(room.content.model()->rowCount(), 0);
     EXPECT_TRUE(room.content.thumbnailRequests().isEmpty());
     EXPECT_TRUE(room.content.snapshotPending());
-    EXPECT_TRUE(room.content.pendingInserts().isEmpty());
+    EXPECT_TRUE(room.content.pendingInserts().empty());
 }
 
 TEST(RoomContentIconTest, TheIconFollowsTheTypeAndTheNamesEnding)
@@ -145,6 +146,14 @@ TEST_F(RoomContentTest, ARowCarriesTheItemsRoles)
     EXPECT_EQ(r->data(kContentSizeRole).toLongLong(), 100); // a whiteboard: the data size alone
     added(room, item(2, QStringLiteral("deck.pdf"), 3));
     EXPECT_EQ(row(room, 2)->data(kContentSizeRole).toLongLong(), 120);
+    // The roles are written as well as read, and a copy keeps them.
+    r->setData(9, kContentSortRole);
+    EXPECT_EQ(r->data(kContentSortRole).toInt(), 9);
+    r->setData(idOf(53).toQString(), kContentParentRole);
+    EXPECT_EQ(r->data(kContentParentRole).toString(), idOf(53).toQString());
+    std::unique_ptr<QStandardItem> copy(r->clone());
+    EXPECT_EQ(copy->data(kContentIdRole).toString(), idOf(1).toQString());
+    EXPECT_EQ(copy->data(kContentSortRole).toInt(), 9);
     EXPECT_EQ(room.content.findContentItemByDataId(idOf(51)), r);
     EXPECT_EQ(room.content.findContentItemByDataId(idOf(52)), nullptr);
     ASSERT_EQ(room.content.thumbnailRequests().size(), 1);
@@ -172,7 +181,7 @@ TEST_F(RoomContentTest, AChildBeforeItsParentEndsUnderIt)
     EXPECT_EQ(childNames(room.content.model()), QStringList { QStringLiteral("folder") });
     EXPECT_EQ(childNames(room.content.model(), row(room, 1)), QStringList { QStringLiteral("child") });
     EXPECT_EQ(childNames(room.content.model(), row(room, 2)), QStringList { QStringLiteral("grandchild") });
-    EXPECT_TRUE(room.content.pendingInserts().isEmpty());
+    EXPECT_TRUE(room.content.pendingInserts().empty());
     EXPECT_EQ(log.count(QStringLiteral("is missing")), 0);
     EXPECT_EQ(log.count(QStringLiteral("Content Tree UI Load Time")), 0); // the area alone is not timed
 }
@@ -195,7 +204,7 @@ TEST(RoomContentMissingParentTest, AMissingParentPutsTheChildOnTopAndIsLoggedOnl
         } else {
             EXPECT_EQ(childNames(room.content.model()), QStringList { QStringLiteral("shown") });
         }
-        EXPECT_TRUE(room.content.pendingInserts().isEmpty());
+        EXPECT_TRUE(room.content.pendingInserts().empty());
     }
 }
 
@@ -210,7 +219,7 @@ TEST_F(RoomContentTest, TwoItemsNamingEachOtherArePlacedOnceEach)
     QStandardItem* top = room.content.model()->item(0);
     ASSERT_EQ(top->rowCount(), 1);
     EXPECT_NE(top->text(), top->child(0)->text());
-    EXPECT_TRUE(room.content.pendingInserts().isEmpty());
+    EXPECT_TRUE(room.content.pendingInserts().empty());
 }
 
 TEST_F(RoomContentTest, ALongerCycleIsBrokenOnceToo)
@@ -497,7 +506,7 @@ TEST_F(RoomContentTest, APassThatMakesNoProgressGivesUp)
     EXPECT_EQ(log.count(QStringLiteral(
                   "Failed to resolve pending inserts into the content tree model for room(id=77001).  Giving up.")),
         1);
-    EXPECT_TRUE(room.content.pendingInserts().isEmpty());
+    EXPECT_TRUE(room.content.pendingInserts().empty());
     EXPECT_EQ(room.content.passDepth(), 0);
     // Logged in the content category, as critical.
     const QStringList lines = log.lines().filter(QStringLiteral("Failed to resolve pending inserts"));
@@ -518,7 +527,7 @@ TEST_F(RoomContentTest, MoreThanTwoHundredNestedPassesGiveUp)
                                  "content tree model for room(id=77001).  Giving up.")),
         1);
     EXPECT_EQ(log.count(QStringLiteral("Failed to resolve pending inserts")), 0);
-    EXPECT_TRUE(room.content.pendingInserts().isEmpty());
+    EXPECT_TRUE(room.content.pendingInserts().empty());
     EXPECT_EQ(room.notes(QStringLiteral("requestThumbnails")), 1);
     // Every pass placed what it took: 1 + 2 + ... + 201 rows.
     EXPECT_EQ(room.content.model()->rowCount(), 201 * 202 / 2);

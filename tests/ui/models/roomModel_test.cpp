@@ -194,6 +194,8 @@ TEST(RoomModelTwoClientTest, EachSeesTheOthersRowAndTheOthersNewItem)
     }
     EXPECT_TRUE(cara->findUserItem(kTwoClientFirstUser)->font().bold());
     EXPECT_FALSE(cara->findUserItem(kTwoClientSecondUser)->font().bold());
+    // Both trees are in (a tree arriving later would empty the model again).
+    ASSERT_TRUE(runUntil([&] { return cara->isTreeLoaded() && dev->isTreeLoaded(); }));
     // A shared handouts folder shows whatever the permissions are.
     DBItem item(Guid::generate(), kTwoClientRoom, Guid(), Guid(), 1, QStringLiteral("Handouts"), 10, 0, 0);
     cara->addItem(&item);
