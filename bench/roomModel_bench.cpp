@@ -124,7 +124,7 @@ void BM_People2000(benchmark::State& state)
         room->people = people.get();
         state.ResumeTiming();
         for (int i = 0; i < kPeople; ++i)
-            room->addUser(uint64_t(100 + i), QStringLiteral("Person %1").arg(kPeople - i), QString(), 14,
+            room->addUser(uint64_t(100 + i), QStringLiteral("Person %1").arg(10000 + i), QString(), 14,
                 QStringLiteral("12.13.0.0749"), QStringLiteral("en"), QString(), i % 10 ? 3 : 1, 1, &permissions, 9);
         benchmark::DoNotOptimize(people->model()->rowCount());
         state.PauseTiming();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
+#include <typeinfo>
 
 namespace {
 
@@ -87,6 +88,86 @@ QPixmap loadPicture(const QString& path, int w, int h, bool keep, double factor)
     const QSize size(qRound(w * factor), qRound(h * factor));
     return keep ? p.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                 : p.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The first cell of a people row keeps the user id and the shown role as members: the rows are
+// looked up by id and walked by role for every change of a large room's list.
+class PeopleRow : public QStandardItem {
+public:
+    explicit PeopleRow(const QString& text)
+        : shownText(text)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return shownText;
+        case kPeopleIdRole:
+            return qulonglong(userId);
+        case kPeopleShownRoleRole:
+            return shownRole;
+        default:
+            return QStandardItem::data(role);
+        }
+    }
+
+    void setData(const QVariant& value, int role) override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            shownText = value.toString();
+            break;
+        case kPeopleIdRole:
+            userId = value.toULongLong();
+            break;
+        case kPeopleShownRoleRole:
+            shownRole = value.toInt();
+            break;
+        default:
+            QStandardItem::setData(value, role);
+            return;
+        }
+        emitDataChanged();
+    }
+
+    QStandardItem* clone() const override { return new PeopleRow(*this); }
+
+    static const PeopleRow* of(const QStandardItem* item)
+    {
+        return typeid(*item) == typeid(PeopleRow) ? static_cast<const PeopleRow*>(item) : nullptr;
+    }
+
+    QString shownText;
+    uint64_t userId = 0;
+    int shownRole = 0;
+
+private:
+    PeopleRow(const PeopleRow& other) = default;
+};
+
+uint64_t rowUserId(const QStandardItem* item)
+{
+    if (const PeopleRow* row = PeopleRow::of(item))
+        return row->userId;
+    return item->data(kPeopleIdRole).toULongLong();
+}
+
+int rowShownRole(const QStandardItem* item)
+{
+    if (const PeopleRow* row = PeopleRow::of(item))
+        return row->shownRole;
+    return item->data(kPeopleShownRoleRole).toInt();
+}
+
+QString rowShownText(const QStandardItem* item)
+{
+    if (const PeopleRow* row = PeopleRow::of(item))
+        return row->shownText;
+    return item->text();
 }
 
 bool isParticipantRole(int role)
@@ -225,6 +306,7 @@ void RoomPeople::loadIcons(double factor)
     i.no = loadPicture(QStringLiteral(":sharedWidgets/noOn.png"), 18, 16, !first, f);
     i.mutedDark = loadPicture(QStringLiteral(":sharedWidgets/mic_muted_dark.png"), 23, 20, true, f);
     i.mutedLight = loadPicture(QStringLiteral(":sharedWidgets/mic_muted_light.png"), 23, 20, true, f);
+    i.blank = QIcon(QPixmap(themeImagePath(kBlankImage)));
     for (int n = 0; n < 6; ++n) {
         i.barsDark[n] = QIcon(loadPicture(QString::fromLatin1(kBarsDark[n]), 0, 0, true, f));
         i.barsLight[n] = QIcon(loadPicture(QString::fromLatin1(kBarsLight[n]), 0, 0, true, f));
@@ -248,9 +330,10 @@ void RoomPeople::setHeaderIcons()
 void RoomPeople::addUser(uint64_t userId, const QString& name, const QString& email, int platform,
     const QString& version, const QString& language, const QString& timeZone, int role, int clientType)
 {
-    createAudienceModel();
+    if (!m_model)
+        createAudienceModel();
     const QString shown = peopleShownName(name, m_room.sessionKind());
-    auto* first = new QStandardItem(shown);
+    auto* first = new PeopleRow(shown);
     if (userId == m_room.localUserId()) {
         QFont font = first->font();
         font.setWeight(75);
@@ -275,7 +358,7 @@ void RoomPeople::addUser(uint64_t userId, const QString& name, const QString& em
         first->setData(shownRole, kPeopleShownRoleRole);
     }
     if (m_showFaces)
-        first->setIcon(QIcon(QPixmap(themeImagePath(kBlankImage))));
+        first->setIcon(m_icons.blank);
     if (!email.trimmed().isEmpty())
         first->setToolTip(email);
 
@@ -332,12 +415,12 @@ void RoomPeople::insertOrdered(const QList<QStandardItem*>& row, int shownRole, 
         const QStandardItem* item = m_model->item(r, PeopleName);
         if (!item)
             continue;
-        const bool rowParticipant = isParticipantRole(item->data(kPeopleShownRoleRole).toInt());
+        const bool rowParticipant = isParticipantRole(rowShownRole(item));
         if (rowParticipant && !participant) {
             m_model->insertRow(r, row);
             return;
         }
-        if (rowParticipant == participant && item->text().compare(shownText, Qt::CaseInsensitive) > 0) {
+        if (rowParticipant == participant && rowShownText(item).compare(shownText, Qt::CaseInsensitive) > 0) {
             m_model->insertRow(r, row);
             return;
         }
@@ -428,7 +511,7 @@ int RoomPeople::findUserRow(uint64_t userId) const
     const int rows = m_model->rowCount();
     for (int r = 0; r < rows; ++r) {
         const QStandardItem* item = m_model->item(r, PeopleName);
-        if (item && item->data(kPeopleIdRole).toULongLong() == userId)
+        if (item && rowUserId(item) == userId)
             return r;
     }
     return -1;

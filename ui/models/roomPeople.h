@@ -115,6 +115,7 @@ public:
     struct Icons {
         QPixmap speaking, handUp, away, blocksChat, presenter, micDenied, micAllowed, cameraDenied, cameraAllowed,
             cameraOn, secondStream, yes, no, mutedDark, mutedLight;
+        QIcon blank; // theme image 63 at its own size, the picture of a new row
         QIcon barsDark[6];
         QIcon barsLight[6];
     };
