@@ -208,10 +208,11 @@ size_t ContentIdHash::operator()(const Guid& id) const
     return size_t((a * 0x9E3779B97F4A7C15ULL) ^ (b + 0x632BE59BD9B4E019ULL + (a >> 29)));
 }
 
-QString contentIconPath(const QString& name, int type)
+namespace {
+
+// The icon of a type; a document's also depends on its name.
+QString typeIconPath(const QString& name, int type)
 {
-    if (name.isEmpty())
-        return QString();
     switch (type) {
     case 0:
         return QStringLiteral(":sharedWidgets/mail.png");
@@ -274,6 +275,13 @@ QString contentIconPath(const QString& name, int type)
     default:
         return QString::fromLatin1(kOtherIcon);
     }
+}
+
+} // namespace
+
+QString contentIconPath(const QString& name, int type)
+{
+    return name.isEmpty() ? QString() : typeIconPath(name, type);
 }
 
 RoomContent::RoomContent(RoomApi& room, RoomModelNotify& notify)
@@ -493,7 +501,7 @@ void RoomContent::onItemModified(const DBItem& item, bool refresh)
         row->setData(qlonglong(RoomApi::contentSizeOf(item)), kContentSizeRole);
     }
     if (item.type == kContentTypeFolder || item.type == kContentTypeHandouts || item.type == 8)
-        row->setIcon(iconFor(contentIconPath(item.name, item.type)));
+        row->setIcon(iconFor(typeIconPath(item.name, item.type)));
     QStandardItem* from = row->parent() ? row->parent() : m_model->invisibleRootItem();
     unindexSubtree(row);
     QList<QStandardItem*> taken = from->takeRow(row->row());

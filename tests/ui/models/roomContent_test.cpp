@@ -283,6 +283,10 @@ TEST_F(RoomContentTest, SharingAFolderChangesItsIconAndReplacesIt)
     EXPECT_EQ(shared->data(kContentTypeRole).toInt(), 10);
     EXPECT_EQ(childNames(room.content.model()),
         (QStringList { QStringLiteral("one"), QStringLiteral("three"), QStringLiteral("shared") }));
+    // A folder renamed to nothing keeps a folder's icon.
+    modified(room, item(3, QString(), 5, 0, 3));
+    EXPECT_EQ(iconImage(row(room, 3)->icon()), resourceImage(QStringLiteral(":sharedWidgets/folder.png")));
+    modified(room, item(3, QStringLiteral("three"), 5, 0, 3));
     // Moving a folder with its children under another one keeps them.
     modified(room, item(1, QStringLiteral("one"), 5, 3, 1));
     EXPECT_EQ(childNames(room.content.model(), row(room, 3)), QStringList { QStringLiteral("one") });
