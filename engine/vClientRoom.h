@@ -139,7 +139,7 @@ public:
     virtual void videoOneButtonOff() { }
     virtual void videoTwoButton() { }
     virtual void onHandsUpChanged() { }
-    virtual void onPollResult() { }
+    virtual void onPollResult(int yesCount, int noCount, int people) { }
     void onParticipantPermissionsChanged() override { }
     void applyPermissions() override { }
     virtual void exitRoom() { }

@@ -471,27 +471,105 @@ void addRoomWindowPictures(std::vector<Picture>& list)
         "fill=\"#1E64C8\"/>",
         kGray);
     icon(sw + "config.png", 20, 20, "<path d=\"M4 5 H20 V15 H13 L8 19 V15 H4 Z\"/><path d=\"M8 10 H16\"/>", kGray);
-    // Network health: five rising bars, full, in the light green that reads on dark and light rooms; the
-    // light-room copy is outlined darker.
-    QString barsDark;
-    QString barsLight;
-    for (int i = 0; i < 5; ++i) {
-        const double h = 4 + 3.6 * i;
-        const QString rect = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"3\" height=\"%3\" rx=\"0.6\" ")
-                                 .arg(2 + 4.4 * i, 0, 'f', 1)
-                                 .arg(22 - h, 0, 'f', 1)
-                                 .arg(h, 0, 'f', 1);
-        barsDark += rect + "fill=\"#5BE35B\"/>";
-        barsLight += rect + "fill=\"#2E9B2E\" stroke=\"#1B5E20\" stroke-width=\"0.6\"/>";
-    }
-    raw(sw + "bars5.png", 24, 24, 24, 24, barsDark);
-    raw(sw + "bars5lite.png", 24, 24, 24, 24, barsLight);
+    // The bars themselves come with the people list's network column (bars1 to bars5).
     icon(sw + "close_small.png", 14, 14, kClose, kGray, 2.5);
     icon(sw + "closeContent.png", 14, 14, kClose, kWhite, 2.5);
     raw(sw + "url.png", 64, 64, 24, 24,
         "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#1E64C8\"/><g fill=\"none\" stroke=\"#FFFFFF\" "
         "stroke-width=\"1.4\"><ellipse cx=\"12\" cy=\"12\" rx=\"4.5\" ry=\"10\"/><path d=\"M2 12 H22 "
         "M4 7 H20 M4 17 H20\"/></g>");
+}
+
+// The room's people list (microphone, speaking, video, permission and signal marks) and the content
+// tree's item kinds.
+void addRoomModelPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    const QString room = QStringLiteral("sharedWidgets/images/room/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    const char* const green = "#2EB82E";
+    const char* const red = "#D93025";
+    // People list marks.
+    icon(sw + "mic_muted_dark.png", 23, 20, kMic + kSlash, kGray);
+    icon(sw + "mic_muted_light.png", 23, 20, kMic + kSlash, kWhite);
+    icon(room + "speakerOn.png", 22, 22, kSpeaker + kWaves, kAccent);
+    icon(room + "videoOn.png", 20, 20, kCamera, kAccent);
+    raw(sw + "noOn.png", 16, 16, 24, 24,
+        "<path d=\"M6 6 L18 18 M18 6 L6 18\" fill=\"none\" stroke=\"#D93025\" stroke-width=\"3\" "
+        "stroke-linecap=\"round\"/>");
+    // Signal bars: n of five bars filled; the plain name reads on the dark theme (light bars), "lite" on
+    // the light one (dark bars), as the room window's health button uses them.
+    for (int n = 1; n <= 5; ++n) {
+        for (const auto& look : { std::make_pair("", "#F0F0F0"), std::make_pair("lite", "#3A3A3A") }) {
+            QString bars;
+            for (int b = 0; b < 5; ++b) {
+                const int height = 3 + 3 * b;
+                bars += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"3\" height=\"%3\" fill=\"%4\" "
+                                       "fill-opacity=\"%5\"/>")
+                            .arg(2 + 4 * b)
+                            .arg(18 - height)
+                            .arg(height)
+                            .arg(QString::fromLatin1(look.second))
+                            .arg(b < n ? "1" : "0.25");
+            }
+            raw(sw + QStringLiteral("bars%1%2.png").arg(n).arg(QString::fromLatin1(look.first)), 22, 18, 22, 18, bars);
+        }
+    }
+    raw(sw + "images/logo/zbn.png", 50, 50, 24, 24,
+        "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" rx=\"4\" fill=\"#184A72\"/>"
+        "<path d=\"M7 8 H17 L7 16 H17\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"2.2\" "
+        "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+
+    // Content tree kinds.
+    const QString folder = QStringLiteral("<path d=\"M3 6 H9 L11 8 H21 V19 H3 Z\" fill=\"#E8B64C\" "
+                                          "stroke=\"#A67C1E\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>");
+    raw(sw + "folder.png", 16, 16, 24, 24, folder);
+    raw(sw + "sharefolder.png", 16, 16, 24, 24,
+        folder
+            + "<circle cx=\"12\" cy=\"13.5\" r=\"3.2\" fill=\"#FFFFFF\"/><path d=\"M12 15 V12 M10.6 13.2 L12 11.8 "
+              "L13.4 13.2\" fill=\"none\" stroke=\"#184A72\" stroke-width=\"1.2\" stroke-linecap=\"round\"/>");
+    const QString lines = QStringLiteral("<path d=\"M8 8 H16 M8 12 H16 M8 16 H13\"/>");
+    raw(sw + "list.png", 16, 16, 24, 24,
+        "<rect x=\"5\" y=\"3\" width=\"14\" height=\"18\" rx=\"1.5\" fill=\"#FFFFFF\" stroke=\"#545454\" "
+        "stroke-width=\"1.4\"/>"
+            + glyph(lines, kGray, 1.6));
+    raw(sw + "thumbnail.png", 16, 16, 24, 24,
+        "<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\" fill=\"#FFFFFF\" stroke=\"#545454\" "
+        "stroke-width=\"1.4\"/><circle cx=\"9\" cy=\"10\" r=\"1.8\" fill=\"#E8B64C\"/>"
+        "<path d=\"M4 18 L10 13 L14 16 L17 13 L20 16 V18 Z\" fill=\"#3FAF4A\"/>");
+    icon(room + "wb.png", 16, 16, kWhiteboard, kRoomBlue);
+    icon(sw + "contacts-help.png", 16, 16, kHelp, kGray);
+    const QString clock = QStringLiteral("<circle cx=\"12\" cy=\"13\" r=\"8\"/><path d=\"M12 9 V13 L15 15 M10 3 "
+                                         "H14\"/>");
+    const QString chart = QStringLiteral("<path d=\"M4 20 H20 M7 20 V12 M12 20 V6 M17 20 V15\"/>");
+    icon(sw + "timerCenter.png", 16, 16, clock, kRoomBlue);
+    icon(sw + "timerLeft.png", 16, 16, clock, kAccent);
+    icon(sw + "surveyCenter.png", 16, 16, chart, kRoomBlue);
+    icon(sw + "surveyLeft.png", 16, 16, chart, kAccent);
+    const QString link = QStringLiteral("<path d=\"M10 14 L14 10 M8.5 11.5 L6.5 13.5 A3 3 0 0 0 10.5 17.5 "
+                                        "L12.5 15.5 M11.5 8.5 L13.5 6.5 A3 3 0 0 1 17.5 10.5 L15.5 12.5\"/>");
+    icon(sw + "urlTour.png", 16, 16, link + "<path d=\"M4 4 H8 M4 7 H7\"/>", kRoomBlue);
+    icon(sw + "profile.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\"/><circle cx=\"9\" cy=\"11\" "
+                       "r=\"2.2\"/><path d=\"M5.5 17 C6 14.5 12 14.5 12.5 17 M15 10 H18 M15 13 H18\"/>"),
+        kRoomBlue, 1.6);
+    icon(sw + "table.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"16\" rx=\"1\"/><path d=\"M3 9 H21 M3 14.5 H21 "
+                       "M9 4 V20 M15 4 V20\"/>"),
+        kRoomBlue, 1.6);
+    icon(sw + "taskList.png", 16, 16,
+        QStringLiteral("<path d=\"M4 6 L5.5 7.5 L8 5 M4 12 L5.5 13.5 L8 11 M4 18 L5.5 19.5 L8 17 M11 6.5 H20 "
+                       "M11 12.5 H20 M11 18.5 H20\"/>"),
+        kRoomBlue, 1.8);
+    icon(sw + "hostedVideo.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"2\"/><path d=\"M10 9 V15 L15 12 Z\"/>"),
+        kRoomBlue, 1.8);
 }
 
 std::vector<Picture> pictures()
@@ -823,6 +901,7 @@ std::vector<Picture> pictures()
     addPresencePanePictures(list);
     addMediaTilePictures(list);
     addRoomWindowPictures(list);
+    addRoomModelPictures(list);
     return list;
 }
 
