@@ -4,6 +4,7 @@
 #include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
 #include "media/telvarVideo.h"
+#include "media/vQtVideoPrivate.h"
 
 #include <QCameraFocus>
 #include <QCameraInfo>
@@ -26,22 +27,24 @@ constexpr int kLastPixelFormat = QVideoFrame::Format_AdobeDng; // 32
 std::atomic<int> gStartPauseMs { VQtVideo::kStartPauseMs };
 std::atomic<int> gStartCheckMs { VQtVideo::kStartCheckMs };
 
+// The seams and the cache are never destroyed: a camera thread still ending at the process's exit may
+// use them.
 std::mutex& seamLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 CameraLister& listerSeam()
 {
-    static CameraLister lister;
-    return lister;
+    static auto* lister = new CameraLister;
+    return *lister;
 }
 
 CaptureCameraFactory& cameraFactorySeam()
 {
-    static CaptureCameraFactory factory;
-    return factory;
+    static auto* factory = new CaptureCameraFactory;
+    return *factory;
 }
 
 // The cache of the last list found.
@@ -53,8 +56,8 @@ struct CameraCache {
 
 CameraCache& cameraCache()
 {
-    static CameraCache cache;
-    return cache;
+    static auto* cache = new CameraCache;
+    return *cache;
 }
 
 CameraDescription describe(const QCameraInfo& info)
@@ -263,13 +266,14 @@ bool CameraFrameGrabber::present(const QVideoFrame& frame)
 
 // ---- VQtVideo ----
 
-VQtVideo::VQtVideo(TelvarVideoPrivate* owner, int id, const QString& name, int width, int height)
+VQtVideo::VQtVideo(TelvarVideoPrivate* owner, int id, const QString& name, int width, int height, bool counted)
     : m_id(id)
     , m_name(name)
     , m_link(owner ? owner->link() : nullptr)
     , m_width(width)
     , m_height(height)
     , m_buffer(new VideoBuffer)
+    , m_counted(counted)
 {
 }
 
@@ -289,6 +293,9 @@ VQtVideo::~VQtVideo()
     for (CameraFrameGrabber* grabber : grabbers)
         delete grabber;
     m_buffer->release();
+    m_link.reset();
+    if (m_counted)
+        VQtVideoPrivate::threadDone();
 }
 
 void VQtVideo::setCameraFactoryForTest(CaptureCameraFactory factory)

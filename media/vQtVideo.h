@@ -123,8 +123,9 @@ public:
     static constexpr int kStartPauseMs = 500;
     static constexpr int kStartCheckMs = 2000;
 
-    // Posts through the back end's link (kept alive by this object).
-    VQtVideo(TelvarVideoPrivate* owner, int id, const QString& name, int width, int height);
+    // Posts through the back end's link (kept alive by this object). A counted capture object tells
+    // the back end's count of working threads when it goes.
+    VQtVideo(TelvarVideoPrivate* owner, int id, const QString& name, int width, int height, bool counted = false);
     ~VQtVideo() override;
 
     int id() const { return m_id; }
@@ -174,4 +175,5 @@ private:
     bool m_starting = false;
     bool m_stopping = false;
     int m_retries = 0;
+    bool m_counted;
 };

@@ -2,7 +2,62 @@
 
 #include "media/vQtVideo.h"
 
+#include <QCoreApplication>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr int kExitWaitMs = 5000;
+
+// Never destroyed: threads that are still ending at the process's exit may use it.
+struct WorkingThreads {
+    std::mutex lock;
+    std::condition_variable done;
+    int count = 0;
+};
+
+WorkingThreads& working()
+{
+    static auto* w = new WorkingThreads;
+    return *w;
+}
+
+void waitAtExit()
+{
+    VQtVideoPrivate::waitForWorkingThreads(kExitWaitMs);
+}
+
+} // namespace
+
+int VQtVideoPrivate::workingThreads()
+{
+    std::lock_guard<std::mutex> lock(working().lock);
+    return working().count;
+}
+
+bool VQtVideoPrivate::waitForWorkingThreads(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(working().lock);
+    return working().done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return working().count == 0; });
+}
+
+void VQtVideoPrivate::threadStarted()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(waitAtExit); });
+    std::lock_guard<std::mutex> lock(working().lock);
+    ++working().count;
+}
+
+void VQtVideoPrivate::threadDone()
+{
+    std::lock_guard<std::mutex> lock(working().lock);
+    --working().count;
+    working().done.notify_all();
+}
 
 VQtVideoPrivate::VQtVideoPrivate(TelvarVideo* owner, VMsgReceiver* receiver)
     : TelvarVideoPrivate(owner, receiver)
@@ -18,6 +73,7 @@ VQtVideoPrivate::~VQtVideoPrivate()
 
 void VQtVideoPrivate::discoverCameras()
 {
+    threadStarted();
     auto* worker = new VideoDiscover(link());
     auto* thread = new QThread;
     worker->moveToThread(thread);
@@ -52,7 +108,8 @@ bool VQtVideoPrivate::hasAvailableCamera()
 void VQtVideoPrivate::startCamera(int id, const QString& name, int width, int height)
 {
     stopCamera(id);
-    auto* capture = new VQtVideo(this, id, name, width, height);
+    threadStarted(); // done when the capture object goes
+    auto* capture = new VQtVideo(this, id, name, width, height, true);
     auto* thread = new QThread;
     capture->moveToThread(thread);
     connect(thread, &QThread::finished, capture, &QObject::deleteLater);
@@ -85,5 +142,7 @@ void VideoDiscover::findCameras()
 {
     refreshCameraList();
     m_link->postCameraList();
+    m_link.reset();
     thread()->quit();
+    VQtVideoPrivate::threadDone();
 }

@@ -28,6 +28,13 @@ public:
     // The camera threads by id (not owned: each deletes itself once its capture object is gone).
     const QMap<int, QThread*>& cameraThreads() const { return m_threads; }
 
+    // Discoveries and capture objects still at work in the process, and a bounded wait for them (the
+    // application's end waits too, so no thread outlives what it uses).
+    static int workingThreads();
+    static bool waitForWorkingThreads(int timeoutMs);
+    static void threadStarted();
+    static void threadDone();
+
 private:
     QMap<int, QThread*> m_threads;
 };
