@@ -298,3 +298,26 @@ TEST_F(CaptureTest, TheFlipPreferenceMirrorsAndClearsTheTransformAndABottomUpSur
 }
 
 } // namespace
+
+namespace {
+
+// QCamera itself, on a device path that holds no camera: its error (or, should it wait silently, the
+// given-up retries) reaches the session as 549.
+TEST(QtCameraCapture, ACameraThatCannotOpenReportsFailure)
+{
+    VQtVideo::setStartTimingForTest(0, 100);
+    CameraReceiver receiver;
+    BareBackend backend(&receiver);
+    {
+        CameraListScope list({ camera("/dev/palvek-no-camera", "Nowhere Cam") }, CameraDescription());
+        VQtVideo capture(&backend, 1, QStringLiteral("Nowhere Cam"), 640, 480);
+        capture.start();
+        ASSERT_NE(capture.camera(), nullptr);
+        EXPECT_TRUE(waitFor([&] { return receiver.count(kCameraMsgState) >= 1; }, 10000));
+        capture.stop();
+        waitFor([] { return false; }, 100);
+    }
+    VQtVideo::setStartTimingForTest(-1, -1);
+}
+
+} // namespace
