@@ -220,6 +220,39 @@ TEST_F(CaptureTest, ACameraErrorIsReportedWithoutStoppingTheCamera)
     EXPECT_NE(capture->camera(), nullptr);
 }
 
+TEST_F(CaptureTest, TheStartCheckFiresByItselfUntilTheCameraIsActive)
+{
+    VQtVideo::setStartTimingForTest(0, 30);
+    startCapture(QStringLiteral("Desk Cam"));
+    ASSERT_TRUE(waitFor([&] { return capture->retryCount() == 2; }));
+    EXPECT_EQ(made.size(), 3);
+    cameraNow()->become(QCamera::LoadedState);
+    cameraNow()->become(QCamera::ActiveState);
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(made.size(), 3);
+    EXPECT_EQ(failures(), 0);
+}
+
+TEST_F(CaptureTest, ResolutionAndZoomChangeOnlyOnAnActiveCamera)
+{
+    startCapture(QStringLiteral("Desk Cam"));
+    cameraNow()->become(QCamera::LoadedState);
+    capture->onResolutionChanged(QSize(1280, 720));
+    capture->onZoomLevelChanged(2);
+    EXPECT_EQ(cameraNow()->applied.size(), 1);
+    EXPECT_EQ(cameraNow()->zoom, 1.0);
+    cameraNow()->become(QCamera::ActiveState);
+    capture->onZoomLevelChanged(2);
+    EXPECT_EQ(cameraNow()->zoom, 3.0);
+    capture->onResolutionChanged(QSize(1280, 720));
+    ASSERT_EQ(cameraNow()->applied.size(), 2);
+    EXPECT_EQ(cameraNow()->applied.last().resolution(), QSize(1280, 720));
+    EXPECT_EQ(cameraNow()->zoom, 3.0); // zoomed out and back in
+    capture->onResolutionChanged(QSize(999, 999)); // not offered
+    capture->onResolutionChanged(QSize(1280, 720)); // already so
+    EXPECT_EQ(cameraNow()->applied.size(), 2);
+}
+
 QVideoFrame frameOf(const QImage& image)
 {
     return QVideoFrame(image);
