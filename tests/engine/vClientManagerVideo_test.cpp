@@ -1,6 +1,7 @@
 // The manager session's cameras with the fake camera back end: capture runs while some room wants a
 // camera, frames reach every room, camera lists and names restart what runs, and, end to end, the fake
 // camera's pattern reaches the other client of the loopback room.
+#include "engine/qMsgEvent.h"
 #include "engine/vClientManager.h"
 #include "engine/vClientRoom.h"
 #include "engine/vEngine.h"
@@ -60,9 +61,40 @@ public:
     int refs = 0;
 };
 
+// Delivers the session's messages on the GUI thread as the application's bridge does: one Qt event each.
+class MsgDoor : public QObject {
+public:
+    explicit MsgDoor(VClientManager* session)
+        : m_session(session)
+    {
+    }
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != QMsgEvent::kType)
+            return;
+        VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();
+        tsanTakeOver(msg);
+        m_session->onThreadMsg(msg);
+        m_session->deleteMsg(msg);
+    }
+
+private:
+    VClientManager* m_session;
+};
+
 // A session whose video check the test runs itself, with the shell's camera callbacks recorded.
 class CameraSession : public TestSession {
 public:
+    ~CameraSession() override
+    {
+        stop();
+        QCoreApplication::sendPostedEvents(&m_door);
+    }
+    void postMsg(VThreadMsg* msg) override
+    {
+        tsanHandOver(msg);
+        QCoreApplication::postEvent(&m_door, new QMsgEvent(msg));
+    }
     void startTimer(VMsgReceiver* receiver, int32_t id, uint32_t intervalMs) override
     {
         if (receiver == this && id == kCheckVideoTimerId) {
@@ -90,6 +122,7 @@ public:
     int videoChecks = 0;
     int samples = 0;
     bool settingsTest = false;
+    MsgDoor m_door { this };
 };
 
 class SessionCamerasTest : public ::testing::Test {
@@ -104,6 +137,8 @@ protected:
     }
     void TearDown() override
     {
+        // Stopped first: the camera threads stop posting before the session object goes.
+        session->stop();
         session.reset();
         EXPECT_EQ(a.refs, 0);
     }
