@@ -34,8 +34,10 @@ run: deps
 
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
-# discovery, the room link; chat: the speech thread),
-# with all of their tests, under ThreadSanitizer (the executables not built here are left out).
+# discovery, the room link, the room engine and session with their codec threads, two clients in the
+# loopback room; chat: the speech thread, the panel's sounds),
+# with all of their tests, under ThreadSanitizer (the executables not built here are left out, and so is
+# the install-layout check, which needs the application and its translations).
 TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
@@ -43,7 +45,7 @@ tsan: deps
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    QT_QPA_PLATFORM=offscreen bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) \
-	    --output-on-failure --timeout 600 -E '_NOT_BUILT$$|^fuzz_replay_|^test_server_self_check$$'
+	    --output-on-failure --timeout 600 -E '_NOT_BUILT$$|^fuzz_replay_|^test_server_self_check$$|^install_layout$$'
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_BENCH=ON

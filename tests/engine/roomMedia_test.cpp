@@ -12,6 +12,7 @@
 #include "support/fakeAudioBackend.h"
 #include "support/testReceiver.h"
 #include "support/testSession.h"
+#include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QByteArray>
@@ -22,10 +23,16 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-FakeAudioBackend* backendOf(VClientManager* session)
+FakeAudioBackend* backendOf(const FakeAudioWorld& world, VClientManager* session)
 {
     TelvarAudio* audio = session->audioThread();
-    return audio ? static_cast<FakeAudioBackend*>(audio->backend()) : nullptr;
+    return audio ? world.backendOf(audio) : nullptr;
+}
+
+// Runs f in the engine's thread and waits for it.
+template<typename F> void inEngine(VEngine* engine, F f)
+{
+    EXPECT_TRUE(testsupport::runInThread(engine, f));
 }
 
 TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInTheSendersStream)
@@ -39,11 +46,11 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
     cara->roomMicOn(fixture.room(0), true);
     dev->roomSpkrOn(fixture.room(1), true);
     ASSERT_TRUE(runUntil([&] {
-        return backendOf(cara) && backendOf(dev) && world.count(QStringLiteral("start")) >= 2
+        return backendOf(world, cara) && backendOf(world, dev) && world.count(QStringLiteral("start")) >= 2
             && fixture.room(1)->engine()->isConnected() && fixture.room(0)->engine()->isRoomUdp();
     }));
-    FakeAudioBackend* mic = backendOf(cara);
-    FakeAudioBackend* speaker = backendOf(dev);
+    FakeAudioBackend* mic = backendOf(world, cara);
+    FakeAudioBackend* speaker = backendOf(world, dev);
     ASSERT_NE(mic, speaker);
 
     // A 500 Hz tone whose loudness swells three times a second, as speech does (a steady tone is taken
@@ -169,12 +176,6 @@ CapturedFrame* cameraFrame(int n)
     frame->m_targetWidth = 160; // camera one sends the captured size
     frame->m_targetHeight = 120;
     return frame;
-}
-
-// Runs f in the engine's thread and waits for it.
-template<typename F> void inEngine(VEngine* engine, F f)
-{
-    QMetaObject::invokeMethod(engine, f, Qt::BlockingQueuedConnection);
 }
 
 TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherClientsTile)

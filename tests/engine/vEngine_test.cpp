@@ -11,6 +11,7 @@
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/testReceiver.h"
+#include "support/threadCalls.h"
 
 #include <QSemaphore>
 #include <cstring>
@@ -98,10 +99,7 @@ protected:
     }
 
     // Runs f in the engine thread and waits for it.
-    void inEngine(const std::function<void()>& f)
-    {
-        QMetaObject::invokeMethod(engine, f, Qt::BlockingQueuedConnection);
-    }
+    void inEngine(const std::function<void()>& f) { EXPECT_TRUE(testsupport::runInThread(engine, f)); }
     RoomClient* link()
     {
         RoomClient* c = nullptr;
