@@ -4,6 +4,7 @@
 // nextPlayBuffer. FakeAudioWorld installs it as the process's back end for the life of the object.
 #include "media/audioBackend.h"
 #include "media/telvarAudio.h"
+#include "media/userStream.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -176,6 +177,15 @@ public:
         const bool found = findStream(user) != nullptr;
         m_streamLock.unlock();
         return found;
+    }
+    // The decoded 10 ms blocks waiting in that user's stream (-1: no stream; any thread).
+    int blocksOf(uint64_t user)
+    {
+        m_streamLock.lock();
+        const UserStream* stream = findStream(user);
+        const int blocks = stream ? stream->blockCount() : -1;
+        m_streamLock.unlock();
+        return blocks;
     }
     // What the speaker gets for that many 10 ms pulls.
     QByteArray play(int pulls)
