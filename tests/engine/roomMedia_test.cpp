@@ -6,6 +6,7 @@
 #include "engine/videoPlayerInterface.h"
 #include "media/audioBackend.h"
 #include "media/codecThreads.h"
+#include "media/vclientCodec.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
@@ -427,6 +428,15 @@ TEST(TwoClientMediaTest, CameraTwoIsAStreamOfItsOwnSentAtTheSizeItsBuffersAskFor
         return e;
     };
     EXPECT_EQ(encoders(), 1);
+    // The server asks for a key frame: the session passes 65 on and the encoder's codec is marked.
+    const auto marked = [&] {
+        bool m = false;
+        inEngine(cara->engine(), [&] { m = cara->engine()->encoderThreads().at(0)->codec()->keyFrameRequested(); });
+        return m;
+    };
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(fixture.roomServer().sendTo(kTwoClientRoom, kTwoClientFirstUser, new ObjMsg(OP_NEED_KEY_FRAME)));
+    EXPECT_TRUE(runUntil(marked));
     cara->stopLocalVideo(2);
     EXPECT_EQ(cara->cameraTwoStreamId(), 0);
     EXPECT_EQ(cara->findStream(kTwoClientFirstUser, stream, 3), nullptr);
