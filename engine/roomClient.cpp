@@ -60,8 +60,12 @@ RoomClient::~RoomClient()
     closeTcpSocket(m_tcpCipherSocket);
     closeTcpSocket(m_vasSocket);
     // The runner's thread ends once the runner has closed; nothing of it may outlive the link unseen.
-    if (m_udpThread && !deleteUdpRunner(kUdpRunnerStopWaitMs))
+    if (m_udpThread && !deleteUdpRunner(kUdpRunnerStopWaitMs)) {
         VLOG << "Room(id=" << m_roomId << ") UDP runner did not end in time";
+        // Left to end on its own: the runner goes in its thread as that ends, the thread after it.
+        connect(m_udpThread, &QThread::finished, m_udpRunner, &QObject::deleteLater, Qt::DirectConnection);
+        connect(m_udpThread, &QThread::finished, m_udpThread, &QObject::deleteLater);
+    }
 }
 
 bool RoomClient::deleteUdpRunner(unsigned long ms)
