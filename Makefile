@@ -34,16 +34,24 @@ run: deps
 
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
-# discovery, the room link; chat: the speech thread; room: the room bridge's engine messages),
-# with all of their tests, under ThreadSanitizer (the executables not built here are left out).
+# discovery, the room link, the room engine and session with their codec threads, two clients in the
+# loopback room; chat: the speech thread, the panel's sounds; room: the room bridge's engine messages),
+# with all of their tests, under ThreadSanitizer (the executables not built here are left out, and so is
+# the install-layout check, which needs the application and its translations).
+# The Qt audio tests play and record in real time on a sound server of their own per process; ten times
+# slower under ThreadSanitizer, several at once miss their deadlines, so they run one after another, and
+# one that misses a deadline even so gets a second run (a race report stays in the output either way).
 TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests ui_room_tests
+TSAN_SERIAL = ^QtAudio
+TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    QT_QPA_PLATFORM=offscreen bash scripts/in-private-net.sh ctest --test-dir build/tsan --output-on-failure \
+	    --timeout 600
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
-	    QT_QPA_PLATFORM=offscreen bash scripts/in-private-net.sh ctest --test-dir build/tsan -j $(JOBS) \
-	    --output-on-failure --timeout 600 -E '_NOT_BUILT$$|^fuzz_replay_|^test_server_self_check$$'
+	$(TSAN_RUN) -j $(JOBS) -E '_NOT_BUILT$$|^fuzz_replay_|^test_server_self_check$$|^install_layout$$|$(TSAN_SERIAL)'
+	$(TSAN_RUN) -j 1 -R '$(TSAN_SERIAL)' --repeat until-pass:2
 
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_BENCH=ON

@@ -139,14 +139,13 @@ ProxiedClient::ProxiedClient() = default;
 
 ProxiedClient::~ProxiedClient()
 {
-    // No discovery reports into this object any more; each ends in its own thread, which deletes it.
+    // Each discovery ends in its own thread, which deletes it; the lookup is not touched from here, since
+    // it may be going at this very moment. Its report comes queued, so none arrives during this
+    // destructor, and the end of this object cuts the connection.
     m_lookup = nullptr;
-    for (const Discovery& d : m_discoveries) {
-        if (d.lookup)
-            d.lookup->disconnect(this);
+    for (const Discovery& d : m_discoveries)
         if (d.thread)
             d.thread->quit();
-    }
     for (const Discovery& d : m_discoveries) {
         QThread* thread = d.thread.data();
         if (!thread)

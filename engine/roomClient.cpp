@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
 #include "base/vutil.h"
 #include "engine/mediaSockets.h"
 #include "engine/udpSocketRunner.h"
@@ -59,12 +60,34 @@ RoomClient::~RoomClient()
     closeTcpSocket(m_tcpCipherSocket);
     closeTcpSocket(m_vasSocket);
     // The runner's thread ends once the runner has closed; nothing of it may outlive the link unseen.
-    if (QThread* thread = m_udpThread.data()) {
-        if (thread->wait(kUdpRunnerStopWaitMs))
-            delete thread;
-        else
-            VLOG << "Room(id=" << m_roomId << ") UDP runner did not end in time";
+    if (m_udpThread && !deleteUdpRunner(kUdpRunnerStopWaitMs)) {
+        VLOG << "Room(id=" << m_roomId << ") UDP runner did not end in time";
+        // Left to end on its own: the runner goes in its thread as that ends, the thread after it.
+        connect(m_udpThread, &QThread::finished, m_udpRunner, &QObject::deleteLater, Qt::DirectConnection);
+        connect(m_udpThread, &QThread::finished, m_udpThread, &QObject::deleteLater);
     }
+}
+
+bool RoomClient::deleteUdpRunner(unsigned long ms)
+{
+    if (!m_udpThread)
+        return true;
+    if (!m_udpThread->wait(ms))
+        return false;
+    // The end of the runner's thread, seen through Qt's wait (UdpRunnerThread::run).
+    tsanTakeOver(m_udpThread);
+    delete m_udpRunner;
+    m_udpRunner = nullptr;
+    delete m_udpThread;
+    m_udpThread = nullptr;
+    return true;
+}
+
+void RoomClient::onUdpThreadFinished()
+{
+    // Sent as the thread ends: the wait is at most the thread's last steps.
+    if (!deleteUdpRunner(kUdpRunnerStopWaitMs))
+        VLOG << "Room(id=" << m_roomId << ") UDP runner did not end in time";
 }
 
 void RoomClient::closeTcpSocket(VTcpSocket*& socket)
@@ -254,7 +277,7 @@ void RoomClient::startUDP()
     m_udpTried = true;
     if (m_udpPort == 0)
         return;
-    auto* thread = new QThread();
+    auto* thread = new UdpRunnerThread();
     thread->setObjectName(QStringLiteral("UdpSocketRunner"));
     auto* runner
         = new UdpSocketRunner(m_roomId, m_userId, serverAddress(), m_udpPort, QHostAddress(local), 0, m_roomKey);
@@ -268,9 +291,9 @@ void RoomClient::startUDP()
     connect(runner, &UdpSocketRunner::received, this, &RoomClient::onUdpReceived);
     connect(runner, &UdpSocketRunner::msgHandled, this, &RoomClient::onUdpMsgHandled);
     connect(runner, &UdpSocketRunner::finished, thread, &QThread::quit, Qt::DirectConnection);
-    connect(runner, &UdpSocketRunner::finished, runner, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, &RoomClient::onUdpThreadFinished, Qt::QueuedConnection);
     m_udpThread = thread;
+    m_udpRunner = runner;
     thread->start(QThread::InheritPriority);
     m_udpStarted = true;
     m_lastUdpReceiveMs = timerNowMs();

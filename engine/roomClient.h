@@ -20,6 +20,7 @@
 
 class ObjMsg;
 class StreamFrame;
+class UdpSocketRunner;
 class VTcpSocket;
 
 // What the owner of a room link (the room's engine) is told besides the signals.
@@ -142,10 +143,14 @@ protected:
 
 private slots:
     void onUdpReceived(const QueuedMsg& queued);
+    // The runner's thread has ended: the runner and its thread are deleted here, in the link's thread.
+    void onUdpThreadFinished();
 
 private:
     friend class UserStreamer;
     void endUdp();
+    // Waits up to ms for the runner's thread; when it ended, deletes the runner and the thread.
+    bool deleteUdpRunner(unsigned long ms);
     void closeTcpSocket(VTcpSocket*& socket);
     void reportRoomPing(ObjMsg* msg, bool fromProxy);
     void acknowledgeFrame(ObjMsg* msg, bool versioned);
@@ -169,5 +174,6 @@ private:
     int64_t m_udpTickMs = 0;
     quint64 m_userId;
     LinkTrafficStats* m_stats;
-    QPointer<QThread> m_udpThread;
+    QThread* m_udpThread = nullptr;
+    UdpSocketRunner* m_udpRunner = nullptr;
 };

@@ -2,9 +2,12 @@
 
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
 #include "engine/mediaSockets.h"
 #include "protocol/opcodes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstring>
 
 namespace {
@@ -126,4 +129,11 @@ void UdpSocketRunner::sendUDPmessage(const QueuedMsg& queued)
     }
     if (!sent)
         VLOG << "Room(id=" << m_roomId << ") Failed to send UDP message(" << opcodeNameString(msg->opcode()) << ")";
+}
+
+void UdpRunnerThread::run()
+{
+    exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tsanHandOver(static_cast<QThread*>(this));
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QThread>
 #include <cstdint>
 
 class ObjMsg;
@@ -65,4 +66,15 @@ private:
     // The send side of the room key; the socket keeps the receive side.
     LinkKeys m_sendKeys;
     bool m_closing = false;
+};
+
+// The runner's thread. Its loop ends once the runner has closed; what the runner left for deletion goes
+// before the thread ends, and the end is marked for ThreadSanitizer, which cannot see Qt's wait
+// (base/tsanAnnotations.h): whoever has waited for the thread takes it over before deleting the runner.
+class UdpRunnerThread : public QThread {
+public:
+    using QThread::QThread;
+
+protected:
+    void run() override;
 };

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
 #include "base/vutil.h"
 #include "engine/mediaSockets.h"
 #include "engine/receiverRelay.h"
@@ -92,6 +93,9 @@ VEngine::VEngine(VMsgReceiver* roomReceiver)
 
 VEngine::~VEngine()
 {
+    // Whoever destroys the engine has seen its thread end (or it never ran), through Qt's wait, which
+    // ThreadSanitizer cannot see; the base class's own mark comes only after this body.
+    tsanTakeOver(static_cast<VThread*>(this));
     m_relay->detach();
     m_relay->release();
     // Messages posted after the loop ended: their payloads are freed here.
@@ -112,7 +116,7 @@ VEngine::~VEngine()
     stopCodecs();
     vlogPrintf("Room(id=%llu) User(id=%llu) totalBytesReceived=%u, totalAudioBytesRecieved=%u, "
                "totalVideoBytesRecieved=%u",
-        static_cast<unsigned long long>(m_roomId), static_cast<unsigned long long>(m_userId),
+        static_cast<unsigned long long>(roomId()), static_cast<unsigned long long>(userId()),
         m_stats.totalBytesReceived, m_stats.audioBytesReceived, m_stats.videoBytesReceived);
 }
 
@@ -123,17 +127,37 @@ VMsgReceiver* VEngine::relay() const
 
 void VEngine::setRoomId(quint64 id)
 {
-    m_roomId = id;
-    if (m_roomClient && QThread::currentThread() == this)
+    m_roomId.store(id);
+    // The link belongs to the engine thread: only there is it read here.
+    if (QThread::currentThread() == this && m_roomClient)
         m_roomClient->setRoomId(id);
 }
 
 void VEngine::setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay)
 {
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
     if (!m_connections.isSharedWith(connections))
         m_connections = connections;
     m_strategy = strategy;
     m_delay = delay;
+}
+
+QList<RoomConnectionInfo> VEngine::connections() const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    return m_connections;
+}
+
+uint8_t VEngine::sslStrategy() const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    return m_strategy;
+}
+
+uint16_t VEngine::probeDelay() const
+{
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    return m_delay;
 }
 
 void VEngine::setClockForTest(int64_t (*clock)())
@@ -182,7 +206,7 @@ void VEngine::onThreadStarted()
     if (m_roomClient)
         return;
     m_roomClient = new RoomClient(
-        this, m_sessionString, m_userId, &m_stats.links[EngineTrafficStats::kRoomLink], m_streamSettings);
+        this, m_sessionString, m_userId.load(), &m_stats.links[EngineTrafficStats::kRoomLink], m_streamSettings);
     connect(m_roomClient, &RoomClient::connectedToES, this, &VEngine::onConnectedToES);
     connect(m_roomClient, &RoomClient::lostroom, this, &VEngine::onLostRoomClient);
     connect(m_roomClient, &RoomClient::failedroom, this, &VEngine::onFailedRoomClient);
@@ -310,9 +334,17 @@ void VEngine::connectToRoom(VThreadMsg* msg)
     m_sessionString = msg->count() > 1 ? msg->at(1).toString() : QString();
     m_roomClient->setSessionString(m_sessionString);
     m_roomClient->setRoomKey(key);
-    m_roomClient->setRoomId(m_roomId);
-    const QList<RoomConnectionInfo> connections = m_connections;
-    m_roomClient->connectToSvr(connections, m_strategy, m_delay);
+    m_roomClient->setRoomId(roomId());
+    QList<RoomConnectionInfo> connections;
+    uint8_t strategy = 0;
+    uint16_t delay = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsLock);
+        connections = m_connections;
+        strategy = m_strategy;
+        delay = m_delay;
+    }
+    m_roomClient->connectToSvr(connections, strategy, delay);
 }
 
 void VEngine::setAudioThread(VMsgReceiver* audio)
@@ -342,21 +374,21 @@ void VEngine::onConnectedToES()
 {
     if (m_roomClient)
         m_roomHost = m_roomClient->connectionText();
-    VLOG << QStringLiteral("Room Connection Success. rId[%1]").arg(m_roomClient ? m_roomClient->roomId() : m_roomId);
+    VLOG << QStringLiteral("Room Connection Success. rId[%1]").arg(m_roomClient ? m_roomClient->roomId() : roomId());
     m_connected.store(true);
     postToRoom(kRoomMsgConnected);
 }
 
 void VEngine::onLostRoomClient()
 {
-    vlogPrintf("Room(id=%llu) onLostRoomClient", static_cast<unsigned long long>(m_roomId));
+    vlogPrintf("Room(id=%llu) onLostRoomClient", static_cast<unsigned long long>(roomId()));
     m_connected.store(false);
     postToRoom(kRoomMsgLost);
 }
 
 void VEngine::onFailedRoomClient()
 {
-    vlogPrintf("Room(id=%llu) onFailedRoomClient", static_cast<unsigned long long>(m_roomId));
+    vlogPrintf("Room(id=%llu) onFailedRoomClient", static_cast<unsigned long long>(roomId()));
     m_connected.store(false);
     postToRoom(kRoomMsgFailed);
 }
@@ -514,11 +546,11 @@ void VEngine::onHealthResponse(ObjMsg& msg)
     const uint64_t roundTrip = uint64_t(now) - start;
     if (roundTrip > uint64_t(kMaxRoundTripMs)) {
         VLOG << "OP_PING_RESPONSE had start time of " << start << " now its " << now
-             << ".  Ignoring round trip time of " << roundTrip << " for Room(id=" << m_roomId << ")";
+             << ".  Ignoring round trip time of " << roundTrip << " for Room(id=" << roomId() << ")";
         return;
     }
     if (roundTrip > kSlowRoundTripMs)
-        VLOG << "ping: " << roundTrip << "ms.  roomId: " << m_roomId;
+        VLOG << "ping: " << roundTrip << "ms.  roomId: " << roomId();
     m_stats.links[EngineTrafficStats::kRoomLink].addRoundTrip(uint32_t(roundTrip));
 }
 
@@ -560,7 +592,7 @@ void VEngine::openMediaLinks()
 {
     if (!m_roomClient)
         return;
-    m_roomClient->setUdpPort(m_udpPort);
+    m_roomClient->setUdpPort(m_udpPort.load());
     m_roomClient->startUDP();
     m_roomClient->startTCP();
     if (!gVideoAnalyticsServer.isEmpty())
@@ -572,7 +604,7 @@ void VEngine::openMediaLinks()
 void VEngine::endMeeting()
 {
     if (m_connected.load())
-        vlogPrintf("Room(id=%llu)   ___ End Meeting. Normal Shutdown ___", static_cast<unsigned long long>(m_roomId));
+        vlogPrintf("Room(id=%llu)   ___ End Meeting. Normal Shutdown ___", static_cast<unsigned long long>(roomId()));
     m_connected.store(false);
     setAudioThread(nullptr);
     QTimer::singleShot(kEndMeetingDelayMs, this, &VEngine::onStopMeeting);

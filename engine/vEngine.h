@@ -91,19 +91,20 @@ public:
     explicit VEngine(VMsgReceiver* roomReceiver);
     ~VEngine() override;
 
-    void setUserId(quint64 id) { m_userId = id; }
-    quint64 userId() const { return m_userId; }
-    // Before message 10: also gives the id to the room link when it exists (engine thread only then).
+    // Any thread: the room session sets them again at every connect while the engine may be running.
+    void setUserId(quint64 id) { m_userId.store(id); }
+    quint64 userId() const { return m_userId.load(); }
+    // Called in the engine thread, it also gives the id to the room link; else message 10 does.
     void setRoomId(quint64 id);
-    quint64 roomId() const { return m_roomId; }
+    quint64 roomId() const { return m_roomId.load(); }
 
-    // Written by the room session before the message that makes the engine read them.
+    // Written by the room session before message 10, which makes the engine read them (any thread).
     void setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay);
-    const QList<RoomConnectionInfo>& connections() const { return m_connections; }
-    uint8_t sslStrategy() const { return m_strategy; }
-    uint16_t probeDelay() const { return m_delay; }
-    void setUdpPort(quint16 port) { m_udpPort = port; }
-    quint16 udpPort() const { return m_udpPort; }
+    QList<RoomConnectionInfo> connections() const;
+    uint8_t sslStrategy() const;
+    uint16_t probeDelay() const;
+    void setUdpPort(quint16 port) { m_udpPort.store(port); }
+    quint16 udpPort() const { return m_udpPort.load(); }
 
     // Flags for the room session (any thread).
     bool isConnected() const { return m_connected.load(); }
@@ -233,7 +234,7 @@ private:
     std::atomic<bool> m_peerUdp { false };
     std::atomic<bool> m_recording { false };
     QString m_sessionString;
-    quint64 m_userId = 0;
+    std::atomic<quint64> m_userId { 0 };
     StreamSettings m_streamSettings;
     std::atomic<bool> m_remoteInput { false };
     mutable std::mutex m_roomLock;
@@ -241,17 +242,18 @@ private:
     EngineTrafficStats m_stats;
     QString m_roomHost;
     QTimer* m_metricsTimer = nullptr;
-    quint16 m_udpPort = 0;
+    std::atomic<quint16> m_udpPort { 0 };
     quint64 m_peerAudioBytes = 0;
     quint64 m_peerVideoBytes = 0;
     std::atomic<uint32_t> m_textTranslations { 0 };
     std::atomic<uint32_t> m_speechTranslations { 0 };
-    quint64 m_roomId = 0;
+    std::atomic<quint64> m_roomId { 0 };
     std::atomic<bool> m_connected { false };
     std::atomic<bool> m_micOn { false };
     std::atomic<bool> m_speakerOn { false };
     std::atomic<bool> m_loopback { false };
     VMsgReceiver* m_audioThread = nullptr; // one reference held
+    mutable std::mutex m_connectionsLock; // the three below: set by the room session, read at message 10
     QList<RoomConnectionInfo> m_connections;
     uint8_t m_strategy = 0;
     uint16_t m_delay = 1;

@@ -15,7 +15,7 @@ void VEngine::queueAudioFrame(EncodedAudioFrame* record)
     int threshold = 0;
     if (record->length != 0) {
         if (m_nextAudioFrame != 0 && m_nextAudioFrame != record->number)
-            vlogPrintf("Room(id=%llu) What the heck pktid=%u  s/b=%u", static_cast<unsigned long long>(m_roomId),
+            vlogPrintf("Room(id=%llu) What the heck pktid=%u  s/b=%u", static_cast<unsigned long long>(roomId()),
                 record->number, m_nextAudioFrame);
         m_nextAudioFrame = record->number + 1;
         m_pendingAudio.append(record);
@@ -28,7 +28,7 @@ void VEngine::queueAudioFrame(EncodedAudioFrame* record)
     m_framesSinceLastPacket = 0;
 
     auto* msg = new ObjMsg(OP_AUDIO);
-    msg->writeU64(m_userId);
+    msg->writeU64(userId());
     msg->writeU8(kAudioKindOpus);
     for (EncodedAudioFrame* frame : m_pendingAudio) {
         const uint32_t length = std::min<uint32_t>(frame->length, EncodedAudioFrame::kDataBytes);
@@ -39,7 +39,7 @@ void VEngine::queueAudioFrame(EncodedAudioFrame* record)
     }
     m_pendingAudio.clear();
     msg->writeU16(0);
-    msg->writeU64(m_roomId);
+    msg->writeU64(roomId());
 
     if (m_roomUdp.load() || m_peerUdp.load()) {
         msg->finalize();
@@ -85,14 +85,14 @@ void VEngine::onRoomAudio(ObjMsg* msg)
     }
     if (gRecordingBot) {
         msg->addRef();
-        postToRoom(kRoomMsgBotAudio, msg, int64_t(m_roomId));
+        postToRoom(kRoomMsgBotAudio, msg, int64_t(roomId()));
         return;
     }
     if (m_audioThread) {
         msg->addRef();
         auto* out = new VThreadMsg(kAudioMsgReceived, nullptr);
         out->setObject(msg);
-        out->append(VVariant(qint64(m_roomId)));
+        out->append(VVariant(qint64(roomId())));
         m_audioThread->postMsg(out);
     }
 }

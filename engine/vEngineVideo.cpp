@@ -63,7 +63,7 @@ VclientEncoderThread* VEngine::encoderThreadFor(uint16_t streamId, uint64_t owne
 
 void VEngine::killEncoderThread(uint16_t streamId, uint64_t owner)
 {
-    vlogPrintf("Room(id=%llu) killEncoderThread", static_cast<unsigned long long>(m_roomId));
+    vlogPrintf("Room(id=%llu) killEncoderThread", static_cast<unsigned long long>(roomId()));
     for (int i = 0; i < m_encoders.size(); ++i) {
         VclientEncoderThread* t = m_encoders.at(i);
         if (!t->codec() || t->codec()->streamId() != streamId || t->codec()->owner() != owner)
@@ -72,7 +72,7 @@ void VEngine::killEncoderThread(uint16_t streamId, uint64_t owner)
         t->stop();
         if (t->waitForEnd(kCodecThreadStopWaitMs)) {
             for (int32_t q = t->queueCount(); q > 0; --q)
-                vlogPrintf("Room(id=%llu) killEncoderThread free message Q", static_cast<unsigned long long>(m_roomId));
+                vlogPrintf("Room(id=%llu) killEncoderThread free message Q", static_cast<unsigned long long>(roomId()));
             t->release(); // what is still queued is freed with the thread (camera buffers released)
         }
         return; // a thread that did not end is forgotten
@@ -152,7 +152,7 @@ VclientDecoderThread* VEngine::decoderThreadFor(uint16_t streamId, uint64_t send
         return nullptr; // this user's own streams are never decoded
     if (m_decoders.size() >= kMaxDecoderThreads) {
         vlogPrintf("Room(id=%llu) too many video streams: no decoder for stream %u of user %llu",
-            static_cast<unsigned long long>(m_roomId), unsigned(streamId), static_cast<unsigned long long>(sender));
+            static_cast<unsigned long long>(roomId()), unsigned(streamId), static_cast<unsigned long long>(sender));
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(m_roomLock);

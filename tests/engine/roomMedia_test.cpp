@@ -6,26 +6,38 @@
 #include "engine/videoPlayerInterface.h"
 #include "media/audioBackend.h"
 #include "media/codecThreads.h"
+#include "media/vclientCodec.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 #include "support/fakeAudioBackend.h"
 #include "support/testReceiver.h"
 #include "support/testSession.h"
+#include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <opus.h>
+#include <vector>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-FakeAudioBackend* backendOf(VClientManager* session)
+FakeAudioBackend* backendOf(const FakeAudioWorld& world, VClientManager* session)
 {
     TelvarAudio* audio = session->audioThread();
-    return audio ? static_cast<FakeAudioBackend*>(audio->backend()) : nullptr;
+    return audio ? world.backendOf(audio) : nullptr;
+}
+
+// Runs f in the engine's thread and waits for it.
+template<typename F> void inEngine(VEngine* engine, F f)
+{
+    EXPECT_TRUE(testsupport::runInThread(engine, f));
 }
 
 TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInTheSendersStream)
@@ -39,11 +51,11 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
     cara->roomMicOn(fixture.room(0), true);
     dev->roomSpkrOn(fixture.room(1), true);
     ASSERT_TRUE(runUntil([&] {
-        return backendOf(cara) && backendOf(dev) && world.count(QStringLiteral("start")) >= 2
+        return backendOf(world, cara) && backendOf(world, dev) && world.count(QStringLiteral("start")) >= 2
             && fixture.room(1)->engine()->isConnected() && fixture.room(0)->engine()->isRoomUdp();
     }));
-    FakeAudioBackend* mic = backendOf(cara);
-    FakeAudioBackend* speaker = backendOf(dev);
+    FakeAudioBackend* mic = backendOf(world, cara);
+    FakeAudioBackend* speaker = backendOf(world, dev);
     ASSERT_NE(mic, speaker);
 
     // A 500 Hz tone whose loudness swells three times a second, as speech does (a steady tone is taken
@@ -100,6 +112,101 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
     }
     ASSERT_GT(soundSamples, kWantedSamples / 2);
     EXPECT_NEAR(crossings / 2.0 * kAudioSampleRate / soundSamples, kTone, kTone * 0.05);
+    fixture.tearDown();
+}
+
+// Opus frames of a 500 Hz tone, 20 ms each, as the audio thread encodes them.
+std::vector<QByteArray> opusToneFrames(int count)
+{
+    int error = 0;
+    OpusEncoder* encoder = opus_encoder_create(kAudioSampleRate, 1, OPUS_APPLICATION_VOIP, &error);
+    EXPECT_EQ(error, OPUS_OK);
+    std::vector<QByteArray> frames;
+    int at = 0;
+    for (int f = 0; encoder && f < count; ++f) {
+        int16_t samples[kCaptureBlockSamples];
+        for (int16_t& v : samples) {
+            v = int16_t(std::lround(8000.0 * std::sin(2 * kPi * 500.0 * at / kAudioSampleRate)));
+            ++at;
+        }
+        QByteArray bytes(int(EncodedAudioFrame::kDataBytes), '\0');
+        const int n = opus_encode(encoder, samples, kCaptureBlockSamples,
+            reinterpret_cast<unsigned char*>(bytes.data()), opus_int32(bytes.size()));
+        EXPECT_GT(n, 0);
+        bytes.resize(std::max(n, 0));
+        frames.push_back(bytes);
+    }
+    if (encoder)
+        opus_encoder_destroy(encoder);
+    return frames;
+}
+
+// Hands the engine an encoded frame record, as the audio thread does.
+void postOpusFrame(VEngine* engine, uint32_t number, const QByteArray& frame)
+{
+    auto* record = new EncodedAudioFrame;
+    record->number = number;
+    record->length = uint32_t(frame.size());
+    std::memcpy(record->data, frame.constData(), size_t(frame.size()));
+    VThreadMsg* msg = new VThreadMsg(kEngineMsgAudioFrame, nullptr);
+    msg->setObject(record);
+    engine->postMsg(msg);
+}
+
+TEST(TwoClientMediaTest, APacketSentTwiceWhileUdpIsUsedIsPlayedOnce)
+{
+    FakeAudioWorld world;
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VEngine* cara = fixture.room(0)->engine();
+    VEngine* dev = fixture.room(1)->engine();
+    VClientManager* devSession = fixture.client(1).session.get();
+    devSession->roomSpkrOn(fixture.room(1), true);
+    // Cara's frames come from the test alone: her engine sends, her audio thread is never started.
+    cara->setMicOn(true);
+    ASSERT_TRUE(runUntil([&] {
+        if (!backendOf(world, devSession) || !dev->isConnected() || !dev->isSpeakerOn() || !cara->isRoomUdp())
+            return false;
+        VMsgReceiver* audio = nullptr;
+        inEngine(dev, [&] { audio = dev->audioThread(); });
+        return audio != nullptr;
+    }));
+    FakeAudioBackend* speaker = backendOf(world, devSession);
+    // What the server sent Dev, by UDP or on TLS.
+    const auto sentToDev = [&] {
+        QList<QByteArray> sent;
+        for (FakeRoomServer::Channel c : { FakeRoomServer::Channel::Udp, FakeRoomServer::Channel::Tls })
+            for (const auto& t : fixture.roomServer().trafficOf(c, false, OP_AUDIO))
+                if (t.userId == kTwoClientSecondUser)
+                    sent << t.bytes;
+        return sent;
+    };
+    const auto toDev = [&] { return sentToDev().size(); };
+    const auto audioBytesAtDev = [&] {
+        uint32_t n = 0;
+        inEngine(dev, [&] { n = dev->trafficStats().audioBytesReceived; });
+        return n;
+    };
+    const std::vector<QByteArray> frames = opusToneFrames(6);
+    ASSERT_EQ(frames.size(), 6u);
+
+    // One packet of three frames: by UDP and on TLS to the server, and twice on to Dev.
+    for (uint32_t i = 0; i < 3; ++i)
+        postOpusFrame(cara, 101 + i, frames[i]);
+    ASSERT_TRUE(runUntil([&] { return toDev() == 2; }));
+    const QList<QByteArray> copies = sentToDev();
+    EXPECT_EQ(copies.at(0), copies.at(1));
+    ASSERT_TRUE(runUntil([&] { return audioBytesAtDev() == 2 * uint32_t(copies.at(0).size()); }));
+    // Both copies were handed to Dev's audio thread before the next packet reaches his engine, so once
+    // the next packet's frames are there the first one's have been decoded as often as they ever will.
+    for (uint32_t i = 3; i < 6; ++i)
+        postOpusFrame(cara, 101 + i, frames[i]);
+    ASSERT_TRUE(runUntil([&] { return speaker->blocksOf(kTwoClientFirstUser) >= 12; }));
+    // Six 20 ms frames: twelve 10 ms blocks, not the 18 or 24 a repeated packet would add.
+    EXPECT_EQ(speaker->blocksOf(kTwoClientFirstUser), 12);
+    ASSERT_TRUE(runUntil([&] { return toDev() == 4; }));
+    EXPECT_EQ(speaker->blocksOf(kTwoClientFirstUser), 12);
     fixture.tearDown();
 }
 
@@ -169,12 +276,6 @@ CapturedFrame* cameraFrame(int n)
     frame->m_targetWidth = 160; // camera one sends the captured size
     frame->m_targetHeight = 120;
     return frame;
-}
-
-// Runs f in the engine's thread and waits for it.
-template<typename F> void inEngine(VEngine* engine, F f)
-{
-    QMetaObject::invokeMethod(engine, f, Qt::BlockingQueuedConnection);
 }
 
 TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherClientsTile)
@@ -259,6 +360,85 @@ TEST(TwoClientMediaTest, CameraOneIsPacedEncodedSentDecodedAndShownInTheOtherCli
     EXPECT_EQ(encoders(), 1);
     cara->stopLocalVideo(1);
     EXPECT_EQ(cara->cameraOneStreamId(), 0);
+    EXPECT_EQ(cara->findStream(kTwoClientFirstUser, stream, 3), nullptr);
+    EXPECT_TRUE(runUntil([&] { return encoders() == 0 && decoders(dev) == 0; }));
+    fixture.tearDown();
+}
+
+TEST(TwoClientMediaTest, CameraTwoIsAStreamOfItsOwnSentAtTheSizeItsBuffersAskFor)
+{
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* cara = fixture.room(0);
+    VClientRoom* dev = fixture.room(1);
+    FakeTimerClock clock;
+
+    cara->setCameraTwoRequest(1);
+    EXPECT_EQ(cara->videoTwoState(), 1);
+    EXPECT_EQ(cara->videoOneState(), 0);
+    // Camera one is not asked for: without force it announces nothing.
+    EXPECT_FALSE(cara->startLocalVideo(false, 1));
+    ASSERT_TRUE(cara->startLocalVideo(true, 2));
+    const uint16_t stream = cara->cameraTwoStreamId();
+    ASSERT_NE(stream, 0);
+    EXPECT_EQ(cara->cameraOneStreamId(), 0);
+    RecordingTile own(kTwoClientFirstUser, stream);
+    cara->addMediaObject(&own);
+    RecordingTile shown(kTwoClientFirstUser, stream);
+    dev->addMediaObject(&shown);
+    const auto decoders = [](VClientRoom* room) {
+        int n = 0;
+        inEngine(room->engine(), [&] { n = room->engine()->decoderThreadCount(); });
+        return n;
+    };
+    ASSERT_TRUE(runUntil([&] { return decoders(dev) == 1; }));
+
+    // One tile: a frame is due 20 ms after the last. Camera-one frames do nothing while it is off.
+    int n = 0;
+    CapturedFrame* last = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(20);
+        CapturedFrame* frame = cameraFrame(n++);
+        cara->onVideoFrameCaptured(frame, 1);
+        cara->onVideoFrameCaptured(frame, 2);
+        if (i < 9)
+            frame->release();
+        else
+            last = frame;
+    }
+    EXPECT_EQ(cara->frameCounter(), 10);
+    EXPECT_FALSE(cara->cameraTwoReady());
+    EXPECT_TRUE(cara->cameraOneReady());
+    ASSERT_TRUE(runUntil([&] { return cara->cameraTwoReady(); }));
+    EXPECT_EQ(cara->cameraTwoFramesSent(), 1);
+    EXPECT_EQ(cara->cameraOneFramesSent(), 0);
+    EXPECT_EQ(last->m_streamId, stream);
+    last->release();
+
+    // Camera two keeps the buffer's target size: Dev sees the 160 x 120 picture it asked for.
+    ASSERT_TRUE(runUntil([&] { return !shown.pictures.isEmpty(); }));
+    EXPECT_EQ(shown.pictures.first().size(), QSize(160, 120));
+    const QImage expected = pattern(n - 1).scaled(160, 120, Qt::KeepAspectRatio, Qt::FastTransformation);
+    EXPECT_GT(psnr(shown.pictures.first().convertToFormat(QImage::Format_RGB32), expected), 20.0);
+
+    const auto encoders = [&] {
+        int e = 0;
+        inEngine(cara->engine(), [&] { e = cara->engine()->encoderThreadCount(); });
+        return e;
+    };
+    EXPECT_EQ(encoders(), 1);
+    // The server asks for a key frame: the session passes 65 on and the encoder's codec is marked.
+    const auto marked = [&] {
+        bool m = false;
+        inEngine(cara->engine(), [&] { m = cara->engine()->encoderThreads().at(0)->codec()->keyFrameRequested(); });
+        return m;
+    };
+    EXPECT_FALSE(marked());
+    ASSERT_TRUE(fixture.roomServer().sendTo(kTwoClientRoom, kTwoClientFirstUser, new ObjMsg(OP_NEED_KEY_FRAME)));
+    EXPECT_TRUE(runUntil(marked));
+    cara->stopLocalVideo(2);
+    EXPECT_EQ(cara->cameraTwoStreamId(), 0);
     EXPECT_EQ(cara->findStream(kTwoClientFirstUser, stream, 3), nullptr);
     EXPECT_TRUE(runUntil([&] { return encoders() == 0 && decoders(dev) == 0; }));
     fixture.tearDown();

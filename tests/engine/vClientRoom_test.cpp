@@ -12,10 +12,12 @@
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/testSession.h"
+#include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
 
-#include <QSemaphore>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -135,8 +137,7 @@ TEST(TwoClientRoomTest, ADroppedClientIsToldAndMessageTenReconnectsTheSameLink)
     ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
     VClientRoom* dev = fixture.room(1);
     RoomClient* before = nullptr;
-    QMetaObject::invokeMethod(
-        dev->engine(), [&] { before = dev->engine()->roomClient(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(testsupport::runInThread(dev->engine(), [&] { before = dev->engine()->roomClient(); }));
     const int connects = log.count(QStringLiteral("VEngine::connectToRoom"));
 
     // While connected, connectToES posts nothing.
@@ -150,8 +151,7 @@ TEST(TwoClientRoomTest, ADroppedClientIsToldAndMessageTenReconnectsTheSameLink)
     dev->connectToES(dev->engine()->connections(), 0, 0);
     ASSERT_TRUE(runUntil([&] { return dev->isConnected(); }));
     RoomClient* after = nullptr;
-    QMetaObject::invokeMethod(
-        dev->engine(), [&] { after = dev->engine()->roomClient(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(testsupport::runInThread(dev->engine(), [&] { after = dev->engine()->roomClient(); }));
     EXPECT_EQ(after, before);
     EXPECT_EQ(log.count(QStringLiteral("VEngine::connectToRoom")), connects + 1);
 }
@@ -166,8 +166,7 @@ TEST(TwoClientRoomTest, TheMicrophoneGoesOnAndOffOnTheRoomLinkAndTheAudioThreadR
     FakeRoomServer& server = fixture.roomServer();
     const auto engineAudio = [&] {
         VMsgReceiver* audio = nullptr;
-        QMetaObject::invokeMethod(
-            cara->engine(), [&] { audio = cara->engine()->audioThread(); }, Qt::BlockingQueuedConnection);
+        EXPECT_TRUE(testsupport::runInThread(cara->engine(), [&] { audio = cara->engine()->audioThread(); }));
         return audio;
     };
 
@@ -408,20 +407,37 @@ TEST(RoomSessionTest, AnEngineThatDoesNotEndPostsNowhere)
     auto* room = new GuiRoom(&session, 2001);
     // The room forgets the engine with its reference; the test ends it once it is free again.
     VEngine* engine = room->engine();
-    QSemaphore go;
-    QSemaphore busy;
-    QMetaObject::invokeMethod(engine, [&] {
-        busy.release();
-        go.acquire();
+    // Semaphores ThreadSanitizer sees (Qt's own are built on uninstrumented futexes).
+    struct Signal {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool given = false;
+        void give()
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            given = true;
+            changed.notify_all();
+        }
+        void take()
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [this] { return given; });
+        }
+    } go, busy;
+    testsupport::CallTarget inEngine;
+    inEngine.moveToThread(engine);
+    testsupport::postCall(&inEngine, [&] {
+        busy.give();
+        go.take();
         // Late reports of a forgotten engine.
         engine->onConnectedToES();
         engine->onRoomServerRoundTrip(5);
         engine->onRoomConnectionReport({ ConnectionResult() });
     });
-    busy.acquire();
+    busy.take();
     room->release(); // waits its 1000 ms, then forgets the engine
     EXPECT_TRUE(log.contains(QStringLiteral("Vengine did not end")));
-    go.release();
+    go.give();
     EXPECT_TRUE(engine->wait(3000));
     engine->release();
 }

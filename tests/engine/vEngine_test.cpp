@@ -11,6 +11,7 @@
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/testReceiver.h"
+#include "support/threadCalls.h"
 
 #include <QSemaphore>
 #include <cstring>
@@ -98,10 +99,7 @@ protected:
     }
 
     // Runs f in the engine thread and waits for it.
-    void inEngine(const std::function<void()>& f)
-    {
-        QMetaObject::invokeMethod(engine, f, Qt::BlockingQueuedConnection);
-    }
+    void inEngine(const std::function<void()>& f) { EXPECT_TRUE(testsupport::runInThread(engine, f)); }
     RoomClient* link()
     {
         RoomClient* c = nullptr;
@@ -384,6 +382,33 @@ TEST_F(EngineTest, AudioGoesOnTheRoomLinkWithTheMicrophoneOnAndTwiceWhileUdpIsUs
     EXPECT_EQ(all[1].bytes.mid(kObjMsgHeaderBytes), audioPayload({}));
 }
 
+TEST_F(EngineTest, WithLoopbackOnEveryPacketComesBackAndNothingIsSent)
+{
+    postConnect();
+    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    engine->setMicOn(true);
+    engine->setAudioLoopback(true);
+    for (uint32_t n = 1; n <= 3; ++n)
+        postAudioRecord(engine, n, 20, uint8_t(n));
+    postAudioRecord(engine, 3, 0, 0);
+    ASSERT_TRUE(waitFor([&] {
+        const auto c = room->codesCopy();
+        return std::count(c.begin(), c.end(), kRoomMsgLoopbackAudio) == 2;
+    }));
+    // A message sent after the packets reaches the server behind anything they would have sent (TLS keeps
+    // the order).
+    auto* marker = new ObjMsg(OP_CHAT_LINE);
+    marker->writeU32(7);
+    VThreadMsg* send = engine->newMsg(kEngineMsgSendToServer, nullptr);
+    send->setObject(marker);
+    engine->postMsg(send);
+    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_CHAT_LINE) == 1; }));
+    EXPECT_EQ(tlsIncoming(OP_AUDIO), 0);
+    std::lock_guard<std::mutex> lock(room->m_lock);
+    EXPECT_EQ(room->loopback.at(0), audioPayload({ { 1, 20, 1 }, { 2, 20, 2 }, { 3, 20, 3 } }));
+    EXPECT_EQ(room->loopback.at(1), audioPayload({}));
+}
+
 TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
 {
     auto* audio = new TestReceiver();
@@ -533,6 +558,59 @@ TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsRelease
     EXPECT_EQ(late->refCount(), 1);
     EXPECT_EQ(lateShare->refCount(), 1);
     for (RefCounter* r : std::initializer_list<RefCounter*> { first, second, third, late, lateShare })
+        r->release();
+}
+
+TEST_F(EngineTest, WhileTheVideoQueueIsBusyFramesComeBackUnsentWithoutBeingEncoded)
+{
+    const auto queueEmpty = [&] {
+        bool empty = false;
+        inEngine([&] { empty = engine->roomClient()->isVideoQueueEmpty(7); });
+        return empty;
+    };
+    uint64_t encoded = 0;
+    const auto framesEncoded = [&] {
+        inEngine([&] { encoded = engine->encoderThreads().at(0)->codec()->frameCounter(); });
+        return encoded;
+    };
+    // An empty queue: the frame is encoded and its message queued (the link is not connected, so the
+    // streamer passes it on at once and the link drops it).
+    CapturedFrame* first = testFrame(7);
+    postCameraFrame(engine, first);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    EXPECT_EQ(room->reportsCopy()[0].second, 1);
+    EXPECT_EQ(framesEncoded(), 1u);
+    EXPECT_TRUE(queueEmpty());
+
+    // Two large frame messages: the first is cut into fragments only three at a time while no timer
+    // pumps the link, the second waits behind it.
+    for (int i = 0; i < 2; ++i) {
+        auto* big = new ObjMsg(OP_STREAM_FRAME);
+        const QByteArray filler(200000, char(i));
+        big->writeBytes(filler.constData(), filler.size());
+        VThreadMsg* send = engine->newMsg(kEngineMsgSend, nullptr);
+        send->setObject(big);
+        engine->postMsg(send);
+    }
+    ASSERT_FALSE(queueEmpty());
+
+    // A camera frame and a raw share frame meanwhile: back at once, unsent, encoded by nobody.
+    CapturedFrame* busy = testFrame(7);
+    postCameraFrame(engine, busy);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 200, 10));
+    StreamFrame* share = testShareFrame(8, picture);
+    postShareFrame(engine, share);
+    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 3; }));
+    EXPECT_EQ(room->reportsCopy()[1], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(0)));
+    EXPECT_EQ(room->reportsCopy()[2], std::make_pair(int32_t(kRoomMsgShareFrameDone), int64_t(0)));
+    EXPECT_EQ(busy->refCount(), 1);
+    EXPECT_EQ(share->refCount(), 1);
+    EXPECT_EQ(framesEncoded(), 1u);
+    int codecs = -1;
+    inEngine([&] { codecs = engine->shareCodecCount(); });
+    EXPECT_EQ(codecs, 0);
+    for (RefCounter* r : std::initializer_list<RefCounter*> { first, busy, share })
         r->release();
 }
 

@@ -994,6 +994,8 @@ TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
     EXPECT_EQ(codes, (std::vector<int32_t> { kAudioReportQtBackend, kAudioReportBackendReady }));
     audio->reqStartAudio(QString(), 100, QString(), 100);
     audio->reqRefreshDeviceLists();
+    // Qt's ALSA plugin lists its devices by opening and closing ALSA's plugin libraries one by one, which
+    // takes over 20 s under ThreadSanitizer (every dlclose makes it read the module list again).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const ReceivedMsg& m : owner->messages())
@@ -1001,7 +1003,7 @@ TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
                     return true;
             return false;
         },
-        5000));
+        60000));
     audio->reqShutdown();
     EXPECT_TRUE(audio->waitForEnd(5000));
     audio->release();

@@ -4,13 +4,19 @@
 // nextPlayBuffer. FakeAudioWorld installs it as the process's back end for the life of the object.
 #include "media/audioBackend.h"
 #include "media/telvarAudio.h"
+#include "media/userStream.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+class FakeAudioBackend;
 
 struct FakeAudioWorld {
     enum Kind { Qt, WebRtc };
@@ -32,6 +38,16 @@ struct FakeAudioWorld {
     FakeAudioWorld& operator=(const FakeAudioWorld&) = delete;
 
     TelvarAudioPrivate* makeBackend(TelvarAudio* owner);
+    // The back end made for that audio thread and not yet deleted (any thread: read under the world's
+    // lock, which the audio thread held when it made it).
+    FakeAudioBackend* backendOf(const TelvarAudio* owner) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& [audio, backend] : backends)
+            if (audio == owner)
+                return backend;
+        return nullptr;
+    }
 
     void record(const QString& call)
     {
@@ -88,6 +104,7 @@ struct FakeAudioWorld {
     std::atomic<bool> flushOnStop { false };
     std::atomic<int> made { 0 };
     std::atomic<TelvarAudioPrivate*> last { nullptr };
+    std::vector<std::pair<const TelvarAudio*, FakeAudioBackend*>> backends;
 };
 
 class FakeAudioBackend : public TelvarAudioPrivate {
@@ -99,6 +116,12 @@ public:
     }
     ~FakeAudioBackend() override
     {
+        {
+            std::lock_guard<std::mutex> lock(m_world->mutex);
+            auto& list = m_world->backends;
+            list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& e) { return e.second == this; }),
+                list.end());
+        }
         m_world->record(QStringLiteral("deleted"));
         m_world->last.store(nullptr);
     }
@@ -160,6 +183,15 @@ public:
         m_streamLock.unlock();
         return found;
     }
+    // The decoded 10 ms blocks waiting in that user's stream (-1: no stream; any thread).
+    int blocksOf(uint64_t user)
+    {
+        m_streamLock.lock();
+        const UserStream* stream = findStream(user);
+        const int blocks = stream ? stream->blockCount() : -1;
+        m_streamLock.unlock();
+        return blocks;
+    }
     // What the speaker gets for that many 10 ms pulls.
     QByteArray play(int pulls)
     {
@@ -179,6 +211,10 @@ private:
 inline TelvarAudioPrivate* FakeAudioWorld::makeBackend(TelvarAudio* owner)
 {
     auto* backend = new FakeAudioBackend(owner, this);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        backends.emplace_back(owner, backend);
+    }
     ++made;
     last.store(backend);
     record(QStringLiteral("made"));

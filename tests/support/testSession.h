@@ -2,8 +2,8 @@
 // A manager session as the application's bridge would host it: messages posted to it from any thread are
 // handled on the GUI thread, and the callbacks the shell overrides are recorded.
 #include "base/objMsg.h"
-#include "base/tsanAnnotations.h"
 #include "engine/vClientManager.h"
+#include "support/threadCalls.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -31,16 +31,10 @@ public:
 
     void postMsg(VThreadMsg* msg) override
     {
-        // Through Qt's event queue, which ThreadSanitizer does not see into.
-        tsanHandOver(msg);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                tsanTakeOver(msg);
-                onThreadMsg(msg);
-                deleteMsg(msg);
-            },
-            Qt::QueuedConnection);
+        testsupport::postCall(&m_context, [this, msg] {
+            onThreadMsg(msg);
+            deleteMsg(msg);
+        });
     }
     void send(ObjMsg* msg) override
     {
@@ -90,7 +84,7 @@ public:
         return false;
     }
 
-    QObject m_context;
+    testsupport::CallTarget m_context;
     QStringList calls;
     QList<uint16_t> sentOpcodes;
     bool recordOnly = false;

@@ -54,13 +54,10 @@ EnteringSession::~EnteringSession()
 
 void EnteringSession::postMsg(VThreadMsg* msg)
 {
-    QMetaObject::invokeMethod(
-        &context,
-        [this, msg] {
-            onThreadMsg(msg);
-            deleteMsg(msg);
-        },
-        Qt::QueuedConnection);
+    testsupport::postCall(&context, [this, msg] {
+        onThreadMsg(msg);
+        deleteMsg(msg);
+    });
 }
 
 void EnteringSession::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId,
@@ -95,14 +92,11 @@ GuiRoom::~GuiRoom()
 
 void GuiRoom::postMsg(VThreadMsg* msg)
 {
-    QMetaObject::invokeMethod(
-        &m_context,
-        [this, msg] {
-            onThreadMsg(msg);
-            freeRoomMsgPayload(msg);
-            delete msg;
-        },
-        Qt::QueuedConnection);
+    testsupport::postCall(&m_context, [this, msg] {
+        onThreadMsg(msg);
+        freeRoomMsgPayload(msg);
+        delete msg;
+    });
 }
 
 // ---- TwoClientFixture ----

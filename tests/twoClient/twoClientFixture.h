@@ -8,6 +8,7 @@
 #include "servers/fakeManagerServer.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "support/threadCalls.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +35,8 @@ bool enterRoomWith(
     VClientManager& session, VClientRoom& room, uint64_t roomId, int32_t windowId, bool waitEntered, QString* why);
 
 // A manager session as the shell hosts it: messages posted from any thread are handled on the GUI
-// thread, and the manager's admission is handed to the room whose window asked for it.
+// thread (through testsupport::postCall, so ThreadSanitizer sees the hand-over), and the manager's admission is handed
+// to the room whose window asked for it.
 class EnteringSession : public VClientManager {
 public:
     EnteringSession();
@@ -48,7 +50,7 @@ public:
     void onManagerConnected() override { managerConnected = true; }
     void stopThreads(bool) override { }
 
-    QObject context;
+    testsupport::CallTarget context;
     bool managerConnected = false;
     bool logonSucceeded = false;
     int admissions = 0;
@@ -62,7 +64,7 @@ public:
     void postMsg(VThreadMsg* msg) override;
 
 private:
-    QObject m_context;
+    testsupport::CallTarget m_context;
 };
 
 class TwoClientFixture {

@@ -10,6 +10,7 @@
 #include "servers/mgrSignOnProxy.h"
 #include "support/logCapture.h"
 #include "support/testReceiver.h"
+#include "support/threadCalls.h"
 #include "ui/chat/speechTransMgr.h"
 
 #include <gtest/gtest.h>
@@ -330,7 +331,25 @@ protected:
         return QTest::qWaitFor([] { return TestSpeechSocket::liveCount() == 0; }, ms);
     }
 
-    QNetworkProxy clientProxy() const { return thread->client()->networkManager()->proxy(); }
+    // The speech thread's own objects are read in that thread. The proxy comes back as a deep copy: a
+    // string still shared with the thread's manager would be freed there inside Qt, whose reference
+    // counts ThreadSanitizer does not see.
+    QNetworkProxy clientProxy() const
+    {
+        QNetworkProxy proxy;
+        EXPECT_TRUE(testsupport::runInThread(thread.get(), [&] {
+            const QNetworkProxy p = thread->client()->networkManager()->proxy();
+            const auto own = [](const QString& s) { return QString(s.constData(), s.size()); };
+            proxy = QNetworkProxy(p.type(), own(p.hostName()), p.port(), own(p.user()), own(p.password()));
+        }));
+        return proxy;
+    }
+    bool clientHasWinner() const
+    {
+        bool winner = false;
+        EXPECT_TRUE(testsupport::runInThread(thread.get(), [&] { winner = thread->client()->hasWinner(); }));
+        return winner;
+    }
 
     testsupport::LogCapture log;
 };
@@ -356,7 +375,7 @@ TEST_F(SpeechProbeTest, DirectProbeWinsAndLeavesTheProxyAlone)
         1);
     EXPECT_EQ(clientProxy().type(), QNetworkProxy::DefaultProxy);
     EXPECT_EQ(refusing.tunnelCount(), 0);
-    EXPECT_TRUE(thread->client()->hasWinner());
+    EXPECT_TRUE(clientHasWinner());
 }
 
 TEST_F(SpeechProbeTest, ManualProxyIsTheOnlyProbeAndCarriesTheStoredCredentials)
@@ -488,7 +507,7 @@ TEST_F(SpeechProbeTest, WhenEveryProbeFailsNothingIsPosted)
         log.count(QStringLiteral("Translations Thread: ssl error.  Is the cert valid for the Speech Server??")), 1);
     EXPECT_EQ(log.count(QStringLiteral("Translations Thread:SSL Socket Error:")), 2);
     EXPECT_EQ(receiver.messageCount(), 0u);
-    EXPECT_FALSE(thread->client()->hasWinner());
+    EXPECT_FALSE(clientHasWinner());
     EXPECT_EQ(clientProxy().type(), QNetworkProxy::DefaultProxy);
 }
 
