@@ -9,6 +9,7 @@
 #include "support/recordingRoomApi.h"
 #include "support/scaledRuns.h"
 #include "support/testSession.h"
+#include "tests/ui/models/sessionRoomModel.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/models/roomModel.h"
 #include "ui/room/audienceDetailView.h"
@@ -25,51 +26,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using roomtest::SessionRoomModel;
+
 namespace {
 
 constexpr uint64_t kOwn = 3001;
-
-// A room session whose engine messages are handled on the GUI thread; it records the profiles it is
-// asked to show.
-class AudienceRoom : public RoomModel {
-public:
-    explicit AudienceRoom(VClientManager* manager)
-        : RoomModel(manager, kOwn, true, 0, 0)
-    {
-    }
-    ~AudienceRoom() override
-    {
-        detachFromEngine();
-        QCoreApplication::sendPostedEvents(&m_context);
-    }
-    void postMsg(VThreadMsg* msg) override
-    {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                freeRoomMsgPayload(msg);
-                delete msg;
-            },
-            Qt::QueuedConnection);
-    }
-    void showUserProfile(uint64_t userId) override { profiles << userId; }
-
-    // The own permissions: exactly the ids given.
-    void grant(std::initializer_list<int> ids)
-    {
-        uint8_t bytes[12] = {};
-        for (int id : ids)
-            bytes[id / 8] |= uint8_t(0x80u >> (id % 8));
-        setOwnPermissionBytes(12, bytes);
-    }
-    void receive(uint16_t opcode, const QByteArray& payload) { onMessage(testsupport::receivedMsg(opcode, payload)); }
-
-    QList<uint64_t> profiles;
-
-private:
-    QObject m_context;
-};
 
 struct Guest {
     uint64_t id;
@@ -117,7 +78,7 @@ protected:
     void SetUp() override
     {
         initFoundationResources();
-        room = new AudienceRoom(&session);
+        room = new SessionRoomModel(&session, kOwn);
         room->grant({ 34, 35 });
         room->receive(OP_ES_ROOM_ADD_USER,
             guests({ { kOwn, QStringLiteral("carl"), 1 }, { 2, QStringLiteral("Bob"), 0 },
@@ -171,7 +132,7 @@ protected:
     }
 
     TestSession session;
-    AudienceRoom* room = nullptr;
+    SessionRoomModel* room = nullptr;
     AudienceDetailDialog* dialog = nullptr;
     QTemporaryDir dir;
 };
