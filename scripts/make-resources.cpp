@@ -98,6 +98,8 @@ const QString kPerson = QStringLiteral("<circle cx=\"12\" cy=\"8\" r=\"4\"/><pat
                                        "C16.5 14 20 16.5 20 21\"/>");
 const QString kAddContact = QStringLiteral("<circle cx=\"9\" cy=\"8\" r=\"4\"/><path d=\"M2 21 C2 16.5 5 14 9 14 "
                                            "C13 14 16 16.5 16 21 M19 6 V12 M16 9 H22\"/>");
+// A floppy disk: the body with its cut corner, the shutter and the label.
+const QString kSave = QStringLiteral("<path d=\"M4 3 H17 L21 7 V21 H3 V3 Z M7 3 V9 H15 V3 M7 21 V14 H17 V21\"/>");
 const QString kAddRoom
     = QStringLiteral("<path d=\"M3 11 L10 4 L17 11 V20 H3 Z M8 20 V15 H12 V20 M20 3 V9 M17 6 H23\"/>");
 const QString kHome = QStringLiteral("<path d=\"M3 11 L12 3 L21 11 M5 9 V21 H19 V9 M10 21 V15 H14 V21\"/>");
@@ -604,6 +606,7 @@ std::vector<Picture> pictures()
     gear(sw + "settings_gray.png", kGray);
     gear(sw + "settings_white.png", kWhite);
     icon(sw + "images/help_white.png", 20, 20, kHelp, kWhite);
+    icon(sw + "save.png", 16, 16, kSave, kGray);
 
     // Presence pane.
     icon(sw + "addContact.png", 24, 24, kAddContact, kGray);

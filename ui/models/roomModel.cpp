@@ -103,6 +103,96 @@ QString RoomModel::itemText(const QStandardItem* item)
     return item ? item->data(Qt::DisplayRole).toString() : QString();
 }
 
+// ---- Options, roles, states and health ----
+
+void RoomModel::onOverridePermissionChanged(uint64_t userId, int permissionId, int state)
+{
+    VClientRoom::onOverridePermissionChanged(userId, permissionId, state);
+    m_people->onOverridePermissionChanged(userId, permissionId, state);
+}
+
+void RoomModel::onMeetingRoleChanged(uint64_t userId, int role)
+{
+    VClientRoom::onMeetingRoleChanged(userId, role);
+    m_people->onMeetingRoleChanged(userId, role);
+}
+
+void RoomModel::onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values)
+{
+    VClientRoom::onChangeParticipantPermissions(count, mask, values);
+    m_options.receive(count, mask, values, permissionByteCount());
+}
+
+void RoomModel::initRoomOptions()
+{
+    m_options.init(permissionByteCount());
+}
+
+void RoomModel::setRoomOption(int id, bool on)
+{
+    m_options.set(id, on, permissionByteCount());
+}
+
+void RoomModel::onHandUp(uint64_t userId)
+{
+    VClientRoom::onHandUp(userId);
+    m_people->onHandUp(userId);
+}
+
+void RoomModel::onHandDown(uint64_t userId)
+{
+    VClientRoom::onHandDown(userId);
+    m_people->onHandDown(userId);
+}
+
+void RoomModel::onHandDownAll()
+{
+    VClientRoom::onHandDownAll();
+    m_people->onHandDownAll();
+}
+
+void RoomModel::onUserAwayInRoom(uint64_t userId, bool away)
+{
+    VClientRoom::onUserAwayInRoom(userId, away);
+    m_people->onUserAwayInRoom(userId, away);
+}
+
+void RoomModel::onBlockPrivateChat(uint64_t userId, bool block)
+{
+    VClientRoom::onBlockPrivateChat(userId, block);
+    m_people->onBlockPrivateChat(userId, block);
+}
+
+void RoomModel::onMicOnOff(uint64_t userId, bool on)
+{
+    VClientRoom::onMicOnOff(userId, on);
+    m_people->onMicOnOff(userId, on);
+}
+
+void RoomModel::onSpeakingStarted(uint64_t userId)
+{
+    VClientRoom::onSpeakingStarted(userId);
+    m_people->onSpeakingStarted(userId);
+}
+
+void RoomModel::onSpeakingStopped(uint64_t userId)
+{
+    VClientRoom::onSpeakingStopped(userId);
+    m_people->onSpeakingStopped(userId);
+}
+
+void RoomModel::onYesNo(uint64_t senderId, uint8_t answer)
+{
+    VClientRoom::onYesNo(senderId, answer);
+    m_people->onYesNo(senderId, answer);
+}
+
+void RoomModel::onRoomUsersHealth(const QList<UserHealth>& health)
+{
+    VClientRoom::onRoomUsersHealth(health);
+    m_people->onRoomUsersHealth(health);
+}
+
 // ---- Content ----
 
 void RoomModel::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems)

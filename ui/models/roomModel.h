@@ -12,6 +12,7 @@
 #include "engine/vClientRoom.h"
 #include "ui/models/roomContent.h"
 #include "ui/models/roomModelNotify.h"
+#include "ui/models/roomOptions.h"
 #include "ui/models/roomPeople.h"
 
 #include <QPixmap>
@@ -69,6 +70,50 @@ public:
     UserRecord* setUserClientType(uint64_t userId, int clientType) override;
     void onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs) override;
     void onTaskListSync(const Guid& stepId) override { }
+
+    // ---- Options, roles, states and health (people area) ----
+    void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) override;
+    void onMeetingRoleChanged(uint64_t userId, int role) override;
+    void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) override;
+    void onHandUp(uint64_t userId) override;
+    void onHandDown(uint64_t userId) override;
+    void onHandDownAll() override;
+    void onUserAwayInRoom(uint64_t userId, bool away) override;
+    void onBlockPrivateChat(uint64_t userId, bool block) override;
+    void onMicOnOff(uint64_t userId, bool on) override;
+    // The session passes each to the participant's video tile first.
+    void onSpeakingStarted(uint64_t userId) override;
+    void onSpeakingStopped(uint64_t userId) override;
+    void onYesNo(uint64_t senderId, uint8_t answer) override;
+    void onRoomUsersHealth(const QList<UserHealth>& health) override;
+
+    // Room options (the count comes from the own permission byte count when they are created).
+    void initRoomOptions();
+    void setRoomOption(int id, bool on);
+    bool isRoomOptionSet(int id) const { return m_options.isSet(id); }
+    // What the room window sends back with OP_CHANGE_PARTICIPANT_PERMISSIONS (null arrays while none).
+    uint8_t roomOptionCount() const { return m_options.count(); }
+    const uint8_t* roomOptionMask() const { return m_options.mask(); }
+    const uint8_t* roomOptionValues() const { return m_options.values(); }
+    void updateUserMicStatus(QStandardItem* micItem, uint64_t userId)
+    {
+        m_people->updateUserMicStatus(micItem, userId);
+    }
+    bool eventMode() const { return m_people->eventMode(); }
+    void setEventMode(bool on) { m_people->setEventMode(on); }
+    QStandardItemModel* handsUpModel() const { return m_people->handsUpModel(); }
+    void setHandRaised(uint64_t userId, bool raised) { m_people->setHandRaised(userId, raised); }
+    void sendAllHandsDown() { m_people->sendAllHandsDown(); }
+    int handsUpCount() const { return m_people->handsUpCount(); }
+    QStandardItem* findHandUpItem(uint64_t userId) const { return m_people->findHandUpItem(userId); }
+    QString lastHandUpName() const { return m_people->lastHandUpName(); }
+    uint64_t lastHandUpUserId() const { return m_people->lastHandUpUserId(); }
+    void setUserVideoState(uint64_t userId, int stream, bool on) { m_people->setUserVideoState(userId, stream, on); }
+    void expireTalkers() { m_people->expireTalkers(); }
+    void countPollVotes() { m_people->countPollVotes(); }
+    void resetPoll() { m_people->resetPoll(); }
+    int pollYesCount() const { return m_people->yesCount(); }
+    int pollNoCount() const { return m_people->noCount(); }
 
     // ---- Protocol callbacks: content ----
     void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
@@ -130,4 +175,5 @@ private:
     uint64_t m_timedTreeUs = 0; // the tree arrival whose load was last timed
     std::unique_ptr<RoomPeople> m_people;
     std::unique_ptr<RoomContent> m_content;
+    RoomOptions m_options;
 };

@@ -39,6 +39,14 @@ public:
     virtual void onParticipantPermissionsChanged() { }
     virtual void applyPermissions() { }
 
+    // ---- People states: the slots that the people area raises again, so that the layers above see them ----
+    // A talker started: shown unmuted.
+    virtual void onMicOnOff(uint64_t userId, bool on) { }
+    // A talker fell silent (the one-second check).
+    virtual void onSpeakingStopped(uint64_t userId) { }
+    // Event mode changes the shown roles through this slot.
+    virtual void onMeetingRoleChanged(uint64_t userId, int role) { }
+
     // Makes a content item current; the room model does it at once, the room window after a delay.
     virtual void delaySetItem(const Guid& itemId) { }
 };

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
+#include <QStandardItemModel>
 #include <typeinfo>
 
 namespace {
@@ -261,6 +262,7 @@ QString peopleShownName(const QString& name, int sessionKind)
 RoomPeople::RoomPeople(RoomApi& room, RoomModelNotify& notify)
     : m_room(room)
     , m_notify(notify)
+    , m_handsUp(new QStandardItemModel(0, HandsUpColumnCount))
 {
     loadIcons(0);
 }
@@ -268,6 +270,7 @@ RoomPeople::RoomPeople(RoomApi& room, RoomModelNotify& notify)
 RoomPeople::~RoomPeople()
 {
     delete m_model;
+    delete m_handsUp;
 }
 
 void RoomPeople::createAudienceModel()
@@ -575,6 +578,25 @@ void RoomPeople::setShowFaces(bool on)
         else
             item->setIcon(QIcon(fast(storedPicture(item), 50, 50)));
     }
+}
+
+void RoomPeople::redrawRolePicture(QStandardItem* first, int role) const
+{
+    if (!m_showFaces) {
+        first->setIcon(QIcon());
+        return;
+    }
+    const bool hasPicture = !first->data(kPeoplePictureRole).toByteArray().isEmpty();
+    const QPixmap blank(themeImagePath(kBlankImage));
+    if (isParticipantRole(role)) {
+        const int platform = first->data(kPeoplePlatformRole).toInt();
+        if ((platform == 7 || platform == 10) && hasPicture)
+            first->setIcon(QIcon(fast(storedPicture(first), 50, 50)));
+        else
+            first->setIcon(QIcon(fast(blank, 50, 20)));
+        return;
+    }
+    first->setIcon(QIcon(hasPicture ? fast(storedPicture(first), 50, 50) : fast(blank, 50, 16)));
 }
 
 void RoomPeople::updateRoomModelTheme(bool dark)
