@@ -34,9 +34,9 @@ run: deps
 
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
-# discovery, the room link; chat: the speech thread),
+# discovery, the room link; chat: the speech thread; room: the room bridge's engine messages),
 # with all of their tests, under ThreadSanitizer (the executables not built here are left out).
-TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests
+TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests ui_room_tests
 tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON

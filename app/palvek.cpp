@@ -805,23 +805,3 @@ void Palvek::onShowAbout()
     m_aboutDialog->activateWindow();
 }
 
-void Palvek::onBuddyListChanged()
-{
-    QClientManager::onBuddyListChanged();
-    if (m_presenceWidget)
-        m_presenceWidget->onBuddyListChanged();
-}
-
-void Palvek::onBuddyStatus(uint64_t userId, uint8_t mode, uint8_t away, const QString& message, bool single)
-{
-    QClientManager::onBuddyStatus(userId, mode, away, message, single);
-    if (m_presenceWidget)
-        m_presenceWidget->onBuddyPresenceChanged(userId, mode, away, message, single);
-}
-
-void Palvek::onPictureChanged(uint64_t userId, const QByteArray& jpg)
-{
-    QClientManager::onPictureChanged(userId, jpg);
-    if (m_presenceWidget)
-        m_presenceWidget->onPictureChanged(userId);
-}

@@ -74,10 +74,6 @@ public:
     // ---- Manager session callbacks ----
     void onManagerConnected() override;
     void onLogonSuccess() override;
-    // The manager model's contact follow-ups reach the presence pane's contacts list.
-    void onBuddyListChanged() override;
-    void onBuddyStatus(uint64_t userId, uint8_t mode, uint8_t away, const QString& message, bool single) override;
-    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
     void onClientConfigSettings(const QMap<QString, QString>& settings) override;
     void onSslConnectError() override;
     // The sign-on page's answers: account kind, organisation portal, authorisation.
@@ -227,6 +223,7 @@ private:
     void stopConnecting(uint16_t code, const QString& text, const QString& link);
     void showOrUpdateLogonError(const QString& text, const char* slot, bool beep, const QString& link,
         const QString& linkText, QWidget* parent);
+    PresenceWidget* presencePane() const override { return m_presenceWidget; }
 
     NativeEvents m_nativeEvents;
     LogonWidget* m_logonWidget = nullptr;
@@ -254,7 +251,7 @@ private:
     // The first exit pass ran: the next close is the final one.
     bool m_exitFirstPassDone = false;
     int m_exitCode = -1;
-    QPointer<CreateAccountWidget> m_createAccountWidget;
+    CreateAccountWidget* m_createAccountWidget = nullptr; // owned by the stack or this window
     QPointer<VDialog> m_keyErrorDialog;
     QPointer<VDialog> m_createAcctRefusedDialog;
     QPointer<VDialog> m_logonErrorDialog;

@@ -196,11 +196,9 @@ void Palvek::onNoRoomsToEnter()
 
 void Palvek::onStatusMessagesChanged()
 {
+    // The base hands the messages to the pane; the tray's status menu is rebuilt from them.
     QClientManager::onStatusMessagesChanged();
-    if (!m_presenceWidget)
-        return;
-    m_presenceWidget->onStatusMessages();
-    if (m_statusMenu)
+    if (m_presenceWidget && m_statusMenu)
         m_presenceWidget->buildStatusMenu(m_statusMenu);
 }
 

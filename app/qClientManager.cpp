@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFont>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <sys/utsname.h>
@@ -57,6 +58,15 @@ QClientManager::QClientManager(
     , MgrModel(host, version, port)
     , m_app(app)
 {
+    // The retries after a server that was still starting up (code 1001).
+    m_buddiesRetryTimer = new QTimer(this);
+    m_buddiesRetryTimer->setSingleShot(true);
+    m_buddiesRetryTimer->setInterval(kRetryAfterStartupMs);
+    connect(m_buddiesRetryTimer, &QTimer::timeout, this, &QClientManager::onRequestBuddies);
+    m_roomsRetryTimer = new QTimer(this);
+    m_roomsRetryTimer->setSingleShot(true);
+    m_roomsRetryTimer->setInterval(kRetryAfterStartupMs);
+    connect(m_roomsRetryTimer, &QTimer::timeout, this, &QClientManager::onRequestRooms);
 }
 
 QClientManager::~QClientManager()

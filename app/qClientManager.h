@@ -4,6 +4,7 @@
 // thread here as QMsgEvents; the dialogs that must exist once, the help and portal links, the interface
 // language, the stored update notices and the kiosk device's sign-in live here too. The main window
 // derives from it and overrides what it shows itself. GUI thread only, except postMsg.
+#include "app/recoverDialog.h"
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
@@ -15,9 +16,12 @@
 #include <QString>
 #include <QTranslator>
 #include <cstdint>
+#include <functional>
 
+class PresenceWidget;
 class QApplication;
 class QStackedWidget;
+class QTimer;
 
 class QClientManager : public QMainWindow, public MgrModel, public SignOnHost {
     Q_OBJECT
@@ -116,6 +120,61 @@ public:
     // A password reset waits for the manager link.
     bool passwordResetPending() const { return m_passwordResetPending; }
     void setPasswordResetPending(bool pending) { m_passwordResetPending = pending; }
+    // ---- Manager events that reach the panes (qClientManagerEvents.cpp) ----
+    // The commands whose failures show nothing.
+    static bool isSilentFailure(uint16_t command);
+    // The commands of a room entry (a code 100 failure waits for the entry service).
+    static bool isRoomEntryCommand(uint16_t command);
+    static constexpr int kRetryAfterStartupMs = 5000;
+    void onRequestFailed(uint16_t command, uint16_t code, const QString& text, const QString& link) override;
+    // A room entry refused while the service is still starting; the main window waits it out.
+    virtual void onEnterRoomRequestFailed(int command, const QString& text, const QString& link) { }
+    void onLostServerConnection() override;
+    using MgrModel::onContactsChangeFailed;
+    // A contact-list change the server refused, by its response code.
+    virtual void onContactsChangeFailed(uint16_t code);
+    void onBuddyStatus(
+        uint64_t userId, uint8_t onlineState, uint8_t mode, const QString& statusText, bool live) override;
+    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
+    void onBuddyListChanged() override;
+    void onStatusMessagesChanged() override;
+    void onPresenceSearchResult(uint64_t userId, const QString& first, const QString& last, const QString& email,
+        const QString& telephone, const QString& country, uint64_t value) override;
+    void onPresenceSearchDone(const QString& searched) override;
+    void onUserNotify(
+        uint64_t noticeId, bool acknowledge, const QString& title, const QString& text, const QString& third) override;
+    void onUserNotifyStandardized(uint64_t noticeId, bool acknowledge, int32_t code, const QStringList& args) override;
+    void onAppPing(uint64_t sentTime) override;
+    void onMicVolume(int volume) override;
+    void onSpeakerVolume(int volume) override;
+    // The camera list extended by the selected camera when a capture of it runs but the new list lacks it
+    // (a camera in use does not show up in a new enumeration). running answers whether a capture of a
+    // camera runs.
+    static QStringList camerasKeepingSelected(
+        const QStringList& cameras, const QString& selected, const std::function<bool(const QString&)>& running);
+    // True when some contact group holds a contact.
+    bool hasContacts() const;
+    // The audio engine's per-user received streams: 0 also clears the mixer's pending buffers.
+    virtual void deleteUserAudioStream(quint64 userId);
+    void resetAudio();
+    void setAudioStreamFlag(bool on);
+    void setPicInPic(int mode);
+    // "No Camera Found" over the given window (this one without); its OK reaches the main window's
+    // onNoCameraOk() when it has one.
+    virtual void showNoCameraDialog(QWidget* parent);
+    QTimer* buddiesRetryTimer() const { return m_buddiesRetryTimer; }
+    QTimer* roomsRetryTimer() const { return m_roomsRetryTimer; }
+
+    // ---- Support requests and log upload (qClientManagerSupport.cpp) ----
+    void onSupportAgentRequest(uint64_t roomId, const QString& reference, const QString& agentName, uint16_t type,
+        const QString& title, const QString& question) override;
+    void onUploadCab(ObjMsg* msg) override;
+    RecoverDialog* recoverDialog() const { return m_recoverDialog; }
+    VYesNoDialog* supportRequestDialog() const { return m_supportRequestDialog; }
+    VQuestionDialog* supportQuestionDialog() const { return m_supportQuestionDialog; }
+    int supportRequestType() const { return m_supportRequestType; }
+    // Set while a support agent asked for detailed audio information; the room windows read it.
+    bool detailedAudioLogging() const { return m_detailedAudioLogging; }
 
     bool m_keyLogon = false;
     bool m_logonPending = false;
@@ -127,7 +186,15 @@ public slots:
     void onShowAbout() override { }
     virtual void onSettings() { }
     virtual void onAVSettings() { }
-    virtual void onUploadLogfiles() { }
+    virtual void onUploadLogfiles();
+    // Arms the upload dialog with the account's details and the message; a message sends at once, hidden.
+    void onUploadLogfiles(const QString& message);
+    void onSupportAgentRequestYes();
+    void onSupportAgentRequestNo();
+    void onSupportAgentDlgClosed();
+    void onSupportAgentQuestionResponse(const QString& text, bool ok);
+    virtual void onRequestBuddies();
+    virtual void onRequestRooms();
     virtual void onShowUpgrades() { }
     void onDocumentation() override;
     virtual void onTraining();
@@ -163,6 +230,8 @@ protected:
     // Opens a help or portal link: web addresses through the server-link opener, mailto with the desktop's
     // mail program.
     static void openHelpLink(const QString& link);
+    // The presence pane, once the main window built it; null before.
+    virtual PresenceWidget* presencePane() const { return nullptr; }
 
     QString m_displayName;
     QPointer<VDialog> m_lostConnectionDialog;
@@ -191,4 +260,17 @@ private:
     QPointer<QWidget> m_kioskCompletion;
     bool m_shuttingDown = false;
     bool m_passwordResetPending = false;
+    QTimer* m_buddiesRetryTimer = nullptr;
+    QTimer* m_roomsRetryTimer = nullptr;
+    // Support requests.
+    void answerSupportRequest(uint8_t answer, const QStringList& keys, const QStringList& values);
+    RecoverDialog* ensureRecoverDialog();
+    QPointer<RecoverDialog> m_recoverDialog;
+    uint64_t m_supportRoomId = 0;
+    QString m_supportRequestRef;
+    QString m_supportAgentName;
+    int m_supportRequestType = 0;
+    QPointer<VYesNoDialog> m_supportRequestDialog;
+    QPointer<VQuestionDialog> m_supportQuestionDialog;
+    bool m_detailedAudioLogging = false;
 };

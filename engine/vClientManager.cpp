@@ -64,6 +64,9 @@ void SessionRelay::dropMsg(VThreadMsg* msg)
             obj->release();
     } else if (msg->code() == kSessionMsgPlayedAudio || msg->code() == kSessionMsgMicCopy) {
         delete[] static_cast<char*>(msg->object());
+    } else if (msg->code() == kSessionMsgCameraFrame) {
+        if (auto* frame = static_cast<RefCounter*>(msg->object()))
+            frame->release();
     }
     delete msg;
 }
@@ -75,6 +78,7 @@ VClientManager::VClientManager(const QString& host, const QString& version, int 
     m_micVolume = 100;
     m_spkrVolume = 100;
     m_relay = new SessionRelay(this);
+    m_media = &m_sessionCameras;
 
     m_relay->addRef(); // the timer thread's
     m_timerThread = new TimerThread(m_relay);
@@ -118,6 +122,9 @@ void VClientManager::onThreadMsg(VThreadMsg* msg)
                 static_cast<ObjMsg*>(msg->object())->release();
             else
                 delete[] static_cast<char*>(msg->object());
+            msg->setObject(nullptr);
+        } else if (msg->code() == kSessionMsgCameraFrame && msg->object()) {
+            static_cast<RefCounter*>(msg->object())->release();
             msg->setObject(nullptr);
         }
         return;
@@ -244,6 +251,7 @@ ManagerRoomLink* VClientManager::vClientRoomAt(int index) const
 void VClientManager::connectToMgr()
 {
     VLOG << "connectToMgr";
+    m_sessionCameras.video(); // the cameras are listed from the start
     onLostServerConnection();
     if (m_linkThread)
         m_linkThread->postMsg(newMsg(kMgrMsgConnect, nullptr));

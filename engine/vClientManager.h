@@ -16,9 +16,13 @@
 #include <memory>
 #include <mutex>
 
+class CapturedFrame;
 class MgrThread;
 class ObjMsg;
 class TelvarAudio;
+class TelvarVideo;
+class VClientManager;
+class VideoBuffer;
 struct AudioCounter;
 
 // Session timers.
@@ -108,6 +112,21 @@ public:
     virtual void onDeviceNotFound() { }
     // Stops sending cameras one and two.
     virtual void stopLocalVideo() { }
+
+    // ---- Cameras ----
+    // Camera one (type 1) or two (2) runs (force) or not; true when the room announced a new stream.
+    virtual bool startLocalVideo(bool force, int type) { return false; }
+    virtual void stopLocalVideo(int type) { }
+    // A captured frame of camera 1 or 2; the caller keeps its reference for the call.
+    virtual void onVideoFrameCaptured(CapturedFrame* frame, int camera) { }
+    // The two-cameras flag changed.
+    virtual void updateButtonIcons(bool twoVideos) { }
+    // The room's camera states, each 0 (not used), 1 (sending) or 2 (paused), and their summaries.
+    virtual void setCameraOneRequest(int state) { }
+    virtual void setCameraTwoRequest(int state) { }
+    virtual void setVideoMessageState(int state) { }
+    virtual int videoOneState() const { return 0; }
+    virtual int videoTwoState() const { return 0; }
 };
 
 // What the manager session needs of the cameras (the audio thread is the session's own).
@@ -148,6 +167,69 @@ public:
 private:
     std::mutex m_lock;
     VMsgReceiver* m_session;
+};
+
+// ---- Cameras (the manager session's camera part) ----
+// Messages of the cameras.
+constexpr int32_t kSessionMsgCameraList = 542;
+constexpr int32_t kSessionMsgCameraState = 549;
+constexpr int32_t kSessionMsgCameraFrame = 5444;
+constexpr uint32_t kCheckVideoDelayMs = 400;
+constexpr int kDefaultCaptureWidth = 640;
+constexpr int kDefaultCaptureHeight = 480;
+
+// One running camera (1 or 2): its thread's frames and states become calls on the session and the
+// rooms. Destroying it stops its camera.
+class VideoReceiver {
+public:
+    VideoReceiver(VClientManager* session, int id, TelvarVideo* facade);
+    virtual ~VideoReceiver();
+    VideoReceiver(const VideoReceiver&) = delete;
+    VideoReceiver& operator=(const VideoReceiver&) = delete;
+    // The frame stays the caller's.
+    virtual void onFrame(VideoBuffer* frame);
+    virtual void onCameraState(int state);
+
+    void start(const QString& name, int width, int height);
+    int id() const { return m_id; }
+    const QString& name() const { return m_name; }
+
+private:
+    VClientManager* m_session;
+    TelvarVideo* m_facade;
+    int m_id;
+    QString m_name;
+};
+
+// The session's cameras behind the SessionMedia seam: the facade and the running receivers.
+class SessionCameras : public SessionMedia {
+public:
+    // The facade posts to the session's relay.
+    explicit SessionCameras(VClientManager* session);
+    ~SessionCameras() override;
+    SessionCameras(const SessionCameras&) = delete;
+    SessionCameras& operator=(const SessionCameras&) = delete;
+    // The facade, built on first use (its first camera list then comes unasked): not in the session's
+    // constructor, where a discovery thread's post would race with the building of a derived session.
+    TelvarVideo* video();
+
+    void onMediaMsg(VThreadMsg* msg) override;
+    void onMediaTimer(int32_t id) override;
+    void onRoomClosing(ManagerRoomLink* room) override;
+    void stopMedia() override;
+    void discoverCameras() override;
+    void stopAllCameras() override;
+    void checkVideoRunState() override;
+    void stopTestCameras() override;
+    void startTestCameras() override;
+
+    TelvarVideo* facade() const { return m_facade; }
+    QList<VideoReceiver*> receivers;
+
+private:
+    VClientManager* m_session;
+    TelvarVideo* m_facade = nullptr;
+    bool m_stopped = false;
 };
 
 class VClientManager : public MgrApi, public VMsgReceiver {
@@ -262,6 +344,48 @@ public:
     // Test seam: the wait for an ending audio thread (0 restores kAudioThreadStopWaitMs).
     static void setAudioThreadStopWaitForTest(int64_t ms);
 
+    // ---- Cameras ----
+    // A room's camera (type 1 or 2) or its video message starts; true when the camera runs.
+    bool startRoomVideo(ManagerRoomLink* room, int type, int width, int height, bool videoMessage);
+    void stopRoomVideo(ManagerRoomLink* room, int type, bool videoMessage);
+    void pauseRoomVideo(ManagerRoomLink* room, int type, bool videoMessage);
+    // The settings page's choice of cameras one and two.
+    void setCameraNames(const QString& one, const QString& two);
+    virtual void setTwoVideos(bool on);
+    // A new camera list (message 542); the shell's override may add a camera in use, then calls this.
+    virtual void onVideoDevices(QStringList& cameras, int preferredIndex);
+    virtual void onWebcamStartFailure(int cameraId) { }
+    // A captured frame; false keeps it from the rooms (the settings test took it).
+    virtual bool onVideoSample(VideoBuffer* frame, int cameraId) { return true; }
+    virtual void onNoCamera() { }
+    virtual void onCamerasChanged() { }
+    VideoReceiver* findVideoReceiverByName(const QString& name) const;
+    VideoReceiver* findVideoReceiver(int id) const;
+    void startVideoReceiver(int id, const QString& name, int width, int height);
+    void startSelectedCamera(int type, int width, int height);
+    void stopCamera(int id);
+    bool isCameraAvailable(const QString& name, const QString& other) const;
+    bool pickCameraOne();
+    bool pickCameraTwo();
+    void checkVideoRunState();
+    void onCheckVideoRunStateTimer();
+    // A closing room stops using its cameras; a camera no other room uses stops.
+    void closeRoomVideo(ManagerRoomLink* room);
+    bool isCameraOneWanted() const { return m_cameraOneWanted; }
+    bool isCameraTwoWanted() const { return m_cameraTwoWanted; }
+    bool twoVideos() const { return m_twoVideos; }
+    int captureWidth() const { return m_captureWidth; }
+    int captureHeight() const { return m_captureHeight; }
+    const QStringList& cameraList() const { return m_cameraList; }
+    int preferredCameraIndex() const { return m_preferredCamera; }
+    const QString& selectedCameraOne() const { return m_videoDeviceInUse; }
+    const QString& selectedCameraTwo() const { return m_videoDevice2InUse; }
+    const QString& savedCameraOne() const { return m_videoDevice; }
+    const QString& savedCameraTwo() const { return m_videoDevice2; }
+    // The camera facade, built on first use.
+    TelvarVideo* telvarVideo() { return m_sessionCameras.video(); }
+    SessionCameras& sessionCameras() { return m_sessionCameras; }
+
     // ---- Life ----
     void stop();
     // Set before the media engine starts; not owned.
@@ -306,4 +430,11 @@ private:
     bool m_stopped = false;
     uint32_t m_reconnectWaitMs = 0;
     uint32_t m_lostCount = 0;
+    // Cameras.
+    SessionCameras m_sessionCameras { this };
+    int m_captureWidth = kDefaultCaptureWidth;
+    int m_captureHeight = kDefaultCaptureHeight;
+    int m_preferredCamera = -1;
+    bool m_cameraOneWanted = false;
+    bool m_cameraTwoWanted = false;
 };

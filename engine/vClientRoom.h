@@ -117,15 +117,17 @@ public:
     virtual void closeHostedVideo() { }
     virtual void onGoToRoom() { }
     virtual void updateButtonIcons() { }
+    // The manager session's two-cameras flag changed (the room window redraws its camera buttons).
+    void updateButtonIcons(bool twoVideos) override { }
     // Both cameras (the manager session stops the cameras).
     void stopLocalVideo() override;
     // Camera one (type 1) or two (2); true when a new stream was announced.
-    virtual bool startLocalVideo(bool force, int type);
-    virtual void stopLocalVideo(int type);
+    bool startLocalVideo(bool force, int type) override;
+    void stopLocalVideo(int type) override;
     virtual void onSpeakingStarted(uint64_t userId);
     virtual void onSpeakingStopped(uint64_t userId);
     // Every captured camera frame (camera 1 or 2); the caller keeps its reference.
-    virtual void onVideoFrameCaptured(CapturedFrame* frame, int camera);
+    void onVideoFrameCaptured(CapturedFrame* frame, int camera) override;
     virtual void onVideoOneFrame(CapturedFrame* frame);
     virtual void onVideoTwoFrame(CapturedFrame* frame);
     void onManagerBlock(const char* block, uint32_t size) override { }
@@ -139,7 +141,7 @@ public:
     virtual void videoOneButtonOff() { }
     virtual void videoTwoButton() { }
     virtual void onHandsUpChanged() { }
-    virtual void onPollResult() { }
+    virtual void onPollResult(int yesCount, int noCount, int people) { }
     void onParticipantPermissionsChanged() override { }
     void applyPermissions() override { }
     virtual void exitRoom() { }
@@ -165,11 +167,11 @@ public:
     virtual void postToRecorder(VThreadMsg* msg) { }
 
     // ---- Video ----
-    int videoOneState() const;
-    int videoTwoState() const;
-    void setVideoMessageState(int state) { m_videoMessageState = state; }
-    void setCameraOneRequest(int state) { m_cameraOneRequest = state; }
-    void setCameraTwoRequest(int state) { m_cameraTwoRequest = state; }
+    int videoOneState() const override;
+    int videoTwoState() const override;
+    void setVideoMessageState(int state) override { m_videoMessageState = state; }
+    void setCameraOneRequest(int state) override { m_cameraOneRequest = state; }
+    void setCameraTwoRequest(int state) override { m_cameraTwoRequest = state; }
     int cameraOneRequest() const { return m_cameraOneRequest; }
     int cameraTwoRequest() const { return m_cameraTwoRequest; }
     void setKeepSending(bool on) { m_keepSending = on; }

@@ -22,8 +22,24 @@ struct OpusEncoder;
 // Which audio a receiver wants; 0, microphone audio, is the only one in use.
 enum SubscribtionType : int32_t { kSubscribeMicrophone = 0 };
 
-// Payload of message 84.
+// Payload of message 84. The entry holds a reference to its receiver from the moment it is made, so a
+// receiver that its owner lets go before the thread has handled 115 is never posted to after it is gone.
 struct AudioReceiverEntry {
+    AudioReceiverEntry(VMsgReceiver* r, SubscribtionType t)
+        : receiver(r)
+        , type(t)
+    {
+        if (receiver)
+            receiver->addRef();
+    }
+    ~AudioReceiverEntry()
+    {
+        if (receiver)
+            receiver->release();
+    }
+    AudioReceiverEntry(const AudioReceiverEntry&) = delete;
+    AudioReceiverEntry& operator=(const AudioReceiverEntry&) = delete;
+
     VMsgReceiver* receiver = nullptr;
     SubscribtionType type = kSubscribeMicrophone;
 };

@@ -231,6 +231,10 @@ public:
     int videoPanelPosition() const;
     virtual void setVideoPanelLayout(int choice);
     int videoPanelLayout() const;
+    // Remote clipboard of a shared desktop: ask the user for the text of his clipboard, or send him the
+    // local clipboard's text. Empty here; the room bridge sends them.
+    virtual void getRemoteClipboard(uint64_t userId) { }
+    virtual void replyWithLocalClipboard(uint64_t userId) { }
     void sendThemeImageRequest(const QString& name);
     // The image name as a file name inside the theme folder; empty when nothing safe is left.
     static QString themeImageFileName(const QString& name);

@@ -367,6 +367,211 @@ void addPresencePanePictures(std::vector<Picture>& list)
     icon(sw + "publicWeb.png", 20, 20, globe, kGray);
 }
 
+// The media tile: title-bar buttons drawn white over the picture, its status lights, the press
+// indicator, the pointer arrow of other participants, the talking mark and the empty-tile camera.
+void addMediaTilePictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    const QString lens = QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"6.5\"/><path d=\"M15 15 L21 21\"/>");
+    const QString plus = QStringLiteral("<path d=\"M7 10 H13 M10 7 V13\"/>");
+    // Camera tiles carry their buttons over the dark picture; the share window along its light bottom
+    // strip, so its zoom and fit buttons are grey.
+    icon(sw + "zoominlite.png", 22, 22, lens + plus, kWhite);
+    icon(sw + "zoomin.png", 22, 22, lens + plus, kGray);
+    // Fit to page: four corner arrows pointing outward; actual size: a frame holding "1:1".
+    icon(sw + "stretchOn.png", 24, 24,
+        QStringLiteral("<path d=\"M4 9 V4 H9 M4 4 L10 10 M15 4 H20 V9 M20 4 L14 10 M4 15 V20 H9 M4 20 L10 14 "
+                       "M20 15 V20 H15 M20 20 L14 14\"/>"),
+        kGray);
+    icon(sw + "actualOn.png", 24, 24,
+        QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\"/><path d=\"M8 10 L9.5 9 V15 "
+                       "M12 11 V11.2 M12 14 V14.2 M14.5 10 L16 9 V15\"/>"),
+        kGray, 1.8);
+    icon(sw + "minimize.png", 26, 23, kMinimize, kWhite, 2.2);
+    icon(sw + "close_large3.png", 23, 23, kClose, kWhite, 2.2);
+    raw(sw + "greenLight.png", 18, 18, 16, 16, dot("#2EB82E", 5.5, "#FFFFFF"));
+    raw(sw + "redLight.png", 18, 18, 16, 16, dot("#E02020", 5.5, "#FFFFFF"));
+    // Press indicator: a gauge whose needle points low (good), high (bad) or to the middle (unknown).
+    const QString gauge = QStringLiteral("<path d=\"M3 17 A9 9 0 0 1 21 17\" fill=\"none\" stroke=\"%1\" "
+                                         "stroke-width=\"2.5\" stroke-linecap=\"round\"/><path d=\"M12 17 L%2\" "
+                                         "stroke=\"#FFFFFF\" stroke-width=\"2\" stroke-linecap=\"round\"/>"
+                                         "<circle cx=\"12\" cy=\"17\" r=\"1.8\" fill=\"#FFFFFF\"/>");
+    raw(sw + "perfGood.png", 24, 24, 24, 24, gauge.arg(QStringLiteral("#2EB82E"), QStringLiteral("6.5 12.5")));
+    raw(sw + "perfBad.png", 24, 24, 24, 24, gauge.arg(QStringLiteral("#E02020"), QStringLiteral("17.5 12.5")));
+    raw(sw + "perfWarn.png", 24, 24, 24, 24, gauge.arg(QStringLiteral("#F2B705"), QStringLiteral("12 9")));
+    raw(sw + "arrow_cursor.png", 24, 24, 24, 24,
+        QStringLiteral("<path d=\"M3 2 L3 19 L7.5 15 L10.5 22 L13.5 20.8 L10.5 14 L16.5 14 Z\" fill=\"#E02020\" "
+                       "stroke=\"#FFFFFF\" stroke-width=\"1.3\" stroke-linejoin=\"round\"/>"));
+    raw(sw + "talking_indicator.png", 28, 28, 24, 24,
+        QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"#000000\" fill-opacity=\"0.55\"/>")
+            + glyph(kSpeaker + kWaves, "#3FD23F", 1.8));
+    raw(sw + "images/camera_gray.png", 96, 96, 24, 24, glyph(kCamera, "#7A7A7A", 1.4));
+}
+
+// The room window: the black logo of light rooms, the recorder's pointer, the permission marks of the
+// people menu, the light-room share and snapshot buttons, the View menu's marks, the network bars and
+// the small close and link pictures of the left pane.
+void addRoomWindowPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    const QString room = QStringLiteral("sharedWidgets/images/room/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    raw(sw + "images/logo/ostrelLogoBlack.png", 120, 40, 120, 40,
+        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"#222222\"/><path d=\"M8 22 C14 12 22 30 "
+                       "32 18\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3.5\" "
+                       "stroke-linecap=\"round\"/><rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" "
+                       "rx=\"5\" fill=\"#222222\"/>"));
+    // The recorder's pointer is the media tile's arrow_cursor.png.
+    const QString mic = QStringLiteral("<rect x=\"9\" y=\"3\" width=\"6\" height=\"11\" rx=\"3\"/>"
+                                       "<path d=\"M6 11 A6 6 0 0 0 18 11 M12 17 V21 M9 21 H15\"/>");
+    const QString camera = QStringLiteral("<rect x=\"2\" y=\"7\" width=\"14\" height=\"10\" rx=\"1.5\"/>"
+                                          "<path d=\"M16 11 L22 7.5 V16.5 L16 13\"/>");
+    icon(sw + "micPermOn.png", 16, 16, mic, "#2E9B2E");
+    icon(sw + "micPermOff.png", 16, 16, mic + kSlash, "#C62828");
+    icon(sw + "videoPermOn.png", 16, 16, camera, "#2E9B2E");
+    icon(sw + "videoPermOff.png", 16, 16, camera + kSlash, "#C62828");
+    // Light rooms: the share and snapshot buttons in the dark blue of the other light-room pictures.
+    icon(room + "share_dark.png", 32, 32, kShare, kRoomBlue);
+    raw(room + "snap_dark.png", 30, 24, 30, 24, glyph(kSnapCamera, kRoomBlue));
+    raw(room + "shareOn.png", 32, 32, 24, 24,
+        "<rect x=\"2\" y=\"3\" width=\"20\" height=\"14\" rx=\"2\" fill=\"#2EB82E\"/>"
+        "<path d=\"M8 21 H16 M12 17 V21\" stroke=\"#2EB82E\" stroke-width=\"2\" stroke-linecap=\"round\"/>"
+        "<path d=\"M12 6.5 V13.5 M8.8 9.5 L12 6.5 L15.2 9.5\" fill=\"none\" stroke=\"#FFFFFF\" "
+        "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    const QString bin
+        = QStringLiteral("<path d=\"M4 6 H20 M9 6 V4 H15 V6 M6 6 L7 21 H17 L18 6 M10 10 V17 M14 10 V17\"/>");
+    icon(sw + "deleteAll.png", 24, 24, bin, kRoomBlue);
+    icon(sw + "deleteAllwhite.png", 24, 24, bin, kWhite);
+    icon(room + "deleteAllwhite.png", 24, 24, bin, kWhite);
+    // The View menu's marks, small and filled so they read beside the menu texts.
+    icon(room + "peopleAct.png", 16, 16,
+        "<circle cx=\"9\" cy=\"8\" r=\"3.5\"/><path d=\"M2 20 C2 16 5 13.5 9 13.5 C13 13.5 16 16 16 20 Z "
+        "M16 4.5 A3.5 3.5 0 0 1 16 11.5 M18 13.8 C20.5 14.6 22 16.8 22 20\"/>",
+        kRoomBlue);
+    icon(room + "contentAct.png", 16, 16, kFolder, kRoomBlue);
+    icon(room + "chatAct.png", 16, 16, kChat, kRoomBlue);
+    icon(room + "questionAct.png", 16, 16, kHelp, kRoomBlue);
+    icon(sw + "wbColor.png", 20, 20,
+        "<path d=\"M12 3 A9 9 0 1 0 12 21 C13.5 21 14 20 13.3 18.8 C12.5 17.4 13.4 16 15 16 H17 A4 4 0 0 0 21 12 "
+        "C21 7 17 3 12 3 Z\"/><circle cx=\"7.5\" cy=\"11\" r=\"1.3\" fill=\"#D93025\"/>"
+        "<circle cx=\"10\" cy=\"7\" r=\"1.3\" fill=\"#2EB82E\"/><circle cx=\"15\" cy=\"7.5\" r=\"1.3\" "
+        "fill=\"#1E64C8\"/>",
+        kGray);
+    icon(sw + "config.png", 20, 20, "<path d=\"M4 5 H20 V15 H13 L8 19 V15 H4 Z\"/><path d=\"M8 10 H16\"/>", kGray);
+    // The bars themselves come with the people list's network column (bars1 to bars5).
+    icon(sw + "close_small.png", 14, 14, kClose, kGray, 2.5);
+    icon(sw + "closeContent.png", 14, 14, kClose, kWhite, 2.5);
+    raw(sw + "url.png", 64, 64, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#1E64C8\"/><g fill=\"none\" stroke=\"#FFFFFF\" "
+        "stroke-width=\"1.4\"><ellipse cx=\"12\" cy=\"12\" rx=\"4.5\" ry=\"10\"/><path d=\"M2 12 H22 "
+        "M4 7 H20 M4 17 H20\"/></g>");
+}
+
+// The room's people list (microphone, speaking, video, permission and signal marks) and the content
+// tree's item kinds.
+void addRoomModelPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    const QString room = QStringLiteral("sharedWidgets/images/room/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
+        list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
+    };
+    const char* const green = "#2EB82E";
+    const char* const red = "#D93025";
+    // People list marks.
+    icon(sw + "mic_muted_dark.png", 23, 20, kMic + kSlash, kGray);
+    icon(sw + "mic_muted_light.png", 23, 20, kMic + kSlash, kWhite);
+    icon(room + "speakerOn.png", 22, 22, kSpeaker + kWaves, kAccent);
+    icon(room + "videoOn.png", 20, 20, kCamera, kAccent);
+    raw(sw + "noOn.png", 16, 16, 24, 24,
+        "<path d=\"M6 6 L18 18 M18 6 L6 18\" fill=\"none\" stroke=\"#D93025\" stroke-width=\"3\" "
+        "stroke-linecap=\"round\"/>");
+    // Signal bars: n of five bars filled; the plain name reads on the dark theme (light bars), "lite" on
+    // the light one (dark bars), as the room window's health button uses them.
+    for (int n = 1; n <= 5; ++n) {
+        for (const auto& look : { std::make_pair("", "#F0F0F0"), std::make_pair("lite", "#3A3A3A") }) {
+            QString bars;
+            for (int b = 0; b < 5; ++b) {
+                const int height = 3 + 3 * b;
+                bars += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"3\" height=\"%3\" fill=\"%4\" "
+                                       "fill-opacity=\"%5\"/>")
+                            .arg(2 + 4 * b)
+                            .arg(18 - height)
+                            .arg(height)
+                            .arg(QString::fromLatin1(look.second))
+                            .arg(b < n ? "1" : "0.25");
+            }
+            raw(sw + QStringLiteral("bars%1%2.png").arg(n).arg(QString::fromLatin1(look.first)), 22, 18, 22, 18, bars);
+        }
+    }
+    raw(sw + "images/logo/zbn.png", 50, 50, 24, 24,
+        "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" rx=\"4\" fill=\"#184A72\"/>"
+        "<path d=\"M7 8 H17 L7 16 H17\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"2.2\" "
+        "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+
+    // Content tree kinds.
+    const QString folder = QStringLiteral("<path d=\"M3 6 H9 L11 8 H21 V19 H3 Z\" fill=\"#E8B64C\" "
+                                          "stroke=\"#A67C1E\" stroke-width=\"1.2\" stroke-linejoin=\"round\"/>");
+    raw(sw + "folder.png", 16, 16, 24, 24, folder);
+    raw(sw + "sharefolder.png", 16, 16, 24, 24,
+        folder
+            + "<circle cx=\"12\" cy=\"13.5\" r=\"3.2\" fill=\"#FFFFFF\"/><path d=\"M12 15 V12 M10.6 13.2 L12 11.8 "
+              "L13.4 13.2\" fill=\"none\" stroke=\"#184A72\" stroke-width=\"1.2\" stroke-linecap=\"round\"/>");
+    const QString lines = QStringLiteral("<path d=\"M8 8 H16 M8 12 H16 M8 16 H13\"/>");
+    raw(sw + "list.png", 16, 16, 24, 24,
+        "<rect x=\"5\" y=\"3\" width=\"14\" height=\"18\" rx=\"1.5\" fill=\"#FFFFFF\" stroke=\"#545454\" "
+        "stroke-width=\"1.4\"/>"
+            + glyph(lines, kGray, 1.6));
+    raw(sw + "thumbnail.png", 16, 16, 24, 24,
+        "<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\" fill=\"#FFFFFF\" stroke=\"#545454\" "
+        "stroke-width=\"1.4\"/><circle cx=\"9\" cy=\"10\" r=\"1.8\" fill=\"#E8B64C\"/>"
+        "<path d=\"M4 18 L10 13 L14 16 L17 13 L20 16 V18 Z\" fill=\"#3FAF4A\"/>");
+    icon(room + "wb.png", 16, 16, kWhiteboard, kRoomBlue);
+    icon(sw + "contacts-help.png", 16, 16, kHelp, kGray);
+    const QString clock = QStringLiteral("<circle cx=\"12\" cy=\"13\" r=\"8\"/><path d=\"M12 9 V13 L15 15 M10 3 "
+                                         "H14\"/>");
+    const QString chart = QStringLiteral("<path d=\"M4 20 H20 M7 20 V12 M12 20 V6 M17 20 V15\"/>");
+    icon(sw + "timerCenter.png", 16, 16, clock, kRoomBlue);
+    icon(sw + "timerLeft.png", 16, 16, clock, kAccent);
+    icon(sw + "surveyCenter.png", 16, 16, chart, kRoomBlue);
+    icon(sw + "surveyLeft.png", 16, 16, chart, kAccent);
+    const QString link = QStringLiteral("<path d=\"M10 14 L14 10 M8.5 11.5 L6.5 13.5 A3 3 0 0 0 10.5 17.5 "
+                                        "L12.5 15.5 M11.5 8.5 L13.5 6.5 A3 3 0 0 1 17.5 10.5 L15.5 12.5\"/>");
+    icon(sw + "urlTour.png", 16, 16, link + "<path d=\"M4 4 H8 M4 7 H7\"/>", kRoomBlue);
+    icon(sw + "profile.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"1.5\"/><circle cx=\"9\" cy=\"11\" "
+                       "r=\"2.2\"/><path d=\"M5.5 17 C6 14.5 12 14.5 12.5 17 M15 10 H18 M15 13 H18\"/>"),
+        kRoomBlue, 1.6);
+    icon(sw + "table.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"16\" rx=\"1\"/><path d=\"M3 9 H21 M3 14.5 H21 "
+                       "M9 4 V20 M15 4 V20\"/>"),
+        kRoomBlue, 1.6);
+    icon(sw + "taskList.png", 16, 16,
+        QStringLiteral("<path d=\"M4 6 L5.5 7.5 L8 5 M4 12 L5.5 13.5 L8 11 M4 18 L5.5 19.5 L8 17 M11 6.5 H20 "
+                       "M11 12.5 H20 M11 18.5 H20\"/>"),
+        kRoomBlue, 1.8);
+    icon(sw + "hostedVideo.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"2\"/><path d=\"M10 9 V15 L15 12 Z\"/>"),
+        kRoomBlue, 1.8);
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -555,8 +760,9 @@ std::vector<Picture> pictures()
     icon(sw + "textjustify.png", 24, 24, kAlignJustify, kGray);
 
     // Chat line icons: a recorded message, its play and delete links, and the translate link.
-    icon(sw + "mail.png", 16, 16, QStringLiteral("<rect x=\"3\" y=\"6\" width=\"18\" height=\"12\" rx=\"1\"/>"
-                                                 "<path d=\"M3 7 L12 13 L21 7\"/>"),
+    icon(sw + "mail.png", 16, 16,
+        QStringLiteral("<rect x=\"3\" y=\"6\" width=\"18\" height=\"12\" rx=\"1\"/>"
+                       "<path d=\"M3 7 L12 13 L21 7\"/>"),
         kRoomBlue);
     raw(sw + "playBtnSmall.png", 16, 16, 24, 24,
         "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"#2EB82E\"/>" + filledTriangle("9.5,7 17,12 9.5,17", kWhite));
@@ -693,6 +899,9 @@ std::vector<Picture> pictures()
         "r=\"1.3\"/><circle cx=\"13\" cy=\"5\" r=\"1.3\"/></g>");
     addSignOnPictures(list);
     addPresencePanePictures(list);
+    addMediaTilePictures(list);
+    addRoomWindowPictures(list);
+    addRoomModelPictures(list);
     return list;
 }
 

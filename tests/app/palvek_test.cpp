@@ -285,7 +285,9 @@ TEST_F(PalvekLoopback, TrayClicksShowTheWindowAndTheStatusIconFollowsTheStatus)
 {
     build();
     ASSERT_TRUE(window->trayIcon());
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("PalvekDev\nMy Status: Offline"));
+    // The first connection attempt already showed the pane offline, which set the tool tip with the
+    // display name.
+    EXPECT_EQ(window->trayIcon()->toolTip(), gFullProductName + QStringLiteral("\nMy Status: Offline"));
     window->hide();
     emit window->trayIcon()->activated(QSystemTrayIcon::MiddleClick);
     EXPECT_FALSE(window->isVisible());

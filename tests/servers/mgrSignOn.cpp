@@ -1,6 +1,7 @@
 #include "servers/mgrSignOn.h"
 
 #include "servers/mgrModelAnswers.h"
+#include "servers/mgrShellPushes.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -335,13 +336,8 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
     // The account, contact and room answers fill the client's models.
     installMgrModelAnswers(server);
 
-    server.setHandler(OP_USER_NOTIFY_REQUEST, [](ServerLink& link, ObjMsg&) {
-        ObjMsg* reply = sessionReply(OP_USER_NOTIFICATION_INFO, signedOnUser(link));
-        reply->writeU16(0);
-        reply->writeU16(0);
-        link.send(reply);
-        return true;
-    });
+    // Notifications, support requests and their answers (the notification request plays "shellPushes").
+    installMgrShellAnswers(server);
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
         // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.

@@ -104,6 +104,11 @@ public:
     }
 
     void resetDevices() override { m_world->record(QStringLiteral("resetDevices")); }
+    void delStream(uint64_t user) override
+    {
+        m_world->record(QStringLiteral("delStream %1").arg(user));
+        TelvarAudioPrivate::delStream(user);
+    }
     void refreshAudioDeviceLists() override { m_world->record(QStringLiteral("refresh")); }
     void deviceLists(QStringList& microphones, QStringList& speakers, int& microphoneIndex, int& speakerIndex) override
     {

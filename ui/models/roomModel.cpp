@@ -1,10 +1,158 @@
 #include "ui/models/roomModel.h"
 
+#include "base/platform.h"
+#include "store/cache.h"
+
+#include <QStandardItem>
+
+namespace {
+
+const char* const kFacesSetting = "Settings/roomfacesOn";
+
+bool isBelow(const QStandardItem* parent, const QStandardItem* item)
+{
+    for (int i = 0; i < parent->rowCount(); ++i) {
+        const QStandardItem* child = parent->child(i);
+        if (!child)
+            continue;
+        if (child == item || isBelow(child, item))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 RoomModel::RoomModel(VClientManager* manager, uint64_t ownUserId, bool cacheFlag, int value1, int value2)
     : VClientRoom(manager, ownUserId, value1, value2)
     , m_ownUserId(ownUserId)
     , m_useDiskCache(cacheFlag && value1 < 0)
+    , m_people(new RoomPeople(*this, *this))
+    , m_content(new RoomContent(*this, *this))
 {
+    m_people->createAudienceModel();
+    m_prefs.load();
+    gDateTimeFormat = m_prefs.dateDMYformat ? QStringLiteral("d/M/yy h:mm ") : QStringLiteral("M/d/yy h:mm ");
+    if (!m_prefs.times24HrFormat)
+        gDateTimeFormat += QStringLiteral("ap ");
+    if (m_useDiskCache && cache())
+        cache()->enableDiskCache(appConfigDirectory());
+    m_people->setShowFaces(PVQSettings().value(QLatin1String(kFacesSetting), true).toBool());
 }
 
 RoomModel::~RoomModel() = default;
+
+void RoomModel::reloadContentTree()
+{
+    m_content->reloadContentTree();
+}
+
+void RoomModel::delaySetItem(const Guid& itemId)
+{
+    setCurrentContent(itemId, 0, true);
+}
+
+// ---- People ----
+
+void RoomModel::addUser(uint64_t userId, const QString& name, const QString& email, int platform,
+    const QString& version, const QString& language, const QString& timeZone, int role, uint8_t permissionCount,
+    const uint8_t* permissionBytes, int clientType)
+{
+    VClientRoom::addUser(
+        userId, name, email, platform, version, language, timeZone, role, permissionCount, permissionBytes, clientType);
+    m_people->addUser(userId, name, email, platform, version, language, timeZone, role, clientType);
+}
+
+bool RoomModel::removeUser(uint64_t userId)
+{
+    const bool known = VClientRoom::removeUser(userId);
+    m_people->removeUser(userId);
+    return known;
+}
+
+UserRecord* RoomModel::setUserClientType(uint64_t userId, int clientType)
+{
+    UserRecord* user = VClientRoom::setUserClientType(userId, clientType);
+    m_people->setUserClientType(userId, clientType);
+    return user;
+}
+
+void RoomModel::onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs)
+{
+    VClientRoom::onUserCodecs(userId, codecs);
+    m_people->onUserCodecs(userId, codecs);
+}
+
+uint64_t RoomModel::itemUserId(const QStandardItem* item)
+{
+    return item ? item->data(kPeopleIdRole).toULongLong() : 0;
+}
+
+QString RoomModel::itemEmail(const QStandardItem* item)
+{
+    return item ? item->data(kPeopleEmailRole).toString() : QString();
+}
+
+unsigned RoomModel::itemPlatform(const QStandardItem* item)
+{
+    return item ? item->data(kPeoplePlatformRole).toUInt() : 0;
+}
+
+QString RoomModel::itemText(const QStandardItem* item)
+{
+    return item ? item->data(Qt::DisplayRole).toString() : QString();
+}
+
+// ---- Content ----
+
+void RoomModel::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems)
+{
+    m_content->onItemReady(itemId, subItems);
+}
+
+void RoomModel::onDataDownloaded(DBData* data)
+{
+    m_content->onDataDownloaded(data);
+}
+
+void RoomModel::onAddContentItem(const DBItem& item)
+{
+    m_content->onAddContentItem(item);
+}
+
+void RoomModel::onContentTreeChanged()
+{
+    // A tree that arrived since the last timed one: the end of this pass is timed.
+    if (isTreeLoaded() && m_treeLoadTimeUs != m_timedTreeUs) {
+        m_timedTreeUs = m_treeLoadTimeUs;
+        m_content->setTreeArrival(m_treeLoadTimeUs);
+    }
+    m_content->onContentTreeChanged();
+}
+
+void RoomModel::onItemRemoved(const Guid& itemId)
+{
+    m_content->onItemRemoved(itemId);
+}
+
+void RoomModel::onItemModified(const DBItem& item, bool refresh)
+{
+    m_content->onItemModified(item, refresh);
+}
+
+void RoomModel::onContentTreeReset(bool treeFollows)
+{
+    m_content->onContentTreeReset(treeFollows);
+}
+
+unsigned RoomModel::contentItemType(const QStandardItem* item)
+{
+    return item ? item->data(kContentTypeRole).toUInt() : 6;
+}
+
+bool RoomModel::contentTreeContains(const QStandardItem* parent, const QStandardItem* item) const
+{
+    if (!item)
+        return false;
+    return isBelow(parent ? parent : m_content->model()->invisibleRootItem(), item);
+}

@@ -2,13 +2,25 @@
 // The application-side model of one room session: it turns the room protocol's participant and
 // content callbacks into the item models that the room window and its panels show. The room bridge
 // derives from it, and the room window from the bridge. GUI thread only.
+//
+// Each area (people, content, and those added later) is a class of its own that works on the room
+// protocol and reports through RoomModelNotify; this class owns the areas, forwards the protocol's
+// callbacks to them and offers their operations under its own names. Its notifications are virtual
+// with empty defaults (reloadContentTree, currentStageContentId and delaySetItem excepted) so that the
+// bridge and the window override them.
+#include "base/userPrefs.h"
 #include "engine/vClientRoom.h"
+#include "ui/models/roomContent.h"
+#include "ui/models/roomModelNotify.h"
+#include "ui/models/roomPeople.h"
 
+#include <QPixmap>
 #include <cstdint>
+#include <memory>
 
 class VClientManager;
 
-class RoomModel : public VClientRoom {
+class RoomModel : public VClientRoom, public RoomModelNotify {
 public:
     // The manager session is not owned. With the cache flag set and a negative first value the room's
     // content goes to the disk cache; room windows pass the room sequence number first.
@@ -17,8 +29,105 @@ public:
 
     uint64_t ownUserId() const { return m_ownUserId; }
     bool usesDiskCache() const { return m_useDiskCache; }
+    const UserPrefs& userPrefs() const { return m_prefs; }
+
+    // ---- The areas and their models ----
+    RoomPeople& people() { return *m_people; }
+    RoomContent& content() { return *m_content; }
+    VStandardItemModel* peopleModel() const { return m_people->model(); }
+    VStandardItemModel* contentModel() const { return m_content->model(); }
+
+    // ---- Own notifications (in slot order) ----
+    void reloadContentTree() override;
+    void requestThumbnails() override { }
+    void onPollStateChanged(int vote) override { }
+    Guid currentStageContentId() override { return Guid(); }
+    void showUserProfile(uint64_t userId) override { }
+    void onQuestionAdded(QStandardItem* question, QStandardItem* answer, bool notify) override { }
+    void onQuestionRemoved() override { }
+    void refreshContentTree() override { }
+    void refreshContentTreeItems() override { }
+    void onProfileItemDeleted(const Guid& itemId) override { }
+    void onSurveyItemDeleted(const Guid& itemId) override { }
+    void onTimerItemDeleted(const Guid& itemId) override { }
+    void onContentItemRemoved(const Guid& itemId) override { }
+    void onBreakoutNotice() override { }
+    void restoreSpeaker() override { }
+    // The session layer's notifications that the areas raise.
+    void onHandsUpChanged() override { }
+    void onPollResult(int yesCount, int noCount, int people) override { }
+    void onParticipantPermissionsChanged() override { }
+    void applyPermissions() override { }
+    // Makes the item current at once (announced, flag 0); the room window does it after a delay.
+    void delaySetItem(const Guid& itemId) override;
+
+    // ---- Protocol callbacks: people ----
+    void addUser(uint64_t userId, const QString& name, const QString& email, int platform, const QString& version,
+        const QString& language, const QString& timeZone, int role, uint8_t permissionCount,
+        const uint8_t* permissionBytes, int clientType) override;
+    bool removeUser(uint64_t userId) override;
+    UserRecord* setUserClientType(uint64_t userId, int clientType) override;
+    void onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs) override;
+    void onTaskListSync(const Guid& stepId) override { }
+
+    // ---- Protocol callbacks: content ----
+    void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
+    void onDataDownloaded(DBData* data) override;
+    void onAddContentItem(const DBItem& item) override;
+    void onContentTreeChanged() override;
+    void onItemRemoved(const Guid& itemId) override;
+    void onItemModified(const DBItem& item, bool refresh) override;
+    void onContentTreeReset(bool treeFollows) override;
+
+    // ---- People operations ----
+    void createAudienceModel() { m_people->createAudienceModel(); }
+    void renameUser(uint64_t userId, const QString& name) { m_people->renameUser(userId, name); }
+    QStandardItem* findUserItem(uint64_t userId) const { return m_people->findUserItem(userId); }
+    int findUserRow(uint64_t userId) const { return m_people->findUserRow(userId); }
+    static uint64_t itemUserId(const QStandardItem* item);
+    static QString itemEmail(const QStandardItem* item);
+    static unsigned itemPlatform(const QStandardItem* item);
+    static QString itemText(const QStandardItem* item);
+    QStandardItem* peopleItemAt(const QModelIndex& index) const { return m_people->peopleItemAt(index); }
+    QPixmap userPicture(uint64_t userId) const { return m_people->userPicture(userId); }
+    QPixmap userFullPicture(uint64_t userId) const { return m_people->userFullPicture(userId); }
+    void setUserPicture(uint64_t userId, const QByteArray& bytes) { m_people->setUserPicture(userId, bytes); }
+    bool showFaces() const { return m_people->showFaces(); }
+    void setShowFaces(bool on) { m_people->setShowFaces(on); }
+    void updateRoomModelTheme(bool dark) { m_people->updateRoomModelTheme(dark); }
+    void updateRoomModelScaling(double factor) { m_people->updateRoomModelScaling(factor); }
+
+    // ---- Content operations ----
+    // Role 279 of a content row; 6 without a row.
+    static unsigned contentItemType(const QStandardItem* item);
+    // Whether the item lies anywhere below the parent (the whole tree without one).
+    bool contentTreeContains(const QStandardItem* parent, const QStandardItem* item) const;
+    QStandardItem* findContentItem(const Guid& itemId) const { return m_content->findContentItem(itemId); }
+    QStandardItem* findContentItemByDataId(const Guid& dataId) const
+    {
+        return m_content->findContentItemByDataId(dataId);
+    }
+    bool hasContentItem(const Guid& itemId) const { return m_content->hasContentItem(itemId); }
+    void collectChildContentIds(const QStandardItem* row, QList<Guid>& ids, bool recursive) const
+    {
+        m_content->collectChildContentIds(row, ids, recursive);
+    }
+    void collectDescendantContentIds(const QStandardItem* row, QList<Guid>& ids) const
+    {
+        m_content->collectDescendantContentIds(row, ids);
+    }
+    void refreshContentItemIcon(const Guid& itemId) { m_content->refreshContentItemIcon(itemId); }
+    void deleteContentItem(const Guid& itemId, int type, bool deleteRecording)
+    {
+        m_content->deleteContentItem(itemId, type, deleteRecording);
+    }
+    void setContentSnapshotPending(bool on) { m_content->setSnapshotPending(on); }
 
 private:
     uint64_t m_ownUserId = 0;
     bool m_useDiskCache = false;
+    UserPrefs m_prefs;
+    uint64_t m_timedTreeUs = 0; // the tree arrival whose load was last timed
+    std::unique_ptr<RoomPeople> m_people;
+    std::unique_ptr<RoomContent> m_content;
 };

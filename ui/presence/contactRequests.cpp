@@ -156,6 +156,7 @@ void PresenceWidget::acceptContactRequest(uint64_t requesterId)
     const int index = model().findPendingRequest(requesterId, kOwnRequestState);
     if (index >= 0)
         model().removePendingRequest(index);
+    m_lastContactAnswerAccepted = true;
     model().sendAcceptBuddy(requesterId);
 }
 
@@ -164,6 +165,7 @@ void PresenceWidget::declineContactRequest(uint64_t requesterId)
     const int index = model().findPendingRequest(requesterId, kOwnRequestState);
     if (index < 0)
         return;
+    m_lastContactAnswerAccepted = false;
     model().sendDeclineBuddy(requesterId);
     model().removePendingRequest(index);
 }

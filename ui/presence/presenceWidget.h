@@ -143,6 +143,8 @@ public:
     void acceptContactRequest(uint64_t requesterId);
     void declineContactRequest(uint64_t requesterId);
     void onRequestDialogClosed(ConfirmAddBuddyDlg* dialog);
+    // Whether the user's last answer to a contact request was an acceptance.
+    bool lastContactAnswerAccepted() const { return m_lastContactAnswerAccepted; }
     AddBuddyWidget* addContactWindow() const { return m_addBuddy; }
     ConfirmAddBuddyDlg* requestDialog() const { return m_requestDlg; }
     QLineEdit* addByEmailField() const { return m_emailField; }
@@ -386,4 +388,5 @@ private:
     QList<QPointer<ConfirmAddBuddyDlg>> m_requestDialogs;
     QLineEdit* m_emailField = nullptr;
     QWidget* m_emailAddBox = nullptr;
+    bool m_lastContactAnswerAccepted = false;
 };

@@ -1,6 +1,43 @@
 #include "ui/room/qClientRoom.h"
 
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/platform.h"
+#include "base/tsanAnnotations.h"
+#include "base/vutil.h"
+#include "engine/qMsgEvent.h"
+#include "engine/vEngine.h"
+#include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomWindowHost.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QKeySequence>
+#include <QPointer>
+#include <ctime>
+
+namespace {
+
+int g_connectWatchdogMs = QClientRoom::kConnectWatchdogMs;
+int g_entryWatchdogMs = QClientRoom::kEntryWatchdogMs;
+
+// A room message on its way to the GUI thread. One that is destroyed undelivered (its room went away)
+// frees what the engine put in it, by the room's codes, before the shared event frees the rest.
+class RoomMsgEvent : public QMsgEvent {
+public:
+    using QMsgEvent::QMsgEvent;
+    ~RoomMsgEvent() override
+    {
+        tsanTakeOver(this);
+        VThreadMsg* msg = message();
+        if (msg && !msg->target())
+            freeRoomMsgPayload(msg);
+    }
+};
+
+} // namespace
 
 QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
     int roomNumber, int value, QWidget* parent, Qt::WindowFlags flags)
@@ -10,6 +47,228 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     , m_manager(manager)
     , m_userName(userName)
 {
+    // The session identity that the room protocol sends.
+    if (m_manager) {
+        m_managerUserName = m_manager->userName();
+        m_ownAccountText = m_manager->ownAccountText();
+        m_clientGuid = m_manager->clientGuid();
+        setSessionGuid(m_manager->sessionGuid());
+        setLanguage(m_manager->uiLanguage());
+    }
+    m_clientVersion = QString::fromLatin1(kClientVersion);
+    m_timeZone = QDateTime::currentDateTime().timeZoneAbbreviation().remove(QStringLiteral(" Time"));
+    m_joinTime = int32_t(::time(nullptr));
+
+    // Escape ends remote control of this desktop; Ctrl+D offers the desktop share.
+    m_escapeAction = new QAction(this);
+    m_escapeAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_escapeAction, &QAction::triggered, this, &QClientRoom::onStopRemoteControl);
+    addAction(m_escapeAction);
+    m_shareDesktopAction = new QAction(QIcon(QStringLiteral(":sharedWidgets/blank.png")), QString(), this);
+    m_shareDesktopAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_D));
+    connect(m_shareDesktopAction, &QAction::triggered, this, &QClientRoom::confirmShareDesktop);
+    addAction(m_shareDesktopAction);
+
+    m_contentTimer = new QTimer(this);
+    connect(m_contentTimer, &QTimer::timeout, this, &QClientRoom::onContentTimer);
+    m_contentTimer->start(kContentTimerMs);
+
+    m_connectTimer.setSingleShot(true);
+    m_entryTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, &QClientRoom::connectToRoomTimedOut);
+    connect(&m_entryTimer, &QTimer::timeout, this, &QClientRoom::enterRoomTimedOut);
 }
 
-QClientRoom::~QClientRoom() = default;
+QClientRoom::~QClientRoom()
+{
+    // From here on nothing the engine posts reaches this room, and what is queued goes with its payload.
+    detachFromEngine();
+    m_tearingDown = true;
+    QCoreApplication::removePostedEvents(this, QMsgEvent::kType);
+    stopWatchdogs();
+    delete m_shareRegionWidget;
+    m_shareRegionWidget = nullptr;
+    setRecorder(nullptr);
+
+    for (const QString& file : qAsConst(m_snapshotFiles))
+        QFile::remove(file);
+    m_snapshotFiles.clear();
+    removeDirRecursively(tempDirectory());
+}
+
+QString QClientRoom::tempDirectory() const
+{
+    return appConfigDirectory() + QStringLiteral("/MyTemp") + QString::number(roomId());
+}
+
+QString QClientRoom::roomLogText() const
+{
+    return QStringLiteral("Room(id=%1, name=%2)").arg(roomId()).arg(roomName());
+}
+
+// ---- Event bridge ----
+
+void QClientRoom::postMsg(VThreadMsg* msg)
+{
+    if (!msg)
+        return;
+    // Through Qt's event queue, which ThreadSanitizer does not see into: the event carries what was
+    // written before it was posted.
+    auto* event = new RoomMsgEvent(msg);
+    tsanHandOver(event);
+    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+}
+
+void QClientRoom::customEvent(QEvent* event)
+{
+    tsanTakeOver(event);
+    if (event->type() != QMsgEvent::kType || m_tearingDown)
+        return;
+    VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();
+    if (!msg)
+        return;
+    if (VMsgReceiver* target = msg->target())
+        target->onThreadMsg(msg);
+    else
+        onThreadMsg(msg);
+    deleteMsg(msg);
+}
+
+void QClientRoom::onThreadMsg(VThreadMsg* msg)
+{
+    VClientRoom::onThreadMsg(msg);
+}
+
+// ---- Connecting and entering ----
+
+void QClientRoom::setWatchdogIntervalsForTest(int connectMs, int entryMs)
+{
+    g_connectWatchdogMs = connectMs > 0 ? connectMs : kConnectWatchdogMs;
+    g_entryWatchdogMs = entryMs > 0 ? entryMs : kEntryWatchdogMs;
+}
+
+void QClientRoom::stopWatchdogs()
+{
+    m_connectTimer.stop();
+    m_entryTimer.stop();
+}
+
+void QClientRoom::connectToES(const QList<RoomConnectionInfo>& servers, uint8_t strategy, uint16_t delay)
+{
+    stopWatchdogs();
+    const int64_t now = timerNowMs();
+    if (m_firstConnectAttemptMs == 0)
+        m_firstConnectAttemptMs = now;
+    // The servers' give-up time bounds the whole time spent reconnecting since the first attempt.
+    if (engine() && !engine()->connections().isEmpty()) {
+        const RoomConnectionInfo& previous = engine()->connections().first();
+        const int64_t wholeSeconds = (now - m_firstConnectAttemptMs) / 1000;
+        if (previous.number != 0 && !previous.text.isEmpty() && wholeSeconds > int64_t(previous.number)) {
+            qCInfo(logCategoryNetwork).noquote()
+                << QStringLiteral("Failed to connect room(id=%1, name=%2)").arg(roomId()).arg(roomName());
+            if (m_host)
+                m_host->showEnterRoomError(
+                    this, servers.isEmpty() ? tr("Connection timed out.") : servers.first().text, QString());
+        }
+    }
+    m_connectTimer.start(g_connectWatchdogMs);
+    VClientRoom::connectToES(servers, strategy, delay);
+}
+
+void QClientRoom::onConnectedToRoomHost()
+{
+    stopWatchdogs();
+    m_firstConnectAttemptMs = 0;
+    m_entryTimer.start(g_entryWatchdogMs);
+    RoomModel::onConnectedToRoomHost();
+}
+
+void QClientRoom::onEnteredRoom()
+{
+    stopWatchdogs();
+    RoomModel::onEnteredRoom();
+}
+
+void QClientRoom::onLostRoomConnection()
+{
+    stopWatchdogs();
+    RoomModel::onLostRoomConnection();
+}
+
+void QClientRoom::onConnectionFailed()
+{
+    stopWatchdogs();
+    RoomModel::onConnectionFailed();
+}
+
+void QClientRoom::connectToRoomTimedOut()
+{
+    stopWatchdogs();
+    VLOG << "Failed to connect to Room Proxy in a timely manner";
+    stopConnecting();
+}
+
+void QClientRoom::enterRoomTimedOut()
+{
+    stopWatchdogs();
+    VLOG << "Failed to Enter Room. No response from OP_ES_REQ_ENTER_ROOM ";
+    stopConnecting();
+}
+
+// ---- Dialogs ----
+
+void QClientRoom::showMessageDialog(const QString& text)
+{
+    for (VDialog* open : qAsConst(m_openDialogs))
+        if (open->text() == text)
+            return;
+    auto* dialog = new VDialog(nullptr, nullptr, gFullProductName, text, this, true);
+    connect(dialog, &VDialog::vdlgClosing, this, &QClientRoom::onVDialogClosed);
+    m_openDialogs.append(dialog);
+}
+
+void QClientRoom::onVDialogClosed(VDialog* dialog)
+{
+    m_openDialogs.removeOne(dialog);
+}
+
+void QClientRoom::closeOpenDialogs()
+{
+    // Each close takes its dialog out of the list (onVDialogClosed); what is left is forgotten.
+    QList<QPointer<VDialog>> dialogs;
+    for (VDialog* dialog : qAsConst(m_openDialogs))
+        dialogs.append(dialog);
+    for (int i = dialogs.size() - 1; i >= 0; --i)
+        if (dialogs.at(i))
+            dialogs.at(i)->close();
+    m_openDialogs.clear();
+}
+
+QWidget* QClientRoom::dialogParent() const
+{
+    if (m_shareRegionWidget)
+        return m_shareRegionWidget;
+    if (m_host)
+        if (QWidget* settings = m_host->openSettingsDialog())
+            return settings;
+    return const_cast<QClientRoom*>(this);
+}
+
+// ---- Server reports ----
+
+void QClientRoom::onUnhandledMessage(uint16_t opcode)
+{
+    if (m_reportedOpcodes.contains(opcode))
+        return;
+    m_reportedOpcodes.append(opcode);
+    VLOG << QStringLiteral("%1 received unhandled network message %2").arg(roomLogText()).arg(opcode);
+    if (m_manager)
+        m_manager->sendGetMissingFeature(roomId(), opcode);
+}
+
+void QClientRoom::onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int value)
+{
+    RoomModel::onEsRoomAddUser(users, value);
+    if (m_manager)
+        m_manager->requestProfileImages(users, value);
+}

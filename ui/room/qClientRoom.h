@@ -1,18 +1,56 @@
 #pragma once
 // The Qt half of one room session: the room's widget and, through RoomModel, its model, its session
 // and its protocol endpoint in one object. The room window derives from it; nothing creates a bare one.
+//
+// Everything the room's engine thread reports arrives through postMsg (any thread) as a QMsgEvent posted
+// to this widget and is decoded on the GUI thread, in order. Two watchdogs bound connecting (90 s) and
+// entering (60 s); the bridge also keeps the room's message dialogs, reports unknown opcodes once, asks
+// for new participants' pictures, copies media to a running local recorder, mails room keys and holds
+// breakout reconnects until the room can send. GUI thread only, except postMsg.
+//
+// The engine posts to the object through the session's relay until the relay is detached: a class
+// derived from the bridge calls detachFromEngine() first thing in its own destructor, so no post runs
+// into a part of the object that is already gone. The bridge's destructor does it too and then drops the
+// queued messages with their payloads.
 #include "ui/models/roomModel.h"
 
+#include <QAction>
+#include <QList>
+#include <QModelIndex>
+#include <QPixmap>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
+class BuddyItem;
+class DragInviteWaitDialog;
 class MgrModel;
+class QDateTime;
+class QDialog;
+class QEvent;
 class RoomWindowHost;
+class VDialog;
 
 class QClientRoom : public QWidget, public RoomModel {
     Q_OBJECT
 public:
+    static constexpr int kConnectWatchdogMs = 90000;
+    static constexpr int kEntryWatchdogMs = 60000;
+    static constexpr int kContentTimerMs = 20000;
+    // Messages to the local recorder.
+    static constexpr int32_t kRecorderMicFrame = 144;
+    static constexpr int kRecorderMicFrameBytes = 640;
+    static constexpr int32_t kRecorderBotAudio = 142;
+    static constexpr int32_t kRecorderSpeakerCopy = 1144;
+    static constexpr int32_t kRecorderRemotePicture = 4444;
+    static constexpr int32_t kRecorderCameraFrame = 54;
+    static constexpr int32_t kRecorderComposed = 404;
+    // The key kind and count of a key request for an e-mail invitation.
+    static constexpr uint8_t kMailKeyKind = 1;
+    static constexpr uint16_t kMailKeyCount = 0;
+
     // The host and the manager model are not owned. The room model keeps content in memory: the room
     // number goes first.
     QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName, int roomNumber,
@@ -22,9 +60,169 @@ public:
     RoomWindowHost* host() const { return m_host; }
     MgrModel* manager() const { return m_manager; }
     const QString& userName() const { return m_userName; }
+    RoomModel* roomModel() { return this; }
+    // When the room object was made (seconds since 1970).
+    int32_t joinTime() const { return m_joinTime; }
+    // The session identity copied from the manager at construction.
+    const QString& managerUserName() const { return m_managerUserName; }
+    const QString& ownAccountText() const { return m_ownAccountText; }
+    const Guid& clientGuid() const { return m_clientGuid; }
+    const QString& clientVersion() const { return m_clientVersion; }
+    const QString& timeZoneText() const { return m_timeZone; }
+    // The room's temporary folder (removed with the room).
+    QString tempDirectory() const;
+
+    // ---- Event bridge ----
+    // Any thread: the message travels to the GUI thread as a QMsgEvent, which owns it.
+    void postMsg(VThreadMsg* msg) override;
+    void onThreadMsg(VThreadMsg* msg) override;
+
+    // ---- Connecting and entering ----
+    void connectToES(const QList<RoomConnectionInfo>& servers, uint8_t strategy, uint16_t delay) override;
+    void onConnectedToRoomHost() override;
+    void onEnteredRoom() override;
+    void onLostRoomConnection() override;
+    void onConnectionFailed() override;
+    bool isConnectWatchdogRunning() const { return m_connectTimer.isActive(); }
+    bool isEntryWatchdogRunning() const { return m_entryTimer.isActive(); }
+    int64_t firstConnectAttemptMs() const { return m_firstConnectAttemptMs; }
+    // Tests shorten the watchdogs (0 restores the constants).
+    static void setWatchdogIntervalsForTest(int connectMs, int entryMs);
+
+    // ---- Dialogs ----
+    // A message dialog for the room; the same text already on screen opens nothing.
+    virtual void showMessageDialog(const QString& text);
+    const QList<VDialog*>& openDialogs() const { return m_openDialogs; }
+    // Closes every open message dialog, the last first.
+    void closeOpenDialogs();
+    // Where room dialogs are parented: the share-region widget, else the main window's open settings
+    // dialog, else the room.
+    QWidget* dialogParent() const;
+
+    // ---- Server reports ----
+    void onUnhandledMessage(uint16_t opcode) override;
+    const QList<uint16_t>& reportedOpcodes() const { return m_reportedOpcodes; }
+    void onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int value) override;
+
+    // ---- Local recorder ----
+    // The recorder thread of a local recording (one reference held), or null.
+    void setRecorder(VMsgReceiver* recorder);
+    VMsgReceiver* recorder() const { return m_recorder; }
+    bool isLocalRecordingRunning() const { return m_recorder && isRecordingMeeting(); }
+    void onLocalAudioFrame(uint8_t* bytes) override;
+    void onBotAudio(ObjMsg* msg) override;
+    void onManagerBlock(const char* block, uint32_t size) override;
+    void onVideoFrame(uint64_t userId, uint16_t streamId, const QImage& picture, bool keyFrame, int codecType,
+        int option, const FrameRectList* rectangles) override;
+    void onVideoOneFrame(CapturedFrame* frame) override;
+    void onVideoTwoFrame(CapturedFrame* frame) override;
+    void postToRecorder(VThreadMsg* msg) override;
+
+    // ---- Room keys by mail, invitation wait, breakout reconnects ----
+    // Asks the manager for room keys for an e-mail invitation.
+    virtual void createRoomKeys();
+    bool presentationKeysRequested() const { return m_presentationKeysRequested; }
+    bool keyEmailPending() const { return m_keyEmailPending; }
+    // The requested key arrived: composes the invitation mail (only when one was asked for).
+    void emailRoomKey(const QString& key, const QDateTime& expiry);
+    virtual DragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name);
+    void requestBreakoutReconnect(uint64_t roomId);
+    void sendBreakoutReconnects();
+    const QList<uint64_t>& pendingBreakoutReconnects() const { return m_pendingBreakoutReconnects; }
+    // The room's open-settings event (the room window opens the main window's settings on the page).
+    virtual void onOpenSettings(int page) { }
+
+    // ---- Hooks the shell and the room window call ----
+    virtual void onContactPresenceChanged(BuddyItem* contact) { }
+
+    // ---- Own virtual operations (the room window overrides them; bodies come with their features) ----
+    virtual void pixmapToContent(const QPixmap& pixmap) { }
+    virtual void giveControl(uint64_t userId) { }
+    virtual void cancelGiveControl() { }
+    virtual QModelIndex selectedPeopleIndex() const { return QModelIndex(); }
+    virtual void noShareMenuChosen() { }
+    virtual void chooseApplicationToShare() { }
+    virtual void onShareSessionEnded() { }
+    virtual void shareApplicationWindow(unsigned long windowId) { }
+
+public slots:
+    void delaySetItem() { }
+    void connectToRoomTimedOut();
+    void enterRoomTimedOut();
+    void singleAppShareSelected() { }
+    void delayResizeRegionWindow() { }
+    void onSendVideoMail() { }
+    void startFileTransferSend() { }
+    void onFileTransferDlgDone(QDialog* dialog) { }
+    void onFileTransferSent(QString name) { }
+    void onSendSelectedFiles(const QStringList& files) { }
+    virtual void onFileTransferButton() { }
+    void loadThumbnails() { }
+    void onContentTimer() { }
+    void appShareFrameReady(bool captured) { }
+    void confirmShareDesktop() { }
+    virtual void shareDesktop() { }
+    virtual void shareDesktopForRemoteControl() { }
+    virtual void shareRegion() { }
+    virtual void toggleShare() { }
+    virtual void onPauseShare() { }
+    virtual void onRestartShare() { }
+    void onReleaseControl(uint64_t userId, bool fromNetwork) override { }
+    void onRequestRemoteControlYes() { }
+    void onRequestRemoteControlNo() { }
+    void onRequestShareScreenYes() { }
+    void onRequestShareScreenNo() { }
+    void onKeboardInput(
+        quint16 streamId, quint64 userId, int key, int nativeKey, bool down, bool ctrl, bool alt, bool shift)
+    {
+    }
+    void onMouseInput(
+        quint16 streamId, quint64 userId, int button, int x, int y, bool down, bool ctrl, bool alt, bool shift)
+    {
+    }
+    void onStopRemoteControl() { }
+    void onShareSingleApp() { }
+    void onVDialogClosed(VDialog* dialog);
+    void onOpenGeneralSettings();
+
+protected:
+    void customEvent(QEvent* event) override;
+    // A snapshot file written for the room; removed from disk when the room goes.
+    void rememberSnapshotFile(const QString& path) { m_snapshotFiles.append(path); }
+    const QStringList& snapshotFiles() const { return m_snapshotFiles; }
+    // The recorder's frame request: the room window draws into the canvas (the recorder's) with the
+    // preview (may be null) and may change the colour-order flag; returns the restart flag.
+    virtual int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) { return 0; }
+    // "Room(id=… , name=…)" for log lines.
+    QString roomLogText() const;
 
 private:
+    void stopWatchdogs();
+    // Posts to the recorder; the payload passes with the message.
+    void sendToRecorder(int32_t code, void* object, int64_t value);
+
     RoomWindowHost* m_host = nullptr;
     MgrModel* m_manager = nullptr;
     QString m_userName;
+    QString m_managerUserName;
+    QString m_ownAccountText;
+    Guid m_clientGuid;
+    QString m_clientVersion;
+    QString m_timeZone;
+    int32_t m_joinTime = 0;
+    QTimer m_connectTimer;
+    QTimer m_entryTimer;
+    QTimer* m_contentTimer = nullptr;
+    int64_t m_firstConnectAttemptMs = 0; // timerNowMs of the first connectToES; 0 none
+    QAction* m_escapeAction = nullptr;
+    QAction* m_shareDesktopAction = nullptr;
+    QWidget* m_shareRegionWidget = nullptr; // the sharing features set it
+    QStringList m_snapshotFiles;
+    QList<VDialog*> m_openDialogs;
+    QList<uint16_t> m_reportedOpcodes;
+    QList<uint64_t> m_pendingBreakoutReconnects;
+    bool m_presentationKeysRequested = false;
+    bool m_keyEmailPending = false;
+    VMsgReceiver* m_recorder = nullptr;
+    bool m_tearingDown = false;
 };

@@ -1,0 +1,456 @@
+// The WebRTC back end on the PulseAudio device layer, against the test process's own server (a null
+// sink whose monitor is the default source): the device lists, playout into the sink, capture of
+// speech played with pacat, reset, stop, a stream killed at the server, and the audio thread's choice
+// with and without a server.
+#include "audioTestSupport.h"
+#include "fakeAudioDevice.h"
+#include "media/pulseAudioDevice.h"
+#include "media/webrtcAudioPrivate.h"
+#include "speechSignal.h"
+#include "support/logCapture.h"
+#include "support/pulseServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace audiotest;
+using testsupport::LogCapture;
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool spinUntil(const std::function<bool()>& done, int ms = 8000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+double toneAmplitude(const int16_t* s, int n, int rate, double hz)
+{
+    const double w = 2.0 * M_PI * hz / rate;
+    const double c = 2.0 * std::cos(w);
+    double p1 = 0, p2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double p0 = s[i] + c * p1 - p2;
+        p2 = p1;
+        p1 = p0;
+    }
+    return 2.0 * std::sqrt(std::max(0.0, p1 * p1 + p2 * p2 - c * p1 * p2)) / n;
+}
+
+int taskCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+class WebrtcPulseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PulseServer& server = PulseServer::instance();
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        AudioDeviceModule::setFactory(nullptr);
+        audio = new PostedAudio();
+    }
+    void TearDown() override
+    {
+        backend.reset();
+        audio->release();
+    }
+    PulseServer& server() { return PulseServer::instance(); }
+    WebrtcAudioPrivate& make()
+    {
+        backend = std::make_unique<WebrtcAudioPrivate>(audio);
+        return *backend;
+    }
+    // The list entry whose unique id is the server's name, -1 when none.
+    static int indexOfGuid(AudioLib& lib, bool recording, const QByteArray& guid, QByteArray* name = nullptr)
+    {
+        const int n = recording ? lib.recordingDeviceCount() : lib.playbackDeviceCount();
+        for (int i = 0; i < n; ++i) {
+            char devName[AudioDeviceModule::kNameSize] = {};
+            char devGuid[AudioDeviceModule::kNameSize] = {};
+            const int rc = recording ? lib.recordingDeviceName(i, devName, devGuid)
+                                     : lib.playbackDeviceName(i, devName, devGuid);
+            if (rc == 0 && guid == devGuid) {
+                if (name)
+                    *name = devName;
+                return i;
+            }
+        }
+        return -1;
+    }
+    // The server's names of the devices our streams run on ("source-outputs" or "sink-inputs").
+    QStringList streamDevices(const QString& kind, const QString& deviceKind)
+    {
+        QByteArray devices;
+        QByteArray streams;
+        server().pactl({ QStringLiteral("list"), QStringLiteral("short"), deviceKind }, &devices);
+        server().pactl({ QStringLiteral("list"), QStringLiteral("short"), kind }, &streams);
+        QMap<QByteArray, QString> byIndex;
+        for (const QByteArray& line : devices.split('\n')) {
+            const QList<QByteArray> cols = line.split('\t');
+            if (cols.size() >= 2)
+                byIndex[cols[0]] = QString::fromUtf8(cols[1]);
+        }
+        QStringList out;
+        for (const QByteArray& line : streams.split('\n')) {
+            const QList<QByteArray> cols = line.split('\t');
+            if (cols.size() >= 2)
+                out << byIndex.value(cols[1]);
+        }
+        return out;
+    }
+    QList<int> streamIndexes(const QString& kind)
+    {
+        QByteArray streams;
+        server().pactl({ QStringLiteral("list"), QStringLiteral("short"), kind }, &streams);
+        QList<int> out;
+        for (const QByteArray& line : streams.split('\n'))
+            if (!line.trimmed().isEmpty())
+                out << line.split('\t').value(0).toInt();
+        return out;
+    }
+    // Started with the monitor of the test sink as microphone and the sink as speaker.
+    void startOnTestSink()
+    {
+        make();
+        QByteArray mic;
+        QByteArray speaker;
+        ASSERT_GE(indexOfGuid(backend->audioLib(), true, server().monitorName().toUtf8(), &mic), 0);
+        ASSERT_GE(indexOfGuid(backend->audioLib(), false, server().sinkName().toUtf8(), &speaker), 0);
+        backend->startMeUp(QString::fromUtf8(mic), 255, QString::fromUtf8(speaker), 255);
+        ASSERT_TRUE(spinUntil([this] {
+            return streamIndexes(QStringLiteral("source-outputs")).size() == 1
+                && streamIndexes(QStringLiteral("sink-inputs")).size() == 1;
+        }));
+    }
+
+    RoutedLog routed;
+    LogCapture log;
+    PostedAudio* audio = nullptr;
+    std::unique_ptr<WebrtcAudioPrivate> backend;
+};
+
+} // namespace
+
+TEST(WebrtcPulseSignal, TheBurstSignalIsSpeechToTheDetector)
+{
+    VoiceDetector vad;
+    ASSERT_TRUE(vad.create());
+    ASSERT_TRUE(vad.initialize());
+    ASSERT_TRUE(vad.setMode(3));
+    const std::vector<int16_t> s = speechLike(16000, 16000);
+    int speech = 0;
+    for (int at = 0; at + 160 <= int(s.size()); at += 160)
+        speech += vad.isSpeech(s.data() + at, 160) == 1 ? 1 : 0;
+    EXPECT_GT(speech, 80) << "of 100 blocks";
+}
+
+TEST_F(WebrtcPulseTest, TheLayerListsTheNullSinkAndItsMonitor)
+{
+    auto module = PulseAudioDeviceModule::create();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->Init(), 0);
+    ASSERT_GE(module->RecordingDevices(), 1);
+    ASSERT_GE(module->PlayoutDevices(), 1);
+    char name[AudioDeviceModule::kNameSize];
+    char guid[AudioDeviceModule::kNameSize];
+    // The server's defaults come first.
+    ASSERT_EQ(module->RecordingDeviceName(0, name, guid), 0);
+    EXPECT_EQ(QByteArray(guid), server().monitorName().toUtf8());
+    EXPECT_FALSE(QByteArray(name).isEmpty());
+    ASSERT_EQ(module->PlayoutDeviceName(0, name, guid), 0);
+    EXPECT_EQ(QByteArray(guid), server().sinkName().toUtf8());
+    EXPECT_EQ(module->RecordingDeviceName(uint16_t(module->RecordingDevices()), name, guid), -1);
+    uint32_t max = 0;
+    EXPECT_EQ(module->MaxSpeakerVolume(&max), 0);
+    EXPECT_GT(max, 255u);
+
+    make();
+    QStringList mics;
+    QStringList speakers;
+    int micIndex = -1;
+    int speakerIndex = -1;
+    backend->deviceLists(mics, speakers, micIndex, speakerIndex);
+    EXPECT_EQ(mics.size(), module->RecordingDevices());
+    EXPECT_EQ(speakers.size(), module->PlayoutDevices());
+    EXPECT_EQ(micIndex, 0);
+    EXPECT_EQ(speakerIndex, 0);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("guid: ") + server().monitorName()));
+}
+
+TEST_F(WebrtcPulseTest, VolumesReachTheSinkAndTheSource)
+{
+    make();
+    backend->startMeUp(QString(), 255, QString(), 255);
+    backend->setSpeakerVolume(128);
+    EXPECT_EQ(backend->getSpeakerVolume(), 127); // truncated both ways
+    backend->setMicVolume(0);
+    EXPECT_EQ(backend->getMicVolume(), 9); // the floor of 10, truncated on the way back
+    QByteArray out;
+    server().pactl({ QStringLiteral("get-sink-volume"), server().sinkName() }, &out);
+    EXPECT_TRUE(out.contains("50%")) << out.constData();
+}
+
+TEST_F(WebrtcPulseTest, AToneInAUserStreamPlaysIntoTheSink)
+{
+    startOnTestSink();
+    // A recorder of our own on the monitor, at 16000 Hz.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    int at = 0;
+    auto topUp = [&] {
+        UserStream* s = backend->makeStream(9);
+        backend->streamLock().lock();
+        const int held = s->blockCount();
+        backend->streamLock().unlock();
+        for (int i = held; i < 12; ++i) {
+            backend->addUserBuffer(9, sineBlock(160, 12000, at).left(320));
+            at += 160;
+        }
+    };
+    QByteArray recorded;
+    const int want = 16000 * 2; // one second
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            topUp();
+            recorded += parec.readAllStandardOutput();
+            return recorded.size() >= want * 2;
+        },
+        15000));
+    parec.kill();
+    parec.waitForFinished(1000);
+    // The second half: the stream is well under way.
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData()) + want / 2;
+    const double at440 = toneAmplitude(s, want / 2, 16000, 440.0);
+    const double at1000 = toneAmplitude(s, want / 2, 16000, 1000.0);
+    EXPECT_GT(at440, 3000.0);
+    EXPECT_LT(at1000, at440 / 10);
+}
+
+TEST_F(WebrtcPulseTest, SpeechPlayedIntoTheSinkComesBackAsPostsAndSilenceEndsThem)
+{
+    startOnTestSink();
+    // 600 ms of speech, 1 s of digital silence, twice, played by pacat into the sink.
+    const int rate = 16000;
+    std::vector<int16_t> clip;
+    for (int burst = 0; burst < 2; ++burst) {
+        const std::vector<int16_t> s = speechLike(rate * 6 / 10, rate, burst * rate);
+        clip.insert(clip.end(), s.begin(), s.end());
+        clip.insert(clip.end(), size_t(rate), 0);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("speech.raw"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(clip.data()), qint64(clip.size() * 2));
+    f.close();
+    // Settle: what the idle monitor brought so far is silence.
+    ASSERT_TRUE(spinUntil([this] {
+        const auto p = audio->posts();
+        return !p.empty() && p.back().isEmpty();
+    }));
+    audio->clearPosts();
+    QProcess pacat;
+    pacat.start(QStringLiteral("pacat"),
+        { QStringLiteral("-p"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--raw"), file });
+    ASSERT_TRUE(pacat.waitForStarted(5000));
+    auto pieces = [this](bool empty) {
+        int n = 0;
+        for (const QByteArray& p : audio->posts())
+            n += (p.isEmpty() == empty) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(spinUntil([&] { return pacat.state() == QProcess::NotRunning && pieces(true) >= 2; }, 15000))
+        << pieces(false) << " pieces, " << pieces(true) << " empty";
+    // Each burst: its 30 pieces of 20 ms, and up to 600 ms of trailing audio before the gate closes.
+    const int full = pieces(false);
+    EXPECT_GE(full, 40);
+    EXPECT_LE(full, 2 * (30 + 30) + 10);
+    EXPECT_EQ(pieces(true), 2);
+    for (const QByteArray& p : audio->posts())
+        EXPECT_TRUE(p.isEmpty() || p.size() == 640);
+}
+
+TEST_F(WebrtcPulseTest, ResetRestartsWhatRanOnTheRememberedIndexes)
+{
+    const int module = server().pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                           QStringLiteral("sink_name=palvek_second"),
+                           QStringLiteral("sink_properties=device.description=SecondOut") })
+            == 0
+        ? server().moduleOfSink(QStringLiteral("palvek_second"))
+        : -1;
+    ASSERT_GE(module, 0);
+    make();
+    QStringList mics;
+    QStringList speakers;
+    int micIndex = -1;
+    int speakerIndex = -1;
+    backend->deviceLists(mics, speakers, micIndex, speakerIndex);
+    backend->startMeUp(QStringLiteral("Monitor of SecondOut"), 200, QStringLiteral("SecondOut"), 200);
+    const int recordingIndex = backend->audioLib().recordingIndex();
+    const int playoutIndex = backend->audioLib().playoutIndex();
+    EXPECT_GT(recordingIndex, 0);
+    EXPECT_GT(playoutIndex, 0);
+    ASSERT_TRUE(spinUntil([this] {
+        return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources"))
+            == QStringList({ QStringLiteral("palvek_second.monitor") })
+            && streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks"))
+            == QStringList({ QStringLiteral("palvek_second") });
+    }));
+    const QList<int> before = streamIndexes(QStringLiteral("source-outputs"));
+
+    backend->resetDevices();
+    EXPECT_EQ(backend->audioLib().recordingIndex(), recordingIndex);
+    EXPECT_EQ(backend->audioLib().playoutIndex(), playoutIndex);
+    EXPECT_TRUE(backend->audioLib().isRecording());
+    EXPECT_TRUE(backend->audioLib().isPlaying());
+    // New streams, on the same devices.
+    EXPECT_NE(streamIndexes(QStringLiteral("source-outputs")), before);
+    EXPECT_EQ(streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")),
+        QStringList({ QStringLiteral("palvek_second.monitor") }));
+    EXPECT_EQ(streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks")),
+        QStringList({ QStringLiteral("palvek_second") }));
+    backend.reset();
+    server().unloadModule(module);
+}
+
+TEST_F(WebrtcPulseTest, StopAudioEndsBothThreadsAndTheStreams)
+{
+    // A sanitizer's runtime starts a helper thread with the first thread of the process: before counting.
+    std::thread([] {}).join();
+    const int tasksBefore = taskCount();
+    startOnTestSink();
+    // The layer's main loop, its capture thread and its playout thread.
+    EXPECT_GE(taskCount(), tasksBefore + 3);
+    const size_t postsBefore = audio->posts().size();
+    ASSERT_TRUE(spinUntil([&] { return audio->posts().size() > postsBefore; })); // capture runs
+    backend->stopAudio();
+    EXPECT_EQ(taskCount(), tasksBefore);
+    EXPECT_TRUE(streamIndexes(QStringLiteral("source-outputs")).isEmpty());
+    EXPECT_TRUE(streamIndexes(QStringLiteral("sink-inputs")).isEmpty());
+    EXPECT_EQ(backend->audioLib().module(), nullptr);
+    const size_t postsAfter = audio->posts().size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(audio->posts().size(), postsAfter); // nothing can post any more: the threads are gone
+}
+
+TEST_F(WebrtcPulseTest, AStreamKilledAtTheServerIsReopened)
+{
+    startOnTestSink();
+    const QList<int> capture = streamIndexes(QStringLiteral("source-outputs"));
+    ASSERT_EQ(capture.size(), 1);
+    // pactl has no kill command: the server's command line does it.
+    QProcess pacmd;
+    pacmd.start(QStringLiteral("pacmd"), { QStringLiteral("kill-source-output"), QString::number(capture[0]) });
+    ASSERT_TRUE(pacmd.waitForFinished(10000));
+    ASSERT_EQ(pacmd.exitCode(), 0) << pacmd.readAllStandardError().constData();
+    // The layer reports it to the audio thread; handled there, the back end reopens.
+    ASSERT_TRUE(spinUntil([this] { return audio->targetedCount() > 0; }));
+    EXPECT_EQ(audio->deliver(), 1);
+    EXPECT_TRUE(log.text().contains(QLatin1String("the sound server ended the capture stream; reopening (1 of 3)")));
+    EXPECT_EQ(backend->audioLib().reopens(), 1);
+    const QList<int> now = streamIndexes(QStringLiteral("source-outputs"));
+    ASSERT_EQ(now.size(), 1);
+    EXPECT_NE(now[0], capture[0]);
+    EXPECT_EQ(streamIndexes(QStringLiteral("sink-inputs")).size(), 1);
+    audio->clearPosts();
+    ASSERT_TRUE(spinUntil([this] { return !audio->posts().empty(); })); // capture delivers again
+}
+
+TEST_F(WebrtcPulseTest, TheAudioThreadRunsOnThisBackendAgainstTheServer)
+{
+    FakeAudioWorld world(FakeAudioWorld::Qt);
+    TelvarAudio::setBackendFactories(
+        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
+    auto* owner = new TestReceiver();
+    auto* thread = new TelvarAudio(owner);
+    auto* sink = new RecordSink();
+    thread->start();
+    ASSERT_TRUE(owner->waitForMessages(1, 10000));
+    EXPECT_EQ(owner->messages()[0].code, kAudioReportBackendReady);
+    EXPECT_EQ(owner->messages()[0].args[0], 0);
+    EXPECT_EQ(world.made.load(), 0);
+    thread->addAudioReceiver(sink, kSubscribeMicrophone);
+    thread->reqStartAudio(QStringLiteral("Monitor of"), 200, QString(), 200);
+
+    // Speech played into the sink comes out of the audio thread as encoded frames.
+    const std::vector<int16_t> s = speechLike(16000, 16000);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("speech.raw")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(s.data()), qint64(s.size() * 2));
+    f.close();
+    ASSERT_TRUE(spinUntil([this] { return streamIndexes(QStringLiteral("source-outputs")).size() == 1; }));
+    QProcess pacat;
+    pacat.start(QStringLiteral("pacat"),
+        { QStringLiteral("-p"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--raw"), f.fileName() });
+    auto frames = [sink] {
+        int n = 0;
+        for (const auto& r : sink->records())
+            n += r.second > 0 ? 1 : 0;
+        return n;
+    };
+    // Silence alone brings at most the 29 pieces before the gate closes; a second of speech brings 50.
+    const int before = frames();
+    ASSERT_TRUE(pacat.waitForStarted(5000));
+    EXPECT_TRUE(spinUntil([&] { return frames() >= before + 40; }, 15000)) << frames() - before;
+    pacat.waitForFinished(5000);
+
+    thread->removeAudioReceiver(sink);
+    thread->reqShutdown();
+    EXPECT_TRUE(thread->waitForEnd(5000));
+    thread->release();
+    sink->release();
+    owner->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
+
+TEST(WebrtcPulseNoServer, WithoutAServerTheAudioThreadTakesTheQtBackend)
+{
+    ASSERT_TRUE(PulseServer::instance().isRunning());
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/palvek-no-server");
+    AudioDeviceModule::setFactory(nullptr);
+    EXPECT_EQ(PulseAudioDeviceModule::create(), nullptr);
+
+    FakeAudioWorld world(FakeAudioWorld::Qt);
+    TelvarAudio::setBackendFactories(
+        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
+    auto* owner = new TestReceiver();
+    auto* thread = new TelvarAudio(owner);
+    thread->start();
+    ASSERT_TRUE(owner->waitForMessages(2, 10000));
+    const auto all = owner->messages();
+    EXPECT_EQ(all[0].code, kAudioReportQtBackend);
+    EXPECT_EQ(all[0].args[0], 1);
+    EXPECT_EQ(all[1].code, kAudioReportBackendReady);
+    EXPECT_EQ(all[1].args[0], 1);
+    EXPECT_EQ(world.made.load(), 1);
+    thread->reqShutdown();
+    EXPECT_TRUE(thread->waitForEnd(5000));
+    thread->release();
+    owner->release();
+    qputenv("PULSE_SERVER", saved);
+}

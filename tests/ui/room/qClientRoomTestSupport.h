@@ -1,0 +1,196 @@
+#pragma once
+// The room bridge under test: a manager model that records what the room asks of the manager, a room
+// object that exposes what the room window would reach, and a loopback address that takes connections
+// and never answers.
+#include "base/globals.h"
+#include "base/objMsg.h"
+#include "base/tsanAnnotations.h"
+#include "engine/qMsgEvent.h"
+#include "engine/vEngine.h"
+#include "recordingRoomHost.h"
+#include "support/testReceiver.h"
+#include "ui/models/mgrModel.h"
+#include "ui/room/qClientRoom.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+namespace roomtest {
+
+// Carries a manager session's thread messages to the GUI thread as the main window does: in a QMsgEvent
+// (an undelivered one frees its message), handled by the message's target or the session.
+class ManagerBridge : public QObject {
+public:
+    explicit ManagerBridge(VMsgReceiver* session)
+        : m_session(session)
+    {
+    }
+    void post(VThreadMsg* msg)
+    {
+        auto* event = new QMsgEvent(msg);
+        // Through Qt's event queue, which ThreadSanitizer does not see into.
+        tsanHandOver(event);
+        QCoreApplication::postEvent(this, event);
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QMsgEvent::kType)
+            return QObject::event(event);
+        tsanTakeOver(event);
+        if (VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage()) {
+            if (VMsgReceiver* target = msg->target())
+                target->onThreadMsg(msg);
+            else
+                m_session->onThreadMsg(msg);
+            m_session->deleteMsg(msg);
+        }
+        return true;
+    }
+
+private:
+    VMsgReceiver* m_session;
+};
+
+// A manager model whose requests are kept instead of sent; its threads' messages reach the GUI thread.
+class RecordingModel : public MgrModel {
+public:
+    RecordingModel()
+        : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
+    {
+    }
+    ~RecordingModel() override
+    {
+        stop();
+        QCoreApplication::sendPostedEvents(&m_bridge);
+    }
+    void postMsg(VThreadMsg* msg) override { m_bridge.post(msg); }
+    void send(ObjMsg* msg) override
+    {
+        if (!msg)
+            return;
+        sentOpcodes.append(msg->opcode());
+        msg->release();
+    }
+    void requestProfileImages(const QList<ImageRequest>& requests, int kind) override
+    {
+        imageRequests.append(requests);
+    }
+
+    QList<uint16_t> sentOpcodes;
+    QList<QList<ImageRequest>> imageRequests;
+
+private:
+    ManagerBridge m_bridge { this };
+};
+
+// A manager model as the main window hosts it, for the loopback servers: its threads' messages reach the
+// GUI thread and the manager's admission goes to the room whose window asked for it.
+class LinkModel : public MgrModel {
+public:
+    LinkModel()
+        : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
+    {
+    }
+    ~LinkModel() override
+    {
+        stop();
+        QCoreApplication::sendPostedEvents(&m_bridge);
+    }
+    void postMsg(VThreadMsg* msg) override { m_bridge.post(msg); }
+    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
+        const QString& session, const QString& roomName, const QString&, uint8_t n, int dataLength, const uint8_t* data,
+        const AttributeList& attributes, uint64_t requestTime, uint8_t, const QString&,
+        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override
+    {
+        for (int i = 0; i < numVClientRooms(); ++i) {
+            ManagerRoomLink* link = vClientRoomAt(i);
+            if (link->roomEntryInfo().windowId != windowId)
+                continue;
+            if (auto* room = dynamic_cast<RoomApi*>(link))
+                room->onEnterRoomInfo(roomId, secondId, roomKey, session, roomName, 1, n, uint8_t(dataLength), data,
+                    attributes, proxies, strategy, probeDelay, requestTime);
+            return;
+        }
+    }
+    void stopThreads(bool) override { }
+
+private:
+    ManagerBridge m_bridge { this };
+};
+
+// A room object as the room window derives it.
+class TestRoom : public QClientRoom {
+public:
+    TestRoom(RoomWindowHost* host, MgrModel* manager, uint64_t userId = 2001)
+        : QClientRoom(host, manager, userId, QStringLiteral("Cara Test"), 0, -1)
+    {
+        waitForEngine();
+    }
+    // As every class below the room window's: the engine stops reaching the object before any part of
+    // it goes.
+    ~TestRoom() override { detachFromEngine(); }
+
+    using QClientRoom::rememberSnapshotFile;
+    using QClientRoom::roomRelay;
+
+    void onRoomProxyPing(uint32_t ms) override { pings.append(ms); }
+    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override
+    {
+        composed.append({ canvas, preview ? preview->width() : -1, bgr });
+        bgr = false;
+        return composeResult;
+    }
+
+    // Returns once the engine thread has handled everything the room posted to it so far (and has set
+    // itself up): from then on the room may write again what the engine reads when it handles a request.
+    void waitForEngine()
+    {
+        auto* probe = new TestReceiver;
+        engine()->postMsg(new VThreadMsg(0, probe));
+        probe->waitForMessages(1);
+        probe->release();
+    }
+
+    struct Composed {
+        void* canvas;
+        int previewWidth;
+        bool bgr;
+    };
+    QList<uint32_t> pings;
+    QList<Composed> composed;
+    int composeResult = 1;
+};
+
+// Takes TCP connections on a loopback address and never says a word: a room proxy that does not answer.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                socket->setParent(&m_server);
+        });
+    }
+    QList<RoomConnectionInfo> servers(uint16_t giveUpSeconds = 0, const QString& giveUpText = QString()) const
+    {
+        RoomConnectionInfo info;
+        info.address = QStringLiteral("127.0.0.1");
+        info.ports = { m_server.serverPort() };
+        info.number = giveUpSeconds;
+        info.text = giveUpText;
+        return { info };
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace roomtest

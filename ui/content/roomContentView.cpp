@@ -1,0 +1,3 @@
+#include "ui/content/roomContentView.h"
+
+RoomContentView::~RoomContentView() = default;

@@ -1,0 +1,3 @@
+#include "ui/sip/sipBridgeButton.h"
+
+SipBridgeButton::~SipBridgeButton() = default;
