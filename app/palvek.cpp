@@ -804,4 +804,3 @@ void Palvek::onShowAbout()
     m_aboutDialog->raise();
     m_aboutDialog->activateWindow();
 }
-
