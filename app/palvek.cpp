@@ -270,6 +270,10 @@ void Palvek::allowAllTrayIconsOnUnity()
 
 void Palvek::initUI()
 {
+    m_minimizeAfterLogonTimer = new QTimer(this);
+    m_minimizeAfterLogonTimer->setSingleShot(true);
+    m_minimizeAfterLogonTimer->setInterval(kMinimizeAfterLogonMs);
+    connect(m_minimizeAfterLogonTimer, &QTimer::timeout, this, &Palvek::minimizeToNotificationArea);
     postStartAudio();
     m_signInButtonPressed = false;
     m_logonWidget = new LogonWidget(*this, gProductName);
@@ -462,13 +466,13 @@ void Palvek::onSignInButton()
 void Palvek::onSignIn()
 {
     VLOG << "onSignIn";
+    finishLogonSetup();
     if (!isConnectedToMgr()) {
         VLOG << "can't log in until MS connection is made.";
         connectToMgr();
         return;
     }
     m_signInButtonPressed = false;
-    finishLogonSetup();
     if (gIsVessra) {
         send(vessraLogonMsg());
         setLogonKind(3);
@@ -618,7 +622,13 @@ void Palvek::onLogonSuccess()
         }
         if (m_presenceMaximized)
             showMaximized();
+        // The first log-on of this window may go on into the notification area.
+        UserPrefs prefs;
+        prefs.load();
+        if (!m_loggedOnBefore && prefs.minimizeAfterLogon)
+            m_minimizeAfterLogonTimer->start();
     }
+    m_loggedOnBefore = true;
     applyTheme();
 }
 

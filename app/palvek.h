@@ -50,6 +50,7 @@ public:
     static constexpr int kLogonTimeoutMs = 10000;
     static constexpr int kMaxSignInAttempts = 60;
     static constexpr int kDefaultThemeIndex = 8;
+    static constexpr int kMinimizeAfterLogonMs = 2000;
 
     Palvek(
         int argc, char** argv, QApplication* app, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -135,6 +136,7 @@ public:
     PresenceWidget* presenceWidget() const { return m_presenceWidget; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QTimer* logonTimer() const { return m_logonTimer; }
+    QTimer* minimizeAfterLogonTimer() const { return m_minimizeAfterLogonTimer; }
     int signInAttempts() const { return m_signInAttempts; }
     QPushButton* closeButton() const { return m_closeButton; }
     QPushButton* maximizeButton() const { return m_maximizeButton; }
@@ -251,6 +253,8 @@ private:
     // The first exit pass ran: the next close is the final one.
     bool m_exitFirstPassDone = false;
     int m_exitCode = -1;
+    QTimer* m_minimizeAfterLogonTimer = nullptr;
+    bool m_loggedOnBefore = false;
     CreateAccountWidget* m_createAccountWidget = nullptr; // owned by the stack or this window
     QPointer<VDialog> m_keyErrorDialog;
     QPointer<VDialog> m_createAcctRefusedDialog;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,32 @@ TEST_F(PalvekExit, TheExitCleansTheConfigurationDirectoryButSparesTheRunningLog)
     EXPECT_TRUE(QFile::exists(youngCache));
     stopLogging();
     EXPECT_TRUE(QFile::exists(running));
+}
+
+} // namespace
+
+namespace {
+
+// With "minimizeAfterLogon" the first log-on of a window goes on into the notification area 2 s later.
+TEST_F(PalvekExit, TheFirstLogOnMinimisesIntoTheTrayWhenTheUserAsked)
+{
+    {
+        QSettings settings(QStringLiteral("Ostrel"), QStringLiteral("PalvekDev"));
+        settings.setValue(QStringLiteral("Settings/minimizeAfterLogon"), true);
+    }
+    build();
+    signOnThroughThePage();
+    QTimer* timer = window->minimizeAfterLogonTimer();
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), Palvek::kMinimizeAfterLogonMs);
+    EXPECT_TRUE(window->isVisible());
+    timer->start(0); // the 2 s, driven
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(window->trayIcon()->isVisible());
+    // A log-on again after a lost link does not minimise again.
+    window->show();
+    window->onLogonSuccess();
+    EXPECT_FALSE(timer->isActive());
 }
 
 } // namespace
