@@ -39,6 +39,7 @@ int appMain(int argc, char** argv)
         window->m_restarted = app->m_restarted;
         if (window->m_exitRequested) {
             delete window;
+            Palvek::restoreUnityWhitelist();
             code = 0;
             break;
         }

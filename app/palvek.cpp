@@ -2,6 +2,7 @@
 
 #include "app/aboutDialog.h"
 #include "app/commandLine.h"
+#include "app/presencePlacement.h"
 #include "base/edition.h"
 #include "base/globals.h"
 #include "base/log.h"
@@ -52,6 +53,19 @@ SystemPaths& systemPaths()
     return paths;
 }
 
+// The Unity tray whitelist this process changed, and the user's value to put back at the end.
+struct UnityWhitelistState {
+    bool changed = false;
+    bool restored = false;
+    QString saved;
+};
+
+UnityWhitelistState& unityWhitelist()
+{
+    static UnityWhitelistState state;
+    return state;
+}
+
 constexpr int kGsettingsLimitMs = 5000;
 constexpr int kWhitelistMaxBytes = 1024;
 } // namespace
@@ -60,6 +74,21 @@ void Palvek::setSystemPaths(const QString& issueFile, const QString& gsettingsPr
 {
     systemPaths().issueFile = issueFile;
     systemPaths().gsettings = gsettingsProgram;
+}
+
+void Palvek::restoreUnityWhitelist()
+{
+    UnityWhitelistState& state = unityWhitelist();
+    const SystemPaths& paths = systemPaths();
+    if (!state.changed || state.restored || state.saved.isEmpty() || !QFileInfo::exists(paths.gsettings))
+        return;
+    state.restored = true;
+    // The saved text goes as one argument, never through a shell.
+    QProcess set;
+    set.start(paths.gsettings,
+        { QStringLiteral("set"), QStringLiteral("com.canonical.Unity.Panel"), QStringLiteral("systray-whitelist"),
+            state.saved.trimmed() });
+    set.waitForFinished(kGsettingsLimitMs);
 }
 
 void Palvek::setExecutableDirectory(const QString& dir)
@@ -186,86 +215,34 @@ void Palvek::findBestScreenPos()
         m_presenceMaximized = settings.value(QStringLiteral("presence_maximized") + n).toBool();
     if (m_presenceMaximized)
         return;
-    // An inclusive rectangle.
-    int left = 0, top = 0, right = 359, bottom = 499;
+    SavedPlacement saved;
     const QString sizeKey = QStringLiteral("presence_size") + n;
     if (settings.contains(sizeKey)) {
         const QVariant value = settings.value(sizeKey);
-        const QSize saved = value.canConvert<QSize>() && value.toSize().isValid() ? value.toSize() : QSize(360, 500);
-        right = saved.width() - 1;
-        bottom = saved.height() - 1;
-        VLOG << "*** Palvek::findBestScreenPos: saved pSize = " << saved.width() << " x " << saved.height();
+        saved.hasSize = true;
+        saved.size = value.canConvert<QSize>() ? value.toSize() : QSize();
     }
-    bool centre = true;
     const QString posKey = QStringLiteral("presence_pos") + n;
     if (settings.contains(posKey)) {
-        const QPoint pos = settings.value(posKey).toPoint();
-        if (!pos.isNull()) {
-            centre = false;
-            right += pos.x();
-            bottom += pos.y();
-            left = pos.x();
-            top = pos.y();
-            VLOG << "*** Palvek::findBestScreenPos: saved pPos = " << pos.x() << ", " << pos.y();
-        }
+        saved.hasPos = true;
+        saved.pos = settings.value(posKey).toPoint();
     }
     settings.endGroup();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty()) {
-        VLOG << "*** Palvek::findBestScreenPos: ERROR - no screens";
-    } else {
-        QScreen* chosen = screens.first();
-        for (int i = 0; i < screens.size(); ++i) {
-            const QRect g = screens.at(i)->geometry();
-            if (g.contains(left, top) || g.contains(right, top)) {
-                VLOG << "*** Palvek::findBestScreenPos: found tray screen, index = " << i;
-                chosen = screens.at(i);
-                break;
-            }
-        }
-        const QRect a = chosen->availableGeometry();
-        const double scale = uiScaleFactor(chosen);
-        VLOG << "*** Palvek::findBestScreenPos: scrnGeometry pos = " << a.x() << ", " << a.y()
-             << "; size = " << a.width() << " x " << a.height()
-             << ", screenScaleFactor = " << QString::number(scale, 'g', 6);
-        const auto roundHalfUp = [](double v) { return int(std::floor(v + 0.5)); };
-        if (right - left + 1 < 0 || bottom - top + 1 < 0) {
-            VLOG << "*** Palvek::findBestScreenPos: invalid size. set to default size (scaled if applicable)";
-            right = left + roundHalfUp(360 * scale) - 1;
-            bottom = top + roundHalfUp(500 * scale) - 1;
-        }
-        if (right - left + 1 > a.width())
-            right = left + roundHalfUp(0.8 * a.width()) - 1;
-        if (bottom - top + 1 > a.height())
-            bottom = top + roundHalfUp(0.8 * a.height()) - 1;
-        const int w = right - left, h = bottom - top;
-        if (centre) {
-            left = (a.left() + a.right()) / 2 - w / 2;
-            top = (a.top() + a.bottom()) / 2 - h / 2;
-        } else {
-            if (left < a.left())
-                left = a.left() + 6;
-            else if (right > a.right())
-                left = a.right() - 6 - w;
-            if (top < a.top())
-                top = a.top() + 6;
-            else if (bottom > a.bottom())
-                top = a.bottom() - 6 - h;
-        }
-        right = left + w;
-        bottom = top + h;
-    }
-    m_presencePos = QPoint(left, top);
-    m_presenceSize = QSize(right - left + 1, bottom - top + 1);
+    QList<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append({ screen->geometry(), screen->availableGeometry(), uiScaleFactor(screen) });
+    const PresencePlacement placement = bestPresencePlacement(saved, screens);
+    m_presencePos = placement.pos;
+    m_presenceSize = placement.size;
     VLOG << "*** Palvek::findBestScreenPos: FINAL presenceSize = " << m_presenceSize.width() << " x "
-         << m_presenceSize.height() << "; presencePos = " << left << ", " << top;
+         << m_presenceSize.height() << "; presencePos = " << m_presencePos.x() << ", " << m_presencePos.y();
 }
 
 void Palvek::allowAllTrayIconsOnUnity()
 {
     // Once per process: a window rebuilt after a sign-out keeps the value the user had, not "['all']".
-    static bool changed = false;
-    static QString saved;
+    bool& changed = unityWhitelist().changed;
+    QString& saved = unityWhitelist().saved;
     const SystemPaths& paths = systemPaths();
     if (!changed && QFileInfo::exists(paths.gsettings)) {
         QFile issue(paths.issueFile);
@@ -293,6 +270,10 @@ void Palvek::allowAllTrayIconsOnUnity()
 
 void Palvek::initUI()
 {
+    m_minimizeAfterLogonTimer = new QTimer(this);
+    m_minimizeAfterLogonTimer->setSingleShot(true);
+    m_minimizeAfterLogonTimer->setInterval(kMinimizeAfterLogonMs);
+    connect(m_minimizeAfterLogonTimer, &QTimer::timeout, this, &Palvek::minimizeToNotificationArea);
     postStartAudio();
     m_signInButtonPressed = false;
     m_logonWidget = new LogonWidget(*this, gProductName);
@@ -363,7 +344,7 @@ void Palvek::refreshUI(bool all)
     if (!m_titleButtons)
         return;
     const bool light = lightTitleIcons();
-    m_scale = uiScaleFactor(screen());
+    m_scale = currentScreenScale();
     const QString maxIcon = isMaximized()
         ? (light ? QStringLiteral(":sharedWidgets/restorebtnlite.png")
                  : QStringLiteral(":sharedWidgets/restorebtn.png"))
@@ -390,15 +371,6 @@ void Palvek::refreshUI(bool all)
         } else if (m_stack->currentWidget() == m_presenceWidget) {
             m_presenceWidget->refreshUI();
         }
-    }
-}
-
-void Palvek::resizeEvent(QResizeEvent* event)
-{
-    QClientManager::resizeEvent(event);
-    if (m_titleButtons) {
-        m_titleButtons->setGeometry(0, 0, width(), m_minimizeButton->height() + 10);
-        m_titleButtons->raise();
     }
 }
 
@@ -494,6 +466,7 @@ void Palvek::onSignInButton()
 void Palvek::onSignIn()
 {
     VLOG << "onSignIn";
+    finishLogonSetup();
     if (!isConnectedToMgr()) {
         VLOG << "can't log in until MS connection is made.";
         connectToMgr();
@@ -565,6 +538,7 @@ void Palvek::logonTimeOut()
     }
     VLOG << "ERROR: logonTimeOut: max sign in attempts reached[" << m_signInAttempts << "], still can't log in.";
     m_logonPending = false;
+    onLogonTimeout();
 }
 
 void Palvek::onManagerConnected()
@@ -608,7 +582,9 @@ void Palvek::onManagerConnected()
     }
     VLOG << "setMgrConnected";
     m_logonWidget->onManagerConnected(true);
-    if (!m_restarted)
+    if (m_needResendEmail || passwordResetPending())
+        finishLogonSetup();
+    else if (!m_restarted)
         m_logonWidget->tryAutoLogon();
 }
 
@@ -646,7 +622,13 @@ void Palvek::onLogonSuccess()
         }
         if (m_presenceMaximized)
             showMaximized();
+        // The first log-on of this window may go on into the notification area.
+        UserPrefs prefs;
+        prefs.load();
+        if (!m_loggedOnBefore && prefs.minimizeAfterLogon)
+            m_minimizeAfterLogonTimer->start();
     }
+    m_loggedOnBefore = true;
     applyTheme();
 }
 
@@ -831,21 +813,4 @@ void Palvek::onShowAbout()
     m_aboutDialog->show();
     m_aboutDialog->raise();
     m_aboutDialog->activateWindow();
-}
-
-void Palvek::exitApp()
-{
-    // The full close sequence (threads, placement, whitelist) comes with the exit work; until then the
-    // window ends its event loop.
-    m_exitRequested = true;
-    if (m_trayIcon)
-        m_trayIcon->hide();
-    QCoreApplication::exit(0);
-}
-
-void Palvek::onRoomList()
-{
-    QClientManager::onRoomList();
-    if (m_presenceWidget)
-        m_presenceWidget->onRoomListChanged();
 }

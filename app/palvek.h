@@ -14,7 +14,9 @@
 #include <QSystemTrayIcon>
 
 class AboutDialog;
+class CreateAccountWidget;
 class LogonWidget;
+class QCloseEvent;
 class PresenceWidget;
 class QMenu;
 class QPushButton;
@@ -48,6 +50,7 @@ public:
     static constexpr int kLogonTimeoutMs = 10000;
     static constexpr int kMaxSignInAttempts = 60;
     static constexpr int kDefaultThemeIndex = 8;
+    static constexpr int kMinimizeAfterLogonMs = 2000;
 
     Palvek(
         int argc, char** argv, QApplication* app, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -72,7 +75,6 @@ public:
     // ---- Manager session callbacks ----
     void onManagerConnected() override;
     void onLogonSuccess() override;
-    void onRoomList() override;
     void onClientConfigSettings(const QMap<QString, QString>& settings) override;
     void onSslConnectError() override;
     // The sign-on page's answers: account kind, organisation portal, authorisation.
@@ -83,6 +85,48 @@ public:
     // The Vessra edition's log-on request (the caller sends it).
     ObjMsg* vessraLogonMsg();
 
+    // ---- Close, exit, sign-out and placement ----
+    void stopThreads(bool keepSignOnState) override;
+    // The code the event loop was ended with (0, or 99 after a sign-out); -1 while it runs.
+    int exitCode() const { return m_exitCode; }
+    // Puts the Unity panel's tray whitelist back as it was before this process changed it; once per
+    // process, and only when the process ends (never for a window rebuilt after a sign-out).
+    static void restoreUnityWhitelist();
+    bool m_exitFromTray = false;
+    bool m_signOutRequested = false;
+    bool m_exitAfterUpdateDialogs = false;
+
+    // ---- Sign-on and account answers ----
+    void onHandshakeFailed() override;
+    void onResetPasswordResponse(uint16_t code, const QString& text, const QString& link) override;
+    void onCreateAccountInitiated() override;
+    void onCreateAcctRefused(uint16_t code, const QString& text, const QString& link) override;
+    void onKeyError(uint16_t code, uint16_t window, const QString& text, const QString& link) override;
+    void onLogonElsewhere() override;
+    void onUserInfoChanged() override;
+    void onLanguageChanged(bool language, bool email, bool names) override;
+    void onNoRoomsToEnter() override;
+    void onStatusMessagesChanged() override;
+    // Called when the manager link is up and when a log-in starts.
+    void finishLogonSetup();
+    void showCreateAccountScreen() override;
+    void onCreateAcctBackBtn() override;
+    CreateAccountWidget* createAccountWidget() const { return m_createAccountWidget; }
+    VDialog* keyErrorDialog() const { return m_keyErrorDialog; }
+    VDialog* createAcctRefusedDialog() const { return m_createAcctRefusedDialog; }
+    bool m_needResendEmail = false;
+
+    // ---- Log-on refusals ----
+    void onLogonFailed(uint16_t code, uint16_t tag, const QString& text, const QString& link) override;
+    VDialog* logonErrorDialog() const { return m_logonErrorDialog; }
+    int failureCount() const { return m_failureCount; }
+
+    // ---- Update offers ----
+    void onUpdateAvailable(const QString& latest, const QString& current, bool offeredBefore, const QString& popupRange,
+        const QString& aboutRange) override;
+    const QString& latestVersion() const { return m_latestVersion; }
+    bool showUpdateInAbout() const { return m_showUpdateInAbout; }
+
     void applyTheme();
     void showLogonPage();
     void showPresencePage();
@@ -92,6 +136,7 @@ public:
     PresenceWidget* presenceWidget() const { return m_presenceWidget; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QTimer* logonTimer() const { return m_logonTimer; }
+    QTimer* minimizeAfterLogonTimer() const { return m_minimizeAfterLogonTimer; }
     int signInAttempts() const { return m_signInAttempts; }
     QPushButton* closeButton() const { return m_closeButton; }
     QPushButton* maximizeButton() const { return m_maximizeButton; }
@@ -125,6 +170,20 @@ public slots:
     void changeTrayIcon(bool alert);
     void onShowAbout() override;
     void exitApp();
+    void trayExit() override;
+    void traySignOut() override;
+    void onCreateAcctRefusedDlgClosed();
+    void onQuickKeyErrorDlg();
+    void onNeedNewVersion();
+    void onDownloadCanceled();
+    void onResendVerificationEmail();
+    void minimizeToNotificationArea();
+    void onLogonTimeout();
+    void onLogonFailedDlg();
+    void onUpgradeAck(quint32 id, int choice);
+    void onShowUpgrades() override;
+    void onInstallAct2();
+    void onInstallAct(quint32, int) { }
     void onSettings() override { }
     void onAVSettings() override { }
     void refreshUI(bool resize);
@@ -132,6 +191,15 @@ public slots:
 
 signals:
     void notifySignOut();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Whether a window-system close can hide the window into a notification area.
+    virtual bool canHideToTray() const;
+    // The scale factor of the window's screen.
+    virtual double currentScreenScale() const;
+    // Ends the event loop; the code is kept for exitCode().
+    virtual void endEventLoop(int code);
 
 private:
     void initGlobals();
@@ -144,6 +212,19 @@ private:
     bool lightTitleIcons() const;
 
     void resizeEvent(QResizeEvent* event) override;
+    void savePlacement();
+    void exitFinalPass(QCloseEvent* event);
+    // The server's text when there is one, else the error text of the code.
+    static QString refusalText(uint16_t code, const QString& text);
+    // A dialog of the product's title with the text; OK calls the slot of this window when given.
+    VDialog* showNotice(const QString& text, const char* slot, bool beep, const QString& link = QString(),
+        QWidget* parent = nullptr, const QString& linkText = QString());
+    void showUpdateQuestion(const QString& text);
+    void failGeneral(uint16_t code, const QString& text, const QString& link, QWidget* parent);
+    void failKey(const QString& text, const QString& link, QWidget* parent);
+    void stopConnecting(uint16_t code, const QString& text, const QString& link);
+    void showOrUpdateLogonError(const QString& text, const char* slot, bool beep, const QString& link,
+        const QString& linkText, QWidget* parent);
     PresenceWidget* presencePane() const override { return m_presenceWidget; }
 
     NativeEvents m_nativeEvents;
@@ -169,6 +250,17 @@ private:
     int m_signInAttempts = 0;
     QTimer* m_logonTimer = nullptr;
     bool m_signInButtonPressed = false;
+    // The first exit pass ran: the next close is the final one.
+    bool m_exitFirstPassDone = false;
+    int m_exitCode = -1;
+    QTimer* m_minimizeAfterLogonTimer = nullptr;
+    bool m_loggedOnBefore = false;
+    CreateAccountWidget* m_createAccountWidget = nullptr; // owned by the stack or this window
+    QPointer<VDialog> m_keyErrorDialog;
+    QPointer<VDialog> m_createAcctRefusedDialog;
+    QPointer<VDialog> m_logonErrorDialog;
+    int m_failureCount = 0;
+    QString m_latestVersion;
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

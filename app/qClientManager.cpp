@@ -124,7 +124,17 @@ void QClientManager::connectToMgr(QWidget* parent, Qt::WindowFlags* flags)
 
 void QClientManager::onLogonFailed(uint16_t, uint16_t, const QString&, const QString&) { }
 
-void QClientManager::onForgotPassword(const QString&) { }
+void QClientManager::onForgotPassword(const QString& email)
+{
+    VLOG << "onForgotPassword";
+    if (isConnectedToMgr()) {
+        sendResetPassword(email);
+        return;
+    }
+    // Sent once the link is up (the main window's log-on set-up).
+    m_passwordResetPending = true;
+    connectToMgr();
+}
 
 void QClientManager::onConnectionSettings() { }
 

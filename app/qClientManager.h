@@ -58,6 +58,22 @@ public:
     VDialog* requestFailedDialog() const { return m_requestFailedDialog; }
     int requestFailedCode() const { return m_requestFailedCode; }
     VDialog* enterRoomErrorDialog() const { return m_enterRoomErrorDialog; }
+    // Close and forget the dialog (the request-failed code goes back to 0).
+    void dropRequestFailedDialog()
+    {
+        if (m_requestFailedDialog)
+            m_requestFailedDialog->close();
+        m_requestFailedDialog = nullptr;
+        m_requestFailedCode = 0;
+    }
+    void dropEnterRoomErrorDialog()
+    {
+        if (m_enterRoomErrorDialog)
+            m_enterRoomErrorDialog->close();
+        m_enterRoomErrorDialog = nullptr;
+    }
+    // The open update dialogs, in the order they opened.
+    QList<QPointer<VUpgradeAvailableDialog>>& upgradeDialogs() { return m_upgradeDialogs; }
     bool isPressSafe() const { return true; }
 
     // ---- Language ----
@@ -101,6 +117,9 @@ public:
     // The device name a kiosk sign-in filled in (empty otherwise).
     QString deviceName() const { return m_deviceName; }
 
+    // A password reset waits for the manager link.
+    bool passwordResetPending() const { return m_passwordResetPending; }
+    void setPasswordResetPending(bool pending) { m_passwordResetPending = pending; }
     // ---- Manager events that reach the panes (qClientManagerEvents.cpp) ----
     // The commands whose failures show nothing.
     static bool isSilentFailure(uint16_t command);
@@ -240,6 +259,7 @@ private:
     QPointer<QWidget> m_kioskWelcome;
     QPointer<QWidget> m_kioskCompletion;
     bool m_shuttingDown = false;
+    bool m_passwordResetPending = false;
     QTimer* m_buddiesRetryTimer = nullptr;
     QTimer* m_roomsRetryTimer = nullptr;
     // Support requests.

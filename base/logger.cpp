@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSettings>
 #include <algorithm>
 #include <atomic>
@@ -78,11 +80,34 @@ void LogFileWriter::open(const QString& directory, const QString& prefix)
     openNewFile();
 }
 
+namespace {
+QMutex& runningNameLock()
+{
+    static QMutex lock;
+    return lock;
+}
+QString& runningName()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString runningLogFileName()
+{
+    QMutexLocker hold(&runningNameLock());
+    return runningName();
+}
+
 bool LogFileWriter::tryOpen(const QString& name)
 {
     m_fileName = name;
     m_file.setFileName(name);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QMutexLocker hold(&runningNameLock());
+    runningName() = name;
+    return true;
 }
 
 void LogFileWriter::openNewFile()

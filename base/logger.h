@@ -119,6 +119,10 @@ private:
     LoggingThread* m_thread = nullptr;
 };
 
+// The log file last opened by a log writer, for the exit clean-up that must spare it; any thread (the
+// writer publishes each name under a lock). Empty before the first file.
+QString runningLogFileName();
+
 // Start-up: applies the ini beside the executable's logging rules, creates the global logger in the
 // directory and installs logMessageHandler. False when logging already runs.
 bool startLogging(const QString& directory, uint32_t sizeLimit);

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -335,4 +336,25 @@ TEST_F(LoggerRun, SizeLimitReachesTheThreadAndRollsOver)
     EXPECT_EQ(all.size(), 12 * 1000);
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE(all.contains(QByteArray(999, char('a' + i)) + '\n')) << i;
+}
+
+// The exit clean-up runs on the GUI thread while the logging thread writes: the name it reads is the
+// file being written, also after a roll-over.
+TEST_F(LoggerRun, TheRunningFileNameIsReadableFromAnotherThread)
+{
+    Logger logger(dir(), QString(), kMinLogSizeLimit);
+    for (int i = 0; i < 12; ++i)
+        logger.postLine(QString(999, QLatin1Char('a' + i)));
+    const QByteArray last = QByteArray(999, char('a' + 11)) + '\n';
+    QString holder; // the file the last line went to
+    for (int waited = 0; waited < 5000 && holder.isEmpty(); ++waited) {
+        for (const QString& f : logFilesIn(dir()))
+            if (readAll(dir() + QLatin1Char('/') + f).contains(last))
+                holder = dir() + QLatin1Char('/') + f;
+        if (holder.isEmpty())
+            QThread::msleep(1);
+    }
+    ASSERT_FALSE(holder.isEmpty());
+    EXPECT_GE(logFilesIn(dir()).size(), 3);
+    EXPECT_EQ(QFileInfo(runningLogFileName()).canonicalFilePath(), QFileInfo(holder).canonicalFilePath());
 }

@@ -7,6 +7,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -90,8 +91,16 @@ Guid sessionGuidFor(uint64_t userId)
     return g;
 }
 
-void sendLogonSuccess(ServerLink& link, const ServerAccount& account)
+// The link each account is signed on through; a new log-on of the account tells the older link that it
+// logged on elsewhere (1183), as the real server does.
+using SignedOnLinks = QHash<uint64_t, QPointer<ServerLink>>;
+
+void sendLogonSuccess(ServerLink& link, const ServerAccount& account, SignedOnLinks& signedOn)
 {
+    QPointer<ServerLink>& older = signedOn[account.userId];
+    if (older && older != &link && older->isOpen())
+        older->send(new ObjMsg(OP_LOGON_ELSEWHERE));
+    older = &link;
     link.session().insert(QLatin1String(kSignedOnUser), QVariant::fromValue<qulonglong>(account.userId));
     ObjMsg* msg = clientReply(OP_LOGON_SUCCESS);
     msg->writeGuid(sessionGuidFor(account.userId));
@@ -179,6 +188,7 @@ void sendRefusal(ServerLink& link, int32_t windowId, uint16_t code)
 void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options)
 {
     FakeManagerServer* s = &server;
+    auto signedOn = std::make_shared<SignedOnLinks>();
 
     server.setHandler(OP_HANDSHAKE, [s, options](ServerLink& link, ObjMsg& msg) {
         skipClientHeader(msg);
@@ -246,7 +256,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         return true;
     });
 
-    server.setHandler(OP_COMPLETE_SERVER_SIDE_LOGON, [s](ServerLink& link, ObjMsg& msg) {
+    server.setHandler(OP_COMPLETE_SERVER_SIDE_LOGON, [s, signedOn](ServerLink& link, ObjMsg& msg) {
         skipClientHeader(msg);
         const QString portalValue = readText(msg);
         const QString key = readText(msg);
@@ -263,7 +273,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
             const QJsonObject org = organisationOf(account);
             if (!org.isEmpty() && !key.isEmpty() && org.value(QStringLiteral("portalValue")).toString() == portalValue
                 && org.value(QStringLiteral("authorizationKey")).toString() == key) {
-                sendLogonSuccess(link, account);
+                sendLogonSuccess(link, account, *signedOn);
                 return true;
             }
         }
@@ -307,7 +317,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         return true;
     });
 
-    server.setHandler(OP_LOGON_EMAIL_V2, [s](ServerLink& link, ObjMsg& msg) {
+    server.setHandler(OP_LOGON_EMAIL_V2, [s, signedOn](ServerLink& link, ObjMsg& msg) {
         skipClientHeader(msg);
         const QString email = readText(msg);
         const QString password = readText(msg);
@@ -316,11 +326,11 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
             sendResponse(link, OP_LOGON_EMAIL_V2, kSignOnBadPasswordCode, QString());
             return true;
         }
-        sendLogonSuccess(link, *account);
+        sendLogonSuccess(link, *account, *signedOn);
         return true;
     });
 
-    server.setHandler(OP_LOGON_KEY, [s](ServerLink& link, ObjMsg& msg) {
+    server.setHandler(OP_LOGON_KEY, [s, signedOn](ServerLink& link, ObjMsg& msg) {
         skipClientHeader(msg);
         readText(msg); // user name
         const QString key = readText(msg);
@@ -329,7 +339,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
             sendResponse(link, OP_LOGON_KEY, kSignOnBadKeyCode, QString());
             return true;
         }
-        sendLogonSuccess(link, *account);
+        sendLogonSuccess(link, *account, *signedOn);
         return true;
     });
 

@@ -72,6 +72,8 @@ public:
     void onPasswordResetDone();
     void setLanguage(const QString& code);
     void tryAutoLogon();
+    // After a sign-out the page does not log on by itself again.
+    void clearAutoLogon() { m_autoLogon = false; }
     void setKey(const QString& key);
     void setKeyUserName(const QString& name);
     QString keyText() const;
