@@ -6,6 +6,7 @@
 #include "base/vutil.h"
 #include "media/telvarAudio.h"
 #include "media/vQtAudioPrivate.h"
+#include "media/webrtcAudioPrivate.h"
 #include "ui/foundation/foundationResources.h"
 
 #include <QGuiApplication>
@@ -16,8 +17,8 @@ int appMain(int argc, char** argv)
 {
     auto* app = new PalvekApplication(argc, argv);
     loadEditionSettings();
-    // The audio thread's back ends: Qt Multimedia until the WebRTC one is built.
-    TelvarAudio::setBackendFactories(TelvarAudio::BackendFactory(), qtAudioBackendFactory());
+    // The audio thread's back ends: WebRTC over PulseAudio, Qt Multimedia when no sound server answers.
+    TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
     VLOG << "Product type: " << QSysInfo::productType();
     VLOG << " Product Version: " << QSysInfo::productVersion();
     VLOG << " Pretty Name: " << QSysInfo::prettyProductName();

@@ -111,6 +111,7 @@ void Palvek::closeEvent(QCloseEvent* event)
         if (!gIsVessra)
             QTimer::singleShot(kSecondPassDelayMs, this, &Palvek::exitApp);
         shutdownAudioThread();
+        stopVideoWorkerThreads();
         hide();
         if (!gIsVessra)
             return;
@@ -126,6 +127,7 @@ void Palvek::exitFinalPass(QCloseEvent* event)
         if (name.contains(QLatin1String("mysound")))
             QFile::remove(config.filePath(name));
     shutdownAudioThread();
+    stopVideoWorkerThreads();
     event->accept();
     if (m_signOutRequested)
         endEventLoop(99);

@@ -146,6 +146,8 @@ public:
     void onUserNotifyStandardized(uint64_t noticeId, bool acknowledge, int32_t code, const QStringList& args) override;
     void onAppPing(uint64_t sentTime) override;
     void onMicVolume(int volume) override;
+    // A new camera list keeps the selected camera while its capture runs.
+    void onVideoDevices(QStringList& cameras, int preferredIndex) override;
     void onSpeakerVolume(int volume) override;
     // The camera list extended by the selected camera when a capture of it runs but the new list lacks it
     // (a camera in use does not show up in a new enumeration). running answers whether a capture of a

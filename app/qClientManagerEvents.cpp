@@ -259,6 +259,13 @@ void QClientManager::onSpeakerVolume(int volume)
     VLOG << "******** QClientManager::onSpeakerVolume=" << volume;
 }
 
+void QClientManager::onVideoDevices(QStringList& cameras, int preferredIndex)
+{
+    QStringList kept = camerasKeepingSelected(cameras, selectedCameraOne(),
+        [this](const QString& name) { return findVideoReceiverByName(name) != nullptr; });
+    MgrModel::onVideoDevices(kept, preferredIndex);
+}
+
 QStringList QClientManager::camerasKeepingSelected(
     const QStringList& cameras, const QString& selected, const std::function<bool(const QString&)>& running)
 {

@@ -360,6 +360,12 @@ public:
     virtual void onNoCamera() { }
     virtual void onCamerasChanged() { }
     VideoReceiver* findVideoReceiverByName(const QString& name) const;
+    // Every camera thread stops (the exit's two passes).
+    void stopVideoWorkerThreads()
+    {
+        if (m_media)
+            m_media->stopAllCameras();
+    }
     VideoReceiver* findVideoReceiver(int id) const;
     void startVideoReceiver(int id, const QString& name, int width, int height);
     void startSelectedCamera(int type, int width, int height);

@@ -160,8 +160,10 @@ void QClientRoom::connectToES(const QList<RoomConnectionInfo>& servers, uint8_t 
     if (m_firstConnectAttemptMs == 0)
         m_firstConnectAttemptMs = now;
     // The servers' give-up time bounds the whole time spent reconnecting since the first attempt.
-    if (engine() && !engine()->connections().isEmpty()) {
-        const RoomConnectionInfo& previous = engine()->connections().first();
+    // The engine hands out a copy of its list (its thread may replace it).
+    const QList<RoomConnectionInfo> earlier = engine() ? engine()->connections() : QList<RoomConnectionInfo>();
+    if (!earlier.isEmpty()) {
+        const RoomConnectionInfo& previous = earlier.first();
         const int64_t wholeSeconds = (now - m_firstConnectAttemptMs) / 1000;
         if (previous.number != 0 && !previous.text.isEmpty() && wholeSeconds > int64_t(previous.number)) {
             qCInfo(logCategoryNetwork).noquote()
