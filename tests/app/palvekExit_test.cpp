@@ -11,6 +11,7 @@
 #include "store/cacheTrim.h"
 #include "support/fileTimes.h"
 #include "support/logCapture.h"
+#include "ui/foundation/vDialog.h"
 #include "ui/presence/presenceWidget.h"
 
 #include <QCloseEvent>
@@ -122,9 +123,21 @@ TEST_F(PalvekExit, AWindowSystemCloseWhileSignedOnHidesToTheTrayOrMinimisesWitho
 {
     for (const bool tray : { true, false }) {
         SCOPED_TRACE(tray ? "tray" : "no tray");
+        {
+            // Not the first log-on: no audio question (whose answer opens a help window over the window).
+            QSettings settings(QStringLiteral("Ostrel"), QStringLiteral("PalvekDev"));
+            settings.setValue(QStringLiteral("Settings/firstLogin"), false);
+        }
         build();
         test()->trayAvailable = tray;
         signOnThroughThePage();
+        // The sign-on's follow-ups may open notices over the window (which show it); answer them first.
+        ASSERT_TRUE(waitFor([&] { return server->countReceived(23000) > 0; }));
+        QTest::qWait(200);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window.get() && w->isVisible() && qobject_cast<QDialog*>(w))
+                w->close();
+        ASSERT_TRUE(window->isVisible());
         windowSystemClose();
         QTest::qWait(10);
         if (tray) {
