@@ -147,7 +147,8 @@ void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const Serv
     msg->writeString(room.name);
     msg->writeU8(0);
     msg->writeU8(0);
-    msg->writeString(QString());
+    // The text passed on: the room's option text (a JSON object), empty unless the room data has one.
+    msg->writeString(room.json.value(QStringLiteral("optionText")).toString());
     msg->writeString(proxyHost);
     msg->writeString(proxyHost);
     msg->writeString(fakeRoomSessionText(room.roomId, signedOnUser(link)));

@@ -184,6 +184,14 @@ public:
     // The print dialog or preview of the window, while open (closing waits for it).
     void setPrintPreview(QWidget* preview) { m_printPreview = preview; }
     QTimer* clearTalkersTimer() const { return m_clearTalkersTimer; }
+    // Single-shot timers of the lifecycle: the delayed loss report, the close (or its print-preview
+    // retry) and the exit after the first close.
+    QTimer& lossReportTimer() { return m_lossReportTimer; }
+    QTimer& closeTimer() { return m_closeTimer; }
+    QTimer& exitTimer() { return m_exitTimer; }
+    QTimer& metricTimer() { return m_metricTimer; }
+    void setPeoplePaneOpen(bool open) { m_peoplePaneOpen = open; }
+    void setContentPaneOpen(bool open) { m_contentPaneOpen = open; }
 
     // ---- Tool bar and its configuration (roomWidgetToolbar.cpp) ----
     // The room's display options from its option text (start values as for a room without options).
@@ -613,6 +621,11 @@ private:
     bool m_closeRetryPending = false;
     QPointer<QWidget> m_printPreview;
     QTimer* m_clearTalkersTimer = nullptr;
+    QTimer m_lossReportTimer;
+    QTimer m_closeTimer;
+    QTimer m_exitTimer;
+    bool m_lifecycleTimersReady = false;
+    void readyLifecycleTimers();
     QString m_chatLanguage;
 
     // ---- Tool bar and its configuration ----

@@ -72,6 +72,18 @@ void RoomWidget::prepareCloseHook()
 
 void RoomWidget::onEditStatus() { }
 
+void RoomWidget::readyLifecycleTimers()
+{
+    if (m_lifecycleTimersReady)
+        return;
+    m_lifecycleTimersReady = true;
+    for (QTimer* t : { &m_lossReportTimer, &m_closeTimer, &m_exitTimer })
+        t->setSingleShot(true);
+    connect(&m_lossReportTimer, &QTimer::timeout, this, &RoomWidget::reportLostRoomConx);
+    connect(&m_closeTimer, &QTimer::timeout, this, &RoomWidget::onCloseRetry);
+    connect(&m_exitTimer, &QTimer::timeout, this, &RoomWidget::exitRoom);
+}
+
 // ---- Entered ----
 
 void RoomWidget::onEnteredRoom()
@@ -231,7 +243,8 @@ void RoomWidget::teardownForLostConnection()
     // 16.
     if (!m_lossReported) {
         m_lossReported = true;
-        QTimer::singleShot(kLossReportMs, this, &RoomWidget::reportLostRoomConx);
+        readyLifecycleTimers();
+        m_lossReportTimer.start(kLossReportMs);
     }
 }
 
@@ -261,7 +274,8 @@ void RoomWidget::onGoToRoom()
     if (VClientRoom::manager())
         VClientRoom::manager()->hadValidRoomEntry(this);
     m_lossReported = true;
-    QTimer::singleShot(kReentryLossReportMs, this, &RoomWidget::reportLostRoomConx);
+    readyLifecycleTimers();
+    m_lossReportTimer.start(kReentryLossReportMs);
 }
 
 // ---- Room errors ----
@@ -321,16 +335,18 @@ void RoomWidget::onRoomClosedByServer()
 
 void RoomWidget::closeRoom()
 {
-    if (m_printPreview && m_printPreview->isVisible()) {
-        QTimer::singleShot(kPrintPreviewRetryMs, this, &RoomWidget::closeRoom);
-        return;
-    }
-    QTimer::singleShot(kCloseAfterPreviewMs, this, &QWidget::close);
+    readyLifecycleTimers();
+    // While a print dialog or preview is open the close waits for it, in steps, without limit.
+    m_closeRetryPending = m_printPreview && m_printPreview->isVisible();
+    m_closeTimer.start(m_closeRetryPending ? kPrintPreviewRetryMs : kCloseAfterPreviewMs);
 }
 
 void RoomWidget::onCloseRetry()
 {
-    closeRoom();
+    if (m_closeRetryPending)
+        closeRoom();
+    else
+        close();
 }
 
 void RoomWidget::exitRoom()
@@ -403,7 +419,9 @@ void RoomWidget::closeEvent(QCloseEvent* event)
         event->accept();
         endMeeting();
         shutdownEngine();
-        QTimer::singleShot(kExitDelayMs, this, &RoomWidget::exitRoom);
+        // The recording tool bar (once it exists) needs longer to stop.
+        readyLifecycleTimers();
+        m_exitTimer.start(kExitDelayMs);
     } else if (!m_destroyRequested) {
         // 12.
         m_destroyRequested = true;

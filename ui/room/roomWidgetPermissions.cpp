@@ -59,6 +59,8 @@ void RoomWidget::permissionHooks(int step)
     case 18: // content viewers, centre stage and media tiles
     case 19: // the room configuration dialog (permission 97)
     case 20: // the room key label
+    case 21: // the people header's tools button, the yes/no panel's manage buttons (47) and the
+             // audio/video-for-all row (44 and "MicCameraForAllVisible")
     case 22: // the hand-up queue (permission 96)
     case 23: // snapshot buttons of the media tiles
     case 27: // the audio-bridge dialogs
@@ -244,12 +246,14 @@ void RoomWidget::applyPermissions()
         if (m_peopleButton)
             m_peopleButton->setToolTip(tr("Show people panel"));
         layoutLeftPane();
-    } else if (m_firstApplication && !privateCall) {
-        // The pane ends open exactly when the option asks for it.
-        m_peoplePaneOpen = !m_displayOptions.peoplePanelOpen;
-        showWidget(m_peoplePane, m_peoplePaneOpen);
-        if (m_displayOptions.peoplePanelOpen)
+    } else {
+        permissionHooks(21);
+        if (m_firstApplication && !privateCall) {
+            // Set to the opposite, then toggled: the pane ends open exactly when the option asks for it.
+            m_peoplePaneOpen = !m_displayOptions.peoplePanelOpen;
+            showWidget(m_peoplePane, m_peoplePaneOpen);
             onPeopleButton();
+        }
     }
     if (kind == 2 && m_breakoutPane && !hasPermission(59))
         m_breakoutPane->hide();

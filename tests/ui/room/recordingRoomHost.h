@@ -5,7 +5,6 @@
 #include "ui/room/roomWindowHost.h"
 
 #include <QPair>
-#include <functional>
 
 #include <QList>
 #include <QRect>
@@ -56,8 +55,6 @@ public:
     QString sessionKey = QStringLiteral("session-key");
     QList<QPair<int, void*>> mainWindowMsgs;
     int windowsGone = 0;
-    // Runs for every message posted to the main window (after it is recorded).
-    std::function<void(VThreadMsg*)> onMainWindowMsg;
     void reportLostRoomConnection(QClientRoom* room) override { lostReports.append(room); }
     int countBreakoutRooms(QClientRoom*) const override { return breakoutRooms; }
     void closeBreakoutRooms(QClientRoom*) override { ++closedBreakouts; }
@@ -69,8 +66,6 @@ public:
     void postToMainWindow(VThreadMsg* msg) override
     {
         mainWindowMsgs.append({ msg->code(), msg->object() });
-        if (onMainWindowMsg)
-            onMainWindowMsg(msg);
         delete msg;
     }
     void roomWindowGone() override { ++windowsGone; }
