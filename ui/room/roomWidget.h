@@ -230,6 +230,7 @@ public:
     bool peoplePaneOpen() const { return m_peoplePaneOpen; }
     bool contentPaneOpen() const { return m_contentPaneOpen; }
     int permissionRuns() const { return m_permissionRuns; }
+    QTimer* applauseTimer() const { return m_applauseTimer; }
 
     // The shared button styles.
     static const QString kDarkFlatButtonStyle;

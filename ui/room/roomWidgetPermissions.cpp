@@ -120,14 +120,16 @@ void RoomWidget::applyPermissions()
     if (privateCall && !m_callEstablished) {
         if (userCount() > 2) {
             m_callEstablished = true;
-            QMetaObject::invokeMethod(this, "applyPermissions", Qt::QueuedConnection);
+            QTimer::singleShot(0, this, [this] { applyPermissions(); });
             return;
         }
         showWidget(m_callButton, mic);
         for (QWidget* w :
             std::initializer_list<QWidget*> { m_micButton, m_micLevelBar, m_speakerButton, m_speakerLevelBar })
             showWidget(w, false);
-        const bool videoButtons = UserPrefs().showVideoButton;
+        UserPrefs prefs;
+        prefs.load();
+        const bool videoButtons = prefs.showVideoButton;
         showWidget(m_videoOneButton, videoButtons && camera);
         showWidget(m_videoTwoButton, videoButtons && camera && twoCameras);
     } else {
@@ -187,7 +189,7 @@ void RoomWidget::applyPermissions()
     const bool chat = hasPermission(12);
     if (chat) {
         showAction(m_chatAct, true);
-        if (m_firstApplication && m_displayOptions.chatOpen && !(m_chatAct && m_chatAct->isChecked()))
+        if (m_firstApplication && m_displayOptions.chatOpen && !(m_roomTab && m_roomTab->isVisible()))
             onChatButton();
     } else {
         if (m_chatAct && m_chatAct->isChecked())
