@@ -320,8 +320,9 @@ void RoomWidget::closeForFullRoom(uint16_t extra)
     shutdownEngine();
     if (host())
         host()->enableEnterRoomButton();
+    // Not parented on the window, which is hidden now and would be shown again with it.
     auto* dialog = new VDialog(nullptr, nullptr, gFullProductName,
-        tr("Sorry, the maximum number of users for this room [%1], has been reached.").arg(extra), this);
+        tr("Sorry, the maximum number of users for this room [%1], has been reached.").arg(extra));
     connect(dialog, &VDialog::vdlgClosed, this, &RoomWidget::closeRoom);
 }
 
