@@ -221,6 +221,8 @@ public:
     void applyPermissions() override;
     // Recording controls are allowed with permission 49, or 100 together with 0.
     bool recordingAllowed() const;
+    // Media tiles show their snapshot buttons once the room settings arrived and permission 9 is held.
+    bool snapshotButtonsAllowed() const;
     // The audio bridge: not a participant, and 105, or 21 with an audio-bridge setting.
     bool audioBridgeAllowed() const;
     bool firstApplication() const { return m_firstApplication; }
@@ -603,6 +605,8 @@ private:
 
     // ---- Room window lifecycle ----
     void teardownForLostConnection();
+    // Cameras that are on or starting go off, and a running share stops.
+    void stopLocalCamerasAndShare();
     // Closes for a full room: the window goes without a second exit.
     void closeForFullRoom(uint16_t extra);
     QString roomServerLogText() const;

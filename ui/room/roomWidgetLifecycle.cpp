@@ -86,6 +86,16 @@ void RoomWidget::readyLifecycleTimers()
 
 // ---- Entered ----
 
+void RoomWidget::stopLocalCamerasAndShare()
+{
+    if (videoOneState() != 0)
+        onVideoOneButton();
+    if (videoTwoState() != 0)
+        onVideoTwoButton();
+    if (m_sharingActive)
+        toggleShare();
+}
+
 void RoomWidget::onEnteredRoom()
 {
     // 1.
@@ -100,8 +110,7 @@ void RoomWidget::onEnteredRoom()
     if (m_callStatus)
         m_callStatus->hide();
     // 5.
-    if (m_sharingActive)
-        toggleShare();
+    stopLocalCamerasAndShare();
     // 6.
     if (m_reconnecting) {
         if (engine() && m_healthButton) {
@@ -215,8 +224,7 @@ void RoomWidget::teardownForLostConnection()
     if (m_perfWarnLabel)
         m_perfWarnLabel->hide();
     // 7.
-    if (m_sharingActive)
-        toggleShare();
+    stopLocalCamerasAndShare();
     // 11.
     if (sessionKind() == kSessionKindPrivateCall) {
         if (localMicOn())
@@ -418,8 +426,9 @@ void RoomWidget::closeEvent(QCloseEvent* event)
         // 11.
         m_firstCloseDone = true;
         event->accept();
+        // The meeting ends now; the engine thread stops in the second pass, once the exit above has had
+        // the end-of-meeting delay to leave (stopping it at once could drop the exit unsent).
         endMeeting();
-        shutdownEngine();
         // The recording tool bar (once it exists) needs longer to stop.
         readyLifecycleTimers();
         m_exitTimer.start(kExitDelayMs);

@@ -38,6 +38,13 @@ bool RoomWidget::recordingAllowed() const
     return hasPermission(49) || (hasPermission(100) && hasPermission(0));
 }
 
+bool RoomWidget::snapshotButtonsAllowed() const
+{
+    // A content limit of 0 or less (the room's "no limit", -1 before any settings) limits nothing; the
+    // settings must have arrived.
+    return settingsReceived() && hasPermission(9);
+}
+
 bool RoomWidget::audioBridgeAllowed() const
 {
     if (isParticipant())
@@ -54,6 +61,7 @@ void RoomWidget::permissionHooks(int step)
     case 2: // the "&Invite" menu's entries (room keys and invitations)
     case 5: // speech translation of the main window (permission 87)
     case 11: // closing the send-file and transfer dialogs (permission 17 withdrawn)
+    case 12: // cancelling a running content export (export withdrawn)
     case 14: // the question manager's permissions and the unseen-questions count
     case 15: // the chat pane's translation control and the chat/questions tab
     case 18: // content viewers, centre stage and media tiles
@@ -182,8 +190,8 @@ void RoomWidget::applyPermissions()
     // arrivals and departures leave the user's export running.
     showWidget(m_whiteboardButton, hasPermission(0) && m_toolbarExpanded);
     showWidget(m_snapButton, hasPermission(9) && m_toolbarConfig.flag(ToolbarConfig::Snap) && m_toolbarExpanded);
-    if (!hasPermission(58) && m_exportStatusStrip)
-        m_exportStatusStrip->hide();
+    if (!hasPermission(58))
+        permissionHooks(12);
 
     // 13. Room chat.
     const bool chat = hasPermission(12);
@@ -261,7 +269,7 @@ void RoomWidget::applyPermissions()
         m_breakoutPane->hide();
     showAction(m_peopleAct, hasPermission(34));
 
-    // 22, 23.
+    // 22, 23. The media tiles allow their snapshot buttons by snapshotButtonsAllowed().
     permissionHooks(22);
     permissionHooks(23);
 

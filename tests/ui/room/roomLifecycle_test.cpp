@@ -149,6 +149,9 @@ TEST_F(RoomLifecycleTest, BothWindowsEnterAndAreReadied)
         EXPECT_FALSE(pa.recordButton()->isHidden());
         EXPECT_TRUE(pb.recordButton()->isHidden());
         EXPECT_EQ(pb.contentHeaderLabel()->text(), QStringLiteral("Handouts"));
+        // The room settings arrived: snapshot buttons go with permission 9.
+        EXPECT_TRUE(a()->snapshotButtonsAllowed());
+        EXPECT_FALSE(b()->snapshotButtonsAllowed());
         ASSERT_FALSE(testsupport::saveGrab(a(), QStringLiteral("RoomWidget.entered.presenter")).isEmpty());
         ASSERT_FALSE(testsupport::saveGrab(b(), QStringLiteral("RoomWidget.entered.participant")).isEmpty());
         fixture->tearDown();
@@ -329,7 +332,7 @@ TEST_F(RoomLifecycleTest, AnOrdinaryCloseSendsTheExitShutsDownAndAsksForDestruct
     EXPECT_TRUE(a()->firstCloseDone());
     EXPECT_FALSE(a()->isVisible());
     EXPECT_FALSE(a()->inRoom());
-    EXPECT_FALSE(a()->isConnected());
+    EXPECT_TRUE(runUntil([&] { return !a()->isConnected(); }));
     EXPECT_EQ(host.closingRooms, (QList<QClientRoom*> { a() }));
     ASSERT_TRUE(runUntil([&] { return fixture->roomServer().roomExits().size() == 1; }));
     const FakeRoomServer::RoomExit exit = fixture->roomServer().roomExits().first();
@@ -343,6 +346,8 @@ TEST_F(RoomLifecycleTest, AnOrdinaryCloseSendsTheExitShutsDownAndAsksForDestruct
     fire(a()->exitTimer());
     EXPECT_EQ(log.count(QStringLiteral("___uEvent14   ___ I exited the room")), 1);
     EXPECT_TRUE(a()->destroyRequested());
+    // The engine is shut down before the main window is asked to destroy the window.
+    EXPECT_EQ(a()->engine(), nullptr);
     ASSERT_EQ(host.mainWindowMsgs.size(), 1);
     EXPECT_EQ(host.mainWindowMsgs.first().first, 55);
     EXPECT_EQ(host.mainWindowMsgs.first().second, static_cast<QClientRoom*>(a()));

@@ -204,6 +204,14 @@ TEST_F(PermissionTest, AThirdUserInAPrivateCallRerunsThePermissionsOnce)
     EXPECT_TRUE(shown(a.videoOneButton()));
 }
 
+TEST_F(PermissionTest, SnapshotButtonsWaitForTheRoomSettings)
+{
+    LifeRoom* r = make(2, 1, { 0, 9 });
+    r->applyPermissions();
+    EXPECT_FALSE(r->settingsReceived());
+    EXPECT_FALSE(r->snapshotButtonsAllowed());
+}
+
 TEST_F(PermissionTest, AParticipantSeesHandouts)
 {
     LifeRoom* r = make(2, 3, { 31, 34 });
