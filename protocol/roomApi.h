@@ -385,7 +385,8 @@ public:
     virtual void onPeerStopped() { }
     virtual void onAppPing(uint64_t value) { }
     virtual void onNeedKeyFrame() { }
-    virtual void loadToolbarConfig(const QString& text) { m_toolbarConfig = text; }
+    // The room's option text of the enter-room response and the user's meeting role.
+    virtual void loadToolbarConfig(const QString& text, int meetingRole) { m_toolbarConfig = text; }
 
     virtual void onFileTransferOffer(
         uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize, const QStringList& names)

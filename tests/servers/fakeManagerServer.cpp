@@ -205,7 +205,8 @@ void FakeManagerServer::linkUp(ServerLink* link)
 {
     emit linkOpened(link);
     for (ScriptRule& rule : m_connectRules)
-        runRule(link, rule, 0);
+        if (rule.times != 0)
+            runRule(link, rule, 0);
 }
 
 void FakeManagerServer::onFrame(ServerLink* link, const QByteArray& bytes)

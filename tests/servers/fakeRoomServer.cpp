@@ -29,6 +29,7 @@ constexpr uint16_t kContentAddItemResult = 104;
 constexpr int kUdpPrefix = 16;
 constexpr uint8_t kPeoplePlatform = 11;
 constexpr uint8_t kPeopleRole = 1;
+constexpr uint16_t kRoomFullCode = 1016;
 constexpr const char* kPeopleVersion = "12.13.0.0749";
 
 QString readText(ObjMsg& msg)
@@ -333,8 +334,92 @@ void FakeRoomServer::onFrame(ServerLink* link, const QByteArray& bytes)
     m->streamer->onMessage(&msg);
 }
 
+void FakeRoomServer::setUserPermissions(uint64_t roomId, uint64_t userId, int role, const QByteArray& permissionBytes)
+{
+    m_permissions.insert(qMakePair(roomId, userId), UserPermissions { role, permissionBytes });
+    if (Member* m = member(roomId, userId))
+        sendPermissions(*m);
+}
+
+void FakeRoomServer::sendPermissions(Member& to)
+{
+    const auto found = m_permissions.constFind(qMakePair(to.roomId, to.userId));
+    if (found == m_permissions.constEnd())
+        return;
+    auto* msg = new ObjMsg(OP_SET_ROOM_PERMISSIONS);
+    msg->writeU64(to.roomId);
+    msg->writeU8(uint8_t(found->role));
+    msg->writeU8(uint8_t(found->bytes.size()));
+    msg->writeBytes(found->bytes.constData(), found->bytes.size());
+    msg->writeU8(0); // no options
+    sendTls(to, msg);
+}
+
+void FakeRoomServer::setRoomSettings(uint64_t roomId, uint64_t contentLimit)
+{
+    m_contentLimits.insert(roomId, contentLimit);
+    for (auto& m : m_members)
+        if (m->entered && !m->gone && m->roomId == roomId)
+            sendRoomSettings(*m);
+}
+
+void FakeRoomServer::sendRoomSettings(Member& to)
+{
+    if (!m_contentLimits.contains(to.roomId))
+        return;
+    QString name;
+    for (const ServerRoom& r : data().rooms)
+        if (r.roomId == to.roomId)
+            name = r.name;
+    auto* msg = new ObjMsg(OP_ROOM_SETTINGS);
+    msg->writeString(name);
+    msg->writeU8(0);
+    msg->writeU64(0); // setting value
+    msg->writeU16(10); // capacity
+    msg->writeU64(m_contentLimits.value(to.roomId));
+    msg->writeGuid(Guid()); // shown item
+    sendTls(to, msg);
+}
+
+bool FakeRoomServer::sendResponse(uint64_t roomId, uint64_t userId, uint16_t command, uint16_t code, uint16_t extra)
+{
+    Member* m = member(roomId, userId);
+    if (!m)
+        return false;
+    auto* msg = new ObjMsg(OP_RESPONSE);
+    msg->writeU64(0);
+    msg->writeU16(0);
+    msg->writeU16(command);
+    msg->writeU16(code);
+    if (command == OP_ENTER_ROOM_V2 && code == kRoomFullCode)
+        msg->writeU16(extra);
+    sendTls(*m, msg);
+    return true;
+}
+
+void FakeRoomServer::refuseNextLink()
+{
+    ScriptRule refuse;
+    refuse.action = ScriptRule::Action::Drop;
+    refuse.times = 1;
+    addConnectRule(refuse);
+}
+
 void FakeRoomServer::installHandlers()
 {
+    setHandler(OP_ROOM_EXIT_V2, [this](ServerLink& link, ObjMsg& msg) {
+        Member* m = memberOf(&link);
+        // Session GUID, user id and a u16, then the reason.
+        char guid[16];
+        msg.readBytes(guid, sizeof guid);
+        readU64(msg);
+        uint16_t zero = 0;
+        msg.readU16(zero);
+        uint8_t reason = 0;
+        msg.readU8(reason);
+        m_exits.append({ m ? m->roomId : 0, m ? m->userId : 0, reason });
+        return true;
+    });
     setHandler(OP_ES_REQ_ENTER_ROOM, [this](ServerLink& link, ObjMsg& msg) {
         onEnter(link, msg);
         return true;
@@ -421,6 +506,8 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     for (Member* p : present)
         writePerson(*everyone, *p);
     sendTls(*m, everyone);
+    sendRoomSettings(*m);
+    sendPermissions(*m);
     for (Member* p : present) {
         if (p == m)
             continue;

@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
@@ -74,6 +75,26 @@ public:
     // Closes a participant's TLS link.
     void dropUser(uint64_t roomId, uint64_t userId);
 
+    // ---- Room settings, permissions, exits, errors and refused links ----
+    // A user's meeting role and permission bytes (OP_SET_ROOM_PERMISSIONS): sent at once while the user
+    // is present, and after every later entry of the user.
+    void setUserPermissions(uint64_t roomId, uint64_t userId, int role, const QByteArray& permissionBytes);
+    // The room's settings (OP_ROOM_SETTINGS) with a content limit: sent to those present and to every
+    // later entry.
+    void setRoomSettings(uint64_t roomId, uint64_t contentLimit);
+    struct RoomExit {
+        uint64_t roomId;
+        uint64_t userId;
+        uint8_t reason;
+    };
+    // Every room exit (OP_ROOM_EXIT_V2) taken, with its reason.
+    QList<RoomExit> roomExits() const { return m_exits; }
+    // An error answer (OP_RESPONSE) to one participant; the extra value goes only with the command and
+    // code that carry one (31104 with 1016).
+    bool sendResponse(uint64_t roomId, uint64_t userId, uint16_t command, uint16_t code, uint16_t extra = 0);
+    // The next link that comes up is closed at once (the one after it is served).
+    void refuseNextLink();
+
     QList<Traffic> traffic() const { return m_traffic; }
     QList<Traffic> trafficOf(Channel channel, bool incoming, uint16_t opcode) const;
     QList<FrameAck> frameAcks() const { return m_acks; }
@@ -115,6 +136,16 @@ private:
     Member* memberOf(ServerLink* link) const;
     Member* member(uint64_t roomId, uint64_t userId) const;
 
+    struct UserPermissions {
+        int role = 0;
+        QByteArray bytes;
+    };
+    void sendPermissions(Member& to);
+    void sendRoomSettings(Member& to);
+
+    QMap<QPair<uint64_t, uint64_t>, UserPermissions> m_permissions;
+    QMap<uint64_t, uint64_t> m_contentLimits;
+    QList<RoomExit> m_exits;
     Options m_roomOptions;
     std::vector<std::unique_ptr<Member>> m_members;
     QMap<uint64_t, QUdpSocket*> m_udpSockets;

@@ -154,13 +154,28 @@ void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const Serv
     const QByteArray key = fakeRoomKey(room.roomId);
     msg->writeBytes(key.constData(), key.size());
     msg->writeString(room.name);
+    // The user's meeting role and permission bytes in the room, when the room data names them:
+    // "members": { "<user id>": { "role": n, "permissions": [ids] } }.
+    const QJsonObject member
+        = room.json.value(QStringLiteral("members")).toObject().value(QString::number(signedOnUser(link))).toObject();
+    QByteArray permissions;
+    for (const QJsonValue& id : member.value(QStringLiteral("permissions")).toArray()) {
+        const int bit = id.toInt();
+        if (bit < 0 || bit >= 8 * 32)
+            continue;
+        while (permissions.size() <= bit / 8)
+            permissions.append('\0');
+        permissions[bit / 8] = char(uint8_t(permissions[bit / 8]) | (0x80 >> (bit % 8)));
+    }
     msg->writeU8(0);
-    msg->writeU8(0);
-    msg->writeString(QString());
+    msg->writeU8(uint8_t(member.value(QStringLiteral("role")).toInt()));
+    // The text passed on: the room's option text (a JSON object), empty unless the room data has one.
+    msg->writeString(room.json.value(QStringLiteral("optionText")).toString());
     msg->writeString(proxyHost);
     msg->writeString(proxyHost);
     msg->writeString(fakeRoomSessionText(room.roomId, signedOnUser(link)));
-    msg->writeU8(0); // no opaque data
+    msg->writeU8(uint8_t(permissions.size())); // opaque data: the permission bytes
+    msg->writeBytes(permissions.constData(), int32_t(permissions.size()));
     msg->writeU8(0); // no attributes
     msg->writeU8(1); // strategy of the proxy
     msg->writeU8(1);

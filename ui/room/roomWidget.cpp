@@ -64,6 +64,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     : QClientRoom(host, manager, ownUserId, userName, windowNumber, value, parent, flags)
 {
     setSessionKind(sessionKind);
+    m_toolbarConfig.resetToDefaults(sessionKind, MeetingRolePresenter);
     // 1. Members.
     m_darkTheme = g_themeIsDark;
     m_fontFamily = font().family();
@@ -173,8 +174,6 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
         m_mediaButtons->raise();
     }
 }
-
-RoomWidget::~RoomWidget() = default;
 
 void RoomWidget::buildHandUpSection()
 {

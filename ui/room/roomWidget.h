@@ -4,6 +4,7 @@
 // it. Members are grouped by feature area; each area has a source file of its own (roomWidget*.cpp).
 // GUI thread only, except the latest share image, which the capture side writes under its lock.
 #include "ui/room/qClientRoom.h"
+#include "ui/room/toolbarConfig.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,6 +25,8 @@
 class AlertButton;
 class ApplauseMeter;
 class ClickableLabel;
+class CustomizeToolbarDlg;
+class QCloseEvent;
 class DoubleClickWidget;
 class FileContentWidget;
 class HoverButton;
@@ -146,6 +149,91 @@ public:
     // Restyles the top bar, the tool bars and the panes for the dark flag.
     void applyThemeStyle();
 
+    // ---- Room window lifecycle (roomWidgetLifecycle.cpp) ----
+    static constexpr int kLossReportMs = 5000;
+    static constexpr int kReentryLossReportMs = 20000;
+    static constexpr int kPrintPreviewRetryMs = 1000;
+    static constexpr int kCloseAfterPreviewMs = 500;
+    static constexpr int kExitDelayMs = 50;
+    static constexpr int kExitDelayRecordingMs = 1000;
+    static constexpr int kToolbarCollapseMs = 2000;
+    // The thread message that asks the main window to destroy the window (object: the window).
+    static constexpr int32_t kMsgDestroyRoomWindow = 55;
+    // The room's exit reasons sent with the room exit.
+    static constexpr uint8_t kExitReasonServerClosed = 6;
+
+    void onEnteredRoom() override;
+    void onLostRoomConnection() override;
+    void onConnectionFailed() override;
+    void onServerResponse(uint16_t command, uint16_t code, uint16_t extra) override;
+    void onGoToRoom() override;
+    void exitRoom() override;
+    // The server closed the room: the exit reason becomes 6, then the window closes.
+    void onRoomClosedByServer();
+    bool inRoom() const { return m_inRoom; }
+    bool reconnecting() const { return m_reconnecting; }
+    bool reEntry() const { return m_reEntry; }
+    int lostConnections() const { return m_lostConnections; }
+    bool lossReported() const { return m_lossReported; }
+    bool firstCloseDone() const { return m_firstCloseDone; }
+    bool destroyRequested() const { return m_destroyRequested; }
+    uint8_t exitReason() const { return m_exitReason; }
+    void setExitReason(uint8_t reason) { m_exitReason = reason; }
+    // The user asked for a breakout room's deletion (a 31192 error is then shown).
+    void setBreakoutDeletionRequested(bool on) { m_breakoutDeletionRequested = on; }
+    // The print dialog or preview of the window, while open (closing waits for it).
+    void setPrintPreview(QWidget* preview) { m_printPreview = preview; }
+    QTimer* clearTalkersTimer() const { return m_clearTalkersTimer; }
+    // Single-shot timers of the lifecycle: the delayed loss report, the close (or its print-preview
+    // retry) and the exit after the first close.
+    QTimer& lossReportTimer() { return m_lossReportTimer; }
+    QTimer& closeTimer() { return m_closeTimer; }
+    QTimer& exitTimer() { return m_exitTimer; }
+    QTimer& metricTimer() { return m_metricTimer; }
+    void setPeoplePaneOpen(bool open) { m_peoplePaneOpen = open; }
+    void setContentPaneOpen(bool open) { m_contentPaneOpen = open; }
+
+    // ---- Tool bar and its configuration (roomWidgetToolbar.cpp) ----
+    // The room's display options from its option text (start values as for a room without options).
+    struct DisplayOptions {
+        bool chatOpen = false;
+        bool micCameraForAllVisible = true;
+        bool addWhiteBoardQuickButtonVisible = true;
+        bool fileTransferQuickButtonVisible = true;
+        bool recordQuickButtonVisible = true;
+        bool contentQuickButtonVisible = true;
+        bool deleteAllContentQuickButtonVisible = false;
+        bool contentPanelOpen = false;
+        bool peoplePanelOpen = true;
+    };
+    // Sets the options that the option text (a JSON object) names; anything else changes nothing.
+    static void parseDisplayOptions(const QString& text, DisplayOptions& options);
+    // Reads the stored configuration of the session kind, the option text and the role's defaults.
+    void loadToolbarConfig(const QString& optionText, int meetingRole) override;
+    void showMoreButtons(bool show, bool store);
+    ToolbarConfig& toolbarConfig() { return m_toolbarConfig; }
+    const DisplayOptions& displayOptions() const { return m_displayOptions; }
+    const QString& roomOptionText() const { return m_roomOptionText; }
+    CustomizeToolbarDlg* customizeToolbarDlg() const { return m_customizeToolbarDlg; }
+    QTimer& toolbarCloseTimer() { return m_toolbarCloseTimer; }
+
+    // ---- Permissions and meeting roles (roomWidgetPermissions.cpp) ----
+    void applyPermissions() override;
+    // Recording controls are allowed with permission 49, or 100 together with 0.
+    bool recordingAllowed() const;
+    // Media tiles show their snapshot buttons once the room settings arrived and permission 9 is held.
+    bool snapshotButtonsAllowed() const;
+    // The audio bridge: not a participant, and 105, or 21 with an audio-bridge setting.
+    bool audioBridgeAllowed() const;
+    bool firstApplication() const { return m_firstApplication; }
+    bool callEstablished() const { return m_callEstablished; }
+    bool handRaised() const { return m_handRaised; }
+    void setHandRaised(bool up) { m_handRaised = up; }
+    bool peoplePaneOpen() const { return m_peoplePaneOpen; }
+    bool contentPaneOpen() const { return m_contentPaneOpen; }
+    int permissionRuns() const { return m_permissionRuns; }
+    QTimer* applauseTimer() const { return m_applauseTimer; }
+
     // The shared button styles.
     static const QString kDarkFlatButtonStyle;
     static const QString kLightFlatButtonStyle;
@@ -244,7 +332,24 @@ public slots:
     virtual void onVideoTwoHover();
     virtual void onVideoTwoLeave();
 
+    // ---- Room window lifecycle ----
+    void reportLostRoomConx();
+    void onCloseRetry();
+    // ---- Tool bar and its configuration ----
+    void onCustomizeToolbarUpdated();
+    void onCustomizeToolbarDlgClosed();
+    void closeToolBar();
+    // ---- Permissions ----
+    void updateRoomControlPermissions();
+
 protected:
+    // ---- Room window lifecycle ----
+    void closeEvent(QCloseEvent* event) override;
+    // The engine's state, as the lifecycle and the permissions read it.
+    virtual bool roomConnected() const { return isConnected(); }
+    virtual bool localMicOn() const { return isMicOn(); }
+    virtual bool localSpeakerOn() const { return isSpeakerOn(); }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -497,6 +602,57 @@ private:
     QLabel* m_perfWarnLabel = nullptr;
     QLabel* m_pressLabel = nullptr;
     bool m_restoredMenuBarAttribute = false;
+
+    // ---- Room window lifecycle ----
+    void teardownForLostConnection();
+    // Cameras that are on or starting go off, and a running share stops.
+    void stopLocalCamerasAndShare();
+    // Closes for a full room: the window goes without a second exit.
+    void closeForFullRoom(uint16_t extra);
+    QString roomServerLogText() const;
+    // Calls that later features answer; each does nothing until its feature lands.
+    void prepareCloseHook();
+
+    bool m_inRoom = false;
+    bool m_reconnecting = false;
+    bool m_reEntry = false;
+    bool m_goToRoomMarked = false;
+    int m_lostConnections = 0;
+    bool m_lossReported = false;
+    bool m_firstCloseDone = false;
+    bool m_destroyRequested = false;
+    uint8_t m_exitReason = 0;
+    bool m_breakoutDeletionRequested = false;
+    bool m_closeRetryPending = false;
+    QPointer<QWidget> m_printPreview;
+    QTimer* m_clearTalkersTimer = nullptr;
+    QTimer m_lossReportTimer;
+    QTimer m_closeTimer;
+    QTimer m_exitTimer;
+    bool m_lifecycleTimersReady = false;
+    void readyLifecycleTimers();
+    QString m_chatLanguage;
+
+    // ---- Tool bar and its configuration ----
+    void updateMoreButtonLook();
+
+    ToolbarConfig m_toolbarConfig;
+    DisplayOptions m_displayOptions;
+    QString m_roomOptionText;
+    // A child of the window, made at the first request.
+    CustomizeToolbarDlg* m_customizeToolbarDlg = nullptr;
+
+    // ---- Permissions ----
+    // Calls into features of other areas; each is marked where it waits for its feature.
+    void permissionHooks(int step);
+
+    bool m_firstApplication = true;
+    bool m_callEstablished = false;
+    bool m_handRaised = false;
+    bool m_peoplePaneOpen = false;
+    bool m_contentPaneOpen = false;
+    int m_permissionRuns = 0;
+    bool m_micHelpPending = true;
 
     // ---- Dark and light styling ----
     QString avButtonStyle(bool on);

@@ -1,7 +1,449 @@
-// Leaving the room and the room message of the room window.
-// The top bar connects its controls here; each slot gets its behaviour with its feature and until then
-// does nothing.
+// How the room window follows its room link: entered, lost, re-entered, room errors, and the close in
+// two passes until the main window destroys the window. Also the room message of the room window.
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/serverTexts.h"
+#include "base/userPrefs.h"
+#include "base/vthreadMsg.h"
+#include "engine/vEngine.h"
+#include "ui/foundation/baseDialog.h"
+#include "ui/foundation/callStatusStrip.h"
+#include "ui/foundation/customButtons.h"
+#include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/sounds.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/managerItems.h"
+#include "ui/models/mgrModel.h"
+#include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
 
-void RoomWidget::closeRoom() { }
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+constexpr uint16_t kCmdEnterRoom = 31068;
+constexpr uint16_t kCmdEnterRoomSecond = 31095;
+constexpr uint16_t kCmdEnterRoomThird = 31104;
+constexpr uint16_t kCmdExtendEvent = 31114;
+constexpr uint16_t kCmdDeleteBreakout = 31192;
+constexpr uint16_t kCodeRoomFull = 1016;
+
+UserPrefs loadedPrefs()
+{
+    UserPrefs prefs;
+    prefs.load();
+    return prefs;
+}
+} // namespace
+
+RoomWidget::~RoomWidget()
+{
+    // Nothing the engine posts reaches the window from here on.
+    detachFromEngine();
+    VLOG << QStringLiteral("RoomWidget::~RoomWidget()  %1").arg(roomServerLogText());
+    m_metricTimer.stop();
+    m_toolbarCloseTimer.stop();
+    closeOpenDialogs();
+    delete m_customizeToolbarDlg;
+    m_customizeToolbarDlg = nullptr;
+    VLOG << QStringLiteral("RoomWidget::~RoomWidget()  done.  %1").arg(roomServerLogText());
+    if (host())
+        host()->roomWindowGone();
+}
+
+QString RoomWidget::roomServerLogText() const
+{
+    QString text = roomLogText();
+    if (engine())
+        text += QStringLiteral("  server=") + engine()->roomHost();
+    return text;
+}
+
+void RoomWidget::prepareCloseHook()
+{
+    // The event-end handling prepares the close (its timers and dialogs) once it lands.
+}
+
 void RoomWidget::onEditStatus() { }
+
+void RoomWidget::readyLifecycleTimers()
+{
+    if (m_lifecycleTimersReady)
+        return;
+    m_lifecycleTimersReady = true;
+    for (QTimer* t : { &m_lossReportTimer, &m_closeTimer, &m_exitTimer })
+        t->setSingleShot(true);
+    connect(&m_lossReportTimer, &QTimer::timeout, this, &RoomWidget::reportLostRoomConx);
+    connect(&m_closeTimer, &QTimer::timeout, this, &RoomWidget::onCloseRetry);
+    connect(&m_exitTimer, &QTimer::timeout, this, &RoomWidget::exitRoom);
+}
+
+// ---- Entered ----
+
+void RoomWidget::stopLocalCamerasAndShare()
+{
+    if (videoOneState() != 0)
+        onVideoOneButton();
+    if (videoTwoState() != 0)
+        onVideoTwoButton();
+    if (m_sharingActive)
+        toggleShare();
+}
+
+void RoomWidget::onEnteredRoom()
+{
+    // 1.
+    QClientRoom::onEnteredRoom();
+    m_inRoom = true;
+    const int kind = sessionKind();
+    const bool privateCall = kind == kSessionKindPrivateCall;
+    // 2.
+    if (m_reEntry)
+        sendRequestUserRoomReconnectInfo();
+    // 3.
+    if (m_callStatus)
+        m_callStatus->hide();
+    // 5.
+    stopLocalCamerasAndShare();
+    // 6.
+    if (m_reconnecting) {
+        if (engine() && m_healthButton) {
+            const QString name = proxyName().isEmpty() ? engine()->roomHost() : proxyName();
+            m_healthButton->setToolTip(tr("Connected to: %1").arg(name));
+        }
+        if (kind == 2)
+            sendBreakoutReconnects();
+    } else {
+        const bool chatShown = !(kind == 2 || kind == 3);
+        if (m_roomTab)
+            m_roomTab->setVisible(chatShown);
+        if (m_chatAct)
+            m_chatAct->setChecked(chatShown);
+        const bool people = (kind == 2 && !isParticipant()) || kind == 3;
+        if (m_peoplePane)
+            m_peoplePane->setVisible(people);
+        if (m_peopleAct)
+            m_peopleAct->setChecked(people);
+    }
+    // 7.
+    if (!m_reEntry && !m_goToRoomMarked) {
+        if (!(loadedPrefs().expandToolbars || gIsVessra)) {
+            m_toolbarCloseTimer.disconnect(this);
+            connect(&m_toolbarCloseTimer, &QTimer::timeout, this, &RoomWidget::closeToolBar);
+            m_toolbarCloseTimer.setSingleShot(true);
+            m_toolbarCloseTimer.start(kToolbarCollapseMs);
+        }
+    }
+    // 8.
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+        store.beginGroup(QStringLiteral("Settings"));
+        m_chatLanguage
+            = store.value(QStringLiteral("ChatLanguageCode"), store.value(QStringLiteral("lang"))).toString();
+    }
+    // 9.
+    if (MgrModel* model = manager()) {
+        if (RoomItem* item = model->findRoomItem(roomId()))
+            setRoomName(item->name());
+    }
+    // 10, 11.
+    if (kind == 2 || kind == 3) {
+        if (!displayName().isEmpty())
+            setRoomTitle(displayName(), gFullProductName);
+        if (!m_reconnecting) {
+            if (m_peopleView)
+                m_peopleView->hide();
+            if ((hasPermission(1) || hasPermission(31)) && isParticipant() && kind == 2 && m_contentPane
+                && m_contentPane->isVisible())
+                onContentButton();
+            const bool peopleShown = m_peoplePane && m_peoplePane->isVisible();
+            if (!peopleShown && hasPermission(34) && ((kind == 2 && !isParticipant()) || kind == 3))
+                onPeopleButton();
+        }
+    } else if (!m_reconnecting && !privateCall) {
+        if (!localSpeakerOn() && hasPermission(15))
+            onSpeakerButton();
+    }
+    // 12.
+    if (m_roomTab && m_chatAct && m_chatAct->isChecked())
+        m_roomTab->show();
+    applyPermissions();
+    m_reEntry = false;
+    m_goToRoomMarked = false;
+    m_reconnecting = false;
+    resizeEvent(nullptr);
+    update();
+    if (host())
+        host()->enableEnterRoomButton();
+    // 13.
+    m_metricTimer.start(1000);
+    delete m_clearTalkersTimer;
+    m_clearTalkersTimer = new QTimer(this);
+    m_clearTalkersTimer->start(1000);
+    // 14.
+    sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
+}
+
+// ---- Lost ----
+
+void RoomWidget::onLostRoomConnection()
+{
+    QClientRoom::onLostRoomConnection();
+    teardownForLostConnection();
+}
+
+void RoomWidget::onConnectionFailed()
+{
+    QClientRoom::onConnectionFailed();
+    QString line
+        = QStringLiteral("Room(id%1, name=%2) failed to connect to Room Server.").arg(roomId()).arg(roomName());
+    if (engine())
+        line += QStringLiteral("  server=") + engine()->roomHost();
+    VLOG << line;
+    teardownForLostConnection();
+}
+
+void RoomWidget::teardownForLostConnection()
+{
+    // 3.
+    if (m_inRoom) {
+        ++m_lostConnections;
+        m_reconnecting = true;
+        VLOG << QStringLiteral("Lost Room(id=%1, name=%2").arg(roomId()).arg(roomName())
+                + (engine() ? QStringLiteral(" )  server=") + engine()->roomHost() : QStringLiteral(" )"));
+    }
+    // 4.
+    if (m_pressLabel)
+        m_pressLabel->hide();
+    if (m_perfWarnLabel)
+        m_perfWarnLabel->hide();
+    // 7.
+    stopLocalCamerasAndShare();
+    // 11.
+    if (sessionKind() == kSessionKindPrivateCall) {
+        if (localMicOn())
+            onMicButton();
+        if (localSpeakerOn())
+            onSpeakerButton();
+        applyPermissions();
+    }
+    // 12.
+    closeOpenDialogs();
+    // 13.
+    if (m_healthButton) {
+        setScaledButtonIcon(m_healthButton,
+            m_darkTheme ? QStringLiteral(":sharedWidgets/lostConnection_white.png")
+                        : QStringLiteral(":sharedWidgets/lostConnection.png"),
+            m_scaleFactor);
+        setButtonIconSizes(m_healthButton, QSize(40, 40), QSize(24, 24), m_scaleFactor);
+        m_healthButton->setToolTip(
+            engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection"));
+    }
+    // 14.
+    if (m_recordingStatusLabel)
+        m_recordingStatusLabel->hide();
+    // 16.
+    if (!m_lossReported) {
+        m_lossReported = true;
+        readyLifecycleTimers();
+        m_lossReportTimer.start(kLossReportMs);
+    }
+}
+
+void RoomWidget::reportLostRoomConx()
+{
+    m_lossReported = false;
+    if (host())
+        host()->reportLostRoomConnection(this);
+}
+
+// ---- Reconnect ----
+
+void RoomWidget::onGoToRoom()
+{
+    if (m_lossReported || !m_inRoom || roomConnected())
+        return;
+    if (m_reconnecting)
+        m_reEntry = true;
+    m_goToRoomMarked = true;
+    if (host()) {
+        RoomEntryInfo entry = roomEntryInfo();
+        entry.key = host()->currentSessionKey();
+        entry.reenter = m_reEntry;
+        setRoomEntryInfo(entry);
+    }
+    VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(roomId()).arg(roomName());
+    if (VClientRoom::manager())
+        VClientRoom::manager()->hadValidRoomEntry(this);
+    m_lossReported = true;
+    readyLifecycleTimers();
+    m_lossReportTimer.start(kReentryLossReportMs);
+}
+
+// ---- Room errors ----
+
+void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extra)
+{
+    VLOG << QStringLiteral("Room error - cmd code[%1], response code[%2], extra[%3]").arg(command).arg(code).arg(extra);
+    if (gRecordingBot) {
+        VLOG << "User stopped recording while we were disconnected or we are a rogue Recording Bot denied room "
+                "entry, exiting now";
+        exitRoom();
+        return;
+    }
+    if ((command == kCmdEnterRoom || command == kCmdEnterRoomSecond || command == kCmdEnterRoomThird)
+        && code == kCodeRoomFull) {
+        closeForFullRoom(extra);
+        return;
+    }
+    QString message;
+    if (command == kCmdExtendEvent) {
+        message = tr("Sorry, the event could not be extended.");
+    } else if (command == kCmdDeleteBreakout && m_breakoutDeletionRequested) {
+        VLOG << "Room error - I requested the breakout room deletion. Show me the error dialog. ";
+        message = errorText(code);
+        m_breakoutDeletionRequested = false;
+    }
+    if (message.isEmpty())
+        return;
+    VLOG << QStringLiteral("Room error - message[%1]").arg(message);
+    new VDialog(nullptr, nullptr, gFullProductName, message, this);
+}
+
+void RoomWidget::closeForFullRoom(uint16_t extra)
+{
+    prepareCloseHook();
+    m_inRoom = false;
+    hide();
+    m_firstCloseDone = true;
+    if (VClientRoom::manager())
+        VClientRoom::manager()->stopTelvarAudio(this);
+    endMeeting();
+    shutdownEngine();
+    if (host())
+        host()->enableEnterRoomButton();
+    // Not parented on the window, which is hidden now and would be shown again with it.
+    auto* dialog = new VDialog(nullptr, nullptr, gFullProductName,
+        tr("Sorry, the maximum number of users for this room [%1], has been reached.").arg(extra));
+    connect(dialog, &VDialog::vdlgClosed, this, &RoomWidget::closeRoom);
+}
+
+// ---- Leaving ----
+
+void RoomWidget::onRoomClosedByServer()
+{
+    m_exitReason = kExitReasonServerClosed;
+    closeRoom();
+}
+
+void RoomWidget::closeRoom()
+{
+    readyLifecycleTimers();
+    // While a print dialog or preview is open the close waits for it, in steps, without limit.
+    m_closeRetryPending = m_printPreview && m_printPreview->isVisible();
+    m_closeTimer.start(m_closeRetryPending ? kPrintPreviewRetryMs : kCloseAfterPreviewMs);
+}
+
+void RoomWidget::onCloseRetry()
+{
+    if (m_closeRetryPending)
+        closeRoom();
+    else
+        close();
+}
+
+void RoomWidget::exitRoom()
+{
+    VLOG << "___uEvent14   ___ I exited the room";
+    close();
+}
+
+void RoomWidget::closeEvent(QCloseEvent* event)
+{
+    // 1.
+    VLOG << QStringLiteral("RoomWidget::closeEvent: room[%1] save currentVideoPosition = %2, currentVideoLayout = %3")
+                .arg(roomId())
+                .arg(m_videoPanelPosition)
+                .arg(m_videoPanelLayout);
+    setVideoLayout(m_videoPanelPosition);
+    setVideoPanelLayout(m_videoPanelLayout);
+    // 2.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(w))
+            menu->close();
+    }
+    // 3.
+    const int kind = sessionKind();
+    if (kind == 2 && m_inRoom && host() && !host()->isQuitting() && host()->countBreakoutRooms(this) > 0) {
+        if (roomConnected()) {
+            VBasicDialog ask(this);
+            ask.setTitle(gFullProductName);
+            ask.setText(tr("Closing this room will also close your breakout rooms."));
+            ask.setButtons(VBasicDialog::kButtonsOkCancel);
+            ask.setAcceptDefault(true);
+            if (ask.exec() != QDialog::Accepted) {
+                event->ignore();
+                return;
+            }
+        }
+        host()->closeBreakoutRooms(this);
+    }
+    // 4.
+    if (VClientRoom::manager())
+        VClientRoom::manager()->stopTelvarAudio(this);
+    if (m_inRoom) {
+        // The main window also sends a breakout room's closed notice to its main room.
+        if (host())
+            host()->roomWindowClosing(this);
+    }
+    // 5. A recording that this user runs stops with an empty notice.
+    if (isRecordingMeeting() && isLocalRecordingRunning())
+        sendStopRecording(QString(), QString(), false);
+    // 6.
+    closeOpenDialogs();
+    if (m_customizeToolbarDlg)
+        m_customizeToolbarDlg->hide();
+    // 7.
+    VLOG << QStringLiteral("RoomWidget::closeEvent.  Event(id=0)  %1").arg(roomServerLogText());
+    // 9.
+    if (roomConnected())
+        sendRoomExit(m_exitReason);
+    else if (kind == 2 && host())
+        host()->forgetPendingBreakoutEntry(this);
+    // 10.
+    m_inRoom = false;
+    hide();
+    prepareCloseHook();
+    m_toolbarCloseTimer.stop();
+    m_metricTimer.stop();
+    if (!m_firstCloseDone) {
+        // 11.
+        m_firstCloseDone = true;
+        event->accept();
+        // The meeting ends now; the engine thread stops in the second pass, once the exit above has had
+        // the end-of-meeting delay to leave (stopping it at once could drop the exit unsent).
+        endMeeting();
+        // The recording tool bar (once it exists) needs longer to stop.
+        readyLifecycleTimers();
+        m_exitTimer.start(kExitDelayMs);
+    } else if (!m_destroyRequested) {
+        // 12.
+        m_destroyRequested = true;
+        VLOG << QStringLiteral("%1 closing.").arg(roomServerLogText());
+        shutdownEngine();
+        event->ignore();
+        if (host()) {
+            auto* msg = new VThreadMsg(kMsgDestroyRoomWindow, nullptr);
+            msg->setObject(static_cast<QClientRoom*>(this));
+            host()->postToMainWindow(msg);
+        }
+    } else {
+        event->ignore();
+    }
+}

@@ -6,6 +6,7 @@
 
 class QClientRoom;
 class QWidget;
+class VThreadMsg;
 
 class RoomWindowHost {
 public:
@@ -33,4 +34,25 @@ public:
     // The settings dialog opened on its customization (theme) page, or on its General page.
     virtual void onShowCustomizationSettings() = 0;
     virtual void onShowGeneralSettings() = 0;
+    // ---- room window lifecycle ----
+    // The room's link stayed lost (reported 5000 ms after a loss, 20000 ms after a re-entry request).
+    virtual void reportLostRoomConnection(QClientRoom* room) = 0;
+    // Open breakout rooms of a main room, and closing them.
+    virtual int countBreakoutRooms(QClientRoom* mainRoom) const = 0;
+    virtual void closeBreakoutRooms(QClientRoom* mainRoom) = 0;
+    // The main window is quitting (a main room then closes without asking).
+    virtual bool isQuitting() const = 0;
+    // The room window closes while in the room (for a breakout room, the main room is sent the
+    // breakout-closed notice).
+    virtual void roomWindowClosing(QClientRoom* room) = 0;
+    // A main room closed while not connected: its pending breakout entry is forgotten.
+    virtual void forgetPendingBreakoutEntry(QClientRoom* mainRoom) = 0;
+    // The "Enter room" button of the main window may be used again.
+    virtual void enableEnterRoomButton() = 0;
+    // The main window's current session key, taken into a room that asks for its entry again.
+    virtual QString currentSessionKey() const = 0;
+    // Thread messages for the main window's queue (55: destroy the room window in object).
+    virtual void postToMainWindow(VThreadMsg* msg) = 0;
+    // A room window is gone (the main window tells its audio thread, message 59).
+    virtual void roomWindowGone() = 0;
 };

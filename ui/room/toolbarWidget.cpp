@@ -1,7 +1,16 @@
 #include "ui/room/toolbarWidget.h"
 
-void ToolbarWidget::enterEvent(QEvent* event)
+ToolbarWidget::ToolbarWidget(QWidget* parent)
+    : QWidget(parent)
 {
-    QWidget::enterEvent(event);
-    emit entered();
+    setMouseTracking(true);
+}
+
+void ToolbarWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_enteredReported) {
+        m_enteredReported = true;
+        emit entered();
+    }
+    QWidget::mouseMoveEvent(event);
 }

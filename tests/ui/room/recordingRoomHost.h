@@ -1,7 +1,10 @@
 #pragma once
 // The main window as the room sees it, for tests: every call is recorded, and the open settings
 // dialog is whatever the test puts there.
+#include "base/vthreadMsg.h"
 #include "ui/room/roomWindowHost.h"
+
+#include <QPair>
 
 #include <QList>
 #include <QRect>
@@ -41,4 +44,29 @@ public:
     void onPalvekPortal() override { windowCalls << QStringLiteral("onPalvekPortal"); }
     void onShowCustomizationSettings() override { windowCalls << QStringLiteral("onShowCustomizationSettings"); }
     void onShowGeneralSettings() override { windowCalls << QStringLiteral("onShowGeneralSettings"); }
+    // ---- room window lifecycle ----
+    QList<QClientRoom*> lostReports;
+    int breakoutRooms = 0;
+    int closedBreakouts = 0;
+    bool quitting = false;
+    QList<QClientRoom*> closingRooms;
+    int forgottenBreakoutEntries = 0;
+    int enterRoomEnabled = 0;
+    QString sessionKey = QStringLiteral("session-key");
+    QList<QPair<int, void*>> mainWindowMsgs;
+    int windowsGone = 0;
+    void reportLostRoomConnection(QClientRoom* room) override { lostReports.append(room); }
+    int countBreakoutRooms(QClientRoom*) const override { return breakoutRooms; }
+    void closeBreakoutRooms(QClientRoom*) override { ++closedBreakouts; }
+    bool isQuitting() const override { return quitting; }
+    void roomWindowClosing(QClientRoom* room) override { closingRooms.append(room); }
+    void forgetPendingBreakoutEntry(QClientRoom*) override { ++forgottenBreakoutEntries; }
+    void enableEnterRoomButton() override { ++enterRoomEnabled; }
+    QString currentSessionKey() const override { return sessionKey; }
+    void postToMainWindow(VThreadMsg* msg) override
+    {
+        mainWindowMsgs.append({ msg->code(), msg->object() });
+        delete msg;
+    }
+    void roomWindowGone() override { ++windowsGone; }
 };

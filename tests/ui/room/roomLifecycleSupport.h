@@ -1,0 +1,128 @@
+#pragma once
+// Room windows for the lifecycle, tool-bar and permission tests: a window whose engine state the test
+// chooses and whose feature toggles of other areas record their calls and flip their own state, as the
+// real toggles will; a manager model for the loopback servers that hands the enter-room response's
+// option text and role to the window as the main window does; timers fired by hand.
+#include "qClientRoomTestSupport.h"
+#include "roomWidgetFixture.h"
+#include "ui/room/roomWidget.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QStringList>
+#include <QTimer>
+#include <initializer_list>
+
+namespace roomtest {
+
+// Permission bytes holding exactly the ids (bit id at byte id / 8, bit 7 - id % 8).
+inline QByteArray permissionBytes(std::initializer_list<int> ids)
+{
+    QByteArray bytes(16, '\0');
+    for (int id : ids)
+        bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+    return bytes;
+}
+
+// Runs a timer's timeout now, as if its interval had passed.
+inline void fire(QTimer& timer)
+{
+    timer.stop();
+    QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
+
+inline QAction* actionNamed(RoomWidget* room, const QString& text)
+{
+    for (QAction* a : room->topBarActions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+class LifeRoom : public RoomWidget {
+public:
+    LifeRoom(int kind, RoomWindowHost* host, MgrModel* model, uint64_t userId = 7)
+        : RoomWidget(kind, host, model, userId, QStringLiteral("Ann"), 1, -1)
+    {
+    }
+    ~LifeRoom() override { detachFromEngine(); }
+
+    // Unset: the engine's own answer.
+    int connected = -1;
+    bool micOn = false;
+    bool speakerOn = false;
+    QStringList calls;
+
+    // As the people, chat, content, microphone, speaker, share and hand toggles will behave.
+    void onPeopleButton() override
+    {
+        calls << QStringLiteral("onPeopleButton");
+        setPeoplePaneOpen(!peoplePaneOpen());
+        if (QAction* a = actionNamed(this, tr("&People")))
+            a->setChecked(peoplePaneOpen());
+    }
+    void onChatButton() override
+    {
+        calls << QStringLiteral("onChatButton");
+        if (QAction* a = actionNamed(this, tr("Cha&t")))
+            a->setChecked(!a->isChecked());
+    }
+    void onContentButton() override
+    {
+        calls << QStringLiteral("onContentButton");
+        setContentPaneOpen(!contentPaneOpen());
+    }
+    void onQmgrButton() override { calls << QStringLiteral("onQmgrButton"); }
+    void onMicButton() override
+    {
+        calls << QStringLiteral("onMicButton");
+        micOn = !micOn;
+    }
+    void onSpeakerButton() override
+    {
+        calls << QStringLiteral("onSpeakerButton");
+        speakerOn = !speakerOn;
+    }
+    void toggleShare() override
+    {
+        calls << QStringLiteral("toggleShare");
+        setShareState(nullptr, false, false);
+    }
+    void onHandup() override
+    {
+        calls << QStringLiteral("onHandup");
+        setHandRaised(!handRaised());
+    }
+
+    int count(const char* call) const { return calls.count(QString::fromLatin1(call)); }
+
+protected:
+    bool roomConnected() const override { return connected < 0 ? RoomWidget::roomConnected() : connected == 1; }
+    bool localMicOn() const override { return micOn; }
+    bool localSpeakerOn() const override { return speakerOn; }
+};
+
+// The manager model of the loopback tests, handing the option text and role of the enter-room response
+// to the room window, as the main window does.
+class WindowLinkModel : public LinkModel {
+public:
+    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
+        const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
+        const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
+        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override
+    {
+        ++admissions;
+        for (int i = 0; i < numVClientRooms(); ++i) {
+            ManagerRoomLink* link = vClientRoomAt(i);
+            if (link->roomEntryInfo().windowId != windowId)
+                continue;
+            if (auto* window = dynamic_cast<RoomWidget*>(link))
+                window->loadToolbarConfig(s, n);
+        }
+        LinkModel::onEnterRoomResponse(windowId, roomId, secondId, roomKey, session, roomName, enteredKey, n,
+            dataLength, data, attributes, requestTime, k, s, proxies, strategy, probeDelay);
+    }
+    int admissions = 0;
+};
+
+} // namespace roomtest

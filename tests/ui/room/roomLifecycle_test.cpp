@@ -1,0 +1,392 @@
+// The room window's lifecycle over the loopback servers: two users sign on with the manager model and
+// enter one room with room windows; the room server drops a link, answers with errors and takes the
+// exits. Long timers are fired by hand.
+#include "protocol/opcodes.h"
+#include "roomLifecycleSupport.h"
+#include "support/logCapture.h"
+#include "support/modalAnswerer.h"
+#include "support/scaledRuns.h"
+#include "twoClient/twoClientFixture.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/vDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+const std::initializer_list<int> kPresenterPermissions { 0, 1, 9, 12, 14, 15, 16, 25, 28, 29, 32, 34, 46, 49, 61 };
+const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46 };
+
+struct WindowRooms {
+    RecordingRoomHost hosts[2];
+    QList<LifeRoom*> rooms;
+
+    TwoClientFixture::SessionFactory sessions()
+    {
+        return [] { return std::unique_ptr<VClientManager>(new WindowLinkModel); };
+    }
+    TwoClientFixture::RoomFactory factory()
+    {
+        return [this](VClientManager* session, uint64_t userId) {
+            auto* room = new LifeRoom(2, &hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
+            rooms << room;
+            return room;
+        };
+    }
+};
+
+QJsonObject member(int role, std::initializer_list<int> permissions)
+{
+    QJsonArray ids;
+    for (int id : permissions)
+        ids.append(id);
+    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
+}
+
+QList<uint16_t> entryRequests(FakeManagerServer& manager)
+{
+    QList<uint16_t> found;
+    for (uint16_t op : manager.receivedOpcodes())
+        if (op >= OP_ENTER_ROOM_BY_KEY_V2 && op <= OP_ENTER_ROOM_BREAKOUT_V2)
+            found << op;
+    return found;
+}
+
+class RoomLifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        // The program's light theme.
+        applyThemeState(1);
+        fixture = std::make_unique<TwoClientFixture>(w.sessions(), w.factory());
+    }
+    void TearDown() override
+    {
+        fixture->tearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        applyThemeState(0);
+    }
+    // A is a presenter, B a participant; the room's option text goes with the admission.
+    void enterBoth(const QString& optionText = QString())
+    {
+        QString why;
+        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
+        for (ServerRoom& room : fixture->manager().data().rooms) {
+            if (room.roomId != kTwoClientRoom)
+                continue;
+            room.json.insert(QStringLiteral("optionText"), optionText);
+            room.json.insert(QStringLiteral("members"),
+                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterPermissions) },
+                    { QString::number(kTwoClientSecondUser), member(3, kParticipantPermissions) } });
+        }
+        fixture->roomServer().setRoomSettings(kTwoClientRoom, 100);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
+            ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();
+        }
+        ASSERT_EQ(w.rooms.size(), 2);
+        ASSERT_TRUE(runUntil([&] {
+            for (LifeRoom* r : w.rooms)
+                if (!r->inRoom() || !r->hasUser(kTwoClientFirstUser) || !r->hasUser(kTwoClientSecondUser)
+                    || !r->settingsReceived())
+                    return false;
+            return true;
+        }));
+    }
+    LifeRoom* a() { return w.rooms.at(0); }
+    LifeRoom* b() { return w.rooms.at(1); }
+
+    WindowRooms w;
+    std::unique_ptr<TwoClientFixture> fixture;
+};
+
+TEST_F(RoomLifecycleTest, BothWindowsEnterAndAreReadied)
+{
+    testsupport::runAtBothScales([this] {
+        enterBoth();
+        for (LifeRoom* r : w.rooms) {
+            r->resize(1100, 700);
+            r->applyThemeStyle();
+            r->show();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(a()));
+        QCoreApplication::processEvents();
+        for (LifeRoom* r : w.rooms)
+            r->relayout();
+        QCoreApplication::processEvents();
+        // A, a presenter in an ordinary room: people pane open, chat tab hidden.
+        EXPECT_TRUE(a()->isPresenter());
+        EXPECT_TRUE(a()->peoplePaneOpen());
+        EXPECT_FALSE(actionNamed(a(), QStringLiteral("Cha&t"))->isChecked());
+        EXPECT_TRUE(actionNamed(a(), QStringLiteral("Cha&t"))->isVisible());
+        EXPECT_TRUE(b()->isParticipant());
+        // The title comes from the manager's room list.
+        auto* model = static_cast<MgrModel*>(fixture->client(0).session.get());
+        ASSERT_NE(model->findRoomItem(kTwoClientRoom), nullptr);
+        EXPECT_EQ(a()->windowTitle(), model->findRoomItem(kTwoClientRoom)->name() + QStringLiteral(" - Ostrel Palvek"));
+        for (LifeRoom* r : w.rooms) {
+            EXPECT_TRUE(r->metricTimer().isActive());
+            EXPECT_EQ(r->metricTimer().interval(), 1000);
+            EXPECT_TRUE(r->toolbarCloseTimer().isActive());
+            EXPECT_EQ(r->toolbarCloseTimer().interval(), 2000);
+            EXPECT_FALSE(r->reconnecting());
+            EXPECT_FALSE(r->firstApplication());
+        }
+        // One application ping per entered window.
+        EXPECT_TRUE(runUntil([&] { return fixture->roomServer().countReceived(OP_APP_PING) >= 2; }));
+        EXPECT_EQ(w.hosts[0].enterRoomEnabled, 1);
+        // The participant's tool bar: handouts, no recording.
+        RoomWidgetTestAccess pa(a()), pb(b());
+        EXPECT_FALSE(pa.recordButton()->isHidden());
+        EXPECT_TRUE(pb.recordButton()->isHidden());
+        EXPECT_EQ(pb.contentHeaderLabel()->text(), QStringLiteral("Handouts"));
+        // The room settings arrived: snapshot buttons go with permission 9.
+        EXPECT_TRUE(a()->snapshotButtonsAllowed());
+        EXPECT_FALSE(b()->snapshotButtonsAllowed());
+        ASSERT_FALSE(testsupport::saveGrab(a(), QStringLiteral("RoomWidget.entered.presenter")).isEmpty());
+        ASSERT_FALSE(testsupport::saveGrab(b(), QStringLiteral("RoomWidget.entered.participant")).isEmpty());
+        fixture->tearDown();
+    });
+}
+
+TEST_F(RoomLifecycleTest, ALostLinkIsReportedOnceAndTheEntryIsAskedForAgain)
+{
+    testsupport::runAtBothScales([this] {
+        enterBoth();
+        a()->resize(1100, 700);
+        a()->applyThemeStyle();
+        a()->show();
+        QCoreApplication::processEvents();
+        a()->relayout();
+        const QList<uint16_t> firstEntries = entryRequests(fixture->manager());
+        ASSERT_EQ(firstEntries.size(), 2);
+        RecordingRoomHost& host = w.hosts[0];
+
+        fixture->roomServer().dropUser(kTwoClientRoom, kTwoClientFirstUser);
+        ASSERT_TRUE(runUntil([&] { return a()->reconnecting(); }));
+        EXPECT_EQ(a()->lostConnections(), 1);
+        EXPECT_TRUE(a()->lossReported());
+        ASSERT_TRUE(a()->lossReportTimer().isActive());
+        EXPECT_EQ(a()->lossReportTimer().interval(), 5000);
+        RoomWidgetTestAccess access(a());
+        EXPECT_TRUE(access.healthButton()->toolTip().startsWith(QStringLiteral("Lost connection")));
+        a()->relayout();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(testsupport::saveGrab(a(), QStringLiteral("RoomWidget.lost")).isEmpty());
+        // A further loss while the report is pending adds none.
+        a()->onConnectionFailed();
+        EXPECT_EQ(a()->lostConnections(), 2);
+        EXPECT_TRUE(host.lostReports.isEmpty());
+        fire(a()->lossReportTimer());
+        EXPECT_EQ(host.lostReports, (QList<QClientRoom*> { a() }));
+        EXPECT_FALSE(a()->lossReported());
+        EXPECT_FALSE(a()->lossReportTimer().isActive());
+
+        // The main window asks for the room again: the same entry request reaches the manager.
+        fixture->roomServer().clearTraffic();
+        a()->onGoToRoom();
+        EXPECT_TRUE(a()->reEntry());
+        EXPECT_TRUE(a()->lossReported());
+        EXPECT_EQ(a()->lossReportTimer().interval(), 20000);
+        ASSERT_TRUE(runUntil([&] { return entryRequests(fixture->manager()).size() == 3; }));
+        EXPECT_EQ(entryRequests(fixture->manager()).last(), firstEntries.first());
+        // Asking again while a report is pending does nothing.
+        a()->onGoToRoom();
+        EXPECT_TRUE(runUntil([&] { return a()->inRoom() && !a()->reconnecting() && a()->isConnected(); }));
+        EXPECT_FALSE(a()->reEntry());
+        EXPECT_EQ(entryRequests(fixture->manager()).size(), 3);
+        EXPECT_EQ(access.healthButton()->toolTip(),
+            QStringLiteral("Connected to: %1").arg(fixture->roomServer().options().proxyName));
+        EXPECT_EQ(host.lostReports.size(), 1);
+        fixture->tearDown();
+    });
+}
+
+TEST_F(RoomLifecycleTest, AFullRoomShowsItsSizeAndClosesWithoutASecondExit)
+{
+    enterBoth();
+    a()->show();
+    fixture->roomServer().sendResponse(kTwoClientRoom, kTwoClientFirstUser, OP_ENTER_ROOM_V2, 1016, 25);
+    VDialog* dialog = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<VDialog>(false)) != nullptr; }));
+    EXPECT_EQ(
+        dialog->text(), QStringLiteral("Sorry, the maximum number of users for this room [25], has been reached."));
+    EXPECT_FALSE(a()->isVisible());
+    EXPECT_FALSE(a()->inRoom());
+    EXPECT_TRUE(a()->firstCloseDone());
+    EXPECT_FALSE(a()->isConnected());
+    EXPECT_EQ(w.hosts[0].enterRoomEnabled, 2);
+    // Closing the dialog closes the window at once: destroy asked for, no exit sent.
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(a()->closeTimer().isActive());
+    EXPECT_EQ(a()->closeTimer().interval(), 500);
+    fire(a()->closeTimer());
+    EXPECT_TRUE(a()->destroyRequested());
+    ASSERT_EQ(w.hosts[0].mainWindowMsgs.size(), 1);
+    EXPECT_EQ(w.hosts[0].mainWindowMsgs.first().first, RoomWidget::kMsgDestroyRoomWindow);
+    EXPECT_FALSE(a()->exitTimer().isActive());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture->roomServer().roomExits().isEmpty());
+    fixture->closeRoom(0);
+    EXPECT_EQ(w.hosts[0].windowsGone, 1);
+}
+
+TEST(RoomErrorTest, RoomErrorsShowTheirMessages)
+{
+    gFullProductName = QStringLiteral("Ostrel Palvek");
+    RoomTestModel model;
+    RecordingRoomHost host;
+    struct Case {
+        uint16_t command, code, extra;
+        bool breakoutRequested;
+        QString text;
+        bool closes;
+    };
+    const Case cases[] = {
+        { 31068, 1016, 25, false,
+            QStringLiteral("Sorry, the maximum number of users for this room [25], has been reached."), true },
+        { 31095, 1016, 3, false,
+            QStringLiteral("Sorry, the maximum number of users for this room [3], has been reached."), true },
+        { 31114, 7, 0, false, QStringLiteral("Sorry, the event could not be extended."), false },
+        { 31192, 1016, 0, true, QString(), false }, // the server's text of the code
+        { 31192, 1016, 0, false, QString(), false },
+        { 31068, 1015, 0, false, QString(), false },
+        { 4444, 1, 0, false, QString(), false },
+    };
+    for (const Case& c : cases) {
+        LifeRoom room(2, &host, &model);
+        room.setBreakoutDeletionRequested(c.breakoutRequested);
+        room.onServerResponse(c.command, c.code, c.extra);
+        QList<VDialog*> dialogs;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w))
+                if (d->isVisible())
+                    dialogs << d;
+        const bool expectDialog = !c.text.isEmpty() || c.breakoutRequested;
+        ASSERT_EQ(dialogs.size(), expectDialog ? 1 : 0) << c.command;
+        if (expectDialog && !c.text.isEmpty())
+            EXPECT_EQ(dialogs.first()->text(), c.text);
+        if (expectDialog && c.breakoutRequested)
+            EXPECT_FALSE(dialogs.first()->text().isEmpty());
+        EXPECT_EQ(room.firstCloseDone(), c.closes) << c.command;
+        qDeleteAll(dialogs);
+    }
+}
+
+TEST_F(RoomLifecycleTest, ClosingAMainRoomWithBreakoutsAsksOnceAndCancelKeepsIt)
+{
+    enterBoth();
+    a()->show();
+    RecordingRoomHost& host = w.hosts[0];
+    host.breakoutRooms = 2;
+    int asked = 0;
+    auto* answerer = answerNextModal<VBasicDialog>([&](VBasicDialog* d) {
+        ++asked;
+        EXPECT_TRUE(d->findChildren<QLabel*>().size() > 0);
+        bool found = false;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            found = found || l->text() == QStringLiteral("Closing this room will also close your breakout rooms.");
+        EXPECT_TRUE(found);
+        d->reject();
+    });
+    a()->closeRoom();
+    fire(a()->closeTimer());
+    EXPECT_TRUE(answerer->answered());
+    delete answerer;
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(a()->isVisible());
+    EXPECT_TRUE(a()->inRoom());
+    EXPECT_FALSE(a()->firstCloseDone());
+    EXPECT_EQ(host.closedBreakouts, 0);
+    EXPECT_TRUE(host.mainWindowMsgs.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture->roomServer().roomExits().isEmpty());
+    // OK closes the breakouts and the room.
+    auto* ok = answerNextModal<VBasicDialog>([](VBasicDialog* d) { d->accept(); });
+    a()->closeRoom();
+    fire(a()->closeTimer());
+    EXPECT_TRUE(ok->answered());
+    delete ok;
+    EXPECT_EQ(host.closedBreakouts, 1);
+    EXPECT_TRUE(a()->firstCloseDone());
+}
+
+TEST_F(RoomLifecycleTest, AnOrdinaryCloseSendsTheExitShutsDownAndAsksForDestructionAfterTheSecondPass)
+{
+    enterBoth();
+    a()->show();
+    RecordingRoomHost& host = w.hosts[0];
+    // The server closed the room: exit reason 6.
+    a()->onRoomClosedByServer();
+    EXPECT_EQ(a()->exitReason(), RoomWidget::kExitReasonServerClosed);
+    fire(a()->closeTimer());
+    EXPECT_TRUE(a()->firstCloseDone());
+    EXPECT_FALSE(a()->isVisible());
+    EXPECT_FALSE(a()->inRoom());
+    EXPECT_TRUE(runUntil([&] { return !a()->isConnected(); }));
+    EXPECT_EQ(host.closingRooms, (QList<QClientRoom*> { a() }));
+    ASSERT_TRUE(runUntil([&] { return fixture->roomServer().roomExits().size() == 1; }));
+    const FakeRoomServer::RoomExit exit = fixture->roomServer().roomExits().first();
+    EXPECT_EQ(exit.userId, kTwoClientFirstUser);
+    EXPECT_EQ(exit.reason, 6);
+    EXPECT_TRUE(host.mainWindowMsgs.isEmpty());
+    // The exit after 50 ms closes again: destruction is asked for, nothing more is sent.
+    ASSERT_TRUE(a()->exitTimer().isActive());
+    EXPECT_EQ(a()->exitTimer().interval(), 50);
+    LogCapture log;
+    fire(a()->exitTimer());
+    EXPECT_EQ(log.count(QStringLiteral("___uEvent14   ___ I exited the room")), 1);
+    EXPECT_TRUE(a()->destroyRequested());
+    // The engine is shut down before the main window is asked to destroy the window.
+    EXPECT_EQ(a()->engine(), nullptr);
+    ASSERT_EQ(host.mainWindowMsgs.size(), 1);
+    EXPECT_EQ(host.mainWindowMsgs.first().first, 55);
+    EXPECT_EQ(host.mainWindowMsgs.first().second, static_cast<QClientRoom*>(a()));
+    // Another close request asks nothing more.
+    a()->close();
+    EXPECT_EQ(host.mainWindowMsgs.size(), 1);
+    // B sees A leave.
+    EXPECT_TRUE(runUntil([&] { return !b()->hasUser(kTwoClientFirstUser); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture->roomServer().roomExits().size(), 1);
+    // An engine message still queued goes with the window.
+    a()->postMsg(new VThreadMsg(kSessionMsgCameraList, nullptr));
+    fixture->closeRoom(0);
+    EXPECT_EQ(host.windowsGone, 1);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(RoomLifecycleTest, CloseWaitsForAnOpenPrintPreview)
+{
+    enterBoth();
+    a()->show();
+    QWidget preview;
+    preview.show();
+    a()->setPrintPreview(&preview);
+    a()->closeRoom();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(a()->closeTimer().isActive());
+        EXPECT_EQ(a()->closeTimer().interval(), 1000);
+        fire(a()->closeTimer());
+        EXPECT_FALSE(a()->firstCloseDone());
+    }
+    preview.hide();
+    ASSERT_TRUE(a()->closeTimer().isActive());
+    fire(a()->closeTimer());
+    // The retry sees the preview gone and closes 500 ms later.
+    ASSERT_TRUE(a()->closeTimer().isActive());
+    EXPECT_EQ(a()->closeTimer().interval(), 500);
+    fire(a()->closeTimer());
+    EXPECT_TRUE(a()->firstCloseDone());
+}
+
+} // namespace

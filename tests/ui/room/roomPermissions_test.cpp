@@ -1,0 +1,276 @@
+// The permission run of the room window: every guarded control recomputed from the permissions, the
+// session kind and the meeting role; withdrawn features undone once; the first run's panes.
+#include "roomLifecycleSupport.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+class PermissionTest : public ::testing::Test {
+protected:
+    void SetUp() override { gFullProductName = QStringLiteral("Ostrel Palvek"); }
+    void TearDown() override
+    {
+        room.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    LifeRoom* make(int kind, int role, std::initializer_list<int> permissions, bool connected = true)
+    {
+        room = std::make_unique<LifeRoom>(kind, &host, &model);
+        room->setMeetingRole(role);
+        grant(permissions);
+        room->connected = connected ? 1 : 0;
+        return room.get();
+    }
+    void grant(std::initializer_list<int> permissions)
+    {
+        const QByteArray bytes = permissionBytes(permissions);
+        room->setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
+    }
+    void addUsers(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            room->addUser(uint64_t(100 + i), QStringLiteral("User %1").arg(i), QString(), 0, QString(), QString(),
+                QString(), 3, 0, nullptr, 0);
+    }
+    bool shown(QWidget* w) const { return w && !w->isHidden(); }
+    bool shown(const char* action) const
+    {
+        QAction* a = actionNamed(room.get(), QString::fromUtf8(action));
+        return a && a->isVisible();
+    }
+
+    RoomTestModel model;
+    RecordingRoomHost host;
+    std::unique_ptr<LifeRoom> room;
+};
+
+TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
+{
+    struct Expect {
+        bool people, content, chat, hand, applause, share, record, mic, call, whiteboard;
+        bool recordingAction, chatAction, raiseHandAction;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        int role;
+        std::initializer_list<int> permissions;
+        Expect e;
+    };
+    const Case cases[] = {
+        { "presenter, everything", 2, 1, { 0, 1, 9, 12, 14, 15, 16, 25, 28, 32, 34, 46, 49 },
+            { true, true, true, true, false, true, true, true, false, false, true, true, true } },
+        { "participant with handouts", 2, 3, { 12, 16, 31, 32, 34, 46 },
+            { true, true, true, true, true, false, false, true, false, false, false, true, true } },
+        { "presenter, nothing", 2, 1, {},
+            { false, false, false, false, false, false, false, false, false, false, false, false, false } },
+        { "recording with 100 alone", 2, 1, { 100 },
+            { false, false, false, false, false, false, false, false, false, false, false, false, false } },
+        { "recording with 100 and 0", 2, 1, { 0, 100 },
+            { false, false, false, false, false, false, true, false, false, false, true, false, false } },
+        { "breakout participant", 3, 3, { 12, 16, 25, 34 },
+            { true, false, true, false, false, true, false, true, false, false, false, true, false } },
+        { "private call before the call", 77, 1, { 12, 16, 25, 32, 34 },
+            { true, false, true, false, false, true, false, false, true, false, false, true, false } },
+    };
+    for (const Case& c : cases) {
+        LifeRoom* r = make(c.kind, c.role, c.permissions);
+        r->loadToolbarConfig(QString(), c.role);
+        r->applyPermissions();
+        RoomWidgetTestAccess a(r);
+        EXPECT_EQ(shown(a.peopleButton()), c.e.people) << c.name;
+        EXPECT_EQ(shown(a.contentButton()), c.e.content) << c.name;
+        EXPECT_EQ(shown(a.chatButton()), c.e.chat) << c.name;
+        EXPECT_EQ(shown(a.handButton()), c.e.hand) << c.name;
+        EXPECT_EQ(shown(a.applauseButton()), c.e.applause) << c.name;
+        EXPECT_EQ(shown(a.shareButton()), c.e.share) << c.name;
+        EXPECT_EQ(shown(a.recordButton()), c.e.record) << c.name;
+        EXPECT_EQ(shown(a.micButton()), c.e.mic) << c.name;
+        EXPECT_EQ(shown(a.callButton()), c.e.call) << c.name;
+        EXPECT_EQ(shown(a.whiteboardButton()), c.e.whiteboard) << c.name;
+        EXPECT_EQ(shown("Recording &controls"), c.e.recordingAction) << c.name;
+        EXPECT_EQ(shown("Cha&t"), c.e.chatAction) << c.name;
+        // A private call room leaves the hand action alone.
+        if (c.kind != 77)
+            EXPECT_EQ(shown("&Raise hand"), c.e.raiseHandAction) << c.name;
+        EXPECT_FALSE(r->firstApplication()) << c.name;
+    }
+}
+
+TEST_F(PermissionTest, ARunBeforeTheConnectionChangesOnlyMenusAndRoomMessage)
+{
+    LifeRoom* r = make(2, 1, { 12, 25, 34, 61 }, false);
+    RoomWidgetTestAccess a(r);
+    r->applyPermissions();
+    EXPECT_TRUE(shown("&Room message"));
+    EXPECT_TRUE(a.viewMenu()->menuAction()->isVisible());
+    EXPECT_TRUE(a.actionsMenu()->menuAction()->isVisible());
+    EXPECT_TRUE(shown(a.moreButton()));
+    // Nothing past the menus: the share button stays as built and the first run is still to come.
+    EXPECT_FALSE(shown(a.shareButton()));
+    EXPECT_TRUE(r->firstApplication());
+    EXPECT_TRUE(r->calls.isEmpty());
+    // Without any of their permissions the menus go.
+    grant({});
+    r->applyPermissions();
+    EXPECT_FALSE(shown("&Room message"));
+    EXPECT_FALSE(a.viewMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(a.actionsMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(shown(a.moreButton()));
+    EXPECT_TRUE(a.palvekMenu()->menuAction()->isVisible());
+    EXPECT_TRUE(a.helpMenu()->menuAction()->isVisible());
+    // Connected, the rest follows, first-run effects included.
+    grant({ 12, 25, 34 });
+    r->connected = 1;
+    r->applyPermissions();
+    EXPECT_TRUE(shown(a.shareButton()));
+    EXPECT_FALSE(r->firstApplication());
+    EXPECT_EQ(r->count("onPeopleButton"), 1);
+}
+
+TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
+{
+    // Microphone: toggled off and hidden in the same run.
+    LifeRoom* r = make(2, 3, { 16, 25, 32, 46, 34 });
+    r->applyPermissions();
+    RoomWidgetTestAccess a(r);
+    EXPECT_TRUE(shown(a.micButton()));
+    r->micOn = true;
+    r->setShareState(nullptr, true, false);
+    r->setHandRaised(true);
+    r->applauseTimer()->start(1000);
+    grant({ 34 });
+    r->applyPermissions();
+    EXPECT_EQ(r->count("onMicButton"), 1);
+    EXPECT_FALSE(r->micOn);
+    EXPECT_FALSE(shown(a.micButton()));
+    EXPECT_EQ(r->count("toggleShare"), 1);
+    EXPECT_EQ(r->count("onHandup"), 1);
+    EXPECT_FALSE(r->applauseTimer()->isActive());
+    // A second run has nothing left to undo.
+    r->applyPermissions();
+    EXPECT_EQ(r->count("onMicButton"), 1);
+    EXPECT_EQ(r->count("toggleShare"), 1);
+    EXPECT_EQ(r->count("onHandup"), 1);
+    // Held permissions undo nothing.
+    grant({ 16, 25, 32, 34 });
+    r->micOn = true;
+    r->setShareState(nullptr, true, false);
+    r->setHandRaised(true);
+    r->applyPermissions();
+    EXPECT_EQ(r->count("onMicButton"), 1);
+    EXPECT_EQ(r->count("toggleShare"), 1);
+    EXPECT_EQ(r->count("onHandup"), 1);
+}
+
+TEST_F(PermissionTest, SpeakerIsSwitchedOnWithItsPermissionAndOffWithout)
+{
+    LifeRoom* r = make(2, 1, { 15 });
+    r->applyPermissions();
+    EXPECT_EQ(r->count("onSpeakerButton"), 1);
+    EXPECT_TRUE(r->speakerOn);
+    grant({});
+    r->applyPermissions();
+    EXPECT_EQ(r->count("onSpeakerButton"), 2);
+    EXPECT_FALSE(r->speakerOn);
+    EXPECT_FALSE(shown(RoomWidgetTestAccess(r).speakerButton()));
+}
+
+TEST_F(PermissionTest, AThirdUserInAPrivateCallRerunsThePermissionsOnce)
+{
+    LifeRoom* r = make(77, 1, { 14, 16 });
+    addUsers(2);
+    r->applyPermissions();
+    RoomWidgetTestAccess a(r);
+    EXPECT_FALSE(r->callEstablished());
+    EXPECT_TRUE(shown(a.callButton()));
+    EXPECT_FALSE(shown(a.micButton()));
+    addUsers(1);
+    const int before = r->permissionRuns();
+    r->applyPermissions();
+    EXPECT_TRUE(r->callEstablished());
+    EXPECT_EQ(r->permissionRuns(), before + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->permissionRuns(), before + 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->permissionRuns(), before + 2);
+    EXPECT_FALSE(shown(a.callButton()));
+    EXPECT_TRUE(shown(a.micButton()));
+    EXPECT_TRUE(shown(a.videoOneButton()));
+}
+
+TEST_F(PermissionTest, SnapshotButtonsWaitForTheRoomSettings)
+{
+    LifeRoom* r = make(2, 1, { 0, 9 });
+    r->applyPermissions();
+    EXPECT_FALSE(r->settingsReceived());
+    EXPECT_FALSE(r->snapshotButtonsAllowed());
+}
+
+TEST_F(PermissionTest, AParticipantSeesHandouts)
+{
+    LifeRoom* r = make(2, 3, { 31, 34 });
+    r->applyPermissions();
+    RoomWidgetTestAccess a(r);
+    EXPECT_EQ(a.contentHeaderLabel()->text(), QStringLiteral("Handouts"));
+    EXPECT_FALSE(shown(a.contentMenuButton()));
+    // Its checked "&Content" action opens the handouts pane.
+    EXPECT_TRUE(r->contentPaneOpen());
+    EXPECT_EQ(a.contentButton()->toolTip(), QStringLiteral("Hide handouts panel"));
+    EXPECT_TRUE(shown("&Content"));
+    // A presenter with the content panel gets content wording.
+    LifeRoom* p = make(2, 1, { 1, 34 });
+    p->applyPermissions();
+    RoomWidgetTestAccess b(p);
+    EXPECT_EQ(b.contentHeaderLabel()->text(), QStringLiteral("Content"));
+    EXPECT_TRUE(shown(b.contentMenuButton()));
+    EXPECT_EQ(b.contentButton()->toolTip(), QStringLiteral("Show content panel"));
+}
+
+TEST_F(PermissionTest, RoomOptionsOpenPanesOnTheFirstRunOnly)
+{
+    struct Case {
+        const char* options;
+        bool peopleOpen;
+        int chatCalls;
+        int contentCalls;
+    };
+    const Case cases[] = {
+        { "", true, 0, 0 },
+        { R"({"PeoplePanelOpen":false})", false, 0, 0 },
+        { R"({"ChatOpen":true,"ContentPanelOpen":true})", true, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        LifeRoom* r = make(2, 1, { 1, 12, 34 });
+        r->loadToolbarConfig(QString::fromUtf8(c.options), 1);
+        r->applyPermissions();
+        EXPECT_EQ(r->peoplePaneOpen(), c.peopleOpen) << c.options;
+        EXPECT_EQ(r->count("onChatButton"), c.chatCalls) << c.options;
+        EXPECT_EQ(r->count("onContentButton"), c.contentCalls) << c.options;
+        EXPECT_EQ(r->contentPaneOpen(), c.contentCalls == 1) << c.options;
+        // Later runs leave the panes as the user has them.
+        r->applyPermissions();
+        EXPECT_EQ(r->count("onChatButton"), c.chatCalls) << c.options;
+        EXPECT_EQ(r->count("onContentButton"), c.contentCalls) << c.options;
+        EXPECT_EQ(r->peoplePaneOpen(), c.peopleOpen) << c.options;
+    }
+}
+
+TEST_F(PermissionTest, WithdrawingThePeopleListClosesThePeoplePane)
+{
+    LifeRoom* r = make(2, 1, { 34 });
+    r->applyPermissions();
+    EXPECT_TRUE(r->peoplePaneOpen());
+    grant({});
+    r->applyPermissions();
+    EXPECT_FALSE(r->peoplePaneOpen());
+    EXPECT_EQ(RoomWidgetTestAccess(r).peopleButton()->toolTip(), QStringLiteral("Show people panel"));
+    EXPECT_FALSE(shown("&People"));
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// Applying room permissions and meeting roles: every control that a permission guards is recomputed
+// here in one run. A control the user may not use is hidden, never disabled, and whatever runs under a
+// withdrawn permission is undone.
+#include "base/log.h"
+#include "base/userPrefs.h"
+#include "ui/foundation/applauseMeter.h"
+#include "ui/foundation/customButtons.h"
+#include "ui/foundation/vProgressBar.h"
+#include "ui/models/mgrModel.h"
+#include "ui/room/customizeToolbarDlg.h"
+#include "ui/room/roomWidget.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+void showAction(QAction* action, bool on)
+{
+    if (action)
+        action->setVisible(on);
+}
+void showWidget(QWidget* widget, bool on)
+{
+    if (widget)
+        widget->setVisible(on);
+}
+void showMenu(QMenu* menu, bool on)
+{
+    if (menu)
+        menu->menuAction()->setVisible(on);
+}
+} // namespace
+
+bool RoomWidget::recordingAllowed() const
+{
+    return hasPermission(49) || (hasPermission(100) && hasPermission(0));
+}
+
+bool RoomWidget::snapshotButtonsAllowed() const
+{
+    // A content limit of 0 or less (the room's "no limit", -1 before any settings) limits nothing; the
+    // settings must have arrived.
+    return settingsReceived() && hasPermission(9);
+}
+
+bool RoomWidget::audioBridgeAllowed() const
+{
+    if (isParticipant())
+        return false;
+    // The manager's audio-bridge setting comes with the audio bridge; until then no bridge is set up.
+    const bool bridgeConfigured = false;
+    return hasPermission(105) || (hasPermission(21) && bridgeConfigured);
+}
+
+void RoomWidget::permissionHooks(int step)
+{
+    // Each case is a call into a feature that lands with its own area; until then it does nothing.
+    switch (step) {
+    case 2: // the "&Invite" menu's entries (room keys and invitations)
+    case 5: // speech translation of the main window (permission 87)
+    case 11: // closing the send-file and transfer dialogs (permission 17 withdrawn)
+    case 12: // cancelling a running content export (export withdrawn)
+    case 14: // the question manager's permissions and the unseen-questions count
+    case 15: // the chat pane's translation control and the chat/questions tab
+    case 18: // content viewers, centre stage and media tiles
+    case 19: // the room configuration dialog (permission 97)
+    case 20: // the room key label
+    case 21: // the people header's tools button, the yes/no panel's manage buttons (47) and the
+             // audio/video-for-all row (44 and "MicCameraForAllVisible")
+    case 22: // the hand-up queue (permission 96)
+    case 23: // snapshot buttons of the media tiles
+    case 27: // the audio-bridge dialogs
+    case 28: // the recording tool bar
+    case 29: // the list of other rooms (permission 53)
+    case 30: // the shared table (permission 71)
+    case 32: // the audience-details dialog
+    default:
+        break;
+    }
+}
+
+void RoomWidget::applyPermissions()
+{
+    ++m_permissionRuns;
+    const bool participant = isParticipant();
+    const int kind = sessionKind();
+    const bool privateCall = kind == kSessionKindPrivateCall;
+
+    // 1-3. Room message, the Invite entries and the menus.
+    showAction(m_roomMessageAct, hasPermission(61));
+    permissionHooks(2);
+    bool inviteEntries = false;
+    for (QAction* a : { m_inviteContactAct, m_inviteEmailAct, m_quickKeyAct, m_presentationKeysAct, m_persistentKeysAct,
+             m_eventsAct })
+        inviteEntries = inviteEntries || (a && a->isVisible());
+    showMenu(m_palvekMenu, true);
+    showMenu(m_helpMenu, true);
+    const bool view = hasPermission(28) || hasPermission(29) || hasPermission(12) || hasPermission(34)
+        || hasPermission(1) || hasPermission(31);
+    showMenu(m_viewMenu, view);
+    showMenu(m_inviteMenu, inviteEntries);
+    bool actions = false;
+    for (int id : { 32, 46, 17, 25, 9, 49, 100, 105 })
+        actions = actions || hasPermission(id);
+    actions = actions || audioBridgeAllowed();
+    showMenu(m_actionsMenu, actions);
+    showWidget(m_moreButton, actions || view);
+
+    // 4.
+    if (!roomConnected())
+        return;
+
+    // 5.
+    permissionHooks(5);
+    if (m_customizeToolbarDlg)
+        m_customizeToolbarDlg->applyPermissions();
+
+    // 6. Microphone, speaker, cameras and the call button.
+    const bool mic = hasPermission(16);
+    const bool camera = hasPermission(14);
+    const bool twoCameras = manager() && manager()->twoVideos() && manager()->cameraList().size() > 1;
+    if (localMicOn() && !mic)
+        onMicButton();
+    if (m_micShortcutAct)
+        m_micShortcutAct->setEnabled(mic);
+    if (privateCall && !m_callEstablished) {
+        if (userCount() > 2) {
+            m_callEstablished = true;
+            QTimer::singleShot(0, this, [this] { applyPermissions(); });
+            return;
+        }
+        showWidget(m_callButton, mic);
+        for (QWidget* w :
+            std::initializer_list<QWidget*> { m_micButton, m_micLevelBar, m_speakerButton, m_speakerLevelBar })
+            showWidget(w, false);
+        UserPrefs prefs;
+        prefs.load();
+        const bool videoButtons = prefs.showVideoButton;
+        showWidget(m_videoOneButton, videoButtons && camera);
+        showWidget(m_videoTwoButton, videoButtons && camera && twoCameras);
+    } else {
+        showWidget(m_callButton, false);
+        showWidget(m_micButton, mic);
+        showWidget(m_micLevelBar, mic);
+        showWidget(m_videoOneButton, camera);
+        showWidget(m_videoTwoButton, camera && twoCameras);
+        const bool speaker = hasPermission(15);
+        const bool speakerOn = localSpeakerOn();
+        if (m_speakerButton && m_speakerButton->isVisible() && !speakerOn) {
+            showWidget(m_speakerButton, speaker);
+            showWidget(m_speakerLevelBar, speaker);
+        } else if (speakerOn && !speaker) {
+            onSpeakerButton();
+            showWidget(m_speakerButton, false);
+            showWidget(m_speakerLevelBar, false);
+        } else {
+            showWidget(m_speakerButton, speaker);
+            showWidget(m_speakerLevelBar, speaker);
+            if (speaker && !speakerOn && (userCount() > 2 || !privateCall))
+                onSpeakerButton();
+        }
+    }
+
+    // 7. The recording tool-bar button.
+    showWidget(m_recordButton, m_toolbarExpanded && recordingAllowed());
+
+    // 8. Cameras.
+    if (!camera) {
+        if (videoOneState() == 1)
+            onVideoOneButton();
+        if (videoTwoState() == 1)
+            onVideoTwoButton();
+    }
+
+    // 9, 10. Sharing and snapshots.
+    const bool share = hasPermission(25);
+    showWidget(m_shareButton, share);
+    if (m_sharingActive && !share)
+        toggleShare();
+    showAction(m_snapScreenAct, hasPermission(9));
+
+    // 11. File transfer.
+    if (!hasPermission(17))
+        permissionHooks(11);
+    showAction(m_fileTransferAct, hasPermission(17));
+
+    // 12. Content. A running content export is cancelled only when export (58) is withdrawn, so that
+    // arrivals and departures leave the user's export running.
+    showWidget(m_whiteboardButton, hasPermission(0) && m_toolbarExpanded);
+    showWidget(m_snapButton, hasPermission(9) && m_toolbarConfig.flag(ToolbarConfig::Snap) && m_toolbarExpanded);
+    if (!hasPermission(58))
+        permissionHooks(12);
+
+    // 13. Room chat.
+    const bool chat = hasPermission(12);
+    if (chat) {
+        showAction(m_chatAct, true);
+        if (m_firstApplication && m_displayOptions.chatOpen && !(m_roomTab && m_roomTab->isVisible()))
+            onChatButton();
+    } else {
+        if (m_chatAct && m_chatAct->isChecked())
+            onChatButton();
+        showAction(m_chatAct, false);
+    }
+
+    // 14, 15. Questions and translation.
+    const bool questions = hasPermission(28) || hasPermission(29);
+    if (!questions && m_questionsAct && m_questionsAct->isChecked())
+        onQmgrButton();
+    showAction(m_questionsAct, questions);
+    permissionHooks(14);
+    permissionHooks(15);
+
+    // 16, 17. Content pane title, access and tool tips.
+    const bool content = hasPermission(1);
+    const bool handouts = hasPermission(31);
+    if (m_contentHeaderLabel)
+        m_contentHeaderLabel->setText(content ? tr("Content") : tr("Handouts"));
+    showWidget(m_contentMenuButton, content);
+    showAction(m_contentAct, content || handouts);
+    if (!content && !handouts && m_contentPaneOpen) {
+        m_contentPaneOpen = false;
+        onContentButton();
+    }
+    const bool handoutsWording = participant && kind == 2;
+    if (handoutsWording && handouts && m_contentAct && m_contentAct->isChecked()) {
+        showWidget(m_contentPane, true);
+        m_contentPaneOpen = true;
+    }
+    if (m_contentButton) {
+        if (m_contentPaneOpen)
+            m_contentButton->setToolTip(handoutsWording ? tr("Hide handouts panel") : tr("Hide content panel"));
+        else
+            m_contentButton->setToolTip(handoutsWording ? tr("Show handouts panel") : tr("Show content panel"));
+    }
+    if (content && m_firstApplication && m_displayOptions.contentPanelOpen) {
+        showWidget(m_contentPane, false);
+        m_contentPaneOpen = false;
+        onContentButton();
+    }
+
+    // 18-20.
+    permissionHooks(18);
+    permissionHooks(19);
+    permissionHooks(20);
+    showWidget(m_quickKeyLabel, inviteEntries);
+
+    // 21. People.
+    if (!hasPermission(34)) {
+        showWidget(m_peoplePane, false);
+        m_peoplePaneOpen = false;
+        if (m_peopleAct)
+            m_peopleAct->setChecked(false);
+        if (m_peopleButton)
+            m_peopleButton->setToolTip(tr("Show people panel"));
+        layoutLeftPane();
+    } else {
+        permissionHooks(21);
+        if (m_firstApplication && !privateCall) {
+            // Set to the opposite, then toggled: the pane ends open exactly when the option asks for it.
+            m_peoplePaneOpen = !m_displayOptions.peoplePanelOpen;
+            showWidget(m_peoplePane, m_peoplePaneOpen);
+            onPeopleButton();
+        }
+    }
+    if (kind == 2 && m_breakoutPane && !hasPermission(59))
+        m_breakoutPane->hide();
+    showAction(m_peopleAct, hasPermission(34));
+
+    // 22, 23. The media tiles allow their snapshot buttons by snapshotButtonsAllowed().
+    permissionHooks(22);
+    permissionHooks(23);
+
+    // 24. Raised hand.
+    if (!privateCall) {
+        const bool hand = hasPermission(32);
+        showAction(m_raiseHandAct, hand);
+        if (!hand && m_handRaised)
+            onHandup();
+    }
+
+    // 25. Applause.
+    const bool applaud = hasPermission(46);
+    showAction(m_applaudAct, applaud);
+    showWidget(m_applauseMeter, applaud && m_applauseMeter && m_applauseMeter->parentWidget());
+    if (!applaud && m_applauseTimer)
+        m_applauseTimer->stop();
+
+    // 26.
+    if (m_shareScreenAct) {
+        m_shareScreenAct->setVisible(share);
+        m_shareScreenAct->setEnabled(share);
+    }
+
+    // 27. Audio bridge.
+    const bool bridge = audioBridgeAllowed();
+    if (!bridge)
+        permissionHooks(27);
+    showAction(m_joinBridgeAct, bridge);
+
+    // 28. Recording.
+    showAction(m_recordingControlsAct, recordingAllowed());
+    permissionHooks(28);
+
+    // 29, 30.
+    permissionHooks(29);
+    permissionHooks(30);
+
+    // 31. Help pop-ups (the pop-ups themselves come with the microphone controls).
+    if (!privateCall) {
+        if (m_showMicHelp && m_micHelpPending && mic && m_micButton && m_micButton->isVisible())
+            m_micHelpPending = false;
+        if (m_showThemeHelp)
+            m_showThemeHelp = false;
+    }
+
+    // 32-34.
+    permissionHooks(32);
+    m_firstApplication = false;
+    showMoreButtons(m_toolbarExpanded, false);
+    relayout();
+}
+
+void RoomWidget::updateRoomControlPermissions()
+{
+    // The participant permission arrays (mask and values) come with the room options of the room model;
+    // until they land there is nothing to send.
+}
