@@ -48,6 +48,9 @@ void RoomWidget::setAvButton(HoverButton* button, int icon, bool checked, bool o
     if (!button)
         return;
     button->setIcon(crispIcon(themeImagePath(icon)));
+    // The theme image id of the icon shown, for the look's checks.
+    button->setProperty("avIconId", icon);
+    button->setCheckable(true);
     button->setChecked(checked);
     button->setStyleSheet(avButtonStyle(onLook));
 }
@@ -419,7 +422,7 @@ void RoomWidget::onMicHelp()
     connect(popup, &AudioHelpCustomPopup::showMicHelpChanged, this, &RoomWidget::onShowMicHelpChanged);
     popup->adjustSize();
     QRect r = popup->geometry();
-    r.moveRight(m_mediaButtons->x() + m_micLevelBar->x() + m_micLevelBar->width() + 10);
+    r.moveLeft(m_mediaButtons->x() + m_micLevelBar->x() + m_micLevelBar->width() + 10 - r.width());
     r.moveTop(m_mediaButtons->y() + m_mediaButtons->height() + 2);
     popup->setGeometry(r);
     popup->show();

@@ -209,6 +209,7 @@ void RoomWidget::onVideoPause(MediaWidget* tile)
         setCameraTwoRequest(2);
     if (button) {
         button->setIcon(crispIcon(themeImagePath(kCameraPausedIcon)));
+        button->setProperty("avIconId", kCameraPausedIcon);
         button->setStyleSheet(avButtonStyle(false));
     }
     auto* msg = new ObjMsg(OP_PAUSE_VIDEO);
