@@ -4,8 +4,10 @@
 #include "qClientRoomTestSupport.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/customButtons.h"
+#include "ui/foundation/vDialog.h"
 #include "ui/room/roomWidget.h"
 
+#include <QStandardItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,49 @@ TEST(RoomWidgetAvLoopbackTest, MicrophoneButtonReachesTheRoomServer)
     EXPECT_FALSE(a->isMicOn());
     ASSERT_TRUE(runUntil([&] { return heard(OP_MIC_OFF) == 1; })) << heard(OP_MIC_OFF);
     EXPECT_EQ(heard(OP_MIC_ON), 1);
+}
+
+TEST(RoomWidgetAvLoopbackTest, MutedByAnotherUserTheMicrophoneGoesOffWithItsMessage)
+{
+    gFullProductName = QStringLiteral("Ostrel Palvek");
+    RecordingRoomHost host;
+    QList<LoopbackRoomWindow*> windows;
+    TwoClientFixture fixture([] { return std::unique_ptr<VClientManager>(new LinkModel); },
+        [&](VClientManager* session, uint64_t userId) {
+            auto* w = new LoopbackRoomWindow(&host, static_cast<MgrModel*>(session), userId);
+            windows << w;
+            return w;
+        });
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    ASSERT_EQ(windows.size(), 2);
+    LoopbackRoomWindow* a = windows.at(0);
+    LoopbackRoomWindow* b = windows.at(1);
+    b->enableAvControls(true);
+    QTest::mouseClick(b->micButton(), Qt::LeftButton);
+    ASSERT_TRUE(b->isMicOn());
+    // What the people menu's "Mute user microphone" sends for the selected person; the room server
+    // passes the request on to that person.
+    a->sendMuteUserMic(kTwoClientSecondUser);
+    QList<FakeRoomServer::Traffic> requests;
+    ASSERT_TRUE(runUntil([&] {
+        requests = fixture.roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, kOpMicMutedByOther);
+        return !requests.isEmpty();
+    }));
+    const QByteArray& request = requests.first().bytes;
+    ASSERT_TRUE(fixture.roomServer().sendTo(kTwoClientRoom, kTwoClientSecondUser,
+        new ObjMsg(reinterpret_cast<const uint8_t*>(request.constData()), int32_t(request.size()))));
+    ASSERT_TRUE(runUntil([&] { return !b->isMicOn(); }));
+    EXPECT_FALSE(b->micButton()->isChecked());
+    const QStandardItem* row = b->findUserItem(kTwoClientFirstUser);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(RoomModel::itemText(row).isEmpty());
+    VDialog* dialog = b->findChild<VDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(),
+        QStringLiteral("Your microphone has been turned off in room %1 by %2")
+            .arg(b->displayName(), RoomModel::itemText(row)));
+    delete dialog;
 }
 
 } // namespace
