@@ -340,6 +340,8 @@ public:
     const QString& selectedMicrophone() const { return m_recordDeviceInUse; }
     const QString& selectedSpeaker() const { return m_playDeviceInUse; }
     int micVolume() const { return m_micVolume; }
+    const QStringList& microphoneList() const { return m_microphoneList; }
+    const QStringList& speakerList() const { return m_speakerList; }
     int speakerVolume() const { return m_spkrVolume; }
     // Test seam: the wait for an ending audio thread (0 restores kAudioThreadStopWaitMs).
     static void setAudioThreadStopWaitForTest(int64_t ms);

@@ -3,8 +3,11 @@
 // its protocol endpoint: one object per open room, made by the main window, shown by it and destroyed by
 // it. Members are grouped by feature area; each area has a source file of its own (roomWidget*.cpp).
 // GUI thread only, except the latest share image, which the capture side writes under its lock.
+#include "ui/foundation/customPopup.h"
+#include "ui/foundation/vDialog.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/room/toolbarConfig.h"
+#include "ui/room/roomAvHooks.h"
 
 #include <QColor>
 #include <QFont>
@@ -23,6 +26,14 @@
 #include <memory>
 
 class AlertButton;
+class CapturedFrame;
+class AudioCustomPopup;
+class AudioHelpCustomPopup;
+class CustomPopup;
+class MediaWidget;
+class ThemeCustomPopup;
+class VDialog;
+class VideoCustomPopup;
 class ApplauseMeter;
 class ClickableLabel;
 class CustomizeToolbarDlg;
@@ -361,6 +372,7 @@ protected:
 
 private:
     friend class RoomWidgetTestAccess;
+    friend class RoomWidgetAvAccess;
 
     // ---- Frame ----
     void buildHandUpSection();
@@ -656,4 +668,145 @@ private:
 
     // ---- Dark and light styling ----
     QString avButtonStyle(bool on);
+    // ---- Microphone, speaker and cameras (roomWidgetAv.cpp, roomWidgetCameras.cpp) ----
+public:
+    // The toggles every other feature calls: each flips the room's state and the buttons follow it.
+    // startAudio matters only when the microphone or speaker goes on.
+    void switchMic(bool startAudio);
+    void switchSpeaker(bool startAudio);
+    // Camera two on when off; off (a paused camera stops too) when sending or paused.
+    void videoTwoButtonOn();
+    void videoTwoButtonOff();
+    // The permission handler schedules the help pop-ups (not in private call rooms): the microphone help
+    // once per window when it may be shown, the permission is granted and the button is visible; the
+    // theme help once per window.
+    static constexpr int kMicHelpDelayMs = 500;
+    static constexpr int kThemeHelpDelayMs = 3500;
+    void scheduleAvHelp(bool micPermitted);
+    // Closes every hover and help pop-up that is open.
+    void hideHoverPopups();
+    // Disabling first switches the cameras, sharing, the microphone and the speaker off.
+    void enableAvControls(bool enable);
+    // Hands out the local preview tile (the last one wins); true with exactly two tiles not of kind 1 and
+    // exactly one local preview.
+    bool canShowPicInPic(MediaWidget*& localTile, bool hidePicInPicButtons);
+    // The recording tool bar hands over its mirror while it is open (null when it closes).
+    void setRecordingAvMirror(RecordingAvMirror* mirror) { m_recordingAvMirror = mirror; }
+    // The open video-message dialog of this room (null when none): while it is open the microphone's
+    // toggles send nothing to the room.
+    void setVideoMessageDialog(QWidget* dialog) { m_videoMessageDialog = dialog; }
+    // The other hover pop-ups of the bar (call, network health), closed together with these.
+    void setCallPopup(CustomPopup* popup) { m_callPopup = popup; }
+    void setHealthPopup(CustomPopup* popup) { m_healthPopup = popup; }
+    const QString& micLabel() const { return m_micLabel; }
+    const QString& speakerLabel() const { return m_speakerLabel; }
+    const QString& cameraOneLabel() const { return m_cameraOneLabel; }
+    const QString& cameraTwoLabel() const { return m_cameraTwoLabel; }
+    bool speakerOnFlag() const { return m_speakerOn; }
+    int captureWidth() const { return m_captureWidth; }
+    int captureHeight() const { return m_captureHeight; }
+    // The capture size the centre stage chooses for that many video tiles.
+    static QSize captureSizeForTiles(int videoTiles);
+
+    // Room events.
+    void micButtonOn() override;
+    void micButtonOff() override;
+    void speakerButtonOn() override;
+    void speakerButtonOff() override;
+    void restoreSpeaker() override;
+    void videoOneButtonOn() override;
+    void videoOneButtonOff() override;
+    void videoTwoButton() override;
+    void onMicMutedByOther(uint64_t localUserId, uint64_t mutingUserId) override;
+    void onSpeakerLevel(int level, uint64_t userId) override;
+    void onMicLevel(int level, int offset, int graphA, int graphB) override;
+    void onAudioLevel(int a, int b) override;
+    void setMicVolumeUi(int volume) override;
+    void setSpeakerVolumeUi(int volume) override;
+    void onBreakoutSend(uint64_t senderId, uint64_t userId, uint64_t roomId, uint64_t breakoutId, const QString& name,
+        uint8_t flag) override;
+    void onDeviceNotFound() override;
+    void updateButtonIcons(bool show) override;
+    using VClientRoom::stopLocalVideo;
+    void stopLocalVideo(int camera) override;
+    void onVideoOneFrame(CapturedFrame* frame) override;
+    // The manager's camera reports to its rooms.
+    virtual void onWebcamStartFailure(int camera);
+    virtual void onNoCamera();
+    virtual void onCamerasChanged();
+
+public slots:
+    void onMicPopupDone();
+    void onSpeakerPopupDone();
+    void onMicVolumeSlider(int value);
+    void onSpkrVolumeSlider(int value);
+    void onMicHelp();
+    void onMicHelpTimer();
+    void onMicHelpPopupDone();
+    void onShowMicHelpChanged(bool show);
+    void onShowThemeHelpPopup();
+    void onThemeHelpTimer();
+    void onThemeHelpPopupDone();
+    void onShowThemeHelpChanged(bool show);
+    void onSpeechTransButton() { }
+    void onVideoOnePopupDone();
+    void onVideoTwoPopupDone();
+    void onMoveVideoPosition(VideoLayouts position);
+    void onVideoPause(MediaWidget* tile);
+    void onVideoResume(MediaWidget* tile);
+    void onSmallVidRes();
+    void onMediumVidRes();
+    void onLargeVidRes();
+
+protected:
+    void leaveEvent(QEvent* event) override;
+    // The tool-bar configuration's second-camera flag (letter "v"); true until the configuration answers.
+    virtual bool toolbarAllowsSecondCamera() const { return true; }
+
+private:
+    // The bar button and the mirror get the icon, the checked state and the on or off look.
+    void setAvButton(HoverButton* button, int icon, bool checked, bool onLook);
+    void mirrorCamera(int icon, bool checked);
+    void rescaleAvIcons();
+    // The own tile of a local camera stream, null when none.
+    MediaWidget* ownCameraTile(uint16_t streamId) const;
+    // 1 or 2 for a local tile of camera one or two, else 0.
+    int tileCamera(const MediaWidget* tile) const;
+    void cameraClick(int camera);
+    void cameraOn(int camera);
+    void cameraOff(int camera);
+    void showCameraPopup(int camera);
+    void setCaptureSize(int width, int height);
+    void setOwnVideoState(bool on);
+    void showAvMessage(const QString& text);
+    void noCameraMessage();
+    void placeAudioPopup(QWidget* popup, QWidget* bar);
+    void startHelpDelay(QTimer& timer, int ms, void (RoomWidget::*slot)());
+
+    bool m_speakerOn = false;
+    bool m_micHelpPending = true;
+    int m_captureWidth = 640;
+    int m_captureHeight = 480;
+    QString m_micLabel;
+    QString m_speakerLabel;
+    QString m_cameraOneLabel;
+    QString m_cameraTwoLabel;
+    QPointer<AudioCustomPopup> m_micHoverPopup;
+    QPointer<AudioCustomPopup> m_speakerPopup;
+    QPointer<AudioHelpCustomPopup> m_micHelpPopup;
+    QPointer<ThemeCustomPopup> m_themeHelpPopup;
+    QPointer<VideoCustomPopup> m_cameraOnePopup;
+    QPointer<VideoCustomPopup> m_cameraTwoPopup;
+    QPointer<CustomPopup> m_callPopup;
+    QPointer<CustomPopup> m_healthPopup;
+    QTimer* m_micHelpTimer = nullptr;
+    QTimer m_micHelpDelay;
+    QTimer m_themeHelpDelay;
+    QSize m_cameraOneFrameSize;
+    QTimer* m_themeHelpTimer = nullptr;
+    QPointer<VDialog> m_mutedDialog;
+    QPointer<VDialog> m_cameraDialog;
+    QPointer<QWidget> m_videoMessageDialog;
+    RecordingAvMirror* m_recordingAvMirror = nullptr;
+    // ---- end of microphone, speaker and cameras ----
 };
