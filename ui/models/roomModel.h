@@ -135,7 +135,7 @@ public:
     {
         m_questions->findQuestion(id, parent, index);
     }
-    // Reads the options record again first when the caller reloaded it.
+    // Re-applies the time options of the options record to every row when either changed.
     void setQuestionTimeFormat() { m_questions->setQuestionTimeFormat(); }
     const QSet<QString>& unseenQuestions() const { return m_questions->unseen(); }
     void clearUnseenQuestions() { m_questions->clearUnseen(); }

@@ -25,11 +25,6 @@ QByteArray itemKey(const QStandardItem* item)
     return guidKey(guidFromString(item->data(kQuestionGuidRole).toString()));
 }
 
-QString answerLabel(const QString& name, uint32_t time)
-{
-    return name + QLatin1Char(' ') + questionTimeText(time) + QStringLiteral(": ");
-}
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("RoomModel", text);
@@ -42,6 +37,25 @@ QString esc(const QString& text)
 
 } // namespace
 
+// Made once: an icon read from a file decodes the picture each time it is made, and icon copies share it.
+const QIcon& questionIcon()
+{
+    static const QIcon icon(QString::fromLatin1(kQuestionIcon));
+    return icon;
+}
+
+const QIcon& answerIcon()
+{
+    static const QIcon icon(QString::fromLatin1(kAnswerIcon));
+    return icon;
+}
+
+const QIcon& removeQuestionIcon()
+{
+    static const QIcon icon(QString::fromLatin1(kRemoveQuestionIcon));
+    return icon;
+}
+
 QString questionDateTimeFormat(bool dateDMYformat, bool times24HrFormat)
 {
     QString format = dateDMYformat ? QStringLiteral("d/M/yy h:mm ") : QStringLiteral("M/d/yy h:mm ");
@@ -53,6 +67,30 @@ QString questionDateTimeFormat(bool dateDMYformat, bool times24HrFormat)
 QString questionTimeText(uint32_t seconds)
 {
     return QDateTime::fromSecsSinceEpoch(qint64(seconds)).toLocalTime().toString(gDateTimeFormat);
+}
+
+namespace {
+
+// Zone offsets change on quarter hours of UTC only (whole, half and quarter-hour zones switching on
+// their wall clocks' hours and half hours).
+constexpr qint64 kOffsetSpanSeconds = 15 * 60;
+
+} // namespace
+
+QString RoomQuestions::answerLabel(const QString& name, uint32_t time) const
+{
+    return name + QLatin1Char(' ') + timeText(time) + QStringLiteral(": ");
+}
+
+QString RoomQuestions::timeText(uint32_t seconds) const
+{
+    // Converting to local time asks the C library, which reads the zone file again every time; a list
+    // of thousands of questions spends most of its time there. The offset of each quarter hour is kept.
+    const qint64 span = qint64(seconds) / kOffsetSpanSeconds;
+    auto it = m_offsets.constFind(span);
+    if (it == m_offsets.constEnd())
+        it = m_offsets.insert(span, QDateTime::fromSecsSinceEpoch(span * kOffsetSpanSeconds).offsetFromUtc());
+    return QDateTime::fromSecsSinceEpoch(qint64(seconds) + it.value(), Qt::UTC).toString(gDateTimeFormat);
 }
 
 RoomQuestions::RoomQuestions(RoomApi& room, RoomModelNotify& notify, const UserPrefs& prefs)
@@ -201,8 +239,8 @@ void RoomQuestions::addQuestionRow(const QuestionRecord& record, bool notify)
     QList<QStandardItem*> row;
     row.reserve(kQuestionColumns);
 
-    auto* text = new QStandardItem(QIcon(QString::fromLatin1(kQuestionIcon)),
-        QString::number(m_model->rowCount() + 1) + QStringLiteral(". ") + record.m_text);
+    auto* text = new QStandardItem(
+        questionIcon(), QString::number(m_model->rowCount() + 1) + QStringLiteral(". ") + record.m_text);
     text->setEditable(false);
     text->setData(guidText, kQuestionGuidRole);
     text->setData(userId, kQuestionUserIdRole);
@@ -221,16 +259,16 @@ void RoomQuestions::addQuestionRow(const QuestionRecord& record, bool notify)
     submitter->setData(userId, kQuestionUserIdRole);
     row << submitter;
 
-    auto* time = new QStandardItem(questionTimeText(record.m_time));
+    auto* time = new QStandardItem(timeText(record.m_time));
     time->setEditable(false);
     time->setData(record.m_time, kQuestionTimeRole);
     row << time;
 
-    auto* answer = new QStandardItem(QIcon(QString::fromLatin1(kAnswerIcon)), QString());
+    auto* answer = new QStandardItem(answerIcon(), QString());
     answer->setEditable(false);
     row << answer;
 
-    auto* remove = new QStandardItem(QIcon(QString::fromLatin1(kRemoveQuestionIcon)), QString());
+    auto* remove = new QStandardItem(removeQuestionIcon(), QString());
     remove->setEditable(false);
     row << remove;
 
@@ -256,7 +294,7 @@ void RoomQuestions::addAnswerRow(const QuestionRecord& record, bool notify)
         shown = label + record.m_text;
 
     const QString guidText = guidToString(record.m_questionId);
-    auto* answer = new QStandardItem(QIcon(QString::fromLatin1(kAnswerIcon)), shown);
+    auto* answer = new QStandardItem(answerIcon(), shown);
     answer->setEditable(true);
     answer->setData(question->data(kQuestionGuidRole).toString(), kAnswerQuestionRole);
     answer->setData(guidText, kQuestionGuidRole);
@@ -282,7 +320,7 @@ void RoomQuestions::updateQuestionRow(int row, const QuestionRecord& record)
         meToo->setText(QString::number(record.m_count));
     if (QStandardItem* time = m_model->item(row, kQuestionTimeColumn)) {
         time->setData(record.m_time, kQuestionTimeRole);
-        time->setText(questionTimeText(record.m_time));
+        time->setText(timeText(record.m_time));
     }
 }
 
@@ -328,10 +366,11 @@ void RoomQuestions::setQuestionTimeFormat()
         return;
     m_times24HrFormat = m_prefs.times24HrFormat;
     m_dateDMYformat = m_prefs.dateDMYformat;
+    m_offsets.clear();
     gDateTimeFormat = questionDateTimeFormat(m_dateDMYformat, m_times24HrFormat);
     for (int r = 0; r < m_model->rowCount(); ++r) {
         if (QStandardItem* time = m_model->item(r, kQuestionTimeColumn))
-            time->setText(questionTimeText(time->data(kQuestionTimeRole).toUInt()));
+            time->setText(timeText(time->data(kQuestionTimeRole).toUInt()));
         QStandardItem* question = m_model->item(r, kQuestionTextColumn);
         for (int c = 0; question && c < question->rowCount(); ++c) {
             QStandardItem* answer = question->child(c);

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class QAbstractItemModel;
+class QIcon;
 class QStandardItem;
 class QStandardItemModel;
 class QuestionRecord;
@@ -48,6 +49,11 @@ constexpr int kQuestionColumns = 6;
 extern const char* const kQuestionIcon;
 extern const char* const kAnswerIcon;
 extern const char* const kRemoveQuestionIcon;
+
+// The icons of the rows (GUI thread only).
+const QIcon& questionIcon();
+const QIcon& answerIcon();
+const QIcon& removeQuestionIcon();
 
 // The shared date-time format for the two options.
 QString questionDateTimeFormat(bool dateDMYformat, bool times24HrFormat);
@@ -97,6 +103,9 @@ private:
     QStandardItem* topLevelQuestion(const QString& guidText) const;
     void takeUnseen(const QString& guidText);
     void renumberFrom(int row);
+    // As questionTimeText.
+    QString timeText(uint32_t seconds) const;
+    QString answerLabel(const QString& name, uint32_t time) const;
 
     // ---- The GUID index ----
     void track(QStandardItem* item);
@@ -118,4 +127,6 @@ private:
     // Every first-column item by its parsed role-277 GUID, and the GUID each item is filed under.
     QMultiHash<QByteArray, QStandardItem*> m_byGuid;
     QHash<QStandardItem*, QByteArray> m_guidOf;
+    // Local offsets from UTC in seconds, by quarter hour since 1970.
+    mutable QHash<qint64, int> m_offsets;
 };
