@@ -104,12 +104,13 @@ RoomQuestions::RoomQuestions(RoomApi& room, RoomModelNotify& notify, const UserP
     gDateTimeFormat = questionDateTimeFormat(m_dateDMYformat, m_times24HrFormat);
     m_model->setHorizontalHeaderLabels(
         { tr("Question"), tr("Me too"), tr("Submitted by"), tr("Time"), tr("Answer"), QString() });
-    QObject::connect(m_model, &QStandardItemModel::rowsInserted,
+    m_connections << QObject::connect(m_model, &QStandardItemModel::rowsInserted,
         [this](const QModelIndex& parent, int first, int last) { onRowsInserted(parent, first, last); });
-    QObject::connect(m_model, &QStandardItemModel::rowsAboutToBeRemoved,
+    m_connections << QObject::connect(m_model, &QStandardItemModel::rowsAboutToBeRemoved,
         [this](const QModelIndex& parent, int first, int last) { onRowsAboutToBeRemoved(parent, first, last); });
-    QObject::connect(m_model, &QStandardItemModel::itemChanged, [this](QStandardItem* item) { onItemChanged(item); });
-    QObject::connect(m_model, &QStandardItemModel::modelAboutToBeReset, [this] {
+    m_connections << QObject::connect(
+        m_model, &QStandardItemModel::itemChanged, [this](QStandardItem* item) { onItemChanged(item); });
+    m_connections << QObject::connect(m_model, &QStandardItemModel::modelAboutToBeReset, [this] {
         m_byGuid.clear();
         m_guidOf.clear();
     });
@@ -117,7 +118,9 @@ RoomQuestions::RoomQuestions(RoomApi& room, RoomModelNotify& notify, const UserP
 
 RoomQuestions::~RoomQuestions()
 {
-    m_model->disconnect();
+    // Only the index's own connections: views still showing the model hear of its end.
+    for (const QMetaObject::Connection& c : m_connections)
+        QObject::disconnect(c);
     delete m_model;
 }
 

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -129,4 +130,5 @@ private:
     QHash<QStandardItem*, QByteArray> m_guidOf;
     // Local offsets from UTC in seconds, by quarter hour since 1970.
     mutable QHash<qint64, int> m_offsets;
+    QList<QMetaObject::Connection> m_connections;
 };

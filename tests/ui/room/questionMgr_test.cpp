@@ -3,11 +3,13 @@
 #include "questionMgrSupport.h"
 #include "support/scaledRuns.h"
 #include "ui/chat/vedit.h"
+#include "ui/foundation/fileDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
@@ -467,6 +469,89 @@ TEST(QuestionMgr, LookAtBothScales)
         // The editor sits inside the new answer row.
         EXPECT_TRUE(f.tree()->viewport()->rect().contains(edit->geometry().center()));
     });
+}
+
+TEST(QuestionMgr, ATooLongAnswerIsRefusedAndKeptAndTabInsertsBlanks)
+{
+    PanelFixture f;
+    f.add(question(1, QStringLiteral("Why?"), QStringLiteral("Ann"), kAnnId));
+    QuestionEdit* edit = startAnswer(f, 0);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("a"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClicks(edit, QStringLiteral("b"));
+    EXPECT_EQ(edit->toPlainText(), "a     b");
+    edit->setPlainText(QString(2501, QLatin1Char('x')));
+    pressEnter(edit);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.room.sent.empty());
+    EXPECT_EQ(takeMessage(), "Too many characters: 2501.\nPlease limit your answer to less than 2500 characters.");
+    ASSERT_EQ(f.model()->item(0, 0)->rowCount(), 1);
+    EXPECT_EQ(f.model()->item(0, 0)->child(0)->text().size(), 2501);
+}
+
+TEST(QuestionMgr, WithoutPermissionToAnswerNoEditorOpens)
+{
+    PanelFixture f;
+    f.room.grant({ kPermissionViewAllQuestions, kPermissionAddQuestions });
+    f.panel->setCanAnswer(false);
+    EXPECT_TRUE(f.tree()->isColumnHidden(kQuestionAnswerColumn));
+    f.add(question(1, QStringLiteral("Why?"), QStringLiteral("Ann"), kAnnId));
+    f.add(answer(2, 1, QStringLiteral("Because"), QStringLiteral("Ann"), kAnnId));
+    f.tree()->expandAll();
+    openAnswer(f, f.model()->index(0, 0, f.model()->index(0, 0)));
+    EXPECT_EQ(f.editor(), nullptr);
+    // A start from the (hidden) column is refused by the permission itself.
+    f.panel->onClickedItem(f.model()->index(0, kQuestionAnswerColumn));
+    EXPECT_EQ(f.model()->item(0, 0)->rowCount(), 1);
+    EXPECT_FALSE(f.panel->newAnswerPending());
+}
+
+TEST(QuestionMgr, SaveWritesTheChosenFileAndRemembersItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PanelFixture f;
+    f.add(question(1, QStringLiteral("Saved?"), QStringLiteral("Ann"), kAnnId));
+    f.panel->onSaveButton();
+    QtSaveAsDialog* dialog = f.panel->saveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->defaultSuffix(), "html");
+    EXPECT_EQ(dialog->nameFilters(), QStringList({ "Html Files (*.html)" }));
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir::home().absolutePath());
+    const QString path = dir.filePath(QStringLiteral("list.html"));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+    QApplication::processEvents();
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<td> 1. Saved? </td>"));
+    EXPECT_EQ(f.panel->saveFolder(), QDir(dir.path()).absolutePath());
+
+    // A file that cannot be written: nothing shown, and no starting folder next time.
+    f.panel->onSaveButton();
+    dialog = f.panel->saveDialog();
+    ASSERT_NE(dialog, nullptr);
+    f.panel->writeQuestionsFile(dir.path());
+    EXPECT_EQ(openMessage(), nullptr);
+    EXPECT_TRUE(f.panel->saveFolder().isEmpty());
+    dialog->reject();
+}
+
+// The room window's room model goes before its child widgets: the tree must let go of the model.
+TEST(QuestionMgr, ThePanelOutlivesTheRoomModel)
+{
+    RecordingRoomHost host;
+    roomtest::RecordingModel manager;
+    auto room = std::make_unique<QuestionsTestRoom>(&host, &manager);
+    room->onQuestionAdd(new QuestionRecord(question(1, QStringLiteral("Why?"), QStringLiteral("Ann"), kAnnId)), 1);
+    QWidget tab;
+    auto* panel = new QuestionMgr(&tab, room.get(), room->questionsModel());
+    tab.show();
+    EXPECT_EQ(panel->tree()->model(), room->questionsModel());
+    room.reset();
+    EXPECT_EQ(panel->tree()->model(), nullptr);
+    tab.repaint();
 }
 
 } // namespace
