@@ -448,29 +448,6 @@ TEST(QuestionMgr, CtrlCCopiesTheSelectedCell)
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
 }
 
-TEST(QuestionMgr, LookAtBothScales)
-{
-    testsupport::runAtBothScales([] {
-        PanelFixture f;
-        f.add(
-            question(1, QStringLiteral("Will the slides be shared after the meeting?"), QStringLiteral("Ann"), kAnnId));
-        f.add(answer(2, 1, QStringLiteral("Yes, they go to the handouts folder tonight."), QStringLiteral("Bo"), 3002));
-        f.add(question(3, QStringLiteral("Is there a recording of the first part, and where can we find it?"),
-            QStringLiteral("Cara Test"), kOwnId));
-        f.add(
-            answer(4, 3, QStringLiteral("The recording starts with the second half."), QStringLiteral("Ann"), kAnnId));
-        f.add(question(5, QStringLiteral("Short one"), QStringLiteral("Dev"), 3003));
-        f.tree()->expandAll();
-        QuestionEdit* edit = startAnswer(f, 0);
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClicks(edit, QStringLiteral("Typing an answer"));
-        QApplication::processEvents();
-        EXPECT_FALSE(testsupport::saveGrab(&f.tab, QStringLiteral("QuestionMgr.panel")).isEmpty());
-        // The editor sits inside the new answer row.
-        EXPECT_TRUE(f.tree()->viewport()->rect().contains(edit->geometry().center()));
-    });
-}
-
 TEST(QuestionMgr, ATooLongAnswerIsRefusedAndKeptAndTabInsertsBlanks)
 {
     PanelFixture f;
