@@ -547,6 +547,11 @@ void addRoomModelPictures(std::vector<Picture>& list)
         "<path d=\"M4 18 L10 13 L14 16 L17 13 L20 16 V18 Z\" fill=\"#3FAF4A\"/>");
     icon(room + "wb.png", 16, 16, kWhiteboard, kRoomBlue);
     icon(sw + "contacts-help.png", 16, 16, kHelp, kGray);
+    // The questions panel: the answer column and the remove mark of questions and answers.
+    icon(sw + "answer.png", 16, 16,
+        "<path d=\"M4 5 H20 V15 H10 L6 19 V15 H4 Z\"/><path d=\"M8 9 H16 M8 12 H13\"/>", kRoomBlue);
+    icon(sw + "deleteItem.png", 16, 16, "<circle cx=\"12\" cy=\"12\" r=\"8\"/><path d=\"M9 9 L15 15 M15 9 L9 15\"/>",
+        "#C62828");
     const QString clock = QStringLiteral("<circle cx=\"12\" cy=\"13\" r=\"8\"/><path d=\"M12 9 V13 L15 15 M10 3 "
                                          "H14\"/>");
     const QString chart = QStringLiteral("<path d=\"M4 20 H20 M7 20 V12 M12 20 V6 M17 20 V15\"/>");

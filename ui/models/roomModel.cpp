@@ -32,9 +32,8 @@ RoomModel::RoomModel(VClientManager* manager, uint64_t ownUserId, bool cacheFlag
 {
     m_people->createAudienceModel();
     m_prefs.load();
-    gDateTimeFormat = m_prefs.dateDMYformat ? QStringLiteral("d/M/yy h:mm ") : QStringLiteral("M/d/yy h:mm ");
-    if (!m_prefs.times24HrFormat)
-        gDateTimeFormat += QStringLiteral("ap ");
+    // Sets the shared date-time format from the options.
+    m_questions.reset(new RoomQuestions(*this, *this, m_prefs));
     if (m_useDiskCache && cache())
         cache()->enableDiskCache(appConfigDirectory());
     m_people->setShowFaces(PVQSettings().value(QLatin1String(kFacesSetting), true).toBool());
@@ -245,4 +244,26 @@ bool RoomModel::contentTreeContains(const QStandardItem* parent, const QStandard
     if (!item)
         return false;
     return isBelow(parent ? parent : m_content->model()->invisibleRootItem(), item);
+}
+
+// ---- Questions ----
+
+void RoomModel::onQuestionAdd(QuestionRecord* record, int live)
+{
+    m_questions->onQuestionAdd(record, live != 0);
+}
+
+void RoomModel::onQuestionDel(const Guid& questionId)
+{
+    m_questions->onQuestionDel(questionId);
+}
+
+void RoomModel::onQuestionDelAll()
+{
+    m_questions->onQuestionDelAll();
+}
+
+void RoomModel::onQuestionMeToo(const Guid& questionId, uint32_t count)
+{
+    m_questions->onQuestionMeToo(questionId, count);
 }

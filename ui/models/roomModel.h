@@ -14,6 +14,7 @@
 #include "ui/models/roomModelNotify.h"
 #include "ui/models/roomOptions.h"
 #include "ui/models/roomPeople.h"
+#include "ui/models/roomQuestions.h"
 
 #include <QPixmap>
 #include <cstdint>
@@ -168,6 +169,33 @@ public:
     }
     void setContentSnapshotPending(bool on) { m_content->setSnapshotPending(on); }
 
+    // ---- Questions (area, protocol callbacks and operations) ----
+    RoomQuestions& questions() { return *m_questions; }
+    QStandardItemModel* questionsModel() const { return m_questions->model(); }
+    void onQuestionAdd(QuestionRecord* record, int live) override;
+    void onQuestionDel(const Guid& questionId) override;
+    void onQuestionDelAll() override;
+    void onQuestionMeToo(const Guid& questionId, uint32_t count) override;
+    void findQuestion(const Guid& id, QModelIndex& parent, QModelIndex& index) const
+    {
+        m_questions->findQuestion(id, parent, index);
+    }
+    // Re-applies the time options of the options record to every row when either changed.
+    void setQuestionTimeFormat() { m_questions->setQuestionTimeFormat(); }
+    const QSet<QString>& unseenQuestions() const { return m_questions->unseen(); }
+    void clearUnseenQuestions() { m_questions->clearUnseen(); }
+    QString questionsHtml(
+        const QAbstractItemModel* model, const QList<int>& hiddenRows, const QList<int>& hiddenColumns) const
+    {
+        return m_questions->questionsHtml(model, hiddenRows, hiddenColumns);
+    }
+    QString writeQuestionsHtml(const QString& path, const QAbstractItemModel* model, const QList<int>& hiddenRows,
+        const QList<int>& hiddenColumns) const
+    {
+        return m_questions->writeQuestionsHtml(path, model, hiddenRows, hiddenColumns);
+    }
+    // ---- end of questions ----
+
 private:
     uint64_t m_ownUserId = 0;
     bool m_useDiskCache = false;
@@ -176,4 +204,5 @@ private:
     std::unique_ptr<RoomPeople> m_people;
     std::unique_ptr<RoomContent> m_content;
     RoomOptions m_options;
+    std::unique_ptr<RoomQuestions> m_questions; // made once the options are loaded
 };
