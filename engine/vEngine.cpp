@@ -102,6 +102,8 @@ VEngine::~VEngine()
     // A thread stopped before its loop ran never cleaned up.
     delete m_peerLink;
     m_peerLink = nullptr;
+    delete m_metricsTimer;
+    m_metricsTimer = nullptr;
     deleteRoomClient();
     delete m_inputPlayer;
     m_inputPlayer = nullptr;
