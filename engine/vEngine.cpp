@@ -135,6 +135,8 @@ void VEngine::setRoomId(quint64 id)
     m_roomId = id;
     if (m_roomClient && QThread::currentThread() == this)
         m_roomClient->setRoomId(id);
+    if (m_peerLink && QThread::currentThread() == this)
+        m_peerLink->setRoomId(id);
 }
 
 void VEngine::setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay)
