@@ -135,7 +135,7 @@ void VEngine::setRoomId(quint64 id)
     m_roomId = id;
     if (m_roomClient && QThread::currentThread() == this)
         m_roomClient->setRoomId(id);
-    if (m_peerLink && QThread::currentThread() == this)
+    if (QThread::currentThread() == this && m_peerLink)
         m_peerLink->setRoomId(id);
 }
 

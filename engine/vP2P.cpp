@@ -194,6 +194,13 @@ void VP2P::beginStun()
 {
     if (!m_stunResolved) {
         m_stunResolved = true;
+        // A numeric host (or none) needs no look-up thread.
+        const QHostAddress numeric(m_stunHost);
+        if (m_stunHost.isEmpty() || numeric.protocol() == QAbstractSocket::IPv4Protocol) {
+            m_stunAddress = ipv4Of(numeric);
+            beginStun();
+            return;
+        }
         VLOG << "P2P Look up stun DNS addr";
         auto* thread = new QThread();
         auto* worker = new WorkerDNS_lookup(m_stunHost);
