@@ -61,6 +61,7 @@ public:
 
     // Stores the key; a running UDP link is closed for the rest of this link's life.
     void setRoomKey(const QByteArray& key);
+    const QByteArray& roomKey() const { return m_roomKey; }
     void setSessionString(const QString& text) { m_sessionString = text; }
     void setRoomId(quint64 roomId) { m_roomId = roomId; }
     void setUdpPort(quint16 port) { m_udpPort = port; }

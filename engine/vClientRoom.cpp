@@ -1,5 +1,7 @@
 #include "engine/vClientRoom.h"
 
+#include "engine/inputPlayer.h"
+
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
@@ -135,6 +137,11 @@ void VClientRoom::onThreadMsg(VThreadMsg* msg)
         handlePeerStopped();
         break;
     case kRoomMsgPeerPorts:
+        if (auto* ports = static_cast<PeerLinkPorts*>(msg->object())) {
+            m_p2pPorts = *ports;
+            delete ports;
+            msg->setObject(nullptr);
+        }
         sendPendingP2POffer();
         break;
     case kRoomMsgStreamEmpty:
@@ -363,15 +370,15 @@ void VClientRoom::stopP2P()
 
 void VClientRoom::writePeerLinkBlock(ObjMsg& msg) const
 {
-    // Without a peer link the published ports and the mapped address are 0.
+    // The values the peer link published with its ports (all 0 before that).
     msg.writeU8(m_p2pViaProxy);
     msg.writeIPv4(m_p2pLocalIPv4);
-    msg.writeU16(0);
-    msg.writeU16(0);
-    msg.writeIPv4(0);
-    msg.writeU16(0);
-    msg.writeU16(0);
-    msg.writeU16(0);
+    msg.writeU16(m_p2pPorts.localPort1);
+    msg.writeU16(m_p2pPorts.localPort2);
+    msg.writeIPv4(m_p2pPorts.mappedIPv4);
+    msg.writeU16(m_p2pPorts.mappedPort1);
+    msg.writeU16(m_p2pPorts.mappedPort2);
+    msg.writeU16(m_p2pPorts.tcpPort);
 }
 
 void VClientRoom::sendPendingP2POffer()
@@ -519,6 +526,36 @@ void VClientRoom::setRemoteInputAllowed(bool on)
 bool VClientRoom::isRemoteInputAllowed() const
 {
     return m_engine && m_engine->isRemoteInputAllowed();
+}
+
+void VClientRoom::setRemoteControlUser(uint64_t userId, int64_t value)
+{
+    if (m_engine && m_engine->inputPlayer())
+        m_engine->inputPlayer()->setController(userId, value);
+}
+
+void VClientRoom::setShareRegion(int x0, int y0, int y1, int y2, int y3, int width, int height)
+{
+    if (m_engine && m_engine->inputPlayer())
+        m_engine->inputPlayer()->setShareArea(x0, y0, y1, y2, y3, width, height);
+}
+
+void VClientRoom::setShareDesktopMode(bool on)
+{
+    if (m_engine && m_engine->inputPlayer())
+        m_engine->inputPlayer()->setDesktopMode(on);
+}
+
+void VClientRoom::setShareSmallFrame(bool on)
+{
+    if (m_engine && m_engine->inputPlayer())
+        m_engine->inputPlayer()->setSmallFrame(on);
+}
+
+void VClientRoom::setRemoteInputOffset(int a, int b)
+{
+    if (m_engine && m_engine->inputPlayer())
+        m_engine->inputPlayer()->setRemoteInputOffset(a, b);
 }
 
 void VClientRoom::countTextTranslation()

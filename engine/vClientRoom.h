@@ -10,6 +10,7 @@
 #include "base/vthreadMsg.h"
 #include "engine/client.h"
 #include "engine/vClientManager.h"
+#include "engine/vP2P.h"
 #include "media/videoFrameMsg.h"
 #include "protocol/roomApi.h"
 #include "store/mediaStats.h"
@@ -98,6 +99,14 @@ public:
     bool isAudioLoopback() const;
     void setRemoteInputAllowed(bool on);
     bool isRemoteInputAllowed() const;
+    // The replay of the controller's input (the engine's input player; any thread).
+    void setRemoteControlUser(uint64_t userId, int64_t value = 0);
+    void setShareRegion(int x0, int y0, int y1, int y2, int y3, int width, int height);
+    void setShareDesktopMode(bool on);
+    void setShareSmallFrame(bool on);
+    void setRemoteInputOffset(int a, int b);
+    // What the peer link published with its ports (GUI thread).
+    const PeerLinkPorts& peerLinkPorts() const { return m_p2pPorts; }
     void countTextTranslation();
     void countSpeechTranslation();
     VEngine* engine() const { return m_engine; }
@@ -268,4 +277,5 @@ private:
     uint8_t m_p2pViaProxy = 0;
     bool m_inviteOfferPending = false;
     bool m_acceptOfferPending = false;
+    PeerLinkPorts m_p2pPorts;
 };

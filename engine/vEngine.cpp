@@ -5,8 +5,10 @@
 #include "base/objMsg.h"
 #include "base/tsanAnnotations.h"
 #include "base/vutil.h"
+#include "engine/inputPlayer.h"
 #include "engine/mediaSockets.h"
 #include "engine/receiverRelay.h"
+#include "engine/vP2P.h"
 #include "media/codecThreads.h"
 #include "media/telvarAudio.h"
 #include "media/videoFrameMsg.h"
@@ -88,6 +90,7 @@ VEngine::VEngine(VMsgReceiver* roomReceiver)
         m_room->addRef();
     m_relay = new ReceiverRelay(this, dropEngineMsg);
     m_stats.reset();
+    m_inputPlayer = new InputPlayer();
     connect(this, &QThread::started, this, &VEngine::onThreadStarted, Qt::DirectConnection);
 }
 
@@ -101,7 +104,13 @@ VEngine::~VEngine()
     // Messages posted after the loop ended: their payloads are freed here.
     processMessages();
     // A thread stopped before its loop ran never cleaned up.
+    delete m_peerLink;
+    m_peerLink = nullptr;
+    delete m_metricsTimer;
+    m_metricsTimer = nullptr;
     deleteRoomClient();
+    delete m_inputPlayer;
+    m_inputPlayer = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_roomLock);
         if (m_room)
@@ -131,6 +140,8 @@ void VEngine::setRoomId(quint64 id)
     // The link belongs to the engine thread: only there is it read here.
     if (QThread::currentThread() == this && m_roomClient)
         m_roomClient->setRoomId(id);
+    if (QThread::currentThread() == this && m_peerLink)
+        m_peerLink->setRoomId(id);
 }
 
 void VEngine::setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay)
@@ -232,6 +243,11 @@ void VEngine::cleanVThread()
         delete m_metricsTimer;
         m_metricsTimer = nullptr;
     }
+    if (m_peerLink) {
+        m_peerLink->stop();
+        delete m_peerLink;
+        m_peerLink = nullptr;
+    }
     stopCodecs();
     deleteRoomClient();
     setAudioThread(nullptr);
@@ -312,11 +328,19 @@ void VEngine::onThreadMsg(VThreadMsg* msg)
         if (m_roomClient)
             m_roomClient->giveUpUdp();
         break;
-    case kEngineMsgStopP2P:
     case kEngineMsgStartP2P:
+        startP2PServer(msg);
+        break;
     case kEngineMsgAcceptP2P:
+        acceptP2P(msg);
+        break;
+    case kEngineMsgStopP2P:
+        stopP2P();
+        break;
     case kEngineMsgStunResponse:
-        // No peer link is built in this engine yet: as with "AllowP2P" off, these do nothing.
+        if (m_peerLink && msg->count() >= 4)
+            m_peerLink->onStunResponse(quint32(msg->at(0).toInt64()), quint16(msg->at(1).toInt64()),
+                quint32(msg->at(2).toInt64()), quint16(msg->at(3).toInt64()));
         break;
     default:
         // Media codes (frames, encoder results, key frames) come with the media paths; their payloads are
@@ -333,6 +357,8 @@ void VEngine::connectToRoom(VThreadMsg* msg)
     const QByteArray key = msg->count() > 0 ? msg->at(0).toByteArray() : QByteArray();
     m_sessionString = msg->count() > 1 ? msg->at(1).toString() : QString();
     m_roomClient->setSessionString(m_sessionString);
+    if (m_peerLink)
+        m_peerLink->setRoomKey(key);
     m_roomClient->setRoomKey(key);
     m_roomClient->setRoomId(roomId());
     QList<RoomConnectionInfo> connections;
@@ -432,16 +458,19 @@ void VEngine::onRoomConnectionReport(const QList<ConnectionResult>& results)
 
 void VEngine::onHavePorts()
 {
-    postToRoom(kRoomMsgPeerPorts);
+    // The published values travel with the message, so the room session never reads the link.
+    postToRoom(kRoomMsgPeerPorts, m_peerLink ? new PeerLinkPorts(m_peerLink->ports()) : nullptr);
 }
 
 void VEngine::onP2PConnected()
 {
+    requestKeyFrames();
     postToRoom(kRoomMsgPeerConnected);
 }
 
 void VEngine::onP2PLostConnection()
 {
+    requestKeyFrames();
     postToRoom(kRoomMsgPeerLost);
 }
 
@@ -500,8 +529,12 @@ void VEngine::onNetworkMessage(ObjMsg* msg)
         onVideoStream(msg);
         break;
     case OP_STREAM_FLUSHED:
+        break;
     case OP_KEYBD_INPUT:
+        onKeyboardInput(msg);
+        break;
     case OP_MOUSE_INPUT:
+        onMouseInput(msg);
         break;
     case OP_START_VIDEO:
         onStartVideo(msg);
@@ -560,7 +593,16 @@ void VEngine::sendRouted(ObjMsg* msg)
 {
     if (!msg)
         return;
-    // Media goes over the peer link once it exists (the peer-link issue wires it); the room link else.
+    // Media go over the peer link while it carries them and no recording runs; the room link else.
+    if (!m_recording.load() && m_peerLink) {
+        const uint16_t op = msg->opcode();
+        if (op == OP_STREAM_FRAME || op == OP_AUDIO || op == OP_VIDEO_STREAM || op == kOpVideoStreamAlt) {
+            if (op == OP_AUDIO ? m_peerLink->carriesAudio() : m_peerLink->carriesVideo()) {
+                m_peerLink->sendToPeer(msg);
+                return;
+            }
+        }
+    }
     if (m_roomClient)
         m_roomClient->sendToRoom(msg);
     else
@@ -607,6 +649,11 @@ void VEngine::endMeeting()
         vlogPrintf("Room(id=%llu)   ___ End Meeting. Normal Shutdown ___", static_cast<unsigned long long>(roomId()));
     m_connected.store(false);
     setAudioThread(nullptr);
+    if (m_peerLink) {
+        m_peerLink->stop();
+        m_peerLink->deleteLater();
+        m_peerLink = nullptr;
+    }
     QTimer::singleShot(kEndMeetingDelayMs, this, &VEngine::onStopMeeting);
 }
 
@@ -639,6 +686,9 @@ void freeRoomMsgPayload(VThreadMsg* msg)
         break;
     case kRoomMsgConnectionReport:
         delete static_cast<QList<ConnectionResult>*>(msg->object());
+        break;
+    case kRoomMsgPeerPorts:
+        delete static_cast<PeerLinkPorts*>(msg->object());
         break;
     case kRoomMsgShareFrameDone:
     case kRoomMsgCameraFrameDone:

@@ -26,6 +26,8 @@ class StreamFrame;
 class VclientCodec;
 class VclientDecoderThread;
 class VclientEncoderThread;
+class VP2P;
+class InputPlayer;
 
 // Messages the engine takes.
 enum : int32_t {
@@ -78,6 +80,9 @@ enum : int32_t {
 
 constexpr int kEndMeetingDelayMs = 50;
 constexpr int kP2PMetricsIntervalMs = 30000;
+// Video frames the peer link may refuse (net of a credit of 5 per frame it takes) before it is stopped.
+constexpr int kMaxP2PFailCount = 20;
+constexpr int kP2PFailCredit = 5;
 constexpr uint32_t kSlowRoundTripMs = 500;
 // A connection report's record count is one byte.
 constexpr int kMaxConnectionReportRecords = 255;
@@ -197,6 +202,26 @@ public:
     static void setClockForTest(int64_t (*clock)());
     static void resetHealthVersionLogForTest();
 
+    // Peer link (engine thread). Created by message 70 or 71 while "AllowP2P" is on.
+    VP2P* peerLink() const { return m_peerLink; }
+    bool createPeerLink();
+    void startP2PServer(VThreadMsg* msg);
+    void acceptP2P(VThreadMsg* msg);
+    void stopP2P();
+    // The room proxy host the peer link probes (the room link's host).
+    QString stunHost() const;
+    int p2pFailCount() const { return m_p2pFailCount; }
+    QTimer* metricsTimer() const { return m_metricsTimer; }
+    // Counted for the metrics report.
+    quint64 peerAudioBytes() const { return m_peerAudioBytes; }
+    quint64 peerVideoBytes() const { return m_peerVideoBytes; }
+
+    // Remote input (engine thread): replayed only from the participant who holds control. The input
+    // player's settings are written by the room session.
+    InputPlayer* inputPlayer() const { return m_inputPlayer; }
+    void onKeyboardInput(ObjMsg* msg);
+    void onMouseInput(ObjMsg* msg);
+
 public slots:
     void onThreadStarted();
     void onStopMeeting();
@@ -213,8 +238,17 @@ public slots:
     void onConnectedToES();
     void onLostRoomClient();
     void onFailedRoomClient();
+    // What the peer link received: only media and the controller's input go on to the demultiplexer.
+    void onPeerMessage(ObjMsg* msg);
 
 private:
+    // A refused video frame for the peer link; true when the link was stopped for it.
+    void countPeerVideoRefused();
+    bool videoOnPeerLink() const;
+    VP2P* m_peerLink = nullptr; // owned; deleted later
+    InputPlayer* m_inputPlayer = nullptr; // owned
+    int m_p2pFailCount = 0;
+
     void connectToRoom(VThreadMsg* msg);
     void sendToServer(ObjMsg* msg);
     void sendRouted(ObjMsg* msg);

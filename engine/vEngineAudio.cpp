@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "engine/vEngine.h"
+#include "engine/vP2P.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 
@@ -63,8 +64,13 @@ void VEngine::sendAudioPacket(ObjMsg* msg, bool secondCopy)
         postToRoom(kRoomMsgLoopbackAudio, msg); // released there, or here without a room
         return;
     }
-    // No peer link is built in this engine: audio goes on the room link (UDP first when valid, the second
-    // copy always on TLS). Audio never passes the streamer's queues.
+    // The peer link while it carries audio and no recording runs, else the room link (UDP first when
+    // valid, the second copy always on TLS). Audio never passes the streamer's queues.
+    if (!m_recording.load() && m_peerLink && m_peerLink->carriesAudio()) {
+        m_peerAudioBytes += quint64(msg->end());
+        m_peerLink->sendDirect(msg, secondCopy);
+        return;
+    }
     if (m_connected.load() && m_micOn.load() && m_roomClient) {
         m_roomClient->sendDirect(msg, secondCopy);
         return;

@@ -5,12 +5,14 @@
 #include "base/objMsg.h"
 #include "engine/receiverRelay.h"
 #include "engine/vEngine.h"
+#include "engine/vP2P.h"
 #include "media/codecThreads.h"
 #include "media/vclientCodec.h"
 #include "media/videoFrameMsg.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 
+#include <algorithm>
 #include <mutex>
 
 void VEngine::postFrameDone(int32_t code, RefCounter* object, bool sent)
@@ -24,7 +26,23 @@ void VEngine::onCameraFrame(CapturedFrame* buffer)
 {
     if (!buffer)
         return;
-    // No peer link is built in this engine: the video link is the room link.
+    if (videoOnPeerLink()) {
+        if (!m_videoOnPeer.exchange(true))
+            requestKeyFrames();
+        if (m_peerLink->isVideoQueueEmpty(buffer->m_streamId)) {
+            m_p2pFailCount = std::max(0, m_p2pFailCount - kP2PFailCredit);
+            if (VclientEncoderThread* encoder = encoderThreadFor(buffer->m_streamId, m_userId, kCameraCodecType)) {
+                VThreadMsg* msg = new VThreadMsg(VclientEncoderThread::kMsgEncode, nullptr);
+                msg->setObject(buffer);
+                encoder->postMsg(msg);
+                return;
+            }
+        } else {
+            countPeerVideoRefused();
+        }
+        postFrameDone(kRoomMsgCameraFrameDone, buffer, false);
+        return;
+    }
     if (m_videoOnPeer.exchange(false))
         requestKeyFrames();
     if (m_roomClient && state() == StateRunning && m_roomClient->isVideoQueueEmpty(buffer->m_streamId)) {
@@ -42,8 +60,12 @@ void VEngine::onCameraFrame(CapturedFrame* buffer)
 void VEngine::onFrameEncoded(StreamFrame* frame, CapturedFrame* buffer)
 {
     int bytes = 0;
-    if (m_roomClient && frame && buffer)
+    if (frame && buffer && videoOnPeerLink()) {
+        bytes = m_peerLink->sendVideoFrame(*frame);
+        m_peerVideoBytes += quint64(bytes);
+    } else if (m_roomClient && frame && buffer) {
         bytes = m_roomClient->sendVideoFrame(*frame, false);
+    }
     if (frame)
         frame->release();
     if (buffer)
@@ -121,7 +143,27 @@ void VEngine::onShareFrame(StreamFrame* frame, bool alternateOpcode)
     if (!frame)
         return;
     int bytes = 0;
-    if (m_roomClient) {
+    if (videoOnPeerLink()) {
+        if (!m_videoOnPeer.exchange(true))
+            requestKeyFrames();
+        if (frame->m_encoded) {
+            bytes = m_peerLink->sendVideoFrame(*frame);
+        } else if (m_peerLink->isVideoQueueEmpty(frame->m_streamId)) {
+            m_p2pFailCount = std::max(0, m_p2pFailCount - kP2PFailCredit);
+            VclientCodec* codec = shareCodecFor(frame->m_streamId, frame->m_codecType);
+            StreamFrame* encoded = nullptr;
+            if (codec && frame->m_data && frame->m_size > 0)
+                encoded = codec->encode(const_cast<uint8_t*>(frame->m_data), frame->m_size, frame->m_width,
+                    frame->m_height, frame->m_pixelKind, kShareQuality);
+            if (encoded) {
+                bytes = m_peerLink->sendVideoFrame(*encoded);
+                encoded->release();
+            }
+        } else {
+            countPeerVideoRefused();
+        }
+        m_peerVideoBytes += quint64(bytes);
+    } else if (m_roomClient) {
         if (m_videoOnPeer.exchange(false))
             requestKeyFrames();
         if (frame->m_encoded) {

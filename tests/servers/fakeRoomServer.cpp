@@ -212,8 +212,51 @@ bool FakeRoomServer::start(const Options& options)
         connect(socket, &QIODevice::readyRead, this, [this, roomId] { readDatagrams(roomId); });
         m_udpSockets.insert(roomId, socket);
     }
+    if (options.stunPort != 0) {
+        m_stunSocket = new QUdpSocket(this);
+        if (!m_stunSocket->bind(options.address, options.stunPort))
+            return false;
+        connect(m_stunSocket, &QIODevice::readyRead, this, &FakeRoomServer::readStunProbes);
+    }
     m_pumpTimer.start();
     return true;
+}
+
+void FakeRoomServer::readStunProbes()
+{
+    while (m_stunSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_stunSocket->receiveDatagram();
+        // Probes travel without payload cipher: user id, room id, session GUID, address in use, port.
+        QObjMsg probe(datagram.data());
+        if (probe.opcode() != OP_P2P_STUN)
+            continue;
+        probe.rewindPayload();
+        uint64_t userId = 0, roomId = 0;
+        Guid guid;
+        uint16_t port = 0;
+        probe.readU64(userId);
+        probe.readU64(roomId);
+        probe.readGuid(guid);
+        const uint32_t address = probe.readIPv4();
+        probe.readU16(port);
+        Member* m = member(roomId, userId);
+        if (!m || !m->entered)
+            continue;
+        ++m_stunProbes;
+        QList<quint16>& ports = m_stunPorts[userId];
+        if (!ports.contains(port))
+            ports.append(port);
+        if (m_stunMode == StunMode::Silent || (m_stunMode == StunMode::FirstSocketOnly && ports.indexOf(port) % 2 != 0))
+            continue;
+        const QHostAddress seen = m_stunMapped.isNull() ? datagram.senderAddress() : m_stunMapped;
+        auto* answer = new ObjMsg(OP_P2P_STUN_RESPONSE);
+        answer->writeIPv4(address);
+        answer->writeU16(port);
+        answer->writeIPv4(seen.toIPv4Address());
+        answer->writeU16(uint16_t(datagram.senderPort()));
+        ++m_stunAnswers;
+        sendTls(*m, answer);
+    }
 }
 
 bool FakeRoomServer::startAnalytics(const QHostAddress& address, quint16 port)

@@ -33,7 +33,10 @@ public:
         bool udp = true; // a UDP port per room; rooms whose data says "udp": false get none
         TestCert certificate;
         QString proxyName = QStringLiteral("Loopback Room Proxy");
+        quint16 stunPort = 5228; // UDP, the peer links' address probes; 0 for none
     };
+    // How the probe answerer treats an entered client's OP_P2P_STUN.
+    enum class StunMode { Answer, Silent, FirstSocketOnly };
     enum class Channel { Tls, Udp, Cipher, Analytics };
     struct Traffic {
         Channel channel;
@@ -62,6 +65,13 @@ public:
     int droppedDatagrams() const { return m_droppedDatagrams; }
     // A presenter of a room gets the others' remote input; the first to enter until one is set.
     void setPresenter(uint64_t roomId, uint64_t userId) { m_presenters.insert(roomId, userId); }
+
+    // Peer-link address probes: answered on the client's TLS link with the source seen, or the mapped
+    // address set here (a loopback one); FirstSocketOnly answers only the first socket of each pair.
+    void setStunMode(StunMode mode) { m_stunMode = mode; }
+    void setStunMappedAddress(const QHostAddress& address) { m_stunMapped = address; }
+    int stunProbes() const { return m_stunProbes; }
+    int stunAnswers() const { return m_stunAnswers; }
 
     // Users present in a room, in order of entry.
     QList<uint64_t> usersIn(uint64_t roomId) const;
@@ -131,6 +141,7 @@ private:
     void sendCodecLists(uint64_t roomId);
     void record(Channel channel, bool incoming, const Member* member, const ObjMsg& msg);
     void readDatagrams(uint64_t roomId);
+    void readStunProbes();
     void onCipherFrame(ServerLink* link, const QByteArray& bytes);
     void pumpAll();
     Member* memberOf(ServerLink* link) const;
@@ -156,6 +167,12 @@ private:
     QList<FrameAck> m_acks;
     QList<uint16_t> m_tlsFrames;
     QTimer m_pumpTimer;
+    QUdpSocket* m_stunSocket = nullptr;
+    StunMode m_stunMode = StunMode::Answer;
+    QHostAddress m_stunMapped;
+    QMap<uint64_t, QList<quint16>> m_stunPorts; // per user, the probing ports in order of appearance
+    int m_stunProbes = 0;
+    int m_stunAnswers = 0;
     bool m_udpSilent = false;
     bool m_pumpOnSend = true;
     int m_droppedDatagrams = 0;

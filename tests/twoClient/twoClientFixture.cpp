@@ -135,6 +135,8 @@ bool TwoClientFixture::startServers(QString* why)
     m_trust.usePrivateMode();
     m_savedHost = gIMServer;
     m_savedAllowUdp = gAllowUDP;
+    m_savedAllowP2P = gAllowP2P;
+    gAllowP2P = m_allowPeerLinks;
     gIMServer = m_managerAddress.toString();
     gAllowUDP = true;
     m_started = true;
@@ -256,6 +258,7 @@ void TwoClientFixture::tearDown()
     if (m_started) {
         gIMServer = m_savedHost;
         gAllowUDP = m_savedAllowUdp;
+        gAllowP2P = m_savedAllowP2P;
         m_started = false;
     }
 }

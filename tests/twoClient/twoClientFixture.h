@@ -91,6 +91,9 @@ public:
     bool signOn(Client& client, QString* why = nullptr);
     // Opens the client's room and asks the manager to enter it; waits until entered when asked.
     bool enter(Client& client, bool waitEntered = true, QString* why = nullptr);
+    // Peer links between the two clients ("AllowP2P"); off unless a test asks, so that media take the
+    // room link. Set before start.
+    void setAllowPeerLinks(bool on) { m_allowPeerLinks = on; }
     // Rooms first (engines shut down), then sessions, then servers. Idempotent.
     void tearDown();
 
@@ -114,6 +117,8 @@ private:
     std::array<Client, 2> m_clients;
     QString m_savedHost;
     bool m_savedAllowUdp = false;
+    bool m_savedAllowP2P = false;
+    bool m_allowPeerLinks = false;
     bool m_started = false;
     int32_t m_nextWindowId = 41;
 };
