@@ -54,10 +54,10 @@ void VEngine::startP2PServer(VThreadMsg* msg)
 {
     if (!gAllowP2P)
         return;
-    vlogPrintf("Room(id=%llu)   ___ Start P2P  ___", static_cast<unsigned long long>(m_roomId));
+    vlogPrintf("Room(id=%llu)   ___ Start P2P  ___", static_cast<unsigned long long>(m_roomId.load()));
     if (!m_peerLink && !createPeerLink())
         return;
-    const quint64 user = msg->count() > 0 ? quint64(msg->at(0).toInt64()) : m_userId;
+    const quint64 user = msg->count() > 0 ? quint64(msg->at(0).toInt64()) : m_userId.load();
     const Guid guid = msg->count() > 1 ? msg->at(1).toGuid() : Guid();
     const quint32 local = msg->count() > 2 ? quint32(msg->at(2).toInt64()) : 0;
     const quint32 second = msg->count() > 3 ? quint32(msg->at(3).toInt64()) : 0;
@@ -92,7 +92,7 @@ void VEngine::stopP2P()
         return;
     if (m_peerLink->carriesAudio()) {
         requestKeyFrames();
-        vlogPrintf("Room(id=%llu)   ___ Stop P2P  ___", static_cast<unsigned long long>(m_roomId));
+        vlogPrintf("Room(id=%llu)   ___ Stop P2P  ___", static_cast<unsigned long long>(m_roomId.load()));
     }
     VP2P* link = m_peerLink;
     m_peerLink = nullptr;
@@ -146,11 +146,11 @@ void VEngine::onPeerMessage(ObjMsg* msg)
 void VEngine::onKeyboardInput(ObjMsg* msg)
 {
     if (msg)
-        m_inputPlayer->acceptKeyboard(*msg, m_userId, m_remoteInput.load());
+        m_inputPlayer->acceptKeyboard(*msg, m_userId.load(), m_remoteInput.load());
 }
 
 void VEngine::onMouseInput(ObjMsg* msg)
 {
     if (msg)
-        m_inputPlayer->acceptMouse(*msg, m_userId, m_remoteInput.load());
+        m_inputPlayer->acceptMouse(*msg, m_userId.load(), m_remoteInput.load());
 }

@@ -784,7 +784,6 @@ private:
     void startHelpDelay(QTimer& timer, int ms, void (RoomWidget::*slot)());
 
     bool m_speakerOn = false;
-    bool m_micHelpPending = true;
     int m_captureWidth = 640;
     int m_captureHeight = 480;
     QString m_micLabel;
