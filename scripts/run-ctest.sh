@@ -7,7 +7,9 @@ shift
 jobs=${1:-$(nproc)}
 [ $# -gt 0 ] && shift
 root=$(cd "$(dirname "$0")/.." && pwd)
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+# intercept_tls_get_addr=0: with glibc 2.36, GCC 12's leak checker can crash at exit while it walks the
+# dynamic TLS blocks of the Qt plugins ("Tracer caught signal 11"); leaks are still found without it.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
