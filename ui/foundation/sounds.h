@@ -22,5 +22,8 @@ public:
     const QSound* sound() const { return m_sound.get(); }
 
 private:
+    // Made at the first play: a sound starts loading its sample when it is made, and Qt Multimedia can hang
+    // destroying a sound whose sample is still loading (a window opened and closed at once).
+    QString m_fileName;
     std::unique_ptr<QSound> m_sound;
 };

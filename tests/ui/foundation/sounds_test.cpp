@@ -57,14 +57,16 @@ TEST(SoundPlayer, PlaysWithoutBlockingOrErrorsAndReplacesItsSound)
     SoundPlayer player(kSounds + QStringLiteral("online.wav"));
     EXPECT_TRUE(player.isAvailable());
     EXPECT_EQ(player.fileName(), kSounds + QStringLiteral("online.wav"));
-    QPointer<const QSound> first(player.sound());
-    ASSERT_FALSE(first.isNull());
+    // Nothing loads before the first play (a window opened and closed at once destroys no loading sound).
+    EXPECT_EQ(player.sound(), nullptr);
 
     // With or without a sound device the call returns at once.
     QElapsedTimer clock;
     clock.start();
     player.play();
     EXPECT_LT(clock.elapsed(), 1000);
+    QPointer<const QSound> first(player.sound());
+    ASSERT_FALSE(first.isNull());
 
     player.setFile(kSounds + QStringLiteral("applause.wav"));
     EXPECT_TRUE(first.isNull());
@@ -74,6 +76,7 @@ TEST(SoundPlayer, PlaysWithoutBlockingOrErrorsAndReplacesItsSound)
     clock.restart();
     player.play();
     EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(player.sound(), nullptr);
 }
 
 } // namespace
