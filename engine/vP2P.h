@@ -201,7 +201,7 @@ private:
     QTimer* m_ping1Timer = nullptr;
     QTimer* m_ping2Timer = nullptr;
     QTimer* m_failTimer = nullptr;
-    // The Part's single-shot steps, as timers of their own so that they can be driven and cancelled.
+    // The link's single-shot steps, as timers of their own so that they can be driven and cancelled.
     QTimer* m_secondSocketTimer = nullptr;
     QTimer* m_lostTimer = nullptr;
     QTimer* m_failedTimer = nullptr;

@@ -115,7 +115,7 @@ private:
     void onRowsInserted(const QModelIndex& parent, int first, int last);
     void onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void onItemChanged(QStandardItem* item);
-    // Whether a comes before b in the Part's search order (questions first, then answers by position).
+    // Whether a comes before b in the search order (questions first, then answers by position).
     static bool searchedBefore(const QStandardItem* a, const QStandardItem* b);
 
     RoomApi& m_room;

@@ -135,7 +135,7 @@ public:
     void animateGeometry(QWidget* widget, const QRect& to, int durationMs);
     // The running or last geometry animation of the widget, null when none was made.
     QPropertyAnimation* geometryAnimation(QWidget* widget) const;
-    // The microphone pop-up and the share-window hint float over the tool-bar row; the Parts that open
+    // The microphone pop-up and the share-window hint float over the tool-bar row; the areas that open
     // them hand them over here (null when closed).
     void setMicPopup(QWidget* popup) { m_micPopup = popup; }
     void setShareWindowHint(QWidget* hint) { m_shareWindowHint = hint; }

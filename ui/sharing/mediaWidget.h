@@ -163,7 +163,7 @@ public:
     bool inputFlushScheduled() const { return m_flushScheduled; }
     void scheduleRepaint(int delayMs);
 
-    // ---- Parts the surface reads ----
+    // ---- What the surface reads ----
     MediaSurface* surface() const { return m_surface; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
     RoomApi* room() const { return m_room; }
