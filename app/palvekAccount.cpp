@@ -167,7 +167,10 @@ void Palvek::onLanguageChanged(bool language, bool email, bool names)
     QClientManager::onLanguageChanged(language, email, names);
     if (m_presenceWidget)
         m_presenceWidget->refreshAfterAccountChange();
-    if (language)
+    // The model reports a change against its start value; only a language other than the one this window
+    // runs with is news (an account without a language, or the one already in use, changes nothing).
+    const QString accountLanguage = ownAccountItem() ? ownAccountItem()->language() : QString();
+    if (language && !accountLanguage.isEmpty() && accountLanguage != currentLanguageCode())
         showNotice(tr("Your account language setting has changed.  The new language setting will be applied when "
                       "Palvek is restarted."),
             nullptr, false, QString(), this);

@@ -345,6 +345,12 @@ TEST_F(PalvekRefusals, AForcedSignOutEndsWithNinetyNineAndALanguageChangeIsAnnou
 {
     build();
     signOnThroughThePage();
+    // The language in use is no news; another one is announced once.
+    window->ownAccountItem()->setLanguage(window->currentLanguageCode());
+    window->onLanguageChanged(true, false, false);
+    for (VDialog* d : visible<VDialog>())
+        EXPECT_FALSE(d->text().startsWith(QStringLiteral("Your account language setting has changed.")));
+    window->ownAccountItem()->setLanguage(QStringLiteral("xx"));
     window->onLanguageChanged(true, false, false);
     int notices = 0;
     for (VDialog* d : visible<VDialog>())
