@@ -395,14 +395,15 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         return st.running ? 0 : -1;
     if (!st.initialized && (direction == kRecording ? InitRecording() : InitPlayout()) != 0)
         return -1;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = st.device.rate ? st.device.rate : 48000;
-    spec.channels = st.stereo ? 2 : 1;
-    const uint32_t bytes10ms = spec.rate / 100 * spec.channels * 2;
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16NE;
+    format.rate = st.device.rate ? st.device.rate : 48000;
+    format.channels = st.stereo ? 2 : 1;
+    const uint32_t bytes10ms = format.rate / 100 * format.channels * 2;
 
     pa_threaded_mainloop_lock(m_mainloop);
-    st.stream = pa_stream_new(m_context, direction == kRecording ? "Palvek capture" : "Palvek playout", &spec, nullptr);
+    st.stream
+        = pa_stream_new(m_context, direction == kRecording ? "Palvek capture" : "Palvek playout", &format, nullptr);
     if (!st.stream) {
         pa_threaded_mainloop_unlock(m_mainloop);
         return -1;
@@ -473,8 +474,8 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         QStringLiteral("%1 stream on %2 at %3 Hz, %4 channel(s)")
             .arg(direction == kRecording ? QStringLiteral("capture") : QStringLiteral("playout"))
             .arg(QString::fromUtf8(st.device.name))
-            .arg(spec.rate)
-            .arg(spec.channels));
+            .arg(format.rate)
+            .arg(format.channels));
     st.running = true;
     if (direction == kRecording)
         st.thread = std::thread([this] { captureLoop(); });

@@ -1,4 +1,5 @@
 #include "app/aboutDialog.h"
+#include "support/urlCatcher.h"
 
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
@@ -20,14 +21,6 @@ void setLatestUpdate(const QString& version)
     settings.beginGroup(QStringLiteral("Settings"));
     settings.setValue(QStringLiteral("latestUpdate"), version);
 }
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 } // namespace
 
@@ -156,5 +149,3 @@ TEST(AboutDialogLook, WithAndWithoutTheUpdateRow)
         EXPECT_FALSE(testsupport::saveGrab(&offered, QStringLiteral("AboutDialog.update")).isEmpty());
     });
 }
-
-#include "aboutDialog_test.moc"

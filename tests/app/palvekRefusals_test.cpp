@@ -9,6 +9,7 @@
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/signon/logonWidget.h"
@@ -22,14 +23,6 @@
 namespace {
 
 using palvektest::PalvekLoopback;
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 template<class T> QList<T*> visible()
 {
@@ -440,5 +433,3 @@ TEST_F(PalvekRefusals, RefusalAndAccountDialogsAtBothScales)
 }
 
 } // namespace
-
-#include "palvekRefusals_test.moc"

@@ -1,3 +1,4 @@
+#include "support/urlCatcher.h"
 #include "ui/foundation/fileContentWidget.h"
 
 #include "roomPermissions.h"
@@ -30,14 +31,6 @@ namespace {
 constexpr uint64_t kRoomId = 4711;
 constexpr uint16_t kFileType = 4;
 const QString kCannotOpen = QStringLiteral("Sorry, the item can not be opened with this client.");
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // Captures what the page opens for the life of the object.
 struct FileUrls {
@@ -412,5 +405,3 @@ TEST(FileContentWidget, RendersAVideoAndADocumentAtBothScales)
         }
     });
 }
-
-#include "fileContentWidget_test.moc"

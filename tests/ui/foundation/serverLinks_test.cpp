@@ -1,3 +1,4 @@
+#include "support/urlCatcher.h"
 #include "ui/foundation/serverLinks.h"
 
 #include "support/logCapture.h"
@@ -7,14 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 struct Handlers {
     UrlCatcher catcher;
@@ -68,5 +61,3 @@ TEST(ServerLinks, LogsOnlySchemeAndHost)
 }
 
 } // namespace
-
-#include "serverLinks_test.moc"

@@ -2,6 +2,7 @@
 // setters, printing, and inline answers in the tree, all driven with key and mouse events.
 #include "questionMgrSupport.h"
 #include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
 #include "ui/chat/vedit.h"
 #include "ui/foundation/fileDialogs.h"
 
@@ -225,14 +226,6 @@ TEST(QuestionMgr, ViewAllQuestionsHidesOthersQuestions)
     f.add(question(6, QStringLiteral("Ann's last"), QStringLiteral("Ann"), kAnnId));
     EXPECT_FALSE(f.tree()->isRowHidden(4, QModelIndex()));
 }
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 TEST(QuestionMgr, PrintWritesTheHomePageAndOpensIt)
 {
@@ -532,5 +525,3 @@ TEST(QuestionMgr, ThePanelOutlivesTheRoomModel)
 }
 
 } // namespace
-
-#include "questionMgr_test.moc"
