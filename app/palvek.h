@@ -261,6 +261,13 @@ private:
     QPointer<VDialog> m_logonErrorDialog;
     int m_failureCount = 0;
     QString m_latestVersion;
+
+    // ---- Room key row (palvekRoomKeys.cpp) ----
+public:
+    // After a key error or a failed log-on the key can be tried again.
+    void reenableEnterRoom();
+    void onRoomCapacity(uint64_t roomId, uint32_t capacity) override;
+    // ---- end of room key row ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

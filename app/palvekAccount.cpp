@@ -133,8 +133,7 @@ void Palvek::onKeyError(uint16_t code, uint16_t window, const QString& text, con
         m_keyErrorDialog->setText(shown);
     else
         m_keyErrorDialog = showNotice(shown, SLOT(onQuickKeyErrorDlg()), true, link, parent);
-    if (m_presenceWidget)
-        m_presenceWidget->setEnterRoomEnabled(true);
+    reenableEnterRoom();
 }
 
 void Palvek::onQuickKeyErrorDlg()

@@ -41,6 +41,7 @@ void Palvek::onLogonFailed(uint16_t reason, uint16_t tag, const QString& message
     if (m_logonTimer)
         m_logonTimer->stop();
     m_logonPending = false;
+    reenableEnterRoom();
     const QString text = refusalText(reason, message);
     VLOG << text;
     if (reason != kTimedOutReason && reason != kOrganisationTimedOutReason && m_logonWidget)
@@ -138,8 +139,6 @@ void Palvek::failKey(const QString& text, const QString& link, QWidget* parent)
     m_key.clear();
     // With no room window open, the dialog's OK connects again.
     showOrUpdateLogonError(text, SLOT(onLogonFailedDlg()), true, link, QString(), parent);
-    if (m_presenceWidget)
-        m_presenceWidget->setEnterRoomEnabled(true);
 }
 
 void Palvek::stopConnecting(uint16_t reason, const QString& text, const QString& link)

@@ -437,3 +437,10 @@ void installMgrModelAnswers(FakeManagerServer& server)
         return true;
     });
 }
+
+// ---- Room key row and custom status messages (mgrRoomKeys.cpp) ----
+void sendPresenceInfo(ServerLink& link, FakeManagerServer& server)
+{
+    sendContacts(link, server);
+}
+// ---- end of room key row and custom status messages ----

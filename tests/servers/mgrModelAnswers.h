@@ -9,3 +9,8 @@
 
 // Installs (and replaces) the handlers of these requests.
 void installMgrModelAnswers(FakeManagerServer& server);
+
+// ---- Room key row and custom status messages (mgrRoomKeys.cpp) ----
+// Sends the signed-on user's contact list with its status messages (31056), as the answer to 31004 does.
+void sendPresenceInfo(ServerLink& link, FakeManagerServer& server);
+// ---- end of room key row and custom status messages ----

@@ -1,6 +1,7 @@
 #include "servers/mgrSignOn.h"
 
 #include "servers/mgrModelAnswers.h"
+#include "servers/mgrRoomKeys.h"
 #include "servers/mgrShellPushes.h"
 
 #include "base/guid.h"
@@ -363,6 +364,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Notifications, support requests and their answers (the notification request plays "shellPushes").
     installMgrShellAnswers(server);
+
+    // Quick keys, room-group keys and custom status messages of the presence pane.
+    installMgrRoomKeys(server);
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
         // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.

@@ -97,8 +97,10 @@ void PresenceWidget::handleStatusAction(QAction* action)
     if (!action->data().isValid())
         return;
     const int data = action->data().toInt();
-    if (data == kCustomEntry)
-        return; // the custom status-message dialog comes with its own work
+    if (data == kCustomEntry) {
+        openCustomizeStatusDialog();
+        return;
+    }
     int mode = 0;
     QString shown;
     switch (data) {

@@ -11,6 +11,7 @@
 #include "ui/foundation/windowStyles.h"
 #include "ui/models/mgrModel.h"
 #include "ui/presence/contactsView.h"
+#include "ui/presence/customizeStatusDlg.h"
 #include "ui/presence/myPresenceTab.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/presence/settingsHelpDialog.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr int kMaxKeyLength = 20;
 constexpr int kKeyFieldHeight = 27;
 constexpr int kBottomBarMinHeight = 36;
 constexpr int kSpinnerFullTurn = 360;
@@ -319,6 +319,9 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     // 25. The sound of a contact coming online.
     m_onlineSound = std::make_unique<SoundPlayer>(QCoreApplication::applicationDirPath()
         + QStringLiteral("/../share/ostrelpalvek") + QStringLiteral("/Resources/online.wav"));
+
+    // The room tile view: hidden, outside every layout.
+    buildRoomKeyParts();
 }
 
 PresenceWidget::~PresenceWidget() = default;
@@ -556,6 +559,8 @@ void PresenceWidget::onSignOut()
 {
     m_roomTree->closeDialogs();
     closeContactDialogs();
+    if (m_statusDlg)
+        m_statusDlg->close();
     emit notifySignOut();
 }
 
@@ -635,16 +640,6 @@ void PresenceWidget::applyFavoriteRoomsOption()
 
 // ---- Room key field ----
 
-QString PresenceWidget::keyText() const
-{
-    return m_keyField->text();
-}
-
-void PresenceWidget::setKeyText(const QString& text)
-{
-    m_keyField->setText(text);
-}
-
 void PresenceWidget::setEnterRoomEnabled(bool enabled)
 {
     m_enterRoom->setEnabled(enabled);
@@ -682,13 +677,6 @@ void PresenceWidget::onKeyTimer()
     }
     m_keyTimer.stop();
     keyExpired();
-}
-
-void PresenceWidget::keyExpired()
-{
-    if (!m_shownKey.isEmpty() && m_keyField->text() == m_shownKey)
-        m_keyField->clear();
-    m_shownKey.clear();
 }
 
 void PresenceWidget::onKeyRevoked(const QString& key)
@@ -766,16 +754,4 @@ void PresenceWidget::paintEvent(QPaintEvent*)
     painter.fillRect(viewport, g_applyThemeToRoomsOnly ? QColor(Qt::white) : m_host.themeColor());
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(viewport.adjusted(0, 0, -1, -1));
-}
-
-// ---- Room keys ----
-
-void PresenceWidget::onCreateKey() { }
-void PresenceWidget::onEnterByKey() { }
-
-void PresenceWidget::onShowOnlyRoomFavoritesBtn()
-{
-    m_prefs->showOnlyRoomFavorites = m_favoritesOnly->isChecked();
-    m_prefs->save();
-    applyFavoriteRoomsOption();
 }

@@ -42,6 +42,8 @@ class SoundPlayer;
 class VImageLink;
 class AddBuddyWidget;
 class ConfirmAddBuddyDlg;
+class CustomizeStatusDlg;
+class RoomListView;
 
 // A context menu of the contacts list, built apart from running it. The row's ids are kept, never its
 // item: a contact list arriving while the menu runs frees the rows.
@@ -389,4 +391,31 @@ private:
     QLineEdit* m_emailField = nullptr;
     QWidget* m_emailAddBox = nullptr;
     bool m_lastContactAnswerAccepted = false;
+
+    // ---- Room key row, favourite rooms and custom status messages (presenceRoomKeys.cpp) ----
+public:
+    static constexpr int kMaxKeyLength = 20;
+    static constexpr int kCreateKeyPermission = 7;
+    // The main window passes on the manager's answer to a capacity request.
+    void onRoomCapacity(uint64_t roomId, uint32_t capacity);
+    // What the custom status-message dialog sends on OK; the manager answers with the new list.
+    void addStatusMessage(int mode, const QString& text);
+    void modifyStatusMessage(uint64_t messageId, int mode, const QString& text);
+    void deleteStatusMessage(uint64_t messageId);
+    // The dialog closed: it is released once control returns to the event loop.
+    void onStatusDialogClosed();
+    // "Create custo&m...": the custom status-message dialog, modal to the application.
+    void openCustomizeStatusDialog();
+    CustomizeStatusDlg* statusDialog() const;
+    RoomListView* roomListView() const { return m_roomListView; }
+    QAction* favoritesOnlyAction() const { return m_favoritesOnly; }
+
+private:
+    // The hidden room tile view and the key field's length limit.
+    void buildRoomKeyParts();
+    void showRoomKeyMessage(const QString& text, Qt::Alignment alignment = Qt::AlignCenter);
+    void onKeyFieldTextChanged(const QString& text);
+    QPointer<CustomizeStatusDlg> m_statusDlg;
+    RoomListView* m_roomListView = nullptr;
+    // ---- end of room key row, favourite rooms and custom status messages ----
 };

@@ -201,7 +201,7 @@ TEST_F(PaneTest, ARevokedKeyClearsOnlyAMatchingField)
     EXPECT_TRUE(pane->keyField()->text().isEmpty());
     EXPECT_TRUE(pane->shownKey().isEmpty());
     // A typed key is not the shown key: expiry leaves it alone.
-    pane->setKeyText(QStringLiteral("TYPED"));
+    QTest::keyClicks(pane->keyField(), QStringLiteral("TYPED"));
     pane->keyExpired();
     EXPECT_EQ(pane->keyField()->text(), QStringLiteral("TYPED"));
 }
