@@ -101,6 +101,11 @@ protected:
             [&](QWidget* w) {
                 auto* dialog = static_cast<VDialog*>(w);
                 text = dialog->text();
+                bool titled = false;
+                for (const QLabel* label : dialog->findChildren<QLabel*>())
+                    titled = titled || (label->isVisible() && label->text() == gProductName);
+                EXPECT_TRUE(titled) << "titled with the product name";
+                EXPECT_FALSE(dialog->cancelButton() && dialog->cancelButton()->isVisible());
                 EXPECT_EQ(dialog->parentWidget(), pane.get());
                 if (alignment)
                     *alignment = dialog->messageLabel()->alignment();
