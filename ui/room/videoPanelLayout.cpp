@@ -5,6 +5,12 @@
 
 namespace videolayout {
 
+void sortByArea(QVector<QSize>& candidates)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const QSize& a, const QSize& b) { return qint64(a.width()) * a.height() > qint64(b.width()) * b.height(); });
+}
+
 TileSize searchTileSize(int width, int height, int count, int spacing)
 {
     QVector<QSize> candidates;

@@ -16,6 +16,10 @@ struct TileSize {
     bool fits = false;
 };
 
+// Largest area first; candidates of equal area keep the order they were collected in, so that every
+// run lays out the same tiles.
+void sortByArea(QVector<QSize>& candidates);
+
 // The largest tile of 4:3 that lays out count tiles in an area of width x height with that spacing.
 // Candidates of equal area are taken in the order they were collected, so that every run is alike.
 TileSize searchTileSize(int width, int height, int count, int spacing = 1);
