@@ -286,7 +286,8 @@ void RoomWidget::onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t strea
         }
         return;
     }
-    auto* tile = new MediaWidget(this, kind == StreamDesktop ? nullptr : m_tileParent.data());
+    // A share opens in a window of its own; it is still the room's child so that it goes with the room.
+    auto* tile = kind == StreamDesktop ? new MediaWidget(this, this, Qt::Window) : new MediaWidget(this, m_tileParent);
     tile->setStreamType(kind);
     if (kind == StreamDesktop) {
         tile->setIsVideo(true);
@@ -342,8 +343,9 @@ void RoomWidget::onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t strea
     }
     const QRect area = own->availableGeometry();
     const QSize size = shareWindowSize(int(width), int(height), area.size());
-    tile->resize(size);
-    tile->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    // The picture area centred: the frame is not known before the window shows.
+    tile->setGeometry(QRect(
+        QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2), size));
     tile->show();
     tile->raise();
     tile->activateWindow();

@@ -46,9 +46,13 @@ VideoPanelWidget::VideoPanelWidget(RoomWidget* room, QWidget* parent)
 VideoPanelWidget::~VideoPanelWidget()
 {
     // The tool bar lives with the tile parent, which may outlive the panel.
-    delete m_toolbar;
+    delete m_toolbar.data();
 }
 
+VideoConfigToolbar* VideoPanelWidget::toolbar() const
+{
+    return m_toolbar;
+}
 MediaWidget* VideoPanelWidget::currentSpeaker() const
 {
     return m_currentSpeaker;
@@ -145,6 +149,8 @@ void VideoPanelWidget::relayout()
         picInPicLayout(0, top, w, h);
     else
         layoutStreams(0, top, w, h);
+    if (!m_toolbar)
+        return;
     if (streams().isEmpty())
         m_toolbar->hide();
     else if (!overStage)
@@ -250,9 +256,13 @@ void VideoPanelWidget::releasePicInPic(QWidget* tileParent)
 
 void VideoPanelWidget::placeToolbar(QPoint at)
 {
+    if (!m_toolbar)
+        return;
     m_toolbar->setParent(m_room->tileParent());
     m_toolbar->move(at);
     m_toolbar->raise();
+    if (!m_toolbar)
+        return;
     QPointer<VideoConfigToolbar> bar = m_toolbar;
     QTimer::singleShot(100, m_toolbar, [bar] {
         if (bar)

@@ -42,7 +42,7 @@ public:
     // The host tile's stream stopped: the inset goes back to the tile parent.
     void releasePicInPic(QWidget* tileParent);
     const QByteArray& savedGeometry() const { return m_savedGeometry; }
-    VideoConfigToolbar* toolbar() const { return m_toolbar; }
+    VideoConfigToolbar* toolbar() const;
 
     // The two client options of the main window, group "Settings".
     static bool picInPicOption();
@@ -81,5 +81,6 @@ private:
     VideoPanelLayout m_layout;
     QPointer<MediaWidget> m_currentSpeaker;
     QPointer<MediaWidget> m_pinnedStream;
-    VideoConfigToolbar* m_toolbar = nullptr;
+    // Lives with the tile parent, which may go first.
+    QPointer<VideoConfigToolbar> m_toolbar;
 };
