@@ -319,6 +319,20 @@ TEST_F(VideoPanelTest, ResetWindowGeometryMovesThePanelTo100And100At640By480)
     EXPECT_TRUE(panel->isVisible());
 }
 
+TEST_F(VideoPanelTest, ASecondDisplayThatDoesNotExistGivesTheNormalPlacement)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    setOption("videoSecondDisplay", true);
+    startRemote(5, 42);
+    w->setVideoLayout(VideoLayoutPopout);
+    VideoPanelWidget* panel = w->videoPanelWidget();
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_EQ(panel->pos(), QPoint(100, 100));
+    EXPECT_EQ(panel->size(), QSize(640, 480));
+    EXPECT_TRUE(panel->isVisible());
+    setOption("videoSecondDisplay", false);
+}
+
 TEST_F(VideoPanelTest, TheLeftPaneHoldsThePanelFirst)
 {
     MediaWidget* tile = startRemote(5, 42);
