@@ -158,6 +158,8 @@ void RoomWidget::setVideoLayout(int position)
 {
     VLOG << "RoomWidget::setVideoLayout: room[" << roomId() << "] " << position;
     m_videoPanelPosition = position;
+    // The session's own step keeps the choice in the settings, as closing the window does.
+    QClientRoom::setVideoLayout(position);
     m_stage->setVideoPosition(VideoLayouts(position));
 }
 

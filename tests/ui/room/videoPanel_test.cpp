@@ -35,6 +35,8 @@ protected:
         setOption("videoSecondDisplay", false);
         w = make();
         w->resize(1200, 800);
+        // A position chosen by an earlier test of this process is kept in the settings.
+        w->setVideoLayout(VideoLayoutCenter);
     }
     void TearDown() override
     {
