@@ -16,7 +16,10 @@
 
 namespace {
 
-using VideoPanelLookTest = RoomWidgetTest;
+class VideoPanelLookTest : public RoomWidgetTest {
+protected:
+    void runPlace(int place);
+};
 
 void setPicInPic(bool on)
 {
@@ -63,85 +66,106 @@ void expectTilesInPlace(const QList<MediaWidget*>& tiles, const QRect& area, boo
     }
 }
 
-TEST_F(VideoPanelLookTest, EveryLayoutInEveryPlace)
+// One place: one to six tiles, each count shown in Gallery, Speaker and Pin, and two tiles in
+// picture-in-picture.
+void VideoPanelLookTest::runPlace(int place)
 {
-    testsupport::runAtBothScales([this] {
+    testsupport::runAtBothScales([this, place] {
         const char* layoutNames[] = { "gallery", "speaker", "pinned", "pip" };
         const char* placeNames[] = { "center", "stage", "left", "popout" };
-        for (int place = 0; place < 4; ++place) {
-            for (int layout = 0; layout < 4; ++layout) {
-                for (int count = 1; count <= 6; ++count) {
-                    const bool pip = layout == 3;
-                    if (pip && count != 2)
-                        continue;
-                    setPicInPic(pip);
-                    room.reset();
-                    ProbeRoom* w = make();
-                    const double s = w->screen()->logicalDotsPerInch() / 96.0;
-                    w->resize(int(1100 * s), int(720 * s));
-                    w->show();
-                    CenterStageWidget* stage = w->centerStageWidget();
-                    if (place == 1) {
-                        auto* board = new QWidget(stage);
-                        board->setStyleSheet(QStringLiteral("background-color: white;"));
-                        board->setAutoFillBackground(true);
-                        stage->setWhiteBoard(board);
-                        board->show();
-                    }
-                    const VideoLayouts position
-                        = place <= 1 ? VideoLayoutCenter : (place == 2 ? VideoLayoutLeft : VideoLayoutPopout);
-                    w->setVideoLayout(position);
-                    if (pip) {
-                        w->setCameraOneRequest(1);
-                        w->startLocalVideo(true, 1);
-                    }
-                    for (int i = pip ? 1 : 0; i < count; ++i)
-                        w->onStartVideo(
-                            uint16_t(10 + i), 100 + i, 0, 0, QStringLiteral("Person %1").arg(i + 1), 640, 480);
-                    w->onVideoPanelLayoutChanged(VideoPanelLayout(pip ? 0 : layout));
-                    QList<MediaWidget*> tiles = w->mediaTiles();
-                    for (int i = 0; i < tiles.size(); ++i)
-                        tiles[i]->showImage(picture(i + 1));
-                    if (layout == 1 && count > 1)
-                        emit tiles.last()->isSpeaking(tiles.last());
-                    if (layout == 2 && count > 1)
+        for (int count = 1; count <= 7; ++count) {
+            // The seventh round is picture-in-picture with two tiles.
+            const bool pip = count == 7;
+            const int tileCount = pip ? 2 : count;
+            setPicInPic(pip);
+            room.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ProbeRoom* w = make();
+            const double s = w->screen()->logicalDotsPerInch() / 96.0;
+            w->resize(int(1100 * s), int(720 * s));
+            w->show();
+            CenterStageWidget* stage = w->centerStageWidget();
+            if (place == 1) {
+                auto* board = new QWidget(stage);
+                board->setStyleSheet(QStringLiteral("background-color: white;"));
+                board->setAutoFillBackground(true);
+                stage->setWhiteBoard(board);
+                board->show();
+            }
+            const VideoLayouts position
+                = place <= 1 ? VideoLayoutCenter : (place == 2 ? VideoLayoutLeft : VideoLayoutPopout);
+            w->setVideoLayout(position);
+            w->onVideoPanelLayoutChanged(VideoPanelGallery);
+            if (pip) {
+                w->setCameraOneRequest(1);
+                w->startLocalVideo(true, 1);
+            }
+            for (int i = pip ? 1 : 0; i < tileCount; ++i)
+                w->onStartVideo(uint16_t(10 + i), 100 + i, 0, 0, QStringLiteral("Person %1").arg(i + 1), 640, 480);
+            QList<MediaWidget*> tiles = w->mediaTiles();
+            for (int i = 0; i < tiles.size(); ++i)
+                tiles[i]->showImage(picture(i + 1));
+            VideoPanelWidget* panel = w->videoPanelWidget();
+            if (position == VideoLayoutPopout)
+                panel->resize(int(800 * s), int(560 * s));
+            for (int layout = pip ? 3 : 0; layout < (pip ? 4 : 3); ++layout) {
+                if (layout == 1) {
+                    w->onVideoPanelLayoutChanged(VideoPanelSpeaker);
+                    emit tiles.last()->isSpeaking(tiles.last());
+                } else if (layout == 2) {
+                    w->onVideoPanelLayoutChanged(VideoPanelPinned);
+                    if (tileCount > 1)
                         emit tiles[1]->isPinnedChanged(tiles[1], true);
-                    VideoPanelWidget* panel = w->videoPanelWidget();
-                    if (position == VideoLayoutPopout)
-                        panel->resize(int(800 * s), int(560 * s));
-                    QCoreApplication::processEvents();
-                    panel->relayout();
-                    const QString name = QStringLiteral("videoPanel-%1-%2-%3")
-                                             .arg(QLatin1String(placeNames[place]), QLatin1String(layoutNames[layout]))
-                                             .arg(count);
-                    QWidget* shot = position == VideoLayoutPopout ? static_cast<QWidget*>(panel) : w;
-                    EXPECT_FALSE(testsupport::saveGrab(shot, name).isEmpty());
+                }
+                QCoreApplication::processEvents();
+                panel->relayout();
+                const QString name = QStringLiteral("videoPanel-%1-%2-%3")
+                                         .arg(QLatin1String(placeNames[place]), QLatin1String(layoutNames[layout]))
+                                         .arg(tileCount);
+                QWidget* shot = position == VideoLayoutPopout ? static_cast<QWidget*>(panel) : w;
+                EXPECT_FALSE(testsupport::saveGrab(shot, name).isEmpty());
 
-                    // Where the tiles may go: the panel's area (over the stage: the stage below its tool bar).
-                    QRect area = position == VideoLayoutCenter
-                        ? QRect(0, stage->toolBarHeight(), stage->width(), stage->height() - stage->toolBarHeight())
-                        : panel->rect();
-                    QList<MediaWidget*> placed;
-                    for (MediaWidget* t : tiles)
-                        if (t != panel->pipOwnTile())
-                            placed << t;
-                    const bool large = count == 1 || (layout == 1 || layout == 2);
-                    const bool overStage = place == 1;
-                    if (overStage || pip || gridFits(area.width(), area.height(), count, large))
-                        expectTilesInPlace(placed, area, overStage, name);
-                    // Picture-in-picture applies in a window of its own and over a stage without whiteboard.
-                    if (pip && (place == 0 || place == 3)) {
-                        ASSERT_NE(panel->pipOwnTile(), nullptr) << name.toStdString();
-                        EXPECT_EQ(panel->pipOwnTile()->size(), QSize(160, 120));
-                        EXPECT_TRUE(panel->pipHostTile()->rect().contains(panel->pipOwnTile()->geometry()));
-                    } else {
-                        EXPECT_EQ(panel->pipOwnTile(), nullptr) << name.toStdString();
-                    }
+                // Where the tiles may go: the panel's area (over the stage: the stage below its tool bar).
+                const QRect area = position == VideoLayoutCenter
+                    ? QRect(0, stage->toolBarHeight(), stage->width(), stage->height() - stage->toolBarHeight())
+                    : panel->rect();
+                QList<MediaWidget*> placed;
+                for (MediaWidget* t : tiles)
+                    if (t != panel->pipOwnTile())
+                        placed << t;
+                const bool large = tileCount == 1 || layout == 1 || layout == 2;
+                const bool overStage = place == 1;
+                if (overStage || pip || gridFits(area.width(), area.height(), tileCount, large))
+                    expectTilesInPlace(placed, area, overStage, name);
+                // Picture-in-picture applies in a window of its own and over a stage without whiteboard.
+                if (pip && (place == 0 || place == 3)) {
+                    ASSERT_NE(panel->pipOwnTile(), nullptr) << name.toStdString();
+                    EXPECT_EQ(panel->pipOwnTile()->size(), QSize(160, 120));
+                    EXPECT_TRUE(panel->pipHostTile()->rect().contains(panel->pipOwnTile()->geometry()));
+                } else {
+                    EXPECT_EQ(panel->pipOwnTile(), nullptr) << name.toStdString();
                 }
             }
         }
         setPicInPic(false);
     });
+}
+
+TEST_F(VideoPanelLookTest, OverTheStage)
+{
+    runPlace(0);
+}
+TEST_F(VideoPanelLookTest, OverTheStageWithTheWhiteboard)
+{
+    runPlace(1);
+}
+TEST_F(VideoPanelLookTest, InTheLeftPane)
+{
+    runPlace(2);
+}
+TEST_F(VideoPanelLookTest, InAWindowOfItsOwn)
+{
+    runPlace(3);
 }
 
 } // namespace
