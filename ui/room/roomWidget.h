@@ -27,6 +27,7 @@
 #include <memory>
 
 class AlertButton;
+class AudioLevelView;
 class CapturedFrame;
 class AudioCustomPopup;
 class AudioHelpCustomPopup;
@@ -735,6 +736,7 @@ public:
     using VClientRoom::stopLocalVideo;
     void stopLocalVideo(int camera) override;
     void onVideoOneFrame(CapturedFrame* frame) override;
+    void onMeetingRoleChanged(uint64_t userId, int role) override;
     // The manager's camera reports to its rooms.
     virtual void onWebcamStartFailure(int camera);
     virtual void onNoCamera();
@@ -766,6 +768,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     // The tool-bar configuration's second-camera flag (letter "v"); true until the configuration answers.
     virtual bool toolbarAllowsSecondCamera() const { return true; }
+    // Tells the audio engine, when there is one, whether the local recorder takes speaker audio.
+    virtual void recordSpeakerAudio(bool on);
 
 private:
     // The bar button and the mirror get the icon, the checked state and the on or off look.
@@ -786,6 +790,10 @@ private:
     void noCameraMessage();
     void placeAudioPopup(QWidget* popup, QWidget* bar);
     void startHelpDelay(QTimer& timer, int ms, void (RoomWidget::*slot)());
+    // The open task-list view and the open video-message dialog as receivers of the levels (null when
+    // closed or not one).
+    AudioLevelView* taskListLevels() const;
+    AudioLevelView* videoMessageLevels() const;
 
     bool m_speakerOn = false;
     int m_captureWidth = 640;

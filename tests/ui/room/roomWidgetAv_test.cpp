@@ -6,6 +6,7 @@
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 #include "support/scaledRuns.h"
+#include "support/testReceiver.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 #include "ui/room/videoPanelLayout.h"
@@ -255,6 +256,115 @@ TEST_F(AvTest, MicLevelReachesTheRecordingMirror)
 }
 
 // ---- Messages ----
+
+TEST_F(AvTest, LevelsReachAnOpenTaskListAndVideoMessageDialog)
+{
+    AvRoom* w = make();
+    RoomWidgetAvAccess a(w);
+    w->switchMic(true);
+    w->switchSpeaker(true);
+    LevelView taskList;
+    a.setTaskList(&taskList);
+
+    // Hidden, the task list is closed: nothing reaches it.
+    taskList.hide();
+    w->onMicLevel(60, 0, 1, 2);
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_TRUE(taskList.micLevels.isEmpty());
+    EXPECT_TRUE(taskList.speakerLevels.isEmpty());
+
+    // Open, it gets both levels as they come, and the window's bars still follow.
+    taskList.show();
+    a.micBar()->setValue(0);
+    w->onMicLevel(1000, 0, 1, 2);
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_EQ(taskList.micLevels, QList<int>({ 1000 }));
+    EXPECT_EQ(taskList.speakerLevels, QList<int>({ 1000 }));
+    EXPECT_EQ(a.micBar()->value(), 40);
+    EXPECT_EQ(a.speakerBar()->value(), 40);
+
+    // A video message being recorded: the microphone level is the task list's alone.
+    w->setAudioLoopback(true);
+    a.micBar()->setValue(0);
+    w->onMicLevel(1100, 0, 1, 2);
+    EXPECT_EQ(taskList.micLevels.last(), 1100);
+    EXPECT_EQ(a.micBar()->value(), 0);
+    w->setAudioLoopback(false);
+
+    // An open video-message dialog takes the microphone level instead of the bars, and gets the speakers'.
+    a.setTaskList(nullptr);
+    LevelView dialog;
+    w->setVideoMessageDialog(&dialog);
+    w->onMicLevel(1200, 0, 1, 2);
+    w->onSpeakerLevel(900, 42);
+    EXPECT_EQ(dialog.micLevels, QList<int>({ 1200 }));
+    EXPECT_EQ(dialog.speakerLevels, QList<int>({ 900 }));
+    EXPECT_EQ(a.micBar()->value(), 0);
+    EXPECT_EQ(a.speakerBar()->value(), 39);
+    w->setVideoMessageDialog(nullptr);
+}
+
+TEST_F(AvTest, TheLocalRecorderTakesSpeakerAudioWhileSomeoneTalks)
+{
+    AvRoom* w = make();
+    auto* recorder = new TestReceiver;
+    w->switchSpeaker(true);
+    // Not recording: no word to the audio engine.
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
+    w->setRecording(true, false);
+    w->setRecorder(recorder);
+    ASSERT_TRUE(w->isLocalRecordingRunning());
+    w->onSpeakerLevel(100, 0);
+    // User 42 talks since the first report.
+    EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ true }));
+    w->recordSpeakerCalls.clear();
+    // With the speaker off nothing is passed on.
+    w->switchSpeaker(true);
+    w->onSpeakerLevel(1000, 43);
+    EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
+    w->setRecorder(nullptr);
+    recorder->release();
+}
+
+TEST_F(AvTest, TheLocalRecorderTakesNoSpeakerAudioWhileNobodyTalks)
+{
+    AvRoom* w = make();
+    auto* recorder = new TestReceiver;
+    w->switchSpeaker(true);
+    w->setRecording(true, false);
+    w->setRecorder(recorder);
+    w->onSpeakerLevel(200, 42);
+    EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ false }));
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ false, true }));
+    w->setRecorder(nullptr);
+    recorder->release();
+}
+
+TEST_F(AvTest, MeetingRoleChangesShowThePeoplePaneToANewPresenter)
+{
+    const struct {
+        int kind;
+        uint64_t user;
+        int role;
+        int clicks;
+    } cases[] = {
+        { kDefaultSessionKind, 7, MeetingRolePresenter, 1 },
+        { kDefaultSessionKind, 7, MeetingRoleParticipant, 0 },
+        { kDefaultSessionKind, 42, MeetingRolePresenter, 0 },
+        { kSessionKindPrivateCall, 7, MeetingRolePresenter, 0 },
+    };
+    for (const auto& c : cases) {
+        AvRoom* w = make(c.kind);
+        w->onMeetingRoleChanged(c.user, c.role);
+        EXPECT_EQ(w->peopleButtonClicks, c.clicks) << c.kind << " " << c.user << " " << c.role;
+        // The role is recorded in every kind of room.
+        if (c.user == 7) {
+            EXPECT_EQ(w->meetingRole(), c.role) << c.kind;
+        }
+    }
+}
 
 TEST_F(AvTest, MutedByAnotherUserGivesItsFourTexts)
 {
