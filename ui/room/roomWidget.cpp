@@ -135,6 +135,9 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildTopBar();
     buildBottomStrip();
 
+    // 19. Centre stage and video panel.
+    buildVideoPanel();
+
     // 20. Pane tree.
     buildPanes();
 

@@ -5,6 +5,7 @@
 // GUI thread only, except the latest share image, which the capture side writes under its lock.
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/foundation/videoLayouts.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/room/toolbarConfig.h"
 #include "ui/room/roomAvHooks.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 class AlertButton;
+class AudioLevelView;
 class CapturedFrame;
 class AudioCustomPopup;
 class AudioHelpCustomPopup;
@@ -34,6 +36,9 @@ class MediaWidget;
 class ThemeCustomPopup;
 class VDialog;
 class VideoCustomPopup;
+class CenterStageWidget;
+class RoomStageHost;
+class VideoPanelWidget;
 class ApplauseMeter;
 class ClickableLabel;
 class CustomizeToolbarDlg;
@@ -51,6 +56,7 @@ class QMenuBar;
 class QPaintDevice;
 class QPropertyAnimation;
 class QPushButton;
+class QScreen;
 class QSpacerItem;
 class QSplitter;
 class QToolButton;
@@ -730,6 +736,7 @@ public:
     using VClientRoom::stopLocalVideo;
     void stopLocalVideo(int camera) override;
     void onVideoOneFrame(CapturedFrame* frame) override;
+    void onMeetingRoleChanged(uint64_t userId, int role) override;
     // The manager's camera reports to its rooms.
     virtual void onWebcamStartFailure(int camera);
     virtual void onNoCamera();
@@ -751,7 +758,6 @@ public slots:
     void onSpeechTransButton() { }
     void onVideoOnePopupDone();
     void onVideoTwoPopupDone();
-    void onMoveVideoPosition(VideoLayouts position);
     void onVideoPause(MediaWidget* tile);
     void onVideoResume(MediaWidget* tile);
     void onSmallVidRes();
@@ -762,6 +768,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     // The tool-bar configuration's second-camera flag (letter "v"); true until the configuration answers.
     virtual bool toolbarAllowsSecondCamera() const { return true; }
+    // Tells the audio engine, when there is one, whether the local recorder takes speaker audio.
+    virtual void recordSpeakerAudio(bool on);
 
 private:
     // The bar button and the mirror get the icon, the checked state and the on or off look.
@@ -782,6 +790,10 @@ private:
     void noCameraMessage();
     void placeAudioPopup(QWidget* popup, QWidget* bar);
     void startHelpDelay(QTimer& timer, int ms, void (RoomWidget::*slot)());
+    // The open task-list view and the open video-message dialog as receivers of the levels (null when
+    // closed or not one).
+    AudioLevelView* taskListLevels() const;
+    AudioLevelView* videoMessageLevels() const;
 
     bool m_speakerOn = false;
     int m_captureWidth = 640;
@@ -808,4 +820,75 @@ private:
     QPointer<QWidget> m_videoMessageDialog;
     RecordingAvMirror* m_recordingAvMirror = nullptr;
     // ---- end of microphone, speaker and cameras ----
+
+    // ---- Video panel and video tiles (roomWidgetVideo.cpp) ----
+public:
+    VideoPanelWidget* videoPanelWidget() const { return m_panel; }
+    CenterStageWidget* centerStageWidget() const { return m_stage; }
+    // The widget whose children the docked camera tiles are: the centre stage in position Center, the
+    // panel otherwise.
+    QWidget* tileParent() const { return m_tileParent; }
+    VideoLayouts currentVideoPosition() const { return VideoLayouts(m_videoPanelPosition); }
+    VideoPanelLayout currentVideoLayout() const { return VideoPanelLayout(m_videoPanelLayout); }
+    void setCurrentVideoLayout(VideoPanelLayout layout) { m_videoPanelLayout = layout; }
+    // The room session's media tiles, in list order.
+    QList<MediaWidget*> mediaTiles() const;
+    int cameraTileCount() const;
+    // Remembers the widget as the tile parent and moves every camera tile into it, showing each.
+    void moveCameraTiles(QWidget* parent);
+    void cleanLeftPane(bool resize);
+    void cleanCenterStage();
+    // The fit-to-page mode the next share tile takes, once (set when share tiles are taken down).
+    void rememberShareFit(bool fit)
+    {
+        m_nextShareFit = fit;
+        m_hasNextShareFit = true;
+    }
+
+    // Event slots 63, 64, 257 and 245.
+    void onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codec, const QString& text,
+        uint32_t width, uint32_t height) override;
+    void onStopVideo(uint16_t streamId, uint64_t ownerId) override;
+    bool startLocalVideo(bool on, int camera) override;
+    void setVideoLayout(int position) override;
+    // Event slots 196, 197 and 198.
+    virtual void onDisplayOptionsChanged();
+    virtual void setPicInPic();
+    virtual void relayoutVideoPanel();
+    // The screen a share window opens on: the room window's, else the primary one.
+    virtual QScreen* shareWindowScreen() const;
+    // A share window of a stream of that size on an available area: its size.
+    static QSize shareWindowSize(int streamWidth, int streamHeight, const QSize& available);
+
+public slots:
+    void onVideoPanelLayoutChanged(VideoPanelLayout layout);
+    void onMoveVideoPosition(VideoLayouts position);
+    void onPicInPicChanged(bool on);
+    void onMediaWidgetDragBegin(ushort streamId, qulonglong userId, int x, int y);
+    void onMediaWidgetDragMove(ushort streamId, qulonglong userId, int x, int y);
+    void onMediaWidgetDragEnd(ushort streamId, qulonglong userId, int x, int y);
+
+private:
+    friend class RoomStageHost;
+    void buildVideoPanel();
+    void dockVideoPanelLeft(QWidget* panel);
+    void connectTile(MediaWidget* tile);
+    void updatePeopleIndicators(uint64_t userId, bool stoppedShare);
+    void setPeopleIndicator(uint64_t userId, int kind, bool on);
+    // The panel's side of a local camera going off, before the camera stops: a panel window hides (it
+    // shows again when the position is applied once more and other camera tiles remain) and an own tile
+    // shown as a picture-in-picture inset goes back to the tile parent.
+    void cameraOffPanelSteps(uint16_t streamId);
+    // The session let go of the own tile of a stopped camera: it leaves the panel and is deleted later.
+    void takeDownOwnTile(MediaWidget* tile);
+    // The centre stage applies the panel's current position again.
+    void reapplyVideoPosition();
+
+    CenterStageWidget* m_stage = nullptr;
+    VideoPanelWidget* m_panel = nullptr;
+    RoomStageHost* m_stageHost = nullptr;
+    QPointer<QWidget> m_tileParent;
+    bool m_nextShareFit = false;
+    bool m_hasNextShareFit = false;
+    // ---- end of video panel and video tiles ----
 };

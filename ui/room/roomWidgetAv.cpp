@@ -1,12 +1,16 @@
 // Microphone and speaker of the room window: the toggles, their hover pop-ups with volume and level
-// graph, live levels and talkers, device labels, the two help pop-ups and the switch of every
-// audio/video control. The state lives in the room session; the buttons follow it only through the
+// graph, live levels and talkers (handed on to an open task list, an open video-message dialog and the
+// local recorder), device labels, the two help pop-ups, the window's side of a meeting-role change and
+// the switch of every audio/video control. The state lives in the room session; the buttons follow it only through the
 // toggles. The remaining top-bar receivers (calls, the audio bridge, recording, network health) get their
 // behaviour with their features and until then do nothing.
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "engine/vClientManager.h"
+#include "media/telvarAudio.h"
+#include "ui/content/audioLevelView.h"
+#include "ui/content/roomContentView.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/sharedFonts.h"
@@ -14,6 +18,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/models/roomPeople.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
@@ -33,6 +38,8 @@ constexpr int kSpeakerOffIcon = 25;
 constexpr int kPermissionSpeaker = 15;
 constexpr int kPopupCloseMs = 100;
 constexpr int kHelpLifetimeMs = 3000;
+// Rooms of this kind have meeting roles (presenters and participants).
+constexpr int kMeetingSessionKind = 2;
 
 int truncScaled(int size, double s)
 {
@@ -292,12 +299,37 @@ void RoomWidget::setSpeakerVolumeUi(int volume)
 
 // ---- Levels and talkers ----
 
+AudioLevelView* RoomWidget::taskListLevels() const
+{
+    return m_taskList && !m_taskList->isHidden() ? dynamic_cast<AudioLevelView*>(m_taskList.data()) : nullptr;
+}
+
+AudioLevelView* RoomWidget::videoMessageLevels() const
+{
+    return dynamic_cast<AudioLevelView*>(m_videoMessageDialog.data());
+}
+
+void RoomWidget::recordSpeakerAudio(bool on)
+{
+    if (TelvarAudio* audio = manager() ? manager()->audioThread() : nullptr)
+        audio->setRecordSpeakerAudio(on);
+}
+
 void RoomWidget::onMicLevel(int level, int offset, int graphA, int graphB)
 {
     Q_UNUSED(graphB)
-    // A video message being recorded takes the level instead.
-    if (m_videoMessageDialog)
+    if (AudioLevelView* taskList = taskListLevels()) {
+        taskList->onMicLevel(level);
+        // A video message being recorded: the level is the task list's alone.
+        if (isAudioLoopback())
+            return;
+    }
+    // An open video-message dialog takes the level instead.
+    if (m_videoMessageDialog) {
+        if (AudioLevelView* dialog = videoMessageLevels())
+            dialog->onMicLevel(level);
         return;
+    }
     if (m_micHoverPopup)
         m_micHoverPopup->addAudioLevel(graphA);
     if (!isMicOn())
@@ -316,6 +348,10 @@ void RoomWidget::onMicLevel(int level, int offset, int graphA, int graphB)
 void RoomWidget::onSpeakerLevel(int level, uint64_t userId)
 {
     const int shown = level > 200 && isSpeakerOn() ? int((unsigned(level) + 3000u) / 100u) : 0;
+    if (AudioLevelView* dialog = videoMessageLevels())
+        dialog->onSpeakerLevel(level);
+    if (AudioLevelView* taskList = taskListLevels())
+        taskList->onSpeakerLevel(level);
     if (m_recordingAvMirror)
         m_recordingAvMirror->setSpeakerLevel(shown);
     const bool bridge = userId == 0 && m_sipButton && m_sipButton->isBridgeConnected() && m_bridgeLevelBar
@@ -326,6 +362,10 @@ void RoomWidget::onSpeakerLevel(int level, uint64_t userId)
         m_speakerLevelBar->setValue(shown);
     if (shown > 10)
         onSpeakingStarted(userId);
+    // While this client records the room itself, the recorder takes speaker audio exactly while someone
+    // talks.
+    if (isLocalRecordingRunning() && isSpeakerOn())
+        recordSpeakerAudio(!people().talkers().isEmpty());
 }
 
 void RoomWidget::onAudioLevel(int a, int b)
@@ -333,6 +373,22 @@ void RoomWidget::onAudioLevel(int a, int b)
     Q_UNUSED(b)
     if (m_speakerPopup)
         m_speakerPopup->addAudioLevel(a);
+}
+
+// ---- Meeting roles ----
+
+void RoomWidget::onMeetingRoleChanged(uint64_t userId, int role)
+{
+    // The people model records the role, in every kind of room.
+    QClientRoom::onMeetingRoleChanged(userId, role);
+    if (sessionKind() != kMeetingSessionKind)
+        return;
+    // The local user's pointer on the whiteboard, moved off the board for a user who is no presenter,
+    // comes with the whiteboard; the refresh of the hands-up list comes with the raised hands.
+    if (userId == ownUserId() && isPresenter() && (!m_peoplePane || m_peoplePane->isHidden()))
+        onPeopleButton();
+    if (m_peopleView)
+        m_peopleView->update();
 }
 
 // ---- Messages and moves ----

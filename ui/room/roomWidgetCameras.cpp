@@ -154,6 +154,7 @@ void RoomWidget::cameraOff(int camera)
     if (streamId != 0) {
         if (camera == 1)
             VLOG << "onVideoOneButton: turn video OFF...";
+        cameraOffPanelSteps(streamId);
         if (manager())
             manager()->stopRoomVideo(this, camera, false);
         else
@@ -161,6 +162,7 @@ void RoomWidget::cameraOff(int camera)
         if ((camera == 1 ? videoTwoState() : videoOneState()) == 0)
             setOwnVideoState(false);
     }
+    reapplyVideoPosition();
     rescaleAvIcons();
 }
 
@@ -277,9 +279,7 @@ void RoomWidget::showCameraPopup(int camera)
         camera == 1 ? &RoomWidget::onVideoOnePopupDone : &RoomWidget::onVideoTwoPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);
     connect(popup, &VideoCustomPopup::valueChanged, this, &RoomWidget::onMoveVideoPosition);
-    // The video panel takes the layout when it exists; the choice is kept for it.
-    connect(popup, &VideoCustomPopup::videoLayoutChanged, this,
-        [this](VideoPanelLayout layout) { m_videoPanelLayout = layout; });
+    connect(popup, &VideoCustomPopup::videoLayoutChanged, this, &RoomWidget::onVideoPanelLayoutChanged);
     const double s = m_scaleFactor;
     popup->adjustSize();
     const int right = m_mediaButtons->x() + button->x() + button->width() + int(10 * s);
@@ -312,12 +312,6 @@ void RoomWidget::onVideoTwoPopupDone()
     if (m_cameraTwoPopup)
         m_cameraTwoPopup->deleteLater();
     m_cameraTwoPopup = nullptr;
-}
-
-void RoomWidget::onMoveVideoPosition(VideoLayouts position)
-{
-    m_videoPanelPosition = position;
-    relayout();
 }
 
 // ---- Capture size of local previews ----
@@ -439,7 +433,10 @@ void RoomWidget::stopLocalVideo(int camera)
         if (m && !m->findVideoReceiver(2))
             videoTwoButtonOff();
     }
+    // The session lets go of the own tile of the stream it stops; the panel takes it down.
+    MediaWidget* own = ownCameraTile(camera == 1 ? cameraOneStreamId() : camera == 2 ? cameraTwoStreamId() : 0);
     QClientRoom::stopLocalVideo(camera);
+    takeDownOwnTile(own);
     if (videoOneState() == 2) {
         videoOneButtonOff();
         setOwnVideoState(false);

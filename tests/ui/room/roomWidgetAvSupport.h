@@ -4,6 +4,8 @@
 #include "base/objMsg.h"
 #include "roomWidgetFixture.h"
 #include "support/msgBytes.h"
+#include "ui/content/audioLevelView.h"
+#include "ui/content/roomContentView.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/roomAvHooks.h"
@@ -43,6 +45,17 @@ struct AvMirror : RecordingAvMirror {
     QList<int> speakerLevels;
 };
 
+// A task-list view or video-message dialog as the levels reach it.
+struct LevelView : RoomContentView, AudioLevelView {
+    Guid itemId() const override { return Guid(); }
+    void applyPermissions() override { }
+    void applyScaleFactor(double) override { }
+    void onMicLevel(int level) override { micLevels << level; }
+    void onSpeakerLevel(int level) override { speakerLevels << level; }
+    QList<int> micLevels;
+    QList<int> speakerLevels;
+};
+
 // What went to the room: opcode and the bytes after the header.
 struct SentMsg {
     uint16_t opcode;
@@ -71,6 +84,10 @@ public:
         talkers << userId;
         RoomWidget::onSpeakingStarted(userId);
     }
+    QList<bool> recordSpeakerCalls;
+    int peopleButtonClicks = 0;
+    void recordSpeakerAudio(bool on) override { recordSpeakerCalls << on; }
+    void onPeopleButton() override { ++peopleButtonClicks; }
     QList<uint16_t> opcodes() const
     {
         QList<uint16_t> list;
@@ -105,6 +122,7 @@ public:
     void setSipButton(SipBridgeButton* b) { r->m_sipButton = b; }
     QAction* chatAct() const { return r->m_chatAct; }
     void setCameraOneFrameSize(QSize s) { r->m_cameraOneFrameSize = s; }
+    void setTaskList(RoomContentView* view) { r->m_taskList = view; }
     // The look of a sending camera's button, for pictures.
     void cameraButtonOn(int camera)
     {

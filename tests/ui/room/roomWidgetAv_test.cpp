@@ -6,14 +6,18 @@
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 #include "support/scaledRuns.h"
+#include "support/testReceiver.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
+#include "ui/room/videoPanelLayout.h"
+#include "ui/room/videoPanelWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
 #include <QAction>
 #include <QDataStream>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 
@@ -40,20 +44,30 @@ protected:
             room->applyScreenScaleFactor();
         }
         room->enableAvControls(true);
+        // A position chosen by an earlier test of this process is kept in the settings.
+        room->setVideoLayout(VideoLayoutCenter);
         return room.get();
     }
-    // A local preview tile of the room's camera-one stream, wired as the video panel wires it.
-    MediaWidget* addOwnTile(AvRoom* w, uint16_t streamId)
+    // The local preview tile the video panel made for a local camera stream.
+    static MediaWidget* ownTile(AvRoom* w, uint16_t streamId)
     {
-        auto* tile = new MediaWidget(w, w);
-        tile->setOwner(w->ownUserId(), streamId);
-        tile->m_userId = w->ownUserId();
-        tile->m_streamId = streamId;
-        tile->setLocalPreview(true);
-        QObject::connect(tile, &MediaWidget::pauseVideo, w, &RoomWidget::onVideoPause);
-        QObject::connect(tile, &MediaWidget::resumeVideo, w, &RoomWidget::onVideoResume);
-        w->addMediaObject(tile);
+        auto* tile = dynamic_cast<MediaWidget*>(w->findStream(w->ownUserId(), streamId, 3));
+        EXPECT_NE(tile, nullptr) << streamId;
+        EXPECT_TRUE(tile && tile->isLocalPreview());
         return tile;
+    }
+    // Remote camera streams 100, 101, ... of users 500, 501, ...: the first n run, the others stop.
+    static void runRemoteCameras(AvRoom* w, int n, int most = 12)
+    {
+        for (int i = 0; i < most; ++i) {
+            const auto stream = uint16_t(100 + i);
+            const uint64_t user = 500 + uint64_t(i);
+            const bool running = w->findStream(user, stream, 0) != nullptr;
+            if (i < n && !running)
+                w->onStartVideo(stream, user, 0, 0, QStringLiteral("Bob"), 640, 480);
+            else if (i >= n && running)
+                w->onStopVideo(stream, user);
+        }
     }
     // Camera one as the manager leaves it once it started: state 1 with a stream.
     uint16_t cameraOneSending(AvRoom* w)
@@ -242,6 +256,115 @@ TEST_F(AvTest, MicLevelReachesTheRecordingMirror)
 }
 
 // ---- Messages ----
+
+TEST_F(AvTest, LevelsReachAnOpenTaskListAndVideoMessageDialog)
+{
+    AvRoom* w = make();
+    RoomWidgetAvAccess a(w);
+    w->switchMic(true);
+    w->switchSpeaker(true);
+    LevelView taskList;
+    a.setTaskList(&taskList);
+
+    // Hidden, the task list is closed: nothing reaches it.
+    taskList.hide();
+    w->onMicLevel(60, 0, 1, 2);
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_TRUE(taskList.micLevels.isEmpty());
+    EXPECT_TRUE(taskList.speakerLevels.isEmpty());
+
+    // Open, it gets both levels as they come, and the window's bars still follow.
+    taskList.show();
+    a.micBar()->setValue(0);
+    w->onMicLevel(1000, 0, 1, 2);
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_EQ(taskList.micLevels, QList<int>({ 1000 }));
+    EXPECT_EQ(taskList.speakerLevels, QList<int>({ 1000 }));
+    EXPECT_EQ(a.micBar()->value(), 40);
+    EXPECT_EQ(a.speakerBar()->value(), 40);
+
+    // A video message being recorded: the microphone level is the task list's alone.
+    w->setAudioLoopback(true);
+    a.micBar()->setValue(0);
+    w->onMicLevel(1100, 0, 1, 2);
+    EXPECT_EQ(taskList.micLevels.last(), 1100);
+    EXPECT_EQ(a.micBar()->value(), 0);
+    w->setAudioLoopback(false);
+
+    // An open video-message dialog takes the microphone level instead of the bars, and gets the speakers'.
+    a.setTaskList(nullptr);
+    LevelView dialog;
+    w->setVideoMessageDialog(&dialog);
+    w->onMicLevel(1200, 0, 1, 2);
+    w->onSpeakerLevel(900, 42);
+    EXPECT_EQ(dialog.micLevels, QList<int>({ 1200 }));
+    EXPECT_EQ(dialog.speakerLevels, QList<int>({ 900 }));
+    EXPECT_EQ(a.micBar()->value(), 0);
+    EXPECT_EQ(a.speakerBar()->value(), 39);
+    w->setVideoMessageDialog(nullptr);
+}
+
+TEST_F(AvTest, TheLocalRecorderTakesSpeakerAudioWhileSomeoneTalks)
+{
+    AvRoom* w = make();
+    auto* recorder = new TestReceiver;
+    w->switchSpeaker(true);
+    // Not recording: no word to the audio engine.
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
+    w->setRecording(true, false);
+    w->setRecorder(recorder);
+    ASSERT_TRUE(w->isLocalRecordingRunning());
+    w->onSpeakerLevel(100, 0);
+    // User 42 talks since the first report.
+    EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ true }));
+    w->recordSpeakerCalls.clear();
+    // With the speaker off nothing is passed on.
+    w->switchSpeaker(true);
+    w->onSpeakerLevel(1000, 43);
+    EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
+    w->setRecorder(nullptr);
+    recorder->release();
+}
+
+TEST_F(AvTest, TheLocalRecorderTakesNoSpeakerAudioWhileNobodyTalks)
+{
+    AvRoom* w = make();
+    auto* recorder = new TestReceiver;
+    w->switchSpeaker(true);
+    w->setRecording(true, false);
+    w->setRecorder(recorder);
+    w->onSpeakerLevel(200, 42);
+    EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ false }));
+    w->onSpeakerLevel(1000, 42);
+    EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ false, true }));
+    w->setRecorder(nullptr);
+    recorder->release();
+}
+
+TEST_F(AvTest, MeetingRoleChangesShowThePeoplePaneToANewPresenter)
+{
+    const struct {
+        int kind;
+        uint64_t user;
+        int role;
+        int clicks;
+    } cases[] = {
+        { kDefaultSessionKind, 7, MeetingRolePresenter, 1 },
+        { kDefaultSessionKind, 7, MeetingRoleParticipant, 0 },
+        { kDefaultSessionKind, 42, MeetingRolePresenter, 0 },
+        { kSessionKindPrivateCall, 7, MeetingRolePresenter, 0 },
+    };
+    for (const auto& c : cases) {
+        AvRoom* w = make(c.kind);
+        w->onMeetingRoleChanged(c.user, c.role);
+        EXPECT_EQ(w->peopleButtonClicks, c.clicks) << c.kind << " " << c.user << " " << c.role;
+        // The role is recorded in every kind of room.
+        if (c.user == 7) {
+            EXPECT_EQ(w->meetingRole(), c.role) << c.kind;
+        }
+    }
+}
 
 TEST_F(AvTest, MutedByAnotherUserGivesItsFourTexts)
 {
@@ -497,7 +620,8 @@ TEST_F(AvTest, CaptureSizeForTheNumberOfTiles)
         EXPECT_EQ(RoomWidget::captureSizeForTiles(c.tiles), c.size) << c.tiles;
     AvRoom* w = make();
     const uint16_t id = cameraOneSending(w);
-    MediaWidget* tile = addOwnTile(w, id);
+    MediaWidget* tile = ownTile(w, id);
+    ASSERT_NE(tile, nullptr);
     w->onSmallVidRes();
     EXPECT_EQ(QSize(w->captureWidth(), w->captureHeight()), QSize(160, 120));
     EXPECT_EQ(tile->streamSize(), QSize(160, 120));
@@ -505,6 +629,20 @@ TEST_F(AvTest, CaptureSizeForTheNumberOfTiles)
     EXPECT_EQ(tile->streamSize(), QSize(320, 240));
     w->onLargeVidRes();
     EXPECT_EQ(tile->streamSize(), QSize(640, 480));
+
+    // Tiles coming and going: the centre stage's clean-up gives the preview the size for the room's tiles
+    // (the own one counts).
+    const struct {
+        int remotes;
+        QSize size;
+    } rooms[]
+        = { { 3, { 640, 480 } }, { 4, { 320, 240 } }, { 9, { 160, 120 } }, { 8, { 320, 240 } }, { 0, { 640, 480 } } };
+    for (const auto& r : rooms) {
+        runRemoteCameras(w, r.remotes);
+        ASSERT_EQ(w->mediaObjects().count(), r.remotes + 1);
+        EXPECT_EQ(QSize(w->captureWidth(), w->captureHeight()), r.size) << r.remotes;
+        EXPECT_EQ(tile->streamSize(), r.size) << r.remotes;
+    }
 }
 
 TEST_F(AvTest, PauseSendsItsMessageAndAClickResumesThroughTheTile)
@@ -515,7 +653,7 @@ TEST_F(AvTest, PauseSendsItsMessageAndAClickResumesThroughTheTile)
     w->setRecordingAvMirror(&mirror);
     const uint16_t id = cameraOneSending(w);
     ASSERT_NE(id, 0);
-    MediaWidget* tile = addOwnTile(w, id);
+    MediaWidget* tile = ownTile(w, id);
     w->sent.clear();
     tile->onPauseButton();
     EXPECT_EQ(w->videoOneState(), 2);
@@ -543,6 +681,8 @@ TEST_F(AvTest, PauseSendsItsMessageAndAClickResumesThroughTheTile)
     EXPECT_FALSE(a.videoOneButton()->isChecked());
     EXPECT_EQ(a.videoOneButton()->property("avIconId").toInt(), 27);
     EXPECT_EQ(host.noCameraParents.size(), 1);
+    // The stopped camera's tile left the panel.
+    EXPECT_TRUE(w->videoPanelWidget()->streams().isEmpty());
 }
 
 TEST_F(AvTest, ClickWithStateOneAndNoStreamOnlyResetsTheButtons)
@@ -562,7 +702,7 @@ TEST_F(AvTest, OffSlotStopsAPausedCameraWithATile)
 {
     AvRoom* w = make();
     const uint16_t id = cameraOneSending(w);
-    MediaWidget* tile = addOwnTile(w, id);
+    MediaWidget* tile = ownTile(w, id);
     tile->onPauseButton();
     ASSERT_EQ(w->videoOneState(), 2);
     w->sent.clear();
@@ -576,6 +716,97 @@ TEST_F(AvTest, OffSlotStopsAPausedCameraWithATile)
     EXPECT_EQ(count(OP_STOP_VIDEO), 1);
 }
 
+TEST_F(AvTest, ACameraGoingOffTakesItsTileOutOfThePanel)
+{
+    AvRoom* w = make();
+    RoomWidgetAvAccess a(w);
+    w->resize(1200, 800);
+    VideoPanelWidget* panel = w->videoPanelWidget();
+    runRemoteCameras(w, 1);
+    QPointer<MediaWidget> one = ownTile(w, cameraOneSending(w));
+    w->setCameraTwoRequest(1);
+    w->startLocalVideo(true, 2);
+    QPointer<MediaWidget> two = ownTile(w, w->cameraTwoStreamId());
+    ASSERT_EQ(panel->streams().size(), 3);
+
+    QTest::mouseClick(a.videoOneButton(), Qt::LeftButton);
+    EXPECT_EQ(w->videoOneState(), 0);
+    EXPECT_EQ(panel->streams().size(), 2);
+    EXPECT_FALSE(panel->streams().contains(one.data()));
+    EXPECT_TRUE(panel->streams().contains(two.data()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(one.isNull());
+    // The two left are laid out as two.
+    const QList<MediaWidget*> left = panel->streams();
+    EXPECT_EQ(left[0]->size(), left[1]->size());
+    EXPECT_FALSE(left[0]->geometry().intersects(left[1]->geometry()));
+
+    // Camera two goes the same way; its pause survives nothing.
+    two->onPauseButton();
+    ASSERT_EQ(w->videoTwoState(), 2);
+    w->videoTwoButtonOff();
+    EXPECT_EQ(w->videoTwoState(), 0);
+    EXPECT_EQ(panel->streams().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(two.isNull());
+}
+
+TEST_F(AvTest, InAWindowOfItsOwnThePanelHidesWithItsLastTileAndComesBackWhereItWas)
+{
+    AvRoom* w = make();
+    VideoPanelWidget* panel = w->videoPanelWidget();
+    w->setVideoLayout(VideoLayoutPopout);
+    cameraOneSending(w);
+    ASSERT_TRUE(panel->isWindow());
+    ASSERT_TRUE(panel->isVisible());
+    panel->setGeometry(150, 160, 700, 500);
+    w->videoOneButtonOff();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->streams().isEmpty());
+    // The window stays the room window's.
+    EXPECT_EQ(panel->parentWidget(), w);
+
+    cameraOneSending(w);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->size(), QSize(700, 500));
+
+    // With another tile in it the window stays open.
+    runRemoteCameras(w, 1);
+    w->videoOneButtonOff();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->streams().size(), 1);
+    w->setVideoLayout(VideoLayoutCenter);
+}
+
+TEST_F(AvTest, APictureInPictureInsetGoesWithItsCamera)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+    store.beginGroup(QStringLiteral("Settings"));
+    store.setValue(QStringLiteral("videoPicInPic"), true);
+    AvRoom* w = make();
+    VideoPanelWidget* panel = w->videoPanelWidget();
+    w->setVideoLayout(VideoLayoutPopout);
+    QPointer<MediaWidget> own = ownTile(w, cameraOneSending(w));
+    runRemoteCameras(w, 1);
+    MediaWidget* remote = panel->streams().last();
+    panel->resize(640, 480);
+    panel->relayout();
+    ASSERT_EQ(panel->pipOwnTile(), own.data());
+    ASSERT_EQ(own->parentWidget(), remote);
+
+    w->videoOneButtonOff();
+    EXPECT_EQ(panel->pipOwnTile(), nullptr);
+    EXPECT_EQ(panel->pipHostTile(), nullptr);
+    EXPECT_EQ(panel->streams(), QList<MediaWidget*>({ remote }));
+    // The remote tile is laid out alone: large and centred.
+    panel->relayout();
+    EXPECT_EQ(remote->geometry(), videolayout::gridLayout(0, 0, 640, 480, 1, 0).first());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(own.isNull());
+    store.setValue(QStringLiteral("videoPicInPic"), false);
+    w->setVideoLayout(VideoLayoutCenter);
+}
+
 TEST_F(AvTest, CameraListChangeEndsAPausedCameraTwoOff)
 {
     AvRoom* w = make();
@@ -584,7 +815,7 @@ TEST_F(AvTest, CameraListChangeEndsAPausedCameraTwoOff)
     w->startLocalVideo(true, 2);
     const uint16_t id = w->cameraTwoStreamId();
     ASSERT_NE(id, 0);
-    auto* tile = addOwnTile(w, id);
+    auto* tile = ownTile(w, id);
     tile->onPauseButton();
     ASSERT_EQ(w->videoTwoState(), 2);
     w->onCamerasChanged();
@@ -716,7 +947,7 @@ TEST_F(AvLookTest, MediaButtonsAndTheirPopups)
             a.cameraButtonOn(1);
             w->setCameraTwoRequest(1);
             w->startLocalVideo(true, 2);
-            MediaWidget* tile = addOwnTile(w, w->cameraTwoStreamId());
+            MediaWidget* tile = ownTile(w, w->cameraTwoStreamId());
             a.cameraButtonOn(2);
             a.micBar()->setValue(45);
             a.speakerBar()->setValue(60);
