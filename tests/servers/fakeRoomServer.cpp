@@ -528,17 +528,16 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     entered->writeString(m_roomOptions.proxyName);
     sendTls(*m, entered);
 
-    const auto writePerson = [](ObjMsg& out, const Member& p) {
+    const auto writePerson = [this](ObjMsg& out, const Member& p) {
         out.writeU64(p.userId);
         out.writeString(p.name);
         out.writeString(QString());
         out.writeU64(0);
         out.writeU8(kPeoplePlatform);
-        out.writeString(QLatin1String(kPeopleVersion));
+        out.writeString(peopleVersion(p.roomId, p.userId, QLatin1String(kPeopleVersion)));
         out.writeString(QString());
         out.writeString(QString());
-        out.writeU8(kPeopleRole);
-        out.writeU8(0);
+        writePeopleRoleAndBits(out, p.roomId, p.userId, kPeopleRole);
     };
     QList<Member*> present;
     for (auto& other : m_members)
@@ -671,6 +670,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         from.udpOff = true;
         break;
     default:
+        if (onPeopleMessage(from.roomId, from.userId, msg))
+            break;
         break;
     }
     Q_UNUSED(channel);
