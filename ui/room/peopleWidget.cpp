@@ -231,7 +231,7 @@ void RoomPeopleWidget::setCapacity(uint32_t capacity)
 void RoomPeopleWidget::updateCount()
 {
     m_peopleLabel->setText(RoomWidget::tr("People: %1").arg(m_room->userCount()));
-    resize();
+    resizePeople();
 }
 
 void RoomPeopleWidget::showForAllRow(bool show)
@@ -262,7 +262,7 @@ void RoomPeopleWidget::updateIconSize()
     m_list->setIconSize(QSize(icon, icon));
 }
 
-void RoomPeopleWidget::resize()
+void RoomPeopleWidget::resizePeople()
 {
     m_list->resizeColumns();
     m_list->resizeRowsToContents();
@@ -307,7 +307,7 @@ void RoomPeopleWidget::applyScaleFactor()
     m_micForAll->setStyleSheet(style);
     m_videoForAll->setStyleSheet(style);
     m_list->setUpColumns();
-    resize();
+    resizePeople();
     if (width() >= m_list->width() + 101)
         setGeometry(QRect(pos(), QSize(m_list->width() + 100, height())));
 }

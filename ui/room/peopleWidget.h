@@ -97,7 +97,7 @@ public:
     void showYesNo(bool show);
     void updateIconSize();
     // Columns, then rows to their contents.
-    void resize();
+    void resizePeople();
     QModelIndex currentIndex() const;
 
 public slots:

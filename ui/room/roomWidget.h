@@ -585,6 +585,7 @@ private:
     QPointer<AudienceDetailDialog> m_audienceDetail;
     QPointer<QAction> m_blankIconAction;
     bool m_initialPeopleListDone = false;
+    friend class PeopleTestAccess;
 
     QAction* m_requestAvControlAct = nullptr;
     QAction* m_privateChatAct = nullptr;

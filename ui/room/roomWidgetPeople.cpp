@@ -150,7 +150,6 @@ void RoomWidget::createPeopleMenuActions()
     connect(m_showAvControlsAct, &QAction::triggered, this, &RoomWidget::onViewAudioVideoControlsInPeopleHeader);
     m_viewPeopleImagesAct = action(tr("Show contact p&ictures"));
     m_viewPeopleImagesAct->setCheckable(true);
-    setShowFaces(store->value(QStringLiteral("roomfacesOn"), false).toBool());
     m_viewPeopleImagesAct->setChecked(showFaces());
     connect(m_viewPeopleImagesAct, &QAction::triggered, this, &RoomWidget::onViewPeopleImages);
 
@@ -788,7 +787,7 @@ void RoomWidget::onViewPeopleImages()
     if (RoomPeopleWidget* pane = peoplePane()) {
         pane->updateIconSize();
         pane->list()->setRoleColumnShown(!m_eventName.isEmpty());
-        pane->resize();
+        pane->resizePeople();
     }
     relayout();
     writeSetting("roomfacesOn", showFaces());
@@ -938,7 +937,7 @@ void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
 {
     renameUser(userId, name);
     if (RoomPeopleWidget* pane = peoplePane())
-        pane->resize();
+        pane->resizePeople();
     if (QStandardItem* hand = findHandUpItem(userId))
         hand->setText(name);
     for (int i = 0; i < mediaObjects().count(); ++i) {
@@ -960,7 +959,7 @@ void RoomWidget::changeUserName(const QString& name)
         own->m_displayName = name;
     renameUser(localUserId(), name);
     if (RoomPeopleWidget* pane = peoplePane())
-        pane->resize();
+        pane->resizePeople();
     if (QStandardItem* hand = findHandUpItem(localUserId()))
         hand->setText(name);
     sendUserNameChanged(name);

@@ -327,6 +327,6 @@ void RoomWidget::applyPermissions()
 
 void RoomWidget::updateRoomControlPermissions()
 {
-    // The participant permission arrays (mask and values) come with the room options of the room model;
-    // until they land there is nothing to send.
+    // The room options' mask and values as they stand.
+    sendChangeParticipantPermissions(roomOptionCount(), roomOptionMask(), roomOptionValues());
 }
