@@ -467,11 +467,12 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    const QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
         kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
-    for (uint16_t opcode : roomOpcodes) {
+    roomOpcodes << peopleOpcodes();
+    for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
             if (m && m->entered)

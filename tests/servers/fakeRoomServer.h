@@ -192,6 +192,8 @@ private:
         QString version;
         QByteArray bits;
     };
+    // The opcodes onPeopleMessage takes.
+    static QList<uint16_t> peopleOpcodes();
     // Role changes, overrides, the participant permissions, mutes, ejections and renames.
     bool onPeopleMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     QString peopleVersion(uint64_t roomId, uint64_t userId, const QString& fallback) const;

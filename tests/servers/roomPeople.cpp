@@ -100,6 +100,12 @@ void FakeRoomServer::sendBreakoutList(uint64_t roomId, const QList<QPair<uint64_
     sendToAll(roomId, bytes);
 }
 
+QList<uint16_t> FakeRoomServer::peopleOpcodes()
+{
+    return { OP_CHANGE_MEETING_ROLE, OP_OVERRIDE_PERMISSION, OP_CHANGE_PARTICIPANT_PERMISSIONS, OP_USER_NAME_CHANGED,
+        kOpMicMutedByOther, OP_EJECT, OP_EJECT_ALL, OP_EJECT_PARTICIPANTS, OP_MOVE_USER_TO_ROOM, OP_BREAKOUT_SEND };
+}
+
 bool FakeRoomServer::onPeopleMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
 {
     switch (msg.opcode()) {
