@@ -139,6 +139,12 @@ void RoomPeopleList::sizeColumns(bool setUpFirst)
     setMaximumWidth(name.listMaximum);
 }
 
+void RoomPeopleList::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    sizeColumns(false);
+}
+
 void RoomPeopleList::contextMenuEvent(QContextMenuEvent* event)
 {
     m_room->peopleContextMenu(indexAt(event->pos()));

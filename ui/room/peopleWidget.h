@@ -52,6 +52,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The name column follows the list's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void sizeColumns(bool setUpFirst);

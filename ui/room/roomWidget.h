@@ -514,6 +514,8 @@ public:
     void audioForAllBoxChanged(bool checked);
     void videoForAllBoxChanged(bool checked);
     void applyPeoplePermissions();
+    // The people pane follows the window's scale.
+    void applyPeopleScaleFactor();
     uint64_t eventId() const { return m_eventId; }
     const QString& eventName() const { return m_eventName; }
 

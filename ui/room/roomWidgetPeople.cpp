@@ -706,6 +706,12 @@ void RoomWidget::applyPeoplePermissions()
         pane->showForAllRow(m_showAvControlsAct->isChecked());
 }
 
+void RoomWidget::applyPeopleScaleFactor()
+{
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->applyScaleFactor();
+}
+
 void RoomWidget::audioForAllBoxChanged(bool checked)
 {
     if (!m_forAllBoxesReact)
