@@ -7,6 +7,7 @@
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/profileWidget.h"
+#include "ui/sharing/mediaWidget.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -713,6 +714,30 @@ TEST_F(PeopleTest, PicturesChangeRowIconsOfPresentersOnly)
     EXPECT_EQ(room->peoplePane()->list()->iconSize(), QSize(50, 50));
     room->onUserPicture(kCara, jpeg);
     EXPECT_EQ(room->findUserItem(kCara)->icon().availableSizes().first(), QSize(50, 50));
+}
+
+TEST_F(PeopleTest, RenameReachesTheRowTheHandAndTheTiles)
+{
+    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    room->addPerson(kBob, QStringLiteral("Bob Builder"), MeetingRolePresenter);
+    room->onHandUp(kBob);
+    auto* camera = new MediaWidget(room.get(), room.get());
+    camera->setOwner(kBob, 12);
+    camera->m_userId = kBob;
+    camera->m_streamId = 12;
+    room->addMediaObject(camera);
+    room->onUserNameChanged(kBob, QStringLiteral("Bea Renamed"));
+    EXPECT_TRUE(RoomModel::itemText(room->findUserItem(kBob)).contains(QStringLiteral("Bea Renamed")));
+    ASSERT_NE(room->findHandUpItem(kBob), nullptr);
+    EXPECT_EQ(room->findHandUpItem(kBob)->text(), QStringLiteral("Bea Renamed"));
+    EXPECT_EQ(camera->titleText(), QStringLiteral("Bea"));
+    room->removeMediaObject(camera);
+    delete camera;
+
+    // The own name goes to the room too.
+    room->changeUserName(QStringLiteral("Ann New"));
+    EXPECT_EQ(room->findUser(7)->m_displayName, QStringLiteral("Ann New"));
+    ASSERT_EQ(room->sentOf(OP_USER_NAME_CHANGED).size(), 1);
 }
 
 TEST_F(PeopleTest, SupportRequestsGoToTheMainWindow)
