@@ -740,6 +740,44 @@ TEST_F(PeopleTest, RenameReachesTheRowTheHandAndTheTiles)
     ASSERT_EQ(room->sentOf(OP_USER_NAME_CHANGED).size(), 1);
 }
 
+TEST_F(PeopleTest, PeopleButtonOpensOnlyWhileConnectedAndCloses)
+{
+    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    RoomWidgetTestAccess access(room.get());
+    room->connectedFlag = false;
+    room->onPeopleButton();
+    EXPECT_FALSE(room->peoplePaneOpen());
+    room->connectedFlag = true;
+    room->onPeopleButton();
+    EXPECT_TRUE(room->peoplePaneOpen());
+    EXPECT_FALSE(room->peoplePane()->isHidden());
+    EXPECT_EQ(access.peopleButton()->toolTip(), QStringLiteral("Hide people panel"));
+    // "Cl&ose people panel" closes it.
+    QAction* close = entry(7, QStringLiteral("Cl&ose people panel"));
+    ASSERT_NE(close, nullptr);
+    choose(close, 7);
+    EXPECT_FALSE(room->peoplePaneOpen());
+    EXPECT_TRUE(room->peoplePane()->isHidden());
+    EXPECT_EQ(access.peopleButton()->toolTip(), QStringLiteral("Show people panel"));
+}
+
+TEST_F(PeopleTest, BreakoutMemberIsToldItIsAlreadyThere)
+{
+    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60, 88 });
+    PeopleTestAccess access(room.get());
+    QWidget panel;
+    access.setBreakoutPane(&panel);
+    room->breakouts = breakoutList(room.get(), { { 31, "Red" } });
+    auto* member = new QStandardItem(QStringLiteral("Ann"));
+    member->setData(QVariant::fromValue<qulonglong>(7), kPeopleIdRole);
+    room->breakouts->item(0)->child(0)->appendRow(member);
+    room->onBreakoutRoomListDone();
+    choose(room->breakoutMenu()->actions().first(), 7);
+    EXPECT_TRUE(room->sentOf(OP_BREAKOUT_SEND).isEmpty());
+    EXPECT_TRUE(notices().contains(QStringLiteral("You are already in that breakout")));
+    access.setBreakoutPane(nullptr);
+}
+
 TEST_F(PeopleTest, SupportRequestsGoToTheMainWindow)
 {
     make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
