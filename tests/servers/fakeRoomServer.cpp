@@ -467,11 +467,12 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    const QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
         kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
-    for (uint16_t opcode : roomOpcodes) {
+    roomOpcodes << peopleOpcodes();
+    for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
             if (m && m->entered)
@@ -528,17 +529,16 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     entered->writeString(m_roomOptions.proxyName);
     sendTls(*m, entered);
 
-    const auto writePerson = [](ObjMsg& out, const Member& p) {
+    const auto writePerson = [this](ObjMsg& out, const Member& p) {
         out.writeU64(p.userId);
         out.writeString(p.name);
         out.writeString(QString());
         out.writeU64(0);
         out.writeU8(kPeoplePlatform);
-        out.writeString(QLatin1String(kPeopleVersion));
+        out.writeString(peopleVersion(p.roomId, p.userId, QLatin1String(kPeopleVersion)));
         out.writeString(QString());
         out.writeString(QString());
-        out.writeU8(kPeopleRole);
-        out.writeU8(0);
+        writePeopleRoleAndBits(out, p.roomId, p.userId, kPeopleRole);
     };
     QList<Member*> present;
     for (auto& other : m_members)
@@ -671,6 +671,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         from.udpOff = true;
         break;
     default:
+        if (onPeopleMessage(from.roomId, from.userId, msg))
+            break;
         break;
     }
     Q_UNUSED(channel);

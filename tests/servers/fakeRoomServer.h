@@ -176,4 +176,32 @@ private:
     bool m_udpSilent = false;
     bool m_pumpOnSend = true;
     int m_droppedDatagrams = 0;
+
+    // ---- People and moderation (roomPeople.cpp) ----
+public:
+    // A user's client version and the capability bits the others' people lists get for it; absent, the
+    // fixed version and no bits.
+    void setPeopleRecord(uint64_t roomId, uint64_t userId, const QString& version, const QByteArray& bits);
+    // The room's breakout list (id and name in order), sent to everybody present at once.
+    void sendBreakoutList(uint64_t roomId, const QList<QPair<uint64_t, QString>>& breakouts);
+    // The last override the room took for a user and permission (0 none).
+    int overrideOf(uint64_t roomId, uint64_t userId, int permission) const;
+
+private:
+    struct PeopleRecord {
+        QString version;
+        QByteArray bits;
+    };
+    // The opcodes onPeopleMessage takes.
+    static QList<uint16_t> peopleOpcodes();
+    // Role changes, overrides, the participant permissions, mutes, ejections and renames.
+    bool onPeopleMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QString peopleVersion(uint64_t roomId, uint64_t userId, const QString& fallback) const;
+    // The role and the bits of a user in a people list.
+    void writePeopleRoleAndBits(ObjMsg& out, uint64_t roomId, uint64_t userId, int fallbackRole) const;
+    void sendToAll(uint64_t roomId, const QByteArray& bytes, uint64_t except = 0);
+
+    QMap<QPair<uint64_t, uint64_t>, PeopleRecord> m_peopleRecords;
+    QMap<QPair<uint64_t, uint64_t>, QMap<int, int>> m_overrides;
+    // ---- end of people and moderation ----
 };

@@ -22,12 +22,15 @@
 #include <QRect>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class AlertButton;
 class AudioLevelView;
+class AudienceDetailDialog;
 class CapturedFrame;
 class AudioCustomPopup;
 class AudioHelpCustomPopup;
@@ -47,6 +50,11 @@ class DoubleClickWidget;
 class FileContentWidget;
 class HoverButton;
 class ObjMsg;
+class PeopleView;
+class ProfileWidget;
+class QAbstractItemModel;
+class RoomPeopleWidget;
+class UserRecord;
 class QAbstractButton;
 class QAction;
 class QHBoxLayout;
@@ -472,7 +480,120 @@ private:
     QLabel* m_statusCompanionLabel = nullptr;
 
     // ---- People menu (roomWidgetPeople.cpp) ----
+public:
+    // What a people menu acts on: the row under the pointer (or the list's current row).
+    struct PeopleTarget {
+        bool row = false; // a row of the people model; false for the no-row case
+        bool own = false;
+        uint64_t userId = 0;
+        UserRecord* record = nullptr;
+        QString email;
+        bool blocksChat = false;
+    };
+    // What a people-menu entry does once chosen; entries of other features register theirs here.
+    using PeopleMenuHandler = std::function<void(const PeopleTarget&)>;
+    void setPeopleMenuHandler(QAction* action, PeopleMenuHandler handler);
+    // Fills the menu for the index; false (the menu stays empty) for an index whose row the people model
+    // does not hold.
+    bool buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTarget& target);
+    // Builds the menu, runs it at the pointer and acts on the choice.
+    void peopleContextMenu(const QModelIndex& index);
+    void actOnPeopleChoice(QAction* chosen, const PeopleTarget& target);
+    void ejectUser(uint64_t userId);
+    void emailUser(const QString& address);
+    void startPrivateChat(uint64_t userId);
+    // "mailto:" + address + ";?subject=" + subject, both percent-encoded.
+    static QUrl emailLink(const QString& address, const QString& subject);
+    // Four dot-separated numbers compared in order; false for a version that is not four numbers.
+    static bool versionAtLeast(const QString& version, const QString& minimum);
+    void bringToFront();
+    void removeUserPointers(uint64_t userId);
+    QModelIndex currentPeopleIndex() const;
+    QModelIndex selectedPeopleIndex() const override { return currentPeopleIndex(); }
+    RoomPeopleWidget* peoplePane() const;
+    PeopleView* peopleView() const;
+    QMenu* breakoutMenu() const { return m_breakoutMenu; }
+    bool breakoutNavAllowed() const { return m_breakoutNavAllowed; }
+    bool breakoutViewOpen() const { return m_breakoutViewOpen; }
+    ProfileWidget* profileDialog() const;
+    // The for-all check boxes changed (the pane's slots call these).
+    void audioForAllBoxChanged(bool checked);
+    void videoForAllBoxChanged(bool checked);
+    void applyPeoplePermissions();
+    // The people pane follows the window's scale.
+    void applyPeopleScaleFactor();
+    uint64_t eventId() const { return m_eventId; }
+    const QString& eventName() const { return m_eventName; }
+
+    // Room events.
+    void onUsersChanged(bool entered, const QString& name, uint64_t userId) override;
+    void onUserEntered(uint64_t userId) override;
+    void onRoomUserData() override;
+    void onEventInfo(uint64_t eventId, uint64_t secondId, const QString& name, uint32_t secondsToStart,
+        const QString& description, uint16_t eventValue) override;
+    void onUserNameChanged(uint64_t userId, const QString& name) override;
+    void onParticipantPermissionsChanged() override;
+    void showUserProfile(uint64_t userId) override;
+    void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
+        const QString& text3, const QString& text4) override;
+    void onBreakoutRoomListDone() override;
+    void onBreakoutEnd(uint8_t kind, uint64_t breakoutId, uint64_t userId) override;
+    void onBreakoutMessage(uint8_t kind, uint64_t breakoutId, uint64_t value, const QString& text) override;
+    void onBreakoutAllowNav(bool allow) override;
+    // The local user's new name (from the main window).
+    virtual void changeUserName(const QString& name);
+    // A user's picture (JPEG bytes) arrived.
+    virtual void onUserPicture(uint64_t userId, const QByteArray& bytes);
+    // Rebuilds the "To brea&kout..." submenu from the breakout rows (role 256 text, role 258 id).
+    void rebuildBreakoutMenu(const QAbstractItemModel* breakouts);
+
+public slots:
+    void onPeopleTools();
+    void onAudioForAllClicked();
+    void onVideoForAllClicked();
+    void onViewAudioVideoControlsInPeopleHeader();
+    void onViewPeopleImages();
+    void onEjectAllYes();
+    void onEjectParticipantsYes();
+    void onProfileClosed();
+    void onStopFlashing() { }
+
+protected:
+    // The breakout rows of the room's breakout area (none until that area answers).
+    virtual const QAbstractItemModel* breakoutRows() const { return nullptr; }
+    // Whether the audio/video remote controller can take a request now (none until it lands).
+    virtual bool avRemoteControlReady() const { return false; }
+
+private:
     void createPeopleMenuActions();
+    void buildPeoplePane();
+    void setForAllFromOptions();
+    void sendEject(uint16_t opcode, const char* what, uint64_t userId);
+    void changeRoleOf(const PeopleTarget& target, bool presenter);
+    void setOverrideMenu(
+        QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
+    void askBreakout(QAction* chosen, const PeopleTarget& target);
+    void peopleNotice(const QString& text);
+
+    QHash<QAction*, PeopleMenuHandler> m_peopleMenuHandlers;
+    QAction* m_micForAllAct = nullptr;
+    QAction* m_videoForAllAct = nullptr;
+    QAction* m_showAvControlsAct = nullptr;
+    QAction* m_viewPeopleImagesAct = nullptr;
+    QMenu* m_breakoutMenu = nullptr;
+    bool m_forAllBoxesReact = true;
+    bool m_breakoutNavAllowed = false;
+    bool m_breakoutViewOpen = false;
+    uint64_t m_eventId = 0;
+    QString m_eventName;
+    QString m_eventDescription;
+    int64_t m_secondsToStart = 0;
+    int64_t m_secondsToEnd = 0;
+    QPointer<ProfileWidget> m_profileDialog;
+    QPointer<AudienceDetailDialog> m_audienceDetail;
+    QPointer<QAction> m_blankIconAction;
+    bool m_initialPeopleListDone = false;
+    friend class PeopleTestAccess;
 
     QAction* m_requestAvControlAct = nullptr;
     QAction* m_privateChatAct = nullptr;
@@ -507,6 +628,7 @@ private:
     QAction* m_showBreakoutsAct = nullptr;
     QAction* m_awayAct = nullptr;
     QAction* m_blockPrivateChatAct = nullptr;
+    // ---- end of people menu ----
 
     // ---- Screen scale and overlays ----
     void placeOverlays();

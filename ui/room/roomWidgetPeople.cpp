@@ -1,10 +1,87 @@
-// People pane, its people menu, raised hands and applause of the room window.
-// The top bar and the people menu connect their controls here; each slot gets its behaviour with its
-// feature and until then does nothing.
+// People pane, its people menu, arrivals, breakouts and profiles of the room window. The menu's entries
+// are built in buildPeopleMenu, in the order the user sees them; what each entry does is kept in one
+// table of handlers (setPeopleMenuHandler), to which the features that bring further entries add theirs.
 #include "ui/room/roomWidget.h"
 
+#include "base/globals.h"
+#include "base/log.h"
+#include "engine/vEngine.h"
+#include "protocol/opcodes.h"
+#include "store/userRecord.h"
+#include "ui/foundation/customButtons.h"
+#include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/sounds.h"
+#include "ui/invite/profileWidget.h"
+#include "ui/models/managerItems.h"
+#include "ui/models/mgrModel.h"
+#include "ui/room/audienceDetailDialog.h"
+#include "ui/room/peopleWidget.h"
+#include "ui/room/roomWindowHost.h"
+#include "ui/sharing/mediaWidget.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+
+// A breakout room's session kind.
+constexpr int kSessionKindBreakout = 3;
+// Users above this id have no profile (dial-in callers and the like).
+constexpr uint64_t kLastProfileUserId = 8000000000ULL;
+constexpr int kBreakoutTextRole = Qt::UserRole; // 256
+constexpr int kBreakoutIdRole = Qt::UserRole + 2; // 258
+
+QSettings* openSettings()
+{
+    auto* store = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+    store->beginGroup(QStringLiteral("Settings"));
+    return store;
+}
+
+void writeSetting(const char* key, bool value)
+{
+    std::unique_ptr<QSettings> store(openSettings());
+    store->setValue(QString::fromLatin1(key), value);
+}
+
+const char* trueFalse(bool on)
+{
+    return on ? "True" : "False";
+}
+
+// The breakout rows: top-level rows with an id, or the rows under a top-level row without one.
+QList<QModelIndex> breakoutIndexes(const QAbstractItemModel* model)
+{
+    QList<QModelIndex> rows;
+    if (!model)
+        return rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex top = model->index(r, 0);
+        if (!top.isValid())
+            continue;
+        if (top.data(kBreakoutIdRole).isValid() || model->rowCount(top) == 0) {
+            rows << top;
+            continue;
+        }
+        for (int c = 0; c < model->rowCount(top); ++c) {
+            const QModelIndex child = model->index(c, 0, top);
+            if (child.isValid())
+                rows << child;
+        }
+    }
+    return rows;
+}
+
+} // namespace
 
 void RoomWidget::createPeopleMenuActions()
 {
@@ -22,6 +99,7 @@ void RoomWidget::createPeopleMenuActions()
     m_makePresenterAct = action(tr("M&ake presenter"));
     m_makeParticipantAct = action(tr("M&ake participant"));
     m_muteUserMicAct = action(tr("M&ute user microphone"));
+    m_muteUserMicAct->setCheckable(true);
     m_requestRemoteControlAct = action(tr("Re&quest remote control"));
     m_requestShareScreenAct = action(tr("Request &share screen"));
     // The permission submenus: allow, disallow or the room's default, one checked at a time.
@@ -57,11 +135,981 @@ void RoomWidget::createPeopleMenuActions()
     m_blockPrivateChatAct = action(tr("Block private cha&t"));
     m_blockPrivateChatAct->setCheckable(true);
     connect(m_blockPrivateChatAct, &QAction::triggered, this, &RoomWidget::onBlockPrivateChatAct);
+
+    // The room-wide switches of the people pane.
+    std::unique_ptr<QSettings> store(openSettings());
+    m_micForAllAct = action(tr("&Microphone for all"));
+    m_micForAllAct->setCheckable(true);
+    connect(m_micForAllAct, &QAction::triggered, this, &RoomWidget::onAudioForAllClicked);
+    m_videoForAllAct = action(tr("&Video for all"));
+    m_videoForAllAct->setCheckable(true);
+    connect(m_videoForAllAct, &QAction::triggered, this, &RoomWidget::onVideoForAllClicked);
+    m_showAvControlsAct = action(tr("S&how microphone/video controls"));
+    m_showAvControlsAct->setCheckable(true);
+    m_showAvControlsAct->setChecked(store->value(QStringLiteral("avControlsShow"), true).toBool());
+    connect(m_showAvControlsAct, &QAction::triggered, this, &RoomWidget::onViewAudioVideoControlsInPeopleHeader);
+    m_viewPeopleImagesAct = action(tr("Show contact p&ictures"));
+    m_viewPeopleImagesAct->setCheckable(true);
+    m_viewPeopleImagesAct->setChecked(showFaces());
+    connect(m_viewPeopleImagesAct, &QAction::triggered, this, &RoomWidget::onViewPeopleImages);
+
+    // What the entries do. Moderation entries do nothing for a participant of an ordinary room.
+    const auto moderation = [this](QAction* a, std::function<void(const PeopleTarget&)> run) {
+        setPeopleMenuHandler(a, [this, run](const PeopleTarget& t) {
+            if (isParticipant() && sessionKind() == kDefaultSessionKind)
+                return;
+            run(t);
+        });
+    };
+    setPeopleMenuHandler(m_viewMyProfileAct, [this](const PeopleTarget&) { showUserProfile(localUserId()); });
+    setPeopleMenuHandler(m_viewProfileAct, [this](const PeopleTarget& t) {
+        if (hasPermission(35))
+            showUserProfile(t.userId);
+    });
+    setPeopleMenuHandler(m_emailAct, [this](const PeopleTarget& t) { emailUser(t.email); });
+    setPeopleMenuHandler(m_sendFileAct, [this](const PeopleTarget&) {
+        if (!hasPermission(17))
+            return;
+        auto* chooser = new VFileDialog(this, SLOT(onSendSelectedFiles(const QStringList&)));
+        chooser->setFileMode(QFileDialog::ExistingFiles);
+        chooser->setViewMode(QFileDialog::Detail);
+        chooser->showRaiseActivate();
+    });
+    setPeopleMenuHandler(m_privateChatAct, [this](const PeopleTarget& t) {
+        if (hasPermission(11) && t.record && t.row && !t.blocksChat)
+            startPrivateChat(t.userId);
+    });
+    moderation(m_muteUserMicAct, [this](const PeopleTarget& t) { sendMuteUserMic(t.userId); });
+    moderation(m_ejectAct, [this](const PeopleTarget& t) { ejectUser(t.userId); });
+    moderation(m_ejectAllAct, [this](const PeopleTarget&) {
+        new VYesNoDialog(this, tr("Eject all confirmation"), tr("Eject all users from the room (except yourself)?"),
+            SLOT(onEjectAllYes()), nullptr, dialogParent());
+    });
+    moderation(m_ejectParticipantsAct, [this](const PeopleTarget&) {
+        new VYesNoDialog(this, tr("Eject all confirmation"), tr("Eject all participants from the room?"),
+            SLOT(onEjectParticipantsYes()), nullptr, dialogParent());
+    });
+    moderation(m_makePresenterAct, [this](const PeopleTarget& t) { changeRoleOf(t, true); });
+    moderation(m_makeParticipantAct, [this](const PeopleTarget& t) { changeRoleOf(t, false); });
+    moderation(m_requestRemoteControlAct, [this](const PeopleTarget& t) { sendRequestRemoteControl(t.userId); });
+    moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { sendRequestShareScreen(t.userId); });
+    moderation(m_systemInfoAct, [this](const PeopleTarget& t) { sendRequestSystemInfo(t.userId); });
+    const std::pair<QAction*, std::pair<int, int>> overrides[] = {
+        { m_micAllowAct, { UserRecord::kMicrophonePermission, 1 } },
+        { m_micDisallowAct, { UserRecord::kMicrophonePermission, 2 } },
+        { m_micDefaultAct, { UserRecord::kMicrophonePermission, 0 } },
+        { m_videoAllowAct, { UserRecord::kCameraPermission, 1 } },
+        { m_videoDisallowAct, { UserRecord::kCameraPermission, 2 } },
+        { m_videoDefaultAct, { UserRecord::kCameraPermission, 0 } },
+    };
+    for (const auto& o : overrides) {
+        const int permission = o.second.first;
+        const int value = o.second.second;
+        moderation(o.first, [this, permission, value](const PeopleTarget& t) {
+            sendOverridePermission(t.userId, uint8_t(permission), uint8_t(value));
+        });
+    }
+
+    buildPeoplePane();
 }
 
-void RoomWidget::onPeopleButton() { }
-void RoomWidget::onShowAudienceDetail() { }
-void RoomWidget::onShowBreakouts() { }
+void RoomWidget::buildPeoplePane()
+{
+    auto* pane = new RoomPeopleWidget(this);
+    pane->hide();
+    pane->showForAllRow(sessionKind() != kSessionKindPrivateCall && m_showAvControlsAct->isChecked());
+    m_peoplePane = pane;
+}
+
+RoomPeopleWidget* RoomWidget::peoplePane() const
+{
+    return qobject_cast<RoomPeopleWidget*>(m_peoplePane.data());
+}
+
+PeopleView* RoomWidget::peopleView() const
+{
+    return qobject_cast<PeopleView*>(m_peopleView.data());
+}
+
+void RoomWidget::setPeopleMenuHandler(QAction* action, PeopleMenuHandler handler)
+{
+    m_peopleMenuHandlers.insert(action, std::move(handler));
+}
+
+// ---------------------------------------------------------------- the people menu
+
+bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTarget& target)
+{
+    const bool participant = isParticipant();
+    const int kind = sessionKind();
+    const auto has = [this](int id) { return hasPermission(id); };
+    target = PeopleTarget();
+
+    // 1-3. Room-wide switches, audience details and the yes/no poll.
+    if (!participant && kind == kDefaultSessionKind) {
+        if (has(16))
+            menu.addAction(m_micForAllAct);
+        if (has(14))
+            menu.addAction(m_videoForAllAct);
+        if (has(44))
+            menu.addAction(m_showAvControlsAct);
+        if (has(97))
+            menu.addAction(m_configureRoomAct);
+        menu.addSeparator();
+    }
+    if (has(56)) {
+        menu.addAction(m_audienceDetailAct);
+        menu.addSeparator();
+    }
+    if (has(47)) {
+        RoomPeopleWidget* pane = peoplePane();
+        const bool pollShown = pane && pane->yesNoWidget() && !pane->yesNoWidget()->isHidden();
+        menu.addAction(pollShown ? m_closePollAct : m_startPollAct);
+        menu.addAction(m_resetPollAct);
+        menu.addSeparator();
+    }
+
+    const bool rowCase = index.isValid() && index.model();
+    const int breakoutCount = m_breakoutMenu ? m_breakoutMenu->actions().size() : 0;
+    const auto breakoutGroup = [&](bool ownVariant) {
+        if (!m_breakoutPane)
+            return;
+        if (m_breakoutPane->isHidden() && has(59) && (has(60) || breakoutCount > 0)) {
+            menu.addSeparator();
+            menu.addAction(m_showBreakoutsAct);
+        }
+        if (!rowCase || breakoutCount == 0 || !has(60) || !m_breakoutMenu)
+            return;
+        if (ownVariant ? has(88) : (target.record && target.record->hasPermission(88)))
+            menu.addMenu(m_breakoutMenu);
+    };
+    const auto ownEjectAll = [&] {
+        if (has(24) && userCount() > 1) {
+            menu.addSeparator();
+            menu.addAction(m_ejectAllAct);
+        }
+    };
+    const auto ownAndNoRowStart = [&] {
+        if (!m_handRaised)
+            menu.addAction(m_awayAct);
+        if (has(75))
+            menu.addAction(m_blockPrivateChatAct);
+        menu.addAction(m_viewPeopleImagesAct);
+        if (has(35) && !(host() && host()->signedInWithKey()))
+            menu.addAction(m_viewMyProfileAct);
+    };
+
+    if (rowCase) {
+        const QStandardItem* item = peopleItemAt(index);
+        if (!item)
+            return false;
+        target.row = true;
+        target.userId = itemUserId(item);
+        target.record = findUser(target.userId);
+        target.email = itemEmail(item);
+        target.blocksChat = item->data(kPeopleBlocksChatRole).toBool();
+        target.own = target.userId == localUserId();
+    }
+    UserRecord* u = target.record;
+
+    if (rowCase && target.own) {
+        ownAndNoRowStart();
+        if (u && has(23) && kind != kSessionKindBreakout) {
+            menu.addAction(u->m_meetingRole == MeetingRoleParticipant ? m_makePresenterAct : m_makeParticipantAct);
+            menu.addSeparator();
+        }
+        breakoutGroup(true);
+        ownEjectAll();
+    } else if (rowCase) {
+        menu.addAction(m_viewPeopleImagesAct);
+        menu.addSeparator();
+        if (has(11) && !target.blocksChat && u && u->hasPermission(90))
+            menu.addAction(m_privateChatAct);
+        if (has(10) && !target.email.isEmpty() && host() && host()->emailCommandConfigured())
+            menu.addAction(m_emailAct);
+        if (has(17) && u && u->hasPermission(18))
+            menu.addAction(m_sendFileAct);
+        if (u) {
+            const int role = u->m_meetingRole;
+            if (!participant && role < MeetingRoleParticipant) {
+                m_muteUserMicAct->setChecked(false);
+                menu.addAction(m_muteUserMicAct);
+            }
+            if (has(44) && kind == kDefaultSessionKind && role == MeetingRoleParticipant) {
+                setOverrideMenu(m_micPermissionMenu, m_micAllowAct, m_micDisallowAct, m_micDefaultAct, u->m_micOverride,
+                    UserRecord::kMicrophonePermission);
+                menu.addMenu(m_micPermissionMenu);
+                if (u->hasPermission(93)) {
+                    setOverrideMenu(m_videoPermissionMenu, m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct,
+                        u->m_cameraOverride, UserRecord::kCameraPermission);
+                    menu.addMenu(m_videoPermissionMenu);
+                }
+            }
+            if (has(54) && !participant && (u->hasPermission(80) || u->hasPermission(81) || u->hasPermission(82))
+                && avRemoteControlReady()) {
+                menu.addSeparator();
+                menu.addAction(m_requestAvControlAct);
+            }
+            bool remoteControl = false;
+            if (u->hasPermission(83) && has(78) && !participant) {
+                menu.addSeparator();
+                menu.addAction(m_requestRemoteControlAct);
+                remoteControl = true;
+            }
+            if (u->hasPermission(117) && has(118) && !participant) {
+                if (!remoteControl)
+                    menu.addSeparator();
+                menu.addAction(m_requestShareScreenAct);
+            }
+            if (u->hasPermission(95) && has(77) && !participant) {
+                menu.addSeparator();
+                menu.addAction(m_systemInfoAct);
+            }
+            if (has(23) && kind != kSessionKindBreakout)
+                menu.addAction(role == MeetingRoleParticipant ? m_makePresenterAct : m_makeParticipantAct);
+            if (has(35))
+                menu.addAction(m_viewProfileAct);
+            if (has(53) && !m_moveToRoomMenu->actions().isEmpty()) {
+                menu.addSeparator();
+                menu.addMenu(m_moveToRoomMenu);
+            }
+            breakoutGroup(false);
+        }
+        if (has(24)) {
+            menu.addSeparator();
+            menu.addAction(m_ejectAct);
+            menu.addAction(m_ejectAllAct);
+            bool anyParticipant = false;
+            for (int i = 0; i < userCount(); ++i)
+                if (const UserRecord* r = userAt(i))
+                    anyParticipant = anyParticipant || r->m_meetingRole == MeetingRoleParticipant;
+            if (kind != kSessionKindPrivateCall && anyParticipant)
+                menu.addAction(m_ejectParticipantsAct);
+        }
+    } else {
+        ownAndNoRowStart();
+        breakoutGroup(true);
+        ownEjectAll();
+    }
+
+    if (m_peoplePaneOpen) {
+        menu.addSeparator();
+        menu.addAction(m_closePeoplePanelAct);
+    }
+
+    // A blank icon on the first plain entry makes the menu keep its icon column when only checkable
+    // entries would have one.
+    if (m_blankIconAction) {
+        m_blankIconAction->setIcon(QIcon());
+        m_blankIconAction = nullptr;
+    }
+    bool checkable = false;
+    bool plainIcon = false;
+    QAction* firstPlain = nullptr;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->isCheckable()) {
+            checkable = true;
+            continue;
+        }
+        if (!firstPlain)
+            firstPlain = a;
+        plainIcon = plainIcon || !a->icon().isNull();
+    }
+    if (checkable && !plainIcon && firstPlain) {
+        firstPlain->setIcon(QIcon(QStringLiteral(":sharedWidgets/blank.png")));
+        m_blankIconAction = firstPlain;
+    }
+    return true;
+}
+
+void RoomWidget::setOverrideMenu(
+    QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption)
+{
+    Q_UNUSED(menu);
+    for (QAction* a : { allow, disallow, byDefault }) {
+        a->setChecked(false);
+        a->setVisible(true);
+    }
+    if (override == UserRecord::kOverrideNone) {
+        byDefault->setChecked(true);
+        const bool defaultAllows = roomOptionCount() > 0 && isRoomOptionSet(roomOption);
+        (defaultAllows ? allow : disallow)->setVisible(false);
+    } else if (override == UserRecord::kOverrideAllowed) {
+        allow->setChecked(true);
+        allow->setVisible(false);
+    } else {
+        disallow->setChecked(true);
+        disallow->setVisible(false);
+    }
+}
+
+void RoomWidget::peopleContextMenu(const QModelIndex& index)
+{
+    QMenu menu;
+    PeopleTarget target;
+    if (!buildPeopleMenu(menu, index, target))
+        return;
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen)
+        actOnPeopleChoice(chosen, target);
+}
+
+void RoomWidget::onPeopleTools()
+{
+    peopleContextMenu(currentPeopleIndex());
+}
+
+void RoomWidget::actOnPeopleChoice(QAction* chosen, const PeopleTarget& target)
+{
+    if (chosen == m_closePeoplePanelAct) {
+        if (m_peoplePaneOpen)
+            onPeopleButton();
+        return;
+    }
+    if (!hasPermission(34))
+        return;
+    if (m_moveToRoomMenu->actions().contains(chosen)) {
+        if (isParticipant() && sessionKind() == kDefaultSessionKind)
+            return;
+        const uint64_t toRoom = chosen->data().toULongLong();
+        sendMoveUserToRoom(target.userId, toRoom, chosen->text(), 3);
+        if (host())
+            host()->goToRoom(this, toRoom, chosen->text());
+        return;
+    }
+    if (m_breakoutMenu && m_breakoutMenu->actions().contains(chosen)) {
+        if (isParticipant() && sessionKind() == kDefaultSessionKind)
+            return;
+        askBreakout(chosen, target);
+        return;
+    }
+    const auto handler = m_peopleMenuHandlers.constFind(chosen);
+    if (handler != m_peopleMenuHandlers.constEnd() && handler.value())
+        handler.value()(target);
+}
+
+void RoomWidget::changeRoleOf(const PeopleTarget& target, bool presenter)
+{
+    const UserRecord* u = target.record ? target.record : findUser(target.userId);
+    if (!presenter) {
+        if (!target.own)
+            removeUserPointers(target.userId);
+        sendChangeMeetingRole(target.userId, MeetingRoleParticipant);
+        return;
+    }
+    const int savedRole = u ? u->m_entryRole : 0;
+    sendChangeMeetingRole(
+        target.userId, uint8_t(savedRole == MeetingRolePresenter ? MeetingRolePresenter : MeetingRolePromoted));
+    if (target.own || !u)
+        return;
+    if (u->m_micOverride != UserRecord::kOverrideNone)
+        sendOverridePermission(target.userId, UserRecord::kMicrophonePermission, 0);
+    if (u->m_cameraOverride != UserRecord::kOverrideNone)
+        sendOverridePermission(target.userId, UserRecord::kCameraPermission, 0);
+}
+
+void RoomWidget::askBreakout(QAction* chosen, const PeopleTarget& target)
+{
+    const uint64_t breakoutId = chosen->data().toULongLong();
+    const QAbstractItemModel* breakouts = breakoutRows();
+    QModelIndex breakout;
+    for (const QModelIndex& row : breakoutIndexes(breakouts))
+        if (row.data(kBreakoutIdRole).toULongLong() == breakoutId)
+            breakout = row;
+    if (breakout.isValid()) {
+        for (int r = 0; r < breakouts->rowCount(breakout); ++r) {
+            if (breakouts->index(r, 0, breakout).data(kPeopleIdRole).toULongLong() == target.userId) {
+                peopleNotice(target.own ? tr("You are already in that breakout")
+                                        : tr("The selected user is already in that breakout"));
+                return;
+            }
+        }
+    }
+    if (!breakout.isValid())
+        return;
+    if (!target.own && !target.record)
+        return;
+    if (!target.own && target.record->m_version.startsWith(QLatin1String("10.0."))) {
+        peopleNotice(tr("The selected user has an old version of Palvek and cannot use breakouts"));
+        return;
+    }
+    const bool participant = target.own ? isParticipant() : target.record->m_meetingRole == MeetingRoleParticipant;
+    sendBreakoutSend(target.userId, breakoutId, chosen->text(), participant ? 3 : 1);
+}
+
+void RoomWidget::peopleNotice(const QString& text)
+{
+    new VDialog(nullptr, nullptr, gFullProductName, text, dialogParent());
+}
+
+// ---------------------------------------------------------------- ejecting, mail and private chat
+
+void RoomWidget::sendEject(uint16_t opcode, const char* what, uint64_t userId)
+{
+    if (!hasPermission(24)) {
+        peopleNotice(tr("Sorry, you do not have permission to do this right now."));
+        return;
+    }
+    const QString server = engine() ? QStringLiteral(")  server=") + engine()->roomHost() : QStringLiteral(")");
+    VLOG << QString::fromLatin1(what) << "  Room(id=" << roomId() << ", name=" << roomName() << server;
+    auto* msg = new ObjMsg(opcode);
+    if (opcode == OP_EJECT)
+        msg->writeU64(userId);
+    msg->writeU64(localUserId());
+    sendRequest(msg);
+}
+
+void RoomWidget::ejectUser(uint64_t userId)
+{
+    sendEject(OP_EJECT, QStringLiteral("Ejecting user(id=%1). ").arg(userId).toLatin1().constData(), userId);
+}
+
+void RoomWidget::onEjectAllYes()
+{
+    sendEject(OP_EJECT_ALL, "Ejecting all users.", 0);
+}
+
+void RoomWidget::onEjectParticipantsYes()
+{
+    sendEject(OP_EJECT_PARTICIPANTS, "Ejecting all participants.", 0);
+}
+
+QUrl RoomWidget::emailLink(const QString& address, const QString& subject)
+{
+    // Both parts are encoded, so an address cannot add fields of its own to the link.
+    const QByteArray link = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@")
+        + QByteArrayLiteral(";?subject=") + QUrl::toPercentEncoding(subject);
+    return QUrl::fromEncoded(link, QUrl::StrictMode);
+}
+
+void RoomWidget::emailUser(const QString& address)
+{
+    if (!hasPermission(34) || address.isEmpty())
+        return;
+    const BuddyItem* own = manager() ? manager()->ownAccountItem() : nullptr;
+    const QString subject
+        = tr("%1 (%2) sent you a message from Palvek").arg(displayName(), own ? own->email() : QString());
+    QDesktopServices::openUrl(emailLink(address, subject));
+}
+
+bool RoomWidget::versionAtLeast(const QString& version, const QString& minimum)
+{
+    const auto parts = [](const QString& text, QList<uint>& out) {
+        const QStringList fields = text.split(QLatin1Char('.'));
+        if (fields.size() != 4)
+            return false;
+        for (const QString& f : fields) {
+            bool ok = false;
+            const uint n = f.toUInt(&ok);
+            if (!ok || f.isEmpty() || !f.at(0).isDigit())
+                return false;
+            out << n;
+        }
+        return true;
+    };
+    QList<uint> have;
+    QList<uint> need;
+    if (!parts(version, have) || !parts(minimum, need))
+        return false;
+    return !std::lexicographical_compare(have.begin(), have.end(), need.begin(), need.end());
+}
+
+void RoomWidget::startPrivateChat(uint64_t userId)
+{
+    const UserRecord* u = findUser(userId);
+    if (!hasPermission(34) || !u)
+        return;
+    if (!versionAtLeast(u->m_version, QStringLiteral("10.4.0.0"))) {
+        peopleNotice(tr("The user you selected has an older version which does not support this feature."));
+        return;
+    }
+    if (!u->hasPermission(90)) {
+        peopleNotice(tr("The user you selected is not able to private chat."));
+        return;
+    }
+    if (host())
+        host()->startPrivateChat(this, userId, u->m_displayName);
+}
+
+void RoomWidget::bringToFront()
+{
+    if (isActiveWindow())
+        return;
+    if (isMaximized())
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void RoomWidget::removeUserPointers(uint64_t userId)
+{
+    for (int i = 0; i < mediaObjects().count(); ++i)
+        if (auto* tile = dynamic_cast<MediaWidget*>(mediaObjects().at(i)))
+            tile->removeUserPointer(userId);
+}
+
+QModelIndex RoomWidget::currentPeopleIndex() const
+{
+    RoomPeopleWidget* pane = peoplePane();
+    return pane ? pane->currentIndex() : QModelIndex();
+}
+
+// ---------------------------------------------------------------- the pane and its switches
+
+void RoomWidget::onPeopleButton()
+{
+    RoomPeopleWidget* pane = peoplePane();
+    if (m_peoplePaneOpen) {
+        if (pane)
+            pane->hide();
+        m_peoplePaneOpen = false;
+        if (m_peopleAct)
+            m_peopleAct->setChecked(false);
+        if (m_peopleButton)
+            m_peopleButton->setToolTip(tr("Show people panel"));
+        if (sessionKind() == kSessionKindPrivateCall && peopleModel() && peopleModel()->rowCount() <= 2 && m_peopleView)
+            m_peopleView->show();
+    } else {
+        if (!roomConnected())
+            return;
+        if (pane)
+            pane->show();
+        m_peoplePaneOpen = true;
+        if (m_peopleAct)
+            m_peopleAct->setChecked(true);
+        if (m_peopleButton)
+            m_peopleButton->setToolTip(tr("Hide people panel"));
+        if (m_peopleView)
+            m_peopleView->hide();
+    }
+    if (m_peopleButton && m_peopleButton->isCheckable())
+        m_peopleButton->setChecked(m_peoplePaneOpen);
+    layoutLeftPane();
+    relayout();
+}
+
+void RoomWidget::applyPeoplePermissions()
+{
+    RoomPeopleWidget* pane = peoplePane();
+    if (!pane)
+        return;
+    const bool kind2 = sessionKind() == kDefaultSessionKind;
+    pane->toolsButton()->setVisible(!(isParticipant() && kind2));
+    const bool forAllMayStay = hasPermission(44) && kind2 && m_displayOptions.micCameraForAllVisible;
+    if (!forAllMayStay)
+        pane->showForAllRow(false);
+    else if (m_showAvControlsAct)
+        pane->showForAllRow(m_showAvControlsAct->isChecked());
+}
+
+void RoomWidget::applyPeopleScaleFactor()
+{
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->applyScaleFactor();
+}
+
+void RoomWidget::audioForAllBoxChanged(bool checked)
+{
+    if (!m_forAllBoxesReact)
+        return;
+    VLOG << "onAudioForAllCheckBox " << trueFalse(checked);
+    m_micForAllAct->setChecked(checked);
+    onAudioForAllClicked();
+}
+
+void RoomWidget::videoForAllBoxChanged(bool checked)
+{
+    if (!m_forAllBoxesReact)
+        return;
+    m_videoForAllAct->setChecked(checked);
+    onVideoForAllClicked();
+}
+
+void RoomWidget::onAudioForAllClicked()
+{
+    const bool on = m_micForAllAct->isChecked();
+    if (RoomPeopleWidget* pane = peoplePane()) {
+        m_forAllBoxesReact = false;
+        pane->micForAllBox()->setChecked(on);
+        m_forAllBoxesReact = true;
+    }
+    if (roomOptionCount() == 0)
+        initRoomOptions();
+    VLOG << "Changing use microphone " << trueFalse(on);
+    setRoomOption(UserRecord::kMicrophonePermission, on);
+    updateRoomControlPermissions();
+}
+
+void RoomWidget::onVideoForAllClicked()
+{
+    const bool on = m_videoForAllAct->isChecked();
+    if (RoomPeopleWidget* pane = peoplePane()) {
+        m_forAllBoxesReact = false;
+        pane->videoForAllBox()->setChecked(on);
+        m_forAllBoxesReact = true;
+    }
+    if (roomOptionCount() == 0)
+        initRoomOptions();
+    setRoomOption(UserRecord::kCameraPermission, on);
+    updateRoomControlPermissions();
+}
+
+void RoomWidget::setForAllFromOptions()
+{
+    const bool options = roomOptionCount() > 0;
+    const bool mic = options && isRoomOptionSet(UserRecord::kMicrophonePermission);
+    const bool video = options && isRoomOptionSet(UserRecord::kCameraPermission);
+    m_forAllBoxesReact = false;
+    m_micForAllAct->setChecked(mic);
+    m_videoForAllAct->setChecked(video);
+    if (RoomPeopleWidget* pane = peoplePane()) {
+        pane->micForAllBox()->setChecked(mic);
+        pane->videoForAllBox()->setChecked(video);
+    }
+    m_forAllBoxesReact = true;
+}
+
+void RoomWidget::onParticipantPermissionsChanged()
+{
+    setForAllFromOptions();
+}
+
+void RoomWidget::onViewAudioVideoControlsInPeopleHeader()
+{
+    const bool show = m_showAvControlsAct->isChecked();
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->showForAllRow(show);
+    writeSetting("avControlsShow", show);
+}
+
+void RoomWidget::onViewPeopleImages()
+{
+    setShowFaces(!showFaces());
+    m_viewPeopleImagesAct->setChecked(showFaces());
+    if (RoomPeopleWidget* pane = peoplePane()) {
+        pane->updateIconSize();
+        pane->list()->setRoleColumnShown(!m_eventName.isEmpty());
+        pane->resizePeople();
+    }
+    relayout();
+    writeSetting("roomfacesOn", showFaces());
+}
+
+void RoomWidget::onShowAudienceDetail()
+{
+    if (!hasPermission(34))
+        return;
+    if (!m_audienceDetail)
+        m_audienceDetail = new AudienceDetailDialog(this, m_titleLabel ? m_titleLabel->text() : roomName(), this);
+    else
+        m_audienceDetail->applyPermissions();
+    m_audienceDetail->show();
+    m_audienceDetail->raise();
+    m_audienceDetail->setEventColumnVisible(!m_eventName.isEmpty());
+}
+
+void RoomWidget::onShowBreakouts()
+{
+    if (!m_breakoutPane || !hasPermission(59))
+        return;
+    m_breakoutPane->show();
+    m_breakoutViewOpen = true;
+    layoutLeftPane();
+}
+
+// ---------------------------------------------------------------- people events
+
+void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t userId)
+{
+    const int n = userCount();
+    if (sessionKind() == kSessionKindPrivateCall && n > 0) {
+        const uint64_t caller = callUserId(0);
+        const uint64_t callee = callUserId(1);
+        const uint64_t peer = (caller == localUserId() || caller == 0) ? callee : caller;
+        QString title;
+        if (peer != 0 && peer != localUserId()) {
+            if (const BuddyItem* contact = manager() ? manager()->findBuddyItem(peer) : nullptr)
+                title = contact->displayName();
+            else if (const UserRecord* r = findUser(peer))
+                title = r->m_displayName;
+        }
+        if (title.isEmpty()) {
+            if (!roomName().isEmpty())
+                title = roomName();
+            else if (!name.isEmpty() && name != displayName())
+                title = name;
+        }
+        if (!title.isEmpty())
+            setRoomTitle(title, gFullProductName);
+        if (n > 2) {
+            if (m_peopleView)
+                m_peopleView->hide();
+            if (!m_peoplePaneOpen)
+                onPeopleButton();
+        }
+    }
+
+    // The people count.
+    if (m_peopleAct && !m_peopleAct->isEnabled() && n > 0)
+        enableAvControls(true);
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->updateCount();
+    if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == kSessionKindPrivateCall)
+        applyPermissions();
+    m_initialPeopleListDone = true;
+
+    if (settingsReceived() && entered) {
+        if (host())
+            host()->userEnteredRoom(this, userId);
+        if (sessionKind() == kDefaultSessionKind) {
+            const UserPrefs& prefs = userPrefs();
+            if (prefs.playSoundOnRoomEnter) {
+                if (m_roomEnterSound && m_roomEnterSound->isAvailable())
+                    m_roomEnterSound->play();
+                else
+                    QApplication::beep();
+            }
+            if (prefs.showPopupOnRoomEnter) {
+                if (isMinimized())
+                    showNormal();
+                raise();
+                activateWindow();
+                new VDialog(this, SLOT(onStopFlashing()), gFullProductName, tr("%1 has entered the room").arg(name),
+                    dialogParent(), prefs.playSoundOnRoomEnter);
+            }
+        }
+    }
+}
+
+void RoomWidget::onUserEntered(uint64_t userId)
+{
+    if (m_initialPeopleListDone) {
+        if (host())
+            host()->resetUserAudio(this, userId);
+        stopUserVideo(userId);
+    }
+    if (m_callEstablished && userCount() == 2) {
+        m_callEstablished = false;
+        if (sessionKind() == kSessionKindPrivateCall)
+            applyPermissions();
+    }
+    const QStandardItem* row = findUserItem(userId);
+    if (userId != localUserId() && row) {
+        VLOG << QStringLiteral("___uEvent12   ___ Remote user(id=%1, name=%2) entered room(id=%3, name=%4)")
+                    .arg(userId)
+                    .arg(itemText(row))
+                    .arg(roomId())
+                    .arg(roomName());
+    }
+    RoomPeopleWidget* pane = peoplePane();
+    if (pane && pane->list()->voteColumnShown())
+        countPollVotes();
+}
+
+void RoomWidget::onRoomUserData()
+{
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->list()->resizeRowsToContents();
+}
+
+void RoomWidget::onEventInfo(uint64_t eventId, uint64_t secondId, const QString& name, uint32_t secondsToStart,
+    const QString& description, uint16_t eventValue)
+{
+    Q_UNUSED(secondId);
+    Q_UNUSED(eventValue);
+    if (m_eventId != 0 && m_eventId != eventId)
+        return;
+    m_eventId = eventId;
+    m_eventName = name;
+    m_eventDescription = description;
+    m_secondsToStart = int32_t(secondsToStart);
+    m_secondsToEnd = 0;
+    if (m_secondsToStart < 1)
+        setRoomTitle(name, gFullProductName);
+    setEventMode(true);
+    if (RoomPeopleWidget* pane = peoplePane()) {
+        pane->list()->setRoleColumnShown(true);
+        pane->list()->resizeColumns();
+    }
+    if (m_audienceDetail)
+        m_audienceDetail->setEventColumnVisible(true);
+}
+
+void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
+{
+    renameUser(userId, name);
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->resizePeople();
+    if (QStandardItem* hand = findHandUpItem(userId))
+        hand->setText(name);
+    for (int i = 0; i < mediaObjects().count(); ++i) {
+        auto* tile = dynamic_cast<MediaWidget*>(mediaObjects().at(i));
+        if (!tile || tile->m_userId != userId)
+            continue;
+        if (tile->streamType() == 0)
+            tile->setTitleText(name, true, true);
+        else
+            tile->setStatusText(name);
+    }
+    if (sessionKind() == kSessionKindPrivateCall && m_audienceDetail && m_titleLabel)
+        m_audienceDetail->setRoomName(m_titleLabel->text());
+}
+
+void RoomWidget::changeUserName(const QString& name)
+{
+    if (UserRecord* own = findUser(localUserId()))
+        own->m_displayName = name;
+    renameUser(localUserId(), name);
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->resizePeople();
+    if (QStandardItem* hand = findHandUpItem(localUserId()))
+        hand->setText(name);
+    sendUserNameChanged(name);
+}
+
+// ---------------------------------------------------------------- profiles and pictures
+
+void RoomWidget::showUserProfile(uint64_t userId)
+{
+    if (userId > kLastProfileUserId) {
+        new VDialog(nullptr, nullptr, gProductName, tr("Sorry, profile information is not available for this person"),
+            this, false);
+        return;
+    }
+    MgrModel* mgr = manager();
+    BuddyItem* entry = nullptr;
+    if (mgr)
+        entry = userId == localUserId() ? mgr->ownAccountItem() : mgr->findBuddyItem(userId);
+    if (entry) {
+        delete m_profileDialog;
+        m_profileDialog = new ProfileWidget(this, userId, entry->fullName());
+        connect(m_profileDialog, &QDialog::accepted, this, &RoomWidget::onProfileClosed);
+        m_profileDialog->showBuddy(entry);
+        if (!entry->hasPicture(0))
+            mgr->requestProfileImages({ qMakePair(userId, entry->pictureStamp()) }, 0);
+    } else {
+        const UserRecord* record = findUser(userId);
+        if (!record)
+            return;
+        delete m_profileDialog;
+        m_profileDialog = new ProfileWidget(this, userId, record->m_displayName);
+        connect(m_profileDialog, &QDialog::accepted, this, &RoomWidget::onProfileClosed);
+        sendGetUserProfile(userId);
+        QStringList lines { record->m_displayName };
+        for (const QString& field : { record->m_email, record->m_company, record->m_country })
+            if (!field.isEmpty())
+                lines << field;
+        m_profileDialog->detailsLabel()->setText(lines.join(QLatin1Char('\n')));
+        m_profileDialog->pictureLabel()->setPixmap(userFullPicture(userId));
+    }
+    m_profileDialog->show();
+}
+
+ProfileWidget* RoomWidget::profileDialog() const
+{
+    return m_profileDialog;
+}
+
+void RoomWidget::onProfileClosed()
+{
+    m_profileDialog = nullptr;
+}
+
+void RoomWidget::onUserPicture(uint64_t userId, const QByteArray& bytes)
+{
+    setUserPicture(userId, bytes);
+    if (m_profileDialog && m_profileDialog->userId() == userId) {
+        MgrModel* mgr = manager();
+        BuddyItem* entry = nullptr;
+        if (mgr)
+            entry = userId == localUserId() ? mgr->ownAccountItem() : mgr->findBuddyItem(userId);
+        if (entry)
+            m_profileDialog->showBuddy(entry);
+        else
+            m_profileDialog->pictureLabel()->setPixmap(userFullPicture(userId));
+    }
+    QStandardItem* row = findUserItem(userId);
+    if (showFaces() && row && row->data(kPeopleShownRoleRole).toInt() != MeetingRoleParticipant) {
+        const QByteArray stored = row->data(kPeoplePictureRole).toByteArray();
+        QPixmap picture;
+        if (!stored.isEmpty() && picture.loadFromData(stored))
+            picture = picture.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        else
+            picture = QPixmap(QStringLiteral(":sharedWidgets/blank50x16.png"))
+                          .scaled(50, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        row->setIcon(QIcon(picture));
+        if (RoomPeopleWidget* pane = peoplePane()) {
+            pane->list()->setIconSize(QSize(50, 50));
+            pane->list()->resizeRowsToContents();
+        }
+    }
+    removeUserPointers(userId);
+}
+
+void RoomWidget::onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
+    const QString& text3, const QString& text4)
+{
+    if (host())
+        host()->onSupportAgentRequest(userId, text1, text2, kind, text3, text4);
+}
+
+// ---------------------------------------------------------------- breakouts
+
+void RoomWidget::rebuildBreakoutMenu(const QAbstractItemModel* breakouts)
+{
+    delete m_breakoutMenu;
+    m_breakoutMenu = new QMenu(tr("To brea&kout..."), this);
+    for (const QModelIndex& row : breakoutIndexes(breakouts)) {
+        QAction* a = m_breakoutMenu->addAction(row.data(kBreakoutTextRole).toString());
+        a->setData(QVariant::fromValue<qulonglong>(row.data(kBreakoutIdRole).toULongLong()));
+    }
+}
+
+void RoomWidget::onBreakoutRoomListDone()
+{
+    if (!m_breakoutPane)
+        return;
+    rebuildBreakoutMenu(breakoutRows());
+}
+
+void RoomWidget::onBreakoutEnd(uint8_t kind, uint64_t breakoutId, uint64_t userId)
+{
+    if (kind > 1) {
+        onBreakoutClosed(breakoutId, userId);
+        if (userId != localUserId())
+            return;
+    }
+    if (host())
+        host()->onBreakoutEnded(kind, roomId(), breakoutId, userId);
+}
+
+void RoomWidget::onBreakoutMessage(uint8_t kind, uint64_t breakoutId, uint64_t value, const QString& text)
+{
+    if (host())
+        host()->showBreakoutMessage(kind, roomId(), breakoutId, value, text);
+}
+
+void RoomWidget::onBreakoutAllowNav(bool allow)
+{
+    m_breakoutNavAllowed = allow;
+    if (!m_breakoutPane)
+        return;
+    if (allow) {
+        m_breakoutPane->show();
+        m_breakoutViewOpen = true;
+    } else {
+        if (m_breakoutPane->isHidden() || hasPermission(60))
+            return;
+        m_breakoutPane->hide();
+        m_breakoutViewOpen = false;
+    }
+    layoutLeftPane();
+}
+
 void RoomWidget::onAway() { }
 void RoomWidget::onBlockPrivateChatAct() { }
 void RoomWidget::onHandup() { }

@@ -58,6 +58,10 @@ void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
     switch (step) {
+    case 21: // the people header's tools button and the audio/video-for-all row (44 and
+             // "MicCameraForAllVisible"); the yes/no panel's manage buttons (47) come with the poll
+        applyPeoplePermissions();
+        break;
     case 2: // the "&Invite" menu's entries (room keys and invitations)
     case 5: // speech translation of the main window (permission 87)
     case 11: // closing the send-file and transfer dialogs (permission 17 withdrawn)
@@ -67,8 +71,6 @@ void RoomWidget::permissionHooks(int step)
     case 18: // content viewers, centre stage and media tiles
     case 19: // the room configuration dialog (permission 97)
     case 20: // the room key label
-    case 21: // the people header's tools button, the yes/no panel's manage buttons (47) and the
-             // audio/video-for-all row (44 and "MicCameraForAllVisible")
     case 22: // the hand-up queue (permission 96)
     case 23: // snapshot buttons of the media tiles
     case 27: // the audio-bridge dialogs
@@ -325,6 +327,6 @@ void RoomWidget::applyPermissions()
 
 void RoomWidget::updateRoomControlPermissions()
 {
-    // The participant permission arrays (mask and values) come with the room options of the room model;
-    // until they land there is nothing to send.
+    // The room options' mask and values as they stand.
+    sendChangeParticipantPermissions(roomOptionCount(), roomOptionMask(), roomOptionValues());
 }

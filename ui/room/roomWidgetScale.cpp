@@ -159,6 +159,7 @@ void RoomWidget::applyScreenScaleFactor()
         if (view)
             view->applyScaleFactor(s);
     }
+    applyPeopleScaleFactor();
 }
 
 void RoomWidget::animateGeometry(QWidget* widget, const QRect& to, int durationMs)

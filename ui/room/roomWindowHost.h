@@ -3,6 +3,7 @@
 // tests use a recording host.
 #include <QRect>
 #include <QString>
+#include <cstdint>
 
 class QClientRoom;
 class QWidget;
@@ -55,4 +56,26 @@ public:
     virtual void postToMainWindow(VThreadMsg* msg) = 0;
     // A room window is gone (the main window tells its audio thread, message 59).
     virtual void roomWindowGone() = 0;
+    // ---- people pane and actions (roomWidgetPeople.cpp) ----
+    // Each has a neutral default; the main window answers them.
+    // A user entered the room (the main window's rooms and their audio streams follow).
+    virtual void userEnteredRoom(QClientRoom* room, uint64_t userId) { }
+    virtual void resetUserAudio(QClientRoom* room, uint64_t userId) { }
+    // Raises the two-person room window that already talks with the user, or opens one for a private
+    // chat from this room.
+    virtual void startPrivateChat(QClientRoom* room, uint64_t userId, const QString& name) { }
+    // The main window goes to the room itself (after a move of a user there).
+    virtual void goToRoom(QClientRoom* room, uint64_t roomId, const QString& name) { }
+    virtual bool emailCommandConfigured() const { return false; }
+    virtual bool signedInWithKey() const { return false; }
+    virtual void onBreakoutEnded(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t userId) { }
+    virtual void showBreakoutMessage(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t value,
+        const QString& text)
+    {
+    }
+    virtual void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
+        const QString& text3, const QString& text4)
+    {
+    }
+    // ---- end of people pane and actions ----
 };

@@ -69,4 +69,40 @@ public:
         delete msg;
     }
     void roomWindowGone() override { ++windowsGone; }
+    // ---- people pane and actions ----
+    struct BreakoutEnd {
+        int kind;
+        uint64_t roomId;
+        uint64_t breakoutId;
+        uint64_t userId;
+    };
+    QList<uint64_t> enteredUsers;
+    QList<uint64_t> audioResets;
+    QList<uint64_t> privateChats;
+    QList<uint64_t> roomsGoneTo;
+    QList<BreakoutEnd> breakoutEnds;
+    QStringList breakoutMessages;
+    QList<uint64_t> supportRequests;
+    bool emailCommand = true;
+    bool keySignOn = false;
+    void userEnteredRoom(QClientRoom*, uint64_t userId) override { enteredUsers << userId; }
+    void resetUserAudio(QClientRoom*, uint64_t userId) override { audioResets << userId; }
+    void startPrivateChat(QClientRoom*, uint64_t userId, const QString&) override { privateChats << userId; }
+    void goToRoom(QClientRoom*, uint64_t roomId, const QString&) override { roomsGoneTo << roomId; }
+    bool emailCommandConfigured() const override { return emailCommand; }
+    bool signedInWithKey() const override { return keySignOn; }
+    void onBreakoutEnded(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t userId) override
+    {
+        breakoutEnds.append({ kind, roomId, breakoutId, userId });
+    }
+    void showBreakoutMessage(int kind, uint64_t, uint64_t breakoutId, uint64_t, const QString& text) override
+    {
+        breakoutMessages << QStringLiteral("%1 %2 %3").arg(kind).arg(breakoutId).arg(text);
+    }
+    void onSupportAgentRequest(
+        uint64_t userId, const QString&, const QString&, uint16_t, const QString&, const QString&) override
+    {
+        supportRequests << userId;
+    }
+    // ---- end of people pane and actions ----
 };

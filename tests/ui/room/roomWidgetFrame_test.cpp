@@ -4,6 +4,7 @@
 
 #include "protocol/roomApi.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/room/peopleWidget.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -225,9 +226,11 @@ TEST_F(RoomWidgetTest, LayoutLeftPaneSizesTheSplitterOfTheWindow)
 {
     ProbeRoom* w = make();
     RoomWidgetTestAccess a(w);
-    auto* people = new QWidget;
-    a.leftSplitter()->insertWidget(1, people);
-    a.setPeoplePane(people);
+    // The window's own people pane, shown.
+    QWidget* people = w->peoplePane();
+    ASSERT_NE(people, nullptr);
+    EXPECT_EQ(a.leftSplitter()->indexOf(people), 1);
+    people->show();
     w->setMinimumSize(0, 0);
     w->resize(1024, 700);
     a.contentPane()->show();

@@ -1,0 +1,237 @@
+// The people menu between two room windows on the loopback servers: an arrival is announced, a presenter
+// changes a participant's role and override, mutes and ejects, and a rename reaches the other side. The
+// menus are opened with context-menu events on the people list and chosen with their mnemonic keys.
+#include "peopleSupport.h"
+#include "protocol/opcodes.h"
+#include "support/logCapture.h"
+#include "support/modalAnswerer.h"
+#include "twoClient/twoClientFixture.h"
+#include "ui/foundation/vDialog.h"
+
+#include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+const std::initializer_list<int> kPresenterRights { 10, 11, 14, 16, 23, 24, 34, 35, 44 };
+const std::initializer_list<int> kParticipantRights { 16, 34 };
+
+class LoopPeopleRoom : public RoomWidget {
+public:
+    LoopPeopleRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
+        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+    {
+    }
+    ~LoopPeopleRoom() override { detachFromEngine(); }
+};
+
+QJsonObject member(int role, std::initializer_list<int> permissions)
+{
+    QJsonArray ids;
+    for (int id : permissions)
+        ids.append(id);
+    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
+}
+
+// The u64 fields of a recorded message, after skipping bytes of its payload.
+QList<uint64_t> u64s(const QByteArray& whole, int skip, int count)
+{
+    ObjMsg msg(reinterpret_cast<const uint8_t*>(whole.constData()), int32_t(whole.size()));
+    msg.rewindPayload();
+    const uint8_t* ignored = nullptr;
+    if (skip > 0)
+        msg.readView(skip, ignored);
+    QList<uint64_t> values;
+    for (int i = 0; i < count; ++i) {
+        uint64_t v = 0;
+        msg.readU64(v);
+        values << v;
+    }
+    return values;
+}
+
+class PeopleLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        fixture
+            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+                [this](VClientManager* session, uint64_t userId) {
+                    auto* room = new LoopPeopleRoom(&hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
+                    rooms << room;
+                    return room;
+                });
+    }
+    void TearDown() override
+    {
+        fixture->tearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A a presenter, B of the role given; both in the room with its settings.
+    void enterBoth(int bRole = MeetingRoleParticipant)
+    {
+        QString why;
+        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
+        const auto& bRights = bRole == MeetingRoleParticipant ? kParticipantRights : kPresenterRights;
+        for (ServerRoom& room : fixture->manager().data().rooms) {
+            if (room.roomId != kTwoClientRoom)
+                continue;
+            room.json.insert(QStringLiteral("members"),
+                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterRights) },
+                    { QString::number(kTwoClientSecondUser), member(bRole, bRights) } });
+        }
+        FakeRoomServer& server = fixture->roomServer();
+        server.setRoomSettings(kTwoClientRoom, 100);
+        server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes(kPresenterRights));
+        server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, bRole, permissionBytes(bRights));
+        server.setPeopleRecord(
+            kTwoClientRoom, kTwoClientSecondUser, QStringLiteral("12.1.0.3"), permissionBytes({ 90, 93 }));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
+            ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();
+            ASSERT_TRUE(runUntil([&] {
+                RoomWidget* r = rooms.value(i);
+                return r && r->inRoom() && r->settingsReceived() && r->hasUser(fixture->userId(i));
+            }));
+        }
+        ASSERT_TRUE(runUntil([&] { return a()->hasUser(kTwoClientSecondUser) && b()->hasUser(kTwoClientFirstUser); }));
+    }
+    RoomWidget* a() { return rooms.at(0); }
+    RoomWidget* b() { return rooms.at(1); }
+    QList<FakeRoomServer::Traffic> heard(uint16_t opcode)
+    {
+        return fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, opcode);
+    }
+    // Opens A's people menu on the user's row and presses the keys, one popup after the other.
+    void chooseOnRow(uint64_t userId, const QList<Qt::Key>& keys)
+    {
+        RoomPeopleWidget* pane = a()->peoplePane();
+        pane->show();
+        RoomPeopleList* list = pane->list();
+        const QRect rect = list->visualRect(list->model()->index(a()->findUserRow(userId), 0));
+        ASSERT_TRUE(rect.isValid());
+        int next = 0;
+        std::function<void()> press = [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup || next >= keys.size())
+                return;
+            const Qt::Key key = keys.at(next++);
+            if (next < keys.size())
+                QTimer::singleShot(0, press);
+            QTest::keyClick(popup, key);
+        };
+        QTimer::singleShot(0, press);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        EXPECT_EQ(next, keys.size());
+    }
+
+    RecordingRoomHost hosts[2];
+    QList<LoopPeopleRoom*> rooms;
+    std::unique_ptr<TwoClientFixture> fixture;
+};
+
+TEST_F(PeopleLoopbackTest, ArrivalIsLoggedAndAnnouncedOnceTheSettingsArrived)
+{
+    UserPrefs prefs;
+    prefs.load();
+    const UserPrefs saved = prefs;
+    prefs.showPopupOnRoomEnter = true;
+    prefs.playSoundOnRoomEnter = false;
+    prefs.save();
+    testsupport::LogCapture log;
+    enterBoth();
+    saved.save();
+    const QStandardItem* row = a()->findUserItem(kTwoClientSecondUser);
+    ASSERT_NE(row, nullptr);
+    const QString name = RoomModel::itemText(row);
+    EXPECT_EQ(log.count(QStringLiteral("___uEvent12   ___ Remote user(id=%1, name=%2) entered room(id=%3")
+                            .arg(kTwoClientSecondUser)
+                            .arg(name)
+                            .arg(kTwoClientRoom)),
+        1)
+        << log.text().toStdString();
+    EXPECT_EQ(hosts[0].enteredUsers, QList<uint64_t> { kTwoClientSecondUser });
+    QStringList notices;
+    for (VDialog* d : a()->findChildren<VDialog*>())
+        notices << d->text();
+    EXPECT_EQ(notices, QStringList { QStringLiteral("%1 has entered the room").arg(name) });
+    // B came into a room with A in it: nobody entered for B.
+    EXPECT_TRUE(hosts[1].enteredUsers.isEmpty());
+    EXPECT_TRUE(b()->findChildren<VDialog*>().isEmpty());
+    EXPECT_EQ(a()->peoplePane()->peopleLabel()->text(), QStringLiteral("People: 2"));
+}
+
+TEST_F(PeopleLoopbackTest, PresenterAllowsAMicrophoneThenMakesTheParticipantPresenter)
+{
+    enterBoth();
+    // "&Use microphone" then "&Allow": the override goes to everybody.
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_U, Qt::Key_A });
+    ASSERT_TRUE(runUntil([&] {
+        const UserRecord* bob = a()->findUser(kTwoClientSecondUser);
+        return bob && bob->m_micOverride == 1;
+    }));
+    EXPECT_EQ(fixture->roomServer().overrideOf(kTwoClientRoom, kTwoClientSecondUser, 16), 1);
+
+    // "M&ake presenter": role 2 (B did not enter as a presenter), then the override back to the default.
+    fixture->roomServer().clearTraffic();
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_A });
+    ASSERT_TRUE(runUntil([&] { return !heard(OP_OVERRIDE_PERMISSION).isEmpty(); }));
+    const QList<FakeRoomServer::Traffic> roles = heard(OP_CHANGE_MEETING_ROLE);
+    ASSERT_EQ(roles.size(), 1);
+    // Session header (26 bytes), room, user, then the role.
+    EXPECT_EQ(u64s(roles.first().bytes, 26, 2), (QList<uint64_t> { kTwoClientRoom, kTwoClientSecondUser }));
+    EXPECT_EQ(uint8_t(roles.first().bytes.right(1).at(0)), 2);
+    EXPECT_EQ(uint8_t(heard(OP_OVERRIDE_PERMISSION).first().bytes.right(1).at(0)), 0);
+    ASSERT_TRUE(runUntil([&] { return b()->isPresenter(); }));
+    ASSERT_TRUE(runUntil([&] { return a()->findUser(kTwoClientSecondUser)->m_meetingRole == MeetingRolePromoted; }));
+}
+
+TEST_F(PeopleLoopbackTest, PresenterMutesAndEjects)
+{
+    enterBoth(MeetingRolePresenter);
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_U });
+    ASSERT_TRUE(runUntil([&] { return !heard(kOpMicMutedByOther).isEmpty(); }));
+    const FakeRoomServer::Traffic mute = heard(kOpMicMutedByOther).first();
+    EXPECT_EQ(mute.userId, kTwoClientFirstUser);
+    EXPECT_EQ(u64s(mute.bytes, 0, 3), (QList<uint64_t> { kTwoClientFirstUser, kTwoClientSecondUser, kTwoClientRoom }));
+
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_J });
+    ASSERT_TRUE(runUntil([&] { return !heard(OP_EJECT).isEmpty(); }));
+    EXPECT_EQ(
+        u64s(heard(OP_EJECT).first().bytes, 0, 2), (QList<uint64_t> { kTwoClientSecondUser, kTwoClientFirstUser }));
+    // The room passes it to the ejected user only.
+    const auto ejectsSent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, false, OP_EJECT);
+    ASSERT_EQ(ejectsSent.size(), 1);
+    EXPECT_EQ(ejectsSent.first().userId, kTwoClientSecondUser);
+
+    // "Eject al&l" asks first.
+    auto* answerer = answerNextModal<VYesNoDialog>(
+        [](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, a());
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_L });
+    EXPECT_TRUE(heard(OP_EJECT_ALL).isEmpty());
+    ASSERT_TRUE(runUntil([&] { return !heard(OP_EJECT_ALL).isEmpty(); }));
+    EXPECT_TRUE(answerer->answered());
+    EXPECT_EQ(u64s(heard(OP_EJECT_ALL).first().bytes, 0, 1), QList<uint64_t> { kTwoClientFirstUser });
+}
+
+TEST_F(PeopleLoopbackTest, RenameReachesTheOtherSide)
+{
+    enterBoth();
+    b()->changeUserName(QStringLiteral("Bea Renamed"));
+    ASSERT_TRUE(runUntil([&] {
+        const QStandardItem* row = a()->findUserItem(kTwoClientSecondUser);
+        return row && RoomModel::itemText(row).contains(QStringLiteral("Bea Renamed"));
+    }));
+    EXPECT_EQ(a()->findUser(kTwoClientSecondUser)->m_displayName, QStringLiteral("Bea Renamed"));
+    EXPECT_EQ(heard(OP_USER_NAME_CHANGED).size(), 1);
+}
+
+} // namespace
