@@ -471,7 +471,7 @@ void FakeRoomServer::installHandlers()
         kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
-    for (uint16_t opcode : roomOpcodes) {
+    for (uint16_t opcode : roomOpcodes + chatOpcodes()) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
             if (m && m->entered)
@@ -559,6 +559,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
         writePerson(*newcomer, *m);
         sendTls(*p, newcomer);
     }
+    sendChatHistory(m->roomId, m->userId);
 }
 
 void FakeRoomServer::onLinkGone(ServerLink* link)
@@ -671,6 +672,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         from.udpOff = true;
         break;
     default:
+        if (onChatMessage(from.roomId, from.userId, msg))
+            break;
         break;
     }
     Q_UNUSED(channel);

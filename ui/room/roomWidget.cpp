@@ -135,6 +135,9 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildTopBar();
     buildBottomStrip();
 
+    // 19. The chat tab with its chat and questions panes.
+    buildChatTab();
+
     // 20. Pane tree.
     buildPanes();
 

@@ -57,6 +57,8 @@ bool RoomWidget::audioBridgeAllowed() const
 void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
+    if (step == 15)
+        applyChatPermissions();
     switch (step) {
     case 2: // the "&Invite" menu's entries (room keys and invitations)
     case 5: // speech translation of the main window (permission 87)
