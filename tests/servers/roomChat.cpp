@@ -1,6 +1,6 @@
 // The room chat of the loopback room server: the history at entry, typing notices to the others,
 // history deletion to everybody, the assistant copies (taken and recorded, never answered) and the
-// private-chat block passed to everybody in the room.
+// private-chat block passed to everybody in the room. Also the manager server's text translation.
 #include "servers/roomChat.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"

@@ -360,7 +360,10 @@ void RoomTab::setPanelsShown(bool chatAllowed, bool questionsAllowed)
     if (chatAllowed) {
         if (!questionsAllowed)
             onChatTab();
-        chat->show();
+        // The page stack shows the chat panel once the chat page is current; shown on the question page it
+        // would lie over the questions panel.
+        if (m_chatPageCurrent)
+            chat->show();
         return;
     }
     if (questionsAllowed) {

@@ -83,7 +83,14 @@ protected:
         const QByteArray bytes = permissionBytes(permissions);
         for (uint64_t user : { kTwoClientFirstUser, kTwoClientSecondUser })
             fixture->roomServer().setUserPermissions(kTwoClientRoom, user, 1, bytes);
-        ASSERT_TRUE(runUntil([&] { return a()->hasPermission(101) && b()->hasPermission(101); }));
+        // The admission may grant some of them already: wait for the room's own list.
+        const auto holdsAll = [&](const ChatWindow* w) {
+            for (int id : permissions)
+                if (!w->hasPermission(id))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(runUntil([&] { return holdsAll(a()) && holdsAll(b()); }));
         ASSERT_TRUE(runUntil([&] { return !a()->historyLoading() && !b()->historyLoading(); }));
         UserPrefs quiet = b()->userPrefs();
         quiet.showChatOnRcvMsg = false;

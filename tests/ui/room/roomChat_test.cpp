@@ -546,6 +546,40 @@ TEST_F(RoomChatTest, TheHistoryClearsTheBadgeAndADeletionEmptiesThePanel)
     EXPECT_EQ(chat()->typingText(), QStringLiteral("Bob is typing a chat message"));
 }
 
+TEST_F(RoomChatTest, AChatActionShownForAnAlertHidesAgainWhenThePaneCloses)
+{
+    makeRoom();
+    room->grant({ 12, 13 });
+    room->setPrefs(false, false);
+    room->toolbarConfig().setFlag(ToolbarConfig::Chat, false);
+    room->chatAction()->setVisible(false);
+    room->onChatLine(chatLine(kOtherId, QStringLiteral("Bob"), QStringLiteral("psst")));
+    EXPECT_TRUE(room->chatAction()->isVisible());
+    EXPECT_TRUE(room->toolbarConfig().transient(ToolbarConfig::TransientChat));
+    room->onChatButton();
+    room->onChatButton();
+    EXPECT_FALSE(room->chatAction()->isVisible());
+    EXPECT_FALSE(room->toolbarConfig().transient(ToolbarConfig::TransientChat));
+    // A deletion of the history does the same.
+    room->onChatLine(chatLine(kOtherId, QStringLiteral("Bob"), QStringLiteral("again")));
+    ASSERT_TRUE(room->chatAction()->isVisible());
+    room->onChatDelete();
+    EXPECT_FALSE(room->chatAction()->isVisible());
+}
+
+TEST_F(RoomChatTest, APrivateRoomOpenedWithAContactWaitsConnecting)
+{
+    makeRoom(kSessionKindPrivateCall);
+    room->grant({ 12, 13 });
+    openChat();
+    room->closeHostedVideo();
+    EXPECT_FALSE(tab()->isVisibleTo(room.get()));
+    RoomWidgetTestAccess access(room.get());
+    auto* strip = static_cast<StatusWidget*>(access.callStatus());
+    EXPECT_TRUE(strip->isVisibleTo(room.get()));
+    EXPECT_EQ(strip->text(), QStringLiteral("Connecting...."));
+}
+
 // ---- Questions ----
 
 QuestionRecord question(uint64_t submitter, const QString& text)
