@@ -290,8 +290,9 @@ void RoomTab::onExpandToolbar()
         w->setVisible(e);
     m_saveButton->setVisible(e && allowed(kTabPermissionExport));
     m_anonymousBox->setVisible(e && !m_chatPageCurrent);
+    // The chat language belongs to the chat page: the question page never shows it.
     if (TranslateSendSideToolbox* toolbox = m_owner->chatPanel()->toolbox())
-        toolbox->setVisible(allowed(kTabPermissionChatLanguage));
+        toolbox->setVisible(m_chatPageCurrent && allowed(kTabPermissionChatLanguage));
     if (chatVisible()) {
         m_deleteButton->setVisible(e && allowed(kTabPermissionDeleteChat));
         m_assistantButton->setVisible(e && allowed(kTabPermissionAssistant));

@@ -158,6 +158,10 @@ void exchangeLines(RoomChatLoopbackTest* test, ChatWindow* a, ChatWindow* b, boo
         }
         EXPECT_FALSE(testsupport::saveGrab(a, QStringLiteral("RoomChat.sender")).isEmpty());
         EXPECT_FALSE(testsupport::saveGrab(b, QStringLiteral("RoomChat.receiver")).isEmpty());
+        // The question page of the same tab, collapsed.
+        b->onQmgrButton();
+        b->chatTab()->onExpandToolbar();
+        EXPECT_FALSE(testsupport::saveGrab(b, QStringLiteral("RoomChat.questions")).isEmpty());
     }
 }
 

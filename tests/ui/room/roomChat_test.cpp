@@ -252,6 +252,7 @@ TEST_F(RoomChatTest, ToolBarButtonsFollowTheirPermissionsOnBothPages)
         // Collapsed, only the anonymous box stays on the question page.
         tab()->onExpandToolbar();
         EXPECT_FALSE(tab()->printButton()->isVisibleTo(w));
+        EXPECT_FALSE(chat()->toolbox()->isVisibleTo(w));
         EXPECT_FALSE(tab()->zoomInButton()->isVisibleTo(w));
     }
 }
