@@ -579,6 +579,25 @@ void addRoomModelPictures(std::vector<Picture>& list)
         kRoomBlue, 1.8);
 }
 
+// The room chat tab's tool bar: zoom out, restore the default font, delete all and the next-page chevron.
+void addRoomChatTabPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    const QString lens = QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"6.5\"/><path d=\"M15 15 L21 21\"/>");
+    icon(sw + "zoomout.png", 22, 22, lens + QStringLiteral("<path d=\"M7 10 H13\"/>"), kGray);
+    icon(sw + "refresh_box.png", 22, 22,
+        QStringLiteral("<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" rx=\"3\"/><path d=\"M16 9 A5 5 0 1 0 "
+                       "17 13 M16 5.5 V9 H12.5\"/>"),
+        kGray);
+    icon(sw + "trash.png", 22, 23,
+        QStringLiteral("<path d=\"M4 6 H20 M9 6 V4 H15 V6 M6 6 L7 21 H17 L18 6 M10 10 V17 M14 10 V17\"/>"), kGray);
+    list.push_back({ sw + "right_chevron_gray.png", 24, 24, svgDoc(24, 24, 24, 24, glyph(kChevronRight, kGray, 2.5)) });
+}
+
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
@@ -910,6 +929,7 @@ std::vector<Picture> pictures()
     addMediaTilePictures(list);
     addRoomWindowPictures(list);
     addRoomModelPictures(list);
+    addRoomChatTabPictures(list);
     return list;
 }
 

@@ -5,6 +5,7 @@
 // room, pings, the room's UDP link, the TCP cipher socket on port 5229 and a video-analytics fake.
 // Every message it takes or sends is recorded for the tests.
 #include "servers/fakeManagerServer.h"
+#include "store/chatRecords.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -204,4 +205,20 @@ private:
     QMap<QPair<uint64_t, uint64_t>, PeopleRecord> m_peopleRecords;
     QMap<QPair<uint64_t, uint64_t>, QMap<int, int>> m_overrides;
     // ---- end of people and moderation ----
+    // ---- room chat (roomChat.cpp) ----
+public:
+    // The room's chat history: sent as the bulk (OP_CHAT_BULK) and then OP_CHAT_HISTORY_COMPLETE to every
+    // entering participant. Chat lines (relayed to the others, never echoed) do not join it; a history
+    // deletion (OP_CHAT_DELETE, relayed to everybody) empties it.
+    void setChatHistory(uint64_t roomId, const QList<ChatRecord>& lines) { m_chatHistory.insert(roomId, lines); }
+    QList<ChatRecord> chatHistory(uint64_t roomId) const { return m_chatHistory.value(roomId); }
+
+private:
+    // The chat opcodes that reach onMemberMessage besides the room's own.
+    static QList<uint16_t> chatOpcodes();
+    bool onChatMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    void sendChatHistory(uint64_t roomId, uint64_t userId);
+
+    QMap<uint64_t, QList<ChatRecord>> m_chatHistory;
+    // ---- end of room chat ----
 };

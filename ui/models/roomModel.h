@@ -205,4 +205,18 @@ private:
     std::unique_ptr<RoomContent> m_content;
     RoomOptions m_options;
     std::unique_ptr<RoomQuestions> m_questions; // made once the options are loaded
+    // ---- room chat (ui/room/roomWidgetChat.cpp) ----
+public:
+    // The room session's two assistant switches, set by the chat tab's star buttons; off in a new room.
+    bool textAssistantOn() const { return m_textAssistant; }
+    void setTextAssistantOn(bool on) { m_textAssistant = on; }
+    bool imageAssistantOn() const { return m_imageAssistant; }
+    void setImageAssistantOn(bool on) { m_imageAssistant = on; }
+    // Replaces the room's copy of the user's preferences (the alerts of chat and questions read it).
+    void setUserPrefs(const UserPrefs& prefs) { m_prefs = prefs; }
+
+private:
+    bool m_textAssistant = false;
+    bool m_imageAssistant = false;
+    // ---- end of room chat ----
 };

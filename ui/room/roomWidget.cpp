@@ -135,8 +135,9 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildTopBar();
     buildBottomStrip();
 
-    // 19. Centre stage and video panel.
+    // 19. Centre stage and video panel, and the chat tab with its chat and questions panes.
     buildVideoPanel();
+    buildChatTab();
 
     // 20. Pane tree.
     buildPanes();

@@ -32,6 +32,10 @@ class AlertButton;
 class AudioLevelView;
 class AudienceDetailDialog;
 class CapturedFrame;
+class ChatWidget;
+class QuestionMgr;
+class QStandardItem;
+class RoomTab;
 class AudioCustomPopup;
 class AudioHelpCustomPopup;
 class CustomPopup;
@@ -506,7 +510,6 @@ public:
     static QUrl emailLink(const QString& address, const QString& subject);
     // Four dot-separated numbers compared in order; false for a version that is not four numbers.
     static bool versionAtLeast(const QString& version, const QString& minimum);
-    void bringToFront();
     void removeUserPointers(uint64_t userId);
     QModelIndex currentPeopleIndex() const;
     QModelIndex selectedPeopleIndex() const override { return currentPeopleIndex(); }
@@ -1013,4 +1016,77 @@ private:
     bool m_nextShareFit = false;
     bool m_hasNextShareFit = false;
     // ---- end of video panel and video tiles ----
+    // ---- Room chat (roomWidgetChat.cpp) ----
+public:
+    static constexpr int kChatToastMs = 3000;
+    // The manager's text translation request (its answer is 31349).
+    static constexpr uint16_t kOpTranslateText = 31348;
+    // Assistant copy kinds: 0 and 1 the text assistant (1800), 2 the image assistant (1802).
+    static constexpr int kAssistantImage = 2;
+
+    RoomTab* chatTab() const { return m_chatTab; }
+    ChatWidget* chatPanel() const { return m_chatPanel; }
+    QuestionMgr* questionMgr() const { return m_questionMgr; }
+    QAction* chatAction() const { return m_chatAct; }
+    QAction* questionsAction() const { return m_questionsAct; }
+    AlertButton* chatButton() const { return m_chatButton; }
+    AlertButton* questionsButton() const { return m_questionsButton; }
+    // The assistant request that copies an outgoing chat line's text (kinds above; others send nothing).
+    void sendAssistantCopy(int kind, const QString& text);
+    // The main window passes on the manager's text translation provider of the room and its key or
+    // token (0 speech server, 1 manager server, 2 Microsoft Translator, 3 Google Cloud Translation).
+    // Until then the manager server translates.
+    void setTextTranslationProvider(int provider, const QString& key);
+    int textTranslationProvider() const { return m_translationProvider; }
+    // Reads "ChatLanguageCode" (default: the interface language) into the chat panel and its button.
+    void updateChatLanguage();
+    const QString& chatLanguageCode() const { return m_chatLanguageCode; }
+    bool historyLoading() const { return m_historyLoading; }
+    int unreadChats() const;
+    // The room session's chat and question notices.
+    void onChatBulk(const QList<ChatRecord>& records) override;
+    void onChatHistoryComplete() override;
+    void onChatTyping(const QString& name) override;
+    void onChatLine(const ChatRecord& record) override;
+    void onChatDelete() override;
+    void onQuestionAdded(QStandardItem* question, QStandardItem* answer, bool notify) override;
+    void onPrivateChatBlocked(uint64_t userId) override;
+    // The main window has just opened a private room with a contact: the window waits, connecting.
+    void closeHostedVideo() override;
+    void toggleChat() { onChatButton(); }
+    void toggleQuestions() { onQmgrButton(); }
+    // Shows the window as it was (maximised or normal), raised and active, unless it is active.
+    void bringToFront();
+    // Invites the users of the window's invitation selection (selected) into the room; the invitation
+    // feature gives it its work.
+    virtual void inviteOtherUsers(bool selected, bool flag);
+
+public slots:
+    // Everything the chat panel sends: the assistant copy first, the invitation of an empty two-person
+    // room, then the room session's send.
+    void sendChatMessage(ObjMsg* message, bool flag);
+    void onTranslateText(QString text, QString source, QString target);
+    // A translated text for the chat panel (the main window calls it).
+    void onTranslationResult(QString text);
+    void onClearChatAlert();
+    void onPageCountChanged();
+
+protected:
+    // Whether the window is the active window, and whether it is minimised (the alerts read them).
+    virtual bool chatWindowActive() const;
+    virtual bool chatWindowMinimized() const;
+
+private:
+    void buildChatTab();
+    // The permission handler's chat step: the chat tab's panes and the panel's translation.
+    void applyChatPermissions();
+
+    RoomTab* m_chatTab = nullptr;
+    ChatWidget* m_chatPanel = nullptr;
+    QuestionMgr* m_questionMgr = nullptr;
+    int m_translationProvider = 1;
+    QString m_translationKey;
+    QString m_chatLanguageCode;
+    bool m_historyLoading = false;
+    // ---- end of room chat ----
 };

@@ -1,4 +1,4 @@
-// The content stage, snapshots, sharing, file transfer, chat and questions of the room window.
+// The content stage, snapshots, sharing and file transfer of the room window.
 // The top bar connects its controls here; each slot gets its behaviour with its feature and until then
 // does nothing.
 #include "ui/room/roomWidget.h"
@@ -17,5 +17,3 @@ void RoomWidget::onDeleteAll() { }
 void RoomWidget::onPageLeft() { }
 void RoomWidget::onPageRight() { }
 void RoomWidget::onFileTransferButton() { }
-void RoomWidget::onChatButton() { }
-void RoomWidget::onQmgrButton() { }

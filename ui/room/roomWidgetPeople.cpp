@@ -633,18 +633,6 @@ void RoomWidget::startPrivateChat(uint64_t userId)
         host()->startPrivateChat(this, userId, u->m_displayName);
 }
 
-void RoomWidget::bringToFront()
-{
-    if (isActiveWindow())
-        return;
-    if (isMaximized())
-        showMaximized();
-    else
-        showNormal();
-    raise();
-    activateWindow();
-}
-
 void RoomWidget::removeUserPointers(uint64_t userId)
 {
     for (int i = 0; i < mediaObjects().count(); ++i)

@@ -57,6 +57,8 @@ bool RoomWidget::audioBridgeAllowed() const
 void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
+    if (step == 15)
+        applyChatPermissions();
     switch (step) {
     case 21: // the people header's tools button and the audio/video-for-all row (44 and
              // "MicCameraForAllVisible"); the yes/no panel's manage buttons (47) come with the poll

@@ -1,6 +1,8 @@
 #pragma once
 // What a room window asks of the main window, which lies above it. The main window implements it;
 // tests use a recording host.
+#include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -78,4 +80,21 @@ public:
     {
     }
     // ---- end of people pane and actions ----
+    // ---- room chat (roomWidgetChat.cpp) ----
+    // A speech-thread request (message 122): operation, text, source and target languages, audio bytes,
+    // the room id as tag, the provider's key and the provider. Dropped while no speech thread runs.
+    virtual void requestSpeechTranslation(const QString& text, const QString& from, const QString& to,
+        const QByteArray& bytes, uint64_t roomId, int operation, const QString& key, int provider)
+    {
+    }
+    // The open private-room windows with the user, the room of that id left out.
+    virtual QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const
+    {
+        return {};
+    }
+    // Shows, raises and activates one of the main window's windows.
+    virtual void raiseWindow(QWidget* window) { }
+    // How the main window entered the room (0: a private room it opened with a contact); -1 unknown.
+    virtual int entryKindOf(const QClientRoom* room) const { return -1; }
+    // ---- end of room chat ----
 };

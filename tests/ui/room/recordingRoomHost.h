@@ -4,6 +4,7 @@
 #include "base/vthreadMsg.h"
 #include "ui/room/roomWindowHost.h"
 
+#include <QByteArray>
 #include <QPair>
 
 #include <QList>
@@ -105,4 +106,33 @@ public:
         supportRequests << userId;
     }
     // ---- end of people pane and actions ----
+    // ---- room chat (roomWidgetChat.cpp) ----
+    struct SpeechRequest {
+        QString text;
+        QString from;
+        QString to;
+        QByteArray bytes;
+        uint64_t roomId = 0;
+        int operation = -1;
+        QString key;
+        int provider = -1;
+    };
+    QList<SpeechRequest> speechRequests;
+    QList<QClientRoom*> privateWindows;
+    QList<QPair<uint64_t, uint64_t>> privateWindowQueries;
+    QList<QWidget*> raisedWindows;
+    int entryKind = -1;
+    void requestSpeechTranslation(const QString& text, const QString& from, const QString& to,
+        const QByteArray& bytes, uint64_t roomId, int operation, const QString& key, int provider) override
+    {
+        speechRequests.append({ text, from, to, bytes, roomId, operation, key, provider });
+    }
+    QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const override
+    {
+        const_cast<RecordingRoomHost*>(this)->privateWindowQueries.append({ userId, exceptRoomId });
+        return privateWindows;
+    }
+    void raiseWindow(QWidget* window) override { raisedWindows.append(window); }
+    int entryKindOf(const QClientRoom*) const override { return entryKind; }
+    // ---- end of room chat ----
 };
