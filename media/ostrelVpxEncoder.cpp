@@ -58,24 +58,25 @@ void OstrelVPXEncoder::rgbToYuv(const uint8_t* pixels, int width, int height, bo
 {
     const int r = bgr ? 2 : 0;
     const int b = bgr ? 0 : 2;
-    uint8_t* yPlane = out.planes[VPX_PLANE_Y];
-    uint8_t* uPlane = out.planes[VPX_PLANE_U];
-    uint8_t* vPlane = out.planes[VPX_PLANE_V];
     for (int row = 0; row < height; ++row) {
         const uint8_t* src = pixels + size_t(row) * size_t(width) * 3;
-        uint8_t* y = yPlane + size_t(row) * size_t(out.stride[VPX_PLANE_Y]);
-        const bool chromaRow = (row & 1) == 0;
-        uint8_t* u = uPlane + size_t(row / 2) * size_t(out.stride[VPX_PLANE_U]);
-        uint8_t* v = vPlane + size_t(row / 2) * size_t(out.stride[VPX_PLANE_V]);
-        for (int col = 0; col < width; ++col, src += 3) {
-            const int R = src[r];
-            const int G = src[1];
-            const int B = src[b];
-            y[col] = uint8_t((30 * R + 59 * G + 11 * B) / 100);
-            if (chromaRow && (col & 1) == 0) {
-                v[col / 2] = uint8_t((50 * R - 42 * G - 8 * B + 12800) / 100);
-                u[col / 2] = uint8_t((-17 * R - 33 * G + 50 * B + 12800) / 100);
-            }
+        uint8_t* y = out.planes[VPX_PLANE_Y] + size_t(row) * size_t(out.stride[VPX_PLANE_Y]);
+        for (int col = 0; col < width; ++col) {
+            const uint8_t* p = src + size_t(col) * 3;
+            y[col] = uint8_t((30 * int(p[r]) + 59 * int(p[1]) + 11 * int(p[b])) / 100);
+        }
+        if (row & 1)
+            continue;
+        // The chroma of each 2 x 2 block: its top-left pixel, no averaging.
+        uint8_t* u = out.planes[VPX_PLANE_U] + size_t(row / 2) * size_t(out.stride[VPX_PLANE_U]);
+        uint8_t* v = out.planes[VPX_PLANE_V] + size_t(row / 2) * size_t(out.stride[VPX_PLANE_V]);
+        for (int col = 0; col < width; col += 2) {
+            const uint8_t* p = src + size_t(col) * 3;
+            const int R = p[r];
+            const int G = p[1];
+            const int B = p[b];
+            v[col / 2] = uint8_t((50 * R - 42 * G - 8 * B + 12800) / 100);
+            u[col / 2] = uint8_t((-17 * R - 33 * G + 50 * B + 12800) / 100);
         }
     }
 }
