@@ -80,7 +80,7 @@ void RecordingThread::freePayload(VThreadMsg* msg)
         return;
     switch (msg->code()) {
     case kMsgCameraFrame:
-        static_cast<CapturedFrame*>(object)->release();
+        static_cast<RefCounter*>(object)->release();
         break;
     case kMsgBotAudio:
         static_cast<ObjMsg*>(object)->release();
@@ -213,7 +213,8 @@ void RecordingThread::onThreadMsg(VThreadMsg* msg)
 {
     switch (msg->code()) {
     case kMsgCameraFrame: {
-        auto* frame = static_cast<CapturedFrame*>(msg->object());
+        // Sent as its reference-counted base.
+        auto* frame = static_cast<CapturedFrame*>(static_cast<RefCounter*>(msg->object()));
         msg->setObject(nullptr);
         if (!frame)
             return;

@@ -5,6 +5,7 @@
 #include "base/userPrefs.h"
 #include "media/codecThreads.h"
 #include "media/recordingThread.h"
+#include "recordingTestSupport.h"
 #include "support/logCapture.h"
 #include "support/scaledRuns.h"
 #include "webmReadBack.h"
@@ -28,21 +29,9 @@
 #include <mutex>
 #include <thread>
 
+using recordingtest::DrivenClock;
+
 namespace {
-
-class DrivenClock : public RecordingClock {
-public:
-    int64_t monotonicMs() const override { return m_ms.load(); }
-    QDateTime localNow() const override { return m_start.addMSecs(m_ms.load()); }
-    // The real pace timer never fires during a test: the test ticks.
-    int paceIntervalMs() const override { return 24 * 3600 * 1000; }
-    void advance(int64_t ms) { m_ms += ms; }
-    int64_t now() const { return m_ms.load(); }
-
-private:
-    std::atomic<int64_t> m_ms { 0 };
-    QDateTime m_start { QDate(2026, 3, 3), QTime(14, 5, 9) };
-};
 
 // The room bridge as the recorder sees it. Runs in the recorder's thread.
 class BridgeDouble : public VMsgReceiver {
