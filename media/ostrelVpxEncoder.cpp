@@ -2,6 +2,7 @@
 
 #include "media/ostrelWebm.h"
 
+#include <cstring>
 #include <vpx/vp8cx.h>
 
 OstrelVPXEncoder::OstrelVPXEncoder(OstrelWebmImpl* writer)
@@ -41,6 +42,13 @@ bool OstrelVPXEncoder::init(uint32_t width, uint32_t height, uint32_t frameRate)
     if (!m_raw) {
         ostrelWebmPrint("\n OstrelVPXEncoder:: failed to allocate raw frame");
         return false;
+    }
+    // Black until the first picture.
+    for (int plane = VPX_PLANE_Y; plane <= VPX_PLANE_V; ++plane) {
+        const unsigned rows = plane == VPX_PLANE_Y ? height : (height + 1) / 2;
+        for (unsigned row = 0; row < rows; ++row)
+            std::memset(m_raw->planes[plane] + size_t(row) * size_t(m_raw->stride[plane]),
+                plane == VPX_PLANE_Y ? 0 : 128, size_t(m_raw->stride[plane]));
     }
     if (vpx_codec_enc_init(&m_codec, vpx_codec_vp8_cx(), &m_config, 0) != VPX_CODEC_OK) {
         ostrelWebmPrint("\n OstrelVPXEncoder:: failed to initialize vpx encoder");
@@ -86,6 +94,13 @@ bool OstrelVPXEncoder::encode(const uint8_t* pixels, int64_t frameIndex, bool bg
     if (!m_ready)
         return false;
     rgbToYuv(pixels, int(m_width), int(m_height), bgr, *m_raw);
+    return encodeRepeat(frameIndex);
+}
+
+bool OstrelVPXEncoder::encodeRepeat(int64_t frameIndex)
+{
+    if (!m_ready)
+        return false;
     if (vpx_codec_encode(&m_codec, m_raw, frameIndex, 1, 0, VPX_DL_REALTIME) != VPX_CODEC_OK) {
         ostrelWebmPrint("\n OstrelVPXEncoder:: failed to init time stamp");
         return false;

@@ -22,6 +22,8 @@ public:
     bool init(uint32_t width, uint32_t height, uint32_t frameRate);
     // Encodes the picture as frame number frameIndex and writes what the encoder gives.
     bool encode(const uint8_t* pixels, int64_t frameIndex, bool bgr);
+    // Encodes the last picture again (black before the first) as frame number frameIndex.
+    bool encodeRepeat(int64_t frameIndex);
     // Writes the frames the encoder still holds.
     bool flush();
     void close();

@@ -220,6 +220,15 @@ bool OstrelWebmImpl::addVideo(const uint8_t* pixels, bool bgr)
     return ok;
 }
 
+bool OstrelWebmImpl::repeatVideo()
+{
+    if (!m_open || !m_vp8)
+        return false;
+    const bool ok = m_vp8->encodeRepeat(int64_t(m_videoFrames));
+    ++m_videoFrames;
+    return ok;
+}
+
 bool OstrelWebmImpl::finalize()
 {
     if (!m_open) {
@@ -272,4 +281,9 @@ bool OstrelWebmContainer::addAudio(const uint8_t* bytes, int byteCount)
 bool OstrelWebmContainer::addVideo(const uint8_t* pixels, bool bgr)
 {
     return m_impl->addVideo(pixels, bgr);
+}
+
+bool OstrelWebmContainer::repeatVideo()
+{
+    return m_impl->repeatVideo();
 }

@@ -41,6 +41,8 @@ public:
     bool addAudio(const uint8_t* bytes, int byteCount);
     // width x height x 3 bytes, rows without padding: red, green, blue (blue, green, red with bgr).
     bool addVideo(const uint8_t* pixels, bool bgr);
+    // The last picture once more (black before the first).
+    bool repeatVideo();
 
     // The encoders' way into the file: one packet at timeMs (time base 1/1000).
     bool writePacket(int track, const uint8_t* data, size_t size, int64_t timeMs, int64_t durationMs, bool keyFrame);
@@ -89,6 +91,7 @@ public:
     bool finalize();
     bool addAudio(const uint8_t* bytes, int byteCount);
     bool addVideo(const uint8_t* pixels, bool bgr);
+    bool repeatVideo();
 
     OstrelWebmImpl& impl() { return *m_impl; }
 

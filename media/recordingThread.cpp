@@ -361,7 +361,9 @@ void RecordingThread::mixAudio()
 
 void RecordingThread::writeFrame(int audioBytes, bool silenceWhenShort)
 {
-    if (!m_writer->addVideo(m_canvas.constBits(), m_bgr)) {
+    // While the GUI thread composes the canvas (only at the stop) the last picture is repeated instead.
+    const bool ok = m_composing ? m_writer->repeatVideo() : m_writer->addVideo(m_canvas.constBits(), m_bgr);
+    if (!ok) {
         writerFailed();
         return;
     }

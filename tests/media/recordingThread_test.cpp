@@ -8,6 +8,7 @@
 #include "recordingTestSupport.h"
 #include "support/logCapture.h"
 #include "support/scaledRuns.h"
+#include "support/threadCalls.h"
 #include "webmReadBack.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
-#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -56,6 +56,10 @@ public:
             if (paint)
                 paint(*canvas, request);
             delete preview;
+            if (!answer) {
+                deleteMsg(msg);
+                return;
+            }
             VThreadMsg* answer = thread->newMsg(RecordingThread::kMsgComposed);
             answer->append(VVariant(answerBgr ? 1 : 0));
             answer->append(VVariant(answerRestart.exchange(false) ? 1 : 0));
@@ -82,6 +86,7 @@ public:
 
     RecordingThread* thread = nullptr;
     std::function<void(QImage&, int)> paint;
+    bool answer = true; // false: the composition stays outstanding
     bool answerBgr = false;
     std::atomic<bool> answerRestart { false };
     int requests = 0;
@@ -150,19 +155,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Runs f in the recorder's thread after everything posted before; false when the thread did not run it.
-    bool inThread(const std::function<void()>& f)
-    {
-        auto done = std::make_shared<std::promise<void>>();
-        std::future<void> ran = done->get_future();
-        QMetaObject::invokeMethod(
-            thread,
-            [f, done] {
-                f();
-                done->set_value();
-            },
-            Qt::QueuedConnection);
-        return ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    }
+    bool inThread(const std::function<void()>& f) { return testsupport::runInThread(thread, f); }
     bool sync()
     {
         return inThread([] {});
@@ -576,6 +569,35 @@ TEST_F(RecordingThreadTest, StoppingWritesAllWaitingAudio)
     EXPECT_EQ(thread->framesWritten(), 2u);
     EXPECT_EQ(thread->audioBytesWritten(), 5120u);
     EXPECT_EQ(bridge->result, RecordingThread::kResultOk);
+}
+
+TEST_F(RecordingThreadTest, AStopDuringACompositionLeavesTheCanvasToTheComposer)
+{
+    // The composer paints red and has not answered when the stop comes.
+    bridge->answer = false;
+    bridge->paint = [](QImage& canvas, int) { canvas.fill(Qt::red); };
+    start(dir.path());
+    ASSERT_TRUE(sync());
+    ASSERT_TRUE(tick());
+    ASSERT_EQ(bridge->requests, 1);
+    Tone microphone(440.0, 8000.0);
+    for (int i = 0; i < 8; ++i)
+        post(RecordingThread::kMsgMicrophone, microphone.block(640), 640);
+    stopAndWait();
+    ASSERT_EQ(thread->framesWritten(), 2u);
+    // The frames written at the stop repeat the last picture written (none yet: black), not the canvas.
+    const QString png = dir.path() + QStringLiteral("/first.png");
+    int code = -1;
+    webmtest::runTool(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), thread->filePath(),
+            QStringLiteral("-frames:v"), QStringLiteral("1"), png },
+        &code);
+    ASSERT_EQ(code, 0);
+    const QImage first(png);
+    ASSERT_EQ(first.size(), QSize(1280, 960));
+    const QColor centre = at(first, 640, 480);
+    EXPECT_LT(centre.red(), 30) << centre.name().toStdString();
+    EXPECT_LT(centre.green(), 30);
 }
 
 TEST_F(RecordingThreadTest, MessagesAfterTheStopAreDroppedAndTheirPayloadsFreed)
