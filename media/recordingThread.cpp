@@ -288,15 +288,31 @@ void RecordingThread::drawPicture(const QImage& picture, bool keepWhenCanvasSize
     QImage fitted = picture;
     if (!(keepWhenCanvasSized && fitted.size() == m_canvas.size()))
         fitted = fitted.scaled(kWidth, kHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
-    if (fitted.format() != QImage::Format_RGB888)
-        fitted = fitted.convertToFormat(QImage::Format_RGB888);
+    // The pixels are copied row by row below; Qt's own conversion of a picture this size would hand the
+    // work to its thread pool.
+    const QImage::Format format = fitted.format();
+    const bool rgb32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+    if (!rgb32 && format != QImage::Format_RGB888)
+        fitted = fitted.convertToFormat(QImage::Format_RGB32);
     m_canvas.fill(0);
     const int width = std::min(fitted.width(), kWidth);
     const int height = std::min(fitted.height(), kHeight);
     const int x = (kWidth - width) / 2;
     const int y = (kHeight - height) / 2;
-    for (int row = 0; row < height; ++row)
-        std::memcpy(m_canvas.scanLine(y + row) + size_t(x) * 3, fitted.constScanLine(row), size_t(width) * 3);
+    for (int row = 0; row < height; ++row) {
+        uint8_t* out = m_canvas.scanLine(y + row) + size_t(x) * 3;
+        if (fitted.format() == QImage::Format_RGB888) {
+            std::memcpy(out, fitted.constScanLine(row), size_t(width) * 3);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(fitted.constScanLine(row));
+        for (int col = 0; col < width; ++col, out += 3) {
+            out[0] = uint8_t(qRed(in[col]));
+            out[1] = uint8_t(qGreen(in[col]));
+            out[2] = uint8_t(qBlue(in[col]));
+        }
+    }
     m_bgr = false;
 }
 

@@ -128,7 +128,9 @@ TEST_F(BitRateTest, ComesFromTheFirstEditionFileWithItsDefaultOf2800)
     EXPECT_EQ(recordingBitRate(exeDir), 2800u); // the first file, without the key
     write("palvek.alpha.ini", "RecordingBitrate=1500\n");
     EXPECT_EQ(recordingBitRate(exeDir), 1500u);
-    write("palvek.alpha.ini", "RecordingBitrate=fast\n");
+    // (Each text of the file differs in length: the settings cache may not see a rewrite within one tick
+    // of the file clock otherwise.)
+    write("palvek.alpha.ini", "RecordingBitrate=quick\n");
     EXPECT_EQ(recordingBitRate(exeDir), 2800u);
     // The running executable has no edition files beside it: the encoder is set up with the default.
     OstrelWebmImpl writer;

@@ -155,7 +155,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Runs f in the recorder's thread after everything posted before; false when the thread did not run it.
-    bool inThread(const std::function<void()>& f) { return testsupport::runInThread(thread, f); }
+    // A tick may encode many frames (slow under the sanitizers): the limit is generous.
+    bool inThread(const std::function<void()>& f) { return testsupport::runInThread(thread, f, 60000); }
     bool sync()
     {
         return inThread([] {});
