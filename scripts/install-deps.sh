@@ -11,6 +11,8 @@ PACKAGES=(
     libqt5svg5-dev qttools5-dev qttools5-dev-tools libqt5opengl5-dev
     # crypto, codecs, containers
     libssl-dev libopus-dev libvpx-dev libvorbis-dev libogg-dev libwebm-dev
+    # the WebM container of local recordings is written by libavformat's muxer (libwebm-dev has only the parser)
+    libavformat-dev
     zlib1g-dev libminizip-dev libqrcodegencpp-dev uuid-dev libabsl-dev
     # X11 and audio
     libx11-dev libxtst-dev libxfixes-dev libxss-dev
