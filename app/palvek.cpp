@@ -301,6 +301,7 @@ void Palvek::initUI()
     createTrayIcon();
     connect(m_logonWidget, &LogonWidget::logon, this, &Palvek::onSignInButton);
     connect(m_presenceWidget, &PresenceWidget::showUpgrades, this, &Palvek::onShowUpgrades);
+    connectRoomNavigation();
     auto* quit = new QAction(this);
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     quit->setShortcutVisibleInContextMenu(true);
@@ -436,6 +437,7 @@ void Palvek::applyTheme()
 {
     if (m_presenceWidget)
         m_presenceWidget->updateTheme();
+    applyThemeToRooms();
     if (!m_minimizeButton)
         return;
     const bool light = lightTitleIcons();
@@ -621,6 +623,7 @@ void Palvek::onLogonSuccess()
     m_logonPending = false;
     m_loggedOn = true;
     VLOG << "sign in success";
+    requestTranslationLanguages();
     sendAppPing(static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
     if (m_keyLogon) {
         if (m_trayIcon) {
@@ -647,6 +650,9 @@ void Palvek::onLogonSuccess()
         if (m_presenceMaximized)
             showMaximized();
     }
+    if (anyRoomGrants87())
+        ensureSpeechThread();
+    reenterRoomsAfterLogon();
     applyTheme();
 }
 
