@@ -213,6 +213,8 @@ public:
         QString initiatingUserName;
         uint64_t sourceRoomId = 0;
     };
+    // Log-on refusals for a locked password counted; reset when the own user is listed in a room.
+    int m_failureCount = 0;
     // Thread messages of the room windows and the speech thread.
     static constexpr int32_t kMsgRoomWindowDestroyed = 55;
     static constexpr int kRaiseDelayMs = 10;
@@ -264,7 +266,8 @@ public:
     void closeAllRoomWindows();
     // The window of that number closes without its questions (a key error carries the number as its tag).
     void closeRoomWindowOfNumber(int windowNumber);
-    // Takes every room window out of the list and deletes it at once (the main window's destruction).
+    // Takes every room window out of the list and deletes it at once, with the windows waiting to be
+    // deleted later (the main window's destruction).
     void deleteAllRoomWindows();
     // Every open room window restyles itself, in opening order.
     void applyThemeToRooms();
@@ -318,6 +321,9 @@ public:
     // The chat error line of a failed request for its provider.
     static QString translationErrorLine(int provider, const QString& error);
 
+    // Tests: the clock of the entry service's wait, in whole seconds (null restores the real one).
+    static void setSecondsClockForTest(int64_t (*clock)());
+
     // ---- Room window host ----
     void showEnterRoomError(QClientRoom* room, const QString& text, const QString& link) override;
     QWidget* openSettingsDialog() const override { return nullptr; }
@@ -340,6 +346,8 @@ public slots:
     void onInviteRoomDialogClosed(InviteRoomDialog* dialog);
 
 protected:
+    // Builds the room window itself; createRoomWidget numbers and wires it.
+    virtual RoomWidget* buildRoomWindow(int sessionKind, int windowNumber);
     // Connects the presence pane's room clicks and invitations (the main window's set-up).
     void connectRoomNavigation();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -355,8 +363,9 @@ private:
     int m_windowCounter = 0;
     QHash<const RoomWidget*, RoomWindowState> m_roomStates;
     QList<PendingMove> m_pendingMoves;
+    // Windows taken out of the list and deleted later; the main window's destruction deletes them first.
+    QList<QPointer<RoomWidget>> m_droppedRooms;
     int64_t m_entryServiceWaitStart = 0;
-    int m_failureCount = 0;
     bool m_translationProviderLogged = false;
     QList<InviteRoomDialog*> m_inviteRoomDialogs;
     QList<DragInviteWaitDialog*> m_waitDialogs;

@@ -22,6 +22,13 @@
 
 namespace {
 
+int64_t (*g_secondsClock)() = nullptr;
+
+int64_t nowSeconds()
+{
+    return g_secondsClock ? g_secondsClock() : QDateTime::currentSecsSinceEpoch();
+}
+
 RoomWidget* asRoomWindow(ManagerRoomLink* link)
 {
     return dynamic_cast<RoomWidget*>(link);
@@ -31,10 +38,20 @@ RoomWidget* asRoomWindow(ManagerRoomLink* link)
 
 // ---- Building and finding ----
 
+void Palvek::setSecondsClockForTest(int64_t (*clock)())
+{
+    g_secondsClock = clock;
+}
+
+RoomWidget* Palvek::buildRoomWindow(int sessionKind, int windowNumber)
+{
+    return new RoomWidget(sessionKind, this, this, userId(), userName(), windowNumber, -1);
+}
+
 RoomWidget* Palvek::createRoomWidget(int sessionKind)
 {
     const int number = m_windowCounter++;
-    auto* room = new RoomWidget(sessionKind, this, this, userId(), userName(), number, -1);
+    RoomWidget* room = buildRoomWindow(sessionKind, number);
     RoomEntryInfo entry = room->roomEntryInfo();
     entry.windowId = number;
     room->setRoomEntryInfo(entry);
@@ -288,7 +305,7 @@ void Palvek::onEnterRoomRefused(
 
 void Palvek::onEnterRoomRequestFailed(int, const QString& text, const QString& link)
 {
-    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    const int64_t now = nowSeconds();
     if (m_entryServiceWaitStart == 0) {
         m_entryServiceWaitStart = now;
         VLOG << "Room entry service initializing timer started";
@@ -326,6 +343,8 @@ void Palvek::dropRoomWindow(RoomWidget* room)
     room->removeEventFilter(this);
     m_roomStates.remove(room);
     stopTelvarAudio(room);
+    m_droppedRooms.removeAll(QPointer<RoomWidget>());
+    m_droppedRooms.append(room);
     room->deleteLater();
 }
 
@@ -360,6 +379,10 @@ void Palvek::deleteAllRoomWindows()
         room->shutdownEngine();
         delete room;
     }
+    const QList<QPointer<RoomWidget>> dropped = m_droppedRooms;
+    m_droppedRooms.clear();
+    for (const QPointer<RoomWidget>& room : dropped)
+        delete room.data();
 }
 
 void Palvek::onRoomWindowClosed(RoomWidget* room)
@@ -382,6 +405,8 @@ void Palvek::onThreadMsg(VThreadMsg* msg)
         m_roomStates.remove(room);
         room->removeEventFilter(this);
         stopTelvarAudio(room);
+        m_droppedRooms.removeAll(QPointer<RoomWidget>());
+        m_droppedRooms.append(room);
         room->deleteLater();
         if (m_keyLogon && roomWindowCount() == 0) {
             VLOG << "close app when room exits. Vessra or Event Key";
