@@ -12,13 +12,13 @@
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
-#include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/chat/speechThread.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/dragInviteWaitDialog.h"
 #include "ui/invite/inviteRoomDialog.h"
 #include "ui/models/managerItems.h"
+#include "ui/presence/contactsView.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
@@ -27,13 +27,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -61,7 +64,13 @@ public:
     QStringList translations;
 
     void onLostRoomConnection() override { ++lostConnections; }
-    QString chatText() const { return chat->historyView()->toPlainText(); }
+    QString chatText() const
+    {
+        QStringList lines;
+        for (int i = 0; i < chat->lineCount(); ++i)
+            lines.append(chat->lineAt(i).m_text);
+        return lines.join(QLatin1Char('\n'));
+    }
 
 public slots:
     void applyTheme() { ++themes; }
@@ -237,6 +246,34 @@ protected:
             if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible() && d->parentWidget() == parent)
                 ++n;
         return n;
+    }
+
+    void signOnDev()
+    {
+        build();
+        signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"), 0);
+        ASSERT_TRUE(waitFor([&] { return window->findBuddyItem(3004) != nullptr; }));
+    }
+    // Selects the contacts in the contacts list, in this order.
+    void selectContacts(const QList<uint64_t>& ids)
+    {
+        ContactsView* view = window->presenceWidget()->contactsView();
+        view->selectionModel()->clearSelection();
+        for (uint64_t id : ids) {
+            BuddyItem* item = window->findBuddyItem(id);
+            ASSERT_NE(item, nullptr) << id;
+            const QModelIndex index = view->mapFromSource(item->index());
+            ASSERT_TRUE(index.isValid()) << id;
+            view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    static QList<VDialog*> openDialogs()
+    {
+        QList<VDialog*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
+                found.append(d);
+        return found;
     }
 
     LoopbackTrust trust;
@@ -445,6 +482,385 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAndAKeyErrorClosesTheWindowOfIt
     EXPECT_TRUE(first->isVisible());
     window->closeAllRoomWindows();
     EXPECT_FALSE(first->isVisible());
+}
+
+// ---- Invitations and moves ----
+
+TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRoomListingAllThree)
+{
+    signOnDev();
+    window->findBuddyItem(2001)->setOnlineState(1);
+    window->findBuddyItem(3004)->setOnlineState(0);
+    window->findBuddyItem(3004)->setUserMode(0);
+    // Bob's private room flag opened his room at log-on, minimised, entered for him.
+    const int before = window->roomWindowCount();
+    RoomWidget* bobs = window->findRoomWindow(9004);
+    ASSERT_NE(bobs, nullptr);
+    EXPECT_EQ(bobs->roomEntryInfo().kind, 0);
+    EXPECT_EQ(bobs->roomEntryInfo().userId, 3004u);
+    EXPECT_TRUE(bobs->isMinimized());
+    selectContacts({ 2001, 3004, 3001 });
+    ASSERT_EQ(window->presenceWidget()->selectedContacts().size(), 3);
+    emit window->presenceWidget()->invite();
+    ASSERT_EQ(window->roomWindowCount(), before + 1);
+    RecordingRoom* room = roomAt(before);
+    EXPECT_EQ(room->sessionKind(), Palvek::kPrivateCallSession);
+    EXPECT_EQ(room->RoomApi::roomId(), 9004u);
+    EXPECT_EQ(room->roomEntryInfo().kind, 1);
+    EXPECT_EQ(room->roomEntryInfo().userId, 2002u);
+    EXPECT_EQ(window->findRoomState(room)->userList, QList<uint64_t>({ 2001, 3004, 3001 }));
+    EXPECT_EQ(window->findRoomState(room)->participant, 2001u);
+    EXPECT_TRUE(room->isVisible());
+
+    // The same single contact again raises the window instead of opening a second one.
+    selectContacts({ 3004 });
+    LogCapture log;
+    emit window->presenceWidget()->invite();
+    EXPECT_EQ(window->roomWindowCount(), before + 1);
+    EXPECT_EQ(log.count(QStringLiteral("Already have a room with that user.")), 1);
+}
+
+TEST_F(PalvekRooms, APendingContactGetsThePendingMessageAndNoWindow)
+{
+    signOnDev();
+    const int before = window->roomWindowCount();
+    selectContacts({ 3001 });
+    emit window->presenceWidget()->invite();
+    EXPECT_EQ(window->roomWindowCount(), before);
+    const QString wanted = QStringLiteral("Sorry, %1 is pending and cannot be invited into a room.")
+                               .arg(window->findBuddyItem(3001)->displayName());
+    int shown = 0;
+    for (VDialog* dialog : openDialogs())
+        if (dialog->text() == wanted) {
+            ++shown;
+            dialog->close();
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
+{
+    signOnDev();
+    const int before = window->roomWindowCount();
+    window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, false, 2, QStringLiteral("Cara"), QStringLiteral("tok-1"));
+    ASSERT_EQ(window->roomWindowCount(), before + 1);
+    RecordingRoom* entered = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
+    EXPECT_EQ(entered->roomEntryInfo().kind, 3);
+    EXPECT_EQ(entered->roomEntryInfo().userId, 2001u);
+    EXPECT_EQ(entered->roomEntryInfo().pulledInText, QStringLiteral("tok-1"));
+    EXPECT_EQ(window->findRoomState(entered)->userList, QList<uint64_t>({ 2001 }));
+    EXPECT_TRUE(entered->isVisible());
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_ENTER_ROOM_PULLED_IN_V2) > 0; }));
+
+    // With the ask flag: a dialog, once per room; declining sends the decline.
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, true, 2, QString(), QStringLiteral("tok-2"));
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, true, 2, QString(), QStringLiteral("tok-2"));
+    ASSERT_EQ(window->inviteRoomDialogs().size(), 1);
+    InviteRoomDialog* dialog = window->inviteRoomDialogs().first();
+    EXPECT_EQ(dialog->messageLabel()->text(),
+        QStringLiteral("%1 is inviting you into a room.  Would you like to accept?")
+            .arg(window->findBuddyItem(2001)->text()));
+    QTest::mouseClick(dialog->declineButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
+    EXPECT_EQ(window->roomWindowCount(), before + 1);
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DECLINE_DRAG_INTO_ROOM) == 1; }));
+
+    // A cancel by the inviter closes the dialog and sends nothing.
+    window->onReceiveRoomInvite(7001, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QString());
+    ASSERT_EQ(window->inviteRoomDialogs().size(), 1);
+    window->onCancelDragIntoRoom(7001, 3004);
+    EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
+    window->sendAppPing(1);
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_APP_PING) >= 2; }));
+    EXPECT_EQ(server->countReceived(OP_DECLINE_DRAG_INTO_ROOM), 1);
+
+    // Accepting joins the room with the dialog's values.
+    window->onReceiveRoomInvite(7002, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QStringLiteral("tok-3"));
+    QTest::mouseClick(window->inviteRoomDialogs().first()->acceptButton(), Qt::LeftButton);
+    ASSERT_NE(window->findRoomWindow(7002), nullptr);
+    EXPECT_EQ(window->findRoomWindow(7002)->roomEntryInfo().pulledInText, QStringLiteral("tok-3"));
+}
+
+TEST_F(PalvekRooms, AMoveIntoTheRoomAlreadyOpenOnlyRaisesIt)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    const int before = window->roomWindowCount();
+    LogCapture log;
+    window->onMoveToRoom(2002, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Sign-on Room"));
+    EXPECT_EQ(window->roomWindowCount(), before);
+    EXPECT_EQ(room->roomEntryInfo().kind, kRoomEntryMoved);
+    EXPECT_EQ(room->roomEntryInfo().userId, 2001u);
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_EQ(log.count(QStringLiteral("already in this room")), 1);
+    EXPECT_TRUE(window->pendingMoves().isEmpty());
+}
+
+TEST_F(PalvekRooms, ShowModeZeroWithShowRoomOnInviteOffOpensTheRoomMinimised)
+{
+    setPreference("showRoomOnInvite", false);
+    signOnDev();
+    window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, false, 0, QStringLiteral("Cara"), QString());
+    ASSERT_NE(window->findRoomWindow(kSignOnRoom), nullptr);
+    EXPECT_TRUE(window->findRoomWindow(kSignOnRoom)->isMinimized());
+    setPreference("showRoomOnInvite", true);
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, false, 0, QStringLiteral("Cara"), QString());
+    EXPECT_FALSE(window->findRoomWindow(kSecondRoom)->isMinimized());
+}
+
+TEST_F(PalvekRooms, APendingMoveClosesTheSourceRoomOnceTheTargetIsEntered)
+{
+    signOnDev();
+    RecordingRoom* source = openRoom(2, kSecondRoom);
+    source->show();
+    window->onMoveToRoom(2002, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Target"));
+    window->onMoveToRoom(2002, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Target"));
+    ASSERT_EQ(window->pendingMoves().size(), 1);
+    RoomWidget* target = window->findRoomWindow(kSignOnRoom);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->roomEntryInfo().kind, kRoomEntryMoved);
+    EXPECT_EQ(target->roomEntryInfo().role, 3);
+    window->completePendingMoves(2002, 7777);
+    EXPECT_TRUE(source->isVisible());
+    window->completePendingMoves(2002, kSignOnRoom);
+    EXPECT_FALSE(source->isVisible());
+    EXPECT_TRUE(window->pendingMoves().isEmpty());
+}
+
+TEST_F(PalvekRooms, SignOutClosesEveryInvitationAndWaitDialog)
+{
+    signOnDev();
+    window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, true, 2, QStringLiteral("Cara"), QString());
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QString());
+    window->onInvitationSent(7001, 2001);
+    window->onInvitationSent(7001, 2001);
+    window->onInvitationSent(7002, 3333);
+    ASSERT_EQ(window->inviteRoomDialogs().size(), 2);
+    ASSERT_EQ(window->waitDialogs().size(), 2);
+    EXPECT_EQ(window->waitDialogs().first()->messageLabel()->text(),
+        QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"));
+    EXPECT_EQ(window->waitDialogs().last()->messageLabel()->text(),
+        QStringLiteral("Invitation sent...\nWaiting for a response"));
+    window->closeInvitationDialogs();
+    EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+}
+
+TEST_F(PalvekRooms, CancellingAWaitSendsTheCancelAndTheInviteesAnswerClosesTheWait)
+{
+    signOnDev();
+    window->onInvitationSent(7001, 2001);
+    ASSERT_EQ(window->waitDialogs().size(), 1);
+    QTest::mouseClick(window->waitDialogs().first()->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_CANCEL_DRAG_INTO_ROOM) == 1; }));
+    window->onInvitationSent(7001, 2001);
+    window->onRoomUsersChanged(7001, 2001);
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+    window->m_failureCount = 2;
+    window->onRoomUsersChanged(7001, 2002);
+    EXPECT_EQ(window->m_failureCount, 0);
+}
+
+// ---- Translation ----
+
+TEST_F(PalvekRooms, AGoogleKeyRenewsFiveMinutesBeforeItsExpiryAndAShortOneNotAtAll)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    RecordingRoom* shortKey = openRoom(2, kSecondRoom);
+    RecordingRoom* longKey = openRoom(2, 7001);
+    LogCapture log;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    window->onTextTranslationProvider(QStringLiteral("G-KEY"), kSignOnRoom, now.addSecs(600), 1, 3);
+    const Palvek::RoomWindowState* state = window->findRoomState(room);
+    ASSERT_TRUE(state->renewalTimer && state->renewalTimer->isActive());
+    EXPECT_NEAR(state->renewalTimer->remainingTime(), 300000, 2000);
+    EXPECT_EQ(state->textKey, QStringLiteral("G-KEY"));
+    EXPECT_EQ(state->translationProvider, 3);
+    EXPECT_EQ(log.count(QStringLiteral("text translation provider is GoogleAPI")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("G-KEY")), 0);
+    state->renewalTimer->start(0);
+    ASSERT_TRUE(waitFor([&] { return room->renewals == 1; }));
+
+    // A second notice logs no provider line; three minutes leave no renewal.
+    window->onTextTranslationProvider(QStringLiteral("G-KEY2"), kSecondRoom, now.addSecs(180), 1, 3);
+    EXPECT_EQ(log.count(QStringLiteral("text translation provider is")), 1);
+    const Palvek::RoomWindowState* shortState = window->findRoomState(shortKey);
+    EXPECT_TRUE(!shortState->renewalTimer || !shortState->renewalTimer->isActive());
+    EXPECT_EQ(shortState->textKey, QStringLiteral("G-KEY2"));
+
+    // A renewal thirty days ahead does not fit one timer: it is re-armed for the rest.
+    window->onTextTranslationProvider(QStringLiteral("G-KEY3"), 7001, now.addDays(30), 1, 3);
+    QTimer* timer = window->findRoomState(longKey)->renewalTimer;
+    ASSERT_TRUE(timer && timer->isActive());
+    EXPECT_EQ(timer->interval(), std::numeric_limits<int>::max());
+    timer->start(0);
+    ASSERT_TRUE(waitFor([&] { return timer->interval() != 0; }));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_NEAR(double(timer->interval()), 30.0 * 86400000 - 300000 - std::numeric_limits<int>::max(), 5000);
+    EXPECT_EQ(longKey->renewals, 0);
+
+    // An invalid key stores nothing.
+    RecordingRoom* invalid = openRoom(2, 7002);
+    window->onTextTranslationProvider(QStringLiteral("BAD"), 7002, now.addSecs(600), 0, 2);
+    EXPECT_TRUE(window->findRoomState(invalid)->textKey.isEmpty());
+}
+
+TEST(PalvekTranslationLines, FailedRequestsGiveTheProvidersErrorLine)
+{
+    const QString withMessage
+        = QStringLiteral("HTTP 401:json returned:{\"error\":{\"code\":401,\"message\":\"Bad key\"}}");
+    const QString emptyMessage = QStringLiteral("HTTP 400:json returned:{\"error\":{\"message\":\"\"}}");
+    const QString noMarker = QStringLiteral("HTTP 500 Internal Server Error");
+    const QString badJson = QStringLiteral("json returned:{\"error\": [1, 2");
+    const QString wrongTypes = QStringLiteral("json returned:{\"error\":\"text\"}");
+    const struct {
+        int provider;
+        QString error;
+        QString line;
+    } cases[] = {
+        { 2, withMessage, QStringLiteral("Translation Error: Bad key") },
+        { 2, emptyMessage, QStringLiteral("Translation Error: ") + emptyMessage },
+        { 2, noMarker, QStringLiteral("Translation Error: ") + noMarker },
+        { 2, badJson, QStringLiteral("Translation Error: ") + badJson },
+        { 2, wrongTypes, QStringLiteral("Translation Error: ") + wrongTypes },
+        { 3, withMessage, QStringLiteral("Translation Error: unimplemented") },
+        { 0, noMarker, QStringLiteral("Translation Error: unimplemented") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Palvek::translationErrorLine(c.provider, c.error), c.line) << c.error.toStdString();
+}
+
+TEST_F(PalvekRooms, TranslationRepliesReachTheChatAndAreReportedByteForByte)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    SpeechRequest base;
+    SpeechRequest* reply = &base;
+    reply->text = QStringLiteral("hello");
+    reply->fromLanguage = QStringLiteral("en");
+    reply->toLanguage = QStringLiteral("fr");
+    reply->result = QStringLiteral("{\"data\":{\"translations\":[{\"translatedText\":\"bonjour\"}]}}");
+    reply->tag = int64_t(kSignOnRoom);
+    reply->operation = 1;
+    reply->provider = 3;
+    reply->time = 42;
+    window->onTranslationReply(new SpeechRequest(base));
+    EXPECT_EQ(room->translations, QStringList({ QStringLiteral("bonjour") }));
+    ASSERT_EQ(window->sentUsage.size(), 1);
+    ObjMsg expected(OP_TEXT_TO_TEXT_USAGE);
+    expected.writeGuid(window->sessionGuid());
+    expected.writeU64(2002);
+    expected.writeU16(0);
+    expected.writeU64(kSignOnRoom);
+    expected.writeU16(3);
+    expected.writeU8(0);
+    expected.writeU16(5);
+    expected.writeString(QStringLiteral("en"));
+    expected.writeString(QStringLiteral("fr"));
+    expected.writeU8(0);
+    expected.writeString(QString());
+    expected.writeU8(1);
+    expected.writeU64(42);
+    EXPECT_EQ(window->sentUsage.first().toHex(), testsupport::payloadBytes(expected).toHex());
+
+    // Microsoft's shape, and replies with members missing or of the wrong type, never crash.
+    const QString shapes[] = {
+        QStringLiteral("[{\"translations\":[{\"text\":\"hallo\"}]}]"),
+        QStringLiteral("[]"),
+        QStringLiteral("{\"translations\":7}"),
+        QStringLiteral("not json"),
+    };
+    for (const QString& shape : shapes) {
+        auto* ms = new SpeechRequest(*reply);
+        ms->provider = 2;
+        ms->result = shape;
+        window->onTranslationReply(ms);
+    }
+    EXPECT_EQ(room->translations.value(1), QStringLiteral("hallo"));
+
+    // A failure: usage with result 2 and the error text; "recognized" gives its own line.
+    auto* failed = new SpeechRequest(*reply);
+    failed->error = QStringLiteral("Speech was not recognized");
+    window->onTranslationFailed(failed);
+    EXPECT_TRUE(room->chatText().contains(QStringLiteral("Speech not recognized")));
+    EXPECT_EQ(window->sentUsage.size(), 6);
+    auto* microsoft = new SpeechRequest(*reply);
+    microsoft->provider = 2;
+    microsoft->error = QStringLiteral("HTTP 401:json returned:{\"error\":{\"message\":\"Key expired\"}}");
+    window->onTranslationFailed(microsoft);
+    EXPECT_TRUE(room->chatText().contains(QStringLiteral("Translation Error: Key expired")));
+
+    // The manager's own translation: code 0 is a result, another code an error line.
+    window->onTranslationError(kSignOnRoom, 0, QStringLiteral("salut"));
+    EXPECT_EQ(room->translations.last(), QStringLiteral("salut"));
+    window->onTranslationError(kSignOnRoom, 9, QString());
+    EXPECT_TRUE(room->chatText().contains(QStringLiteral("Translation Error:")));
+}
+
+TEST_F(PalvekRooms, ALanguageListReplyReplacesTheWholeList)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    window->setTextTranslationLanguages({ { QStringLiteral("xx"), QStringLiteral("Old") } });
+    auto* google = new SpeechRequest;
+    google->tag = int64_t(kSignOnRoom);
+    google->operation = 5;
+    google->provider = 3;
+    google->result = QStringLiteral("{\"data\":{\"languages\":[{\"language\":\"en\",\"name\":\"English\"},"
+                                    "{\"language\":\"fr\",\"name\":\"French\"},{\"name\":\"no code\"},7]}}");
+    window->onTranslationReply(google);
+    QMap<QString, QString> wanted { { QStringLiteral("en"), QStringLiteral("English") },
+        { QStringLiteral("fr"), QStringLiteral("French") } };
+    EXPECT_EQ(window->textTranslationLanguages(), wanted);
+    EXPECT_EQ(room->languageUpdates, 1);
+
+    auto* microsoft = new SpeechRequest;
+    microsoft->tag = int64_t(kSignOnRoom);
+    microsoft->operation = 5;
+    microsoft->provider = 2;
+    microsoft->result = QStringLiteral("{\"dictionary\":{\"de\":{\"nativeName\":\"Deutsch\"}}}");
+    window->onTranslationReply(microsoft);
+    wanted = { { QStringLiteral("de"), QStringLiteral("Deutsch") } };
+    EXPECT_EQ(window->textTranslationLanguages(), wanted);
+    EXPECT_EQ(room->languageUpdates, 2);
+
+    window->onChatLanguageChanged();
+    EXPECT_EQ(room->languageUpdates, 3);
+}
+
+TEST_F(PalvekRooms, TheLanguageRequestGoesAtLogOnAndTheKeyRequestStartsTheSpeechThread)
+{
+    signOnDev();
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_TEXT_TRANS_LANGS) == 1; }));
+    window->requestSpeechTranslation(
+        QString(), QString(), QString(), QByteArray(), kSignOnRoom, 1, QString(), 3); // no thread: dropped
+    window->startSpeechTranslation(kSignOnRoom);
+    ASSERT_NE(window->speechThread(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_SPEECH_KEY) == 1; }));
+    window->stopSpeechThread();
+    EXPECT_EQ(window->speechThread(), nullptr);
+}
+
+// ---- The invitation dialogs ----
+
+TEST(InvitationDialogs, RenderAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        auto* invite = new InviteRoomDialog(QStringLiteral("PalvekDev"),
+            QStringLiteral("Cara Test is inviting you into a room.  Would you like to accept?"));
+        EXPECT_FALSE(testsupport::saveGrab(invite, QStringLiteral("inviteRoomDialog")).isEmpty());
+        auto* wait = new DragInviteWaitDialog(nullptr, QStringLiteral("PalvekDev"),
+            QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"), 6001, 2001, nullptr);
+        EXPECT_FALSE(testsupport::saveGrab(wait, QStringLiteral("dragInviteWaitDialog")).isEmpty());
+        QSignalSpy closed(invite, &InviteRoomDialog::dlgClosed);
+        QTest::keyClick(invite, Qt::Key_Escape);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_FALSE(invite->accepted());
+        delete invite;
+        delete wait;
+    });
 }
 
 } // namespace
