@@ -264,6 +264,8 @@ public:
     void closeRoomWindow(RoomWidget* room);
     // Every open room window, in opening order (exit, sign-out, a log-on elsewhere).
     void closeAllRoomWindows();
+    // Every open room window whose room link is not up closes without its questions (log-on failures).
+    void closeUnconnectedRoomWindows();
     // The window of that number closes without its questions (a key error carries the number as its tag).
     void closeRoomWindowOfNumber(int windowNumber);
     // Takes every room window out of the list and deletes it at once, with the windows waiting to be

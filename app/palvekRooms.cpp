@@ -188,14 +188,21 @@ void Palvek::goToRoom(RoomWidget* room)
 
 void Palvek::onGoToRoom(quint64 roomId)
 {
-    if (RoomWidget* open = findRoomWindow(roomId)) {
+    // A closed window may wait in the list for its destruction: a live one of the room is the one to show.
+    QList<RoomWidget*> closed;
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* open = roomWindowAt(i);
+        if (!open || open->RoomApi::roomId() != roomId)
+            continue;
         if (roomState(open).live) {
             scheduleRefreshOrRaise(open);
             goToRoom(open);
             return;
         }
-        closeRoomWindow(open);
+        closed.append(open);
     }
+    for (RoomWidget* open : closed)
+        closeRoomWindow(open);
     RoomItem* item = findRoomItem(roomId);
     if (!item)
         return;
@@ -353,6 +360,16 @@ void Palvek::closeAllRoomWindows()
     QList<RoomWidget*> rooms;
     for (int i = 0; i < roomWindowCount(); ++i)
         if (RoomWidget* room = roomWindowAt(i))
+            rooms.append(room);
+    for (RoomWidget* room : rooms)
+        closeRoomWindow(room);
+}
+
+void Palvek::closeUnconnectedRoomWindows()
+{
+    QList<RoomWidget*> rooms;
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i); room && !room->isConnected())
             rooms.append(room);
     for (RoomWidget* room : rooms)
         closeRoomWindow(room);

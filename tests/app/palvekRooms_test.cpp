@@ -8,6 +8,7 @@
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "servers/mgrTranslation.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
@@ -421,6 +422,13 @@ TEST_F(PalvekRooms, MinimizedOnTheCommandLineOpensAClickedRoomMinimised)
     window->onGoToRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     EXPECT_TRUE(roomAt(0)->isMinimized());
+
+    // Once its window was closed, a click opens one new window and the next click raises that one.
+    roomAt(0)->close();
+    window->onGoToRoom(kSignOnRoom);
+    window->onGoToRoom(kSignOnRoom);
+    EXPECT_EQ(window->roomWindowCount(), 2);
+    EXPECT_TRUE(window->findRoomState(roomAt(1))->live);
 }
 
 TEST_F(PalvekRooms, AnEntryAnswerWithAKeyAndNoWindowOpensTheKeyRoomWithEntryKindFour)
@@ -480,6 +488,11 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAndAKeyErrorClosesTheWindowOfIt
     window->closeRoomWindowOfNumber(window->roomWindowNumber(second));
     EXPECT_FALSE(second->isVisible());
     EXPECT_TRUE(first->isVisible());
+    second->show();
+    window->closeUnconnectedRoomWindows();
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    first->show();
     window->closeAllRoomWindows();
     EXPECT_FALSE(first->isVisible());
 }
@@ -832,13 +845,21 @@ TEST_F(PalvekRooms, ALanguageListReplyReplacesTheWholeList)
 
 TEST_F(PalvekRooms, TheLanguageRequestGoesAtLogOnAndTheKeyRequestStartsTheSpeechThread)
 {
+    installMgrTranslation(*server);
     signOnDev();
     EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_TEXT_TRANS_LANGS) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return window->textTranslationLanguages().size() == 2; }));
+    EXPECT_EQ(window->textTranslationLanguages().value(QStringLiteral("pt")), QStringLiteral("Portuguese (Brazil)"));
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
     window->requestSpeechTranslation(
         QString(), QString(), QString(), QByteArray(), kSignOnRoom, 1, QString(), 3); // no thread: dropped
     window->startSpeechTranslation(kSignOnRoom);
     ASSERT_NE(window->speechThread(), nullptr);
     EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_SPEECH_KEY) == 1; }));
+    // The provider notice answers it: the room takes the key and its renewal is armed.
+    ASSERT_TRUE(waitFor([&] { return window->findRoomState(room)->textKey == QStringLiteral("TRANSLATION-KEY"); }));
+    EXPECT_EQ(window->findRoomState(room)->translationProvider, 3);
+    EXPECT_TRUE(window->findRoomState(room)->renewalTimer->isActive());
     window->stopSpeechThread();
     EXPECT_EQ(window->speechThread(), nullptr);
 }
