@@ -121,6 +121,8 @@ Palvek::~Palvek()
 {
     if (m_trayIcon)
         m_trayIcon->hide();
+    deleteAllRoomWindows();
+    stopSpeechThread();
 }
 
 void Palvek::parseCommandLine(int argc, char** argv)

@@ -138,8 +138,6 @@ protected:
         edition.write("ProductName=PalvekDev\nIMServer=" + address.toString().toLatin1() + "\nAllowUDP=false\n");
         edition.close();
         Palvek::setExecutableDirectory(tree.filePath(QStringLiteral("bin")));
-        setPreference("showRoomOnInvite", true);
-        setPreference("bringFrontAtChat", false);
     }
     void TearDown() override
     {
@@ -179,6 +177,9 @@ protected:
         window = std::make_unique<TestPalvek>(int(argv.size()), argv.data(), qApp);
         window->resize(400, 600);
         window->show();
+        // The preferences live under the edition's product name, known once the window is built.
+        setPreference("showRoomOnInvite", showRoomOnInvite);
+        setPreference("bringFrontAtChat", false);
     }
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
 
@@ -288,6 +289,7 @@ protected:
     std::vector<char*> argv;
     std::unique_ptr<TestPalvek> window;
     TwoClientFixture::Client second;
+    bool showRoomOnInvite = true;
 };
 
 // ---- Room navigation ----
@@ -611,7 +613,7 @@ TEST_F(PalvekRooms, AMoveIntoTheRoomAlreadyOpenOnlyRaisesIt)
 
 TEST_F(PalvekRooms, ShowModeZeroWithShowRoomOnInviteOffOpensTheRoomMinimised)
 {
-    setPreference("showRoomOnInvite", false);
+    showRoomOnInvite = false;
     signOnDev();
     window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, false, 0, QStringLiteral("Cara"), QString());
     ASSERT_NE(window->findRoomWindow(kSignOnRoom), nullptr);
