@@ -1,6 +1,6 @@
 // The main window's rooms over loopback: a Palvek signed on at the fake manager server, whose room
 // admissions name the loopback room server. Room windows are recording subclasses of RoomWidget that
-// note what the main window asks of them; a second client enters with a bare session.
+// note what the main window asks of them; a second main window is the second client.
 #include "app/palvek.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
@@ -12,7 +12,6 @@
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
-#include "twoClient/twoClientFixture.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/chat/speechThread.h"
 #include "ui/foundation/vDialog.h"
@@ -141,14 +140,7 @@ protected:
     }
     void TearDown() override
     {
-        if (second.room) {
-            second.room->endMeeting();
-            second.room->shutdownEngine();
-            second.session->stopTelvarAudio(second.room);
-            second.room->release();
-            second.room = nullptr;
-        }
-        second.session.reset();
+        second.reset();
         if (window)
             window->deleteAllRoomWindows();
         window.reset();
@@ -288,7 +280,7 @@ protected:
     std::vector<QByteArray> argBytes;
     std::vector<char*> argv;
     std::unique_ptr<TestPalvek> window;
-    TwoClientFixture::Client second;
+    std::unique_ptr<TestPalvek> second;
     bool showRoomOnInvite = true;
 };
 
@@ -314,15 +306,22 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     EXPECT_EQ(window->roomWindowCount(), 1);
     ASSERT_TRUE(waitFor([&] { return !room->isMinimized(); }));
 
-    // The second client enters the same room and sees the first; the first sees it too.
-    second.session = std::make_unique<EnteringSession>();
-    QString why;
-    ASSERT_TRUE(
-        signOnSession(*second.session, QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"), 2002, &why))
-        << why.toStdString();
-    second.room = new GuiRoom(second.session.get(), 2002);
-    ASSERT_TRUE(enterRoomWith(*second.session, *second.room, kSignOnRoom, 77, true, &why)) << why.toStdString();
-    EXPECT_TRUE(waitFor([&] { return second.room->hasUser(2001) && room->hasUser(2002); }));
+    // A second client (another main window) enters the same room with its key and sees the first; the
+    // first sees it too.
+    std::vector<char*> secondArgv { argv.front() };
+    second = std::make_unique<TestPalvek>(1, secondArgv.data(), qApp);
+    second->resize(400, 600);
+    second->show();
+    ASSERT_TRUE(waitFor([&] { return second->isConnectedToMgr(); }));
+    second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
+    second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
+        uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());
+    ASSERT_TRUE(waitFor([&] { return second->userId() == 2002; }));
+    second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
+    ASSERT_TRUE(waitFor([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }));
+    RoomWidget* seen = second->findRoomWindow(kSignOnRoom);
+    EXPECT_EQ(seen->roomEntryInfo().kind, kRoomEntryByKey);
+    EXPECT_TRUE(waitFor([&] { return seen->hasUser(2001) && room->hasUser(2002); }));
 
     // An entry answer matching another window by number keeps the connected window of the room.
     ASSERT_TRUE(room->isConnected());
