@@ -135,6 +135,7 @@ void Palvek::onKeyError(uint16_t code, uint16_t window, const QString& text, con
         m_keyErrorDialog = showNotice(shown, SLOT(onQuickKeyErrorDlg()), true, link, parent);
     if (m_presenceWidget)
         m_presenceWidget->setEnterRoomEnabled(true);
+    closeRoomWindowOfNumber(window);
 }
 
 void Palvek::onQuickKeyErrorDlg()
@@ -153,6 +154,7 @@ void Palvek::onLogonElsewhere()
     showNotice(tr("You logged in from another computer (or by running more than once from this computer).\n\n "
                   "Closing this session."),
         SLOT(trayExit()), true, QString(), this);
+    closeAllRoomWindows();
 }
 
 void Palvek::onUserInfoChanged()

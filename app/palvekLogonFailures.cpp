@@ -63,6 +63,7 @@ void Palvek::onLogonFailed(uint16_t reason, uint16_t tag, const QString& message
         m_logonWidget->clearPassword();
         if (tag == OP_COMPLETE_SERVER_SIDE_LOGON) {
             VLOG << "zOdezod forced federated relogon";
+            closeRoomWindowOfNumber(tag);
             m_logonWidget->clearAuthKey();
             m_logonWidget->onConnectionFailed();
             showLogonPage();
@@ -80,6 +81,8 @@ void Palvek::onLogonFailed(uint16_t reason, uint16_t tag, const QString& message
         stopConnecting(reason, text, link);
         return;
     }
+    if (reason == kSessionLostReason)
+        closeRoomWindowOfNumber(tag);
     failGeneral(reason, text, link, parent);
 }
 
@@ -147,6 +150,12 @@ void Palvek::stopConnecting(uint16_t reason, const QString& text, const QString&
     VLOG << "stop connecting to ms. Logon Failed.";
     disconnectFromMgr();
     m_keyLogon = false;
+    closeUnconnectedRoomWindows();
+    if (roomWindowCount() > 0) {
+        VLOG << "stillHaveConnectedRooms";
+        QClientManager::connectToMgr();
+        return;
+    }
     if (reason == kTimedOutReason) {
         showNotice(text + QLatin1Char(' '), SLOT(trayExit()), false, clientUrl(QStringLiteral("EmailSupport")), nullptr,
             tr("contact support"));
