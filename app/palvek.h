@@ -375,6 +375,14 @@ public:
     void deleteAllRoomWindows();
     // Every open room window restyles itself, in opening order.
     void applyThemeToRooms();
+    // Every open room window applies its tool-bar customisation again (an account change).
+    void reapplyRoomToolbars();
+    // The reason every open room session sends with its room exit (a download of a new version: 7).
+    static constexpr uint8_t kRoomExitForUpgrade = 7;
+    void setRoomsExitReason(uint8_t reason);
+    // A refused key log-in: false when the first open room's session is connected (it stays), else that
+    // window closes without its questions and true is returned.
+    bool closeFirstRoomUnlessConnected();
     // After a log-on: re-enters the open rooms and asks for the command line's key room once.
     void reenterRoomsAfterLogon();
     // Moves waiting for the moved user to enter the target room; entering closes the source room.

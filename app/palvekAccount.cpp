@@ -167,8 +167,11 @@ void Palvek::onUserInfoChanged()
 void Palvek::onLanguageChanged(bool language, bool email, bool names)
 {
     QClientManager::onLanguageChanged(language, email, names);
+    if (anyRoomGrants87())
+        ensureSpeechThread();
     if (m_presenceWidget)
         m_presenceWidget->refreshAfterAccountChange();
+    reapplyRoomToolbars();
     // The model reports a change against its start value; only a language other than the one this window
     // runs with is news (an account without a language, or the one already in use, changes nothing).
     const QString accountLanguage = ownAccountItem() ? ownAccountItem()->language() : QString();
@@ -212,6 +215,7 @@ void Palvek::onNeedNewVersion()
     const QString url = clientUrl(QStringLiteral("Download"));
     VLOG << "Download new version, url = " << url;
     openServerLink(QUrl(url, QUrl::TolerantMode));
+    setRoomsExitReason(kRoomExitForUpgrade);
     trayExit();
 }
 

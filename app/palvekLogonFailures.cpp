@@ -139,6 +139,15 @@ void Palvek::failKey(const QString& text, const QString& link, QWidget* parent)
     VLOG << "stop connecting to ms, that key does not work.";
     onCancelLogIn();
     m_key.clear();
+    if (m_keyLogon && roomWindowCount() > 0) {
+        // A key log-in whose room is still connected goes on without a word; otherwise that room closes
+        // and the dialog's OK ends the program.
+        if (!closeFirstRoomUnlessConnected())
+            return;
+        m_keyLogon = false;
+        showOrUpdateLogonError(text, SLOT(trayExit()), true, QString(), QString(), parent);
+        return;
+    }
     // With no room window open, the dialog's OK connects again.
     showOrUpdateLogonError(text, SLOT(onLogonFailedDlg()), true, link, QString(), parent);
     if (m_presenceWidget)

@@ -642,6 +642,30 @@ void Palvek::applyThemeToRooms()
             QMetaObject::invokeMethod(room, "applyTheme");
 }
 
+void Palvek::reapplyRoomToolbars()
+{
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            room->onCustomizeToolbarDlgClosed();
+}
+
+void Palvek::setRoomsExitReason(uint8_t reason)
+{
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            room->setExitReason(reason);
+}
+
+bool Palvek::closeFirstRoomUnlessConnected()
+{
+    RoomWidget* first = roomWindowCount() > 0 ? roomWindowAt(0) : nullptr;
+    if (first && first->isConnected())
+        return false;
+    if (first)
+        closeRoomWindow(first);
+    return true;
+}
+
 void Palvek::reenterRoomsAfterLogon()
 {
     bool matched = false;

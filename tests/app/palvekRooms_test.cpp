@@ -12,6 +12,7 @@
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/chat/speechThread.h"
 #include "ui/foundation/vDialog.h"
@@ -25,6 +26,7 @@
 #include "ui/signon/logonWidget.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -535,6 +537,54 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAndAKeyErrorClosesTheWindowOfIt
     EXPECT_EQ(window->roomWindowCount(), 0);
     fire(fourth->exitTimer());
     ASSERT_TRUE(waitFor([&] { return watchedFourth.isNull(); }));
+}
+
+TEST_F(PalvekRooms, ARefusedKeyLogInKeepsAConnectedRoomSilentlyAndOtherwiseClosesItAndOkExits)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* connected = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return connected->isConnected(); }));
+    window->m_keyLogon = true;
+    window->onLogonFailed(22, 0, QString(), QString());
+    EXPECT_EQ(window->logonErrorDialog(), nullptr);
+    EXPECT_EQ(window->roomWindowCount(), 1);
+    EXPECT_TRUE(window->m_keyLogon);
+
+    window->closeAllRoomWindows();
+    RecordingRoom* waiting = openRoom(2, kSecondRoom);
+    waiting->show();
+    window->onLogonFailed(21, 0, QString(), QString());
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_FALSE(window->m_keyLogon);
+    ASSERT_NE(window->logonErrorDialog(), nullptr);
+    EXPECT_EQ(window->logonErrorDialog()->text(), QStringLiteral("Sorry, that key has expired."));
+    QTest::mouseClick(window->logonErrorDialog()->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->m_exitRequested);
+}
+
+TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheRoomsWithReasonSeven)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    const int runs = room->permissionRuns();
+    window->onLanguageChanged(false, false, true);
+    EXPECT_EQ(room->permissionRuns(), runs + 1);
+
+    UrlCatcher links;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
+    window->onNeedNewVersion();
+    EXPECT_EQ(room->exitReason(), Palvek::kRoomExitForUpgrade);
+    ASSERT_TRUE(waitFor([&] { return !roomServer->roomExits().isEmpty(); }));
+    EXPECT_EQ(roomServer->roomExits().first().reason, 7);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 TEST_F(PalvekRooms, ARoomWindowStillClosingGoesWithItsMainWindow)
