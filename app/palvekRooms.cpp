@@ -319,8 +319,9 @@ void Palvek::onEnterRoomRequestFailed(int, const QString& text, const QString& l
 void Palvek::reportLostRoomConnection(RoomWidget* room)
 {
     removePendingRoomEntry(room->RoomApi::roomId());
+    // The window asks for its entry again only for a room it had entered and whose link is down.
     if (isConnectedToMgr())
-        goToRoom(room);
+        room->onGoToRoom();
 }
 
 void Palvek::showEnterRoomError(QClientRoom*, const QString& text, const QString& link)

@@ -66,7 +66,14 @@ public:
     int lostConnections = 0;
     QStringList translations;
 
-    void onLostRoomConnection() override { ++lostConnections; }
+    // The window's own handling of a lost link runs only where a test asks for it.
+    bool ownLostHandling = false;
+    void onLostRoomConnection() override
+    {
+        ++lostConnections;
+        if (ownLostHandling)
+            RoomWidget::onLostRoomConnection();
+    }
     QString chatText() const
     {
         QStringList lines;
@@ -491,6 +498,8 @@ TEST_F(PalvekRooms, InAKeyLogInMessage55ForTheLastRoomEndsTheProcess)
     EXPECT_TRUE(window->m_exitRequested);
     EXPECT_EQ(log.count(QStringLiteral("close app when room exits. Vessra or Event Key")), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The exit's shutdown notice reaches the server before the window goes.
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
 }
 
 // ---- Earlier shell steps that reach the rooms ----
@@ -585,6 +594,31 @@ TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheR
     EXPECT_EQ(roomServer->roomExits().first().reason, 7);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+TEST_F(PalvekRooms, ALostRoomIsEnteredAgainAndARefusedRoomNeverEnteredIsNotAskedForAgain)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return room->isConnected() && roomServer->usersIn(kSignOnRoom).contains(2001); }));
+    LogCapture log;
+    room->ownLostHandling = true;
+    roomServer->dropUser(kSignOnRoom, 2001);
+    ASSERT_TRUE(waitFor([&] { return room->lossReportTimer().isActive(); }));
+    fire(room->lossReportTimer());
+    EXPECT_EQ(log.count(QStringLiteral("sendEnterRoom rid 6001")), 1);
+    ASSERT_TRUE(waitFor([&] { return room->isConnected(); }));
+
+    // A window whose entry was refused with the lost flag has no room to go back to: its loss report
+    // asks for nothing, so the refusals do not repeat every five seconds.
+    RoomWidget* refused = window->createRoomWidget(2);
+    refused->setRoomId(kSecondRoom);
+    window->addRoom(refused);
+    window->reportLostRoomConnection(refused);
+    EXPECT_EQ(log.count(QStringLiteral("sendEnterRoom rid 6002")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("sendPulledInEnterRoom rid 6002")), 0);
 }
 
 TEST_F(PalvekRooms, ARoomWindowStillClosingGoesWithItsMainWindow)
