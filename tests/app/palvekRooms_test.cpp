@@ -504,7 +504,7 @@ TEST_F(PalvekRooms, InAKeyLogInMessage55ForTheLastRoomEndsTheProcess)
 
 // ---- Earlier shell steps that reach the rooms ----
 
-TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAndAKeyErrorClosesTheWindowOfItsNumber)
+TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAKeyErrorClosesItsWindowAndALogOnElsewhereClosesAll)
 {
     signOnCara();
     RecordingRoom* first = openRoom(2, kSignOnRoom);
@@ -517,8 +517,11 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAndAKeyErrorClosesTheWindowOfIt
     EXPECT_EQ(second->themes, before + 1);
 
     // Each close runs the window's two passes; message 55 then has the main window delete it.
+    // A key error carries the number of the window it concerns: that window closes.
     QPointer<RecordingRoom> watchedSecond(second);
-    window->closeRoomWindowOfNumber(window->roomWindowNumber(second));
+    window->onKeyError(21, uint16_t(window->roomWindowNumber(second)), QString(), QString());
+    ASSERT_NE(window->keyErrorDialog(), nullptr);
+    window->keyErrorDialog()->close();
     EXPECT_FALSE(second->isVisible());
     EXPECT_TRUE(first->isVisible());
     ASSERT_EQ(window->roomWindowCount(), 1);
@@ -540,8 +543,9 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAndAKeyErrorClosesTheWindowOfIt
 
     RecordingRoom* fourth = openRoom(2, kSignOnRoom);
     fourth->show();
+    // Logged on elsewhere: every room closes under the notice.
     QPointer<RecordingRoom> watchedFourth(fourth);
-    window->closeAllRoomWindows();
+    window->onLogonElsewhere();
     EXPECT_FALSE(fourth->isVisible());
     EXPECT_EQ(window->roomWindowCount(), 0);
     fire(fourth->exitTimer());
