@@ -274,7 +274,7 @@ private:
     int m_failureCount = 0;
     QString m_latestVersion;
 
-    // ---- rooms, invitations and translation (palvekRooms.cpp, palvekInvites.cpp, palvekTranslation.cpp, palvekRoomHost.cpp) ----
+    // ---- rooms, invitations and translation (palvekRooms, palvekInvites, palvekTranslation, palvekRoomHost.cpp) ----
 public:
     // What the main window keeps of an open room window beyond its room session: the room session's
     // entry request (entry kind, inviting user, role, key, window number) lives in its RoomEntryInfo.
