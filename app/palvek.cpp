@@ -150,6 +150,8 @@ Palvek::~Palvek()
 {
     if (m_trayIcon)
         m_trayIcon->hide();
+    deleteAllRoomWindows();
+    stopSpeechThread();
 }
 
 void Palvek::parseCommandLine(int argc, char** argv)
@@ -282,6 +284,7 @@ void Palvek::initUI()
     createTrayIcon();
     connect(m_logonWidget, &LogonWidget::logon, this, &Palvek::onSignInButton);
     connect(m_presenceWidget, &PresenceWidget::showUpgrades, this, &Palvek::onShowUpgrades);
+    connectRoomNavigation();
     auto* quit = new QAction(this);
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     quit->setShortcutVisibleInContextMenu(true);
@@ -408,6 +411,7 @@ void Palvek::applyTheme()
 {
     if (m_presenceWidget)
         m_presenceWidget->updateTheme();
+    applyThemeToRooms();
     if (!m_minimizeButton)
         return;
     const bool light = lightTitleIcons();
@@ -597,6 +601,7 @@ void Palvek::onLogonSuccess()
     m_logonPending = false;
     m_loggedOn = true;
     VLOG << "sign in success";
+    requestTranslationLanguages();
     sendAppPing(static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()));
     if (m_keyLogon) {
         if (m_trayIcon) {
@@ -629,6 +634,9 @@ void Palvek::onLogonSuccess()
             m_minimizeAfterLogonTimer->start();
     }
     m_loggedOnBefore = true;
+    if (anyRoomGrants87())
+        ensureSpeechThread();
+    reenterRoomsAfterLogon();
     applyTheme();
 }
 

@@ -4,6 +4,7 @@
 // The process entry (appMain) builds one at a time. GUI thread only.
 #include "app/qClientManager.h"
 #include "ui/presence/presenceHost.h"
+#include "ui/room/roomWindowHost.h"
 #include "ui/sharing/nativeEvents.h"
 
 #include <QApplication>
@@ -13,8 +14,19 @@
 #include <QSize>
 #include <QSystemTrayIcon>
 
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <memory>
+
 class AboutDialog;
 class CreateAccountWidget;
+class DragInviteWaitDialog;
+class InviteRoomDialog;
+class RoomWidget;
+class SoundPlayer;
+class SpeechThread;
+struct SpeechRequest;
 class LogonWidget;
 class QCloseEvent;
 class PresenceWidget;
@@ -44,7 +56,7 @@ public:
         PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };
 
-class Palvek : public QClientManager, public PresenceHost {
+class Palvek : public QClientManager, public PresenceHost, public RoomWindowHost {
     Q_OBJECT
 public:
     static constexpr int kLogonTimeoutMs = 10000;
@@ -268,6 +280,223 @@ public:
     void reenableEnterRoom();
     void onRoomCapacity(uint64_t roomId, uint32_t capacity) override;
     // ---- end of room key row ----
+    // ---- rooms, invitations and translation (palvekRooms, palvekInvites, palvekTranslation, palvekRoomHost.cpp) ----
+public:
+    // What the main window keeps of an open room window beyond its room session: the room session's
+    // entry request (entry kind, inviting user, role, key, window number) lives in its RoomEntryInfo.
+    struct RoomWindowState {
+        uint64_t mainRoomId = 0;
+        uint16_t eventValue = 0;
+        QList<uint64_t> userList;
+        bool live = true;
+        bool askOnClose = true;
+        bool breakoutReconnect = false;
+        uint64_t partner = 0;
+        uint64_t participant = 0;
+        QString token;
+        int keptValue = 0;
+        // Translation: the provider serving the room, its keys and the text key's expiry.
+        int translationProvider = -1;
+        QString speechKey;
+        QString textKey;
+        QString speechOutputKey;
+        QDateTime keyExpiry;
+        QPointer<QTimer> renewalTimer;
+    };
+    struct PendingMove {
+        uint64_t targetUserId = 0;
+        uint64_t targetRoomId = 0;
+        QString targetRoomName;
+        uint64_t initiatingUserId = 0;
+        QString initiatingUserName;
+        uint64_t sourceRoomId = 0;
+    };
+    // Thread messages of the room windows and the speech thread.
+    static constexpr int32_t kMsgRoomWindowDestroyed = 55;
+    static constexpr int kRaiseDelayMs = 10;
+    static constexpr int kEntryServiceWaitSeconds = 15;
+    static constexpr int64_t kRenewBeforeExpiryMs = 300000;
+    static constexpr int kPrivateCallSession = 77;
+
+    // What a room window asks of the main window while it follows its room link (palvekRoomHost.cpp).
+    void reportLostRoomConnection(QClientRoom* room) override;
+    int countBreakoutRooms(QClientRoom* mainRoom) const override;
+    void closeBreakoutRooms(QClientRoom* mainRoom) override;
+    bool isQuitting() const override;
+    void roomWindowClosing(QClientRoom* room) override;
+    void forgetPendingBreakoutEntry(QClientRoom* mainRoom) override;
+    void enableEnterRoomButton() override;
+    QString currentSessionKey() const override { return m_key; }
+    void postToMainWindow(VThreadMsg* msg) override { postMsg(msg); }
+    void roomWindowGone() override;
+
+    // Room windows (palvekRooms.cpp).
+    virtual RoomWidget* createRoomWidget(int sessionKind);
+    int roomWindowCount() const;
+    RoomWidget* roomWindowAt(int index) const;
+    RoomWidget* findRoomWindow(uint64_t roomId) const;
+    RoomWidget* findRoomWindowByNumber(int windowNumber, const QString& key) const;
+    RoomWidget* findRoomWindowWithUser(uint64_t userId) const;
+    // The state kept for an open room window (made on first use).
+    RoomWindowState& roomState(RoomWidget* room);
+    const RoomWindowState* findRoomState(const RoomWidget* room) const;
+    int roomWindowNumber(const RoomWidget* room) const;
+    int roomEntryKind(const RoomWidget* room) const;
+    void onGoToRoom(quint64 roomId);
+    // Starts the room session's entry by its entry kind, unless the session is connected.
+    void goToRoom(RoomWidget* room);
+    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
+        const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
+        const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
+        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override;
+    void onEnterRoomRefused(
+        int32_t windowId, uint16_t code, int reason, const QString& text, const QString& detail, bool lost) override;
+    void onEnterRoomRequestFailed(int command, const QString& text, const QString& link) override;
+    void reportLostRoomConnection(RoomWidget* room);
+    void onRoomWindowClosed(RoomWidget* room);
+    void raiseWindow(QWidget* widget) override;
+    QString buddyFirstName(uint64_t userId) const;
+    QString buddyDisplayName(uint64_t userId) const;
+    bool anyRoomEntered() const;
+    void applyRoomName(RoomWidget* room, const QString& name);
+    void onBreakoutSend(
+        uint64_t initiatingUserId, uint64_t sourceRoomId, uint64_t targetRoomId, const QString& name, uint8_t role);
+    void onBreakoutEnded(uint8_t kind, uint64_t mainRoomId, uint64_t breakoutRoomId);
+    void showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t roomId, int ignored, const QString& text);
+    int countBreakoutRooms(RoomWidget* room) const;
+    void closeBreakoutRooms(RoomWidget* room);
+    void setBreakoutRoomsValue(uint64_t mainRoomId, uint16_t value);
+    void onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry) override;
+    void onRoomKeyRevoked(const QString& key);
+    // Closes the window without its questions (ask-on-close cleared first).
+    void closeRoomWindow(RoomWidget* room);
+    // Every open room window, in opening order (exit, sign-out, a log-on elsewhere).
+    void closeAllRoomWindows();
+    // Every open room window whose room link is not up closes without its questions (log-on failures).
+    void closeUnconnectedRoomWindows();
+    // The window of that number closes without its questions (a key error carries the number as its tag).
+    void closeRoomWindowOfNumber(int windowNumber);
+    // Takes every room window out of the list and deletes it at once, with the windows still closing or
+    // waiting to be deleted later (the main window's destruction).
+    void deleteAllRoomWindows();
+    // Every open room window restyles itself, in opening order.
+    void applyThemeToRooms();
+    // Every open room window applies its tool-bar customisation again (an account change).
+    void reapplyRoomToolbars();
+    // The reason every open room session sends with its room exit (a download of a new version: 7).
+    static constexpr uint8_t kRoomExitForUpgrade = 7;
+    void setRoomsExitReason(uint8_t reason);
+    // A refused key log-in: false when the first open room's session is connected (it stays), else that
+    // window closes without its questions and true is returned.
+    bool closeFirstRoomUnlessConnected();
+    // After a log-on: re-enters the open rooms and asks for the command line's key room once.
+    void reenterRoomsAfterLogon();
+    // Moves waiting for the moved user to enter the target room; entering closes the source room.
+    const QList<PendingMove>& pendingMoves() const { return m_pendingMoves; }
+    int findPendingMove(
+        uint64_t targetUserId, uint64_t targetRoomId, uint64_t initiatingUserId, uint64_t sourceRoomId) const;
+    void completePendingMoves(uint64_t userId, uint64_t roomId);
+    int64_t entryServiceWaitStart() const { return m_entryServiceWaitStart; }
+    void onThreadMsg(VThreadMsg* msg) override;
+    // The alert of invitations and moves.
+    void playAlert();
+
+    // Invitations and moves (palvekInvites.cpp).
+    void onInvitationSent(uint64_t roomId, uint64_t inviteeId) override;
+    void onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QString& userName) override;
+    void onCancelDragIntoRoom(uint64_t roomId, uint64_t inviterId) override;
+    void onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entryKind, uint64_t inviterId, bool ask,
+        int showMode, const QString& inviterName, const QString& token) override;
+    virtual void joinInvitedRoom(uint64_t roomId, int sessionKind, int entryKind, uint64_t inviterId, int flag,
+        int showMode, const QString& token);
+    void onRefreshLayout(uint64_t userId) override;
+    virtual void onMoveToRoom(uint64_t targetUserId, uint64_t initiatingUserId, const QString& initiatingUserName,
+        uint64_t sourceRoomId, uint64_t targetRoomId, const QString& targetRoomName);
+    virtual void onRoomUsersChanged(uint64_t roomId, uint64_t userId);
+    DragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const;
+    const QList<InviteRoomDialog*>& inviteRoomDialogs() const { return m_inviteRoomDialogs; }
+    const QList<DragInviteWaitDialog*>& waitDialogs() const { return m_waitDialogs; }
+    // Sign-out: every invitation dialog, then every wait dialog, each list from its last entry.
+    void closeInvitationDialogs();
+
+    // Translation (palvekTranslation.cpp).
+    void startSpeechTranslation(uint64_t roomId);
+    // Creates and starts the speech thread when there is none.
+    void ensureSpeechThread();
+    // Stops the speech thread (5000 ms at most); one that does not end is left running and forgotten.
+    void stopSpeechThread();
+    SpeechThread* speechThread() const { return m_speechThread; }
+    void requestTranslationLanguages();
+    void requestSpeechTranslation(const QString& text, const QString& second, const QString& third,
+        const QByteArray& bytes, uint64_t roomId, int kind, const QString& key, int provider) override;
+    // The open two-person room windows with the user, the room of that id left out.
+    QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const override;
+    int entryKindOf(const QClientRoom* room) const override;
+    void onTextTranslationProvider(
+        const QString& key, uint64_t roomId, const QDateTime& expiry, uint8_t valid, uint8_t provider) override;
+    void onTranslationError(uint64_t roomId, uint16_t code, const QString& text) override;
+    // Each takes the record over and deletes it.
+    void onTranslationReply(SpeechRequest* record);
+    void onTranslationFailed(SpeechRequest* record);
+    virtual void onChatLanguageChanged();
+    // The chat error line of a failed request for its provider.
+    static QString translationErrorLine(int provider, const QString& error);
+
+    // Tests: the clock of the entry service's wait, in whole seconds (null restores the real one).
+    static void setSecondsClockForTest(int64_t (*clock)());
+    // Tests: the count of locked-password refusals that the log-on failures keep.
+    void setFailureCountForTest(int count) { m_failureCount = count; }
+
+    // ---- Room window host ----
+    void showEnterRoomError(QClientRoom* room, const QString& text, const QString& link) override;
+    QWidget* openSettingsDialog() const override { return nullptr; }
+    void showGeneralSettingsPage(bool highlight) override { }
+    void minimizeMainWindow() override { showMinimized(); }
+    QRect mainWindowGeometry() const override { return frameGeometry(); }
+    void onDocumentation() override { QClientManager::onDocumentation(); }
+    void onTraining() override { QClientManager::onTraining(); }
+    void onEmailSupport() override { QClientManager::onEmailSupport(); }
+    using QClientManager::onUploadLogfiles;
+    void onUploadLogfiles() override { QClientManager::onUploadLogfiles(); }
+    void onPalvekPortal() override { QClientManager::onPalvekPortal(); }
+    void onShowCustomizationSettings() override { onSettings(); }
+    void onShowGeneralSettings() override { onSettings(); }
+
+public slots:
+    void onInvite();
+    void onDragInviteWaitDialogCanceled(quint64 roomId, quint64 userId);
+    void onDragInviteWaitDialogClosed(DragInviteWaitDialog* dialog);
+    void onInviteRoomDialogClosed(InviteRoomDialog* dialog);
+
+protected:
+    // Builds the room window itself; createRoomWidget numbers and wires it.
+    virtual RoomWidget* buildRoomWindow(int sessionKind, int windowNumber);
+    // Connects the presence pane's room clicks and invitations (the main window's set-up).
+    void connectRoomNavigation();
+
+private:
+    void setRoomEntry(RoomWidget* room, int kind, uint64_t invitingUser);
+    RoomWidget* openRoomWindow(int sessionKind, uint64_t roomId, const QString& name);
+    void scheduleRefreshOrRaise(RoomWidget* room);
+    void dropRoomWindow(RoomWidget* room);
+    void armTokenRenewal(RoomWidget* room, int64_t delayMs);
+    void sendTextToTextUsage(const SpeechRequest& record, uint8_t result, const QString& error);
+
+    int m_windowCounter = 0;
+    QHash<const RoomWidget*, RoomWindowState> m_roomStates;
+    QList<PendingMove> m_pendingMoves;
+    // Every room window built, in opening order, until it is destroyed: also those whose close has begun
+    // (no longer in the session's list) and those deleted later. The main window's destruction deletes them.
+    QList<QPointer<RoomWidget>> m_roomWindows;
+    // closeRoomWindow is closing a window without its questions.
+    bool m_closingRoomsQuietly = false;
+    int64_t m_entryServiceWaitStart = 0;
+    bool m_translationProviderLogged = false;
+    QList<InviteRoomDialog*> m_inviteRoomDialogs;
+    QList<DragInviteWaitDialog*> m_waitDialogs;
+    SpeechThread* m_speechThread = nullptr;
+    std::shared_ptr<SoundPlayer> m_alertSound;
+    // ---- end of rooms, invitations and translation ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

@@ -134,6 +134,7 @@ void Palvek::onKeyError(uint16_t code, uint16_t window, const QString& text, con
     else
         m_keyErrorDialog = showNotice(shown, SLOT(onQuickKeyErrorDlg()), true, link, parent);
     reenableEnterRoom();
+    closeRoomWindowOfNumber(window);
 }
 
 void Palvek::onQuickKeyErrorDlg()
@@ -152,6 +153,7 @@ void Palvek::onLogonElsewhere()
     showNotice(tr("You logged in from another computer (or by running more than once from this computer).\n\n "
                   "Closing this session."),
         SLOT(trayExit()), true, QString(), this);
+    closeAllRoomWindows();
 }
 
 void Palvek::onUserInfoChanged()
@@ -164,8 +166,11 @@ void Palvek::onUserInfoChanged()
 void Palvek::onLanguageChanged(bool language, bool email, bool names)
 {
     QClientManager::onLanguageChanged(language, email, names);
+    if (anyRoomGrants87())
+        ensureSpeechThread();
     if (m_presenceWidget)
         m_presenceWidget->refreshAfterAccountChange();
+    reapplyRoomToolbars();
     // The model reports a change against its start value; only a language other than the one this window
     // runs with is news (an account without a language, or the one already in use, changes nothing).
     const QString accountLanguage = ownAccountItem() ? ownAccountItem()->language() : QString();
@@ -209,6 +214,7 @@ void Palvek::onNeedNewVersion()
     const QString url = clientUrl(QStringLiteral("Download"));
     VLOG << "Download new version, url = " << url;
     openServerLink(QUrl(url, QUrl::TolerantMode));
+    setRoomsExitReason(kRoomExitForUpgrade);
     trayExit();
 }
 

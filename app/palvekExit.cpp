@@ -110,8 +110,10 @@ void Palvek::closeEvent(QCloseEvent* event)
         setShutdown();
         if (!gIsVessra)
             QTimer::singleShot(kSecondPassDelayMs, this, &Palvek::exitApp);
+        closeAllRoomWindows();
         shutdownAudioThread();
         stopVideoWorkerThreads();
+        stopSpeechThread();
         hide();
         if (!gIsVessra)
             return;
@@ -176,6 +178,7 @@ void Palvek::stopThreads(bool keepSignOnState)
 {
     m_presencePos = pos();
     m_presenceSize = size();
+    stopSpeechThread();
     if (!m_logonWidget)
         return;
     if (keepSignOnState) {
@@ -189,6 +192,7 @@ void Palvek::stopThreads(bool keepSignOnState)
 
 void Palvek::traySignOut()
 {
+    closeInvitationDialogs();
     m_loggedOn = false;
     if (m_logonWidget)
         m_logonWidget->clearAutoLogon();

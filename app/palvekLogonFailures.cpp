@@ -64,6 +64,7 @@ void Palvek::onLogonFailed(uint16_t reason, uint16_t tag, const QString& message
         m_logonWidget->clearPassword();
         if (tag == OP_COMPLETE_SERVER_SIDE_LOGON) {
             VLOG << "zOdezod forced federated relogon";
+            closeRoomWindowOfNumber(tag);
             m_logonWidget->clearAuthKey();
             m_logonWidget->onConnectionFailed();
             showLogonPage();
@@ -81,6 +82,8 @@ void Palvek::onLogonFailed(uint16_t reason, uint16_t tag, const QString& message
         stopConnecting(reason, text, link);
         return;
     }
+    if (reason == kSessionLostReason)
+        closeRoomWindowOfNumber(tag);
     failGeneral(reason, text, link, parent);
 }
 
@@ -137,6 +140,15 @@ void Palvek::failKey(const QString& text, const QString& link, QWidget* parent)
     VLOG << "stop connecting to ms, that key does not work.";
     onCancelLogIn();
     m_key.clear();
+    if (m_keyLogon && roomWindowCount() > 0) {
+        // A key log-in whose room is still connected goes on without a word; otherwise that room closes
+        // and the dialog's OK ends the program.
+        if (!closeFirstRoomUnlessConnected())
+            return;
+        m_keyLogon = false;
+        showOrUpdateLogonError(text, SLOT(trayExit()), true, QString(), QString(), parent);
+        return;
+    }
     // With no room window open, the dialog's OK connects again.
     showOrUpdateLogonError(text, SLOT(onLogonFailedDlg()), true, link, QString(), parent);
 }
@@ -146,6 +158,12 @@ void Palvek::stopConnecting(uint16_t reason, const QString& text, const QString&
     VLOG << "stop connecting to ms. Logon Failed.";
     disconnectFromMgr();
     m_keyLogon = false;
+    closeUnconnectedRoomWindows();
+    if (roomWindowCount() > 0) {
+        VLOG << "stillHaveConnectedRooms";
+        QClientManager::connectToMgr();
+        return;
+    }
     if (reason == kTimedOutReason) {
         showNotice(text + QLatin1Char(' '), SLOT(trayExit()), false, clientUrl(QStringLiteral("EmailSupport")), nullptr,
             tr("contact support"));

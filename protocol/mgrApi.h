@@ -200,9 +200,12 @@ public:
     // The device token the server assigned; loaded from the settings store when not yet known.
     QString hardwareToken();
     const QMap<QString, QString>& textTranslationLanguages() const { return m_textTransLanguages; }
+    // A provider's language list replaces the whole list.
+    void setTextTranslationLanguages(const QMap<QString, QString>& languages) { m_textTransLanguages = languages; }
     // Pending room entries: room id to the time the entry was asked for (milliseconds since 1970).
     void addPendingRoomEntry(uint64_t roomId, uint64_t timeMs) { m_pendingRoomEntries.insert(roomId, timeMs); }
     bool hasPendingRoomEntry(uint64_t roomId) const { return m_pendingRoomEntries.contains(roomId); }
+    void removePendingRoomEntry(uint64_t roomId) { m_pendingRoomEntries.remove(roomId); }
     bool hasKeyForWindow(uint16_t windowId) const { return m_keyPerWindow.contains(windowId); }
     QString keyForWindow(uint16_t windowId) const { return m_keyPerWindow.value(windowId); }
     void setUsingQtAudio(bool on) { m_usingQtAudio = on ? 1 : 0; }

@@ -126,6 +126,8 @@ public:
     // ---- SIP bridges, in natural order of their names ----
     const std::vector<std::unique_ptr<SipBridgeConfig>>& sipConfigs() const { return m_sipConfigs; }
     bool sipCapable() const { return m_sipRoom87 || m_sipRoom21; }
+    // Some room of the last room list grants permission 87.
+    bool anyRoomGrants87() const { return m_sipRoom87; }
 
 private:
     void rebuildContacts(ObjMsg& msg);

@@ -1,0 +1,713 @@
+// The main window's room navigation: building room windows, finding them, opening a room on a click,
+// the manager's entry answers and refusals, lost room links, breakout moves and notices, and the room
+// windows' thread message 55. GUI thread only.
+#include "app/palvek.h"
+
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/objMsg.h"
+#include "base/vthreadMsg.h"
+#include "ui/chat/speechThread.h"
+#include "ui/foundation/sounds.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/managerItems.h"
+#include "ui/presence/presenceWidget.h"
+#include "ui/room/roomWidget.h"
+#include "ui/rooms/roomTreeWidget.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+int64_t (*g_secondsClock)() = nullptr;
+
+int64_t nowSeconds()
+{
+    return g_secondsClock ? g_secondsClock() : QDateTime::currentSecsSinceEpoch();
+}
+
+RoomWidget* asRoomWindow(ManagerRoomLink* link)
+{
+    return dynamic_cast<RoomWidget*>(link);
+}
+
+} // namespace
+
+// ---- Building and finding ----
+
+void Palvek::setSecondsClockForTest(int64_t (*clock)())
+{
+    g_secondsClock = clock;
+}
+
+RoomWidget* Palvek::buildRoomWindow(int sessionKind, int windowNumber)
+{
+    return new RoomWidget(sessionKind, this, this, userId(), userName(), windowNumber, -1);
+}
+
+RoomWidget* Palvek::createRoomWidget(int sessionKind)
+{
+    const int number = m_windowCounter++;
+    RoomWidget* room = buildRoomWindow(sessionKind, number);
+    RoomEntryInfo entry = room->roomEntryInfo();
+    entry.windowId = number;
+    room->setRoomEntryInfo(entry);
+    connect(room, &RoomWidget::mgrMsg, this, &Palvek::forwardToMgtSvr);
+    connect(room, &RoomWidget::settings, this, &Palvek::onSettings);
+    roomState(room);
+    m_roomWindows.removeAll(QPointer<RoomWidget>());
+    m_roomWindows.append(room);
+    return room;
+}
+
+int Palvek::roomWindowCount() const
+{
+    return numVClientRooms();
+}
+
+RoomWidget* Palvek::roomWindowAt(int index) const
+{
+    return asRoomWindow(vClientRoomAt(index));
+}
+
+RoomWidget* Palvek::findRoomWindow(uint64_t roomId) const
+{
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* room = roomWindowAt(i);
+        if (room && room->RoomApi::roomId() == roomId)
+            return room;
+    }
+    return nullptr;
+}
+
+RoomWidget* Palvek::findRoomWindowByNumber(int windowNumber, const QString& key) const
+{
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* room = roomWindowAt(i);
+        if (!room)
+            continue;
+        if (roomWindowNumber(room) == windowNumber || (!key.isEmpty() && room->roomEntryInfo().key == key))
+            return room;
+    }
+    return nullptr;
+}
+
+RoomWidget* Palvek::findRoomWindowWithUser(uint64_t userId) const
+{
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* room = roomWindowAt(i);
+        if (room && (room->isPendingUser(userId) || room->hasUser(userId)))
+            return room;
+    }
+    return nullptr;
+}
+
+Palvek::RoomWindowState& Palvek::roomState(RoomWidget* room)
+{
+    return m_roomStates[room];
+}
+
+const Palvek::RoomWindowState* Palvek::findRoomState(const RoomWidget* room) const
+{
+    auto it = m_roomStates.constFind(room);
+    return it == m_roomStates.constEnd() ? nullptr : &it.value();
+}
+
+int Palvek::roomWindowNumber(const RoomWidget* room) const
+{
+    return room->roomEntryInfo().windowId;
+}
+
+int Palvek::roomEntryKind(const RoomWidget* room) const
+{
+    return room->roomEntryInfo().kind;
+}
+
+void Palvek::setRoomEntry(RoomWidget* room, int kind, uint64_t invitingUser)
+{
+    RoomEntryInfo entry = room->roomEntryInfo();
+    entry.kind = kind;
+    entry.userId = invitingUser;
+    room->setRoomEntryInfo(entry);
+}
+
+RoomWidget* Palvek::openRoomWindow(int sessionKind, uint64_t roomId, const QString& name)
+{
+    RoomWidget* room = createRoomWidget(sessionKind);
+    room->setRoomId(roomId);
+    RoomEntryInfo entry = room->roomEntryInfo();
+    entry.roomId = roomId;
+    room->setRoomEntryInfo(entry);
+    room->setRoomName(name);
+    addRoom(room);
+    return room;
+}
+
+void Palvek::scheduleRefreshOrRaise(RoomWidget* room)
+{
+    if (room->isMinimized()) {
+        QPointer<RoomWidget> guarded(room);
+        QTimer::singleShot(kRaiseDelayMs, this, [guarded] {
+            if (guarded)
+                guarded->refreshLayout();
+        });
+    } else {
+        raiseWindow(room);
+    }
+}
+
+// ---- Entering ----
+
+void Palvek::goToRoom(RoomWidget* room)
+{
+    VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(room->RoomApi::roomId()).arg(room->roomName());
+    if (room->isConnected())
+        return;
+    const RoomWindowState& state = roomState(room);
+    RoomEntryInfo entry = room->roomEntryInfo();
+    entry.roomId = room->RoomApi::roomId();
+    if (entry.kind == kRoomEntryBreakout)
+        entry.sourceRoomId = state.mainRoomId;
+    entry.pulledInText = state.token;
+    entry.reenter = room->isEntered();
+    room->setRoomEntryInfo(entry);
+    hadValidRoomEntry(room);
+}
+
+void Palvek::onGoToRoom(quint64 roomId)
+{
+    // A closed window may wait in the list for its destruction: a live one of the room is the one to show.
+    QList<RoomWidget*> closed;
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* open = roomWindowAt(i);
+        if (!open || open->RoomApi::roomId() != roomId)
+            continue;
+        if (roomState(open).live) {
+            scheduleRefreshOrRaise(open);
+            goToRoom(open);
+            return;
+        }
+        closed.append(open);
+    }
+    for (RoomWidget* open : closed)
+        closeRoomWindow(open);
+    RoomItem* item = findRoomItem(roomId);
+    if (!item)
+        return;
+    RoomWidget* room = openRoomWindow(2, item->roomId(), item->text());
+    setRoomEntry(room, 3, 0);
+    room->setRoomTitle(item->text(), gFullProductName);
+    if (m_startMinimized)
+        room->showMinimized();
+    else
+        room->show();
+    room->closeHostedVideo();
+    goToRoom(room);
+}
+
+void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
+    const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
+    const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
+    const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay)
+{
+    if (VDialog* error = enterRoomErrorDialog())
+        error->close();
+    m_entryServiceWaitStart = 0;
+
+    RoomWidget* byNumber = findRoomWindowByNumber(windowId, enteredKey);
+    RoomWidget* byRoom = findRoomWindow(roomId);
+    RoomWidget* room = byNumber ? byNumber : byRoom;
+    if (byNumber && byRoom && byNumber != byRoom) {
+        // Two windows for one room: the connected one stays, the other goes before anything reaches it.
+        if (byRoom->isConnected()) {
+            dropRoomWindow(byNumber);
+            raiseWindow(byRoom);
+            return;
+        }
+        dropRoomWindow(byRoom);
+        room = byNumber;
+    }
+
+    const auto admit = [&](RoomWidget* target) {
+        target->setSessionGuid(sessionGuid());
+        target->onEnterRoomInfo(roomId, secondId, roomKey, session, roomName, ownPictureStamp(), n, uint8_t(dataLength),
+            data, attributes, proxies, strategy, probeDelay, requestTime);
+    };
+    if (!room) {
+        if (enteredKey.isEmpty()) {
+            VLOG << "room should have been created before you asked to enter it.";
+            return;
+        }
+        room = openRoomWindow(2, roomId, roomName);
+        room->setSessionGuid(sessionGuid());
+        RoomEntryInfo entry = room->roomEntryInfo();
+        entry.key = enteredKey;
+        room->setRoomEntryInfo(entry);
+        roomState(room).keptValue = k;
+        room->loadToolbarConfig(s, room->meetingRole());
+        setRoomEntry(room, kRoomEntryByKey, 0);
+        applyRoomName(room, roomName);
+        raiseWindow(room);
+        room->closeHostedVideo();
+        admit(room);
+        return;
+    }
+
+    admit(room);
+    applyRoomName(room, roomName);
+    roomState(room).keptValue = k;
+    room->loadToolbarConfig(s, room->meetingRole());
+
+    const RoomWindowState& state = roomState(room);
+    if (room->sessionKind() == 3 && state.breakoutReconnect && state.mainRoomId) {
+        RoomWidget* mainRoom = findRoomWindow(state.mainRoomId);
+        if (!mainRoom) {
+            closeRoomWindow(room);
+            return;
+        }
+        mainRoom->requestBreakoutReconnect(room->RoomApi::roomId());
+    }
+    if (!(room->isVisible() && room->isMinimized()))
+        raiseWindow(room);
+}
+
+void Palvek::applyRoomName(RoomWidget* room, const QString& name)
+{
+    if (room->sessionKind() == kPrivateCallSession)
+        return;
+    QString shown = name.isEmpty() ? room->roomName() : name;
+    if (RoomItem* item = findRoomItem(room->RoomApi::roomId()))
+        shown = item->text();
+    room->setRoomName(shown);
+    room->setRoomTitle(shown, gFullProductName);
+}
+
+void Palvek::onEnterRoomRefused(
+    int32_t windowId, uint16_t code, int reason, const QString& text, const QString& detail, bool lost)
+{
+    VLOG << QStringLiteral("%1 %2").arg(text, detail);
+    if (m_keyLogon && roomWindowCount() > 0 && roomWindowAt(0) && roomWindowAt(0)->isConnected())
+        return;
+    if (RoomWidget* room = findRoomWindowByNumber(windowId, QString())) {
+        if (lost)
+            room->onLostRoomConnection();
+        else
+            closeRoomWindow(room);
+    }
+    if (m_failureCount <= 2)
+        QClientManager::showEnterRoomError(text, QString());
+}
+
+void Palvek::onEnterRoomRequestFailed(int, const QString& text, const QString& link)
+{
+    const int64_t now = nowSeconds();
+    if (m_entryServiceWaitStart == 0) {
+        m_entryServiceWaitStart = now;
+        VLOG << "Room entry service initializing timer started";
+        return;
+    }
+    const int64_t waited = now - m_entryServiceWaitStart;
+    if (waited <= kEntryServiceWaitSeconds)
+        return;
+    VLOG << "Room entry service still initializing after " << waited << " seconds";
+    QClientManager::showEnterRoomError(text, link);
+}
+
+void Palvek::reportLostRoomConnection(RoomWidget* room)
+{
+    removePendingRoomEntry(room->RoomApi::roomId());
+    // The window asks for its entry again only for a room it had entered and whose link is down.
+    if (isConnectedToMgr())
+        room->onGoToRoom();
+}
+
+void Palvek::showEnterRoomError(QClientRoom*, const QString& text, const QString& link)
+{
+    QClientManager::showEnterRoomError(text, link);
+}
+
+// ---- Closing ----
+
+void Palvek::closeRoomWindow(RoomWidget* room)
+{
+    RoomWindowState& state = roomState(room);
+    state.askOnClose = false;
+    state.live = false;
+    // Without its questions: the window's close asks nothing while the main window is quitting.
+    const bool wasQuiet = m_closingRoomsQuietly;
+    m_closingRoomsQuietly = true;
+    room->close();
+    m_closingRoomsQuietly = wasQuiet;
+}
+
+void Palvek::dropRoomWindow(RoomWidget* room)
+{
+    m_roomStates.remove(room);
+    stopTelvarAudio(room);
+    room->deleteLater();
+}
+
+void Palvek::closeAllRoomWindows()
+{
+    QList<RoomWidget*> rooms;
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            rooms.append(room);
+    for (RoomWidget* room : rooms)
+        closeRoomWindow(room);
+}
+
+void Palvek::closeUnconnectedRoomWindows()
+{
+    QList<RoomWidget*> rooms;
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i); room && !room->isConnected())
+            rooms.append(room);
+    for (RoomWidget* room : rooms)
+        closeRoomWindow(room);
+}
+
+void Palvek::closeRoomWindowOfNumber(int windowNumber)
+{
+    if (RoomWidget* room = findRoomWindowByNumber(windowNumber, QString()))
+        closeRoomWindow(room);
+}
+
+void Palvek::deleteAllRoomWindows()
+{
+    while (roomWindowCount() > 0) {
+        RoomWidget* room = roomWindowAt(roomWindowCount() - 1);
+        if (!room) {
+            stopTelvarAudio(vClientRoomAt(roomWindowCount() - 1));
+            continue;
+        }
+        m_roomStates.remove(room);
+        stopTelvarAudio(room);
+        room->endMeeting();
+        room->shutdownEngine();
+        delete room;
+    }
+    // A window whose close has begun has already left the session's list, but its close passes still call
+    // this window and its session: it goes with them, not after them.
+    const QList<QPointer<RoomWidget>> rest = m_roomWindows;
+    m_roomWindows.clear();
+    for (const QPointer<RoomWidget>& room : rest) {
+        if (!room)
+            continue;
+        m_roomStates.remove(room.data());
+        room->shutdownEngine();
+        delete room.data();
+    }
+    m_roomStates.clear();
+}
+
+void Palvek::onRoomWindowClosed(RoomWidget* room)
+{
+    if (room->sessionKind() != 3)
+        return;
+    RoomWindowState& state = roomState(room);
+    if (RoomWidget* mainRoom = findRoomWindow(state.mainRoomId))
+        mainRoom->sendBreakoutClosed(room->RoomApi::roomId());
+    state.mainRoomId = 0;
+}
+
+void Palvek::onThreadMsg(VThreadMsg* msg)
+{
+    switch (msg->code()) {
+    case kMsgRoomWindowDestroyed: {
+        // Only a window of this main window that still exists: one deleted meanwhile is not touched.
+        auto* posted = static_cast<QClientRoom*>(msg->object());
+        RoomWidget* room = nullptr;
+        for (const QPointer<RoomWidget>& open : m_roomWindows)
+            if (open && static_cast<QClientRoom*>(open.data()) == posted)
+                room = open.data();
+        if (!room)
+            return;
+        m_roomStates.remove(room);
+        stopTelvarAudio(room);
+        room->deleteLater();
+        if (m_keyLogon && roomWindowCount() == 0) {
+            VLOG << "close app when room exits. Vessra or Event Key";
+            exitApp();
+        }
+        return;
+    }
+    case SpeechThread::kMsgSucceeded:
+        onTranslationReply(static_cast<SpeechRequest*>(msg->object()));
+        return;
+    case SpeechThread::kMsgFailed:
+        onTranslationFailed(static_cast<SpeechRequest*>(msg->object()));
+        return;
+    case SpeechThread::kMsgConnected:
+        return;
+    default:
+        QClientManager::onThreadMsg(msg);
+    }
+}
+
+// ---- Windows and names ----
+
+void Palvek::raiseWindow(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+QString Palvek::buddyFirstName(uint64_t userId) const
+{
+    BuddyItem* contact = findBuddyItem(userId);
+    return contact ? contact->firstName() : QString();
+}
+
+QString Palvek::buddyDisplayName(uint64_t userId) const
+{
+    BuddyItem* contact = findBuddyItem(userId);
+    return contact ? contact->displayName() : QString();
+}
+
+bool Palvek::anyRoomEntered() const
+{
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i); room && room->isEntered())
+            return true;
+    return false;
+}
+
+void Palvek::playAlert()
+{
+    if (!m_alertSound)
+        m_alertSound = std::make_shared<SoundPlayer>(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ostrelpalvek/Resources/mychat.wav"));
+    m_alertSound->play();
+}
+
+// ---- Breakout rooms ----
+
+void Palvek::onBreakoutSend(
+    uint64_t initiatingUserId, uint64_t sourceRoomId, uint64_t targetRoomId, const QString& name, uint8_t role)
+{
+    VLOG << "onBreakoutSend - \n\t\tinitiatingUserId " << initiatingUserId << " \n\tsourceRoomId " << sourceRoomId
+         << " , \n\ttargetRoomId " << targetRoomId << ", \n\ttargetRoomName " << name;
+    RoomWidget* source = findRoomWindow(sourceRoomId);
+    if (RoomWidget* open = findRoomWindow(targetRoomId)) {
+        setRoomEntry(open, kRoomEntryBreakout, initiatingUserId);
+        if (source)
+            roomState(open).eventValue = roomState(source).eventValue;
+        if (!open->isActiveWindow())
+            raiseWindow(open);
+        VLOG << "already in this room";
+        return;
+    }
+    const uint16_t eventValue = source ? roomState(source).eventValue : 0;
+    RoomWidget* room = openRoomWindow(3, targetRoomId, name);
+    RoomWindowState& state = roomState(room);
+    state.mainRoomId = sourceRoomId;
+    state.eventValue = eventValue;
+    setRoomEntry(room, kRoomEntryBreakout, initiatingUserId);
+    RoomEntryInfo entry = room->roomEntryInfo();
+    entry.role = role;
+    entry.sourceRoomId = sourceRoomId;
+    room->setRoomEntryInfo(entry);
+    state.userList.append(userId());
+    room->closeHostedVideo();
+    room->setRoomName(name);
+    room->showNormal();
+    goToRoom(room);
+}
+
+void Palvek::onBreakoutEnded(uint8_t kind, uint64_t mainRoomId, uint64_t breakoutRoomId)
+{
+    QString text = tr("The breakout session has ended");
+    bool closed = false;
+    if (kind == 0) {
+        for (int i = roomWindowCount() - 1; i >= 0; --i) {
+            RoomWidget* room = roomWindowAt(i);
+            if (!room || roomState(room).mainRoomId != mainRoomId)
+                continue;
+            roomState(room).mainRoomId = 0;
+            room->closeRoom();
+            closed = true;
+        }
+    } else {
+        if (RoomWidget* room = findRoomWindow(breakoutRoomId)) {
+            roomState(room).mainRoomId = 0;
+            room->closeRoom();
+            closed = true;
+        }
+        if (kind == 2)
+            text = tr("You have been removed from the breakout session");
+        else if (kind == 3)
+            text = tr("You have been moved to another breakout session");
+    }
+    RoomWidget* mainRoom = findRoomWindow(mainRoomId);
+    if (!closed || !mainRoom)
+        return;
+    raiseWindow(mainRoom);
+    new VDialog(nullptr, nullptr, gFullProductName, text, mainRoom, true);
+}
+
+void Palvek::showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t roomId, int, const QString& text)
+{
+    RoomWidget* target = nullptr;
+    if (byRoom) {
+        target = findRoomWindow(roomId);
+    } else {
+        for (int i = roomWindowCount() - 1; i >= 0 && !target; --i) {
+            RoomWidget* room = roomWindowAt(i);
+            if (room && roomState(room).mainRoomId == mainRoomId)
+                target = room;
+        }
+    }
+    if (!target)
+        return;
+    raiseWindow(target);
+    new VDialog(nullptr, nullptr, gFullProductName, text, target, true);
+}
+
+int Palvek::countBreakoutRooms(RoomWidget* room) const
+{
+    int count = 0;
+    const uint64_t id = room->RoomApi::roomId();
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        const RoomWindowState* state = findRoomState(roomWindowAt(i));
+        if (state && state->mainRoomId == id)
+            ++count;
+    }
+    return count;
+}
+
+void Palvek::closeBreakoutRooms(RoomWidget* room)
+{
+    const uint64_t id = room->RoomApi::roomId();
+    QList<RoomWidget*> breakouts;
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* other = roomWindowAt(i);
+        const RoomWindowState* state = findRoomState(other);
+        if (other && state && state->mainRoomId == id)
+            breakouts.append(other);
+    }
+    for (RoomWidget* other : breakouts)
+        other->close();
+}
+
+void Palvek::setBreakoutRoomsValue(uint64_t mainRoomId, uint16_t value)
+{
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* room = roomWindowAt(i);
+        if (room && roomState(room).mainRoomId == mainRoomId)
+            roomState(room).eventValue = value;
+    }
+}
+
+// ---- Room keys ----
+
+void Palvek::onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry)
+{
+    QClientManager::onCreateRoomKeyResp(roomId, key, kind, expiry);
+    if (kind != 1 && kind != 2)
+        return;
+    if (m_presenceWidget)
+        m_presenceWidget->showCreatedKey(roomId, key, kind, uint64_t(expiry));
+    if (kind == 1) {
+        if (RoomItem* item = findRoomItem(roomId))
+            item->setQuickKey(key, 1, uint64_t(expiry));
+    }
+}
+
+void Palvek::onRoomKeyRevoked(const QString& key)
+{
+    if (m_presenceWidget)
+        m_presenceWidget->onKeyRevoked(key);
+}
+
+// ---- Shell steps that reach the rooms ----
+
+void Palvek::connectRoomNavigation()
+{
+    if (!m_presenceWidget)
+        return;
+    connect(m_presenceWidget->roomsTab(), &RoomTreeWidget::goToRoom, this, &Palvek::onGoToRoom);
+    connect(m_presenceWidget, &PresenceWidget::invite, this, &Palvek::onInvite);
+}
+
+void Palvek::applyThemeToRooms()
+{
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            QMetaObject::invokeMethod(room, "applyTheme");
+}
+
+void Palvek::reapplyRoomToolbars()
+{
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            room->onCustomizeToolbarDlgClosed();
+}
+
+void Palvek::setRoomsExitReason(uint8_t reason)
+{
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            room->setExitReason(reason);
+}
+
+bool Palvek::closeFirstRoomUnlessConnected()
+{
+    RoomWidget* first = roomWindowCount() > 0 ? roomWindowAt(0) : nullptr;
+    if (first && first->isConnected())
+        return false;
+    if (first)
+        closeRoomWindow(first);
+    return true;
+}
+
+void Palvek::reenterRoomsAfterLogon()
+{
+    bool matched = false;
+    for (int i = 0; i < roomWindowCount(); ++i) {
+        RoomWidget* room = roomWindowAt(i);
+        if (!room)
+            continue;
+        if (room->isEntered()) {
+            goToRoom(room);
+            if (!m_key.isEmpty() && room->roomEntryInfo().key == m_key)
+                matched = true;
+        } else {
+            matched = true;
+        }
+    }
+    if (!m_key.isEmpty() && !matched)
+        sendEnterRoomByKey(-1, m_key, Guid(), Guid());
+}
+
+// ---- Pending moves ----
+
+int Palvek::findPendingMove(
+    uint64_t targetUserId, uint64_t targetRoomId, uint64_t initiatingUserId, uint64_t sourceRoomId) const
+{
+    for (int i = 0; i < m_pendingMoves.size(); ++i) {
+        const PendingMove& move = m_pendingMoves.at(i);
+        if (move.targetUserId == targetUserId && move.targetRoomId == targetRoomId
+            && move.initiatingUserId == initiatingUserId && move.sourceRoomId == sourceRoomId)
+            return i;
+    }
+    return -1;
+}
+
+void Palvek::completePendingMoves(uint64_t userId, uint64_t roomId)
+{
+    for (int i = m_pendingMoves.size() - 1; i >= 0; --i) {
+        const PendingMove move = m_pendingMoves.at(i);
+        if (move.targetUserId != userId || move.targetRoomId != roomId)
+            continue;
+        m_pendingMoves.removeAt(i);
+        if (RoomWidget* source = findRoomWindow(move.sourceRoomId))
+            closeRoomWindow(source);
+    }
+}

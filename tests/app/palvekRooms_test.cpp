@@ -1,0 +1,1060 @@
+// The main window's rooms over loopback: a Palvek signed on at the fake manager server, whose room
+// admissions name the loopback room server. Room windows are recording subclasses of RoomWidget that
+// note what the main window asks of them; a second main window is the second client.
+#include "app/palvek.h"
+#include "base/globals.h"
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "servers/fakeRoomServer.h"
+#include "servers/loopback.h"
+#include "servers/mgrSignOn.h"
+#include "servers/mgrTranslation.h"
+#include "support/logCapture.h"
+#include "support/msgBytes.h"
+#include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
+#include "ui/chat/chatWidget.h"
+#include "ui/chat/speechThread.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/invite/dragInviteWaitDialog.h"
+#include "ui/invite/inviteRoomDialog.h"
+#include "ui/models/managerItems.h"
+#include "ui/presence/contactsView.h"
+#include "ui/presence/presenceWidget.h"
+#include "ui/room/roomWidget.h"
+#include "ui/rooms/roomTreeWidget.h"
+#include "ui/signon/logonWidget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+constexpr uint64_t kSignOnRoom = 6001;
+constexpr uint64_t kSecondRoom = 6002;
+
+// A room window that records the main window's calls that the room window's own issues give a body.
+class RecordingRoom : public RoomWidget {
+    Q_OBJECT
+public:
+    RecordingRoom(int kind, RoomWindowHost* host, MgrModel* manager, uint64_t user, const QString& name, int number)
+        : RoomWidget(kind, host, manager, user, name, number, -1)
+    {
+        chat = new ChatWidget(
+            this, user, [](const Guid&) { return false; }, [] { return false; }, this);
+    }
+    ChatWidget* chat = nullptr;
+    int themes = 0;
+    int closes = 0;
+    int renewals = 0;
+    int languageUpdates = 0;
+    int lostConnections = 0;
+    QStringList translations;
+
+    // The window's own handling of a lost link runs only where a test asks for it.
+    bool ownLostHandling = false;
+    void onLostRoomConnection() override
+    {
+        ++lostConnections;
+        if (ownLostHandling)
+            RoomWidget::onLostRoomConnection();
+    }
+    QString chatText() const
+    {
+        QStringList lines;
+        for (int i = 0; i < chat->lineCount(); ++i)
+            lines.append(chat->lineAt(i).m_text);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+public slots:
+    void applyTheme() { ++themes; }
+    void closeRoom() override { ++closes; }
+    void getNewText2TextToken() { ++renewals; }
+    void updateChatLanguage() { ++languageUpdates; }
+    void onTranslationResult(const QString& text) { translations.append(text); }
+};
+
+class TestPalvek : public Palvek {
+public:
+    using Palvek::Palvek;
+    QList<QByteArray> sentUsage;
+
+    void send(ObjMsg* msg) override
+    {
+        if (msg->opcode() == OP_TEXT_TO_TEXT_USAGE)
+            sentUsage.append(testsupport::payloadBytes(*msg));
+        Palvek::send(msg);
+    }
+
+protected:
+    RoomWidget* buildRoomWindow(int kind, int number) override
+    {
+        return new RecordingRoom(kind, this, this, userId(), userName(), number);
+    }
+};
+
+// Runs a timer's timeout now, as if its interval had passed.
+void fire(QTimer& timer)
+{
+    timer.stop();
+    QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
+
+int64_t g_fakeSeconds = 0;
+int64_t fakeSeconds()
+{
+    return g_fakeSeconds;
+}
+
+class PalvekRooms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trust.isValid());
+        ASSERT_TRUE(tree.isValid());
+        trust.usePrivateMode();
+        savedHost = gIMServer;
+        gIMServer = address.toString();
+        QString error;
+        roomServer = std::make_unique<FakeRoomServer>();
+        ASSERT_TRUE(roomServer->loadData(signOnDataFile(), &error)) << error.toStdString();
+        FakeRoomServer::Options roomOptions;
+        roomOptions.address = roomAddress;
+        roomOptions.udp = false;
+        roomOptions.certificate = trust.privateServerCert(roomAddress);
+        ASSERT_TRUE(roomServer->start(roomOptions));
+        MgrSignOnOptions options;
+        options.roomProxyHost = roomAddress.toString();
+        options.roomProxyPort = kFakeRoomDefaultPort;
+        server = startSignOnServer(trust, address, { 5228 }, &error, options);
+        ASSERT_TRUE(server) << error.toStdString();
+        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("bin")));
+        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("share/ostrelpalvek")));
+        QFile source(trust.editionFile());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile edition(tree.filePath(QStringLiteral("share/ostrelpalvek/palvek.alpha.ini")));
+        ASSERT_TRUE(edition.open(QIODevice::WriteOnly));
+        edition.write(source.readAll());
+        edition.write("ProductName=PalvekDev\nIMServer=" + address.toString().toLatin1() + "\nAllowUDP=false\n");
+        edition.close();
+        Palvek::setExecutableDirectory(tree.filePath(QStringLiteral("bin")));
+    }
+    void TearDown() override
+    {
+        second.reset();
+        if (window)
+            window->deleteAllRoomWindows();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        roomServer.reset();
+        Palvek::setExecutableDirectory(QString());
+        Palvek::setSecondsClockForTest(nullptr);
+        gIMServer = savedHost;
+    }
+
+    static void setPreference(const char* key, bool on)
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue(QLatin1String(key), on);
+    }
+
+    void build(QStringList args = {})
+    {
+        args.prepend(QStringLiteral("palvek"));
+        for (const QString& a : args)
+            argBytes.push_back(a.toLocal8Bit());
+        for (QByteArray& b : argBytes)
+            argv.push_back(b.data());
+        window = std::make_unique<TestPalvek>(int(argv.size()), argv.data(), qApp);
+        window->resize(400, 600);
+        window->show();
+        // The preferences live under the edition's product name, known once the window is built.
+        setPreference("showRoomOnInvite", showRoomOnInvite);
+        setPreference("bringFrontAtChat", false);
+    }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+
+    void signOn(const QString& email, const QString& password, uint64_t roomToWaitFor)
+    {
+        LogonWidget* page = window->logonWidget();
+        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        QTest::keyClicks(page->emailEdit(), email);
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+        QTest::keyClicks(page->passwordEdit(), password);
+        QTest::mouseClick(page->logInButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
+        if (roomToWaitFor)
+            ASSERT_TRUE(waitFor([&] { return window->findRoomItem(roomToWaitFor) != nullptr; }));
+    }
+    void signOnCara(QStringList args = {})
+    {
+        build(args);
+        signOn(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"), kSignOnRoom);
+    }
+
+    // A double click on the room's row of the rooms tab.
+    void clickRoom(uint64_t roomId)
+    {
+        PresenceWidget* pane = window->presenceWidget();
+        pane->showRoomsTab();
+        QTreeView* view = pane->roomsTab()->treeView();
+        QModelIndex found;
+        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < view->model()->rowCount(parent) && !found.isValid(); ++r) {
+                const QModelIndex index = view->model()->index(r, 0, parent);
+                if (index.data(Qt::DisplayRole).toString() == window->findRoomItem(roomId)->text())
+                    found = index;
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        ASSERT_TRUE(found.isValid());
+        view->scrollTo(found);
+        const QPoint at = view->visualRect(found).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    RecordingRoom* roomAt(int index) { return static_cast<RecordingRoom*>(window->roomWindowAt(index)); }
+    RecordingRoom* openRoom(int kind, uint64_t roomId)
+    {
+        auto* room = static_cast<RecordingRoom*>(window->createRoomWidget(kind));
+        room->setRoomId(roomId);
+        RoomEntryInfo entry = room->roomEntryInfo();
+        entry.roomId = roomId;
+        room->setRoomEntryInfo(entry);
+        window->addRoom(room);
+        return room;
+    }
+    void enterResponse(int32_t windowId, uint64_t roomId, const QString& key = QString())
+    {
+        window->onEnterRoomResponse(windowId, roomId, 0, QByteArray(), QString(), QStringLiteral("Reply Name"), key, 0,
+            0, nullptr, AttributeList(), 0, 0, QString(), {}, 0, 0);
+    }
+    static int dialogsOver(QWidget* parent)
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible() && d->parentWidget() == parent)
+                ++n;
+        return n;
+    }
+
+    void signOnDev()
+    {
+        build();
+        signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"), 0);
+        ASSERT_TRUE(waitFor([&] { return window->findBuddyItem(3004) != nullptr; }));
+    }
+    // Selects the contacts in the contacts list, in this order.
+    void selectContacts(const QList<uint64_t>& ids)
+    {
+        ContactsView* view = window->presenceWidget()->contactsView();
+        view->selectionModel()->clearSelection();
+        for (uint64_t id : ids) {
+            BuddyItem* item = window->findBuddyItem(id);
+            ASSERT_NE(item, nullptr) << id;
+            const QModelIndex index = view->mapFromSource(item->index());
+            ASSERT_TRUE(index.isValid()) << id;
+            view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    static QList<VDialog*> openDialogs()
+    {
+        QList<VDialog*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
+                found.append(d);
+        return found;
+    }
+
+    LoopbackTrust trust;
+    QTemporaryDir tree;
+    QHostAddress address = processLoopbackAddress(21);
+    QHostAddress roomAddress = processLoopbackAddress(22);
+    QString savedHost;
+    std::unique_ptr<FakeManagerServer> server;
+    std::unique_ptr<FakeRoomServer> roomServer;
+    std::vector<QByteArray> argBytes;
+    std::vector<char*> argv;
+    std::unique_ptr<TestPalvek> window;
+    std::unique_ptr<TestPalvek> second;
+    bool showRoomOnInvite = true;
+};
+
+// ---- Room navigation ----
+
+TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecondClientSeesTheFirst)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    EXPECT_EQ(window->roomEntryKind(room), 3);
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_TRUE(room->windowTitle().startsWith(QStringLiteral("Sign-on Room"))) << room->windowTitle().toStdString();
+    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    EXPECT_TRUE(roomServer->usersIn(kSignOnRoom).contains(2001));
+
+    // A second click raises the same window; minimised, refreshLayout() comes 10 ms later.
+    clickRoom(kSignOnRoom);
+    EXPECT_EQ(window->roomWindowCount(), 1);
+    room->showMinimized();
+    window->onGoToRoom(kSignOnRoom);
+    EXPECT_EQ(window->roomWindowCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return !room->isMinimized(); }));
+
+    // A second client (another main window) enters the same room with its key and sees the first; the
+    // first sees it too.
+    std::vector<char*> secondArgv { argv.front() };
+    second = std::make_unique<TestPalvek>(1, secondArgv.data(), qApp);
+    second->resize(400, 600);
+    second->show();
+    ASSERT_TRUE(waitFor([&] { return second->isConnectedToMgr(); }));
+    second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
+    second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
+        uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());
+    ASSERT_TRUE(waitFor([&] { return second->userId() == 2002; }));
+    second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
+    ASSERT_TRUE(waitFor([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }));
+    RoomWidget* seen = second->findRoomWindow(kSignOnRoom);
+    EXPECT_EQ(seen->roomEntryInfo().kind, kRoomEntryByKey);
+    EXPECT_TRUE(waitFor([&] { return seen->hasUser(2001) && room->hasUser(2002); }));
+
+    // An entry answer matching another window by number keeps the connected window of the room.
+    ASSERT_TRUE(room->isConnected());
+    RecordingRoom* duplicate = openRoom(2, kSecondRoom);
+    const int duplicateNumber = window->roomWindowNumber(duplicate);
+    QPointer<RecordingRoom> watched(duplicate);
+    enterResponse(duplicateNumber, kSignOnRoom);
+    EXPECT_EQ(window->roomWindowCount(), 1);
+    EXPECT_EQ(window->roomWindowAt(0), room);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(PalvekRooms, AnEntryAnswerForTwoUnconnectedWindowsKeepsTheOneItsNumberNames)
+{
+    signOnCara();
+    RecordingRoom* byNumber = openRoom(2, kSecondRoom);
+    RecordingRoom* byRoom = openRoom(2, kSignOnRoom);
+    enterResponse(window->roomWindowNumber(byNumber), kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    EXPECT_EQ(window->roomWindowAt(0), byNumber);
+    EXPECT_EQ(window->findRoomWindow(kSignOnRoom), byNumber);
+    Q_UNUSED(byRoom);
+}
+
+TEST_F(PalvekRooms, ARefusalWithTheLostFlagKeepsTheWindowWithoutItTheWindowCloses)
+{
+    signOnCara();
+    RecordingRoom* lost = openRoom(2, kSignOnRoom);
+    lost->show();
+    RecordingRoom* refused = openRoom(2, kSecondRoom);
+    refused->show();
+    window->onEnterRoomRefused(window->roomWindowNumber(lost), 3, 0, QStringLiteral("No entry"), QString(), true);
+    EXPECT_EQ(lost->lostConnections, 1);
+    EXPECT_TRUE(lost->isVisible());
+    window->onEnterRoomRefused(window->roomWindowNumber(refused), 3, 0, QStringLiteral("No entry"), QString(), false);
+    EXPECT_FALSE(refused->isVisible());
+    EXPECT_FALSE(window->findRoomState(refused)->live);
+    EXPECT_FALSE(window->findRoomState(refused)->askOnClose);
+    ASSERT_NE(window->enterRoomErrorDialog(), nullptr);
+    window->enterRoomErrorDialog()->close();
+
+    // Beyond the second counted failure a refusal is only logged.
+    window->setFailureCountForTest(3);
+    window->onEnterRoomRefused(99, 3, 0, QStringLiteral("Again"), QString(), false);
+    EXPECT_EQ(window->enterRoomErrorDialog(), nullptr);
+}
+
+TEST_F(PalvekRooms, TheStartingEntryServiceShowsNothingForFifteenSecondsAndTheErrorAtSixteen)
+{
+    signOnCara();
+    Palvek::setSecondsClockForTest(&fakeSeconds);
+    LogCapture log;
+    g_fakeSeconds = 1000;
+    window->onEnterRoomRequestFailed(0, QStringLiteral("Starting up"), QString());
+    EXPECT_EQ(log.count(QStringLiteral("Room entry service initializing timer started")), 1);
+    EXPECT_EQ(window->enterRoomErrorDialog(), nullptr);
+    g_fakeSeconds = 1015;
+    window->onEnterRoomRequestFailed(0, QStringLiteral("Starting up"), QString());
+    EXPECT_EQ(window->enterRoomErrorDialog(), nullptr);
+    g_fakeSeconds = 1016;
+    window->onEnterRoomRequestFailed(0, QStringLiteral("Starting up"), QString());
+    ASSERT_NE(window->enterRoomErrorDialog(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("Room entry service still initializing after 16 seconds")), 1);
+    // An entry answer closes the error and clears the wait.
+    enterResponse(12345, 999);
+    EXPECT_EQ(window->entryServiceWaitStart(), 0);
+}
+
+TEST_F(PalvekRooms, ABreakoutEndOfKindZeroClosesEveryBreakoutWindowAndShowsOneDialogOverTheMainRoom)
+{
+    signOnCara();
+    RecordingRoom* mainRoom = openRoom(2, kSignOnRoom);
+    mainRoom->show();
+    window->onBreakoutSend(2002, kSignOnRoom, 8101, QStringLiteral("Group 1"), 3);
+    window->onBreakoutSend(2002, kSignOnRoom, 8102, QStringLiteral("Group 2"), 3);
+    window->onBreakoutSend(2002, kSignOnRoom, 8103, QStringLiteral("Group 3"), 3);
+    ASSERT_EQ(window->roomWindowCount(), 4);
+    EXPECT_EQ(window->countBreakoutRooms(mainRoom), 3);
+    RecordingRoom* first = static_cast<RecordingRoom*>(window->findRoomWindow(8101));
+    EXPECT_EQ(first->sessionKind(), 3);
+    EXPECT_EQ(first->roomEntryInfo().kind, kRoomEntryBreakout);
+    EXPECT_EQ(first->roomEntryInfo().sourceRoomId, kSignOnRoom);
+    EXPECT_EQ(window->findRoomState(first)->userList, QList<uint64_t>({ 2001 }));
+
+    window->onBreakoutEnded(0, kSignOnRoom, 0);
+    for (uint64_t id : { 8101, 8102, 8103 }) {
+        auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(id));
+        EXPECT_EQ(room->closes, 1) << id;
+        EXPECT_EQ(window->findRoomState(room)->mainRoomId, 0u);
+    }
+    EXPECT_EQ(mainRoom->closes, 0);
+    EXPECT_EQ(dialogsOver(mainRoom), 1);
+}
+
+TEST_F(PalvekRooms, MinimizedOnTheCommandLineOpensAClickedRoomMinimised)
+{
+    signOnCara({ QStringLiteral("-minimized") });
+    window->onGoToRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    EXPECT_TRUE(roomAt(0)->isMinimized());
+
+    // Once its window was closed (its first pass leaves the session's list, the window waits for its
+    // second pass), a click opens one new window and the next click raises that one.
+    QPointer<RecordingRoom> closed(roomAt(0));
+    closed->close();
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    ASSERT_FALSE(closed.isNull());
+    window->onGoToRoom(kSignOnRoom);
+    window->onGoToRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    EXPECT_NE(roomAt(0), closed.data());
+    EXPECT_TRUE(window->findRoomState(roomAt(0))->live);
+    EXPECT_TRUE(roomAt(0)->isMinimized());
+
+    // The second pass asks the main window to destroy the old one (message 55), which it does later.
+    fire(closed->exitTimer());
+    ASSERT_TRUE(waitFor([&] { return closed.isNull(); }));
+    EXPECT_EQ(window->roomWindowCount(), 1);
+}
+
+TEST_F(PalvekRooms, AnEntryAnswerWithAKeyAndNoWindowOpensTheKeyRoomWithEntryKindFour)
+{
+    signOnCara();
+    LogCapture log;
+    enterResponse(-1, kSignOnRoom);
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    EXPECT_EQ(log.count(QStringLiteral("room should have been created before you asked to enter it.")), 1);
+    enterResponse(-1, kSignOnRoom, QStringLiteral("ROOM-KEY-6001"));
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    EXPECT_EQ(roomAt(0)->roomEntryInfo().kind, kRoomEntryByKey);
+    EXPECT_EQ(roomAt(0)->roomEntryInfo().key, QStringLiteral("ROOM-KEY-6001"));
+    EXPECT_EQ(window->findRoomWindowByNumber(12345, QStringLiteral("ROOM-KEY-6001")), roomAt(0));
+}
+
+TEST_F(PalvekRooms, InAKeyLogInMessage55ForTheLastRoomEndsTheProcess)
+{
+    signOnCara();
+    window->m_keyLogon = true;
+    RecordingRoom* first = openRoom(2, kSignOnRoom);
+    RecordingRoom* last = openRoom(2, kSecondRoom);
+    QPointer<RecordingRoom> watched(first);
+    auto* msg = new VThreadMsg(Palvek::kMsgRoomWindowDestroyed, nullptr);
+    msg->setObject(first);
+    window->onThreadMsg(msg);
+    delete msg;
+    EXPECT_EQ(window->roomWindowCount(), 1);
+    EXPECT_FALSE(window->m_exitRequested);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    msg = new VThreadMsg(Palvek::kMsgRoomWindowDestroyed, nullptr);
+    msg->setObject(last);
+    LogCapture log;
+    window->onThreadMsg(msg);
+    delete msg;
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    EXPECT_TRUE(window->m_exitRequested);
+    EXPECT_EQ(log.count(QStringLiteral("close app when room exits. Vessra or Event Key")), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The exit's shutdown notice reaches the server before the window goes.
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
+}
+
+// ---- Earlier shell steps that reach the rooms ----
+
+TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAKeyErrorClosesItsWindowAndALogOnElsewhereClosesAll)
+{
+    signOnCara();
+    RecordingRoom* first = openRoom(2, kSignOnRoom);
+    RecordingRoom* second = openRoom(2, kSecondRoom);
+    first->show();
+    second->show();
+    const int before = first->themes;
+    window->setThemeIndex(3, false);
+    EXPECT_EQ(first->themes, before + 1);
+    EXPECT_EQ(second->themes, before + 1);
+
+    // Each close runs the window's two passes; message 55 then has the main window delete it.
+    // A key error carries the number of the window it concerns: that window closes.
+    QPointer<RecordingRoom> watchedSecond(second);
+    window->onKeyError(21, uint16_t(window->roomWindowNumber(second)), QString(), QString());
+    ASSERT_NE(window->keyErrorDialog(), nullptr);
+    window->keyErrorDialog()->close();
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    EXPECT_EQ(window->roomWindowAt(0), first);
+    fire(second->exitTimer());
+    ASSERT_TRUE(waitFor([&] { return watchedSecond.isNull(); }));
+
+    RecordingRoom* third = openRoom(2, kSecondRoom);
+    third->show();
+    QPointer<RecordingRoom> watchedFirst(first);
+    QPointer<RecordingRoom> watchedThird(third);
+    window->closeUnconnectedRoomWindows();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(third->isVisible());
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    fire(first->exitTimer());
+    fire(third->exitTimer());
+    ASSERT_TRUE(waitFor([&] { return watchedFirst.isNull() && watchedThird.isNull(); }));
+
+    RecordingRoom* fourth = openRoom(2, kSignOnRoom);
+    fourth->show();
+    // Logged on elsewhere: every room closes under the notice.
+    QPointer<RecordingRoom> watchedFourth(fourth);
+    window->onLogonElsewhere();
+    EXPECT_FALSE(fourth->isVisible());
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    fire(fourth->exitTimer());
+    ASSERT_TRUE(waitFor([&] { return watchedFourth.isNull(); }));
+}
+
+TEST_F(PalvekRooms, ARefusedKeyLogInKeepsAConnectedRoomSilentlyAndOtherwiseClosesItAndOkExits)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* connected = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return connected->isConnected(); }));
+    window->m_keyLogon = true;
+    window->onLogonFailed(22, 0, QString(), QString());
+    EXPECT_EQ(window->logonErrorDialog(), nullptr);
+    EXPECT_EQ(window->roomWindowCount(), 1);
+    EXPECT_TRUE(window->m_keyLogon);
+
+    window->closeAllRoomWindows();
+    RecordingRoom* waiting = openRoom(2, kSecondRoom);
+    waiting->show();
+    window->onLogonFailed(21, 0, QString(), QString());
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_FALSE(window->m_keyLogon);
+    ASSERT_NE(window->logonErrorDialog(), nullptr);
+    EXPECT_EQ(window->logonErrorDialog()->text(), QStringLiteral("Sorry, that key has expired."));
+    QTest::mouseClick(window->logonErrorDialog()->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->m_exitRequested);
+}
+
+TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheRoomsWithReasonSeven)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    const int runs = room->permissionRuns();
+    window->onLanguageChanged(false, false, true);
+    EXPECT_EQ(room->permissionRuns(), runs + 1);
+
+    UrlCatcher links;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
+    window->onNeedNewVersion();
+    EXPECT_EQ(room->exitReason(), Palvek::kRoomExitForUpgrade);
+    ASSERT_TRUE(waitFor([&] { return !roomServer->roomExits().isEmpty(); }));
+    EXPECT_EQ(roomServer->roomExits().first().reason, 7);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+TEST_F(PalvekRooms, ALostRoomIsEnteredAgainAndARefusedRoomNeverEnteredIsNotAskedForAgain)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return room->isConnected() && roomServer->usersIn(kSignOnRoom).contains(2001); }));
+    LogCapture log;
+    room->ownLostHandling = true;
+    roomServer->dropUser(kSignOnRoom, 2001);
+    ASSERT_TRUE(waitFor([&] { return room->lossReportTimer().isActive(); }));
+    fire(room->lossReportTimer());
+    EXPECT_EQ(log.count(QStringLiteral("sendEnterRoom rid 6001")), 1);
+    ASSERT_TRUE(waitFor([&] { return room->isConnected(); }));
+
+    // A window whose entry was refused with the lost flag has no room to go back to: its loss report
+    // asks for nothing, so the refusals do not repeat every five seconds.
+    RoomWidget* refused = window->createRoomWidget(2);
+    refused->setRoomId(kSecondRoom);
+    window->addRoom(refused);
+    window->reportLostRoomConnection(refused);
+    EXPECT_EQ(log.count(QStringLiteral("sendEnterRoom rid 6002")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("sendPulledInEnterRoom rid 6002")), 0);
+}
+
+TEST_F(PalvekRooms, ARoomWindowStillClosingGoesWithItsMainWindow)
+{
+    // A window whose first close pass ran is out of the session's list, and its second pass is 50 ms
+    // away; the main window destroyed meanwhile (sign-out rebuild, exit) takes it along, so that pass can
+    // never reach the session's audio state after it is gone.
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    QPointer<RecordingRoom> room(roomAt(0));
+    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    room->close();
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    ASSERT_TRUE(room->exitTimer().isActive());
+    window.reset();
+    EXPECT_TRUE(room.isNull());
+    if (room)
+        fire(room->exitTimer());
+    QTest::qWait(100);
+}
+
+TEST_F(PalvekRooms, TheTrayExitClosesAnEnteredRoomInOrderAndEndsWithZero)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    QPointer<RecordingRoom> room(roomAt(0));
+    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    ASSERT_TRUE(waitFor([&] { return roomServer->usersIn(kSignOnRoom).contains(2001); }));
+    window->trayExit();
+    // The first pass closed the room: out of the list, hidden, its exit on its way.
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    ASSERT_FALSE(room.isNull());
+    EXPECT_FALSE(room->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !roomServer->roomExits().isEmpty(); }));
+    EXPECT_EQ(roomServer->roomExits().first().roomId, kSignOnRoom);
+    EXPECT_EQ(roomServer->roomExits().first().userId, 2001u);
+    // The room's second pass (50 ms) and message 55 come before the main window's (200 ms).
+    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    EXPECT_EQ(window->exitCode(), 0);
+    EXPECT_TRUE(room.isNull());
+    EXPECT_EQ(roomServer->roomExits().size(), 1);
+}
+
+// ---- Invitations and moves ----
+
+TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRoomListingAllThree)
+{
+    signOnDev();
+    window->findBuddyItem(2001)->setOnlineState(1);
+    window->findBuddyItem(3004)->setOnlineState(0);
+    window->findBuddyItem(3004)->setUserMode(0);
+    // Bob's private room flag opened his room at log-on, minimised, entered for him.
+    const int before = window->roomWindowCount();
+    RoomWidget* bobs = window->findRoomWindow(9004);
+    ASSERT_NE(bobs, nullptr);
+    EXPECT_EQ(bobs->roomEntryInfo().kind, 0);
+    EXPECT_EQ(bobs->roomEntryInfo().userId, 3004u);
+    EXPECT_TRUE(bobs->isMinimized());
+    selectContacts({ 2001, 3004, 3001 });
+    ASSERT_EQ(window->presenceWidget()->selectedContacts().size(), 3);
+    emit window->presenceWidget()->invite();
+    ASSERT_EQ(window->roomWindowCount(), before + 1);
+    RecordingRoom* room = roomAt(before);
+    EXPECT_EQ(room->sessionKind(), Palvek::kPrivateCallSession);
+    EXPECT_EQ(room->RoomApi::roomId(), 9004u);
+    EXPECT_EQ(room->roomEntryInfo().kind, 1);
+    EXPECT_EQ(room->roomEntryInfo().userId, 2002u);
+    EXPECT_EQ(window->findRoomState(room)->userList, QList<uint64_t>({ 2001, 3004, 3001 }));
+    EXPECT_EQ(window->findRoomState(room)->participant, 2001u);
+    EXPECT_TRUE(room->isVisible());
+
+    // The same single contact again raises the window instead of opening a second one.
+    selectContacts({ 3004 });
+    LogCapture log;
+    emit window->presenceWidget()->invite();
+    EXPECT_EQ(window->roomWindowCount(), before + 1);
+    EXPECT_EQ(log.count(QStringLiteral("Already have a room with that user.")), 1);
+}
+
+TEST_F(PalvekRooms, APendingContactGetsThePendingMessageAndNoWindow)
+{
+    signOnDev();
+    const int before = window->roomWindowCount();
+    selectContacts({ 3001 });
+    emit window->presenceWidget()->invite();
+    EXPECT_EQ(window->roomWindowCount(), before);
+    const QString wanted = QStringLiteral("Sorry, %1 is pending and cannot be invited into a room.")
+                               .arg(window->findBuddyItem(3001)->displayName());
+    int shown = 0;
+    for (VDialog* dialog : openDialogs())
+        if (dialog->text() == wanted) {
+            ++shown;
+            dialog->close();
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
+{
+    signOnDev();
+    const int before = window->roomWindowCount();
+    window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, false, 2, QStringLiteral("Cara"), QStringLiteral("tok-1"));
+    ASSERT_EQ(window->roomWindowCount(), before + 1);
+    RecordingRoom* entered = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
+    EXPECT_EQ(entered->roomEntryInfo().kind, 3);
+    EXPECT_EQ(entered->roomEntryInfo().userId, 2001u);
+    EXPECT_EQ(entered->roomEntryInfo().pulledInText, QStringLiteral("tok-1"));
+    EXPECT_EQ(window->findRoomState(entered)->userList, QList<uint64_t>({ 2001 }));
+    EXPECT_TRUE(entered->isVisible());
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_ENTER_ROOM_PULLED_IN_V2) > 0; }));
+
+    // With the ask flag: a dialog, once per room; declining sends the decline.
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, true, 2, QString(), QStringLiteral("tok-2"));
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, true, 2, QString(), QStringLiteral("tok-2"));
+    ASSERT_EQ(window->inviteRoomDialogs().size(), 1);
+    InviteRoomDialog* dialog = window->inviteRoomDialogs().first();
+    EXPECT_EQ(dialog->messageLabel()->text(),
+        QStringLiteral("%1 is inviting you into a room.  Would you like to accept?")
+            .arg(window->findBuddyItem(2001)->text()));
+    QTest::mouseClick(dialog->declineButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
+    EXPECT_EQ(window->roomWindowCount(), before + 1);
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DECLINE_DRAG_INTO_ROOM) == 1; }));
+
+    // A cancel by the inviter closes the dialog and sends nothing.
+    window->onReceiveRoomInvite(7001, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QString());
+    ASSERT_EQ(window->inviteRoomDialogs().size(), 1);
+    window->onCancelDragIntoRoom(7001, 3004);
+    EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
+    window->sendAppPing(1);
+    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_APP_PING) >= 2; }));
+    EXPECT_EQ(server->countReceived(OP_DECLINE_DRAG_INTO_ROOM), 1);
+
+    // Accepting joins the room with the dialog's values.
+    window->onReceiveRoomInvite(7002, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QStringLiteral("tok-3"));
+    QTest::mouseClick(window->inviteRoomDialogs().first()->acceptButton(), Qt::LeftButton);
+    ASSERT_NE(window->findRoomWindow(7002), nullptr);
+    EXPECT_EQ(window->findRoomWindow(7002)->roomEntryInfo().pulledInText, QStringLiteral("tok-3"));
+}
+
+TEST_F(PalvekRooms, AMoveIntoTheRoomAlreadyOpenOnlyRaisesIt)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    const int before = window->roomWindowCount();
+    LogCapture log;
+    window->onMoveToRoom(2002, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Sign-on Room"));
+    EXPECT_EQ(window->roomWindowCount(), before);
+    EXPECT_EQ(room->roomEntryInfo().kind, kRoomEntryMoved);
+    EXPECT_EQ(room->roomEntryInfo().userId, 2001u);
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_EQ(log.count(QStringLiteral("already in this room")), 1);
+    EXPECT_TRUE(window->pendingMoves().isEmpty());
+}
+
+TEST_F(PalvekRooms, ShowModeZeroWithShowRoomOnInviteOffOpensTheRoomMinimised)
+{
+    showRoomOnInvite = false;
+    signOnDev();
+    window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, false, 0, QStringLiteral("Cara"), QString());
+    ASSERT_NE(window->findRoomWindow(kSignOnRoom), nullptr);
+    EXPECT_TRUE(window->findRoomWindow(kSignOnRoom)->isMinimized());
+    setPreference("showRoomOnInvite", true);
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, false, 0, QStringLiteral("Cara"), QString());
+    EXPECT_FALSE(window->findRoomWindow(kSecondRoom)->isMinimized());
+}
+
+TEST_F(PalvekRooms, APendingMoveClosesTheSourceRoomOnceTheTargetIsEntered)
+{
+    signOnDev();
+    RecordingRoom* source = openRoom(2, kSecondRoom);
+    source->show();
+    window->onMoveToRoom(2002, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Target"));
+    window->onMoveToRoom(2002, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Target"));
+    ASSERT_EQ(window->pendingMoves().size(), 1);
+    RoomWidget* target = window->findRoomWindow(kSignOnRoom);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->roomEntryInfo().kind, kRoomEntryMoved);
+    EXPECT_EQ(target->roomEntryInfo().role, 3);
+    window->completePendingMoves(2002, 7777);
+    EXPECT_TRUE(source->isVisible());
+    window->completePendingMoves(2002, kSignOnRoom);
+    EXPECT_FALSE(source->isVisible());
+    EXPECT_TRUE(window->pendingMoves().isEmpty());
+}
+
+TEST_F(PalvekRooms, SignOutClosesEveryInvitationAndWaitDialog)
+{
+    signOnDev();
+    window->onReceiveRoomInvite(kSignOnRoom, 2, 3, 2001, true, 2, QStringLiteral("Cara"), QString());
+    window->onReceiveRoomInvite(kSecondRoom, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QString());
+    window->onInvitationSent(7001, 2001);
+    window->onInvitationSent(7001, 2001);
+    window->onInvitationSent(7002, 3333);
+    ASSERT_EQ(window->inviteRoomDialogs().size(), 2);
+    ASSERT_EQ(window->waitDialogs().size(), 2);
+    EXPECT_EQ(window->waitDialogs().first()->messageLabel()->text(),
+        QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"));
+    EXPECT_EQ(window->waitDialogs().last()->messageLabel()->text(),
+        QStringLiteral("Invitation sent...\nWaiting for a response"));
+    window->closeInvitationDialogs();
+    EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+}
+
+TEST_F(PalvekRooms, CancellingAWaitSendsTheCancelAndTheInviteesAnswerClosesTheWait)
+{
+    signOnDev();
+    window->onInvitationSent(7001, 2001);
+    ASSERT_EQ(window->waitDialogs().size(), 1);
+    QTest::mouseClick(window->waitDialogs().first()->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_CANCEL_DRAG_INTO_ROOM) == 1; }));
+    window->onInvitationSent(7001, 2001);
+    window->onRoomUsersChanged(7001, 2001);
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+    window->setFailureCountForTest(2);
+    window->onRoomUsersChanged(7001, 2002);
+    EXPECT_EQ(window->failureCount(), 0);
+}
+
+// ---- Translation ----
+
+TEST_F(PalvekRooms, AGoogleKeyRenewsFiveMinutesBeforeItsExpiryAndAShortOneNotAtAll)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    RecordingRoom* shortKey = openRoom(2, kSecondRoom);
+    RecordingRoom* longKey = openRoom(2, 7001);
+    LogCapture log;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    window->onTextTranslationProvider(QStringLiteral("G-KEY"), kSignOnRoom, now.addSecs(600), 1, 3);
+    const Palvek::RoomWindowState* state = window->findRoomState(room);
+    ASSERT_TRUE(state->renewalTimer && state->renewalTimer->isActive());
+    EXPECT_NEAR(state->renewalTimer->remainingTime(), 300000, 2000);
+    EXPECT_EQ(state->textKey, QStringLiteral("G-KEY"));
+    EXPECT_EQ(state->translationProvider, 3);
+    EXPECT_EQ(log.count(QStringLiteral("text translation provider is GoogleAPI")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("G-KEY")), 0);
+    state->renewalTimer->start(0);
+    ASSERT_TRUE(waitFor([&] { return room->renewals == 1; }));
+
+    // A second notice logs no provider line; three minutes leave no renewal.
+    window->onTextTranslationProvider(QStringLiteral("G-KEY2"), kSecondRoom, now.addSecs(180), 1, 3);
+    EXPECT_EQ(log.count(QStringLiteral("text translation provider is")), 1);
+    const Palvek::RoomWindowState* shortState = window->findRoomState(shortKey);
+    EXPECT_TRUE(!shortState->renewalTimer || !shortState->renewalTimer->isActive());
+    EXPECT_EQ(shortState->textKey, QStringLiteral("G-KEY2"));
+
+    // A renewal thirty days ahead does not fit one timer: it is re-armed for the rest.
+    window->onTextTranslationProvider(QStringLiteral("G-KEY3"), 7001, now.addDays(30), 1, 3);
+    QTimer* timer = window->findRoomState(longKey)->renewalTimer;
+    ASSERT_TRUE(timer && timer->isActive());
+    EXPECT_EQ(timer->interval(), std::numeric_limits<int>::max());
+    timer->start(0);
+    ASSERT_TRUE(waitFor([&] { return timer->interval() != 0; }));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_NEAR(double(timer->interval()), 30.0 * 86400000 - 300000 - std::numeric_limits<int>::max(), 5000);
+    EXPECT_EQ(longKey->renewals, 0);
+
+    // An invalid key stores nothing.
+    RecordingRoom* invalid = openRoom(2, 7002);
+    window->onTextTranslationProvider(QStringLiteral("BAD"), 7002, now.addSecs(600), 0, 2);
+    EXPECT_TRUE(window->findRoomState(invalid)->textKey.isEmpty());
+}
+
+TEST(PalvekTranslationLines, FailedRequestsGiveTheProvidersErrorLine)
+{
+    const QString withMessage
+        = QStringLiteral("HTTP 401:json returned:{\"error\":{\"code\":401,\"message\":\"Bad key\"}}");
+    const QString emptyMessage = QStringLiteral("HTTP 400:json returned:{\"error\":{\"message\":\"\"}}");
+    const QString noMarker = QStringLiteral("HTTP 500 Internal Server Error");
+    const QString badJson = QStringLiteral("json returned:{\"error\": [1, 2");
+    const QString wrongTypes = QStringLiteral("json returned:{\"error\":\"text\"}");
+    const struct {
+        int provider;
+        QString error;
+        QString line;
+    } cases[] = {
+        { 2, withMessage, QStringLiteral("Translation Error: Bad key") },
+        { 2, emptyMessage, QStringLiteral("Translation Error: ") + emptyMessage },
+        { 2, noMarker, QStringLiteral("Translation Error: ") + noMarker },
+        { 2, badJson, QStringLiteral("Translation Error: ") + badJson },
+        { 2, wrongTypes, QStringLiteral("Translation Error: ") + wrongTypes },
+        { 3, withMessage, QStringLiteral("Translation Error: unimplemented") },
+        { 0, noMarker, QStringLiteral("Translation Error: unimplemented") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Palvek::translationErrorLine(c.provider, c.error), c.line) << c.error.toStdString();
+}
+
+TEST_F(PalvekRooms, TranslationRepliesReachTheChatAndAreReportedByteForByte)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    SpeechRequest base;
+    SpeechRequest* reply = &base;
+    reply->text = QStringLiteral("hello");
+    reply->fromLanguage = QStringLiteral("en");
+    reply->toLanguage = QStringLiteral("fr");
+    reply->result = QStringLiteral("{\"data\":{\"translations\":[{\"translatedText\":\"bonjour\"}]}}");
+    reply->tag = int64_t(kSignOnRoom);
+    reply->operation = 1;
+    reply->provider = 3;
+    reply->time = 42;
+    window->onTranslationReply(new SpeechRequest(base));
+    EXPECT_EQ(room->translations, QStringList({ QStringLiteral("bonjour") }));
+    ASSERT_EQ(window->sentUsage.size(), 1);
+    ObjMsg expected(OP_TEXT_TO_TEXT_USAGE);
+    expected.writeGuid(window->sessionGuid());
+    expected.writeU64(2002);
+    expected.writeU16(0);
+    expected.writeU64(kSignOnRoom);
+    expected.writeU16(3);
+    expected.writeU8(0);
+    expected.writeU16(5);
+    expected.writeString(QStringLiteral("en"));
+    expected.writeString(QStringLiteral("fr"));
+    expected.writeU8(0);
+    expected.writeString(QString());
+    expected.writeU8(1);
+    expected.writeU64(42);
+    EXPECT_EQ(window->sentUsage.first().toHex(), testsupport::payloadBytes(expected).toHex());
+
+    // Microsoft's shape, and replies with members missing or of the wrong type, never crash.
+    const QString shapes[] = {
+        QStringLiteral("[{\"translations\":[{\"text\":\"hallo\"}]}]"),
+        QStringLiteral("[]"),
+        QStringLiteral("{\"translations\":7}"),
+        QStringLiteral("not json"),
+    };
+    for (const QString& shape : shapes) {
+        auto* ms = new SpeechRequest(*reply);
+        ms->provider = 2;
+        ms->result = shape;
+        window->onTranslationReply(ms);
+    }
+    EXPECT_EQ(room->translations.value(1), QStringLiteral("hallo"));
+
+    // A failure: usage with result 2 and the error text; "recognized" gives its own line.
+    auto* failed = new SpeechRequest(*reply);
+    failed->error = QStringLiteral("Speech was not recognized");
+    window->onTranslationFailed(failed);
+    EXPECT_TRUE(room->chatText().contains(QStringLiteral("Speech not recognized")));
+    EXPECT_EQ(window->sentUsage.size(), 6);
+    auto* microsoft = new SpeechRequest(*reply);
+    microsoft->provider = 2;
+    microsoft->error = QStringLiteral("HTTP 401:json returned:{\"error\":{\"message\":\"Key expired\"}}");
+    window->onTranslationFailed(microsoft);
+    EXPECT_TRUE(room->chatText().contains(QStringLiteral("Translation Error: Key expired")));
+
+    // The manager's own translation: code 0 is a result, another code an error line.
+    window->onTranslationError(kSignOnRoom, 0, QStringLiteral("salut"));
+    EXPECT_EQ(room->translations.last(), QStringLiteral("salut"));
+    window->onTranslationError(kSignOnRoom, 9, QString());
+    EXPECT_TRUE(room->chatText().contains(QStringLiteral("Translation Error:")));
+}
+
+TEST_F(PalvekRooms, ALanguageListReplyReplacesTheWholeList)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    window->setTextTranslationLanguages({ { QStringLiteral("xx"), QStringLiteral("Old") } });
+    auto* google = new SpeechRequest;
+    google->tag = int64_t(kSignOnRoom);
+    google->operation = 5;
+    google->provider = 3;
+    google->result = QStringLiteral("{\"data\":{\"languages\":[{\"language\":\"en\",\"name\":\"English\"},"
+                                    "{\"language\":\"fr\",\"name\":\"French\"},{\"name\":\"no code\"},7]}}");
+    window->onTranslationReply(google);
+    QMap<QString, QString> wanted { { QStringLiteral("en"), QStringLiteral("English") },
+        { QStringLiteral("fr"), QStringLiteral("French") } };
+    EXPECT_EQ(window->textTranslationLanguages(), wanted);
+    EXPECT_EQ(room->languageUpdates, 1);
+
+    auto* microsoft = new SpeechRequest;
+    microsoft->tag = int64_t(kSignOnRoom);
+    microsoft->operation = 5;
+    microsoft->provider = 2;
+    microsoft->result = QStringLiteral("{\"dictionary\":{\"de\":{\"nativeName\":\"Deutsch\"}}}");
+    window->onTranslationReply(microsoft);
+    wanted = { { QStringLiteral("de"), QStringLiteral("Deutsch") } };
+    EXPECT_EQ(window->textTranslationLanguages(), wanted);
+    EXPECT_EQ(room->languageUpdates, 2);
+
+    window->onChatLanguageChanged();
+    EXPECT_EQ(room->languageUpdates, 3);
+}
+
+TEST_F(PalvekRooms, TheLanguageRequestGoesAtLogOnAndTheKeyRequestStartsTheSpeechThread)
+{
+    installMgrTranslation(*server);
+    signOnDev();
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_TEXT_TRANS_LANGS) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return window->textTranslationLanguages().size() == 2; }));
+    EXPECT_EQ(window->textTranslationLanguages().value(QStringLiteral("pt")), QStringLiteral("Portuguese (Brazil)"));
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    window->requestSpeechTranslation(
+        QString(), QString(), QString(), QByteArray(), kSignOnRoom, 1, QString(), 3); // no thread: dropped
+    window->startSpeechTranslation(kSignOnRoom);
+    ASSERT_NE(window->speechThread(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_SPEECH_KEY) == 1; }));
+    // The provider notice answers it: the room takes the key and its renewal is armed.
+    ASSERT_TRUE(waitFor([&] { return window->findRoomState(room)->textKey == QStringLiteral("TRANSLATION-KEY"); }));
+    EXPECT_EQ(window->findRoomState(room)->translationProvider, 3);
+    EXPECT_TRUE(window->findRoomState(room)->renewalTimer->isActive());
+    window->stopSpeechThread();
+    EXPECT_EQ(window->speechThread(), nullptr);
+}
+
+// ---- The invitation dialogs ----
+
+TEST(InvitationDialogs, RenderAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        auto* invite = new InviteRoomDialog(QStringLiteral("PalvekDev"),
+            QStringLiteral("Cara Test is inviting you into a room.  Would you like to accept?"));
+        EXPECT_FALSE(testsupport::saveGrab(invite, QStringLiteral("inviteRoomDialog")).isEmpty());
+        auto* wait = new DragInviteWaitDialog(nullptr, QStringLiteral("PalvekDev"),
+            QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"), 6001, 2001, nullptr);
+        EXPECT_FALSE(testsupport::saveGrab(wait, QStringLiteral("dragInviteWaitDialog")).isEmpty());
+        QSignalSpy closed(invite, &InviteRoomDialog::dlgClosed);
+        QTest::keyClick(invite, Qt::Key_Escape);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_FALSE(invite->accepted());
+        delete invite;
+        delete wait;
+    });
+}
+
+} // namespace
+
+#include "palvekRooms_test.moc"
