@@ -671,6 +671,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         from.udpOff = true;
         break;
     default:
+        if (onHealthMessage(from, msg))
+            break;
         break;
     }
     Q_UNUSED(channel);

@@ -563,5 +563,3 @@ void RoomWidget::onCallLeave() { }
 void RoomWidget::onMakeSipCall() { }
 void RoomWidget::onShowRecordingToolbar() { }
 void RoomWidget::onRecordingStatusClicked() { }
-void RoomWidget::onHealthBtnHover() { }
-void RoomWidget::onHealthBtnLeave() { }
