@@ -479,6 +479,7 @@ void FakeRoomServer::installHandlers()
             return true;
         });
     }
+    installHealthHandlers();
 }
 
 void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)

@@ -188,6 +188,8 @@ private:
     void sendRoomSettings(Member& to);
 
     // ---- network health, events, ejection and status strip (roomHealth.cpp) ----
+    // Routes the opcodes below to onMemberMessage, whose default branch hands them to onHealthMessage.
+    void installHealthHandlers();
     bool onHealthMessage(Member& from, ObjMsg& msg);
     void sendToRoom(uint64_t roomId, const QByteArray& bytes);
     bool m_extendGranted = true;

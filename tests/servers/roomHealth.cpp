@@ -92,6 +92,18 @@ void FakeRoomServer::setExtendAnswer(bool extend, uint32_t seconds, uint16_t err
     m_extendError = errorCode;
 }
 
+void FakeRoomServer::installHealthHandlers()
+{
+    for (uint16_t opcode : { kExtendEvent, kEject, kRoomStatusMsg, kPressState }) {
+        setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
+            // onHealthMessage takes only messages of entered members.
+            if (Member* m = memberOf(&link))
+                onMemberMessage(*m, msg, Channel::Tls);
+            return true;
+        });
+    }
+}
+
 bool FakeRoomServer::onHealthMessage(Member& from, ObjMsg& msg)
 {
     // The message was recorded as it came in: the last incoming record names its room and sender.
