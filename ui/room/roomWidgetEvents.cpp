@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QStandardItem>
+#include <QTimer>
 
 namespace {
 
@@ -221,7 +222,9 @@ void RoomWidget::endEvent(uint64_t event)
         if (VClientRoom::manager())
             VClientRoom::manager()->stopTelvarAudio(this);
         endMeeting();
-        shutdownEngine();
+        // The engine stops once the exit has had the end-of-meeting delay to leave (stopping it at once
+        // could drop the exit unsent).
+        QTimer::singleShot(kExitDelayMs, this, [this] { shutdownEngine(); });
         openEventStatusDialog(tr("Event has ended"), nullptr, true);
         return;
     }

@@ -3,16 +3,20 @@
 // reports, scripts the event notices and relays ejections, room messages and Press states. The metric
 // tick is driven by hand.
 #include "base/objMsg.h"
+#include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "roomHealthSupport.h"
 #include "roomLifecycleSupport.h"
+#include "servers/mgrRoomKeys.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/limitedTextEdit.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/models/managerItems.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -44,19 +48,49 @@ QList<VDialog*> dialogsSaying(const QString& text)
     return found;
 }
 
+// The main window's part in the key answers: the rooms-tree item takes the quick key, then the room
+// windows of the room get it (slot 19) or the key list (slot 20).
+class KeysModel : public WindowLinkModel {
+public:
+    void onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry) override
+    {
+        if (RoomItem* item = findRoomItem(roomId))
+            item->setQuickKey(key, kind, uint64_t(expiry));
+        for (RoomWidget* w : windowsOf(roomId))
+            w->onRoomKeys(key, kind, expiry);
+    }
+    void onRoomKeys(RoomRecord* room, uint8_t kind) override
+    {
+        for (RoomWidget* w : windowsOf(room->m_roomId))
+            w->onRoomKeyLists(*room, kind);
+    }
+    void onEventList(uint64_t roomId) override { eventLists << roomId; }
+    QList<uint64_t> eventLists;
+
+private:
+    QList<RoomWidget*> windowsOf(uint64_t roomId)
+    {
+        QList<RoomWidget*> found;
+        for (int i = 0; i < numVClientRooms(); ++i)
+            if (auto* w = dynamic_cast<RoomWidget*>(vClientRoomAt(i)))
+                if (w->roomId() == roomId)
+                    found << w;
+        return found;
+    }
+};
+
 class RoomHealthLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
         applyThemeState(1);
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* room = new LifeRoom(2, &hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
-                    rooms << room;
-                    return room;
-                });
+        fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new KeysModel); },
+            [this](VClientManager* session, uint64_t userId) {
+                auto* room = new LifeRoom(2, &hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
+                rooms << room;
+                return room;
+            });
     }
     void TearDown() override
     {
@@ -301,6 +335,45 @@ TEST_F(RoomHealthLoopbackTest, TheEventsEndTakesTheParticipantOutAndKeepsThePres
         return false;
     }));
     EXPECT_EQ(dialogsSaying(QStringLiteral("Event has ended")).size(), 2);
+}
+
+TEST_F(RoomHealthLoopbackTest, TheKeyCommandsReachTheManagerAndItsAnswersTheWindow)
+{
+    enterBoth();
+    std::shared_ptr<RoomKeyAnswers> answers = installMgrRoomKeyAnswers(fixture->manager());
+    RecordingKeyDialogs dialogs;
+    hosts[0].keyDialogs = &dialogs;
+    answers->quickKeyExpiry = uint64_t(dateTimeToFileTime(QDateTime::currentDateTime().addSecs(3600)));
+    a()->onQuickKey();
+    ASSERT_TRUE(runUntil([&] { return a()->quickKeyLabel()->text() == QStringLiteral("QK-1"); }));
+    ASSERT_EQ(answers->requests.size(), 1);
+    EXPECT_EQ(answers->requests[0].opcode, 31182);
+    EXPECT_EQ(answers->requests[0].roomId, kTwoClientRoom);
+    EXPECT_EQ(answers->requests[0].kind, 1);
+    EXPECT_EQ(answers->requests[0].count, 0);
+    EXPECT_FALSE(a()->quickKeyLabel()->isHidden());
+    ASSERT_FALSE(a()->keyTimers().isEmpty());
+    EXPECT_NEAR(a()->keyTimers().last()->interval(), (3600 - 300) * 1000, 2000);
+
+    RoomKeyInfo persistent;
+    persistent.keyType = 5;
+    persistent.key = QStringLiteral("PK-1");
+    answers->lists[5] = { persistent };
+    a()->onPersistentKey();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.opened.empty(); }));
+    EXPECT_EQ(dialogs.opened[0]->kind, 5);
+    EXPECT_EQ(answers->requests.last().opcode, 31185);
+    EXPECT_EQ(answers->requests.last().kind, 5);
+    // Presentation keys open a dialog of their own, even with no key to list.
+    a()->onPresentationKey();
+    ASSERT_TRUE(runUntil([&] { return answers->requests.size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return dialogs.opened.size() == 2; }));
+    EXPECT_EQ(dialogs.opened[1]->kind, 4);
+
+    auto* model = static_cast<KeysModel*>(fixture->client(0).session.get());
+    model->sendGetEventList(kTwoClientRoom);
+    ASSERT_TRUE(runUntil([&] { return model->eventLists.contains(kTwoClientRoom); }));
+    EXPECT_EQ(answers->requests.last().opcode, 31085);
 }
 
 TEST_F(RoomHealthLoopbackTest, TheStripWithTheCountdownLooksRight)
