@@ -991,5 +991,7 @@ private:
     QPointer<EditTextDialog> m_roomMessageEditor;
     QTimer* m_pressTimer = nullptr;
     bool m_pressFlag = false;
+    // The user asked for the settings from this window (an ejection closes them).
+    bool m_settingsRequested = false;
     // ---- end of network health, room keys, events and status strip ----
 };

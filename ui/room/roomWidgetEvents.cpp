@@ -264,6 +264,8 @@ void RoomWidget::onEject(uint64_t user, uint64_t byUser)
     // 4.
     if (VClientRoom::manager())
         VClientRoom::manager()->stopTelvarAudio(this);
+    if (m_settingsRequested && host())
+        host()->closeSettings();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
     // 5.

@@ -18,6 +18,7 @@
 #include "ui/room/toolbarWidget.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -82,7 +83,9 @@ void RoomWidget::setupHealthAndStatus()
     m_storageBar->setRange(0, 100);
     m_storageBar->setValue(0);
     m_storageBar->setTextVisible(false);
-    m_storageBar->setFixedSize(80, 10);
+    // The bar writes its percentage in the 8-point font: sized from that font, it follows the screen.
+    const QFontMetrics metrics(sharedFont8pt());
+    m_storageBar->setFixedSize(metrics.horizontalAdvance(QStringLiteral("100%")) * 2, metrics.height() + 2);
     m_storageBar->hide();
     if (auto* strip = qobject_cast<QHBoxLayout*>(m_bottomStrip->layout())) {
         strip->addWidget(m_storageLabel);

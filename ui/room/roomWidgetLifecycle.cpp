@@ -184,6 +184,8 @@ void RoomWidget::onEnteredRoom()
     delete m_clearTalkersTimer;
     m_clearTalkersTimer = new QTimer(this);
     connect(m_clearTalkersTimer, &QTimer::timeout, this, &RoomWidget::clearTalkers);
+    if (gIsVessra)
+        startPressTimer();
     m_clearTalkersTimer->start(1000);
     // 14.
     sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
@@ -218,6 +220,8 @@ void RoomWidget::teardownForLostConnection()
                 + (engine() ? QStringLiteral(" )  server=") + engine()->roomHost() : QStringLiteral(" )"));
     }
     // 4.
+    if (m_pressTimer)
+        m_pressTimer->stop();
     if (m_pressLabel)
         m_pressLabel->hide();
     if (m_perfWarnLabel)

@@ -71,10 +71,10 @@ void RoomWidget::onEditStatusClosed()
 
 void RoomWidget::startPressTimer()
 {
-    if (m_pressTimer)
-        return;
-    m_pressTimer = new QTimer(this);
-    connect(m_pressTimer, &QTimer::timeout, this, &RoomWidget::checkPressSafe);
+    if (!m_pressTimer) {
+        m_pressTimer = new QTimer(this);
+        connect(m_pressTimer, &QTimer::timeout, this, &RoomWidget::checkPressSafe);
+    }
     m_pressTimer->start(1000);
 }
 

@@ -89,5 +89,7 @@ public:
     {
         inviteInfoRooms.append(roomId);
     }
+    int settingsClosed = 0;
+    void closeSettings() override { ++settingsClosed; }
     // ---- end of network health, room keys, events and status strip ----
 };

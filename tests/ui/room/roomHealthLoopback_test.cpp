@@ -232,6 +232,7 @@ TEST_F(RoomHealthLoopbackTest, AnEjectedUserIsToldByWhomAndItsWindowCloses)
 {
     enterBoth();
     b()->show();
+    b()->onConfigButton();
     auto* eject = new ObjMsg(130);
     eject->writeU64(kTwoClientSecondUser);
     static_cast<RoomApi*>(a())->send(eject, 0, 0);
@@ -246,6 +247,9 @@ TEST_F(RoomHealthLoopbackTest, AnEjectedUserIsToldByWhomAndItsWindowCloses)
     EXPECT_FALSE(b()->inRoom());
     EXPECT_TRUE(b()->closePrepared());
     EXPECT_EQ(b()->exitReason(), RoomWidget::kExitReasonEjected);
+    // The settings that B asked for close with it.
+    EXPECT_EQ(hosts[1].settingsClosed, 1);
+    EXPECT_EQ(hosts[0].settingsClosed, 0);
     EXPECT_EQ(b()->engine(), nullptr);
     // A, who ejected, only notes whom.
     ASSERT_TRUE(runUntil([&] { return a()->lastEjectedUser() == kTwoClientSecondUser; }));
