@@ -143,7 +143,7 @@ public:
         uint64_t userId;
         uint64_t byUserId;
     };
-    // OP_EJECT taken from a member (u64 user) and relayed to everybody with the ejecting user.
+    // OP_EJECT taken from a member (u64 ejected user, u64 ejecting user), passed on to the ejected user.
     QList<Ejection> ejections() const { return m_ejections; }
     // The room messages (OP_SET_ROOM_STATUS_MSG) and Press states (OP_VESSRA_PRESS_STATE) taken; both are
     // relayed to everybody in the room, the sender included.

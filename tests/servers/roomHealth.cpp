@@ -126,12 +126,13 @@ bool FakeRoomServer::onHealthMessage(Member& from, ObjMsg& msg)
         return true;
     }
     case kEject: {
+        // u64 the ejected user, u64 the ejecting one: the message goes on to the ejected user only.
         const uint64_t ejected = u64Of(msg);
-        m_ejections << Ejection { roomId, ejected, userId };
-        ObjMsg notice(kEject);
-        notice.writeU64(ejected);
-        notice.writeU64(userId);
-        sendToRoom(roomId, finalBytes(notice));
+        m_ejections << Ejection { roomId, ejected, u64Of(msg) };
+        if (Member* to = member(roomId, ejected)) {
+            const QByteArray bytes = finalBytes(msg);
+            sendTls(*to, new ObjMsg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size())));
+        }
         return true;
     }
     case kRoomStatusMsg:

@@ -7,7 +7,7 @@
 #include "protocol/opcodes.h"
 #include "roomHealthSupport.h"
 #include "roomLifecycleSupport.h"
-#include "servers/mgrRoomKeys.h"
+#include "servers/mgrRoomKeyLists.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/limitedTextEdit.h"
@@ -235,6 +235,7 @@ TEST_F(RoomHealthLoopbackTest, AnEjectedUserIsToldByWhomAndItsWindowCloses)
     b()->onConfigButton();
     auto* eject = new ObjMsg(130);
     eject->writeU64(kTwoClientSecondUser);
+    eject->writeU64(kTwoClientFirstUser);
     static_cast<RoomApi*>(a())->send(eject, 0, 0);
     ASSERT_TRUE(runUntil([&] { return b()->ejectDialog() != nullptr; }));
     ASSERT_EQ(server().ejections().size(), 1);
@@ -251,8 +252,7 @@ TEST_F(RoomHealthLoopbackTest, AnEjectedUserIsToldByWhomAndItsWindowCloses)
     EXPECT_EQ(hosts[1].settingsClosed, 1);
     EXPECT_EQ(hosts[0].settingsClosed, 0);
     EXPECT_EQ(b()->engine(), nullptr);
-    // A, who ejected, only notes whom.
-    ASSERT_TRUE(runUntil([&] { return a()->lastEjectedUser() == kTwoClientSecondUser; }));
+    // A, who ejected, stays.
     EXPECT_TRUE(a()->inRoom());
     EXPECT_EQ(a()->ejectDialog(), nullptr);
     // OK closes B's window: the main window is asked to destroy it.
@@ -344,7 +344,7 @@ TEST_F(RoomHealthLoopbackTest, TheEventsEndTakesTheParticipantOutAndKeepsThePres
 TEST_F(RoomHealthLoopbackTest, TheKeyCommandsReachTheManagerAndItsAnswersTheWindow)
 {
     enterBoth();
-    std::shared_ptr<RoomKeyAnswers> answers = installMgrRoomKeyAnswers(fixture->manager());
+    std::shared_ptr<RoomKeyAnswers> answers = installMgrRoomKeyListAnswers(fixture->manager());
     RecordingKeyDialogs dialogs;
     hosts[0].keyDialogs = &dialogs;
     answers->quickKeyExpiry = uint64_t(dateTimeToFileTime(QDateTime::currentDateTime().addSecs(3600)));

@@ -27,4 +27,4 @@ struct RoomKeyAnswers {
 };
 
 // Installs (and replaces) the handlers of 31182, 31185 and 31085.
-std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyAnswers(FakeManagerServer& server);
+std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& server);

@@ -1,4 +1,4 @@
-#include "servers/mgrRoomKeys.h"
+#include "servers/mgrRoomKeyLists.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -44,7 +44,7 @@ ObjMsg* keysAnswer(uint64_t userId, uint64_t roomId, uint8_t kind, const QList<R
 
 } // namespace
 
-std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyAnswers(FakeManagerServer& server)
+std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& server)
 {
     auto answers = std::make_shared<RoomKeyAnswers>();
     server.setHandler(kCreateRoomKeys, [answers](ServerLink& link, ObjMsg& msg) {
