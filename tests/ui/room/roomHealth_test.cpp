@@ -3,6 +3,8 @@
 #include "base/globals.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "protocol/opcodes.h"
+#include "qClientRoomTestSupport.h"
 #include "roomHealthSupport.h"
 #include "roomWidgetFixture.h"
 #include "support/logCapture.h"
@@ -92,7 +94,8 @@ protected:
     }
 
     RecordingRoomHost host;
-    RoomTestModel model;
+    // Keeps what the window asks of the manager instead of sending it.
+    roomtest::RecordingModel model;
     std::unique_ptr<HealthRoom> room;
 };
 
@@ -335,6 +338,7 @@ TEST_F(RoomHealthTest, KeyListsOpenOnlyTheDialogThatWasAskedFor)
     r->onPresentationKey();
     r->onRoomKeyLists(keys, 5);
     EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_EQ(model.sentOpcodes, QList<uint16_t> { OP_GET_ROOM_KEYS_V2 });
     r->onRoomKeyLists(keys, 4);
     ASSERT_EQ(dialogs.opened.size(), 1u);
     EXPECT_EQ(dialogs.opened[0]->kind, 4);
