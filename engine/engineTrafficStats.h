@@ -1,6 +1,7 @@
 #pragma once
 // The traffic statistics of one room: two link blocks (the second is the room link's) and the engine's
-// byte totals. The engine thread writes them and the room window reads them without a lock.
+// byte totals. The engine thread writes them and the room window reads them without a lock (relaxed
+// atomic values).
 #include "engine/linkTrafficStats.h"
 #include "store/mediaStats.h"
 
@@ -11,9 +12,9 @@ struct EngineTrafficStats {
     static constexpr int kRoomLink = 1;
 
     LinkTrafficStats links[kLinkCount];
-    uint32_t audioBytesReceived = 0;
-    uint32_t videoBytesReceived = 0;
-    uint32_t totalBytesReceived = 0;
+    RelaxedValue<uint32_t> audioBytesReceived = 0;
+    RelaxedValue<uint32_t> videoBytesReceived = 0;
+    RelaxedValue<uint32_t> totalBytesReceived = 0;
 
     // Both links reset, totals 0.
     void reset();

@@ -2,7 +2,7 @@
 
 void LinkTrafficStats::reset()
 {
-    for (uint32_t& c : counters)
+    for (RelaxedValue<uint32_t>& c : counters)
         c = 0;
     roundTrips = TrafficCounter();
     roundTrips.start(kRoundTripKind);

@@ -14,7 +14,7 @@ struct LinkTrafficStats {
     static constexpr int32_t kStreamCounterClass = 1;
     static constexpr int32_t kStreamCounterIndex = 8;
 
-    uint32_t counters[kCounterCount] = {};
+    RelaxedValue<uint32_t> counters[kCounterCount] = {};
     TrafficCounter roundTrips; // round trips in milliseconds
     StreamCounter streams[2];
 

@@ -126,7 +126,7 @@ VEngine::~VEngine()
     vlogPrintf("Room(id=%llu) User(id=%llu) totalBytesReceived=%u, totalAudioBytesRecieved=%u, "
                "totalVideoBytesRecieved=%u",
         static_cast<unsigned long long>(roomId()), static_cast<unsigned long long>(userId()),
-        m_stats.totalBytesReceived, m_stats.audioBytesReceived, m_stats.videoBytesReceived);
+        m_stats.totalBytesReceived.load(), m_stats.audioBytesReceived.load(), m_stats.videoBytesReceived.load());
 }
 
 VMsgReceiver* VEngine::relay() const

@@ -523,6 +523,23 @@ void addRoomModelPictures(std::vector<Picture>& list)
             raw(sw + QStringLiteral("bars%1%2.png").arg(n).arg(QString::fromLatin1(look.first)), 22, 18, 22, 18, bars);
         }
     }
+    // The health button while the room connection is lost: faded bars crossed in red; "_white" reads on
+    // the dark theme, the plain name on the light one.
+    for (const auto& look : { std::make_pair("", "#3A3A3A"), std::make_pair("_white", "#F0F0F0") }) {
+        QString lost;
+        for (int b = 0; b < 5; ++b) {
+            const int height = 3 + 3 * b;
+            lost += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"3\" height=\"%3\" fill=\"%4\" "
+                                   "fill-opacity=\"0.3\"/>")
+                        .arg(2 + 4 * b)
+                        .arg(18 - height)
+                        .arg(height)
+                        .arg(QString::fromLatin1(look.second));
+        }
+        lost += QStringLiteral("<path d=\"M4 3 L13 12 M13 3 L4 12\" fill=\"none\" stroke=\"#D93025\" "
+                               "stroke-width=\"2.4\" stroke-linecap=\"round\"/>");
+        raw(sw + QStringLiteral("lostConnection%1.png").arg(QString::fromLatin1(look.first)), 22, 18, 22, 18, lost);
+    }
     raw(sw + "images/logo/zbn.png", 50, 50, 24, 24,
         "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" rx=\"4\" fill=\"#184A72\"/>"
         "<path d=\"M7 8 H17 L7 16 H17\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"2.2\" "

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 // Codec numbers as frames and statistics carry them.
@@ -64,17 +65,55 @@ struct VideoSettings {
     int32_t m_extra = 0;
 };
 
+// One counter that a single thread writes while others read it without a lock: relaxed atomic loads
+// and stores, so a read sees a whole value (a statistic may lag an interval, never tear). Copies read
+// each value once.
+template<typename T> class RelaxedValue {
+public:
+    constexpr RelaxedValue(T value = T()) noexcept
+        : m_value(value)
+    {
+    }
+    RelaxedValue(const RelaxedValue& other) noexcept
+        : m_value(other.load())
+    {
+    }
+    RelaxedValue& operator=(const RelaxedValue& other) noexcept
+    {
+        store(other.load());
+        return *this;
+    }
+    RelaxedValue& operator=(T value) noexcept
+    {
+        store(value);
+        return *this;
+    }
+    operator T() const noexcept { return load(); }
+    T load() const noexcept { return m_value.load(std::memory_order_relaxed); }
+    void store(T value) noexcept { m_value.store(value, std::memory_order_relaxed); }
+    // Only the owning thread changes the value, so a load and a store make the step.
+    RelaxedValue& operator+=(T step) noexcept
+    {
+        store(T(load() + step));
+        return *this;
+    }
+    RelaxedValue& operator++() noexcept { return *this += T(1); }
+
+private:
+    std::atomic<T> m_value;
+};
+
 // A counter block is written by its owning thread and read by the GUI thread without a lock.
 struct CounterBlock {
     void start(int32_t kind);
 
     int32_t m_kind = 0;
     uint64_t m_startTimeMs = 0;
-    uint64_t m_sum = 0;
-    uint64_t m_sumSquares = 0;
-    uint32_t m_count = 0;
-    uint32_t m_maximum = 0;
-    uint32_t m_minimum = UINT32_MAX; // lowered by the first sample
+    RelaxedValue<uint64_t> m_sum = 0;
+    RelaxedValue<uint64_t> m_sumSquares = 0;
+    RelaxedValue<uint32_t> m_count = 0;
+    RelaxedValue<uint32_t> m_maximum = 0;
+    RelaxedValue<uint32_t> m_minimum = UINT32_MAX; // lowered by the first sample
 };
 struct TrafficCounter : CounterBlock { };
 struct AudioCounter : CounterBlock { };
@@ -85,14 +124,14 @@ struct StreamCounter {
     void start(int32_t streamClass, int32_t index);
 
     int32_t m_id = 0; // class * 16 + index
-    uint64_t m_sum = 0;
-    uint64_t m_sumSquares = 0;
-    uint32_t m_count = 0;
-    uint32_t m_maximum = 0;
-    uint32_t m_minimum = UINT32_MAX;
-    uint64_t m_sum2 = 0;
-    uint64_t m_sumSquares2 = 0;
-    uint32_t m_minimum2 = UINT32_MAX;
+    RelaxedValue<uint64_t> m_sum = 0;
+    RelaxedValue<uint64_t> m_sumSquares = 0;
+    RelaxedValue<uint32_t> m_count = 0;
+    RelaxedValue<uint32_t> m_maximum = 0;
+    RelaxedValue<uint32_t> m_minimum = UINT32_MAX;
+    RelaxedValue<uint64_t> m_sum2 = 0;
+    RelaxedValue<uint64_t> m_sumSquares2 = 0;
+    RelaxedValue<uint32_t> m_minimum2 = UINT32_MAX;
 };
 
 // The differences of a counter block's totals between its last two refreshes.

@@ -480,6 +480,7 @@ void FakeRoomServer::installHandlers()
             return true;
         });
     }
+    installHealthHandlers();
 }
 
 void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
@@ -675,6 +676,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onPeopleMessage(from.roomId, from.userId, msg))
             break;
         if (onChatMessage(from.roomId, from.userId, msg))
+            break;
+        if (onHealthMessage(from, msg))
             break;
         break;
     }

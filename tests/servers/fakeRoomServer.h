@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,38 @@ public:
     // Sends a message with the payload to every analytics link.
     void analyticsSend(uint16_t opcode, const QByteArray& payload = QByteArray());
 
+    // ---- network health, events, ejection and status strip (roomHealth.cpp) ----
+    // One OP_ROOM_USER_HEALTH as the server decoded it.
+    struct HealthReport {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        uint8_t version = 0;
+        uint8_t bars = 0;
+        uint64_t timeMs = 0;
+        QList<QPair<uint16_t, uint32_t>> entries; // id and value, in the order sent
+        bool complete = false; // every announced entry was there and nothing followed
+    };
+    QList<HealthReport> healthReports() const;
+    // Event notices to everybody present in the room; the notice names noticeRoomId.
+    void sendEventEnd(uint64_t roomId, uint64_t noticeRoomId, uint64_t eventId, uint8_t type, uint32_t seconds);
+    void sendEventDeleted(uint64_t roomId, uint64_t noticeRoomId, uint64_t eventId);
+    // OP_EXTEND_EVENT is answered with a type-3 notice of these seconds, or with an OP_RESPONSE error.
+    void setExtendAnswer(bool extend, uint32_t seconds = 900, uint16_t errorCode = 1);
+    // The event ids of the OP_EXTEND_EVENT taken.
+    QList<uint64_t> extendRequests() const { return m_extendRequests; }
+    struct Ejection {
+        uint64_t roomId;
+        uint64_t userId;
+        uint64_t byUserId;
+    };
+    // OP_EJECT taken from a member (u64 ejected user, u64 ejecting user), passed on to the ejected user.
+    QList<Ejection> ejections() const { return m_ejections; }
+    // The room messages (OP_SET_ROOM_STATUS_MSG) and Press states (OP_VESSRA_PRESS_STATE) taken; both are
+    // relayed to everybody in the room, the sender included.
+    QStringList roomMessages() const { return m_roomMessages; }
+    QList<QPair<uint64_t, uint8_t>> pressStates() const { return m_pressStates; }
+    // ---- end of network health, events, ejection and status strip ----
+
 protected:
     void onFrame(ServerLink* link, const QByteArray& bytes) override;
 
@@ -154,6 +187,20 @@ private:
     };
     void sendPermissions(Member& to);
     void sendRoomSettings(Member& to);
+
+    // ---- network health, events, ejection and status strip (roomHealth.cpp) ----
+    // Routes the opcodes below to onMemberMessage, whose default branch hands them to onHealthMessage.
+    void installHealthHandlers();
+    bool onHealthMessage(Member& from, ObjMsg& msg);
+    void sendToRoom(uint64_t roomId, const QByteArray& bytes);
+    bool m_extendGranted = true;
+    uint32_t m_extendSeconds = 900;
+    uint16_t m_extendError = 1;
+    QList<uint64_t> m_extendRequests;
+    QList<Ejection> m_ejections;
+    QStringList m_roomMessages;
+    QList<QPair<uint64_t, uint8_t>> m_pressStates;
+    // ---- end of network health, events, ejection and status strip ----
 
     QMap<QPair<uint64_t, uint64_t>, UserPermissions> m_permissions;
     QMap<uint64_t, uint64_t> m_contentLimits;

@@ -131,6 +131,9 @@ public:
     const QList<uint64_t>& pendingBreakoutReconnects() const { return m_pendingBreakoutReconnects; }
     // The room's open-settings event (the room window opens the main window's settings on the page).
     virtual void onOpenSettings(int page) { }
+    // ---- room keys of the room window (roomWidgetKeys.cpp) ----
+    void setPresentationKeysRequested(bool on) { m_presentationKeysRequested = on; }
+    // ---- end of room keys of the room window ----
 
     // ---- Hooks the shell and the room window call ----
     virtual void onContactPresenceChanged(BuddyItem* contact) { }

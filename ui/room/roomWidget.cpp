@@ -141,6 +141,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     // 20. Pane tree.
     buildPanes();
+    setupHealthAndStatus();
 
     // 22. Controls that the user's preferences show.
     UserPrefs prefs;

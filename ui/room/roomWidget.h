@@ -9,6 +9,12 @@
 #include "ui/room/qClientRoom.h"
 #include "ui/room/toolbarConfig.h"
 #include "ui/room/roomAvHooks.h"
+// ---- network health, room keys, events and status strip ----
+#include "engine/engineTrafficStats.h"
+#include "store/mediaStats.h"
+#include "ui/foundation/editTextDialog.h"
+#include "ui/rooms/roomKeyDialogs.h"
+// ---- end of network health, room keys, events and status strip ----
 
 #include <QColor>
 #include <QFont>
@@ -79,6 +85,11 @@ class SoundPlayer;
 class StatusWidget;
 class ToolbarWidget;
 class VProgressBar;
+// ---- network health, room keys, events and status strip ----
+class RoomItem;
+class RoomRecord;
+class VYesNoDialog;
+// ---- end of network health, room keys, events and status strip ----
 
 // Where a room window opens: its rectangle and its minimum size.
 struct RoomWindowPlacement {
@@ -1089,4 +1100,172 @@ private:
     QString m_chatLanguageCode;
     bool m_historyLoading = false;
     // ---- end of room chat ----
+    // ---- network health, room keys, events and status strip (roomWidgetHealth.cpp, roomWidgetKeys.cpp,
+    // roomWidgetEvents.cpp, roomWidgetStatus.cpp) ----
+public:
+    static constexpr int kMetricTickMs = 1000;
+    static constexpr int kHealthReportTicks = 30;
+    static constexpr int kLossLogTicks = 300;
+    static constexpr int kPingLogMs = 59999;
+    // A quick key counts as expired this long before the expiry the server gave.
+    static constexpr int kQuickKeyMarginS = 300;
+    // The longest single-shot delay in seconds whose milliseconds fit a signed 32-bit count.
+    static constexpr int64_t kLongestKeyTimerS = 2147483;
+    static constexpr uint8_t kExitReasonEventOver = 3;
+    static constexpr uint8_t kExitReasonEjected = 4;
+
+    // One tick of the metric timer (the lifecycle starts it at room entry).
+    void metricTick();
+    void clearTalkers();
+    // The rates text of a send figure (the sum of the eight transmit changes) and a receive figure.
+    static QString ratesTextFor(uint32_t sendSum, uint32_t receivedDelta);
+    // Quality bars (1-5) of a server ping; 0 (none received) counts as 5.
+    static int qualityBars(int serverPingMs);
+    // The storage indicator for the bytes in use and the room's limit.
+    void updateStorageIndicator(int64_t used, int64_t limit);
+    // One 30-second step of the UDP give-up rule with the gaps of the interval; true when UDP is given up.
+    bool applyUdpGapRule(bool udpActive, uint32_t gaps);
+    // The health button's picture: 0 the lost connection, 1 to 5 the bars, of the window's theme.
+    QString healthIconFile(int index) const;
+    int healthIconIndex() const { return m_healthIconIndex; }
+    QString connectionLossSummary() const;
+    void onRoomProxyPing(uint32_t ms) override;
+    void onRoomServerPing(uint32_t ms) override;
+    void onContentOnline(bool online) override;
+    const QString& ratesText() const { return m_ratesText; }
+    const QString& linkText() const { return m_linkText; }
+    int metricTicks() const { return m_metricTicks; }
+    int udpGiveUpCount() const { return m_udpGiveUpCount; }
+    int udpGapStrikes() const { return m_udpGapStrikes; }
+    int serverPingMs() const { return m_serverPingMs; }
+    int proxyPingMs() const { return m_proxyPingMs; }
+    // The five cumulative figures at the last health report (entries 2 to 6).
+    const uint32_t* lastHealth() const { return m_lastHealth; }
+    // Tests: the clock of the ping log lines (null restores the real one) and its start.
+    static void setPingClockForTest(int64_t (*clock)());
+
+    // Room keys and the Invite menu.
+    bool updateInviteMenu();
+    void showRoomKey(RoomItem* item);
+    void showQuickKey(const QString& key, int64_t fileTime);
+    // Slot 19: a key of the room; slot 20: a key list of kind 4 or 5.
+    void onRoomKeys(const QString& key, int kind, int64_t fileTime);
+    void onRoomKeyLists(RoomRecord& keys, int kind);
+    bool persistentKeysRequested() const { return m_persistentKeysRequested; }
+    KeyListDialog* roomKeysDialog() const { return m_roomKeysDlg; }
+    KeyListDialog* presentationKeysDialog() const { return m_presentationKeysDlg; }
+    QLabel* quickKeyLabel() const { return m_quickKeyLabel; }
+    // Tests: the key timers (each re-checks the key when it fires).
+    const QList<QPointer<QTimer>>& keyTimers() const { return m_keyTimers; }
+    // In the Vessra edition: the stores that get a copy of the room key (user scope, owner only).
+    static void writeVessraKeyCopy(const QString& key);
+
+    // Scheduled events, ejection and the close preparation.
+    void startEventCountdown(uint64_t eventId, const QString& name, const QString& description, int secondsToStart);
+    // The event the room was opened for (0: not an event room); end notices of other events are ignored.
+    void setSessionEventId(uint64_t eventId) { m_sessionEventId = eventId; }
+    uint64_t sessionEventId() const { return m_sessionEventId; }
+    void onEventEnd(uint64_t roomId, uint64_t eventId, uint8_t type, uint32_t seconds) override;
+    void onEventDeleted(uint64_t roomId, uint64_t eventId) override;
+    void onEject(uint64_t userId, uint64_t byUserId) override;
+    void endEvent(uint64_t eventId);
+    void prepareClose();
+    bool closePrepared() const { return m_closePrepared; }
+    int prepareCloseRuns() const { return m_prepareCloseRuns; }
+    int secondsToStart() const { return int(m_secondsToStart); }
+    int secondsToEnd() const { return int(m_secondsToEnd); }
+    bool extendDeclined() const { return m_extendDeclined; }
+    VYesNoDialog* extendPrompt() const { return m_extendPrompt; }
+    VDialog* eventStatusDialog() const { return m_eventStatusDialog; }
+    VDialog* ejectDialog() const { return m_ejectDialog; }
+    uint64_t lastEjectedUser() const { return m_lastEjectedUser; }
+    QLabel* eventLabel() const { return m_statusCompanionLabel; }
+
+    // Status strip, room message and Press mode.
+    void updateStatusStrip();
+    void onSetRoomStatusMsg(const QString& text) override;
+    void onPressState(uint64_t userId, bool safe) override;
+    const QString& roomMessage() const { return m_roomMessage; }
+    QWidget* statusStrip() const { return m_roomStatusRow; }
+    QLabel* roomMessageLabel() const { return m_statusMessageLabel; }
+    EditTextDialog* roomMessageEditor() const { return m_roomMessageEditor; }
+    QTimer* pressTimer() const { return m_pressTimer; }
+    void startPressTimer();
+    // The last Press state sent.
+    bool pressFlag() const { return m_pressFlag; }
+
+public slots:
+    void onHealthPopupDone();
+    void onNetworkHealthBtn();
+    void roomKeyExpiring();
+    void onRoomKeysDlgClosed();
+    void onPresentationKeysDlgClosed();
+    void onExtendEventYes();
+    void onExtendEventNo();
+    void onEventStatusClosed();
+    void onEditEvent();
+    void onEditStatusOk();
+    void onEditStatusClosed();
+    void checkPressSafe();
+
+protected:
+    // Gives UDP up: the engine falls back to TCP and the peer mode goes off.
+    virtual void giveUpUdp();
+    // The platform's Press query: always safe here.
+    virtual bool isPressSafe() const { return true; }
+
+private:
+    friend class RoomHealthTestAccess;
+    void setupHealthAndStatus();
+    void eventCountdownStep();
+    void setHealthIcon(int index);
+    void runHealthStep();
+    void sendHealthReport(int bars);
+    QString eventLogTail() const;
+    void openEventStatusDialog(const QString& text, QWidget* parent, bool closesWindow);
+    void armKeyTimer(int64_t seconds);
+    void setQuickKeyLabel(const QString& key);
+
+    EngineTrafficStatsDelta m_secondStats;
+    AudioCounterDelta m_audioGapStats;
+    QString m_ratesText;
+    QString m_linkText;
+    int32_t m_proxyPingMs = 0;
+    int32_t m_serverPingMs = 0;
+    int32_t m_metricTicks = 0;
+    // The losses counted by the lifecycle when the last five-minute line was logged.
+    int32_t m_lostConnectionsLogged = 0;
+    int32_t m_udpGapStrikes = 0;
+    int32_t m_udpGapThreshold = 30;
+    int32_t m_udpGiveUpCount = 0;
+    uint32_t m_lastHealth[5] = {};
+    bool m_contentStatusKnown = false;
+    bool m_contentOnline = false;
+    int m_healthIconIndex = 5;
+    QLabel* m_storageLabel = nullptr;
+    VProgressBar* m_storageBar = nullptr;
+
+    bool m_persistentKeysRequested = false;
+    bool m_eventsRequested = false;
+    QPointer<KeyListDialog> m_roomKeysDlg;
+    QPointer<KeyListDialog> m_presentationKeysDlg;
+    QList<QPointer<QTimer>> m_keyTimers;
+
+    uint64_t m_sessionEventId = 0;
+    uint64_t m_extendEventId = 0;
+    QPointer<VYesNoDialog> m_extendPrompt;
+    bool m_extendDeclined = false;
+    QPointer<VDialog> m_eventStatusDialog;
+    QPointer<VDialog> m_ejectDialog;
+    uint64_t m_lastEjectedUser = 0;
+    bool m_closePrepared = false;
+    int m_prepareCloseRuns = 0;
+
+    QString m_roomMessage;
+    QPointer<EditTextDialog> m_roomMessageEditor;
+    QTimer* m_pressTimer = nullptr;
+    bool m_pressFlag = false;
+    // The user asked for the settings from this window (an ejection closes them).
+    bool m_settingsRequested = false;
+    // ---- end of network health, room keys, events and status strip ----
 };

@@ -619,5 +619,3 @@ void RoomWidget::onCallLeave() { }
 void RoomWidget::onMakeSipCall() { }
 void RoomWidget::onShowRecordingToolbar() { }
 void RoomWidget::onRecordingStatusClicked() { }
-void RoomWidget::onHealthBtnHover() { }
-void RoomWidget::onHealthBtnLeave() { }

@@ -1,11 +1,279 @@
-// Room keys, key dialogs and invitations of the room window.
-// The top bar connects its controls here; each slot gets its behaviour with its feature and until then
-// does nothing.
+// Room keys, key dialogs and invitations of the room window: the quick key in the title row and its
+// expiry, the Invite menu's entries and commands, and the key lists the manager sends back.
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/userPrefs.h"
+#include "base/vutil.h"
+#include "store/roomRecord.h"
+#include "ui/models/managerItems.h"
+#include "ui/models/mgrModel.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
+#include "ui/rooms/roomKeyDialogs.h"
 
-void RoomWidget::onQuickKey() { }
-void RoomWidget::onPresentationKey() { }
-void RoomWidget::onPersistentKey() { }
-void RoomWidget::onEvents() { }
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+
+namespace {
+
+constexpr int kPermissionInvite = 5;
+constexpr int kPermissionCreateKeys = 7;
+constexpr int kPermissionScheduleEvents = 8;
+constexpr int kPermissionEvents = 22;
+constexpr int kPermissionPersistentKeys = 52;
+constexpr int kPermissionPresentationKeys = 55;
+constexpr int kSessionKindBreakout = 3;
+constexpr int kQuickKeyKind = 1;
+constexpr int kPresentationKeyKind = 4;
+constexpr int kPersistentKeyKind = 5;
+
+// Whole seconds from now to the moment the key counts as expired.
+int64_t secondsToRetirement(const QDateTime& expiry)
+{
+    return QDateTime::currentDateTime().secsTo(expiry) - RoomWidget::kQuickKeyMarginS;
+}
+
+void setShown(QAction* action, bool shown)
+{
+    if (action)
+        action->setVisible(shown);
+}
+
+} // namespace
+
+// ---- The Invite menu ----
+
+bool RoomWidget::updateInviteMenu()
+{
+    // 1.
+    const int kind = sessionKind();
+    if (kind == kSessionKindBreakout || kind == kSessionKindPrivateCall)
+        return false;
+    // 2.
+    const bool contact = hasPermission(kPermissionInvite) && host() && host()->hasContacts();
+    setShown(m_inviteContactAct, contact);
+    // 3.
+    const bool email = hasPermission(kPermissionInvite);
+    setShown(m_inviteEmailAct, email);
+    // 4.
+    const bool quick = hasPermission(kPermissionCreateKeys);
+    setShown(m_quickKeyAct, quick);
+    // 5. The window opens no events dialog of its own (events open in the rooms tab).
+    const bool events = hasPermission(kPermissionScheduleEvents) || hasPermission(kPermissionEvents);
+    setShown(m_eventsAct, events);
+    // 6.
+    const bool presentation = hasPermission(kPermissionPresentationKeys);
+    setShown(m_presentationKeysAct, presentation);
+    if (!presentation && m_presentationKeysDlg)
+        m_presentationKeysDlg->closeDialog();
+    // 7.
+    const bool persistent = hasPermission(kPermissionPersistentKeys);
+    setShown(m_persistentKeysAct, persistent);
+    if (!persistent && m_roomKeysDlg)
+        m_roomKeysDlg->closeDialog();
+    // 8.
+    return contact || email || quick || events || presentation || persistent;
+}
+
+// ---- The quick key ----
+
+void RoomWidget::setQuickKeyLabel(const QString& key)
+{
+    if (!m_quickKeyLabel)
+        return;
+    m_quickKeyLabel->setText(key);
+    m_quickKeyLabel->setAccessibleName(key.isEmpty() ? QString() : tr("Room key is %1").arg(key));
+    m_quickKeyLabel->setVisible(!key.isEmpty());
+}
+
+void RoomWidget::armKeyTimer(int64_t seconds)
+{
+    // A key further away than a single-shot delay can hold is checked again at that limit.
+    const int64_t armed = qMin(seconds, kLongestKeyTimerS);
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        m_keyTimers.removeAll(timer);
+        timer->deleteLater();
+        roomKeyExpiring();
+    });
+    m_keyTimers.removeAll(nullptr);
+    m_keyTimers.append(timer);
+    timer->start(int(armed * 1000));
+}
+
+void RoomWidget::showRoomKey(RoomItem* item)
+{
+    if (!item)
+        return;
+    // 1.
+    emailRoomKey(item->quickKey(), item->quickKeyExpiry());
+    // 2.
+    if (!item->quickKey().isEmpty()) {
+        // 3.
+        const int64_t s = secondsToRetirement(item->quickKeyExpiry());
+        if (s > 0) {
+            armKeyTimer(s);
+            setQuickKeyLabel(item->quickKey());
+            return;
+        }
+        // 4.
+        if (host())
+            host()->onKeyRevoked(item->quickKey());
+        item->clearQuickKey();
+    }
+    // 5.
+    setQuickKeyLabel(QString());
+}
+
+void RoomWidget::showQuickKey(const QString& key, int64_t fileTime)
+{
+    const QDateTime expiry = fileTimeToDateTime(fileTime);
+    emailRoomKey(key, expiry);
+    const int64_t s = secondsToRetirement(expiry);
+    if (s <= 0)
+        return;
+    armKeyTimer(s);
+    setQuickKeyLabel(key);
+}
+
+void RoomWidget::roomKeyExpiring()
+{
+    RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr;
+    if (item)
+        showRoomKey(item);
+    else
+        setQuickKeyLabel(QString());
+}
+
+void RoomWidget::writeVessraKeyCopy(const QString& key)
+{
+    // Other programs of the machine read the key from the user's own stores; each file is the owner's
+    // alone, and the key never reaches the log.
+    const QString created = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+    const QPair<QString, QString> stores[] = {
+        { QStringLiteral("WOW6432NOde\\Ostrel"), gProductName },
+        { QStringLiteral("Ostrel"), QStringLiteral("Palvek Vessra") },
+    };
+    for (const auto& store : stores) {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, store.first, store.second);
+        settings.setValue(QStringLiteral("RoomKey"), key);
+        settings.setValue(QStringLiteral("RoomKeyCreationTime"), created);
+        settings.sync();
+        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+void RoomWidget::onRoomKeys(const QString& key, int kind, int64_t fileTime)
+{
+    if (kind == kQuickKeyKind) {
+        RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr;
+        if (item)
+            showRoomKey(item);
+        else
+            showQuickKey(key, fileTime);
+        return;
+    }
+    if (gIsVessra)
+        writeVessraKeyCopy(key);
+}
+
+// ---- Key commands and key lists ----
+
+void RoomWidget::onQuickKey()
+{
+    if (manager())
+        manager()->sendCreateRoomKeys(roomId(), kQuickKeyKind, 0);
+}
+
+void RoomWidget::onPresentationKey()
+{
+    setPresentationKeysRequested(true);
+    if (manager())
+        manager()->sendGetRoomKeys(roomId(), kPresentationKeyKind);
+}
+
+void RoomWidget::onPersistentKey()
+{
+    m_persistentKeysRequested = true;
+    if (manager())
+        manager()->sendGetRoomKeys(roomId(), kPersistentKeyKind);
+}
+
+void RoomWidget::onEvents()
+{
+    if (host())
+        host()->showMeetingEvents(roomId());
+}
+
+void RoomWidget::onRoomKeyLists(RoomRecord& keys, int kind)
+{
+    // 1.
+    if (keys.m_name.isEmpty())
+        keys.m_name = roomName();
+    RoomKeyDialogs* dialogs = host() ? host()->roomKeyDialogs() : nullptr;
+    // 2.
+    if (m_persistentKeysRequested && kind == kPersistentKeyKind) {
+        if (m_roomKeysDlg) {
+            m_roomKeysDlg->setKeys(keys);
+        } else if (dialogs) {
+            m_roomKeysDlg = dialogs->openRoomKeysDialog(keys, this);
+            if (m_roomKeysDlg)
+                connect(m_roomKeysDlg, &KeyListDialog::dlgClosed, this, &RoomWidget::onRoomKeysDlgClosed);
+        }
+        return;
+    }
+    // 3.
+    if (kind == kPresentationKeyKind && presentationKeysRequested()) {
+        if (keyEmailPending()) {
+            for (const RoomKeyInfo& key : keys.m_presentationKeys) {
+                if (key.keyType == kQuickKeyKind) {
+                    emailRoomKey(key.key, fileTimeToDateTime(int64_t(key.expiry)));
+                    return;
+                }
+            }
+            return;
+        }
+        if (m_presentationKeysDlg) {
+            m_presentationKeysDlg->setKeys(keys);
+        } else if (dialogs) {
+            m_presentationKeysDlg = dialogs->openPresentationKeysDialog(keys, this);
+            if (m_presentationKeysDlg)
+                connect(
+                    m_presentationKeysDlg, &KeyListDialog::dlgClosed, this, &RoomWidget::onPresentationKeysDlgClosed);
+        }
+    }
+    // 4. Anything else was not asked for.
+}
+
+void RoomWidget::onRoomKeysDlgClosed()
+{
+    m_roomKeysDlg = nullptr;
+    m_persistentKeysRequested = false;
+}
+
+void RoomWidget::onPresentationKeysDlgClosed()
+{
+    m_presentationKeysDlg = nullptr;
+    setPresentationKeysRequested(false);
+}
+
+// ---- Invitations ----
+
 void RoomWidget::onInviteContact() { }
-void RoomWidget::onInviteByEmail() { }
+
+void RoomWidget::onInviteByEmail()
+{
+    UserPrefs prefs;
+    prefs.load();
+    if (prefs.sendEmailChoice == 0) {
+        if (host())
+            host()->openEmailSettings(this);
+        return;
+    }
+    if (host())
+        host()->requestRoomInviteInfo(roomId(), QString(), QString(), this);
+}

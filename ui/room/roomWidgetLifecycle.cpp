@@ -67,10 +67,8 @@ QString RoomWidget::roomServerLogText() const
 
 void RoomWidget::prepareCloseHook()
 {
-    // The event-end handling prepares the close (its timers and dialogs) once it lands.
+    prepareClose();
 }
-
-void RoomWidget::onEditStatus() { }
 
 void RoomWidget::readyLifecycleTimers()
 {
@@ -185,6 +183,9 @@ void RoomWidget::onEnteredRoom()
     m_metricTimer.start(1000);
     delete m_clearTalkersTimer;
     m_clearTalkersTimer = new QTimer(this);
+    connect(m_clearTalkersTimer, &QTimer::timeout, this, &RoomWidget::clearTalkers);
+    if (gIsVessra)
+        startPressTimer();
     m_clearTalkersTimer->start(1000);
     // 14.
     sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
@@ -219,6 +220,8 @@ void RoomWidget::teardownForLostConnection()
                 + (engine() ? QStringLiteral(" )  server=") + engine()->roomHost() : QStringLiteral(" )"));
     }
     // 4.
+    if (m_pressTimer)
+        m_pressTimer->stop();
     if (m_pressLabel)
         m_pressLabel->hide();
     if (m_perfWarnLabel)
@@ -237,11 +240,7 @@ void RoomWidget::teardownForLostConnection()
     closeOpenDialogs();
     // 13.
     if (m_healthButton) {
-        setScaledButtonIcon(m_healthButton,
-            m_darkTheme ? QStringLiteral(":sharedWidgets/lostConnection_white.png")
-                        : QStringLiteral(":sharedWidgets/lostConnection.png"),
-            m_scaleFactor);
-        setButtonIconSizes(m_healthButton, QSize(40, 40), QSize(24, 24), m_scaleFactor);
+        setHealthIcon(0);
         m_healthButton->setToolTip(
             engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection"));
     }

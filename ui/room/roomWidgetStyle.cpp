@@ -160,7 +160,7 @@ void RoomWidget::applyThemeStyle()
     else
         icon(m_maxButton, pick(":/sharedWidgets/maxbtnlite.png", ":/sharedWidgets/maxbtn.png"));
     icon(m_closeButton, pick(":/sharedWidgets/closebtnlite.png", ":/sharedWidgets/closebtn.png"));
-    icon(m_healthButton, pick(":sharedWidgets/bars5.png", ":sharedWidgets/bars5lite.png"));
+    icon(m_healthButton, healthIconFile(m_healthIconIndex));
     const QString statusStyle = dark || g_themeIndex == 10
         ? QStringLiteral("QLabel{color:white;} QToolTip{color:black; background-color:white;}")
         : QStringLiteral("QLabel{color:black;} QToolTip{color:black; background-color:white;}");

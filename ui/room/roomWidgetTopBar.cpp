@@ -557,5 +557,6 @@ void RoomWidget::onTheme()
 
 void RoomWidget::onConfigButton()
 {
+    m_settingsRequested = true;
     emit settings();
 }

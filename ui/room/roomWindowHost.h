@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class QClientRoom;
+class QObject;
+class RoomKeyDialogs;
 class QWidget;
 class VThreadMsg;
 
@@ -97,4 +99,28 @@ public:
     // How the main window entered the room (0: a private room it opened with a contact); -1 unknown.
     virtual int entryKindOf(const QClientRoom* room) const { return -1; }
     // ---- end of room chat ----
+    // ---- network health, room keys, events and status strip (roomWidgetHealth.cpp) ----
+    // Whether the room's media runs over UDP now (the main window tells its audio thread).
+    virtual void setMediaOverUdp(QClientRoom* room, bool udp) { }
+    // The detailed audio logging that a support agent switched on.
+    virtual bool detailedAudioLogging() const { return false; }
+    // A quick key is no longer valid: the presence pane forgets it when it shows that key.
+    virtual void onKeyRevoked(const QString& key) { }
+    // The key dialogs of the rooms tab; null without a rooms tab.
+    virtual RoomKeyDialogs* roomKeyDialogs() { return nullptr; }
+    // Shows the room's meeting events in the rooms tab (nothing without one).
+    virtual void showMeetingEvents(uint64_t roomId) { }
+    // Whether the signed-on user has contacts.
+    virtual bool hasContacts() const { return false; }
+    // The settings dialog on its General page with the e-mail choice highlighted, for the asker.
+    virtual void openEmailSettings(QWidget* asker) { }
+    // Asks for the room's invitation information; the main window continues the invitation.
+    virtual void requestRoomInviteInfo(uint64_t roomId, const QString& first, const QString& second, QWidget* asker)
+    {
+    }
+    // Closes the main window's settings dialog.
+    virtual void closeSettings() { }
+    // The object whose notifySignOut() signal closes the room's notices (null: none).
+    virtual QObject* signOutSource() const { return nullptr; }
+    // ---- end of network health, room keys, events and status strip ----
 };

@@ -135,4 +135,27 @@ public:
     void raiseWindow(QWidget* window) override { raisedWindows.append(window); }
     int entryKindOf(const QClientRoom*) const override { return entryKind; }
     // ---- end of room chat ----
+    // ---- network health, room keys, events and status strip ----
+    QList<bool> udpFlags;
+    bool detailedAudio = false;
+    QStringList revokedKeys;
+    RoomKeyDialogs* keyDialogs = nullptr;
+    QList<uint64_t> meetingEventRooms;
+    bool contacts = false;
+    QList<QWidget*> emailSettingsAskers;
+    QList<uint64_t> inviteInfoRooms;
+    void setMediaOverUdp(QClientRoom*, bool udp) override { udpFlags.append(udp); }
+    bool detailedAudioLogging() const override { return detailedAudio; }
+    void onKeyRevoked(const QString& key) override { revokedKeys.append(key); }
+    RoomKeyDialogs* roomKeyDialogs() override { return keyDialogs; }
+    void showMeetingEvents(uint64_t roomId) override { meetingEventRooms.append(roomId); }
+    bool hasContacts() const override { return contacts; }
+    void openEmailSettings(QWidget* asker) override { emailSettingsAskers.append(asker); }
+    void requestRoomInviteInfo(uint64_t roomId, const QString&, const QString&, QWidget*) override
+    {
+        inviteInfoRooms.append(roomId);
+    }
+    int settingsClosed = 0;
+    void closeSettings() override { ++settingsClosed; }
+    // ---- end of network health, room keys, events and status strip ----
 };

@@ -149,7 +149,8 @@ TEST_F(RoomWidgetTest, PaneTreeOrderAndStartState)
     EXPECT_EQ(layout->itemAt(4)->widget(), a.carouselSection());
     EXPECT_EQ(layout->itemAt(5)->widget(), a.bottomStrip());
     EXPECT_TRUE(a.carouselSection()->isHidden());
-    EXPECT_FALSE(a.roomStatusRow()->isHidden());
+    // The status strip shows only while a room message or an event text has something to say.
+    EXPECT_TRUE(a.roomStatusRow()->isHidden());
 
     ASSERT_EQ(a.mainSplitter()->count(), 2);
     EXPECT_EQ(a.mainSplitter()->widget(0), a.leftSplitter());

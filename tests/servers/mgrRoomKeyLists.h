@@ -1,0 +1,30 @@
+#pragma once
+// What the fake manager server answers about a room's keys and events: a quick key for OP_CREATE_ROOM_KEYS_V2
+// (31182, answered with 31183: the text, the kind and a FILETIME expiry), the key lists of kinds 4 and 5
+// for OP_GET_ROOM_KEYS_V2 (31185, answered with 31183) and an empty event list for OP_GET_EVENT_LIST
+// (31085, answered with 31086). The keys come from the test.
+#include "servers/fakeManagerServer.h"
+#include "store/roomRecord.h"
+
+#include <QList>
+#include <QMap>
+#include <cstdint>
+#include <memory>
+
+struct RoomKeyAnswers {
+    struct Request {
+        uint16_t opcode = 0;
+        uint64_t roomId = 0;
+        uint8_t kind = 0;
+        uint16_t count = 0; // 31182 only
+    };
+    // The quick key handed out by 31182 (its kind is the requested one).
+    QString quickKey = QStringLiteral("QK-1");
+    uint64_t quickKeyExpiry = 0; // FILETIME, 100-ns units since 1601
+    // The keys of kinds 4 and 5 by kind.
+    QMap<uint8_t, QList<RoomKeyInfo>> lists;
+    QList<Request> requests;
+};
+
+// Installs (and replaces) the handlers of 31182, 31185 and 31085.
+std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& server);

@@ -1,0 +1,663 @@
+// The room window's network health, room keys, scheduled events and status strip, on one window
+// without servers: the figures, the rules and the dialogs. Timers are fired by hand.
+#include "base/globals.h"
+#include "base/userPrefs.h"
+#include "base/vutil.h"
+#include "protocol/opcodes.h"
+#include "qClientRoomTestSupport.h"
+#include "roomHealthSupport.h"
+#include "roomWidgetFixture.h"
+#include "support/logCapture.h"
+#include "support/scaledRuns.h"
+#include "ui/foundation/customPopup.h"
+#include "ui/foundation/limitedTextEdit.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/managerItems.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HealthRoom : public RoomWidget {
+public:
+    HealthRoom(int kind, RoomWindowHost* host, MgrModel* model)
+        : RoomWidget(kind, host, model, 7, QStringLiteral("Ann"), 1, -1)
+    {
+    }
+    int udpGiveUps = 0;
+
+protected:
+    void giveUpUdp() override
+    {
+        ++udpGiveUps;
+        RoomWidget::giveUpUdp();
+    }
+};
+
+int64_t gFakeNowMs = 0;
+int64_t fakeClock()
+{
+    return gFakeNowMs;
+}
+
+class RoomHealthTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        applyThemeState(1);
+        RoomWidget::setPingClockForTest(nullptr);
+    }
+    void TearDown() override
+    {
+        room.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<BaseDialog*>(w))
+                delete w;
+        RoomWidget::setPingClockForTest(nullptr);
+        applyThemeState(0);
+        gIsVessra = false;
+    }
+    HealthRoom* make(int kind = 2)
+    {
+        room = std::make_unique<HealthRoom>(kind, &host, &model);
+        return room.get();
+    }
+    // The dialogs on screen whose text is the given one.
+    static QList<VDialog*> dialogsSaying(const QString& text)
+    {
+        QList<VDialog*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w))
+                if (d->isVisible() && d->text() == text)
+                    found << d;
+        return found;
+    }
+    static QList<VYesNoDialog*> openPrompts()
+    {
+        QList<VYesNoDialog*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VYesNoDialog*>(w))
+                if (d->isVisible())
+                    found << d;
+        return found;
+    }
+
+    RecordingRoomHost host;
+    // Keeps what the window asks of the manager instead of sending it.
+    roomtest::RecordingModel model;
+    std::unique_ptr<HealthRoom> room;
+};
+
+// ---- Figures ----
+
+TEST_F(RoomHealthTest, RatesAreShownInKbpsUpToAThousandAndInMbpsAbove)
+{
+    struct Case {
+        uint32_t send;
+        uint32_t received;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 100000, 0, "Send 1000.0 Kbps \nRecv   0.0 Kbps " },
+        { 100010, 0, "Send   1.0 Mbps \nRecv   0.0 Kbps " },
+        { 1234, 250000, "Send  12.3 Kbps \nRecv   2.5 Mbps " },
+        { 0, 100000, "Send   0.0 Kbps \nRecv 1000.0 Kbps " },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoomWidget::ratesTextFor(c.send, c.received), QString::fromLatin1(c.text)) << c.send;
+}
+
+TEST_F(RoomHealthTest, TheServerPingGivesTheBars)
+{
+    const std::pair<int, int> cases[] = { { 0, 5 }, { 119, 5 }, { 120, 4 }, { 199, 4 }, { 200, 3 }, { 299, 3 },
+        { 300, 2 }, { 399, 2 }, { 400, 1 }, { 5000, 1 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoomWidget::qualityBars(c.first), c.second) << c.first;
+}
+
+TEST_F(RoomHealthTest, TheStorageIndicatorFollowsUseLimitAndStoreState)
+{
+    HealthRoom* r = make();
+    RoomHealthTestAccess access(r);
+    const int64_t mb = 1048576;
+    r->updateStorageIndicator(5 * mb + mb / 2, 100 * mb);
+    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("5.5 of 100 MB"));
+    EXPECT_FALSE(access.storageBar()->isHidden());
+    EXPECT_EQ(access.storageBar()->value(), 5);
+    EXPECT_EQ(access.storageBar()->toolTip(), QStringLiteral("5.5 of 100 MB"));
+    // Above the limit: full.
+    r->updateStorageIndicator(150 * mb, 100 * mb);
+    EXPECT_EQ(access.storageBar()->value(), 100);
+    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("150.0 of 100 MB"));
+    // No limit: nothing shown.
+    r->updateStorageIndicator(5 * mb, 0);
+    EXPECT_TRUE(access.storageBar()->isHidden());
+    EXPECT_TRUE(access.storageLabel()->text().isEmpty());
+    // A store known to be offline.
+    r->onContentOnline(false);
+    r->updateStorageIndicator(5 * mb, 100 * mb);
+    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("Database Offline."));
+    EXPECT_FALSE(access.storageLabel()->isHidden());
+    EXPECT_TRUE(access.storageBar()->isHidden());
+    r->onContentOnline(true);
+    r->updateStorageIndicator(5 * mb, 100 * mb);
+    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("5.0 of 100 MB"));
+}
+
+TEST_F(RoomHealthTest, TheTickTouchesTheStorageIndicatorOnlyWithPermissionZero)
+{
+    HealthRoom* r = make();
+    RoomHealthTestAccess access(r);
+    // Status unknown and no limit: the indicator is cleared and hidden, the label untouched otherwise.
+    access.storageLabel()->setText(QStringLiteral("old"));
+    r->metricTick();
+    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("old"));
+    grantOwn(r, { 0 });
+    r->metricTick();
+    EXPECT_TRUE(access.storageLabel()->text().isEmpty());
+}
+
+// ---- The UDP give-up rule ----
+
+TEST_F(RoomHealthTest, TwoBadIntervalsInARowGiveUdpUpAndOneBetweenGoodOnesNever)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> gaps;
+        int giveUps;
+    };
+    const Case cases[] = {
+        { "two bad in a row", { 31, 31 }, 1 },
+        { "bad between good", { 0, 31, 0, 31, 0, 31, 0 }, 0 },
+        { "threshold itself is good", { 30, 30, 30 }, 0 },
+        { "keeps firing while bad", { 31, 31, 31, 31 }, 3 },
+        { "never below zero", { 0, 0, 0, 31, 31 }, 1 },
+    };
+    for (const Case& c : cases) {
+        HealthRoom* r = make();
+        int gaveUp = 0;
+        for (uint32_t g : c.gaps)
+            gaveUp += r->applyUdpGapRule(true, g) ? 1 : 0;
+        EXPECT_EQ(gaveUp, c.giveUps) << c.name;
+        EXPECT_EQ(r->udpGiveUpCount(), c.giveUps) << c.name;
+        EXPECT_EQ(r->udpGiveUps, c.giveUps) << c.name;
+        EXPECT_FALSE(r->isP2PModeOn()) << c.name;
+        EXPECT_GE(r->udpGapStrikes(), 0) << c.name;
+    }
+    // Off UDP the rule does not count.
+    HealthRoom* r = make();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(r->applyUdpGapRule(false, 100));
+    EXPECT_EQ(r->udpGapStrikes(), 0);
+}
+
+// ---- Pings ----
+
+TEST_F(RoomHealthTest, EachKindOfPingIsLoggedAtMostOnceAMinute)
+{
+    HealthRoom* r = make();
+    RoomWidget::setPingClockForTest(fakeClock);
+    testsupport::LogCapture log;
+    gFakeNowMs = 1000000;
+    // A ping every second for three minutes; the first of the process only starts the clock.
+    for (int s = 0; s <= 180; ++s) {
+        r->onRoomServerPing(40);
+        r->onRoomProxyPing(20);
+        gFakeNowMs += 1000;
+    }
+    // At 60 s, 120 s and 180 s after the first the elapsed time is 60000 ms (> 59999).
+    EXPECT_EQ(log.count(QStringLiteral("Room Server Ping: 40")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("Room Proxy Ping: 20")), 3);
+    EXPECT_EQ(r->serverPingMs(), 40);
+    EXPECT_EQ(r->proxyPingMs(), 20);
+}
+
+TEST_F(RoomHealthTest, AServerPingSetsTheHealthIconAndTheRestylingKeepsIt)
+{
+    HealthRoom* r = make();
+    r->onRoomServerPing(250);
+    EXPECT_EQ(r->healthIconIndex(), 3);
+    r->applyThemeStyle();
+    EXPECT_EQ(r->healthIconIndex(), 3);
+    // The lost-connection picture is a picture of its own in both themes.
+    EXPECT_FALSE(QPixmap(r->healthIconFile(0)).isNull());
+    EXPECT_NE(r->healthIconFile(0), r->healthIconFile(5));
+    EXPECT_TRUE(r->healthIconFile(3).endsWith(QStringLiteral("bars3lite.png")));
+}
+
+// ---- Room keys ----
+
+QDateTime inSeconds(double s)
+{
+    return QDateTime::currentDateTime().addMSecs(qint64(s * 1000));
+}
+
+TEST_F(RoomHealthTest, AKeyMoreThanFiveMinutesFromExpiryIsShownAndCheckedAgain)
+{
+    HealthRoom* r = make();
+    RoomItem item(QStringLiteral("Room"), 99);
+    item.setQuickKey(QStringLiteral("K301"), 1, inSeconds(301.5));
+    r->showRoomKey(&item);
+    EXPECT_FALSE(r->quickKeyLabel()->isHidden());
+    EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("K301"));
+    EXPECT_EQ(r->quickKeyLabel()->accessibleName(), QStringLiteral("Room key is K301"));
+    ASSERT_EQ(r->keyTimers().size(), 1);
+    EXPECT_EQ(r->keyTimers().first()->interval(), 1000);
+    EXPECT_TRUE(r->keyTimers().first()->isSingleShot());
+    // When it fires the key is looked up again; the model holds no item for the room: the label goes.
+    QTimer* timer = r->keyTimers().first();
+    timer->stop();
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(r->quickKeyLabel()->isHidden());
+    EXPECT_TRUE(r->quickKeyLabel()->text().isEmpty());
+    EXPECT_TRUE(host.revokedKeys.isEmpty());
+}
+
+TEST_F(RoomHealthTest, AKeyCloseToExpiryIsRetiredFromTheItemAndIgnoredWithoutOne)
+{
+    HealthRoom* r = make();
+    RoomItem item(QStringLiteral("Room"), 99);
+    item.setQuickKey(QStringLiteral("OLD"), 1, inSeconds(300));
+    r->showRoomKey(&item);
+    EXPECT_EQ(host.revokedKeys, QStringList { QStringLiteral("OLD") });
+    EXPECT_TRUE(item.quickKey().isEmpty());
+    EXPECT_TRUE(r->quickKeyLabel()->isHidden());
+    EXPECT_TRUE(r->keyTimers().isEmpty());
+
+    // Without an item: a key that is about to expire leaves the label as it is.
+    r->showQuickKey(QStringLiteral("LIVE"), dateTimeToFileTime(inSeconds(900)));
+    ASSERT_EQ(r->quickKeyLabel()->text(), QStringLiteral("LIVE"));
+    r->showQuickKey(QStringLiteral("STALE"), dateTimeToFileTime(inSeconds(120)));
+    EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("LIVE"));
+    EXPECT_FALSE(r->quickKeyLabel()->isHidden());
+    EXPECT_EQ(host.revokedKeys.size(), 1);
+}
+
+TEST_F(RoomHealthTest, AFarExpiryArmsTheTimerAtItsLimit)
+{
+    HealthRoom* r = make();
+    r->showQuickKey(QStringLiteral("FAR"), dateTimeToFileTime(inSeconds(40.0 * 24 * 3600)));
+    ASSERT_EQ(r->keyTimers().size(), 1);
+    EXPECT_EQ(r->keyTimers().first()->interval(), int(RoomWidget::kLongestKeyTimerS * 1000));
+    EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("FAR"));
+}
+
+TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
+{
+    // Breakout and private call rooms report no entries and change nothing.
+    for (int kind : { 3, 77 }) {
+        HealthRoom* r = make(kind);
+        grantOwn(r, { 5, 7, 8, 52, 55 });
+        RoomHealthTestAccess access(r);
+        access.quickKey()->setVisible(false);
+        EXPECT_FALSE(r->updateInviteMenu()) << kind;
+        EXPECT_FALSE(access.quickKey()->isVisible()) << kind;
+    }
+    HealthRoom* r = make();
+    RoomHealthTestAccess access(r);
+    grantOwn(r, { 5 });
+    EXPECT_TRUE(r->updateInviteMenu());
+    EXPECT_FALSE(access.inviteContact()->isVisible());
+    EXPECT_TRUE(access.inviteEmail()->isVisible());
+    for (QAction* a : { access.quickKey(), access.events(), access.presentationKeys(), access.persistentKeys() })
+        EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+    host.contacts = true;
+    EXPECT_TRUE(r->updateInviteMenu());
+    EXPECT_TRUE(access.inviteContact()->isVisible());
+    grantOwn(r, { 22 });
+    EXPECT_TRUE(r->updateInviteMenu());
+    EXPECT_TRUE(access.events()->isVisible());
+    EXPECT_FALSE(access.inviteEmail()->isVisible());
+    grantOwn(r, {});
+    EXPECT_FALSE(r->updateInviteMenu());
+}
+
+TEST_F(RoomHealthTest, KeyListsOpenOnlyTheDialogThatWasAskedFor)
+{
+    RecordingKeyDialogs dialogs;
+    host.keyDialogs = &dialogs;
+    HealthRoom* r = make();
+    RoomRecord keys;
+    keys.m_name = QStringLiteral("Lab");
+    // Nobody asked: dropped.
+    r->onRoomKeyLists(keys, 5);
+    r->onRoomKeyLists(keys, 4);
+    EXPECT_TRUE(dialogs.opened.empty());
+    // Presentation keys asked for; a persistent list opens nothing.
+    r->onPresentationKey();
+    r->onRoomKeyLists(keys, 5);
+    EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_EQ(model.sentOpcodes, QList<uint16_t> { OP_GET_ROOM_KEYS_V2 });
+    r->onRoomKeyLists(keys, 4);
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0]->kind, 4);
+    EXPECT_EQ(r->presentationKeysDialog(), dialogs.opened[0].get());
+    // A later list refreshes the open dialog; an empty room name becomes the window's.
+    RoomRecord unnamed;
+    r->onRoomKeyLists(unnamed, 4);
+    EXPECT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0]->refreshes, 1);
+    EXPECT_EQ(unnamed.m_name, r->roomName());
+    // Closing clears the request: the next list is ignored.
+    dialogs.opened[0]->closeDialog();
+    EXPECT_EQ(r->presentationKeysDialog(), nullptr);
+    EXPECT_FALSE(r->presentationKeysRequested());
+    r->onRoomKeyLists(keys, 4);
+    EXPECT_EQ(dialogs.opened.size(), 1u);
+    // Persistent keys, and the permission handler closing their dialog.
+    r->onPersistentKey();
+    r->onRoomKeyLists(keys, 5);
+    ASSERT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_EQ(dialogs.opened[1]->kind, 5);
+    grantOwn(r, { 5 });
+    r->updateInviteMenu();
+    EXPECT_EQ(dialogs.opened[1]->closes, 1);
+    EXPECT_EQ(r->roomKeysDialog(), nullptr);
+    EXPECT_FALSE(r->persistentKeysRequested());
+}
+
+TEST_F(RoomHealthTest, InviteByEmailAsksForTheSettingsUntilTheChoiceIsMade)
+{
+    HealthRoom* r = make();
+    UserPrefs prefs;
+    prefs.load();
+    prefs.sendEmailChoice = 0;
+    prefs.save();
+    r->onInviteByEmail();
+    EXPECT_EQ(host.emailSettingsAskers, (QList<QWidget*> { r }));
+    EXPECT_TRUE(host.inviteInfoRooms.isEmpty());
+    prefs.sendEmailChoice = 1;
+    prefs.save();
+    r->onInviteByEmail();
+    EXPECT_EQ(host.emailSettingsAskers.size(), 1);
+    EXPECT_EQ(host.inviteInfoRooms, (QList<uint64_t> { r->roomId() }));
+    prefs.sendEmailChoice = 0;
+    prefs.save();
+}
+
+TEST_F(RoomHealthTest, TheVessraKeyCopyIsWrittenInUserScopeOnly)
+{
+    QTemporaryDir system;
+    ASSERT_TRUE(system.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system.path());
+    HealthRoom* r = make();
+    testsupport::LogCapture log;
+    gIsVessra = true;
+    // A quick key writes nothing there.
+    r->onRoomKeys(QStringLiteral("QUICK-1"), 1, dateTimeToFileTime(inSeconds(900)));
+    QSettings vessra(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), QStringLiteral("Palvek Vessra"));
+    EXPECT_FALSE(vessra.contains(QStringLiteral("RoomKey")));
+    r->onRoomKeys(QStringLiteral("ROOM-77"), 2, 0);
+    const QPair<QString, QString> stores[] = { { QStringLiteral("WOW6432NOde\\Ostrel"), gProductName },
+        { QStringLiteral("Ostrel"), QStringLiteral("Palvek Vessra") } };
+    for (const auto& store : stores) {
+        QSettings user(QSettings::NativeFormat, QSettings::UserScope, store.first, store.second);
+        user.setFallbacksEnabled(false);
+        EXPECT_EQ(user.value(QStringLiteral("RoomKey")).toString(), QStringLiteral("ROOM-77"));
+        const QDateTime created = QDateTime::fromString(
+            user.value(QStringLiteral("RoomKeyCreationTime")).toString(), QStringLiteral("MM/dd/yyyy hh:mm AP"));
+        EXPECT_TRUE(created.isValid());
+        EXPECT_EQ(QFileInfo(user.fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
+    }
+    EXPECT_TRUE(QDir(system.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_FALSE(log.text().contains(QStringLiteral("ROOM-77")));
+}
+
+// ---- Events ----
+
+TEST_F(RoomHealthTest, TheCountdownShowsTheStartThenTheEndAndWarnsOnceAtOneMinute)
+{
+    HealthRoom* r = make();
+    r->startEventCountdown(5, QStringLiteral("Review"), QString(), 65);
+    r->metricTick();
+    EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event starts in 1:05 Review"));
+    EXPECT_FALSE(r->eventLabel()->isHidden());
+    EXPECT_FALSE(r->statusStrip()->isHidden());
+    EXPECT_EQ(r->secondsToStart(), 64);
+    r->startEventCountdown(5, QStringLiteral("Review"), QStringLiteral("weekly"), 5);
+    r->metricTick();
+    EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event starts in 0:05 Review - weekly"));
+    for (int i = 0; i < 4; ++i)
+        r->metricTick();
+    r->metricTick();
+    EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Review - weekly"));
+
+    r->onEventEnd(r->roomId(), 5, 2, 61);
+    r->metricTick();
+    EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event Ends in 1:01 Review - weekly"));
+    EXPECT_TRUE(dialogsSaying(QStringLiteral("Event will end in 1 minute")).isEmpty());
+    r->metricTick();
+    r->metricTick();
+    EXPECT_EQ(dialogsSaying(QStringLiteral("Event will end in 1 minute")).size(), 1);
+    EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event Ends in 0:59 Review - weekly"));
+    // A notice that sets 59 skips the warning.
+    r->eventStatusDialog()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(r->eventStatusDialog(), nullptr);
+    r->onEventEnd(r->roomId(), 5, 2, 59);
+    for (int i = 0; i < 3; ++i)
+        r->metricTick();
+    EXPECT_TRUE(dialogsSaying(QStringLiteral("Event will end in 1 minute")).isEmpty());
+}
+
+TEST_F(RoomHealthTest, ThePresenterIsAskedOnceAndNoLastsUntilTheNextEndNotice)
+{
+    HealthRoom* r = make();
+    r->setMeetingRole(1);
+    r->startEventCountdown(5, QStringLiteral("Review"), QString(), 0);
+    r->onEventEnd(r->roomId(), 5, 5, 120);
+    r->onEventEnd(r->roomId(), 5, 5, 110);
+    ASSERT_EQ(openPrompts().size(), 1);
+    ASSERT_NE(r->extendPrompt(), nullptr);
+    QTest::mouseClick(r->extendPrompt()->noButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(r->extendDeclined());
+    EXPECT_TRUE(openPrompts().isEmpty());
+    r->onEventEnd(r->roomId(), 5, 5, 100);
+    EXPECT_TRUE(openPrompts().isEmpty());
+    r->onEventEnd(r->roomId(), 5, 3, 100);
+    EXPECT_TRUE(openPrompts().isEmpty());
+    // A type-2 notice clears the refusal.
+    r->onEventEnd(r->roomId(), 5, 2, 90);
+    EXPECT_FALSE(r->extendDeclined());
+    r->onEventEnd(r->roomId(), 5, 5, 80);
+    EXPECT_EQ(openPrompts().size(), 1);
+    // A participant is never asked.
+    HealthRoom* p = make();
+    p->setMeetingRole(3);
+    p->onEventEnd(p->roomId(), 5, 5, 80);
+    EXPECT_EQ(p->extendPrompt(), nullptr);
+}
+
+TEST_F(RoomHealthTest, ATypeTwoNoticeEndsTheEventOnlyAtZeroSeconds)
+{
+    HealthRoom* r = make();
+    r->setMeetingRole(1);
+    r->startEventCountdown(5, QStringLiteral("Review"), QString(), 0);
+    r->onEventEnd(r->roomId(), 5, 2, 30);
+    EXPECT_EQ(r->eventName(), QStringLiteral("Review"));
+    r->onEventEnd(r->roomId(), 5, 2, 0);
+    EXPECT_TRUE(r->eventName().isEmpty());
+    EXPECT_EQ(dialogsSaying(QStringLiteral("Event has ended")).size(), 1);
+}
+
+TEST_F(RoomHealthTest, AtTheEndAPresenterStaysAndAParticipantsWindowCloses)
+{
+    HealthRoom* r = make();
+    r->setMeetingRole(1);
+    r->startEventCountdown(5, QStringLiteral("Review"), QString(), 0);
+    r->metricTick();
+    ASSERT_FALSE(r->eventLabel()->isHidden());
+    r->onEventEnd(r->roomId(), 5, 1, 0);
+    EXPECT_TRUE(r->eventLabel()->isHidden());
+    EXPECT_TRUE(r->statusStrip()->isHidden());
+    EXPECT_EQ(dialogsSaying(QStringLiteral("Event has ended")).size(), 1);
+    EXPECT_FALSE(r->closePrepared());
+    EXPECT_TRUE(host.closingRooms.isEmpty());
+    r->eventStatusDialog()->close();
+
+    HealthRoom* p = make();
+    p->setMeetingRole(3);
+    p->show();
+    p->startEventCountdown(6, QStringLiteral("Class"), QString(), 0);
+    p->onEventEnd(p->roomId(), 6, 1, 0);
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_TRUE(p->closePrepared());
+    EXPECT_TRUE(p->firstCloseDone());
+    EXPECT_EQ(p->exitReason(), RoomWidget::kExitReasonEventOver);
+    EXPECT_EQ(host.closedBreakouts, 1);
+    const QList<VDialog*> ended = dialogsSaying(QStringLiteral("Event has ended"));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended.first()->parentWidget(), nullptr);
+    EXPECT_FALSE(p->destroyRequested());
+    QTest::mouseClick(ended.first()->okButton(), Qt::LeftButton);
+    // Closing the notice closes the window: its second pass asks the main window to destroy it.
+    EXPECT_TRUE(p->destroyRequested());
+}
+
+TEST_F(RoomHealthTest, NoticesForAnotherRoomOrEventAreIgnored)
+{
+    HealthRoom* p = make();
+    p->setMeetingRole(3);
+    p->startEventCountdown(6, QStringLiteral("Class"), QString(), 0);
+    p->onEventEnd(p->roomId() + 1, 6, 1, 0);
+    p->onEventDeleted(p->roomId() + 1, 6);
+    EXPECT_EQ(p->eventName(), QStringLiteral("Class"));
+    EXPECT_FALSE(p->closePrepared());
+    // The room was opened for event 6: a notice of event 7 is ignored, one of event 6 ends it.
+    p->setSessionEventId(6);
+    p->onEventDeleted(p->roomId(), 7);
+    EXPECT_FALSE(p->closePrepared());
+    p->onEventDeleted(p->roomId(), 6);
+    EXPECT_TRUE(p->closePrepared());
+    EXPECT_EQ(p->exitReason(), RoomWidget::kExitReasonEventOver);
+}
+
+TEST_F(RoomHealthTest, TheClosePreparationRunsOnce)
+{
+    HealthRoom* r = make();
+    r->startPressTimer();
+    ASSERT_NE(r->pressTimer(), nullptr);
+    r->prepareClose();
+    r->prepareClose();
+    EXPECT_EQ(r->prepareCloseRuns(), 1);
+    EXPECT_EQ(r->pressTimer(), nullptr);
+    EXPECT_FALSE(r->isMicOn());
+    EXPECT_FALSE(r->isSpeakerOn());
+}
+
+TEST_F(RoomHealthTest, AnEjectionOfAnotherUserOnlyRecordsTheId)
+{
+    HealthRoom* r = make();
+    r->show();
+    r->onEject(42, 9);
+    EXPECT_EQ(r->lastEjectedUser(), 42u);
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_FALSE(r->closePrepared());
+    EXPECT_EQ(r->ejectDialog(), nullptr);
+}
+
+// ---- Status strip ----
+
+TEST_F(RoomHealthTest, TheStripShowsForTwoCharactersOrMore)
+{
+    HealthRoom* r = make();
+    const std::pair<const char*, bool> cases[]
+        = { { "", false }, { "a", false }, { "  a  ", false }, { "ab", true }, { " ab ", true } };
+    for (const auto& c : cases) {
+        r->onSetRoomStatusMsg(QString::fromLatin1(c.first));
+        EXPECT_EQ(!r->statusStrip()->isHidden(), c.second) << c.first;
+        EXPECT_EQ(r->roomMessageLabel()->toolTip(), QString::fromLatin1(c.first));
+    }
+    // Rich text stays text.
+    r->onSetRoomStatusMsg(QStringLiteral("<b>bold</b>"));
+    EXPECT_EQ(r->roomMessageLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(RoomHealthTest, APrivateCallRoomStoresTheMessageWithoutShowingIt)
+{
+    HealthRoom* r = make(77);
+    r->onSetRoomStatusMsg(QStringLiteral("hello"));
+    EXPECT_EQ(r->roomMessage(), QStringLiteral("hello"));
+    EXPECT_TRUE(r->roomMessageLabel()->text().isEmpty());
+}
+
+TEST_F(RoomHealthTest, TheEditorDropsMarkupAndBrackets)
+{
+    const std::pair<const char*, const char*> cases[] = { { "<b>x</b>", "x" }, { "<", "(" }, { "a > b", "a ) b" } };
+    for (const auto& c : cases) {
+        HealthRoom* r = make();
+        r->onEditStatus();
+        ASSERT_NE(r->roomMessageEditor(), nullptr);
+        r->roomMessageEditor()->editor()->setPlainText(QString::fromLatin1(c.first));
+        QTest::mouseClick(r->roomMessageEditor()->okButton(), Qt::LeftButton);
+        EXPECT_EQ(r->roomMessage(), QString::fromLatin1(c.second)) << c.first;
+        EXPECT_EQ(r->roomMessageLabel()->text(), QString::fromLatin1(c.second)) << c.first;
+        EXPECT_EQ(r->roomMessageEditor(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(RoomHealthTest, APressStateShowsItsIndicator)
+{
+    HealthRoom* r = make();
+    RoomHealthTestAccess access(r);
+    r->onPressState(7, false);
+    EXPECT_EQ(access.pressLabel()->text(), QStringLiteral("Press: ON"));
+    EXPECT_FALSE(access.pressLabel()->isHidden());
+    r->onPressState(7, true);
+    EXPECT_EQ(access.pressLabel()->text(), QStringLiteral("Press: OFF"));
+}
+
+// ---- Pictures ----
+
+TEST_F(RoomHealthTest, TheHealthPopupAndTheStripWithTheCountdownLookRight)
+{
+    testsupport::runAtBothScales([this] {
+        HealthRoom* r = make();
+        RoomHealthTestAccess access(r);
+        r->resize(1100, 700);
+        r->applyThemeStyle();
+        access.healthButton()->show();
+        r->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
+        r->onSetRoomStatusMsg(QStringLiteral("Welcome to the weekly review"));
+        r->startEventCountdown(5, QStringLiteral("Weekly review"), QStringLiteral("all teams"), 125);
+        grantOwn(r, { 0 });
+        r->metricTick();
+        r->updateStorageIndicator(36 * 1048576, 100 * 1048576);
+        r->onRoomServerPing(150);
+        access.setRatesText(RoomWidget::ratesTextFor(123456, 250000));
+        access.setLinkText(QStringLiteral("Room UDP\t"));
+        r->relayout();
+        QCoreApplication::processEvents();
+        r->onHealthBtnHover();
+        ASSERT_NE(access.healthPopup(), nullptr);
+        QCoreApplication::processEvents();
+        auto* popup = qobject_cast<NetworkHealthCustomPopup*>(access.healthPopup());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->m_healthLine2->text(), QStringLiteral("Room UDP\t"));
+        EXPECT_EQ(popup->geometry().right(), access.toolbarRow()->geometry().right());
+        ASSERT_FALSE(testsupport::saveGrab(popup, QStringLiteral("RoomHealth.popup")).isEmpty());
+        ASSERT_FALSE(testsupport::saveGrab(r, QStringLiteral("RoomHealth.window")).isEmpty());
+        ASSERT_FALSE(testsupport::saveGrab(r->statusStrip(), QStringLiteral("RoomHealth.strip")).isEmpty());
+        r->onHealthBtnLeave();
+        r->onHealthPopupDone();
+        EXPECT_EQ(access.healthPopup(), nullptr);
+    });
+}
+
+} // namespace
