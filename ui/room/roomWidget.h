@@ -180,7 +180,7 @@ public:
     void onGoToRoom() override;
     void exitRoom() override;
     // The server closed the room: the exit reason becomes 6, then the window closes.
-    void onRoomClosedByServer();
+    void onRoomClosedByServer() override;
     bool inRoom() const { return m_inRoom; }
     bool reconnecting() const { return m_reconnecting; }
     bool reEntry() const { return m_reEntry; }

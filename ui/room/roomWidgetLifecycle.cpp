@@ -106,9 +106,11 @@ void RoomWidget::onEnteredRoom()
     // 2.
     if (m_reEntry)
         sendRequestUserRoomReconnectInfo();
-    // 3.
-    if (m_callStatus)
+    // 3. The call status strip is hidden and reset.
+    if (m_callStatus) {
         m_callStatus->hide();
+        m_callStatus->showConnected();
+    }
     // 5.
     stopLocalCamerasAndShare();
     // 6.
@@ -223,6 +225,8 @@ void RoomWidget::teardownForLostConnection()
         m_pressLabel->hide();
     if (m_perfWarnLabel)
         m_perfWarnLabel->hide();
+    // 5.
+    turnOffP2Pmode();
     // 7.
     stopLocalCamerasAndShare();
     // 11.
