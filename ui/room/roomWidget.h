@@ -624,6 +624,8 @@ private:
     QString roomServerLogText() const;
     // Calls that later features answer; each does nothing until its feature lands.
     void prepareCloseHook();
+    // Hides the views of the list that exist.
+    static void hideViews(std::initializer_list<RoomContentView*> views);
 
     bool m_inRoom = false;
     bool m_reconnecting = false;

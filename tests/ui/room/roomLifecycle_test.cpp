@@ -298,6 +298,49 @@ TEST(RoomLostTest, ALostLinkTurnsPeerToPeerModeOff)
     EXPECT_FALSE(room.isPeerConnected());
 }
 
+TEST(RoomLostTest, ALostLinkAndACloseHideTheContentViews)
+{
+    RoomTestModel model;
+    RecordingRoomHost host;
+    LifeRoom room(2, &host, &model);
+    RoomWidgetTestAccess access(&room);
+    struct View {
+        const char* name;
+        void (RoomWidgetTestAccess::*set)(RoomContentView*);
+        bool hiddenWhenLost;
+        bool hiddenWhenClosed;
+        CountingView* view = nullptr;
+    };
+    View views[] = {
+        { "task list", &RoomWidgetTestAccess::setTaskList, true, true },
+        { "notes", &RoomWidgetTestAccess::setNotesView, true, false },
+        { "centre survey", &RoomWidgetTestAccess::setCenterSurveyView, true, false },
+        { "left survey", &RoomWidgetTestAccess::setLeftSurveyView, true, false },
+        { "business card", &RoomWidgetTestAccess::setProfileView, true, false },
+        { "hosted video", &RoomWidgetTestAccess::setHostedVideoView, true, true },
+        { "table", &RoomWidgetTestAccess::setTableView, true, false },
+        { "link", &RoomWidgetTestAccess::setUrlView, true, false },
+        // Timer views are reset by their own feature, not hidden.
+        { "centre timer", &RoomWidgetTestAccess::setCenterTimerView, false, false },
+    };
+    const auto showAll = [&] {
+        for (View& v : views)
+            v.view->show();
+    };
+    for (View& v : views) {
+        v.view = new CountingView(&room);
+        (access.*v.set)(v.view);
+    }
+    showAll();
+    room.onLostRoomConnection();
+    for (const View& v : views)
+        EXPECT_EQ(v.view->isHidden(), v.hiddenWhenLost) << v.name;
+    showAll();
+    room.close();
+    for (const View& v : views)
+        EXPECT_EQ(v.view->isHidden(), v.hiddenWhenClosed) << v.name;
+}
+
 TEST(RoomEntryTest, EntryResetsTheCallStatusStrip)
 {
     RoomTestModel model;

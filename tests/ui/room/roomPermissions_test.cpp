@@ -4,7 +4,6 @@
 #include "roomLifecycleSupport.h"
 #include "roomWidgetAvSupport.h"
 #include "support/msgBytes.h"
-#include "ui/content/roomContentView.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/audienceDetailView.h"
 #include "ui/sharing/mediaWidget.h"
@@ -316,16 +315,6 @@ TEST_F(PermissionTest, AnOpenAudienceDetailsDialogReappliesItsPermissions)
     r->applyPermissions();
     EXPECT_TRUE(dialog->view()->isColumnHidden(PeopleCodecs));
 }
-
-// A content view that counts its permission runs.
-class CountingView : public RoomContentView {
-public:
-    using RoomContentView::RoomContentView;
-    Guid itemId() const override { return Guid(); }
-    void applyPermissions() override { ++runs; }
-    void applyScaleFactor(double) override { }
-    int runs = 0;
-};
 
 TEST_F(PermissionTest, ContentViewsThatExistReapplyTheirPermissions)
 {

@@ -171,7 +171,7 @@ public:
     QTimer& exportStatusTimer() const { return r->m_exportStatusTimer; }
     QWidget* exportStatusStrip() const { return r->m_exportStatusStrip; }
     QLabel* exportStatusLabel() const { return r->m_exportStatusLabel; }
-    // ---- Permissions (roomPermissions_test.cpp) ----
+    // ---- Permissions and lifecycle (roomPermissions_test.cpp, roomLifecycle_test.cpp) ----
     void setNotesView(RoomContentView* v) { r->m_notesWidget = v; }
     void setTaskList(RoomContentView* v) { r->m_taskList = v; }
     void setTableView(RoomContentView* v) { r->m_tableWidget = v; }
@@ -180,7 +180,7 @@ public:
     void setProfileView(RoomContentView* v) { r->m_profileView = v; }
     void setHostedVideoView(RoomContentView* v) { r->m_hostedVideoView = v; }
     void setUrlView(RoomContentView* v) { r->m_urlView = v; }
-    // ---- end of permissions ----
+    // ---- end of permissions and lifecycle ----
     RoomWidget* r;
 };
 
