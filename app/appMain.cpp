@@ -39,6 +39,8 @@ int appMain(int argc, char** argv)
         window->m_startMinimized = startMinimized;
         window->m_restarted = app->m_restarted;
         if (window->m_exitRequested) {
+            // The session's threads end before the window object goes (they post to it).
+            window->stop();
             delete window;
             Palvek::restoreUnityWhitelist();
             code = 0;
@@ -53,6 +55,7 @@ int appMain(int argc, char** argv)
             window->show();
         code = QApplication::exec();
         app->removeNativeEventFilter(window->nativeEvents());
+        window->stop();
         delete window;
         if (code != 99)
             break;

@@ -7,6 +7,7 @@
 #include "base/serverTexts.h"
 #include "base/storedCipher.h"
 #include "base/sysInfo.h"
+#include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
 #include "base/vutil.h"
@@ -86,11 +87,16 @@ QClientManager::~QClientManager()
 
 void QClientManager::postMsg(VThreadMsg* msg)
 {
-    QCoreApplication::postEvent(this, new QMsgEvent(msg), Qt::NormalEventPriority);
+    // Through Qt's event queue, which ThreadSanitizer does not see into: the event carries what was
+    // written before it was posted.
+    auto* event = new QMsgEvent(msg);
+    tsanHandOver(event);
+    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
 }
 
 void QClientManager::customEvent(QEvent* event)
 {
+    tsanTakeOver(event);
     if (event->type() != QMsgEvent::kType)
         return;
     VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();

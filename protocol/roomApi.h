@@ -495,6 +495,12 @@ public:
     virtual void onMessage32018(uint64_t value, uint16_t value2) { }
     virtual void onContacts(const QString& contacts) { }
 
+    // ---- Room closed from above (roomWidgetLifecycle.cpp) ----
+    // The layers above close this room for the server (the entry it waited for went elsewhere, or the
+    // user was moved on): the room window leaves with exit reason 6. Default: nothing.
+    virtual void onRoomClosedByServer() { }
+    // ---- end of room closed from above ----
+
     // ---- Media, input and remote-control requests ----
     // OP_START_VIDEO carries the room session's session text, uninterpreted.
     void sendStartVideo(

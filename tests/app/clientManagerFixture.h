@@ -162,6 +162,9 @@ protected:
     }
     void TearDown() override
     {
+        // The session's threads end before the window object goes.
+        if (window)
+            window->stop();
         window.reset();
         server.reset();
         gIMServer = savedHost;

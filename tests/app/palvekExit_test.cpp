@@ -149,6 +149,7 @@ TEST_F(PalvekExit, AWindowSystemCloseWhileSignedOnHidesToTheTrayOrMinimisesWitho
         EXPECT_FALSE(window->m_exitRequested);
         EXPECT_EQ(window->exitCode(), -1);
         EXPECT_EQ(server->countReceived(1190), 0);
+        window->stop();
         window.reset();
         argv.clear();
         argBytes.clear();
@@ -213,7 +214,8 @@ TEST_F(PalvekExit, SignOutSavesThePlacementEndsWithNinetyNineAndTheNextWindowHas
     EXPECT_TRUE(savedPlacement());
     ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 99);
-    // The process builds a new window, as its main routine does after 99.
+    // The process builds a new window, as its main routine does after 99 (which stops the session first).
+    window->stop();
     window.reset();
     argv.clear();
     argBytes.clear();

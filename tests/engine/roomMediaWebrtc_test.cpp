@@ -22,10 +22,17 @@
 
 namespace {
 
-WebrtcAudioPrivate* webrtcOf(VClientManager* session)
+// The streams the server holds of one kind ("source-outputs", "sink-inputs"). The audio threads' own
+// state belongs to them; the server tells from outside when their streams are up.
+int serverStreams(const PulseServer& server, const QString& kind)
 {
-    TelvarAudio* audio = session->audioThread();
-    return audio ? dynamic_cast<WebrtcAudioPrivate*>(audio->backend()) : nullptr;
+    QByteArray out;
+    if (server.pactl({ QStringLiteral("list"), QStringLiteral("short"), kind }, &out) != 0)
+        return -1;
+    int n = 0;
+    for (const QByteArray& line : out.split('\n'))
+        n += line.trimmed().isEmpty() ? 0 : 1;
+    return n;
 }
 
 // The loudest 100 ms of 16 kHz mono samples, as RMS.
@@ -68,11 +75,11 @@ TEST(TwoClientWebrtcMediaTest, SpeechAtTheFirstMicrophoneComesOutOfTheSecondSpea
     VClientManager* dev = fixture.client(1).session.get();
     cara->roomMicOn(fixture.room(0), true);
     dev->roomSpkrOn(fixture.room(1), true);
+    // The first client records and the second plays.
     ASSERT_TRUE(runUntil([&] {
-        WebrtcAudioPrivate* a = webrtcOf(cara);
-        WebrtcAudioPrivate* b = webrtcOf(dev);
-        return a && b && a->audioLib().isRecording() && b->audioLib().isPlaying()
-            && fixture.room(1)->engine()->isConnected() && fixture.room(0)->engine()->isConnected();
+        return serverStreams(server, QStringLiteral("source-outputs")) >= 1
+            && serverStreams(server, QStringLiteral("sink-inputs")) >= 1 && fixture.room(1)->engine()->isConnected()
+            && fixture.room(0)->engine()->isConnected();
     }));
 
     QProcess parec;

@@ -70,10 +70,11 @@ public:
     }
     void customEvent(QEvent* event) override
     {
+        // Taken over before anything of it is read, its type included.
+        tsanTakeOver(event);
         if (event->type() != QMsgEvent::kType)
             return;
         VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();
-        tsanTakeOver(msg);
         m_session->onThreadMsg(msg);
         m_session->deleteMsg(msg);
     }
@@ -92,8 +93,10 @@ public:
     }
     void postMsg(VThreadMsg* msg) override
     {
-        tsanHandOver(msg);
-        QCoreApplication::postEvent(&m_door, new QMsgEvent(msg));
+        // Handed over once the event is built: its own fields cross the queue too.
+        auto* event = new QMsgEvent(msg);
+        tsanHandOver(event);
+        QCoreApplication::postEvent(&m_door, event);
     }
     void startTimer(VMsgReceiver* receiver, int32_t id, uint32_t intervalMs) override
     {

@@ -251,8 +251,13 @@ void TwoClientFixture::tearDown()
 {
     for (int i = 0; i < int(m_clients.size()); ++i)
         closeRoom(i);
-    for (Client& c : m_clients)
+    for (Client& c : m_clients) {
+        // The session's threads end before the session object goes: a test's session class has
+        // destructors of its own, which run while those threads would still post to it.
+        if (c.session)
+            c.session->stop();
         c.session.reset();
+    }
     m_roomServer.reset();
     m_manager.reset();
     if (m_started) {

@@ -209,7 +209,7 @@ public:
     void onGoToRoom() override;
     void exitRoom() override;
     // The server closed the room: the exit reason becomes 6, then the window closes.
-    void onRoomClosedByServer();
+    void onRoomClosedByServer() override;
     bool inRoom() const { return m_inRoom; }
     bool reconnecting() const { return m_reconnecting; }
     bool reEntry() const { return m_reEntry; }
@@ -766,6 +766,8 @@ private:
     QString roomServerLogText() const;
     // Calls that later features answer; each does nothing until its feature lands.
     void prepareCloseHook();
+    // Hides the views of the list that exist.
+    static void hideViews(std::initializer_list<RoomContentView*> views);
 
     bool m_inRoom = false;
     bool m_reconnecting = false;

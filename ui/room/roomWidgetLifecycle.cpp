@@ -6,6 +6,7 @@
 #include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
 #include "engine/vEngine.h"
+#include "ui/content/roomContentView.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/callStatusStrip.h"
 #include "ui/foundation/customButtons.h"
@@ -82,6 +83,13 @@ void RoomWidget::readyLifecycleTimers()
     connect(&m_exitTimer, &QTimer::timeout, this, &RoomWidget::exitRoom);
 }
 
+void RoomWidget::hideViews(std::initializer_list<RoomContentView*> views)
+{
+    for (RoomContentView* view : views)
+        if (view && !view->isHidden())
+            view->hide();
+}
+
 // ---- Entered ----
 
 void RoomWidget::stopLocalCamerasAndShare()
@@ -104,9 +112,11 @@ void RoomWidget::onEnteredRoom()
     // 2.
     if (m_reEntry)
         sendRequestUserRoomReconnectInfo();
-    // 3.
-    if (m_callStatus)
+    // 3. The call status strip is hidden and reset.
+    if (m_callStatus) {
         m_callStatus->hide();
+        m_callStatus->showConnected();
+    }
     // 5.
     stopLocalCamerasAndShare();
     // 6.
@@ -226,6 +236,10 @@ void RoomWidget::teardownForLostConnection()
         m_pressLabel->hide();
     if (m_perfWarnLabel)
         m_perfWarnLabel->hide();
+    // 5.
+    turnOffP2Pmode();
+    // 6. The task list and the notes editor go (each resets itself when shown again).
+    hideViews({ m_taskList.data(), m_notesWidget.data() });
     // 7.
     stopLocalCamerasAndShare();
     // 11.
@@ -236,8 +250,10 @@ void RoomWidget::teardownForLostConnection()
             onSpeakerButton();
         applyPermissions();
     }
-    // 12.
+    // 12. The room's dialogs close; the survey, business-card, hosted-video, table and link views go.
     closeOpenDialogs();
+    hideViews({ m_centerSurveyView.data(), m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(),
+        m_tableWidget.data(), m_urlView.data() });
     // 13.
     if (m_healthButton) {
         setHealthIcon(0);
@@ -401,7 +417,9 @@ void RoomWidget::closeEvent(QCloseEvent* event)
         if (host())
             host()->roomWindowClosing(this);
     }
-    // 5. A recording that this user runs stops with an empty notice.
+    // 5. The task list and the hosted-video view go; a recording that this user runs stops with an
+    // empty notice.
+    hideViews({ m_taskList.data(), m_hostedVideoView.data() });
     if (isRecordingMeeting() && isLocalRecordingRunning())
         sendStopRecording(QString(), QString(), false);
     // 6.

@@ -3,12 +3,15 @@
 // withdrawn permission is undone.
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "ui/content/roomContentView.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/audienceDetailDialog.h"
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/roomWidget.h"
+#include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
 #include <QMenu>
@@ -57,9 +60,10 @@ bool RoomWidget::audioBridgeAllowed() const
 void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
-    if (step == 15)
-        applyChatPermissions();
     switch (step) {
+    case 15: // the chat pane's translation control and the chat/questions tab
+        applyChatPermissions();
+        break;
     case 21: // the people header's tools button and the audio/video-for-all row (44 and
              // "MicCameraForAllVisible"); the yes/no panel's manage buttons (47) come with the poll
         applyPeoplePermissions();
@@ -69,17 +73,14 @@ void RoomWidget::permissionHooks(int step)
     case 11: // closing the send-file and transfer dialogs (permission 17 withdrawn)
     case 12: // cancelling a running content export (export withdrawn)
     case 14: // the question manager's permissions and the unseen-questions count
-    case 15: // the chat pane's translation control and the chat/questions tab
-    case 18: // content viewers, centre stage and media tiles
+    case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
+             // centre stage's tools and the media tiles' text annotations
     case 19: // the room configuration dialog (permission 97)
     case 20: // the room key label
     case 22: // the hand-up queue (permission 96)
-    case 23: // snapshot buttons of the media tiles
     case 27: // the audio-bridge dialogs
     case 28: // the recording tool bar
     case 29: // the list of other rooms (permission 53)
-    case 30: // the shared table (permission 71)
-    case 32: // the audience-details dialog
     default:
         break;
     }
@@ -245,8 +246,18 @@ void RoomWidget::applyPermissions()
         onContentButton();
     }
 
-    // 18-20.
+    // 18. The content viewers that exist re-read their permissions. A participant's shared notes in an
+    // ordinary room only check whether they must give up editing, which the notes do themselves.
     permissionHooks(18);
+    if (m_notesWidget && !handoutsWording)
+        m_notesWidget->applyPermissions();
+    for (RoomContentView* view :
+        { m_taskList.data(), m_centerTimerView.data(), m_leftTimerView.data(), m_centerSurveyView.data(),
+            m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(), m_urlView.data() })
+        if (view)
+            view->applyPermissions();
+
+    // 19, 20.
     permissionHooks(19);
     permissionHooks(20);
     showWidget(m_quickKeyLabel, inviteEntries);
@@ -273,9 +284,14 @@ void RoomWidget::applyPermissions()
         m_breakoutPane->hide();
     showAction(m_peopleAct, hasPermission(34));
 
-    // 22, 23. The media tiles allow their snapshot buttons by snapshotButtonsAllowed().
+    // 22.
     permissionHooks(22);
-    permissionHooks(23);
+    // 23. Every media tile carries a snapshot button.
+    const bool snapshots = snapshotButtonsAllowed();
+    const VList<VideoPlayerInterface*>& tiles = mediaObjects();
+    for (int32_t i = 0; i < tiles.count(); ++i)
+        if (auto* tile = dynamic_cast<MediaWidget*>(tiles.at(i)))
+            tile->setSnapAllowed(snapshots);
 
     // 24. Raised hand.
     if (!privateCall) {
@@ -310,18 +326,22 @@ void RoomWidget::applyPermissions()
 
     // 29, 30.
     permissionHooks(29);
-    permissionHooks(30);
 
-    // 31. Help pop-ups (the pop-ups themselves come with the microphone controls).
-    if (!privateCall) {
-        if (m_showMicHelp && m_micHelpPending && mic && m_micButton && m_micButton->isVisible())
-            m_micHelpPending = false;
-        if (m_showThemeHelp)
-            m_showThemeHelp = false;
+    // 30. The shared table: without 71 a visible table is hidden (its editors close with it).
+    if (m_tableWidget) {
+        m_tableWidget->applyPermissions();
+        if (!hasPermission(71) && !m_tableWidget->isHidden())
+            m_tableWidget->hide();
     }
 
-    // 32-34.
-    permissionHooks(32);
+    // 31. Help pop-ups (not in private call rooms).
+    scheduleAvHelp(mic);
+
+    // 32. An open audience-details dialog of this room.
+    for (AudienceDetailDialog* dialog : findChildren<AudienceDetailDialog*>())
+        dialog->applyPermissions();
+
+    // 33, 34.
     m_firstApplication = false;
     showMoreButtons(m_toolbarExpanded, false);
     relayout();
@@ -329,6 +349,7 @@ void RoomWidget::applyPermissions()
 
 void RoomWidget::updateRoomControlPermissions()
 {
-    // The room options' mask and values as they stand.
+    // The room options as they stand: the byte count, then the mask, then the values (none while the
+    // room has no options).
     sendChangeParticipantPermissions(roomOptionCount(), roomOptionMask(), roomOptionValues());
 }

@@ -41,9 +41,10 @@ public:
     }
     bool event(QEvent* event) override
     {
+        // Taken over before anything of it is read, its type included.
+        tsanTakeOver(event);
         if (event->type() != QMsgEvent::kType)
             return QObject::event(event);
-        tsanTakeOver(event);
         if (VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage()) {
             if (VMsgReceiver* target = msg->target())
                 target->onThreadMsg(msg);

@@ -5,6 +5,7 @@
 // option text and role to the window as the main window does; timers fired by hand.
 #include "qClientRoomTestSupport.h"
 #include "roomWidgetFixture.h"
+#include "ui/content/roomContentView.h"
 #include "ui/room/roomWidget.h"
 
 #include <QAction>
@@ -38,6 +39,16 @@ inline QAction* actionNamed(RoomWidget* room, const QString& text)
             return a;
     return nullptr;
 }
+
+// A content view that counts its permission runs.
+class CountingView : public RoomContentView {
+public:
+    using RoomContentView::RoomContentView;
+    Guid itemId() const override { return Guid(); }
+    void applyPermissions() override { ++runs; }
+    void applyScaleFactor(double) override { }
+    int runs = 0;
+};
 
 class LifeRoom : public RoomWidget {
 public:

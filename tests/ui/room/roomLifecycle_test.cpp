@@ -5,6 +5,7 @@
 #include "roomLifecycleSupport.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
+#include "support/msgBytes.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/theme.h"
@@ -282,6 +283,80 @@ TEST(RoomErrorTest, RoomErrorsShowTheirMessages)
     }
 }
 
+TEST(RoomLostTest, ALostLinkTurnsPeerToPeerModeOff)
+{
+    RoomTestModel model;
+    RecordingRoomHost host;
+    LifeRoom room(2, &host, &model);
+    for (uint64_t id : { uint64_t(7), uint64_t(8) })
+        room.addUser(
+            id, QStringLiteral("User %1").arg(id), QString(), 0, QString(), QString(), QString(), 3, 0, nullptr, 0);
+    room.turnOnP2Pmode();
+    ASSERT_TRUE(room.isP2PModeOn());
+    room.onLostRoomConnection();
+    EXPECT_FALSE(room.isP2PModeOn());
+    EXPECT_FALSE(room.isPeerConnected());
+}
+
+TEST(RoomLostTest, ALostLinkAndACloseHideTheContentViews)
+{
+    RoomTestModel model;
+    RecordingRoomHost host;
+    LifeRoom room(2, &host, &model);
+    RoomWidgetTestAccess access(&room);
+    struct View {
+        const char* name;
+        void (RoomWidgetTestAccess::*set)(RoomContentView*);
+        bool hiddenWhenLost;
+        bool hiddenWhenClosed;
+        CountingView* view = nullptr;
+    };
+    View views[] = {
+        { "task list", &RoomWidgetTestAccess::setTaskList, true, true },
+        { "notes", &RoomWidgetTestAccess::setNotesView, true, false },
+        { "centre survey", &RoomWidgetTestAccess::setCenterSurveyView, true, false },
+        { "left survey", &RoomWidgetTestAccess::setLeftSurveyView, true, false },
+        { "business card", &RoomWidgetTestAccess::setProfileView, true, false },
+        { "hosted video", &RoomWidgetTestAccess::setHostedVideoView, true, true },
+        { "table", &RoomWidgetTestAccess::setTableView, true, false },
+        { "link", &RoomWidgetTestAccess::setUrlView, true, false },
+        // Timer views are reset by their own feature, not hidden.
+        { "centre timer", &RoomWidgetTestAccess::setCenterTimerView, false, false },
+    };
+    const auto showAll = [&] {
+        for (View& v : views)
+            v.view->show();
+    };
+    for (View& v : views) {
+        v.view = new CountingView(&room);
+        (access.*v.set)(v.view);
+    }
+    showAll();
+    room.onLostRoomConnection();
+    for (const View& v : views)
+        EXPECT_EQ(v.view->isHidden(), v.hiddenWhenLost) << v.name;
+    showAll();
+    room.close();
+    for (const View& v : views)
+        EXPECT_EQ(v.view->isHidden(), v.hiddenWhenClosed) << v.name;
+}
+
+TEST(RoomEntryTest, EntryResetsTheCallStatusStrip)
+{
+    RoomTestModel model;
+    RecordingRoomHost host;
+    LifeRoom room(77, &host, &model);
+    RoomWidgetTestAccess access(&room);
+    auto* strip = static_cast<StatusWidget*>(access.callStatus());
+    strip->startConnecting();
+    strip->show();
+    room.onEnteredRoom();
+    EXPECT_TRUE(strip->isHidden());
+    EXPECT_EQ(strip->text(), QStringLiteral("Connected."));
+    EXPECT_EQ(strip->buttonText(), QStringLiteral("Close"));
+    EXPECT_FALSE(strip->isSpinning());
+}
+
 TEST_F(RoomLifecycleTest, ClosingAMainRoomWithBreakoutsAsksOnceAndCancelKeepsIt)
 {
     enterBoth();
@@ -325,8 +400,8 @@ TEST_F(RoomLifecycleTest, AnOrdinaryCloseSendsTheExitShutsDownAndAsksForDestruct
     enterBoth();
     a()->show();
     RecordingRoomHost& host = w.hosts[0];
-    // The server closed the room: exit reason 6.
-    a()->onRoomClosedByServer();
+    // The layers above close the room for the server, through the room session: exit reason 6.
+    static_cast<RoomApi*>(a())->onRoomClosedByServer();
     EXPECT_EQ(a()->exitReason(), RoomWidget::kExitReasonServerClosed);
     fire(a()->closeTimer());
     EXPECT_TRUE(a()->firstCloseDone());
@@ -363,6 +438,62 @@ TEST_F(RoomLifecycleTest, AnOrdinaryCloseSendsTheExitShutsDownAndAsksForDestruct
     fixture->closeRoom(0);
     EXPECT_EQ(host.windowsGone, 1);
     QCoreApplication::processEvents();
+}
+
+TEST_F(RoomLifecycleTest, TheParticipantPermissionsGoToTheServerAsTheyStand)
+{
+    enterBoth();
+    const uint8_t count = a()->permissionByteCount();
+    ASSERT_GE(count, 8);
+    // The defaults of new options, then the microphone for participants on and adding questions off.
+    a()->setRoomOption(16, true);
+    a()->setRoomOption(29, false);
+    a()->updateRoomControlPermissions();
+    QList<FakeRoomServer::Traffic> sent;
+    ASSERT_TRUE(runUntil([&] {
+        sent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CHANGE_PARTICIPANT_PERMISSIONS);
+        return !sent.isEmpty();
+    }));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().userId, kTwoClientFirstUser);
+    // Set: 12, 15, 16, 32, 34, 46, 57 (known and on); cleared: 14, 17, 28, 29, 31, 37, 43, 58 (known and
+    // off); every other option unknown, its value bit left set.
+    QByteArray mask(count, '\0');
+    QByteArray values(count, '\xFF');
+    mask[1] = '\x09';
+    mask[2] = '\x80';
+    mask[4] = '\xA0';
+    mask[5] = '\x02';
+    mask[7] = '\x40';
+    values[1] = '\xFD';
+    values[2] = '\xBF';
+    values[3] = '\xF2';
+    values[4] = '\xFB';
+    values[5] = '\xEF';
+    values[7] = '\xDF';
+    ObjMsg expected(OP_CHANGE_PARTICIPANT_PERMISSIONS);
+    expected.writeGuid(a()->sessionGuid());
+    expected.writeU64(kTwoClientFirstUser);
+    expected.writeU16(0);
+    expected.writeU8(count);
+    expected.writeBytes(reinterpret_cast<const uint8_t*>(mask.constData()), count);
+    expected.writeBytes(reinterpret_cast<const uint8_t*>(values.constData()), count);
+    expected.finalize();
+    EXPECT_EQ(sent.first().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(expected).toHex());
+    // A room without options sends a count of 0 and no arrays.
+    b()->updateRoomControlPermissions();
+    ASSERT_TRUE(runUntil([&] {
+        sent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CHANGE_PARTICIPANT_PERMISSIONS);
+        return sent.size() == 2;
+    }));
+    ObjMsg none(OP_CHANGE_PARTICIPANT_PERMISSIONS);
+    none.writeGuid(b()->sessionGuid());
+    none.writeU64(kTwoClientSecondUser);
+    none.writeU16(0);
+    none.writeU8(0);
+    none.finalize();
+    EXPECT_EQ(sent.last().userId, kTwoClientSecondUser);
+    EXPECT_EQ(sent.last().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(none).toHex());
 }
 
 TEST_F(RoomLifecycleTest, CloseWaitsForAnOpenPrintPreview)

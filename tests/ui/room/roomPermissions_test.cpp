@@ -1,6 +1,13 @@
 // The permission run of the room window: every guarded control recomputed from the permissions, the
 // session kind and the meeting role; withdrawn features undone once; the first run's panes.
+#include "protocol/opcodes.h"
 #include "roomLifecycleSupport.h"
+#include "roomWidgetAvSupport.h"
+#include "support/msgBytes.h"
+#include "ui/room/audienceDetailDialog.h"
+#include "ui/room/audienceDetailView.h"
+#include "ui/sharing/mediaWidget.h"
+#include "ui/sip/sipBridgeButton.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -210,6 +217,150 @@ TEST_F(PermissionTest, SnapshotButtonsWaitForTheRoomSettings)
     r->applyPermissions();
     EXPECT_FALSE(r->settingsReceived());
     EXPECT_FALSE(r->snapshotButtonsAllowed());
+}
+
+// The room's settings as the room server sends them, with a content limit.
+void deliverRoomSettings(RoomWidget* room, int64_t contentLimit)
+{
+    ObjMsg payload(OP_ROOM_SETTINGS);
+    payload.writeString(QStringLiteral("Room"));
+    payload.writeU8(0);
+    payload.writeU64(0);
+    payload.writeU16(0);
+    payload.writeU64(uint64_t(contentLimit));
+    payload.writeGuid(Guid());
+    payload.finalize();
+    room->onMessage(testsupport::receivedMsg(OP_ROOM_SETTINGS, testsupport::payloadBytes(payload)));
+}
+
+TEST_F(PermissionTest, MediaTilesShowSnapshotButtonsOnceSettingsArrivedWithPermissionNine)
+{
+    struct Case {
+        const char* name;
+        bool settings;
+        int64_t contentLimit;
+        std::initializer_list<int> permissions;
+        bool allowed;
+    };
+    const Case cases[] = {
+        { "before the settings", false, 0, { 0, 9 }, false },
+        { "a content limit", true, 100, { 0, 9 }, true },
+        { "no content limit", true, 0, { 0, 9 }, true },
+        { "the room's no-limit value", true, -1, { 0, 9 }, true },
+        { "without 9", true, 100, { 0 }, false },
+    };
+    for (const Case& c : cases) {
+        LifeRoom* r = make(2, 1, c.permissions);
+        if (c.settings)
+            deliverRoomSettings(r, c.contentLimit);
+        // Own tiles, whose title bars show the snapshot button when it is allowed.
+        auto* first = new MediaWidget(r, r);
+        auto* second = new MediaWidget(r, r);
+        for (MediaWidget* tile : { first, second }) {
+            tile->setLocalPreview(true);
+            r->addMediaObject(tile);
+        }
+        r->applyPermissions();
+        for (MediaWidget* tile : { first, second })
+            EXPECT_EQ(!tile->snapButton()->isHidden(), c.allowed) << c.name;
+        // Withdrawn in a later run, the buttons go again.
+        grant({ 0 });
+        r->applyPermissions();
+        for (MediaWidget* tile : { first, second }) {
+            EXPECT_TRUE(tile->snapButton()->isHidden()) << c.name;
+            r->removeMediaObject(tile);
+        }
+    }
+}
+
+TEST_F(PermissionTest, TheHelpPopupsAreScheduledOncePerWindow)
+{
+    // The microphone help waits for a microphone button on screen.
+    LifeRoom* r = make(2, 1, { 16, 34 });
+    RoomWidgetAvAccess a(r);
+    r->show();
+    r->applyPermissions();
+    ASSERT_TRUE(a.micButton()->isVisible());
+    EXPECT_TRUE(a.micHelpDelay().isActive());
+    EXPECT_EQ(a.micHelpDelay().interval(), RoomWidget::kMicHelpDelayMs);
+    EXPECT_TRUE(a.themeHelpDelay().isActive());
+    EXPECT_EQ(a.themeHelpDelay().interval(), RoomWidget::kThemeHelpDelayMs);
+    // A later run schedules neither again.
+    a.micHelpDelay().stop();
+    a.themeHelpDelay().stop();
+    r->applyPermissions();
+    EXPECT_FALSE(a.micHelpDelay().isActive());
+    EXPECT_FALSE(a.themeHelpDelay().isActive());
+    // Without the microphone the microphone help waits; a private call room shows neither.
+    LifeRoom* noMic = make(2, 1, { 34 });
+    RoomWidgetAvAccess b(noMic);
+    noMic->applyPermissions();
+    EXPECT_FALSE(b.micHelpDelay().isActive());
+    EXPECT_TRUE(b.themeHelpDelay().isActive());
+    LifeRoom* call = make(77, 1, { 16, 34 });
+    RoomWidgetAvAccess c(call);
+    call->applyPermissions();
+    EXPECT_FALSE(c.micHelpDelay().isActive());
+    EXPECT_FALSE(c.themeHelpDelay().isActive());
+}
+
+TEST_F(PermissionTest, AnOpenAudienceDetailsDialogReappliesItsPermissions)
+{
+    LifeRoom* r = make(2, 1, { 34, AudienceDetailView::kPermissionCodecs });
+    auto* dialog = new AudienceDetailDialog(r, QStringLiteral("Room"), r);
+    dialog->view()->setColumnHidden(PeopleCodecs, true);
+    r->applyPermissions();
+    EXPECT_FALSE(dialog->view()->isColumnHidden(PeopleCodecs));
+    grant({ 34 });
+    r->applyPermissions();
+    EXPECT_TRUE(dialog->view()->isColumnHidden(PeopleCodecs));
+}
+
+TEST_F(PermissionTest, ContentViewsThatExistReapplyTheirPermissions)
+{
+    struct Case {
+        const char* name;
+        int role;
+        std::initializer_list<int> permissions;
+        int notesRuns;
+        bool tableShown;
+    };
+    const Case cases[] = {
+        { "presenter with table editing", 1, { 40, 71 }, 1, true },
+        { "presenter without table editing", 1, { 40 }, 1, false },
+        // A participant's notes only check whether they must give up editing.
+        { "participant", 3, { 71 }, 0, true },
+    };
+    for (const Case& c : cases) {
+        LifeRoom* r = make(2, c.role, c.permissions);
+        RoomWidgetTestAccess a(r);
+        auto* notes = new CountingView(r);
+        auto* table = new CountingView(r);
+        QList<CountingView*> others;
+        for (int i = 0; i < 8; ++i)
+            others << new CountingView(r);
+        a.setNotesView(notes);
+        a.setTableView(table);
+        a.setTaskList(others.at(0));
+        a.setCenterTimerView(others.at(1));
+        a.setLeftTimerView(others.at(2));
+        a.setCenterSurveyView(others.at(3));
+        a.setLeftSurveyView(others.at(4));
+        a.setProfileView(others.at(5));
+        a.setHostedVideoView(others.at(6));
+        a.setUrlView(others.at(7));
+        table->show();
+        r->applyPermissions();
+        EXPECT_EQ(notes->runs, c.notesRuns) << c.name;
+        EXPECT_EQ(table->runs, 1) << c.name;
+        EXPECT_EQ(!table->isHidden(), c.tableShown) << c.name;
+        for (CountingView* v : others)
+            EXPECT_EQ(v->runs, 1) << c.name;
+        // A view that is gone is skipped.
+        delete others.takeLast();
+        r->applyPermissions();
+        EXPECT_EQ(table->runs, 2) << c.name;
+    }
 }
 
 TEST_F(PermissionTest, AParticipantSeesHandouts)

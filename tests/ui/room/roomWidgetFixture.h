@@ -171,6 +171,16 @@ public:
     QTimer& exportStatusTimer() const { return r->m_exportStatusTimer; }
     QWidget* exportStatusStrip() const { return r->m_exportStatusStrip; }
     QLabel* exportStatusLabel() const { return r->m_exportStatusLabel; }
+    // ---- Permissions and lifecycle (roomPermissions_test.cpp, roomLifecycle_test.cpp) ----
+    void setNotesView(RoomContentView* v) { r->m_notesWidget = v; }
+    void setTaskList(RoomContentView* v) { r->m_taskList = v; }
+    void setTableView(RoomContentView* v) { r->m_tableWidget = v; }
+    void setCenterTimerView(RoomContentView* v) { r->m_centerTimerView = v; }
+    void setCenterSurveyView(RoomContentView* v) { r->m_centerSurveyView = v; }
+    void setProfileView(RoomContentView* v) { r->m_profileView = v; }
+    void setHostedVideoView(RoomContentView* v) { r->m_hostedVideoView = v; }
+    void setUrlView(RoomContentView* v) { r->m_urlView = v; }
+    // ---- end of permissions and lifecycle ----
     RoomWidget* r;
 };
 
