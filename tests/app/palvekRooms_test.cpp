@@ -55,10 +55,7 @@ public:
     RecordingRoom(int kind, RoomWindowHost* host, MgrModel* manager, uint64_t user, const QString& name, int number)
         : RoomWidget(kind, host, manager, user, name, number, -1)
     {
-        chat = new ChatWidget(
-            this, user, [](const Guid&) { return false; }, [] { return false; }, this);
     }
-    ChatWidget* chat = nullptr;
     int themes = 0;
     int closes = 0;
     int renewals = 0;
@@ -77,8 +74,8 @@ public:
     QString chatText() const
     {
         QStringList lines;
-        for (int i = 0; i < chat->lineCount(); ++i)
-            lines.append(chat->lineAt(i).m_text);
+        for (int i = 0; i < chatPanel()->lineCount(); ++i)
+            lines.append(chatPanel()->lineAt(i).m_text);
         return lines.join(QLatin1Char('\n'));
     }
 
@@ -86,8 +83,8 @@ public slots:
     void applyTheme() { ++themes; }
     void closeRoom() override { ++closes; }
     void getNewText2TextToken() { ++renewals; }
-    void updateChatLanguage() { ++languageUpdates; }
-    void onTranslationResult(const QString& text) { translations.append(text); }
+    void updateChatLanguage() override { ++languageUpdates; }
+    void onTranslationResult(QString text) override { translations.append(text); }
 };
 
 class TestPalvek : public Palvek {

@@ -154,11 +154,7 @@ bool FakeRoomServer::onPeopleMessage(uint64_t roomId, uint64_t userId, ObjMsg& m
         sendTo(roomId, target, messageOf(wholeMessage(msg)));
         return true;
     }
-    case OP_EJECT: {
-        const uint64_t target = takeU64(msg);
-        sendTo(roomId, target, messageOf(wholeMessage(msg)));
-        return true;
-    }
+    // OP_EJECT goes on to the ejected user only, recorded with its ejecting user (onHealthMessage).
     case OP_EJECT_ALL:
         sendToAll(roomId, wholeMessage(msg), userId);
         return true;

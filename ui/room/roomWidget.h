@@ -1052,7 +1052,7 @@ public:
     void setTextTranslationProvider(int provider, const QString& key);
     int textTranslationProvider() const { return m_translationProvider; }
     // Reads "ChatLanguageCode" (default: the interface language) into the chat panel and its button.
-    void updateChatLanguage();
+    virtual void updateChatLanguage();
     const QString& chatLanguageCode() const { return m_chatLanguageCode; }
     bool historyLoading() const { return m_historyLoading; }
     int unreadChats() const;
@@ -1080,7 +1080,7 @@ public slots:
     void sendChatMessage(ObjMsg* message, bool flag);
     void onTranslateText(QString text, QString source, QString target);
     // A translated text for the chat panel (the main window calls it).
-    void onTranslationResult(QString text);
+    virtual void onTranslationResult(QString text);
     void onClearChatAlert();
     void onPageCountChanged();
 
