@@ -118,16 +118,27 @@ protected:
         const QRect rect = list->visualRect(list->model()->index(a()->findUserRow(userId), 0));
         ASSERT_TRUE(rect.isValid());
         int next = 0;
+        int waits = 0;
+        QObject* guard = nullptr;
         std::function<void()> press = [&] {
             QWidget* popup = QApplication::activePopupWidget();
-            if (!popup || next >= keys.size())
+            if (next >= keys.size())
                 return;
+            // A busy machine may show the popup later than the first turn of its event loop.
+            if (!popup) {
+                if (++waits < 500)
+                    QTimer::singleShot(10, guard, press);
+                return;
+            }
             const Qt::Key key = keys.at(next++);
             if (next < keys.size())
-                QTimer::singleShot(0, press);
+                QTimer::singleShot(0, guard, press);
             QTest::keyClick(popup, key);
         };
-        QTimer::singleShot(0, press);
+        // Goes first when the call returns, and with it every turn still waiting.
+        QObject turns;
+        guard = &turns;
+        QTimer::singleShot(0, guard, press);
         QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), list->viewport()->mapToGlobal(rect.center()));
         QCoreApplication::sendEvent(list->viewport(), &event);
         EXPECT_EQ(next, keys.size());
@@ -211,8 +222,12 @@ TEST_F(PeopleLoopbackTest, PresenterMutesAndEjects)
     const auto ejectsSent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, false, OP_EJECT);
     ASSERT_EQ(ejectsSent.size(), 1);
     EXPECT_EQ(ejectsSent.first().userId, kTwoClientSecondUser);
+}
 
-    // "Eject al&l" asks first.
+// A test of its own: the ejected user of the test above leaves, and with one user left the entry is gone.
+TEST_F(PeopleLoopbackTest, EjectAllAsksFirst)
+{
+    enterBoth(MeetingRolePresenter);
     auto* answerer = answerNextModal<VYesNoDialog>(
         [](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, a());
     chooseOnRow(kTwoClientSecondUser, { Qt::Key_L });

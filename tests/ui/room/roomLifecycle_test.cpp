@@ -445,17 +445,33 @@ TEST_F(RoomLifecycleTest, TheParticipantPermissionsGoToTheServerAsTheyStand)
     enterBoth();
     const uint8_t count = a()->permissionByteCount();
     ASSERT_GE(count, 8);
+    // A room without options sends a count of 0 and no arrays. First, as A's change below reaches B
+    // through the room server and gives B options too.
+    QList<FakeRoomServer::Traffic> sent;
+    b()->updateRoomControlPermissions();
+    ASSERT_TRUE(runUntil([&] {
+        sent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CHANGE_PARTICIPANT_PERMISSIONS);
+        return sent.size() == 1;
+    }));
+    ObjMsg none(OP_CHANGE_PARTICIPANT_PERMISSIONS);
+    none.writeGuid(b()->sessionGuid());
+    none.writeU64(kTwoClientSecondUser);
+    none.writeU16(0);
+    none.writeU8(0);
+    none.finalize();
+    EXPECT_EQ(sent.last().userId, kTwoClientSecondUser);
+    EXPECT_EQ(sent.last().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(none).toHex());
+
     // The defaults of new options, then the microphone for participants on and adding questions off.
     a()->setRoomOption(16, true);
     a()->setRoomOption(29, false);
     a()->updateRoomControlPermissions();
-    QList<FakeRoomServer::Traffic> sent;
     ASSERT_TRUE(runUntil([&] {
         sent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CHANGE_PARTICIPANT_PERMISSIONS);
-        return !sent.isEmpty();
+        return sent.size() >= 2;
     }));
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.first().userId, kTwoClientFirstUser);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.last().userId, kTwoClientFirstUser);
     // Set: 12, 15, 16, 32, 34, 46, 57 (known and on); cleared: 14, 17, 28, 29, 31, 37, 43, 58 (known and
     // off); every other option unknown, its value bit left set.
     QByteArray mask(count, '\0');
@@ -479,21 +495,7 @@ TEST_F(RoomLifecycleTest, TheParticipantPermissionsGoToTheServerAsTheyStand)
     expected.writeBytes(reinterpret_cast<const uint8_t*>(mask.constData()), count);
     expected.writeBytes(reinterpret_cast<const uint8_t*>(values.constData()), count);
     expected.finalize();
-    EXPECT_EQ(sent.first().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(expected).toHex());
-    // A room without options sends a count of 0 and no arrays.
-    b()->updateRoomControlPermissions();
-    ASSERT_TRUE(runUntil([&] {
-        sent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CHANGE_PARTICIPANT_PERMISSIONS);
-        return sent.size() == 2;
-    }));
-    ObjMsg none(OP_CHANGE_PARTICIPANT_PERMISSIONS);
-    none.writeGuid(b()->sessionGuid());
-    none.writeU64(kTwoClientSecondUser);
-    none.writeU16(0);
-    none.writeU8(0);
-    none.finalize();
-    EXPECT_EQ(sent.last().userId, kTwoClientSecondUser);
-    EXPECT_EQ(sent.last().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(none).toHex());
+    EXPECT_EQ(sent.last().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(expected).toHex());
 }
 
 TEST_F(RoomLifecycleTest, CloseWaitsForAnOpenPrintPreview)
