@@ -432,6 +432,7 @@ public:
     // The open two-person room windows with the user, the room of that id left out.
     QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const override;
     int entryKindOf(const QClientRoom* room) const override;
+    bool roomConnectionSummary(uint64_t roomId, QString* summary) const override;
     void onTextTranslationProvider(
         const QString& key, uint64_t roomId, const QDateTime& expiry, uint8_t valid, uint8_t provider) override;
     void onTranslationError(uint64_t roomId, uint16_t code, const QString& text) override;

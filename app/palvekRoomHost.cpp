@@ -71,3 +71,12 @@ void Palvek::roomWindowGone()
     // The audio thread lets go of the streams it mixed for that room.
     deleteUserAudioStream(0);
 }
+
+bool Palvek::roomConnectionSummary(uint64_t roomId, QString* summary) const
+{
+    RoomWidget* room = findRoomWindow(roomId);
+    if (!room)
+        return false;
+    *summary = room->connectionLossSummary();
+    return true;
+}

@@ -164,6 +164,8 @@ public:
     // "No Camera Found" over the given window (this one without); its OK reaches the main window's
     // onNoCameraOk() when it has one.
     virtual void showNoCameraDialog(QWidget* parent);
+    // The connection details of the open window of a room, for a support agent; false while none is open.
+    virtual bool roomConnectionSummary(uint64_t roomId, QString* summary) const { return false; }
     QTimer* buddiesRetryTimer() const { return m_buddiesRetryTimer; }
     QTimer* roomsRetryTimer() const { return m_roomsRetryTimer; }
 

@@ -122,7 +122,10 @@ void QClientManager::onSupportAgentRequestYes()
         values << ownAccount().supportSummary();
         keys << QStringLiteral("lost mgr");
         values << QString::number(lostConnectionCount());
-        // The open room window's connection details join once room windows exist.
+        if (QString summary; m_supportRoomId && roomConnectionSummary(m_supportRoomId, &summary)) {
+            keys << QStringLiteral("Room ") + QString::number(m_supportRoomId);
+            values << summary;
+        }
         break;
     default:
         break;

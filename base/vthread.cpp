@@ -241,6 +241,8 @@ int64_t VThread::processMessages()
             target->onThreadMsg(msg);
         else if (state() == StateRunning)
             onThreadMsg(msg);
+        else
+            onMsgDropped(msg);
         VThreadMsg* next = msg->m_queueNext;
         deleteMsg(msg);
         msg = next;

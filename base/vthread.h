@@ -151,6 +151,9 @@ protected:
     // so a thread that knows its messages' payloads can free them; the base destructor can only delete
     // the envelopes.
     void dropQueued(void (*freePayload)(VThreadMsg*));
+    // A message with no receiver of its own that arrives once the thread no longer runs: its envelope is
+    // deleted after this, so a thread whose messages carry payloads frees them here.
+    virtual void onMsgDropped(VThreadMsg* msg) { }
 
     VMsgReceiver* m_owner;
     VNotifyEvent m_wakeEvent;

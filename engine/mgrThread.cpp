@@ -84,12 +84,17 @@ MgrThread::MgrThread(const QString& fallbackHost)
 MgrThread::~MgrThread()
 {
     // Sends posted after the link thread ended still hold their message.
-    dropQueued([](VThreadMsg* msg) {
-        if (msg->code() == kMgrMsgSend && msg->object())
-            static_cast<ObjMsg*>(msg->object())->release();
-    });
+    dropQueued(&MgrThread::freeSendPayload);
     if (m_receiver)
         m_receiver->release();
+}
+
+void MgrThread::freeSendPayload(VThreadMsg* msg)
+{
+    if (msg->code() == kMgrMsgSend && msg->object()) {
+        static_cast<ObjMsg*>(msg->object())->release();
+        msg->setObject(nullptr);
+    }
 }
 
 void MgrThread::setReceiver(VMsgReceiver* receiver)

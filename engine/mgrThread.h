@@ -73,6 +73,12 @@ public:
     void onThreadStart() override;
     void cleanVThread() override;
 
+protected:
+    // A send that reaches the thread once it stopped still holds its message.
+    void onMsgDropped(VThreadMsg* msg) override { freeSendPayload(msg); }
+    static void freeSendPayload(VThreadMsg* msg);
+
+public:
     // Published by the link thread, read from any thread.
     bool clientStopped() const { return m_clientStopped.load(std::memory_order_acquire); }
     bool usedProxy() const { return m_usedProxy.load(std::memory_order_acquire); }

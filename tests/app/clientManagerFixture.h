@@ -8,6 +8,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
 
+#include <QMap>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPointer>
@@ -87,6 +88,16 @@ public:
 
     using MgrApi::m_userId;
     using QClientManager::openHelpLink;
+
+    // The rooms whose windows are open, with their connection details.
+    QMap<uint64_t, QString> roomSummaries;
+    bool roomConnectionSummary(uint64_t roomId, QString* summary) const override
+    {
+        if (!roomSummaries.contains(roomId))
+            return false;
+        *summary = roomSummaries.value(roomId);
+        return true;
+    }
 
     void onThreadMsg(VThreadMsg* msg) override
     {

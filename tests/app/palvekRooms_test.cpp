@@ -980,6 +980,17 @@ TEST_F(PalvekRooms, TranslationRepliesReachTheChatAndAreReportedByteForByte)
     EXPECT_TRUE(room->chatText().contains(QStringLiteral("Translation Error:")));
 }
 
+TEST_F(PalvekRooms, ASupportAgentGetsTheConnectionDetailsOfTheOpenRoomWindowOnly)
+{
+    signOnDev();
+    RecordingRoom* room = openRoom(2, kSignOnRoom);
+    QString summary;
+    ASSERT_TRUE(window->roomConnectionSummary(kSignOnRoom, &summary));
+    EXPECT_EQ(summary, room->connectionLossSummary());
+    EXPECT_FALSE(summary.isEmpty());
+    EXPECT_FALSE(window->roomConnectionSummary(kSignOnRoom + 1, &summary));
+}
+
 TEST_F(PalvekRooms, ALanguageListReplyReplacesTheWholeList)
 {
     signOnDev();

@@ -136,6 +136,30 @@ TEST_F(SupportRequests, EnvironmentDetailsWithoutARoomAreTwoPairs)
         { window->ownAccount().supportSummary(), QString::number(window->lostConnectionCount()) });
 }
 
+TEST_F(SupportRequests, EnvironmentDetailsOfAnOpenRoomAddItsConnectionDetails)
+{
+    window->roomSummaries.insert(6001, QStringLiteral("Room TCP\tLost Conn to 127.0.0.2\t1\tEx Gaps 0"));
+    struct Case {
+        uint64_t roomId;
+        bool withRoom;
+    };
+    // The room's window is open; another room's is not.
+    for (const Case& c : { Case { 6001, true }, Case { 6002, false } }) {
+        SCOPED_TRACE(c.roomId);
+        pushSupportRequest(link(), c.roomId, QStringLiteral("env"), QStringLiteral("Alex Agent"), 4);
+        VYesNoDialog* dialog = requestDialog();
+        ASSERT_TRUE(dialog);
+        QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+        QStringList keys { QStringLiteral("2002"), QStringLiteral("lost mgr") };
+        QStringList values { window->ownAccount().supportSummary(), QString::number(window->lostConnectionCount()) };
+        if (c.withRoom) {
+            keys << QStringLiteral("Room 6001");
+            values << window->roomSummaries.value(6001);
+        }
+        expectAnswer(nextAnswer(), QStringLiteral("env"), c.roomId, 4, 1, keys, values);
+    }
+}
+
 TEST_F(SupportRequests, DetailedAudioLoggingFollowsYesAndNotNo)
 {
     struct Step {

@@ -57,6 +57,16 @@ public:
             m_handler(this, msg);
     }
 
+    void onMsgDropped(VThreadMsg* msg) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_dropped.push_back(msg->code());
+    }
+    std::vector<int32_t> dropped()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_dropped;
+    }
     void post(int32_t code, VMsgReceiver* target = nullptr) { postMsg(newMsg(code, target)); }
     bool waitHandled(size_t n)
     {
@@ -76,6 +86,7 @@ private:
     std::atomic<bool> m_started { false };
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::vector<int32_t> m_dropped;
     std::vector<Handled> m_handled;
 };
 
@@ -227,6 +238,8 @@ TEST_F(VThreadTest, AfterStopOnlyTargetedMessagesAreDelivered)
     const auto handled = thread->handled();
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(handled[0].code, 1);
+    // The last pass hands the untargeted message to the thread to free what it carries.
+    EXPECT_EQ(thread->dropped(), std::vector<int32_t> { 2 });
     const auto received = target->messages();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].code, 3);

@@ -1,4 +1,5 @@
 #include "servers/mgrModelAnswers.h"
+#include "servers/mgrSignOn.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr const char* kSignedOnUser = "userId";
 constexpr uint32_t kDefaultGroupId = 1;
 constexpr int kPictureSide = 96;
-
-uint64_t signedOnUser(ServerLink& link)
-{
-    return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
-}
 
 uint64_t u64Of(const QJsonValue& v)
 {
@@ -57,16 +53,6 @@ ObjMsg* reply(int opcode, uint64_t userId, uint16_t tag = 0)
     msg->writeU64(userId);
     msg->writeU16(tag);
     return msg;
-}
-
-void skipSessionHeader(ObjMsg& msg)
-{
-    Guid g;
-    msg.readGuid(g);
-    uint64_t user = 0;
-    msg.readU64(user);
-    uint16_t tag = 0;
-    msg.readU16(tag);
 }
 
 void writeBytesHex(ObjMsg& msg, const QString& hex)

@@ -1,4 +1,5 @@
 #include "servers/mgrRoomKeys.h"
+#include "servers/mgrSignOn.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -15,20 +16,6 @@ namespace {
 constexpr const char* kSignedOnUser = "userId";
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 
-uint64_t signedOnUser(ServerLink& link)
-{
-    return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
-}
-
-void skipSessionHeader(ObjMsg& msg)
-{
-    Guid session;
-    msg.readGuid(session);
-    uint64_t user = 0;
-    msg.readU64(user);
-    uint16_t tag = 0;
-    msg.readU16(tag);
-}
 
 uint64_t idOf(const QJsonValue& message)
 {

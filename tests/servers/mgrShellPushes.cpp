@@ -1,4 +1,5 @@
 #include "servers/mgrShellPushes.h"
+#include "servers/mgrSignOn.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -16,20 +17,6 @@ constexpr uint16_t kOpSupportAgentResponse = 31346;
 constexpr uint16_t kQuestionRequest = 6;
 constexpr const char* kSignedOnUser = "userId";
 
-uint64_t signedOnUser(ServerLink& link)
-{
-    return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
-}
-
-void skipSessionHeader(ObjMsg& msg)
-{
-    Guid session;
-    msg.readGuid(session);
-    uint64_t user = 0;
-    msg.readU64(user);
-    uint16_t tag = 0;
-    msg.readU16(tag);
-}
 
 SupportAnswer readSupportAnswer(ObjMsg& msg)
 {

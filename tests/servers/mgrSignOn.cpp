@@ -45,17 +45,6 @@ void skipClientHeader(ObjMsg& msg)
     msg.readU16(tag);
 }
 
-void skipSessionHeader(ObjMsg& msg, uint16_t* tag = nullptr)
-{
-    readGuid(msg);
-    uint64_t user = 0;
-    msg.readU64(user);
-    uint16_t t = 0;
-    msg.readU16(t);
-    if (tag)
-        *tag = t;
-}
-
 ObjMsg* clientReply(int opcode)
 {
     auto* msg = new ObjMsg(opcode);
@@ -115,11 +104,6 @@ void sendLogonSuccess(ServerLink& link, const ServerAccount& account, SignedOnLi
 QJsonObject organisationOf(const ServerAccount& account)
 {
     return account.json.value(QStringLiteral("organisation")).toObject();
-}
-
-uint64_t signedOnUser(ServerLink& link)
-{
-    return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
 }
 
 const ServerRoom* roomById(const ServerData& data, uint64_t roomId)
@@ -200,6 +184,22 @@ void sendRefusal(ServerLink& link, int32_t windowId, uint16_t code)
 }
 
 } // namespace
+
+uint64_t signedOnUser(ServerLink& link)
+{
+    return link.session().value(QLatin1String(kSignedOnUser)).toULongLong();
+}
+
+void skipSessionHeader(ObjMsg& msg, uint16_t* tag)
+{
+    readGuid(msg);
+    uint64_t user = 0;
+    msg.readU64(user);
+    uint16_t t = 0;
+    msg.readU16(t);
+    if (tag)
+        *tag = t;
+}
 
 void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options)
 {

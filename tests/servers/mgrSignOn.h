@@ -35,6 +35,11 @@ struct MgrSignOnOptions {
     uint16_t roomProxyPort = 443;
 };
 
+// The user a link signed on as (0 before its log-on).
+uint64_t signedOnUser(ServerLink& link);
+// Reads past a session message's header (session, user, tag), handing out the tag.
+void skipSessionHeader(ObjMsg& msg, uint16_t* tag = nullptr);
+
 // Installs the handlers on the server; they read its data() at each message.
 void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options = MgrSignOnOptions());
 

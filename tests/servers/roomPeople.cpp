@@ -3,6 +3,7 @@
 // ejections and renames, and a scripted breakout list. Moves to other rooms (31174) and to breakouts
 // (31197) are only recorded.
 #include "servers/fakeRoomServer.h"
+#include "servers/mgrSignOn.h"
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
@@ -22,16 +23,6 @@ uint8_t takeU8(ObjMsg& msg)
     uint8_t v = 0;
     msg.readU8(v);
     return v;
-}
-
-// The session header of a request: GUID, own user id, u16 0.
-void skipSessionHeader(ObjMsg& msg)
-{
-    Guid guid;
-    msg.readGuid(guid);
-    takeU64(msg);
-    uint16_t zero = 0;
-    msg.readU16(zero);
 }
 
 QByteArray wholeMessage(ObjMsg& msg)
