@@ -23,6 +23,22 @@ namespace palvektest {
 
 constexpr int kWaitMs = 15000;
 
+// The install tree: bin/ for the executable, share/ostrelpalvek/ for the edition file naming the manager
+// server at the address; the window takes bin/ as its executable's folder.
+inline void installTree(const LoopbackTrust& trust, const QTemporaryDir& tree, const QHostAddress& address)
+{
+    ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("share/ostrelpalvek")));
+    QFile source(trust.editionFile());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile edition(tree.filePath(QStringLiteral("share/ostrelpalvek/palvek.alpha.ini")));
+    ASSERT_TRUE(edition.open(QIODevice::WriteOnly));
+    edition.write(source.readAll());
+    edition.write("ProductName=PalvekDev\nIMServer=" + address.toString().toLatin1() + "\nAllowUDP=false\n");
+    edition.close();
+    Palvek::setExecutableDirectory(tree.filePath(QStringLiteral("bin")));
+}
+
 class PalvekLoopback : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,17 +49,7 @@ protected:
         QString error;
         server = startSignOnServer(trust, address, { 5228 }, &error);
         ASSERT_TRUE(server) << error.toStdString();
-        // The install tree: bin/ for the executable, share/ostrelpalvek/ for the edition file.
-        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("bin")));
-        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("share/ostrelpalvek")));
-        QFile source(trust.editionFile());
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        QFile edition(tree.filePath(QStringLiteral("share/ostrelpalvek/palvek.alpha.ini")));
-        ASSERT_TRUE(edition.open(QIODevice::WriteOnly));
-        edition.write(source.readAll());
-        edition.write("ProductName=PalvekDev\nIMServer=" + address.toString().toLatin1() + "\nAllowUDP=false\n");
-        edition.close();
-        Palvek::setExecutableDirectory(tree.filePath(QStringLiteral("bin")));
+        installTree(trust, tree, address);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "app/palvek.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "palvekFixture.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
@@ -141,16 +142,7 @@ protected:
         options.roomProxyPort = kFakeRoomDefaultPort;
         server = startSignOnServer(trust, address, { 5228 }, &error, options);
         ASSERT_TRUE(server) << error.toStdString();
-        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("bin")));
-        ASSERT_TRUE(QDir(tree.path()).mkpath(QStringLiteral("share/ostrelpalvek")));
-        QFile source(trust.editionFile());
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        QFile edition(tree.filePath(QStringLiteral("share/ostrelpalvek/palvek.alpha.ini")));
-        ASSERT_TRUE(edition.open(QIODevice::WriteOnly));
-        edition.write(source.readAll());
-        edition.write("ProductName=PalvekDev\nIMServer=" + address.toString().toLatin1() + "\nAllowUDP=false\n");
-        edition.close();
-        Palvek::setExecutableDirectory(tree.filePath(QStringLiteral("bin")));
+        palvektest::installTree(trust, tree, address);
     }
     void TearDown() override
     {

@@ -352,3 +352,12 @@ QString VBasicDialog::getText(const QString& title, const QString& prompt, const
     delete dialog;
     return value;
 }
+
+void centreOver(QWidget* dialog, const QWidget* anchor)
+{
+    if (!anchor)
+        return;
+    const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
+    dialog->move(
+        origin.x() + (anchor->width() - dialog->width()) / 2, origin.y() + (anchor->height() - dialog->height()) / 2);
+}

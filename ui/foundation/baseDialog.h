@@ -15,6 +15,9 @@ class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
+// Centres the dialog over the anchor (integer halves, truncated toward zero); no anchor, no move.
+void centreOver(QWidget* dialog, const QWidget* anchor);
+
 class BaseDialog : public QDialog {
     Q_OBJECT
 public:

@@ -72,16 +72,6 @@ void showRaiseActivateWidget(QWidget* widget)
     widget->activateWindow();
 }
 
-// Centres the dialog over the anchor (integer halves, truncated toward zero); no anchor, no move.
-void centreOver(QWidget* dialog, const QWidget* anchor)
-{
-    if (!anchor)
-        return;
-    const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
-    dialog->move(
-        origin.x() + (anchor->width() - dialog->width()) / 2, origin.y() + (anchor->height() - dialog->height()) / 2);
-}
-
 QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
 {
     auto* row = new QHBoxLayout();

@@ -19,14 +19,6 @@ void raiseParent(QWidget* widget)
     widget->activateWindow();
 }
 
-// The dialog's top-left corner over the reference window: half the size difference, toward zero.
-void centreOver(QWidget* dialog, const QWidget* reference)
-{
-    const QPoint origin = reference->mapToGlobal(QPoint(0, 0));
-    const QSize gap = reference->size() - dialog->size();
-    dialog->move(origin.x() + gap.width() / 2, origin.y() + gap.height() / 2);
-}
-
 } // namespace
 
 DragInviteWaitDialog::DragInviteWaitDialog(

@@ -46,11 +46,7 @@ InviteRoomDialog::InviteRoomDialog(const QString& title, const QString& text, QW
     setModal(false);
     adjustSize();
     show();
-    if (parent) {
-        const QPoint origin = parent->mapToGlobal(QPoint(0, 0));
-        const QSize gap = parent->size() - size();
-        move(origin.x() + gap.width() / 2, origin.y() + gap.height() / 2);
-    }
+    centreOver(this, parent);
     raise();
     activateWindow();
 }
