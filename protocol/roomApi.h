@@ -656,7 +656,8 @@ public:
     virtual void onAvRemoteGetSettings(uint64_t controllerId) { }
     virtual void onAvRemoteSnap(uint64_t controllerId) { }
     virtual void onGetRemoteClipboard(uint64_t requesterId) { }
-    virtual void onRemoteClipboard(const QString& text) { }
+    // The clipboard text a user sent (OP_SEND_LOCAL_CLIPBOARD): who sent it and for whom it was meant.
+    virtual void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) { }
     virtual void onRequestSystemInfo(uint64_t requesterId) { }
     virtual void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
         const QString& text3, const QString& text4)

@@ -76,13 +76,14 @@ void RoomApi::dispatchRemote(ObjMsg& m)
             onRequestSystemInfo(requester);
         break;
     }
-    case OP_SEND_LOCAL_CLIPBOARD:
+    case OP_SEND_LOCAL_CLIPBOARD: {
         readGuid(m);
-        readU64(m);
+        const uint64_t sender = readU64(m);
         readU16(m);
-        readU64(m);
-        onRemoteClipboard(m.readString());
+        const uint64_t requester = readU64(m);
+        onRemoteClipboard(sender, requester, m.readString());
         break;
+    }
     case kOpSupportAgentRequest: {
         m.readString();
         readU64(m);

@@ -46,7 +46,9 @@ TEST(RoomApiRemote, MessagesReachTheirCallbacks)
         { kOpRequestShareScreen, PayloadWriter().u64(5).u64(6), { "onRequestShareScreen 5" } },
         { kOpRequestShareScreenDeclined, PayloadWriter().u64(5).u64(6).u8(1), { "onRequestShareScreenDeclined 5 1" } },
         { OP_VESSRA_PRESS_STATE, header(5).u8(1), { "onPressState 5 1" } },
-        { OP_SEND_LOCAL_CLIPBOARD, header(5).u64(kLocal).str("copied"), { "onRemoteClipboard copied" } },
+        { OP_SEND_LOCAL_CLIPBOARD, header(5).u64(kLocal).str("copied"), { "onRemoteClipboard 5 1000 copied" } },
+        // Meant for somebody else: the requester goes up as it came, for the window to judge.
+        { OP_SEND_LOCAL_CLIPBOARD, header(5).u64(7).str("copied"), { "onRemoteClipboard 5 7 copied" } },
         { OP_REQUEST_SYSTEM_INFO_DENIED, QByteArray(), { "onRequestSystemInfoDenied" } },
         { 31345, PayloadWriter().str("x").u64(0).u64(5).str("a").str("b").u16(6).str("c").str("d"),
             { "onSupportAgentRequest 5 a b 6 [c] [d]" } },

@@ -268,4 +268,10 @@ private:
 
     QMap<uint64_t, QList<ChatRecord>> m_chatHistory;
     // ---- end of room chat ----
+    // ---- device remote control, clipboard and system information (roomRemote.cpp) ----
+private:
+    // The opcodes onRemoteMessage relays to the participant they name.
+    static QList<uint16_t> remoteOpcodes();
+    bool onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // ---- end of device remote control, clipboard and system information ----
 };

@@ -114,7 +114,10 @@ public:
     void onAvRemoteGetSettings(uint64_t c) override { line("onAvRemoteGetSettings " + n(c)); }
     void onAvRemoteSnap(uint64_t c) override { line("onAvRemoteSnap " + n(c)); }
     void onGetRemoteClipboard(uint64_t id) override { line("onGetRemoteClipboard " + n(id)); }
-    void onRemoteClipboard(const QString& t) override { line("onRemoteClipboard " + t); }
+    void onRemoteClipboard(uint64_t from, uint64_t to, const QString& t) override
+    {
+        line("onRemoteClipboard " + n(from) + " " + n(to) + " " + t);
+    }
     void onRequestSystemInfo(uint64_t id) override { line("onRequestSystemInfo " + n(id)); }
     void onSupportAgentRequest(
         uint64_t id, const QString& t1, const QString& t2, uint16_t kind, const QString& t3, const QString& t4) override

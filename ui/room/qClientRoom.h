@@ -148,6 +148,25 @@ public:
     virtual void onShareSessionEnded() { }
     virtual void shareApplicationWindow(unsigned long windowId) { }
 
+    // ---- remote-control state, remote clipboard and file sending (qClientRoomRemote.cpp) ----
+    // Who controls whose shared desktop, as seen from this room window (0: nobody).
+    struct RemoteControlState {
+        uint64_t userInControl = 0; // the user who controls this user's shared desktop
+        uint64_t controlledUser = 0; // the user whose shared desktop this user controls
+    };
+    RemoteControlState& remoteControlState() { return m_remoteControl; }
+    const RemoteControlState& remoteControlState() const { return m_remoteControl; }
+    // The user and this one control one another's shared desktop, in either direction.
+    bool inRemoteControlWith(uint64_t userId) const;
+    // Asks the user for the clipboard text (66); the answer is taken only while asked for.
+    void getRemoteClipboard(uint64_t userId) override;
+    bool clipboardRequestedFrom(uint64_t userId) const { return m_clipboardRequests.contains(userId); }
+    // Takes back the request to the user: true when there was one.
+    bool takeClipboardRequest(uint64_t userId) { return m_clipboardRequests.removeAll(userId) > 0; }
+    // Offers the files to the receiver through the room's file transfer.
+    virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission) { }
+    // ---- end of remote-control state, remote clipboard and file sending ----
+
 public slots:
     void delaySetItem() { }
     void connectToRoomTimedOut();
@@ -228,4 +247,8 @@ private:
     bool m_keyEmailPending = false;
     VMsgReceiver* m_recorder = nullptr;
     bool m_tearingDown = false;
+    // ---- remote-control state, remote clipboard and file sending ----
+    RemoteControlState m_remoteControl;
+    QList<uint64_t> m_clipboardRequests;
+    // ---- end of remote-control state, remote clipboard and file sending ----
 };

@@ -118,6 +118,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     // 8. People menu.
     createPeopleMenuActions();
+    setupRemoteHelp();
 
     // 10. Hand-up section.
     buildHandUpSection();

@@ -35,6 +35,7 @@
 #include <memory>
 
 class AlertButton;
+class AvRemoteControl;
 class AudioLevelView;
 class AudienceDetailDialog;
 class CapturedFrame;
@@ -575,8 +576,8 @@ public slots:
 protected:
     // The breakout rows of the room's breakout area (none until that area answers).
     virtual const QAbstractItemModel* breakoutRows() const { return nullptr; }
-    // Whether the audio/video remote controller can take a request now (none until it lands).
-    virtual bool avRemoteControlReady() const { return false; }
+    // Whether the audio/video remote controller can take a request now (roomWidgetRemote.cpp).
+    virtual bool avRemoteControlReady() const;
 
 private:
     void createPeopleMenuActions();
@@ -1270,4 +1271,43 @@ private:
     // The user asked for the settings from this window (an ejection closes them).
     bool m_settingsRequested = false;
     // ---- end of network health, room keys, events and status strip ----
+    // ---- device remote control, remote clipboard and system information (roomWidgetRemote.cpp) ----
+public:
+    AvRemoteControl* avRemoteControl() const { return m_avRemoteControl; }
+    // Event slots 217 and 219-227 go to the controller.
+    void onAvRemoteStarted(uint64_t senderId, bool accepted) override;
+    void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) override;
+    void onAvRemoteEnableMic(uint64_t senderId, bool on) override;
+    void onAvRemoteEnableSpeaker(uint64_t senderId, bool on) override;
+    void onAvRemoteEnableCamera(uint64_t senderId, bool on) override;
+    void onAvRemoteEnableLight(uint64_t senderId, bool on) override;
+    void onAvRemoteMicVolume(uint64_t senderId, uint32_t volume) override;
+    void onAvRemoteSpeakerVolume(uint64_t senderId, uint32_t volume) override;
+    void onAvRemoteCameraZoom(uint64_t senderId, uint32_t zoom) override;
+    void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
+    // A participant who leaves ends a control of that participant.
+    void onUserGone(uint64_t userId) override;
+    // Slots 126, 127, 153 and 154.
+    void onGetRemoteClipboard(uint64_t requesterId) override;
+    void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
+    void onRequestSystemInfo(uint64_t requesterId) override;
+    void onRequestSystemInfoDenied() override;
+    uint64_t sysInfoRequester() const { return m_sysInfoRequester; }
+    VYesNoDialog* sysInfoDialog() const { return m_sysInfoDialog; }
+
+public slots:
+    void onRequestAvRemoteControl(quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio,
+        bool aControlVideo, bool aControlLight);
+    void onGetSystemInfo(quint64 targetUserId);
+    void onGetSystemInfoOK();
+    void onGetSystemInfoNo();
+    void onGetSystemInfoClosed();
+
+private:
+    void setupRemoteHelp();
+
+    AvRemoteControl* m_avRemoteControl = nullptr;
+    uint64_t m_sysInfoRequester = 0;
+    QPointer<VYesNoDialog> m_sysInfoDialog;
+    // ---- end of device remote control, remote clipboard and system information ----
 };

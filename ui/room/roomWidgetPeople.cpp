@@ -193,7 +193,7 @@ void RoomWidget::createPeopleMenuActions()
     moderation(m_makeParticipantAct, [this](const PeopleTarget& t) { changeRoleOf(t, false); });
     moderation(m_requestRemoteControlAct, [this](const PeopleTarget& t) { sendRequestRemoteControl(t.userId); });
     moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { sendRequestShareScreen(t.userId); });
-    moderation(m_systemInfoAct, [this](const PeopleTarget& t) { sendRequestSystemInfo(t.userId); });
+    moderation(m_systemInfoAct, [this](const PeopleTarget& t) { onGetSystemInfo(t.userId); });
     const std::pair<QAction*, std::pair<int, int>> overrides[] = {
         { m_micAllowAct, { UserRecord::kMicrophonePermission, 1 } },
         { m_micDisallowAct, { UserRecord::kMicrophonePermission, 2 } },

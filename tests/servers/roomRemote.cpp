@@ -1,0 +1,61 @@
+// The loopback room server's relay of what one participant addresses to another: remote control of a
+// participant's devices (31281-31294, target in the second field), clipboard requests and answers (66,
+// 67) and system-information requests and refusals (31132, 31133; target after the session header). A
+// message goes to its target only, and only when its sender field names the member who sent it.
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "servers/fakeRoomServer.h"
+
+#include <QByteArray>
+
+namespace {
+
+constexpr uint16_t kFirstDeviceControl = 31281;
+constexpr uint16_t kLastDeviceControl = 31294;
+
+uint64_t takeU64(ObjMsg& msg)
+{
+    uint64_t v = 0;
+    msg.readU64(v);
+    return v;
+}
+
+} // namespace
+
+QList<uint16_t> FakeRoomServer::remoteOpcodes()
+{
+    QList<uint16_t> opcodes { OP_GET_REMOTE_CLIPBOARD, OP_SEND_LOCAL_CLIPBOARD, OP_REQUEST_SYSTEM_INFO,
+        OP_REQUEST_SYSTEM_INFO_DENIED };
+    for (uint16_t op = kFirstDeviceControl; op <= kLastDeviceControl; ++op)
+        opcodes << op;
+    return opcodes;
+}
+
+bool FakeRoomServer::onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
+{
+    const uint16_t op = msg.opcode();
+    uint64_t sender = 0;
+    uint64_t target = 0;
+    if (op >= kFirstDeviceControl && op <= kLastDeviceControl) {
+        sender = takeU64(msg);
+        target = takeU64(msg);
+    } else if (op == OP_GET_REMOTE_CLIPBOARD || op == OP_SEND_LOCAL_CLIPBOARD || op == OP_REQUEST_SYSTEM_INFO
+        || op == OP_REQUEST_SYSTEM_INFO_DENIED) {
+        uint8_t guid[16];
+        msg.readBytes(guid, sizeof guid);
+        sender = takeU64(msg);
+        uint16_t zero = 0;
+        msg.readU16(zero);
+        target = takeU64(msg);
+    } else {
+        return false;
+    }
+    // A forged sender or a message to oneself goes nowhere.
+    if (sender != userId || target == userId)
+        return true;
+    if (!msg.isFinalized())
+        msg.finalize();
+    const QByteArray bytes(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+    sendTo(roomId, target, new ObjMsg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size())));
+    return true;
+}
