@@ -645,6 +645,9 @@ void AvRemoteControl::onAVRC_GetSettingsResponse(uint64_t aSenderId, QString aDe
         f.label_speakerVolume->setEnabled(speakerLevel);
         f.horizontalSlider_speakerVolume->setVisible(speakerLevel);
     }
+    // The fixed first size must not squeeze the groups the report left visible.
+    const QSize needed = panel->sizeHint();
+    panel->resize(qMax(panel->width(), needed.width()), qMax(panel->height(), needed.height()));
     panel->show();
 }
 
