@@ -268,4 +268,11 @@ private:
 
     QMap<uint64_t, QList<ChatRecord>> m_chatHistory;
     // ---- end of room chat ----
+    // ---- hands, applause, away and polls (roomHands.cpp) ----
+private:
+    // Hands up and down, all hands down and away states go to everybody; applause, poll openings and
+    // resets to the others; votes to everybody, the voter included.
+    static QList<uint16_t> handsOpcodes();
+    bool onHandsMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // ---- end of hands, applause, away and polls ----
 };
