@@ -23,6 +23,28 @@ constexpr int kDiscAboveBottom = 21;
 constexpr int kScreenGap = 2;
 } // namespace
 
+// Transparent, over the whole dialog and above its form, so the picture is not hidden by it.
+class ApplyAnimationLayer : public QWidget {
+public:
+    explicit ApplyAnimationLayer(RoomConfigDialog* dialog)
+        : QWidget(dialog)
+        , m_dialog(dialog)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_dialog->paintAnimation(painter, pos());
+    }
+
+private:
+    RoomConfigDialog* m_dialog;
+};
+
 const QList<RoomConfigDialog::Feature>& RoomConfigDialog::features()
 {
     static const QList<Feature> list {
@@ -103,6 +125,7 @@ RoomConfigDialog::RoomConfigDialog(RoomWidget* room)
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
+    m_animationLayer = new ApplyAnimationLayer(this);
     load();
     setTitle(RoomWidget::tr("Control participant features"));
     setSizeGripEnabled(true);
@@ -187,6 +210,9 @@ void RoomConfigDialog::onOK()
     m_animating = true;
     m_ticks = 0;
     m_applyButton->setEnabled(false);
+    m_animationLayer->setGeometry(rect());
+    m_animationLayer->raise();
+    m_animationLayer->show();
     m_animationTimer.start(kTickMs);
 }
 
@@ -206,6 +232,7 @@ void RoomConfigDialog::onTimer()
         m_animationTimer.stop();
     }
     update();
+    m_animationLayer->update();
 }
 
 void RoomConfigDialog::onRestoreDefaults()
@@ -220,15 +247,19 @@ void RoomConfigDialog::onRestoreDefaults()
 void RoomConfigDialog::paintEvent(QPaintEvent* event)
 {
     BaseDialog::paintEvent(event);
+}
+
+void RoomConfigDialog::paintAnimation(QPainter& painter, const QPoint& offset)
+{
     if (!m_animating)
         return;
-    QPainter painter(this);
+    painter.translate(-offset);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre(width() / 2.0, height() - kDiscAboveBottom);
     QRadialGradient gradient(centre, kDiscRadius);
-    gradient.setColorAt(0, QColor(255, 255, 255, 220));
-    gradient.setColorAt(1, QColor(120, 160, 220, 0));
+    gradient.setColorAt(0, QColor(0, 106, 180, 230));
+    gradient.setColorAt(1, QColor(0, 106, 180, 40));
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(centre, kDiscRadius, kDiscRadius);
@@ -237,6 +268,8 @@ void RoomConfigDialog::paintEvent(QPaintEvent* event)
     painter.rotate(m_angle);
     painter.drawPixmap(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
 }
+
+
 
 void RoomConfigDialog::closeEvent(QCloseEvent* event)
 {

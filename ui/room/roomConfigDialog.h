@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QScrollArea;
 class RoomWidget;
@@ -66,6 +67,8 @@ private:
     // Every box as (option, on); "Room chat" also as its sending option.
     QList<QPair<int, bool>> boxOptions() const;
     void resetAnimation();
+    void paintAnimation(QPainter& painter, const QPoint& offset);
+    friend class ApplyAnimationLayer;
 
     RoomWidget* m_room = nullptr;
     QList<QCheckBox*> m_boxes;
@@ -80,4 +83,6 @@ private:
     double m_angle = 0;
     int m_ticks = 0;
     QTimer m_animationTimer;
+    // The picture goes over the form, which covers the dialog's own surface.
+    QWidget* m_animationLayer = nullptr;
 };

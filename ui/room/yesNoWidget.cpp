@@ -195,10 +195,6 @@ YesNoWidget::YesNoWidget(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("yesNoResults"));
-    // Readable on the panel's own dark fill.
-    QPalette shades = palette();
-    shades.setColor(QPalette::WindowText, Qt::white);
-    setPalette(shades);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 0, 1);
     row->setSpacing(1);
@@ -212,6 +208,8 @@ YesNoWidget::YesNoWidget(QWidget* parent)
     auto label = [this, &labelFont](const QString& text) {
         auto* l = new QLabel(text, this);
         l->setFont(labelFont);
+        // Readable on the panel's own dark fill.
+        l->setStyleSheet(QStringLiteral("color:white;"));
         return l;
     };
     m_yesIcon = icon(":/sharedWidgets/YesOn.png");

@@ -40,11 +40,14 @@ TEST(HandsLookTest, PollHandUpAndConfigurationPictures)
         room.addPerson(kOwn, QStringLiteral("Ann Example"), MeetingRolePresenter);
         room.addPerson(kBob, QStringLiteral("Bob Participant"), MeetingRoleParticipant);
         room.addPerson(kCara, QStringLiteral("Cara Longname-Participant"), MeetingRoleParticipant);
+        room.onUsersChanged(false, QString(), 0);
         room.resize(1100, 720);
         room.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
         room.applyPermissions();
-        room.onPeopleButton();
+        if (!room.peoplePaneOpen())
+            room.onPeopleButton();
+        ASSERT_TRUE(room.peoplePaneOpen());
         room.relayout();
 
         // The voting widget.

@@ -175,8 +175,9 @@ TEST_F(HandsTest, ANewHandGetsThePaneTheBadgeTheToastAndTheWindowAsTheWindowStan
         EXPECT_EQ(a.handUpTitle()->text(), QStringLiteral("Hands up: 1"));
         EXPECT_EQ(a.handButton()->bottomBadge().count, 1);
         EXPECT_EQ(!a.handUpSection()->isHidden(), c.pane);
-        if (c.pane)
+        if (c.pane) {
             EXPECT_TRUE(a.handButton()->isChecked());
+        }
         const QList<Toast*> toasts = shown<Toast>();
         ASSERT_EQ(toasts.size(), c.toast ? 1 : 0);
         for (Toast* t : toasts) {
