@@ -274,4 +274,11 @@ private:
     static QList<uint16_t> remoteOpcodes();
     bool onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // ---- end of device remote control, clipboard and system information ----
+    // ---- hands, applause, away and polls (roomHands.cpp) ----
+private:
+    // Hands up and down, all hands down and away states go to everybody; applause, poll openings and
+    // resets to the others; votes to everybody, the voter included.
+    static QList<uint16_t> handsOpcodes();
+    bool onHandsMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // ---- end of hands, applause, away and polls ----
 };

@@ -284,7 +284,14 @@ void RoomPeople::setHandRaised(uint64_t userId, bool raised)
         hand->setData(raised, kPeopleSortRole);
         hand->setIcon(raised ? QIcon(m_icons.handUp) : QIcon());
     }
-    m_room.sendHand(raised);
+    if (userId == m_room.localUserId()) {
+        m_room.sendHand(raised);
+        return;
+    }
+    // A presenter lowering someone else's hand names that user, not itself.
+    auto* msg = new ObjMsg(raised ? OP_HAND_UP : OP_HAND_DOWN);
+    msg->writeU64(userId);
+    m_room.send(msg, 1, 0);
 }
 
 void RoomPeople::sendAllHandsDown()

@@ -1,5 +1,6 @@
 // The people pane, the people list and the compact people view of a room window.
 #include "ui/room/peopleWidget.h"
+#include "ui/room/yesNoWidget.h"
 
 #include "ui/room/roomWidget.h"
 
@@ -312,6 +313,8 @@ void RoomPeopleWidget::applyScaleFactor()
     const QString style = QString::fromLatin1(kForAllBoxStyle).arg(box).arg(box);
     m_micForAll->setStyleSheet(style);
     m_videoForAll->setStyleSheet(style);
+    if (auto* yesNo = qobject_cast<YesNoWidget*>(m_yesNo))
+        yesNo->applyScaleFactor(s);
     m_list->setUpColumns();
     resizePeople();
     if (width() >= m_list->width() + 101)

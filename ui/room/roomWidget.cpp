@@ -204,6 +204,7 @@ void RoomWidget::buildHandUpSection()
     column->addStretch(1);
     m_handUpSection->setMinimumHeight(70);
     m_handUpSection->hide();
+    buildHandUpQueue();
 }
 
 void RoomWidget::buildContentPane()

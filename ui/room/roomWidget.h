@@ -91,6 +91,13 @@ class RoomItem;
 class RoomRecord;
 class VYesNoDialog;
 // ---- end of network health, room keys, events and status strip ----
+// ---- hands, applause, away and polls (roomWidgetHands.cpp, roomWidgetPolls.cpp) ----
+class HandupQueue;
+class HandupWindow;
+class RoomConfigDialog;
+class YesNoBtnWidget;
+class YesNoWidget;
+// ---- end of hands, applause, away and polls ----
 
 // Where a room window opens: its rectangle and its minimum size.
 struct RoomWindowPlacement {
@@ -1310,4 +1317,73 @@ private:
     uint64_t m_sysInfoRequester = 0;
     QPointer<VYesNoDialog> m_sysInfoDialog;
     // ---- end of device remote control, remote clipboard and system information ----
+
+    // ---- hands, applause, away and polls (roomWidgetHands.cpp, roomWidgetPolls.cpp) ----
+public:
+    static constexpr int kApplauseMs = 2000;
+    static constexpr int kHandUpToastMs = 3000;
+    void onHandDown(uint64_t userId) override;
+    void onHandsUpChanged() override;
+    // A repeated away state of a user changes nothing (the room relays the own state back too).
+    void onUserAwayInRoom(uint64_t userId, bool away) override;
+    // The hand-up queue menu for a row of the queue (an invalid index: no row).
+    void handUpQueueMenu(const QModelIndex& index);
+    // Fills the menu; the user of the row, 0 for none.
+    uint64_t buildHandUpQueueMenu(QMenu& menu, const QModelIndex& index);
+    void actOnHandUpChoice(QAction* chosen, uint64_t userId);
+    HandupQueue* handUpQueue() const;
+    HandupWindow* handUpWindow() const;
+    QAction* handDownAct() const { return m_handDownAct; }
+    QAction* allHandsDownAct() const { return m_allHandsDownAct; }
+    bool away() const { return m_away; }
+    bool blockingPrivateChat() const { return m_blockingPrivateChat; }
+
+    void onYesNoShow(bool show) override;
+    void onYesNoClear(ObjMsg* msg) override;
+    void onPollResult(int yesCount, int noCount, int people) override;
+    void onPollStateChanged(int vote) override;
+    YesNoBtnWidget* pollButtons() const;
+    YesNoWidget* pollResults() const;
+    QAction* startPollAct() const { return m_startPollAct; }
+    QAction* closePollAct() const { return m_closePollAct; }
+    QAction* resetPollAct() const { return m_resetPollAct; }
+    QAction* configureRoomAct() const { return m_configureRoomAct; }
+    RoomConfigDialog* roomConfigDialog() const;
+    // Writes the options (id and on) and sends them; false, writing nothing, while the room is not
+    // connected, and false when the room session kept no options.
+    bool handRoomOptions(const QList<QPair<int, bool>>& options);
+
+public slots:
+    // The applaud button and "A&pplaud" (onApplaud itself is someone's applause relayed by the room).
+    virtual void applaud();
+    void sendAllHandsDown();
+    void onYesNoClear();
+    void onYesNoClose();
+    void onRoomConfig();
+
+private:
+    void buildHandUpQueue();
+    void buildPollWidgets();
+    void setHandDisplays(bool raised);
+    // The permission run's steps for the hand-up queue (22), the raised hand (24), the poll panel's
+    // manage buttons (21) and the configuration dialog (19).
+    void applyHandUpPermissions();
+    void refreshHandUpDisplays();
+    void applyHandUpScaleFactor();
+    void applyPollPermissions();
+    void applyRoomConfigPermissions();
+    void reloadRoomConfigDialog();
+    void noPermissionNotice();
+
+    QPointer<HandupQueue> m_handUpQueue;
+    QPointer<HandupWindow> m_handUpWindow;
+    QAction* m_handDownAct = nullptr;
+    QAction* m_allHandsDownAct = nullptr;
+    QPointer<YesNoBtnWidget> m_pollButtons;
+    QPointer<YesNoWidget> m_pollResults;
+    QPointer<RoomConfigDialog> m_roomConfigDialog;
+    bool m_away = false;
+    bool m_blockingPrivateChat = false;
+    friend class HandsTestAccess;
+    // ---- end of hands, applause, away and polls ----
 };

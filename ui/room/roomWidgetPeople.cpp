@@ -219,6 +219,7 @@ void RoomWidget::buildPeoplePane()
     pane->hide();
     pane->showForAllRow(sessionKind() != kSessionKindPrivateCall && m_showAvControlsAct->isChecked());
     m_peoplePane = pane;
+    buildPollWidgets();
 }
 
 RoomPeopleWidget* RoomWidget::peoplePane() const
@@ -698,6 +699,7 @@ void RoomWidget::applyPeopleScaleFactor()
 {
     if (RoomPeopleWidget* pane = peoplePane())
         pane->applyScaleFactor();
+    applyHandUpScaleFactor();
 }
 
 void RoomWidget::audioForAllBoxChanged(bool checked)
@@ -764,6 +766,7 @@ void RoomWidget::setForAllFromOptions()
 void RoomWidget::onParticipantPermissionsChanged()
 {
     setForAllFromOptions();
+    reloadRoomConfigDialog();
 }
 
 void RoomWidget::onViewAudioVideoControlsInPeopleHeader()
@@ -1097,9 +1100,3 @@ void RoomWidget::onBreakoutAllowNav(bool allow)
     }
     layoutLeftPane();
 }
-
-void RoomWidget::onAway() { }
-void RoomWidget::onBlockPrivateChatAct() { }
-void RoomWidget::onHandup() { }
-void RoomWidget::onApplaud() { }
-void RoomWidget::onApplauseTimer() { }

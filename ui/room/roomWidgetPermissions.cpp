@@ -61,12 +61,19 @@ void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
     switch (step) {
+    case 19: // the room configuration dialog (permission 97)
+        applyRoomConfigPermissions();
+        break;
+    case 22: // the hand-up queue (permission 96)
+        applyHandUpPermissions();
+        break;
     case 15: // the chat pane's translation control and the chat/questions tab
         applyChatPermissions();
         break;
     case 21: // the people header's tools button and the audio/video-for-all row (44 and
-             // "MicCameraForAllVisible"); the yes/no panel's manage buttons (47) come with the poll
+             // "MicCameraForAllVisible"); the yes/no panel's manage buttons (47)
         applyPeoplePermissions();
+        applyPollPermissions();
         break;
     case 2: // the "&Invite" menu's entries (room keys and invitations)
     case 5: // speech translation of the main window (permission 87)
@@ -75,9 +82,7 @@ void RoomWidget::permissionHooks(int step)
     case 14: // the question manager's permissions and the unseen-questions count
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
-    case 19: // the room configuration dialog (permission 97)
     case 20: // the room key label
-    case 22: // the hand-up queue (permission 96)
     case 27: // the audio-bridge dialogs
     case 28: // the recording tool bar
     case 29: // the list of other rooms (permission 53)
@@ -299,6 +304,7 @@ void RoomWidget::applyPermissions()
         showAction(m_raiseHandAct, hand);
         if (!hand && m_handRaised)
             onHandup();
+        refreshHandUpDisplays();
     }
 
     // 25. Applause.

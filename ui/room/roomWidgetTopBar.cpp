@@ -119,7 +119,7 @@ void RoomWidget::createTopBarActions()
     lowPriority(m_questionsAct);
     connect(m_questionsAct, &QAction::triggered, this, &RoomWidget::onQmgrButton);
     m_applaudAct = addTopBarAction(tr("A&pplaud"), themeImagePath(19));
-    connect(m_applaudAct, &QAction::triggered, this, &RoomWidget::onApplaud);
+    connect(m_applaudAct, &QAction::triggered, this, &RoomWidget::applaud);
     const QString share = QStringLiteral(":sharedWidgets/images/room/share_dark.png");
     m_shareScreenAct = addTopBarAction(tr("&Share screen"), share);
     m_shareScreenAct->setCheckable(true);
@@ -241,7 +241,7 @@ void RoomWidget::createToolbarHolder()
         return b;
     };
     m_applauseButton = button(tr("Applaud"), themeImagePath(19), QSize(36, 36), QSize(24, 24));
-    connect(m_applauseButton, &QPushButton::clicked, this, &RoomWidget::onApplaud);
+    connect(m_applauseButton, &QPushButton::clicked, this, &RoomWidget::applaud);
     m_applauseMeter = new ApplauseMeter();
     m_applauseTimer = new QTimer(this);
     connect(m_applauseTimer, &QTimer::timeout, this, &RoomWidget::onApplauseTimer);

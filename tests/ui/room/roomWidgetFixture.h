@@ -61,7 +61,7 @@ public:
     PROBE_SLOT(onContentButton)
     PROBE_SLOT(onChatButton)
     PROBE_SLOT(onQmgrButton)
-    PROBE_SLOT(onApplaud)
+    PROBE_SLOT(applaud)
     PROBE_SLOT(toggleShare)
     PROBE_SLOT(onHandup)
     PROBE_SLOT(snapRegion)
