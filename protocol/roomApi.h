@@ -173,6 +173,8 @@ public:
     const QByteArray& roomKey() const { return m_roomKey; }
     uint64_t contentTotal() const { return m_contentTotal; }
     uint16_t eventInfoValue() const { return m_eventInfoValue; }
+    // The window clears the value when the event is over.
+    void setEventInfoValue(uint16_t value) { m_eventInfoValue = value; }
 
     // ---- Content-tree requests ----
     // Fills the list from the cache; with an empty cache asks the room for the tree and returns false.

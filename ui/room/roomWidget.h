@@ -1235,6 +1235,10 @@ private:
     void openEventStatusDialog(const QString& text, QWidget* parent, bool closesWindow);
     void armKeyTimer(int64_t seconds);
     void setQuickKeyLabel(const QString& key);
+    // The people list's role column and the audience view's event column, shown while an event runs.
+    void showEventColumns(bool shown);
+    // A local recording takes played audio only while the talker list holds somebody.
+    void feedRecorderSpeakerAudio();
 
     EngineTrafficStatsDelta m_secondStats;
     AudioCounterDelta m_audioGapStats;

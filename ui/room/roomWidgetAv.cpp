@@ -362,10 +362,7 @@ void RoomWidget::onSpeakerLevel(int level, uint64_t userId)
         m_speakerLevelBar->setValue(shown);
     if (shown > 10)
         onSpeakingStarted(userId);
-    // While this client records the room itself, the recorder takes speaker audio exactly while someone
-    // talks.
-    if (isLocalRecordingRunning() && isSpeakerOn())
-        recordSpeakerAudio(!people().talkers().isEmpty());
+    feedRecorderSpeakerAudio();
 }
 
 void RoomWidget::onAudioLevel(int a, int b)

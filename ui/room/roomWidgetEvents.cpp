@@ -7,8 +7,11 @@
 #include "store/userRecord.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/audienceDetailDialog.h"
+#include "ui/room/peopleWidget.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
+#include "ui/sharing/mediaWidget.h"
 
 #include <QLabel>
 #include <QStandardItem>
@@ -204,6 +207,7 @@ void RoomWidget::endEvent(uint64_t event)
     m_secondsToStart = 0;
     m_secondsToEnd = 0;
     m_extendEventId = 0;
+    setEventInfoValue(0);
     if (m_extendPrompt)
         m_extendPrompt->deleteLater();
     m_extendPrompt = nullptr;
@@ -245,6 +249,17 @@ void RoomWidget::endEvent(uint64_t event)
         setRoomName(item->text());
         setRoomTitle(displayName(), gFullProductName);
     }
+    showEventColumns(false);
+}
+
+void RoomWidget::showEventColumns(bool shown)
+{
+    if (RoomPeopleWidget* pane = peoplePane()) {
+        pane->list()->setRoleColumnShown(shown);
+        pane->list()->resizeColumns();
+    }
+    if (m_audienceDetail)
+        m_audienceDetail->setEventColumnVisible(shown);
 }
 
 // ---- Ejection ----
@@ -321,6 +336,8 @@ void RoomWidget::prepareClose()
         toggleShare();
     }
     // 5.
+    if (m_videoMessageDialog)
+        m_videoMessageDialog->close();
     closeOpenDialogs();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
@@ -331,5 +348,14 @@ void RoomWidget::prepareClose()
             delete *timer;
             *timer = nullptr;
         }
+    }
+    // 8. The engine hands no more pictures to tiles that are gone from the list; each tile goes later,
+    // as this may run inside one of its own signals.
+    const QList<MediaWidget*> tiles = mediaTiles();
+    while (!mediaObjects().isEmpty())
+        removeMediaObject(mediaObjects().at(0));
+    for (MediaWidget* tile : tiles) {
+        tile->hide();
+        tile->deleteLater();
     }
 }

@@ -408,6 +408,15 @@ void RoomWidget::clearTalkers()
     for (VProgressBar* meter : { m_micLevelBar, m_speakerLevelBar })
         if (meter)
             meter->setValue(0);
+    feedRecorderSpeakerAudio();
+}
+
+void RoomWidget::feedRecorderSpeakerAudio()
+{
+    // While this client records the room itself, the recorder takes played audio exactly while someone
+    // talks.
+    if (isLocalRecordingRunning() && isSpeakerOn())
+        recordSpeakerAudio(!people().talkers().isEmpty());
 }
 
 QString RoomWidget::connectionLossSummary() const

@@ -922,12 +922,7 @@ void RoomWidget::onEventInfo(uint64_t eventId, uint64_t secondId, const QString&
     if (m_secondsToStart < 1)
         setRoomTitle(name, gFullProductName);
     setEventMode(true);
-    if (RoomPeopleWidget* pane = peoplePane()) {
-        pane->list()->setRoleColumnShown(true);
-        pane->list()->resizeColumns();
-    }
-    if (m_audienceDetail)
-        m_audienceDetail->setEventColumnVisible(true);
+    showEventColumns(true);
 }
 
 void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "ui/foundation/editTextDialog.h"
 #include "ui/room/roomWidget.h"
+#include "ui/sharing/mediaWidget.h"
 
 #include <QLabel>
 #include <QTextDocument>
@@ -98,7 +99,6 @@ void RoomWidget::checkPressSafe()
 
 void RoomWidget::onPressState(uint64_t userId, bool safe)
 {
-    Q_UNUSED(userId);
     if (m_pressLabel) {
         m_pressLabel->setText(safe ? tr("Press: OFF") : tr("Press: ON"));
         m_pressLabel->show();
@@ -107,5 +107,12 @@ void RoomWidget::onPressState(uint64_t userId, bool safe)
         m_perfWarnLabel->setPixmap(QPixmap(
             safe ? QStringLiteral(":sharedWidgets/perfGood.png") : QStringLiteral(":sharedWidgets/perfBad.png")));
         m_perfWarnLabel->show();
+    }
+    // The user's shared screen, while its tile is in the room, shows the same state.
+    for (MediaWidget* tile : mediaTiles()) {
+        if (tile->m_userId == userId && tile->streamType() == StreamDesktop) {
+            tile->setPressMode(safe);
+            break;
+        }
     }
 }

@@ -13,7 +13,11 @@
 #include <QJsonObject>
 #include <QPushButton>
 
-void RoomWidget::onPeopleConfigToolButton() { }
+void RoomWidget::onPeopleConfigToolButton()
+{
+    if (m_peopleButton)
+        m_peopleButton->hide();
+}
 
 void RoomWidget::parseDisplayOptions(const QString& text, DisplayOptions& options)
 {
