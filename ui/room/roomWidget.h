@@ -1270,4 +1270,13 @@ private:
     // The user asked for the settings from this window (an ejection closes them).
     bool m_settingsRequested = false;
     // ---- end of network health, room keys, events and status strip ----
+    // ---- lifecycle and permissions, more (roomWidgetLifecycle.cpp, roomWidgetPermissions.cpp) ----
+private:
+    // Every video tile leaves the room's list and is deleted later.
+    void dropAllVideoTiles();
+    // Share tiles shown as windows of their own close with the room window.
+    void closeFloatingTiles();
+    // The question manager's rights and the questions button's count of new questions.
+    void applyQuestionPermissions();
+    // ---- end of lifecycle and permissions, more ----
 };
