@@ -395,7 +395,7 @@ public:
     const QList<PendingMove>& pendingMoves() const { return m_pendingMoves; }
     int findPendingMove(
         uint64_t targetUserId, uint64_t targetRoomId, uint64_t initiatingUserId, uint64_t sourceRoomId) const;
-    void completePendingMoves(uint64_t userId, uint64_t roomId);
+    void completePendingMoves(uint64_t userId, uint64_t roomId) override;
     int64_t entryServiceWaitStart() const { return m_entryServiceWaitStart; }
     void onThreadMsg(VThreadMsg* msg) override;
     // The alert of invitations and moves.
@@ -420,7 +420,7 @@ public:
     void closeInvitationDialogs();
 
     // Translation (palvekTranslation.cpp).
-    void startSpeechTranslation(uint64_t roomId);
+    void startSpeechTranslation(uint64_t roomId) override;
     // Creates and starts the speech thread when there is none.
     void ensureSpeechThread();
     // Stops the speech thread (5000 ms at most); one that does not end is left running and forgotten.

@@ -702,12 +702,11 @@ int Palvek::findPendingMove(
 
 void Palvek::completePendingMoves(uint64_t userId, uint64_t roomId)
 {
-    for (int i = m_pendingMoves.size() - 1; i >= 0; --i) {
-        const PendingMove move = m_pendingMoves.at(i);
-        if (move.targetUserId != userId || move.targetRoomId != roomId)
-            continue;
-        m_pendingMoves.removeAt(i);
+    // In the order the moves came; a move of another user or room holds back the ones after it.
+    while (!m_pendingMoves.isEmpty() && m_pendingMoves.first().targetUserId == userId
+        && m_pendingMoves.first().targetRoomId == roomId) {
+        const PendingMove move = m_pendingMoves.takeFirst();
         if (RoomWidget* source = findRoomWindow(move.sourceRoomId))
-            closeRoomWindow(source);
+            source->onRoomClosedByServer();
     }
 }

@@ -794,9 +794,39 @@ TEST_F(PalvekRooms, APendingMoveClosesTheSourceRoomOnceTheTargetIsEntered)
     EXPECT_EQ(target->roomEntryInfo().kind, kRoomEntryMoved);
     EXPECT_EQ(target->roomEntryInfo().role, 3);
     window->completePendingMoves(2002, 7777);
-    EXPECT_TRUE(source->isVisible());
+    EXPECT_EQ(source->closes, 0);
     window->completePendingMoves(2002, kSignOnRoom);
-    EXPECT_FALSE(source->isVisible());
+    // Closed as the server closes a room: exit reason 6.
+    EXPECT_EQ(source->closes, 1);
+    EXPECT_EQ(source->exitReason(), RoomWidget::kExitReasonServerClosed);
+    EXPECT_TRUE(window->pendingMoves().isEmpty());
+}
+
+TEST_F(PalvekRooms, EnteringTheTargetOfAMoveClosesTheSourceRoomsInTheOrderOfTheMoves)
+{
+    constexpr uint64_t kThirdRoom = 6003;
+    signOnDev();
+    RecordingRoom* first = openRoom(2, kSecondRoom);
+    RecordingRoom* second = openRoom(2, kThirdRoom);
+    const uint64_t me = window->userId();
+    window->onMoveToRoom(me, 2001, QStringLiteral("Cara"), kSecondRoom, kSignOnRoom, QStringLiteral("Target"));
+    window->onMoveToRoom(me, 2001, QStringLiteral("Cara"), kThirdRoom, 7777, QStringLiteral("Elsewhere"));
+    ASSERT_EQ(window->pendingMoves().size(), 2);
+    RoomWidget* elsewhere = window->findRoomWindow(7777);
+    RoomWidget* target = window->findRoomWindow(kSignOnRoom);
+    ASSERT_NE(elsewhere, nullptr);
+    ASSERT_NE(target, nullptr);
+    // The second move waits behind the first.
+    elsewhere->onEnteredRoom();
+    EXPECT_EQ(second->closes, 0);
+    EXPECT_EQ(window->pendingMoves().size(), 2);
+    // The moved user's window enters the target room: the room it came from closes.
+    target->onEnteredRoom();
+    EXPECT_EQ(first->closes, 1);
+    EXPECT_EQ(first->exitReason(), RoomWidget::kExitReasonServerClosed);
+    ASSERT_EQ(window->pendingMoves().size(), 1);
+    elsewhere->onEnteredRoom();
+    EXPECT_EQ(second->closes, 1);
     EXPECT_TRUE(window->pendingMoves().isEmpty());
 }
 

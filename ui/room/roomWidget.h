@@ -1390,4 +1390,13 @@ private:
     bool m_blockingPrivateChat = false;
     friend class HandsTestAccess;
     // ---- end of hands, applause, away and polls ----
+    // ---- lifecycle and permissions, more (roomWidgetLifecycle.cpp, roomWidgetPermissions.cpp) ----
+private:
+    // Every video tile leaves the room's list and is deleted later.
+    void dropAllVideoTiles();
+    // Share tiles shown as windows of their own close with the room window.
+    void closeFloatingTiles();
+    // The question manager's rights and the questions button's count of new questions.
+    void applyQuestionPermissions();
+    // ---- end of lifecycle and permissions, more ----
 };

@@ -349,13 +349,8 @@ void RoomWidget::prepareClose()
             *timer = nullptr;
         }
     }
-    // 8. The engine hands no more pictures to tiles that are gone from the list; each tile goes later,
-    // as this may run inside one of its own signals.
-    const QList<MediaWidget*> tiles = mediaTiles();
+    // 8. The engine hands no more pictures to players that are gone from the list.
+    dropAllVideoTiles();
     while (!mediaObjects().isEmpty())
         removeMediaObject(mediaObjects().at(0));
-    for (MediaWidget* tile : tiles) {
-        tile->hide();
-        tile->deleteLater();
-    }
 }

@@ -6,6 +6,7 @@
 #include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
 #include "engine/vEngine.h"
+#include "ui/content/centerStage.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/callStatusStrip.h"
@@ -15,9 +16,14 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/audienceDetailDialog.h"
 #include "ui/room/customizeToolbarDlg.h"
+#include "ui/room/peopleWidget.h"
+#include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
+#include "ui/room/videoPanelWidget.h"
+#include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +56,7 @@ RoomWidget::~RoomWidget()
     VLOG << QStringLiteral("RoomWidget::~RoomWidget()  %1").arg(roomServerLogText());
     m_metricTimer.stop();
     m_toolbarCloseTimer.stop();
+    onStopFlashing();
     closeOpenDialogs();
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;
@@ -92,6 +99,29 @@ void RoomWidget::hideViews(std::initializer_list<RoomContentView*> views)
 
 // ---- Entered ----
 
+void RoomWidget::dropAllVideoTiles()
+{
+    if (m_panel && (m_panel->pipOwnTile() || m_panel->pipHostTile()))
+        m_panel->releasePicInPic(m_tileParent);
+    if (m_stage)
+        m_stage->setDraggedTile(nullptr);
+    for (MediaWidget* tile : mediaTiles()) {
+        removeMediaObject(tile);
+        tile->disconnect();
+        disconnect(tile, nullptr, this, nullptr);
+        tile->hide();
+        // Later: a tile may be in one of its own signals.
+        tile->deleteLater();
+    }
+}
+
+void RoomWidget::closeFloatingTiles()
+{
+    for (MediaWidget* tile : mediaTiles())
+        if (tile->isWindow())
+            tile->hide();
+}
+
 void RoomWidget::stopLocalCamerasAndShare()
 {
     if (videoOneState() != 0)
@@ -117,6 +147,10 @@ void RoomWidget::onEnteredRoom()
         m_callStatus->hide();
         m_callStatus->showConnected();
     }
+    if (!privateCall && m_stage)
+        m_stage->hide();
+    // 4.
+    dropAllVideoTiles();
     // 5.
     stopLocalCamerasAndShare();
     // 6.
@@ -138,6 +172,9 @@ void RoomWidget::onEnteredRoom()
             m_peoplePane->setVisible(people);
         if (m_peopleAct)
             m_peopleAct->setChecked(people);
+        // The windows of the rooms this user was moved out of close now.
+        if (roomEntryInfo().kind == kRoomEntryMoved && host())
+            host()->completePendingMoves(ownUserId(), roomId());
     }
     // 7.
     if (!m_reEntry && !m_goToRoomMarked) {
@@ -154,6 +191,11 @@ void RoomWidget::onEnteredRoom()
         store.beginGroup(QStringLiteral("Settings"));
         m_chatLanguage
             = store.value(QStringLiteral("ChatLanguageCode"), store.value(QStringLiteral("lang"))).toString();
+    }
+    updateChatLanguage();
+    if (m_questionMgr) {
+        m_questionMgr->setOwnName(userName());
+        m_questionMgr->setOwnUserId(ownUserId());
     }
     // 9.
     if (MgrModel* model = manager()) {
@@ -230,6 +272,7 @@ void RoomWidget::teardownForLostConnection()
                 + (engine() ? QStringLiteral(" )  server=") + engine()->roomHost() : QStringLiteral(" )"));
     }
     // 4.
+    onStopFlashing();
     if (m_pressTimer)
         m_pressTimer->stop();
     if (m_pressLabel)
@@ -238,10 +281,18 @@ void RoomWidget::teardownForLostConnection()
         m_perfWarnLabel->hide();
     // 5.
     turnOffP2Pmode();
+    dropAllVideoTiles();
     // 6. The task list and the notes editor go (each resets itself when shown again).
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     // 7.
     stopLocalCamerasAndShare();
+    // 9, 10. The for-all switches start unchecked again; the header counts who is still listed.
+    for (QAction* a : { m_micForAllAct, m_videoForAllAct })
+        if (a)
+            a->setChecked(false);
+    createAudienceModel();
+    if (RoomPeopleWidget* pane = peoplePane())
+        pane->updateCount();
     // 11.
     if (sessionKind() == kSessionKindPrivateCall) {
         if (localMicOn())
@@ -254,6 +305,9 @@ void RoomWidget::teardownForLostConnection()
     closeOpenDialogs();
     hideViews({ m_centerSurveyView.data(), m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(),
         m_tableWidget.data(), m_urlView.data() });
+    cleanCenterStage();
+    if (m_audienceDetail)
+        m_audienceDetail->hide();
     // 13.
     if (m_healthButton) {
         setHealthIcon(0);
@@ -426,8 +480,12 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     closeOpenDialogs();
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->hide();
+    closeFloatingTiles();
     // 7.
     VLOG << QStringLiteral("RoomWidget::closeEvent.  Event(id=0)  %1").arg(roomServerLogText());
+    // 8.
+    if (m_audienceDetail)
+        m_audienceDetail->close();
     // 9.
     if (roomConnected())
         sendRoomExit(m_exitReason);

@@ -7,10 +7,14 @@
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vProgressBar.h"
+#include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/customizeToolbarDlg.h"
+#include "ui/room/questionMgr.h"
+#include "ui/room/roomChatTab.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
@@ -75,14 +79,10 @@ void RoomWidget::permissionHooks(int step)
         applyPeoplePermissions();
         applyPollPermissions();
         break;
-    case 2: // the "&Invite" menu's entries (room keys and invitations)
-    case 5: // speech translation of the main window (permission 87)
     case 11: // closing the send-file and transfer dialogs (permission 17 withdrawn)
     case 12: // cancelling a running content export (export withdrawn)
-    case 14: // the question manager's permissions and the unseen-questions count
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
-    case 20: // the room key label
     case 27: // the audio-bridge dialogs
     case 28: // the recording tool bar
     case 29: // the list of other rooms (permission 53)
@@ -100,11 +100,7 @@ void RoomWidget::applyPermissions()
 
     // 1-3. Room message, the Invite entries and the menus.
     showAction(m_roomMessageAct, hasPermission(61));
-    permissionHooks(2);
-    bool inviteEntries = false;
-    for (QAction* a : { m_inviteContactAct, m_inviteEmailAct, m_quickKeyAct, m_presentationKeysAct, m_persistentKeysAct,
-             m_eventsAct })
-        inviteEntries = inviteEntries || (a && a->isVisible());
+    const bool inviteEntries = updateInviteMenu();
     showMenu(m_palvekMenu, true);
     showMenu(m_helpMenu, true);
     const bool view = hasPermission(28) || hasPermission(29) || hasPermission(12) || hasPermission(34)
@@ -123,7 +119,8 @@ void RoomWidget::applyPermissions()
         return;
 
     // 5.
-    permissionHooks(5);
+    if (hasPermission(87) && host())
+        host()->startSpeechTranslation(roomId());
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->applyPermissions();
 
@@ -220,7 +217,7 @@ void RoomWidget::applyPermissions()
     if (!questions && m_questionsAct && m_questionsAct->isChecked())
         onQmgrButton();
     showAction(m_questionsAct, questions);
-    permissionHooks(14);
+    applyQuestionPermissions();
     permissionHooks(15);
 
     // 16, 17. Content pane title, access and tool tips.
@@ -264,8 +261,11 @@ void RoomWidget::applyPermissions()
 
     // 19, 20.
     permissionHooks(19);
-    permissionHooks(20);
     showWidget(m_quickKeyLabel, inviteEntries);
+    if (inviteEntries && manager()) {
+        if (RoomItem* item = manager()->findRoomItem(roomId()))
+            showRoomKey(item);
+    }
 
     // 21. People.
     if (!hasPermission(34)) {
@@ -351,6 +351,24 @@ void RoomWidget::applyPermissions()
     m_firstApplication = false;
     showMoreButtons(m_toolbarExpanded, false);
     relayout();
+}
+
+void RoomWidget::applyQuestionPermissions()
+{
+    if (!m_questionMgr)
+        return;
+    const bool viewAll = hasPermission(28);
+    m_questionMgr->setCanAddQuestions(hasPermission(29));
+    m_questionMgr->setCanAnswer(hasPermission(43));
+    m_questionMgr->setViewAllQuestions(viewAll);
+    m_questionMgr->setCanDeleteQuestions(hasPermission(30));
+    if (!m_questionsButton)
+        return;
+    const bool open = m_chatTab && m_chatTab->isVisibleTo(this) && m_questionMgr->isVisibleTo(this);
+    if (open && viewAll)
+        m_questionMgr->setUnreadCount(0);
+    // Only someone who sees every question is told how many are new.
+    m_questionsButton->setCornerCount(!open && viewAll ? m_questionMgr->unreadCount() : 0);
 }
 
 void RoomWidget::updateRoomControlPermissions()

@@ -123,4 +123,10 @@ public:
     // The object whose notifySignOut() signal closes the room's notices (null: none).
     virtual QObject* signOutSource() const { return nullptr; }
     // ---- end of network health, room keys, events and status strip ----
+    // ---- lifecycle and permissions, more (roomWidgetLifecycle.cpp, roomWidgetPermissions.cpp) ----
+    // The room grants chat translation (87): the main window starts its speech translation for it.
+    virtual void startSpeechTranslation(uint64_t roomId) { }
+    // The user entered the target room of a move: the windows of the rooms it was moved from close.
+    virtual void completePendingMoves(uint64_t userId, uint64_t roomId) { }
+    // ---- end of lifecycle and permissions, more ----
 };

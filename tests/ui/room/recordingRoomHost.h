@@ -158,4 +158,10 @@ public:
     int settingsClosed = 0;
     void closeSettings() override { ++settingsClosed; }
     // ---- end of network health, room keys, events and status strip ----
+    // ---- lifecycle and permissions, more ----
+    QList<uint64_t> speechStarts;
+    QList<QPair<uint64_t, uint64_t>> completedMoves;
+    void startSpeechTranslation(uint64_t roomId) override { speechStarts.append(roomId); }
+    void completePendingMoves(uint64_t userId, uint64_t roomId) override { completedMoves.append({ userId, roomId }); }
+    // ---- end of lifecycle and permissions, more ----
 };
