@@ -107,6 +107,18 @@ public:
 
     int count(const char* call) const { return calls.count(QString::fromLatin1(call)); }
 
+    // The tool bar's collapse timer as the entry left it; the test fires it itself, so a slow run
+    // cannot collapse the tool bar behind the test's back.
+    bool collapseArmedAtEntry = false;
+    int collapseIntervalAtEntry = 0;
+    void onEnteredRoom() override
+    {
+        RoomWidget::onEnteredRoom();
+        collapseArmedAtEntry = toolbarCloseTimer().isActive();
+        collapseIntervalAtEntry = toolbarCloseTimer().interval();
+        toolbarCloseTimer().stop();
+    }
+
 protected:
     bool roomConnected() const override { return connected < 0 ? RoomWidget::roomConnected() : connected == 1; }
     bool localMicOn() const override { return micOn; }

@@ -137,8 +137,8 @@ TEST_F(RoomLifecycleTest, BothWindowsEnterAndAreReadied)
         for (LifeRoom* r : w.rooms) {
             EXPECT_TRUE(r->metricTimer().isActive());
             EXPECT_EQ(r->metricTimer().interval(), 1000);
-            EXPECT_TRUE(r->toolbarCloseTimer().isActive());
-            EXPECT_EQ(r->toolbarCloseTimer().interval(), 2000);
+            EXPECT_TRUE(r->collapseArmedAtEntry);
+            EXPECT_EQ(r->collapseIntervalAtEntry, 2000);
             EXPECT_FALSE(r->reconnecting());
             EXPECT_FALSE(r->firstApplication());
         }
