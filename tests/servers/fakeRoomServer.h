@@ -268,4 +268,10 @@ private:
 
     QMap<uint64_t, QList<ChatRecord>> m_chatHistory;
     // ---- end of room chat ----
+    // ---- two-person calls (roomCalls.cpp) ----
+private:
+    // The call messages, passed to the others of the room.
+    static QList<uint16_t> callOpcodes();
+    bool onCallMessage(Member& from, ObjMsg& msg);
+    // ---- end of two-person calls ----
 };

@@ -199,6 +199,8 @@ void RoomWidget::onEnteredRoom()
     m_clearTalkersTimer->start(1000);
     // 14.
     sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
+    // 15. A private call room puts back what it had on before the loss.
+    restoreCallStateOnEntry();
 }
 
 // ---- Lost ----
@@ -222,6 +224,8 @@ void RoomWidget::onConnectionFailed()
 
 void RoomWidget::teardownForLostConnection()
 {
+    // 2. What a private call room had on is saved before it is switched off below.
+    saveCallStateOnLoss();
     // 3.
     if (m_inRoom) {
         ++m_lostConnections;
@@ -242,6 +246,8 @@ void RoomWidget::teardownForLostConnection()
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     // 7.
     stopLocalCamerasAndShare();
+    // 8.
+    hangUpCallOnLoss();
     // 11.
     if (sessionKind() == kSessionKindPrivateCall) {
         if (localMicOn())
