@@ -88,7 +88,10 @@ protected:
     {
         QString why;
         ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();
-        ASSERT_TRUE(runUntil([&] { return windows.size() > i && windows.at(i)->inRoom(); }));
+        // In the room with its own entry in the people list.
+        ASSERT_TRUE(runUntil([&] {
+            return windows.size() > i && windows.at(i)->inRoom() && windows.at(i)->hasUser(windows.at(i)->localUserId());
+        }));
         windows.at(i)->show();
     }
     void bothIn()
@@ -229,6 +232,8 @@ TEST_F(CallsLoopback, AfterALostLinkTheCallIsPlacedAgainAndAudioComesBack)
     // B saw A leave: its side of the call ended.
     ASSERT_TRUE(runUntil([&] { return !b()->isMicOn() && !b()->callEstablished(); }));
 
+    // The loss is reported, then the main window asks for the room again.
+    fire(a()->lossReportTimer());
     a()->onGoToRoom();
     ASSERT_TRUE(runUntil([&] {
         return a()->inRoom() && !a()->reconnecting() && a()->isConnected() && a()->hasUser(kTwoClientSecondUser);

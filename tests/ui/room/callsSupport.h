@@ -47,6 +47,10 @@ inline void giveContacts(MgrModel& model, const QList<QPair<uint64_t, QString>>&
     }
     model.onMessage(testsupport::receivedMsg(
         OP_GET_PRESENCE_INFO_RESP, modeltest::presenceWire({ { 1, QStringLiteral("Work") } }, list)));
+    // Listed contacts start offline until their presence arrives: these are online.
+    for (const auto& c : contacts)
+        if (BuddyItem* item = model.findBuddyItem(c.first))
+            item->setOnlineState(0);
 }
 
 // The contacts model; what the window sends to the manager is recorded.
@@ -195,7 +199,10 @@ public:
         setShareState(region, true, false);
     }
 
+    bool connectedFlag = true;
+
 protected:
+    bool roomConnected() const override { return connectedFlag; }
     QList<QRect> screenGeometries() const override
     {
         return useScreens ? screens : RoomWidget::screenGeometries();

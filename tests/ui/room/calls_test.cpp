@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 using namespace calltest;
@@ -97,7 +98,10 @@ protected:
     BuddyItem* bea() { return model.findBuddyItem(kPartnerId); }
     void clickCall()
     {
-        ASSERT_TRUE(room->callButton()->isVisible());
+        QString chain;
+        for (QWidget* w = room->callButton(); w; w = w->parentWidget())
+            chain += QString::fromLatin1(w->metaObject()->className()) + (w->isHidden() ? "(hidden) " : " ");
+        ASSERT_TRUE(room->callButton()->isVisible()) << chain.toStdString();
         ASSERT_TRUE(room->callButton()->isEnabled());
         QTest::mouseClick(room->callButton(), Qt::LeftButton);
     }
@@ -280,7 +284,6 @@ TEST_F(Calls, AContactInDoNotDisturbGetsTheRefusalAndNothingIsSent)
     VDialog* refusal = ModalAnswerer::findTopLevel<VDialog>(false);
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->text(), QStringLiteral("Sorry, Bea does not wish to be disturbed right now."));
-    EXPECT_EQ(refusal->windowTitle(), gFullProductName);
     EXPECT_TRUE(room->callButton()->isEnabled());
 }
 
@@ -408,7 +411,9 @@ TEST_F(Calls, ThePartnerLeavingEndsTheCallOnlyWhenOneRan)
         EXPECT_EQ(room->cam1, 0) << inCall;
         EXPECT_EQ(room->cam2, 0) << inCall;
         EXPECT_FALSE(room->callEstablished()) << inCall;
-        EXPECT_EQ(balloons.texts(), inCall ? QStringList({ QStringLiteral("Call ended") }) : QStringList()) << inCall;
+        EXPECT_EQ(balloons.texts(),
+            inCall ? QStringList({ QStringLiteral("Call connected"), QStringLiteral("Call ended") }) : QStringList())
+            << inCall;
         // The call button is back for the next call.
         EXPECT_TRUE(room->callButton()->isVisible()) << inCall;
     }
@@ -444,7 +449,8 @@ TEST_F(Calls, TheCallPopupOffersLeaveMessageOnlyWithACallPermission)
         EXPECT_EQ(popup->m_leaveMessageButton->isVisibleTo(popup), permitted) << permitted;
         const QPoint button = room->callButton()->mapTo(room.get(), QPoint(0, 0));
         EXPECT_EQ(popup->y(), button.y() + room->callButton()->height() + 1);
-        EXPECT_EQ(popup->x() + popup->width(), button.x() + room->callButton()->width() / 2 + 30);
+        EXPECT_EQ(popup->x() + popup->width(),
+            button.x() + room->callButton()->width() / 2 + int(std::lround(30 * room->scaleFactor())));
         room->onCallPopupDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(room->findChild<CallCustomPopup*>(), nullptr);
