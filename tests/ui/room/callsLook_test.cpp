@@ -61,7 +61,9 @@ TEST(CallsLookTest, CallButtonWaitDialogAndIncomingDialogOverTheRoomWindow)
         CallRoom room(kSessionKindPrivateCall, &host, &model);
         room.grant({ 5, 14, 15, 16, 19, 20 });
         room.addPerson(kOwnId, QStringLiteral("Ann"));
-        room.resize(1000, 640);
+        // Sized for the scale, so the dialogs, placed by their own rule, stand over the window.
+        const double f = room.screen() ? room.screen()->logicalDotsPerInch() / 96.0 : 1.0;
+        room.resize(int(1000 * f), int(640 * f));
         room.show();
         room.applyScreenScaleFactor();
         room.applyPermissions();
