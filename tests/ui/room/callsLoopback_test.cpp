@@ -235,12 +235,20 @@ TEST_F(CallsLoopback, AfterALostLinkTheCallIsPlacedAgainAndAudioComesBack)
     // The loss is reported, then the main window asks for the room again.
     fire(a()->lossReportTimer());
     a()->onGoToRoom();
+    // The restore delay is held as soon as the entry starts it, and run once B is listed again.
+    QTimer& delay = a()->restoreStateTimer();
+    int interval = 0;
     ASSERT_TRUE(runUntil([&] {
-        return a()->inRoom() && !a()->reconnecting() && a()->isConnected() && a()->hasUser(kTwoClientSecondUser);
+        if (delay.isActive()) {
+            interval = delay.interval();
+            delay.stop();
+        }
+        return interval != 0 && a()->inRoom() && !a()->reconnecting() && a()->isConnected()
+            && a()->hasUser(kTwoClientSecondUser);
     }));
-    ASSERT_TRUE(a()->restoreStateTimer().isActive());
-    EXPECT_EQ(a()->restoreStateTimer().interval(), 100);
-    fire(a()->restoreStateTimer());
+    EXPECT_EQ(interval, 100);
+    EXPECT_TRUE(a()->roomState().isStateSaved);
+    fire(delay);
     ASSERT_TRUE(runUntil([&] { return heard(OP_VOIP_CONF_REQUEST, kTwoClientFirstUser) == 2; }));
     bAccepts();
     ASSERT_TRUE(runUntil([&] { return a()->isMicOn() && a()->isSpeakerOn(); }));
