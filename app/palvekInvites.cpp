@@ -140,7 +140,7 @@ void Palvek::onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QStri
     QWidget* parent = this;
     if (RoomWidget* room = findRoomWindow(roomId)) {
         if (room->sessionKind() == kPrivateCallSession)
-            QMetaObject::invokeMethod(room, "onVoipCallDeclined");
+            room->onAudioCallDeclined();
         parent = room;
     }
     auto* dialog = new VDialog(
@@ -153,7 +153,7 @@ void Palvek::onRoomUsersChanged(uint64_t roomId, uint64_t userId)
 {
     if (RoomWidget* room = findRoomWindow(roomId)) {
         if (room->sessionKind() == kPrivateCallSession && roomState(room).partner == userId)
-            QMetaObject::invokeMethod(room, "updateVoipHandshakeDialog");
+            room->updateVoipHandshakeDialog();
     }
     if (DragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId)) {
         wait->close();

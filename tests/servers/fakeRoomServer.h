@@ -281,4 +281,10 @@ private:
     static QList<uint16_t> handsOpcodes();
     bool onHandsMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // ---- end of hands, applause, away and polls ----
+    // ---- two-person calls (roomCalls.cpp) ----
+private:
+    // The call messages, passed to the others of the room.
+    static QList<uint16_t> callOpcodes();
+    bool onCallMessage(Member& from, ObjMsg& msg);
+    // ---- end of two-person calls ----
 };

@@ -1,5 +1,6 @@
 #include "servers/mgrSignOn.h"
 
+#include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrRoomKeys.h"
 #include "servers/mgrShellPushes.h"
@@ -367,6 +368,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Quick keys, room-group keys and custom status messages of the presence pane.
     installMgrRoomKeys(server);
+
+    // Invitations of two-person calls and their withdrawals.
+    installMgrCalls(server);
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
         // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.

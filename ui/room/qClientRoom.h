@@ -147,6 +147,14 @@ public:
     virtual void chooseApplicationToShare() { }
     virtual void onShareSessionEnded() { }
     virtual void shareApplicationWindow(unsigned long windowId) { }
+    // ---- calls and the saved call state (roomWidgetCalls.cpp) ----
+    // Invites one user into the room (the room window runs its invitation of that user).
+    virtual void inviteUser(uint64_t userId) { }
+    // Shares that screen again (a saved share is restored); the sharing feature gives it its work.
+    virtual void restartDesktopShare(int screenNumber) { }
+    // Opens a share session of the whole desktop or of a region, or one that only takes snapshots.
+    virtual void openShareRegion(bool wholeDesktop, bool snapshotOnly) { }
+    // ---- end of calls and the saved call state ----
 
     // ---- remote-control state, remote clipboard and file sending (qClientRoomRemote.cpp) ----
     // Who controls whose shared desktop, as seen from this room window (0: nobody).

@@ -9,6 +9,10 @@
 #include "ui/room/qClientRoom.h"
 #include "ui/room/toolbarConfig.h"
 #include "ui/room/roomAvHooks.h"
+// ---- two-person calls and the saved call state ----
+#include "ui/foundation/voipHandshakeDialog.h"
+#include "ui/room/roomState.h"
+// ---- end of two-person calls and the saved call state ----
 // ---- network health, room keys, events and status strip ----
 #include "engine/engineTrafficStats.h"
 #include "store/mediaStats.h"
@@ -1399,4 +1403,81 @@ private:
     // The question manager's rights and the questions button's count of new questions.
     void applyQuestionPermissions();
     // ---- end of lifecycle and permissions, more ----
+    // ---- two-person calls and the saved call state (roomWidgetCalls.cpp) ----
+public:
+    // A re-entered private call room waits this long before it puts its saved state back.
+    static constexpr int kRestoreStateDelayMs = 100;
+    // Bubbles beside the call and microphone buttons: right edge this far right of the button's centre.
+    static constexpr int kBalloonRightOfCentre = 30;
+    // The local recorder's message for a user who left the room.
+    static constexpr int32_t kRecorderUserGone = 59;
+
+    // Sends the audio-call request once the called user is in the room.
+    void updateVoipHandshakeDialog();
+    // The called user declined the room invitation.
+    void onAudioCallDeclined();
+    void inviteUser(uint64_t userId) override;
+    // Puts the saved state back and resets it.
+    void restoreRoomToSavedState();
+    // The lifecycle's calls: at a loss (before the cameras and the share stop), after the loss's
+    // teardown of the microphone and speaker, and at an entry.
+    void saveCallStateOnLoss();
+    void hangUpCallOnLoss();
+    void restoreCallStateOnEntry();
+
+    const RoomState& roomState() const { return m_roomState; }
+    uint64_t callPartner() const { return m_callPartner; }
+    VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
+    QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
+    bool incomingPending() const { return m_incomingPending; }
+    const QList<uint64_t>& invitationSelection() const { return m_invitationSelection; }
+    HoverButton* callButton() const { return m_callButton; }
+    QTimer& restoreStateTimer() { return m_restoreStateTimer; }
+
+    void onUserGone(uint64_t userId) override;
+    void onVoipConfRequest(uint64_t callerId) override;
+    void onVoipConfCancel(uint64_t callerId) override;
+    void onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bool accepted) override;
+    void onVoipCallAccepted() override;
+
+public slots:
+    void onCallPopupDone();
+    void onVoipHandshakeDlgClosed(int result);
+    void onVoipHandshakeDlgHangUp();
+    void onAcceptIncomingVoipCall(quint64 callerId);
+    void onRejectIncomingVoipCall(quint64 callerId);
+    void onVoipResponseDlgClosed(int result);
+    void onRestoreChatRoomState();
+    // "Leave message": the video-message dialog opens here once it exists.
+    virtual void onVideoMailButton() { }
+
+protected:
+    // The screens as the restore sees them: their full geometries in order.
+    virtual QList<QRect> screenGeometries() const;
+    // The yes/no question before a saved share resumes; true for yes.
+    virtual bool askResumeSharing();
+
+private:
+    friend class CallsTestAccess;
+    // The user being called: the partner, else the participant of the room who is not the local user.
+    uint64_t calleeId() const;
+    bool canLeaveMessage() const;
+    void noBuddyLog();
+    // A new wait dialog with the title and text, connected and animated; the call button is disabled.
+    void openHandshakeDialog(const QString& title, const QString& text);
+    // Closes the wait dialog without it counting as hanging up.
+    void closeHandshakeDialogDone();
+    // A bubble with the text below the button, its right edge right of the button's centre.
+    void showCallBalloon(const QString& text, QWidget* button);
+    void turnCallAudioOn(bool startAudio);
+    QString callLogTail() const;
+
+    uint64_t m_callPartner = 0;
+    QPointer<VoipHandshakeDialog> m_handshakeDialog;
+    QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
+    bool m_incomingPending = false;
+    QList<uint64_t> m_invitationSelection;
+    RoomState m_roomState;
+    QTimer m_restoreStateTimer;
+    // ---- end of two-person calls and the saved call state ----
 };

@@ -610,9 +610,6 @@ void RoomWidget::enableAvControls(bool enable)
 
 // ---- Receivers of other features ----
 
-void RoomWidget::onVoipCall() { }
-void RoomWidget::onCallHover() { }
-void RoomWidget::onCallLeave() { }
 void RoomWidget::onMakeSipCall() { }
 void RoomWidget::onShowRecordingToolbar() { }
 void RoomWidget::onRecordingStatusClicked() { }

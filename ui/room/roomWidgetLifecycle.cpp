@@ -241,6 +241,8 @@ void RoomWidget::onEnteredRoom()
     m_clearTalkersTimer->start(1000);
     // 14.
     sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
+    // 15. A private call room puts back what it had on before the loss.
+    restoreCallStateOnEntry();
 }
 
 // ---- Lost ----
@@ -264,6 +266,8 @@ void RoomWidget::onConnectionFailed()
 
 void RoomWidget::teardownForLostConnection()
 {
+    // 2. What a private call room had on is saved before it is switched off below.
+    saveCallStateOnLoss();
     // 3.
     if (m_inRoom) {
         ++m_lostConnections;
@@ -286,6 +290,8 @@ void RoomWidget::teardownForLostConnection()
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     // 7.
     stopLocalCamerasAndShare();
+    // 8.
+    hangUpCallOnLoss();
     // 9, 10. The for-all switches start unchecked again; the header counts who is still listed.
     for (QAction* a : { m_micForAllAct, m_videoForAllAct })
         if (a)

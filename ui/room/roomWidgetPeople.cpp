@@ -883,7 +883,10 @@ void RoomWidget::onUserEntered(uint64_t userId)
             host()->resetUserAudio(this, userId);
         stopUserVideo(userId);
     }
-    if (m_callEstablished && userCount() == 2) {
+    if (m_callPartner != 0 && userId == m_callPartner) {
+        // The user being called has arrived: the invitation becomes the call request.
+        updateVoipHandshakeDialog();
+    } else if (m_callEstablished && userCount() == 2) {
         m_callEstablished = false;
         if (sessionKind() == kSessionKindPrivateCall)
             applyPermissions();

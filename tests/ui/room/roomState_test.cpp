@@ -1,0 +1,323 @@
+// The saved audio/video state of a private call room: what a lost room link saves, its text, and how
+// the window puts it back after re-entry.
+#include "callsSupport.h"
+#include "support/logCapture.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace calltest;
+
+namespace {
+
+TEST(RoomStateRecord, TheShareRegionDecidesBetweenScreenAndRegion)
+{
+    struct Case {
+        const char* what;
+        bool window;
+        QRect region;
+        int status;
+        int screenNumber;
+        QRect savedRegion;
+    };
+    const QRect screen(0, 0, 1920, 1080);
+    const Case cases[] = {
+        { "a pixel free on each side is the whole screen", true, QRect(1, 1, 1918, 1078), 1, 2, QRect() },
+        { "the whole screen", true, QRect(0, 0, 1920, 1080), 1, 2, QRect() },
+        { "a pixel narrower is a region", true, QRect(1, 1, 1917, 1078), 3, 0, QRect(1, 1, 1917, 1078) },
+        { "a pixel lower is a region", true, QRect(1, 1, 1918, 1077), 3, 0, QRect(1, 1, 1918, 1077) },
+        { "an empty window shares nothing", true, QRect(5, 5, 0, 300), 0, 0, QRect() },
+        { "no window shares nothing", false, QRect(), 0, 0, QRect() },
+    };
+    for (const Case& c : cases) {
+        RoomState state;
+        state.setSharing(c.window ? &c.region : nullptr, screen, 2);
+        EXPECT_EQ(state.sharingStatus, c.status) << c.what;
+        EXPECT_EQ(state.sharingDesktopScrnNo, c.screenNumber) << c.what;
+        EXPECT_EQ(state.sharingRegion, c.savedRegion) << c.what;
+    }
+}
+
+TEST(RoomStateRecord, TheTextNamesEveryFieldAndTheRegion)
+{
+    RoomState state;
+    EXPECT_EQ(state.toString(),
+        QStringLiteral("RoomState: isStateSaved? 0, isInCall? 0, isMicOn? 0, isSpeakerOn? 0, isCam1On? 0, "
+                       "isCam2On? 0, sharingSatus = 0, sharingDesktopScrnNo = 0, shareAppWindowTitle = , "
+                       "sharingRegion = NULL"));
+    state.isStateSaved = true;
+    state.isMicOn = true;
+    state.isCam2On = true;
+    state.sharingStatus = 3;
+    state.sharingDesktopScrnNo = 1;
+    state.sharingRegion = QRect(QPoint(10, 20), QPoint(309, 219));
+    EXPECT_EQ(state.toString(),
+        QStringLiteral("RoomState: isStateSaved? 1, isInCall? 0, isMicOn? 1, isSpeakerOn? 0, isCam1On? 0, "
+                       "isCam2On? 1, sharingSatus = 3, sharingDesktopScrnNo = 1, shareAppWindowTitle = , "
+                       "sharingRegion = QRect{(10, 20) [300 x 200]}"));
+    state.reset();
+    EXPECT_FALSE(state.isStateSaved);
+    EXPECT_TRUE(state.sharingRegion.isNull());
+    EXPECT_EQ(state.sharingRegion, QRect(QPoint(0, 0), QPoint(-1, -1)));
+}
+
+class SavedState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
+        room = std::make_unique<CallRoom>(kSessionKindPrivateCall, &host, &model);
+        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room->addPerson(kOwnId, QStringLiteral("Ann"));
+        room->addPerson(kPartnerId, QStringLiteral("Bea"));
+        room->applyPermissions();
+        room->show();
+    }
+    RoomState& state() { return access().state(); }
+    CallsTestAccess access() { return CallsTestAccess(room.get()); }
+    void micAndSpeakerOn()
+    {
+        room->switchMic(false);
+        room->switchSpeaker(false);
+    }
+    // A saved share of that status, microphone and speaker on, the call off.
+    void savedShare(int status, int screen = 0, const QRect& region = QRect())
+    {
+        state().isStateSaved = true;
+        state().isMicOn = true;
+        state().isSpeakerOn = true;
+        state().sharingStatus = status;
+        state().sharingDesktopScrnNo = screen;
+        state().sharingRegion = region;
+    }
+    // Answers the resume question (yes or no) while the restore runs.
+    void restoreAnswering(bool yes)
+    {
+        ModalAnswerer* answerer = answerNextModal<VBasicDialog>([yes](VBasicDialog* d) {
+            yes ? d->accept() : d->reject();
+        });
+        room->restoreRoomToSavedState();
+        answered = answerer->answered();
+        delete answerer;
+    }
+
+    RecordingRoomHost host;
+    CallModel model;
+    std::unique_ptr<CallRoom> room;
+    BalloonCatcher balloons;
+    bool answered = false;
+};
+
+TEST_F(SavedState, ALossSavesTheCallTheDevicesAndTheShareOnceAndPausedCamerasCountAsOff)
+{
+    micAndSpeakerOn();
+    access().callEstablished() = true;
+    room->cam1 = 2;
+    room->cam2 = 1;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect whole = screen->geometry();
+    room->openRegion(whole.adjusted(1, 1, -1, -1));
+    testsupport::LogCapture log;
+    room->onLostRoomConnection();
+    const RoomState first = room->roomState();
+    EXPECT_TRUE(first.isStateSaved);
+    EXPECT_TRUE(first.isInCall);
+    EXPECT_TRUE(first.isMicOn);
+    EXPECT_TRUE(first.isSpeakerOn);
+    EXPECT_FALSE(first.isCam1On);
+    EXPECT_TRUE(first.isCam2On);
+    EXPECT_EQ(first.sharingStatus, 1);
+    EXPECT_EQ(first.sharingDesktopScrnNo, QGuiApplication::screens().indexOf(screen));
+    EXPECT_TRUE(room->calls.contains(QStringLiteral("noShareMenuChosen")));
+    EXPECT_EQ(log.count(QStringLiteral("Lost connection to chat room: ") + first.toString()), 1);
+    // The loss switched audio off and ended the call; a second loss keeps what the first saved.
+    EXPECT_FALSE(room->isMicOn());
+    EXPECT_FALSE(room->callEstablished());
+    room->openRegion(QRect(10, 10, 200, 100));
+    room->onLostRoomConnection();
+    EXPECT_EQ(room->roomState().toString(), first.toString());
+}
+
+TEST_F(SavedState, AnOrdinaryRoomSavesNothing)
+{
+    CallRoom ordinary(kDefaultSessionKind, &host, &model);
+    ordinary.switchMic(false);
+    ordinary.onLostRoomConnection();
+    EXPECT_FALSE(ordinary.roomState().isStateSaved);
+}
+
+TEST_F(SavedState, ReEntryWithTwoUsersAndACallPlacesTheCallAndRestoresOnAcceptance)
+{
+    state().isStateSaved = true;
+    state().isInCall = true;
+    state().isMicOn = true;
+    state().isSpeakerOn = false;
+    state().isCam1On = true;
+    room->restoreCallStateOnEntry();
+    QTimer& delay = room->restoreStateTimer();
+    ASSERT_TRUE(delay.isActive());
+    EXPECT_EQ(delay.interval(), 100);
+    EXPECT_TRUE(delay.isSingleShot());
+    EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
+    roomtest::fire(delay);
+    ASSERT_EQ(room->count(OP_VOIP_CONF_REQUEST), 1);
+    EXPECT_TRUE(room->roomState().isStateSaved);
+    room->answer(kPartnerId, kOwnId, true);
+    // The answer turns both on; the restore then puts the speaker back off and camera one on.
+    EXPECT_TRUE(room->isMicOn());
+    EXPECT_FALSE(room->isSpeakerOn());
+    EXPECT_EQ(room->cam1, 1);
+    EXPECT_FALSE(room->roomState().isStateSaved);
+}
+
+TEST_F(SavedState, ADeclinedRenewedCallResetsTheState)
+{
+    state().isStateSaved = true;
+    state().isInCall = true;
+    state().isMicOn = true;
+    room->onRestoreChatRoomState();
+    ASSERT_EQ(room->count(OP_VOIP_CONF_REQUEST), 1);
+    room->answer(kPartnerId, kOwnId, false);
+    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->isMicOn());
+}
+
+TEST_F(SavedState, WithThreeUsersTheStateComesBackWithoutACall)
+{
+    room->addPerson(kThirdId, QStringLiteral("Cid"));
+    state().isStateSaved = true;
+    state().isInCall = true;
+    state().isMicOn = true;
+    state().isSpeakerOn = true;
+    room->onRestoreChatRoomState();
+    EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
+    EXPECT_TRUE(room->isMicOn());
+    EXPECT_TRUE(room->isSpeakerOn());
+    EXPECT_FALSE(room->roomState().isStateSaved);
+}
+
+TEST_F(SavedState, TheOtherUserGoneDuringTheOutageResetsTheStateAndPlacesNoCall)
+{
+    room->leave(kPartnerId);
+    state().isStateSaved = true;
+    state().isInCall = true;
+    state().isMicOn = true;
+    room->onRestoreChatRoomState();
+    EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
+    EXPECT_FALSE(room->isMicOn());
+    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_EQ(model.count(OP_INVITE_USER_TO_ROOM), 0);
+}
+
+TEST_F(SavedState, ASavedShareResumesAfterTheQuestionOrOpensTheShareMenu)
+{
+    struct Case {
+        const char* what;
+        int status;
+        int screen;
+        QRect region;
+        QStringList calls;
+        const char* line;
+    };
+    const QList<QRect> screens { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+    const Case cases[] = {
+        { "screen two again", 1, 1, QRect(), { "restartDesktopShare 1" }, "restoreRoomToSavedState: start sharing screen" },
+        { "a screen no longer there", 1, 2, QRect(), { "toggleShare" },
+            "restoreRoomToSavedState: unable to resume previous share. show app share menu instead" },
+        { "a negative screen", 1, -1, QRect(), { "toggleShare" },
+            "restoreRoomToSavedState: unable to resume previous share. show app share menu instead" },
+        { "an application window", 2, 0, QRect(), { "toggleShare" },
+            "restoreRoomToSavedState: currently, resuming application sharing is only supported on windows" },
+        { "a region whose top-right corner alone is on a screen", 3, 0, QRect(QPoint(-300, 100), QPoint(100, 500)),
+            { "openShareRegion 0 0" }, "restoreRoomToSavedState: start sharing region" },
+        { "a region off every screen", 3, 0, QRect(QPoint(-900, -800), QPoint(-100, -100)), { "toggleShare" },
+            "restoreRoomToSavedState: unable to resume previous share. show app share menu instead" },
+    };
+    room->useScreens = true;
+    room->screens = screens;
+    for (const Case& c : cases) {
+        room->calls.clear();
+        savedShare(c.status, c.screen, c.region);
+        testsupport::LogCapture log;
+        restoreAnswering(true);
+        EXPECT_TRUE(answered) << c.what;
+        QStringList expected;
+        for (const QString& call : c.calls)
+            expected << call;
+        EXPECT_EQ(room->calls, expected) << c.what;
+        EXPECT_EQ(log.count(QString::fromLatin1(c.line)), 1) << c.what << "\n" << log.text().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("restoreRoomToSavedState: resume sharing...")), 1) << c.what;
+        EXPECT_TRUE(room->isMicOn()) << c.what;
+        EXPECT_FALSE(room->roomState().isStateSaved) << c.what;
+        if (c.status == 3 && c.calls.first().startsWith(QStringLiteral("openShareRegion"))) {
+            ASSERT_NE(room->region, nullptr);
+            EXPECT_EQ(room->region->geometry(), c.region) << c.what;
+            ASSERT_NE(room->toolBar, nullptr);
+            EXPECT_EQ(room->toolBar->starts, 1) << c.what;
+        }
+        // The next case starts with audio off again.
+        if (room->isMicOn())
+            room->switchMic(false);
+        if (room->isSpeakerOn())
+            room->switchSpeaker(false);
+    }
+}
+
+TEST_F(SavedState, DecliningTheQuestionSharesNothingAndResets)
+{
+    room->useScreens = true;
+    room->screens = { QRect(0, 0, 1920, 1080) };
+    savedShare(1, 0);
+    restoreAnswering(false);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(room->calls.isEmpty()) << room->calls.join(", ").toStdString();
+    EXPECT_TRUE(room->isMicOn());
+    EXPECT_FALSE(room->roomState().isStateSaved);
+}
+
+TEST_F(SavedState, TheQuestionAsksWithYesAsTheDefault)
+{
+    savedShare(1, 0);
+    QString text;
+    bool yesDefault = false;
+    ModalAnswerer* answerer = answerNextModal<VBasicDialog>([&](VBasicDialog* d) {
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("You were")))
+                text = l->text();
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->isDefault())
+                yesDefault = b->text().contains(QStringLiteral("Yes"));
+        d->reject();
+    });
+    room->restoreRoomToSavedState();
+    EXPECT_TRUE(answerer->answered());
+    delete answerer;
+    EXPECT_EQ(text,
+        QStringLiteral(
+            "You were sharing your screen when you lost connection. Would you like to resume your sharing?"));
+    EXPECT_TRUE(yesDefault);
+}
+
+TEST_F(SavedState, NothingSharedAsksNothing)
+{
+    state().isStateSaved = true;
+    state().isCam2On = true;
+    testsupport::LogCapture log;
+    room->restoreRoomToSavedState();
+    EXPECT_EQ(room->calls, QStringList({ QStringLiteral("onVideoTwoButton") }));
+    EXPECT_EQ(log.count(QStringLiteral("restoreRoomToSavedState: toggle cam2 ON")), 1);
+    EXPECT_EQ(log.count(QStringLiteral(
+                  "restoreRoomToSavedState: current - micOn? False, speakerOn? False, videoOneRoomState == VideoIsOn? "
+                  "False, videoTwoRoomState == VideoIsOn? False")),
+        1)
+        << log.text().toStdString();
+    EXPECT_FALSE(room->roomState().isStateSaved);
+}
+
+} // namespace
