@@ -391,12 +391,12 @@ public:
             r->release();
         });
     }
-    ~PostingWhileBuilt() override
+    ~PostingWhileBuilt() override { join(); }
+    void join()
     {
         if (m_poster.joinable())
             m_poster.join();
     }
-    void join() { m_poster.join(); }
 
 private:
     std::thread m_poster;
