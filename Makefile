@@ -35,13 +35,13 @@ run: deps
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
 # discovery, the room link, the room engine and session with their codec threads, two clients in the
-# loopback room; chat: the speech thread, the panel's sounds; room: the room bridge's engine messages),
-# with all of their tests, under ThreadSanitizer (the executables not built here are left out, and so is
+# loopback room; chat: the speech thread, the panel's sounds; room: the room bridge's engine messages;
+# app: the main window's session, whose threads post while the window is built and torn down), with all of their tests, under ThreadSanitizer (the executables not built here are left out, and so is
 # the install-layout check, which needs the application and its translations).
 # The Qt audio tests play and record in real time on a sound server of their own per process; ten times
 # slower under ThreadSanitizer, several at once miss their deadlines, so they run one after another, and
 # one that misses a deadline even so gets a second run (a race report stays in the output either way).
-TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests ui_room_tests
+TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests ui_room_tests app_tests
 TSAN_SERIAL = ^QtAudio
 TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    QT_QPA_PLATFORM=offscreen bash scripts/in-private-net.sh ctest --test-dir build/tsan --output-on-failure \

@@ -149,7 +149,7 @@ Palvek::Palvek(int argc, char** argv, QApplication* app, QWidget* parent, Qt::Wi
 Palvek::~Palvek()
 {
     // The session's threads end first (the base class's destructor would stop them only after this
-    // object's part is gone, while they still post to its virtual postMsg).
+    // object's part is gone, while what they post is still handled here).
     stop();
     if (m_trayIcon)
         m_trayIcon->hide();

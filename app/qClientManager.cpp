@@ -59,6 +59,7 @@ QClientManager::QClientManager(
     , MgrModel(host, version, port)
     , m_app(app)
 {
+    relay()->forwardTo<QClientManager>();
     // The retries after a server that was still starting up (code 1001).
     m_buddiesRetryTimer = new QTimer(this);
     m_buddiesRetryTimer->setSingleShot(true);

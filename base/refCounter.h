@@ -13,9 +13,11 @@ public:
     RefCounter& operator=(const RefCounter&) { return *this; }
     virtual ~RefCounter() = default;
 
-    // A new object's single reference belongs to its creator.
-    virtual int32_t addRef() { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
-    virtual int32_t release()
+    // A new object's single reference belongs to its creator. Not virtual: other threads take and drop
+    // references on objects whose type may still be changing (a derived class being built or torn down),
+    // and a virtual call would read the type they are rewriting.
+    int32_t addRef() { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
+    int32_t release()
     {
         const int32_t left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (left == 0)

@@ -24,18 +24,25 @@ uint32_t reconnectWaitForMs(int millisecondPart)
     return uint32_t(r % kReconnectSteps) * kReconnectStepMs + kReconnectBaseWaitMs;
 }
 
-SessionRelay::SessionRelay(VMsgReceiver* session)
+SessionRelay::SessionRelay(VMsgReceiver* session, Forward forward)
     : m_session(session)
+    , m_forward(forward)
 {
 }
 
 void SessionRelay::postMsg(VThreadMsg* msg)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_session)
-        m_session->postMsg(msg);
+    if (m_session && m_forward)
+        m_forward(m_session, msg);
     else
         dropMsg(msg);
+}
+
+void SessionRelay::setForward(Forward forward)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_forward = forward;
 }
 
 void SessionRelay::onThreadMsg(VThreadMsg* msg)

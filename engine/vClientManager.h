@@ -154,12 +154,27 @@ public:
 
 // The receiver the session's threads post to. It outlives the session while a thread that did not end
 // in time still holds it, and forwards nothing once the session has detached.
+// A message is forwarded through a plain function, never a virtual call on the session: threads post
+// while a derived session is still being built (the main window's constructor connects), and a virtual
+// call would read the object's type while its constructor rewrites it. A session class whose postMsg
+// carries messages somewhere names itself with forwardTo<Class>() in its constructor, and stops the
+// session first in its destructor, so the forward never reaches a half-destroyed object.
 class SessionRelay : public VMsgReceiver {
 public:
-    explicit SessionRelay(VMsgReceiver* session);
+    using Forward = void (*)(VMsgReceiver* session, VThreadMsg* msg);
+
+    // Without a forward a message is dropped, as VClientManager::postMsg does.
+    explicit SessionRelay(VMsgReceiver* session, Forward forward = nullptr);
     void postMsg(VThreadMsg* msg) override;
     void onThreadMsg(VThreadMsg* msg) override;
     void detach();
+    void setForward(Forward forward);
+    // Messages go to Session::postMsg, called by name.
+    template <class Session>
+    void forwardTo()
+    {
+        setForward([](VMsgReceiver* session, VThreadMsg* msg) { static_cast<Session*>(session)->Session::postMsg(msg); });
+    }
 
     // A message no one will handle: its payload is freed by code.
     static void dropMsg(VThreadMsg* msg);
@@ -167,6 +182,7 @@ public:
 private:
     std::mutex m_lock;
     VMsgReceiver* m_session;
+    Forward m_forward;
 };
 
 // ---- Cameras (the manager session's camera part) ----

@@ -7,13 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRandomGenerator>
 #include <QVariant>
 #include <charconv>
+#include <emmintrin.h>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -82,14 +82,32 @@ int decimalDigits(qint64 value)
     return digits;
 }
 
-qint64 memberPartChars(const QString& name)
+qint64 memberPartChars(int nameUnits)
 {
-    return decimalDigits(name.size()) + 1 + name.size();
+    return decimalDigits(nameUnits) + 1 + nameUnits;
 }
 
 qint64 elementPartChars(int index)
 {
     return decimalDigits(index) + 2;
+}
+
+// The first quotation mark or backslash at or after p, or end: sixteen bytes at a time, since most of
+// a document's text is inside strings.
+const char* toQuoteOrEscape(const char* p, const char* end)
+{
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i escape = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escape)));
+        if (hits)
+            return p + __builtin_ctz(unsigned(hits));
+        p += 16;
+    }
+    while (p < end && *p != '"' && *p != '\\')
+        ++p;
+    return p;
 }
 
 // A minimal scan of JSON text that the parser has already accepted: the first member name of the
@@ -122,13 +140,14 @@ public:
 
     // One pass over the text with a stack of the open containers; nothing is decoded or stored except
     // for the numbers that need it and the containers on their way.
-    void collectBigIntegers(JsonBigIntegers& into)
+    // Nothing past stopAt is a big integer.
+    void collectBigIntegers(JsonBigIntegers& into, const char* stopAt)
     {
         skipByteOrderMark();
         m_stack.clear();
         for (;;) {
             skipSpace();
-            if (m_p >= m_end || int(m_stack.size()) > kMaxScanDepth)
+            if (m_p >= m_end || m_p >= stopAt || int(m_stack.size()) > kMaxScanDepth)
                 return;
             const char c = *m_p;
             bool valueDone = true;
@@ -222,8 +241,7 @@ private:
         ++m_p;
         for (;;) {
             const char* run = m_p;
-            while (m_p < m_end && *m_p != '"' && *m_p != '\\')
-                ++m_p;
+            m_p = toQuoteOrEscape(m_p, m_end);
             if (out && m_p > run)
                 out->append(QString::fromUtf8(run, int(m_p - run)));
             if (m_p >= m_end)
@@ -296,24 +314,24 @@ private:
         return take(':');
     }
 
-    // Member names are decoded once per spelling; plain ones share one string.
-    QString memberName(const char* at)
+    // A member name's key and its length in UTF-16 units. Plain ASCII names are keyed straight from the
+    // text; others are decoded first.
+    struct MemberKey {
+        quint64 key = 0;
+        int units = 0;
+    };
+    MemberKey memberKey(const char* at)
     {
+        const char* first = at + 1;
+        const char* p = first;
+        while (p < m_end && *p != '"' && *p != '\\' && uchar(*p) < 0x80)
+            ++p;
+        if (p < m_end && *p == '"')
+            return { JsonBigIntegers::latin1NameKey(first, int(p - first)), int(p - first) };
         TextScan scan(at, m_end);
-        const char* close = static_cast<const char*>(std::memchr(at + 1, '"', size_t(m_end - at - 1)));
-        const bool plain = close && !std::memchr(at + 1, '\\', size_t(close - at - 1));
-        if (plain) {
-            const std::string_view raw(at + 1, size_t(close - at - 1));
-            const auto found = m_names.find(raw);
-            if (found != m_names.end())
-                return found->second;
-            const QString name = QString::fromUtf8(raw.data(), int(raw.size()));
-            m_names.emplace(raw, name);
-            return name;
-        }
         QString name;
         scan.readString(&name);
-        return name;
+        return { JsonBigIntegers::nameKey(name), name.size() };
     }
 
     // Makes the nodes down to the innermost open container; false when the path there is too long.
@@ -327,14 +345,14 @@ private:
         for (size_t i = first; i < m_stack.size(); ++i) {
             Level& level = m_stack[i];
             const Level& parent = m_stack[i - 1];
-            const QString name = level.ownKeyAt ? memberName(level.ownKeyAt) : QString();
+            const MemberKey name = level.ownKeyAt ? memberKey(level.ownKeyAt) : MemberKey();
             level.pathChars
-                = parent.pathChars + (level.ownKeyAt ? memberPartChars(name) : elementPartChars(level.ownIndex));
+                = parent.pathChars + (level.ownKeyAt ? memberPartChars(name.units) : elementPartChars(level.ownIndex));
             if (level.pathChars > kMaxBigIntegerPathChars) {
                 level.tooLong = true;
                 return false;
             }
-            level.node = into.addChild(parent.node, level.ownKeyAt ? -1 : level.ownIndex, name);
+            level.node = into.addChild(parent.node, level.ownKeyAt ? -1 : level.ownIndex, name.key);
         }
         return true;
     }
@@ -357,12 +375,12 @@ private:
         if (!makeNodes(into))
             return true;
         const Level& top = m_stack.back();
-        const QString name = top.array ? QString() : memberName(top.keyAt);
-        const qint64 pathChars = top.pathChars + (top.array ? elementPartChars(top.index) : memberPartChars(name));
+        const MemberKey name = top.array ? MemberKey() : memberKey(top.keyAt);
+        const qint64 pathChars = top.pathChars + (top.array ? elementPartChars(top.index) : memberPartChars(name.units));
         if (pathChars > kMaxBigIntegerPathChars || m_recordedChars + pathChars > kMaxBigIntegerPathTotalChars)
             return true;
         m_recordedChars += pathChars;
-        into.addValue(top.node, top.array ? top.index : -1, name, value);
+        into.addValue(top.node, top.array ? top.index : -1, name.key, value);
         return true;
     }
 
@@ -370,10 +388,11 @@ private:
     const char* m_end;
     qint64 m_recordedChars = 0;
     std::vector<Level> m_stack;
-    std::unordered_map<std::string_view, QString> m_names;
 };
 
-bool hasLongDigitRun(const QByteArray& text)
+// Where the last run of kMinBigIntegerDigits or more digits ends (0 when there is none): the scan for
+// big integers runs only when there is one, and stops there.
+int longDigitRunsEnd(const QByteArray& text)
 {
     // Any run of kMinBigIntegerDigits (more than 16) digits holds a byte at an index divisible by 16:
     // only those bytes are looked at, and the run around a digit found there is measured.
@@ -381,6 +400,7 @@ bool hasLongDigitRun(const QByteArray& text)
     const char* begin = text.constData();
     const int size = text.size();
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    int runsEnd = 0;
     for (int at = 0; at < size; at += 16) {
         if (!isDigit(begin[at]))
             continue;
@@ -391,10 +411,10 @@ bool hasLongDigitRun(const QByteArray& text)
         while (last + 1 < size && isDigit(begin[last + 1]))
             ++last;
         if (last - first + 1 >= kMinBigIntegerDigits)
-            return true;
+            runsEnd = last + 1;
         at = last - last % 16; // the next look is past this run
     }
-    return false;
+    return runsEnd;
 }
 
 } // namespace
@@ -781,22 +801,55 @@ void JsonWriter::writeObjectArray(const QString& name, const Transportable* cons
 
 // ---------------------------------------------------------------- JsonBigIntegers
 
-size_t JsonBigIntegers::hashOf(quint32 parent, int index, const QString& name)
+namespace {
+
+quint64 nameSeed()
 {
-    quint64 h = quint64(parent) << 32 | quint32(index);
-    if (!name.isEmpty())
-        h ^= quint64(qHash(name)) * 0x9E3779B97F4A7C15ull;
-    // A full 64-bit mix, so that the low bits used for the slot depend on every input bit.
+    static const quint64 seed = QRandomGenerator::system()->generate64() | 1;
+    return seed;
+}
+
+inline quint64 mix64(quint64 h)
+{
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    return size_t(h);
+    return h;
+}
+
+inline quint64 addUnit(quint64 h, ushort unit)
+{
+    return (h ^ unit) * 0x100000001B3ull;
+}
+
+} // namespace
+
+quint64 JsonBigIntegers::nameKey(const QChar* units, int size)
+{
+    quint64 h = nameSeed();
+    for (int i = 0; i < size; ++i)
+        h = addUnit(h, units[i].unicode());
+    return mix64(h ^ quint64(size)) | 1; // never 0, the elements' key
+}
+
+quint64 JsonBigIntegers::latin1NameKey(const char* bytes, int size)
+{
+    quint64 h = nameSeed();
+    for (int i = 0; i < size; ++i)
+        h = addUnit(h, uchar(bytes[i]));
+    return mix64(h ^ quint64(size)) | 1;
+}
+
+size_t JsonBigIntegers::hashOf(quint32 parent, int index, quint64 name)
+{
+    // A full 64-bit mix, so that the low bits used for the slot depend on every input bit.
+    return size_t(mix64((quint64(parent) << 32 | quint32(index)) ^ (name * 0x9E3779B97F4A7C15ull)));
 }
 
 // The slot holding the key, or the free slot where it would go.
-size_t JsonBigIntegers::slotOf(quint32 parent, int index, const QString& name) const
+size_t JsonBigIntegers::slotOf(quint32 parent, int index, quint64 name) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hashOf(parent, index, name) & mask;; i = (i + 1) & mask) {
@@ -806,7 +859,7 @@ size_t JsonBigIntegers::slotOf(quint32 parent, int index, const QString& name) c
     }
 }
 
-const JsonBigIntegers::Entry* JsonBigIntegers::find(quint32 parent, int index, const QString& name) const
+const JsonBigIntegers::Entry* JsonBigIntegers::findKey(quint32 parent, int index, quint64 name) const
 {
     if (parent == kNoNode || m_count == 0)
         return nullptr;
@@ -816,19 +869,21 @@ const JsonBigIntegers::Entry* JsonBigIntegers::find(quint32 parent, int index, c
 
 quint32 JsonBigIntegers::childOf(quint32 parent, int index, const QString& name) const
 {
+    if (parent == kNoNode || m_count == 0)
+        return kNoNode;
     const Entry* entry = find(parent, index, name);
     return entry ? entry->child : kNoNode;
 }
 
-JsonBigIntegers::Entry& JsonBigIntegers::entryFor(quint32 parent, int index, const QString& name)
+JsonBigIntegers::Entry& JsonBigIntegers::entryFor(quint32 parent, int index, quint64 name)
 {
     // At most half full, so a probe ends soon at a free slot.
     if (2 * (m_count + 1) > m_slots.size()) {
         std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
         old.swap(m_slots);
-        for (Slot& slot : old)
+        for (const Slot& slot : old)
             if (slot.parent != kNoNode)
-                m_slots[slotOf(slot.parent, slot.index, slot.name)] = std::move(slot);
+                m_slots[slotOf(slot.parent, slot.index, slot.name)] = slot;
     }
     Slot& slot = m_slots[slotOf(parent, index, name)];
     if (slot.parent == kNoNode) {
@@ -840,7 +895,7 @@ JsonBigIntegers::Entry& JsonBigIntegers::entryFor(quint32 parent, int index, con
     return slot.entry;
 }
 
-quint32 JsonBigIntegers::addChild(quint32 parent, int index, const QString& name)
+quint32 JsonBigIntegers::addChild(quint32 parent, int index, quint64 name)
 {
     // A repeated member name shares the node, as each path once kept its own numbers.
     Entry& entry = entryFor(parent, index, name);
@@ -849,7 +904,7 @@ quint32 JsonBigIntegers::addChild(quint32 parent, int index, const QString& name
     return entry.child;
 }
 
-void JsonBigIntegers::addValue(quint32 parent, int index, const QString& name, quint64 value)
+void JsonBigIntegers::addValue(quint32 parent, int index, quint64 name, quint64 value)
 {
     Entry& entry = entryFor(parent, index, name);
     entry.hasValue = true;
@@ -887,8 +942,8 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
     } else if (document.isArray()) {
         m_stack->emplace_back(document.array(), JsonBigIntegers::kRootNode);
     }
-    if (hasLongDigitRun(text))
-        TextScan(text).collectBigIntegers(m_bigIntegers);
+    if (const int runsEnd = longDigitRunsEnd(text))
+        TextScan(text).collectBigIntegers(m_bigIntegers, text.constData() + runsEnd);
 }
 
 JsonReader::~JsonReader() = default;

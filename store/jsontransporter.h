@@ -31,23 +31,33 @@ public:
     };
 
     bool isEmpty() const { return m_count == 0; }
-    const Entry* find(quint32 parent, int index, const QString& name) const;
+    // A member name as the index keys it: a 64-bit hash of its UTF-16 units, seeded once per process so
+    // that a file cannot be made to collide two names. Elements (index >= 0) have no name (key 0).
+    static quint64 nameKey(const QString& name) { return nameKey(name.constData(), name.size()); }
+    static quint64 nameKey(const QChar* units, int size);
+    static quint64 latin1NameKey(const char* bytes, int size);
+    const Entry* find(quint32 parent, int index, const QString& name) const
+    {
+        return findKey(parent, index, index < 0 ? nameKey(name) : 0);
+    }
+    const Entry* findKey(quint32 parent, int index, quint64 name) const;
     quint32 childOf(quint32 parent, int index, const QString& name) const;
     // The node under a key, made when it is not there yet.
-    quint32 addChild(quint32 parent, int index, const QString& name);
-    void addValue(quint32 parent, int index, const QString& name, quint64 value);
+    quint32 addChild(quint32 parent, int index, quint64 name);
+    void addValue(quint32 parent, int index, quint64 name, quint64 value);
 
 private:
-    // Open addressing in one array: a room of a million numbers costs no allocation per entry.
+    // Open addressing in one array: a room of a million numbers costs no allocation per entry, and no
+    // name is kept, only its key.
     struct Slot {
         quint32 parent = kNoNode; // kNoNode marks a free slot
         qint32 index = 0; // an element's index, or -1 for a member
-        QString name; // a member's name
+        quint64 name = 0; // a member's name key
         Entry entry;
     };
-    static size_t hashOf(quint32 parent, int index, const QString& name);
-    size_t slotOf(quint32 parent, int index, const QString& name) const;
-    Entry& entryFor(quint32 parent, int index, const QString& name);
+    static size_t hashOf(quint32 parent, int index, quint64 name);
+    size_t slotOf(quint32 parent, int index, quint64 name) const;
+    Entry& entryFor(quint32 parent, int index, quint64 name);
 
     std::vector<Slot> m_slots;
     size_t m_count = 0;

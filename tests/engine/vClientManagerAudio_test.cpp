@@ -38,6 +38,10 @@ public:
     using MgrApi::m_speakerList;
     using MgrApi::m_spkrVolume;
 
+    AudioSession() { relay()->forwardTo<AudioSession>(); }
+    // Stopped before the counter goes, since the threads post through this class's postMsg.
+    ~AudioSession() override { stop(); }
+
     void postMsg(VThreadMsg* msg) override
     {
         ++posts;

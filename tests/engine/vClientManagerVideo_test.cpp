@@ -86,6 +86,7 @@ private:
 // A session whose video check the test runs itself, with the shell's camera callbacks recorded.
 class CameraSession : public TestSession {
 public:
+    CameraSession() { relay()->forwardTo<CameraSession>(); }
     ~CameraSession() override
     {
         stop();

@@ -1,6 +1,7 @@
 #include "engine/vClientManager.h"
 
 #include "base/globals.h"
+#include "base/objMsg.h"
 #include "base/vutil.h"
 #include "engine/mgrThread.h"
 #include "engineTestUtil.h"
@@ -12,6 +13,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -369,6 +371,99 @@ TEST_F(SessionTest, AThreadOutlivingTheSessionPostsIntoNothing)
     EXPECT_EQ(obj->refCount(), 1);
     obj->release();
     QCoreApplication::processEvents();
+    relay->release();
+}
+
+// A session whose base starts a thread that posts through the relay while the derived class below is
+// still being built, as the main window's constructor connects before a subclass's constructor runs.
+constexpr int32_t kBuildTestCode = 7301;
+constexpr int kBuildTestPosts = 200;
+
+class PostingWhileBuilt : public TestSession {
+public:
+    PostingWhileBuilt()
+    {
+        SessionRelay* r = relay();
+        r->addRef(); // the poster's
+        m_poster = std::thread([r] {
+            for (int i = 0; i < kBuildTestPosts; ++i)
+                r->postMsg(new VThreadMsg(kBuildTestCode, nullptr));
+            r->release();
+        });
+    }
+    ~PostingWhileBuilt() override { join(); }
+    void join()
+    {
+        if (m_poster.joinable())
+            m_poster.join();
+    }
+
+private:
+    std::thread m_poster;
+};
+
+class BuiltSession : public PostingWhileBuilt {
+public:
+    ~BuiltSession() override
+    {
+        join();
+        stop();
+        QCoreApplication::sendPostedEvents(&m_context);
+    }
+    void onThreadMsg(VThreadMsg* msg) override
+    {
+        if (msg->code() == kBuildTestCode)
+            ++handled;
+        else
+            PostingWhileBuilt::onThreadMsg(msg);
+    }
+
+    int handled = 0;
+};
+
+TEST(SessionRelayTest, AThreadPostingWhileTheSessionIsBuiltReachesTheFinishedSession)
+{
+    auto session = std::make_unique<BuiltSession>();
+    session->join();
+    // Every message arrives, and through the most-derived handler: the forward ran the session's own
+    // postMsg without reading the type the constructors were rewriting.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->handled == kBuildTestPosts; }, kTestWaitMs));
+    EXPECT_EQ(session->handled, kBuildTestPosts);
+}
+
+VMsgReceiver* g_forwardedTo = nullptr;
+int g_forwarded = 0;
+
+TEST(SessionRelayTest, AMessageGoesThroughTheForwardUntilDetachedAndIsOtherwiseDroppedWithItsPayload)
+{
+    g_forwardedTo = nullptr;
+    g_forwarded = 0;
+    VMsgReceiver session;
+    auto* relay = new SessionRelay(&session);
+    // The references left on a server message after the relay took a message carrying it.
+    auto post = [&] {
+        auto* obj = new ObjMsg(OP_HANDSHAKE_RESP);
+        obj->addRef();
+        VThreadMsg* msg = relay->newMsg(kMgrMsgReceived, nullptr);
+        msg->setObject(obj);
+        relay->postMsg(msg);
+        const int left = obj->refCount();
+        obj->release();
+        return left;
+    };
+    EXPECT_EQ(post(), 1); // no forward: dropped, the server message released
+    EXPECT_EQ(g_forwarded, 0);
+    relay->setForward([](VMsgReceiver* target, VThreadMsg* msg) {
+        g_forwardedTo = target;
+        ++g_forwarded;
+        SessionRelay::dropMsg(msg);
+    });
+    EXPECT_EQ(post(), 1);
+    EXPECT_EQ(g_forwarded, 1);
+    EXPECT_EQ(g_forwardedTo, &session);
+    relay->detach();
+    EXPECT_EQ(post(), 1); // detached: dropped, never forwarded
+    EXPECT_EQ(g_forwarded, 1);
     relay->release();
 }
 

@@ -33,8 +33,7 @@ Guid guidOf(uint8_t b)
     return g;
 }
 
-// A received message that counts how often it is released and whether it was destroyed.
-int g_releases = 0;
+// A received message that counts whether it was destroyed.
 int g_destroyed = 0;
 class CountingMsg : public ObjMsg {
 public:
@@ -43,11 +42,6 @@ public:
     {
     }
     ~CountingMsg() override { ++g_destroyed; }
-    int32_t release() override
-    {
-        ++g_releases;
-        return ObjMsg::release();
-    }
 };
 
 CountingMsg* countingMessage(uint16_t opcode, const QByteArray& payload)
@@ -56,6 +50,18 @@ CountingMsg* countingMessage(uint16_t opcode, const QByteArray& payload)
     out.writeBytes(payload.constData(), payload.size());
     out.finalize();
     return new CountingMsg(out.buffer(), out.end());
+}
+
+// How many references the room drops on one received message. The test holds one more, so the
+// message outlives the call and its count can be read; it is destroyed when the test lets go.
+template <class Room>
+int releasesOnMessage(Room& room, CountingMsg* msg)
+{
+    msg->addRef();
+    room.onMessage(msg);
+    const int released = 2 - msg->refCount();
+    msg->release();
+    return released;
 }
 
 // A room with the local user as a participant and one presenter who may eject.
@@ -280,15 +286,14 @@ TEST(RoomApiDispatch, EveryOpcodeReachesItsCallbackAndIsReleasedOnce)
         RecordingRoomApi room;
         populate(room);
         room.pendingDataRequests().insert(guidKey(guidOf(9)), 1);
-        g_releases = 0;
         g_destroyed = 0;
-        room.onMessage(countingMessage(c.opcode, c.payload));
+        const int released = releasesOnMessage(room, countingMessage(c.opcode, c.payload));
         ASSERT_FALSE(room.calls.isEmpty()) << c.opcode;
         bool found = false;
         for (const QString& line : room.calls)
             found = found || line.startsWith(c.callback);
         EXPECT_TRUE(found) << c.opcode << ": " << room.calls.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(g_releases, 1) << c.opcode;
+        EXPECT_EQ(released, 1) << c.opcode;
         EXPECT_EQ(g_destroyed, 1) << c.opcode;
     }
 }
@@ -297,19 +302,19 @@ TEST(RoomApiDispatch, IgnoredOpcodesAndFilter)
 {
     for (uint16_t opcode : { uint16_t(OP_KEEPALIVE), kOpIgnored32017 }) {
         RecordingRoomApi room;
-        g_releases = 0;
-        room.onMessage(countingMessage(opcode, QByteArray()));
+        g_destroyed = 0;
+        const int released = releasesOnMessage(room, countingMessage(opcode, QByteArray()));
         EXPECT_TRUE(room.calls.isEmpty()) << opcode;
-        EXPECT_EQ(g_releases, 1);
+        EXPECT_EQ(released, 1);
+        EXPECT_EQ(g_destroyed, 1);
     }
     RecordingRoomApi room;
     populate(room);
     room.filterOpcode = OP_USER_NAME_CHANGED;
-    g_releases = 0;
     g_destroyed = 0;
-    room.onMessage(countingMessage(OP_USER_NAME_CHANGED, PayloadWriter().u64(kPresenter).str("X")));
+    const int released = releasesOnMessage(room, countingMessage(OP_USER_NAME_CHANGED, PayloadWriter().u64(kPresenter).str("X")));
     EXPECT_TRUE(room.calls.isEmpty());
-    EXPECT_EQ(g_releases, 1);
+    EXPECT_EQ(released, 1);
     EXPECT_EQ(g_destroyed, 1);
 }
 

@@ -727,6 +727,41 @@ TEST_F(JsonTransporterTest, BigIntegersAreFoundAtEveryOffset)
     delete[] values;
 }
 
+// Strings before a big integer are skipped many bytes at a time: quotation marks and backslashes at
+// every position must still end or continue them correctly; member names with escapes or outside ASCII
+// find their numbers as the parser decoded them.
+TEST_F(JsonTransporterTest, BigIntegersAfterEscapesAndUnderEncodedNames)
+{
+    const quint64 exact = 18446744073709551614ULL;
+    const QByteArray number = QByteArray::number(exact);
+    for (int pad = 0; pad < 34; ++pad) {
+        SCOPED_TRACE(pad);
+        const QByteArray filler = QByteArray(pad, 'x') + "\\\"\\\\" + QByteArray(pad % 7, '1') + "\\u0022";
+        auto r = readerOf("{\"p\":\"" + filler + "\",\"v\":" + number + ",\"q\":\"" + filler + "\"}");
+        EXPECT_EQ(r->readUInt64("v"), exact);
+        EXPECT_EQ(r->readString("q"), QString::fromLatin1(QByteArray(pad, 'x') + "\"\\" + QByteArray(pad % 7, '1') + "\""));
+    }
+    struct Case {
+        QByteArray written;
+        QString name;
+    };
+    const Case cases[] = {
+        { "a\\u0062", "ab" },
+        { "tab\\tname", "tab\tname" },
+        { "\xc3\xa9t\xc3\xa9", QString::fromUtf8("\xc3\xa9t\xc3\xa9") },
+        { "\xf0\x9f\x98\x80", QString::fromUtf8("\xf0\x9f\x98\x80") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto r = readerOf("{\"" + c.written + "\":" + number + ",\"" + c.written + "s\":[1," + number + "]}");
+        EXPECT_EQ(r->readUInt64(c.name), exact);
+        quint64* values = nullptr;
+        ASSERT_EQ(r->readUInt64Array(c.name + "s", values), 2);
+        EXPECT_EQ(values[1], exact);
+        delete[] values;
+    }
+}
+
 // Each exactly read big integer keeps a copy of its path: a long member name over many numbers once
 // took gigabytes for a file of a few hundred kilobytes. Such numbers now keep the parser's double.
 TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsOrPastTheBudgetKeepTheDouble)

@@ -15,6 +15,7 @@ public:
     TestSession()
         : VClientManager(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
     {
+        relay()->forwardTo<TestSession>();
     }
     ~TestSession() override
     {

@@ -44,6 +44,7 @@ bool runUntil(const std::function<bool()>& done, int limitMs)
 EnteringSession::EnteringSession()
     : VClientManager(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
 {
+    relay()->forwardTo<EnteringSession>();
 }
 
 EnteringSession::~EnteringSession()

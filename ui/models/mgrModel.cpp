@@ -57,8 +57,8 @@ MgrModel::MgrModel(const QString& host, const QString& version, int selector)
 
 MgrModel::~MgrModel()
 {
-    // The session's threads end before anything of this object goes: they post through the relay to this
-    // object's virtual postMsg, which must not run while a destructor rewrites the object's type.
+    // The session's threads end before anything of this object goes: what they post through the relay
+    // reaches the derived class's postMsg and, on the GUI thread, this object's handlers.
     stop();
     // The models go first (with every item in them), then what the model keeps outside them.
     m_contacts.reset();

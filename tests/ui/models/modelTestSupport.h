@@ -201,6 +201,7 @@ public:
     RecordingModel()
         : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
     {
+        relay()->forwardTo<RecordingModel>();
     }
 
     // Threads may have posted before they ended: what is queued is handled before the model goes.

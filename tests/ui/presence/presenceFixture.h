@@ -47,6 +47,7 @@ public:
     PaneModel()
         : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
     {
+        relay()->forwardTo<PaneModel>();
     }
     ~PaneModel() override
     {

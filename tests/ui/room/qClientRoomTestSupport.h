@@ -65,6 +65,7 @@ public:
     RecordingModel()
         : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
     {
+        relay()->forwardTo<RecordingModel>();
     }
     ~RecordingModel() override
     {
@@ -98,6 +99,7 @@ public:
     LinkModel()
         : MgrModel(QStringLiteral("mgr.palvek.test"), QString::fromLatin1(kClientVersion), -1)
     {
+        relay()->forwardTo<LinkModel>();
     }
     ~LinkModel() override
     {
