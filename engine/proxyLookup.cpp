@@ -70,6 +70,8 @@ ProxyLookup::ProxyLookup()
 
 ProxyLookup::~ProxyLookup()
 {
+    // The client read the list before it let the thread end (see finishLookup).
+    tsanTakeOver(this);
     VLOG << "-- ProxyLookup. Destroyed";
 }
 
@@ -143,9 +145,11 @@ ProxiedClient::~ProxiedClient()
     // it may be going at this very moment. Its report comes queued, so none arrives during this
     // destructor, and the end of this object cuts the connection.
     m_lookup = nullptr;
-    for (const Discovery& d : m_discoveries)
+    for (const Discovery& d : m_discoveries) {
+        tsanHandOver(d.lookup.data());
         if (d.thread)
             d.thread->quit();
+    }
     for (const Discovery& d : m_discoveries) {
         QThread* thread = d.thread.data();
         if (!thread)
@@ -180,6 +184,9 @@ void ProxiedClient::finishLookup(ProxyLookup* lookup)
         if (d.lookup != lookup)
             continue;
         d.lookup = nullptr;
+        // The end of the thread deletes the lookup; Qt's own locks on the way are hidden from the race
+        // checker, so the reads of its list done here are handed over explicitly.
+        tsanHandOver(lookup);
         if (d.thread)
             d.thread->quit();
     }
