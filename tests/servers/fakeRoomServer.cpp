@@ -472,6 +472,7 @@ void FakeRoomServer::installHandlers()
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes();
+    roomOpcodes << recordingOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -678,6 +679,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onChatMessage(from.roomId, from.userId, msg))
             break;
         if (onHealthMessage(from, msg))
+            break;
+        if (onRecordingMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -617,5 +617,3 @@ void RoomWidget::onVoipCall() { }
 void RoomWidget::onCallHover() { }
 void RoomWidget::onCallLeave() { }
 void RoomWidget::onMakeSipCall() { }
-void RoomWidget::onShowRecordingToolbar() { }
-void RoomWidget::onRecordingStatusClicked() { }
