@@ -7,6 +7,7 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "roomLifecycleSupport.h"
+#include "store/userRecord.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "twoClient/twoClientFixture.h"
@@ -202,8 +203,10 @@ TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEvery
     QTest::mouseClick(b()->recordingIndicator(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return yes.answered(); }));
     ASSERT_TRUE(runUntil([&] { return server().recordingStops() == QList<uint64_t> { kTwoClientSecondUser }; }));
-    const QString text = QStringLiteral("Recording was stopped by %1").arg(b()->userName());
-    ASSERT_TRUE(runUntil([&] { return noticesOf(nullptr).count(text) == 2; }));
+    UserRecord* stopper = a()->findUser(kTwoClientSecondUser);
+    ASSERT_TRUE(stopper);
+    const QString text = QStringLiteral("Recording was stopped by %1").arg(stopper->m_displayName);
+    ASSERT_TRUE(runUntil([&] { return noticesOf(nullptr).count(text) == 2; })) << noticesOf(nullptr).join('|').toStdString();
 }
 
 TEST_F(RecordingLoopbackTest, TheRecordingServersNoticesReplaceEachOther)
