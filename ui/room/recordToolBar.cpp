@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -61,6 +62,26 @@ void storePreferServer(bool on)
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
     store.setValue(QStringLiteral("Settings/PreferServerSideRecording"), on);
+}
+
+// The pause and stop pictures; drawn in the same grey when the image is not among the resources.
+QIcon controlIcon(const QString& path, bool pause)
+{
+    if (QFile::exists(path))
+        return QIcon(path);
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(110, 110, 110));
+    if (pause) {
+        painter.drawRoundedRect(QRectF(12, 10, 8, 28), 2, 2);
+        painter.drawRoundedRect(QRectF(28, 10, 8, 28), 2, 2);
+    } else {
+        painter.drawRoundedRect(QRectF(11, 11, 26, 26), 3, 3);
+    }
+    return QIcon(picture);
 }
 
 } // namespace
@@ -205,16 +226,20 @@ void RecordToolBar::build()
     m_startButton = new QPushButton(tr("Start"), this);
     m_startButton->setObjectName(QStringLiteral("recordStartButton"));
     m_startButton->setFlat(true);
-    m_pauseButton = new QPushButton(tr("Pause"), this);
+    m_pauseButton = new QPushButton(this);
+    m_pauseButton->setAccessibleName(tr("Pause"));
     m_pauseButton->setObjectName(QStringLiteral("recordPauseButton"));
     m_pauseButton->setFlat(true);
     m_pauseButton->setProperty("buttonType", QStringLiteral("plain"));
-    m_pauseButton->setIcon(QIcon(QStringLiteral(":sharedWidgets/images/av_pause_gray.png")));
-    m_stopButton = new QPushButton(tr("Stop"), this);
+    m_pauseButton->setIcon(controlIcon(QStringLiteral(":sharedWidgets/images/av_pause_gray.png"), true));
+    m_pauseButton->setToolTip(tr("Pause"));
+    m_stopButton = new QPushButton(this);
+    m_stopButton->setAccessibleName(tr("Stop"));
     m_stopButton->setObjectName(QStringLiteral("recordStopButton"));
     m_stopButton->setFlat(true);
     m_stopButton->setProperty("buttonType", QStringLiteral("plain"));
-    m_stopButton->setIcon(QIcon(QStringLiteral(":sharedWidgets/images/av_stop_gray.png")));
+    m_stopButton->setIcon(controlIcon(QStringLiteral(":sharedWidgets/images/av_stop_gray.png"), false));
+    m_stopButton->setToolTip(tr("Stop"));
 
     m_recordContentBox = new QCheckBox(tr("Record content"), this);
     m_recordContentBox->setChecked(true);
@@ -298,6 +323,9 @@ void RecordToolBar::applyStyle(double s)
                  .arg(scaled(30, s))
                  .arg(scaled(2, s))
                  .arg(scaled(2, s));
+    sheet += QStringLiteral("QPushButton[buttonType=\"plain\"] { padding: 0px; margin: 0px; min-width: %1px; "
+                            "max-width: %1px; min-height: %1px; max-height: %1px; }\n")
+                 .arg(scaled(36, s));
     setStyleSheet(sheet);
     // 2.
     const int size = scaled(36, s);
@@ -314,6 +342,8 @@ void RecordToolBar::applyStyle(double s)
         b->setIconSize(QSize(scaled(24, s), scaled(24, s)));
         b->setStyleSheet(device);
     }
+    for (QPushButton* b : { m_pauseButton, m_stopButton })
+        b->setIconSize(QSize(scaled(24, s), scaled(24, s)));
     for (VProgressBar* bar : { m_micLevel, m_speakerLevel })
         bar->setFixedSize(scaled(6, s), size);
 }

@@ -57,6 +57,12 @@ TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
         expectFits(bar, bar->statusLabel());
         expectFits(bar, bar->infoLabel());
         EXPECT_FALSE(testsupport::saveGrab(bar, QStringLiteral("recordToolBar-recording")).isEmpty());
+        for (QPushButton* b : { bar->pauseButton(), bar->stopButton() }) {
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_FALSE(testsupport::saveGrab(b, b->objectName()).isEmpty());
+            EXPECT_EQ(b->size(), QSize(int(std::lround(36 * s)), int(std::lround(36 * s))))
+                << b->objectName().toStdString() << " " << b->width() << "x" << b->height();
+        }
 
         bar->onPause();
         QCoreApplication::processEvents();
