@@ -162,7 +162,8 @@ TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
     EXPECT_FALSE(start.onServer);
     EXPECT_EQ(start.properties.value(QStringLiteral("description")), QStringLiteral("Quarterly numbers"));
 
-    ASSERT_TRUE(runUntil([&] { return !indicator->isHidden(); }));
+    // Both windows follow the server's status, each when it arrives.
+    ASSERT_TRUE(runUntil([&] { return !indicator->isHidden() && a()->recordingUser() == kTwoClientFirstUser; }));
     EXPECT_EQ(indicator->text(), QStringLiteral("Recording"));
     EXPECT_EQ(indicator->toolTip(), a()->userName() + QStringLiteral(" is recording"));
     EXPECT_TRUE(b()->recordingActive());
