@@ -1,6 +1,5 @@
 // The room window's frame: construction, the pane tree, title, icon and placement, minimise and
 // maximise, the background and the share-image painter.
-#include "ui/room/recordWindow.h"
 #include "ui/room/roomWidget.h"
 
 #include "base/globals.h"
@@ -331,7 +330,6 @@ void RoomWidget::buildPanes()
     m_roomKeyButton->hide();
     m_quickKeyLabel->hide();
     m_recordingStatusLabel->hide();
-    m_recordWindow = new RecordWindow(this);
 
     // 2. Left splitter.
     m_leftSplitter = new QSplitter(Qt::Vertical, this);

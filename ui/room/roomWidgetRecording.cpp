@@ -346,6 +346,9 @@ bool RoomWidget::recordingBotStatus(uint32_t status, uint64_t userId, bool onSer
 
 void RoomWidget::recordingStatusGeneral(uint32_t status, uint64_t userId, const QString& name, bool onServer)
 {
+    // Made hidden on the first status, as a window of its own.
+    if (!m_recordWindow)
+        m_recordWindow = new RecordWindow(this);
     switch (status) {
     case kStatusStopped:
         m_recordingUser = 0;
