@@ -65,7 +65,8 @@ protected:
         gFullProductName = QStringLiteral("Ostrel Palvek");
         gRecordingBot = false;
         gRecordingBotLayout.clear();
-        gRecordingBotFileFullPath.clear();
+        // A bot's time file goes to the test's folder unless a test names its own.
+        gRecordingBotFileFullPath = botFolder.filePath(QStringLiteral("bot"));
         RecordToolBar::setTimeSource([this] { return now; });
         RecordToolBar::dotsCounter() = 0;
         setPreferServer(true);
@@ -130,6 +131,7 @@ protected:
     }
 
     int64_t now = 1000000;
+    QTemporaryDir botFolder;
     RoomTestModel model;
     AvHost host;
     std::unique_ptr<RecRoom> room;
