@@ -472,7 +472,7 @@ void FakeRoomServer::installHandlers()
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
-    roomOpcodes << remoteOpcodes() << callOpcodes();
+    roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -685,6 +685,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onHandsMessage(from.roomId, from.userId, msg))
             break;
         if (onCallMessage(from, msg))
+            break;
+        if (onRecordingMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -287,4 +287,35 @@ private:
     static QList<uint16_t> callOpcodes();
     bool onCallMessage(Member& from, ObjMsg& msg);
     // ---- end of two-person calls ----
+    // ---- recording (roomRecording.cpp) ----
+public:
+    // One OP_RECORDING request as the server decoded it (action 0 stop, 1 start, 2 pause).
+    struct RecordingRequest {
+        uint64_t roomId = 0;
+        uint64_t userId = 0; // the link's user
+        uint32_t action = 0;
+        uint64_t senderId = 0; // the id the message carries
+        QString name;
+        QString recordingName;
+        bool onServer = false;
+        QMap<QString, QString> properties;
+    };
+    QList<RecordingRequest> recordingRequests() const { return m_recordingRequests; }
+    // The users named by the stop notices (17836) taken.
+    QList<uint64_t> recordingStops() const { return m_recordingStops; }
+    // The keep-alives (22338) taken: user and state.
+    QList<QPair<uint64_t, uint16_t>> recordingKeepAlives() const { return m_recordingKeepAlives; }
+    // The room's recording status (slot 107) to everybody present.
+    void sendRecordingStatus(uint64_t roomId, uint32_t status, uint64_t userId, const QString& name, bool onServer);
+    // The recording server's notice (slot 109) to everybody present.
+    void sendRecServerStatus(uint64_t roomId, bool online);
+
+private:
+    static QList<uint16_t> recordingOpcodes();
+    bool onRecordingMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+
+    QList<RecordingRequest> m_recordingRequests;
+    QList<uint64_t> m_recordingStops;
+    QList<QPair<uint64_t, uint16_t>> m_recordingKeepAlives;
+    // ---- end of recording ----
 };

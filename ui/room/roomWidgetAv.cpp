@@ -611,5 +611,3 @@ void RoomWidget::enableAvControls(bool enable)
 // ---- Receivers of other features ----
 
 void RoomWidget::onMakeSipCall() { }
-void RoomWidget::onShowRecordingToolbar() { }
-void RoomWidget::onRecordingStatusClicked() { }

@@ -322,6 +322,8 @@ void RoomWidget::prepareClose()
     // 1.
     m_closePrepared = true;
     ++m_prepareCloseRuns;
+    // 2.
+    closeRecordingForWindowClose();
     // 3.
     setMicOn(false);
     setSpeakerOn(false);

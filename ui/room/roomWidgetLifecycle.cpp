@@ -58,6 +58,7 @@ RoomWidget::~RoomWidget()
     m_toolbarCloseTimer.stop();
     onStopFlashing();
     closeOpenDialogs();
+    closeRecordingForWindowClose(true);
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;
     VLOG << QStringLiteral("RoomWidget::~RoomWidget()  done.  %1").arg(roomServerLogText());
@@ -321,8 +322,7 @@ void RoomWidget::teardownForLostConnection()
             engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection"));
     }
     // 14.
-    if (m_recordingStatusLabel)
-        m_recordingStatusLabel->hide();
+    pauseRecordingForLostConnection();
     // 16.
     if (!m_lossReported) {
         m_lossReported = true;
@@ -369,7 +369,8 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
     if (gRecordingBot) {
         VLOG << "User stopped recording while we were disconnected or we are a rogue Recording Bot denied room "
                 "entry, exiting now";
-        exitRoom();
+        if (!stopRecordingBotForRoomError())
+            exitRoom();
         return;
     }
     if ((command == kCmdEnterRoom || command == kCmdEnterRoomSecond || command == kCmdEnterRoomThird)
@@ -480,8 +481,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     // 5. The task list and the hosted-video view go; a recording that this user runs stops with an
     // empty notice.
     hideViews({ m_taskList.data(), m_hostedVideoView.data() });
-    if (isRecordingMeeting() && isLocalRecordingRunning())
-        sendStopRecording(QString(), QString(), false);
+    closeRecordingForWindowClose();
     // 6.
     closeOpenDialogs();
     if (m_customizeToolbarDlg)
@@ -512,7 +512,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
         endMeeting();
         // The recording tool bar (once it exists) needs longer to stop.
         readyLifecycleTimers();
-        m_exitTimer.start(kExitDelayMs);
+        m_exitTimer.start(recordToolBar() ? kExitDelayRecordingMs : kExitDelayMs);
     } else if (!m_destroyRequested) {
         // 12.
         m_destroyRequested = true;

@@ -1,0 +1,91 @@
+// The recording tool bar idle, recording and paused, and the room's recording indicator, at scale 1
+// and 1.5: pictures to look at, and checks that the device buttons follow the scale and the labels fit.
+#include "recordingSupport.h"
+#include "support/scaledRuns.h"
+#include "ui/foundation/customButtons.h"
+#include "ui/foundation/sharedFonts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace rectest;
+
+namespace {
+
+void expectFits(QWidget* window, QLabel* label)
+{
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QRect r(label->mapTo(window, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(window->rect().contains(r));
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
+{
+    testsupport::runAtBothScales([] {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        int64_t now = 5000000;
+        RecordToolBar::setTimeSource([&now] { return now; });
+        RoomTestModel model;
+        AvHost host;
+        RecRoom room(&host, &model);
+        room.grant({ 0, 49, 100 });
+        room.onShowRecordingToolbar();
+        RecordToolBar* bar = room.recordToolBar();
+        ASSERT_TRUE(bar);
+        const double s = uiScaleFactor(QGuiApplication::primaryScreen());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->micButton()->size(), QSize(int(std::lround(36 * s)), int(std::lround(36 * s))));
+        expectFits(bar, bar->statusLabel());
+        EXPECT_FALSE(testsupport::saveGrab(bar, QStringLiteral("recordToolBar-idle")).isEmpty());
+
+        bar->onRecord();
+        room.onRecordingStatus(1, room.ownUserId(), QStringLiteral("Ann"), true);
+        now += 3725000;
+        for (int i = 0; i < 3; ++i) {
+            now += 200;
+            bar->onTimer();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Recording 01:02:05"));
+        expectFits(bar, bar->statusLabel());
+        expectFits(bar, bar->infoLabel());
+        EXPECT_FALSE(testsupport::saveGrab(bar, QStringLiteral("recordToolBar-recording")).isEmpty());
+        for (QPushButton* b : { bar->pauseButton(), bar->stopButton() }) {
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_FALSE(testsupport::saveGrab(b, b->objectName()).isEmpty());
+            EXPECT_EQ(b->size(), QSize(int(std::lround(36 * s)), int(std::lround(36 * s))))
+                << b->objectName().toStdString() << " " << b->width() << "x" << b->height();
+        }
+
+        bar->onPause();
+        QCoreApplication::processEvents();
+        expectFits(bar, bar->statusLabel());
+        EXPECT_FALSE(testsupport::saveGrab(bar, QStringLiteral("recordToolBar-paused")).isEmpty());
+
+        // The indicator in the room's top bar, recording and paused.
+        room.resize(900, 600);
+        room.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
+        room.onRecordingStatus(1, 501, QStringLiteral("Bob"), true);
+        QCoreApplication::processEvents();
+        QLabel* indicator = room.recordingIndicator();
+        ASSERT_TRUE(indicator->isVisible());
+        EXPECT_GE(indicator->width(), indicator->fontMetrics().horizontalAdvance(indicator->text()));
+        EXPECT_FALSE(testsupport::saveGrab(indicator->parentWidget(), QStringLiteral("recordingIndicator")).isEmpty());
+        room.onRecordingStatus(2, 501, QStringLiteral("Bob"), true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(
+            testsupport::saveGrab(indicator->parentWidget(), QStringLiteral("recordingIndicator-paused")).isEmpty());
+        room.onHideRecordingToolbar();
+        RecordToolBar::setTimeSource(nullptr);
+    });
+}
+
+} // namespace

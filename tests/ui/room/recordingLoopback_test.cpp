@@ -1,0 +1,268 @@
+// Recording over the loopback servers: two users in one room with room windows (A a presenter, B a
+// participant allowed to record). A records on its own computer and B follows the status the room
+// server broadcasts; the server's stop notice, its online and offline notices, and a client in bot mode.
+#include "base/globals.h"
+#include "base/objMsg.h"
+#include "media/recordingThread.h"
+#include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
+#include "roomLifecycleSupport.h"
+#include "store/userRecord.h"
+#include "support/logCapture.h"
+#include "support/modalAnswerer.h"
+#include "twoClient/twoClientFixture.h"
+#include "ui/foundation/recDoneDialog.h"
+#include "ui/foundation/sharedConstants.h"
+#include "ui/foundation/theme.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/room/recordToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+const std::initializer_list<int> kPresenterPermissions { 0, 1, 5, 7, 9, 12, 14, 15, 16, 24, 25, 29, 32, 34, 46, 49,
+    100 };
+const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46, 49, 100 };
+
+QJsonObject member(int role, std::initializer_list<int> permissions)
+{
+    QJsonArray ids;
+    for (int id : permissions)
+        ids.append(id);
+    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
+}
+
+QStringList noticesOf(QWidget* parent)
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VDialog*>(w))
+            if (!d->isHidden() && (!parent || d->parentWidget() == parent))
+                texts << d->text();
+    return texts;
+}
+
+// A room window whose local recorder writes into the test's folder.
+class RecLoopRoom : public LifeRoom {
+public:
+    RecLoopRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId, const QString& folder)
+        : LifeRoom(2, host, model, userId)
+        , m_folder(folder)
+    {
+    }
+    VMsgReceiver* makeRecorder(const QString&) override { return LifeRoom::makeRecorder(m_folder); }
+
+private:
+    QString m_folder;
+};
+
+class RecordingLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        gRecordingBot = false;
+        fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+            [this](VClientManager* session, uint64_t userId) {
+                auto* room = new RecLoopRoom(&hosts[rooms.size()], static_cast<MgrModel*>(session), userId,
+                    folder.filePath(QString::number(userId)));
+                rooms << room;
+                return room;
+            });
+    }
+    void TearDown() override
+    {
+        fixture->tearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<BaseDialog*>(w))
+                delete w;
+        gRecordingBot = false;
+        gRecordingBotFileFullPath.clear();
+    }
+    void enterBoth()
+    {
+        QString why;
+        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
+        server().setUdpSilent(true);
+        for (ServerRoom& room : fixture->manager().data().rooms) {
+            if (room.roomId != kTwoClientRoom)
+                continue;
+            room.json.insert(QStringLiteral("members"),
+                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterPermissions) },
+                    { QString::number(kTwoClientSecondUser), member(3, kParticipantPermissions) } });
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
+            ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();
+        }
+        ASSERT_EQ(rooms.size(), 2);
+        ASSERT_TRUE(runUntil([&] {
+            for (RecLoopRoom* r : rooms)
+                if (!r->inRoom() || !r->hasUser(kTwoClientFirstUser) || !r->hasUser(kTwoClientSecondUser)
+                    || !r->hasPermission(49))
+                    return false;
+            return true;
+        }));
+    }
+    RecLoopRoom* a() { return rooms.at(0); }
+    RecLoopRoom* b() { return rooms.at(1); }
+    FakeRoomServer& server() { return fixture->roomServer(); }
+    QList<FakeRoomServer::RecordingRequest> requestsOf(uint64_t userId)
+    {
+        QList<FakeRoomServer::RecordingRequest> found;
+        for (const FakeRoomServer::RecordingRequest& r : server().recordingRequests())
+            if (r.userId == userId)
+                found << r;
+        return found;
+    }
+
+    QTemporaryDir folder;
+    RecordingRoomHost hosts[2];
+    QList<RecLoopRoom*> rooms;
+    std::unique_ptr<TwoClientFixture> fixture;
+};
+
+TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
+{
+    enterBoth();
+    QLabel* indicator = b()->recordingIndicator();
+    ASSERT_TRUE(indicator);
+    EXPECT_TRUE(indicator->isHidden());
+    ASSERT_TRUE(b()->recordAction()->isVisible());
+
+    a()->onShowRecordingToolbar();
+    RecordToolBar* bar = a()->recordToolBar();
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
+    bar->descriptionEdit()->setText(QStringLiteral("Quarterly numbers"));
+    const QString name = bar->nameEdit()->text();
+    QTest::mouseClick(bar->startButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(runUntil([&] { return requestsOf(kTwoClientFirstUser).size() == 1; }));
+    const FakeRoomServer::RecordingRequest start = requestsOf(kTwoClientFirstUser).first();
+    EXPECT_EQ(start.action, 1u);
+    EXPECT_EQ(start.senderId, kTwoClientFirstUser);
+    EXPECT_EQ(start.recordingName, name);
+    EXPECT_FALSE(start.onServer);
+    EXPECT_EQ(start.properties.value(QStringLiteral("description")), QStringLiteral("Quarterly numbers"));
+
+    // Both windows follow the server's status, each when it arrives.
+    ASSERT_TRUE(runUntil([&] { return !indicator->isHidden() && a()->recordingUser() == kTwoClientFirstUser; }));
+    EXPECT_EQ(indicator->text(), QStringLiteral("Recording"));
+    EXPECT_EQ(indicator->toolTip(), a()->userName() + QStringLiteral(" is recording"));
+    EXPECT_TRUE(b()->recordingActive());
+    EXPECT_EQ(b()->recordingUser(), kTwoClientFirstUser);
+    EXPECT_FALSE(b()->recordAction()->isVisible());
+    EXPECT_EQ(a()->recordingUser(), kTwoClientFirstUser);
+
+    QTest::mouseClick(bar->pauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return indicator->text() == QStringLiteral("Paused"); }));
+    EXPECT_EQ(requestsOf(kTwoClientFirstUser).last().action, 2u);
+    EXPECT_EQ(indicator->toolTip(), a()->userName() + QStringLiteral(" paused recording"));
+
+    QTest::mouseClick(bar->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return indicator->text() == QStringLiteral("Recording"); }));
+    QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return indicator->isHidden(); }));
+    EXPECT_EQ(requestsOf(kTwoClientFirstUser).last().action, 0u);
+    EXPECT_FALSE(b()->recordingActive());
+    EXPECT_TRUE(b()->recordAction()->isVisible());
+
+    // A's recorder finishes its file and A is offered it.
+    ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }, 20000));
+    const QFileInfoList files = QDir(folder.filePath(QString::number(kTwoClientFirstUser)))
+                                    .entryInfoList({ QStringLiteral("*.webm") }, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_GT(files.first().size(), 0);
+    EXPECT_EQ(a()->recorder(), nullptr);
+    EXPECT_EQ(b()->recDoneDialog(), nullptr);
+}
+
+TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEverybody)
+{
+    enterBoth();
+    server().sendRecordingStatus(kTwoClientRoom, 1, kTwoClientFirstUser, QStringLiteral("Ann"), true);
+    ASSERT_TRUE(runUntil([&] { return b()->recordingActive() && b()->recordingOnServer(); }));
+    ModalAnswerer yes([] { return ModalAnswerer::findTopLevel<VYesNoDialog>(false); },
+        [](QWidget* w) { QTest::mouseClick(static_cast<VYesNoDialog*>(w)->yesButton(), Qt::LeftButton); });
+    QTest::mouseClick(b()->recordingIndicator(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return yes.answered(); }));
+    ASSERT_TRUE(runUntil([&] { return server().recordingStops() == QList<uint64_t> { kTwoClientSecondUser }; }));
+    UserRecord* stopper = a()->findUser(kTwoClientSecondUser);
+    ASSERT_TRUE(stopper);
+    const QString text = QStringLiteral("Recording was stopped by %1").arg(stopper->m_displayName);
+    ASSERT_TRUE(runUntil([&] { return noticesOf(nullptr).count(text) == 2; })) << noticesOf(nullptr).join('|').toStdString();
+}
+
+TEST_F(RecordingLoopbackTest, TheRecordingServersNoticesReplaceEachOther)
+{
+    enterBoth();
+    server().sendRecServerStatus(kTwoClientRoom, false);
+    ASSERT_TRUE(runUntil([&] { return a()->recServerStatusNotice() && b()->recServerStatusNotice(); }));
+    EXPECT_EQ(a()->recServerStatusNotice()->text(), QStringLiteral("Recording Server is offline.  Please try again."));
+    QPointer<VDialog> first = a()->recServerStatusNotice();
+    server().sendRecServerStatus(kTwoClientRoom, true);
+    ASSERT_TRUE(runUntil([&] {
+        return a()->recServerStatusNotice() && a()->recServerStatusNotice() != first.data()
+            && a()->recServerStatusNotice()->text() == QStringLiteral("Recording Server is back online.");
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull() || first->isHidden());
+}
+
+TEST_F(RecordingLoopbackTest, ABotRecordsAnIdleRoomAndAnotherBotLeaves)
+{
+    enterBoth();
+    gRecordingBot = true;
+    gRecordingBotFileFullPath = folder.filePath(QStringLiteral("bot"));
+    testsupport::LogCapture log;
+    // Only B is told that the room is idle; its recording's status then reaches A, which leaves.
+    auto* idle = new ObjMsg(OP_RECORDING);
+    idle->writeU32(0);
+    idle->writeU64(0);
+    idle->writeString(QString());
+    idle->writeU64(kTwoClientRoom);
+    idle->writeString(QString());
+    idle->writeU16(0);
+    ASSERT_TRUE(server().sendTo(kTwoClientRoom, kTwoClientSecondUser, idle));
+    ASSERT_TRUE(runUntil([&] { return requestsOf(kTwoClientSecondUser).size() == 1; }));
+    EXPECT_EQ(requestsOf(kTwoClientSecondUser).first().action, 1u);
+    EXPECT_FALSE(requestsOf(kTwoClientSecondUser).first().onServer);
+    EXPECT_EQ(b()->size(), QSize(1920, 1200));
+    EXPECT_TRUE(b()->recordingActive());
+    ASSERT_TRUE(runUntil([&] {
+        for (const FakeRoomServer::RoomExit& e : server().roomExits())
+            if (e.userId == kTwoClientFirstUser)
+                return true;
+        return false;
+    }));
+    EXPECT_GE(log.count(QStringLiteral("recording bot exiting since someone else is recording")), 1);
+    // The bot stops: its file is offered and it leaves the room too; its time file is written.
+    ASSERT_TRUE(b()->recordToolBar());
+    b()->recordToolBar()->close();
+    ASSERT_TRUE(runUntil([&] {
+        for (const FakeRoomServer::RoomExit& e : server().roomExits())
+            if (e.userId == kTwoClientSecondUser)
+                return true;
+        return false;
+    }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(gRecordingBotFileFullPath + QStringLiteral("_time.dat")));
+}
+
+} // namespace
