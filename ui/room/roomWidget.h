@@ -1306,8 +1306,8 @@ public:
     void onAvRemoteSpeakerVolume(uint64_t senderId, uint32_t volume) override;
     void onAvRemoteCameraZoom(uint64_t senderId, uint32_t zoom) override;
     void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
-    // A participant who leaves ends a control of that participant.
-    void onUserGone(uint64_t userId) override;
+    // A participant who leaves ends a control of that participant (called when a user leaves).
+    void stopAvRemoteControlOf(uint64_t userId);
     // Slots 126, 127, 153 and 154.
     void onGetRemoteClipboard(uint64_t requesterId) override;
     void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;

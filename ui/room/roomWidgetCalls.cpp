@@ -438,6 +438,7 @@ void RoomWidget::onUserGone(uint64_t userId)
     RoomPeopleWidget* pane = peoplePane();
     if (pane && pane->list()->voteColumnShown())
         countPollVotes();
+    stopAvRemoteControlOf(userId);
 }
 
 // ---------------------------------------------------------------- the saved state

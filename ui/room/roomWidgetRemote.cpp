@@ -133,7 +133,7 @@ void RoomWidget::onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_
         m_avRemoteControl->onAVRC_SetCameraResolution(senderId, int(width), int(height));
 }
 
-void RoomWidget::onUserGone(uint64_t userId)
+void RoomWidget::stopAvRemoteControlOf(uint64_t userId)
 {
     if (m_avRemoteControl && m_avRemoteControl->isBusy())
         m_avRemoteControl->stop(userId);
