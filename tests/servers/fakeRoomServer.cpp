@@ -471,7 +471,7 @@ void FakeRoomServer::installHandlers()
         kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
-    roomOpcodes << peopleOpcodes() << chatOpcodes();
+    roomOpcodes << peopleOpcodes() << chatOpcodes() << breakoutOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -676,6 +676,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onPeopleMessage(from.roomId, from.userId, msg))
             break;
         if (onChatMessage(from.roomId, from.userId, msg))
+            break;
+        if (onBreakoutMessage(from.roomId, from.userId, msg))
             break;
         if (onHealthMessage(from, msg))
             break;

@@ -242,6 +242,8 @@ void RoomWidget::teardownForLostConnection()
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     // 7.
     stopLocalCamerasAndShare();
+    // 10. The breakout pane's dialogs.
+    breakoutPaneOnLostConnection();
     // 11.
     if (sessionKind() == kSessionKindPrivateCall) {
         if (localMicOn())
@@ -320,10 +322,10 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
     QString message;
     if (command == kCmdExtendEvent) {
         message = tr("Sorry, the event could not be extended.");
-    } else if (command == kCmdDeleteBreakout && m_breakoutDeletionRequested) {
+    } else if (command == kCmdDeleteBreakout && breakoutDeletionRequested()) {
         VLOG << "Room error - I requested the breakout room deletion. Show me the error dialog. ";
         message = errorText(code);
-        m_breakoutDeletionRequested = false;
+        setBreakoutDeletionRequested(false);
     }
     if (message.isEmpty())
         return;
