@@ -473,6 +473,7 @@ void FakeRoomServer::installHandlers()
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
+    roomOpcodes << breakoutOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -677,6 +678,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onPeopleMessage(from.roomId, from.userId, msg))
             break;
         if (onChatMessage(from.roomId, from.userId, msg))
+            break;
+        if (onBreakoutMessage(from.roomId, from.userId, msg))
             break;
         if (onHealthMessage(from, msg))
             break;

@@ -318,4 +318,24 @@ private:
     QList<uint64_t> m_recordingStops;
     QList<QPair<uint64_t, uint16_t>> m_recordingKeepAlives;
     // ---- end of recording ----
+    // ---- breakout rooms (roomBreakouts.cpp) ----
+public:
+    struct ServerBreakout {
+        uint64_t id = 0;
+        QString name;
+        QList<uint64_t> members;
+    };
+    // The main room's breakouts as the server keeps them, in list order.
+    QList<ServerBreakout> breakoutsOf(uint64_t roomId) const;
+
+private:
+    // The breakout opcodes that reach onMemberMessage.
+    static QList<uint16_t> breakoutOpcodes();
+    bool onBreakoutMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // The list and its members, to everybody in the room.
+    void sendBreakoutState(uint64_t roomId);
+
+    QMap<uint64_t, QList<ServerBreakout>> m_breakouts;
+    uint64_t m_nextBreakoutId = 880001;
+    // ---- end of breakout rooms ----
 };

@@ -1,7 +1,7 @@
 // The fake room server's people handling: per-user client versions and capability bits in the people
 // lists, meeting-role and override changes relayed to everybody, the participant permissions, mutes,
-// ejections and renames, and a scripted breakout list. Moves to other rooms (31174) and to breakouts
-// (31197) are only recorded.
+// ejections and renames, and a scripted breakout list. Moves to other rooms (31174) are only recorded;
+// sends to breakouts are the breakout handling's (roomBreakouts.cpp).
 #include "servers/fakeRoomServer.h"
 #include "servers/mgrSignOn.h"
 
@@ -94,7 +94,7 @@ void FakeRoomServer::sendBreakoutList(uint64_t roomId, const QList<QPair<uint64_
 QList<uint16_t> FakeRoomServer::peopleOpcodes()
 {
     return { OP_CHANGE_MEETING_ROLE, OP_OVERRIDE_PERMISSION, OP_CHANGE_PARTICIPANT_PERMISSIONS, OP_USER_NAME_CHANGED,
-        kOpMicMutedByOther, OP_EJECT, OP_EJECT_ALL, OP_EJECT_PARTICIPANTS, OP_MOVE_USER_TO_ROOM, OP_BREAKOUT_SEND };
+        kOpMicMutedByOther, OP_EJECT, OP_EJECT_ALL, OP_EJECT_PARTICIPANTS, OP_MOVE_USER_TO_ROOM };
 }
 
 bool FakeRoomServer::onPeopleMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
@@ -157,7 +157,6 @@ bool FakeRoomServer::onPeopleMessage(uint64_t roomId, uint64_t userId, ObjMsg& m
         return true;
     }
     case OP_MOVE_USER_TO_ROOM:
-    case OP_BREAKOUT_SEND:
         return true;
     default:
         return false;

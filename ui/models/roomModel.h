@@ -10,6 +10,7 @@
 // bridge and the window override them.
 #include "base/userPrefs.h"
 #include "engine/vClientRoom.h"
+#include "ui/models/roomBreakouts.h"
 #include "ui/models/roomContent.h"
 #include "ui/models/roomModelNotify.h"
 #include "ui/models/roomOptions.h"
@@ -219,4 +220,56 @@ private:
     bool m_textAssistant = false;
     bool m_imageAssistant = false;
     // ---- end of room chat ----
+    // ---- breakout rooms (roomBreakouts.cpp) ----
+public:
+    RoomBreakouts& breakouts() { return *m_breakouts; }
+    const RoomBreakouts& breakouts() const { return *m_breakouts; }
+    VStandardItemModel* breakoutModel() const { return m_breakouts->model(); }
+    QModelIndex breakoutRootIndex() const { return m_breakouts->rootIndex(); }
+    QStandardItem* breakoutPlaceholder() const { return m_breakouts->placeholder(); }
+    int breakoutCount() const { return m_breakouts->breakoutCount(); }
+    int breakoutMemberCount() const { return m_breakouts->memberCount(); }
+    void onBreakoutRoomList(int count) override { m_breakouts->onBreakoutRoomList(count); }
+    void onBreakoutRoom(uint64_t breakoutId, const QString& name, uint16_t position) override
+    {
+        m_breakouts->onBreakoutRoom(breakoutId, name, position);
+    }
+    void onModifyBreakoutRoom(uint64_t breakoutId, const QString& name) override
+    {
+        m_breakouts->onModifyBreakoutRoom(breakoutId, name);
+    }
+    void onDeleteBreakoutRoom(uint64_t breakoutId) override { m_breakouts->onDeleteBreakoutRoom(breakoutId); }
+    void onBreakoutUsers(uint64_t breakoutId, uint64_t userId) override
+    {
+        m_breakouts->onBreakoutUsers(breakoutId, userId);
+    }
+    void onBreakoutClosed(uint64_t breakoutId, uint64_t userId) override
+    {
+        m_breakouts->onBreakoutClosed(breakoutId, userId);
+    }
+    void clearBreakoutMembers() { m_breakouts->clearBreakoutMembers(); }
+    void clearBreakout(uint64_t breakoutId) { m_breakouts->clearBreakout(breakoutId); }
+    void renameBreakoutMember(uint64_t userId, const QString& name) { m_breakouts->renameBreakoutMember(userId, name); }
+    QStandardItem* findBreakoutItem(uint64_t breakoutId) const { return m_breakouts->findBreakoutItem(breakoutId); }
+    QStandardItem* findBreakoutMember(uint64_t breakoutId, uint64_t userId) const
+    {
+        return m_breakouts->findBreakoutMember(breakoutId, userId);
+    }
+    QStandardItem* findBreakoutByName(const QString& name) const { return m_breakouts->findBreakoutByName(name); }
+    bool isInAnyBreakout(uint64_t userId) const { return m_breakouts->isInAnyBreakout(userId); }
+    static uint64_t breakoutIdOfIndex(const QModelIndex& index) { return RoomBreakouts::breakoutIdOfIndex(index); }
+    static void refreshBreakoutTitle(QStandardItem* breakout) { RoomBreakouts::refreshBreakoutTitle(breakout); }
+    // The last navigation state from the server, the panel being open, and this client's own deletion
+    // request (a 31192 error then answers it).
+    bool breakoutNavAllowed() const { return m_breakouts->navigationAllowed; }
+    void setBreakoutNavAllowed(bool on) { m_breakouts->navigationAllowed = on; }
+    bool breakoutViewOpen() const { return m_breakouts->panelShown; }
+    void setBreakoutViewOpen(bool on) { m_breakouts->panelShown = on; }
+    bool breakoutDeletionRequested() const { return m_breakouts->deletionRequested; }
+    void setBreakoutDeletionRequested(bool on) { m_breakouts->deletionRequested = on; }
+
+private:
+    // Made after the people area, whose rows name the members.
+    std::unique_ptr<RoomBreakouts> m_breakouts { new RoomBreakouts(*this, *this, *m_people) };
+    // ---- end of breakout rooms ----
 };

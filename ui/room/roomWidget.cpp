@@ -140,6 +140,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildVideoPanel();
     buildChatTab();
 
+    buildBreakoutPane();
+
     // 20. Pane tree.
     buildPanes();
     setupHealthAndStatus();

@@ -19,6 +19,9 @@
 #include "ui/foundation/editTextDialog.h"
 #include "ui/rooms/roomKeyDialogs.h"
 // ---- end of network health, room keys, events and status strip ----
+// ---- breakout panel ----
+#include "ui/room/breakoutView.h"
+// ---- end of breakout panel ----
 
 #include <QColor>
 #include <QFont>
@@ -237,8 +240,6 @@ public:
     bool destroyRequested() const { return m_destroyRequested; }
     uint8_t exitReason() const { return m_exitReason; }
     void setExitReason(uint8_t reason) { m_exitReason = reason; }
-    // The user asked for a breakout room's deletion (a 31192 error is then shown).
-    void setBreakoutDeletionRequested(bool on) { m_breakoutDeletionRequested = on; }
     // The print dialog or preview of the window, while open (closing waits for it).
     void setPrintPreview(QWidget* preview) { m_printPreview = preview; }
     QTimer* clearTalkersTimer() const { return m_clearTalkersTimer; }
@@ -545,8 +546,6 @@ public:
     RoomPeopleWidget* peoplePane() const;
     PeopleView* peopleView() const;
     QMenu* breakoutMenu() const { return m_breakoutMenu; }
-    bool breakoutNavAllowed() const { return m_breakoutNavAllowed; }
-    bool breakoutViewOpen() const { return m_breakoutViewOpen; }
     ProfileWidget* profileDialog() const;
     // The for-all check boxes changed (the pane's slots call these).
     void audioForAllBoxChanged(bool checked);
@@ -591,8 +590,8 @@ public slots:
     void onStopFlashing() { }
 
 protected:
-    // The breakout rows of the room's breakout area (none until that area answers).
-    virtual const QAbstractItemModel* breakoutRows() const { return nullptr; }
+    // The breakout rows of the room's breakout area.
+    virtual const QAbstractItemModel* breakoutRows() const { return breakoutModel(); }
     // Whether the audio/video remote controller can take a request now (roomWidgetRemote.cpp).
     virtual bool avRemoteControlReady() const;
 
@@ -614,8 +613,6 @@ private:
     QAction* m_viewPeopleImagesAct = nullptr;
     QMenu* m_breakoutMenu = nullptr;
     bool m_forAllBoxesReact = true;
-    bool m_breakoutNavAllowed = false;
-    bool m_breakoutViewOpen = false;
     uint64_t m_eventId = 0;
     QString m_eventName;
     QString m_eventDescription;
@@ -796,7 +793,6 @@ private:
     bool m_firstCloseDone = false;
     bool m_destroyRequested = false;
     uint8_t m_exitReason = 0;
-    bool m_breakoutDeletionRequested = false;
     bool m_closeRetryPending = false;
     QPointer<QWidget> m_printPreview;
     QTimer* m_clearTalkersTimer = nullptr;
@@ -1578,4 +1574,20 @@ private:
     QPointer<VDialog> m_recordingStoppedNotice;
     QPointer<VDialog> m_recordWarning;
     // ---- end of recording ----
+    // ---- breakout panel (roomWidgetBreakouts.cpp) ----
+public:
+    // The panel of an ordinary room (none in other rooms).
+    BreakoutView* breakoutView() const { return m_breakoutView; }
+    // The panel's tree takes the breakout model when it has another.
+    void onBreakoutNotice() override;
+
+private:
+    void buildBreakoutPane();
+    // The permission handler's breakout step.
+    void applyBreakoutPermissions();
+    // A lost room link hides the panel and closes its dialogs.
+    void breakoutPaneOnLostConnection();
+
+    QPointer<BreakoutView> m_breakoutView;
+    // ---- end of breakout panel ----
 };

@@ -300,6 +300,8 @@ void RoomWidget::teardownForLostConnection()
     createAudienceModel();
     if (RoomPeopleWidget* pane = peoplePane())
         pane->updateCount();
+    // 10. The breakout pane's dialogs.
+    breakoutPaneOnLostConnection();
     // 11.
     if (sessionKind() == kSessionKindPrivateCall) {
         if (localMicOn())
@@ -381,10 +383,10 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
     QString message;
     if (command == kCmdExtendEvent) {
         message = tr("Sorry, the event could not be extended.");
-    } else if (command == kCmdDeleteBreakout && m_breakoutDeletionRequested) {
+    } else if (command == kCmdDeleteBreakout && breakoutDeletionRequested()) {
         VLOG << "Room error - I requested the breakout room deletion. Show me the error dialog. ";
         message = errorText(code);
-        m_breakoutDeletionRequested = false;
+        setBreakoutDeletionRequested(false);
     }
     if (message.isEmpty())
         return;

@@ -37,8 +37,6 @@ namespace {
 constexpr int kSessionKindBreakout = 3;
 // Users above this id have no profile (dial-in callers and the like).
 constexpr uint64_t kLastProfileUserId = 8000000000ULL;
-constexpr int kBreakoutTextRole = Qt::UserRole; // 256
-constexpr int kBreakoutIdRole = Qt::UserRole + 2; // 258
 
 QSettings* openSettings()
 {
@@ -58,7 +56,8 @@ const char* trueFalse(bool on)
     return on ? "True" : "False";
 }
 
-// The breakout rows: top-level rows with an id, or the rows under a top-level row without one.
+// The breakout rows: top-level rows with an id, or the rows with an id under a top-level row without one
+// (the placeholder of an empty list has none).
 QList<QModelIndex> breakoutIndexes(const QAbstractItemModel* model)
 {
     QList<QModelIndex> rows;
@@ -74,7 +73,7 @@ QList<QModelIndex> breakoutIndexes(const QAbstractItemModel* model)
         }
         for (int c = 0; c < model->rowCount(top); ++c) {
             const QModelIndex child = model->index(c, 0, top);
-            if (child.isValid())
+            if (child.isValid() && child.data(kBreakoutIdRole).isValid())
                 rows << child;
         }
     }
@@ -808,7 +807,7 @@ void RoomWidget::onShowBreakouts()
     if (!m_breakoutPane || !hasPermission(59))
         return;
     m_breakoutPane->show();
-    m_breakoutViewOpen = true;
+    setBreakoutViewOpen(true);
     layoutLeftPane();
 }
 
@@ -931,6 +930,7 @@ void RoomWidget::onEventInfo(uint64_t eventId, uint64_t secondId, const QString&
 void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
 {
     renameUser(userId, name);
+    renameBreakoutMember(userId, name);
     if (RoomPeopleWidget* pane = peoplePane())
         pane->resizePeople();
     if (QStandardItem* hand = findHandUpItem(userId))
@@ -953,6 +953,7 @@ void RoomWidget::changeUserName(const QString& name)
     if (UserRecord* own = findUser(localUserId()))
         own->m_displayName = name;
     renameUser(localUserId(), name);
+    renameBreakoutMember(localUserId(), name);
     if (RoomPeopleWidget* pane = peoplePane())
         pane->resizePeople();
     if (QStandardItem* hand = findHandUpItem(localUserId()))
@@ -1053,48 +1054,8 @@ void RoomWidget::rebuildBreakoutMenu(const QAbstractItemModel* breakouts)
     delete m_breakoutMenu;
     m_breakoutMenu = new QMenu(tr("To brea&kout..."), this);
     for (const QModelIndex& row : breakoutIndexes(breakouts)) {
-        QAction* a = m_breakoutMenu->addAction(row.data(kBreakoutTextRole).toString());
+        QAction* a = m_breakoutMenu->addAction(row.data(kBreakoutNameRole).toString());
         a->setData(QVariant::fromValue<qulonglong>(row.data(kBreakoutIdRole).toULongLong()));
     }
 }
 
-void RoomWidget::onBreakoutRoomListDone()
-{
-    if (!m_breakoutPane)
-        return;
-    rebuildBreakoutMenu(breakoutRows());
-}
-
-void RoomWidget::onBreakoutEnd(uint8_t kind, uint64_t breakoutId, uint64_t userId)
-{
-    if (kind > 1) {
-        onBreakoutClosed(breakoutId, userId);
-        if (userId != localUserId())
-            return;
-    }
-    if (host())
-        host()->onBreakoutEnded(kind, roomId(), breakoutId, userId);
-}
-
-void RoomWidget::onBreakoutMessage(uint8_t kind, uint64_t breakoutId, uint64_t value, const QString& text)
-{
-    if (host())
-        host()->showBreakoutMessage(kind, roomId(), breakoutId, value, text);
-}
-
-void RoomWidget::onBreakoutAllowNav(bool allow)
-{
-    m_breakoutNavAllowed = allow;
-    if (!m_breakoutPane)
-        return;
-    if (allow) {
-        m_breakoutPane->show();
-        m_breakoutViewOpen = true;
-    } else {
-        if (m_breakoutPane->isHidden() || hasPermission(60))
-            return;
-        m_breakoutPane->hide();
-        m_breakoutViewOpen = false;
-    }
-    layoutLeftPane();
-}

@@ -285,8 +285,8 @@ void RoomWidget::applyPermissions()
             onPeopleButton();
         }
     }
-    if (kind == 2 && m_breakoutPane && !hasPermission(59))
-        m_breakoutPane->hide();
+    if (kind == kDefaultSessionKind)
+        applyBreakoutPermissions();
     showAction(m_peopleAct, hasPermission(34));
 
     // 22.

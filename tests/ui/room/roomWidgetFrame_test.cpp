@@ -239,12 +239,14 @@ TEST_F(RoomWidgetTest, LayoutLeftPaneSizesTheSplitterOfTheWindow)
     w->show();
     QCoreApplication::processEvents();
     w->layoutLeftPane();
-    // The splitter holds the hand-up section, the people pane and the content pane; it shares its height
-    // between people and content as 332 to 298.
-    ASSERT_EQ(a.leftSplitter()->count(), 3);
+    // The splitter holds the hand-up section, the people pane, the (hidden) breakout pane and the content
+    // pane; it shares its height between people and content as 332 to 298.
+    ASSERT_EQ(a.leftSplitter()->count(), 4);
+    EXPECT_EQ(a.leftSplitter()->indexOf(w->breakoutView()), 2);
     const QList<int> sizes = a.leftSplitter()->sizes();
     EXPECT_EQ(sizes.at(0), 0);
-    EXPECT_NEAR(double(sizes.at(1)) / sizes.at(2), 332.0 / 298.0, 0.02) << sizes.at(1) << " " << sizes.at(2);
+    EXPECT_EQ(sizes.at(2), 0);
+    EXPECT_NEAR(double(sizes.at(1)) / sizes.at(3), 332.0 / 298.0, 0.02) << sizes.at(1) << " " << sizes.at(3);
 }
 
 TEST_F(RoomWidgetTest, WasMaximisedFollowsTheWindowState)
