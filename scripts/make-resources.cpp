@@ -2,9 +2,12 @@
 // this one source:
 //   make-resources images <resources dir>   SVG sources under svg/, rendered PNG/JPG files, the .qrc lists
 //   make-resources sounds <resources dir>   the four WAV tones under sounds/
+//   make-resources frames <out dir>         the PNG frames of the waiting animation, which
+//                                            make-resources.sh joins into sharedWidgets/loadingDots.gif
 //   make-resources fonts <regular.ttf> <light.ttf> <out dir>   the two brand fonts, renamed from an
 //                                            openly licensed font (run by the build)
-// Output depends only on this file (and, for fonts, on the input font files).
+// Output depends only on this file (and, for fonts, on the input font files; make-resources.sh makes the GIF
+// from the frames with ffmpeg).
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -188,6 +191,11 @@ const QString kRecord = QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"8.5\"/><
                                        "fill=\"$c\"/>");
 const QString kPauseBars = QStringLiteral("<path d=\"M9 6 V18 M15 6 V18\"/>");
 const QString kPlayArrow = QStringLiteral("<path d=\"M8 5 L19 12 L8 19 Z\"/>");
+const QString kStopSquare = QStringLiteral("<rect x=\"6\" y=\"6\" width=\"12\" height=\"12\" rx=\"1\" "
+                                           "fill=\"$c\"/>");
+// A rubber lying on its side, the end that rubs filled, over the line it wipes.
+const QString kEraser = QStringLiteral("<path d=\"M9 20 L4 15 L14 5 L20 11 L11 20 Z M14.5 20 H20\"/>"
+                                       "<path d=\"M4 15 L9 10 L15 16 L11 20 H9 Z\" fill=\"$c\"/>");
 const QString kPicInPic = QStringLiteral("<rect x=\"2\" y=\"4\" width=\"20\" height=\"16\" rx=\"1\"/>"
                                          "<rect x=\"12\" y=\"12\" width=\"7\" height=\"5\"/>");
 const QString kSend = QStringLiteral("<path d=\"M3 11 L21 3 L14 21 L11 13 Z M11 13 L21 3\"/>");
@@ -596,6 +604,42 @@ void addRoomModelPictures(std::vector<Picture>& list)
         kRoomBlue, 1.8);
 }
 
+// The yes/no poll's close and reset buttons, white on the poll's dark fill, and the recording tool bar's
+// pause and stop buttons.
+void addPollAndRecorderPictures(std::vector<Picture>& list)
+{
+    const QString sw = QStringLiteral("sharedWidgets/");
+    auto icon
+        = [&list](const QString& path, int w, int h, const QString& body, const char* colour, double stroke = 2.0) {
+              list.push_back({ path, w, h, svgDoc(w, h, 24, 24, glyph(body, colour, stroke)) });
+          };
+    // Both sit in 20-pixel tool buttons that draw their icons at 16 pixels.
+    icon(sw + "closeWhite.png", 16, 16, kClose, kWhite);
+    icon(sw + "wbErase.png", 16, 16, kEraser, kWhite);
+    // Drawn at 24 pixels in the tool bar's 36-pixel buttons.
+    icon(sw + "images/av_pause_gray.png", 24, 24, kPauseBars, kGray, 4.0);
+    icon(sw + "images/av_stop_gray.png", 24, 24, kStopSquare, kGray);
+}
+
+// The frames of the waiting dialog's animation (make-resources.sh joins them into loadingDots.gif): three
+// dots, one lit at a time, left to right. Every frame has the same opaque dots on a clear ground (only
+// their colour changes), as a GIF keeps no partial transparency and may leave a frame under the next.
+constexpr int kLoadingDotsFrames = 3;
+
+std::vector<Picture> loadingDotsFrames()
+{
+    std::vector<Picture> frames;
+    for (int lit = 0; lit < kLoadingDotsFrames; ++lit) {
+        QString dots;
+        for (int i = 0; i < kLoadingDotsFrames; ++i)
+            dots += QStringLiteral("<circle cx=\"%1\" cy=\"8\" r=\"5\" fill=\"%2\"/>")
+                        .arg(8 + 16 * i)
+                        .arg(i == lit ? QString::fromLatin1(kAccent) : QStringLiteral("#A8DCD9"));
+        frames.push_back({ QStringLiteral("loadingDots_%1.png").arg(lit), 48, 16, svgDoc(48, 16, 48, 16, dots) });
+    }
+    return frames;
+}
+
 // The room chat tab's tool bar: zoom out, restore the default font, delete all and the next-page chevron.
 void addRoomChatTabPictures(std::vector<Picture>& list)
 {
@@ -947,6 +991,7 @@ std::vector<Picture> pictures()
     addRoomWindowPictures(list);
     addRoomModelPictures(list);
     addRoomChatTabPictures(list);
+    addPollAndRecorderPictures(list);
     return list;
 }
 
@@ -1031,6 +1076,18 @@ int makeImages(const QString& resourcesDir)
     return (writeQrc(resourcesDir, QStringLiteral("sharedWidgets")) && writeQrc(resourcesDir, QStringLiteral("coreUi")))
         ? 0
         : 1;
+}
+
+// The waiting animation's frames, full size only, as loadingDots_0.png ... under outDir.
+int makeFrames(const QString& outDir)
+{
+    for (const Picture& p : loadingDotsFrames()) {
+        if (!render(p, outDir + QLatin1Char('/') + p.path, 1.0)) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(p.path));
+            return 1;
+        }
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1348,12 +1405,14 @@ int main(int argc, char** argv)
             QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (mode == QLatin1String("sounds") && argc == 3)
         return makeSounds(QString::fromLocal8Bit(argv[2]));
-    if (mode == QLatin1String("images") && argc == 3) {
+    if ((mode == QLatin1String("images") || mode == QLatin1String("frames")) && argc == 3) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
-        return makeImages(QString::fromLocal8Bit(argv[2]));
+        const QString dir = QString::fromLocal8Bit(argv[2]);
+        return mode == QLatin1String("images") ? makeImages(dir) : makeFrames(dir);
     }
-    std::fprintf(
-        stderr, "usage: %s images|sounds <resources dir> | fonts <regular.ttf> <light.ttf> <out dir>\n", argv[0]);
+    std::fprintf(stderr,
+        "usage: %s images|sounds <resources dir> | frames <out dir> | fonts <regular.ttf> <light.ttf> <out dir>\n",
+        argv[0]);
     return 2;
 }
