@@ -21,6 +21,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/yesNoWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sharing/mediaWidget.h"
@@ -317,6 +318,11 @@ void RoomWidget::teardownForLostConnection()
     cleanCenterStage();
     if (m_audienceDetail)
         m_audienceDetail->hide();
+    // The poll's buttons lose their votes with the link; a poll still running shows them again.
+    if (m_pollButtons) {
+        m_pollButtons->reset(false);
+        m_pollButtons->hide();
+    }
     // 13.
     if (m_healthButton) {
         setHealthIcon(0);

@@ -6,10 +6,12 @@
 #include "ui/chat/chatWidget.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/yesNoWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <QSettings>
 #include <functional>
 #include <gtest/gtest.h>
@@ -185,3 +187,19 @@ TEST_F(LifecycleMoreTest, EntryGivesTheChatPanelTheStoredChatLanguage)
 }
 
 } // namespace
+
+TEST_F(LifecycleMoreTest, ALostLinkClearsAndHidesThePollButtons)
+{
+    LifeRoom* r = make();
+    r->show();
+    r->onYesNoShow(true);
+    YesNoBtnWidget* buttons = r->pollButtons();
+    ASSERT_NE(buttons, nullptr);
+    buttons->setVote(1);
+    ASSERT_TRUE(buttons->yesButton()->isChecked());
+    ASSERT_TRUE(buttons->isVisible());
+    r->onLostRoomConnection();
+    EXPECT_FALSE(buttons->yesButton()->isChecked());
+    EXPECT_FALSE(buttons->noButton()->isChecked());
+    EXPECT_FALSE(buttons->isVisible());
+}
