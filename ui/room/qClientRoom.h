@@ -225,11 +225,11 @@ protected:
     virtual int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) { return 0; }
     // "Room(id=… , name=…)" for log lines.
     QString roomLogText() const;
+    // Posts to the recorder; the payload passes with the message.
+    void sendToRecorder(int32_t code, void* object, int64_t value);
 
 private:
     void stopWatchdogs();
-    // Posts to the recorder; the payload passes with the message.
-    void sendToRecorder(int32_t code, void* object, int64_t value);
 
     RoomWindowHost* m_host = nullptr;
     MgrModel* m_manager = nullptr;

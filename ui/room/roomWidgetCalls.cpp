@@ -401,11 +401,8 @@ void RoomWidget::onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bo
 void RoomWidget::onUserGone(uint64_t userId)
 {
     removeUserPointers(userId);
-    if (gRecordingBot && recorder()) {
-        auto* msg = new VThreadMsg(kRecorderUserGone, nullptr);
-        msg->setValue1(int64_t(userId));
-        postToRecorder(msg);
-    }
+    if (gRecordingBot && recorder())
+        sendToRecorder(kRecorderUserGone, nullptr, int64_t(userId));
     if (host())
         host()->resetUserAudio(this, userId);
     stopUserVideo(userId);

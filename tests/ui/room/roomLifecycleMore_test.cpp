@@ -123,13 +123,14 @@ TEST_F(LifecycleMoreTest, AShareWindowClosesWithTheRoomWindow)
     MediaWidget* share = startRemote(6, 42, StreamDesktop);
     MediaWidget* camera = startRemote(5, 42, StreamCamera);
     ASSERT_NE(share, nullptr);
+    ASSERT_NE(camera, nullptr);
     ASSERT_TRUE(share->isWindow());
     ASSERT_TRUE(share->isVisible());
+    QPointer<MediaWidget> shareWindow(share);
     r->close();
-    EXPECT_FALSE(share->isVisible());
-    // The tiles stay the room's until it goes.
-    EXPECT_EQ(r->mediaTiles().size(), 2);
-    EXPECT_TRUE(r->mediaTiles().contains(camera));
+    EXPECT_TRUE(shareWindow.isNull() || !shareWindow->isVisible());
+    // The close preparation takes every tile out of the room's list.
+    EXPECT_TRUE(r->mediaTiles().isEmpty());
 }
 
 TEST_F(LifecycleMoreTest, ALostLinkUnchecksTheForAllSwitchesAndRecountsThePeople)
