@@ -6,6 +6,7 @@
 #include "servers/mgrSignOn.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -21,6 +22,14 @@ void fail(QString* why, const QString& text)
 }
 
 } // namespace
+
+QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions)
+{
+    QJsonArray ids;
+    for (int id : permissions)
+        ids.append(id);
+    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
+}
 
 bool runUntil(const std::function<bool()>& done, int limitMs)
 {

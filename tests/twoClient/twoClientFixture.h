@@ -10,10 +10,12 @@
 #include "servers/loopback.h"
 #include "support/threadCalls.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 constexpr uint64_t kTwoClientRoom = 6001;
@@ -23,6 +25,9 @@ constexpr int kTwoClientWaitMs = 10000;
 
 // Runs the event loop until done or the limit (checked every millisecond).
 bool runUntil(const std::function<bool()>& done, int limitMs = kTwoClientWaitMs);
+
+// One user's entry in a room's "members" of the sign-on data: the meeting role and the permission ids.
+QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions);
 
 class VClientManager;
 class VClientRoom;

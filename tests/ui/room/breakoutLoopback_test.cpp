@@ -32,14 +32,6 @@ public:
     ~LoopBreakoutRoom() override { detachFromEngine(); }
 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 QStringList breakoutTexts(const RoomWidget* room)
 {
     QStringList texts;
@@ -78,8 +70,8 @@ protected:
             if (room.roomId != kTwoClientRoom)
                 continue;
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterRights) },
-                    { QString::number(kTwoClientSecondUser), member(3, kParticipantRights) } });
+                QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterRights) },
+                    { QString::number(kTwoClientSecondUser), roomMemberEntry(3, kParticipantRights) } });
         }
         FakeRoomServer& server = fixture->roomServer();
         server.setRoomSettings(kTwoClientRoom, 100);

@@ -27,14 +27,6 @@ public:
     ~LoopHandsRoom() override { detachFromEngine(); }
 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 class HandsLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,8 +56,8 @@ protected:
             if (room.roomId != kTwoClientRoom)
                 continue;
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterRights) },
-                    { QString::number(kTwoClientSecondUser), member(MeetingRoleParticipant, kParticipantRights) } });
+                QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterRights) },
+                    { QString::number(kTwoClientSecondUser), roomMemberEntry(MeetingRoleParticipant, kParticipantRights) } });
         }
         FakeRoomServer& server = fixture->roomServer();
         server.setRoomSettings(kTwoClientRoom, 100);

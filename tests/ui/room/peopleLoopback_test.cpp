@@ -31,14 +31,6 @@ public:
     ~LoopPeopleRoom() override { detachFromEngine(); }
 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 // The u64 fields of a recorded message, after skipping bytes of its payload.
 QList<uint64_t> u64s(const QByteArray& whole, int skip, int count)
 {
@@ -84,8 +76,8 @@ protected:
             if (room.roomId != kTwoClientRoom)
                 continue;
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterRights) },
-                    { QString::number(kTwoClientSecondUser), member(bRole, bRights) } });
+                QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterRights) },
+                    { QString::number(kTwoClientSecondUser), roomMemberEntry(bRole, bRights) } });
         }
         FakeRoomServer& server = fixture->roomServer();
         server.setRoomSettings(kTwoClientRoom, 100);

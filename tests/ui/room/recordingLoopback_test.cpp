@@ -38,14 +38,6 @@ const std::initializer_list<int> kPresenterPermissions { 0, 1, 5, 7, 9, 12, 14, 
     100 };
 const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46, 49, 100 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 QStringList noticesOf(QWidget* parent)
 {
     QStringList texts;
@@ -104,8 +96,8 @@ protected:
             if (room.roomId != kTwoClientRoom)
                 continue;
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterPermissions) },
-                    { QString::number(kTwoClientSecondUser), member(3, kParticipantPermissions) } });
+                QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterPermissions) },
+                    { QString::number(kTwoClientSecondUser), roomMemberEntry(3, kParticipantPermissions) } });
         }
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();

@@ -63,6 +63,15 @@ public:
         fields(*msg);
         send(msg, 1, 0);
     }
+    // Set: right after answering a clipboard request, this process's clipboard (shared with the other
+    // window) takes this text, so only the asker's taking of the answer can bring the answer back.
+    QString clipboardAfterAnswer;
+    void onGetRemoteClipboard(uint64_t requesterId) override
+    {
+        RoomWidget::onGetRemoteClipboard(requesterId);
+        if (!clipboardAfterAnswer.isNull())
+            QApplication::clipboard()->setText(clipboardAfterAnswer, QClipboard::Clipboard);
+    }
     void onAvRemoteStart(uint64_t controllerId) override
     {
         received.append({ kOpAvRemoteStart, controllerId });
@@ -125,14 +134,6 @@ public:
     }
 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 QString noticeText(QWidget* w)
 {
     auto* d = qobject_cast<VDialog*>(w);
@@ -170,8 +171,8 @@ protected:
             if (room.roomId != kTwoClientRoom)
                 continue;
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kA), member(1, kPresenterRights) },
-                    { QString::number(kB), member(3, kParticipantRights) } });
+                QJsonObject { { QString::number(kA), roomMemberEntry(1, kPresenterRights) },
+                    { QString::number(kB), roomMemberEntry(3, kParticipantRights) } });
         }
         FakeRoomServer& server = fixture->roomServer();
         server.setRoomSettings(kTwoClientRoom, 100);
@@ -305,22 +306,14 @@ TEST_F(RemoteLoopbackTest, ClipboardOfTheControlledDesktopReachesTheController)
     b()->remoteControlState().userInControl = kA;
     FakeRoomServer& server = fixture->roomServer();
     QClipboard* clipboard = QApplication::clipboard();
-    // Both windows share this process's clipboard: B's answer is held at the server while the clipboard
-    // takes another text, so only A's taking of the answer can bring B's text back.
+    // Both windows share this process's clipboard: it takes another text as soon as B has answered, so
+    // only A's taking of the answer can bring B's text back.
     clipboard->setText(QStringLiteral("copied on B"), QClipboard::Clipboard);
-    server.setPumpOnSend(false);
+    b()->clipboardAfterAnswer = QStringLiteral("typed on A meanwhile");
     a()->getRemoteClipboard(kB);
-    ASSERT_TRUE(runUntil([&] {
-        if (!heard(OP_SEND_LOCAL_CLIPBOARD, kB).isEmpty())
-            return true;
-        server.pumpNow();
-        return false;
-    }));
-    clipboard->setText(QStringLiteral("typed on A meanwhile"), QClipboard::Clipboard);
-    server.pumpNow();
+    ASSERT_TRUE(runUntil([&] { return !heard(OP_SEND_LOCAL_CLIPBOARD, kB).isEmpty(); }));
     ASSERT_TRUE(runUntil([&] { return clipboard->text(QClipboard::Clipboard) == QStringLiteral("copied on B"); }));
     EXPECT_FALSE(a()->clipboardRequestedFrom(kB));
-    server.setPumpOnSend(true);
 }
 
 TEST_F(RemoteLoopbackTest, ClipboardRequestsOutsideRemoteControlAreIgnored)

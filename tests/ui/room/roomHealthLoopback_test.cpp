@@ -30,14 +30,6 @@ const std::initializer_list<int> kPresenterPermissions { 0, 1, 5, 7, 9, 12, 14, 
 const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46 };
 const QList<uint16_t> kHealthIds { 1015, 1012, 1013, 1014, 1002, 1003, 1016, 1017 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 QList<VDialog*> dialogsSaying(const QString& text)
 {
     QList<VDialog*> found;
@@ -88,6 +80,7 @@ protected:
         fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new KeysModel); },
             [this](VClientManager* session, uint64_t userId) {
                 auto* room = new LifeRoom(2, &hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
+                room->driveMetricTicks = true;
                 rooms << room;
                 return room;
             });
@@ -111,8 +104,8 @@ protected:
             if (room.roomId != kTwoClientRoom)
                 continue;
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterPermissions) },
-                    { QString::number(kTwoClientSecondUser), member(3, kParticipantPermissions) } });
+                QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterPermissions) },
+                    { QString::number(kTwoClientSecondUser), roomMemberEntry(3, kParticipantPermissions) } });
         }
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();

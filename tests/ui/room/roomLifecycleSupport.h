@@ -111,12 +111,16 @@ public:
     // cannot collapse the tool bar behind the test's back.
     bool collapseArmedAtEntry = false;
     int collapseIntervalAtEntry = 0;
+    // Set: the metric timer stops as soon as the entry starts it, and the test ticks by hand.
+    bool driveMetricTicks = false;
     void onEnteredRoom() override
     {
         RoomWidget::onEnteredRoom();
         collapseArmedAtEntry = toolbarCloseTimer().isActive();
         collapseIntervalAtEntry = toolbarCloseTimer().interval();
         toolbarCloseTimer().stop();
+        if (driveMetricTicks)
+            metricTimer().stop();
     }
 
 protected:

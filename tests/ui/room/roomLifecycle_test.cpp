@@ -44,14 +44,6 @@ struct WindowRooms {
     }
 };
 
-QJsonObject member(int role, std::initializer_list<int> permissions)
-{
-    QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
-    return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
 QList<uint16_t> entryRequests(FakeManagerServer& manager)
 {
     QList<uint16_t> found;
@@ -86,8 +78,8 @@ protected:
                 continue;
             room.json.insert(QStringLiteral("optionText"), optionText);
             room.json.insert(QStringLiteral("members"),
-                QJsonObject { { QString::number(kTwoClientFirstUser), member(1, kPresenterPermissions) },
-                    { QString::number(kTwoClientSecondUser), member(3, kParticipantPermissions) } });
+                QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterPermissions) },
+                    { QString::number(kTwoClientSecondUser), roomMemberEntry(3, kParticipantPermissions) } });
         }
         fixture->roomServer().setRoomSettings(kTwoClientRoom, 100);
         for (int i = 0; i < 2; ++i) {
