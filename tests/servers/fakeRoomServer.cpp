@@ -1,4 +1,5 @@
 #include "servers/fakeRoomServer.h"
+#include "servers/msgReads.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -43,26 +44,12 @@ QString readText(ObjMsg& msg)
     return QString::fromUtf8(reinterpret_cast<const char*>(bytes), int(length));
 }
 
-uint64_t readU64(ObjMsg& msg)
-{
-    uint64_t v = 0;
-    msg.readU64(v);
-    return v;
-}
-
 uint64_t u64At(const uint8_t* at)
 {
     uint64_t v = 0;
     for (int i = 0; i < 8; ++i)
         v = v << 8 | at[i];
     return v;
-}
-
-QByteArray bytesOf(ObjMsg& msg)
-{
-    if (!msg.isFinalized())
-        msg.finalize();
-    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
 }
 
 ObjMsg* copyOf(const QByteArray& bytes)
@@ -455,7 +442,7 @@ void FakeRoomServer::installHandlers()
         // Session GUID, user id and a u16, then the reason.
         char guid[16];
         msg.readBytes(guid, sizeof guid);
-        readU64(msg);
+        takeU64(msg);
         uint16_t zero = 0;
         msg.readU16(zero);
         uint8_t reason = 0;
@@ -490,13 +477,13 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     Member* m = memberOf(&link);
     const QString sessionText = readText(msg);
     readText(msg);
-    const uint64_t roomId = readU64(msg);
-    readU64(msg);
+    const uint64_t roomId = takeU64(msg);
+    takeU64(msg);
     uint32_t skip = 0;
     msg.readU32(skip);
     msg.readU32(skip);
     readText(msg);
-    const uint64_t userId = readU64(msg);
+    const uint64_t userId = takeU64(msg);
 
     const ServerRoom* room = nullptr;
     for (const ServerRoom& r : data().rooms)
@@ -603,7 +590,7 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         relayToOthers(from, msg, false);
         break;
     case OP_AUDIO: {
-        const QByteArray bytes = bytesOf(msg);
+        const QByteArray bytes = wholeMessage(msg);
         for (auto& other : m_members)
             if (other.get() != &from && other->entered && !other->gone && other->roomId == from.roomId)
                 deliverTo(*other, bytes, false, true);
@@ -622,20 +609,20 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
     case OP_LASER_INPUT: {
         Member* presenter = member(from.roomId, m_presenters.value(from.roomId));
         if (presenter && presenter != &from)
-            deliverTo(*presenter, bytesOf(msg), false, msg.opcode() != OP_KEYBD_INPUT);
+            deliverTo(*presenter, wholeMessage(msg), false, msg.opcode() != OP_KEYBD_INPUT);
         break;
     }
     case OP_P2P_INVITE_V2:
     case OP_P2P_ACCEPT: {
-        const uint64_t inviter = readU64(msg);
-        const uint64_t invitee = readU64(msg);
+        const uint64_t inviter = takeU64(msg);
+        const uint64_t invitee = takeU64(msg);
         Member* to = member(from.roomId, msg.opcode() == OP_P2P_INVITE_V2 ? invitee : inviter);
         if (to && to != &from)
-            deliverTo(*to, bytesOf(msg), false, false);
+            deliverTo(*to, wholeMessage(msg), false, false);
         break;
     }
     case OP_CODEC_INFO: {
-        readU64(msg);
+        takeU64(msg);
         for (QList<uint16_t>& list : from.codecs) {
             list.clear();
             uint16_t n = 0;
@@ -652,7 +639,7 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         break;
     }
     case kRoomPing: {
-        const uint64_t sent = readU64(msg);
+        const uint64_t sent = takeU64(msg);
         for (uint16_t answer : { kProxyPingAnswer, kServerPingAnswer }) {
             auto* reply = new ObjMsg(answer);
             reply->writeU64(sent);
@@ -664,7 +651,7 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         uint8_t version = 0, quality = 0;
         msg.readU8(version);
         msg.readU8(quality);
-        const uint64_t start = readU64(msg);
+        const uint64_t start = takeU64(msg);
         auto* reply = new ObjMsg(kHealthAnswer);
         reply->writeU8(kHealthVersion);
         reply->writeU64(start);
@@ -715,7 +702,7 @@ void FakeRoomServer::onContent(Member& from, ObjMsg& msg)
         auto* added = new ObjMsg(OP_CONTENT);
         added->writeU16(kContentAddItemResult);
         added->writeBytes(rest, n);
-        const QByteArray bytes = bytesOf(*added);
+        const QByteArray bytes = wholeMessage(*added);
         added->release();
         for (auto& other : m_members)
             if (other.get() != &from && other->entered && !other->gone && other->roomId == from.roomId)
@@ -727,7 +714,7 @@ void FakeRoomServer::onContent(Member& from, ObjMsg& msg)
 
 void FakeRoomServer::relayToOthers(Member& from, ObjMsg& msg, bool video)
 {
-    const QByteArray bytes = bytesOf(msg);
+    const QByteArray bytes = wholeMessage(msg);
     for (auto& other : m_members)
         if (other.get() != &from && other->entered && !other->gone && other->roomId == from.roomId)
             deliverTo(*other, bytes, video, false);
@@ -893,8 +880,8 @@ void FakeRoomServer::onCipherFrame(ServerLink* link, const QByteArray& bytes)
             return;
         }
         msg.rewindPayload();
-        const uint64_t roomId = readU64(msg);
-        const uint64_t userId = readU64(msg);
+        const uint64_t roomId = takeU64(msg);
+        const uint64_t userId = takeU64(msg);
         const QString text = readText(msg);
         Member* entered = member(roomId, userId);
         if (msg.opcode() != OP_PING || !entered || text != fakeRoomSessionText(roomId, userId)
@@ -921,7 +908,7 @@ void FakeRoomServer::onCipherFrame(ServerLink* link, const QByteArray& bytes)
     if (msg->opcode() == OP_IS_VALID_LINK) {
         sendCipher(*m, new ObjMsg(OP_IS_VALID_LINK));
     } else if (msg->opcode() == kFrameAck) {
-        FrameAck ack { m->userId, readU64(*msg), 0 };
+        FrameAck ack { m->userId, takeU64(*msg), 0 };
         msg->readU16(ack.streamId);
         m_acks << ack;
     }

@@ -3,35 +3,11 @@
 // sends, ends, messages and the navigation switch on to everybody in the room (members follow sends and
 // ends, so that a new list can report them).
 #include "servers/fakeRoomServer.h"
+#include "servers/msgReads.h"
 #include "servers/mgrSignOn.h"
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
-
-namespace {
-
-uint64_t nextU64(ObjMsg& msg)
-{
-    uint64_t v = 0;
-    msg.readU64(v);
-    return v;
-}
-
-uint8_t nextU8(ObjMsg& msg)
-{
-    uint8_t v = 0;
-    msg.readU8(v);
-    return v;
-}
-
-QByteArray bytesOf(ObjMsg& msg)
-{
-    if (!msg.isFinalized())
-        msg.finalize();
-    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
-}
-
-} // namespace
 
 QList<uint16_t> FakeRoomServer::breakoutOpcodes()
 {
@@ -57,7 +33,7 @@ void FakeRoomServer::sendBreakoutState(uint64_t roomId)
         out->writeString(list[i].name);
         out->writeU16(uint16_t(i));
     }
-    sendToAll(roomId, bytesOf(*out));
+    sendToAll(roomId, wholeMessage(*out));
     out->release();
     auto* users = new ObjMsg(OP_BREAKOUT_USERS);
     users->writeU32(uint32_t(list.size()));
@@ -67,7 +43,7 @@ void FakeRoomServer::sendBreakoutState(uint64_t roomId)
         for (uint64_t member : b.members)
             users->writeU64(member);
     }
-    sendToAll(roomId, bytesOf(*users));
+    sendToAll(roomId, wholeMessage(*users));
     users->release();
 }
 
@@ -82,11 +58,11 @@ bool FakeRoomServer::onBreakoutMessage(uint64_t roomId, uint64_t userId, ObjMsg&
     };
     switch (msg.opcode()) {
     case OP_ADD_BREAKOUT_ROOM: {
-        nextU64(msg);
-        const int position = int(nextU64(msg));
-        nextU64(msg);
+        takeU64(msg);
+        const int position = int(takeU64(msg));
+        takeU64(msg);
         const QString name = msg.readString();
-        const int count = nextU8(msg);
+        const int count = takeU8(msg);
         // One breakout takes the name; several are numbered after it.
         for (int n = 0; n < count; ++n) {
             const QString own = count == 1 ? name : name + QStringLiteral("  ") + QString::number(n + 1);
@@ -96,23 +72,23 @@ bool FakeRoomServer::onBreakoutMessage(uint64_t roomId, uint64_t userId, ObjMsg&
         return true;
     }
     case OP_MODIFY_BREAKOUT_ROOM: {
-        nextU64(msg);
-        nextU64(msg);
-        nextU64(msg);
-        const int at = indexOf(nextU64(msg));
+        takeU64(msg);
+        takeU64(msg);
+        takeU64(msg);
+        const int at = indexOf(takeU64(msg));
         if (at >= 0)
             list[at].name = msg.readString();
-        sendToAll(roomId, bytesOf(msg));
+        sendToAll(roomId, wholeMessage(msg));
         return true;
     }
     case OP_DELETE_BREAKOUT_ROOM: {
-        nextU64(msg);
-        nextU64(msg);
-        nextU64(msg);
-        const int at = indexOf(nextU64(msg));
+        takeU64(msg);
+        takeU64(msg);
+        takeU64(msg);
+        const int at = indexOf(takeU64(msg));
         if (at >= 0)
             list.removeAt(at);
-        sendToAll(roomId, bytesOf(msg));
+        sendToAll(roomId, wholeMessage(msg));
         return true;
     }
     case OP_DELETE_ALL_BREAKOUTS:
@@ -120,7 +96,7 @@ bool FakeRoomServer::onBreakoutMessage(uint64_t roomId, uint64_t userId, ObjMsg&
         sendBreakoutState(roomId);
         return true;
     case OP_MOVE_BREAKOUT_ROOM: {
-        const int at = indexOf(nextU64(msg));
+        const int at = indexOf(takeU64(msg));
         uint16_t position = 0;
         msg.readU16(position);
         if (at >= 0)
@@ -130,30 +106,30 @@ bool FakeRoomServer::onBreakoutMessage(uint64_t roomId, uint64_t userId, ObjMsg&
     }
     case OP_BREAKOUT_SEND: {
         skipSessionHeader(msg);
-        const uint64_t user = nextU64(msg);
-        nextU64(msg);
-        const int at = indexOf(nextU64(msg));
+        const uint64_t user = takeU64(msg);
+        takeU64(msg);
+        const int at = indexOf(takeU64(msg));
         if (at >= 0 && !list[at].members.contains(user))
             list[at].members << user;
-        sendToAll(roomId, bytesOf(msg));
+        sendToAll(roomId, wholeMessage(msg));
         return true;
     }
     case OP_BREAKOUT_END: {
         skipSessionHeader(msg);
-        const uint8_t scope = nextU8(msg);
-        const uint64_t breakout = nextU64(msg);
-        const uint64_t user = nextU64(msg);
+        const uint8_t scope = takeU8(msg);
+        const uint64_t breakout = takeU64(msg);
+        const uint64_t user = takeU64(msg);
         for (ServerBreakout& b : list)
             if (scope == 0 || (b.id == breakout && scope == 1))
                 b.members.clear();
             else if (b.id == breakout)
                 b.members.removeAll(user);
-        sendToAll(roomId, bytesOf(msg));
+        sendToAll(roomId, wholeMessage(msg));
         return true;
     }
     case OP_BREAKOUT_MESSAGE:
     case OP_BREAKOUT_ALLOW_NAV:
-        sendToAll(roomId, bytesOf(msg));
+        sendToAll(roomId, wholeMessage(msg));
         return true;
     case OP_BREAKOUT_AUTO_ASSIGN: {
         // Everybody but the one who asked, in turn.

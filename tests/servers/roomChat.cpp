@@ -2,6 +2,7 @@
 // history deletion to everybody, the assistant copies (taken and recorded, never answered) and the
 // private-chat block passed to everybody in the room. Also the manager server's text translation.
 #include "servers/roomChat.h"
+#include "servers/msgReads.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
@@ -16,13 +17,6 @@ constexpr uint16_t kOpImageAssistantCopy = 1802;
 // The manager's text translation request and its answer.
 constexpr uint16_t kOpTextTranslationRequest = 31348;
 constexpr uint16_t kOpTextTranslationAnswer = 31349;
-
-QByteArray wholeMessage(ObjMsg& msg)
-{
-    if (!msg.isFinalized())
-        msg.finalize();
-    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
-}
 
 ObjMsg* copyOfMessage(const QByteArray& bytes)
 {

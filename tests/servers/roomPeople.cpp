@@ -3,6 +3,7 @@
 // ejections and renames, and a scripted breakout list. Moves to other rooms (31174) are only recorded;
 // sends to breakouts are the breakout handling's (roomBreakouts.cpp).
 #include "servers/fakeRoomServer.h"
+#include "servers/msgReads.h"
 #include "servers/mgrSignOn.h"
 
 #include "base/objMsg.h"
@@ -10,27 +11,6 @@
 #include "protocol/roomApi.h"
 
 namespace {
-
-uint64_t takeU64(ObjMsg& msg)
-{
-    uint64_t v = 0;
-    msg.readU64(v);
-    return v;
-}
-
-uint8_t takeU8(ObjMsg& msg)
-{
-    uint8_t v = 0;
-    msg.readU8(v);
-    return v;
-}
-
-QByteArray wholeMessage(ObjMsg& msg)
-{
-    if (!msg.isFinalized())
-        msg.finalize();
-    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
-}
 
 ObjMsg* messageOf(const QByteArray& bytes)
 {

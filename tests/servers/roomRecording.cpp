@@ -3,27 +3,10 @@
 // everybody; keep-alives (22338) are taken and recorded; the recording server's online and offline
 // notices and status broadcasts are sent when a test asks.
 #include "base/objMsg.h"
+#include "servers/msgReads.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "servers/fakeRoomServer.h"
-
-namespace {
-
-QByteArray recordingBytes(ObjMsg& msg)
-{
-    if (!msg.isFinalized())
-        msg.finalize();
-    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
-}
-
-uint64_t readU64Of(ObjMsg& msg)
-{
-    uint64_t v = 0;
-    msg.readU64(v);
-    return v;
-}
-
-} // namespace
 
 QList<uint16_t> FakeRoomServer::recordingOpcodes()
 {
@@ -38,9 +21,9 @@ bool FakeRoomServer::onRecordingMessage(uint64_t roomId, uint64_t userId, ObjMsg
         r.roomId = roomId;
         r.userId = userId;
         msg.readU32(r.action);
-        r.senderId = readU64Of(msg);
+        r.senderId = takeU64(msg);
         r.name = msg.readString();
-        readU64Of(msg);
+        takeU64(msg);
         r.recordingName = msg.readString();
         uint16_t flag = 0;
         msg.readU16(flag);
@@ -58,12 +41,12 @@ bool FakeRoomServer::onRecordingMessage(uint64_t roomId, uint64_t userId, ObjMsg
         return true;
     }
     case kOpRecordingStopped: {
-        const uint64_t stoppedBy = readU64Of(msg);
+        const uint64_t stoppedBy = takeU64(msg);
         m_recordingStops << stoppedBy;
         ObjMsg out(kOpRecordingStopped);
         out.writeU64(stoppedBy);
         out.writeU64(roomId);
-        sendToRoom(roomId, recordingBytes(out));
+        sendToRoom(roomId, wholeMessage(out));
         return true;
     }
     case OP_REC_KEEP_ALIVE: {
@@ -87,7 +70,7 @@ void FakeRoomServer::sendRecordingStatus(
     out.writeU64(roomId);
     out.writeString(QString());
     out.writeU16(onServer ? 1 : 0);
-    sendToRoom(roomId, recordingBytes(out));
+    sendToRoom(roomId, wholeMessage(out));
 }
 
 void FakeRoomServer::sendRecServerStatus(uint64_t roomId, bool online)
@@ -96,5 +79,5 @@ void FakeRoomServer::sendRecServerStatus(uint64_t roomId, bool online)
     out.writeU64(roomId);
     out.writeU64(0);
     out.writeU32(online ? 1 : 0);
-    sendToRoom(roomId, recordingBytes(out));
+    sendToRoom(roomId, wholeMessage(out));
 }

@@ -3,6 +3,7 @@
 // 67) and system-information requests and refusals (31132, 31133; target after the session header). A
 // message goes to its target only, and only when its sender field names the member who sent it.
 #include "base/objMsg.h"
+#include "servers/msgReads.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 
@@ -12,13 +13,6 @@ namespace {
 
 constexpr uint16_t kFirstDeviceControl = 31281;
 constexpr uint16_t kLastDeviceControl = 31294;
-
-uint64_t takeU64(ObjMsg& msg)
-{
-    uint64_t v = 0;
-    msg.readU64(v);
-    return v;
-}
 
 } // namespace
 
