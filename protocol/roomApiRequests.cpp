@@ -63,10 +63,10 @@ void RoomApi::sendRecordingStopped()
     sendRequest(msg);
 }
 
+// Sent for every state: the recording tool bar's keep-alive of a server recording carries state 0, and
+// dropping it would leave the server without any sign that the recording's owner is still there.
 void RoomApi::sendRecKeepAlive(uint16_t state)
 {
-    if (state == 0)
-        return;
     auto* msg = new ObjMsg(OP_REC_KEEP_ALIVE);
     msg->writeU16(state);
     msg->writeU64(m_roomId);

@@ -63,6 +63,8 @@ TEST(RoomApiRequests, GoldenBytes)
             PayloadWriter().u64(kLocal).u64(kRoom) },
         { "keep alive", [](RoomApi& r) { r.sendRecKeepAlive(3); }, OP_REC_KEEP_ALIVE,
             PayloadWriter().u16(3).u64(kRoom).u64(kLocal) },
+        { "keep alive of a server recording", [](RoomApi& r) { r.sendRecKeepAlive(0); }, OP_REC_KEEP_ALIVE,
+            PayloadWriter().u16(0).u64(kRoom).u64(kLocal) },
         { "change role", [](RoomApi& r) { r.sendChangeMeetingRole(42, MeetingRolePromoted); }, OP_CHANGE_MEETING_ROLE,
             sessionHeader().u64(kRoom).u64(42).u8(2) },
         { "remove temporary role", [](RoomApi& r) { r.sendRemoveTempMeetingRole(); }, OP_REMOVE_TEMP_MEETING_ROLE,
@@ -136,7 +138,6 @@ TEST(RoomApiRequests, GoldenBytes)
 TEST(RoomApiRequests, NothingSentWithoutContent)
 {
     RecordingRoomApi room;
-    room.sendRecKeepAlive(0);
     room.sendClientMetrics({}, { { 5, QByteArray("x") } });
     EXPECT_TRUE(room.sent.empty());
 }

@@ -3,13 +3,17 @@
 // server broadcasts; the server's stop notice, its online and offline notices, and a client in bot mode.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "engine/receiverRelay.h"
+#include "media/recordingTestSupport.h"
 #include "media/recordingThread.h"
+#include "media/webmReadBack.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "roomLifecycleSupport.h"
 #include "store/userRecord.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
+#include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedConstants.h"
@@ -48,7 +52,7 @@ QStringList noticesOf(QWidget* parent)
     return texts;
 }
 
-// A room window whose local recorder writes into the test's folder.
+// A room window whose local recorder writes into the test's folder; given a clock, the recorder runs on it.
 class RecLoopRoom : public LifeRoom {
 public:
     RecLoopRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId, const QString& folder)
@@ -56,7 +60,25 @@ public:
         , m_folder(folder)
     {
     }
-    VMsgReceiver* makeRecorder(const QString&) override { return LifeRoom::makeRecorder(m_folder); }
+    VMsgReceiver* makeRecorder(const QString&) override
+    {
+        if (!clock)
+            return LifeRoom::makeRecorder(m_folder);
+        auto* thread = new RecordingThread(static_cast<VMsgReceiver*>(roomRelay()), m_folder, clock);
+        thread->start();
+        recorderThread = thread;
+        return thread;
+    }
+    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override
+    {
+        const int restart = LifeRoom::composeRecordingFrame(canvas, preview, bgr);
+        ++composed;
+        return restart;
+    }
+
+    const RecordingClock* clock = nullptr;
+    RecordingThread* recorderThread = nullptr; // made with the clock; the room holds it
+    int composed = 0;
 
 private:
     QString m_folder;
@@ -86,6 +108,7 @@ protected:
                 delete w;
         gRecordingBot = false;
         gRecordingBotFileFullPath.clear();
+        RecordToolBar::setTimeSource({});
     }
     void enterBoth()
     {
@@ -186,6 +209,103 @@ TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
     EXPECT_EQ(b()->recDoneDialog(), nullptr);
 }
 
+// Three seconds of A's room window recorded on A's computer, on driven time: the file reads back whole,
+// in libwebm's parser and in ffprobe.
+TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBackWhole)
+{
+    enterBoth();
+    recordingtest::DrivenClock clock;
+    a()->clock = &clock;
+    a()->onShowRecordingToolbar();
+    RecordToolBar* bar = a()->recordToolBar();
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
+    QTest::mouseClick(bar->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return a()->recorderThread != nullptr; }));
+    RecordingThread* thread = a()->recorderThread;
+    ASSERT_TRUE(runUntil([&] { return thread->state() == VThread::StateRunning; }));
+
+    // Every 20 ms of driven time a block of the microphone's 440 Hz reaches the recorder, as the audio
+    // engine hands it on; every 60 ms the recorder ticks, and the room window composes the frame it asks
+    // for before the next tick.
+    int64_t sample = 0;
+    auto microphone = [&] {
+        auto* block = new char[640];
+        auto* samples = reinterpret_cast<int16_t*>(block);
+        for (int i = 0; i < 320; ++i, ++sample)
+            samples[i] = int16_t(8000.0 * std::sin(2 * M_PI * 440.0 * double(sample) / 16000.0));
+        VThreadMsg* msg = thread->newMsg(RecordingThread::kMsgMicrophone);
+        msg->setObject(block);
+        msg->setValue1(640);
+        thread->postMsg(msg);
+    };
+    auto tick = [&] {
+        const int before = a()->composed;
+        if (!testsupport::runInThread(thread, [thread] { thread->onPaceTimer(); }, 60000))
+            return false;
+        return runUntil([&] { return a()->composed > before; }, 60000);
+    };
+    ASSERT_TRUE(tick());
+    for (int step = 1; step <= 150; ++step) {
+        clock.advance(20);
+        microphone();
+        if (step % 3 == 0)
+            ASSERT_TRUE(tick()) << step;
+    }
+    ASSERT_TRUE(tick());
+
+    QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }, 60000));
+    const QFileInfoList files = QDir(folder.filePath(QString::number(kTwoClientFirstUser)))
+                                    .entryInfoList({ QStringLiteral("*.webm") }, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString path = files.first().filePath();
+
+    const webmtest::WebmFile file = webmtest::parseWebm(path);
+    ASSERT_TRUE(file.parsed);
+    ASSERT_EQ(file.tracks.size(), 2u);
+    const webmtest::Track* video = file.trackOfType(1);
+    const webmtest::Track* audio = file.trackOfType(2);
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(video->codec, "V_VP8");
+    EXPECT_EQ(video->width, uint64_t(RecordingThread::kWidth));
+    EXPECT_EQ(video->height, uint64_t(RecordingThread::kHeight));
+    EXPECT_EQ(audio->codec, "A_VORBIS");
+    EXPECT_EQ(audio->sampleRate, 16000.0);
+    EXPECT_EQ(audio->channels, 1u);
+    EXPECT_EQ(file.writingApp, "Ostrel Palvek WebM");
+    EXPECT_NEAR(file.durationMs, 3000.0, 67.0);
+    const std::vector<int64_t> times = file.timesOf(video->number);
+    EXPECT_NEAR(double(times.size()), 45.0, 2.0);
+    for (size_t i = 1; i < times.size(); ++i) {
+        const int64_t step = times[i] - times[i - 1];
+        EXPECT_TRUE(step == 66 || step == 67) << i << ": " << step;
+    }
+    ASSERT_FALSE(file.cues.empty());
+
+    const QJsonObject probed = webmtest::probe(path);
+    const QJsonArray streams = probed.value(QStringLiteral("streams")).toArray();
+    ASSERT_EQ(streams.size(), 2);
+    QStringList codecs;
+    for (const QJsonValue& stream : streams) {
+        const QJsonObject o = stream.toObject();
+        codecs << o.value(QStringLiteral("codec_name")).toString();
+        if (codecs.last() == QStringLiteral("vp8"))
+            EXPECT_NEAR(o.value(QStringLiteral("nb_read_frames")).toString().toInt(), 45, 2);
+    }
+    codecs.sort();
+    EXPECT_EQ(codecs, QStringList({ QStringLiteral("vorbis"), QStringLiteral("vp8") }));
+    EXPECT_NEAR(probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+        3.0, 0.07);
+
+    // The microphone's tone sounds all through.
+    const std::vector<int16_t> samples = webmtest::decodeAudio(path);
+    ASSERT_GE(samples.size(), size_t(16000 * 2.9));
+    const size_t window = 1600;
+    for (size_t from = window; from + 2 * window <= samples.size(); from += window)
+        EXPECT_GT(webmtest::toneShare(&samples[from], window, 440.0), 0.5) << from;
+}
+
 TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEverybody)
 {
     enterBoth();
@@ -200,6 +320,37 @@ TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEvery
     ASSERT_TRUE(stopper);
     const QString text = QStringLiteral("Recording was stopped by %1").arg(stopper->m_displayName);
     ASSERT_TRUE(runUntil([&] { return noticesOf(nullptr).count(text) == 2; })) << noticesOf(nullptr).join('|').toStdString();
+}
+
+TEST_F(RecordingLoopbackTest, AServerRecordingsKeepAliveReachesTheServerEveryTenSeconds)
+{
+    enterBoth();
+    int64_t now = 1000000;
+    RecordToolBar::setTimeSource([&now] { return now; });
+    a()->onShowRecordingToolbar();
+    RecordToolBar* bar = a()->recordToolBar();
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->serverRadio(), Qt::LeftButton);
+    QTest::mouseClick(bar->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return requestsOf(kTwoClientFirstUser).size() == 1; }));
+    EXPECT_TRUE(requestsOf(kTwoClientFirstUser).first().onServer);
+    ASSERT_TRUE(runUntil([&] { return bar->stopButton()->isEnabled(); }));
+    bar->tickTimer().stop(); // the test ticks
+
+    auto tickFor = [&](int64_t ms) {
+        for (int64_t t = 0; t < ms; t += RecordToolBar::kTickMs) {
+            now += RecordToolBar::kTickMs;
+            bar->onTimer();
+        }
+    };
+    // The tool bar's own timing is the unit tests'; here the keep-alive's state 0 has to reach the wire.
+    tickFor(10200);
+    using KeepAlive = QPair<uint64_t, uint16_t>;
+    ASSERT_TRUE(runUntil([&] { return server().recordingKeepAlives().size() == 1; }));
+    EXPECT_EQ(server().recordingKeepAlives().first(), KeepAlive(kTwoClientFirstUser, 0));
+    tickFor(10200);
+    ASSERT_TRUE(runUntil([&] { return server().recordingKeepAlives().size() == 2; }));
+    EXPECT_EQ(server().recordingKeepAlives().last(), KeepAlive(kTwoClientFirstUser, 0));
 }
 
 TEST_F(RecordingLoopbackTest, TheRecordingServersNoticesReplaceEachOther)
