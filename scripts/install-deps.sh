@@ -23,6 +23,8 @@ PACKAGES=(
     libavcodec-dev libavutil-dev libswscale-dev ffmpeg vpx-tools
     # tests, benchmarks, headless display, network namespace
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth iproute2 util-linux openssl trayer
+    # the test main hands the offscreen platform's screens back before the leak check (Qt's platform API)
+    qtbase5-private-dev
     # fonts the resource generator derives the brand fonts from
     fonts-dejavu-core fonts-dejavu-extra
 )

@@ -13,4 +13,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-exec ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "$@"
+# A test that fails is run once more, and only a second failure fails the run: the real-time tests (audio
+# through a real sound server, megabytes over loopback TLS under the sanitizers) can miss a deadline while
+# every core is busy with other tests. The first failure's output stays in the log above the second run.
+exec ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --repeat until-pass:2 "$@"

@@ -9,6 +9,9 @@
 
 #ifdef PALVEK_TEST_GUI
 #include <QApplication>
+#include <QScreen>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 using TestApp = QApplication;
 #else
 #include <QCoreApplication>
@@ -28,6 +31,19 @@ std::string makePrivateHome()
     return made ? std::string(made) : root;
 }
 
+#ifdef PALVEK_TEST_GUI
+// Qt's offscreen platform never deletes its screens. Left to the leak checker at exit, they cost every test
+// process seconds of symbolising just to be suppressed; handed back here, nothing is left to report.
+// Other platforms delete their own screens.
+void releaseOffscreenScreens()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return;
+    for (QScreen* screen : QGuiApplication::screens())
+        QWindowSystemInterface::handleScreenRemoved(screen->handle());
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +61,9 @@ int main(int argc, char** argv)
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     TestApp app(argc, argv);
     const int rc = RUN_ALL_TESTS();
+#ifdef PALVEK_TEST_GUI
+    releaseOffscreenScreens();
+#endif
     // The private HOME is removed only when everything passed, so a failure leaves its files to look at.
     if (rc == 0 && home.find("/home-") != std::string::npos)
         QDir(QString::fromStdString(home)).removeRecursively();

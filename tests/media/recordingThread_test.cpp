@@ -321,67 +321,9 @@ TEST_F(RecordingThreadTest, ThreeSecondsWithTwoTonesReadBackWhole)
     EXPECT_EQ(thread->silentBytesWritten(), 0u);
 
     const QString path = thread->filePath();
-    const webmtest::WebmFile file = webmtest::parseWebm(path);
-    ASSERT_TRUE(file.parsed);
-    ASSERT_EQ(file.tracks.size(), 2u);
-    const webmtest::Track* video = file.trackOfType(1);
-    const webmtest::Track* audio = file.trackOfType(2);
-    ASSERT_TRUE(video && audio);
-    EXPECT_EQ(video->codec, "V_VP8");
-    EXPECT_EQ(video->width, 1280u);
-    EXPECT_EQ(video->height, 960u);
-    EXPECT_EQ(audio->codec, "A_VORBIS");
-    EXPECT_EQ(audio->sampleRate, 16000.0);
-    EXPECT_EQ(audio->channels, 1u);
-    EXPECT_EQ(file.writingApp, "Ostrel Palvek WebM");
-    EXPECT_NEAR(file.durationMs, 3000.0, 67.0);
-    const std::vector<int64_t> times = file.timesOf(video->number);
-    EXPECT_NEAR(double(times.size()), 45.0, 2.0);
-    for (size_t i = 1; i < times.size(); ++i) {
-        const int64_t step = times[i] - times[i - 1];
-        EXPECT_TRUE(step == 66 || step == 67) << i << ": " << step;
-    }
-    for (const webmtest::Block& block : file.blocks)
-        if (block.track == video->number) {
-            EXPECT_TRUE(block.key); // the first picture is a key frame
-            break;
-        }
-    ASSERT_FALSE(file.cues.empty());
-    for (const webmtest::Cue& cue : file.cues) {
-        EXPECT_EQ(cue.track, video->number);
-        EXPECT_TRUE(cue.hasClusterPosition);
-    }
-
-    // ffprobe agrees: one VP8 stream of 1280 x 960 and 45 frames, one Vorbis stream of 16000 Hz mono,
-    // with durations within one frame of each other.
-    const QJsonObject probed = webmtest::probe(path);
-    const QJsonArray streams = probed.value(QStringLiteral("streams")).toArray();
-    ASSERT_EQ(streams.size(), 2);
-    QJsonObject vp8, vorbis;
-    for (const QJsonValue& s : streams) {
-        const QJsonObject o = s.toObject();
-        if (o.value(QStringLiteral("codec_name")).toString() == QStringLiteral("vp8"))
-            vp8 = o;
-        if (o.value(QStringLiteral("codec_name")).toString() == QStringLiteral("vorbis"))
-            vorbis = o;
-    }
-    ASSERT_FALSE(vp8.isEmpty());
-    ASSERT_FALSE(vorbis.isEmpty());
-    EXPECT_EQ(vp8.value(QStringLiteral("width")).toInt(), 1280);
-    EXPECT_EQ(vp8.value(QStringLiteral("height")).toInt(), 960);
-    EXPECT_NEAR(vp8.value(QStringLiteral("nb_read_frames")).toString().toInt(), 45, 2);
-    EXPECT_EQ(vorbis.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("16000"));
-    EXPECT_EQ(vorbis.value(QStringLiteral("channels")).toInt(), 1);
-    auto streamDuration = [](const QJsonObject& o) {
-        // "00:00:03.000000000"
-        const QString text = o.value(QStringLiteral("tags")).toObject().value(QStringLiteral("DURATION")).toString();
-        const QStringList parts = text.split(QLatin1Char(':'));
-        return parts.size() == 3 ? parts[0].toDouble() * 3600 + parts[1].toDouble() * 60 + parts[2].toDouble() : -1.0;
-    };
-    const double videoSeconds = streamDuration(vp8);
-    const double audioSeconds = streamDuration(vorbis);
-    EXPECT_NEAR(videoSeconds, 3.0, 0.07);
-    EXPECT_NEAR(audioSeconds, videoSeconds, 1.0 / 15);
+    webmtest::expectRecorderFile(path, 3.0);
+    if (HasFatalFailure())
+        return;
 
     // Decoded, both tones sound in every 100 ms up to the last 100 ms.
     const std::vector<int16_t> samples = webmtest::decodeAudio(path);

@@ -3,6 +3,7 @@
 // tracks, the blocks with their times, the cues and the segment information, and the FFmpeg tools for
 // a second opinion (ffprobe) and for decoded pictures and samples (ffmpeg).
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <webm/file_reader.h>
 #include <webm/status.h>
 #include <webm/webm_parser.h>
+#include <gtest/gtest.h>
 
 namespace webmtest {
 
@@ -207,6 +209,73 @@ inline double toneShare(const int16_t* samples, size_t count, double frequency, 
     }
     const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
     return total > 0 ? power / (total * double(count) / 2.0) : 0;
+}
+
+// The checks a finished file of the local recorder passes for a recording of `seconds`: VP8 pictures of
+// 1280 x 960 at 15 a second (the first a key frame, cued by cluster) and Vorbis at 16000 Hz mono, in
+// libwebm's parser and in ffprobe, with durations within one frame of each other.
+inline void expectRecorderFile(const QString& path, double seconds)
+{
+    const double frames = seconds * 15.0;
+    const WebmFile file = parseWebm(path);
+    ASSERT_TRUE(file.parsed) << path.toStdString();
+    ASSERT_EQ(file.tracks.size(), 2u);
+    const Track* video = file.trackOfType(1);
+    const Track* audio = file.trackOfType(2);
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(video->codec, "V_VP8");
+    EXPECT_EQ(video->width, 1280u);
+    EXPECT_EQ(video->height, 960u);
+    EXPECT_EQ(audio->codec, "A_VORBIS");
+    EXPECT_EQ(audio->sampleRate, 16000.0);
+    EXPECT_EQ(audio->channels, 1u);
+    EXPECT_EQ(file.writingApp, "Ostrel Palvek WebM");
+    EXPECT_NEAR(file.durationMs, seconds * 1000.0, 67.0);
+    const std::vector<int64_t> times = file.timesOf(video->number);
+    EXPECT_NEAR(double(times.size()), frames, 2.0);
+    for (size_t i = 1; i < times.size(); ++i) {
+        const int64_t step = times[i] - times[i - 1];
+        EXPECT_TRUE(step == 66 || step == 67) << i << ": " << step;
+    }
+    for (const Block& block : file.blocks)
+        if (block.track == video->number) {
+            EXPECT_TRUE(block.key); // the first picture is a key frame
+            break;
+        }
+    ASSERT_FALSE(file.cues.empty());
+    for (const Cue& cue : file.cues) {
+        EXPECT_EQ(cue.track, video->number);
+        EXPECT_TRUE(cue.hasClusterPosition);
+    }
+
+    const QJsonObject probed = probe(path);
+    const QJsonArray streams = probed.value(QStringLiteral("streams")).toArray();
+    ASSERT_EQ(streams.size(), 2);
+    QJsonObject vp8, vorbis;
+    for (const QJsonValue& s : streams) {
+        const QJsonObject o = s.toObject();
+        if (o.value(QStringLiteral("codec_name")).toString() == QStringLiteral("vp8"))
+            vp8 = o;
+        if (o.value(QStringLiteral("codec_name")).toString() == QStringLiteral("vorbis"))
+            vorbis = o;
+    }
+    ASSERT_FALSE(vp8.isEmpty());
+    ASSERT_FALSE(vorbis.isEmpty());
+    EXPECT_EQ(vp8.value(QStringLiteral("width")).toInt(), 1280);
+    EXPECT_EQ(vp8.value(QStringLiteral("height")).toInt(), 960);
+    EXPECT_NEAR(vp8.value(QStringLiteral("nb_read_frames")).toString().toInt(), frames, 2);
+    EXPECT_EQ(vorbis.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("16000"));
+    EXPECT_EQ(vorbis.value(QStringLiteral("channels")).toInt(), 1);
+    auto streamDuration = [](const QJsonObject& o) {
+        // "00:00:03.000000000"
+        const QString text = o.value(QStringLiteral("tags")).toObject().value(QStringLiteral("DURATION")).toString();
+        const QStringList parts = text.split(QLatin1Char(':'));
+        return parts.size() == 3 ? parts[0].toDouble() * 3600 + parts[1].toDouble() * 60 + parts[2].toDouble() : -1.0;
+    };
+    const double videoSeconds = streamDuration(vp8);
+    const double audioSeconds = streamDuration(vorbis);
+    EXPECT_NEAR(videoSeconds, seconds, 0.07);
+    EXPECT_NEAR(audioSeconds, videoSeconds, 1.0 / 15);
 }
 
 } // namespace webmtest

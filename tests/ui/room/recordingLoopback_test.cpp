@@ -261,42 +261,9 @@ TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBa
     ASSERT_EQ(files.size(), 1);
     const QString path = files.first().filePath();
 
-    const webmtest::WebmFile file = webmtest::parseWebm(path);
-    ASSERT_TRUE(file.parsed);
-    ASSERT_EQ(file.tracks.size(), 2u);
-    const webmtest::Track* video = file.trackOfType(1);
-    const webmtest::Track* audio = file.trackOfType(2);
-    ASSERT_TRUE(video && audio);
-    EXPECT_EQ(video->codec, "V_VP8");
-    EXPECT_EQ(video->width, uint64_t(RecordingThread::kWidth));
-    EXPECT_EQ(video->height, uint64_t(RecordingThread::kHeight));
-    EXPECT_EQ(audio->codec, "A_VORBIS");
-    EXPECT_EQ(audio->sampleRate, 16000.0);
-    EXPECT_EQ(audio->channels, 1u);
-    EXPECT_EQ(file.writingApp, "Ostrel Palvek WebM");
-    EXPECT_NEAR(file.durationMs, 3000.0, 67.0);
-    const std::vector<int64_t> times = file.timesOf(video->number);
-    EXPECT_NEAR(double(times.size()), 45.0, 2.0);
-    for (size_t i = 1; i < times.size(); ++i) {
-        const int64_t step = times[i] - times[i - 1];
-        EXPECT_TRUE(step == 66 || step == 67) << i << ": " << step;
-    }
-    ASSERT_FALSE(file.cues.empty());
-
-    const QJsonObject probed = webmtest::probe(path);
-    const QJsonArray streams = probed.value(QStringLiteral("streams")).toArray();
-    ASSERT_EQ(streams.size(), 2);
-    QStringList codecs;
-    for (const QJsonValue& stream : streams) {
-        const QJsonObject o = stream.toObject();
-        codecs << o.value(QStringLiteral("codec_name")).toString();
-        if (codecs.last() == QStringLiteral("vp8"))
-            EXPECT_NEAR(o.value(QStringLiteral("nb_read_frames")).toString().toInt(), 45, 2);
-    }
-    codecs.sort();
-    EXPECT_EQ(codecs, QStringList({ QStringLiteral("vorbis"), QStringLiteral("vp8") }));
-    EXPECT_NEAR(probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
-        3.0, 0.07);
+    webmtest::expectRecorderFile(path, 3.0);
+    if (HasFatalFailure())
+        return;
 
     // The microphone's tone sounds all through.
     const std::vector<int16_t> samples = webmtest::decodeAudio(path);
