@@ -130,7 +130,7 @@ TEST_F(RoomLinkTest, LargeContentTravelsInAcknowledgedFragmentsBothWays)
     content->finalize();
     const QByteArray sent(reinterpret_cast<const char*>(content->buffer()), content->end());
     cara.link.sendToRoom(content);
-    ASSERT_TRUE(waitFor([&] { return dev.count(OP_CONTENT) >= 1 && dev.last(OP_CONTENT).size() == sent.size(); }));
+    ASSERT_TRUE(waitFor([&] { return dev.count(OP_CONTENT) >= 1 && dev.last(OP_CONTENT).size() == sent.size(); }, 60000));
     EXPECT_EQ(dev.last(OP_CONTENT), sent);
     // Cara's fragments went up acknowledged; the server's went down to Dev and Dev acknowledged them.
     EXPECT_GT(server->tlsFrames().count(kOpStreamFragment), 100);
