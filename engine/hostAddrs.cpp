@@ -17,6 +17,33 @@ namespace {
 std::mutex g_sourceMutex;
 MonitorHostAddrs::AddressSource g_source;
 
+// Frees a watch whose thread has ended: posted to the application, whose thread destroys the event once
+// it is delivered (or, undelivered, when the application goes). Only this event crosses threads; a
+// functor given to Qt would be copied where the race checker cannot see the hand-over.
+class FreeWatchEvent : public QEvent {
+public:
+    explicit FreeWatchEvent(MonitorHostAddrs* monitor)
+        : QEvent(type())
+        , m_monitor(monitor)
+    {
+    }
+    ~FreeWatchEvent() override
+    {
+        tsanTakeOver(this);
+        m_monitor->wait();
+        tsanTakeOver(static_cast<VThread*>(m_monitor)); // the end of the thread (base/vqthread.cpp)
+        delete m_monitor;
+    }
+    static QEvent::Type type()
+    {
+        static const QEvent::Type registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+private:
+    MonitorHostAddrs* m_monitor;
+};
+
 QStringList sortedTexts(const QList<QHostAddress>& list)
 {
     QStringList texts;
@@ -31,6 +58,8 @@ QStringList sortedTexts(const QList<QHostAddress>& list)
 MonitorHostAddrs::MonitorHostAddrs()
 {
     connect(this, &QThread::started, this, &MonitorHostAddrs::onThreadStarted, Qt::DirectConnection);
+    // Connected before the thread starts, so what the end reads was written where the thread can see it.
+    connect(this, &QThread::finished, this, &MonitorHostAddrs::onThreadFinished, Qt::DirectConnection);
 }
 
 MonitorHostAddrs::~MonitorHostAddrs()
@@ -77,24 +106,29 @@ void MonitorHostAddrs::dispose(MonitorHostAddrs* monitor)
         return;
     }
     VLOG << "The address watch did not stop in time; it is freed when it ends";
-    // Whoever comes first frees it: the end of the thread, or this call when the thread has already ended.
-    auto claimed = std::make_shared<std::atomic<bool>>(false);
-    const auto freeLater = [monitor, claimed] {
-        if (claimed->exchange(true))
-            return;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [monitor] {
-                    monitor->wait();
-                    tsanTakeOver(static_cast<VThread*>(monitor));
-                    delete monitor;
-                },
-                Qt::QueuedConnection);
-    };
-    connect(monitor, &QThread::finished, monitor, freeLater, Qt::DirectConnection);
-    if (monitor->isFinished())
-        freeLater();
+    // One exchange each, here and at the end of the thread, so exactly one side frees it; from here on
+    // the thread's end may free it at any time, so nothing of it is touched after the exchange.
+    if (monitor->m_end.exchange(EndDisposed) == EndFinished)
+        postFree(monitor);
+}
+
+void MonitorHostAddrs::onThreadFinished()
+{
+    const bool disposed = m_end.exchange(EndFinished) == EndDisposed;
+    // Qt read this connection, and the state was exchanged, after the loop's end was handed over: whoever
+    // deletes the watch takes this over too. Nothing of the watch is touched after it.
+    tsanHandOver(static_cast<VThread*>(this));
+    if (disposed)
+        postFree(this);
+}
+
+void MonitorHostAddrs::postFree(MonitorHostAddrs* monitor)
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        auto* event = new FreeWatchEvent(monitor);
+        tsanHandOver(event);
+        QCoreApplication::postEvent(app, event);
+    }
 }
 
 QList<QHostAddress> MonitorHostAddrs::watchedAddresses() const

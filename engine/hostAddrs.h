@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -49,6 +50,14 @@ protected:
     void cleanVThread() override;
 
 private:
+    // In the monitor's thread as it ends.
+    void onThreadFinished();
+    // Posts the deletion to the application's thread; called once, by whoever claimed it.
+    static void postFree(MonitorHostAddrs* monitor);
+
+    // Running; the thread has ended (it frees nothing); let go of by its owner while running (the end frees it).
+    enum EndState { EndRunning, EndFinished, EndDisposed };
+    std::atomic<int> m_end { EndRunning };
     mutable std::mutex m_mutex; // std::mutex: visible to ThreadSanitizer, unlike Qt's futex-based QMutex
     QList<QHostAddress> m_addresses;
     QTimer* m_timer = nullptr; // lives in the monitor's thread

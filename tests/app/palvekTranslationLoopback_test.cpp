@@ -141,6 +141,10 @@ protected:
         }
         LogonWidget* page = first->logonWidget();
         ASSERT_TRUE(waitFor([&] { return first->isConnectedToMgr(); }));
+        // A main window writes the process's edition settings as it is built; the first window's manager
+        // link has reported back by now, and its room engine, which reads them too, is not there yet.
+        second = buildWindow();
+        ASSERT_TRUE(waitFor([&] { return second->isConnectedToMgr(); }));
         QTest::keyClicks(page->emailEdit(), QStringLiteral("cara@example.test"));
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
@@ -154,8 +158,6 @@ protected:
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(waitFor([&] { return a->isEntered(); }));
 
-        second = buildWindow();
-        ASSERT_TRUE(waitFor([&] { return second->isConnectedToMgr(); }));
         second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
         second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
             uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int64_t kNowMs = 1700000000000LL;
+// A bound for slow runs (the race checker, a loaded machine); the wait ends as soon as the thread does.
+constexpr int64_t kStopWaitMs = 30000;
 
 int64_t fixedNow()
 {
@@ -90,7 +92,7 @@ protected:
     void TearDown() override
     {
         if (engine) {
-            EXPECT_TRUE(engine->stopAndWait(3000));
+            EXPECT_TRUE(engine->stopAndWait(kStopWaitMs));
             engine->release();
         }
         room->release();
@@ -253,7 +255,7 @@ TEST_F(EngineTest, RoundTripsAndReportsReachTheRoom)
 
 TEST_F(EngineTest, MessagesAfterStopAreIgnoredAndTheirPayloadsFreed)
 {
-    ASSERT_TRUE(engine->stopAndWait(3000));
+    ASSERT_TRUE(engine->stopAndWait(kStopWaitMs));
     auto* msg = new ObjMsg(OP_CHAT_LINE);
     msg->addRef();
     VThreadMsg* send = engine->newMsg(kEngineMsgSendToServer, nullptr);
@@ -271,7 +273,7 @@ TEST_F(EngineTest, TheAudioThreadsReceiverOutlivesTheEngine)
 {
     VMsgReceiver* relay = engine->relay();
     relay->addRef();
-    ASSERT_TRUE(engine->stopAndWait(3000));
+    ASSERT_TRUE(engine->stopAndWait(kStopWaitMs));
     engine->release();
     engine = nullptr;
     // What a late audio thread posts is dropped and its record freed (LeakSanitizer checks).
@@ -548,7 +550,7 @@ TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsRelease
     EXPECT_EQ(third->refCount(), 1);
 
     // A stopped engine frees what it is still given.
-    ASSERT_TRUE(engine->stopAndWait(3000));
+    ASSERT_TRUE(engine->stopAndWait(kStopWaitMs));
     CapturedFrame* late = testFrame(7);
     postCameraFrame(engine, late);
     StreamFrame* lateShare = testShareFrame(8, QImage(16, 16, QImage::Format_RGB32));

@@ -26,19 +26,11 @@ using peopletest::PeopleRoom;
 
 namespace {
 
-int64_t gNowMs = 0;
-int64_t drivenClock()
-{
-    return gNowMs;
-}
-
 class WindDownTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
-        gNowMs = 1000000;
-        setTimerClockForTest(&drivenClock);
     }
     void TearDown() override
     {
@@ -48,7 +40,6 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<VDialog*>(w))
                 delete w;
-        setTimerClockForTest(nullptr);
     }
     AvRoom* makeAv()
     {
@@ -86,6 +77,8 @@ protected:
         room->onMessage(testsupport::receivedMsg(OP_EVENT_INFO, testsupport::payloadBytes(payload)));
     }
 
+    // The session's timer thread reads the clock too: first in, last out, and atomic.
+    FakeTimerClock clock;
     RecordingRoomHost host;
     roomtest::RecordingModel model;
     std::unique_ptr<AvRoom> av;
@@ -149,9 +142,9 @@ TEST_F(WindDownTest, TheTalkerTickGivesALocalRecordingSpeakerAudioOnlyWhileSomeo
         { 301, true, { false } }, // silent: the talker is gone
         { 2000, false, {} }, // speaker off: nothing is played, so nothing is passed on
     };
-    const int64_t start = gNowMs;
+    const int64_t start = clock.now();
     for (const Step& s : steps) {
-        gNowMs = start + s.afterMs;
+        clock.set(start + s.afterMs);
         if (w->isSpeakerOn() != s.speakerOn)
             w->switchSpeaker(true);
         ASSERT_EQ(w->isSpeakerOn(), s.speakerOn) << s.afterMs;
