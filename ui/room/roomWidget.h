@@ -647,6 +647,14 @@ private:
     QAction* m_videoAllowAct = nullptr;
     QAction* m_videoDisallowAct = nullptr;
     QAction* m_videoDefaultAct = nullptr;
+    // The entries of the two override submenus, which the people menu and the hand-up queue's menu share:
+    // the permission each sets (microphone or camera) and its value (1 allow, 2 disallow, 0 default).
+    struct PermissionOverride {
+        QAction* action;
+        int permission;
+        int value;
+    };
+    QVector<PermissionOverride> permissionOverrides() const;
     QAction* m_systemInfoAct = nullptr;
     QAction* m_startPollAct = nullptr;
     QAction* m_closePollAct = nullptr;

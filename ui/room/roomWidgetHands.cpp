@@ -214,19 +214,11 @@ void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
             noPermissionNotice();
         return;
     }
-    const std::pair<QAction*, std::pair<int, int>> overrides[] = {
-        { m_micAllowAct, { UserRecord::kMicrophonePermission, 1 } },
-        { m_micDisallowAct, { UserRecord::kMicrophonePermission, 2 } },
-        { m_micDefaultAct, { UserRecord::kMicrophonePermission, 0 } },
-        { m_videoAllowAct, { UserRecord::kCameraPermission, 1 } },
-        { m_videoDisallowAct, { UserRecord::kCameraPermission, 2 } },
-        { m_videoDefaultAct, { UserRecord::kCameraPermission, 0 } },
-    };
-    for (const auto& o : overrides) {
-        if (o.first != chosen)
+    for (const PermissionOverride& o : permissionOverrides()) {
+        if (o.action != chosen)
             continue;
         if (hasPermission(44))
-            sendOverridePermission(userId, uint8_t(o.second.first), uint8_t(o.second.second));
+            sendOverridePermission(userId, uint8_t(o.permission), uint8_t(o.value));
         else
             noPermissionNotice();
         return;

@@ -193,23 +193,27 @@ void RoomWidget::createPeopleMenuActions()
     moderation(m_requestRemoteControlAct, [this](const PeopleTarget& t) { sendRequestRemoteControl(t.userId); });
     moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { sendRequestShareScreen(t.userId); });
     moderation(m_systemInfoAct, [this](const PeopleTarget& t) { onGetSystemInfo(t.userId); });
-    const std::pair<QAction*, std::pair<int, int>> overrides[] = {
-        { m_micAllowAct, { UserRecord::kMicrophonePermission, 1 } },
-        { m_micDisallowAct, { UserRecord::kMicrophonePermission, 2 } },
-        { m_micDefaultAct, { UserRecord::kMicrophonePermission, 0 } },
-        { m_videoAllowAct, { UserRecord::kCameraPermission, 1 } },
-        { m_videoDisallowAct, { UserRecord::kCameraPermission, 2 } },
-        { m_videoDefaultAct, { UserRecord::kCameraPermission, 0 } },
-    };
-    for (const auto& o : overrides) {
-        const int permission = o.second.first;
-        const int value = o.second.second;
-        moderation(o.first, [this, permission, value](const PeopleTarget& t) {
+    for (const PermissionOverride& o : permissionOverrides()) {
+        const int permission = o.permission;
+        const int value = o.value;
+        moderation(o.action, [this, permission, value](const PeopleTarget& t) {
             sendOverridePermission(t.userId, uint8_t(permission), uint8_t(value));
         });
     }
 
     buildPeoplePane();
+}
+
+QVector<RoomWidget::PermissionOverride> RoomWidget::permissionOverrides() const
+{
+    return {
+        { m_micAllowAct, UserRecord::kMicrophonePermission, 1 },
+        { m_micDisallowAct, UserRecord::kMicrophonePermission, 2 },
+        { m_micDefaultAct, UserRecord::kMicrophonePermission, 0 },
+        { m_videoAllowAct, UserRecord::kCameraPermission, 1 },
+        { m_videoDisallowAct, UserRecord::kCameraPermission, 2 },
+        { m_videoDefaultAct, UserRecord::kCameraPermission, 0 },
+    };
 }
 
 void RoomWidget::buildPeoplePane()
