@@ -1,22 +1,20 @@
 #pragma once
 // Reading helpers the loopback servers share: a field that is missing reads as 0.
 #include "base/objMsg.h"
+#include "protocol/mgrApiWire.h"
 
 #include <QByteArray>
 #include <cstdint>
 
+// The client's own wire readers, under the names the servers' files use.
 inline uint64_t takeU64(ObjMsg& msg)
 {
-    uint64_t v = 0;
-    msg.readU64(v);
-    return v;
+    return mgrwire::u64(msg);
 }
 
 inline uint8_t takeU8(ObjMsg& msg)
 {
-    uint8_t v = 0;
-    msg.readU8(v);
-    return v;
+    return mgrwire::u8(msg);
 }
 
 // The message as it goes on the wire, header included (finalized first).
