@@ -45,6 +45,7 @@ run: deps
 TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests ui_room_tests app_tests
 TSAN_SERIAL = ^QtAudio
 TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    ALSA_CONFIG_PATH=$(CURDIR)/tests/tsan-alsa.conf \
 	    QT_QPA_PLATFORM=offscreen bash scripts/in-private-net.sh ctest --test-dir build/tsan --output-on-failure \
 	    --timeout 600
 tsan: deps

@@ -995,7 +995,8 @@ TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
     audio->reqStartAudio(QString(), 100, QString(), 100);
     audio->reqRefreshDeviceLists();
     // Qt's ALSA plugin lists its devices by opening and closing ALSA's plugin libraries one by one, which
-    // takes over 20 s under ThreadSanitizer (every dlclose makes it read the module list again).
+    // takes over 20 s under ThreadSanitizer with a full ALSA configuration (every dlclose makes it read the
+    // module list again).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const ReceivedMsg& m : owner->messages())
