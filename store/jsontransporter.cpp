@@ -9,7 +9,9 @@
 #include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QVariant>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <emmintrin.h>
 #include <cstring>
 #include <limits>
@@ -22,13 +24,13 @@ constexpr int kWriteChunkBytes = 64 * 1024;
 // The shortest decimal text of an integer above the signed 64-bit range has this many digits.
 constexpr int kMinBigIntegerDigits = 19;
 constexpr int kMaxBigIntegerDigits = 20;
-// The JSON parser refuses deeper nesting than this, so the scan never needs more.
+// The JSON parser refuses deeper nesting than this, so the marking scan never needs more.
 constexpr int kMaxScanDepth = 1100;
-// Every recorded big integer keeps its own copy of its path: a long member name over many numbers
-// must not turn a small file into gigabytes. Longer paths and numbers past the total budget keep
-// the parser's double.
-constexpr int kMaxBigIntegerPathChars = 4096;
-constexpr qint64 kMaxBigIntegerPathTotalChars = 16 * 1024 * 1024;
+// Qt's parser keeps integers above the signed 64-bit range only as doubles. The reader hands such a
+// value to the parser as a string of this character and its digits, so that the digits stay; a value
+// string of the file in that form gets a second one, so that no text of the file reads as a number.
+constexpr ushort kNumberMark = 0x0001;
+constexpr char kNumberMarkEscape[] = "\\u0001";
 // The reader remembers the loader of this many type names.
 constexpr int kMaxCachedTypeNames = 64;
 // Structured items are small; a larger file is refused before it is read into memory.
@@ -70,28 +72,6 @@ QString kindName(const QJsonValue& value)
     return QStringLiteral("undefined");
 }
 
-// The bounds on recorded integers count the length of each number's path written out with one part per
-// object member ("<name length>:<name>") or array element ("#<index>;"), as it was once stored.
-int decimalDigits(qint64 value)
-{
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
-qint64 memberPartChars(int nameUnits)
-{
-    return decimalDigits(nameUnits) + 1 + nameUnits;
-}
-
-qint64 elementPartChars(int index)
-{
-    return decimalDigits(index) + 2;
-}
-
 // The first quotation mark or backslash at or after p, or end: sixteen bytes at a time, since most of
 // a document's text is inside strings.
 const char* toQuoteOrEscape(const char* p, const char* end)
@@ -110,8 +90,7 @@ const char* toQuoteOrEscape(const char* p, const char* end)
     return p;
 }
 
-// A minimal scan of JSON text that the parser has already accepted: the first member name of the
-// top-level object, and the integers that the parser could hold only as doubles.
+// A minimal scan of JSON text: the first member name of the top-level object, and its strings.
 class TextScan {
 public:
     explicit TextScan(const QByteArray& text)
@@ -138,102 +117,7 @@ public:
         return name;
     }
 
-    // One pass over the text with a stack of the open containers; nothing is decoded or stored except
-    // for the numbers that need it and the containers on their way.
-    // Nothing past stopAt is a big integer.
-    void collectBigIntegers(JsonBigIntegers& into, const char* stopAt)
-    {
-        skipByteOrderMark();
-        m_stack.clear();
-        for (;;) {
-            skipSpace();
-            if (m_p >= m_end || m_p >= stopAt || int(m_stack.size()) > kMaxScanDepth)
-                return;
-            const char c = *m_p;
-            bool valueDone = true;
-            if (c == '{' || c == '[') {
-                ++m_p;
-                Level level;
-                level.array = c == '[';
-                if (m_stack.empty()) {
-                    level.node = JsonBigIntegers::kRootNode;
-                } else {
-                    const Level& parent = m_stack.back();
-                    level.keyAt = parent.array ? nullptr : parent.keyAt;
-                    level.index = parent.array ? parent.index : -1;
-                }
-                // The level keeps its own place in the parent; keyAt and index then follow its children.
-                level.ownKeyAt = level.keyAt;
-                level.ownIndex = level.index;
-                level.keyAt = nullptr;
-                level.index = 0;
-                m_stack.push_back(level);
-                skipSpace();
-                if (take(level.array ? ']' : '}')) {
-                    m_stack.pop_back();
-                } else {
-                    if (!level.array && !readMemberKey(m_stack.back()))
-                        return;
-                    valueDone = false;
-                }
-            } else if (c == '"') {
-                if (!readString(nullptr))
-                    return;
-            } else if (!scanNumber(into)) {
-                return;
-            }
-            if (!valueDone)
-                continue;
-            // After a value: the next member or element, or the end of one or more containers.
-            for (;;) {
-                if (m_stack.empty())
-                    return;
-                skipSpace();
-                Level& top = m_stack.back();
-                if (take(',')) {
-                    if (top.array)
-                        ++top.index;
-                    else if (!readMemberKey(top))
-                        return;
-                    break;
-                }
-                if (!take(top.array ? ']' : '}'))
-                    return;
-                m_stack.pop_back();
-            }
-        }
-    }
-
-private:
-    bool at(char c) const { return m_p < m_end && *m_p == c; }
-    bool take(char c)
-    {
-        if (!at(c))
-            return false;
-        ++m_p;
-        return true;
-    }
-    void skipSpace()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
-    void skipByteOrderMark()
-    {
-        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
-            m_p += 3;
-    }
-
-    static int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
+    const char* position() const { return m_p; }
 
     // At the opening quotation mark; decodes into out when given.
     bool readString(QString* out)
@@ -291,103 +175,224 @@ private:
         }
     }
 
-    struct Level {
-        bool array = false;
-        quint32 node = JsonBigIntegers::kNoNode; // made only when an exact integer lies below
-        bool tooLong = false;
-        qint64 pathChars = 0;
-        const char* ownKeyAt = nullptr; // the member name (at its quotation mark) in the parent object
-        int ownIndex = -1; // or the element index in the parent array
-        const char* keyAt = nullptr; // the current member's name
-        int index = 0; // or the current element's index
-    };
-
-    bool readMemberKey(Level& level)
+private:
+    bool at(char c) const { return m_p < m_end && *m_p == c; }
+    bool take(char c)
     {
-        skipSpace();
-        if (!at('"'))
+        if (!at(c))
             return false;
-        level.keyAt = m_p;
-        if (!readString(nullptr))
-            return false;
-        skipSpace();
-        return take(':');
-    }
-
-    // A member name's key and its length in UTF-16 units. Plain ASCII names are keyed straight from the
-    // text; others are decoded first.
-    struct MemberKey {
-        quint64 key = 0;
-        int units = 0;
-    };
-    MemberKey memberKey(const char* at)
-    {
-        const char* first = at + 1;
-        const char* p = first;
-        while (p < m_end && *p != '"' && *p != '\\' && uchar(*p) < 0x80)
-            ++p;
-        if (p < m_end && *p == '"')
-            return { JsonBigIntegers::latin1NameKey(first, int(p - first)), int(p - first) };
-        TextScan scan(at, m_end);
-        QString name;
-        scan.readString(&name);
-        return { JsonBigIntegers::nameKey(name), name.size() };
-    }
-
-    // Makes the nodes down to the innermost open container; false when the path there is too long.
-    bool makeNodes(JsonBigIntegers& into)
-    {
-        size_t first = m_stack.size();
-        while (first > 0 && m_stack[first - 1].node == JsonBigIntegers::kNoNode && !m_stack[first - 1].tooLong)
-            --first;
-        if (first == 0 || m_stack[first - 1].tooLong)
-            return false; // the root always has its node, so this is a path already too long
-        for (size_t i = first; i < m_stack.size(); ++i) {
-            Level& level = m_stack[i];
-            const Level& parent = m_stack[i - 1];
-            const MemberKey name = level.ownKeyAt ? memberKey(level.ownKeyAt) : MemberKey();
-            level.pathChars
-                = parent.pathChars + (level.ownKeyAt ? memberPartChars(name.units) : elementPartChars(level.ownIndex));
-            if (level.pathChars > kMaxBigIntegerPathChars) {
-                level.tooLong = true;
-                return false;
-            }
-            level.node = into.addChild(parent.node, level.ownKeyAt ? -1 : level.ownIndex, name.key);
-        }
+        ++m_p;
         return true;
     }
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+    void skipByteOrderMark()
+    {
+        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            m_p += 3;
+    }
 
-    bool scanNumber(JsonBigIntegers& into)
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+// The integer in text when the parser can hold it only as a double: plain decimal digits without a
+// leading zero, above the signed 64-bit range and within the unsigned one.
+bool bigInteger(const char* p, const char* end, quint64* value)
+{
+    const auto digits = end - p;
+    if (digits < kMinBigIntegerDigits || digits > kMaxBigIntegerDigits || *p < '1' || *p > '9')
+        return false;
+    quint64 v = 0;
+    const auto parsed = std::from_chars(p, end, v);
+    if (parsed.ec != std::errc() || parsed.ptr != end || v <= quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    *value = v;
+    return true;
+}
+
+// The number of marks a decoded string starts with, and the big integer after them; 0 when it has no
+// mark or anything else follows.
+int markedBigInteger(const QString& text, quint64* value)
+{
+    int marks = 0;
+    while (marks < text.size() && text.at(marks).unicode() == kNumberMark)
+        ++marks;
+    const int digits = text.size() - marks;
+    if (marks == 0 || digits > kMaxBigIntegerDigits)
+        return 0;
+    char latin[kMaxBigIntegerDigits];
+    for (int i = 0; i < digits; ++i) {
+        const ushort unit = text.at(marks + i).unicode();
+        if (unit > 0x7F)
+            return 0;
+        latin[i] = char(unit);
+    }
+    return bigInteger(latin, latin + digits, value) ? marks : 0;
+}
+
+// Writes the text for the parser with every big integer that stands as a value marked (see
+// kNumberMark). The scan follows the JSON grammar, so a number is marked only where a string may stand
+// and the marked text is valid JSON exactly when the text is; it leaves the rest as it is at the first
+// thing that is not JSON, which the parser then reports. Nothing past stopAt needs a mark (no long digit
+// run lies there). Gives a null array when nothing was marked.
+class NumberMarker {
+public:
+    NumberMarker(const QByteArray& text, const char* stopAt)
+        : m_p(text.constData())
+        , m_end(text.constData() + text.size())
+        , m_stop(stopAt)
+        , m_copied(text.constData())
+    {
+    }
+
+    QByteArray run()
+    {
+        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            m_p += 3;
+        Want want = Want::Value;
+        while (want != Want::Nothing) {
+            skipSpace();
+            if (m_p >= m_end || m_p >= m_stop || m_arrays.size() > size_t(kMaxScanDepth))
+                break;
+            const char c = *m_p;
+            if (want == Want::Key || want == Want::KeyOrEnd) {
+                if (c == '"' && skipString())
+                    want = Want::Colon;
+                else if (c == '}' && want == Want::KeyOrEnd)
+                    want = close();
+                else
+                    break;
+            } else if (want == Want::Colon) {
+                if (c != ':')
+                    break;
+                ++m_p;
+                want = Want::Value;
+            } else if (want == Want::CommaOrEnd) {
+                if (c == ',') {
+                    ++m_p;
+                    want = m_arrays.back() ? Want::Value : Want::Key;
+                } else if (c == (m_arrays.back() ? ']' : '}')) {
+                    want = close();
+                } else {
+                    break;
+                }
+            } else if (c == ']' && want == Want::ValueOrEnd) {
+                want = close();
+            } else if (c == '{' || c == '[') {
+                m_arrays.push_back(c == '[');
+                ++m_p;
+                want = c == '[' ? Want::ValueOrEnd : Want::KeyOrEnd;
+            } else if (c == '"') {
+                if (!valueString())
+                    break;
+                want = afterValue();
+            } else {
+                number();
+                want = afterValue();
+            }
+        }
+        if (!m_marked)
+            return QByteArray();
+        copyTo(m_end);
+        return m_out;
+    }
+
+private:
+    enum class Want { Value, ValueOrEnd, Key, KeyOrEnd, Colon, CommaOrEnd, Nothing };
+
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+    Want afterValue() const { return m_arrays.empty() ? Want::Nothing : Want::CommaOrEnd; }
+    Want close()
+    {
+        ++m_p;
+        m_arrays.pop_back();
+        return afterValue();
+    }
+    void copyTo(const char* p)
+    {
+        if (!m_marked) {
+            m_marked = true;
+            m_out.reserve(int(std::min<qint64>(m_end - m_copied + (m_end - m_copied) / 8, kMaxJsonFileBytes * 2)));
+        }
+        m_out.append(m_copied, int(p - m_copied));
+        m_copied = p;
+    }
+    // At the opening quotation mark: past the closing one.
+    bool skipString()
+    {
+        const char* p = m_p + 1;
+        for (;;) {
+            p = toQuoteOrEscape(p, m_end);
+            if (p >= m_end)
+                return false;
+            if (*p == '"')
+                break;
+            p += 2;
+        }
+        m_p = p + 1;
+        return true;
+    }
+    // A value string that starts with the mark in the form of a marked number gets one more.
+    bool valueString()
+    {
+        const char* open = m_p;
+        const bool mayBeMarked = m_end - open > 1
+            && (open[1] == char(kNumberMark)
+                || (m_end - open > 6 && std::memcmp(open + 1, kNumberMarkEscape, 6) == 0));
+        if (mayBeMarked) {
+            TextScan scan(open, m_end);
+            QString text;
+            quint64 value = 0;
+            if (scan.readString(&text) && markedBigInteger(text, &value) > 0) {
+                copyTo(open + 1);
+                m_out.append(kNumberMarkEscape, 6);
+            }
+        }
+        return skipString();
+    }
+    void number()
     {
         const char* token = m_p;
         while (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' ' && *m_p != '\t' && *m_p != '\n'
             && *m_p != '\r')
             ++m_p;
-        if (m_p == token)
-            return false;
-        const int digits = int(m_p - token);
-        if (digits < kMinBigIntegerDigits || digits > kMaxBigIntegerDigits || token[0] == '-' || m_stack.empty())
-            return true;
         quint64 value = 0;
-        const auto parsed = std::from_chars(token, m_p, value);
-        if (parsed.ec != std::errc() || parsed.ptr != m_p || value <= quint64(std::numeric_limits<qint64>::max()))
-            return true;
-        if (!makeNodes(into))
-            return true;
-        const Level& top = m_stack.back();
-        const MemberKey name = top.array ? MemberKey() : memberKey(top.keyAt);
-        const qint64 pathChars = top.pathChars + (top.array ? elementPartChars(top.index) : memberPartChars(name.units));
-        if (pathChars > kMaxBigIntegerPathChars || m_recordedChars + pathChars > kMaxBigIntegerPathTotalChars)
-            return true;
-        m_recordedChars += pathChars;
-        into.addValue(top.node, top.array ? top.index : -1, name.key, value);
-        return true;
+        if (!bigInteger(token, m_p, &value))
+            return;
+        copyTo(token);
+        m_out += '"';
+        m_out.append(kNumberMarkEscape, 6);
+        m_out.append(token, int(m_p - token));
+        m_out += '"';
+        m_copied = m_p;
     }
 
     const char* m_p;
     const char* m_end;
-    qint64 m_recordedChars = 0;
-    std::vector<Level> m_stack;
+    const char* m_stop;
+    const char* m_copied;
+    bool m_marked = false;
+    QByteArray m_out;
+    std::vector<bool> m_arrays; // the open containers, true for an array
 };
 
 // Where the last run of kMinBigIntegerDigits or more digits ends (0 when there is none): the scan for
@@ -799,118 +804,6 @@ void JsonWriter::writeObjectArray(const QString& name, const Transportable* cons
     ++m_count;
 }
 
-// ---------------------------------------------------------------- JsonBigIntegers
-
-namespace {
-
-quint64 nameSeed()
-{
-    static const quint64 seed = QRandomGenerator::system()->generate64() | 1;
-    return seed;
-}
-
-inline quint64 mix64(quint64 h)
-{
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
-}
-
-inline quint64 addUnit(quint64 h, ushort unit)
-{
-    return (h ^ unit) * 0x100000001B3ull;
-}
-
-} // namespace
-
-quint64 JsonBigIntegers::nameKey(const QChar* units, int size)
-{
-    quint64 h = nameSeed();
-    for (int i = 0; i < size; ++i)
-        h = addUnit(h, units[i].unicode());
-    return mix64(h ^ quint64(size)) | 1; // never 0, the elements' key
-}
-
-quint64 JsonBigIntegers::latin1NameKey(const char* bytes, int size)
-{
-    quint64 h = nameSeed();
-    for (int i = 0; i < size; ++i)
-        h = addUnit(h, uchar(bytes[i]));
-    return mix64(h ^ quint64(size)) | 1;
-}
-
-size_t JsonBigIntegers::hashOf(quint32 parent, int index, quint64 name)
-{
-    // A full 64-bit mix, so that the low bits used for the slot depend on every input bit.
-    return size_t(mix64((quint64(parent) << 32 | quint32(index)) ^ (name * 0x9E3779B97F4A7C15ull)));
-}
-
-// The slot holding the key, or the free slot where it would go.
-size_t JsonBigIntegers::slotOf(quint32 parent, int index, quint64 name) const
-{
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = hashOf(parent, index, name) & mask;; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (slot.parent == kNoNode || (slot.parent == parent && slot.index == index && slot.name == name))
-            return i;
-    }
-}
-
-const JsonBigIntegers::Entry* JsonBigIntegers::findKey(quint32 parent, int index, quint64 name) const
-{
-    if (parent == kNoNode || m_count == 0)
-        return nullptr;
-    const Slot& slot = m_slots[slotOf(parent, index, name)];
-    return slot.parent == kNoNode ? nullptr : &slot.entry;
-}
-
-quint32 JsonBigIntegers::childOf(quint32 parent, int index, const QString& name) const
-{
-    if (parent == kNoNode || m_count == 0)
-        return kNoNode;
-    const Entry* entry = find(parent, index, name);
-    return entry ? entry->child : kNoNode;
-}
-
-JsonBigIntegers::Entry& JsonBigIntegers::entryFor(quint32 parent, int index, quint64 name)
-{
-    // At most half full, so a probe ends soon at a free slot.
-    if (2 * (m_count + 1) > m_slots.size()) {
-        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
-        old.swap(m_slots);
-        for (const Slot& slot : old)
-            if (slot.parent != kNoNode)
-                m_slots[slotOf(slot.parent, slot.index, slot.name)] = slot;
-    }
-    Slot& slot = m_slots[slotOf(parent, index, name)];
-    if (slot.parent == kNoNode) {
-        slot.parent = parent;
-        slot.index = index;
-        slot.name = name;
-        ++m_count;
-    }
-    return slot.entry;
-}
-
-quint32 JsonBigIntegers::addChild(quint32 parent, int index, quint64 name)
-{
-    // A repeated member name shares the node, as each path once kept its own numbers.
-    Entry& entry = entryFor(parent, index, name);
-    if (entry.child == kNoNode)
-        entry.child = m_nextNode++;
-    return entry.child;
-}
-
-void JsonBigIntegers::addValue(quint32 parent, int index, quint64 name, quint64 value)
-{
-    Entry& entry = entryFor(parent, index, name);
-    entry.hasValue = true;
-    entry.value = value;
-}
-
 // ---------------------------------------------------------------- JsonReader
 
 JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registry)
@@ -922,15 +815,36 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
         VLOG << "Failed to open \"" << path << "\" for reading.  " << file.errorString();
         return;
     }
-    const QByteArray text = file.size() > kMaxJsonFileBytes ? QByteArray() : file.readAll();
-    const bool tooLarge = file.size() > kMaxJsonFileBytes || text.size() > kMaxJsonFileBytes;
+    bool tooLarge = file.size() > kMaxJsonFileBytes;
+    QByteArray text;
+    if (!tooLarge) {
+        // One read of the size the file has; the rest (a file that grew, or one that tells no size) after it.
+        text.resize(int(file.size()));
+        const qint64 got = file.read(text.data(), text.size());
+        text.resize(int(std::max<qint64>(got, 0)));
+        char chunk[16 * 1024];
+        qint64 more = 0;
+        while (text.size() <= kMaxJsonFileBytes && (more = file.read(chunk, sizeof chunk)) > 0)
+            text.append(chunk, int(more));
+        tooLarge = text.size() > kMaxJsonFileBytes;
+    }
     file.close();
     QJsonParseError error {};
     QJsonDocument document;
-    if (tooLarge)
+    if (tooLarge) {
         error.error = QJsonParseError::DocumentTooLarge;
-    else
-        document = QJsonDocument::fromJson(text, &error);
+    } else {
+        if (const int runsEnd = longDigitRunsEnd(text)) {
+            const QByteArray marked = NumberMarker(text, text.constData() + runsEnd).run();
+            if (!marked.isNull()) {
+                document = QJsonDocument::fromJson(marked, &error);
+                m_markedNumbers = error.error == QJsonParseError::NoError;
+            }
+        }
+        // The file's own text when nothing was marked, and for the parser's own error message.
+        if (!m_markedNumbers)
+            document = QJsonDocument::fromJson(text, &error);
+    }
     if (error.error != QJsonParseError::NoError) {
         VLOG << "Failed to parse Json contents of \"" << path << "\".  " << error.errorString();
         return;
@@ -938,38 +852,46 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
     m_stack = std::make_unique<std::vector<Frame>>();
     if (document.isObject()) {
         m_rootName = TextScan(text).firstMemberName();
-        m_stack->emplace_back(document.object(), JsonBigIntegers::kRootNode);
+        m_stack->emplace_back(document.object());
     } else if (document.isArray()) {
-        m_stack->emplace_back(document.array(), JsonBigIntegers::kRootNode);
+        m_stack->emplace_back(document.array());
     }
-    if (const int runsEnd = longDigitRunsEnd(text))
-        TextScan(text).collectBigIntegers(m_bigIntegers, text.constData() + runsEnd);
 }
 
 JsonReader::~JsonReader() = default;
 
-quint32 JsonReader::currentNode() const
+JsonReader::Field JsonReader::field(const QJsonValue& value) const
 {
-    if (m_bigIntegers.isEmpty() || !m_stack || m_stack->empty())
-        return JsonBigIntegers::kNoNode;
-    return m_stack->back().node;
+    Field result;
+    result.value = value;
+    if (!m_markedNumbers || !value.isString())
+        return result;
+    result.text = value.toString();
+    result.hasText = true;
+    if (result.text.isEmpty() || result.text.at(0).unicode() != kNumberMark)
+        return result;
+    quint64 exact = 0;
+    const int marks = markedBigInteger(result.text, &exact);
+    if (marks > 1) {
+        result.text.remove(0, 1); // a string of the file in the marked form
+    } else if (marks == 1) {
+        // Converting rounds to nearest as the parser does, so every other read sees the parser's double.
+        result.value = QJsonValue(double(exact));
+        result.text.clear();
+        result.hasText = false;
+        result.exact = true;
+        result.exactValue = exact;
+    }
+    return result;
 }
 
-quint64 JsonReader::toUInt64(const JsonBigIntegers::Entry* exact, const QJsonValue& value) const
-{
-    // The parser's double must be this very literal; a repeated member name may have kept another.
-    if (exact && exact->hasValue && double(exact->value) == value.toDouble())
-        return exact->value;
-    return value.toVariant().toULongLong();
-}
-
-QJsonValue JsonReader::findField(const QString& name)
+JsonReader::Field JsonReader::findField(const QString& name)
 {
     if (!m_stack)
-        return QJsonValue(QJsonValue::Null);
+        return Field(QJsonValue(QJsonValue::Null));
     if (m_stack->empty()) {
         VLOG << "Cannot read a \"" << name << "\" past end of file.";
-        return QJsonValue(QJsonValue::Null);
+        return Field(QJsonValue(QJsonValue::Null));
     }
     const Frame& frame = m_stack->back();
     const QJsonValue& top = frame.value;
@@ -977,12 +899,12 @@ QJsonValue JsonReader::findField(const QString& name)
         const QJsonObject& object = frame.object;
         const auto found = object.constFind(name);
         if (found != object.constEnd())
-            return found.value();
+            return field(found.value());
         VLOG << "Did not find \"" << name << "\" field of " << currentTypeName() << " object.";
-        return QJsonValue(QJsonValue::Null);
+        return Field(QJsonValue(QJsonValue::Null));
     }
     VLOG << "Cannot read a named field (\"" << name << "\") from a JSON " << kindName(top) << " value.";
-    return QJsonValue(QJsonValue::Null);
+    return Field(QJsonValue(QJsonValue::Null));
 }
 
 QString JsonReader::currentTypeName() const
@@ -991,14 +913,14 @@ QString JsonReader::currentTypeName() const
         const QJsonObject& object = frame->object;
         const auto found = object.constFind(kContentTypeKey);
         if (found != object.constEnd())
-            return found.value().toString();
+            return field(found.value()).toString();
     }
     return QString();
 }
 
-Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope, quint32 node)
+Transportable* JsonReader::readPushedEnvelope(const QJsonValue& envelope)
 {
-    m_stack->emplace_back(envelope, node);
+    m_stack->emplace_back(envelope);
     Transportable* item = readEnvelope();
     m_stack->pop_back();
     return item;
@@ -1033,7 +955,7 @@ TransportLoader* JsonReader::lookUpLoader(const QString& typeName) const
 
 Transportable* JsonReader::readEnvelope()
 {
-    const QJsonValue type = findField(kContentTypeKey);
+    const Field type = findField(kContentTypeKey);
     if (!type.isString()) {
         VLOG << "Defaulting to NULL.";
         return nullptr;
@@ -1044,13 +966,13 @@ Transportable* JsonReader::readEnvelope()
         VLOG << "Did not find loader class for \"" << typeName << "\" defaulting to NULL.";
         return nullptr;
     }
-    const QJsonValue content = findField(kContentKey);
-    if (!content.isObject()) {
-        VLOG << "Expected \"" << kContentKey << "\" to be a JSON object value but it is a JSON " << kindName(content)
+    const Field content = findField(kContentKey);
+    if (!content.value.isObject()) {
+        VLOG << "Expected \"" << kContentKey << "\" to be a JSON object value but it is a JSON " << kindName(content.value)
              << " value instead.  " << typeName << " defaulting to NULL.";
         return nullptr;
     }
-    m_stack->emplace_back(content, m_bigIntegers.childOf(currentNode(), -1, kContentKey));
+    m_stack->emplace_back(content.value);
     Transportable* item = loader->load(*this);
     m_stack->pop_back();
     return item;
@@ -1058,7 +980,7 @@ Transportable* JsonReader::readEnvelope()
 
 bool JsonReader::readBool(const QString& name)
 {
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isBool())
         return value.toBool();
     if (!m_stack)
@@ -1074,7 +996,7 @@ bool JsonReader::readBool(const QString& name)
 
 quint8 JsonReader::readUInt8(const QString& name)
 {
-    return quint8(findField(name).toInt(-1));
+    return quint8(findField(name).value.toInt(-1));
 }
 
 namespace {
@@ -1098,13 +1020,40 @@ void logElementNotString(const QString& name, int index, const QJsonValue& value
          << kindName(value) << " value instead.  Defaulting to \"" << defaultText << "\".";
 }
 
+// The number reads convert through the value's QVariant. An integral value in the target's range (every
+// integer the parser keeps converts to a double without loss there) comes out the same straight from
+// the double, which costs no QVariant; anything else takes the QVariant's conversion.
+qint32 numberToInt(const QJsonValue& value)
+{
+    const double d = value.toDouble();
+    if (d >= -2147483648.0 && d <= 2147483647.0 && d == std::floor(d))
+        return qint32(d);
+    return value.toVariant().toInt();
+}
+
+quint32 numberToUInt(const QJsonValue& value)
+{
+    const double d = value.toDouble();
+    if (d >= 0.0 && d <= 4294967295.0 && d == std::floor(d))
+        return quint32(d);
+    return value.toVariant().toUInt();
+}
+
+quint64 numberToULongLong(const QJsonValue& value)
+{
+    const double d = value.toDouble();
+    if (d >= 0.0 && d < 9007199254740992.0 && d == std::floor(d))
+        return quint64(d);
+    return value.toVariant().toULongLong();
+}
+
 } // namespace
 
 qint32 JsonReader::readInt32(const QString& name)
 {
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isDouble())
-        return value.toVariant().toInt();
+        return numberToInt(value);
     if (m_stack)
         logNotNumber(name, value, "-2147483648");
     return std::numeric_limits<qint32>::min();
@@ -1112,9 +1061,9 @@ qint32 JsonReader::readInt32(const QString& name)
 
 quint16 JsonReader::readUInt16(const QString& name)
 {
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isDouble())
-        return quint16(value.toVariant().toInt());
+        return quint16(numberToInt(value));
     if (m_stack)
         logNotNumber(name, value, "65535");
     return std::numeric_limits<quint16>::max();
@@ -1122,9 +1071,9 @@ quint16 JsonReader::readUInt16(const QString& name)
 
 quint32 JsonReader::readUInt32(const QString& name)
 {
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isDouble())
-        return value.toVariant().toUInt();
+        return numberToUInt(value);
     if (m_stack)
         logNotNumber(name, value, "4294967295");
     return std::numeric_limits<quint32>::max();
@@ -1132,12 +1081,11 @@ quint32 JsonReader::readUInt32(const QString& name)
 
 quint64 JsonReader::readUInt64(const QString& name)
 {
-    const quint32 node = currentNode();
-    const QJsonValue value = findField(name);
-    if (value.isDouble())
-        return toUInt64(m_bigIntegers.find(node, -1, name), value);
+    const Field found = findField(name);
+    if (found.value.isDouble())
+        return found.exact ? found.exactValue : numberToULongLong(found.value);
     if (m_stack)
-        logNotNumber(name, value, "18446744073709551615");
+        logNotNumber(name, found.value, "18446744073709551615");
     return std::numeric_limits<quint64>::max();
 }
 
@@ -1145,9 +1093,9 @@ Guid JsonReader::readUuid(const QString& name)
 {
     // Longer texts are no identifier in any form; shorter ones of a wrong length give the null Guid.
     constexpr int kMaxUuidTextChars = 39;
-    const QJsonValue value = findField(name);
-    if (value.isString()) {
-        const QString text = value.toString();
+    const Field found = findField(name);
+    if (found.isString()) {
+        const QString text = found.toString();
         if (text.size() <= kMaxUuidTextChars)
             return guidFromString(text);
         VLOG << "Expected \"" << name << "\" to contain a UUID string but it is \"" << text
@@ -1156,35 +1104,34 @@ Guid JsonReader::readUuid(const QString& name)
     }
     if (!m_stack)
         return Guid();
-    if (value.isNull())
+    if (found.value.isNull())
         VLOG << "Expected \"" << name
              << "\" to be a UUID string value but it is a JSON null value instead.  Defaulting to " << kNullGuidText
              << ".";
     else
-        VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(value)
+        VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(found.value)
              << " value instead.  Defaulting to " << kNullGuidText << ".";
     return Guid();
 }
 
 QString JsonReader::readString(const QString& name)
 {
-    const QJsonValue value = findField(name);
-    if (value.isString())
-        return value.toString();
-    if (!value.isNull())
-        VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(value)
+    const Field found = findField(name);
+    if (found.isString())
+        return found.toString();
+    if (!found.value.isNull())
+        VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(found.value)
              << " value instead.  Defaulting to \"\".";
     return QString();
 }
 
 Transportable* JsonReader::readObject(const QString& name)
 {
-    const quint32 node = m_bigIntegers.childOf(currentNode(), -1, name);
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isNull())
         return nullptr;
     if (value.isObject())
-        return readPushedEnvelope(value, node);
+        return readPushedEnvelope(value);
     VLOG << "Expected \"" << name << "\" to be a JSON object value but it is a JSON " << kindName(value)
          << " value instead.  Defaulting to NULL.";
     return nullptr;
@@ -1193,7 +1140,7 @@ Transportable* JsonReader::readObject(const QString& name)
 template<class T, class Convert> int JsonReader::readArray(const QString& name, T*& values, Convert convert)
 {
     values = nullptr;
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isNull())
         return 0;
     if (!value.isArray()) {
@@ -1209,37 +1156,37 @@ template<class T, class Convert> int JsonReader::readArray(const QString& name, 
     if (!out)
         return 0;
     for (int i = 0; i < count; ++i)
-        out[i] = convert(array.at(i), i);
+        out[i] = convert(field(array.at(i)), i);
     values = out;
     return count;
 }
 
 int JsonReader::readBoolArray(const QString& name, bool*& values)
 {
-    return readArray(name, values, [](const QJsonValue& e, int) { return e.isBool() && e.toBool(); });
+    return readArray(name, values, [](const Field& e, int) { return e.value.isBool() && e.value.toBool(); });
 }
 
 int JsonReader::readUInt8Array(const QString& name, quint8*& values)
 {
-    return readArray(name, values, [](const QJsonValue& e, int) { return quint8(e.toInt(-1)); });
+    return readArray(name, values, [](const Field& e, int) { return quint8(e.value.toInt(-1)); });
 }
 
 int JsonReader::readInt32Array(const QString& name, qint32*& values)
 {
-    return readArray(name, values, [&name](const QJsonValue& e, int i) {
-        if (e.isDouble())
-            return qint32(e.toVariant().toInt());
-        logElementNotNumber(name, i, e, "-2147483648");
+    return readArray(name, values, [&name](const Field& e, int i) {
+        if (e.value.isDouble())
+            return numberToInt(e.value);
+        logElementNotNumber(name, i, e.value, "-2147483648");
         return std::numeric_limits<qint32>::min();
     });
 }
 
 int JsonReader::readUInt16Array(const QString& name, quint16*& values)
 {
-    return readArray(name, values, [&name](const QJsonValue& e, int i) {
-        if (e.isDouble())
-            return quint16(e.toVariant().toInt());
-        logElementNotNumber(name, i, e, "0");
+    return readArray(name, values, [&name](const Field& e, int i) {
+        if (e.value.isDouble())
+            return quint16(numberToInt(e.value));
+        logElementNotNumber(name, i, e.value, "0");
         return quint16(0);
     });
 }
@@ -1247,10 +1194,10 @@ int JsonReader::readUInt16Array(const QString& name, quint16*& values)
 int JsonReader::readUInt32Array(const QString& name, quint32*& values)
 {
     constexpr quint32 kWrongElement = 0x80000000u;
-    return readArray(name, values, [&name](const QJsonValue& e, int i) {
-        if (e.isDouble())
-            return quint32(e.toVariant().toInt());
-        logElementNotNumber(name, i, e, "2147483648");
+    return readArray(name, values, [&name](const Field& e, int i) {
+        if (e.value.isDouble())
+            return quint32(numberToInt(e.value));
+        logElementNotNumber(name, i, e.value, "2147483648");
         return kWrongElement;
     });
 }
@@ -1258,29 +1205,28 @@ int JsonReader::readUInt32Array(const QString& name, quint32*& values)
 int JsonReader::readUInt64Array(const QString& name, quint64*& values)
 {
     constexpr quint64 kWrongElement = 0x8000000000000000ull;
-    const quint32 node = m_bigIntegers.childOf(currentNode(), -1, name);
-    return readArray(name, values, [this, &name, node](const QJsonValue& e, int i) {
-        if (e.isDouble())
-            return toUInt64(m_bigIntegers.find(node, i, QString()), e);
-        logElementNotNumber(name, i, e, "9223372036854775808");
+    return readArray(name, values, [&name](const Field& e, int i) {
+        if (e.value.isDouble())
+            return e.exact ? e.exactValue : numberToULongLong(e.value);
+        logElementNotNumber(name, i, e.value, "9223372036854775808");
         return kWrongElement;
     });
 }
 
 int JsonReader::readStringArray(const QString& name, QString*& values)
 {
-    return readArray(name, values, [&name](const QJsonValue& e, int i) {
+    return readArray(name, values, [&name](const Field& e, int i) {
         if (e.isString())
             return e.toString();
-        if (!e.isNull())
-            logElementNotString(name, i, e, QString());
+        if (!e.value.isNull())
+            logElementNotString(name, i, e.value, QString());
         return QString();
     });
 }
 
 int JsonReader::readStringList(const QString& name, QStringList& values)
 {
-    const QJsonValue value = findField(name);
+    const QJsonValue value = findField(name).value;
     if (value.isNull())
         return 0;
     if (!value.isArray()) {
@@ -1290,14 +1236,14 @@ int JsonReader::readStringList(const QString& name, QStringList& values)
     }
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
-        const QJsonValue element = array.at(i);
+        const Field element = field(array.at(i));
         if (element.isString()) {
             if (i < values.size())
                 values[i] = element.toString();
             else
                 values.append(element.toString());
-        } else if (!element.isNull()) {
-            logElementNotString(name, i, element, i < values.size() ? values.at(i) : QString());
+        } else if (!element.value.isNull()) {
+            logElementNotString(name, i, element.value, i < values.size() ? values.at(i) : QString());
         }
     }
     return array.size();
@@ -1305,13 +1251,12 @@ int JsonReader::readStringList(const QString& name, QStringList& values)
 
 int JsonReader::readObjectArray(const QString& name, Transportable**& items)
 {
-    const quint32 node = m_bigIntegers.childOf(currentNode(), -1, name);
-    return readArray(name, items, [this, &name, node](const QJsonValue& e, int i) -> Transportable* {
-        if (e.isObject())
-            return readPushedEnvelope(e, m_bigIntegers.childOf(node, i, QString()));
-        if (!e.isNull())
+    return readArray(name, items, [this, &name](const Field& e, int i) -> Transportable* {
+        if (e.value.isObject())
+            return readPushedEnvelope(e.value);
+        if (!e.value.isNull())
             VLOG << "Expected \"" << name << "\"[" << i << "] to be a JSON object value but it is a JSON "
-                 << kindName(e) << " value instead.  Defaulting to NULL.";
+                 << kindName(e.value) << " value instead.  Defaulting to NULL.";
         return nullptr;
     });
 }

@@ -15,55 +15,6 @@
 
 class QFile;
 
-// Integers above the signed 64-bit range, which the JSON parser keeps only as doubles, found again by
-// the chain of member names and element indexes that leads to them: each object or array on such a
-// chain is a node, and an entry under (node, member name or element index) holds the next node and/or
-// the exact value.
-class JsonBigIntegers {
-public:
-    static constexpr quint32 kNoNode = 0xFFFFFFFFu;
-    static constexpr quint32 kRootNode = 0;
-
-    struct Entry {
-        quint32 child = kNoNode;
-        bool hasValue = false;
-        quint64 value = 0;
-    };
-
-    bool isEmpty() const { return m_count == 0; }
-    // A member name as the index keys it: a 64-bit hash of its UTF-16 units, seeded once per process so
-    // that a file cannot be made to collide two names. Elements (index >= 0) have no name (key 0).
-    static quint64 nameKey(const QString& name) { return nameKey(name.constData(), name.size()); }
-    static quint64 nameKey(const QChar* units, int size);
-    static quint64 latin1NameKey(const char* bytes, int size);
-    const Entry* find(quint32 parent, int index, const QString& name) const
-    {
-        return findKey(parent, index, index < 0 ? nameKey(name) : 0);
-    }
-    const Entry* findKey(quint32 parent, int index, quint64 name) const;
-    quint32 childOf(quint32 parent, int index, const QString& name) const;
-    // The node under a key, made when it is not there yet.
-    quint32 addChild(quint32 parent, int index, quint64 name);
-    void addValue(quint32 parent, int index, quint64 name, quint64 value);
-
-private:
-    // Open addressing in one array: a room of a million numbers costs no allocation per entry, and no
-    // name is kept, only its key.
-    struct Slot {
-        quint32 parent = kNoNode; // kNoNode marks a free slot
-        qint32 index = 0; // an element's index, or -1 for a member
-        quint64 name = 0; // a member's name key
-        Entry entry;
-    };
-    static size_t hashOf(quint32 parent, int index, quint64 name);
-    size_t slotOf(quint32 parent, int index, quint64 name) const;
-    Entry& entryFor(quint32 parent, int index, quint64 name);
-
-    std::vector<Slot> m_slots;
-    size_t m_count = 0;
-    quint32 m_nextNode = kRootNode + 1;
-};
-
 class JsonWriter : public TransportWriter {
 public:
     // ".json" is appended unless the path already ends so (in any case). A file that cannot be opened
@@ -148,31 +99,44 @@ public:
 
 private:
     struct Frame {
-        Frame(const QJsonValue& v, quint32 n)
+        explicit Frame(const QJsonValue& v)
             : value(v)
             , object(v.toObject())
-            , node(n)
         {
         }
         QJsonValue value;
         QJsonObject object; // the value itself when it is an object, kept for the member lookups
-        quint32 node; // the value's node among the exact integers, or JsonBigIntegers::kNoNode
+    };
+    // A value as the loaders see it. An integer above the signed 64-bit range reaches the parser as a
+    // marked string (see the reader's source): here it is a number again, with its exact value.
+    struct Field {
+        Field() = default;
+        explicit Field(const QJsonValue& v)
+            : value(v)
+        {
+        }
+        QJsonValue value; // for such an integer, the double the parser would have made of it
+        QString text; // a string's text when it had to be taken out to look for the mark
+        bool hasText = false;
+        bool exact = false;
+        quint64 exactValue = 0;
+        bool isString() const { return value.isString(); }
+        QString toString() const { return hasText ? text : value.toString(); }
     };
 
-    QJsonValue findField(const QString& name);
+    Field field(const QJsonValue& value) const;
+    Field findField(const QString& name);
     QString currentTypeName() const;
     TransportLoader* findLoader(const QString& typeName) const;
     TransportLoader* lookUpLoader(const QString& typeName) const;
     Transportable* readEnvelope();
-    Transportable* readPushedEnvelope(const QJsonValue& envelope, quint32 node);
-    quint32 currentNode() const;
-    quint64 toUInt64(const JsonBigIntegers::Entry* exact, const QJsonValue& value) const;
+    Transportable* readPushedEnvelope(const QJsonValue& envelope);
     template<class T, class Convert> int readArray(const QString& name, T*& values, Convert convert);
 
     std::unique_ptr<std::vector<Frame>> m_stack;
     QString m_rootName;
     QString m_path;
     TransportableLoaderRegistry* m_registry;
-    JsonBigIntegers m_bigIntegers;
+    bool m_markedNumbers = false; // the parser read a marked text
     mutable QHash<QString, TransportLoader*> m_loaders; // the registry's answer for each type name met
 };

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QJsonValue>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -266,6 +268,12 @@ TEST_F(JsonTransporterTest, ReaderOfMissingOrBrokenFileLogsOnceAndDefaultsSilent
         { "missing", false, "", "Failed to open \"" + missing + "\" for reading.  " },
         { "unparsable", true, R"({"a":)", "Failed to parse Json contents of \"" + broken + "\".  " },
         { "empty", true, "", "Failed to parse Json contents of \"" + broken + "\".  " },
+        // Big integers are handed to the parser marked; a broken text still gives the parser's own message
+        // for the file as written, and a number where no string may stand is not made into one.
+        { "big integer, then broken", true, R"({"a":18446744073709551615,})", "" },
+        { "big integer as a member name", true, R"({18446744073709551615:1})", "" },
+        { "big integer with a leading zero", true, R"({"a":09223372036854775809})", "" },
+        { "big integer after the end", true, R"({"a":1} 18446744073709551615)", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,6 +290,13 @@ TEST_F(JsonTransporterTest, ReaderOfMissingOrBrokenFileLogsOnceAndDefaultsSilent
         EXPECT_EQ(values, nullptr);
         const QStringList messages = log.messages();
         ASSERT_EQ(messages.size(), 1);
+        if (c.prefix.isEmpty()) {
+            QJsonParseError error {};
+            QJsonDocument::fromJson(c.text, &error);
+            ASSERT_NE(error.error, QJsonParseError::NoError);
+            EXPECT_EQ(messages[0], "Failed to parse Json contents of \"" + broken + "\".  " + error.errorString());
+            continue;
+        }
         EXPECT_TRUE(messages[0].startsWith(c.prefix)) << messages[0].toStdString();
         EXPECT_GT(messages[0].size(), c.prefix.size());
     }
@@ -383,6 +398,26 @@ TEST_F(JsonTransporterTest, ScalarReadsConvertOrDefaultWithTheirTexts)
         { "9223372036854775809", u64, "9223372036854775809", {} },
         { "18446744073709551615", u64, "18446744073709551615", {} },
         { "[]", u64, "18446744073709551615", { numberText.arg("array", "18446744073709551615") } },
+        // A big integer read as another kind behaves as the parser's double of it.
+        { "18446744073709551614", u8, "255", {} },
+        { "18446744073709551614", i32, QString::number(QJsonValue(18446744073709551614.0).toVariant().toInt()), {} },
+        { "9223372036854775809", u32, QString::number(QJsonValue(9223372036854775809.0).toVariant().toUInt()), {} },
+        { "18446744073709551614", boolean, "false",
+            { "Expected \"v\" to be a JSON true or JSON false value but it is a JSON number value instead.  Defaulting "
+              "to false." } },
+        { "18446744073709551614", str, "[]",
+            { "Expected \"v\" to be a JSON string value but it is a JSON number value instead.  Defaulting to "
+              "\"\"." } },
+        { "18446744073709551614", uuid, nullGuid,
+            { "Expected \"v\" to be a JSON string value but it is a JSON number value instead.  Defaulting to "
+              "00000000-0000-0000-0000-000000000000." } },
+        // Strings of the file that look like the reader's marked numbers stay the strings they are.
+        { "\"\\u000118446744073709551614\"", str, QString("[") + QChar(1) + "18446744073709551614]", {} },
+        { "\"\\u0001\\u000118446744073709551614\"", str, QString("[") + QChar(1) + QChar(1) + "18446744073709551614]",
+            {} },
+        { "\"\\u00019223372036854775809\"", u64, "18446744073709551615",
+            { numberText.arg("string", "18446744073709551615") } },
+        { "\"\\u0001123\"", str, QString("[") + QChar(1) + "123]", {} },
         { "true", boolean, "true", {} },
         { "null", boolean, "false",
             { "Expected \"v\" to be a JSON true or false value but it is a JSON null value instead.  Defaulting to "
@@ -417,6 +452,41 @@ TEST_F(JsonTransporterTest, ScalarReadsConvertOrDefaultWithTheirTexts)
         LogCapture log;
         EXPECT_EQ(c.read(*reader), c.expected);
         EXPECT_EQ(log.messages(), c.logs);
+    }
+}
+
+// The number reads are defined by the value's QVariant conversions; integral values in range skip the
+// QVariant, and every value must still come out as the QVariant gives it.
+TEST_F(JsonTransporterTest, NumberReadsGiveWhatTheValuesQVariantGives)
+{
+    const char* numbers[] = { "0", "-0", "1", "-1", "0.5", "-0.5", "1.5", "2.5", "-2.5", "123.456", "2147483647",
+        "2147483648", "-2147483648", "-2147483649", "2147483647.5", "4294967295", "4294967296", "-4294967295",
+        "65535", "65536", "1e15", "9007199254740991", "9007199254740992", "9007199254740993", "-9007199254740993",
+        "9223372036854775807", "-9223372036854775808", "1e300", "-1e300", "5e-324" };
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        const QByteArray text = QByteArray("{\"v\":") + number + ",\"a\":[" + number + "]}";
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError);
+        const QVariant variant = document.object().value("v").toVariant();
+        auto r = readerOf(text);
+        EXPECT_EQ(r->readInt32("v"), variant.toInt());
+        EXPECT_EQ(r->readUInt16("v"), quint16(variant.toInt()));
+        EXPECT_EQ(r->readUInt32("v"), variant.toUInt());
+        EXPECT_EQ(r->readUInt64("v"), variant.toULongLong());
+        qint32* i32 = nullptr;
+        ASSERT_EQ(r->readInt32Array("a", i32), 1);
+        EXPECT_EQ(i32[0], variant.toInt());
+        delete[] i32;
+        quint32* u32 = nullptr;
+        ASSERT_EQ(r->readUInt32Array("a", u32), 1);
+        EXPECT_EQ(u32[0], quint32(variant.toInt()));
+        delete[] u32;
+        quint64* u64 = nullptr;
+        ASSERT_EQ(r->readUInt64Array("a", u64), 1);
+        EXPECT_EQ(u64[0], variant.toULongLong());
+        delete[] u64;
     }
 }
 
@@ -762,9 +832,10 @@ TEST_F(JsonTransporterTest, BigIntegersAfterEscapesAndUnderEncodedNames)
     }
 }
 
-// Each exactly read big integer keeps a copy of its path: a long member name over many numbers once
-// took gigabytes for a file of a few hundred kilobytes. Such numbers now keep the parser's double.
-TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsOrPastTheBudgetKeepTheDouble)
+// Big integers once kept a copy of their path each: a long member name over many numbers took gigabytes
+// for a file of a few hundred kilobytes, and a bound then left such numbers as doubles. They now cost
+// nothing beyond the text, and every one reads back exactly.
+TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsAndInLongArraysReadBackExactly)
 {
     const quint64 exact = 9223372036854775809ULL; // 2^63 + 1: no double holds it
     const QByteArray number = QByteArray::number(exact);
@@ -772,20 +843,36 @@ TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsOrPastTheBudgetKeepTheDoubl
     {
         auto r = readerOf("{\"short\":" + number + ",\"" + longName.toLatin1() + "\":" + number + "}");
         EXPECT_EQ(r->readUInt64("short"), exact);
-        EXPECT_NE(r->readUInt64(longName), exact);
+        EXPECT_EQ(r->readUInt64(longName), exact);
     }
-    // Paths of about 4000 characters each: the first numbers are exact, the last ones past the budget.
     const QString name(4000, QLatin1Char('n'));
     const int count = 4300;
     QByteArray text = "{\"" + name.toLatin1() + "\":[";
     for (int i = 0; i < count; ++i)
-        text += (i ? "," : "") + number;
+        text += (i ? "," : "") + QByteArray::number(exact + quint64(i));
     text += "]}";
     auto r = readerOf(text);
     quint64* values = nullptr;
     ASSERT_EQ(r->readUInt64Array(name, values), count);
-    EXPECT_EQ(values[0], exact);
-    EXPECT_EQ(values[count / 2], exact);
-    EXPECT_NE(values[count - 1], exact);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(values[i], exact + quint64(i)) << i;
+    delete[] values;
+}
+
+// Numbers are marked only where they stand as values: the values after nested arrays and objects, strings
+// of digits, escapes and the mark's own character still read back exactly, so the marking kept its place.
+TEST_F(JsonTransporterTest, BigIntegersAmongStringsOfDigitsAndNestedContainersReadBackExactly)
+{
+    const QByteArray text = R"({"ids":"18446744073709551615","\u0001":"\u0001x","deep":[[{"v":18446744073709551614}],)"
+                            R"([18446744073709551613, "9223372036854775809", 9223372036854775808]],)"
+                            R"("v":18446744073709551612,"esc":"a\"18446744073709551615\\","w":[ 18446744073709551611 ]})";
+    auto r = readerOf(text);
+    EXPECT_EQ(r->readString("ids"), QStringLiteral("18446744073709551615"));
+    EXPECT_EQ(r->readString(QString(QChar(1))), QString(QChar(1)) + "x");
+    EXPECT_EQ(r->readUInt64("v"), 18446744073709551612ULL);
+    EXPECT_EQ(r->readString("esc"), QStringLiteral("a\"18446744073709551615\\"));
+    quint64* values = nullptr;
+    ASSERT_EQ(r->readUInt64Array("w", values), 1);
+    EXPECT_EQ(values[0], 18446744073709551611ULL);
     delete[] values;
 }
