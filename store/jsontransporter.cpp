@@ -860,51 +860,55 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
 
 JsonReader::~JsonReader() = default;
 
-JsonReader::Field JsonReader::field(const QJsonValue& value) const
+void JsonReader::unmark(Field& field) const
 {
-    Field result;
-    result.value = value;
-    if (!m_markedNumbers || !value.isString())
-        return result;
-    result.text = value.toString();
-    result.hasText = true;
-    if (result.text.isEmpty() || result.text.at(0).unicode() != kNumberMark)
-        return result;
+    if (!m_markedNumbers || !field.value.isString())
+        return;
+    const QString text = field.value.toString();
+    if (text.isEmpty() || text.at(0).unicode() != kNumberMark)
+        return;
     quint64 exact = 0;
-    const int marks = markedBigInteger(result.text, &exact);
+    const int marks = markedBigInteger(text, &exact);
     if (marks > 1) {
-        result.text.remove(0, 1); // a string of the file in the marked form
+        field.value = QJsonValue(text.mid(1)); // a string of the file in the marked form
     } else if (marks == 1) {
         // Converting rounds to nearest as the parser does, so every other read sees the parser's double.
-        result.value = QJsonValue(double(exact));
-        result.text.clear();
-        result.hasText = false;
-        result.exact = true;
-        result.exactValue = exact;
+        field.value = QJsonValue(double(exact));
+        field.exact = true;
+        field.exactValue = exact;
     }
-    return result;
+}
+
+JsonReader::Field JsonReader::element(const QJsonArray& array, int index) const
+{
+    Field found { array.at(index), false, 0 };
+    unmark(found);
+    return found;
 }
 
 JsonReader::Field JsonReader::findField(const QString& name)
 {
     if (!m_stack)
-        return Field(QJsonValue(QJsonValue::Null));
+        return Field { QJsonValue(QJsonValue::Null), false, 0 };
     if (m_stack->empty()) {
         VLOG << "Cannot read a \"" << name << "\" past end of file.";
-        return Field(QJsonValue(QJsonValue::Null));
+        return Field { QJsonValue(QJsonValue::Null), false, 0 };
     }
     const Frame& frame = m_stack->back();
     const QJsonValue& top = frame.value;
     if (top.isObject()) {
         const QJsonObject& object = frame.object;
         const auto found = object.constFind(name);
-        if (found != object.constEnd())
-            return field(found.value());
+        if (found != object.constEnd()) {
+            Field result { found.value(), false, 0 };
+            unmark(result);
+            return result;
+        }
         VLOG << "Did not find \"" << name << "\" field of " << currentTypeName() << " object.";
-        return Field(QJsonValue(QJsonValue::Null));
+        return Field { QJsonValue(QJsonValue::Null), false, 0 };
     }
     VLOG << "Cannot read a named field (\"" << name << "\") from a JSON " << kindName(top) << " value.";
-    return Field(QJsonValue(QJsonValue::Null));
+    return Field { QJsonValue(QJsonValue::Null), false, 0 };
 }
 
 QString JsonReader::currentTypeName() const
@@ -912,8 +916,11 @@ QString JsonReader::currentTypeName() const
     for (auto frame = m_stack->crbegin(); frame != m_stack->crend() && frame->value.isObject(); ++frame) {
         const QJsonObject& object = frame->object;
         const auto found = object.constFind(kContentTypeKey);
-        if (found != object.constEnd())
-            return field(found.value()).toString();
+        if (found != object.constEnd()) {
+            Field type { found.value(), false, 0 };
+            unmark(type);
+            return type.toString();
+        }
     }
     return QString();
 }
@@ -980,7 +987,8 @@ Transportable* JsonReader::readEnvelope()
 
 bool JsonReader::readBool(const QString& name)
 {
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isBool())
         return value.toBool();
     if (!m_stack)
@@ -996,7 +1004,8 @@ bool JsonReader::readBool(const QString& name)
 
 quint8 JsonReader::readUInt8(const QString& name)
 {
-    return quint8(findField(name).value.toInt(-1));
+    const Field found = findField(name);
+    return quint8(found.value.toInt(-1));
 }
 
 namespace {
@@ -1051,7 +1060,8 @@ quint64 numberToULongLong(const QJsonValue& value)
 
 qint32 JsonReader::readInt32(const QString& name)
 {
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isDouble())
         return numberToInt(value);
     if (m_stack)
@@ -1061,7 +1071,8 @@ qint32 JsonReader::readInt32(const QString& name)
 
 quint16 JsonReader::readUInt16(const QString& name)
 {
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isDouble())
         return quint16(numberToInt(value));
     if (m_stack)
@@ -1071,7 +1082,8 @@ quint16 JsonReader::readUInt16(const QString& name)
 
 quint32 JsonReader::readUInt32(const QString& name)
 {
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isDouble())
         return numberToUInt(value);
     if (m_stack)
@@ -1127,7 +1139,8 @@ QString JsonReader::readString(const QString& name)
 
 Transportable* JsonReader::readObject(const QString& name)
 {
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isNull())
         return nullptr;
     if (value.isObject())
@@ -1140,7 +1153,8 @@ Transportable* JsonReader::readObject(const QString& name)
 template<class T, class Convert> int JsonReader::readArray(const QString& name, T*& values, Convert convert)
 {
     values = nullptr;
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isNull())
         return 0;
     if (!value.isArray()) {
@@ -1156,7 +1170,7 @@ template<class T, class Convert> int JsonReader::readArray(const QString& name, 
     if (!out)
         return 0;
     for (int i = 0; i < count; ++i)
-        out[i] = convert(field(array.at(i)), i);
+        out[i] = convert(element(array, i), i);
     values = out;
     return count;
 }
@@ -1226,7 +1240,8 @@ int JsonReader::readStringArray(const QString& name, QString*& values)
 
 int JsonReader::readStringList(const QString& name, QStringList& values)
 {
-    const QJsonValue value = findField(name).value;
+    const Field found = findField(name);
+    const QJsonValue& value = found.value;
     if (value.isNull())
         return 0;
     if (!value.isArray()) {
@@ -1236,7 +1251,7 @@ int JsonReader::readStringList(const QString& name, QStringList& values)
     }
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
-        const Field element = field(array.at(i));
+        const Field element = JsonReader::element(array, i);
         if (element.isString()) {
             if (i < values.size())
                 values[i] = element.toString();

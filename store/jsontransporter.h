@@ -7,10 +7,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QFile;
@@ -110,21 +112,15 @@ private:
     // A value as the loaders see it. An integer above the signed 64-bit range reaches the parser as a
     // marked string (see the reader's source): here it is a number again, with its exact value.
     struct Field {
-        Field() = default;
-        explicit Field(const QJsonValue& v)
-            : value(v)
-        {
-        }
         QJsonValue value; // for such an integer, the double the parser would have made of it
-        QString text; // a string's text when it had to be taken out to look for the mark
-        bool hasText = false;
         bool exact = false;
         quint64 exactValue = 0;
         bool isString() const { return value.isString(); }
-        QString toString() const { return hasText ? text : value.toString(); }
+        QString toString() const { return value.toString(); }
     };
 
-    Field field(const QJsonValue& value) const;
+    void unmark(Field& field) const;
+    Field element(const QJsonArray& array, int index) const;
     Field findField(const QString& name);
     QString currentTypeName() const;
     TransportLoader* findLoader(const QString& typeName) const;
