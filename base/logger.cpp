@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -56,8 +57,12 @@ LogFileWriter::~LogFileWriter()
 
 QString LogFileWriter::fileNameFor(const QString& directory, const QString& prefix, const QDateTime& localTime)
 {
-    const QString time
-        = localTime.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).replace(QLatin1Char(':'), QLatin1Char('-'));
+    // The C locale: QDateTime::toString(format) goes through the system locale, whose first use is not
+    // thread-safe in Qt 5 (the logging thread names its file while the first lines are formatted), and a
+    // file name wants ASCII digits in any locale.
+    const QString time = QLocale::c()
+                             .toString(localTime, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))
+                             .replace(QLatin1Char(':'), QLatin1Char('-'));
     if (prefix.isEmpty())
         return directory + time + QLatin1String("_log.txt");
     return directory + QLatin1String("Palvek_") + prefix + QLatin1Char('_') + time + QLatin1String("_log.txt");

@@ -1,5 +1,6 @@
 #include "base/vutil.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -155,7 +156,8 @@ QString localTimeText(const QDateTime& dateTime)
 {
     const int offset = dateTime.offsetFromUtc();
     const int absOffset = offset < 0 ? -offset : offset;
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+    // The C locale, as for log file names: the system locale's first use races between threads in Qt 5.
+    return QLocale::c().toString(dateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
         + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', absOffset / 3600, (absOffset % 3600) / 60);
 }
 
