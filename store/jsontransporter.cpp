@@ -90,6 +90,23 @@ const char* toQuoteOrEscape(const char* p, const char* end)
     return p;
 }
 
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+const char* pastSpace(const char* p, const char* end)
+{
+    while (p < end && isJsonSpace(*p))
+        ++p;
+    return p;
+}
+
+const char* pastByteOrderMark(const char* p, const char* end)
+{
+    return end - p >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF ? p + 3 : p;
+}
+
 // A minimal scan of JSON text: the first member name of the top-level object, and its strings.
 class TextScan {
 public:
@@ -106,11 +123,10 @@ public:
 
     QString firstMemberName()
     {
-        skipByteOrderMark();
-        skipSpace();
+        m_p = pastSpace(pastByteOrderMark(m_p, m_end), m_end);
         if (!take('{'))
             return QString();
-        skipSpace();
+        m_p = pastSpace(m_p, m_end);
         QString name;
         if (!at('"') || !readString(&name))
             return QString();
@@ -184,17 +200,6 @@ private:
         ++m_p;
         return true;
     }
-    void skipSpace()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
-    void skipByteOrderMark()
-    {
-        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
-            m_p += 3;
-    }
-
     static int hexDigit(char c)
     {
         if (c >= '0' && c <= '9')
@@ -262,11 +267,10 @@ public:
 
     QByteArray run()
     {
-        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
-            m_p += 3;
+        m_p = pastByteOrderMark(m_p, m_end);
         Want want = Want::Value;
         while (want != Want::Nothing) {
-            skipSpace();
+            m_p = pastSpace(m_p, m_end);
             if (m_p >= m_end || m_p >= m_stop || m_arrays.size() > size_t(kMaxScanDepth))
                 break;
             const char c = *m_p;
@@ -315,11 +319,6 @@ public:
 private:
     enum class Want { Value, ValueOrEnd, Key, KeyOrEnd, Colon, CommaOrEnd, Nothing };
 
-    void skipSpace()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
     Want afterValue() const { return m_arrays.empty() ? Want::Nothing : Want::CommaOrEnd; }
     Want close()
     {
@@ -336,19 +335,13 @@ private:
         m_out.append(m_copied, int(p - m_copied));
         m_copied = p;
     }
-    // At the opening quotation mark: past the closing one.
-    bool skipString()
+    // At the opening quotation mark: past the closing one, decoding the string when text is given.
+    bool skipString(QString* text = nullptr)
     {
-        const char* p = m_p + 1;
-        for (;;) {
-            p = toQuoteOrEscape(p, m_end);
-            if (p >= m_end)
-                return false;
-            if (*p == '"')
-                break;
-            p += 2;
-        }
-        m_p = p + 1;
+        TextScan scan(m_p, m_end);
+        if (!scan.readString(text))
+            return false;
+        m_p = scan.position();
         return true;
     }
     // A value string that starts with the mark in the form of a marked number gets one more.
@@ -358,22 +351,22 @@ private:
         const bool mayBeMarked = m_end - open > 1
             && (open[1] == char(kNumberMark)
                 || (m_end - open > 6 && std::memcmp(open + 1, kNumberMarkEscape, 6) == 0));
-        if (mayBeMarked) {
-            TextScan scan(open, m_end);
-            QString text;
-            quint64 value = 0;
-            if (scan.readString(&text) && markedBigInteger(text, &value) > 0) {
-                copyTo(open + 1);
-                m_out.append(kNumberMarkEscape, 6);
-            }
+        if (!mayBeMarked)
+            return skipString();
+        QString text;
+        if (!skipString(&text))
+            return false;
+        quint64 value = 0;
+        if (markedBigInteger(text, &value) > 0) {
+            copyTo(open + 1);
+            m_out.append(kNumberMarkEscape, 6);
         }
-        return skipString();
+        return true;
     }
     void number()
     {
         const char* token = m_p;
-        while (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' ' && *m_p != '\t' && *m_p != '\n'
-            && *m_p != '\r')
+        while (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && !isJsonSpace(*m_p))
             ++m_p;
         quint64 value = 0;
         if (!bigInteger(token, m_p, &value))
@@ -919,7 +912,7 @@ QString JsonReader::currentTypeName() const
         if (found != object.constEnd()) {
             Field type { found.value(), false, 0 };
             unmark(type);
-            return type.toString();
+            return type.value.toString();
         }
     }
     return QString();
@@ -963,11 +956,11 @@ TransportLoader* JsonReader::lookUpLoader(const QString& typeName) const
 Transportable* JsonReader::readEnvelope()
 {
     const Field type = findField(kContentTypeKey);
-    if (!type.isString()) {
+    if (!type.value.isString()) {
         VLOG << "Defaulting to NULL.";
         return nullptr;
     }
-    const QString typeName = type.toString();
+    const QString typeName = type.value.toString();
     TransportLoader* loader = findLoader(typeName);
     if (!loader) {
         VLOG << "Did not find loader class for \"" << typeName << "\" defaulting to NULL.";
@@ -1106,8 +1099,8 @@ Guid JsonReader::readUuid(const QString& name)
     // Longer texts are no identifier in any form; shorter ones of a wrong length give the null Guid.
     constexpr int kMaxUuidTextChars = 39;
     const Field found = findField(name);
-    if (found.isString()) {
-        const QString text = found.toString();
+    if (found.value.isString()) {
+        const QString text = found.value.toString();
         if (text.size() <= kMaxUuidTextChars)
             return guidFromString(text);
         VLOG << "Expected \"" << name << "\" to contain a UUID string but it is \"" << text
@@ -1129,8 +1122,8 @@ Guid JsonReader::readUuid(const QString& name)
 QString JsonReader::readString(const QString& name)
 {
     const Field found = findField(name);
-    if (found.isString())
-        return found.toString();
+    if (found.value.isString())
+        return found.value.toString();
     if (!found.value.isNull())
         VLOG << "Expected \"" << name << "\" to be a JSON string value but it is a JSON " << kindName(found.value)
              << " value instead.  Defaulting to \"\".";
@@ -1230,8 +1223,8 @@ int JsonReader::readUInt64Array(const QString& name, quint64*& values)
 int JsonReader::readStringArray(const QString& name, QString*& values)
 {
     return readArray(name, values, [&name](const Field& e, int i) {
-        if (e.isString())
-            return e.toString();
+        if (e.value.isString())
+            return e.value.toString();
         if (!e.value.isNull())
             logElementNotString(name, i, e.value, QString());
         return QString();
@@ -1252,11 +1245,11 @@ int JsonReader::readStringList(const QString& name, QStringList& values)
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
         const Field element = JsonReader::element(array, i);
-        if (element.isString()) {
+        if (element.value.isString()) {
             if (i < values.size())
-                values[i] = element.toString();
+                values[i] = element.value.toString();
             else
-                values.append(element.toString());
+                values.append(element.value.toString());
         } else if (!element.value.isNull()) {
             logElementNotString(name, i, element.value, i < values.size() ? values.at(i) : QString());
         }

@@ -115,8 +115,6 @@ private:
         QJsonValue value; // for such an integer, the double the parser would have made of it
         bool exact = false;
         quint64 exactValue = 0;
-        bool isString() const { return value.isString(); }
-        QString toString() const { return value.toString(); }
     };
 
     void unmark(Field& field) const;
