@@ -135,8 +135,32 @@ void BM_Memcpy64K(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kMediaBytes);
 }
 
+// The two copies the media row makes, and nothing else: the payload into a fresh buffer behind a
+// message's header and fields, then that buffer into another fresh one, as the received message takes it.
+// On this kind of machine the second copy costs more than the first (its source was just written), so two
+// copies come out below 0.5x the single copy; this row shows where the media row's ceiling really is.
+void BM_TwoCopies64K(benchmark::State& state)
+{
+    constexpr int32_t kFieldBytes = kObjMsgHeaderBytes + 8 + 4;
+    const std::vector<uint8_t> frame(kMediaBytes, 0x5a);
+    for (auto _ : state) {
+        uint8_t* built = new uint8_t[size_t(kFieldBytes + kMediaBytes)];
+        std::memset(built, 0, kFieldBytes);
+        std::memcpy(built + kFieldBytes, frame.data(), kMediaBytes);
+        benchmark::DoNotOptimize(built);
+        uint8_t* received = new uint8_t[size_t(kFieldBytes + kMediaBytes)];
+        std::memcpy(received, built, size_t(kFieldBytes + kMediaBytes));
+        benchmark::DoNotOptimize(received);
+        benchmark::ClobberMemory();
+        delete[] received;
+        delete[] built;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kMediaBytes);
+}
+
 } // namespace
 
 BENCHMARK(BM_ObjMsgTypical20Fields);
 BENCHMARK(BM_ObjMsgMedia64K);
 BENCHMARK(BM_Memcpy64K);
+BENCHMARK(BM_TwoCopies64K);

@@ -133,11 +133,13 @@ public:
     }
     ~SocketEnd() override { ::close(m_fd); }
 
+    // Written at once, as the link's socket writes and flushes every message.
     void transmit(ObjMsg* msg) override
     {
         m_keys.seal(msg);
         m_outgoing.append(reinterpret_cast<const char*>(msg->buffer()), msg->end());
         msg->release();
+        flush();
     }
     void deliver(ObjMsg* msg) override
     {
