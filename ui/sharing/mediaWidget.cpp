@@ -155,7 +155,7 @@ MediaWidget::MediaWidget(RoomApi* room, QWidget* parent, Qt::WindowFlags flags)
     m_picInPicButton->setCheckable(true);
     connect(m_picInPicButton, &QPushButton::clicked, this, &MediaWidget::onPicInPicButton);
 
-    m_minimizeButton = new QPushButton;
+    m_minimizeButton = new QPushButton(this);
     m_minimizeButton->setFlat(true);
     m_minimizeButton->setAccessibleName(tr("Minimize"));
     m_minimizeButton->setToolTip(tr("Minimize"));
