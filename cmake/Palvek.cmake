@@ -38,11 +38,12 @@ function(palvek_add_library)
     endif()
 endfunction()
 
-# palvek_add_test(NAME <exe> [GUI] [X11] SOURCES <files...> LIBS <libs...>)
+# palvek_add_test(NAME <exe> [GUI] [X11] SOURCES <files...> LIBS <libs...> [PER_TEST <suites...>])
 # Every test gets its own temporary HOME (made by the shared test main), runs with the offscreen
-# Qt platform unless X11 is given (then the executable runs under xvfb-run).
+# Qt platform unless X11 is given (then the executable runs under xvfb-run). ctest runs a process per test
+# suite; the suites named in PER_TEST keep a process per test.
 function(palvek_add_test)
-    cmake_parse_arguments(ARG "GUI;X11" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;X11" "NAME" "SOURCES;LIBS;PER_TEST" ${ARGN})
     if(ARG_GUI OR ARG_X11)
         set(main_lib palvek_test_main_gui)
     else()
@@ -52,16 +53,31 @@ function(palvek_add_test)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${main_lib} GTest::gtest GTest::gmock Qt5::Test)
     target_compile_definitions(${ARG_NAME} PRIVATE PALVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     set(env "QT_QPA_PLATFORM=offscreen" "PALVEK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
-    gtest_discover_tests(${ARG_NAME}
-        DISCOVERY_TIMEOUT 60
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    # The tests are listed when ctest starts (the executable may be newer than the build system's files).
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_include.cmake")
+    set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites.cmake")
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${ARG_NAME}>]==])
+  if(NOT EXISTS [==[${tests_file}]==] OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${ARG_NAME}>]==] OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE} OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${PROJECT_SOURCE_DIR}/cmake/PalvekTestSuites.cmake]==])
+    include([==[${PROJECT_SOURCE_DIR}/cmake/PalvekTestSuites.cmake]==])
+    palvek_suite_tests_impl(EXE [==[$<TARGET_FILE:${ARG_NAME}>]==] OUT [==[${tests_file}]==]
+      WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] PER_TEST [==[${ARG_PER_TEST}]==] ENV [==[${env}]==])
+  endif()
+  include([==[${tests_file}]==])
+else()
+  add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # palvek_add_test_folder(<folder under tests/> LIBS <libs...> [GUI] [X11])
 # One executable per library folder: every *_test.cpp under tests/<folder>/ (recursively).
 function(palvek_add_test_folder folder)
-    cmake_parse_arguments(ARG "GUI;X11" "" "LIBS;EXTRA" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;X11" "" "LIBS;EXTRA;PER_TEST" ${ARGN})
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     if(NOT tests)
         return()
@@ -74,5 +90,5 @@ function(palvek_add_test_folder folder)
     if(ARG_X11)
         list(APPEND flags X11)
     endif()
-    palvek_add_test(NAME ${exe} ${flags} SOURCES ${tests} ${ARG_EXTRA} LIBS ${ARG_LIBS})
+    palvek_add_test(NAME ${exe} ${flags} SOURCES ${tests} ${ARG_EXTRA} LIBS ${ARG_LIBS} PER_TEST ${ARG_PER_TEST})
 endfunction()

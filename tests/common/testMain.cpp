@@ -3,8 +3,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QSettings>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #ifdef PALVEK_TEST_GUI
@@ -20,8 +23,8 @@ using TestApp = QCoreApplication;
 
 namespace {
 
-// A HOME of its own per test process (ctest runs each test in its own process), so the settings
-// store, the data directory and log files of one test never leak into another.
+// A private HOME (settings, data directory, log files) for every test. ctest runs a whole test suite in
+// one process, so one test's files must not be read by the next one.
 std::string makePrivateHome()
 {
     std::string root = std::getenv("PALVEK_TEST_TMP") ? std::getenv("PALVEK_TEST_TMP") : "/tmp";
@@ -30,6 +33,43 @@ std::string makePrivateHome()
     char* made = mkdtemp(templ.data());
     return made ? std::string(made) : root;
 }
+
+void useHome(const std::string& home)
+{
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    // QSettings reads the configuration directory once per process.
+    const QString config = QString::fromStdString(home + "/.config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+}
+
+// Gives each test a HOME of its own. The homes are removed only when the whole process passed (a
+// failure leaves its files to look at), and not before the end: objects of one test may outlive it.
+class HomePerTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit HomePerTest(std::string processHome)
+        : m_homes { std::move(processHome) }
+    {
+    }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_homes.push_back(makePrivateHome());
+        useHome(m_homes.back());
+    }
+    void removeAll() const
+    {
+        for (const std::string& home : m_homes)
+            if (home.find("/home-") != std::string::npos)
+                QDir(QString::fromStdString(home)).removeRecursively();
+    }
+
+private:
+    std::vector<std::string> m_homes;
+};
 
 #ifdef PALVEK_TEST_GUI
 // Qt's offscreen platform never deletes its screens. Left to the leak checker at exit, they cost every test
@@ -44,28 +84,33 @@ void releaseOffscreenScreens()
 }
 #endif
 
+// The exit code that tells ctest the process's tests all skipped.
+constexpr int kAllSkipped = 77;
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string home = makePrivateHome();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    useHome(home);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    auto* homes = new HomePerTest(home);
+    ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     TestApp app(argc, argv);
     const int rc = RUN_ALL_TESTS();
 #ifdef PALVEK_TEST_GUI
     releaseOffscreenScreens();
 #endif
-    // The private HOME is removed only when everything passed, so a failure leaves its files to look at.
-    if (rc == 0 && home.find("/home-") != std::string::npos)
-        QDir(QString::fromStdString(home)).removeRecursively();
-    return rc;
+    if (rc != 0)
+        return rc;
+    homes->removeAll();
+    // ctest runs a suite per process: one whose every test skipped is reported as skipped, not passed.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (run.skipped_test_count() > 0 && run.successful_test_count() == 0)
+        return kAllSkipped;
+    return 0;
 }

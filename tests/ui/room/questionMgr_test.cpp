@@ -325,11 +325,12 @@ TEST(QuestionMgr, ATypedAnswerIsSentAndCompletedByTheServersCopy)
     EXPECT_EQ(row->text(), "Cara Test 4/3/26 14:06 : Because");
 }
 
-// Opens the answer's editor with a double click as the window system delivers one: press, release,
-// the double click, release.
+// Opens the answer's editor with a double click as the window system delivers one: the pointer on the
+// row, press, release, the double click, release.
 void openAnswer(PanelFixture& f, const QModelIndex& a)
 {
     const QPoint at = f.centre(a);
+    QCursor::setPos(f.tree()->viewport()->mapToGlobal(at));
     QTest::mouseClick(f.tree()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(f.tree()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(f.tree()->viewport(), Qt::LeftButton, {}, at);
