@@ -236,7 +236,13 @@ protected:
         makePage();
     }
     // As if the link were up: the page may send, the requests are only recorded.
-    void pretendLinkUp() { session->m_connected = 1; }
+    // The session counts as connected only once its link thread runs its client: wait for that, or a
+    // page may see the link down while the thread is still starting (a loaded machine).
+    void pretendLinkUp()
+    {
+        session->m_connected = 1;
+        EXPECT_TRUE(QTest::qWaitFor([this] { return session->isConnectedToMgr(); }, 10000));
+    }
 
     void makePage()
     {
