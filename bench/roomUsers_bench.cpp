@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -122,6 +124,36 @@ void BM_RoomLookupShuffled100000(benchmark::State& state)
     roomLookup(state, 100000, true);
 }
 
+// The same walk over a bare QHash from id to pointer, the room's own index without the room: at 100,000
+// entries the table and its nodes (about 5 MB) no longer fit the core's caches, so this row shows what the
+// growth from 1,000 to 100,000 costs the hash itself.
+void hashLookup(benchmark::State& state, int people)
+{
+    std::vector<std::unique_ptr<UserRecord>> users;
+    QHash<uint64_t, UserRecord*> byId;
+    for (int i = 0; i < people; ++i) {
+        users.push_back(std::make_unique<UserRecord>());
+        byId.insert(kFirstId + uint64_t(i), users.back().get());
+    }
+    std::vector<uint64_t> ids(static_cast<size_t>(people));
+    for (int i = 0; i < people; ++i)
+        ids[size_t(i)] = kFirstId + uint64_t(i);
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(byId.value(ids[next], nullptr));
+        if (++next == ids.size())
+            next = 0;
+    }
+}
+void BM_QHashLookup1000(benchmark::State& state)
+{
+    hashLookup(state, 1000);
+}
+void BM_QHashLookup100000(benchmark::State& state)
+{
+    hashLookup(state, 100000);
+}
+
 } // namespace
 
 BENCHMARK(BM_RoomEntry1000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -132,3 +164,5 @@ BENCHMARK(BM_RoomLookup10000);
 BENCHMARK(BM_RoomLookup100000);
 BENCHMARK(BM_RoomLookupShuffled1000);
 BENCHMARK(BM_RoomLookupShuffled100000);
+BENCHMARK(BM_QHashLookup1000);
+BENCHMARK(BM_QHashLookup100000);
