@@ -8,8 +8,6 @@
 
 #include <QCameraFocus>
 #include <QCameraInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 #include <QVideoSurfaceFormat>
@@ -47,9 +45,9 @@ CaptureCameraFactory& cameraFactorySeam()
     return *factory;
 }
 
-// The cache of the last list found.
+// The cache of the last list found; the discovery thread and the GUI thread both refresh it.
 struct CameraCache {
-    QMutex lock;
+    std::mutex lock;
     QList<CameraDescription> cameras;
     CameraDescription defaultCamera;
 };
@@ -147,7 +145,7 @@ void listCameras(QList<CameraDescription>& cameras, CameraDescription& defaultCa
 void refreshCameraList()
 {
     CameraCache& cache = cameraCache();
-    QMutexLocker locker(&cache.lock);
+    std::lock_guard<std::mutex> locker(cache.lock);
     QList<CameraDescription> cameras;
     CameraDescription def;
     listCameras(cameras, def);
@@ -159,7 +157,7 @@ void refreshCameraList()
 void copyCachedCameras(QList<CameraDescription>& cameras, CameraDescription& defaultCamera)
 {
     CameraCache& cache = cameraCache();
-    QMutexLocker locker(&cache.lock);
+    std::lock_guard<std::mutex> locker(cache.lock);
     cameras = cache.cameras;
     defaultCamera = cache.defaultCamera;
 }
