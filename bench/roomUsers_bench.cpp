@@ -71,13 +71,10 @@ void roomEntry(benchmark::State& state, int people)
     state.counters["ns_per_person"] = persons ? seconds * 1e9 / double(persons) : 0;
 }
 
-// Looking people up by id, in the list's order (as the windows refresh their rows) and in a shuffled
-// order. The shuffled walk of a large room misses the processor caches on every look-up: it shows the
-// memory, not the look-up, so only the walk in order carries the goal.
-void roomLookup(benchmark::State& state, int people, bool shuffled)
+// Looks every id of the room up in turn, in the list's order or shuffled.
+template <typename Find>
+void walkIds(benchmark::State& state, int people, bool shuffled, Find find)
 {
-    BenchRoom room;
-    room.onMessage(entryMessage(people));
     std::vector<uint64_t> ids(static_cast<size_t>(people));
     for (int i = 0; i < people; ++i)
         ids[size_t(i)] = kFirstId + uint64_t(i);
@@ -85,10 +82,20 @@ void roomLookup(benchmark::State& state, int people, bool shuffled)
         std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
     size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(room.findUser(ids[next]));
+        benchmark::DoNotOptimize(find(ids[next]));
         if (++next == ids.size())
             next = 0;
     }
+}
+
+// Looking people up by id, in the list's order (as the windows refresh their rows) and in a shuffled
+// order. The shuffled walk of a large room misses the processor caches on every look-up: it shows the
+// memory, not the look-up, so only the walk in order carries the goal.
+void roomLookup(benchmark::State& state, int people, bool shuffled)
+{
+    BenchRoom room;
+    room.onMessage(entryMessage(people));
+    walkIds(state, people, shuffled, [&room](uint64_t id) { return room.findUser(id); });
 }
 
 void BM_RoomEntry1000(benchmark::State& state)
@@ -135,15 +142,7 @@ void hashLookup(benchmark::State& state, int people)
         users.push_back(std::make_unique<UserRecord>());
         byId.insert(kFirstId + uint64_t(i), users.back().get());
     }
-    std::vector<uint64_t> ids(static_cast<size_t>(people));
-    for (int i = 0; i < people; ++i)
-        ids[size_t(i)] = kFirstId + uint64_t(i);
-    size_t next = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(byId.value(ids[next], nullptr));
-        if (++next == ids.size())
-            next = 0;
-    }
+    walkIds(state, people, false, [&byId](uint64_t id) { return byId.value(id, nullptr); });
 }
 void BM_QHashLookup1000(benchmark::State& state)
 {
