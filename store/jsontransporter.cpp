@@ -872,9 +872,9 @@ void JsonReader::unmark(Field& field) const
     }
 }
 
-JsonReader::Field JsonReader::element(const QJsonArray& array, int index) const
+JsonReader::Field JsonReader::fieldOf(const QJsonValue& value) const
 {
-    Field found { array.at(index), false, 0 };
+    Field found { value, false, 0 };
     unmark(found);
     return found;
 }
@@ -882,26 +882,23 @@ JsonReader::Field JsonReader::element(const QJsonArray& array, int index) const
 JsonReader::Field JsonReader::findField(const QString& name)
 {
     if (!m_stack)
-        return Field { QJsonValue(QJsonValue::Null), false, 0 };
+        return Field {};
     if (m_stack->empty()) {
         VLOG << "Cannot read a \"" << name << "\" past end of file.";
-        return Field { QJsonValue(QJsonValue::Null), false, 0 };
+        return Field {};
     }
     const Frame& frame = m_stack->back();
     const QJsonValue& top = frame.value;
     if (top.isObject()) {
         const QJsonObject& object = frame.object;
         const auto found = object.constFind(name);
-        if (found != object.constEnd()) {
-            Field result { found.value(), false, 0 };
-            unmark(result);
-            return result;
-        }
+        if (found != object.constEnd())
+            return fieldOf(found.value());
         VLOG << "Did not find \"" << name << "\" field of " << currentTypeName() << " object.";
-        return Field { QJsonValue(QJsonValue::Null), false, 0 };
+        return Field {};
     }
     VLOG << "Cannot read a named field (\"" << name << "\") from a JSON " << kindName(top) << " value.";
-    return Field { QJsonValue(QJsonValue::Null), false, 0 };
+    return Field {};
 }
 
 QString JsonReader::currentTypeName() const
@@ -909,11 +906,8 @@ QString JsonReader::currentTypeName() const
     for (auto frame = m_stack->crbegin(); frame != m_stack->crend() && frame->value.isObject(); ++frame) {
         const QJsonObject& object = frame->object;
         const auto found = object.constFind(kContentTypeKey);
-        if (found != object.constEnd()) {
-            Field type { found.value(), false, 0 };
-            unmark(type);
-            return type.value.toString();
-        }
+        if (found != object.constEnd())
+            return fieldOf(found.value()).value.toString();
     }
     return QString();
 }
@@ -1163,7 +1157,7 @@ template<class T, class Convert> int JsonReader::readArray(const QString& name, 
     if (!out)
         return 0;
     for (int i = 0; i < count; ++i)
-        out[i] = convert(element(array, i), i);
+        out[i] = convert(fieldOf(array.at(i)), i);
     values = out;
     return count;
 }
@@ -1244,7 +1238,7 @@ int JsonReader::readStringList(const QString& name, QStringList& values)
     }
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
-        const Field element = JsonReader::element(array, i);
+        const Field element = fieldOf(array.at(i));
         if (element.value.isString()) {
             if (i < values.size())
                 values[i] = element.value.toString();

@@ -7,12 +7,10 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class QFile;
@@ -118,7 +116,7 @@ private:
     };
 
     void unmark(Field& field) const;
-    Field element(const QJsonArray& array, int index) const;
+    Field fieldOf(const QJsonValue& value) const;
     Field findField(const QString& name);
     QString currentTypeName() const;
     TransportLoader* findLoader(const QString& typeName) const;
