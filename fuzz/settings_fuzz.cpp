@@ -4,6 +4,7 @@
 // texts are compared as versions.
 #include "base/objMsg.h"
 #include "base/userPrefs.h"
+#include "engine/client.h"
 #include "engine/proxyLookup.h"
 #include "fuzzInput.h"
 #include "protocol/mgrApi.h"
@@ -28,7 +29,7 @@ public:
 };
 
 // The configured-proxy reader, without anything to connect to.
-class SettingsClient : public ProxiedClient {
+class SettingsClient : public QClient {
 public:
     void readConfiguredProxies() { startProxyProbes(false); }
 };
