@@ -152,7 +152,7 @@ private:
     // just released when it ends. While one is held, failure and results wait for its end.
     ProxyLookup* m_lookup = nullptr;
     QList<Discovery> m_discoveries;
-    // Of the configured proxies, for both.
+    // The credentials given to both configured proxies.
     QString m_proxyUser;
     QString m_proxyPassword;
     QList<ConnectionResult> m_results;
