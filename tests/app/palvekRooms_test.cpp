@@ -8,6 +8,7 @@
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
 #include "support/logCapture.h"
@@ -661,11 +662,18 @@ TEST_F(PalvekRooms, TheTrayExitClosesAnEnteredRoomInOrderAndEndsWithZero)
 
 TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRoomListingAllThree)
 {
+    // Bob's private room marked active, and a room the manager admits to.
+    setWorldContactField(*server, 2002, 3004, QStringLiteral("privateRoomFlag"), 1);
+    ServerRoom bobsRoom;
+    bobsRoom.roomId = 9004;
+    bobsRoom.name = QStringLiteral("Bob B");
+    server->data().rooms.append(bobsRoom);
     signOnDev();
     window->findBuddyItem(2001)->setOnlineState(1);
     window->findBuddyItem(3004)->setOnlineState(0);
     window->findBuddyItem(3004)->setUserMode(0);
     // Bob's private room flag opened his room at log-on, minimised, entered for him.
+    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(9004) != nullptr; }));
     const int before = window->roomWindowCount();
     RoomWidget* bobs = window->findRoomWindow(9004);
     ASSERT_NE(bobs, nullptr);
