@@ -234,7 +234,7 @@ private:
     void showUpdateQuestion(const QString& text);
     void failGeneral(uint16_t code, const QString& text, const QString& link, QWidget* parent);
     void failKey(const QString& text, const QString& link, QWidget* parent);
-    void stopConnecting(uint16_t code, const QString& text, const QString& link);
+    void stopConnecting(uint16_t code, const QString& text, const QString& link, QWidget* parent);
     void showOrUpdateLogonError(const QString& text, const char* slot, bool beep, const QString& link,
         const QString& linkText, QWidget* parent);
     PresenceWidget* presencePane() const override { return m_presenceWidget; }

@@ -324,9 +324,9 @@ void Palvek::reportLostRoomConnection(RoomWidget* room)
         room->onGoToRoom();
 }
 
-void Palvek::showEnterRoomError(QClientRoom*, const QString& text, const QString& link)
+void Palvek::showEnterRoomError(QClientRoom* room, const QString& text, const QString& link)
 {
-    QClientManager::showEnterRoomError(text, link);
+    QClientManager::showEnterRoomError(text, link, dynamic_cast<RoomWidget*>(room));
 }
 
 // ---- Closing ----
