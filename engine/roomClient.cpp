@@ -21,9 +21,10 @@ namespace {
 // is 0, in the future, or older than the counted range.
 int64_t roundTripOf(uint64_t sentMs, int64_t nowMs)
 {
-    if (sentMs == 0 || int64_t(sentMs) > nowMs)
+    // Compared unsigned: a time past the signed range is in the future too, not a huge trip.
+    if (sentMs == 0 || nowMs < 0 || sentMs > uint64_t(nowMs))
         return -1;
-    const int64_t trip = nowMs - int64_t(sentMs);
+    const int64_t trip = int64_t(uint64_t(nowMs) - sentMs);
     return trip > kMaxRoundTripMs ? -1 : trip;
 }
 

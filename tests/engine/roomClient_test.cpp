@@ -242,7 +242,8 @@ TEST_F(RoomLinkTest, PingAnswersWithoutAUsableTimeReportNothing)
 {
     RecordingRoomOwner& cara = enterUser(kCara);
     const int64_t now = currentTimeMillis();
-    const QList<uint64_t> unusable { 0, uint64_t(now + 60000), uint64_t(now - kMaxRoundTripMs - 1000) };
+    const QList<uint64_t> unusable { 0, uint64_t(now + 60000), uint64_t(now - kMaxRoundTripMs - 1000),
+        uint64_t(1) << 63, (uint64_t(1) << 63) + 1, UINT64_MAX };
     for (uint64_t t : unusable) {
         server->sendTo(kTestRoom, kCara, timedMsg(kOpRoomProxyPingAnswer, t));
         server->sendTo(kTestRoom, kCara, timedMsg(kOpRoomServerPingAnswer, t));
