@@ -127,6 +127,12 @@ void RoomClient::onServerMessage(ObjMsg* msg)
 
 void RoomClient::onServerConnected()
 {
+    // An admission of SSL strategy 0 asks for plain TCP, and gets it: the enter request with the session
+    // text, the chat and every room message on this link can then be read on the way.
+    if (const VSslSocket* link = winner(); link && link->sslStrategy() == kSslNone)
+        VLOG << "Warning: the room link to " << link->host() << ":" << uint32_t(link->targetPort())
+             << " is plain TCP, as the room server asks (SSL strategy 0): the session text and the chat travel "
+                "unenciphered";
     m_streamTimer.start();
     emit connectedToES();
 }
