@@ -398,6 +398,7 @@ TEST_F(PeerLinkTest, APingAnswerPointsItsSocketAtItsSourceWhateverItNames)
     VUdpSocket buddyOne, buddyTwo;
     for (VUdpSocket* s : { &buddyOne, &buddyTwo }) {
         s->setAnswerPings(false); // the answers below are the only ones
+        QObject::connect(s, &VUdpSocket::netmsg, [](ObjMsg* m) { m->release(); }); // A's pings, unanswered
         s->makeConnection(QHostAddress(kLo), 0, roomKey());
     }
     ASSERT_NE(buddyOne.boundPort(), 0);

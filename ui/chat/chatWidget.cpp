@@ -221,8 +221,10 @@ void ChatWidget::addReceivedLine(const ChatRecord& line, bool notify)
     if (!m_showAllHistory && line.m_time < m_entryTime)
         return;
     appendLine(line, false);
-    if (gIsVessra && (line.m_kind == ChatLinePlain || line.m_kind == ChatLineLanguage))
-        VLOG << "___uEvent51   ___ " << line.m_senderName << ": " << line.m_text;
+    // The kept copy: cut to the line bound.
+    const ChatRecord& kept = m_lines.back();
+    if (gIsVessra && (kept.m_kind == ChatLinePlain || kept.m_kind == ChatLineLanguage))
+        VLOG << "___uEvent51   ___ " << kept.m_senderName << ": " << kept.m_text;
     if (isOnLastPage())
         m_history->scrollToEnd();
     clearTyping();
@@ -280,8 +282,8 @@ void ChatWidget::onRecvList(const QList<ChatRecord>& lines, bool showAll)
             cutToLineBound(m_lines.back());
         }
     }
-    if (gIsVessra && showAll && !lines.isEmpty()) {
-        const ChatRecord& last = lines.last();
+    if (gIsVessra && showAll && !m_lines.empty()) {
+        const ChatRecord& last = m_lines.back();
         if (last.m_kind == ChatLinePlain || last.m_kind == ChatLineLanguage) {
             if (last.m_senderName == ownName)
                 VLOG << "___uEvent50   ___ " << ownName << ": " << last.m_text;
