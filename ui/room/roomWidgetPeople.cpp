@@ -10,6 +10,7 @@
 #include "store/userRecord.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sounds.h"
 #include "ui/invite/profileWidget.h"
 #include "ui/models/managerItems.h"
@@ -580,14 +581,6 @@ void RoomWidget::onEjectParticipantsYes()
     sendEject(OP_EJECT_PARTICIPANTS, "Ejecting all participants.", 0);
 }
 
-QUrl RoomWidget::emailLink(const QString& address, const QString& subject)
-{
-    // Both parts are encoded, so an address cannot add fields of its own to the link.
-    const QByteArray link = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@")
-        + QByteArrayLiteral(";?subject=") + QUrl::toPercentEncoding(subject);
-    return QUrl::fromEncoded(link, QUrl::StrictMode);
-}
-
 void RoomWidget::emailUser(const QString& address)
 {
     if (!hasPermission(34) || address.isEmpty())
@@ -595,7 +588,7 @@ void RoomWidget::emailUser(const QString& address)
     const BuddyItem* own = manager() ? manager()->ownAccountItem() : nullptr;
     const QString subject
         = tr("%1 (%2) sent you a message from Palvek").arg(displayName(), own ? own->email() : QString());
-    QDesktopServices::openUrl(emailLink(address, subject));
+    QDesktopServices::openUrl(mailLink({ address }, subject));
 }
 
 bool RoomWidget::versionAtLeast(const QString& version, const QString& minimum)
@@ -1062,4 +1055,3 @@ void RoomWidget::rebuildBreakoutMenu(const QAbstractItemModel* breakouts)
         a->setData(QVariant::fromValue<qulonglong>(row.data(kBreakoutIdRole).toULongLong()));
     }
 }
-
