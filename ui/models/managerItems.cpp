@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/vutil.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/theme.h"
 
 #include <QCoreApplication>
@@ -146,18 +147,16 @@ bool BuddyItem::hasPicture(int kind) const
 
 QPixmap BuddyItem::profilePicture() const
 {
-    const QByteArray jpg = data(kPictureRole).toByteArray();
-    QPixmap picture;
-    if (jpg.isEmpty() || !picture.loadFromData(jpg, "JPG"))
+    QPixmap picture = decodedPicture(data(kPictureRole).toByteArray(), "JPG");
+    if (picture.isNull())
         picture = QPixmap(themeImagePath(kDefaultPictureImage));
     return picture;
 }
 
 QPixmap BuddyItem::smallProfilePicture() const
 {
-    const QByteArray small = data(kSmallPictureRole).toByteArray();
-    QPixmap picture;
-    if (!small.isEmpty() && picture.loadFromData(small, "JPG"))
+    QPixmap picture = decodedPicture(data(kSmallPictureRole).toByteArray(), "JPG");
+    if (!picture.isNull())
         return picture;
     picture = profilePicture();
     if (picture.isNull())

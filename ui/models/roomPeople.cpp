@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "store/mediaStats.h"
 #include "store/userRecord.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/roomModelNotify.h"
 
@@ -529,11 +530,7 @@ QStandardItem* RoomPeople::peopleItemAt(const QModelIndex& index) const
 
 QPixmap RoomPeople::storedPicture(const QStandardItem* item) const
 {
-    QPixmap picture;
-    const QByteArray bytes = item->data(kPeoplePictureRole).toByteArray();
-    if (!bytes.isEmpty())
-        picture.loadFromData(bytes);
-    return picture;
+    return decodedPicture(item->data(kPeoplePictureRole).toByteArray());
 }
 
 QPixmap RoomPeople::userPicture(uint64_t userId) const

@@ -10,6 +10,7 @@
 #include "store/userRecord.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sounds.h"
 #include "ui/invite/profileWidget.h"
@@ -1022,8 +1023,8 @@ void RoomWidget::onUserPicture(uint64_t userId, const QByteArray& bytes)
     QStandardItem* row = findUserItem(userId);
     if (showFaces() && row && row->data(kPeopleShownRoleRole).toInt() != MeetingRoleParticipant) {
         const QByteArray stored = row->data(kPeoplePictureRole).toByteArray();
-        QPixmap picture;
-        if (!stored.isEmpty() && picture.loadFromData(stored))
+        QPixmap picture = decodedPicture(stored);
+        if (!picture.isNull())
             picture = picture.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         else
             picture = QPixmap(QStringLiteral(":sharedWidgets/blank50x16.png"))
