@@ -31,15 +31,29 @@ QList<QLabel*> labelsHolding(QWidget* root, const QString& text)
     return found;
 }
 
-// The height the label's text takes, without margins, given room for a line as wide as a screen: a narrow
-// label may wrap a name, but only a drawn picture or markup of its own makes the text taller than a line.
+bool showsPlain(const QLabel* label)
+{
+    const Qt::TextFormat format = label->textFormat();
+    return format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+}
+
+// The height the label's text takes when laid out as the label lays it out, in its font, given room for a
+// line as wide as a screen: a narrow label may wrap a name, but only a drawn picture or markup of its own
+// makes the text taller than a line. (The label's own size hint also holds the minimum size it was given.)
 int textHeight(const QLabel* label)
 {
     constexpr int kRoomyWidth = 4000;
-    const int whole = label->wordWrap() && label->hasHeightForWidth() ? label->heightForWidth(kRoomyWidth)
-                                                                      : label->sizeHint().height();
-    const QMargins margins = label->contentsMargins();
-    return whole - margins.top() - margins.bottom() - 2 * label->margin();
+    if (showsPlain(label)) {
+        return QFontMetrics(label->font())
+            .boundingRect(QRect(0, 0, kRoomyWidth, 100000), Qt::TextWordWrap, label->text())
+            .height();
+    }
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setHtml(label->text());
+    document.setTextWidth(kRoomyWidth);
+    return qRound(document.size().height());
 }
 
 } // namespace
@@ -88,8 +102,7 @@ bool MarkupProbe::pictureOpened()
 
 QString MarkupProbe::shownText(const QLabel* label)
 {
-    const Qt::TextFormat format = label->textFormat();
-    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+    if (showsPlain(label))
         return label->text();
     QTextDocument document;
     document.setHtml(label->text());
@@ -98,6 +111,7 @@ QString MarkupProbe::shownText(const QLabel* label)
 
 ::testing::AssertionResult MarkupProbe::check(QLabel* label, const QString& text, bool opened)
 {
+    // Measured after the opens were read: laying rich text out reads the picture again.
     const QString shown = shownText(label);
     const int height = textHeight(label);
     const int line = QFontMetrics(label->font()).lineSpacing();

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/vutil.h"
 #include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,7 @@ BuddyItem::BuddyItem(uint64_t userId, uint64_t groupId, uint64_t privateRoomId, 
     setData(fullName, kFullNameRole);
     setData(telephone, kTelephoneRole);
     setData(email, kEmailRole);
-    setToolTip(email);
+    setToolTip(toolTipText(email));
     setData(company, kCompanyRole);
     setData(onlineState, kOnlineStateRole);
     setData(presenceMode, kPresenceModeRole);

@@ -7,6 +7,7 @@
 #include "store/mediaStats.h"
 #include "store/userRecord.h"
 #include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/roomModelNotify.h"
 
@@ -364,7 +365,7 @@ void RoomPeople::addUser(uint64_t userId, const QString& name, const QString& em
     if (m_showFaces)
         first->setIcon(m_icons.blank);
     if (!email.trimmed().isEmpty())
-        first->setToolTip(email);
+        first->setToolTip(toolTipText(email));
 
     QList<QStandardItem*> row;
     row << first;
@@ -485,7 +486,8 @@ void RoomPeople::onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs)
         return;
     QStandardItem* first = m_model->item(row, PeopleName);
     const QString email = first->data(kPeopleEmailRole).toString().trimmed();
-    first->setToolTip(email + (email.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Codecs: ") + text);
+    first->setToolTip(
+        toolTipText(email + (email.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Codecs: ") + text));
 }
 
 void RoomPeople::renameUser(uint64_t userId, const QString& name)
