@@ -120,8 +120,10 @@ QString MarkupProbe::shownText(const QLabel* label)
         faults << QStringLiteral("the picture was opened");
     if (!shown.contains(text))
         faults << QStringLiteral("it shows \"%1\"").arg(shown);
-    if (height >= 2 * line)
-        faults << QStringLiteral("its text is %1 px tall, a line %2 px").arg(height).arg(line);
+    // One line of text for each line the text has of its own.
+    const int lines = label->text().count(QLatin1Char('\n')) + 1;
+    if (height >= (lines + 1) * line)
+        faults << QStringLiteral("its text is %1 px tall for %2 line(s) of %3 px").arg(height).arg(lines).arg(line);
     if (faults.isEmpty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "label \"" << label->text().toStdString()

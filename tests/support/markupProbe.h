@@ -37,7 +37,8 @@ public:
     bool pictureOpened();
 
     // Builds nothing itself: the label that shows text (as its text or escaped into its HTML), drawn first.
-    // Passes when the label shows the text as written, is one line tall and the picture stayed unopened.
+    // Passes when the label shows the text as written, takes one line for each line of its text and the
+    // picture stayed unopened.
     ::testing::AssertionResult showsAsText(QWidget* root, const QString& text);
     // The same for a label at hand.
     ::testing::AssertionResult labelShowsAsText(QLabel* label, const QString& text);
