@@ -120,8 +120,8 @@ QString MarkupProbe::shownText(const QLabel* label)
         faults << QStringLiteral("the picture was opened");
     if (!shown.contains(text))
         faults << QStringLiteral("it shows \"%1\"").arg(shown);
-    // One line of text for each line the text has of its own.
-    const int lines = label->text().count(QLatin1Char('\n')) + 1;
+    // One line of text for each line the text has of its own (a line break of rich text reads as '\n').
+    const int lines = shown.count(QLatin1Char('\n')) + 1;
     if (height >= (lines + 1) * line)
         faults << QStringLiteral("its text is %1 px tall for %2 line(s) of %3 px").arg(height).arg(lines).arg(line);
     if (faults.isEmpty())
