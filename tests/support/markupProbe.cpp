@@ -56,6 +56,20 @@ int textHeight(const QLabel* label)
     return qRound(document.size().height());
 }
 
+// Asks the widget for its tool tip at a point and returns the label Qt shows it in.
+QLabel* toolTipAt(QWidget* widget, QPoint at)
+{
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    if (!QToolTip::isVisible())
+        return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+            return qobject_cast<QLabel*>(top);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MarkupProbe::MarkupProbe()
@@ -154,30 +168,11 @@ QString MarkupProbe::shownText(const QLabel* label)
 
 QLabel* MarkupProbe::shownToolTip(QWidget* widget)
 {
-    const QPoint at = widget->rect().center();
-    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    if (!QToolTip::isVisible())
-        return nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
-            return qobject_cast<QLabel*>(top);
-    }
-    return nullptr;
+    return toolTipAt(widget, widget->rect().center());
 }
 
 QLabel* MarkupProbe::shownToolTip(QAbstractItemView* view, const QModelIndex& index)
 {
     view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QWidget* viewport = view->viewport();
-    QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &event);
-    if (!QToolTip::isVisible())
-        return nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
-            return qobject_cast<QLabel*>(top);
-    }
-    return nullptr;
+    return toolTipAt(view->viewport(), view->visualRect(index).center());
 }
