@@ -10,6 +10,7 @@
 #include "ui/chat/vedit.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/sounds.h"
 #include "ui/foundation/vDialog.h"
 
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -92,7 +95,8 @@ ChatWidget::ChatWidget(RoomApi* room, uint64_t ownUserId, ContentLookup hasConte
     m_splitter->setStretchFactor(0, 9);
     m_splitter->setStretchFactor(1, 1);
 
-    m_typingLabel = new QLabel(this);
+    // The typing notice names other participants.
+    m_typingLabel = plainLabel(QString(), this);
     m_typingLabel->setFont(sharedFont10pt());
     m_typingLabel->setStyleSheet(QStringLiteral("QLabel{color: #617D78;}"));
     m_typingTimer = new QTimer(this);
@@ -429,7 +433,13 @@ void ChatWidget::appendToInput(const QString& text)
 {
     m_input->setFocus();
     m_input->clearHint();
-    m_input->append(text);
+    // The speech service's words go in as text, a new paragraph as append() would make.
+    QTextCursor cursor(m_input->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_input->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+    m_input->setTextCursor(cursor);
 }
 
 void ChatWidget::onDictationResult(bool ok)

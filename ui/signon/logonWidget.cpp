@@ -10,6 +10,7 @@
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/signon/logInWithKeyWidget.h"
@@ -204,7 +205,7 @@ void LogonWidget::buildPage()
     m_createAccount->setText(tr("Create account"));
     m_createAccount->setAccessibleName(tr("Create account"));
     m_createAccount->setToolTip(tr("Create a new account"));
-    m_messageLabel = new QLabel(m_emailPage);
+    m_messageLabel = plainLabel(QString(), m_emailPage);
     m_messageLabel->setFont(sharedFont10pt());
     m_messageLabel->setStyleSheet(QStringLiteral("color:darkRed;"));
     m_messageLabel->setWordWrap(true);
@@ -249,7 +250,7 @@ void LogonWidget::buildPage()
     // Password page.
     m_passwordPage = new QWidget(m_container);
     m_emailShownBox = new QGroupBox(QStringLiteral(" ") + tr("Email") + QStringLiteral(" "), m_passwordPage);
-    m_emailLabel = new QLabel(m_emailShownBox);
+    m_emailLabel = plainLabel(QString(), m_emailShownBox);
     m_emailLabel->setFont(pageFont());
     m_emailLabel->setStyleSheet(QStringLiteral("color: #425563;"));
     (new QVBoxLayout(m_emailShownBox))->addWidget(m_emailLabel);
