@@ -3,6 +3,8 @@
 #include "base/edition.h"
 #include "base/log.h"
 #include "base/logger.h"
+#include "base/storedCipher.h"
+#include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "media/telvarAudio.h"
 #include "media/vQtAudioPrivate.h"
@@ -17,6 +19,10 @@ int appMain(int argc, char** argv)
 {
     auto* app = new PalvekApplication(argc, argv);
     loadEditionSettings();
+    // From the start, stored values and cache files are enciphered with the install's own key, and the
+    // settings file is the owner's only (PVQSettings makes it so).
+    useInstallKey();
+    keepSettingsFileOwnerOnly(PVQSettings().fileName());
     // The audio thread's back ends: WebRTC over PulseAudio, Qt Multimedia when no sound server answers.
     TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
     VLOG << "Product type: " << QSysInfo::productType();
