@@ -141,7 +141,7 @@ SecretStore::SecretStore()
         moveToThread(QCoreApplication::instance()->thread());
 }
 
-// Never destroyed before the process ends (the application's end shuts it down); kept for completeness.
+// The application's end has shut it down already (qAddPostRoutine); the store itself lives to the process's end.
 SecretStore::~SecretStore()
 {
     shutdown();
