@@ -45,16 +45,55 @@ struct KeychainRequest {
     QKeychain::Error error = QKeychain::NoError;
     QString text;
 };
-Q_DECLARE_METATYPE(KeychainRequest*)
+
+// A request crossing between the GUI and the keychain thread inside a queued call. Qt copies the value in
+// the sending thread and the receiver reads it through Qt's own uninstrumented queue: every copy is marked
+// handed over once made and taken over before it is read (base/tsanAnnotations.h), which also orders what
+// the sender wrote into the request before it sent it.
+class KeychainHandle {
+public:
+    KeychainHandle() = default;
+    explicit KeychainHandle(KeychainRequest* request)
+        : m_request(request)
+    {
+        tsanHandOver(request);
+        tsanHandOver(this);
+    }
+    KeychainHandle(const KeychainHandle& other)
+        : m_request(other.get())
+    {
+        tsanHandOver(this);
+    }
+    KeychainHandle& operator=(const KeychainHandle& other)
+    {
+        tsanTakeOver(this);
+        m_request = other.get();
+        tsanHandOver(this);
+        return *this;
+    }
+    ~KeychainHandle() { tsanTakeOver(this); }
+
+    KeychainRequest* get() const
+    {
+        tsanTakeOver(this);
+        if (m_request)
+            tsanTakeOver(m_request);
+        return m_request;
+    }
+
+private:
+    KeychainRequest* m_request = nullptr;
+};
+Q_DECLARE_METATYPE(KeychainHandle)
 
 // Lives in the keychain thread: QtKeychain's jobs and their D-Bus traffic run there.
 class KeychainWorker : public QObject {
     Q_OBJECT
 
 public slots:
-    void run(KeychainRequest* request)
+    void run(const KeychainHandle& handle)
     {
-        tsanTakeOver(request);
+        KeychainRequest* request = handle.get();
         QKeychain::Job* job = nullptr;
         if (request->kind == kReadJob) {
             job = new QKeychain::ReadPasswordJob(request->service, this);
@@ -74,14 +113,23 @@ public slots:
                 request->text = static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
             else if (done->error() != QKeychain::NoError)
                 request->text = done->errorString();
-            tsanHandOver(request);
-            emit answered(request);
+            emit answered(KeychainHandle(request));
         });
         job->start();
     }
 
 signals:
-    void answered(KeychainRequest* request);
+    void answered(const KeychainHandle& handle);
+};
+
+// The keychain thread marks its end, so whoever saw it end may delete what it used.
+class KeychainThread : public QThread {
+protected:
+    void run() override
+    {
+        exec();
+        tsanHandOver(this);
+    }
 };
 
 QString SecretName::id() const
@@ -136,7 +184,7 @@ QString SecretStore::serviceName()
 
 SecretStore::SecretStore()
 {
-    qRegisterMetaType<KeychainRequest*>();
+    qRegisterMetaType<KeychainHandle>();
     if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
 }
@@ -256,11 +304,13 @@ void SecretStore::remove(const SecretName& name)
 int SecretStore::startJob(int kind, const SecretName& name, const QString& value, uint64_t generation, bool bounded)
 {
     if (!m_thread) {
-        m_thread = new QThread();
+        m_thread = new KeychainThread();
         m_thread->setObjectName(QStringLiteral("keychain"));
         m_worker = new KeychainWorker();
         m_worker->moveToThread(m_thread);
-        connect(m_worker, &KeychainWorker::answered, this, &SecretStore::onAnswered, Qt::QueuedConnection);
+        connect(
+            m_worker, &KeychainWorker::answered, this,
+            [this](const KeychainHandle& handle) { onAnswered(handle.get()); }, Qt::QueuedConnection);
         m_thread->start();
     }
     auto request = std::make_unique<KeychainRequest>();
@@ -281,14 +331,12 @@ int SecretStore::startJob(int kind, const SecretName& name, const QString& value
         connect(pending.bound, &QTimer::timeout, this, [this, id] { expire(id); });
         pending.bound->start(kSecretReadBoundMs);
     }
-    tsanHandOver(raw);
-    QMetaObject::invokeMethod(m_worker, "run", Qt::QueuedConnection, Q_ARG(KeychainRequest*, raw));
+    QMetaObject::invokeMethod(m_worker, "run", Qt::QueuedConnection, Q_ARG(KeychainHandle, KeychainHandle(raw)));
     return raw->id;
 }
 
 void SecretStore::onAnswered(KeychainRequest* answered)
 {
-    tsanTakeOver(answered);
     const auto it = m_pending.find(answered->id);
     if (it == m_pending.end())
         return;

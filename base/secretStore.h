@@ -92,9 +92,6 @@ signals:
     void loaded(const QString& id);
     void jobAnswered();
 
-private slots:
-    void onAnswered(KeychainRequest* request);
-
 private:
     struct Entry {
         SecretName name;
@@ -117,6 +114,7 @@ private:
 
     SecretStore();
     void followInstall();
+    void onAnswered(KeychainRequest* request);
     int startJob(int kind, const SecretName& name, const QString& value, uint64_t generation, bool bounded);
     void expire(int requestId);
     void answerRead(const QString& id, bool keychainAnswered, const QString& keychainValue);
