@@ -359,7 +359,7 @@ void SecretStore::onAnswered(KeychainRequest* answered)
     if (r.kind == kWriteJob) {
         if (!answeredAtAll)
             VLOG << "Secret store refused " << described(r.name) << " (" << r.text << ")";
-        finishWrite(r, r.error == QKeychain::NoError);
+        finishWrite(r, r.error);
     }
 }
 
@@ -380,7 +380,7 @@ void SecretStore::expire(int requestId)
     if (r.kind == kReadJob)
         answerRead(r.entryId, false, QString());
     else if (r.kind == kWriteJob)
-        finishWrite(r, false);
+        finishWrite(r, QKeychain::OtherError); // the answer fields are still the keychain thread's
 }
 
 void SecretStore::expireReadsForTest()
@@ -435,7 +435,7 @@ void SecretStore::answerRead(const QString& id, bool keychainAnswered, const QSt
     notifyWaiters();
 }
 
-void SecretStore::finishWrite(const KeychainRequest& r, bool written)
+void SecretStore::finishWrite(const KeychainRequest& r, int error)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -443,12 +443,12 @@ void SecretStore::finishWrite(const KeychainRequest& r, bool written)
         if (it == m_entries.constEnd() || it->generation != r.generation)
             return; // stored again or removed since
     }
-    if (written) {
+    if (error == QKeychain::NoError) {
         m_keychain = Keychain::Answers;
         removeSettingsForm(r.name);
         return;
     }
-    if (r.error != QKeychain::AccessDeniedByUser && r.error != QKeychain::AccessDenied)
+    if (error != QKeychain::AccessDeniedByUser && error != QKeychain::AccessDenied)
         m_keychain = Keychain::Silent;
     writeSettingsForm(r.name, r.value);
 }

@@ -118,7 +118,8 @@ private:
     int startJob(int kind, const SecretName& name, const QString& value, uint64_t generation, bool bounded);
     void expire(int requestId);
     void answerRead(const QString& id, bool keychainAnswered, const QString& keychainValue);
-    void finishWrite(const KeychainRequest& request, bool written);
+    // error: a QKeychain::Error
+    void finishWrite(const KeychainRequest& request, int error);
     void setLoaded(Entry& entry, const QString& value);
     void notifyWaiters();
     void writeSettingsForm(const SecretName& name, const QString& value);
