@@ -22,7 +22,7 @@ int appMain(int argc, char** argv)
     // From the start, stored values and cache files are enciphered with the install's own key, and the
     // settings file is the owner's only (PVQSettings makes it so).
     useInstallKey();
-    keepSettingsFileOwnerOnly(PVQSettings().fileName());
+    PVQSettings().sync();
     // The audio thread's back ends: WebRTC over PulseAudio, Qt Multimedia when no sound server answers.
     TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
     VLOG << "Product type: " << QSysInfo::productType();

@@ -25,6 +25,11 @@ void shutdownStore()
         gStore->shutdown();
 }
 
+QString detached(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
 // What a log line may say about a secret: only its name.
 QString described(const SecretName& name)
 {
@@ -94,25 +99,28 @@ public slots:
     void run(const KeychainHandle& handle)
     {
         KeychainRequest* request = handle.get();
+        // QtKeychain keeps copies of what it is given and frees them in this thread, with reference counts
+        // of Qt's own; the request's strings stay the request's (detached), so each side frees only its own.
+        const QString service = detached(request->service);
         QKeychain::Job* job = nullptr;
         if (request->kind == kReadJob) {
-            job = new QKeychain::ReadPasswordJob(request->service, this);
+            job = new QKeychain::ReadPasswordJob(service, this);
         } else if (request->kind == kWriteJob) {
-            auto* write = new QKeychain::WritePasswordJob(request->service, this);
-            write->setTextData(request->value);
+            auto* write = new QKeychain::WritePasswordJob(service, this);
+            write->setTextData(detached(request->value));
             job = write;
         } else {
-            job = new QKeychain::DeletePasswordJob(request->service, this);
+            job = new QKeychain::DeletePasswordJob(service, this);
         }
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
-        job->setKey(request->entryId);
+        job->setKey(detached(request->entryId));
         connect(job, &QKeychain::Job::finished, this, [this, request](QKeychain::Job* done) {
             request->error = done->error();
             if (request->kind == kReadJob && done->error() == QKeychain::NoError)
-                request->text = static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
+                request->text = detached(static_cast<QKeychain::ReadPasswordJob*>(done)->textData());
             else if (done->error() != QKeychain::NoError)
-                request->text = done->errorString();
+                request->text = detached(done->errorString());
             emit answered(KeychainHandle(request));
         });
         job->start();
@@ -189,7 +197,7 @@ SecretStore::SecretStore()
         moveToThread(QCoreApplication::instance()->thread());
 }
 
-// The application's end has shut it down already (qAddPostRoutine); the store itself lives to the process's end.
+// The application's end shuts it down before (qAddPostRoutine); the store lives to the process's end.
 SecretStore::~SecretStore()
 {
     shutdown();
@@ -237,9 +245,7 @@ void SecretStore::request(const SecretName& name)
         answerRead(id, false, QString());
         return;
     }
-    const int requestId = startJob(kReadJob, name, QString(), 0, true);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_entries[id].readId = requestId;
+    startJob(kReadJob, name, QString(), 0, true);
 }
 
 void SecretStore::whenLoaded(const QList<SecretName>& names, QObject* context, std::function<void()> done)
@@ -273,8 +279,7 @@ void SecretStore::store(const SecretName& name, const QString& value)
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry& entry = m_entries[name.id()];
         entry.name = name;
-        entry.readId = 0; // a read still on its way no longer counts
-        generation = ++entry.generation;
+        generation = ++entry.generation; // a read or write still on its way no longer counts
         setLoaded(entry, text);
     }
     if (useKeychain())
@@ -291,12 +296,12 @@ void SecretStore::remove(const SecretName& name)
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry& entry = m_entries[name.id()];
         entry.name = name;
-        entry.readId = 0;
         ++entry.generation;
         setLoaded(entry, QString());
     }
     removeSettingsForm(name);
-    if (useKeychain())
+    // Asked even when the keychain was silent so far: a copy an earlier run put there must not come back.
+    if (!m_shutDown)
         startJob(kEraseJob, name, QString(), 0, false);
     notifyWaiters();
 }
@@ -421,7 +426,6 @@ void SecretStore::answerRead(const QString& id, bool keychainAnswered, const QSt
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         Entry& entry = m_entries[id];
-        entry.readId = 0;
         generation = entry.generation;
         setLoaded(entry, value);
     }
@@ -429,6 +433,8 @@ void SecretStore::answerRead(const QString& id, bool keychainAnswered, const QSt
         VLOG << "Moving " << described(name) << " out of its older stored form";
     if (inFile && keychainAnswered)
         startJob(kWriteJob, name, value, generation, true);
+    else if (keychainAnswered && stored.form == StoredSecretForm::Unreadable)
+        removeSettingsForm(name); // another install's, or damaged: of no use to anyone
     else if (inFile && stored.form != StoredSecretForm::Current)
         writeSettingsForm(name, value);
     emit loaded(id);

@@ -97,7 +97,6 @@ private:
         SecretName name;
         QString value;
         bool loaded = false;
-        int readId = 0;
         uint64_t generation = 0;
     };
     struct Waiter {

@@ -277,15 +277,21 @@ TEST(SecretServiceTest, SettingsFileValuesMoveIntoTheKeyringOnce)
     if (testsupport::runUnderSecretService())
         return;
     std::unique_ptr<QByteArray> fileForm(encryptStoredString(QStringLiteral("proxy pw")));
+    // A value of this client's form under a key that is not this install's.
+    const QByteArray foreign = QByteArray("\x02", 1) + QByteArray(8, '\x11') + QByteArray::fromHex("0badc0de") + "abc";
+    const SecretName deviceToken { QStringLiteral("deviceToken"), QStringLiteral("mgr.example.test"), QString() };
     const struct {
         SecretName name;
         QVariant stored;
         const char* expected;
+        int moves; // log lines of a move out of an older form
     } cases[] = {
-        { kPassword, QByteArray::fromHex(kOldFormSecret), "secret" },
-        { kToken, QStringLiteral("legacy-token"), "legacy-token" },
+        { kPassword, QByteArray::fromHex(kOldFormSecret), "secret", 1 },
+        { kToken, QStringLiteral("legacy-token"), "legacy-token", 1 },
         // written by this client while no secret store answered
-        { proxyPasswordSecret(), *fileForm, "proxy pw" },
+        { proxyPasswordSecret(), *fileForm, "proxy pw", 0 },
+        // of no use here: removed
+        { deviceToken, foreign, "", 0 },
     };
     const QString service = SecretStore::serviceName();
     for (const auto& c : cases) {
@@ -302,9 +308,7 @@ TEST(SecretServiceTest, SettingsFileValuesMoveIntoTheKeyringOnce)
         restart();
         ASSERT_TRUE(loadedWithin(c.name)) << key;
         EXPECT_EQ(store().value(c.name), QString::fromLatin1(c.expected)) << key;
-        EXPECT_EQ(log.count(QStringLiteral("out of its older stored form")),
-            c.name.settingsKey == kProxyAuthPasswordKey ? 0 : 1)
-            << key;
+        EXPECT_EQ(log.count(QStringLiteral("out of its older stored form")), c.moves) << key;
         EXPECT_FALSE(setting(c.name.settingsKey).isValid()) << key;
     }
 }

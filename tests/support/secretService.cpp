@@ -8,7 +8,6 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
