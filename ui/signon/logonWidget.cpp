@@ -924,8 +924,13 @@ void LogonWidget::loadRememberedCredentials()
     PVQSettings settings;
     settings.beginGroup(QString::fromLatin1(kSettingsGroup));
     m_saved = settings.value(QString::fromLatin1(kSaveItKey), false).toBool();
-    if (!m_saved)
+    if (!m_saved) {
+        // A password an older client left without "saveit" is never read: it goes, wherever it is kept.
+        if (settings.contains(QString::fromLatin1(kValidationKey)))
+            SecretStore::instance().remove(
+                rememberedPasswordSecret(settings.value(QString::fromLatin1(kAccountNameKey)).toString()));
         return;
+    }
     m_rememberMe->setChecked(true);
     const QString userName = settings.value(QString::fromLatin1(kUserNameKey)).toString();
     if (!userName.isEmpty())

@@ -115,6 +115,9 @@ TEST_F(RememberedCredentialsTest, NothingIsReadWithoutSaveIt)
     EXPECT_TRUE(page->emailEdit()->text().isEmpty());
     EXPECT_TRUE(page->passwordEdit()->text().isEmpty());
     EXPECT_FALSE(page->isAutoLogon());
+    // The password that can never be used is not left behind.
+    EXPECT_FALSE(stored("validation").isValid());
+    EXPECT_EQ(stored("accountName").toString(), QStringLiteral("cara@example.test"));
 }
 
 TEST_F(RememberedCredentialsTest, RoomKeyInTheFieldKeepsTheOlderAccountName)
