@@ -10,8 +10,8 @@ done
 exec dbus-run-session -- bash -c '
     set -eu
     printf "%s" palvek-test-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-    # The daemon takes its bus name a moment after it forked; ask until it has (5 s at most).
-    for _ in $(seq 100); do
+    # The daemon takes its bus name a moment after it forked; ask until it has (10 s at most, for a loaded machine).
+    for _ in $(seq 200); do
         if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
             org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; then
             exec "$@"
