@@ -17,7 +17,11 @@
 
 int appMain(int argc, char** argv)
 {
-    auto* app = new PalvekApplication(argc, argv);
+    // Qt's application object takes its own options out of what it is given, and under X11 "-name" is one
+    // of them: it gets a copy without the client's options, and the client reads the whole command line.
+    std::vector<char*> qtArgv = qtArgumentVector(argc, argv);
+    int qtArgc = int(qtArgv.size()) - 1;
+    auto* app = new PalvekApplication(qtArgc, qtArgv.data());
     loadEditionSettings();
     // From the start, stored values and cache files are enciphered with the install's own key, and the
     // settings file is the owner's only (PVQSettings makes it so).

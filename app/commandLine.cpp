@@ -37,14 +37,17 @@ QStringList argumentList(int argc, char** argv)
     return args;
 }
 
-ClientCommandLine parseClientCommandLine(const QStringList& args)
+namespace {
+
+// The parser; silent before logging has started (Qt's copy of the command line is made first).
+ClientCommandLine walkCommandLine(const QStringList& args, bool logging)
 {
     ClientCommandLine result;
     const int count = args.size();
     int i = 0;
     while (i < count) {
         const QString arg = args.at(i);
-        if (!followsKeyOption(args, i))
+        if (logging && !followsKeyOption(args, i))
             VLOG << "argval = " << arg;
         if (contains(arg, "-minimized")) {
             result.startMinimized = true;
@@ -53,12 +56,16 @@ ClientCommandLine parseClientCommandLine(const QStringList& args)
         }
         if (equals(arg, "-recordingbot")) {
             result.recordingBot = true;
-            VLOG << "turning all udp and p2p off for RECORDING BOT!!";
+            if (logging)
+                VLOG << "turning all udp and p2p off for RECORDING BOT!!";
+            result.optionEntries << i;
             if (i + 1 < count) {
                 result.keyLogon = true;
                 result.keyUserName = QStringLiteral("Recording Bot");
                 result.clientType = kRecordingBotClientType;
-                VLOG << "setting gRecordingBot to true";
+                result.optionEntries << i + 1;
+                if (logging)
+                    VLOG << "setting gRecordingBot to true";
             }
             i += 2;
             continue;
@@ -86,9 +93,10 @@ ClientCommandLine parseClientCommandLine(const QStringList& args)
         if (i + 1 >= count)
             break; // a value option at the end: no effect, parsing stops
         const QString value = args.at(i + 1);
-        if (isKeyOption(arg))
+        result.optionEntries << i << i + 1;
+        if (logging && isKeyOption(arg))
             VLOG << QStringLiteral("Command Line arg [%1]").arg(i + 1);
-        else
+        else if (logging)
             VLOG << QStringLiteral("Command Line arg [%1] = [%2]").arg(i + 1).arg(value);
         switch (option) {
         case Option::Key:
@@ -104,7 +112,8 @@ ClientCommandLine parseClientCommandLine(const QStringList& args)
             result.keyUserName = value;
             break;
         case Option::Lang:
-            VLOG << "setting QT lang to " << value;
+            if (logging)
+                VLOG << "setting QT lang to " << value;
             result.languages << value;
             break;
         case Option::BotKey:
@@ -126,6 +135,25 @@ ClientCommandLine parseClientCommandLine(const QStringList& args)
         i += 2;
     }
     return result;
+}
+
+} // namespace
+
+ClientCommandLine parseClientCommandLine(const QStringList& args)
+{
+    return walkCommandLine(args, true);
+}
+
+std::vector<char*> qtArgumentVector(int argc, char** argv)
+{
+    const QList<int> taken = walkCommandLine(argumentList(argc, argv), false).optionEntries;
+    std::vector<char*> kept;
+    // The program path stays Qt's even when the parser takes it for an option (it is tested too).
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || !taken.contains(i))
+            kept.push_back(argv[i]);
+    kept.push_back(nullptr);
+    return kept;
 }
 
 bool scanStartMinimized(const QStringList& args)

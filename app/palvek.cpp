@@ -815,8 +815,9 @@ void Palvek::onShowAbout()
     if (!m_aboutDialog) {
         QElapsedTimer took;
         took.start();
-        m_aboutDialog = new AboutDialog(QString::fromLatin1(kClientVersion), QString::fromLatin1(defaultManagerHost()),
-            false, m_showUpdateInAbout, this);
+        // The host the manager link uses: the edition's, else the built-in default.
+        m_aboutDialog
+            = new AboutDialog(QString::fromLatin1(kClientVersion), gIMServer, false, m_showUpdateInAbout, this);
         m_aboutDialog->setModal(true);
         VLOG << "AboutDialog created in " << took.elapsed() << " milliseconds.";
     }

@@ -234,7 +234,7 @@ private:
     void showUpdateQuestion(const QString& text);
     void failGeneral(uint16_t code, const QString& text, const QString& link, QWidget* parent);
     void failKey(const QString& text, const QString& link, QWidget* parent);
-    void stopConnecting(uint16_t code, const QString& text, const QString& link);
+    void stopConnecting(uint16_t code, const QString& text, const QString& link, QWidget* parent);
     void showOrUpdateLogonError(const QString& text, const char* slot, bool beep, const QString& link,
         const QString& linkText, QWidget* parent);
     PresenceWidget* presencePane() const override { return m_presenceWidget; }
@@ -352,6 +352,11 @@ public:
     void onEnterRoomRefused(
         int32_t windowId, uint16_t code, int reason, const QString& text, const QString& detail, bool lost) override;
     void onEnterRoomRequestFailed(int command, const QString& text, const QString& link) override;
+    void onRequestFailed(uint16_t command, uint16_t code, const QString& text, const QString& link) override;
+    // A key log-in with no room window open after a failed entry ends: when the message closes, or at once
+    // without one.
+    void endRoomlessKeyLogIn(VDialog* message);
+    void onLostManager() override;
     void reportLostRoomConnection(RoomWidget* room);
     void onRoomWindowClosed(RoomWidget* room);
     void raiseWindow(QWidget* widget) override;

@@ -117,7 +117,7 @@ void Palvek::onCreateAcctRefusedDlgClosed()
 void Palvek::onKeyError(uint16_t code, uint16_t window, const QString& text, const QString& link)
 {
     QClientManager::onKeyError(code, window, text, link);
-    QWidget* parent = isVisible() && !m_keyLogon ? this : nullptr;
+    QWidget* parent = isVisible() ? this : nullptr;
     QString shown = text;
     if (shown.isEmpty()) {
         if (code == kKeyNotYetValidCode)

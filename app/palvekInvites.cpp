@@ -195,8 +195,8 @@ void Palvek::onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entry
     for (InviteRoomDialog* open : qAsConst(m_inviteRoomDialogs))
         if (open->roomId() == roomId)
             return;
-    auto* dialog = new InviteRoomDialog(gFullProductName,
-        tr("%1 is inviting you into a room.  Would you like to accept?").arg(name), m_keyLogon ? nullptr : this);
+    auto* dialog = new InviteRoomDialog(
+        gFullProductName, tr("%1 is inviting you into a room.  Would you like to accept?").arg(name), messageParent());
     dialog->setInvitation(roomId, sessionKind, entryKind, inviterId, 1, showMode, token);
     m_inviteRoomDialogs.append(dialog);
     connect(dialog, &InviteRoomDialog::dlgClosed, this, &Palvek::onInviteRoomDialogClosed);

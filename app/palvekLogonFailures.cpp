@@ -73,13 +73,15 @@ void Palvek::onLogonFailed(uint16_t reason, uint16_t tag, const QString& message
             return;
         }
     }
-    QWidget* parent = isVisible() && !m_keyLogon ? this : nullptr;
+    // Over the sign-on page while it is on screen (also in a key log-in, whose window hides only once
+    // signed on); a hidden window stays hidden.
+    QWidget* parent = isVisible() ? this : nullptr;
     if (isKeyReason(reason)) {
         failKey(text, link, parent);
         return;
     }
     if (m_keyLogon && reason != kServerStartingReason && reason != kServiceMissingReason) {
-        stopConnecting(reason, text, link);
+        stopConnecting(reason, text, link, parent);
         return;
     }
     if (reason == kSessionLostReason)
@@ -153,7 +155,7 @@ void Palvek::failKey(const QString& text, const QString& link, QWidget* parent)
     showOrUpdateLogonError(text, SLOT(onLogonFailedDlg()), true, link, QString(), parent);
 }
 
-void Palvek::stopConnecting(uint16_t reason, const QString& text, const QString& link)
+void Palvek::stopConnecting(uint16_t reason, const QString& text, const QString& link, QWidget* parent)
 {
     VLOG << "stop connecting to ms. Logon Failed.";
     disconnectFromMgr();
@@ -165,11 +167,11 @@ void Palvek::stopConnecting(uint16_t reason, const QString& text, const QString&
         return;
     }
     if (reason == kTimedOutReason) {
-        showNotice(text + QLatin1Char(' '), SLOT(trayExit()), false, clientUrl(QStringLiteral("EmailSupport")), nullptr,
+        showNotice(text + QLatin1Char(' '), SLOT(trayExit()), false, clientUrl(QStringLiteral("EmailSupport")), parent,
             tr("contact support"));
         return;
     }
-    showNotice(text, SLOT(trayExit()), link.isEmpty(), link, nullptr);
+    showNotice(text, SLOT(trayExit()), link.isEmpty(), link, parent);
 }
 
 void Palvek::onLogonFailedDlg()

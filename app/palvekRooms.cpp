@@ -34,6 +34,23 @@ RoomWidget* asRoomWindow(ManagerRoomLink* link)
     return dynamic_cast<RoomWidget*>(link);
 }
 
+// A failed request with these codes closes the room windows still waiting for their link.
+bool closesWaitingRooms(uint16_t code)
+{
+    switch (code) {
+    case 2:
+    case 21:
+    case 22:
+    case 28:
+    case 44:
+    case 56:
+    case 202:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- Building and finding ----
@@ -292,13 +309,55 @@ void Palvek::onEnterRoomRefused(
     if (m_keyLogon && roomWindowCount() > 0 && roomWindowAt(0) && roomWindowAt(0)->isConnected())
         return;
     if (RoomWidget* room = findRoomWindowByNumber(windowId, QString())) {
-        if (lost)
+        // Only a room once entered has a connection to get back; a window that never got in goes.
+        if (lost && room->isEntered())
             room->onLostRoomConnection();
         else
             closeRoomWindow(room);
     }
     if (m_failureCount <= 2)
         QClientManager::showEnterRoomError(text, QString());
+    endRoomlessKeyLogIn(enterRoomErrorDialog());
+}
+
+void Palvek::onRequestFailed(uint16_t command, uint16_t code, const QString& text, const QString& link)
+{
+    QClientManager::onRequestFailed(command, code, text, link);
+    if (isSilentFailure(command))
+        return;
+    // A room that could not be entered: the windows still waiting for their link go without questions.
+    if (closesWaitingRooms(code))
+        closeUnconnectedRoomWindows();
+    if (isRoomEntryCommand(command))
+        endRoomlessKeyLogIn(requestFailedDialog());
+}
+
+void Palvek::endRoomlessKeyLogIn(VDialog* message)
+{
+    // A key log-in lives for its room: with none open once an entry failed, the program ends as it does
+    // when its last room window closes, after the user has read why.
+    if (!m_keyLogon || roomWindowCount() > 0)
+        return;
+    VLOG << "key log-in without a room: exit";
+    if (message)
+        connect(message, &VDialog::vdlgClosed, this, &Palvek::trayExit,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    else
+        trayExit();
+}
+
+void Palvek::onLostManager()
+{
+    QClientManager::onLostManager();
+    // Signed on with a key and no room window yet: the hidden window has nothing else to tell it with.
+    if (!m_keyLogon || !m_loggedOn || roomWindowCount() > 0 || m_lostConnectionDialog)
+        return;
+    m_lostConnectionDialog = showNotice(tr("Lost server connection"), nullptr, true, QString(), messageParent());
+    connect(m_lostConnectionDialog, &VDialog::vdlgClosed, this, &Palvek::onLostServerConnectionDlgClosed);
+    // The link comes back by itself meanwhile; a room window opened by then stays.
+    connect(
+        m_lostConnectionDialog, &VDialog::vdlgClosed, this, [this] { endRoomlessKeyLogIn(nullptr); },
+        Qt::QueuedConnection);
 }
 
 void Palvek::onEnterRoomRequestFailed(int, const QString& text, const QString& link)
@@ -324,9 +383,9 @@ void Palvek::reportLostRoomConnection(RoomWidget* room)
         room->onGoToRoom();
 }
 
-void Palvek::showEnterRoomError(QClientRoom*, const QString& text, const QString& link)
+void Palvek::showEnterRoomError(QClientRoom* room, const QString& text, const QString& link)
 {
-    QClientManager::showEnterRoomError(text, link);
+    QClientManager::showEnterRoomError(text, link, dynamic_cast<RoomWidget*>(room));
 }
 
 // ---- Closing ----

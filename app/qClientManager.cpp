@@ -173,20 +173,28 @@ void QClientManager::showRequestFailed(int code, const QString& text, const QStr
         m_requestFailedDialog->setText(text);
         return;
     }
-    m_requestFailedDialog = new VDialog(this, SLOT(onRequestFailedDlg()), gProductName, text,
-        m_keyLogon ? nullptr : this, true, false, false, nullptr, link, Qt::AlignCenter, QString());
+    m_requestFailedDialog = new VDialog(this, SLOT(onRequestFailedDlg()), gProductName, text, messageParent(), true,
+        false, false, nullptr, link, Qt::AlignCenter, QString());
     connect(m_requestFailedDialog, &VDialog::vdlgClosed, this, &QClientManager::onRequestFailedDlg);
     m_requestFailedCode = code;
 }
 
-void QClientManager::showEnterRoomError(const QString& text, const QString& link)
+QWidget* QClientManager::messageParent()
+{
+    return m_keyLogon && !isVisible() ? nullptr : this;
+}
+
+void QClientManager::showEnterRoomError(const QString& text, const QString& link, QWidget* over)
 {
     if (m_enterRoomErrorDialog) {
         m_enterRoomErrorDialog->setText(text);
         return;
     }
-    m_enterRoomErrorDialog = new VDialog(this, SLOT(onEnterRoomErrorDlg()), gProductName, text,
-        m_keyLogon ? nullptr : this, true, false, false, nullptr, link, Qt::AlignCenter, QString());
+    QWidget* parent = messageParent();
+    if (!parent && over && over->isVisible())
+        parent = over;
+    m_enterRoomErrorDialog = new VDialog(this, SLOT(onEnterRoomErrorDlg()), gProductName, text, parent, true, false,
+        false, nullptr, link, Qt::AlignCenter, QString());
     connect(m_enterRoomErrorDialog, &VDialog::vdlgClosed, this, &QClientManager::onEnterRoomErrorDlg);
 }
 

@@ -54,7 +54,11 @@ public:
 
     // ---- Dialogs that exist once ----
     void showRequestFailed(int code, const QString& text, const QString& link);
-    void showEnterRoomError(const QString& text, const QString& link);
+    // Over the given window when the main window has no place for it (a key log-in hides it).
+    void showEnterRoomError(const QString& text, const QString& link, QWidget* over = nullptr);
+    // The parent of this window's message boxes: the window itself, so that a box opens over it, except
+    // in a key log-in once the window is hidden (a parent is shown again with its box).
+    QWidget* messageParent();
     VDialog* requestFailedDialog() const { return m_requestFailedDialog; }
     int requestFailedCode() const { return m_requestFailedCode; }
     VDialog* enterRoomErrorDialog() const { return m_enterRoomErrorDialog; }

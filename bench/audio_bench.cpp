@@ -1,7 +1,9 @@
 // The audio thread's work per 20 ms block: the capture path (voice detection, Opus encode, the frame
 // record to a room engine) and the receive path for ten speakers (ordering, Opus decode, mixing for the
 // speaker). Each reports its time per block and its ratio to a bare libopus loop over the same frames,
-// timed in the same run ("ratio_to_bare_opus").
+// timed in the same run ("ratio_to_bare_opus"). Then the 10 ms mix of two speakers, alone and after 16,000
+// made-up senders have each sent a message, against its 10 ms budget.
+#include "base/objMsg.h"
 #include "media/audioBackend.h"
 #include "media/telvarAudio.h"
 #include "media/userStream.h"
@@ -184,5 +186,125 @@ void BM_AudioReceiveTenSpeakersPerBlock(benchmark::State& state)
     TelvarAudio::setBackendFactories(nullptr, nullptr);
 }
 BENCHMARK(BM_AudioReceiveTenSpeakersPerBlock)->Iterations(kBlocks * 8);
+
+// ---- The 10 ms mix while made-up senders flood the room ----
+
+constexpr uint64_t kMixRoom = 9;
+constexpr uint64_t kFirstSpeaker = 100;
+constexpr int kMixSpeakers = 2;
+constexpr int kForgedSenders = 16000;
+constexpr uint64_t kFirstForgedId = 1000000;
+constexpr int kMixCycles = kBlocks * 8; // 10 ms each
+constexpr int kFramesPerMessage = 3; // as clients send them: 60 ms a message
+constexpr int kCyclesPerMessage = kFramesPerMessage * 2;
+constexpr double kMixBudgetSeconds = 0.010;
+
+// OP_AUDIO as the room engine hands it to the audio thread (header parsed); the caller owns it.
+ObjMsg* audioMessage(uint64_t sender, uint32_t firstNumber, int frames)
+{
+    const auto& encoded = encodedBlocks();
+    ObjMsg out(43);
+    out.writeU64(sender);
+    out.writeU8(kEncodeOpus);
+    for (int f = 0; f < frames; ++f) {
+        const auto& frame = encoded[size_t(firstNumber + uint32_t(f)) % encoded.size()];
+        out.writeU16(int(frame.size()));
+        out.writeInt32(int32_t(firstNumber + uint32_t(f)));
+        out.writeBytes(frame.data(), int32_t(frame.size()));
+    }
+    out.writeU16(0);
+    out.writeU64(kMixRoom);
+    out.finalize();
+    return new ObjMsg(out.buffer(), out.end());
+}
+
+void listSenders(TelvarAudio* audio, const std::vector<uint64_t>& users)
+{
+    VThreadMsg msg(kAudioMsgAdmitSenders, nullptr);
+    msg.setValue1(int64_t(kMixRoom));
+    msg.append(VVariant(QByteArray(reinterpret_cast<const char*>(users.data()), int(users.size() * sizeof(uint64_t)))));
+    audio->onThreadMsg(&msg);
+}
+
+void receive(TelvarAudio* audio, ObjMsg* msg)
+{
+    audio->addEncodedPlayBuffer(msg, kMixRoom);
+    msg->release();
+}
+
+enum class Forged { None, Unlisted, Listed };
+
+// Two speakers talk; every 10 ms the mix makes one block for the speaker, and every 60 ms each speaker's
+// message of three frames arrives. With forged senders, 16,000 made-up ids have each sent a message
+// first: ids no room lists (a hostile participant), or ids a hostile server put on the room's list.
+void runMix(benchmark::State& state, Forged forged)
+{
+    TelvarAudio::setBackendFactories(nullptr, [](TelvarAudio* owner) { return new BenchBackend(owner); });
+    auto* audio = new TelvarAudio(nullptr);
+    audio->makePrivate();
+    TelvarAudioPrivate* backend = audio->backend();
+    std::vector<uint64_t> speakers;
+    for (int s = 0; s < kMixSpeakers; ++s)
+        speakers.push_back(kFirstSpeaker + uint64_t(s));
+    std::vector<uint64_t> forgedIds;
+    for (int i = 0; forged != Forged::None && i < kForgedSenders; ++i)
+        forgedIds.push_back(kFirstForgedId + uint64_t(i));
+    listSenders(audio, speakers);
+    if (forged == Forged::Listed)
+        listSenders(audio, forgedIds);
+
+    // The speakers' messages, made before the clock runs; the first one of each is already heard.
+    const int messages = kMixCycles / kCyclesPerMessage + 2;
+    std::vector<std::vector<ObjMsg*>> wire(speakers.size());
+    for (size_t s = 0; s < speakers.size(); ++s)
+        for (int m = 0; m < messages; ++m)
+            wire[s].push_back(audioMessage(speakers[s], uint32_t(1 + m * kFramesPerMessage), kFramesPerMessage));
+    for (size_t s = 0; s < speakers.size(); ++s)
+        audio->addEncodedPlayBuffer(wire[s][0], kMixRoom);
+    for (uint64_t id : forgedIds)
+        receive(audio, audioMessage(id, 1, 1));
+
+    int64_t n = 0;
+    QByteArray out;
+    out.reserve(kPlayBlockBytes);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (n % kCyclesPerMessage == 0)
+            for (size_t s = 0; s < speakers.size(); ++s)
+                audio->addEncodedPlayBuffer(wire[s][size_t(1 + n / kCyclesPerMessage)], kMixRoom);
+        out.resize(0);
+        backend->nextPlayBuffer(out);
+        benchmark::DoNotOptimize(out.constData());
+        ++n;
+    }
+    const double seconds = secondsSince(start);
+
+    state.counters["streams"] = backend->streamCount();
+    state.counters["us_per_mix"] = n ? seconds * 1e6 / double(n) : 0;
+    state.counters["mixes_per_budget"] = seconds > 0 ? kMixBudgetSeconds * double(n) / seconds : 0;
+    for (auto& list : wire)
+        for (ObjMsg* m : list)
+            m->release();
+    audio->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
+
+void BM_AudioMixTwoSpeakers(benchmark::State& state)
+{
+    runMix(state, Forged::None);
+}
+BENCHMARK(BM_AudioMixTwoSpeakers)->Iterations(kMixCycles);
+
+void BM_AudioMixTwoSpeakersAfter16000UnlistedSenders(benchmark::State& state)
+{
+    runMix(state, Forged::Unlisted);
+}
+BENCHMARK(BM_AudioMixTwoSpeakersAfter16000UnlistedSenders)->Iterations(kMixCycles);
+
+void BM_AudioMixTwoSpeakersAfter16000ListedSenders(benchmark::State& state)
+{
+    runMix(state, Forged::Listed);
+}
+BENCHMARK(BM_AudioMixTwoSpeakersAfter16000ListedSenders)->Iterations(kMixCycles);
 
 } // namespace

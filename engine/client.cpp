@@ -5,6 +5,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "engine/hostAddrs.h"
+#include "engine/proxyLookup.h"
 #include "protocol/opcodes.h"
 
 #include <QTimer>
@@ -49,6 +50,7 @@ QClient::~QClient()
 {
     VLOG << "~QClient destructor";
     stop(true);
+    endDiscoveries();
     MonitorHostAddrs::dispose(m_monitor);
     m_monitor = nullptr;
     // Sockets are children and go with this object; they must not report into a half-destroyed one.
@@ -81,7 +83,7 @@ void QClient::connectToSvr(const QList<RoomConnectionInfo>& entries, uint8_t str
     }
     PVQSettings settings;
     settings.beginGroup(QStringLiteral("Settings"));
-    const bool autoDiscover = settings.value(QStringLiteral("autoDiscoverConx"), true).toBool();
+    const bool autoDiscover = settings.value(QLatin1String(kAutoDiscoverConxKey), true).toBool();
     settings.endGroup();
     if (autoDiscover) {
         VLOG << "Auto detect connections.";
@@ -92,7 +94,7 @@ void QClient::connectToSvr(const QList<RoomConnectionInfo>& entries, uint8_t str
     }
     startProxyProbes(autoDiscover);
     // An attempt with no path at all must still end in a failure report.
-    if (m_openProbes < 1 && !m_proxyDiscoveryRunning && !m_winner)
+    if (m_openProbes < 1 && !m_lookup && !m_winner)
         armFailureTimer();
     startMonitor();
 }
@@ -217,7 +219,7 @@ ConnectionResult QClient::resultOf(VSslSocket* socket, quint8 result) const
 void QClient::reportResults()
 {
     const bool settled = m_openProbes == 0 || (m_openProbes == 1 && m_winner);
-    if (!settled || m_proxyDiscoveryRunning || m_results.isEmpty())
+    if (!settled || m_lookup || m_results.isEmpty())
         return;
     const QList<ConnectionResult> copy = m_results;
     m_results.clear();
@@ -318,7 +320,7 @@ void QClient::onFailedConx(VSslSocket* socket)
     const ConnectionResult result = resultOf(socket, socket->certRejected() ? kProbeCertRejected : kProbeFailed);
     if (socket->certRejected())
         ++m_attemptCertRefusals;
-    if (!m_proxyDiscoveryRunning && !m_winner && !m_shuttingDown && m_openProbes < 1)
+    if (!m_lookup && !m_winner && !m_shuttingDown && m_openProbes < 1)
         armFailureTimer();
     m_results.append(result);
     reportResults();
@@ -363,14 +365,6 @@ void QClient::onNetChangedTimer()
         m_winner->close();
     }
     m_networkCheckPending = false;
-}
-
-void QClient::onProxyThreadFinished()
-{
-    m_proxyDiscoveryRunning = false;
-    if (!m_winner && !m_shuttingDown && m_openProbes < 1)
-        armFailureTimer();
-    reportResults();
 }
 
 bool QClient::fireFailureTimerForTest()

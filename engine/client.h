@@ -1,7 +1,9 @@
 #pragma once
 // The connection manager: reaches one server (the manager server or a room proxy) by racing link
-// sockets over every entry, port and path, keeps the first whose link test is answered and reports the
-// outcome through virtual hooks. It never reconnects by itself; its owner decides.
+// sockets over every entry, port and path (direct, configured proxies, proxies the system reports), keeps
+// the first whose link test is answered and reports the outcome through virtual hooks. It never
+// reconnects by itself; its owner decides. The manager link (MgrClient) and every room link
+// (RoomClient) are one of these.
 #include "engine/vSslSocket.h"
 #include "protocol/mgrApiTypes.h"
 
@@ -9,11 +11,14 @@
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
 class MonitorHostAddrs;
 class ObjMsg;
+class ProxyLookup;
+class QThread;
 class QTimer;
 
 constexpr int kDefaultProbeStepMs = 10;
@@ -74,6 +79,10 @@ public:
     bool failureTimerPending() const { return m_failureTimerPending; }
     bool networkCheckPending() const { return m_networkCheckPending; }
     MonitorHostAddrs* addressMonitor() const { return m_monitor; }
+    // The discovery of the current automatic attempt, until its answer has been used.
+    ProxyLookup* runningLookup() const { return m_lookup; }
+    // Discoveries whose thread has not ended yet, the current one included.
+    int trackedLookups() const;
     // Run a pending single-shot timer now instead of waiting for it; false when none is pending.
     bool fireFailureTimerForTest();
     bool fireNetCheckTimerForTest();
@@ -88,16 +97,11 @@ protected:
     virtual void onCertificatesRefused() { }
     virtual void onConnectionReport(const QList<ConnectionResult>& results) { }
 
-    // Probes through proxies: configured ones, or (autoDiscover) those system discovery finds. Proxy
-    // discovery marks itself running through setProxyDiscoveryRunning and ends in onProxyThreadFinished.
-    virtual void startProxyProbes(bool autoDiscover) { }
+    // The proxy paths of an attempt (engine/proxyLookup.cpp): the configured proxies, or (autoDiscover)
+    // a discovery of the system's proxies, which ends in onProxyThreadFinished.
+    void startProxyProbes(bool autoDiscover);
     VSslSocket* makeSocket(int kind, const QString& target, quint16 port, const QNetworkProxy& proxy, int sslStrategy);
-    void setProxyDiscoveryRunning(bool running) { m_proxyDiscoveryRunning = running; }
-    bool proxyDiscoveryRunning() const { return m_proxyDiscoveryRunning; }
-    const QList<RoomConnectionInfo>& entries() const { return m_entries; }
 
-    QString m_proxyUser;
-    QString m_proxyPassword;
     QString m_ipv6Text;
     quint8 m_ipv6Bytes[16] = {};
 
@@ -118,6 +122,19 @@ private:
     void armFailureTimer();
     void startMonitor();
     void stopMonitor();
+    void probeConfiguredProxies();
+    void startDiscovery();
+    // Ends the discovery's thread; the lookup is deleted in it as it ends, the thread object after it.
+    // The lookup is forgotten first: from then on it may go at any moment.
+    void finishLookup(ProxyLookup* lookup);
+    // Going away: every discovery's thread is ended, or left to end alone when it does not in time.
+    void endDiscoveries();
+
+    // Every discovery started and not yet ended: the lookup object and its thread.
+    struct Discovery {
+        QPointer<ProxyLookup> lookup;
+        QPointer<QThread> thread;
+    };
 
     QList<RoomConnectionInfo> m_entries;
     int m_stepMs = kDefaultProbeStepMs;
@@ -131,7 +148,13 @@ private:
     bool m_usedProxy = false;
     bool m_networkCheckPending = false;
     bool m_failureTimerPending = false;
-    bool m_proxyDiscoveryRunning = false;
+    // Each automatic attempt starts a discovery of its own; only the newest is used, an older one is
+    // just released when it ends. While one is held, failure and results wait for its end.
+    ProxyLookup* m_lookup = nullptr;
+    QList<Discovery> m_discoveries;
+    // The credentials given to both configured proxies.
+    QString m_proxyUser;
+    QString m_proxyPassword;
     QList<ConnectionResult> m_results;
     MonitorHostAddrs* m_monitor = nullptr;
     QTimer* m_failureTimer = nullptr;

@@ -3,7 +3,7 @@
 // connection manager of the manager link, lives inside it. The manager session talks to it only by
 // thread messages and reads a few published address values.
 #include "base/vqthread.h"
-#include "engine/proxyLookup.h"
+#include "engine/client.h"
 
 #include <QString>
 #include <atomic>
@@ -36,7 +36,7 @@ constexpr int32_t kMgrMsgCertificateRefused = 27;
 constexpr quint16 kMgrFirstPort = 5228;
 constexpr quint16 kMgrSecondPort = 443;
 
-class MgrClient : public ProxiedClient {
+class MgrClient : public QClient {
     Q_OBJECT
 
 public:

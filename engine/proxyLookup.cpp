@@ -4,6 +4,7 @@
 #include "base/secretStore.h"
 #include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
+#include "engine/client.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
@@ -112,13 +113,13 @@ void ProxyLookup::doLookup()
     emit lookupComplete();
 }
 
-ProxiedClient::ProxiedClient() = default;
+// ---- The proxy paths of the connection manager ----
 
-ProxiedClient::~ProxiedClient()
+void QClient::endDiscoveries()
 {
     // Each discovery ends in its own thread, which deletes it; the lookup is not touched from here, since
-    // it may be going at this very moment. Its report comes queued, so none arrives during this
-    // destructor, and the end of this object cuts the connection.
+    // it may be going at this very moment. Its report comes queued, so none arrives while this client
+    // goes away, and the end of this object cuts the connection.
     m_lookup = nullptr;
     for (const Discovery& d : m_discoveries) {
         tsanHandOver(d.lookup.data());
@@ -145,7 +146,7 @@ ProxiedClient::~ProxiedClient()
     m_discoveries.clear();
 }
 
-int ProxiedClient::trackedLookups() const
+int QClient::trackedLookups() const
 {
     int n = 0;
     for (const Discovery& d : m_discoveries)
@@ -153,7 +154,7 @@ int ProxiedClient::trackedLookups() const
     return n;
 }
 
-void ProxiedClient::finishLookup(ProxyLookup* lookup)
+void QClient::finishLookup(ProxyLookup* lookup)
 {
     for (Discovery& d : m_discoveries) {
         if (d.lookup != lookup)
@@ -167,7 +168,7 @@ void ProxiedClient::finishLookup(ProxyLookup* lookup)
     }
 }
 
-void ProxiedClient::startProxyProbes(bool autoDiscover)
+void QClient::startProxyProbes(bool autoDiscover)
 {
     if (autoDiscover)
         startDiscovery();
@@ -175,7 +176,7 @@ void ProxiedClient::startProxyProbes(bool autoDiscover)
         probeConfiguredProxies();
 }
 
-void ProxiedClient::probeConfiguredProxies()
+void QClient::probeConfiguredProxies()
 {
     VLOG << "Use custom user connection settings.";
     PVQSettings settings;
@@ -192,7 +193,7 @@ void ProxiedClient::probeConfiguredProxies()
     const bool useSocks = !socksHost.isEmpty() && socksPort != 0;
     const QNetworkProxy https(QNetworkProxy::HttpProxy, httpsHost, quint16(httpsPort), m_proxyUser, m_proxyPassword);
     const QNetworkProxy socks(QNetworkProxy::Socks5Proxy, socksHost, quint16(socksPort), m_proxyUser, m_proxyPassword);
-    for (const RoomConnectionInfo& entry : entries()) {
+    for (const RoomConnectionInfo& entry : m_entries) {
         for (quint16 port : entry.ports) {
             if (useHttps)
                 makeSocket(kProbeHttpsProxy, entry.target(), port, https, entry.sslStrategy);
@@ -203,15 +204,14 @@ void ProxiedClient::probeConfiguredProxies()
     // With no proxy configured nothing is probed; the connection manager then reports a failure.
 }
 
-void ProxiedClient::startDiscovery()
+void QClient::startDiscovery()
 {
     // An older discovery that still runs is abandoned: its list is never read, and it is deleted when
-    // its answer arrives (onLookupComplete) or when this client goes away.
+    // its answer arrives (onProxyThreadFinished) or when this client goes away.
     m_lookup = nullptr;
     auto* lookup = new ProxyLookup();
     m_lookup = lookup;
-    setProxyDiscoveryRunning(true);
-    connect(lookup, &ProxyLookup::lookupComplete, this, &ProxiedClient::onLookupComplete, Qt::QueuedConnection);
+    connect(lookup, &ProxyLookup::lookupComplete, this, &QClient::onProxyThreadFinished, Qt::QueuedConnection);
     auto* thread = new QThread();
     thread->setObjectName(QStringLiteral("ProxyLookup"));
     lookup->moveToThread(thread);
@@ -228,7 +228,7 @@ void ProxiedClient::startDiscovery()
     thread->start(QThread::InheritPriority);
 }
 
-void ProxiedClient::onLookupComplete()
+void QClient::onProxyThreadFinished()
 {
     auto* done = qobject_cast<ProxyLookup*>(sender());
     VLOG << "-- ProxyLookup. onProxyThreadFinished";
@@ -239,9 +239,9 @@ void ProxiedClient::onLookupComplete()
         finishLookup(done);
         return;
     }
-    if (winner()) {
+    if (m_winner) {
         VLOG << "-- ProxyLookup.  No proxy required, already connected direct";
-    } else if (!shuttingDown()) {
+    } else if (!m_shuttingDown) {
         const QList<QNetworkProxy>& found = done->proxies();
         vlogPrintf("-- ProxyLookup. Paths found %d", int(found.size()));
         for (const QNetworkProxy& proxy : found) {
@@ -249,12 +249,14 @@ void ProxiedClient::onLookupComplete()
                 VLOG << "-- ProxyLookup. found proxy: " << proxy.hostName();
             if (proxy.type() == QNetworkProxy::NoProxy)
                 continue;
-            for (const RoomConnectionInfo& entry : entries())
+            for (const RoomConnectionInfo& entry : m_entries)
                 for (quint16 port : entry.ports)
                     makeSocket(kProbeHttpsProxy, entry.target(), port, proxy, entry.sslStrategy);
         }
     }
     m_lookup = nullptr;
     finishLookup(done);
-    QClient::onProxyThreadFinished();
+    if (!m_winner && !m_shuttingDown && m_openProbes < 1)
+        armFailureTimer();
+    reportResults();
 }

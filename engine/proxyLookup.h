@@ -1,18 +1,16 @@
 #pragma once
-// Proxy paths of a connection attempt. Automatic mode: a worker thread asks the system's proxy factory
-// which proxies reach the service's web address (ProxyLookup), and every proxy it finds is probed as well
-// as the direct paths. Custom mode: only the HTTPS and SOCKS5 proxies the user configured.
+// Proxy paths of a connection attempt, for every connection manager (QClient: the manager link and each
+// room link; its proxy-path members are defined in proxyLookup.cpp). Automatic mode: a worker thread asks
+// the system's proxy factory which proxies reach the service's web address (ProxyLookup), and every proxy
+// it finds is probed as well as the direct paths. Custom mode: only the HTTPS and SOCKS5 proxies the user
+// configured.
 #include "base/secretStore.h"
-#include "engine/client.h"
 
 #include <QList>
 #include <QNetworkProxy>
 #include <QNetworkProxyQuery>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-
-class QThread;
 
 // Web addresses whose proxies discovery asks for: the service's own, then a large public site.
 constexpr const char* kProxyQueryUrl = "https://www.palvek.com";
@@ -55,45 +53,7 @@ private:
     QString m_report;
 };
 
-// The connection manager with both kinds of proxy path. Each automatic attempt starts a discovery of its
-// own; only the newest is consumed, an older one is just released when it ends.
-// How long a client going away waits for a discovery thread that is still running.
+// How long a connection manager going away waits for a discovery thread that is still running, and how
+// often it looks whether the thread has ended.
 constexpr unsigned long kLookupThreadStopWaitMs = 1000;
-
-class ProxiedClient : public QClient {
-    Q_OBJECT
-
-public:
-    ProxiedClient();
-    ~ProxiedClient() override;
-
-    ProxyLookup* runningLookup() const { return m_lookup; }
-    // Discoveries whose thread has not ended yet, the current one included.
-    int trackedLookups() const;
-
-protected:
-    void startProxyProbes(bool autoDiscover) override;
-
-private slots:
-    void onLookupComplete();
-
-private:
-    void probeConfiguredProxies();
-    void startDiscovery();
-
-    // Ends the discovery's thread; the lookup is deleted in it as it ends, the thread object after it.
-    // The lookup is forgotten first: from then on it may go at any moment.
-    void finishLookup(ProxyLookup* lookup);
-
-    // Every discovery started and not yet ended: the lookup object and its thread.
-    struct Discovery {
-        QPointer<ProxyLookup> lookup;
-        QPointer<QThread> thread;
-    };
-    ProxyLookup* m_lookup = nullptr;
-    QList<Discovery> m_discoveries;
-};
-
-// How often a client going away looks whether a discovery thread has ended, within
-// kLookupThreadStopWaitMs.
 constexpr unsigned long kLookupThreadStopStepMs = 10;

@@ -31,6 +31,9 @@ VClientRoom::VClientRoom(VClientManager* manager, uint64_t userId, int value1, i
 VClientRoom::~VClientRoom()
 {
     detachFromEngine();
+    forgetAudioSenders();
+    if (m_senderAudio)
+        m_senderAudio->release();
     if (m_manager)
         m_manager->checkKeepScreenOn();
     if (m_engine) {
@@ -114,8 +117,12 @@ void VClientRoom::onThreadMsg(VThreadMsg* msg)
     case kRoomMsgReceived: {
         auto* obj = static_cast<ObjMsg*>(msg->object());
         msg->setObject(nullptr);
+        // A user list of thousands reaches the audio thread as one message.
+        ++m_receivedDepth;
         if (obj)
             onMessage(obj);
+        --m_receivedDepth;
+        flushAudioSenders();
         break;
     }
     case kRoomMsgConnected:
@@ -323,6 +330,13 @@ void VClientRoom::onP2PAccept(uint64_t peerUserId)
     if (!gAllowP2P || !m_meetingInfo)
         return;
     m_peerUserId = peerUserId;
+    if (peerUserId != m_audioPeer) {
+        const uint64_t before = m_audioPeer;
+        m_audioPeer = peerUserId;
+        if (before != 0 && !isAudioSender(before))
+            noteAudioSenderLeft(before);
+        noteAudioSender(peerUserId);
+    }
     if (!m_engine)
         return;
     const MeetingInfo& info = *m_meetingInfo;
@@ -364,6 +378,12 @@ void VClientRoom::stopP2P()
     if (!gAllowP2P)
         return;
     VLOG << "VClientRoom::stopP2P";
+    if (m_audioPeer != 0) {
+        const uint64_t peer = m_audioPeer;
+        m_audioPeer = 0;
+        if (!isAudioSender(peer))
+            noteAudioSenderLeft(peer);
+    }
     if (m_engine)
         m_engine->postMsg(m_engine->newMsg(kEngineMsgStopP2P, nullptr));
 }
@@ -577,6 +597,16 @@ VMsgReceiver* VClientRoom::audioReceiver() const
 
 void VClientRoom::attachAudioThread(TelvarAudio* audio)
 {
+    if (audio != m_senderAudio) {
+        forgetAudioSenders();
+        if (m_senderAudio)
+            m_senderAudio->release();
+        m_senderAudio = audio;
+        if (audio) {
+            audio->addRef();
+            flushAudioSenders();
+        }
+    }
     if (!m_engine || !m_engine->isRunning())
         return;
     if (audio)
@@ -584,4 +614,85 @@ void VClientRoom::attachAudioThread(TelvarAudio* audio)
     VThreadMsg* t = m_engine->newMsg(kEngineMsgAudioThread, nullptr);
     t->setObject(static_cast<RefCounter*>(static_cast<VMsgReceiver*>(audio)));
     m_engine->postMsg(t);
+}
+
+// ---- Participants: the audio thread learns who may be heard ----
+
+void VClientRoom::addUser(uint64_t userId, const QString& name, const QString& email, int addedWith,
+    const QString& versionText, const QString& platformText, const QString& unused, int role, uint8_t permissionCount,
+    const uint8_t* permissionBytes, int clientType)
+{
+    RoomApi::addUser(userId, name, email, addedWith, versionText, platformText, unused, role, permissionCount,
+        permissionBytes, clientType);
+    noteAudioSender(userId);
+}
+
+bool VClientRoom::removeUser(uint64_t userId)
+{
+    const bool known = RoomApi::removeUser(userId);
+    // A second record of the same id keeps the sender.
+    if (known && !isAudioSender(userId))
+        noteAudioSenderLeft(userId);
+    return known;
+}
+
+void VClientRoom::noteAudioSender(uint64_t userId)
+{
+    if (!m_senderAudio)
+        return;
+    m_newSenders.push_back(userId);
+    if (m_receivedDepth == 0)
+        flushAudioSenders();
+}
+
+void VClientRoom::noteAudioSenderLeft(uint64_t userId)
+{
+    if (!m_senderAudio)
+        return;
+    m_leftSenders.push_back(userId);
+    if (m_receivedDepth == 0)
+        flushAudioSenders();
+}
+
+void VClientRoom::flushAudioSenders()
+{
+    if (!m_senderAudio) {
+        m_newSenders.clear();
+        m_leftSenders.clear();
+        return;
+    }
+    // The engine tags the room's audio with its own copy of the room id, which a re-entry may change.
+    const uint64_t room = m_engine ? m_engine->roomId() : m_roomId;
+    if (m_sendersPosted && room == m_senderAudioRoom) {
+        m_senderAudio->reqAdmitSenders(room, m_newSenders);
+        // A user list sent again removes and adds everyone: those back in it keep their streams.
+        for (uint64_t user : m_leftSenders)
+            if (!isAudioSender(user))
+                m_senderAudio->reqDismissSender(room, user);
+        m_newSenders.clear();
+        m_leftSenders.clear();
+        return;
+    }
+    if (m_sendersPosted)
+        m_senderAudio->reqForgetRoomSenders(m_senderAudioRoom);
+    std::vector<uint64_t> all;
+    all.reserve(size_t(userCount()) + 1);
+    for (int i = 0; i < userCount(); ++i)
+        all.push_back(userAt(i)->m_userId);
+    if (m_audioPeer != 0 && !hasUser(m_audioPeer))
+        all.push_back(m_audioPeer);
+    m_senderAudio->reqAdmitSenders(room, all);
+    m_senderAudioRoom = room;
+    m_sendersPosted = true;
+    m_newSenders.clear();
+    m_leftSenders.clear();
+}
+
+void VClientRoom::forgetAudioSenders()
+{
+    if (m_senderAudio && m_sendersPosted)
+        m_senderAudio->reqForgetRoomSenders(m_senderAudioRoom);
+    m_sendersPosted = false;
+    m_newSenders.clear();
+    m_leftSenders.clear();
 }

@@ -21,6 +21,7 @@
 #include <QMap>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class CapturedFrame;
 class ObjMsg;
@@ -111,6 +112,14 @@ public:
     void countSpeechTranslation();
     VEngine* engine() const { return m_engine; }
     VClientManager* manager() const { return m_manager; }
+
+    // ---- Participants: the audio thread learns who may be heard ----
+    void addUser(uint64_t userId, const QString& name, const QString& email, int addedWith, const QString& versionText,
+        const QString& platformText, const QString& unused, int role, uint8_t permissionCount,
+        const uint8_t* permissionBytes, int clientType) override;
+    bool removeUser(uint64_t userId) override;
+    // The audio thread this room tells its senders (the one attached), or null.
+    TelvarAudio* senderAudioThread() const { return m_senderAudio; }
 
     // ---- ManagerRoomLink ----
     void retainRoom() override { addRef(); }
@@ -235,6 +244,14 @@ protected:
 
 private:
     void writePeerLinkBlock(ObjMsg& msg) const;
+    // The senders of this room: the listed users and the peer of the peer link.
+    bool isAudioSender(uint64_t userId) const { return hasUser(userId) || (userId != 0 && userId == m_audioPeer); }
+    void noteAudioSender(uint64_t userId);
+    void noteAudioSenderLeft(uint64_t userId);
+    // Posts what the audio thread does not know yet: every sender when it has none of this room under the
+    // id the engine tags the room's audio with, else the new ones and those that left and are not back.
+    void flushAudioSenders();
+    void forgetAudioSenders();
 
     QString m_displayName;
     VClientManager* m_manager;
@@ -278,4 +295,12 @@ private:
     bool m_inviteOfferPending = false;
     bool m_acceptOfferPending = false;
     PeerLinkPorts m_p2pPorts;
+    // The audio thread's copy of the senders (one reference held on the thread while attached).
+    TelvarAudio* m_senderAudio = nullptr;
+    uint64_t m_senderAudioRoom = 0; // the room id the audio thread knows them under
+    bool m_sendersPosted = false;
+    std::vector<uint64_t> m_newSenders;
+    std::vector<uint64_t> m_leftSenders;
+    int m_receivedDepth = 0; // inside a received message: the senders it adds go in one message
+    uint64_t m_audioPeer = 0;
 };

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "base/secretStore.h"
 #include "base/userPrefs.h"
+#include "engine/client.h"
 #include "engine/proxyLookup.h"
 #include "fuzzInput.h"
 #include "protocol/mgrApi.h"
@@ -29,7 +30,7 @@ public:
 };
 
 // The configured-proxy reader, without anything to connect to.
-class SettingsClient : public ProxiedClient {
+class SettingsClient : public QClient {
 public:
     void readConfiguredProxies() { startProxyProbes(false); }
 };

@@ -1,6 +1,7 @@
 #include "media/audioBackend.h"
 
 #include "base/log.h"
+#include "base/vutil.h"
 #include "media/telvarAudio.h"
 #include "media/userStream.h"
 
@@ -61,11 +62,15 @@ TelvarAudioPrivate::TelvarAudioPrivate(TelvarAudio* owner)
     : m_owner(owner)
     , m_ownStream(std::make_unique<UserStream>(owner, 0, true))
 {
+    // Sized once for the cap: a new stream never moves the list the mix walks.
+    m_streams.reserve(kMaxUserStreams);
+    m_streamIndex.reserve(kMaxUserStreams);
 }
 
 TelvarAudioPrivate::~TelvarAudioPrivate()
 {
     StreamLocker lock(m_streamLock);
+    m_streamIndex.clear();
     m_streams.clear();
     m_ownStream.reset();
 }
@@ -74,10 +79,8 @@ UserStream* TelvarAudioPrivate::findStream(uint64_t user) const
 {
     if (user == 0)
         return m_ownStream.get();
-    for (const auto& s : m_streams)
-        if (s->user() == user)
-            return s.get();
-    return nullptr;
+    const auto found = m_streamIndex.find(user);
+    return found == m_streamIndex.end() ? nullptr : found->second;
 }
 
 int TelvarAudioPrivate::streamCount() const
@@ -94,11 +97,21 @@ UserStream* TelvarAudioPrivate::streamAt(int index)
 UserStream* TelvarAudioPrivate::makeStream(uint64_t user)
 {
     StreamLocker lock(m_streamLock);
-    if (UserStream* s = findStream(user))
+    const int64_t now = timerNowMs();
+    if (UserStream* s = findStream(user)) {
+        s->setLastHeardMs(now);
         return s;
+    }
+    if (int(m_streams.size()) >= kMaxUserStreams)
+        return nullptr;
+    qCDebug(logCategoryAudio).noquote() << QString::asprintf(
+        "Make New Audio Stream for User %llu", static_cast<unsigned long long>(user));
     m_streams.push_back(std::make_unique<UserStream>(m_owner, user, true));
+    UserStream* s = m_streams.back().get();
+    s->setLastHeardMs(now);
+    m_streamIndex.emplace(user, s);
     m_streamCount.store(int(m_streams.size()), std::memory_order_release);
-    return m_streams.back().get();
+    return s;
 }
 
 void TelvarAudioPrivate::delStream(uint64_t user)
@@ -106,11 +119,49 @@ void TelvarAudioPrivate::delStream(uint64_t user)
     StreamLocker lock(m_streamLock);
     if (user == 0)
         return; // the own stream stays; TelvarAudio::deleteUserStream empties it
-    auto it = std::find_if(m_streams.begin(), m_streams.end(), [user](const auto& s) { return s->user() == user; });
-    if (it == m_streams.end())
+    const auto found = m_streamIndex.find(user);
+    if (found == m_streamIndex.end())
         return;
-    m_streams.erase(it);
+    UserStream* gone = found->second;
+    m_streamIndex.erase(found);
+    // The later streams move up: the mix keeps its order.
+    const auto at = std::find_if(m_streams.begin(), m_streams.end(), [gone](const auto& s) { return s.get() == gone; });
+    if (at != m_streams.end())
+        m_streams.erase(at);
     m_streamCount.store(int(m_streams.size()), std::memory_order_release);
+}
+
+bool TelvarAudioPrivate::reclaimQuietStream(int64_t nowMs)
+{
+    StreamLocker lock(m_streamLock);
+    const auto quietest = std::min_element(m_streams.begin(), m_streams.end(),
+        [](const auto& a, const auto& b) { return a->lastHeardMs() < b->lastHeardMs(); });
+    if (quietest == m_streams.end() || nowMs - (*quietest)->lastHeardMs() < kStreamReclaimQuietMs)
+        return false;
+    delStream((*quietest)->user());
+    return true;
+}
+
+int TelvarAudioPrivate::freeIdleStreams(int64_t nowMs)
+{
+    StreamLocker lock(m_streamLock);
+    std::vector<uint64_t> idle;
+    for (const auto& s : m_streams)
+        if (nowMs - s->lastHeardMs() >= kStreamIdleMs)
+            idle.push_back(s->user());
+    for (uint64_t user : idle)
+        delStream(user);
+    return int(idle.size());
+}
+
+std::vector<uint64_t> TelvarAudioPrivate::streamUsers()
+{
+    StreamLocker lock(m_streamLock);
+    std::vector<uint64_t> users;
+    users.reserve(m_streams.size());
+    for (const auto& s : m_streams)
+        users.push_back(s->user());
+    return users;
 }
 
 void TelvarAudioPrivate::checkForBufferOverflow(uint64_t user)
@@ -126,6 +177,7 @@ void TelvarAudioPrivate::checkForBufferOverflow(uint64_t user)
 void TelvarAudioPrivate::deleteAllStreams()
 {
     StreamLocker lock(m_streamLock);
+    m_streamIndex.clear();
     m_streams.clear();
     m_streamCount.store(0, std::memory_order_release);
 }
@@ -140,7 +192,8 @@ void TelvarAudioPrivate::addBuffer(const QByteArray& samples)
 void TelvarAudioPrivate::addUserBuffer(uint64_t user, const QByteArray& block)
 {
     StreamLocker lock(m_streamLock);
-    makeStream(user)->addBuffer(block);
+    if (UserStream* s = makeStream(user))
+        s->addBuffer(block);
 }
 
 void TelvarAudioPrivate::addEncodedBuffer(
@@ -148,6 +201,8 @@ void TelvarAudioPrivate::addEncodedBuffer(
 {
     StreamLocker lock(m_streamLock);
     UserStream* s = makeStream(user);
+    if (!s)
+        return;
     // A stream whose decoder failed goes once its own call has returned (the own stream is renewed).
     if (s->addEncodedBuffer(tag, number, kind, frame, flag))
         return;
@@ -160,7 +215,8 @@ void TelvarAudioPrivate::addEncodedBuffer(
 void TelvarAudioPrivate::resetStream(uint64_t user)
 {
     StreamLocker lock(m_streamLock);
-    makeStream(user)->resetStartRule();
+    if (UserStream* s = makeStream(user))
+        s->resetStartRule();
 }
 
 void TelvarAudioPrivate::nextPlayBuffer(QByteArray& out)

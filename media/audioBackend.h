@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TelvarAudio;
@@ -33,6 +34,13 @@ constexpr int kCaptureBlockSamples = 320;
 constexpr int kCaptureBlockBytes = kCaptureBlockSamples * 2;
 // A user stream holding more blocks than this is emptied by checkForBufferOverflow.
 constexpr int kStreamOverflowBlocks = 300;
+// Received streams beyond this many are refused: however many senders a room lists, the mix visits at
+// most this many streams and at most this many Opus decoders live.
+constexpr int kMaxUserStreams = 32;
+// A stream that has received nothing for this long is freed by the audio thread's sweep.
+constexpr int64_t kStreamIdleMs = 60000;
+// With every stream in use, the one quiet for at least this long gives its place to a new speaker.
+constexpr int64_t kStreamReclaimQuietMs = 2000;
 
 // Peak meter of one direction. update() answers true when a report is due.
 struct AudioLevelMeter {
@@ -76,8 +84,16 @@ public:
     // Read without the lock.
     virtual int streamCount() const;
     virtual UserStream* streamAt(int index);
+    // The user's stream, stamped as heard now (timerNowMs); a new one when there is none, or null when
+    // kMaxUserStreams are in use.
     virtual UserStream* makeStream(uint64_t user);
     virtual void delStream(uint64_t user);
+    // Frees the stream heard longest ago when it has been quiet for kStreamReclaimQuietMs; true when one went.
+    bool reclaimQuietStream(int64_t nowMs);
+    // Frees every stream idle for kStreamIdleMs; answers how many went.
+    int freeIdleStreams(int64_t nowMs);
+    // The users that have a stream, in creation order.
+    std::vector<uint64_t> streamUsers();
     virtual void checkForBufferOverflow(uint64_t user);
     virtual void deleteAllStreams();
     // Cut into blocks for the own stream; a rest shorter than a block is dropped.
@@ -113,6 +129,8 @@ protected:
     TelvarAudio* m_owner;
     VRecursiveLock m_streamLock;
     std::unique_ptr<UserStream> m_ownStream;
+    // Creation order, which the mix follows; the index finds a user's stream.
     std::vector<std::unique_ptr<UserStream>> m_streams;
+    std::unordered_map<uint64_t, UserStream*> m_streamIndex;
     std::atomic<int> m_streamCount { 0 };
 };

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/userPrefs.h"
+#include "base/vutil.h"
 #include "media/userStream.h"
 #include "media/voiceDetector.h"
 
@@ -187,6 +188,32 @@ void TelvarAudio::removeAudioReceiver(VMsgReceiver* receiver)
         return;
     VThreadMsg* msg = newMsg(kAudioMsgRemoveReceiver, nullptr);
     msg->setObject(receiver);
+    postMsg(msg);
+}
+
+void TelvarAudio::reqAdmitSenders(uint64_t room, const std::vector<uint64_t>& users)
+{
+    if (users.empty())
+        return;
+    VThreadMsg* msg = newMsg(kAudioMsgAdmitSenders, nullptr);
+    msg->setValue1(int64_t(room));
+    msg->append(
+        VVariant(QByteArray(reinterpret_cast<const char*>(users.data()), int(users.size() * sizeof(uint64_t)))));
+    postMsg(msg);
+}
+
+void TelvarAudio::reqDismissSender(uint64_t room, uint64_t user)
+{
+    VThreadMsg* msg = newMsg(kAudioMsgDismissSender, nullptr);
+    msg->setValue1(int64_t(room));
+    msg->setValue2(int64_t(user));
+    postMsg(msg);
+}
+
+void TelvarAudio::reqForgetRoomSenders(uint64_t room)
+{
+    VThreadMsg* msg = newMsg(kAudioMsgForgetRoomSenders, nullptr);
+    msg->setValue1(int64_t(room));
     postMsg(msg);
 }
 
@@ -377,6 +404,7 @@ void TelvarAudio::pumpCapture()
 {
     if (!m_backend)
         return;
+    sweepStreams(timerNowMs());
     auto drain = [this] {
         for (int i = 0; i < 2 && m_capture.size() >= kCaptureBlockBytes; ++i) {
             onMicData(reinterpret_cast<const uint8_t*>(m_capture.constData()), kCaptureBlockBytes, kSubscribeMicrophone,
@@ -506,6 +534,8 @@ void TelvarAudio::addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag)
     uint8_t kind = 0;
     if (!msg->readU8(kind))
         return;
+    if (!acceptSender(tag, user))
+        return;
     if (kind == kEncodeRaw || kind == kEncodeRawReset) {
         onRawAudio(msg, user, tag);
         return;
@@ -513,7 +543,6 @@ void TelvarAudio::addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag)
     uint16_t word = 0;
     msg->readU16(word);
     int length = int16_t(word);
-    backend->makeStream(user);
     int frames = 0;
     while (length > 0) {
         ++frames;
@@ -540,7 +569,7 @@ void TelvarAudio::onRawAudio(ObjMsg* msg, uint64_t user, uint64_t tag)
     uint16_t length = 0;
     msg->readU16(length);
     if (!backend->makeStream(user))
-        return;
+        return; // acceptSender made it; only a direct delete from another thread removes it meanwhile
     // No codec of this client reads the raw kinds: their frames are dropped, the rest of the path holds.
     if (flag == 1)
         backend->resetStream(user);
@@ -556,6 +585,112 @@ void TelvarAudio::onRawAudio(ObjMsg* msg, uint64_t user, uint64_t tag)
         notice->append(VVariant(int64_t(user)));
         postToOwner(notice);
     }
+}
+
+// ---- Who may be heard ----
+
+ReceivedAudioCounters TelvarAudio::receivedAudioCounters() const
+{
+    ReceivedAudioCounters c;
+    c.unknownSender = m_unknownSender.load(std::memory_order_relaxed);
+    c.overStreamCap = m_overStreamCap.load(std::memory_order_relaxed);
+    c.idleStreamsFreed = m_idleStreamsFreed.load(std::memory_order_relaxed);
+    c.quietStreamsReclaimed = m_quietStreamsReclaimed.load(std::memory_order_relaxed);
+    return c;
+}
+
+bool TelvarAudio::isListedSender(uint64_t room, uint64_t user) const
+{
+    const auto found = m_roomSenders.find(room);
+    return found != m_roomSenders.end() && found->second.count(user) != 0;
+}
+
+bool TelvarAudio::listedInAnyRoom(uint64_t user) const
+{
+    for (const auto& [room, senders] : m_roomSenders)
+        if (senders.count(user) != 0)
+            return true;
+    return false;
+}
+
+bool TelvarAudio::acceptSender(uint64_t room, uint64_t user)
+{
+    // A sender the room does not list never costs a decoder: made-up ids are turned away here.
+    if (!isListedSender(room, user)) {
+        m_unknownSender.fetch_add(1, std::memory_order_relaxed);
+        logDropsIfDue(timerNowMs());
+        return false;
+    }
+    if (m_backend->makeStream(user))
+        return true;
+    const int64_t now = timerNowMs();
+    if (m_backend->reclaimQuietStream(now)) {
+        m_quietStreamsReclaimed.fetch_add(1, std::memory_order_relaxed);
+        if (m_backend->makeStream(user))
+            return true;
+    }
+    m_overStreamCap.fetch_add(1, std::memory_order_relaxed);
+    logDropsIfDue(now);
+    return false;
+}
+
+void TelvarAudio::admitSenders(uint64_t room, const QByteArray& users)
+{
+    auto& senders = m_roomSenders[room];
+    const int count = users.size() / int(sizeof(uint64_t));
+    senders.reserve(senders.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        uint64_t user = 0;
+        std::memcpy(&user, users.constData() + i * int(sizeof(uint64_t)), sizeof(user));
+        senders.insert(user);
+    }
+}
+
+void TelvarAudio::dismissSender(uint64_t room, uint64_t user)
+{
+    const auto found = m_roomSenders.find(room);
+    if (found == m_roomSenders.end() || found->second.erase(user) == 0)
+        return;
+    // The stream goes with the last room that lists the sender.
+    if (m_backend && user != 0 && !listedInAnyRoom(user))
+        m_backend->delStream(user);
+}
+
+void TelvarAudio::forgetRoomSenders(uint64_t room)
+{
+    if (m_roomSenders.erase(room) == 0 || !m_backend)
+        return;
+    for (uint64_t user : m_backend->streamUsers())
+        if (!listedInAnyRoom(user))
+            m_backend->delStream(user);
+}
+
+void TelvarAudio::sweepStreams(int64_t nowMs)
+{
+    if (m_lastSweepMs != 0 && nowMs - m_lastSweepMs < kStreamSweepIntervalMs)
+        return;
+    m_lastSweepMs = nowMs;
+    if (const int freed = m_backend->freeIdleStreams(nowMs))
+        m_idleStreamsFreed.fetch_add(uint64_t(freed), std::memory_order_relaxed);
+    logDropsIfDue(nowMs);
+}
+
+void TelvarAudio::logDropsIfDue(int64_t nowMs)
+{
+    const uint64_t unknown = m_unknownSender.load(std::memory_order_relaxed);
+    const uint64_t overCap = m_overStreamCap.load(std::memory_order_relaxed);
+    if (unknown == m_loggedUnknownSender && overCap == m_loggedOverStreamCap)
+        return;
+    if (m_dropLogged && nowMs - m_lastDropLogMs < kDropLogIntervalMs)
+        return;
+    qCInfo(logCategoryAudio).noquote() << QString::asprintf(
+        "Received audio dropped: %llu messages from senders the room does not list, %llu over the cap of %d streams",
+        static_cast<unsigned long long>(unknown - m_loggedUnknownSender),
+        static_cast<unsigned long long>(overCap - m_loggedOverStreamCap), kMaxUserStreams);
+    m_dropLogged = true;
+    m_lastDropLogMs = nowMs;
+    m_loggedUnknownSender = unknown;
+    m_loggedOverStreamCap = overCap;
 }
 
 void TelvarAudio::playLocal(const QByteArray& samples)
@@ -678,6 +813,16 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
         break;
     case kAudioMsgDeleteUserStream:
         deleteUserStream(uint64_t(msg->value1()));
+        break;
+    case kAudioMsgAdmitSenders:
+        if (msg->count() > 0)
+            admitSenders(uint64_t(msg->value1()), msg->at(0).toByteArray());
+        break;
+    case kAudioMsgDismissSender:
+        dismissSender(uint64_t(msg->value1()), uint64_t(msg->value2()));
+        break;
+    case kAudioMsgForgetRoomSenders:
+        forgetRoomSenders(uint64_t(msg->value1()));
         break;
     case kAudioMsgAddReceiver:
         if (auto* entry = static_cast<AudioReceiverEntry*>(msg->object()))

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ObjMsg;
@@ -53,10 +55,25 @@ struct EncodedAudioFrame {
 };
 static_assert(sizeof(EncodedAudioFrame) == 648, "the encoded frame record is 648 bytes");
 
+// What the receive side turned away or freed since the audio thread was made.
+struct ReceivedAudioCounters {
+    uint64_t unknownSender = 0; // messages from a sender that the room does not list
+    uint64_t overStreamCap = 0; // messages refused a stream: kMaxUserStreams recent speakers hold them all
+    uint64_t idleStreamsFreed = 0; // streams freed after kStreamIdleMs without audio
+    uint64_t quietStreamsReclaimed = 0; // quiet streams freed at the cap for a new speaker
+};
+
 // Audio thread messages.
 enum : int32_t {
     kAudioMsgReset = 48,
     kAudioMsgDeleteUserStream = 59,
+    // The senders a room lists, whose audio gets a stream. Integer field: the room id (the tag of that
+    // room's 143); argument: QByteArray of the users' u64 ids in machine order.
+    kAudioMsgAdmitSenders = 60,
+    // A sender left the room. Integer field: room id; second integer field: user id.
+    kAudioMsgDismissSender = 61,
+    // The room's audio ended: its senders are forgotten. Integer field: room id.
+    kAudioMsgForgetRoomSenders = 62,
     kAudioMsgAddReceiver = 84,
     kAudioMsgBridgeFlag = 85,
     kAudioMsgSetMicVolume = 86,
@@ -104,6 +121,10 @@ public:
     static constexpr int kOwnAudioLogLimit = 9;
     static constexpr int kSpeechWeight = 20;
     static constexpr int kSilenceWeight = 1000;
+    // How often the pump looks for idle streams.
+    static constexpr int64_t kStreamSweepIntervalMs = 1000;
+    // At most one line about dropped received audio per this interval; it counts what the interval dropped.
+    static constexpr int64_t kDropLogIntervalMs = 10000;
 
     // Makes a back end for the thread, or null when it cannot start.
     using BackendFactory = std::function<TelvarAudioPrivate*(TelvarAudio*)>;
@@ -129,6 +150,10 @@ public:
     void reqAudioSettingsMode(bool on);
     void addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type);
     void removeAudioReceiver(VMsgReceiver* receiver);
+    // Messages 60, 61 and 62: the room sessions tell who may be heard in their rooms.
+    void reqAdmitSenders(uint64_t room, const std::vector<uint64_t>& users);
+    void reqDismissSender(uint64_t room, uint64_t user);
+    void reqForgetRoomSenders(uint64_t room);
     // Direct calls (GUI thread): the streams they touch are under the back end's stream lock.
     void deleteUserStream(uint64_t user);
     void setRecordingFlags(bool recording, bool postToOwner);
@@ -163,6 +188,9 @@ public:
     int captureCapacity() const { return m_captureCapacity; }
     // Any thread.
     int receiverCount() const { return m_receiverCount.load(std::memory_order_acquire); }
+    ReceivedAudioCounters receivedAudioCounters() const;
+    // Audio thread: whether the room lists the sender.
+    bool isListedSender(uint64_t room, uint64_t user) const;
     bool hasDetector() const { return m_vad != nullptr; }
 
     // Test seams: a detector of the test's choosing (null: none) and direct capture intake.
@@ -178,6 +206,16 @@ private:
     void rebuildTypes();
     bool hasReceiverOfType(SubscribtionType type) const;
     void onRawAudio(ObjMsg* msg, uint64_t user, uint64_t tag);
+    // Whether a message of the sender, tagged with the room, may go to a stream: listed, and a stream
+    // found, made or reclaimed for it. Counts and logs what it refuses.
+    bool acceptSender(uint64_t room, uint64_t user);
+    void admitSenders(uint64_t room, const QByteArray& users);
+    void dismissSender(uint64_t room, uint64_t user);
+    void forgetRoomSenders(uint64_t room);
+    bool listedInAnyRoom(uint64_t user) const;
+    // The idle sweep, at most every kStreamSweepIntervalMs.
+    void sweepStreams(int64_t nowMs);
+    void logDropsIfDue(int64_t nowMs);
     void onStart(const QString& microphone, int microphoneVolume, const QString& speaker, int speakerVolume);
     void onReset();
     void sendDeviceLists();
@@ -211,4 +249,15 @@ private:
     bool m_discarding = false;
     std::atomic<bool> m_recording { false };
     std::atomic<bool> m_postMicToOwner { false };
+    // Per room id, the senders it lists (the audio thread's own copy of the rooms' user lists).
+    std::unordered_map<uint64_t, std::unordered_set<uint64_t>> m_roomSenders;
+    std::atomic<uint64_t> m_unknownSender { 0 };
+    std::atomic<uint64_t> m_overStreamCap { 0 };
+    std::atomic<uint64_t> m_idleStreamsFreed { 0 };
+    std::atomic<uint64_t> m_quietStreamsReclaimed { 0 };
+    int64_t m_lastSweepMs = 0;
+    int64_t m_lastDropLogMs = 0;
+    bool m_dropLogged = false;
+    uint64_t m_loggedUnknownSender = 0;
+    uint64_t m_loggedOverStreamCap = 0;
 };

@@ -45,6 +45,9 @@ public:
     bool isFresh() const { return m_fresh; }
     bool isPlaying() const { return m_playing; }
     bool decoderFailed() const { return m_failed; }
+    // When audio of this user last arrived (timerNowMs); the back end's idle and reclaim rules read it.
+    int64_t lastHeardMs() const { return m_lastHeardMs; }
+    void setLastHeardMs(int64_t ms) { m_lastHeardMs = ms; }
 
 private:
     struct QueuedFrame {
@@ -73,5 +76,6 @@ private:
     uint64_t m_user;
     OpusDecoder* m_decoder = nullptr;
     uint32_t m_lastNumber = 0;
+    int64_t m_lastHeardMs = 0;
     TelvarAudio* m_owner;
 };

@@ -168,16 +168,6 @@ BYTE WebrtcAudioPrivate::getSpeakerVolume()
     return BYTE(std::clamp(m_audioLib.getSpeakerVolume(), 0, 255));
 }
 
-UserStream* WebrtcAudioPrivate::makeStream(uint64_t user)
-{
-    StreamLocker lock(m_streamLock);
-    if (UserStream* s = findStream(user))
-        return s;
-    qCDebug(logCategoryAudio).noquote() << QString::asprintf(
-        "Make New Audio Stream for User %llu", static_cast<unsigned long long>(user));
-    return TelvarAudioPrivate::makeStream(user);
-}
-
 void WebrtcAudioPrivate::delStream(uint64_t user)
 {
     StreamLocker lock(m_streamLock);

@@ -32,7 +32,6 @@ public:
     void setSpeakerVolume(BYTE volume) override;
     BYTE getMicVolume() override;
     BYTE getSpeakerVolume() override;
-    UserStream* makeStream(uint64_t user) override;
     void delStream(uint64_t user) override;
     void checkForBufferOverflow(uint64_t user) override;
 

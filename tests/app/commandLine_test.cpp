@@ -82,6 +82,40 @@ TEST(CommandLine, LanguageIsLoggedAndValueOptionsShowTheirValue)
     EXPECT_EQ(log.count(QStringLiteral("Command Line arg [4] = [Ann]")), 1);
 }
 
+// What Qt's application object is given: the client's options and their values are the client's, the rest
+// (Qt's own options among them) and the program path stay.
+TEST(CommandLine, QtGetsTheCommandLineWithoutTheClientsOptions)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> args;
+        std::vector<const char*> forQt;
+    } cases[] = {
+        { "key and name", { "palvek", "-key", "KEY-DEV-2002", "-name", "Guest" }, { "palvek" } },
+        { "Qt's own options stay", { "palvek", "-name", "Ann", "-style", "fusion", "-display", ":7" },
+            { "palvek", "-style", "fusion", "-display", ":7" } },
+        { "language and minimised", { "palvek", "-minimized", "-lang", "de" }, { "palvek", "-minimized" } },
+        { "the bot's placeholder", { "palvek", "-recordingbot", "x", "-recordingBotLayout", "grid", "-sync" },
+            { "palvek", "-sync" } },
+        { "a value option at the end", { "palvek", "-reverse", "-key" }, { "palvek", "-reverse", "-key" } },
+        { "the program path is Qt's too", { "/opt/my-name/palvek", "-key", "K" }, { "/opt/my-name/palvek", "K" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> bytes(c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        const std::vector<char*> forQt = qtArgumentVector(int(argv.size()), argv.data());
+        ASSERT_EQ(forQt.size(), c.forQt.size() + 1);
+        for (size_t i = 0; i < c.forQt.size(); ++i)
+            EXPECT_STREQ(forQt[i], c.forQt[i]) << i;
+        EXPECT_EQ(forQt.back(), nullptr);
+        // The client still reads the whole command line.
+        EXPECT_EQ(argumentList(int(argv.size()), argv.data()).size(), int(c.args.size()));
+    }
+}
+
 TEST(CommandLine, KeyOptions)
 {
     EXPECT_TRUE(isKeyOption(QStringLiteral("-KEY")));

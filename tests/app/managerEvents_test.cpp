@@ -374,6 +374,26 @@ TEST_F(ManagerEvents, TheManagerPingIsLoggedInMilliseconds)
     EXPECT_LT(ms, 5000);
 }
 
+TEST_F(ManagerEvents, AnyServerTimeGivesAPingLineWithinRange)
+{
+    // Times a server may send back: far in the past, far in the future, past the signed range.
+    const struct {
+        uint64_t sent;
+        const char* line;
+    } cases[] = {
+        { 0, "Mgt. Svr Ping = 2147483647 ms" },
+        { uint64_t(1) << 63, "Mgt. Svr Ping = -2147483648 ms" },
+        { (uint64_t(1) << 63) + 1, "Mgt. Svr Ping = -2147483648 ms" },
+        { UINT64_MAX, "Mgt. Svr Ping = -2147483648 ms" },
+        { uint64_t(INT64_MAX), "Mgt. Svr Ping = -2147483648 ms" },
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        window->onAppPing(c.sent);
+        EXPECT_EQ(log.count(QString::fromLatin1(c.line)), 1) << c.sent << "\n" << log.text().toStdString();
+    }
+}
+
 TEST_F(ManagerEvents, TheHandshakesBaseUrlGetsItsSlash)
 {
     gBaseUrl.clear();

@@ -208,7 +208,8 @@ TEST_F(PalvekRefusals, InAKeyLogInMostRefusalsEndTheClientButAStartingServerRetr
         window->onLogonFailed(c.code, 0, QString(), QString());
         ASSERT_EQ(visible<VDialog>().size(), 1);
         VDialog* dialog = visible<VDialog>().first();
-        EXPECT_EQ(dialog->parentWidget(), nullptr);
+        // Before the log-on the window shows the key page: the box opens over it.
+        EXPECT_EQ(dialog->parentWidget(), window.get());
         EXPECT_EQ(window->logonErrorDialog() != nullptr, !c.exits);
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         EXPECT_TRUE(waitFor([&] { return window->m_exitRequested == c.exits; }));

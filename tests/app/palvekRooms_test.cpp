@@ -8,6 +8,7 @@
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
 #include "support/logCapture.h"
@@ -24,6 +25,7 @@
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
+#include "ui/signon/logInWithKeyWidget.h"
 #include "ui/signon/logonWidget.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -353,22 +356,34 @@ TEST_F(PalvekRooms, AnEntryAnswerForTwoUnconnectedWindowsKeepsTheOneItsNumberNam
     Q_UNUSED(byRoom);
 }
 
-TEST_F(PalvekRooms, ARefusalWithTheLostFlagKeepsTheWindowWithoutItTheWindowCloses)
+TEST_F(PalvekRooms, ARefusalWithTheLostFlagKeepsAnEnteredWindowEveryOtherRefusedWindowCloses)
 {
     signOnCara();
-    RecordingRoom* lost = openRoom(2, kSignOnRoom);
-    lost->show();
-    RecordingRoom* refused = openRoom(2, kSecondRoom);
-    refused->show();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* lost = roomAt(0);
+    ASSERT_TRUE(waitFor([&] { return lost->isEntered(); }));
     window->onEnterRoomRefused(window->roomWindowNumber(lost), 3, 0, QStringLiteral("No entry"), QString(), true);
     EXPECT_EQ(lost->lostConnections, 1);
     EXPECT_TRUE(lost->isVisible());
-    window->onEnterRoomRefused(window->roomWindowNumber(refused), 3, 0, QStringLiteral("No entry"), QString(), false);
-    EXPECT_FALSE(refused->isVisible());
-    EXPECT_FALSE(window->findRoomState(refused)->live);
-    EXPECT_FALSE(window->findRoomState(refused)->askOnClose);
     ASSERT_NE(window->enterRoomErrorDialog(), nullptr);
     window->enterRoomErrorDialog()->close();
+
+    // A window that never got into its room has no connection to get back: it goes, lost flag or not.
+    for (const bool lostFlag : { true, false }) {
+        SCOPED_TRACE(lostFlag ? "lost" : "plain");
+        RecordingRoom* refused = openRoom(2, kSecondRoom);
+        refused->show();
+        window->onEnterRoomRefused(
+            window->roomWindowNumber(refused), 3, 0, QStringLiteral("No entry"), QString(), lostFlag);
+        EXPECT_EQ(refused->lostConnections, 0);
+        EXPECT_FALSE(refused->isVisible());
+        EXPECT_FALSE(window->findRoomState(refused)->live);
+        EXPECT_FALSE(window->findRoomState(refused)->askOnClose);
+        EXPECT_EQ(window->findRoomWindow(kSecondRoom), nullptr);
+        ASSERT_NE(window->enterRoomErrorDialog(), nullptr);
+        window->enterRoomErrorDialog()->close();
+    }
 
     // Beyond the second counted failure a refusal is only logged.
     window->setFailureCountForTest(3);
@@ -661,11 +676,18 @@ TEST_F(PalvekRooms, TheTrayExitClosesAnEnteredRoomInOrderAndEndsWithZero)
 
 TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRoomListingAllThree)
 {
+    // Bob's private room marked active, and a room the manager admits to.
+    setWorldContactField(*server, 2002, 3004, QStringLiteral("privateRoomFlag"), 1);
+    ServerRoom bobsRoom;
+    bobsRoom.roomId = 9004;
+    bobsRoom.name = QStringLiteral("Bob B");
+    server->data().rooms.append(bobsRoom);
     signOnDev();
     window->findBuddyItem(2001)->setOnlineState(1);
     window->findBuddyItem(3004)->setOnlineState(0);
     window->findBuddyItem(3004)->setUserMode(0);
     // Bob's private room flag opened his room at log-on, minimised, entered for him.
+    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(9004) != nullptr; }));
     const int before = window->roomWindowCount();
     RoomWidget* bobs = window->findRoomWindow(9004);
     ASSERT_NE(bobs, nullptr);
@@ -1063,6 +1085,254 @@ TEST_F(PalvekRooms, TheLanguageRequestGoesAtLogOnAndTheKeyRequestStartsTheSpeech
     EXPECT_TRUE(window->findRoomState(room)->renewalTimer->isActive());
     window->stopSpeechThread();
     EXPECT_EQ(window->speechThread(), nullptr);
+}
+
+// ---- Room keys on the sign-on page and in the key row ----
+
+// The manager's refusal of an entry for a window number (-1 for an entry by key before any window), as
+// the server sends it: no text of its own, then the lost flag.
+QByteArray entryRefusal(int32_t windowNumber, uint16_t code, uint8_t lostFlag)
+{
+    ObjMsg msg(OP_MS_ENTER_ROOM_REFUSED);
+    msg.writeU64(0);
+    msg.writeU64(0);
+    msg.writeInt32(windowNumber);
+    msg.writeU16(code);
+    msg.writeString(QString());
+    msg.writeU8(lostFlag);
+    msg.finalize();
+    return testsupport::payloadBytes(msg);
+}
+
+// The manager's answer to a failed request.
+QByteArray requestFailure(uint16_t command, uint16_t code)
+{
+    ObjMsg msg(OP_RESPONSE);
+    msg.writeU64(0);
+    msg.writeU16(0);
+    msg.writeU16(command);
+    msg.writeU16(code);
+    msg.writeString(QString());
+    msg.writeString(QString());
+    msg.finalize();
+    return testsupport::payloadBytes(msg);
+}
+
+class PalvekKeyLogIn : public PalvekRooms {
+protected:
+    // The key typed on the e-mail page leads to the key page; the name, then Enter room.
+    void enterWithKey(const QString& key, const QString& name)
+    {
+        LogonWidget* page = window->logonWidget();
+        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        QTest::keyClicks(page->emailEdit(), key);
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(page->keyPage()->isVisible());
+        EXPECT_EQ(page->keyPage()->keyEdit()->text(), key);
+        QTest::keyClicks(page->keyPage()->userNameEdit(), name);
+        QTest::mouseClick(page->keyPage()->enterButton(), Qt::LeftButton);
+    }
+    void answerNext(uint16_t opcode, uint16_t replyOpcode, const QByteArray& payload)
+    {
+        ScriptRule rule;
+        rule.opcode = opcode;
+        rule.replyOpcode = replyOpcode;
+        rule.payload = payload;
+        rule.times = 1;
+        server->addRule(rule);
+    }
+    // A box over the window: its parent, and centred on it, where a box without a parent sits at the
+    // screen's centre (the window is placed away from it).
+    static void expectOver(VDialog* dialog, QWidget* window)
+    {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWidget(), window);
+        const QPoint screenCentre = window->screen()->availableGeometry().center();
+        ASSERT_GT((window->frameGeometry().center() - screenCentre).manhattanLength(), 5 * kCentredWithinPx);
+        const QPoint offset = dialog->frameGeometry().center() - window->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), kCentredWithinPx) << offset.x() << "," << offset.y();
+    }
+    static constexpr int kCentredWithinPx = 20;
+    void placeInTheCorner() { window->move(window->screen()->availableGeometry().topLeft()); }
+};
+
+TEST_F(PalvekKeyLogIn, AKeyLogInWhoseRoomEntryFailsEndsTheProgramOnceTheMessageIsRead)
+{
+    const struct {
+        const char* name;
+        uint16_t replyOpcode;
+        QByteArray answer;
+        const char* shown;
+    } cases[] = {
+        { "refused", OP_MS_ENTER_ROOM_REFUSED, entryRefusal(-1, 3, kRefusalNotLost), "Room entry refused" },
+        { "room link lost before entry", OP_MS_ENTER_ROOM_REFUSED, entryRefusal(-1, 3, kRefusalLost),
+            "Room entry refused" },
+        { "a key error", OP_RESPONSE, requestFailure(OP_ENTER_ROOM_BY_KEY_V2, 21), "Sorry, that key has expired." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        answerNext(OP_ENTER_ROOM_BY_KEY_V2, c.replyOpcode, c.answer);
+        enterWithKey(QStringLiteral("KEY-DEV-2002"), QStringLiteral("Ann"));
+        ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
+        ASSERT_TRUE(waitFor([&] { return openDialogs().size() == 1; }));
+        VDialog* message = openDialogs().first();
+        EXPECT_EQ(message->text(), QString::fromLatin1(c.shown));
+        // Signed on with a key: no tray icon, the main window hidden, no room window.
+        EXPECT_EQ(window->trayIcon(), nullptr);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->roomWindowCount(), 0);
+        EXPECT_EQ(message->parentWidget(), nullptr);
+        EXPECT_EQ(window->exitCode(), -1);
+        QTest::mouseClick(message->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+        EXPECT_EQ(window->exitCode(), 0);
+        window.reset();
+        argv.clear();
+        argBytes.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PalvekKeyLogIn, AKeyLogInThatLosesTheManagerBeforeItsRoomSaysSoAndEndsOnOk)
+{
+    build();
+    // The link breaks when the entry is asked for, and the server stays away.
+    QObject::connect(
+        server.get(), &FakeManagerServer::messageReceived, server.get(), [this](ServerLink*, quint16 opcode) {
+            if (opcode == OP_ENTER_ROOM_BY_KEY_V2)
+                server->stopListening();
+        });
+    ScriptRule drop;
+    drop.opcode = OP_ENTER_ROOM_BY_KEY_V2;
+    drop.action = ScriptRule::Action::Drop;
+    server->addRule(drop);
+    enterWithKey(QStringLiteral("ROOM-KEY-6001"), QStringLiteral("Ann"));
+    ASSERT_TRUE(waitFor([&] { return openDialogs().size() == 1; }));
+    VDialog* message = openDialogs().first();
+    EXPECT_EQ(message->text(), QStringLiteral("Lost server connection"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    QTest::mouseClick(message->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    EXPECT_EQ(window->exitCode(), 0);
+}
+
+TEST_F(PalvekKeyLogIn, ARoomKeyEntersItsRoomFromTheKeyPageAndFromTheKeyRowAndABadKeyIsNotValidOnBoth)
+{
+    // The sign-on page: the key signs a guest on under the name typed, who enters the key's room.
+    build();
+    enterWithKey(QStringLiteral("ROOM-KEY-6001"), QStringLiteral("Ann Guest"));
+    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(kSignOnRoom) != nullptr; }));
+    RoomWidget* guestRoom = window->findRoomWindow(kSignOnRoom);
+    EXPECT_EQ(guestRoom->roomEntryInfo().kind, kRoomEntryByKey);
+    ASSERT_TRUE(waitFor([&] { return guestRoom->isEntered(); }));
+    EXPECT_EQ(window->userName(), QStringLiteral("Ann Guest"));
+    EXPECT_GE(window->userId(), kFakeGuestUserIdBase);
+    EXPECT_TRUE(roomServer->usersIn(kSignOnRoom).contains(window->userId()));
+    EXPECT_TRUE(openDialogs().isEmpty());
+    window->deleteAllRoomWindows();
+    window.reset();
+    argv.clear();
+    argBytes.clear();
+
+    // A key no room has: the same words on the sign-on page, over the page's window.
+    build();
+    placeInTheCorner();
+    enterWithKey(QStringLiteral("NO-SUCH-KEY"), QStringLiteral("Ann"));
+    ASSERT_TRUE(waitFor([&] { return openDialogs().size() == 1; }));
+    EXPECT_EQ(openDialogs().first()->text(), QStringLiteral("Sorry, that key is not valid."));
+    expectOver(openDialogs().first(), window.get());
+    EXPECT_FALSE(window->m_loggedOn);
+    openDialogs().first()->close();
+    window.reset();
+    argv.clear();
+    argBytes.clear();
+
+    // The key row of a signed-on user: the good key enters, the bad one is not valid, over the window.
+    signOnCara();
+    placeInTheCorner();
+    PresenceWidget* pane = window->presenceWidget();
+    QTest::keyClicks(pane->keyField(), QStringLiteral("NO-SUCH-KEY"));
+    QTest::keyClick(pane->keyField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return window->requestFailedDialog() != nullptr; }));
+    EXPECT_EQ(window->requestFailedDialog()->text(), QStringLiteral("Sorry, that key is not valid."));
+    expectOver(window->requestFailedDialog(), window.get());
+    EXPECT_TRUE(pane->enterRoomButton()->isEnabled());
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    window->requestFailedDialog()->close();
+    pane->keyField()->clear();
+    QTest::keyClicks(pane->keyField(), QStringLiteral("ROOM-KEY-6001"));
+    QTest::mouseClick(pane->enterRoomButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(kSignOnRoom) != nullptr; }));
+    RoomWidget* room = window->findRoomWindow(kSignOnRoom);
+    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    EXPECT_TRUE(roomServer->usersIn(kSignOnRoom).contains(2001));
+}
+
+TEST_F(PalvekKeyLogIn, DevSignsOnWithoutAnyRoomAndARefusedClickLeavesNoWindow)
+{
+    // The data file marks no private room of Dev's contacts active: signing on enters no room.
+    signOnDev();
+    EXPECT_EQ(window->roomWindowCount(), 0);
+    EXPECT_EQ(window->findRoomWindow(9004), nullptr);
+    for (const uint16_t opcode :
+        { OP_ENTER_ROOM_CLICKED_V2, OP_ENTER_ROOM_PULLED_IN_V2, OP_ENTER_ROOM_BY_KEY_V2, OP_PRIVATE_ROOM_REQUEST })
+        EXPECT_EQ(server->countReceived(opcode), 0) << opcode;
+    EXPECT_TRUE(window->isVisible());
+    window.reset();
+    argv.clear();
+    argBytes.clear();
+
+    // A click on a room that the manager refuses, plainly or as a lost link: the window goes.
+    for (const uint8_t lostFlag : { kRefusalNotLost, kRefusalLost }) {
+        SCOPED_TRACE(int(lostFlag));
+        signOnCara();
+        placeInTheCorner();
+        // The first room window of this main window is number 0.
+        answerNext(OP_ENTER_ROOM_CLICKED_V2, OP_MS_ENTER_ROOM_REFUSED, entryRefusal(0, 3, lostFlag));
+        clickRoom(kSignOnRoom);
+        ASSERT_TRUE(waitFor([&] { return window->enterRoomErrorDialog() != nullptr; }));
+        EXPECT_EQ(window->enterRoomErrorDialog()->text(), QStringLiteral("Room entry refused"));
+        expectOver(window->enterRoomErrorDialog(), window.get());
+        EXPECT_EQ(window->roomWindowCount(), 0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<RoomWidget*>(w) && w->isVisible());
+        window->enterRoomErrorDialog()->close();
+        window->deleteAllRoomWindows();
+        window.reset();
+        argv.clear();
+        argBytes.clear();
+    }
+}
+
+TEST_F(PalvekKeyLogIn, ARoomFailureCodeClosesTheWindowsStillWaitingForTheirRoomOnly)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RoomWidget* entered = window->roomWindowAt(0);
+    ASSERT_TRUE(waitFor([&] { return entered->isEntered(); }));
+    const struct {
+        uint16_t code;
+        bool closes;
+    } cases[] = { { 2, true }, { 21, true }, { 22, true }, { 28, true }, { 44, true }, { 56, true }, { 202, true },
+        { 3, false }, { 20, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        answerNext(OP_ENTER_ROOM_CLICKED_V2, OP_RESPONSE, requestFailure(OP_ENTER_ROOM_CLICKED_V2, c.code));
+        clickRoom(kSecondRoom);
+        ASSERT_NE(window->findRoomWindow(kSecondRoom), nullptr);
+        ASSERT_TRUE(waitFor([&] { return window->requestFailedDialog() != nullptr; }));
+        EXPECT_EQ(window->findRoomWindow(kSecondRoom) == nullptr, c.closes);
+        EXPECT_EQ(window->findRoomWindow(kSignOnRoom), entered);
+        EXPECT_TRUE(entered->isVisible());
+        window->requestFailedDialog()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (RoomWidget* waiting = window->findRoomWindow(kSecondRoom))
+            window->closeRoomWindow(waiting);
+        ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(kSecondRoom) == nullptr; }));
+    }
 }
 
 // ---- The invitation dialogs ----

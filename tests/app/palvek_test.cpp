@@ -1,6 +1,8 @@
 // The main window over loopback TLS: built offscreen from a temporary install tree whose edition file
 // names the fake manager server, signed on through the sign-on page with real key and mouse events.
+#include "app/aboutDialog.h"
 #include "app/palvek.h"
+#include "base/edition.h"
 #include "base/globals.h"
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
@@ -17,12 +19,16 @@
 #include "base/vutil.h"
 #include "support/msgBytes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -187,6 +193,28 @@ TEST_F(PalvekLoopback, KeyOnTheCommandLineLogsOnWithItAndLeavesNoTray)
     ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
     EXPECT_EQ(window->trayIcon(), nullptr);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PalvekLoopback, TheAboutBoxNamesTheManagerHostInUse)
+{
+    build();
+    signOnThroughThePage();
+    ASSERT_NE(window->trayIcon(), nullptr);
+    ASSERT_NE(window->trayIcon()->contextMenu(), nullptr);
+    QAction* about = window->trayIcon()->contextMenu()->actions().value(0);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), QStringLiteral("&About"));
+    about->trigger();
+    AboutDialog* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<AboutDialog*>(w); d && d->isVisible())
+            box = d;
+    ASSERT_NE(box, nullptr);
+    // The edition names the loopback server, not the built-in host.
+    EXPECT_EQ(box->imManagerLabel()->text(), QStringLiteral("IM Manager - ") + address.toString());
+    EXPECT_FALSE(box->imManagerLabel()->isHidden());
+    EXPECT_NE(address.toString(), QString::fromLatin1(defaultManagerHost()));
+    box->close();
 }
 
 TEST_F(PalvekLoopback, ServerConnectionDefaultsApplyOnlyWithAnAudioLibraryAndNeverOverTheUser)

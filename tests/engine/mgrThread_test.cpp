@@ -148,13 +148,14 @@ TEST_F(SignOnTest, WrongPasswordIsRefusedAndNotRetried)
     EXPECT_EQ(server->countReceived(OP_GET_USER_INFO), 0);
 }
 
-TEST_F(SignOnTest, KeyLogOnSignsOnTheKeysAccount)
+TEST_F(SignOnTest, KeyLogOnSignsOnAGuestUnderTheNameGiven)
 {
     startServer();
     connectSession();
-    session->sendLogonBykey(QString(), QStringLiteral("KEY-DEV-2002"), QStringLiteral("en"),
+    session->sendLogonBykey(QStringLiteral("Gus"), QStringLiteral("KEY-DEV-2002"), QStringLiteral("en"),
         uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"));
-    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onLogonSuccess 2002")); }));
+    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onLogonSuccess 900001")); }));
+    EXPECT_EQ(session->userName(), QStringLiteral("Gus"));
     EXPECT_EQ(server->countReceived(OP_LOGON_KEY), 1);
 }
 
@@ -199,7 +200,7 @@ TEST_F(SignOnTest, RoomAdmissionByKindAgainstTheServer)
         const char* answer;
     } cases[] = {
         { kRoomEntryByKey, "ROOM-KEY-6001", 6001, 11, "onEnterRoomResponse 11 6001" },
-        { kRoomEntryByKey, "NO-SUCH-KEY", 6001, 12, "onEnterRoomRefused 12 22" },
+        { kRoomEntryByKey, "NO-SUCH-KEY", 6001, 12, "onRequestFailed 31311 22" },
         { 1, "", 6002, 13, "onEnterRoomResponse 13 6002" },
         { 1, "", 9999, 14, "onEnterRoomRefused 14 3" },
     };

@@ -3,7 +3,11 @@
 #include "base/globals.h"
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
+#include "engine/client.h"
 #include "engine/mgrThread.h"
+#include "engine/roomClient.h"
+#include "engine/vClientRoom.h"
+#include "engine/vEngine.h"
 #include "engineTestUtil.h"
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
@@ -11,6 +15,8 @@
 #include "servers/mgrSignOnProxy.h"
 #include "support/secretService.h"
 #include "support/testSession.h"
+#include "support/threadCalls.h"
+#include "twoClient/twoClientFixture.h"
 
 #include <QMutex>
 #include <QThread>
@@ -68,7 +74,7 @@ QList<QNetworkProxy> fakeQuery(const QNetworkProxyQuery& query)
 const QNetworkProxy kNone(QNetworkProxy::NoProxy);
 
 // A connection manager on the test's own thread, recording its reports.
-class ProbingClient : public ProxiedClient {
+class ProbingClient : public QClient {
 public:
     QList<VSslSocket*> sockets() const { return findChildren<VSslSocket*>(); }
     int connected = 0;
@@ -394,4 +400,144 @@ TEST_F(ProxyTest, EveryDiscoveryIsDeleted)
     EXPECT_TRUE(waitFor([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 3; }));
     // The thread object goes in this thread's loop; a leak here fails the sanitized run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+const QString kProxyUser = QStringLiteral("proxyuser");
+const QString kProxyPassword = QStringLiteral("proxy pw");
+
+// The proxy's tunnels that were let through to host and port.
+QList<FakeProxy::Request> tunnelsTo(const FakeProxy& proxy, const QString& host, quint16 port)
+{
+    QList<FakeProxy::Request> found;
+    for (const FakeProxy::Request& r : proxy.requests())
+        if (r.accepted && r.host == host && r.port == port)
+            found << r;
+    return found;
+}
+
+// What the room's connection manager holds, read in its engine thread.
+struct RoomLinkState {
+    bool connected = false;
+    bool usedProxy = false;
+    QHostAddress serverAddress;
+};
+
+RoomLinkState roomLinkOf(VClientRoom* room)
+{
+    RoomLinkState state;
+    VEngine* engine = room->engine();
+    EXPECT_TRUE(testsupport::runInThread(engine, [&] {
+        if (RoomClient* link = engine->roomClient()) {
+            state.connected = link->isConnected();
+            state.usedProxy = link->usedProxy();
+            state.serverAddress = link->serverAddress();
+        }
+    }));
+    return state;
+}
+
+class RoomThroughProxyTest : public ProxyTest { };
+
+} // namespace
+
+// Custom proxy settings: the room is entered through the configured proxy as the manager was, the proxy
+// asked for the room server's address and port (with the credentials when it wants them), and the media
+// links aim at the room server itself.
+TEST_F(RoomThroughProxyTest, TheConfiguredProxyCarriesTheRoomLink)
+{
+    const struct {
+        const char* name;
+        FakeProxy::Kind kind;
+        bool credentials;
+    } cases[] = {
+        { "HTTPS", FakeProxy::Kind::HttpsConnect, false },
+        { "HTTPS with credentials", FakeProxy::Kind::HttpsConnect, true },
+        { "SOCKS5", FakeProxy::Kind::Socks5, false },
+        { "SOCKS5 with credentials", FakeProxy::Kind::Socks5, true },
+    };
+    for (const auto& c : cases) {
+        clearProxySettings();
+        FakeProxy proxy(c.kind);
+        ASSERT_TRUE(proxy.start(QHostAddress::LocalHost)) << c.name;
+        const bool https = c.kind == FakeProxy::Kind::HttpsConnect;
+        setSetting(kAutoDiscoverConxKey, false);
+        setSetting(https ? kHttpsProxyNameKey : kSocksProxyNameKey, proxy.address().toString());
+        setSetting(https ? kHttpsProxyPortKey : kSocksProxyPortKey, proxy.port());
+        if (c.credentials) {
+            proxy.requireCredentials(kProxyUser, kProxyPassword);
+            setSetting(kProxyAuthNameKey, kProxyUser);
+            storeProxyPassword(kProxyPassword);
+        }
+
+        TwoClientFixture fixture;
+        QString why;
+        ASSERT_TRUE(fixture.startServers(&why)) << c.name << ": " << why.toStdString();
+        TwoClientFixture::Client& cara = fixture.client(0);
+        ASSERT_TRUE(fixture.signOn(cara, &why)) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(cara.session->linkUsesProxy()) << c.name;
+        ASSERT_TRUE(fixture.enter(cara, true, &why)) << c.name << ": " << why.toStdString();
+
+        const QList<FakeProxy::Request> tunnels
+            = tunnelsTo(proxy, fixture.roomAddress().toString(), kFakeRoomDefaultPort);
+        ASSERT_FALSE(tunnels.isEmpty()) << c.name;
+        for (const FakeProxy::Request& r : tunnels) {
+            EXPECT_EQ(r.user, c.credentials ? kProxyUser : QString()) << c.name;
+            EXPECT_EQ(r.password, c.credentials ? kProxyPassword : QString()) << c.name;
+        }
+        const RoomLinkState link = roomLinkOf(fixture.room(0));
+        EXPECT_TRUE(link.connected) << c.name;
+        EXPECT_TRUE(link.usedProxy) << c.name;
+        EXPECT_EQ(link.serverAddress, fixture.roomAddress()) << c.name;
+        EXPECT_EQ(setting("lastProxyPort").toInt(), int(proxy.port())) << c.name;
+        fixture.tearDown(); // the sockets' own log lines go out with them
+        for (const QString& line : log.lines())
+            ASSERT_FALSE(line.contains(kProxyPassword)) << c.name << ": " << line.toStdString();
+    }
+}
+
+// Automatic mode, on a network where only the proxy that the system reports reaches the room server: the
+// room link's direct probe is refused, its own discovery finds the proxy, and the room is entered through
+// it.
+TEST_F(RoomThroughProxyTest, TheRoomLinksDiscoveryFindsTheProxyThatAloneReachesTheRoom)
+{
+    const struct {
+        const char* name;
+        FakeProxy::Kind kind;
+        QNetworkProxy::ProxyType type;
+    } cases[] = {
+        { "HTTPS", FakeProxy::Kind::HttpsConnect, QNetworkProxy::HttpProxy },
+        { "SOCKS5", FakeProxy::Kind::Socks5, QNetworkProxy::Socks5Proxy },
+    };
+    for (const auto& c : cases) {
+        clearProxySettings();
+        log.clear();
+        FakeProxy proxy(c.kind);
+        ASSERT_TRUE(proxy.start(QHostAddress::LocalHost)) << c.name;
+        {
+            QMutexLocker lock(&gAnswersLock);
+            gFirstAnswer = { QNetworkProxy(c.type, proxy.address().toString(), proxy.port()) };
+        }
+        TwoClientFixture fixture;
+        // Nothing listens there: only the proxy gets through, to the room server.
+        const QString hidden = processLoopbackAddress(3).toString();
+        fixture.setRoomProxyHost(hidden);
+        proxy.routeHost(hidden, fixture.roomAddress());
+        QString why;
+        ASSERT_TRUE(fixture.startServers(&why)) << c.name << ": " << why.toStdString();
+        TwoClientFixture::Client& cara = fixture.client(0);
+        ASSERT_TRUE(fixture.signOn(cara, &why)) << c.name << ": " << why.toStdString();
+        ASSERT_TRUE(fixture.enter(cara, true, &why)) << c.name << ": " << why.toStdString();
+
+        EXPECT_FALSE(tunnelsTo(proxy, hidden, kFakeRoomDefaultPort).isEmpty()) << c.name;
+        const RoomLinkState link = roomLinkOf(fixture.room(0));
+        EXPECT_TRUE(link.connected) << c.name;
+        EXPECT_TRUE(link.usedProxy) << c.name;
+        // Two discoveries: the manager link's and the room link's.
+        EXPECT_EQ(log.count(QStringLiteral("Auto discover Proxies")), 2) << c.name;
+        const QString directProbe
+            = QStringLiteral("makeSocket: Target: %1 port: %2 ").arg(hidden).arg(kFakeRoomDefaultPort);
+        EXPECT_EQ(log.count(directProbe), 2) << c.name; // the refused direct probe, then the proxied one
+    }
 }

@@ -6,8 +6,8 @@
 #include "engine/videoPlayerInterface.h"
 #include "media/audioBackend.h"
 #include "media/codecThreads.h"
-#include "media/vclientCodec.h"
 #include "media/telvarAudio.h"
+#include "media/vclientCodec.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 #include "support/fakeAudioBackend.h"
@@ -207,6 +207,74 @@ TEST(TwoClientMediaTest, APacketSentTwiceWhileUdpIsUsedIsPlayedOnce)
     EXPECT_EQ(speaker->blocksOf(kTwoClientFirstUser), 12);
     ASSERT_TRUE(runUntil([&] { return toDev() == 4; }));
     EXPECT_EQ(speaker->blocksOf(kTwoClientFirstUser), 12);
+    fixture.tearDown();
+}
+
+// OP_AUDIO of one Opus frame as the room server relays it.
+ObjMsg* audioFrom(uint64_t sender, uint32_t number, const QByteArray& frame)
+{
+    auto* msg = new ObjMsg(OP_AUDIO);
+    msg->writeU64(sender);
+    msg->writeU8(VEngine::kAudioKindOpus);
+    msg->writeU16(frame.size());
+    msg->writeInt32(int32_t(number));
+    msg->writeBytes(frame.constData(), frame.size());
+    msg->writeU16(0);
+    msg->writeU64(kTwoClientRoom);
+    return msg;
+}
+
+TEST(TwoClientMediaTest, OnlyTheRoomsParticipantsGetAStreamAndOneWhoLeavesTakesItAlong)
+{
+    FakeAudioWorld world;
+    TwoClientFixture fixture;
+    QString why;
+    ASSERT_TRUE(fixture.start(&why)) << why.toStdString();
+    VClientRoom* devRoom = fixture.room(1);
+    VEngine* dev = devRoom->engine();
+    VClientManager* devSession = fixture.client(1).session.get();
+    devSession->roomSpkrOn(devRoom, true);
+    ASSERT_TRUE(runUntil([&] {
+        if (!backendOf(world, devSession) || !dev->isConnected() || !dev->isSpeakerOn())
+            return false;
+        VMsgReceiver* audio = nullptr;
+        inEngine(dev, [&] { audio = dev->audioThread(); });
+        return audio != nullptr;
+    }));
+    TelvarAudio* audio = devSession->audioThread();
+    FakeAudioBackend* speaker = backendOf(world, devSession);
+    EXPECT_EQ(devRoom->senderAudioThread(), audio);
+    const QByteArray frame = opusToneFrames(1).at(0);
+    FakeRoomServer& server = fixture.roomServer();
+
+    // Forty made-up senders and then Cara, on the same link: when Cara's stream is there, the others
+    // have been handled.
+    constexpr int kMadeUp = 40;
+    for (int i = 0; i < kMadeUp; ++i)
+        ASSERT_TRUE(server.sendTo(kTwoClientRoom, kTwoClientSecondUser, audioFrom(900000 + uint64_t(i), 1, frame)));
+    ASSERT_TRUE(server.sendTo(kTwoClientRoom, kTwoClientSecondUser, audioFrom(kTwoClientFirstUser, 1, frame)));
+    ASSERT_TRUE(runUntil([&] { return speaker->hasStreamOf(kTwoClientFirstUser); }));
+    EXPECT_EQ(speaker->streamCount(), 1);
+    EXPECT_EQ(audio->receivedAudioCounters().unknownSender, uint64_t(kMadeUp));
+
+    // Cara leaves: her stream goes with her, and her audio relayed late makes none.
+    fixture.closeRoom(0);
+    ASSERT_TRUE(runUntil([&] { return !devRoom->hasUser(kTwoClientFirstUser); }));
+    ASSERT_TRUE(runUntil([&] { return !speaker->hasStreamOf(kTwoClientFirstUser); }));
+    ASSERT_TRUE(server.sendTo(kTwoClientRoom, kTwoClientSecondUser, audioFrom(kTwoClientFirstUser, 2, frame)));
+    ASSERT_TRUE(runUntil([&] { return audio->receivedAudioCounters().unknownSender == uint64_t(kMadeUp) + 1; }));
+    EXPECT_FALSE(speaker->hasStreamOf(kTwoClientFirstUser));
+
+    // The room's audio ends: the audio thread lets go of its list (Dev himself was on it).
+    const auto listed = [&](uint64_t user) {
+        bool on = false;
+        EXPECT_TRUE(testsupport::runInThread(audio, [&] { on = audio->isListedSender(kTwoClientRoom, user); }));
+        return on;
+    };
+    EXPECT_TRUE(listed(kTwoClientSecondUser));
+    devSession->stopTelvarAudio(devRoom);
+    EXPECT_EQ(devRoom->senderAudioThread(), nullptr);
+    EXPECT_FALSE(listed(kTwoClientSecondUser));
     fixture.tearDown();
 }
 

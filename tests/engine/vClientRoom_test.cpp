@@ -9,8 +9,10 @@
 #include "store/chatRecords.h"
 #include "store/dbItem.h"
 #include "store/meetingInfo.h"
+#include "support/fakeAudioBackend.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
+#include "support/testReceiver.h"
 #include "support/testSession.h"
 #include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
@@ -379,6 +381,103 @@ TEST(RoomSessionTest, PeerLinkOffersWithoutAPeerLinkCarryZeroPorts)
     EXPECT_EQ(room->sent.at(1).toHex(), (hex("0000000000000044 0000000000000011") + block).toHex());
     EXPECT_EQ(room->peerUserId(), 0x44u);
     room->release();
+    gAllowP2P = saved;
+}
+
+// The room's user list as the room server sends it (OP_ES_ROOM_ADD_USER), read position at its start.
+ObjMsg* peopleMessage(const std::vector<uint64_t>& users)
+{
+    ObjMsg out(OP_ES_ROOM_ADD_USER);
+    out.writeU32(uint32_t(users.size()));
+    for (uint64_t user : users) {
+        out.writeU64(user);
+        out.writeString(QStringLiteral("Person %1").arg(user));
+        out.writeString(QString());
+        out.writeU64(0);
+        out.writeU8(1);
+        out.writeString(QStringLiteral("12.13.0.0749"));
+        out.writeString(QString());
+        out.writeString(QString());
+        out.writeU8(3);
+        out.writeU8(0);
+    }
+    out.finalize();
+    return new ObjMsg(out.buffer(), out.end());
+}
+
+void addPerson(VClientRoom* room, uint64_t user)
+{
+    room->addUser(user, QStringLiteral("P"), QString(), 1, QString(), QString(), QString(), 3, 0, nullptr, 0);
+}
+
+TEST(RoomSessionTest, TheAudioThreadListsTheRoomsSendersUnderTheIdItsEngineTagsAudioWith)
+{
+    const bool saved = gAllowP2P;
+    gAllowP2P = true;
+    FakeAudioWorld world;
+    TestSession session;
+    auto* owner = new TestReceiver();
+    auto* audio = new TelvarAudio(owner); // not started yet: what the room posts stays queued
+    auto* room = new CapturingRoom(&session, 0x11, 0, 0);
+    room->engine()->setRoomId(700);
+    addPerson(room, 0x11);
+    addPerson(room, 0x21);
+    room->attachAudioThread(audio);
+    EXPECT_EQ(audio->queueCount(), 1); // the whole list at once
+
+    // A user list that arrives while attached: one message for all of it.
+    VThreadMsg received(kRoomMsgReceived, nullptr);
+    received.setObject(peopleMessage({ 0x22, 0x23, 0x24 }));
+    room->onThreadMsg(&received);
+    EXPECT_EQ(audio->queueCount(), 2);
+    // The same list again (a re-entry): everyone is removed and added, and only the additions are posted.
+    VThreadMsg again(kRoomMsgReceived, nullptr);
+    again.setObject(peopleMessage({ 0x22, 0x23, 0x24 }));
+    room->onThreadMsg(&again);
+    EXPECT_EQ(audio->queueCount(), 3);
+    addPerson(room, 0x25);
+    // A second record of an id: one removal keeps the sender.
+    addPerson(room, 0x21);
+    room->removeUser(0x21);
+    room->removeUser(0x24);
+
+    audio->start();
+    const auto listed = [&](uint64_t roomId, uint64_t user) {
+        bool on = false;
+        EXPECT_TRUE(testsupport::runInThread(audio, [&] { on = audio->isListedSender(roomId, user); }));
+        return on;
+    };
+    for (uint64_t user : { 0x11, 0x21, 0x22, 0x23, 0x25 })
+        EXPECT_TRUE(listed(700, user)) << user;
+    EXPECT_FALSE(listed(700, 0x24));
+    room->removeUser(0x21);
+    EXPECT_FALSE(listed(700, 0x21));
+
+    // The engine tags the room's audio with a new id after a re-entry: the list moves to it.
+    room->engine()->setRoomId(701);
+    addPerson(room, 0x26);
+    EXPECT_TRUE(listed(701, 0x22));
+    EXPECT_TRUE(listed(701, 0x26));
+    EXPECT_FALSE(listed(700, 0x22));
+
+    // The peer of a peer link is heard while the link lasts, even unlisted.
+    room->setPeerState(
+        false, true, 0x31, new MeetingInfo(QString(), 0x31, 0x11, 0x7f000001, 1, 2, 0x7f000002, 3, 4, 5, 1));
+    room->onP2PAccept(0x31);
+    EXPECT_TRUE(listed(701, 0x31));
+    room->stopP2P();
+    EXPECT_FALSE(listed(701, 0x31));
+    room->onP2PAccept(0x22);
+    room->stopP2P();
+    EXPECT_TRUE(listed(701, 0x22)); // a listed peer stays
+
+    room->attachAudioThread(nullptr);
+    EXPECT_FALSE(listed(701, 0x22));
+    room->release();
+    audio->reqShutdown();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    audio->release();
+    owner->release();
     gAllowP2P = saved;
 }
 

@@ -232,6 +232,30 @@ TEST_F(StreamTest, BackendKeepsOneStreamPerUser)
     EXPECT_EQ(driven.backend()->streamCount(), 0);
 }
 
+TEST_F(StreamTest, BackendRefusesAThirtyThirdStreamAndKeepsTheMixOrderWhenOneGoes)
+{
+    FakeAudioBackend* b = driven.backend();
+    for (uint64_t user = 1; user <= 32; ++user)
+        ASSERT_NE(b->makeStream(user), nullptr) << user;
+    EXPECT_EQ(b->makeStream(33), nullptr);
+    EXPECT_EQ(b->streamCount(), 32);
+    b->addUserBuffer(33, constantBlock(1)); // nowhere to go
+    b->resetStream(33);
+    b->addEncodedBuffer(5, 33, 1, kEncodeOpus, opus.next(), false);
+    EXPECT_FALSE(b->hasStreamOf(33));
+
+    b->delStream(5);
+    std::vector<uint64_t> expected;
+    for (uint64_t user = 1; user <= 32; ++user)
+        if (user != 5)
+            expected.push_back(user);
+    EXPECT_EQ(b->streamUsers(), expected);
+    ASSERT_NE(b->makeStream(33), nullptr);
+    expected.push_back(33);
+    EXPECT_EQ(b->streamUsers(), expected);
+    EXPECT_EQ(b->streamAt(31)->user(), 33u);
+}
+
 TEST_F(StreamTest, BackendEmptiesAnOverflowingStream)
 {
     for (int i = 0; i < 301; ++i)

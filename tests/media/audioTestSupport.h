@@ -173,8 +173,16 @@ struct DrivenAudio {
         handle(kAudioMsgAddReceiver, {}, new AudioReceiverEntry { r, kSubscribeMicrophone });
     }
     void removeReceiver(VMsgReceiver* r) { handle(kAudioMsgRemoveReceiver, {}, r); }
+    // The room whose id the received messages carry as their tag, unless a test names another.
+    static constexpr int64_t kRoom = 5;
+    // Message 60: the room lists these senders.
+    void admit(const std::vector<uint64_t>& users, int64_t room = kRoom)
+    {
+        const QByteArray ids(reinterpret_cast<const char*>(users.data()), int(users.size() * sizeof(uint64_t)));
+        handle(kAudioMsgAdmitSenders, { VVariant(ids) }, nullptr, room);
+    }
     // One received OP_AUDIO message through message 143 (its reference is handed over).
-    void receive(ObjMsg* msg, int64_t tag = 5) { handle(kAudioMsgReceived, { VVariant(tag) }, msg); }
+    void receive(ObjMsg* msg, int64_t tag = kRoom) { handle(kAudioMsgReceived, { VVariant(tag) }, msg); }
     // Captured samples in, then pump ticks.
     void capture(const QByteArray& samples) { handle(kAudioMsgCaptured, { VVariant(samples) }); }
     void tick(int n = 1)

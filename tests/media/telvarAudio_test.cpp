@@ -316,6 +316,7 @@ TEST_F(AudioThreadTest, OwnAudioIsIgnoredAndLoggedAtMostNineTimes)
 {
     OpusFrames opus;
     driven.audio->ownUserId = 42;
+    driven.admit({ 42 }); // the room lists the local user too
     for (int i = 0; i < 12; ++i)
         driven.receive(audioMessage(42, kEncodeOpus, { { i + 1, opus.next() } }));
     EXPECT_EQ(log.count(QStringLiteral("Playing my own audio !")), 9);
@@ -330,6 +331,7 @@ TEST_F(AudioThreadTest, ShortMessagesEndATalkSpurt)
 {
     OpusFrames opus;
     int32_t number = 1;
+    driven.admit({ 100, 101, 102, 103 });
     for (int framesInMessage : { 0, 1, 2, 3 }) {
         const uint64_t user = 100 + uint64_t(framesInMessage);
         UserStream* s = driven.backend()->makeStream(user);
@@ -346,6 +348,7 @@ TEST_F(AudioThreadTest, ShortMessagesEndATalkSpurt)
 TEST_F(AudioThreadTest, AnOversizedOrCutFrameEndsTheMessage)
 {
     OpusFrames opus;
+    driven.admit({ 7, 8 });
     driven.receive(
         audioMessage(7, kEncodeOpus, { { 1, opus.next() }, { 2, QByteArray(641, '\1') }, { 3, opus.next() } }));
     EXPECT_EQ(driven.backend()->makeStream(7)->lastNumber(), 1u);
@@ -357,6 +360,7 @@ TEST_F(AudioThreadTest, AnOversizedOrCutFrameEndsTheMessage)
 TEST_F(AudioThreadTest, ACorruptFrameInAMessageLeavesNothingRunningOnAFreedStream)
 {
     OpusFrames opus;
+    driven.admit({ 7 });
     driven.receive(audioMessage(7, kEncodeOpus, { { 1, opus.next() }, { 2, corruptOpusFrame() }, { 3, opus.next() } }));
     EXPECT_EQ(log.count(QStringLiteral("FAILED to decode Opus Audio Packet.")), 1);
     // Frame 3 made a new stream after the old one went.
@@ -378,6 +382,7 @@ TEST_F(AudioThreadTest, RawKindsAreDroppedButResetAndNotice)
         out.finalize();
         return new ObjMsg(out.buffer(), out.end());
     };
+    driven.admit({ 11 });
     driven.backend()->makeStream(11)->addBuffer(constantBlock(1)); // not fresh
     driven.receive(rawMessage(kEncodeRaw, 0));
     EXPECT_FALSE(driven.backend()->makeStream(11)->isFresh());
@@ -393,6 +398,7 @@ TEST_F(AudioThreadTest, RawKindsAreDroppedButResetAndNotice)
 TEST_F(AudioThreadTest, ReceivedAudioIsIgnoredDuringTheSettingsTest)
 {
     OpusFrames opus;
+    driven.admit({ 7 });
     driven.handle(kAudioMsgSettingsMode, { VVariant(1) });
     driven.receive(audioMessage(7, kEncodeOpus, { { 1, opus.next() } }));
     EXPECT_EQ(driven.backend()->streamCount(), 0);

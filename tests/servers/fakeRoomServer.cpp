@@ -77,6 +77,8 @@ struct FakeRoomServer::Member {
     uint64_t roomId = 0;
     uint64_t userId = 0;
     QString name;
+    // The session text the entry carried; the cipher socket's first ping repeats it.
+    QString sessionText;
     QHostAddress address;
     bool haveCodecs = false;
     QList<uint16_t> codecs[2];
@@ -171,7 +173,7 @@ bool FakeRoomServer::start(const Options& options)
     FakeManagerServer::Options tls;
     tls.address = options.address;
     tls.ports = { options.port };
-    tls.tls = true;
+    tls.tls = options.tls;
     tls.certificate = options.certificate;
     if (!FakeManagerServer::start(tls))
         return false;
@@ -454,8 +456,8 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
-        kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
+        OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
@@ -493,10 +495,16 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     for (const ServerAccount& a : data().accounts)
         if (a.userId == userId)
             account = &a;
-    if (!m || m->entered || !room || !account || sessionText != fakeRoomSessionText(roomId, userId)) {
+    // An account with its session text, or a guest the manager admitted (its name is in the text).
+    QString name;
+    const bool known = account ? sessionText == fakeRoomSessionText(roomId, userId)
+                               : readFakeGuestSessionText(sessionText, roomId, userId, &name);
+    if (!m || m->entered || !room || !known) {
         link.drop();
         return;
     }
+    if (account)
+        name = account->name;
     // A user is present once: a second entry replaces the first.
     if (Member* earlier = member(roomId, userId)) {
         if (earlier->link)
@@ -505,7 +513,8 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     m->entered = true;
     m->roomId = roomId;
     m->userId = userId;
-    m->name = account->name;
+    m->name = name;
+    m->sessionText = sessionText;
     m->udpIn.addKey(fakeRoomKey(roomId));
     m->udpOut.addKey(fakeRoomKey(roomId));
     if (!m_presenters.contains(roomId))
@@ -884,7 +893,7 @@ void FakeRoomServer::onCipherFrame(ServerLink* link, const QByteArray& bytes)
         const uint64_t userId = takeU64(msg);
         const QString text = readText(msg);
         Member* entered = member(roomId, userId);
-        if (msg.opcode() != OP_PING || !entered || text != fakeRoomSessionText(roomId, userId)
+        if (msg.opcode() != OP_PING || !entered || text != entered->sessionText
             || link->socket()->peerAddress().toIPv4Address() != entered->address.toIPv4Address()) {
             link->drop();
             return;

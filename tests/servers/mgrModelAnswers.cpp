@@ -391,6 +391,25 @@ void sendPictures(ServerLink& link, FakeManagerServer& server, ObjMsg& request)
 
 } // namespace
 
+void setWorldContactField(
+    FakeManagerServer& server, uint64_t ownerId, uint64_t contactId, const QString& field, const QJsonValue& value)
+{
+    QJsonObject& json = server.data().json;
+    QJsonObject worlds = json.value(QStringLiteral("managerModel")).toObject();
+    QJsonObject world = worlds.value(QString::number(ownerId)).toObject();
+    QJsonArray contacts = world.value(QStringLiteral("contacts")).toArray();
+    for (int i = 0; i < contacts.size(); ++i) {
+        QJsonObject contact = contacts.at(i).toObject();
+        if (u64Of(contact.value(QStringLiteral("userId"))) != contactId)
+            continue;
+        contact.insert(field, value);
+        contacts.replace(i, contact);
+    }
+    world.insert(QStringLiteral("contacts"), contacts);
+    worlds.insert(QString::number(ownerId), world);
+    json.insert(QStringLiteral("managerModel"), worlds);
+}
+
 void installMgrModelAnswers(FakeManagerServer& server)
 {
     FakeManagerServer* s = &server;

@@ -7,8 +7,17 @@
 // an entry gets its data file contacts in one group and the data file's rooms.
 #include "servers/fakeManagerServer.h"
 
+#include <QJsonValue>
+#include <QString>
+#include <cstdint>
+
 // Installs (and replaces) the handlers of these requests.
 void installMgrModelAnswers(FakeManagerServer& server);
+
+// Sets one field of a contact in an account's "managerModel" entry, as if the data file said so (a test
+// that needs a contact in a state the shared data file does not give it).
+void setWorldContactField(
+    FakeManagerServer& server, uint64_t ownerId, uint64_t contactId, const QString& field, const QJsonValue& value);
 
 // ---- Room key row and custom status messages (mgrRoomKeys.cpp) ----
 // Sends the signed-on user's contact list with its status messages (31056), as the answer to 31004 does.

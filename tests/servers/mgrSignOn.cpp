@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kSignedOnUser = "userId";
+constexpr const char* kGuestName = "guestName";
 
 // Readers that give empty values past the end, like the client's own.
 QString readText(ObjMsg& msg)
@@ -115,14 +116,6 @@ const ServerRoom* roomById(const ServerData& data, uint64_t roomId)
     return nullptr;
 }
 
-const ServerRoom* roomByKey(const ServerData& data, const QString& key)
-{
-    for (const ServerRoom& r : data.rooms)
-        if (r.keys.contains(key))
-            return &r;
-    return nullptr;
-}
-
 void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const ServerData& data, int32_t windowId,
     uint16_t tag, const ServerRoom& room)
 {
@@ -159,7 +152,10 @@ void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const Serv
     msg->writeString(room.json.value(QStringLiteral("optionText")).toString());
     msg->writeString(proxyHost);
     msg->writeString(proxyHost);
-    msg->writeString(fakeRoomSessionText(room.roomId, signedOnUser(link)));
+    const uint64_t user = signedOnUser(link);
+    msg->writeString(link.session().contains(QLatin1String(kGuestName))
+            ? fakeGuestSessionText(room.roomId, user, link.session().value(QLatin1String(kGuestName)).toString())
+            : fakeRoomSessionText(room.roomId, user));
     msg->writeU8(uint8_t(permissions.size())); // opaque data: the permission bytes
     msg->writeBytes(permissions.constData(), int32_t(permissions.size()));
     msg->writeU8(0); // no attributes
@@ -181,6 +177,10 @@ void sendRefusal(ServerLink& link, int32_t windowId, uint16_t code)
     msg->writeU64(0);
     msg->writeInt32(windowId);
     msg->writeU16(code);
+    // No text of the server's own (the client's text for the code), and a plain refusal: the client takes
+    // a refusal without this byte for a lost room connection.
+    msg->writeString(QString());
+    msg->writeU8(kRefusalNotLost);
     link.send(msg);
 }
 
@@ -347,16 +347,23 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         return true;
     });
 
-    server.setHandler(OP_LOGON_KEY, [s, signedOn](ServerLink& link, ObjMsg& msg) {
+    // A key log-on is a guest's: a key that opens a room signs on a new guest user under the name given
+    // (kept in the link's session as "keyLogonName" for tests, with or without a valid key).
+    auto guestsSignedOn = std::make_shared<uint64_t>(0);
+    server.setHandler(OP_LOGON_KEY, [s, signedOn, guestsSignedOn](ServerLink& link, ObjMsg& msg) {
         skipClientHeader(msg);
-        readText(msg); // user name
+        const QString name = readText(msg);
         const QString key = readText(msg);
-        const ServerAccount* account = key.isEmpty() ? nullptr : s->data().accountByKey(key);
-        if (!account) {
+        link.session().insert(QStringLiteral("keyLogonName"), name);
+        if (!s->data().roomByKey(key)) {
             sendResponse(link, OP_LOGON_KEY, kSignOnBadKeyCode, QString());
             return true;
         }
-        sendLogonSuccess(link, *account, *signedOn);
+        ServerAccount guest;
+        guest.userId = kFakeGuestUserIdBase + ++*guestsSignedOn;
+        guest.name = name;
+        link.session().insert(QLatin1String(kGuestName), name);
+        sendLogonSuccess(link, guest, *signedOn);
         return true;
     });
 
@@ -378,11 +385,12 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         skipSessionHeader(msg, &window16);
         int32_t windowId = 0;
         msg.readInt32(windowId);
-        const ServerRoom* room = roomByKey(s->data(), readText(msg));
+        // A key that opens no room is a key error, as at the key log-on.
+        const ServerRoom* room = s->data().roomByKey(readText(msg));
         if (room)
             sendAdmission(link, options, s->data(), windowId, window16, *room);
         else
-            sendRefusal(link, windowId, kSignOnBadKeyCode);
+            sendResponse(link, OP_ENTER_ROOM_BY_KEY_V2, kSignOnBadKeyCode, QString());
         return true;
     });
 

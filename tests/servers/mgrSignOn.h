@@ -1,7 +1,7 @@
 #pragma once
-// The sign-on road of the fake manager server: handshake, account look-up, e-mail and key log-on with
-// their refusals, the follow-up answers (account, contacts, rooms and keys, notices) and room admission,
-// all played from the server's data file. Installed as opcode handlers; rules still take precedence.
+// The sign-on road of the fake manager server: handshake, account look-up, e-mail log-on and a guest's
+// key log-on with their refusals, the follow-up answers (account, contacts, rooms and keys, notices) and room
+// admission, all played from the server's data file. Installed as opcode handlers; rules still take precedence.
 #include "servers/fakeManagerServer.h"
 #include "servers/loopback.h"
 
@@ -15,6 +15,9 @@ constexpr uint16_t kSignOnBadPasswordCode = 9;
 constexpr uint16_t kSignOnBadKeyCode = 22;
 constexpr uint16_t kSignOnHandshakeRefused = 1;
 constexpr uint16_t kRoomEntryUnknownRoomCode = 3;
+// The last byte of an entry refusal: 0 a plain refusal, 1 (or no byte) the room connection was lost.
+constexpr uint8_t kRefusalNotLost = 0;
+constexpr uint8_t kRefusalLost = 1;
 constexpr uint16_t kFakeServerVersion = 1213;
 constexpr int kFakeRoomKeyBytes = 32;
 // Log-on kinds of the account look-up answer.

@@ -212,7 +212,11 @@ private:
             else
                 finish();
         });
-        m_upstream->connectToHost(r.host, r.port);
+        const auto route = m_proxy->m_routes.constFind(r.host);
+        if (route != m_proxy->m_routes.constEnd())
+            m_upstream->connectToHost(route.value(), r.port);
+        else
+            m_upstream->connectToHost(r.host, r.port);
     }
 
     FakeProxy* m_proxy;

@@ -1,7 +1,9 @@
 #pragma once
-// Fake proxies on loopback for the sign-on road: an HTTPS (CONNECT) proxy and a SOCKS5 proxy, each with
-// optional credentials, that tunnel to the requested host and port and record what they were asked.
+// Fake proxies on loopback for the sign-on and room roads: an HTTPS (CONNECT) proxy and a SOCKS5 proxy,
+// each with optional credentials, that tunnel to the requested host and port and record what they were
+// asked.
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -36,6 +38,9 @@ public:
     void requireCredentials(const QString& user, const QString& password);
     // Every tunnel request is turned down.
     void setRefuseAll(bool refuse) { m_refuseAll = refuse; }
+    // A host only this proxy reaches: tunnels asked for it go to the given address, same port, as for a
+    // client whose network lets nothing out but the proxy.
+    void routeHost(const QString& host, const QHostAddress& to) { m_routes.insert(host, to); }
     const QList<Request>& requests() const { return m_requests; }
     int tunnelCount() const { return m_tunnels; }
 
@@ -52,5 +57,6 @@ private:
     bool m_needCredentials = false;
     bool m_refuseAll = false;
     QList<Request> m_requests;
+    QHash<QString, QHostAddress> m_routes;
     int m_tunnels = 0;
 };

@@ -63,11 +63,13 @@ const ServerAccount* ServerData::accountByEmail(const QString& email) const
     return nullptr;
 }
 
-const ServerAccount* ServerData::accountByKey(const QString& key) const
+const ServerRoom* ServerData::roomByKey(const QString& key) const
 {
-    for (const ServerAccount& a : accounts)
-        if (!a.key.isEmpty() && a.key == key)
-            return &a;
+    if (key.isEmpty())
+        return nullptr;
+    for (const ServerRoom& r : rooms)
+        if (r.keys.contains(key))
+            return &r;
     return nullptr;
 }
 
@@ -105,7 +107,6 @@ bool ServerData::loadJson(const QByteArray& bytes, QString* error)
         a.email = o.value(QStringLiteral("email")).toString();
         a.password = o.value(QStringLiteral("password")).toString();
         a.name = o.value(QStringLiteral("name")).toString();
-        a.key = o.value(QStringLiteral("key")).toString();
         a.json = o;
         accounts << a;
     }
@@ -151,4 +152,26 @@ QByteArray fakeRoomKey(uint64_t roomId)
 QString fakeRoomSessionText(uint64_t roomId, uint64_t userId)
 {
     return QStringLiteral("session-%1-%2").arg(roomId).arg(userId);
+}
+
+namespace {
+QString guestPrefix(uint64_t roomId, uint64_t userId)
+{
+    return fakeRoomSessionText(roomId, userId) + QStringLiteral("-guest-");
+}
+} // namespace
+
+QString fakeGuestSessionText(uint64_t roomId, uint64_t userId, const QString& name)
+{
+    return guestPrefix(roomId, userId) + QString::fromLatin1(name.toUtf8().toHex());
+}
+
+bool readFakeGuestSessionText(const QString& text, uint64_t roomId, uint64_t userId, QString* name)
+{
+    const QString prefix = guestPrefix(roomId, userId);
+    if (userId < kFakeGuestUserIdBase || !text.startsWith(prefix))
+        return false;
+    if (name)
+        *name = QString::fromUtf8(QByteArray::fromHex(text.mid(prefix.size()).toLatin1()));
+    return true;
 }

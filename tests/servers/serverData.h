@@ -14,7 +14,6 @@ struct ServerAccount {
     QString email;
     QString password;
     QString name;
-    QString key; // log-on key, may be empty
     QJsonObject json;
 };
 
@@ -64,7 +63,8 @@ struct ServerData {
     QJsonObject json;
 
     const ServerAccount* accountByEmail(const QString& email) const;
-    const ServerAccount* accountByKey(const QString& key) const;
+    // The room a key opens (a key log-on signs a guest on with it), or null.
+    const ServerRoom* roomByKey(const QString& key) const;
     QList<ServerContact> contactsOf(uint64_t ownerId) const;
 
     // False (and error set) when the file cannot be read or is not a data file.
@@ -80,3 +80,10 @@ bool scriptRuleFromJson(const QJsonObject& object, ScriptRule& rule, QString* er
 // session text of one user's entry. One place for the fake manager and the fake room server.
 QByteArray fakeRoomKey(uint64_t roomId);
 QString fakeRoomSessionText(uint64_t roomId, uint64_t userId);
+
+// Guests: a key log-on signs on a user of its own from this id up, under the name the guest gave. The
+// room server knows a guest only from the session text of its admission, which carries that name.
+constexpr uint64_t kFakeGuestUserIdBase = 900000;
+QString fakeGuestSessionText(uint64_t roomId, uint64_t userId, const QString& name);
+// True, with the name, when the text is the guest session text of that room and guest.
+bool readFakeGuestSessionText(const QString& text, uint64_t roomId, uint64_t userId, QString* name);

@@ -71,6 +71,10 @@ public:
     {
         calls << QStringLiteral("onEnterRoomRefused %1 %2").arg(windowId).arg(code);
     }
+    void onRequestFailed(uint16_t command, uint16_t code, const QString&, const QString&) override
+    {
+        calls << QStringLiteral("onRequestFailed %1 %2").arg(command).arg(code);
+    }
     void connectToMgr() override
     {
         ++connectCount;

@@ -6,9 +6,9 @@
 #include "servers/mgrSignOn.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QTimer>
 
 namespace {
@@ -171,7 +171,7 @@ bool TwoClientFixture::startServers(QString* why)
         return false;
     }
     MgrSignOnOptions signOnOptions;
-    signOnOptions.roomProxyHost = m_roomAddress.toString();
+    signOnOptions.roomProxyHost = m_roomProxyHost.isEmpty() ? m_roomAddress.toString() : m_roomProxyHost;
     signOnOptions.roomProxyPort = kFakeRoomDefaultPort;
     installMgrSignOn(*m_manager, signOnOptions);
     return true;

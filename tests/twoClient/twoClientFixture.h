@@ -99,6 +99,10 @@ public:
     // Peer links between the two clients ("AllowP2P"); off unless a test asks, so that media take the
     // room link. Set before start.
     void setAllowPeerLinks(bool on) { m_allowPeerLinks = on; }
+    // The room proxy host the manager's admissions name, instead of the room server's address. Set before
+    // start.
+    void setRoomProxyHost(const QString& host) { m_roomProxyHost = host; }
+    QHostAddress roomAddress() const { return m_roomAddress; }
     // Rooms first (engines shut down), then sessions, then servers. Idempotent.
     void tearDown();
 
@@ -124,6 +128,7 @@ private:
     bool m_savedAllowUdp = false;
     bool m_savedAllowP2P = false;
     bool m_allowPeerLinks = false;
+    QString m_roomProxyHost;
     bool m_started = false;
     int32_t m_nextWindowId = 41;
 };

@@ -221,8 +221,10 @@ void ChatWidget::addReceivedLine(const ChatRecord& line, bool notify)
     if (!m_showAllHistory && line.m_time < m_entryTime)
         return;
     appendLine(line, false);
-    if (gIsVessra && (line.m_kind == ChatLinePlain || line.m_kind == ChatLineLanguage))
-        VLOG << "___uEvent51   ___ " << line.m_senderName << ": " << line.m_text;
+    // The kept copy: cut to the line bound.
+    const ChatRecord& kept = m_lines.back();
+    if (gIsVessra && (kept.m_kind == ChatLinePlain || kept.m_kind == ChatLineLanguage))
+        VLOG << "___uEvent51   ___ " << kept.m_senderName << ": " << kept.m_text;
     if (isOnLastPage())
         m_history->scrollToEnd();
     clearTyping();
@@ -243,6 +245,24 @@ void ChatWidget::addReceivedLine(const ChatRecord& line, bool notify)
     }
 }
 
+void ChatWidget::cutToLineBound(ChatRecord& line)
+{
+    const int before = line.m_text.size() + line.m_senderName.size() + line.m_language.size();
+    for (QString* text : { &line.m_text, &line.m_senderName, &line.m_language }) {
+        if (text->size() <= kChatMaxLineChars)
+            continue;
+        // Never half a surrogate pair.
+        const int cut = text->at(kChatMaxLineChars - 1).isHighSurrogate() ? kChatMaxLineChars - 1 : kChatMaxLineChars;
+        text->truncate(cut);
+    }
+    const int after = line.m_text.size() + line.m_senderName.size() + line.m_language.size();
+    if (after < before)
+        VLOG << QStringLiteral("Chat line from user %1 cut from %2 to %3 characters")
+                    .arg(line.m_senderId)
+                    .arg(before)
+                    .arg(after);
+}
+
 void ChatWidget::playChatSound()
 {
     ++m_soundCount;
@@ -257,11 +277,13 @@ void ChatWidget::onRecvList(const QList<ChatRecord>& lines, bool showAll)
     m_history->clear();
     m_lines.reserve(size_t(lines.size()));
     for (const ChatRecord& line : lines) {
-        if (showAll || line.m_time > m_entryTime)
+        if (showAll || line.m_time > m_entryTime) {
             m_lines.push_back(line);
+            cutToLineBound(m_lines.back());
+        }
     }
-    if (gIsVessra && showAll && !lines.isEmpty()) {
-        const ChatRecord& last = lines.last();
+    if (gIsVessra && showAll && !m_lines.empty()) {
+        const ChatRecord& last = m_lines.back();
         if (last.m_kind == ChatLinePlain || last.m_kind == ChatLineLanguage) {
             if (last.m_senderName == ownName)
                 VLOG << "___uEvent50   ___ " << ownName << ": " << last.m_text;

@@ -79,7 +79,8 @@ TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
     EXPECT_EQ(model->pendingRequestCount(), 3);
     EXPECT_GE(model->findPendingRequest(3002, 2), 0);
     EXPECT_TRUE(model->isOutsideGroupsContact(3005));
-    EXPECT_TRUE(called(QStringLiteral("onRefreshLayout 3004")));
+    // Bob's private room is not marked active, so nothing opens it.
+    EXPECT_FALSE(called(QStringLiteral("onRefreshLayout 3004")));
     ASSERT_EQ(model->statusMessages().size(), 2);
     EXPECT_EQ(model->statusMessages()[1]->property("userModeMsg").toString(), QStringLiteral("Presenting"));
 
