@@ -7,8 +7,8 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/videoLayouts.h"
 #include "ui/room/qClientRoom.h"
-#include "ui/room/toolbarConfig.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/toolbarConfig.h"
 // ---- two-person calls and the saved call state ----
 #include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/room/roomState.h"
@@ -73,6 +73,7 @@ class ProfileWidget;
 class QAbstractItemModel;
 class RoomPeopleWidget;
 class UserRecord;
+class VBasicDialog;
 class QAbstractButton;
 class QAction;
 class QHBoxLayout;
@@ -791,6 +792,13 @@ private:
     void prepareCloseHook();
     // Hides the views of the list that exist.
     static void hideViews(std::initializer_list<RoomContentView*> views);
+    // A question that runs no loop of its own, for the window may close or go while it is open:
+    // application-modal, deleted once answered, the answer (accepted or not) handed to the function. A
+    // close dismisses the questions still open, unanswered.
+    VBasicDialog* askQuestion(const QString& text, int buttons, std::function<void(bool)> answered);
+    void dismissQuestions();
+    // Before the close takes the breakout rooms along; OK closes again, agreed.
+    void askCloseWithBreakouts();
 
     bool m_inRoom = false;
     bool m_reconnecting = false;
@@ -802,6 +810,9 @@ private:
     bool m_destroyRequested = false;
     uint8_t m_exitReason = 0;
     bool m_closeRetryPending = false;
+    QList<QPointer<VBasicDialog>> m_questions;
+    QPointer<VBasicDialog> m_breakoutCloseQuestion;
+    bool m_breakoutCloseAgreed = false;
     QPointer<QWidget> m_printPreview;
     QTimer* m_clearTalkersTimer = nullptr;
     QTimer m_lossReportTimer;
@@ -1321,8 +1332,8 @@ public:
     VYesNoDialog* sysInfoDialog() const { return m_sysInfoDialog; }
 
 public slots:
-    void onRequestAvRemoteControl(quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio,
-        bool aControlVideo, bool aControlLight);
+    void onRequestAvRemoteControl(
+        quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio, bool aControlVideo, bool aControlLight);
     void onGetSystemInfo(quint64 targetUserId);
     void onGetSystemInfoOK();
     void onGetSystemInfoNo();
@@ -1464,8 +1475,9 @@ public slots:
 protected:
     // The screens as the restore sees them: their full geometries in order.
     virtual QList<QRect> screenGeometries() const;
-    // The yes/no question before a saved share resumes; true for yes.
-    virtual bool askResumeSharing();
+    // The yes/no question before a saved share resumes; yes resumes it.
+    void askResumeSharing(const RoomState& saved);
+    void resumeSharing(const RoomState& saved);
 
 private:
     friend class CallsTestAccess;

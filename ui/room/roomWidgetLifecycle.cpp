@@ -21,9 +21,9 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
-#include "ui/room/yesNoWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoPanelWidget.h"
+#include "ui/room/yesNoWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
@@ -78,6 +78,51 @@ QString RoomWidget::roomServerLogText() const
 void RoomWidget::prepareCloseHook()
 {
     prepareClose();
+}
+
+VBasicDialog* RoomWidget::askQuestion(const QString& text, int buttons, std::function<void(bool)> answered)
+{
+    auto* ask = new VBasicDialog(this);
+    ask->setTitle(gFullProductName);
+    ask->setText(text);
+    ask->setButtons(buttons);
+    ask->setAcceptDefault(true);
+    ask->setWindowModality(Qt::ApplicationModal);
+    m_questions << ask;
+    connect(ask, &QDialog::finished, this, [this, ask, answered](int result) {
+        m_questions.removeAll(ask);
+        ask->deleteLater();
+        answered(result == QDialog::Accepted);
+    });
+    ask->show();
+    return ask;
+}
+
+void RoomWidget::dismissQuestions()
+{
+    const QList<QPointer<VBasicDialog>> open = m_questions;
+    m_questions.clear();
+    for (VBasicDialog* ask : open) {
+        if (!ask)
+            continue;
+        ask->disconnect(this);
+        ask->hide();
+        ask->deleteLater();
+    }
+}
+
+void RoomWidget::askCloseWithBreakouts()
+{
+    // A close while the question is open (the close timer, the window's own button) asks nothing more.
+    if (m_breakoutCloseQuestion && m_breakoutCloseQuestion->isVisible())
+        return;
+    m_breakoutCloseQuestion = askQuestion(
+        tr("Closing this room will also close your breakout rooms."), VBasicDialog::kButtonsOkCancel, [this](bool ok) {
+            if (!ok)
+                return;
+            m_breakoutCloseAgreed = true;
+            close();
+        });
 }
 
 void RoomWidget::readyLifecycleTimers()
@@ -465,19 +510,15 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     // 3.
     const int kind = sessionKind();
     if (kind == 2 && m_inRoom && host() && !host()->isQuitting() && host()->countBreakoutRooms(this) > 0) {
-        if (roomConnected()) {
-            VBasicDialog ask(this);
-            ask.setTitle(gFullProductName);
-            ask.setText(tr("Closing this room will also close your breakout rooms."));
-            ask.setButtons(VBasicDialog::kButtonsOkCancel);
-            ask.setAcceptDefault(true);
-            if (ask.exec() != QDialog::Accepted) {
-                event->ignore();
-                return;
-            }
+        if (roomConnected() && !m_breakoutCloseAgreed) {
+            askCloseWithBreakouts();
+            event->ignore();
+            return;
         }
         host()->closeBreakoutRooms(this);
     }
+    m_breakoutCloseAgreed = false;
+    dismissQuestions();
     // 4.
     if (VClientRoom::manager())
         VClientRoom::manager()->stopTelvarAudio(this);
