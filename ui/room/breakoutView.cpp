@@ -404,10 +404,13 @@ void BreakoutView::fillContextMenu(QMenu& menu, const QPoint& pos)
 
 void BreakoutView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    fillContextMenu(menu, event->pos());
-    if (!menu.actions().isEmpty())
-        menu.exec(event->globalPos());
+    // On the heap and watched: an entry's prompt runs a loop of its own, in which the view may go and
+    // take the menu with it.
+    QPointer<QMenu> menu = new QMenu(this);
+    fillContextMenu(*menu, event->pos());
+    if (!menu->actions().isEmpty())
+        menu->exec(event->globalPos());
+    delete menu.data();
 }
 
 // ---- adding and renaming

@@ -585,12 +585,38 @@ TEST(BreakoutView, TheViewGoingWhileAMessageIsAskedForSendsNothing)
         ASSERT_NE(send, nullptr);
         send->trigger();
         EXPECT_TRUE(prompt->answered());
-        if (warning)
-            EXPECT_TRUE(warning->answered());
+        EXPECT_TRUE(!warning || warning->answered());
         EXPECT_TRUE(view.isNull());
         EXPECT_TRUE(f.room.sentOf(OP_BREAKOUT_MESSAGE).isEmpty());
         EXPECT_EQ(ModalAnswerer::findTopLevel<VBasicDialog>(false), nullptr);
     }
+}
+
+TEST(BreakoutView, TheViewGoingWhileItsMenusPromptIsOpenLeavesNothingBehind)
+{
+    PanelFixture f;
+    f.list({ { 101, QStringLiteral("Red"), { kBob } } });
+    QPointer<BreakoutView> view = f.view;
+    // A click on the menu's entry, then the view goes while the prompt that entry opened runs.
+    ModalAnswerer menuAnswer([] { return static_cast<QWidget*>(ModalAnswerer::findTopLevel<QMenu>(false)); },
+        [](QWidget* w) {
+            auto* menu = static_cast<QMenu*>(w);
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Send message"))
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        });
+    std::unique_ptr<ModalAnswerer> prompt(answerNextModal<VBasicDialog>([&f](VBasicDialog*) {
+        delete f.view;
+        f.view = nullptr;
+    }));
+    const QPoint at = f.panelPoint(f.root());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.view->mapToGlobal(at));
+    QApplication::sendEvent(f.view, &event);
+    EXPECT_TRUE(menuAnswer.answered());
+    EXPECT_TRUE(prompt->answered());
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(ModalAnswerer::findTopLevel<QMenu>(false), nullptr);
+    EXPECT_TRUE(f.room.sentOf(OP_BREAKOUT_MESSAGE).isEmpty());
 }
 
 TEST(BreakoutView, AMessageTypedAndSentWithTheKeyboardGoesOut)
