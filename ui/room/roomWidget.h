@@ -602,8 +602,10 @@ private:
     void setForAllFromOptions();
     void sendEject(uint16_t opcode, const char* what, uint64_t userId);
     void changeRoleOf(const PeopleTarget& target, bool presenter);
-    void setOverrideMenu(
-        QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
+    // The microphone and camera override sub-menus for a participant of an ordinary room, each checked at
+    // the user's override; the people menu and the hand-up queue's menu both offer them.
+    void addOverrideMenus(QMenu& menu, const UserRecord& user);
+    void setOverrideMenu(QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
     void askBreakout(QAction* chosen, const PeopleTarget& target);
     void peopleNotice(const QString& text);
 
@@ -785,6 +787,10 @@ private:
     void teardownForLostConnection();
     // Cameras that are on or starting go off, and a running share stops.
     void stopLocalCamerasAndShare();
+    // Leaves at once, without the close question or the exit pass (an event's end, an ejection, a full
+    // room): the window hides, audio and the meeting stop, and the engine stops now or after an exit.
+    enum class EngineStop { Now, AfterExit };
+    void closeAtOnce(EngineStop stop);
     // Closes for a full room: the window goes without a second exit.
     void closeForFullRoom(uint16_t extra);
     QString roomServerLogText() const;

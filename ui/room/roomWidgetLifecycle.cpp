@@ -445,7 +445,7 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
     new VDialog(nullptr, nullptr, gFullProductName, message, this);
 }
 
-void RoomWidget::closeForFullRoom(uint16_t extra)
+void RoomWidget::closeAtOnce(EngineStop stop)
 {
     prepareCloseHook();
     m_inRoom = false;
@@ -454,7 +454,17 @@ void RoomWidget::closeForFullRoom(uint16_t extra)
     if (VClientRoom::manager())
         VClientRoom::manager()->stopTelvarAudio(this);
     endMeeting();
-    shutdownEngine();
+    // After an exit the engine waits the end-of-meeting delay (stopping it at once could drop the exit
+    // unsent).
+    if (stop == EngineStop::AfterExit)
+        QTimer::singleShot(kExitDelayMs, this, [this] { shutdownEngine(); });
+    else
+        shutdownEngine();
+}
+
+void RoomWidget::closeForFullRoom(uint16_t extra)
+{
+    closeAtOnce(EngineStop::Now);
     if (host())
         host()->enableEnterRoomButton();
     // Not parented on the window, which is hidden now and would be shown again with it.
