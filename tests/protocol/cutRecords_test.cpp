@@ -7,21 +7,17 @@
 #include "store/dbItem.h"
 #include "store/tableRecord.h"
 #include "support/logCapture.h"
+#include "support/msgBytes.h"
 #include "support/recordingMgrApi.h"
 #include "support/recordingRoomApi.h"
+#include "support/testGuid.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-Guid guidOf(uint8_t b)
-{
-    Guid g;
-    for (uint8_t& x : g.bytes)
-        x = b;
-    return g;
-}
+using testsupport::guidOf;
 
 // The payload that the writer puts into a message.
 QByteArray written(const std::function<void(ObjMsg&)>& write)
@@ -29,7 +25,7 @@ QByteArray written(const std::function<void(ObjMsg&)>& write)
     ObjMsg m(OP_CONTENT);
     write(m);
     m.finalize();
-    return QByteArray(reinterpret_cast<const char*>(m.buffer()), m.end()).mid(kObjMsgHeaderBytes);
+    return testsupport::payloadBytes(m);
 }
 
 // A whole wire message of the opcode around the payload bytes, as an entry of a list carries it.
@@ -202,21 +198,11 @@ TEST(CutRecords, AManagerMessageWithACutRecordReachesNoCallback)
         user.str("t");
     user.u64(0).u8(1).u8(0xFF).u8(0);
     // The admission up to its option list, the list, and what follows it.
-    const QByteArray admission = Bytes()
-                                     .u64(0)
-                                     .u16(0)
-                                     .i32(1)
-                                     .u64(2)
-                                     .u64(0)
-                                     .raw(QByteArray(32, '\0'))
-                                     .str("")
-                                     .u8(0)
-                                     .u8(0)
-                                     .str("")
-                                     .str("")
-                                     .str("")
-                                     .str("")
-                                     .u8(0);
+    Bytes admission;
+    admission.u64(0).u16(0).i32(1).u64(2).u64(0).raw(QByteArray(32, '\0')).str("").u8(0).u8(0);
+    for (int i = 0; i < 4; ++i)
+        admission.str("");
+    admission.u8(0);
     const QByteArray attributes = Bytes().u8(1).u32(1).u8(1).u32(9);
     const QByteArray afterAttributes = Bytes().u8(0).u8(0).u8(0).u16(0).str("").u8(0).u8(0).u16(0);
     const MgrCutCase cases[] = {
@@ -224,8 +210,8 @@ TEST(CutRecords, AManagerMessageWithACutRecordReachesNoCallback)
         { "room and key list", OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, roomsAndKeys,
             QByteArray(roomsAndKeys).chopped(3), "onRoomList" },
         { "own account", OP_GET_USER_INFO_RESP, user, QByteArray(user).chopped(1), "onUserInfo" },
-        { "admission options", OP_MS_ENTER_ROOM_RESP_V2, admission + attributes + afterAttributes,
-            admission + attributes.chopped(1), "onEnterRoomResponse" },
+        { "admission options", OP_MS_ENTER_ROOM_RESP_V2, QByteArray(admission) + attributes + afterAttributes,
+            QByteArray(admission) + attributes.chopped(1), "onEnterRoomResponse" },
     };
     for (const MgrCutCase& c : cases) {
         SCOPED_TRACE(c.what);
