@@ -6,6 +6,7 @@
 #include "store/chatRecords.h"
 #include "store/dbItem.h"
 #include "store/tableRecord.h"
+#include "support/fuzzSeeds.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/recordingMgrApi.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -74,7 +76,7 @@ struct CutCase {
     std::function<void(CutRoom&)> before = nullptr;
 };
 
-TEST(CutRecords, ARoomMessageWithACutRecordReachesNoCallback)
+std::vector<CutCase> roomCutCases()
 {
     const QByteArray chat = written([](ObjMsg& m) {
         ChatRecord(QStringLiteral("Ann"), QStringLiteral("hello"), QString(), 5, QString(), 7, ChatLinePlain).write(m);
@@ -107,7 +109,7 @@ TEST(CutRecords, ARoomMessageWithACutRecordReachesNoCallback)
     const QByteArray tableAt = PayloadWriter().guid(guidOf(9)).u32(0);
     const QByteArray permissions = PayloadWriter().u64(0).u8(3).u8(1).u8(0xFF);
 
-    const CutCase cases[] = {
+    return {
         { "chat line", OP_CHAT_LINE, chat, chat.chopped(1), "onChatLine" },
         { "question", OP_QUESTION_ADD, questionBytes, questionBytes.chopped(1), "onQuestionAdd" },
         { "question list entry", OP_QUESTION_LIST, questionList(innerMessage(OP_QUESTION_ADD, questionBytes)),
@@ -136,7 +138,11 @@ TEST(CutRecords, ARoomMessageWithACutRecordReachesNoCallback)
                 ASSERT_EQ(none, nullptr);
             } },
     };
-    for (const CutCase& c : cases) {
+}
+
+TEST(CutRecords, ARoomMessageWithACutRecordReachesNoCallback)
+{
+    for (const CutCase& c : roomCutCases()) {
         SCOPED_TRACE(c.what);
         // The whole record reaches its callback: the case does test its handler.
         CutRoom whole;
@@ -153,6 +159,20 @@ TEST(CutRecords, ARoomMessageWithACutRecordReachesNoCallback)
         EXPECT_EQ(room.countOf(c.callback), 0) << room.calls.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(log.count(QStringLiteral("Message %1 dropped: its ").arg(c.opcode)), 1) << log.text().toStdString();
     }
+}
+
+// The room fuzz target starts from every cut record, and from a whole and a cut peer-link probe answer
+// (two addresses of a marker byte and four bytes, each with a port).
+TEST(CutRecords, TheRoomFuzzSeedsHoldTheCutRecords)
+{
+    const QByteArray next("|next|");
+    QByteArray cut;
+    for (const CutCase& c : roomCutCases())
+        cut += (cut.isEmpty() ? QByteArray() : next) + PayloadWriter().u16(c.opcode).bytes(c.cut).data();
+    const QByteArray answer = QByteArray::fromHex("007f0000011388000a0000021771");
+    const QByteArray stun = PayloadWriter().u16(OP_P2P_STUN_RESPONSE).bytes(answer).data() + next
+        + PayloadWriter().u16(OP_P2P_STUN_RESPONSE).bytes(answer.chopped(1)).data();
+    checkFuzzSeeds(QStringLiteral("roomApi"), { { "cut-records", cut }, { "stun-answer", stun } });
 }
 
 TEST(CutRecords, ACutRoomOptionListChangesNeitherRoleNorPermissions)
