@@ -96,8 +96,12 @@ std::vector<CutCase> roomCutCases()
     header.m_id = 3;
     header.m_text = QStringLiteral("Column");
     const QByteArray headerBytes = written([&](ObjMsg& m) { header.write(m); });
-    const QByteArray cellBytes
-        = written([](ObjMsg& m) { TableCellRecord(QStringLiteral("a"), QStringLiteral("b"), 1, 2, 3).write(m); });
+    // A fixed time: a cell stamps itself with the clock, and the seed file must not change from run to run.
+    const QByteArray cellBytes = written([](ObjMsg& m) {
+        TableCellRecord cell(QStringLiteral("a"), QStringLiteral("b"), 1, 2, 3);
+        cell.m_time = 1000;
+        cell.write(m);
+    });
     const QByteArray rowBytes = PayloadWriter().u32(7).u32(1).u8(1);
     // One option: key 5000, a u32 value.
     const QByteArray options = PayloadWriter().u8(1).u32(5000).u8(1).u32(30);
