@@ -186,7 +186,7 @@ TEST_F(ManagerEvents, NotificationsShowTheirTitleAndTextAndAreAcknowledgedWhileO
 {
     signOnSettled();
     pushUserNotify(link(), 41, true, QStringLiteral("Maintenance"), QStringLiteral("Tonight at ten."));
-    ASSERT_TRUE(waitFor([&] { return record->acknowledged.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return record->acknowledged.size() == 1; }));
     EXPECT_EQ(record->acknowledged[0], 41u);
     QList<VDialog*> open = openDialogs<VDialog>();
     ASSERT_EQ(open.size(), 1); // still open when the acknowledgement arrived
@@ -199,7 +199,7 @@ TEST_F(ManagerEvents, NotificationsShowTheirTitleAndTextAndAreAcknowledgedWhileO
     const QStringList args { QStringLiteral("15") };
     pushUserNotifyStandardized(link(), 42, false, 2, args);
     pushUserNotifyStandardized(link(), 43, true, 3, {});
-    ASSERT_TRUE(waitFor([&] { return record->acknowledged.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return record->acknowledged.size() == 2; }));
     EXPECT_EQ(record->acknowledged[1], 43u);
     open = openDialogs<VDialog>();
     ASSERT_EQ(open.size(), 2);
@@ -308,7 +308,7 @@ TEST_F(ManagerEvents, ALostLinkShowsThePaneOffline)
     PresenceWidget* p = pane()->pane;
     ASSERT_TRUE(p->isLoggedOn());
     server->dropAll();
-    ASSERT_TRUE(waitFor([&] { return window->reconnectPending(); }));
+    ASSERT_TRUE(runUntil([&] { return window->reconnectPending(); }));
     // The reconnect wait is the session's timer; fired here instead of waited for.
     window->onTimer(kReconnectTimerId);
     EXPECT_FALSE(p->isLoggedOn());
@@ -399,14 +399,14 @@ TEST_F(ManagerEvents, TheAudioEngineGetsItsStreamDropsAndResets)
     FakeAudioWorld world;
     testsupport::LogCapture log;
     window->postStartAudio();
-    ASSERT_TRUE(waitFor([&] { return window->audioThread() && world.last.load(); }));
+    ASSERT_TRUE(runUntil([&] { return window->audioThread() && world.last.load(); }));
     window->deleteUserAudioStream(7);
     window->deleteUserAudioStream(0); // the room window went: the mix is cleared too
-    ASSERT_TRUE(waitFor([&] { return world.count(QStringLiteral("delStream")) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return world.count(QStringLiteral("delStream")) == 2; }));
     EXPECT_TRUE(world.callList().contains(QStringLiteral("delStream 7")));
     EXPECT_TRUE(world.callList().contains(QStringLiteral("delStream 0")));
     window->resetAudio();
-    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("AUDIO: RESET")) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("AUDIO: RESET")) == 1; }));
     window->setAudioStreamFlag(false);
     EXPECT_FALSE(window->audioThread()->silenceSuppression.load());
     window->setAudioStreamFlag(true);

@@ -159,9 +159,9 @@ TEST_F(PalvekExit, AWindowSystemCloseWhileSignedOnHidesToTheTrayOrMinimisesWitho
 TEST_F(PalvekExit, ACloseWhileSignedOffEndsWithZeroAndSavesNothing)
 {
     build();
-    ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+    ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
     window->close();
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 0);
     EXPECT_FALSE(savedPlacement());
 }
@@ -177,9 +177,9 @@ TEST_F(PalvekExit, CtrlQRunsBothPassesSavesThePlacementAndEndsWithZero)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->exitCode(), -1);
     EXPECT_TRUE(savedPlacement());
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(1190) == 1; }));
     // The second pass follows from the clean-up 200 ms later.
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 0);
     EXPECT_EQ(server->countReceived(1190), 1);
     QSettings settings(QStringLiteral("Ostrel"), QStringLiteral("PalvekDev"));
@@ -200,7 +200,7 @@ TEST_F(PalvekExit, ASecondCloseBeforeTheLinkReportsItsEndIsTheFinalPass)
     EXPECT_EQ(window->exitCode(), 0);
     window->close();
     EXPECT_EQ(log.count(QStringLiteral("setShutdown")), 1);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(1190) == 1; }));
 }
 
 TEST_F(PalvekExit, SignOutSavesThePlacementEndsWithNinetyNineAndTheNextWindowHasItsOwnLink)
@@ -212,7 +212,7 @@ TEST_F(PalvekExit, SignOutSavesThePlacementEndsWithNinetyNineAndTheNextWindowHas
     EXPECT_TRUE(window->m_signOutRequested);
     EXPECT_FALSE(window->m_loggedOn);
     EXPECT_TRUE(savedPlacement());
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 99);
     // The process builds a new window, as its main routine does after 99 (which stops the session first).
     window->stop();
@@ -274,12 +274,12 @@ TEST_F(PalvekExit, TheExitCleansTheConfigurationDirectoryButSparesTheRunningLog)
     ASSERT_TRUE(startLogging(config, 0));
     VLOG << "the running log";
     // The logging thread opens its file.
-    ASSERT_TRUE(waitFor([] { return QFile::exists(runningLogFileName()); }));
+    ASSERT_TRUE(runUntil([] { return QFile::exists(runningLogFileName()); }));
     const QString running = runningLogFileName();
     testsupport::setModified(running, now.addDays(-40));
 
     window->trayExit();
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_FALSE(QFile::exists(oldLog));
     EXPECT_FALSE(QFile::exists(oldDump));
     EXPECT_TRUE(QFile::exists(newLog));

@@ -1,5 +1,6 @@
 #include "base/vthread.h"
 
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -288,17 +291,6 @@ private:
     int m_out[2] = { -1, -1 };
 };
 
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto t0 = Clock::now();
-    while (!condition()) {
-        if (elapsedMs(t0) > kTestWaitMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST_F(VThreadTest, EventSourcesAreWatchedForInputAndPendingOutput)
 {
     enum { kAdd = 1, kPing = 2, kSetPending = 3, kRemove = 4 };
@@ -323,10 +315,10 @@ TEST_F(VThreadTest, EventSourcesAreWatchedForInputAndPendingOutput)
     EXPECT_EQ(source.writable.load(), 0);
 
     ASSERT_EQ(write(source.inputEnd(), "x", 1), 1);
-    EXPECT_TRUE(waitUntil([&] { return source.readable.load() >= 1; }));
+    EXPECT_TRUE(runUntil([&] { return source.readable.load() >= 1; }));
 
     thread->post(kSetPending);
-    EXPECT_TRUE(waitUntil([&] { return source.writable.load() >= 1; }));
+    EXPECT_TRUE(runUntil([&] { return source.writable.load() >= 1; }));
 
     thread->post(kRemove);
     ASSERT_TRUE(thread->waitHandled(5));

@@ -6,10 +6,10 @@
 #include "engine/vP2P.h"
 #include "protocol/opcodes.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
@@ -18,6 +18,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -36,18 +38,6 @@ QByteArray roomKey()
     for (int i = 0; i < key.size(); ++i)
         key[i] = char(i * 7 + 3);
     return key;
-}
-
-bool spin(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // The room proxy's probe answerer: reads OP_P2P_STUN on 127.0.0.1:5228 and answers the link the probe
@@ -155,7 +145,7 @@ protected:
     {
         a.startServer(kUserA, Guid(), kLo, 0, false, 0);
         b.startServer(kUserB, Guid(), kLo, 0, false, 0);
-        ASSERT_TRUE(spin([&] { return sa.ports == 1 && sb.ports == 1; }));
+        ASSERT_TRUE(runUntil([&] { return sa.ports == 1 && sb.ports == 1; }));
     }
 
     void connectBoth()
@@ -166,7 +156,7 @@ protected:
         b.startClientSocket2();
         a.onUDPoneTimer();
         b.onUDPoneTimer();
-        ASSERT_TRUE(spin([&] {
+        ASSERT_TRUE(runUntil([&] {
             return a.udpOne()->linkValid() && b.udpOne()->linkValid() && a.tcpClient() && b.tcpClient()
                 && a.tcpServerLink() && b.tcpServerLink() && a.tcpClient()->validated() && b.tcpClient()->validated();
         }));
@@ -225,7 +215,7 @@ TEST_F(PeerLinkTest, PingsAndTcpConnectBothWaysAndCarry)
     frame->writeU64(kUserA);
     frame->writeBytes(QByteArray(60000, 'v').constData(), 60000);
     a.sendToPeer(frame);
-    ASSERT_TRUE(spin([&] {
+    ASSERT_TRUE(runUntil([&] {
         a.onStreamTimer();
         b.onStreamTimer();
         return sb.received.contains(OP_AUDIO) && sb.received.contains(OP_STREAM_FRAME);
@@ -243,12 +233,12 @@ TEST_F(PeerLinkTest, PingsAndTcpConnectBothWaysAndCarry)
     QTcpSocket intruder;
     ASSERT_TRUE(intruder.bind(QHostAddress(kLo2), 0));
     intruder.connectToHost(QHostAddress(kLo), a.ports().tcpPort);
-    ASSERT_TRUE(spin([&] { return a.refusedConnections() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return a.refusedConnections() == 1; }));
     EXPECT_EQ(a.tcpServerLink(), server);
     // And so is a second one from the buddy's own address while the server link is connected.
     QTcpSocket second;
     second.connectToHost(QHostAddress(kLo), a.ports().tcpPort);
-    ASSERT_TRUE(spin([&] { return a.refusedConnections() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return a.refusedConnections() == 2; }));
     EXPECT_EQ(a.tcpServerLink(), server);
 
     a.stop();
@@ -262,22 +252,22 @@ TEST_F(PeerLinkTest, NoAnswerViaProxySwitchesToLocalThenDefaults)
 {
     stun.mode = StunDouble::AnswerNone;
     a.startServer(kUserA, Guid(), kLo, kLo2, true, 0);
-    ASSERT_TRUE(spin([&] { return stun.probes == 2; })); // at 0 ms, both sockets
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 2; })); // at 0 ms, both sockets
     EXPECT_EQ(stun.probeAddresses.value(0), kLo2);
     VUdpSocket* first = a.udpOne();
     clock.advance(800);
     a.onStunTimer();
-    ASSERT_TRUE(spin([&] { return stun.probes == 4; }));
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 4; }));
     clock.advance(800);
     a.onStunTimer(); // 1600 ms: past the 1000 ms window
     EXPECT_EQ(log.count(QStringLiteral("STUN failed while using private IP, switching to localIP")), 1);
     EXPECT_EQ(a.addressInUse(), kLo);
     EXPECT_NE(a.udpOne(), first);
-    ASSERT_TRUE(spin([&] { return stun.probes == 6; }));
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 6; }));
     EXPECT_EQ(stun.probeAddresses.last(), kLo);
     clock.advance(800);
     a.onStunTimer();
-    ASSERT_TRUE(spin([&] { return stun.probes == 8; }));
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 8; }));
     clock.advance(800);
     a.onStunTimer();
     EXPECT_EQ(log.count(QStringLiteral("UDP1 STUN FAILED defaulting to 127.0.0.1 : ")), 1);
@@ -294,7 +284,7 @@ TEST_F(PeerLinkTest, OnlyFirstSocketAnsweredRoundsStopAtTheBound)
     stun.mappedAddress = kLo3;
     a.startServer(kUserA, Guid(), kLo, 0, false, 0);
     for (int round = 1; round <= kMaxStunRounds; ++round) {
-        ASSERT_TRUE(spin([&] { return a.ports().mappedPort1 != 0; })) << round;
+        ASSERT_TRUE(runUntil([&] { return a.ports().mappedPort1 != 0; })) << round;
         EXPECT_EQ(a.addressInUse(), kLo3);
         EXPECT_EQ(a.stunRound(), round);
         for (int t = 0; t < 3; ++t) {
@@ -345,7 +335,7 @@ TEST_F(PeerLinkTest, OnePingPerSocketWhenMappedEqualsLocalAndTwoOtherwise)
     a.pingOneTimer()->stop();
     a.onUDPoneTimer();
     // The mapped address first, then the local one.
-    ASSERT_TRUE(spin([&] { return p1.hasPendingDatagrams() && m1.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return p1.hasPendingDatagrams() && m1.hasPendingDatagrams(); }));
 }
 
 TEST_F(PeerLinkTest, AnswerOnPortTwoAloneMakesSocketTwoThePath)
@@ -364,15 +354,19 @@ TEST_F(PeerLinkTest, AnswerOnPortTwoAloneMakesSocketTwoThePath)
     a.startClientSocket2();
     a.onUDPoneTimer();
     a.onUDPtwoTimer();
-    ASSERT_TRUE(spin([&] { return sa.success == 1; }));
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1; }));
     EXPECT_TRUE(a.udpTwo()->linkValid());
     EXPECT_FALSE(a.udpOne()->linkValid());
     EXPECT_EQ(sa.udpOn, 1);
     EXPECT_TRUE(a.pingOneTimer()->isActive());
     EXPECT_FALSE(a.pingTwoTimer()->isActive());
     EXPECT_TRUE(log.text().contains(QStringLiteral("UDP2 ")));
+    // Another ping on the path: its answer comes back and is taken without a second success.
+    int answers = 0;
+    QObject answersWatch;
+    QObject::connect(a.udpTwo(), &VUdpSocket::netmsg, &answersWatch, [&](ObjMsg*) { ++answers; });
     a.onUDPtwoTimer();
-    spin([] { return false; }, 100);
+    ASSERT_TRUE(runUntil([&] { return answers == 1; }));
     EXPECT_EQ(sa.success, 1);
 }
 
@@ -397,7 +391,7 @@ TEST_F(PeerLinkTest, SilenceLossAndFailureOnDrivenTime)
     EXPECT_TRUE(a.secondSocketTimer()->isActive());
     EXPECT_EQ(a.secondSocketTimer()->interval(), 1000);
     a.onUDPoneTimer();
-    ASSERT_TRUE(spin([&] { return sa.success == 1 && !a.pendingTcp(); }));
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1 && !a.pendingTcp(); }));
     EXPECT_TRUE(a.carriesAudio());
     EXPECT_FALSE(a.carriesVideo());
 
@@ -440,7 +434,7 @@ TEST_F(PeerLinkTest, DatagramsFromAnotherAddressAreDropped)
     auto* msg = new ObjMsg(OP_AUDIO);
     msg->writeU64(99);
     stranger.sendMsg(msg);
-    spin([] { return false; }, 200);
+    EXPECT_TRUE(runUntil([&] { return dropped() > droppedBefore; }));
     EXPECT_EQ(sa.received.size(), before);
 }
 

@@ -224,7 +224,7 @@ TEST_F(CaptureTest, TheStartCheckFiresByItselfUntilTheCameraIsActive)
 {
     VQtVideo::setStartTimingForTest(0, 30);
     startCapture(QStringLiteral("Desk Cam"));
-    ASSERT_TRUE(waitFor([&] { return capture->retryCount() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return capture->retryCount() == 2; }));
     EXPECT_EQ(made.size(), 3);
     cameraNow()->become(QCamera::LoadedState);
     cameraNow()->become(QCamera::ActiveState);

@@ -1,5 +1,6 @@
 #include "ui/foundation/toast.h"
 
+#include "support/runUntil.h"
 #include "ui/foundation/sharedFonts.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -49,7 +52,7 @@ TEST(Toast, LifetimeThenFadeThenDeleted)
     EXPECT_FALSE(toast.isNull());
 
     fadeEnd->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 1000));
+    EXPECT_TRUE(runUntil([&] { return toast.isNull(); }));
 }
 
 TEST(Toast, CloseButtonFadesAtOnceAndOnlyOnce)

@@ -113,10 +113,10 @@ TEST_F(LookTest, StatusTextAndArrowOpenTheSameMenuAndADoubleClickToggles)
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
     QTest::mouseClick(pane->header()->statusTextLabel(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return pane->statusMenu()->isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return pane->statusMenu()->isVisible(); }));
     pane->statusMenu()->hide();
     QTest::mouseClick(pane->header()->arrowButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return pane->statusMenu()->isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return pane->statusMenu()->isVisible(); }));
     pane->statusMenu()->hide();
 
     QTest::mouseDClick(pane->header()->titleRow(), Qt::LeftButton);
@@ -158,7 +158,7 @@ TEST_F(LookTest, TheSignedOnPaneConnectingScreenAndStatusMenuAtBothScales)
             ASSERT_FALSE(testsupport::saveGrab(pane.get(), QStringLiteral("Presence.rooms") + look).isEmpty());
 
             pane->statusMenu()->popup(pane->mapToGlobal(QPoint(20, 60)));
-            ASSERT_TRUE(waitUntil([&] { return pane->statusMenu()->isVisible(); }));
+            ASSERT_TRUE(runUntil([&] { return pane->statusMenu()->isVisible(); }));
             pane->updateStatusMenu();
             ASSERT_FALSE(
                 testsupport::saveGrab(pane->statusMenu(), QStringLiteral("Presence.statusMenu") + look).isEmpty());

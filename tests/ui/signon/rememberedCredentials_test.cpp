@@ -148,10 +148,10 @@ TEST_F(RememberedCredentialsTest, AutomaticLogOnRunsWithoutAClick)
     EXPECT_TRUE(page->isAutoLogon());
     connectLink();
     // Next, the account answer and Log in ran by themselves; the log-on waits with its Cancel.
-    ASSERT_TRUE(waitUntil([&] { return logons == 1; }));
+    ASSERT_TRUE(runUntil([&] { return logons == 1; }));
     EXPECT_TRUE(page->isWaiting());
     EXPECT_EQ(page->logInButton()->text(), QStringLiteral(" Cancel "));
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(server->countReceived(OP_LOGON_EMAIL_V2), 1);
     EXPECT_TRUE(takeMessages().isEmpty());
