@@ -99,6 +99,20 @@ protected:
     double currentScreenScale() const override { return screenScale; }
 };
 
+// Counts the resize events that reach a widget (after them, its own handler has run).
+class ResizeCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
+
 class PalvekExit : public PalvekLoopback {
 protected:
     std::unique_ptr<Palvek> makeWindow(int argc, char** args) override
@@ -130,16 +144,17 @@ TEST_F(PalvekExit, AWindowSystemCloseWhileSignedOnHidesToTheTrayOrMinimisesWitho
         }
         build();
         test()->trayAvailable = tray;
+        const int statusesBefore = server->countReceived(OP_AFK_STATUS);
         signOnThroughThePage();
-        // The sign-on's follow-ups may open notices over the window (which show it); answer them first.
-        ASSERT_TRUE(waitFor([&] { return server->countReceived(23000) > 0; }));
-        QTest::qWait(200);
+        // The sign-on's follow-ups end with the own status and may open notices over the window (which show
+        // it); answer them first.
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_AFK_STATUS) > statusesBefore; }));
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window.get() && w->isVisible() && qobject_cast<QDialog*>(w))
                 w->close();
         ASSERT_TRUE(window->isVisible());
         windowSystemClose();
-        QTest::qWait(10);
+        EXPECT_TRUE(runUntil([&] { return tray ? !window->isVisible() : window->isMinimized(); }));
         if (tray) {
             EXPECT_FALSE(window->isVisible());
         } else {
@@ -229,11 +244,13 @@ TEST_F(PalvekExit, AScaleChangeRefreshesOnceAndTheNextResizeOnlyLaysTheTitleBar)
 {
     build();
     testsupport::LogCapture log;
+    ResizeCounter resizes;
+    window->installEventFilter(&resizes);
     test()->screenScale = 1.5;
     window->resize(window->width() + 10, window->height());
-    QTest::qWait(20);
+    ASSERT_TRUE(runUntil([&] { return resizes.count == 1; }));
     window->resize(window->width() + 10, window->height());
-    QTest::qWait(20);
+    ASSERT_TRUE(runUntil([&] { return resizes.count == 2; }));
     EXPECT_EQ(log.count(QStringLiteral("Palvek::resizeEvent: scale changed from 1 to 1.5. refresh UI")), 1)
         << log.text().toStdString();
     EXPECT_EQ(window->titleButtons()->width(), window->width());

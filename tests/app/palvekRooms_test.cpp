@@ -644,7 +644,9 @@ TEST_F(PalvekRooms, ARoomWindowStillClosingGoesWithItsMainWindow)
     EXPECT_TRUE(room.isNull());
     if (room)
         fire(room->exitTimer());
-    QTest::qWait(100);
+    // What the closing left queued runs now, with both windows gone.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(PalvekRooms, TheTrayExitClosesAnEnteredRoomInOrderAndEndsWithZero)

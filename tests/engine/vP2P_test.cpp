@@ -319,15 +319,20 @@ TEST_F(PeerLinkTest, OnePingPerSocketWhenMappedEqualsLocalAndTwoOtherwise)
     a.pingTwoTimer()->stop();
     a.onUDPoneTimer();
     a.onUDPtwoTimer();
-    ASSERT_TRUE(spin([&] { return p1.hasPendingDatagrams() && p2.hasPendingDatagrams(); }));
-    spin([] { return false; }, 100);
-    int n1 = 0, n2 = 0;
-    while (p1.hasPendingDatagrams() && p1.receiveDatagram().isValid())
-        ++n1;
-    while (p2.hasPendingDatagrams() && p2.receiveDatagram().isValid())
-        ++n2;
-    EXPECT_EQ(n1, 1);
-    EXPECT_EQ(n2, 1);
+    // The pings are written before the timers return; a marker written after them arrives after them.
+    const QByteArray marker("marker");
+    m1.writeDatagram(marker, QHostAddress(kLo), p1.localPort());
+    m1.writeDatagram(marker, QHostAddress(kLo), p2.localPort());
+    const auto pingsBeforeMarker = [&](QUdpSocket& socket) {
+        for (int n = 0;; ++n) {
+            if (!runUntil([&] { return socket.hasPendingDatagrams(); }))
+                return -1;
+            if (socket.receiveDatagram().data() == marker)
+                return n;
+        }
+    };
+    EXPECT_EQ(pingsBeforeMarker(p1), 1);
+    EXPECT_EQ(pingsBeforeMarker(p2), 1);
 
     PeerLinkBuddy other = same;
     other.mappedPort1 = m1.localPort();
@@ -427,6 +432,8 @@ TEST_F(PeerLinkTest, DatagramsFromAnotherAddressAreDropped)
     publishBoth();
     connectBoth();
     const int before = sa.received.size();
+    const auto dropped = [&] { return a.udpOne()->foreignDropped() + a.foreignMessages(); };
+    const int droppedBefore = dropped();
     // A keyed sender on another loopback address aiming at A's first socket.
     VUdpSocket stranger;
     stranger.makeConnection(QHostAddress(kLo2), 0, roomKey());

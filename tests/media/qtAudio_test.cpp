@@ -64,25 +64,6 @@ private:
     std::vector<int32_t> m_codes;
 };
 
-// Runs the event loop until the condition holds or the time is up.
-bool spinUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
-
 QAudioFormat pcmFormat(int rate, int channels = 1)
 {
     QAudioFormat f;
@@ -139,7 +120,7 @@ protected:
     void TearDown() override
     {
         backend.reset();
-        spinFor(20); // Qt's deferred deletions
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // what the back end left to Qt
         if (audio)
             audio->release();
         if (owner)
@@ -825,8 +806,10 @@ TEST_F(QtAudioTest, BurstsPlayedIntoTheSinkArriveAsCapturedMessagesThatFollowThe
         { QStringLiteral("--playback"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
             QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"), QStringLiteral("--raw"), file.fileName() });
     ASSERT_TRUE(pacat.waitForStarted(5000));
-    ASSERT_TRUE(spinUntil([&] { return pacat.state() == QProcess::NotRunning; }, 10000));
-    spinFor(300);
+    ASSERT_TRUE(runUntil([&] { return pacat.state() == QProcess::NotRunning; }));
+    // The capture brings the last pause too: fifteen more 20 ms blocks after the playback ended.
+    const size_t atEnd = audio->captured().size();
+    ASSERT_TRUE(runUntil([&] { return audio->captured().size() >= atEnd + 15; }));
     const std::vector<QByteArray> got = audio->captured();
     ASSERT_GT(got.size(), before + 100); // 3.6 s of sound, 20 ms each
     std::vector<int> levels;
