@@ -323,10 +323,10 @@ TEST_F(PalvekExit, TheFirstLogOnMinimisesIntoTheTrayWhenTheUserAsked)
     signOnThroughThePage();
     QTimer* timer = window->minimizeAfterLogonTimer();
     ASSERT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), Palvek::kMinimizeAfterLogonMs);
+    EXPECT_EQ(timer->interval(), 2000); // two seconds
     EXPECT_TRUE(window->isVisible());
     timer->start(0); // the 2 s, driven
-    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(window->trayIcon()->isVisible());
     // A log-on again after a lost link does not minimise again.
     window->show();

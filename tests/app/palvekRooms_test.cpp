@@ -921,7 +921,7 @@ TEST_F(PalvekRooms, AGoogleKeyRenewsFiveMinutesBeforeItsExpiryAndAShortOneNotAtA
     ASSERT_TRUE(timer && timer->isActive());
     EXPECT_EQ(timer->interval(), std::numeric_limits<int>::max());
     timer->start(0);
-    ASSERT_TRUE(waitFor([&] { return timer->interval() != 0; }));
+    ASSERT_TRUE(runUntil([&] { return timer->interval() != 0; }));
     EXPECT_TRUE(timer->isActive());
     EXPECT_NEAR(double(timer->interval()), 30.0 * 86400000 - 300000 - std::numeric_limits<int>::max(), 5000);
     EXPECT_EQ(longKey->renewals, 0);

@@ -125,7 +125,7 @@ TEST_F(PalvekLoopback, RetriesUpToSixtyRequestsAndALateTimeOutDoesNothing)
     server->addRule(silent);
     window->onSignInButton();
     ASSERT_TRUE(window->logonTimer()->isActive());
-    EXPECT_EQ(window->logonTimer()->interval(), Palvek::kLogonTimeoutMs);
+    EXPECT_EQ(window->logonTimer()->interval(), 10000); // ten seconds
     for (int i = 1; i < Palvek::kMaxSignInAttempts; ++i)
         window->logonTimeOut();
     EXPECT_EQ(window->signInAttempts(), Palvek::kMaxSignInAttempts);

@@ -160,7 +160,7 @@ TEST_F(VThreadTest, NestedProcessMessagesReturnsAtOnceAndHandlesNothing)
     thread->post(1);
     thread->start();
     ASSERT_TRUE(thread->waitHandled(2));
-    EXPECT_EQ(nestedResult.load(), VThread::kMaxTimerWaitMs);
+    EXPECT_EQ(nestedResult.load(), 1000); // milliseconds, the longest answer
     EXPECT_EQ(handledDuringNested.load(), 1u);
 }
 
@@ -403,7 +403,7 @@ TEST_F(VThreadTimers, ClockGoingBackRestartsTheInterval)
 TEST_F(VThreadTimers, LongIntervalWaitsAtMostOneSecond)
 {
     thread->startTimer(&receiver, 5, 5000);
-    EXPECT_EQ(thread->processMessages(), VThread::kMaxTimerWaitMs);
+    EXPECT_EQ(thread->processMessages(), 1000); // milliseconds, the longest answer
 }
 
 TEST_F(VThreadTimers, StartingTwiceKeepsOneEntryAndKillRemovesIt)

@@ -359,9 +359,9 @@ TEST_F(TcpSocketTest, OutgoingLinkValidatesOnceAndCarriesEncipheredMessages)
     listenWrapped(keyOf('t'));
     TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
     out.socket->connectTo(address, 5229, keyOf('t'));
-    EXPECT_EQ(out.socket->lineTimerIntervalMs(), kTcpLineConnectTickMs);
-    ASSERT_TRUE(waitFor([&] { return out.ready == 1; }));
-    EXPECT_EQ(out.socket->lineTimerIntervalMs(), kTcpLineTickMs);
+    EXPECT_EQ(out.socket->lineTimerIntervalMs(), 10000); // ten seconds while connecting
+    ASSERT_TRUE(runUntil([&] { return out.ready == 1; }));
+    EXPECT_EQ(out.socket->lineTimerIntervalMs(), 8000); // eight seconds once connected
     ASSERT_TRUE(accepted);
 
     auto* msg = new ObjMsg(300);

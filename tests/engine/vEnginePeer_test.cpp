@@ -85,7 +85,7 @@ TEST_F(EnginePeerLinkTest, AudioGoesDirectAndIsCountedUntilTheReport)
     EXPECT_EQ(received.front(), OP_AUDIO);
     engine->onP2pMetricTimer();
     EXPECT_EQ(engine->peerAudioBytes(), 0u);
-    EXPECT_EQ(engine->metricsTimer()->interval(), kP2PMetricsIntervalMs);
+    EXPECT_EQ(engine->metricsTimer()->interval(), 30000); // thirty seconds
 }
 
 TEST_F(EnginePeerLinkTest, MoreThanTwentyRefusedVideoFramesStopTheLink)

@@ -391,7 +391,7 @@ TEST_F(PeerLinkTest, SilenceLossAndFailureOnDrivenTime)
     buddy.tcpPort = deadTcp;
     a.acceptInvite(kUserA, buddy);
     EXPECT_TRUE(a.failTimer()->isActive());
-    EXPECT_EQ(a.failTimer()->interval(), kPeerFailCheckMs);
+    EXPECT_EQ(a.failTimer()->interval(), 10000); // ten seconds
     EXPECT_FALSE(a.failTimer()->isSingleShot());
     EXPECT_TRUE(a.secondSocketTimer()->isActive());
     EXPECT_EQ(a.secondSocketTimer()->interval(), 1000);
@@ -401,21 +401,21 @@ TEST_F(PeerLinkTest, SilenceLossAndFailureOnDrivenTime)
     EXPECT_FALSE(a.carriesVideo());
 
     // 8000 ms of silence: no path.
-    clock.advance(kPeerUdpSilentMs);
+    clock.advance(8000);
     EXPECT_FALSE(a.carriesAudio());
     EXPECT_FALSE(a.udpOne()->linkValid());
 
     // A loss: connectionLost 5000 ms later, a new attempt 500 ms after that.
     a.onUdpLost(a.udpOne());
     EXPECT_TRUE(a.lostCheckTimer()->isActive());
-    EXPECT_EQ(a.lostCheckTimer()->interval(), kPeerLossCheckMs);
+    EXPECT_EQ(a.lostCheckTimer()->interval(), 5000); // five seconds
     EXPECT_EQ(sa.lost, 0);
     a.lostCheckTimer()->stop();
     a.checkLostStatus();
     EXPECT_EQ(sa.lost, 1);
     EXPECT_TRUE(log.text().contains(QStringLiteral("P2P::checkLostStatus - emit connectionLost")));
     EXPECT_TRUE(a.retryTimer()->isActive());
-    EXPECT_EQ(a.retryTimer()->interval(), kPeerRetryMs);
+    EXPECT_EQ(a.retryTimer()->interval(), 500); // milliseconds
     a.retryTimer()->stop();
     a.startClientSocket();
     EXPECT_TRUE(a.udpOne());

@@ -179,9 +179,9 @@ TEST_F(LinkSocketTest, UnansweredLinkTestFailsOnceAtTheSecondTick)
     server->addRule(silent);
 
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
     EXPECT_TRUE(p->socket->aliveTimerActive());
-    EXPECT_EQ(p->socket->aliveTimerIntervalMs(), kLinkAliveTickMs);
+    EXPECT_EQ(p->socket->aliveTimerIntervalMs(), 10000); // ten seconds
     p->socket->keepAliveTimer(); // about 10 s: still waiting
     EXPECT_EQ(p->failed, 0);
     p->socket->keepAliveTimer(); // about 20 s: given up

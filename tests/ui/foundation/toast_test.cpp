@@ -45,9 +45,9 @@ TEST(Toast, LifetimeThenFadeThenDeleted)
 
     // Drive time: the lifetime ends now.
     life->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fadeEnd->isActive(); }, 1000));
+    EXPECT_TRUE(runUntil([&] { return fadeEnd->isActive(); }));
     EXPECT_FALSE(life->isActive());
-    EXPECT_EQ(fadeEnd->interval(), Toast::kFadeEndMs);
+    EXPECT_EQ(fadeEnd->interval(), 2050); // milliseconds
     EXPECT_NE(qobject_cast<QGraphicsOpacityEffect*>(toast->graphicsEffect()), nullptr);
     EXPECT_FALSE(toast.isNull());
 

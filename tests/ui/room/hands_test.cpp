@@ -352,7 +352,7 @@ TEST_F(HandsTest, ApplaudingSendsAndStartsTheTimer)
     ASSERT_EQ(room->sentOf(OP_APPLAUD).size(), 1);
     EXPECT_EQ(room->sentOf(OP_APPLAUD).first().mid(16), u64(kOwn) + QByteArray(2, '\0'));
     EXPECT_TRUE(a.applauseTimer()->isActive());
-    EXPECT_EQ(a.applauseTimer()->interval(), RoomWidget::kApplauseMs);
+    EXPECT_EQ(a.applauseTimer()->interval(), 2000); // two seconds
     EXPECT_EQ(a.applauseMeter()->level(), 0) << "the own applause is not counted here";
 }
 

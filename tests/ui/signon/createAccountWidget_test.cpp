@@ -281,7 +281,7 @@ TEST_F(CreateAccountTest, TheWaitRepaintsUpToFifteenSecondsAndEndsAtTick251)
     clickCreate();
     ASSERT_TRUE(account->isWaiting());
     EXPECT_EQ(sentCreations(), 1);
-    EXPECT_EQ(account->waitTimer().interval(), kAccountWaitTickMs);
+    EXPECT_EQ(account->waitTimer().interval(), 60); // milliseconds
     ASSERT_TRUE(account->waitTimer().isActive());
     account->waitTimer().stop();
 

@@ -153,7 +153,7 @@ TEST_F(LogonPageTest, ActionsWithoutALinkRunWhenItComesUp)
         if (c.sent == OP_GET_ACCT_LOGON_INFO) {
             // Next reconnects 5500 ms later: fire the single shot.
             EXPECT_TRUE(page->reconnectTimer().isActive());
-            EXPECT_EQ(page->reconnectTimer().interval(), kReconnectDelayMs);
+            EXPECT_EQ(page->reconnectTimer().interval(), 5500); // milliseconds
             EXPECT_EQ(host->count(QStringLiteral("connectToMgr")), 0);
             page->delayedConnectToMgr();
         }
@@ -188,9 +188,9 @@ TEST_F(LogonPageTest, NextTwiceCancelsDropsTheLinkAndReconnectsLater)
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(page->nextButton()->text(), QStringLiteral("Next"));
     EXPECT_EQ(host->count(QStringLiteral("onCancelLogIn")), 1);
-    EXPECT_TRUE(waitUntil([&] { return !session->isConnectedToMgr(); }));
+    EXPECT_TRUE(runUntil([&] { return !session->isConnectedToMgr(); }));
     EXPECT_TRUE(page->reconnectTimer().isActive());
-    EXPECT_EQ(page->reconnectTimer().interval(), kReconnectDelayMs);
+    EXPECT_EQ(page->reconnectTimer().interval(), 5500); // milliseconds
     EXPECT_EQ(host->count(QStringLiteral("connectToMgr")), 0);
     EXPECT_EQ(host->count(QStringLiteral("onLogonFailed")), 0);
     session->calls.clear();
@@ -220,7 +220,7 @@ TEST_F(LogonPageTest, SpinnerTurnsInStepsOfFifteenAndStartsAgainAtFifteen)
         expected << 15.0 * i;
     expected << 15.0 << 30.0;
     EXPECT_EQ(angles, expected);
-    EXPECT_EQ(page->elapsedMs(), 26 * kWaitTickMs);
+    EXPECT_EQ(page->elapsedMs(), 26 * 60); // a tick is 60 ms
 }
 
 TEST_F(LogonPageTest, WaitThatRunsOutIsReportedOnce)
