@@ -192,7 +192,7 @@ TEST_F(ManagerEvents, NotificationsShowTheirTitleAndTextAndAreAcknowledgedWhileO
     ASSERT_EQ(open.size(), 1); // still open when the acknowledgement arrived
     EXPECT_TRUE(labelTexts(open[0]).contains(QStringLiteral("Maintenance")));
     EXPECT_EQ(open[0]->text(), QStringLiteral("Tonight at ten."));
-    runAtBothScales([&] { saveGrab(open[0], QStringLiteral("notification")); });
+    runAtBothScales([&] { EXPECT_FALSE(saveGrab(open[0], QStringLiteral("notification")).isEmpty()); });
     open[0]->close();
 
     // Standardized: the text is the notification text of its code; not asked, not acknowledged.
@@ -346,7 +346,8 @@ TEST_F(ManagerEvents, ContactChangeFailuresShowTheirTextsAndLogTheirLines)
             EXPECT_EQ(open[0]->text(), QString::fromUtf8(c.text));
             EXPECT_TRUE(labelTexts(open[0]).contains(gProductName));
             if (c.code == 7)
-                runAtBothScales([&] { saveGrab(open[0], QStringLiteral("contactsChangeFailed")); });
+                runAtBothScales(
+                    [&] { EXPECT_FALSE(saveGrab(open[0], QStringLiteral("contactsChangeFailed")).isEmpty()); });
             open[0]->close();
             QCoreApplication::processEvents();
         } else {

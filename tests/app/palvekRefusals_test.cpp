@@ -415,21 +415,24 @@ TEST_F(PalvekRefusals, RefusalAndAccountDialogsAtBothScales)
     testsupport::runAtBothScales([&] {
         build();
         ASSERT_TRUE(
-            waitFor([&] { return clientUrl(QStringLiteral("EmailSupport")).startsWith(QLatin1String("https://")); }));
+            runUntil([&] { return clientUrl(QStringLiteral("EmailSupport")).startsWith(QLatin1String("https://")); }));
         window->onLogonFailed(4, 0, QString(), QString());
         ASSERT_NE(window->logonErrorDialog(), nullptr);
-        QTest::qWait(50);
-        testsupport::saveGrab(window->logonErrorDialog(), QStringLiteral("palvek-logon-timeout"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->logonErrorDialog()));
+        EXPECT_FALSE(
+            testsupport::saveGrab(window->logonErrorDialog(), QStringLiteral("palvek-logon-timeout")).isEmpty());
         window->logonErrorDialog()->close();
         window->onLogonElsewhere();
         ASSERT_EQ(visible<VDialog>().size(), 1);
-        QTest::qWait(50);
-        testsupport::saveGrab(visible<VDialog>().first(), QStringLiteral("palvek-logon-elsewhere"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(visible<VDialog>().first()));
+        EXPECT_FALSE(
+            testsupport::saveGrab(visible<VDialog>().first(), QStringLiteral("palvek-logon-elsewhere")).isEmpty());
         visible<VDialog>().first()->close();
         window->onHandshakeFailed();
         ASSERT_EQ(visible<VYesNoDialog>().size(), 1);
-        QTest::qWait(50);
-        testsupport::saveGrab(visible<VYesNoDialog>().first(), QStringLiteral("palvek-update-question"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(visible<VYesNoDialog>().first()));
+        EXPECT_FALSE(
+            testsupport::saveGrab(visible<VYesNoDialog>().first(), QStringLiteral("palvek-update-question")).isEmpty());
     });
 }
 

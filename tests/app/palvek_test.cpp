@@ -171,13 +171,13 @@ TEST_F(PalvekLoopback, SignOnPageAndPresencePaneAtBothScales)
     testsupport::runAtBothScales([&] {
         build();
         window->refreshUI(true);
-        QTest::qWait(50);
-        testsupport::saveGrab(window.get(), QStringLiteral("palvek-signon"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("palvek-signon")).isEmpty());
         signOnThroughThePage();
         window->resize(400, 600);
         window->refreshUI(true);
-        QTest::qWait(50);
-        testsupport::saveGrab(window.get(), QStringLiteral("palvek-presence"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("palvek-presence")).isEmpty());
     });
 }
 

@@ -84,7 +84,7 @@ TEST_F(SupportRequests, AQuestionIsAnsweredWithTheTypedTextOnlyWhenOkHasText)
         EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("A question")));
         EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("What happened?")));
         if (c.answer == 1)
-            runAtBothScales([&] { saveGrab(dialog, QStringLiteral("supportQuestion")); });
+            runAtBothScales([&] { EXPECT_FALSE(saveGrab(dialog, QStringLiteral("supportQuestion")).isEmpty()); });
         QTest::keyClicks(dialog->textBox(), QString::fromUtf8(c.typed));
         if (c.ok)
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
@@ -219,7 +219,7 @@ TEST_F(SupportRequests, TheMenuShowsTheUploadAndAnAgentsUploadRunsHidden)
     VYesNoDialog* dialog = requestDialog();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("Support request from Alex Agent -\nUpload logfiles?")));
-    runAtBothScales([&] { saveGrab(dialog, QStringLiteral("supportRequest")); });
+    runAtBothScales([&] { EXPECT_FALSE(saveGrab(dialog, QStringLiteral("supportRequest")).isEmpty()); });
     QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
     // The upload starts at once, without the form showing; the agent hears yes as it starts.
     EXPECT_FALSE(upload->isVisible());

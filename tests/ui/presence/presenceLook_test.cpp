@@ -2,6 +2,7 @@
 // sizes at scale 1.5, and grabs of the signed-on, connecting and status-menu views at both scales.
 #include "presenceFixture.h"
 #include "support/logCapture.h"
+#include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/baseDialog.h"
@@ -10,11 +11,13 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/windowStyles.h"
 #include "ui/models/modelTestSupport.h"
+#include "ui/presence/settingsHelpDialog.h"
 #include "ui/rooms/roomTreeWidget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -170,6 +173,31 @@ TEST_F(LookTest, TheSignedOnPaneConnectingScreenAndStatusMenuAtBothScales)
             QCoreApplication::processEvents();
             ASSERT_FALSE(testsupport::saveGrab(pane.get(), QStringLiteral("Presence.connecting") + look).isEmpty());
         }
+    });
+}
+
+TEST(SettingsHelpLook, TheAudioHintWithItsPictureAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        initFoundationResources();
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        QPointer<SettingsHelpDialog> hint = new SettingsHelpDialog(nullptr, gFullProductName);
+        hint->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
+        const QImage picture = testsupport::savedPicture(hint, QStringLiteral("SettingsHelpDialog"));
+        testsupport::expectTextsShown(hint, picture);
+        // The settings picture beside the hint is drawn: the gear stands out from the dialog.
+        QLabel* gear = nullptr;
+        for (QLabel* label : hint->findChildren<QLabel*>())
+            if (!label->pixmap(Qt::ReturnByValue).isNull())
+                gear = label;
+        ASSERT_NE(gear, nullptr);
+        const QRect area = testsupport::areaIn(hint, gear);
+        EXPECT_TRUE(hint->rect().contains(area));
+        EXPECT_GE(testsupport::pixelsStandingOut(picture, area, testsupport::commonestColour(picture, area), 1.5), 20);
+        hint->okButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(hint.isNull());
     });
 }
 
