@@ -3,6 +3,7 @@
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
 #include "ui/foundation/serverLinks.h"
+#include "ui/foundation/shownText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -111,6 +112,8 @@ AboutDialog::AboutDialog(
     auto* hostLayout = new QHBoxLayout(hostRow);
     hostLayout->setContentsMargins(0, 4, 0, hostLayout->contentsMargins().bottom());
     m_imManager = label(hostRow, "label_imManager", tr("IM Manager - %1").arg(managerHost));
+    // The manager's host name and the newer version come from the server.
+    showAsText(m_imManager);
     m_imManager->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_imManager->setProperty("textType", QStringLiteral("subtitle"));
     m_versionLabel = label(hostRow, "label_version", tr("Version %1").arg(version));
@@ -131,6 +134,7 @@ AboutDialog::AboutDialog(
     auto* newTextsLayout = new QVBoxLayout(newTexts);
     newTextsLayout->setSpacing(4);
     m_newerVersion = label(newTexts, "label_newerVersionAvailable", tr("A newer version is available: %1"));
+    showAsText(m_newerVersion);
     m_whatsNew = label(newTexts, "label_newVersionWhatsNew", tr("What's new"));
     makeLinkLabel(m_whatsNew, true);
     newTextsLayout->addWidget(m_newerVersion);

@@ -3,6 +3,8 @@
 #include "base/edition.h"
 #include "base/log.h"
 #include "base/logger.h"
+#include "base/storedCipher.h"
+#include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "media/telvarAudio.h"
 #include "media/vQtAudioPrivate.h"
@@ -21,6 +23,10 @@ int appMain(int argc, char** argv)
     int qtArgc = int(qtArgv.size()) - 1;
     auto* app = new PalvekApplication(qtArgc, qtArgv.data());
     loadEditionSettings();
+    // From the start, stored values and cache files are enciphered with the install's own key, and the
+    // settings file is the owner's only (PVQSettings makes it so).
+    useInstallKey();
+    PVQSettings().sync();
     // The audio thread's back ends: WebRTC over PulseAudio, Qt Multimedia when no sound server answers.
     TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
     VLOG << "Product type: " << QSysInfo::productType();

@@ -13,6 +13,7 @@
 #include "protocol/opcodes.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/windowStyles.h"
 #include "ui/presence/presenceWidget.h"
@@ -737,10 +738,12 @@ void Palvek::onOwnStatusChanged(const QString& image, const QString& text, int m
         return;
     m_statusIcon = QIcon(image);
     m_trayIcon->setIcon(m_statusIcon);
+    // The status text is the user's own, as the server returns it.
     if (gProductName == QLatin1String("Palvek"))
-        m_trayIcon->setToolTip(tr("Ostrel Palvek\nMy Status: ") + text);
+        m_trayIcon->setToolTip(toolTipText(tr("Ostrel Palvek\nMy Status: ") + text));
     else
-        m_trayIcon->setToolTip(gFullProductName + QLatin1Char('\n') + tr("My Status:") + QLatin1Char(' ') + text);
+        m_trayIcon->setToolTip(
+            toolTipText(gFullProductName + QLatin1Char('\n') + tr("My Status:") + QLatin1Char(' ') + text));
     m_statusMenu->setIcon(userModeIcon(mode));
 }
 

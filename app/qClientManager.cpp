@@ -4,8 +4,8 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/secretStore.h"
 #include "base/serverTexts.h"
-#include "base/storedCipher.h"
 #include "base/sysInfo.h"
 #include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
@@ -480,6 +480,11 @@ void QClientManager::dropKioskCompletion()
     m_kioskCompletion = nullptr;
 }
 
+SecretName QClientManager::deviceTokenSecret() const
+{
+    return { QLatin1String(kDeviceTokenKey), gIMServer, QString() };
+}
+
 void QClientManager::onDeviceSignIn()
 {
     if (!isConnectedToMgr()) {
@@ -487,14 +492,21 @@ void QClientManager::onDeviceSignIn()
         connectToMgr();
         return;
     }
+    if (!m_kioskWelcome || m_deviceTokenWait)
+        return;
+    // The token comes from the secret store; the sign-in goes on when it has answered.
+    m_deviceTokenWait = true;
+    SecretStore::instance().whenLoaded({ deviceTokenSecret() }, this, [this] {
+        m_deviceTokenWait = false;
+        signInWithDeviceToken();
+    });
+}
+
+void QClientManager::signInWithDeviceToken()
+{
     if (!m_kioskWelcome)
         return;
-    {
-        PVQSettings settings;
-        settings.beginGroup(QStringLiteral("Settings"));
-        m_deviceToken = decryptStoredString(settings.value(QLatin1String(kDeviceTokenKey)).toByteArray());
-        settings.endGroup();
-    }
+    m_deviceToken = SecretStore::instance().value(deviceTokenSecret());
     if (m_deviceToken.isEmpty()) {
         setKioskState(kKioskGettingKey, QString());
         deviceIdentityForSignIn(false, m_deviceProduct, m_deviceOsVersion, m_deviceName);
@@ -536,14 +548,7 @@ void QClientManager::onDeviceRegKeyPending(const QString& first, const QString& 
 void QClientManager::acceptRegistration()
 {
     VLOG << "accepting key";
-    {
-        std::unique_ptr<QByteArray> stored(encryptStoredString(m_deviceToken));
-        PVQSettings settings;
-        settings.beginGroup(QStringLiteral("Settings"));
-        if (stored)
-            settings.setValue(QLatin1String(kDeviceTokenKey), *stored);
-        settings.endGroup();
-    }
+    SecretStore::instance().store(deviceTokenSecret(), m_deviceToken);
     if (m_kioskCompletion)
         m_kioskCompletion->hide();
     sendAcceptDeviceRegistration(m_deviceProduct, m_deviceOsVersion, m_deviceName, m_deviceToken, true);

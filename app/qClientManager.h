@@ -230,6 +230,9 @@ public slots:
 
 protected:
     void customEvent(QEvent* event) override;
+    // The kiosk's device token in the secret store.
+    SecretName deviceTokenSecret() const;
+    void signInWithDeviceToken();
     // The kiosk windows of the sign-on screens: the welcome window takes setState(int, QString) and
     // setText(QString) and signals signIn(); the completion dialog signals agreed() and disagreed(). Tests
     // put stand-ins in their place.
@@ -264,6 +267,7 @@ private:
     QString m_registrationDevice;
     QString m_registrationOrganisation;
     QString m_deviceToken;
+    bool m_deviceTokenWait = false;
     QPointer<QWidget> m_kioskWelcome;
     QPointer<QWidget> m_kioskCompletion;
     bool m_shuttingDown = false;

@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -243,8 +245,11 @@ void QClientManager::onUserNotifyStandardized(
 void QClientManager::onAppPing(uint64_t sentTime)
 {
     MgrModel::onAppPing(sentTime);
-    const qint64 took = QDateTime::currentMSecsSinceEpoch() - qint64(sentTime);
-    VLOG << QString::asprintf("Mgt. Svr Ping = %d ms", int(took));
+    // The server echoes a time, but any 64-bit value can come back: the difference is taken in 128 bits
+    // and shown within int's range.
+    const __int128 took = __int128(QDateTime::currentMSecsSinceEpoch()) - __int128(sentTime);
+    const int shown = int(std::clamp<__int128>(took, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    VLOG << QString::asprintf("Mgt. Svr Ping = %d ms", shown);
 }
 
 void QClientManager::onMicVolume(int volume)
@@ -261,8 +266,8 @@ void QClientManager::onSpeakerVolume(int volume)
 
 void QClientManager::onVideoDevices(QStringList& cameras, int preferredIndex)
 {
-    QStringList kept = camerasKeepingSelected(cameras, selectedCameraOne(),
-        [this](const QString& name) { return findVideoReceiverByName(name) != nullptr; });
+    QStringList kept = camerasKeepingSelected(
+        cameras, selectedCameraOne(), [this](const QString& name) { return findVideoReceiverByName(name) != nullptr; });
     MgrModel::onVideoDevices(kept, preferredIndex);
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 namespace {
 constexpr mode_t kOwnerOnlyMode = 0700;
+constexpr mode_t kOwnerOnlyFileMode = 0600;
 
 int lastSeparator(const QString& path)
 {
@@ -87,6 +89,22 @@ bool makeDirectoryPath(const QString& path)
     if (!bytes.empty())
         mkdir(bytes.c_str(), kOwnerOnlyMode);
     return true;
+}
+
+bool makeOwnerOnlyFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    makeDirectoryPath(directoryOfPath(path));
+    // The mode given to open holds from the file's first moment; the umask can only narrow it.
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, kOwnerOnlyFileMode);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    const bool ok
+        = fstat(fd, &st) == 0 && ((st.st_mode & 07777) == kOwnerOnlyFileMode || fchmod(fd, kOwnerOnlyFileMode) == 0);
+    close(fd);
+    return ok;
 }
 
 QString findIniFileBeside(const QString& exePath)

@@ -20,6 +20,10 @@ QString userDataDirectory(const QString& productName);
 QString appConfigDirectory();
 // Creates every directory along the path with mode 0700; existing directories and failures are ignored.
 bool makeDirectoryPath(const QString& path);
+// Creates the file owner-only (0600, whatever the umask) when it is missing, its directories as
+// makeDirectoryPath does, and makes an existing one owner-only; the content stays. False when the file
+// cannot be had so. A file made so before anything secret is written never shows the secret to others.
+bool makeOwnerOnlyFile(const QString& path);
 
 // The ini file beside the executable: the one named like it, else the last "*.ini" starting with its name.
 QString findExecutableIniFile();

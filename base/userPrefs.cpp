@@ -4,9 +4,14 @@
 #include "base/log.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStringList>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString gDateTimeFormat = QStringLiteral("d/M/yy h:mm ap ");
 bool gFlipCameraVertically = false;
@@ -188,9 +193,27 @@ QString languageFromSystemLocale()
 
 } // namespace
 
+void keepSettingsFileOwnerOnly(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st { };
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            (void)::chmod(name.constData(), kSettingsFileMode);
+        return;
+    }
+    // Qt rewrites the file through a copy that takes the existing file's mode: made owner-only once, it
+    // stays so.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSettingsFileMode);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 PVQSettings::PVQSettings()
     : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName)
 {
+    keepSettingsFileOwnerOnly(fileName());
 }
 
 UserPrefs::UserPrefs()

@@ -4,6 +4,11 @@
 #include <QString>
 #include <cstdint>
 
+// The settings file holds what the user chose and, without a desktop secret store, enciphered secrets:
+// it is the owner's only (made so when it is older or absent).
+constexpr unsigned kSettingsFileMode = 0600;
+void keepSettingsFileOwnerOnly(const QString& path);
+
 // The user's settings store: organisation "Ostrel", application gProductName, native format.
 class PVQSettings : public QSettings {
 public:

@@ -1,6 +1,10 @@
 // Chat panel speed: the history bulk of 10000 lines handed to the panel (stored, paged, the last page of
 // 500 lines rendered line by line into the history view), next to the reference of setting that page's
 // whole HTML into a QTextBrowser at once. The bulk figure carries its ratio to the reference.
+// And one line of the longest kind this client sends (5000 characters) made of 800 web addresses,
+// rendered into the history view, next to a line of the same length of plain words, next to the view's
+// own import of the finished HTML, and next to the longest line the panel keeps (time must grow with
+// the length, not its square).
 #include "protocol/roomApi.h"
 #include "store/attributeList.h"
 #include "ui/chat/chatRecvText.h"
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr int kBulkLines = 10000;
+constexpr int kLineAddresses = 800;
 
 class BenchRoom : public RoomApi {
 public:
@@ -102,8 +107,79 @@ void BM_ChatPageSetHtmlReference(benchmark::State& state)
     }
 }
 
+// A line of the given length: addresses of six characters with their blanks ("www.a "), then words to
+// fill it; or words only.
+QString longLine(int addresses, int length)
+{
+    QString text;
+    for (int i = 0; i < addresses; ++i)
+        text += QStringLiteral("www.%1 ").arg(QChar(QLatin1Char(char('a' + i % 26))));
+    while (text.size() < length)
+        text += QStringLiteral("plain ");
+    text.truncate(length);
+    return text;
+}
+
+ChatRecord longRecord(int addresses, int length)
+{
+    return ChatRecord(QStringLiteral("User 1001"), longLine(addresses, length), QString(), 1001, QStringLiteral("en"),
+        1700000000, ChatLineLanguage);
+}
+
+void renderLongLine(benchmark::State& state, const ChatRecord& line)
+{
+    BenchRoom room;
+    ChatWidget panel(&room, 1000, nullptr, nullptr);
+    panel.onRecvList({}, true);
+    ChatRecvText* view = panel.historyView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(panel.renderLine(line, view, false));
+    }
+}
+
+void BM_ChatLineOf800Addresses(benchmark::State& state)
+{
+    renderLongLine(state, longRecord(kLineAddresses, kChatMaxMessageChars));
+}
+
+void BM_ChatLinePlainTextReference(benchmark::State& state)
+{
+    renderLongLine(state, longRecord(0, kChatMaxMessageChars));
+}
+
+// The longest line the panel keeps: four times the characters and the addresses.
+void BM_ChatLineOf3200Addresses(benchmark::State& state)
+{
+    renderLongLine(state, longRecord(4 * kLineAddresses, kChatMaxLineChars));
+}
+
+// What the history view alone takes for the finished HTML of the 800-address line: Qt's rich-text import
+// costs some microseconds per link, which no rendering can go below.
+void BM_ChatLineOf800AddressesAppendReference(benchmark::State& state)
+{
+    BenchRoom room;
+    ChatWidget panel(&room, 1000, nullptr, nullptr);
+    panel.onRecvList({}, true);
+    ChatRecvText* view = panel.historyView();
+    const QString html = panel.renderLine(longRecord(kLineAddresses, kChatMaxMessageChars), view, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->clear();
+        state.ResumeTiming();
+        view->append(html);
+        benchmark::DoNotOptimize(view->document()->blockCount());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ChatLineOf800Addresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatLinePlainTextReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatLineOf3200Addresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatLineOf800AddressesAppendReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatHistoryBulk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatPageSetHtmlReference)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 #include "engine/proxyLookup.h"
 
 #include "base/log.h"
-#include "base/storedCipher.h"
+#include "base/secretStore.h"
 #include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 #include "engine/client.h"
@@ -38,31 +38,6 @@ QString proxyLine(const QNetworkProxy& proxy)
 }
 
 } // namespace
-
-void storeProxyPassword(const QString& password)
-{
-    PVQSettings settings;
-    settings.beginGroup(QStringLiteral("Settings"));
-    if (password.isEmpty()) {
-        settings.remove(QLatin1String(kProxyAuthPasswordKey));
-    } else {
-        std::unique_ptr<QByteArray> sealed(encryptStoredString(password));
-        if (sealed)
-            settings.setValue(QLatin1String(kProxyAuthPasswordKey), *sealed);
-        else
-            VLOG << "Proxy password not stored: the cipher failed";
-    }
-    settings.endGroup();
-}
-
-QString storedProxyPassword()
-{
-    PVQSettings settings;
-    settings.beginGroup(QStringLiteral("Settings"));
-    const QByteArray sealed = settings.value(QLatin1String(kProxyAuthPasswordKey)).toByteArray();
-    settings.endGroup();
-    return decryptStoredString(sealed);
-}
 
 ProxyLookup::ProxyLookup()
 {

@@ -4,6 +4,8 @@
 // the system's proxy factory which proxies reach the service's web address (ProxyLookup), and every proxy
 // it finds is probed as well as the direct paths. Custom mode: only the HTTPS and SOCKS5 proxies the user
 // configured.
+#include "base/secretStore.h"
+
 #include <QList>
 #include <QNetworkProxy>
 #include <QNetworkProxyQuery>
@@ -21,13 +23,9 @@ constexpr const char* kHttpsProxyPortKey = "HttpsProxyPort";
 constexpr const char* kSocksProxyNameKey = "SocksProxyName";
 constexpr const char* kSocksProxyPortKey = "SocksProxyPort";
 constexpr const char* kProxyAuthNameKey = "ProxyAuthName";
-constexpr const char* kProxyAuthPasswordKey = "ProxyAuthPassword";
+// The password, kProxyAuthPasswordKey, is kept by the secret store (base/secretStore.h).
 
 using ProxyQueryFunction = QList<QNetworkProxy> (*)(const QNetworkProxyQuery& query);
-
-// The proxy password goes into the store enciphered only; an empty password removes the key.
-void storeProxyPassword(const QString& password);
-QString storedProxyPassword();
 
 class ProxyLookup : public QObject {
     Q_OBJECT

@@ -21,9 +21,10 @@ namespace {
 // is 0, in the future, or older than the counted range.
 int64_t roundTripOf(uint64_t sentMs, int64_t nowMs)
 {
-    if (sentMs == 0 || int64_t(sentMs) > nowMs)
+    // Compared unsigned: a time past the signed range is in the future too, not a huge trip.
+    if (sentMs == 0 || nowMs < 0 || sentMs > uint64_t(nowMs))
         return -1;
-    const int64_t trip = nowMs - int64_t(sentMs);
+    const int64_t trip = int64_t(uint64_t(nowMs) - sentMs);
     return trip > kMaxRoundTripMs ? -1 : trip;
 }
 
@@ -126,6 +127,12 @@ void RoomClient::onServerMessage(ObjMsg* msg)
 
 void RoomClient::onServerConnected()
 {
+    // An admission of SSL strategy 0 asks for plain TCP, and gets it: the enter request with the session
+    // text, the chat and every room message on this link can then be read on the way.
+    if (const VSslSocket* link = winner(); link && link->sslStrategy() == kSslNone)
+        VLOG << "Warning: the room link to " << link->host() << ":" << uint32_t(link->targetPort())
+             << " is plain TCP, as the room server asks (SSL strategy 0): the session text and the chat travel "
+                "unenciphered";
     m_streamTimer.start();
     emit connectedToES();
 }

@@ -260,13 +260,23 @@ void VClientManager::connectToMgr()
     VLOG << "connectToMgr";
     m_sessionCameras.video(); // the cameras are listed from the start
     onLostServerConnection();
-    if (m_linkThread)
-        m_linkThread->postMsg(newMsg(kMgrMsgConnect, nullptr));
+    // The link answers a proxy with the stored password and signs on with the device token: it starts
+    // once the secret store has answered for both (at once after the first time).
+    m_connectPending = true;
+    SecretStore::instance().whenLoaded({ proxyPasswordSecret(), hardwareTokenSecret() }, m_secretsWait.get(), [this] {
+        if (!m_connectPending)
+            return;
+        m_connectPending = false;
+        hardwareToken();
+        if (m_linkThread)
+            m_linkThread->postMsg(newMsg(kMgrMsgConnect, nullptr));
+    });
 }
 
 void VClientManager::disconnectFromMgr()
 {
     VLOG << "disconnectFromMgr";
+    m_connectPending = false;
     if (m_linkThread)
         m_linkThread->postMsg(newMsg(kMgrMsgStop, nullptr));
 }

@@ -10,6 +10,7 @@
 #include "protocol/mgrApi.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -170,10 +171,10 @@ public:
     void detach();
     void setForward(Forward forward);
     // Messages go to Session::postMsg, called by name.
-    template <class Session>
-    void forwardTo()
+    template<class Session> void forwardTo()
     {
-        setForward([](VMsgReceiver* session, VThreadMsg* msg) { static_cast<Session*>(session)->Session::postMsg(msg); });
+        setForward(
+            [](VMsgReceiver* session, VThreadMsg* msg) { static_cast<Session*>(session)->Session::postMsg(msg); });
     }
 
     // A message no one will handle: its payload is freed by code.
@@ -443,6 +444,9 @@ private:
     UserPrefs m_prefs;
     SessionRelay* m_relay = nullptr;
     MgrThread* m_linkThread = nullptr;
+    // A connection waits for the secrets its link needs; the context ends the wait with the session.
+    std::unique_ptr<QObject> m_secretsWait = std::make_unique<QObject>();
+    bool m_connectPending = false;
     TimerThread* m_timerThread = nullptr;
     SessionMedia* m_media = nullptr;
     TelvarAudio* m_audio = nullptr;

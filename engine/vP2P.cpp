@@ -474,15 +474,18 @@ void VP2P::onNetworkMessage(ObjMsg* msg)
         return;
     // The UDP sockets take only what comes from the address they point at or pinged; that must be the
     // buddy's once the link is active.
-    if (auto* udp = qobject_cast<VUdpSocket*>(sender())) {
-        if (m_active && !fromBuddy(udp->senderIPv4())) {
-            ++m_foreign;
-            VLOG << "P2P dropped a datagram from " << ipText(udp->senderIPv4()) << ":" << udp->senderPort();
-            msg->release();
-            return;
-        }
+    auto* udp = qobject_cast<VUdpSocket*>(sender());
+    if (udp && m_active && !fromBuddy(udp->senderIPv4())) {
+        ++m_foreign;
+        VLOG << "P2P dropped a datagram from " << ipText(udp->senderIPv4()) << ":" << udp->senderPort();
+        msg->release();
+        return;
     }
+    // The streamer hands complete messages on at once; a ping answer among them learns where its
+    // datagram came from.
+    m_receivingUdp = udp;
     m_streamer.onMessage(msg);
+    m_receivingUdp = nullptr;
     msg->release();
 }
 
@@ -495,10 +498,13 @@ void VP2P::onStreamMessage(ObjMsg* msg)
         emit netmsg(msg);
         return;
     }
-    msg->rewindPayload();
-    const quint32 address = msg->readIPv4();
-    quint16 port = 0;
-    msg->readU16(port);
+    // The answer echoes the address it was sent to, which the sender writes as it likes: a path is taken
+    // only from the datagram's own source, on the socket it reached, when that is one of the buddy's.
+    VUdpSocket* from = m_receivingUdp;
+    if (!from)
+        return;
+    const quint32 address = from->senderIPv4();
+    const quint16 port = from->senderPort();
     struct Path {
         VUdpSocket* socket;
         QTimer* timer;
@@ -510,7 +516,7 @@ void VP2P::onStreamMessage(ObjMsg* msg)
         { m_udp2, m_ping2Timer, m_buddy.localPort2, m_buddy.mappedPort2, "UDP2 " } };
     bool matched = false;
     for (const Path& p : paths) {
-        if (!p.socket || port == 0 || (port != p.local && port != p.mapped))
+        if (p.socket != from || !fromBuddy(address) || port == 0 || (port != p.local && port != p.mapped))
             continue;
         VLOG << p.name << int(p.socket->socketDescriptor()) << " round trip complete. Connected " << ipText(address)
              << ":" << port;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -189,6 +190,8 @@ private:
     PeerLinkBuddy m_buddy;
     VUdpSocket* m_udp1 = nullptr;
     VUdpSocket* m_udp2 = nullptr;
+    // The socket whose datagram the streamer is reading, while it does.
+    QPointer<VUdpSocket> m_receivingUdp;
     VTcpSocket* m_pendingTcp = nullptr;
     VTcpSocket* m_tcpClient = nullptr;
     VTcpSocket* m_tcpServer = nullptr;

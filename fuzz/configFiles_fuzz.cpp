@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 3: {
+        fuzzinput::useSeedStoredValueKey();
         Cache cache;
         cache.enableDiskCache(home + QLatin1Char('/'));
         const Guid id = seedId(0x3d);
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     default: {
+        fuzzinput::useSeedStoredValueKey();
         Cache cache;
         cache.enableDiskCache(home + QLatin1Char('/'));
         const Guid itemId = seedId(0x1e);

@@ -3,6 +3,7 @@
 // home folder for targets that write settings or files, and the record split of inputs that hold several
 // messages (a 2-byte big-endian length and that many bytes; the last record takes what remains).
 #include "base/objMsg.h"
+#include "base/storedCipher.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -13,6 +14,16 @@
 #include <string>
 
 namespace fuzzinput {
+
+// Every install enciphers its cache files under a key of its own; the cache-file seeds
+// (tests/engine/fuzzSeeds_test.cpp) and the targets that read them use this one.
+constexpr const char* kSeedStoredValueKeyHex = "111a863f7de779a7a27f4f811cba9fb2b6884dde2bd1716c4ceb3c2f62b408b6";
+constexpr uint64_t kSeedStoredValueNonce = 0x4c2d;
+
+inline void useSeedStoredValueKey()
+{
+    setStoredValueKey(QByteArray::fromHex(kSeedStoredValueKeyHex), kSeedStoredValueNonce);
+}
 
 inline void ensureApplication()
 {

@@ -1,8 +1,9 @@
 // The readers of the settings store: records (fuzzInput.h) of which the first is the whole settings file
-// (ini text), then two version texts. The user's preferences, the proxy settings and password, the stored
+// (ini text), then two version texts. The user's preferences, the proxy settings, the stored secrets, the stored
 // audio and video device settings and the cache's version record are read from that file, and the two
 // texts are compared as versions.
 #include "base/objMsg.h"
+#include "base/secretStore.h"
 #include "base/userPrefs.h"
 #include "engine/client.h"
 #include "engine/proxyLookup.h"
@@ -63,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     UserPrefs prefs;
     prefs.load();
-    (void)storedProxyPassword();
+    {
+        // The secrets an older client or the file fallback left there, as the secret store reads them.
+        PVQSettings settings;
+        settings.beginGroup(QStringLiteral("Settings"));
+        for (const char* key : { "validation", kProxyAuthPasswordKey, "hardwareToken", "deviceToken" })
+            (void)openSettingsSecret(settings.value(QLatin1String(key)));
+    }
     {
         SettingsClient client;
         client.readConfiguredProxies();

@@ -5,6 +5,7 @@
 // onMessage(). Everything runs on the owner's (GUI) thread; nothing here takes a lock.
 #include "base/globals.h"
 #include "base/guid.h"
+#include "base/secretStore.h"
 #include "protocol/mgrApiTypes.h"
 #include "store/attributeList.h"
 #include "store/roomRecord.h"
@@ -197,8 +198,10 @@ public:
     QString ownAccountText() const;
     const UserRecord& ownAccount() const { return m_ownAccount; }
     bool hasNewUpgrade() const;
-    // The device token the server assigned; loaded from the settings store when not yet known.
+    // The device token the server assigned; taken from the secret store when not yet known (the manager
+    // link's connection waits until the store has answered).
     QString hardwareToken();
+    SecretName hardwareTokenSecret() const;
     const QMap<QString, QString>& textTranslationLanguages() const { return m_textTransLanguages; }
     // A provider's language list replaces the whole list.
     void setTextTranslationLanguages(const QMap<QString, QString>& languages) { m_textTransLanguages = languages; }
@@ -414,7 +417,7 @@ protected:
     ObjMsg* newClientMsg(int opcode, uint16_t tag = 0) const;
     ObjMsg* newTextSessionMsg(int opcode, uint16_t tag);
     void noteLogonRequestTime();
-    // Reads the stored hardware token into the member when the store holds one.
+    // Asks the secret store for the hardware token; what it holds goes into the member.
     void loadStoredHardwareToken();
     void storeHardwareToken(const QString& token);
     void insertEvent(std::unique_ptr<EventRecord> event);

@@ -1,9 +1,10 @@
 // Handshake, account look-up, the log-on family, device registration, the hardware token, account
 // creation and password reset, and log-on success with its follow-up requests.
+#include "base/globals.h"
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "base/secretStore.h"
 #include "base/serverTexts.h"
-#include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/clientMetrics.h"
@@ -32,41 +33,25 @@ uint8_t osCode()
 
 // ---- Hardware token ----
 
-// The token is a device secret: it is kept enciphered with the stored-value cipher. A value an older
-// client left in the clear is read once and stored enciphered in its place.
+// The token is a device secret of the manager server: the secret store keeps it (an older client's value
+// in the settings file, enciphered or in the clear, is moved there on the first read).
+SecretName MgrApi::hardwareTokenSecret() const
+{
+    return { QLatin1String(kHardwareTokenKey), gIMServer.isEmpty() ? m_host : gIMServer, QString() };
+}
+
 void MgrApi::loadStoredHardwareToken()
 {
-    PVQSettings settings;
-    settings.beginGroup(QLatin1String(kSettingsGroup));
-    if (!settings.contains(QLatin1String(kHardwareTokenKey)))
-        return;
-    const QVariant value = settings.value(QLatin1String(kHardwareTokenKey));
-    settings.endGroup();
-    if (value.type() == QVariant::ByteArray) {
-        m_hardwareToken = decryptStoredString(value.toByteArray());
-        return;
-    }
-    const QString clear = value.toString();
-    if (clear.isEmpty())
-        return;
-    VLOG << "Stored hardware token was in the clear; storing it enciphered";
-    m_hardwareToken = clear;
-    storeHardwareToken(clear);
+    const SecretName name = hardwareTokenSecret();
+    SecretStore::instance().request(name);
+    const QString stored = SecretStore::instance().value(name);
+    if (!stored.isEmpty())
+        m_hardwareToken = stored;
 }
 
 void MgrApi::storeHardwareToken(const QString& token)
 {
-    std::unique_ptr<QByteArray> stored(encryptStoredString(token));
-    PVQSettings settings;
-    settings.beginGroup(QLatin1String(kSettingsGroup));
-    if (stored) {
-        settings.setValue(QLatin1String(kHardwareTokenKey), *stored);
-    } else {
-        // Never fall back to the clear text.
-        VLOG << "Could not encipher the hardware token; it is not stored";
-        settings.remove(QLatin1String(kHardwareTokenKey));
-    }
-    settings.endGroup();
+    SecretStore::instance().store(hardwareTokenSecret(), token);
 }
 
 QString MgrApi::hardwareToken()

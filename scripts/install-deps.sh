@@ -27,6 +27,9 @@ PACKAGES=(
     qtbase5-private-dev
     # fonts the resource generator derives the brand fonts from
     fonts-dejavu-core fonts-dejavu-extra
+    # remembered secrets in the desktop's secret store (QtKeychain over libsecret); the tests run a private
+    # D-Bus session with GNOME Keyring and read back what was stored with secret-tool
+    qtkeychain-qt5-dev libsecret-1-0 gnome-keyring libsecret-tools dbus dbus-bin dbus-daemon
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "app/aboutDialog.h"
+#include "support/markupProbe.h"
 #include "support/urlCatcher.h"
 
 #include "base/serverTexts.h"
@@ -86,6 +87,22 @@ TEST(AboutDialog, ManagerHostLine)
         AboutDialog box(QStringLiteral("1"), c.host, false, false);
         EXPECT_EQ(!box.imManagerLabel()->isHidden(), c.shown) << c.host.toStdString();
         EXPECT_EQ(box.imManagerLabel()->text(), QStringLiteral("IM Manager - ") + c.host);
+    }
+}
+
+// The manager's host name and the newest version's number come from servers.
+TEST(AboutDialog, ServerTextsShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    for (const QString& text : probe.texts()) {
+        setLatestUpdate(text);
+        AboutDialog box(QStringLiteral("1"), text, false, true);
+        box.refreshUpdateNotice();
+        box.show();
+        probe.pictureOpened();
+        EXPECT_TRUE(probe.labelShowsAsText(box.imManagerLabel(), text)) << "host";
+        EXPECT_TRUE(probe.labelShowsAsText(box.newerVersionLabel(), text)) << "newer version";
     }
 }
 

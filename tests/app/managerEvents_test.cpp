@@ -7,12 +7,14 @@
 #include "media/telvarAudio.h"
 #include "support/fakeAudioBackend.h"
 #include "support/logCapture.h"
+#include "support/markupProbe.h"
 #include "support/scaledRuns.h"
 #include "ui/invite/addBuddyWidget.h"
 #include "ui/models/managerItems.h"
 
 #include <QLabel>
 #include <QStackedWidget>
+#include <functional>
 
 using namespace shelltest;
 using testsupport::runAtBothScales;
@@ -118,6 +120,69 @@ TEST_F(ManagerEvents, ASecondFailureReplacesTheOpenDialogsText)
     EXPECT_EQ(window->requestFailedDialog()->text(), QStringLiteral("second"));
     EXPECT_EQ(window->requestFailedCode(), 77); // the code stays the first one's
     EXPECT_EQ(openDialogs<VDialog>().size(), 1);
+}
+
+// The manager's notices, its request failures and a support agent's requests carry texts the server chose.
+TEST_F(ManagerEvents, ServerTextsShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    signOnSettled();
+    uint64_t serial = 60;
+    struct Sink {
+        const char* name;
+        std::function<QWidget*(const QString&)> show;
+    };
+    // The dialog the push opened, once it shows.
+    auto notice = [this]() -> QWidget* {
+        runUntil([&] { return !openDialogs<VDialog>().isEmpty(); });
+        return openDialogs<VDialog>().value(0);
+    };
+    auto request = [this]() -> QWidget* {
+        runUntil([&] { return window->supportRequestDialog() != nullptr; });
+        return window->supportRequestDialog();
+    };
+    auto question = [this]() -> QWidget* {
+        runUntil([&] { return window->supportQuestionDialog() != nullptr; });
+        return window->supportQuestionDialog();
+    };
+    const Sink sinks[] = {
+        { "notice title",
+            [&](const QString& t) {
+                pushUserNotify(link(), ++serial, false, t, QStringLiteral("Tonight at ten."));
+                return notice();
+            } },
+        { "notice text",
+            [&](const QString& t) {
+                pushUserNotify(link(), ++serial, false, QStringLiteral("Maintenance"), t);
+                return notice();
+            } },
+        { "request failure with a link",
+            [&](const QString& t) {
+                pushFailure(link(), kPlainCommand, 77, t, QStringLiteral("https://portal.example/help"));
+                return notice();
+            } },
+        { "support agent's request",
+            [&](const QString& t) {
+                pushSupportRequest(link(), ++serial, QStringLiteral("ref"), t, 1);
+                return request();
+            } },
+        { "support agent's question",
+            [&](const QString& t) {
+                pushSupportRequest(link(), ++serial, QStringLiteral("ref"), QStringLiteral("Alex"), 6, t, t);
+                return question();
+            } },
+    };
+    for (const Sink& sink : sinks) {
+        for (const QString& text : probe.texts()) {
+            probe.pictureOpened();
+            QWidget* dialog = sink.show(text);
+            EXPECT_TRUE(probe.showsAsText(dialog, text)) << sink.name << " with " << text.toStdString();
+            if (dialog)
+                dialog->close();
+            settle();
+        }
+    }
 }
 
 TEST_F(ManagerEvents, AContactRequestGoneIsShownAfterAnAcceptance)
@@ -373,6 +438,26 @@ TEST_F(ManagerEvents, TheManagerPingIsLoggedInMilliseconds)
     const int ms = tail.left(tail.size() - 3).toInt();
     EXPECT_GE(ms, 250);
     EXPECT_LT(ms, 5000);
+}
+
+TEST_F(ManagerEvents, AnyServerTimeGivesAPingLineWithinRange)
+{
+    // Times a server may send back: far in the past, far in the future, past the signed range.
+    const struct {
+        uint64_t sent;
+        const char* line;
+    } cases[] = {
+        { 0, "Mgt. Svr Ping = 2147483647 ms" },
+        { uint64_t(1) << 63, "Mgt. Svr Ping = -2147483648 ms" },
+        { (uint64_t(1) << 63) + 1, "Mgt. Svr Ping = -2147483648 ms" },
+        { UINT64_MAX, "Mgt. Svr Ping = -2147483648 ms" },
+        { uint64_t(INT64_MAX), "Mgt. Svr Ping = -2147483648 ms" },
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        window->onAppPing(c.sent);
+        EXPECT_EQ(log.count(QString::fromLatin1(c.line)), 1) << c.sent << "\n" << log.text().toStdString();
+    }
 }
 
 TEST_F(ManagerEvents, TheHandshakesBaseUrlGetsItsSlash)

@@ -86,6 +86,33 @@ TEST(Paths, ImageTypeFromExtension)
         EXPECT_EQ(imageTypeFromExtension(QLatin1String(c.first)), c.second) << c.first;
 }
 
+TEST(Paths, AnOwnerOnlyFileIsSoWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t saved = umask(0); // every file another way would make is open to all
+    // Missing, with missing directories: made empty, 0600, the directories 0700.
+    const QString fresh = dir.filePath(QStringLiteral("a/b/key.conf"));
+    EXPECT_TRUE(makeOwnerOnlyFile(fresh));
+    EXPECT_EQ(modeOf(fresh), mode_t(0600));
+    EXPECT_EQ(QFileInfo(fresh).size(), 0);
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("a"))), mode_t(0700));
+    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("a/b"))), mode_t(0700));
+    // Present and open to all: made 0600, the content kept.
+    const QString old = dir.filePath(QStringLiteral("old.conf"));
+    touch(old);
+    ASSERT_EQ(chmod(QFile::encodeName(old).constData(), 0666), 0);
+    EXPECT_TRUE(makeOwnerOnlyFile(old));
+    EXPECT_EQ(modeOf(old), mode_t(0600));
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("x"));
+    // A place where no file can be: false.
+    EXPECT_FALSE(makeOwnerOnlyFile(old + QStringLiteral("/under-a-file")));
+    EXPECT_FALSE(makeOwnerOnlyFile(QString()));
+    umask(saved);
+}
+
 TEST(Paths, UserDataDirectoryIsOwnerOnly)
 {
     const QString home = QDir::homePath();

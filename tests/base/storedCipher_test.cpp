@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -42,33 +43,71 @@ TEST_F(StoredCipher, RoundTripsTrimmedText)
         const QString text = QString::fromUtf8(c.text);
         const auto sealed = seal(text);
         ASSERT_TRUE(sealed) << c.text;
-        EXPECT_EQ(sealed->size(), QString::fromUtf8(c.expected).toUtf8().size() + 4) << c.text;
-        if (*c.expected)
+        // marker, the value's 8-byte nonce, the 4-byte check word, the text
+        EXPECT_EQ(sealed->size(), QString::fromUtf8(c.expected).toUtf8().size() + 13) << c.text;
+        EXPECT_EQ(sealed->at(0), '\x02') << c.text;
+        if (*c.expected) {
             EXPECT_FALSE(sealed->contains(QByteArray(c.expected))) << "stored in the clear: " << c.text;
-        EXPECT_EQ(decryptStoredString(*sealed), QString::fromUtf8(c.expected)) << c.text;
+            EXPECT_EQ(decryptStoredString(*sealed), QString::fromUtf8(c.expected)) << c.text;
+        } else {
+            EXPECT_TRUE(decryptStoredString(*sealed).isEmpty());
+        }
     }
 }
 
-TEST_F(StoredCipher, StoredFormatIsTheCipherOverUtf8)
+TEST_F(StoredCipher, EveryValueHasANonceOfItsOwnUnderTheInstallKey)
 {
-    // The stored bytes are exactly VCipher::encrypt under the stored-value key, so values and cache files
-    // written before stay readable.
+    // The stored bytes are VCipher::encrypt under the install's key with the nonce stored before them.
     const QByteArray key = storedValueKey();
     ASSERT_EQ(key.size(), kStoredValueKeyBytes);
-    EXPECT_LE(storedValueNonce(), kMaxStoredValueNonce);
+    EXPECT_NE(key, QByteArray::fromHex("111a863f7de779a7a27f4f811cba9fb2b6884dde2bd1716c4ceb3c2f62b408b6"));
+    const auto first = seal(QStringLiteral("  proxy-pass\n"));
+    const auto second = seal(QStringLiteral("proxy-pass"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->mid(1, 8), second->mid(1, 8));
+    EXPECT_NE(first->mid(9), second->mid(9));
+    uint64_t nonce = 0;
+    for (int i = 1; i <= 8; ++i)
+        nonce = (nonce << 8) | uint8_t(first->at(i));
     VCipher cipher;
-    ASSERT_TRUE(cipher.setKey(reinterpret_cast<const uint8_t*>(key.constData()), 32, storedValueNonce()));
+    ASSERT_TRUE(cipher.setKey(reinterpret_cast<const uint8_t*>(key.constData()), 32, nonce));
     const QByteArray plain("proxy-pass");
     int32_t n = 0;
     uint8_t* expected = cipher.encrypt(reinterpret_cast<const uint8_t*>(plain.constData()), plain.size(), n);
     ASSERT_TRUE(expected);
-    const auto sealed = seal(QStringLiteral("  proxy-pass\n"));
-    ASSERT_TRUE(sealed);
-    EXPECT_EQ(*sealed, QByteArray(reinterpret_cast<const char*>(expected), n));
+    EXPECT_EQ(first->mid(9), QByteArray(reinterpret_cast<const char*>(expected), n));
     delete[] expected;
+}
 
-    // A value stored by an earlier run under the default key.
-    EXPECT_EQ(decryptStoredString(QByteArray::fromHex("cae252bb8e55797a6a3c")), QStringLiteral("secret"));
+TEST_F(StoredCipher, TheInstallKeyIsMadeOnceInAnOwnerOnlyFile)
+{
+    const QByteArray key = storedValueKey();
+    QFile file(installKeyPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << installKeyPath().toStdString();
+    EXPECT_EQ(file.readAll(), key);
+    EXPECT_EQ(file.permissions()
+            & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::Permissions());
+    // Read again, not made again.
+    resetStoredValueKey();
+    EXPECT_EQ(storedValueKey(), key);
+    // A key file others could read is made owner-only.
+    ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    resetStoredValueKey();
+    EXPECT_EQ(storedValueKey(), key);
+    EXPECT_FALSE(QFile(installKeyPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+}
+
+TEST_F(StoredCipher, OlderClientsValuesAreReadUnderTheBuiltInKey)
+{
+    // Bytes an older client stored for "secret", under the key and nonce every install shared.
+    const QByteArray old = QByteArray::fromHex("cae252bb8e55797a6a3c");
+    EXPECT_EQ(decryptOldStoredString(old), QStringLiteral("secret"));
+    EXPECT_TRUE(decryptStoredString(old).isEmpty());
+    EXPECT_TRUE(decryptOldStoredString(old.left(4)).isEmpty());
+    const auto sealed = seal(QStringLiteral("secret"));
+    ASSERT_TRUE(sealed);
+    EXPECT_TRUE(decryptOldStoredString(*sealed).isEmpty());
 }
 
 TEST_F(StoredCipher, RefusesDamagedShortOrForeignData)
@@ -81,18 +120,18 @@ TEST_F(StoredCipher, RefusesDamagedShortOrForeignData)
         EXPECT_EQ(decryptStoredString(damaged), QString()) << "byte " << i;
     }
     EXPECT_EQ(decryptStoredString(QByteArray()), QString());
-    EXPECT_EQ(decryptStoredString(sealed->left(4)), QString());
+    EXPECT_EQ(decryptStoredString(sealed->left(13)), QString());
     EXPECT_EQ(decryptStoredString(QByteArray("plain text")), QString());
 
-    // Under another key the old value cannot be read.
+    // Under another key the value cannot be read.
     ASSERT_TRUE(setStoredValueKey(QByteArray(32, '\x5a'), 7));
     EXPECT_EQ(decryptStoredString(*sealed), QString());
     const auto other = seal(QStringLiteral("hunter2"));
     ASSERT_TRUE(other);
-    EXPECT_NE(*other, *sealed);
     EXPECT_EQ(decryptStoredString(*other), QStringLiteral("hunter2"));
     resetStoredValueKey();
     EXPECT_EQ(decryptStoredString(*sealed), QStringLiteral("hunter2"));
+    EXPECT_EQ(decryptStoredString(*other), QString());
 }
 
 TEST_F(StoredCipher, KeySettingIsChecked)
@@ -113,6 +152,6 @@ TEST_F(StoredCipher, TextEndsAtFirstZeroByte)
 {
     const auto sealed = seal(QString::fromUtf8("abc\0def", 7));
     ASSERT_TRUE(sealed);
-    EXPECT_EQ(sealed->size(), 7 + 4);
+    EXPECT_EQ(sealed->size(), 7 + 13);
     EXPECT_EQ(decryptStoredString(*sealed), QStringLiteral("abc"));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QVariant>
 
 namespace {
@@ -52,6 +53,28 @@ TEST_F(UserPrefsTest, StoreIsTheProductsNativeStore)
     EXPECT_EQ(settings.scope(), QSettings::UserScope);
     // The test main gives every process a private home, so the store lives below it.
     EXPECT_TRUE(settings.fileName().startsWith(QDir::homePath())) << qPrintable(settings.fileName());
+}
+
+TEST_F(UserPrefsTest, SettingsFileIsTheOwnersOnly)
+{
+    const QString path = PVQSettings().fileName();
+    const auto mode = [&path] { return QFile(path).permissions(); };
+    const QFileDevice::Permissions ownerOnly
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    // Made so before anything is written, and kept through Qt's rewrites.
+    EXPECT_EQ(mode(), ownerOnly);
+    {
+        PVQSettings settings;
+        settings.setValue(QStringLiteral("Settings/lang"), QStringLiteral("de"));
+    }
+    EXPECT_EQ(mode(), ownerOnly);
+    // A file an older client left readable by others is made owner-only.
+    ASSERT_TRUE(QFile(path).setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    {
+        PVQSettings settings;
+        EXPECT_EQ(settings.value(QStringLiteral("Settings/lang")).toString(), QStringLiteral("de"));
+    }
+    EXPECT_EQ(mode(), ownerOnly);
 }
 
 TEST_F(UserPrefsTest, BuiltAndAbsentValuesDiffer)

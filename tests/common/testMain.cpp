@@ -6,9 +6,9 @@
 #include <QSettings>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 #ifdef PALVEK_TEST_GUI
 #include <QApplication>
@@ -95,6 +95,10 @@ int main(int argc, char** argv)
     useHome(home);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Tests never reach the developer's own session bus, whose secret store would keep what they store. A
+    // test that wants a Secret Service runs itself again in a private session (support/secretService.h).
+    if (!std::getenv("PALVEK_TEST_PRIVATE_BUS"))
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";

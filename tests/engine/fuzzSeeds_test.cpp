@@ -80,6 +80,7 @@ Guid filled(uint8_t fill)
 
 CacheFiles cacheFiles()
 {
+    fuzzinput::useSeedStoredValueKey();
     QTemporaryDir dir;
     Cache cache;
     cache.enableDiskCache(dir.path() + QLatin1Char('/'));
@@ -193,7 +194,10 @@ TEST(FuzzSeeds, SettingsReaders)
           "ProxyAuthPassword=@ByteArray(\\x1\\x2\\x3\\x4)\nlastProxyName=last.example.test\n"
           "lastProxyPort=8080\nlastProxyType=3\nrecordDevice=mic\nmicVolume=90\nplayDevice=spk\n"
           "spkrVolume=70\nvideo_device=cam\nmicrophone_list=a, b\ntwovideos=true\nlang=es\n"
-          "useQtAudio=true\nhd_video=1\nFlip_Camera_Vertically=true\n";
+          "useQtAudio=true\nhd_video=1\nFlip_Camera_Vertically=true\n"
+          // secrets as older clients left them: under the built-in key, and in the clear
+          "validation=@ByteArray(\\xca\\xe2R\\xbb\\x8eUyzj<)\nhardwareToken=legacy-token\n"
+          "deviceToken=@ByteArray(\\x2\\x1\\x2\\x3\\x4\\x5\\x6\\x7\\x8\\x9\\xa\\xb\\xc\\xd)\n";
     checkFuzzSeeds(QStringLiteral("settings"),
         {
             { "store", records({ store, "12.13.0.0749", "10.5.0.0401" }) },

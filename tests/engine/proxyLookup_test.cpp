@@ -13,6 +13,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrSignOnProxy.h"
+#include "support/secretService.h"
 #include "support/testSession.h"
 #include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
@@ -183,10 +184,13 @@ TEST_F(ProxyTest, PasswordIsStoredEncipheredOnly)
 {
     const QString secret = QStringLiteral("s3cret proxy pw");
     storeProxyPassword(secret);
+    EXPECT_EQ(storedProxyPassword(), secret);
+    // No secret store answers here: it lands in the settings file, under the install's key.
+    ASSERT_TRUE(testsupport::waitForSecretJobs());
     const QVariant raw = setting(kProxyAuthPasswordKey);
     EXPECT_EQ(raw.type(), QVariant::ByteArray);
     EXPECT_FALSE(raw.toByteArray().contains(secret.toUtf8()));
-    EXPECT_EQ(storedProxyPassword(), secret);
+    EXPECT_EQ(decryptStoredString(raw.toByteArray()), secret);
     storeProxyPassword(QString());
     EXPECT_FALSE(setting(kProxyAuthPasswordKey).isValid());
     EXPECT_TRUE(storedProxyPassword().isEmpty());

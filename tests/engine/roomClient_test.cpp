@@ -92,6 +92,43 @@ TEST_F(RoomLinkTest, EntryListsThePeopleBothWaysAndALeaverIsAnnounced)
     EXPECT_TRUE(runUntil([&] { return server->usersIn(kTestRoom) == QList<uint64_t>({ kCara }); }));
 }
 
+// An admission of SSL strategy 0 names a plain-TCP room proxy: the link is made as asked, carries the
+// entry and the room's messages, and the log says once that they travel in the clear.
+TEST_F(RoomLinkTest, APlainLinkAsTheServerAsksWorksAndIsLoggedAsUnenciphered)
+{
+    const QString warning = QStringLiteral("is plain TCP, as the room server asks (SSL strategy 0): the session "
+                                           "text and the chat travel unenciphered");
+    RecordingRoomOwner& tls = enterUser(kDev);
+    EXPECT_EQ(log.count(warning), 0);
+    EXPECT_EQ(tls.link.winner()->sslStrategy(), kSslFullValidation);
+
+    FakeRoomServer plain;
+    ASSERT_TRUE(plain.loadData(QStringLiteral(PALVEK_SOURCE_DIR "/tests/servers/data/signOn.json")));
+    FakeRoomServer::Options options;
+    options.address = processLoopbackAddress(2);
+    options.tls = false;
+    options.cipherPort = 0;
+    options.udp = false;
+    options.stunPort = 0;
+    ASSERT_TRUE(plain.start(options));
+    RoomConnectionInfo entry;
+    entry.address = options.address.toString();
+    entry.sslStrategy = kSslNone;
+    entry.ports = { options.port };
+    owners.push_back(std::make_unique<RecordingRoomOwner>(kCara, fakeRoomSessionText(kTestRoom, kCara)));
+    RecordingRoomOwner& cara = *owners.back();
+    cara.link.setRoomKey(fakeRoomKey(kTestRoom));
+    cara.link.setRoomId(kTestRoom);
+    cara.link.connectToSvr({ entry }, 0, 0);
+    ASSERT_TRUE(runUntil([&] { return cara.connected == 1; }));
+    EXPECT_EQ(log.count(warning), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Warning: the room link to %1:%2 ").arg(entry.address).arg(options.port)), 1);
+    cara.link.send(enterRequest(kTestRoom, kCara, fakeRoomSessionText(kTestRoom, kCara)));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_ENTER_ROOM) == 1; }));
+    EXPECT_EQ(plain.usersIn(kTestRoom), QList<uint64_t>({ kCara }));
+    EXPECT_EQ(log.count(warning), 1);
+}
+
 TEST_F(RoomLinkTest, AWrongEntryClosesTheLink)
 {
     struct Case {
@@ -243,7 +280,8 @@ TEST_F(RoomLinkTest, PingAnswersWithoutAUsableTimeReportNothing)
 {
     RecordingRoomOwner& cara = enterUser(kCara);
     const int64_t now = currentTimeMillis();
-    const QList<uint64_t> unusable { 0, uint64_t(now + 60000), uint64_t(now - kMaxRoundTripMs - 1000) };
+    const QList<uint64_t> unusable { 0, uint64_t(now + 60000), uint64_t(now - kMaxRoundTripMs - 1000),
+        uint64_t(1) << 63, (uint64_t(1) << 63) + 1, UINT64_MAX };
     for (uint64_t t : unusable) {
         server->sendTo(kTestRoom, kCara, timedMsg(kOpRoomProxyPingAnswer, t));
         server->sendTo(kTestRoom, kCara, timedMsg(kOpRoomServerPingAnswer, t));

@@ -125,6 +125,17 @@ PeerLinkBuddy buddyOf(quint64 user, const VP2P& link, quint32 local)
     return b;
 }
 
+// User B on 127.0.0.1, its mapped ports its local ones.
+PeerLinkBuddy loopbackBuddy(quint16 portOne, quint16 portTwo)
+{
+    PeerLinkBuddy b;
+    b.userId = kUserB;
+    b.localIPv4 = b.mappedIPv4 = kLo;
+    b.localPort1 = b.mappedPort1 = portOne;
+    b.localPort2 = b.mappedPort2 = portTwo;
+    return b;
+}
+
 class PeerLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -160,6 +171,17 @@ protected:
             return a.udpOne()->linkValid() && b.udpOne()->linkValid() && a.tcpClient() && b.tcpClient()
                 && a.tcpServerLink() && b.tcpServerLink() && a.tcpClient()->validated() && b.tcpClient()->validated();
         }));
+    }
+
+    // A takes the buddy and sends one ping from each socket; the ping timers are stopped, driven by the test.
+    void pingOnceBothWays(const PeerLinkBuddy& buddy)
+    {
+        a.acceptInvite(kUserA, buddy);
+        a.startClientSocket2();
+        a.pingOneTimer()->stop();
+        a.pingTwoTimer()->stop();
+        a.onUDPoneTimer();
+        a.onUDPtwoTimer();
     }
 
     FakeTimerClock clock;
@@ -308,17 +330,8 @@ TEST_F(PeerLinkTest, OnePingPerSocketWhenMappedEqualsLocalAndTwoOtherwise)
     QUdpSocket p1, p2, m1;
     for (QUdpSocket* s : { &p1, &p2, &m1 })
         ASSERT_TRUE(s->bind(QHostAddress(kLo), 0));
-    PeerLinkBuddy same;
-    same.userId = kUserB;
-    same.localIPv4 = same.mappedIPv4 = kLo;
-    same.localPort1 = same.mappedPort1 = p1.localPort();
-    same.localPort2 = same.mappedPort2 = p2.localPort();
-    a.acceptInvite(kUserA, same);
-    a.startClientSocket2();
-    a.pingOneTimer()->stop(); // driven below
-    a.pingTwoTimer()->stop();
-    a.onUDPoneTimer();
-    a.onUDPtwoTimer();
+    const PeerLinkBuddy same = loopbackBuddy(p1.localPort(), p2.localPort());
+    pingOnceBothWays(same);
     // The pings are written before the timers return; a marker written after them arrives after them.
     const QByteArray marker("marker");
     m1.writeDatagram(marker, QHostAddress(kLo), p1.localPort());
@@ -373,6 +386,49 @@ TEST_F(PeerLinkTest, AnswerOnPortTwoAloneMakesSocketTwoThePath)
     a.onUDPtwoTimer();
     ASSERT_TRUE(runUntil([&] { return answers == 1; }));
     EXPECT_EQ(sa.success, 1);
+}
+
+// A ping answer carries the address and port it was sent to, as its sender wrote them. The buddy here
+// answers each socket naming another address (127.0.0.3) and socket one's port: the path comes up on
+// the socket the answer reached, pointed at where the answer came from.
+TEST_F(PeerLinkTest, APingAnswerPointsItsSocketAtItsSourceWhateverItNames)
+{
+    publishBoth();
+    VUdpSocket buddyOne, buddyTwo;
+    for (VUdpSocket* s : { &buddyOne, &buddyTwo }) {
+        s->setAnswerPings(false); // the answers below are the only ones
+        QObject::connect(s, &VUdpSocket::netmsg, [](ObjMsg* m) { m->release(); }); // A's pings, unanswered
+        s->makeConnection(QHostAddress(kLo), 0, roomKey());
+    }
+    ASSERT_NE(buddyOne.boundPort(), 0);
+    ASSERT_NE(buddyTwo.boundPort(), 0);
+    const PeerLinkBuddy buddy = loopbackBuddy(buddyOne.boundPort(), buddyTwo.boundPort());
+    pingOnceBothWays(buddy);
+    const auto answer = [&](VUdpSocket& from, quint16 toPort) {
+        from.setPeer(QHostAddress(kLo), toPort);
+        auto* msg = new ObjMsg(OP_PING_RESPONSE);
+        msg->writeIPv4(kLo3);
+        msg->writeUShort(buddy.localPort1);
+        from.sendMsg(msg);
+    };
+
+    answer(buddyTwo, a.ports().localPort2);
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1; }));
+    EXPECT_TRUE(a.udpTwo()->linkValid());
+    EXPECT_EQ(a.udpTwo()->destAddress(), QHostAddress(kLo));
+    EXPECT_EQ(a.udpTwo()->destPort(), buddyTwo.boundPort());
+    // Socket one is where its own ping left it.
+    EXPECT_FALSE(a.udpOne()->linkValid());
+    EXPECT_EQ(a.udpOne()->destAddress(), QHostAddress(kLo));
+    EXPECT_EQ(a.udpOne()->destPort(), buddyOne.boundPort());
+
+    answer(buddyOne, a.ports().localPort1);
+    ASSERT_TRUE(runUntil([&] { return a.udpOne()->linkValid(); }));
+    EXPECT_EQ(a.udpOne()->destAddress(), QHostAddress(kLo));
+    EXPECT_EQ(a.udpOne()->destPort(), buddyOne.boundPort());
+    EXPECT_EQ(log.count(QStringLiteral("127.0.0.3")), 0) << log.text().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("round trip complete. Connected 127.0.0.1:%1").arg(buddyOne.boundPort())), 1);
+    EXPECT_EQ(log.count(QStringLiteral("round trip complete. Connected 127.0.0.1:%1").arg(buddyTwo.boundPort())), 1);
 }
 
 TEST_F(PeerLinkTest, SilenceLossAndFailureOnDrivenTime)

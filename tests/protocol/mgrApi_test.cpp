@@ -7,10 +7,12 @@
 #include "protocol/opcodes.h"
 #include "support/msgBytes.h"
 #include "support/recordingMgrApi.h"
+#include "support/secretService.h"
 
 #include <gtest/gtest.h>
 
 #include <QSysInfo>
+#include <QtTest/QTest>
 
 using mgrtest::Bytes;
 using mgrtest::deliver;
@@ -473,6 +475,9 @@ TEST_F(MgrApiTest, LogonElsewhereEndsTheSession)
 TEST_F(MgrApiTest, HardwareTokenIsStoredEnciphered)
 {
     deliver(api, OP_SET_HW_INFO_TOKEN, Bytes().u64(0).str("device-secret-1"));
+    EXPECT_EQ(api.hardwareToken(), QStringLiteral("device-secret-1"));
+    // No secret store answers here: the settings file keeps it under the install's key.
+    ASSERT_TRUE(testsupport::waitForSecretJobs());
     {
         PVQSettings settings;
         const QVariant stored = settings.value(QStringLiteral("Settings/hardwareToken"));
@@ -480,8 +485,11 @@ TEST_F(MgrApiTest, HardwareTokenIsStoredEnciphered)
         EXPECT_FALSE(stored.toByteArray().contains("device-secret-1"));
         EXPECT_EQ(decryptStoredString(stored.toByteArray()), QStringLiteral("device-secret-1"));
     }
-    // A new session (after a restart) reads it back.
+    // A new session after a restart reads it back once the store has answered.
+    SecretStore::instance().forgetLoaded();
     RecordingMgrApi next;
+    EXPECT_TRUE(next.hardwareToken().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SecretStore::instance().isLoaded(next.hardwareTokenSecret()); }, 10000));
     EXPECT_EQ(next.hardwareToken(), QStringLiteral("device-secret-1"));
 }
 
@@ -491,6 +499,9 @@ TEST_F(MgrApiTest, ClearHardwareTokenIsReadOnceAndEnciphered)
         PVQSettings settings;
         settings.setValue(QStringLiteral("Settings/hardwareToken"), QStringLiteral("legacy-token"));
     }
+    SecretStore::instance().forgetLoaded();
+    api.hardwareToken();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SecretStore::instance().isLoaded(api.hardwareTokenSecret()); }, 10000));
     EXPECT_EQ(api.hardwareToken(), QStringLiteral("legacy-token"));
     PVQSettings settings;
     const QVariant stored = settings.value(QStringLiteral("Settings/hardwareToken"));

@@ -173,7 +173,7 @@ bool FakeRoomServer::start(const Options& options)
     FakeManagerServer::Options tls;
     tls.address = options.address;
     tls.ports = { options.port };
-    tls.tls = true;
+    tls.tls = options.tls;
     tls.certificate = options.certificate;
     if (!FakeManagerServer::start(tls))
         return false;
@@ -456,8 +456,8 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
-        kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
+        OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();

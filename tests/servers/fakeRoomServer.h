@@ -31,6 +31,7 @@ public:
     struct Options {
         QHostAddress address = QHostAddress(QStringLiteral("127.0.0.2"));
         quint16 port = kFakeRoomDefaultPort; // TLS, the port the admissions name
+        bool tls = true; // false: plain TCP on that port, as an admission of SSL strategy 0 asks
         quint16 cipherPort = kFakeRoomCipherPort; // plain TCP, 0 for none
         bool udp = true; // a UDP port per room; rooms whose data says "udp": false get none
         TestCert certificate;

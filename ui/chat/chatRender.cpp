@@ -20,18 +20,62 @@ namespace {
 
 QString g_timeStampFormat = QStringLiteral("M/d/yy h:mm ap ");
 
-const QString kWebStarts[] = { QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("www.") };
+// Where a web address may begin; found with letter case ignored, each character folded as QString's
+// case-ignoring search folds it.
+struct WebStart {
+    QLatin1String text;
+    bool scheme; // http:// or https://; a bare www. address gets http:// in its href
+};
+const WebStart kWebStarts[] = {
+    { QLatin1String("http://"), true },
+    { QLatin1String("https://"), true },
+    { QLatin1String("www."), false },
+};
 
-// Where the next web address starts at or after from; -1 when there is none.
-int nextWebAddress(const QString& html, int from)
+// The start that begins at i, or nullptr.
+const WebStart* webStartAt(const QChar* s, int n, int i)
 {
-    int best = -1;
-    for (const QString& start : kWebStarts) {
-        const int at = html.indexOf(start, from, Qt::CaseInsensitive);
-        if (at >= 0 && (best < 0 || at < best))
-            best = at;
+    // Only H, h, W and w fold to the first letters; most characters leave here.
+    const ushort first = s[i].unicode() | 0x20;
+    if (first != 'h' && first != 'w')
+        return nullptr;
+    for (const WebStart& start : kWebStarts) {
+        const int length = start.text.size();
+        if (n - i < length)
+            continue;
+        int k = 0;
+        while (k < length && s[i + k].toCaseFolded().unicode() == ushort(start.text[k].unicode()))
+            ++k;
+        if (k == length)
+            return &start;
     }
-    return best;
+    return nullptr;
+}
+
+// The first web address at or after from: its position, or -1 when there is none.
+int nextWebAddress(const QChar* s, int n, int from, const WebStart** which)
+{
+    for (int i = from; i < n; ++i) {
+        if (const WebStart* start = webStartAt(s, n, i)) {
+            *which = start;
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Where the address that starts at from ends: before the first blank, tab or "<br>", else at n.
+int webAddressEnd(const QChar* s, int n, int from)
+{
+    for (int i = from; i < n; ++i) {
+        const ushort c = s[i].unicode();
+        if (c == ' ' || c == '\t')
+            return i;
+        if (c == '<' && n - i >= 4 && s[i + 1] == QLatin1Char('b') && s[i + 2] == QLatin1Char('r')
+            && s[i + 3] == QLatin1Char('>'))
+            return i;
+    }
+    return n;
 }
 
 } // namespace
@@ -81,31 +125,40 @@ QString chatOwnHref(const QString& link)
 
 bool chatHasWebAddress(const QString& html)
 {
-    return nextWebAddress(html, 0) >= 0;
+    const WebStart* which = nullptr;
+    return nextWebAddress(html.constData(), html.size(), 0, &which) >= 0;
 }
 
 QString chatLinkified(const QString& html)
 {
-    QString out = html;
-    int pos = 0;
-    while (pos < out.size()) {
-        const int start = nextWebAddress(out, pos);
-        if (start < 0)
-            break;
-        int end = out.size();
-        for (const QString& stop : { QStringLiteral(" "), QStringLiteral("<br>"), QStringLiteral("\t") }) {
-            const int at = out.indexOf(stop, start);
-            if (at >= 0 && at < end)
-                end = at;
-        }
-        const QString address = out.mid(start, end - start);
-        const bool hasScheme = address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-            || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-        const QString link = QLatin1String("<A href=\"") + (hasScheme ? QString() : QStringLiteral("http://")) + address
-            + QLatin1String("\"  title=\"") + address + QLatin1String("\">") + address + QLatin1String("</A>");
-        out.replace(start, end - start, link);
-        pos = start + link.size();
+    // One pass from left to right: the text after a link is the text after its address, so each address
+    // is looked for only once and every character is copied once.
+    const QChar* s = html.constData();
+    const int n = html.size();
+    QString out;
+    int copied = 0;
+    const WebStart* which = nullptr;
+    for (int start = nextWebAddress(s, n, 0, &which); start >= 0; start = nextWebAddress(s, n, copied, &which)) {
+        const int end = webAddressEnd(s, n, start);
+        if (out.isEmpty())
+            out.reserve(n + n / 2);
+        const QChar* address = s + start;
+        const int length = end - start;
+        out.append(s + copied, start - copied);
+        out += QLatin1String("<A href=\"");
+        if (!which->scheme)
+            out += QLatin1String("http://");
+        out.append(address, length);
+        out += QLatin1String("\"  title=\"");
+        out.append(address, length);
+        out += QLatin1String("\">");
+        out.append(address, length);
+        out += QLatin1String("</A>");
+        copied = end;
     }
+    if (copied == 0)
+        return html;
+    out.append(s + copied, n - copied);
     return out;
 }
 
@@ -229,6 +282,7 @@ QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool 
 void ChatWidget::appendLine(const ChatRecord& line, bool local)
 {
     m_lines.push_back(line);
+    cutToLineBound(m_lines.back());
     if (!isOnLastPage())
         return;
     if (lineCount() - m_firstLine <= kChatPageLines) {

@@ -11,7 +11,8 @@ QString chatLinkText(const QString& text);
 // A quoted href attribute value for one of the panel's own links.
 QString chatOwnHref(const QString& link);
 // Every web address (from "http://", "https://" or "www.", letter case ignored, to the next blank,
-// "<br>" or tab) made a link; an address without a scheme gets "http://".
+// "<br>" or tab) made a link; an address without a scheme gets "http://". One pass: time and memory grow
+// with the length of the HTML and its links only.
 QString chatLinkified(const QString& html);
 // Whether the HTML holds a web address (then the line gets no icons).
 bool chatHasWebAddress(const QString& html);

@@ -10,6 +10,7 @@
 #include "ui/chat/vedit.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/sounds.h"
 #include "ui/foundation/vDialog.h"
 
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -92,7 +95,8 @@ ChatWidget::ChatWidget(RoomApi* room, uint64_t ownUserId, ContentLookup hasConte
     m_splitter->setStretchFactor(0, 9);
     m_splitter->setStretchFactor(1, 1);
 
-    m_typingLabel = new QLabel(this);
+    // The typing notice names other participants.
+    m_typingLabel = plainLabel(QString(), this);
     m_typingLabel->setFont(sharedFont10pt());
     m_typingLabel->setStyleSheet(QStringLiteral("QLabel{color: #617D78;}"));
     m_typingTimer = new QTimer(this);
@@ -221,8 +225,10 @@ void ChatWidget::addReceivedLine(const ChatRecord& line, bool notify)
     if (!m_showAllHistory && line.m_time < m_entryTime)
         return;
     appendLine(line, false);
-    if (gIsVessra && (line.m_kind == ChatLinePlain || line.m_kind == ChatLineLanguage))
-        VLOG << "___uEvent51   ___ " << line.m_senderName << ": " << line.m_text;
+    // The kept copy: cut to the line bound.
+    const ChatRecord& kept = m_lines.back();
+    if (gIsVessra && (kept.m_kind == ChatLinePlain || kept.m_kind == ChatLineLanguage))
+        VLOG << "___uEvent51   ___ " << kept.m_senderName << ": " << kept.m_text;
     if (isOnLastPage())
         m_history->scrollToEnd();
     clearTyping();
@@ -243,6 +249,24 @@ void ChatWidget::addReceivedLine(const ChatRecord& line, bool notify)
     }
 }
 
+void ChatWidget::cutToLineBound(ChatRecord& line)
+{
+    const int before = line.m_text.size() + line.m_senderName.size() + line.m_language.size();
+    for (QString* text : { &line.m_text, &line.m_senderName, &line.m_language }) {
+        if (text->size() <= kChatMaxLineChars)
+            continue;
+        // Never half a surrogate pair.
+        const int cut = text->at(kChatMaxLineChars - 1).isHighSurrogate() ? kChatMaxLineChars - 1 : kChatMaxLineChars;
+        text->truncate(cut);
+    }
+    const int after = line.m_text.size() + line.m_senderName.size() + line.m_language.size();
+    if (after < before)
+        VLOG << QStringLiteral("Chat line from user %1 cut from %2 to %3 characters")
+                    .arg(line.m_senderId)
+                    .arg(before)
+                    .arg(after);
+}
+
 void ChatWidget::playChatSound()
 {
     ++m_soundCount;
@@ -257,11 +281,13 @@ void ChatWidget::onRecvList(const QList<ChatRecord>& lines, bool showAll)
     m_history->clear();
     m_lines.reserve(size_t(lines.size()));
     for (const ChatRecord& line : lines) {
-        if (showAll || line.m_time > m_entryTime)
+        if (showAll || line.m_time > m_entryTime) {
             m_lines.push_back(line);
+            cutToLineBound(m_lines.back());
+        }
     }
-    if (gIsVessra && showAll && !lines.isEmpty()) {
-        const ChatRecord& last = lines.last();
+    if (gIsVessra && showAll && !m_lines.empty()) {
+        const ChatRecord& last = m_lines.back();
         if (last.m_kind == ChatLinePlain || last.m_kind == ChatLineLanguage) {
             if (last.m_senderName == ownName)
                 VLOG << "___uEvent50   ___ " << ownName << ": " << last.m_text;
@@ -407,7 +433,13 @@ void ChatWidget::appendToInput(const QString& text)
 {
     m_input->setFocus();
     m_input->clearHint();
-    m_input->append(text);
+    // The speech service's words go in as text, a new paragraph as append() would make.
+    QTextCursor cursor(m_input->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_input->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+    m_input->setTextCursor(cursor);
 }
 
 void ChatWidget::onDictationResult(bool ok)

@@ -44,6 +44,10 @@ constexpr int kChatPageLines = 500;
 // The line icons' size at 96 DPI.
 constexpr int kChatIconPixels = 16;
 constexpr int kChatMaxMessageChars = 5000;
+// Every text of a line the panel keeps (received, history bulk, and so pages and exports) is cut to this:
+// a few times what this client sends, for older peers that let longer lines through, and far below the
+// megabytes one message may carry, which the history view would take seconds to lay out.
+constexpr int kChatMaxLineChars = 4 * kChatMaxMessageChars;
 constexpr int kChatHistoryWarnLines = 10000;
 constexpr int kChatTypingShowMs = 60000;
 // Lines of one sender further apart than this get a header of their own.
@@ -168,6 +172,8 @@ private:
     void refuseDelete();
     void playChatSound();
     void resetHeaderState();
+    // Cuts the line's texts to kChatMaxLineChars, with a log line when it cut anything.
+    static void cutToLineBound(ChatRecord& line);
     QString iconHtml(const char* picture) const;
     QString fontSizeStyleFor(const QFont& font) const;
     // A link's own text back from the form the view hands over.

@@ -1,7 +1,7 @@
 #include "ui/chat/speechThread.h"
 
 #include "base/log.h"
-#include "base/storedCipher.h"
+#include "base/secretStore.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "ui/chat/speechTransMgr.h"
@@ -301,8 +301,7 @@ void SpeechThread::startConnectionProbes()
     if (!autoDiscover && !proxyName.isEmpty() && proxyPort != 0) {
         settings.beginGroup(QStringLiteral("Settings"));
         const QString user = settings.value(QStringLiteral("ProxyAuthName"), QString()).toString();
-        const QString password
-            = decryptStoredString(settings.value(QStringLiteral("ProxyAuthPassword"), QByteArray()).toByteArray());
+        const QString password = storedProxyPassword();
         settings.endGroup();
         const QNetworkProxy proxy(QNetworkProxy::HttpProxy, proxyName, quint16(proxyPort), user, password);
         m_client->startProbe(host, port, proxy);

@@ -114,6 +114,13 @@ QNetworkRequest SpeechTransMgr::makeRequest(const QString& base, const QString& 
     QUrl url(base + path, QUrl::StrictMode);
     if (!query.isEmpty())
         url.setQuery(query, QUrl::StrictMode);
+    // Keys, tokens and the user's words and voice travel here: an address that is not https, or names no
+    // host, gets no request, which then fails as one to no address does.
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        if (!base.isEmpty())
+            VLOG << "Speech service address refused: only https addresses with a host are used";
+        url = QUrl();
+    }
     QNetworkRequest request(url);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates(m_caCertificates);

@@ -2,7 +2,8 @@
 // The REST client of the speech and translation services: the service's own speech server (speech to
 // text, translation, text to speech and their language lists, authorised by an API key in the query),
 // the Google Cloud Translation API v2 and Microsoft Translator 3.0 (bearer tokens). One request gives
-// one HTTPS call and exactly one SpeechOpDone. The object lives in the speech thread.
+// one HTTPS call and exactly one SpeechOpDone; an address that is not https gets no call and fails. The
+// object lives in the speech thread.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkProxy>

@@ -1,6 +1,7 @@
 #include "ui/foundation/arrowTooltip.h"
 
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -25,7 +26,7 @@ const char* const kCloseWhite = ":/coreUi/close_white.png";
 CustomTooltipWithArrow::CustomTooltipWithArrow(const QString& text, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint)
 {
-    m_textLabel = new QLabel(this);
+    m_textLabel = plainLabel(QString(), this);
     m_textLabel->setFont(sharedFont11pt());
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setMargin(6);

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/foundationResources.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/styleSheets.h"
 
 #include <QHBoxLayout>
@@ -69,7 +70,8 @@ void BaseDialog::buildFrame()
     m_titleLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
     m_titleLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_titleLabel = new QLabel(m_titleBar);
+    // Titles carry room names and servers' notice titles.
+    m_titleLabel = plainLabel(QString(), m_titleBar);
     m_titleLabel->setObjectName(QStringLiteral("label_titleText"));
     m_titleLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,9 +1,10 @@
 #include "ui/foundation/callStatusStrip.h"
 
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -22,7 +23,8 @@ StatusWidget::StatusWidget(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , m_timer(this)
 {
-    m_label = new QLabel(tr("Connecting..."), this);
+    // The texts name the other participant.
+    m_label = plainLabel(tr("Connecting..."), this);
     m_label->setFont(sharedFont18pt());
     m_label->setAlignment(Qt::AlignHCenter);
     m_label->setWordWrap(true);
@@ -125,7 +127,7 @@ void StatusWidget::onButton()
 
 void StatusWidget::portalLinkActivated(const QString& link)
 {
-    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+    openServerLink(QUrl(link.trimmed(), QUrl::TolerantMode));
 }
 
 void StatusWidget::paintEvent(QPaintEvent*)

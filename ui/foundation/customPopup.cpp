@@ -4,6 +4,7 @@
 #include "ui/foundation/audioGraph.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QCheckBox>
@@ -84,10 +85,10 @@ CustomPopup::CustomPopup(const QString& title, const QString& text, QWidget* par
         QString(), themeImagePath(kSettingsPressedImageId), themeImagePath(kSettingsHoverImageId), QString());
     connect(m_settingsButton, &VButton::clicked, this, &CustomPopup::onConfigButton);
 
-    m_titleLabel = new QLabel(title, this);
+    m_titleLabel = plainLabel(title, this);
     m_titleLabel->setStyleSheet(QString::fromLatin1(kBlackLabelStyle));
     m_titleLabel->setFont(sharedFont11pt());
-    m_textLabel = new QLabel(text, this);
+    m_textLabel = plainLabel(text, this);
     m_textLabel->setStyleSheet(QString::fromLatin1(kBlackLabelStyle));
     m_textLabel->setFont(sharedFont8pt());
     m_textLabel->setAlignment(Qt::AlignCenter);
@@ -324,8 +325,9 @@ NetworkHealthCustomPopup::NetworkHealthCustomPopup(const QString& title, QWidget
     QGroupBox* health = groupBox(tr("Health"), this);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(10);
-    m_healthLine1 = new QLabel(health);
-    m_healthLine2 = new QLabel(health);
+    // The lines name the server and the proxy the room link goes through.
+    m_healthLine1 = plainLabel(QString(), health);
+    m_healthLine2 = plainLabel(QString(), health);
     for (QLabel* line : { m_healthLine1, m_healthLine2 }) {
         line->setFont(fixed);
         line->setStyleSheet(QStringLiteral("QLabel{ color:black; }"));

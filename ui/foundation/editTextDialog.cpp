@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "ui/foundation/limitedTextEdit.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
@@ -20,13 +21,14 @@ EditTextDialog::EditTextDialog(
     , m_maxLines(maxLines)
 {
     setTitle(title);
-    auto* promptLabel = new QLabel(prompt);
+    QLabel* promptLabel = plainLabel(prompt);
 
     // The editor enforces the same two limits while the user types; OK checks them again.
     m_editor = new VTextEdit;
     m_editor->setMaxChars(maxChars);
     m_editor->setMaxLines(maxLines);
-    m_editor->setText(text);
+    // The starting text is another participant's: taken as text, markup in it stays visible characters.
+    m_editor->setPlainText(text);
     m_editor->setMaximumHeight(maxLines * kLineHeightPx);
     m_editor->setPlaceholderText(tr("Type here"));
     m_editor->setAcceptRichText(false);

@@ -7,6 +7,7 @@
 #include "store/dbItem.h"
 #include "store/userRecord.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/sizeText.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
@@ -141,7 +142,8 @@ FileContentWidget::FileContentWidget(RoomApi* room, QWidget* parent)
     barLayout->addWidget(m_closeButton);
 
     m_iconLabel = new QLabel(this);
-    m_nameLabel = new QLabel(this);
+    // Item names are chosen by other participants.
+    m_nameLabel = plainLabel(QString(), this);
     m_nameLabel->setFont(sharedFont11pt());
     m_nameLabel->setStyleSheet(QStringLiteral("QLabel{ color:black; }"));
     auto* itemRow = new QHBoxLayout;

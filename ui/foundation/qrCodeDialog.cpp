@@ -1,6 +1,7 @@
 #include "ui/foundation/qrCodeDialog.h"
 
 #include "base/log.h"
+#include "ui/foundation/shownText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ QrCodeDialog::QrCodeDialog(const QString& caption, const QString& text, QWidget*
         m_codeLabel->setText(tr("The text is too long for a QR code."));
     }
 
-    auto* captionLabel = new QLabel(caption);
+    QLabel* captionLabel = plainLabel(caption);
     captionLabel->setProperty("textType", "heading2");
     captionLabel->setAlignment(Qt::AlignVCenter);
 

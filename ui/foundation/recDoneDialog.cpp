@@ -1,9 +1,12 @@
 #include "ui/foundation/recDoneDialog.h"
 
 #include "base/globals.h"
+#include "base/log.h"
 #include "base/serverTexts.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 
@@ -27,9 +30,15 @@ constexpr int kParentOffset = 50;
 constexpr int kLightTextStyleFragment = 3;
 constexpr int kFramePenWidth = 2;
 
-void openTolerant(const QString& target)
+// The recording and its folder are files this client wrote; nothing else opens through them.
+void openOwnFile(const QString& target)
 {
-    QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+    const QUrl url(target, QUrl::TolerantMode);
+    if (!url.isLocalFile()) {
+        VLOG << "Not opening a recording link that is not a local file, scheme [" << url.scheme() << "]";
+        return;
+    }
+    QDesktopServices::openUrl(url);
 }
 } // namespace
 
@@ -53,7 +62,7 @@ RecDoneDialog::RecDoneDialog(
     auto* column = new QVBoxLayout(mainWidget());
     column->setSpacing(kLinkSpacing);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->addWidget(new QLabel(tr("Recording complete - %1").arg(fileName)), 0, Qt::AlignLeft);
+    column->addWidget(plainLabel(tr("Recording complete - %1").arg(fileName)), 0, Qt::AlignLeft);
 
     column->addWidget(addLink(m_fileUrl, tr("Play"), &RecDoneDialog::onPlayLinkActivated), 0, Qt::AlignHCenter);
     if (mayUpload)
@@ -65,7 +74,7 @@ RecDoneDialog::RecDoneDialog(
         addLink(folderUrl(), tr("Open folder"), &RecDoneDialog::onFolderLinkActivated), 0, Qt::AlignHCenter);
     if (!m_isMp4)
         column->addWidget(
-            addLink(clientUrl("HelpWebM"), tr("Help - viewing this video"), &RecDoneDialog::onPlayLinkActivated), 0,
+            addLink(clientUrl("HelpWebM"), tr("Help - viewing this video"), &RecDoneDialog::onHelpLinkActivated), 0,
             Qt::AlignHCenter);
     column->addSpacing(kMargin);
 
@@ -114,12 +123,17 @@ QString RecDoneDialog::folderUrl() const
 
 void RecDoneDialog::onPlayLinkActivated(const QString& link)
 {
-    openTolerant(link);
+    openOwnFile(link);
+}
+
+void RecDoneDialog::onHelpLinkActivated(const QString& link)
+{
+    openServerLink(link);
 }
 
 void RecDoneDialog::onFolderLinkActivated(const QString& link)
 {
-    openTolerant(link);
+    openOwnFile(link);
 }
 
 void RecDoneDialog::onUploadLinkActivated(const QString& link)
@@ -199,15 +213,15 @@ VImageLink::VImageLink(QWidget* parent, int textPosition)
     : QWidget(parent)
 {
     m_image = new QLabel;
-    m_title = new QLabel;
+    m_title = plainLabel();
     m_title->setFont(sharedFont11pt());
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);
-    m_second = new QLabel;
+    m_second = plainLabel();
     m_second->setWordWrap(true);
     m_second->setFont(QFont(font().family(), 12));
     m_second->setAlignment(Qt::AlignCenter);
-    m_third = new QLabel;
+    m_third = plainLabel();
     m_third->setFont(QFont(font().family(), 14));
     m_third->setWordWrap(true);
     m_third->setAlignment(Qt::AlignLeft);
@@ -274,7 +288,7 @@ void VImageLink::setContent(
 void VImageLink::mousePressEvent(QMouseEvent*)
 {
     if (!m_link.isEmpty())
-        openTolerant(m_link);
+        openServerLink(m_link);
     emit clicked();
 }
 

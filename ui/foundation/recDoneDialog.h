@@ -32,6 +32,7 @@ signals:
 
 public slots:
     void onPlayLinkActivated(const QString& link);
+    void onHelpLinkActivated(const QString& link);
     void onUploadLinkActivated(const QString& link);
     void onFolderLinkActivated(const QString& link);
     void onSaveAsLinkActivated(const QString& link);

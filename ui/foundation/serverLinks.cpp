@@ -26,3 +26,17 @@ bool openServerLink(const QString& link)
 {
     return openServerLink(QUrl(link.trimmed(), QUrl::StrictMode));
 }
+
+QUrl mailLink(const QStringList& addresses, const QString& subject, const QString& body)
+{
+    QByteArray link = QByteArrayLiteral("mailto:");
+    for (int i = 0; i < addresses.size(); ++i) {
+        if (i > 0)
+            link += ';';
+        link += QUrl::toPercentEncoding(addresses.at(i), "@");
+    }
+    link += QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject);
+    if (!body.isEmpty())
+        link += QByteArrayLiteral("&body=") + QUrl::toPercentEncoding(body);
+    return QUrl::fromEncoded(link, QUrl::StrictMode);
+}

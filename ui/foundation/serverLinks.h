@@ -3,6 +3,7 @@
 // notices) are opened in the desktop's browser only when they are web addresses: a server must not be
 // able to make the desktop run a local file or a custom handler.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // True for an absolute http or https address with a host.
@@ -12,3 +13,8 @@ bool isWebAddress(const QUrl& url);
 // one-time token, and logs go to support). Anything else is refused and logged; returns whether it opened.
 bool openServerLink(const QUrl& url);
 bool openServerLink(const QString& link);
+
+// A mail link to the addresses (none: the user's mail program asks) with a subject and a body. Every part is
+// percent-encoded, so an address, a room name or a server's address inside the body cannot end its part and
+// add recipients or fields of its own. The addresses are separated by ";".
+QUrl mailLink(const QStringList& addresses, const QString& subject, const QString& body = QString());

@@ -1,6 +1,7 @@
 #include "ui/foundation/toast.h"
 
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -21,6 +22,9 @@ Toast::Toast(const QString& title, const QString& text, const QString& linkText,
     , m_fadeEndTimer(this)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Chat lines, names and questions of other participants.
+    for (QLabel* label : { &m_title, &m_text, &m_link })
+        showAsText(label);
 
     m_title.setText(title);
     m_title.setFont(sharedFont11pt());

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/userPrefs.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ void bringToFront(QWidget* w)
 
 QLabel* featureLabel(const QString& text, int pointSize, const QString& sheet)
 {
-    auto* label = new QLabel(text);
+    QLabel* label = plainLabel(text);
     label->setFont(QFont(defaultFontFamily(), pointSize));
     label->setStyleSheet(sheet);
     return label;
@@ -65,10 +66,11 @@ VUpgradeAvailableDialog::VUpgradeAvailableDialog(
         m_headerLabel->setText(tr("The following required update is ready to install: "));
     else if (kind == kKindDownloaded)
         m_headerLabel->setText(tr("The following update is ready to install: "));
-    auto* versionLabel = new QLabel(version);
+    // The version and its notes come from the update notice.
+    QLabel* versionLabel = plainLabel(version);
     versionLabel->setProperty("textType", "heading2");
     versionLabel->setAlignment(Qt::AlignCenter);
-    m_descriptionLabel = new QLabel(description);
+    m_descriptionLabel = plainLabel(description);
     m_descriptionLabel->setProperty("textType", "small");
     m_descriptionLabel->setWordWrap(true);
     auto* question = new QLabel(tr("Do you want to update now?\nIf so, your browser will open the download URL."));

@@ -1,11 +1,12 @@
 #include "ui/foundation/vDialog.h"
 
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -53,16 +54,17 @@ bool closeOnEscape(QWidget* dialog, QKeyEvent* event)
     return true;
 }
 
-// The text wrapped in an anchor to the URL, coloured with the sheet's link colour.
+// The text wrapped in an anchor to the URL, coloured with the sheet's link colour; the text is shown as text.
 QString linkAnchor(const QString& url, const QString& text)
 {
     return QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
-        .arg(url.toHtmlEscaped(), BaseDialog::styleVariable(QStringLiteral("hyperlink-color")), text);
+        .arg(url.toHtmlEscaped(), BaseDialog::styleVariable(QStringLiteral("hyperlink-color")), htmlText(text));
 }
 
+// The links come from the server: only web addresses open.
 void openLink(const QString& link)
 {
-    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+    openServerLink(QUrl(link.trimmed(), QUrl::TolerantMode));
 }
 
 void showRaiseActivateWidget(QWidget* widget)
@@ -85,7 +87,7 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
 
 QLabel* messageLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = plainLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setMinimumSize(messageTextMinimumSize(text));
@@ -122,10 +124,12 @@ VDialog::VDialog(QObject* receiver, const char* slot, const QString& title, cons
     m_label = new QLabel(mainWidget());
     if (!linkUrl.isEmpty()) {
         m_label->setTextFormat(Qt::RichText);
-        m_label->setText(linkText.isEmpty() ? linkAnchor(linkUrl, text) : text + linkAnchor(linkUrl, linkText));
+        m_label->setText(
+            linkText.isEmpty() ? linkAnchor(linkUrl, text) : htmlText(text) + linkAnchor(linkUrl, linkText));
         m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         connect(m_label, &QLabel::linkActivated, this, &VDialog::onLinkActivated);
     } else {
+        showAsText(m_label);
         m_label->setText(text);
     }
     m_label->setAlignment(alignment);
@@ -169,7 +173,8 @@ VDialog::VDialog(QObject* receiver, const char* slot, const QString& title, cons
 void VDialog::setText(const QString& text)
 {
     m_text = text;
-    m_label->setText(text);
+    // A dialog built with a link holds rich text: the new text goes in escaped.
+    m_label->setText(m_label->textFormat() == Qt::RichText ? htmlText(text) : text);
     m_label->setMinimumSize(messageTextMinimumSize(text));
     adjustSize();
 }
@@ -359,6 +364,7 @@ VQuestionDlg::VQuestionDlg(QObject* receiver, const char* slot, const QString& t
         m_promptLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         connect(m_promptLabel, &QLabel::linkActivated, this, &VQuestionDlg::onLinkActivated);
     } else {
+        showAsText(m_promptLabel);
         m_promptLabel->setText(prompt);
     }
     m_promptLabel->setAlignment(alignment);
@@ -455,7 +461,7 @@ VDialogFlash::VDialogFlash(const QString& title, const QString& text)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
+    QLabel* label = plainLabel(text, this);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFont(sharedFont11pt());

@@ -1,6 +1,7 @@
 #include "ui/foundation/voipHandshakeDialog.h"
 
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/styleSheets.h"
 
 #include <QCloseEvent>
@@ -22,7 +23,8 @@ constexpr int kDotGap = 25;
 
 QLabel* makeTextLabel(QDialog* dialog, const QString& text)
 {
-    auto* label = new QLabel(text);
+    // The text names the other participant.
+    QLabel* label = plainLabel(text);
     const QFont font(defaultFontFamily(), kTextPointSize);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "ui/invite/addBuddyWidget.h"
 
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -19,7 +20,8 @@ AddBuddyWidget::AddBuddyWidget(uint64_t groupId, QWidget* parent, Qt::WindowFlag
     m_email->setAccessibleName(tr("Enter email of contact"));
     m_email->setFont(sharedFont11pt());
     m_search = new QPushButton(tr("Search"), this);
-    m_result = new QLabel(this);
+    // The server's answer: a name and an address.
+    m_result = plainLabel(QString(), this);
     m_result->setWordWrap(true);
     m_add = new QPushButton(tr("Add"), this);
     m_invite = new QPushButton(tr("Invite by email"), this);

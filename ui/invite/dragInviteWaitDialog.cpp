@@ -1,5 +1,6 @@
 #include "ui/invite/dragInviteWaitDialog.h"
 
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
@@ -31,7 +32,7 @@ DragInviteWaitDialog::DragInviteWaitDialog(
         raiseParent(parent);
     setTitle(title);
 
-    m_label = new QLabel(text, mainWidget());
+    m_label = plainLabel(text, mainWidget());
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setMinimumSize(messageTextMinimumSize(text));

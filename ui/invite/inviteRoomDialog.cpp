@@ -1,5 +1,6 @@
 #include "ui/invite/inviteRoomDialog.h"
 
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
@@ -16,7 +17,7 @@ InviteRoomDialog::InviteRoomDialog(const QString& title, const QString& text, QW
     : BaseDialog(parent)
 {
     setTitle(title);
-    m_label = new QLabel(text, mainWidget());
+    m_label = plainLabel(text, mainWidget());
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setMinimumSize(messageTextMinimumSize(text));

@@ -2,6 +2,8 @@
 
 #include "base/log.h"
 #include "base/vutil.h"
+#include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QCoreApplication>
@@ -90,7 +92,7 @@ BuddyItem::BuddyItem(uint64_t userId, uint64_t groupId, uint64_t privateRoomId, 
     setData(fullName, kFullNameRole);
     setData(telephone, kTelephoneRole);
     setData(email, kEmailRole);
-    setToolTip(email);
+    setToolTip(toolTipText(email));
     setData(company, kCompanyRole);
     setData(onlineState, kOnlineStateRole);
     setData(presenceMode, kPresenceModeRole);
@@ -146,18 +148,16 @@ bool BuddyItem::hasPicture(int kind) const
 
 QPixmap BuddyItem::profilePicture() const
 {
-    const QByteArray jpg = data(kPictureRole).toByteArray();
-    QPixmap picture;
-    if (jpg.isEmpty() || !picture.loadFromData(jpg, "JPG"))
+    QPixmap picture = decodedPicture(data(kPictureRole).toByteArray(), "JPG");
+    if (picture.isNull())
         picture = QPixmap(themeImagePath(kDefaultPictureImage));
     return picture;
 }
 
 QPixmap BuddyItem::smallProfilePicture() const
 {
-    const QByteArray small = data(kSmallPictureRole).toByteArray();
-    QPixmap picture;
-    if (!small.isEmpty() && picture.loadFromData(small, "JPG"))
+    QPixmap picture = decodedPicture(data(kSmallPictureRole).toByteArray(), "JPG");
+    if (!picture.isNull())
         return picture;
     picture = profilePicture();
     if (picture.isNull())

@@ -7,6 +7,7 @@
 #include "base/userPrefs.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QCoreApplication>
@@ -489,7 +490,7 @@ void MgrModel::setBuddyStatus(BuddyItem* item, int onlineState, int presenceMode
     item->setIcon(contactIcon(item));
     if (QStandardItem* status = item->statusItem()) {
         status->setText(shown);
-        status->setToolTip(shown);
+        status->setToolTip(toolTipText(shown));
         status->setIcon(statusIcon(item));
         status->setData(onlineState == kOfflineState ? kNoPresenceMode : presenceMode, kReceivedNameRole);
     }

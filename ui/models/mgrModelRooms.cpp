@@ -6,6 +6,7 @@
 #include "base/objMsg.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "ui/foundation/shownText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -206,7 +207,7 @@ RoomItem* MgrModel::createRoomItem(const RoomRecord* room) const
             toolTip = tr("Email: %1").arg(item->ownerContactInfo());
     }
     if (!toolTip.isEmpty())
-        item->setToolTip(toolTip);
+        item->setToolTip(toolTipText(toolTip));
     return item;
 }
 
@@ -220,7 +221,7 @@ RoomItem* MgrModel::createKeyRoomItem(const KeyRecord* key) const
     item->setFavorite(key->flag);
     item->setText(key->roomName);
     item->setQuickKey(key->key, 0, key->expiry);
-    item->setToolTip(tr("%1 (access with key)").arg(key->roomName));
+    item->setToolTip(toolTipText(tr("%1 (access with key)").arg(key->roomName)));
     return item;
 }
 

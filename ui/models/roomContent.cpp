@@ -8,6 +8,7 @@
 #include "protocol/roomApi.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/models/roomModelNotify.h"
 
 #include <QIcon>
@@ -165,8 +166,8 @@ bool setDecodedIcon(QStandardItem* row, const uint8_t* bytes, int32_t size, bool
 {
     if (!bytes || size <= 0)
         return false;
-    QPixmap picture;
-    if (!picture.loadFromData(bytes, uint(size)))
+    QPixmap picture = decodedPicture(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
+    if (picture.isNull())
         return false;
     if (scale)
         picture = picture.scaled(kThumbnailWidth, kThumbnailHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);

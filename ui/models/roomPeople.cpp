@@ -6,6 +6,8 @@
 #include "protocol/roomApi.h"
 #include "store/mediaStats.h"
 #include "store/userRecord.h"
+#include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/roomModelNotify.h"
 
@@ -363,7 +365,7 @@ void RoomPeople::addUser(uint64_t userId, const QString& name, const QString& em
     if (m_showFaces)
         first->setIcon(m_icons.blank);
     if (!email.trimmed().isEmpty())
-        first->setToolTip(email);
+        first->setToolTip(toolTipText(email));
 
     QList<QStandardItem*> row;
     row << first;
@@ -484,7 +486,8 @@ void RoomPeople::onUserCodecs(uint64_t userId, const QList<uint16_t>& codecs)
         return;
     QStandardItem* first = m_model->item(row, PeopleName);
     const QString email = first->data(kPeopleEmailRole).toString().trimmed();
-    first->setToolTip(email + (email.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Codecs: ") + text);
+    first->setToolTip(
+        toolTipText(email + (email.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("Codecs: ") + text));
 }
 
 void RoomPeople::renameUser(uint64_t userId, const QString& name)
@@ -529,11 +532,7 @@ QStandardItem* RoomPeople::peopleItemAt(const QModelIndex& index) const
 
 QPixmap RoomPeople::storedPicture(const QStandardItem* item) const
 {
-    QPixmap picture;
-    const QByteArray bytes = item->data(kPeoplePictureRole).toByteArray();
-    if (!bytes.isEmpty())
-        picture.loadFromData(bytes);
-    return picture;
+    return decodedPicture(item->data(kPeoplePictureRole).toByteArray());
 }
 
 QPixmap RoomPeople::userPicture(uint64_t userId) const

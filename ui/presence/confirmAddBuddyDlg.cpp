@@ -1,5 +1,6 @@
 #include "ui/presence/confirmAddBuddyDlg.h"
 
+#include "ui/foundation/shownText.h"
 #include "ui/presence/presenceWidget.h"
 
 #include <QCloseEvent>
@@ -13,7 +14,7 @@ ConfirmAddBuddyDlg::ConfirmAddBuddyDlg(PresenceWidget* pane, const QString& name
     , m_pane(pane)
     , m_requesterId(requesterId)
 {
-    m_label = new QLabel(tr("%1 would like to add you as a contact.\nDo you want to accept?").arg(name), mainWidget());
+    m_label = plainLabel(tr("%1 would like to add you as a contact.\nDo you want to accept?").arg(name), mainWidget());
     m_yes = new QPushButton(tr("Yes"), mainWidget());
     m_yes->setDefault(true);
     m_no = new QPushButton(tr("No"), mainWidget());

@@ -2,6 +2,7 @@
 // manager request; the contacts model changes only when the next contact list arrives.
 #include "base/globals.h"
 #include "base/log.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/profileWidget.h"
 #include "ui/models/mgrModel.h"
@@ -12,7 +13,6 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
-#include <QUrlQuery>
 
 namespace {
 
@@ -290,14 +290,7 @@ QUrl PresenceWidget::contactsMailUrl() const
     const QString subject
         = (lookingFor ? tr("%1 (%2) is looking for you in Palvek") : tr("%1 (%2) sent you a message from Palvek"))
               .arg(own->displayName(), own->email());
-    // Built from parts, so an address from the server cannot add headers of its own.
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(addresses.join(QLatin1Char(';')));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), subject);
-    url.setQuery(query);
-    return url;
+    return mailLink(addresses, subject);
 }
 
 void PresenceWidget::onEmailButton()

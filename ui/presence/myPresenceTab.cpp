@@ -4,6 +4,7 @@
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/presence/presenceWidget.h"
@@ -48,7 +49,8 @@ MyPresenceTab::MyPresenceTab(PresenceWidget* pane)
     m_picture = new QLabel(this);
     m_picture->setMinimumSize(50, 50);
 
-    m_nameLabel = new QLabel(this);
+    // The name and the status text come from the server.
+    m_nameLabel = plainLabel(QString(), this);
     QFont nameFont(defaultFontFamily(), 11, 63);
     m_nameLabel->setFont(nameFont);
     m_nameLabel->setWordWrap(true);
@@ -58,7 +60,9 @@ MyPresenceTab::MyPresenceTab(PresenceWidget* pane)
     m_statusIcon->setScaledContents(true);
     m_statusIcon->setFixedSize(18, 18);
 
-    m_statusTextLabel = new ClickableLabel(m_statusText, this);
+    m_statusTextLabel = new ClickableLabel(this);
+    showAsText(m_statusTextLabel);
+    m_statusTextLabel->setText(m_statusText);
     m_statusTextLabel->setFont(sharedFont10pt());
     m_statusTextLabel->setWordWrap(true);
     m_statusTextLabel->setStyleSheet(kLabelStyle);

@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "store/userRecord.h"
+#include "ui/foundation/shownText.h"
 #include "ui/models/roomModel.h"
 #include "ui/room/roomWidget.h"
 
@@ -95,7 +96,8 @@ void WaitDialogForm::setupUi(QWidget* area)
     label_loadingMovie->setObjectName(QStringLiteral("label_loadingMovie"));
     label_loadingMovie->setAlignment(Qt::AlignCenter);
     layout->addWidget(label_loadingMovie);
-    label_waitingText = new QLabel(area);
+    // The texts name the participant asked.
+    label_waitingText = plainLabel(QString(), area);
     label_waitingText->setObjectName(QStringLiteral("label_waitingText"));
     label_waitingText->setAlignment(Qt::AlignCenter);
     label_waitingText->setWordWrap(true);

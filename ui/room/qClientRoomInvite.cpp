@@ -4,6 +4,7 @@
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/invite/dragInviteWaitDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/qClientRoom.h"
@@ -32,15 +33,14 @@ void QClientRoom::emailRoomKey(const QString& key, const QDateTime& expiry)
     m_presentationKeysRequested = false;
     m_keyEmailPending = false;
 
-    const QString newLine = QStringLiteral("%0A");
+    // The room name and the server's attend address go in encoded: neither can add fields to the mail.
+    const QString newLine = QStringLiteral("\n");
     const QString blank = QStringLiteral(" ");
-    QString text = QStringLiteral("mailto: ") + QStringLiteral("?subject=") + gFullProductName
-        + tr(" Access Information ") + QStringLiteral("&body=");
-    text += tr("Room:") + blank + percentEncodeReserved(roomName()) + newLine + blank + newLine;
-    text += tr("Please meet me online by clicking the link below.") + blank + newLine;
-    text += tr("Attend link:") + blank + clientUrlArg(QStringLiteral("Attend"), key) + blank + newLine;
-    text += blank + newLine + note;
-    QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
+    QString body = tr("Room:") + blank + roomName() + newLine + blank + newLine;
+    body += tr("Please meet me online by clicking the link below.") + blank + newLine;
+    body += tr("Attend link:") + blank + clientUrlArg(QStringLiteral("Attend"), key) + blank + newLine;
+    body += blank + newLine + note;
+    QDesktopServices::openUrl(mailLink({}, gFullProductName + tr(" Access Information "), body));
 }
 
 DragInviteWaitDialog* QClientRoom::showInviteWaitDialog(uint64_t inviteeId, const QString& name)

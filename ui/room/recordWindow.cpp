@@ -1,5 +1,6 @@
 #include "ui/room/recordWindow.h"
 
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,8 @@ RecordWindow::RecordWindow(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_label = new QLabel(this);
+    // The name of the participant who records.
+    m_label = plainLabel(QString(), this);
     m_label->setMinimumSize(140, 50);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFont(font());

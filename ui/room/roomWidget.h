@@ -536,8 +536,6 @@ public:
     void ejectUser(uint64_t userId);
     void emailUser(const QString& address);
     void startPrivateChat(uint64_t userId);
-    // "mailto:" + address + ";?subject=" + subject, both percent-encoded.
-    static QUrl emailLink(const QString& address, const QString& subject);
     // Four dot-separated numbers compared in order; false for a version that is not four numbers.
     static bool versionAtLeast(const QString& version, const QString& minimum);
     void removeUserPointers(uint64_t userId);

@@ -9,7 +9,9 @@
 #include "protocol/clientMetrics.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
@@ -17,12 +19,10 @@
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardItemModel>
-#include <QUrl>
 
 namespace {
 
@@ -77,7 +77,7 @@ void RoomWidget::setupHealthAndStatus()
     // The storage indicator sits beside the status strip, hidden until the tick has a limit to show.
     m_storageLabel = new QLabel(m_bottomStrip);
     m_storageLabel->setFont(sharedFont8pt());
-    m_storageLabel->setTextFormat(Qt::PlainText);
+    showAsText(m_storageLabel);
     m_storageLabel->hide();
     m_storageBar = new VProgressBar(m_bottomStrip);
     m_storageBar->setRange(0, 100);
@@ -102,7 +102,7 @@ void RoomWidget::setupHealthAndStatus()
         label->setFont(sharedFont8pt());
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText);
+        showAsText(label);
     }
     m_statusCompanionLabel->hide();
     updateStatusStrip();
@@ -268,14 +268,14 @@ void RoomWidget::runHealthStep()
     if (m_reconnecting) {
         setHealthIcon(0);
         if (m_healthButton)
-            m_healthButton->setToolTip(tr("Lost connection to %1").arg(host));
+            m_healthButton->setToolTip(toolTipText(tr("Lost connection to %1").arg(host)));
         return;
     }
     // 5.
     sendHealthReport(bars);
     setHealthIcon(bars);
     if (m_healthButton)
-        m_healthButton->setToolTip(tr("Connected to: %1").arg(proxyName().isEmpty() ? host : proxyName()));
+        m_healthButton->setToolTip(toolTipText(tr("Connected to: %1").arg(proxyName().isEmpty() ? host : proxyName())));
 }
 
 void RoomWidget::sendHealthReport(int bars)
@@ -357,7 +357,8 @@ void RoomWidget::onHealthPopupDone()
 
 void RoomWidget::onNetworkHealthBtn()
 {
-    QDesktopServices::openUrl(QUrl(clientUrl(QStringLiteral("NetworkHealth"))));
+    // The address may come from the server's link table.
+    openServerLink(clientUrl(QStringLiteral("NetworkHealth")));
 }
 
 // ---- Pings, storage state and talkers ----

@@ -2,6 +2,7 @@
 // expiry, the Invite menu's entries and commands, and the key lists the manager sends back.
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/platform.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "store/roomRecord.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QFile>
 #include <QLabel>
 #include <QSettings>
 
@@ -160,10 +160,15 @@ void RoomWidget::writeVessraKeyCopy(const QString& key)
     };
     for (const auto& store : stores) {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, store.first, store.second);
+        // Owner-only before the key goes in: Qt writes settings through a temporary file that is owner-only
+        // from the start when the file exists, and renames it over the file.
+        if (!makeOwnerOnlyFile(settings.fileName())) {
+            VLOG << "The room key copy was not written: " << settings.fileName() << " cannot be made owner-only";
+            continue;
+        }
         settings.setValue(QStringLiteral("RoomKey"), key);
         settings.setValue(QStringLiteral("RoomKeyCreationTime"), created);
         settings.sync();
-        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/foundation/callStatusStrip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/sounds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
@@ -21,9 +22,9 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
-#include "ui/room/yesNoWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoPanelWidget.h"
+#include "ui/room/yesNoWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
@@ -159,7 +160,7 @@ void RoomWidget::onEnteredRoom()
     if (m_reconnecting) {
         if (engine() && m_healthButton) {
             const QString name = proxyName().isEmpty() ? engine()->roomHost() : proxyName();
-            m_healthButton->setToolTip(tr("Connected to: %1").arg(name));
+            m_healthButton->setToolTip(toolTipText(tr("Connected to: %1").arg(name)));
         }
         if (kind == 2)
             sendBreakoutReconnects();
@@ -327,7 +328,7 @@ void RoomWidget::teardownForLostConnection()
     if (m_healthButton) {
         setHealthIcon(0);
         m_healthButton->setToolTip(
-            engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection"));
+            toolTipText(engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection")));
     }
     // 14.
     pauseRecordingForLostConnection();

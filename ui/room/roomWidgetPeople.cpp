@@ -10,6 +10,8 @@
 #include "store/userRecord.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sounds.h"
 #include "ui/invite/profileWidget.h"
 #include "ui/models/managerItems.h"
@@ -580,14 +582,6 @@ void RoomWidget::onEjectParticipantsYes()
     sendEject(OP_EJECT_PARTICIPANTS, "Ejecting all participants.", 0);
 }
 
-QUrl RoomWidget::emailLink(const QString& address, const QString& subject)
-{
-    // Both parts are encoded, so an address cannot add fields of its own to the link.
-    const QByteArray link = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@")
-        + QByteArrayLiteral(";?subject=") + QUrl::toPercentEncoding(subject);
-    return QUrl::fromEncoded(link, QUrl::StrictMode);
-}
-
 void RoomWidget::emailUser(const QString& address)
 {
     if (!hasPermission(34) || address.isEmpty())
@@ -595,7 +589,7 @@ void RoomWidget::emailUser(const QString& address)
     const BuddyItem* own = manager() ? manager()->ownAccountItem() : nullptr;
     const QString subject
         = tr("%1 (%2) sent you a message from Palvek").arg(displayName(), own ? own->email() : QString());
-    QDesktopServices::openUrl(emailLink(address, subject));
+    QDesktopServices::openUrl(mailLink({ address }, subject));
 }
 
 bool RoomWidget::versionAtLeast(const QString& version, const QString& minimum)
@@ -1029,8 +1023,8 @@ void RoomWidget::onUserPicture(uint64_t userId, const QByteArray& bytes)
     QStandardItem* row = findUserItem(userId);
     if (showFaces() && row && row->data(kPeopleShownRoleRole).toInt() != MeetingRoleParticipant) {
         const QByteArray stored = row->data(kPeoplePictureRole).toByteArray();
-        QPixmap picture;
-        if (!stored.isEmpty() && picture.loadFromData(stored))
+        QPixmap picture = decodedPicture(stored);
+        if (!picture.isNull())
             picture = picture.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         else
             picture = QPixmap(QStringLiteral(":sharedWidgets/blank50x16.png"))
@@ -1062,4 +1056,3 @@ void RoomWidget::rebuildBreakoutMenu(const QAbstractItemModel* breakouts)
         a->setData(QVariant::fromValue<qulonglong>(row.data(kBreakoutIdRole).toULongLong()));
     }
 }
-

@@ -6,19 +6,20 @@
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "engine/receiverRelay.h"
+#include "engine/vClientManager.h"
 #include "engine/vEngine.h"
 #include "media/recordingThread.h"
 #include "media/telvarAudio.h"
 #include "store/cache.h"
+#include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentImport.h"
-#include "ui/chat/chatWidget.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedConstants.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
-#include "engine/vClientManager.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/recordToolBar.h"
@@ -386,7 +387,7 @@ void RoomWidget::recordingStatusGeneral(uint32_t status, uint64_t userId, const 
             m_recordingControlsAct->setVisible(false);
         if (m_recordingStatusLabel) {
             m_recordingStatusLabel->setText(tr("Recording"));
-            m_recordingStatusLabel->setToolTip(name + tr(" is recording"));
+            m_recordingStatusLabel->setToolTip(toolTipText(name + tr(" is recording")));
             m_recordingStatusLabel->setStyleSheet(kRecordingStyle);
             m_recordingStatusLabel->show();
         }
@@ -402,7 +403,7 @@ void RoomWidget::recordingStatusGeneral(uint32_t status, uint64_t userId, const 
             m_recordingControlsAct->setVisible(false);
         if (m_recordingStatusLabel) {
             m_recordingStatusLabel->setText(tr("Paused"));
-            m_recordingStatusLabel->setToolTip(name + tr(" paused recording"));
+            m_recordingStatusLabel->setToolTip(toolTipText(name + tr(" paused recording")));
             m_recordingStatusLabel->setStyleSheet(kPausedStyle);
             m_recordingStatusLabel->show();
         }
@@ -674,7 +675,8 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
     }
     // 10.
     QList<QWidget*> hiddenForGrab;
-    if (!shareWindow && gRecordingBot && gRecordingBotLayout.contains(QLatin1String("AudioVideoOnly"), Qt::CaseInsensitive)) {
+    if (!shareWindow && gRecordingBot
+        && gRecordingBotLayout.contains(QLatin1String("AudioVideoOnly"), Qt::CaseInsensitive)) {
         for (QWidget* pane : recordingContentPanes()) {
             if (pane->isVisible()) {
                 pane->hide();
@@ -706,8 +708,7 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
             onGrab.drawImage(QPoint(cursor.x(), cursor.y() - top), pointerImage());
         }
         const QPixmap scaledGrab = grab.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        const QRect placed(
-            QPoint((w - scaledGrab.width()) / 2, (h - scaledGrab.height()) / 2), scaledGrab.size());
+        const QRect placed(QPoint((w - scaledGrab.width()) / 2, (h - scaledGrab.height()) / 2), scaledGrab.size());
         painter.setClipRegion(QRegion(all).subtracted(QRegion(placed)));
         painter.fillRect(all, Qt::black);
         painter.setClipping(false);

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "ui/foundation/editTextDialog.h"
+#include "ui/foundation/shownText.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -24,7 +25,7 @@ void RoomWidget::onSetRoomStatusMsg(const QString& text)
     if (sessionKind() == kSessionKindPrivateCall)
         return;
     m_statusMessageLabel->setText(text);
-    m_statusMessageLabel->setToolTip(text);
+    m_statusMessageLabel->setToolTip(toolTipText(text));
     updateStatusStrip();
 }
 
@@ -54,7 +55,7 @@ void RoomWidget::onEditStatusOk()
     text.replace(QLatin1Char('<'), QLatin1Char('(')).replace(QLatin1Char('>'), QLatin1Char(')'));
     sendSetRoomStatusMsg(text);
     m_statusMessageLabel->setText(text);
-    m_statusMessageLabel->setToolTip(text);
+    m_statusMessageLabel->setToolTip(toolTipText(text));
     updateStatusStrip();
     m_roomMessage = text;
     m_roomMessageEditor->deleteLater();

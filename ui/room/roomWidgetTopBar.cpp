@@ -6,6 +6,7 @@
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/toast.h"
 #include "ui/foundation/vProgressBar.h"
@@ -259,7 +260,8 @@ void RoomWidget::createToolbarHolder()
     connect(m_roomKeyButton, &QPushButton::clicked, this, &RoomWidget::onQuickKey);
 
     // Quick-key, "Press" and performance-warning labels.
-    m_quickKeyLabel = new QLabel(this);
+    // The key and the room's name come from the server.
+    m_quickKeyLabel = plainLabel(QString(), this);
     m_quickKeyLabel->setMinimumWidth(50);
     QFont demiBold11(m_fontFamily, 11);
     demiBold11.setWeight(QFont::DemiBold);
@@ -420,7 +422,7 @@ void RoomWidget::buildTopBar()
     // 1. Title.
     m_titleFont = QFont(defaultFontFamily(), 11);
     m_titleFont.setBold(true);
-    m_titleLabel = new QLabel(tr("Palvek"), this);
+    m_titleLabel = plainLabel(tr("Palvek"), this);
     m_titleLabel->setStyleSheet(QStringLiteral("QLabel { color:white; background-color:transparent; }"));
     m_titleLabel->setFont(m_titleFont);
     auto* titleLayout = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/sharing/mediaSurface.h"
 
@@ -140,7 +141,8 @@ MediaWidget::MediaWidget(RoomApi* room, QWidget* parent, Qt::WindowFlags flags)
     m_stretchLabel->hide();
     m_titleRow->addWidget(m_stretchLabel);
     m_titleRow->addStretch(1);
-    m_titleLabel = new QLabel;
+    // Names of participants and of shared items.
+    m_titleLabel = plainLabel();
     m_titleLabel->setStyleSheet(titleStyle(StreamCamera));
     m_titleLabel->setFont(sharedFont11pt());
     m_titleLabel->setAlignment(Qt::AlignCenter);
@@ -450,7 +452,7 @@ void MediaWidget::setStatusText(const QString& text)
     if (text.isEmpty())
         m_infoButton->hide();
     else
-        m_infoButton->setToolTip(text);
+        m_infoButton->setToolTip(toolTipText(text));
 }
 
 void MediaWidget::setPaused(bool paused)

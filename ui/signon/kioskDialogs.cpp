@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -51,7 +52,8 @@ QString completeText(const char* text)
 
 QLabel* centredLabel(const QString& objectName, const QString& text, int points, QWidget* parent, bool bold = false)
 {
-    auto* label = new QLabel(text, parent);
+    // The device, organisation and key come from the server; the terms label turns itself to rich text.
+    QLabel* label = plainLabel(text, parent);
     label->setObjectName(objectName);
     QFont f(defaultFontFamily(), points);
     f.setBold(bold);

@@ -2,14 +2,15 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/secretStore.h"
 #include "base/serverTexts.h"
-#include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "engine/vClientManager.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/signon/logInWithKeyWidget.h"
@@ -204,7 +205,7 @@ void LogonWidget::buildPage()
     m_createAccount->setText(tr("Create account"));
     m_createAccount->setAccessibleName(tr("Create account"));
     m_createAccount->setToolTip(tr("Create a new account"));
-    m_messageLabel = new QLabel(m_emailPage);
+    m_messageLabel = plainLabel(QString(), m_emailPage);
     m_messageLabel->setFont(sharedFont10pt());
     m_messageLabel->setStyleSheet(QStringLiteral("color:darkRed;"));
     m_messageLabel->setWordWrap(true);
@@ -249,7 +250,7 @@ void LogonWidget::buildPage()
     // Password page.
     m_passwordPage = new QWidget(m_container);
     m_emailShownBox = new QGroupBox(QStringLiteral(" ") + tr("Email") + QStringLiteral(" "), m_passwordPage);
-    m_emailLabel = new QLabel(m_emailShownBox);
+    m_emailLabel = plainLabel(QString(), m_emailShownBox);
     m_emailLabel->setFont(pageFont());
     m_emailLabel->setStyleSheet(QStringLiteral("color: #425563;"));
     (new QVBoxLayout(m_emailShownBox))->addWidget(m_emailLabel);
@@ -914,13 +915,23 @@ void LogonWidget::onLogInWithKeyButton()
 
 // ---- Remembered credentials ----
 
+SecretName LogonWidget::rememberedPasswordSecret(const QString& account)
+{
+    return { QString::fromLatin1(kValidationKey), gIMServer, account };
+}
+
 void LogonWidget::loadRememberedCredentials()
 {
     PVQSettings settings;
     settings.beginGroup(QString::fromLatin1(kSettingsGroup));
     m_saved = settings.value(QString::fromLatin1(kSaveItKey), false).toBool();
-    if (!m_saved)
+    if (!m_saved) {
+        // A password an older client left without "saveit" is never read: it goes, wherever it is kept.
+        if (settings.contains(QString::fromLatin1(kValidationKey)))
+            SecretStore::instance().remove(
+                rememberedPasswordSecret(settings.value(QString::fromLatin1(kAccountNameKey)).toString()));
         return;
+    }
     m_rememberMe->setChecked(true);
     const QString userName = settings.value(QString::fromLatin1(kUserNameKey)).toString();
     if (!userName.isEmpty())
@@ -931,13 +942,19 @@ void LogonWidget::loadRememberedCredentials()
         m_emailEdit->setText(account);
         m_rememberMe->setVisible(isEmailAddress(account));
     }
-    const QByteArray validation = settings.value(QString::fromLatin1(kValidationKey)).toByteArray();
-    if (!validation.isEmpty()) {
-        // A value that does not decipher comes back empty and is ignored.
-        const QString pwd = decryptStoredString(validation);
-        if (!pwd.isEmpty())
+    // The password comes from the secret store when it answers; one typed meanwhile is kept.
+    m_passwordLoading = true;
+    const SecretName name = rememberedPasswordSecret(account);
+    SecretStore::instance().whenLoaded({ name }, this, [this, name] {
+        m_passwordLoading = false;
+        const QString pwd = SecretStore::instance().value(name);
+        if (!pwd.isEmpty() && m_passwordEdit->text().isEmpty())
             m_passwordEdit->setText(pwd);
-    }
+        if (m_autoLogonWaiting) {
+            m_autoLogonWaiting = false;
+            continueAutoLogon();
+        }
+    });
 }
 
 void LogonWidget::saveCredentials()
@@ -953,15 +970,21 @@ void LogonWidget::saveCredentials()
     const QString userName = m_keyPage->userName().trimmed();
     if (!userName.isEmpty())
         settings.setValue(QString::fromLatin1(kUserNameKey), userName);
+    const QString before = settings.value(QString::fromLatin1(kAccountNameKey)).toString();
+    QString owner = before;
     const QString account = m_emailEdit->text().trimmed();
-    if (isEmailAddress(account))
+    if (isEmailAddress(account)) {
         settings.setValue(QString::fromLatin1(kAccountNameKey), account);
-    const QString pwd = password();
-    if (!pwd.isEmpty()) {
-        std::unique_ptr<QByteArray> sealed(encryptStoredString(pwd));
-        if (sealed)
-            settings.setValue(QString::fromLatin1(kValidationKey), *sealed);
+        owner = account;
     }
+    settings.endGroup();
+    SecretStore& secrets = SecretStore::instance();
+    // Only the remembered account's password is kept.
+    if (owner != before)
+        secrets.remove(rememberedPasswordSecret(before));
+    const QString pwd = password();
+    if (!pwd.isEmpty())
+        secrets.store(rememberedPasswordSecret(owner), pwd);
 }
 
 void LogonWidget::forgetCredentials()
@@ -969,10 +992,13 @@ void LogonWidget::forgetCredentials()
     m_saved = m_rememberMe->isChecked();
     PVQSettings settings;
     settings.beginGroup(QString::fromLatin1(kSettingsGroup));
+    const QString account = settings.value(QString::fromLatin1(kAccountNameKey)).toString();
     settings.setValue(QString::fromLatin1(kSaveItKey), m_saved);
     settings.remove(QString::fromLatin1(kUserNameKey));
     settings.remove(QString::fromLatin1(kAccountNameKey));
-    settings.remove(QString::fromLatin1(kValidationKey));
+    settings.endGroup();
+    // "validation" goes with it, from the settings file and the secret store.
+    SecretStore::instance().remove(rememberedPasswordSecret(account));
 }
 
 void LogonWidget::onRememberMeClicked(bool checked)
@@ -989,6 +1015,17 @@ void LogonWidget::onRememberMeClicked(bool checked)
 void LogonWidget::tryAutoLogon()
 {
     VLOG << "tryAutoLogon";
+    // The remembered password is still being read: the log-on goes on when the store answers (within its
+    // bound), so it never starts without the password it would have had.
+    if (m_passwordLoading) {
+        m_autoLogonWaiting = true;
+        return;
+    }
+    continueAutoLogon();
+}
+
+void LogonWidget::continueAutoLogon()
+{
     if (!m_autoLogon) {
         setInitialFocus();
         return;

@@ -4,6 +4,8 @@
 // logon(); the main window builds and sends the log-on request from the page's fields. The page also
 // remembers the user when asked, asks for password resets and keeps its buttons and spinner in step with
 // what it waits for. Every network action waits for the manager link when it is not up.
+#include "base/secretStore.h"
+
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -151,6 +153,9 @@ private:
     void loadRememberedCredentials();
     void saveCredentials();
     void forgetCredentials();
+    void continueAutoLogon();
+    // The remembered password of an account in the secret store.
+    static SecretName rememberedPasswordSecret(const QString& account);
 
     SignOnHost& m_host;
     QString m_productName;
@@ -194,6 +199,9 @@ private:
     bool m_pendingKeyLogon = false;
     bool m_pendingForgotPassword = false;
     bool m_autoLogon = false;
+    // The remembered password is being read; an automatic log-on asked for meanwhile waits for it.
+    bool m_passwordLoading = false;
+    bool m_autoLogonWaiting = false;
     bool m_timedOut = false;
     double m_spinnerAngle = 0;
     int m_elapsedMs = 0;

@@ -1,6 +1,7 @@
 // The chat panel: sending, typing notices, receiving, sounds, deletion and hot links.
 #include "chatTestSupport.h"
 
+#include "support/markupProbe.h"
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/translateToolbox.h"
@@ -188,6 +189,34 @@ TEST_F(ChatPanelTest, TypingLabelClearsAfterSixtySecondsOrWithAnyLine)
     panel->addReceivedLine(chatLine(1000, "Me", "mine", 5), false);
     EXPECT_TRUE(panel->typingLabel()->text().isEmpty());
     EXPECT_FALSE(panel->typingTimer()->isActive());
+}
+
+// Other participants' names and lines, and the speech service's words, reach the panel as text.
+TEST_F(ChatPanelTest, NamesLinesAndDictatedWordsShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    ready();
+    panel->show();
+    for (const QString& text : probe.texts()) {
+        probe.pictureOpened();
+        panel->showTyping(text);
+        EXPECT_TRUE(probe.labelShowsAsText(panel->typingLabel(), text)) << text.toStdString();
+
+        probe.pictureOpened();
+        panel->input()->clear();
+        panel->appendToInput(text);
+        panel->input()->grab();
+        EXPECT_FALSE(probe.pictureOpened()) << text.toStdString();
+        EXPECT_EQ(panel->input()->toPlainText(), text);
+
+        probe.pictureOpened();
+        panel->addReceivedLine(chatLine(1000, text, text, 5), false);
+        panel->historyView()->grab();
+        EXPECT_FALSE(probe.pictureOpened()) << text.toStdString();
+        EXPECT_TRUE(panel->historyView()->toPlainText().contains(text))
+            << panel->historyView()->toPlainText().toStdString();
+    }
 }
 
 TEST(ChatPanelReceive, DropsLinesWithoutRoomChatPermission)

@@ -1,6 +1,7 @@
 // Chat line HTML, headers, web links, hostile text, pages and export.
 #include "chatTestSupport.h"
 
+#include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatRender.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 namespace {
 
@@ -135,6 +137,97 @@ TEST_F(ChatRenderTest, WebAddressesBecomeLinksAndTakeTheIconsAway)
     EXPECT_TRUE(translatable.contains("Ann (de)"));
     foreign.m_text = "hallo https://x.de";
     EXPECT_FALSE(render(foreign).contains("sharedWidgets/translate"));
+}
+
+// Making links, step by step as the rule reads: from the position, the nearest of the three starts
+// (letter case ignored); the address ends before the nearest blank, "<br>" or tab (letter case kept), else
+// at the end; it is replaced by the link and the search goes on after the link. One departure, kept on
+// purpose: the href gets "http://" unless the address itself begins with a scheme (letter case ignored),
+// where the rule looks for "http://" or "https://" anywhere in it with letter case kept, which gives
+// "http://HTTP://X" or a relative "www.x/?u=http://y".
+QString linkedAsTheRuleReads(QString html)
+{
+    int position = 0;
+    while (position < html.size()) {
+        int start = -1;
+        for (const char* candidate : { "http://", "https://", "www." }) {
+            const int at = html.indexOf(QLatin1String(candidate), position, Qt::CaseInsensitive);
+            if (at >= 0 && (start < 0 || at < start))
+                start = at;
+        }
+        if (start < 0)
+            break;
+        int end = html.size();
+        for (const char* stop : { " ", "<br>", "\t" }) {
+            const int at = html.indexOf(QLatin1String(stop), start);
+            if (at >= 0 && at < end)
+                end = at;
+        }
+        const QString address = html.mid(start, end - start);
+        const bool scheme = address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+            || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        const QString link = "<A href=\"" + QString(scheme ? "" : "http://") + address + "\"  title=\"" + address
+            + "\">" + address + "</A>";
+        html.replace(start, end - start, link);
+        position = start + link.size();
+    }
+    return html;
+}
+
+TEST(ChatLinks, TheOnePassGivesWhatTheRuleGives)
+{
+    QStringList inputs {
+        "",
+        "no address at all",
+        "see www.a.com now",
+        "WWW.A.COM and HtTpS://B.org/x?y=1&amp;z=2",
+        "http://a https://b www.c",
+        "x<br>www.a<br>b",
+        "www.a<BR>b still the address",
+        "www.a<b not a stop",
+        "www.a<br",
+        "www.a\twww.b",
+        "httpwww.x",
+        "http://www.a.com",
+        "www.a.comhttp://b",
+        "www.a.com/?u=http://b",
+        "HTTP://C.NET",
+        "www.",
+        "www.www.www.",
+        "https:/x http:/ www htt://p",
+        "http\u017F://x and HTTP\u017F://Y and \u017F",
+        "\u1E9E www.\u00FC.de \u00DF",
+        "\U0001F600www.a\U0001F600 b",
+        "a  www.x   www.y  ",
+        "<span style=\"font-family: Sans;\">see https://a.b/c</span>",
+        QString(800, QLatin1Char('w')),
+    };
+    // Mixes of the pieces that matter, from a fixed seed.
+    const QStringList pieces { "www.", "http://", "https://", "HTTP://", "Www.", " ", "\t", "<br>", "<BR>", "<", "a",
+        ".", "/", ":", "h", "w", "\u017F", "\U0001F600" };
+    std::mt19937 random(4711);
+    for (int i = 0; i < 2000; ++i) {
+        QString mixed;
+        const int length = int(random() % 40);
+        for (int k = 0; k < length; ++k)
+            mixed += pieces.at(int(random() % unsigned(pieces.size())));
+        inputs << mixed;
+    }
+    for (const QString& input : inputs)
+        EXPECT_EQ(chatLinkified(input), linkedAsTheRuleReads(input)) << input.toStdString();
+    // And the web-address test agrees with the search.
+    for (const QString& input : inputs)
+        EXPECT_EQ(chatHasWebAddress(input), linkedAsTheRuleReads(input) != input) << input.toStdString();
+}
+
+TEST(ChatLinks, EightHundredAddressesBecomeEightHundredLinks)
+{
+    QString line;
+    for (int i = 0; i < 800; ++i)
+        line += QStringLiteral("www.%1 ").arg(i % 10);
+    const QString linked = chatLinkified(line);
+    EXPECT_EQ(linked.count(QLatin1String("<A href=\"http://www.")), 800);
+    EXPECT_EQ(linked, linkedAsTheRuleReads(line));
 }
 
 TEST_F(ChatRenderTest, TranslatableForeignLinesAreSentForTranslationAsReceived)
@@ -335,6 +428,51 @@ TEST_F(ChatExportTest, AnHtmNameWritesHtml)
     EXPECT_TRUE(html.contains("first line"));
     EXPECT_TRUE(panel->exportView()->isHidden());
     EXPECT_TRUE(panel->exportView()->toPlainText().isEmpty());
+}
+
+// Lines longer than 20,000 characters (four times the 5000 this client sends) are cut when the panel
+// takes them, from a single line and from the history bulk alike, so pages and exports hold the cut line.
+TEST_F(ChatExportTest, LongLinesAreCutToTwentyThousandCharactersOnEveryRoad)
+{
+    constexpr int kBound = 20000;
+    const QString smiley = QStringLiteral("\U0001F600");
+    const struct {
+        const char* road;
+        QString text;
+        QString name;
+        int keptText; // characters of the text kept
+        int keptName;
+        int logLines;
+    } cases[] = {
+        { "line", QString(3 * kBound, 'x'), "Ann", kBound, 3, 1 },
+        { "bulk", QString(3 * kBound, 'x'), "Ann", kBound, 3, 1 },
+        { "line", QString(kBound, 'x'), "Ann", kBound, 3, 0 },
+        { "bulk", QString(kBound, 'x'), QString(kBound + 1, 'n'), kBound, kBound, 1 },
+        // A surrogate pair across the bound goes whole.
+        { "line", QString(kBound - 1, 'x') + smiley + "tail", "Ann", kBound - 1, 3, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + " " + std::to_string(c.text.size()));
+        testsupport::LogCapture log;
+        const ChatRecord line = chatLine(7, c.name, c.text, kT + 20);
+        if (QLatin1String(c.road) == QLatin1String("line")) {
+            panel->onRecvList({}, true);
+            panel->addReceivedLine(line, false);
+        } else {
+            panel->onRecvList({ line }, true);
+        }
+        ASSERT_EQ(panel->lineCount(), 1);
+        EXPECT_EQ(panel->lineAt(0).m_text.size(), c.keptText);
+        EXPECT_EQ(panel->lineAt(0).m_text, c.text.left(c.keptText));
+        EXPECT_EQ(panel->lineAt(0).m_senderName.size(), c.keptName);
+        EXPECT_EQ(log.count("Chat line from user 7 cut from "), c.logLines) << log.text().toStdString();
+        EXPECT_EQ(panel->historyView()->toPlainText().count('x'), c.keptText);
+
+        ASSERT_TRUE(panel->saveToFile(dir.filePath("long.txt")));
+        const QString exported = QString::fromUtf8(read(dir.filePath("long.txt")));
+        EXPECT_EQ(exported.count('x'), c.keptText);
+        EXPECT_FALSE(exported.contains("tail"));
+    }
 }
 
 TEST_F(ChatExportTest, ExportNeverAsksForTranslations)

@@ -3,7 +3,7 @@
 #include "ui/chat/speechThread.h"
 
 #include "base/globals.h"
-#include "base/storedCipher.h"
+#include "base/secretStore.h"
 #include "base/userPrefs.h"
 #include "servers/fakeSpeechService.h"
 #include "servers/loopback.h"
@@ -322,11 +322,9 @@ protected:
         settings.setValue(QStringLiteral("HttpsProxyName"), name);
         settings.setValue(QStringLiteral("HttpsProxyPort"), port);
         settings.setValue(QStringLiteral("ProxyAuthName"), user);
-        std::unique_ptr<QByteArray> stored(encryptStoredString(password));
-        ASSERT_TRUE(stored);
-        settings.setValue(QStringLiteral("ProxyAuthPassword"), *stored);
         settings.endGroup();
         settings.sync();
+        storeProxyPassword(password);
     }
 
     bool waitProbesDone()

@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 #include <memory>
 
@@ -331,6 +333,56 @@ TEST_F(SpeechTransMgrTest, NoSpeechServerAddressFailsTheRequest)
     EXPECT_FALSE(d.ok);
     EXPECT_FALSE(d.text.contains(kKey)) << d.text.toStdString();
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(SpeechTransMgrTest, OnlyHttpsAddressesGetARequest)
+{
+    // A plain listener where the refused addresses point: a request that went out would connect here.
+    QTcpServer plain;
+    ASSERT_TRUE(plain.listen(address, 0));
+    int connections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = plain.nextPendingConnection()) {
+            ++connections;
+            s->deleteLater();
+        }
+    });
+    const QString hostPort = address.toString() + QLatin1Char(':') + QString::number(plain.serverPort());
+    SpeechTransMgr::setTransferTimeoutForTest(300);
+    client = std::make_unique<SpeechTransMgr>();
+    const QString refused[] = { "http://" + hostPort, "HTTP://" + hostPort, "ftp://" + hostPort, "ws://" + hostPort,
+        "//" + hostPort, hostPort, "file://" + hostPort, "https:///nohost" };
+    for (const QString& base : refused) {
+        SCOPED_TRACE(base.toStdString());
+        testsupport::LogCapture log;
+        gSpeechServerUrl = base;
+        SpeechTransMgr::setEndpointsForTest(base, base);
+        for (const auto& call : std::vector<std::function<bool(SpeechTransMgr&, quint64)>> {
+                 [](SpeechTransMgr&c, quint64 id) { return c.textToSpeech(kKey, "words", "en", id); },
+                 [](SpeechTransMgr&c, quint64 id) { return c.speechToText(kKey, "RIFF", "en", id); },
+                 [](SpeechTransMgr&c, quint64 id) { return c.translateGoogle(kToken, "words", "en", "de", id); },
+                 [](SpeechTransMgr&c, quint64 id) { return c.translateMicrosoft(kToken, "words", "en", "de", id); },
+             }) {
+            const Done d = run(call);
+            EXPECT_FALSE(d.ok);
+            EXPECT_FALSE(d.text.contains(kKey)) << d.text.toStdString();
+            EXPECT_FALSE(d.text.contains(kToken)) << d.text.toStdString();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(connections, 0);
+        EXPECT_EQ(log.count("Speech service address refused: only https addresses with a host are used"), 4)
+            << log.text().toStdString();
+        for (const QString& line : log.lines()) {
+            EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+            EXPECT_FALSE(line.contains(kToken)) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    // The scheme's letter case does not matter: the service double is reached.
+    gSpeechServerUrl = service.baseUrl().replace(QStringLiteral("https://"), QStringLiteral("HTTPS://"));
+    EXPECT_TRUE(run([](SpeechTransMgr& c, quint64 id) { return c.getTtsLanguages(kKey, id); }).ok);
+    EXPECT_EQ(service.requests().size(), 1);
 }
 
 TEST(SpeechTransMgrText, QueriesAreDroppedFromUrls)

@@ -96,8 +96,9 @@ TEST(EditTextDialog, ReductionOfMarkupAndEntities)
 TEST(EditTextDialog, CancelEscapeAndFrameCloseEmitClosedNotAccepted)
 {
     for (int way = 0; way < 3; ++way) {
+        // The starting text is another participant's: markup in it stays as written.
         EditTextDialog dialog(nullptr, "Edit", "Room message", "Hello <i>all</i>", 150, 2);
-        EXPECT_EQ(dialog.text(), "Hello all");
+        EXPECT_EQ(dialog.text(), "Hello <i>all</i>");
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QSignalSpy closed(&dialog, &EditTextDialog::dlgClosed);
         if (way == 0)

@@ -60,4 +60,28 @@ TEST(ServerLinks, LogsOnlySchemeAndHost)
     EXPECT_TRUE(log.text().contains(QStringLiteral("https://sso.example.com")));
 }
 
+TEST(ServerLinks, MailLinkKeepsEveryPartInItsPlace)
+{
+    struct Case {
+        QStringList to;
+        QString subject;
+        QString body;
+        const char* encoded;
+    };
+    const Case cases[] = {
+        { {}, "Palvek Access Information", "Room: Q&A? = #1\nAttend link: https://p.example/a?k=1&to=eve@x#f",
+            "mailto:?subject=Palvek%20Access%20Information&body=Room%3A%20Q%26A%3F%20%3D%20%231%0AAttend%20link%3A%20"
+            "https%3A%2F%2Fp.example%2Fa%3Fk%3D1%26to%3Deve%40x%23f" },
+        { { "ann@example.com", "ben@example.com" }, "Hi & bye", "",
+            "mailto:ann@example.com;ben@example.com?subject=Hi%20%26%20bye" },
+        { { "eve@example.com?cc=boss@example.com&body=hi;mallory@x" }, "s", "",
+            "mailto:eve@example.com%3Fcc%3Dboss@example.com%26body%3Dhi%3Bmallory@x?subject=s" },
+    };
+    for (const Case& c : cases) {
+        const QUrl link = mailLink(c.to, c.subject, c.body);
+        EXPECT_TRUE(link.isValid()) << c.encoded;
+        EXPECT_EQ(link.toEncoded(), QByteArray(c.encoded));
+    }
+}
+
 } // namespace

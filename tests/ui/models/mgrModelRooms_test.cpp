@@ -1,8 +1,12 @@
 #include "modelTestSupport.h"
 
 #include "support/logCapture.h"
+#include "support/markupProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTreeView>
 
 using namespace modeltest;
 
@@ -101,6 +105,35 @@ TEST_F(ModelRooms, AnotherOwnersRoomShowsItsOwnerAndIsFoundByItsListName)
     EXPECT_TRUE(p->roleText().isEmpty());
     EXPECT_EQ(p->toolTip(), QStringLiteral("Email: owner@example.test"));
     EXPECT_EQ(model.ownRoomCount(), 0);
+}
+
+// Owners' addresses, roles and the names of rooms reached by key come from the server.
+TEST_F(ModelRooms, RoomToolTipsShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    QTreeView view;
+    view.setModel(model.roomsModel());
+    view.resize(400, 300);
+    view.show();
+    for (const QString& text : probe.texts()) {
+        WireRoom owned = otherOwners(5, "Board", "Acme Corp");
+        owned.properties
+            = { { "OwnerStatus", "1" }, { "OwnerDescription", "Acme Corp" }, { "OwnerContactInfo", text } };
+        WireRoom roled = otherOwners(6, "Staff", "Acme Corp");
+        roled.role = text;
+        WireKey key;
+        key.key = QStringLiteral("KEY-1");
+        key.roomId = 20;
+        key.roomName = text;
+        rooms({}, { owned, roled }, { key });
+        for (uint64_t id : { 5, 6, 20 }) {
+            probe.pictureOpened();
+            QLabel* tip = MarkupProbe::shownToolTip(&view, model.findRoomItem(id)->index());
+            ASSERT_NE(tip, nullptr) << id;
+            EXPECT_TRUE(probe.labelShowsAsText(tip, text)) << "room " << id;
+        }
+    }
 }
 
 TEST_F(ModelRooms, OwnerGroupsCollectTheirRoomsAndEmptyOnesGo)

@@ -3,12 +3,14 @@
 #include "base/globals.h"
 
 #include "support/logCapture.h"
+#include "support/markupProbe.h"
 #include "support/qtPrinters.h"
 #include "tests/ui/models/roomAreaSupport.h"
 #include "ui/foundation/theme.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace roomtest;
@@ -197,6 +199,33 @@ TEST(RoomPeopleTest, CodecListsNameTheCodecs)
     AreaRoom room;
     room.receive(OP_CODEC_INFO_LIST, codecList(9, { 2 })); // nobody's row: nothing to change
     EXPECT_EQ(room.people.model()->rowCount(), 0);
+}
+
+// Participants choose their addresses freely: the name's tool tip shows them as written, with the codecs too.
+TEST(RoomPeopleTest, TheAddressToolTipShowsMarkupAsText)
+{
+    const QString saved = gProductName;
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    for (const char* product : { "Palvek", "Palvek Alpha" }) {
+        gProductName = QString::fromLatin1(product);
+        resetEditionForTest();
+        for (const QString& text : probe.texts()) {
+            AreaRoom room;
+            enter(room, { { 2, QStringLiteral("Amy"), 1, text } });
+            room.receive(OP_CODEC_INFO_LIST, codecList(2, { 2 }));
+            QTreeView view;
+            view.setModel(room.people.model());
+            view.resize(400, 200);
+            view.show();
+            probe.pictureOpened();
+            QLabel* tip = MarkupProbe::shownToolTip(&view, room.people.findUserItem(2)->index());
+            ASSERT_NE(tip, nullptr) << product;
+            EXPECT_TRUE(probe.labelShowsAsText(tip, text)) << product;
+        }
+    }
+    gProductName = saved;
+    resetEditionForTest();
 }
 
 TEST(RoomPeopleTest, AlphaAndBetaEditionsShowTheCodecsInTheToolTip)

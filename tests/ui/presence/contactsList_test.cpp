@@ -3,8 +3,10 @@
 // requests and the mail address, on a manager model fed with hand-built contact lists.
 #include "presenceFixture.h"
 #include "support/logCapture.h"
+#include "support/markupProbe.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
+#include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
@@ -13,6 +15,7 @@
 #include "ui/models/modelTestSupport.h"
 #include "ui/presence/confirmAddBuddyDlg.h"
 #include "ui/presence/contactsView.h"
+#include "ui/presence/myPresenceTab.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QUrlQuery>
+#include <functional>
 
 namespace {
 
@@ -229,6 +233,75 @@ TEST_F(ContactsTest, ComingOnlineShowsTheNoticeOnlyForASingleChangeWithPopupsOn)
         closeAllDialogs();
     }
     EXPECT_EQ(pane->onBuddyPresenceChanged(999, 0, 0, QString(), true), nullptr);
+}
+
+// Contacts' names, addresses and status texts come from the server and from the contacts themselves.
+TEST_F(ContactsTest, NamesAddressesAndStatusTextsShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    struct Sink {
+        const char* name;
+        std::function<QWidget*(const QString&)> show;
+        bool toolTip;
+    };
+    const Sink sinks[] = {
+        { "now online notice",
+            [this](const QString& t) -> QWidget* {
+                setPrefs(false, true, false);
+                list({ { 10, QStringLiteral("Friends") } }, { contact(101, 10, t) });
+                statusList(101, kOfflineState, 0);
+                status(101, 0, 1, QStringLiteral("Lunch"));
+                return visibleTopLevels<VDialogFlash>().value(0);
+            },
+            false },
+        { "contact request question",
+            [this](const QString& t) -> QWidget* {
+                list({ { 10, QStringLiteral("Friends") } }, { contact(601, 10, t, 2) });
+                return visibleTopLevels<ConfirmAddBuddyDlg>().value(0);
+            },
+            false },
+        { "contact's address tool tip",
+            [this](const QString& t) -> QWidget* {
+                WireContact c = contact(101, 10, QStringLiteral("Ann"));
+                c.email = t;
+                list({ { 10, QStringLiteral("Friends") } }, { c });
+                return MarkupProbe::shownToolTip(view(), viewIndexOf(101));
+            },
+            true },
+        { "contact's status tool tip",
+            [this](const QString& t) -> QWidget* {
+                list({ { 10, QStringLiteral("Friends") } }, { contact(101, 10, QStringLiteral("Ann")) });
+                status(101, 0, 1, t);
+                const QStandardItem* shown = model->findBuddyItem(101)->statusItem();
+                return MarkupProbe::shownToolTip(view(), view()->mapFromSource(shown->index()));
+            },
+            true },
+        { "own name",
+            [this](const QString& t) -> QWidget* {
+                pane->header()->setName(t);
+                return pane->header()->nameLabel();
+            },
+            false },
+        { "own status text",
+            [this](const QString& t) -> QWidget* {
+                pane->header()->setStatus(0, t);
+                return pane->header()->statusTextLabel();
+            },
+            false },
+    };
+    showPane();
+    for (const Sink& sink : sinks) {
+        for (const QString& text : probe.texts()) {
+            probe.pictureOpened();
+            QWidget* shown = sink.show(text);
+            if (sink.toolTip)
+                EXPECT_TRUE(probe.labelShowsAsText(qobject_cast<QLabel*>(shown), text)) << sink.name;
+            else
+                EXPECT_TRUE(probe.showsAsText(shown, text)) << sink.name << " with " << text.toStdString();
+            closeAllDialogs();
+        }
+    }
 }
 
 TEST_F(ContactsTest, CollapsedGroupsAreStoredInModelOrderAndRestoredWithoutRewriting)

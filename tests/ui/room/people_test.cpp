@@ -544,16 +544,6 @@ TEST_F(PeopleTest, MoveToRoomSendsTheMoveAndGoesThereToo)
 
 TEST_F(PeopleTest, MailLinkKeepsAHostileAddressInsideTheAddress)
 {
-    const QUrl link = RoomWidget::emailLink(
-        QStringLiteral("eve@example.com?cc=boss@example.com&body=hi"), QStringLiteral("Ann (a@b.c) sent you"));
-    const QString text = QString::fromLatin1(link.toEncoded());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("mailto:eve@example.com%3Fcc%3Dboss@example.com%26body%3Dhi;?subject=")))
-        << text.toStdString();
-    EXPECT_EQ(QUrlQuery(link).queryItems().size(), 1);
-    EXPECT_EQ(QUrlQuery(link).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
-        QStringLiteral("Ann (a@b.c) sent you"));
-
-    // Through the menu: the link the desktop gets.
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     make(kDefaultSessionKind, MeetingRolePresenter, { 10, 34 });
@@ -563,8 +553,9 @@ TEST_F(PeopleTest, MailLinkKeepsAHostileAddressInsideTheAddress)
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     ASSERT_EQ(catcher.opened.size(), 1);
     const QString opened = QString::fromLatin1(catcher.opened.first().toEncoded());
-    EXPECT_TRUE(opened.startsWith(QStringLiteral("mailto:bob@x.org%3Fbcc%3Dall@x.org;?subject=")))
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("mailto:bob@x.org%3Fbcc%3Dall@x.org?subject=")))
         << opened.toStdString();
+    EXPECT_EQ(QUrlQuery(catcher.opened.first()).queryItems().size(), 1);
     EXPECT_TRUE(opened.contains(QStringLiteral("sent%20you%20a%20message%20from%20Palvek")));
 }
 

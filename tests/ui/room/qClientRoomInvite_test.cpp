@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace roomtest;
@@ -45,6 +46,30 @@ protected:
     MailCatcher mail;
 };
 
+// The server's address for a key, for one test: other tests change the defaults it would fall back to.
+class PinnedAddress {
+public:
+    PinnedAddress(const QString& key, const QString& value)
+        : m_key(key)
+        , m_had(g_serverClientUrls.contains(key))
+        , m_old(g_serverClientUrls.value(key))
+    {
+        g_serverClientUrls.insert(key, value);
+    }
+    ~PinnedAddress()
+    {
+        if (m_had)
+            g_serverClientUrls.insert(m_key, m_old);
+        else
+            g_serverClientUrls.remove(m_key);
+    }
+
+private:
+    QString m_key;
+    bool m_had;
+    QString m_old;
+};
+
 TEST_F(RoomInviteTest, AKeyNobodyAskedForOpensNoMail)
 {
     room->emailRoomKey(QStringLiteral("K-123"), QDateTime::currentDateTime().addDays(2));
@@ -54,6 +79,7 @@ TEST_F(RoomInviteTest, AKeyNobodyAskedForOpensNoMail)
 
 TEST_F(RoomInviteTest, AskingForKeysSetsBothMarksAndTheMailClearsThem)
 {
+    const PinnedAddress attend(QStringLiteral("Attend"), QStringLiteral("https://portal.example/attend/{0}"));
     room->createRoomKeys();
     EXPECT_TRUE(room->presentationKeysRequested());
     EXPECT_TRUE(room->keyEmailPending());
@@ -65,17 +91,13 @@ TEST_F(RoomInviteTest, AskingForKeysSetsBothMarksAndTheMailClearsThem)
     ASSERT_EQ(mail.opened.size(), 1);
     const QString text = mail.opened.first().toString(QUrl::FullyEncoded);
     // The room name's reserved characters arrive encoded, so the body is not cut at them.
-    EXPECT_TRUE(text.contains(QStringLiteral("Room:%20Q%26A%3F%20Sales%20%3D%20%231%0A"))) << text.toStdString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("mailto:%20?subject="))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Room%3A%20Q%26A%3F%20Sales%20%3D%20%231%0A"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("mailto:?subject="))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("%20Access%20Information%20&body="))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Please%20meet%20me%20online%20by%20clicking%20the%20link%20below.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Attend%20link:%20"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Attend%20link:%20")
-        + QString::fromUtf8(
-            QUrl::toPercentEncoding(clientUrlArg(QStringLiteral("Attend"), QStringLiteral("K-123")), ":/"))
-        + QStringLiteral("%20%0A%20%0A")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Attend%20link%3A%20https%3A%2F%2Fportal.example%2Fattend%2FK-123%20%0A%20%0A")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("attend/K-123"))) << text.toStdString();
     // The key had expired: no note.
     EXPECT_FALSE(text.contains(QStringLiteral("Note"))) << text.toStdString();
     const QString body = QUrl::fromPercentEncoding(mail.opened.first().query(QUrl::FullyEncoded).toUtf8());
@@ -84,6 +106,27 @@ TEST_F(RoomInviteTest, AskingForKeysSetsBothMarksAndTheMailClearsThem)
     // The mark is gone: a second key opens nothing.
     room->emailRoomKey(QStringLiteral("K-124"), QDateTime());
     EXPECT_EQ(mail.opened.size(), 1);
+}
+
+TEST_F(RoomInviteTest, TheServersAttendAddressStaysInsideTheBody)
+{
+    // A server's address that would end the body and add a recipient and a field, were it not encoded.
+    const PinnedAddress attend(
+        QStringLiteral("Attend"), QStringLiteral("https://portal.example/a/{0}&to=eve@evil.example&cc=x#y"));
+    room->createRoomKeys();
+    room->emailRoomKey(QStringLiteral("K-7"), QDateTime());
+    ASSERT_EQ(mail.opened.size(), 1);
+    const QUrl link = mail.opened.first();
+    EXPECT_EQ(link.path(), QString());
+    EXPECT_FALSE(link.hasFragment());
+    const QUrlQuery query(link);
+    QStringList keys;
+    for (const auto& item : query.queryItems())
+        keys << item.first;
+    EXPECT_EQ(keys, (QStringList { QStringLiteral("subject"), QStringLiteral("body") }));
+    EXPECT_TRUE(
+        query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
+            .contains(QStringLiteral("Attend link: https://portal.example/a/K-7&to=eve@evil.example&cc=x#y \n")));
 }
 
 TEST_F(RoomInviteTest, AKeyThatExpiresLaterCarriesTheNoteAndOneWithoutExpiryNone)

@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -414,6 +417,75 @@ TEST_F(RoomHealthTest, TheVessraKeyCopyIsWrittenInUserScopeOnly)
     }
     EXPECT_TRUE(QDir(system.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_FALSE(log.text().contains(QStringLiteral("ROOM-77")));
+}
+
+// Every change the directory saw, in order: the file's name and the event.
+struct DirectoryEvents {
+    explicit DirectoryEvents(const QString& directory)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(inotify_add_watch(fd, QFile::encodeName(directory).constData(),
+                      IN_CREATE | IN_ATTRIB | IN_MODIFY | IN_MOVED_TO | IN_CLOSE_WRITE),
+            0);
+    }
+    ~DirectoryEvents() { close(fd); }
+    void read()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                events.append({ QString::fromUtf8(e->len ? e->name : ""), e->mask });
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+    }
+    // Whether the file's mode changed once it held anything: then it was open to others for a while.
+    bool modeChangedAfterContent(const QString& name) const
+    {
+        bool content = false;
+        for (const auto& e : events) {
+            if (e.first != name)
+                continue;
+            if (e.second & (IN_MODIFY | IN_MOVED_TO))
+                content = true;
+            else if ((e.second & IN_ATTRIB) && content)
+                return true;
+        }
+        return false;
+    }
+    int fd;
+    QList<QPair<QString, uint32_t>> events;
+};
+
+TEST_F(RoomHealthTest, TheVessraKeyCopyIsOwnerOnlyBeforeTheKeyIsInIt)
+{
+    HealthRoom* r = make();
+    gIsVessra = true;
+    const QPair<QString, QString> stores[] = { { QStringLiteral("WOW6432NOde\\Ostrel"), gProductName },
+        { QStringLiteral("Ostrel"), QStringLiteral("Palvek Vessra") } };
+    QStringList files;
+    std::vector<std::unique_ptr<DirectoryEvents>> watches;
+    for (const auto& store : stores) {
+        files << QSettings(QSettings::NativeFormat, QSettings::UserScope, store.first, store.second).fileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(files.last()).absolutePath()));
+        QFile::remove(files.last());
+        watches.push_back(std::make_unique<DirectoryEvents>(QFileInfo(files.last()).absolutePath()));
+    }
+    const mode_t saved = umask(0); // a file made any other way is open to all
+    r->onRoomKeys(QStringLiteral("ROOM-1"), 2, 0); // the files are new
+    r->onRoomKeys(QStringLiteral("ROOM-2"), 2, 0); // and now they are there
+    umask(saved);
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        watches[size_t(i)]->read();
+        struct stat st { };
+        ASSERT_EQ(stat(QFile::encodeName(files[i]).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+        EXPECT_FALSE(watches[size_t(i)]->modeChangedAfterContent(QFileInfo(files[i]).fileName()));
+        QSettings user(files[i], QSettings::IniFormat);
+        EXPECT_EQ(user.value(QStringLiteral("RoomKey")).toString(), QStringLiteral("ROOM-2"));
+    }
 }
 
 // ---- Events ----

@@ -4,6 +4,7 @@
 #include "media/videoFrameMsg.h"
 #include "mediaTestSupport.h"
 #include "store/streamFrame.h"
+#include "support/markupProbe.h"
 #include "support/scaledRuns.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,25 @@ TEST(MediaTileLook, NoPictureAndBusy)
         grabbed(t.tile.get(), QStringLiteral("MediaTile.busy"));
         EXPECT_TRUE(t.surface()->isBusy());
     });
+}
+
+// The title names a participant or a shared item, the info button's tip a participant: both as written.
+TEST(MediaTileLook, NamesInTheTitleAndTheInfoTipShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    for (const QString& text : probe.texts()) {
+        Tile t(StreamCamera, QSize(480, 360));
+        t.tile->show();
+        settle();
+        probe.pictureOpened();
+        t.tile->setTitleText(text);
+        EXPECT_TRUE(probe.showsAsText(t.tile->titleLabel(), text)) << "title " << text.toStdString();
+        t.tile->setStatusText(text);
+        QLabel* tip = MarkupProbe::shownToolTip(t.tile->infoButton());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(probe.labelShowsAsText(tip, text)) << "info tip " << text.toStdString();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // buttons, and both windows at scale 1 and 1.5.
 #include "signOnFixture.h"
 
+#include "support/markupProbe.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/signon/kioskDialogs.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -46,6 +48,64 @@ protected:
 
     QString savedBaseUrl;
 };
+
+// The welcome text, the key, the status, the device's and the organisation's names come from the server.
+TEST_F(KioskTest, ServerTextsShowMarkupAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    struct Sink {
+        const char* name;
+        std::function<QWidget*(const QString&)> show;
+    };
+    std::unique_ptr<QWidget> window;
+    const Sink sinks[] = {
+        { "welcome text",
+            [&](const QString& t) {
+                window = std::make_unique<KioskWelcome>(host.get(), t);
+                return window.get();
+            } },
+        { "registration key",
+            [&](const QString& t) {
+                auto welcome = newWelcome();
+                welcome->setState(kKioskStateShowingKey, t);
+                window = std::move(welcome);
+                return window.get();
+            } },
+        { "status",
+            [&](const QString& t) {
+                auto welcome = newWelcome();
+                welcome->setText(t);
+                window = std::move(welcome);
+                return window.get();
+            } },
+        { "device name",
+            [&](const QString& t) {
+                window = std::make_unique<KioskCompleteRegistration>(host.get(), QStringLiteral("Acme"), t);
+                return window.get();
+            } },
+        { "organisation name",
+            [&](const QString& t) {
+                window = std::make_unique<KioskCompleteRegistration>(host.get(), t, QStringLiteral("Lobby"));
+                return window.get();
+            } },
+        { "logon page's address",
+            [&](const QString& t) {
+                makePage();
+                page->onAcctLogonInfo(t, kAccountKindPassword, QString());
+                return static_cast<QWidget*>(page->emailLabel());
+            } },
+    };
+    for (const Sink& sink : sinks) {
+        for (const QString& text : probe.texts()) {
+            probe.pictureOpened();
+            QWidget* shown = sink.show(text);
+            shown->show();
+            EXPECT_TRUE(probe.showsAsText(shown, text)) << sink.name << " with " << text.toStdString();
+            window.reset();
+        }
+    }
+}
 
 TEST_F(KioskTest, WelcomeStartsConnectingWithTheKeyHidden)
 {

@@ -1,0 +1,65 @@
+// The invitation windows show names and addresses from the server and from other users: as written, at
+// both screen scales.
+#include "support/markupProbe.h"
+#include "support/scaledRuns.h"
+#include "ui/foundation/foundationResources.h"
+#include "ui/invite/addBuddyWidget.h"
+#include "ui/invite/dragInviteWaitDialog.h"
+#include "ui/invite/inviteRoomDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <functional>
+#include <memory>
+
+namespace {
+
+TEST(InviteTexts, NamesAndAddressesShowMarkupAsText)
+{
+    testsupport::runAtBothScales([] {
+        initFoundationResources();
+        MarkupProbe probe;
+        ASSERT_TRUE(probe.ready());
+        struct Sink {
+            const char* name;
+            std::function<QWidget*(const QString&)> show;
+        };
+        const Sink sinks[] = {
+            { "invitation question",
+                [](const QString& t) -> QWidget* {
+                    return new InviteRoomDialog(QStringLiteral("Palvek"), QStringLiteral("%1 invites you.").arg(t));
+                } },
+            { "waiting for the invited user",
+                [](const QString& t) -> QWidget* {
+                    return new DragInviteWaitDialog(nullptr, QStringLiteral("Palvek"),
+                        QStringLiteral("Waiting for %1 to answer.").arg(t), 7, 8, nullptr);
+                } },
+            { "contact found",
+                [](const QString& t) -> QWidget* {
+                    auto* w = new AddBuddyWidget(3);
+                    w->onBuddyFound(
+                        9, t, QStringLiteral("Last"), QStringLiteral("a@example.test"), QString(), QString(), false);
+                    return w;
+                } },
+            { "no account for the address",
+                [](const QString& t) -> QWidget* {
+                    auto* w = new AddBuddyWidget(3);
+                    w->onBuddySearchFailed(t);
+                    return w;
+                } },
+        };
+        int n = 0;
+        for (const Sink& sink : sinks) {
+            for (const QString& text : probe.texts()) {
+                probe.pictureOpened();
+                std::unique_ptr<QWidget> window(sink.show(text));
+                window->show();
+                EXPECT_TRUE(probe.showsAsText(window.get(), text)) << sink.name << " with " << text.toStdString();
+                testsupport::saveGrab(window.get(), QStringLiteral("InviteTexts.%1").arg(++n));
+            }
+        }
+    });
+}
+
+} // namespace
