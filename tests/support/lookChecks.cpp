@@ -24,11 +24,6 @@ double channel(int c)
     return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double luminance(const QColor& c)
-{
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
 // Inside a scrolled viewport a part may lie outside the window on purpose.
 bool scrolled(QWidget* part, QWidget* window)
 {
@@ -76,6 +71,11 @@ int textWidth(QWidget* part, const QString& text)
 
 } // namespace
 
+double luminance(const QColor& c)
+{
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
 QImage savedPicture(QWidget* window, const QString& name)
 {
     const QString path = saveGrab(window, name);
@@ -87,14 +87,14 @@ QImage savedPicture(QWidget* window, const QString& name)
     return picture;
 }
 
-double contrastRatio(const QColor& a, const QColor& b)
+double contrast(const QColor& a, const QColor& b)
 {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor commonestColour(const QImage& picture, const QRect& area)
+QColor commonest(const QImage& picture, const QRect& area)
 {
     QHash<QRgb, int> counts;
     const QRect r = area.intersected(picture.rect());
@@ -119,12 +119,12 @@ int pixelsStandingOut(const QImage& picture, const QRect& area, const QColor& ba
     const QRect r = area.intersected(picture.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x)
-            n += contrastRatio(QColor(picture.pixel(x, y)), background) >= minContrast ? 1 : 0;
+            n += contrast(QColor(picture.pixel(x, y)), background) >= minContrast ? 1 : 0;
     }
     return n;
 }
 
-QRect areaIn(QWidget* window, QWidget* part)
+QRect inWindow(QWidget* part, QWidget* window)
 {
     return QRect(part->mapTo(window, QPoint(0, 0)), part->size());
 }
@@ -143,7 +143,7 @@ void expectTextsShown(QWidget* window, const QImage& picture)
         if (text.isEmpty() || !part->isVisibleTo(window) || scrolled(part, window))
             continue;
         ++checked;
-        const QRect area = areaIn(window, part);
+        const QRect area = inWindow(part, window);
         EXPECT_TRUE(window->rect().contains(area))
             << nameOf(part) << " at " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
         auto* label = qobject_cast<QLabel*>(part);
@@ -153,7 +153,7 @@ void expectTextsShown(QWidget* window, const QImage& picture)
             EXPECT_LE(textWidth(part, text), part->width()) << nameOf(part) << " is cut";
         if (!part->isEnabled())
             continue;
-        const QColor background = commonestColour(picture, area);
+        const QColor background = commonest(picture, area);
         EXPECT_GE(pixelsStandingOut(picture, area, background, 3.0), 10)
             << nameOf(part) << " is not drawn readably on " << background.name().toStdString();
     }

@@ -14,14 +14,15 @@ namespace testsupport {
 // could not be saved.
 QImage savedPicture(QWidget* window, const QString& name);
 
-// WCAG contrast ratio of two colours (1 to 21).
-double contrastRatio(const QColor& a, const QColor& b);
+// WCAG relative luminance (0 black to 1 white) and contrast ratio of two colours (1 to 21).
+double luminance(const QColor& c);
+double contrast(const QColor& a, const QColor& b);
 // The colour most pixels of the area have.
-QColor commonestColour(const QImage& picture, const QRect& area);
+QColor commonest(const QImage& picture, const QRect& area);
 // Pixels of the area whose contrast with the background reaches minContrast.
 int pixelsStandingOut(const QImage& picture, const QRect& area, const QColor& background, double minContrast);
 // Where the part lies in the window's picture.
-QRect areaIn(QWidget* window, QWidget* part);
+QRect inWindow(QWidget* part, QWidget* window);
 
 // Every shown label and button of the window with text: wholly inside the window, its text not cut, and
 // its text drawn in the picture (pixels at 3:1 against the commonest colour of its area).

@@ -21,10 +21,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using testsupport::areaIn;
-using testsupport::commonestColour;
-using testsupport::contrastRatio;
+using testsupport::commonest;
+using testsupport::contrast;
 using testsupport::expectTextsShown;
+using testsupport::inWindow;
 using testsupport::pixelsStandingOut;
 using testsupport::runAtBothScales;
 using testsupport::savedPicture;
@@ -56,7 +56,7 @@ TEST(WindowsLook, TheQrCodeReadsBackModuleForModule)
         const QImage picture = savedPicture(&dialog, QStringLiteral("QrCodeDialog"));
         ASSERT_FALSE(picture.isNull());
         expectTextsShown(&dialog, picture);
-        EXPECT_EQ(commonestColour(picture, areaIn(&dialog, dialog.printArea())), QColor(Qt::white));
+        EXPECT_EQ(commonest(picture, inWindow(dialog.printArea(), &dialog)), QColor(Qt::white));
 
         // Where the label draws its picture, every module of the symbol is black or white as encoded.
         const QImage modules = qrCodeModuleImage(link);
@@ -144,15 +144,14 @@ TEST(WindowsLook, TheThemeHintStandsOutOnTheRoom)
         popup->show();
         const QImage picture = savedPicture(&host.window, QStringLiteral("ThemeCustomPopup"));
         ASSERT_FALSE(picture.isNull());
-        expectTextsShown(popup, picture.copy(areaIn(&host.window, popup)));
+        expectTextsShown(popup, picture.copy(inWindow(popup, &host.window)));
         auto* showAgain = popup->findChild<QCheckBox*>();
         ASSERT_NE(showAgain, nullptr);
         EXPECT_TRUE(showAgain->isVisible());
         // The hint is a light bubble on the dark room.
-        const QColor bubble = commonestColour(picture, areaIn(&host.window, popup));
-        const QColor room = commonestColour(picture, QRect(0, host.window.height() - 20, host.window.width(), 20));
-        EXPECT_GE(contrastRatio(bubble, room), 3.0)
-            << bubble.name().toStdString() << " on " << room.name().toStdString();
+        const QColor bubble = commonest(picture, inWindow(popup, &host.window));
+        const QColor room = commonest(picture, QRect(0, host.window.height() - 20, host.window.width(), 20));
+        EXPECT_GE(contrast(bubble, room), 3.0) << bubble.name().toStdString() << " on " << room.name().toStdString();
     });
 }
 
@@ -173,17 +172,16 @@ TEST(WindowsLook, TheArrowTooltipInItsLightAndDarkStyles)
             const QImage picture = savedPicture(&host.window,
                 light ? QStringLiteral("CustomTooltipWithArrow.light") : QStringLiteral("CustomTooltipWithArrow.dark"));
             ASSERT_FALSE(picture.isNull());
-            const QRect bubbleArea = areaIn(&host.window, tip);
+            const QRect bubbleArea = inWindow(tip, &host.window);
             expectTextsShown(tip, picture.copy(bubbleArea));
             EXPECT_TRUE(tip->closeButton()->isVisible());
             // The arrow's tip on the top edge, the bubble standing out from the window around it.
-            const QColor bubble = commonestColour(picture, bubbleArea.adjusted(4, tip->m_arrowHeight + 4, -4, -4));
-            const QColor around
-                = commonestColour(picture, QRect(0, host.window.height() - 20, host.window.width(), 20));
-            EXPECT_GE(contrastRatio(bubble, around), 1.5)
+            const QColor bubble = commonest(picture, bubbleArea.adjusted(4, tip->m_arrowHeight + 4, -4, -4));
+            const QColor around = commonest(picture, QRect(0, host.window.height() - 20, host.window.width(), 20));
+            EXPECT_GE(contrast(bubble, around), 1.5)
                 << bubble.name().toStdString() << " on " << around.name().toStdString();
             const QPoint arrowTip = bubbleArea.topLeft() + QPoint(tip->m_arrowX, 2);
-            EXPECT_GE(contrastRatio(QColor(picture.pixel(arrowTip)), around), 1.2) << "the arrow is drawn";
+            EXPECT_GE(contrast(QColor(picture.pixel(arrowTip)), around), 1.2) << "the arrow is drawn";
         }
     });
 }

@@ -192,9 +192,9 @@ TEST(SettingsHelpLook, TheAudioHintWithItsPictureAtBothScales)
             if (!label->pixmap(Qt::ReturnByValue).isNull())
                 gear = label;
         ASSERT_NE(gear, nullptr);
-        const QRect area = testsupport::areaIn(hint, gear);
+        const QRect area = testsupport::inWindow(gear, hint);
         EXPECT_TRUE(hint->rect().contains(area));
-        EXPECT_GE(testsupport::pixelsStandingOut(picture, area, testsupport::commonestColour(picture, area), 1.5), 20);
+        EXPECT_GE(testsupport::pixelsStandingOut(picture, area, testsupport::commonest(picture, area), 1.5), 20);
         hint->okButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(hint.isNull());

@@ -57,9 +57,9 @@ void renameDialog()
     testsupport::expectTextsShown(dialog, picture);
     // The name to edit is shown in its field.
     EXPECT_EQ(dialog->nameEdit()->text(), QStringLiteral("Red team"));
-    const QRect field = testsupport::areaIn(dialog, dialog->nameEdit());
+    const QRect field = testsupport::inWindow(dialog->nameEdit(), dialog);
     EXPECT_TRUE(dialog->rect().contains(field));
-    const QColor background = testsupport::commonestColour(picture, field.adjusted(2, 2, -2, -2));
+    const QColor background = testsupport::commonest(picture, field.adjusted(2, 2, -2, -2));
     EXPECT_GE(testsupport::pixelsStandingOut(picture, field.adjusted(2, 2, -2, -2), background, 3.0), 10)
         << "the name is drawn";
     dialog->close();
