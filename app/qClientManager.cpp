@@ -7,7 +7,6 @@
 #include "base/secretStore.h"
 #include "base/serverTexts.h"
 #include "base/sysInfo.h"
-#include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
 #include "base/vutil.h"
@@ -88,26 +87,12 @@ QClientManager::~QClientManager()
 
 void QClientManager::postMsg(VThreadMsg* msg)
 {
-    // Through Qt's event queue, which ThreadSanitizer does not see into: the event carries what was
-    // written before it was posted.
-    auto* event = new QMsgEvent(msg);
-    tsanHandOver(event);
-    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    postMsgEvent(this, new QMsgEvent(msg));
 }
 
 void QClientManager::customEvent(QEvent* event)
 {
-    tsanTakeOver(event);
-    if (event->type() != QMsgEvent::kType)
-        return;
-    VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();
-    if (!msg)
-        return;
-    if (VMsgReceiver* target = msg->target())
-        target->onThreadMsg(msg);
-    else
-        onThreadMsg(msg);
-    deleteMsg(msg);
+    deliverMsgEvent(event, this);
 }
 
 // ---- Sign-on host ----

@@ -5,6 +5,8 @@
 // handles.
 #include <QEvent>
 
+class QObject;
+class VMsgReceiver;
 class VThreadMsg;
 
 class QMsgEvent : public QEvent {
@@ -23,3 +25,11 @@ public:
 private:
     VThreadMsg* m_msg;
 };
+
+// The two ends of a window's bridge, the same for the manager's window and every room's.
+// Any thread: queues the event to the object's thread, handing over what was written before.
+void postMsgEvent(QObject* receiver, QMsgEvent* event);
+// The receiver's thread: the message of a bridge event goes to its own target, else to the session,
+// which then deletes it. Without a session the message stays with the event, which frees it. False
+// for an event of another type, which is left alone.
+bool deliverMsgEvent(QEvent* event, VMsgReceiver* session);

@@ -355,21 +355,34 @@ void VClientRoom::onP2PAccept(uint64_t peerUserId)
     m_engine->postMsg(t);
 }
 
+bool StunAnswer::read(ObjMsg& msg)
+{
+    // Each address is a marker byte and four bytes. The message's readers answer zeros past its end,
+    // which would pass for an answer, so the length is checked first.
+    constexpr int32_t kAnswerBytes = 2 * (1 + 4 + 2);
+    if (msg.remaining() < kAnswerBytes)
+        return false;
+    probeAddress = msg.readIPv4();
+    msg.readU16(probePort);
+    mappedAddress = msg.readIPv4();
+    msg.readU16(mappedPort);
+    return true;
+}
+
 void VClientRoom::onP2PStunResponse(ObjMsg* msg)
 {
     if (!gAllowP2P || !msg || !m_engine)
         return;
-    uint32_t address1 = 0, address2 = 0;
-    uint16_t port1 = 0, port2 = 0;
-    address1 = msg->readIPv4();
-    msg->readU16(port1);
-    address2 = msg->readIPv4();
-    msg->readU16(port2);
+    StunAnswer answer;
+    if (!answer.read(*msg)) {
+        VLOG << "Peer-link probe answer of " << msg->remaining() << " bytes is cut; dropped";
+        return;
+    }
     VThreadMsg* t = m_engine->newMsg(kEngineMsgStunResponse, nullptr);
-    t->append(VVariant(static_cast<unsigned int>(address1)));
-    t->append(VVariant(int(port1)));
-    t->append(VVariant(static_cast<unsigned int>(address2)));
-    t->append(VVariant(int(port2)));
+    t->append(VVariant(static_cast<unsigned int>(answer.probeAddress)));
+    t->append(VVariant(int(answer.probePort)));
+    t->append(VVariant(static_cast<unsigned int>(answer.mappedAddress)));
+    t->append(VVariant(int(answer.mappedPort)));
     m_engine->postMsg(t);
 }
 

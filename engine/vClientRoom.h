@@ -28,6 +28,18 @@ class ObjMsg;
 class ReceiverRelay;
 class StreamFrame;
 class VideoPlayerInterface;
+
+// The room server's answer to a peer-link probe: the probe's address and port, then the address and
+// port the server saw it come from.
+struct StunAnswer {
+    uint32_t probeAddress = 0;
+    uint16_t probePort = 0;
+    uint32_t mappedAddress = 0;
+    uint16_t mappedPort = 0;
+
+    // False, with nothing read, when the message ends before the answer does.
+    bool read(ObjMsg& msg);
+};
 class TelvarAudio;
 class VEngine;
 

@@ -3,8 +3,10 @@
 // one room, so what one message stores the next one finds. The room holds a few participants, a pending
 // data request, permission bytes and a filled content cache (a folder, file items with sub-items and
 // their data), so the handlers that look them up, and the loops over those lists, get past their checks.
+// The peer-link probe answer, which the room session reads, goes to its reader.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "engine/vClientRoom.h"
 #include "protocol/roomApi.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
@@ -63,6 +65,12 @@ public:
                     false, true);
             }
         }
+    }
+    // The room session reads the peer-link probe answer itself.
+    void onP2PStunResponse(ObjMsg* msg) override
+    {
+        StunAnswer answer;
+        answer.read(*msg);
     }
     void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
     void sendToServer(ObjMsg* msg) override { msg->release(); }

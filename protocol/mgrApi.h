@@ -422,7 +422,8 @@ protected:
     void storeHardwareToken(const QString& token);
     void insertEvent(std::unique_ptr<EventRecord> event);
     void readEventProperties(ObjMsg& msg, EventRecord& event);
-    void readRoomsAndGroups(ObjMsg& msg);
+    // False, with the lists untouched, when a room entry is cut.
+    bool readRoomsAndGroups(ObjMsg& msg);
     void addOwnerGroups();
 
     // Members, in the protocol's order.

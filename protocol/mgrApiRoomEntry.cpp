@@ -5,6 +5,7 @@
 #include "protocol/mgrApi.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "store/recordWire.h"
 
 #include <QObject>
 
@@ -60,7 +61,8 @@ void MgrApi::rcv_OP_MS_ENTER_ROOM_RESP_V2(ObjMsg& msg)
         }
     }
     AttributeList attributes;
-    attributes.read(msg);
+    if (!RecordWire::whole(attributes.read(msg), msg, "room attribute list"))
+        return;
 
     QString enteredKey;
     if (tag != 0 && m_keyPerWindow.contains(tag)) {

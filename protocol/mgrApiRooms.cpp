@@ -5,6 +5,7 @@
 #include "protocol/mgrApi.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "store/recordWire.h"
 
 using namespace mgrwire;
 
@@ -33,23 +34,30 @@ RoomKeyInfo readRoomKey(ObjMsg& msg)
 }
 } // namespace
 
-void MgrApi::readRoomsAndGroups(ObjMsg& msg)
+bool MgrApi::readRoomsAndGroups(ObjMsg& msg)
 {
-    clearRooms();
-    clearRoomGroups();
-    const int groups = boundedCount(msg, u16(msg), kMinGroupBytes, "room list groups");
-    for (int i = 0; i < groups; ++i) {
+    // Read whole before anything is replaced: a cut room entry leaves the lists as they were.
+    std::vector<std::unique_ptr<RoomGroupRecord>> groups;
+    const int groupCount = boundedCount(msg, u16(msg), kMinGroupBytes, "room list groups");
+    for (int i = 0; i < groupCount; ++i) {
         auto group = std::make_unique<RoomGroupRecord>();
         group->id = u64(msg);
         group->name = text(msg);
-        m_roomGroups.push_back(std::move(group));
+        groups.push_back(std::move(group));
     }
-    const int rooms = boundedCount(msg, u16(msg), kMinRoomBytes, "room list rooms");
-    for (int i = 0; i < rooms; ++i) {
+    std::vector<std::unique_ptr<RoomRecord>> rooms;
+    const int roomCount = boundedCount(msg, u16(msg), kMinRoomBytes, "room list rooms");
+    for (int i = 0; i < roomCount; ++i) {
         auto room = std::make_unique<RoomRecord>();
-        room->read(msg);
-        m_rooms.push_back(std::move(room));
+        if (!RecordWire::whole(room->read(msg), msg, "room list entry"))
+            return false;
+        rooms.push_back(std::move(room));
     }
+    clearRooms();
+    clearRoomGroups();
+    m_roomGroups = std::move(groups);
+    m_rooms = std::move(rooms);
+    return true;
 }
 
 void MgrApi::addOwnerGroups()
@@ -77,8 +85,9 @@ void MgrApi::rcv_OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE(ObjMsg& msg)
 {
     u64(msg);
     u16(msg);
+    if (!readRoomsAndGroups(msg))
+        return;
     clearRoomKeys();
-    readRoomsAndGroups(msg);
     const int keys = boundedCount(msg, u16(msg), kMinKeyRecordBytes, "room list keys");
     for (int i = 0; i < keys; ++i) {
         auto key = std::make_unique<KeyRecord>();
@@ -100,8 +109,8 @@ void MgrApi::rcv_RoomListOld(ObjMsg& msg)
 {
     u64(msg);
     u16(msg);
-    readRoomsAndGroups(msg);
-    onRoomList();
+    if (readRoomsAndGroups(msg))
+        onRoomList();
 }
 
 void MgrApi::rcv_OP_GET_ROOM_KEYS_RESPONSE_V2(ObjMsg& msg)

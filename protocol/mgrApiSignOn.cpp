@@ -11,6 +11,7 @@
 #include "protocol/mgrApi.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "store/recordWire.h"
 
 #include <QSysInfo>
 
@@ -318,8 +319,8 @@ void MgrApi::rcv_OP_GET_USER_INFO_RESP(ObjMsg& msg)
     VLOG << "rcv_OP_GET_USER_INFO_RESP";
     u64(msg);
     u16(msg);
-    m_ownAccount.readUserInfo(msg);
-    onUserInfo();
+    if (RecordWire::whole(m_ownAccount.readUserInfo(msg), msg, "account record"))
+        onUserInfo();
 }
 
 void MgrApi::rcv_OP_GET_HW_INFO(ObjMsg&)

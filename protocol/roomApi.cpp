@@ -8,6 +8,7 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "store/meetingInfo.h"
+#include "store/recordWire.h"
 #include "store/streamFrame.h"
 
 namespace {
@@ -541,8 +542,8 @@ void RoomApi::rcv_OP_VIDEO_ZORDER(ObjMsg& m)
     const uint64_t owner = readU64(m);
     const uint16_t streamId = readU16(m);
     DBSubItem sub;
-    sub.read(m);
-    onVideoZorder(owner, streamId, sub);
+    if (RecordWire::whole(sub.read(m), m, "sub-item"))
+        onVideoZorder(owner, streamId, sub);
 }
 
 // The room server is the authority on ejections (an administrator or the server itself may eject, and

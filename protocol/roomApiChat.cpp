@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/recordWire.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void RoomApi::dispatchChat(ObjMsg& m)
     switch (m.opcode()) {
     case OP_CHAT_LINE: {
         ChatRecord record;
-        record.read(m);
-        onChatLine(record);
+        if (RecordWire::whole(record.read(m), m, "chat line"))
+            onChatLine(record);
         break;
     }
     case OP_CHAT_HISTORY_COMPLETE:
@@ -44,8 +45,10 @@ void RoomApi::dispatchChat(ObjMsg& m)
     }
     case OP_QUESTION_ADD: {
         auto* record = new QuestionRecord();
-        record->read(m);
-        onQuestionAdd(record, 1);
+        if (RecordWire::whole(record->read(m), m, "question"))
+            onQuestionAdd(record, 1);
+        else
+            delete record;
         break;
     }
     case OP_QUESTION_DEL:
@@ -113,8 +116,10 @@ void RoomApi::rcv_OP_QUESTION_LIST(ObjMsg& m)
         auto* record = new QuestionRecord();
         record->m_time = 0;
         record->m_questionId = Guid();
-        if (entry.isValid())
-            record->read(entry);
+        if (entry.isValid() && !RecordWire::whole(record->read(entry), m, "question entry")) {
+            delete record;
+            continue;
+        }
         if (record->m_parentId.isNotNull())
             answers.append(record);
         else

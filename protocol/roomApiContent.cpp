@@ -8,6 +8,7 @@
 #include "store/annotation.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/recordWire.h"
 
 #include <QDate>
 
@@ -725,7 +726,10 @@ void RoomApi::rcv_TreeResult(ObjMsg& m)
 void RoomApi::rcv_DataResult(ObjMsg& m)
 {
     auto* data = new DBData();
-    data->read(m);
+    if (!RecordWire::whole(data->read(m), m, "data block")) {
+        data->release();
+        return;
+    }
     int64_t elapsed = 0;
     const QByteArray key = guidKey(data->dataID);
     const auto pending = m_pendingDataRequests.constFind(key);
@@ -819,7 +823,8 @@ void RoomApi::rcv_SubItemRemoved(const Guid& subItemId)
 void RoomApi::rcv_SubItemModified(ObjMsg& m)
 {
     DBSubItem sub;
-    sub.read(m);
+    if (!RecordWire::whole(sub.read(m), m, "sub-item"))
+        return;
     DBSubItem old;
     old.subitemID = sub.subitemID;
     if (m_cache->getSubItem(&old))
@@ -868,7 +873,8 @@ void RoomApi::rcv_ContentCode(uint16_t code, ObjMsg& m)
     case kCodeGetItemResult:
     case kCodeAddItemResult: {
         DBItem item;
-        item.read(m);
+        if (!RecordWire::whole(item.read(m), m, "item"))
+            break;
         subtractCachedSize(item.itemID);
         m_cache->putItem(&item, false);
         if (code == kCodeAddItemResult && !m_itemsWithSubItems.contains(item.itemID))
@@ -887,7 +893,8 @@ void RoomApi::rcv_ContentCode(uint16_t code, ObjMsg& m)
         break;
     case kCodeAddSubItemResult: {
         DBSubItem sub;
-        sub.read(m);
+        if (!RecordWire::whole(sub.read(m), m, "sub-item"))
+            break;
         DBItem parent;
         parent.itemID = sub.itemID;
         const bool counts
@@ -928,7 +935,8 @@ void RoomApi::rcv_ContentCode(uint16_t code, ObjMsg& m)
     }
     case kCodeModifyItemResult: {
         DBItem item;
-        item.read(m);
+        if (!RecordWire::whole(item.read(m), m, "item"))
+            break;
         subtractCachedSize(item.itemID);
         if (m_cache->updateItem(&item))
             addContentSize(contentSizeOf(item));

@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/recordWire.h"
 
 namespace {
 
@@ -154,7 +155,10 @@ void RoomApi::clearCurrentItemIds(const Guid& itemId)
 void RoomApi::onModifyDataResult(ObjMsg& m)
 {
     auto* data = new DBData();
-    data->read(m);
+    if (!RecordWire::whole(data->read(m), m, "data block")) {
+        data->release();
+        return;
+    }
     m_cache->updateData(data);
     onDataModified(data);
     data->release();

@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/recordWire.h"
 #include "store/tableRecord.h"
 
 #include <QVariant>
@@ -80,7 +81,10 @@ bool RoomApi::getSubItems(const Guid& itemId, QList<DBSubItem*>& subItems)
 void RoomApi::onGetThumbNailResult(ObjMsg& m)
 {
     auto* sub = new DBSubItem();
-    sub->read(m);
+    if (!RecordWire::whole(sub->read(m), m, "thumbnail")) {
+        sub->release();
+        return;
+    }
     m_cache->addSubItem(sub, true, false);
     QList<DBSubItem*> list;
     list.append(sub);
@@ -198,22 +202,24 @@ void RoomApi::dispatchPolls(ObjMsg& m)
         int32_t position = 0;
         m.readInt32(position);
         auto* header = new TableHeaderRecord();
-        header->read(m);
-        onInsertTableHeader(itemId, position, header);
+        if (RecordWire::whole(header->read(m), m, "table header"))
+            onInsertTableHeader(itemId, position, header);
+        else
+            delete header;
         break;
     }
     case OP_MODIY_TABLE_HEADER: {
         const Guid itemId = readGuid(m);
         TableHeaderRecord header;
-        header.read(m);
-        onModifyTableHeader(itemId, header);
+        if (RecordWire::whole(header.read(m), m, "table header"))
+            onModifyTableHeader(itemId, header);
         break;
     }
     case OP_MODIFY_TABLE_ROW: {
         const Guid itemId = readGuid(m);
         TableRowRecord row;
-        row.readAttributes(m);
-        onModifyTableRow(itemId, row);
+        if (RecordWire::whole(row.readAttributes(m), m, "table row"))
+            onModifyTableRow(itemId, row);
         break;
     }
     case OP_CLEAR_TABLE:
@@ -222,8 +228,8 @@ void RoomApi::dispatchPolls(ObjMsg& m)
     case OP_UPDATE_TABLE_CELL: {
         const Guid itemId = readGuid(m);
         TableCellRecord cell;
-        cell.read(m);
-        onUpdateTableCell(itemId, cell);
+        if (RecordWire::whole(cell.read(m), m, "table cell"))
+            onUpdateTableCell(itemId, cell);
         break;
     }
     case OP_CLOSE_PROFILE_ITEM:

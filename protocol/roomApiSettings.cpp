@@ -6,6 +6,7 @@
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/recordWire.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,16 +131,18 @@ void RoomApi::rcv_OP_SET_ROOM_PERMISSIONS(ObjMsg& m)
 {
     readU64(m);
     const int role = readU8(m);
-    const bool roleChanged = role != m_meetingRole;
-    m_meetingRole = role;
     const uint8_t n = readU8(m);
     QByteArray bytes(n, '\0');
     if (n > 0)
         m.readBytes(bytes.data(), n);
+    AttributeList options;
+    // Nothing of a message whose options are cut is applied, the role and the rights included.
+    if (!RecordWire::whole(options.read(m), m, "room options"))
+        return;
+    const bool roleChanged = role != m_meetingRole;
+    m_meetingRole = role;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     setOwnPermissionBytes(n, data);
-    AttributeList options;
-    options.read(m);
     setRoomSettings(m_meetingRole, n, data, options);
     if (UserRecord* self = findUser(m_localUserId))
         self->setPermissions(role, n, n ? data : nullptr);

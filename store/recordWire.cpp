@@ -44,4 +44,11 @@ void logRefused(const char* record, const ObjMsg& msg)
         static_cast<unsigned>(msg.opcode()), static_cast<int>(msg.remaining()), static_cast<int>(msg.position()));
 }
 
+bool whole(bool read, const ObjMsg& msg, const char* record)
+{
+    if (!read)
+        vlogPrintf("Message %u dropped: its %s is cut", static_cast<unsigned>(msg.opcode()), record);
+    return read;
+}
+
 } // namespace RecordWire

@@ -27,4 +27,8 @@ inline bool countFits(const ObjMsg& msg, uint64_t count, uint32_t minEntryBytes)
 // The log line of a refused record.
 void logRefused(const char* record, const ObjMsg& msg);
 
+// For a message handler: answers read. A record not read whole logs that its message is dropped; the
+// handler then ends there rather than pass on a record of defaults.
+bool whole(bool read, const ObjMsg& msg, const char* record);
+
 } // namespace RecordWire

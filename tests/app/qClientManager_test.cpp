@@ -8,6 +8,7 @@
 #include "engine/mgrThread.h"
 #include "engine/qMsgEvent.h"
 #include "protocol/opcodes.h"
+#include "support/countedMsg.h"
 #include "support/testReceiver.h"
 #include "ui/foundation/upgradeDialogs.h"
 
@@ -22,20 +23,6 @@
 using namespace clientmanagertest;
 
 namespace {
-
-// A message that counts its own destruction.
-class CountedMsg : public VThreadMsg {
-public:
-    CountedMsg(int32_t code, VMsgReceiver* target, std::atomic<int>* deaths)
-        : VThreadMsg(code, target)
-        , m_deaths(deaths)
-    {
-    }
-    ~CountedMsg() override { ++*m_deaths; }
-
-private:
-    std::atomic<int>* m_deaths;
-};
 
 using Bridge = ClientManagerLoopback;
 

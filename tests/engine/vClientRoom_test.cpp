@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -380,6 +381,53 @@ TEST(RoomSessionTest, PeerLinkOffersWithoutAPeerLinkCarryZeroPorts)
     ASSERT_EQ(room->sentOps, (QList<uint16_t> { OP_P2P_INVITE_V2, OP_P2P_ACCEPT }));
     EXPECT_EQ(room->sent.at(1).toHex(), (hex("0000000000000044 0000000000000011") + block).toHex());
     EXPECT_EQ(room->peerUserId(), 0x44u);
+    room->release();
+    gAllowP2P = saved;
+}
+
+// The answer to a peer-link probe: two addresses (a marker byte and four bytes each), each with a port.
+QByteArray stunAnswerBytes()
+{
+    return hex("00 7f000001 1388 00 0a000002 1771");
+}
+
+TEST(RoomSessionTest, APeerLinkProbeAnswerIsReadWholeOrNotAtAll)
+{
+    std::unique_ptr<ObjMsg> whole(testsupport::receivedMsg(OP_P2P_STUN_RESPONSE, stunAnswerBytes()));
+    StunAnswer answer;
+    ASSERT_TRUE(answer.read(*whole));
+    EXPECT_EQ(answer.probeAddress, 0x7f000001u);
+    EXPECT_EQ(answer.probePort, 5000);
+    EXPECT_EQ(answer.mappedAddress, 0x0a000002u);
+    EXPECT_EQ(answer.mappedPort, 6001);
+    EXPECT_EQ(whole->remaining(), 0);
+    for (int length = 0; length < stunAnswerBytes().size(); ++length) {
+        std::unique_ptr<ObjMsg> cut(testsupport::receivedMsg(OP_P2P_STUN_RESPONSE, stunAnswerBytes().left(length)));
+        StunAnswer none;
+        EXPECT_FALSE(none.read(*cut)) << length;
+        EXPECT_EQ(none.probeAddress, 0u) << length;
+        EXPECT_EQ(none.probePort, 0) << length;
+        EXPECT_EQ(cut->remaining(), length) << length;
+    }
+}
+
+TEST(RoomSessionTest, ACutPeerLinkProbeAnswerIsDroppedWithALogLine)
+{
+    const bool saved = gAllowP2P;
+    gAllowP2P = true;
+    TestSession session;
+    auto* room = new CapturingRoom(&session, 0x11, 0, 0);
+    const QString dropped = QStringLiteral("Peer-link probe answer of 13 bytes is cut; dropped");
+    {
+        testsupport::LogCapture log;
+        std::unique_ptr<ObjMsg> whole(testsupport::receivedMsg(OP_P2P_STUN_RESPONSE, stunAnswerBytes()));
+        room->onP2PStunResponse(whole.get());
+        EXPECT_EQ(log.count(QStringLiteral("is cut; dropped")), 0) << log.text().toStdString();
+    }
+    testsupport::LogCapture log;
+    std::unique_ptr<ObjMsg> cut(testsupport::receivedMsg(OP_P2P_STUN_RESPONSE, stunAnswerBytes().chopped(1)));
+    room->onP2PStunResponse(cut.get());
+    EXPECT_EQ(log.count(dropped), 1) << log.text().toStdString();
     room->release();
     gAllowP2P = saved;
 }

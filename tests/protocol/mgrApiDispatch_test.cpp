@@ -44,6 +44,12 @@ QList<DispatchCase> dispatchCases()
                                           .u8(0)
                                           .u8(0)
                                           .u16(0);
+    // The account record: id, eight texts, a value, the permission bytes and the attribute list.
+    Bytes ownAccount;
+    ownAccount.u64(0).u16(0).u64(42);
+    for (int i = 0; i < 8; ++i)
+        ownAccount.str("");
+    ownAccount.u64(0).u8(0).u8(0);
     return {
         { OP_KEEPALIVE, none, QString() },
         { OP_APP_PING, Bytes().u64(9), "onAppPing" },
@@ -78,7 +84,7 @@ QList<DispatchCase> dispatchCases()
         { OP_UPDATE_AVAILABLE, none, "onUpdateAvailable" },
         { OP_CREATE_ROOM_KEY_RESP, none, "onCreateRoomKeyResp" },
         { OP_LOGON_SUCCESS, none, "onLogonSuccess" },
-        { OP_GET_USER_INFO_RESP, none, "onUserInfo" },
+        { OP_GET_USER_INFO_RESP, ownAccount, "onUserInfo" },
         { OP_GET_ACCOUNT_NAME_RESP, none, "onAccountName" },
         { OP_CREATE_EVENT_RESP, none, "onEventList" },
         { OP_GET_EVENT_LIST_RESP, none, "onEventList" },

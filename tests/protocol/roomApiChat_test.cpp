@@ -90,7 +90,8 @@ TEST(RoomApiChat, QuestionListPutsQuestionsFirst)
     EXPECT_EQ(room.calls, QStringList({ "onQuestionDelAll" }));
 }
 
-// A damaged entry is passed on as a record of empty and zero fields: no time, no id, no text.
+// A damaged entry is passed on as a record of empty and zero fields: no time, no id, no text. A whole
+// entry whose record is cut passes nothing on.
 TEST(RoomApiChat, DamagedQuestionEntryIsAZeroedRecord)
 {
     class KeepingRoomApi : public RecordingRoomApi {
@@ -109,7 +110,7 @@ TEST(RoomApiChat, DamagedQuestionEntryIsAZeroedRecord)
     const QByteArray cut = QByteArray(reinterpret_cast<const char*>(empty.buffer()), empty.end());
     KeepingRoomApi room;
     room.receive(OP_QUESTION_LIST, PayloadWriter().u32(2).bytes(damaged).u32(uint32_t(cut.size())).bytes(cut));
-    ASSERT_EQ(room.kept.size(), 2u);
+    ASSERT_EQ(room.kept.size(), 1u);
     for (const auto& q : room.kept) {
         EXPECT_TRUE(q->m_text.isEmpty());
         EXPECT_TRUE(q->m_submitter.isEmpty());

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QTextStream>
 #include <QUrl>
 
@@ -401,13 +402,23 @@ QString ChatWidget::exportPathFor(const QString& chosen, const QString& filter)
 
 void ChatWidget::onSaveButton()
 {
-    QFileDialog dialog(window(), tr("Save As"), m_lastSaveFolder + QLatin1String("/chat"),
+    // On the heap and watched: the room window may go while the chooser runs, taking it and this panel.
+    const QPointer<ChatWidget> alive(this);
+    QPointer<QFileDialog> dialog = new QFileDialog(window(), tr("Save As"), m_lastSaveFolder + QLatin1String("/chat"),
         QStringLiteral("Html Files (*.html);;Text files (*.txt)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!alive || !dialog) {
+        delete dialog;
         return;
-    const QString path = exportPathFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+    }
+    const QStringList chosen = dialog->selectedFiles();
+    const QString filter = dialog->selectedNameFilter();
+    delete dialog;
+    if (!accepted || chosen.isEmpty())
+        return;
+    const QString path = exportPathFor(chosen.constFirst(), filter);
     if (!path.isEmpty())
         saveToFile(path);
 }

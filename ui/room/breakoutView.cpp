@@ -404,10 +404,13 @@ void BreakoutView::fillContextMenu(QMenu& menu, const QPoint& pos)
 
 void BreakoutView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    fillContextMenu(menu, event->pos());
-    if (!menu.actions().isEmpty())
-        menu.exec(event->globalPos());
+    // On the heap and watched: an entry's prompt runs a loop of its own, in which the view may go and
+    // take the menu with it.
+    QPointer<QMenu> menu = new QMenu(this);
+    fillContextMenu(*menu, event->pos());
+    if (!menu->actions().isEmpty())
+        menu->exec(event->globalPos());
+    delete menu.data();
 }
 
 // ---- adding and renaming
@@ -464,8 +467,8 @@ void BreakoutView::onDeleteBreakoutRoom()
     m_room->setBreakoutDeletionRequested(false);
     if (!manages() || !m_selectedId)
         return;
-    auto* ask = new VYesNoDialog(this, tr("Delete breakout room"), tr("Delete breakout %1?").arg(m_selectedName),
-        SLOT(onDeleteYes()), nullptr);
+    auto* ask = new VYesNoDialog(
+        this, tr("Delete breakout room"), tr("Delete breakout %1?").arg(m_selectedName), SLOT(onDeleteYes()), nullptr);
     ask->move(m_tree->mapToGlobal(QPoint(0, 0)));
 }
 
@@ -540,11 +543,14 @@ QString BreakoutView::ownName() const
 
 bool BreakoutView::askMessage(const QString& title, QString& text)
 {
+    // Both the prompt and the warning run loops of their own, in which the view may go with its window.
+    const QPointer<BreakoutView> alive(this);
     for (;;) {
         bool ok = false;
-        const QString typed = VBasicDialog::getText(
-            title, tr("Message:"), QString(), 0, &ok, QLineEdit::Normal, Qt::ImhNone, this).trimmed();
-        if (!ok)
+        const QString typed
+            = VBasicDialog::getText(title, tr("Message:"), QString(), 0, &ok, QLineEdit::Normal, Qt::ImhNone, this)
+                  .trimmed();
+        if (!alive || !ok)
             return false;
         if (!typed.isEmpty()) {
             text = typed;
@@ -558,6 +564,8 @@ bool BreakoutView::askMessage(const QString& title, QString& text)
         connect(warning, &QObject::destroyed, &wait, &QEventLoop::quit);
         if (warning && warning->isVisible())
             wait.exec();
+        if (!alive)
+            return false;
     }
 }
 

@@ -110,28 +110,14 @@ QString QClientRoom::roomLogText() const
 
 void QClientRoom::postMsg(VThreadMsg* msg)
 {
-    if (!msg)
-        return;
-    // Through Qt's event queue, which ThreadSanitizer does not see into: the event carries what was
-    // written before it was posted.
-    auto* event = new RoomMsgEvent(msg);
-    tsanHandOver(event);
-    QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    if (msg)
+        postMsgEvent(this, new RoomMsgEvent(msg));
 }
 
 void QClientRoom::customEvent(QEvent* event)
 {
-    tsanTakeOver(event);
-    if (event->type() != QMsgEvent::kType || m_tearingDown)
-        return;
-    VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage();
-    if (!msg)
-        return;
-    if (VMsgReceiver* target = msg->target())
-        target->onThreadMsg(msg);
-    else
-        onThreadMsg(msg);
-    deleteMsg(msg);
+    // A room tearing down leaves each message to its event, which frees it with its payload.
+    deliverMsgEvent(event, m_tearingDown ? nullptr : this);
 }
 
 void QClientRoom::onThreadMsg(VThreadMsg* msg)

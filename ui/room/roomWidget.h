@@ -7,8 +7,8 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/videoLayouts.h"
 #include "ui/room/qClientRoom.h"
-#include "ui/room/toolbarConfig.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/toolbarConfig.h"
 // ---- two-person calls and the saved call state ----
 #include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/room/roomState.h"
@@ -73,6 +73,7 @@ class ProfileWidget;
 class QAbstractItemModel;
 class RoomPeopleWidget;
 class UserRecord;
+class VBasicDialog;
 class QAbstractButton;
 class QAction;
 class QHBoxLayout;
@@ -599,8 +600,10 @@ private:
     void setForAllFromOptions();
     void sendEject(uint16_t opcode, const char* what, uint64_t userId);
     void changeRoleOf(const PeopleTarget& target, bool presenter);
-    void setOverrideMenu(
-        QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
+    // The microphone and camera override sub-menus for a participant of an ordinary room, each checked at
+    // the user's override; the people menu and the hand-up queue's menu both offer them.
+    void addOverrideMenus(QMenu& menu, const UserRecord& user);
+    void setOverrideMenu(QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
     void askBreakout(QAction* chosen, const PeopleTarget& target);
     void peopleNotice(const QString& text);
 
@@ -782,6 +785,10 @@ private:
     void teardownForLostConnection();
     // Cameras that are on or starting go off, and a running share stops.
     void stopLocalCamerasAndShare();
+    // Leaves at once, without the close question or the exit pass (an event's end, an ejection, a full
+    // room): the window hides, audio and the meeting stop, and the engine stops now or after an exit.
+    enum class EngineStop { Now, AfterExit };
+    void closeAtOnce(EngineStop stop);
     // Closes for a full room: the window goes without a second exit.
     void closeForFullRoom(uint16_t extra);
     QString roomServerLogText() const;
@@ -789,6 +796,13 @@ private:
     void prepareCloseHook();
     // Hides the views of the list that exist.
     static void hideViews(std::initializer_list<RoomContentView*> views);
+    // A question that runs no loop of its own, for the window may close or go while it is open:
+    // application-modal, deleted once answered, the answer (accepted or not) handed to the function. A
+    // close dismisses the questions still open, unanswered.
+    VBasicDialog* askQuestion(const QString& text, int buttons, std::function<void(bool)> answered);
+    void dismissQuestions();
+    // Before the close takes the breakout rooms along; OK closes again, agreed.
+    void askCloseWithBreakouts();
 
     bool m_inRoom = false;
     bool m_reconnecting = false;
@@ -800,6 +814,9 @@ private:
     bool m_destroyRequested = false;
     uint8_t m_exitReason = 0;
     bool m_closeRetryPending = false;
+    QList<QPointer<VBasicDialog>> m_questions;
+    QPointer<VBasicDialog> m_breakoutCloseQuestion;
+    bool m_breakoutCloseAgreed = false;
     QPointer<QWidget> m_printPreview;
     QTimer* m_clearTalkersTimer = nullptr;
     QTimer m_lossReportTimer;
@@ -1319,8 +1336,8 @@ public:
     VYesNoDialog* sysInfoDialog() const { return m_sysInfoDialog; }
 
 public slots:
-    void onRequestAvRemoteControl(quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio,
-        bool aControlVideo, bool aControlLight);
+    void onRequestAvRemoteControl(
+        quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio, bool aControlVideo, bool aControlLight);
     void onGetSystemInfo(quint64 targetUserId);
     void onGetSystemInfoOK();
     void onGetSystemInfoNo();
@@ -1462,8 +1479,9 @@ public slots:
 protected:
     // The screens as the restore sees them: their full geometries in order.
     virtual QList<QRect> screenGeometries() const;
-    // The yes/no question before a saved share resumes; true for yes.
-    virtual bool askResumeSharing();
+    // The yes/no question before a saved share resumes; yes resumes it.
+    void askResumeSharing(const RoomState& saved);
+    void resumeSharing(const RoomState& saved);
 
 private:
     friend class CallsTestAccess;

@@ -275,9 +275,9 @@ void RoomWidget::onVoipConfRequest(uint64_t callerId)
         return;
     if (m_callButton)
         m_callButton->setEnabled(false);
-    auto* dialog = new VoipHandshakeResponseDialog(this, callerId,
-        gFullProductName + QStringLiteral(" ") + tr("Incoming call"),
-        tr("Audio call from %1.").arg(caller->m_displayName));
+    auto* dialog
+        = new VoipHandshakeResponseDialog(this, callerId, gFullProductName + QStringLiteral(" ") + tr("Incoming call"),
+            tr("Audio call from %1.").arg(caller->m_displayName));
     dialog->setDeleteOnClose();
     m_incomingDialogs.append(dialog);
     connect(dialog, &VoipHandshakeResponseDialog::acceptVoipCall, this, &RoomWidget::onAcceptIncomingVoipCall);
@@ -519,15 +519,13 @@ QList<QRect> RoomWidget::screenGeometries() const
     return list;
 }
 
-bool RoomWidget::askResumeSharing()
+void RoomWidget::askResumeSharing(const RoomState& saved)
 {
-    VBasicDialog dialog(this);
-    dialog.setTitle(gFullProductName);
-    dialog.setText(
-        tr("You were sharing your screen when you lost connection. Would you like to resume your sharing?"));
-    dialog.setButtons(VBasicDialog::kButtonsYesNo);
-    dialog.setAcceptDefault(true);
-    return dialog.exec() == QDialog::Accepted;
+    askQuestion(tr("You were sharing your screen when you lost connection. Would you like to resume your sharing?"),
+        VBasicDialog::kButtonsYesNo, [this, saved](bool yes) {
+            if (yes)
+                resumeSharing(saved);
+        });
 }
 
 void RoomWidget::restoreRoomToSavedState()
@@ -555,42 +553,47 @@ void RoomWidget::restoreRoomToSavedState()
         VLOG << "restoreRoomToSavedState: toggle cam2 ON";
         onVideoTwoButton();
     }
-    if (saved.sharingStatus != RoomState::kSharingNothing && askResumeSharing()) {
-        VLOG << "restoreRoomToSavedState: resume sharing...";
-        bool resumed = false;
-        const QList<QRect> screens = screenGeometries();
-        if (saved.sharingStatus == RoomState::kSharingScreen) {
-            VLOG << "restoreRoomToSavedState: num of screens = " << screens.size()
-                 << ", saved screen index = " << saved.sharingDesktopScrnNo;
-            if (saved.sharingDesktopScrnNo >= 0 && saved.sharingDesktopScrnNo < screens.size()) {
-                VLOG << "restoreRoomToSavedState: start sharing screen";
-                restartDesktopShare(saved.sharingDesktopScrnNo);
-                resumed = true;
-            }
-        } else if (saved.sharingStatus == RoomState::kSharingRegion) {
-            const QRect& r = saved.sharingRegion;
-            bool onScreen = false;
-            for (const QRect& screen : screens)
-                onScreen = onScreen || screen.contains(r.topLeft()) || screen.contains(QPoint(r.right(), r.top()));
-            if (onScreen) {
-                VLOG << "restoreRoomToSavedState: start sharing region";
-                openShareRegion(false, false);
-                if (m_shareRegion) {
-                    VLOG << "restoreRoomToSavedState: set geometry of share region dialog to saved geometry and "
-                            "start share...";
-                    m_shareRegion->setGeometry(r);
-                    if (ShareToolBar* bar = ShareToolBar::of(m_shareRegion))
-                        bar->onStart();
-                }
-                resumed = true;
-            }
-        } else if (saved.sharingStatus == RoomState::kSharingApplication) {
-            VLOG << "restoreRoomToSavedState: currently, resuming application sharing is only supported on windows";
-        }
-        if (!resumed) {
-            VLOG << "restoreRoomToSavedState: unable to resume previous share. show app share menu instead";
-            toggleShare();
-        }
-    }
+    // The answer comes later: the state is reset now and the share resumes from this copy.
+    if (saved.sharingStatus != RoomState::kSharingNothing)
+        askResumeSharing(saved);
     m_roomState.reset();
+}
+
+void RoomWidget::resumeSharing(const RoomState& saved)
+{
+    VLOG << "restoreRoomToSavedState: resume sharing...";
+    bool resumed = false;
+    const QList<QRect> screens = screenGeometries();
+    if (saved.sharingStatus == RoomState::kSharingScreen) {
+        VLOG << "restoreRoomToSavedState: num of screens = " << screens.size()
+             << ", saved screen index = " << saved.sharingDesktopScrnNo;
+        if (saved.sharingDesktopScrnNo >= 0 && saved.sharingDesktopScrnNo < screens.size()) {
+            VLOG << "restoreRoomToSavedState: start sharing screen";
+            restartDesktopShare(saved.sharingDesktopScrnNo);
+            resumed = true;
+        }
+    } else if (saved.sharingStatus == RoomState::kSharingRegion) {
+        const QRect& r = saved.sharingRegion;
+        bool onScreen = false;
+        for (const QRect& screen : screens)
+            onScreen = onScreen || screen.contains(r.topLeft()) || screen.contains(QPoint(r.right(), r.top()));
+        if (onScreen) {
+            VLOG << "restoreRoomToSavedState: start sharing region";
+            openShareRegion(false, false);
+            if (m_shareRegion) {
+                VLOG << "restoreRoomToSavedState: set geometry of share region dialog to saved geometry and "
+                        "start share...";
+                m_shareRegion->setGeometry(r);
+                if (ShareToolBar* bar = ShareToolBar::of(m_shareRegion))
+                    bar->onStart();
+            }
+            resumed = true;
+        }
+    } else if (saved.sharingStatus == RoomState::kSharingApplication) {
+        VLOG << "restoreRoomToSavedState: currently, resuming application sharing is only supported on windows";
+    }
+    if (!resumed) {
+        VLOG << "restoreRoomToSavedState: unable to resume previous share. show app share menu instead";
+        toggleShare();
+    }
 }

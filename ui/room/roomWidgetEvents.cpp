@@ -219,16 +219,7 @@ void RoomWidget::endEvent(uint64_t event)
         if (host())
             host()->closeBreakoutRooms(this);
         sendRoomExit(kExitReasonEventOver);
-        prepareClose();
-        m_inRoom = false;
-        hide();
-        m_firstCloseDone = true;
-        if (VClientRoom::manager())
-            VClientRoom::manager()->stopTelvarAudio(this);
-        endMeeting();
-        // The engine stops once the exit has had the end-of-meeting delay to leave (stopping it at once
-        // could drop the exit unsent).
-        QTimer::singleShot(kExitDelayMs, this, [this] { shutdownEngine(); });
+        closeAtOnce(EngineStop::AfterExit);
         openEventStatusDialog(tr("Event has ended"), nullptr, true);
         return;
     }
@@ -277,8 +268,6 @@ void RoomWidget::onEject(uint64_t user, uint64_t byUser)
                 .arg(byUser)
             + (engine() ? QStringLiteral("  server=") + engine()->roomHost() : QStringLiteral(")"));
     // 4.
-    if (VClientRoom::manager())
-        VClientRoom::manager()->stopTelvarAudio(this);
     if (m_settingsRequested && host())
         host()->closeSettings();
     if (m_roomMessageEditor)
@@ -288,12 +277,7 @@ void RoomWidget::onEject(uint64_t user, uint64_t byUser)
     const QString byName = byRow ? itemText(byRow) : QString();
     // 6.
     m_exitReason = kExitReasonEjected;
-    prepareClose();
-    m_inRoom = false;
-    hide();
-    m_firstCloseDone = true;
-    endMeeting();
-    shutdownEngine();
+    closeAtOnce(EngineStop::Now);
     // 7.
     const bool privateCall = sessionKind() == kSessionKindPrivateCall;
     QString text;

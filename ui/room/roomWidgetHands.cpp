@@ -36,8 +36,8 @@ HandupWindow* RoomWidget::handUpWindow() const
 
 void RoomWidget::buildHandUpQueue()
 {
-    m_handUpIconLabel->setPixmap(QPixmap(QString::fromLatin1(kHandPicture)).scaled(20, 20, Qt::KeepAspectRatio,
-        Qt::SmoothTransformation));
+    m_handUpIconLabel->setPixmap(
+        QPixmap(QString::fromLatin1(kHandPicture)).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_handUpTitleLabel->setText(tr("Hands up: %1").arg(0));
     m_handUpQueue = new HandupQueue(this, m_handUpSection);
     if (auto* column = qobject_cast<QVBoxLayout*>(m_handUpSection->layout()))
@@ -158,8 +158,8 @@ void RoomWidget::onHandsUpChanged()
 
 void RoomWidget::noPermissionNotice()
 {
-    new VDialog(nullptr, nullptr, gFullProductName, tr("Sorry, you do not have permission to do this right now."),
-        this, true);
+    new VDialog(
+        nullptr, nullptr, gFullProductName, tr("Sorry, you do not have permission to do this right now."), this, true);
 }
 
 uint64_t RoomWidget::buildHandUpQueueMenu(QMenu& menu, const QModelIndex& index)
@@ -174,17 +174,8 @@ uint64_t RoomWidget::buildHandUpQueueMenu(QMenu& menu, const QModelIndex& index)
             menu.addAction(m_handDownAct);
         menu.addAction(m_allHandsDownAct);
     }
-    const UserRecord* u = userId ? findUser(userId) : nullptr;
-    if (u && hasPermission(44) && sessionKind() == kDefaultSessionKind && u->m_meetingRole == MeetingRoleParticipant) {
-        setOverrideMenu(m_micPermissionMenu, m_micAllowAct, m_micDisallowAct, m_micDefaultAct, u->m_micOverride,
-            UserRecord::kMicrophonePermission);
-        menu.addMenu(m_micPermissionMenu);
-        if (u->hasPermission(93)) {
-            setOverrideMenu(m_videoPermissionMenu, m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct,
-                u->m_cameraOverride, UserRecord::kCameraPermission);
-            menu.addMenu(m_videoPermissionMenu);
-        }
-    }
+    if (const UserRecord* u = userId ? findUser(userId) : nullptr)
+        addOverrideMenus(menu, *u);
     return userId;
 }
 

@@ -81,6 +81,51 @@ void RoomWidget::prepareCloseHook()
     prepareClose();
 }
 
+VBasicDialog* RoomWidget::askQuestion(const QString& text, int buttons, std::function<void(bool)> answered)
+{
+    auto* ask = new VBasicDialog(this);
+    ask->setTitle(gFullProductName);
+    ask->setText(text);
+    ask->setButtons(buttons);
+    ask->setAcceptDefault(true);
+    ask->setWindowModality(Qt::ApplicationModal);
+    m_questions << ask;
+    connect(ask, &QDialog::finished, this, [this, ask, answered](int result) {
+        m_questions.removeAll(ask);
+        ask->deleteLater();
+        answered(result == QDialog::Accepted);
+    });
+    ask->show();
+    return ask;
+}
+
+void RoomWidget::dismissQuestions()
+{
+    const QList<QPointer<VBasicDialog>> open = m_questions;
+    m_questions.clear();
+    for (VBasicDialog* ask : open) {
+        if (!ask)
+            continue;
+        ask->disconnect(this);
+        ask->hide();
+        ask->deleteLater();
+    }
+}
+
+void RoomWidget::askCloseWithBreakouts()
+{
+    // A close while the question is open (the close timer, the window's own button) asks nothing more.
+    if (m_breakoutCloseQuestion && m_breakoutCloseQuestion->isVisible())
+        return;
+    m_breakoutCloseQuestion = askQuestion(
+        tr("Closing this room will also close your breakout rooms."), VBasicDialog::kButtonsOkCancel, [this](bool ok) {
+            if (!ok)
+                return;
+            m_breakoutCloseAgreed = true;
+            close();
+        });
+}
+
 void RoomWidget::readyLifecycleTimers()
 {
     if (m_lifecycleTimersReady)
@@ -401,7 +446,7 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
     new VDialog(nullptr, nullptr, gFullProductName, message, this);
 }
 
-void RoomWidget::closeForFullRoom(uint16_t extra)
+void RoomWidget::closeAtOnce(EngineStop stop)
 {
     prepareCloseHook();
     m_inRoom = false;
@@ -410,7 +455,17 @@ void RoomWidget::closeForFullRoom(uint16_t extra)
     if (VClientRoom::manager())
         VClientRoom::manager()->stopTelvarAudio(this);
     endMeeting();
-    shutdownEngine();
+    // After an exit the engine waits the end-of-meeting delay (stopping it at once could drop the exit
+    // unsent).
+    if (stop == EngineStop::AfterExit)
+        QTimer::singleShot(kExitDelayMs, this, [this] { shutdownEngine(); });
+    else
+        shutdownEngine();
+}
+
+void RoomWidget::closeForFullRoom(uint16_t extra)
+{
+    closeAtOnce(EngineStop::Now);
     if (host())
         host()->enableEnterRoomButton();
     // Not parented on the window, which is hidden now and would be shown again with it.
@@ -466,19 +521,15 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     // 3.
     const int kind = sessionKind();
     if (kind == 2 && m_inRoom && host() && !host()->isQuitting() && host()->countBreakoutRooms(this) > 0) {
-        if (roomConnected()) {
-            VBasicDialog ask(this);
-            ask.setTitle(gFullProductName);
-            ask.setText(tr("Closing this room will also close your breakout rooms."));
-            ask.setButtons(VBasicDialog::kButtonsOkCancel);
-            ask.setAcceptDefault(true);
-            if (ask.exec() != QDialog::Accepted) {
-                event->ignore();
-                return;
-            }
+        if (roomConnected() && !m_breakoutCloseAgreed) {
+            askCloseWithBreakouts();
+            event->ignore();
+            return;
         }
         host()->closeBreakoutRooms(this);
     }
+    m_breakoutCloseAgreed = false;
+    dismissQuestions();
     // 4.
     if (VClientRoom::manager())
         VClientRoom::manager()->stopTelvarAudio(this);

@@ -341,16 +341,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
                 m_muteUserMicAct->setChecked(false);
                 menu.addAction(m_muteUserMicAct);
             }
-            if (has(44) && kind == kDefaultSessionKind && role == MeetingRoleParticipant) {
-                setOverrideMenu(m_micPermissionMenu, m_micAllowAct, m_micDisallowAct, m_micDefaultAct, u->m_micOverride,
-                    UserRecord::kMicrophonePermission);
-                menu.addMenu(m_micPermissionMenu);
-                if (u->hasPermission(93)) {
-                    setOverrideMenu(m_videoPermissionMenu, m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct,
-                        u->m_cameraOverride, UserRecord::kCameraPermission);
-                    menu.addMenu(m_videoPermissionMenu);
-                }
-            }
+            addOverrideMenus(menu, *u);
             if (has(54) && !participant && (u->hasPermission(80) || u->hasPermission(81) || u->hasPermission(82))
                 && avRemoteControlReady()) {
                 menu.addSeparator();
@@ -430,10 +421,22 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
     return true;
 }
 
-void RoomWidget::setOverrideMenu(
-    QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption)
+void RoomWidget::addOverrideMenus(QMenu& menu, const UserRecord& user)
 {
-    Q_UNUSED(menu);
+    if (!hasPermission(44) || sessionKind() != kDefaultSessionKind || user.m_meetingRole != MeetingRoleParticipant)
+        return;
+    setOverrideMenu(
+        m_micAllowAct, m_micDisallowAct, m_micDefaultAct, user.m_micOverride, UserRecord::kMicrophonePermission);
+    menu.addMenu(m_micPermissionMenu);
+    if (!user.hasPermission(93))
+        return;
+    setOverrideMenu(
+        m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct, user.m_cameraOverride, UserRecord::kCameraPermission);
+    menu.addMenu(m_videoPermissionMenu);
+}
+
+void RoomWidget::setOverrideMenu(QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption)
+{
     for (QAction* a : { allow, disallow, byDefault }) {
         a->setChecked(false);
         a->setVisible(true);

@@ -418,6 +418,21 @@ TEST_F(ChatExportTest, TheTextFilterWritesPlainTextWithAByteOrderMark)
     EXPECT_EQ(panel->lastSaveFolder(), QDir(dir.path()).absolutePath());
 }
 
+TEST_F(ChatExportTest, ThePanelGoingWhileTheChooserIsOpenWritesNothing)
+{
+    // The panel here is the window: closing the room window takes the chooser and the panel along.
+    auto* answerer = answerNextModal<QFileDialog>([this](QFileDialog* d) {
+        d->selectFile(dir.filePath("log"));
+        panel.reset();
+    });
+    panel->onSaveButton();
+    EXPECT_TRUE(answerer->answered());
+    delete answerer;
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(ModalAnswerer::findTopLevel<QFileDialog>(false), nullptr);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(ChatExportTest, AnHtmNameWritesHtml)
 {
     ASSERT_TRUE(panel->saveToFile(dir.filePath("log.htm")));

@@ -3,11 +3,12 @@
 #include "breakoutSupport.h"
 
 #include <QContextMenuEvent>
-#include <QLabel>
-#include <QTimer>
 #include <QDataStream>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -123,18 +124,16 @@ const auto rootRow = [](PanelFixture& f) -> const QStandardItem* { return f.root
 const auto firstRoom = [](PanelFixture& f) -> const QStandardItem* { return f.breakout(101); };
 
 INSTANTIATE_TEST_SUITE_P(Table, BreakoutMenus,
-    ::testing::Values(
-        MenuCase { "twenty breakouts leave no room to add", true, false, 20, {}, rootRow,
-            { "Auto-assign participants", "Delete all" } },
+    ::testing::Values(MenuCase { "twenty breakouts leave no room to add", true, false, 20, {}, rootRow,
+                          { "Auto-assign participants", "Delete all" } },
         MenuCase { "empty breakouts can all be deleted", true, false, 2, {}, rootRow,
             { "Add breakout", "Auto-assign participants", "Delete all" } },
         MenuCase { "members turn delete all into message and end", true, false, 2, { { 1, kBob } }, rootRow,
             { "Add breakout", "Auto-assign participants", "Send message", "End breakouts" } },
-        MenuCase { "one breakout is too few to auto-assign", true, false, 1, {}, rootRow,
-            { "Add breakout", "Delete all" } },
+        MenuCase {
+            "one breakout is too few to auto-assign", true, false, 1, {}, rootRow, { "Add breakout", "Delete all" } },
         MenuCase { "the placeholder is empty space", true, false, 0, {},
-            [](PanelFixture& f) -> const QStandardItem* { return f.room.breakoutPlaceholder(); },
-            { "Add breakout" } },
+            [](PanelFixture& f) -> const QStandardItem* { return f.room.breakoutPlaceholder(); }, { "Add breakout" } },
         MenuCase { "an empty breakout", true, false, 2, {}, firstRoom,
             { "Add breakout", "Enter breakout", "Rename", "Delete" } },
         MenuCase { "a breakout with members", true, false, 2, { { 1, kBob } }, firstRoom,
@@ -145,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BreakoutMenus,
             [](PanelFixture& f) -> const QStandardItem* { return f.member(101, kBob); },
             { "Send message", "Remove from breakout" } },
         MenuCase { "oneself as a member", true, false, 2, { { 1, kOwnId } },
-            [](PanelFixture& f) -> const QStandardItem* { return f.member(101, kOwnId); },
-            { "Remove from breakout" } },
+            [](PanelFixture& f) -> const QStandardItem* { return f.member(101, kOwnId); }, { "Remove from breakout" } },
         MenuCase { "a participant while navigation is allowed", false, true, 2, {}, firstRoom, { "Enter breakout" } },
         MenuCase { "a participant on a member row enters that member's breakout", false, true, 2, { { 1, kBob } },
             [](PanelFixture& f) -> const QStandardItem* { return f.member(101, kBob); }, { "Enter breakout" } },
@@ -238,15 +236,18 @@ TEST_P(BreakoutAddChecks, RefuseWithTheirMessageAndStayOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BreakoutAddChecks,
-    ::testing::Values(AddCase { "number 0", 0, "Team", "0", "Sorry, the number of breakout rooms must be between 1 and 20" },
+    ::testing::Values(
+        AddCase { "number 0", 0, "Team", "0", "Sorry, the number of breakout rooms must be between 1 and 20" },
         AddCase { "no number", 0, "Team", "", "Sorry, the number of breakout rooms must be between 1 and 20" },
-        AddCase { "300 is over the maximum", 0, "Team", "300", "Sorry, the maximum number of breakout rooms allowed is 20" },
+        AddCase {
+            "300 is over the maximum", 0, "Team", "300", "Sorry, the maximum number of breakout rooms allowed is 20" },
         AddCase { "15 with 6 existing", 6, "Team", "15", "Sorry, the maximum number of breakout rooms allowed is 20" },
         AddCase { "a blank name", 0, "   ", "1", "Name cannot be blank." },
         AddCase { "an ampersand", 0, "R&D", "1", "Sorry, room names cannot contain '&'" },
         AddCase { "an existing name in other case", 2, "room 2", "1",
             "Sorry, that breakout already exists. (Names are case insensitive)" },
-        AddCase { "several that would repeat a name", 2, "Room 0", "3", "Sorry, this request would create duplicate names." }));
+        AddCase { "several that would repeat a name", 2, "Room 0", "3",
+            "Sorry, this request would create duplicate names." }));
 
 TEST(BreakoutView, SeveralBreakoutsCheckTheNamesTheServerWillGive)
 {
@@ -279,7 +280,8 @@ TEST(BreakoutView, SeveralBreakoutsCheckTheNamesTheServerWillGive)
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (c.refused) {
-            EXPECT_EQ(PanelFixture::takeMessages(), QStringList { "Sorry, this request would create duplicate names." });
+            EXPECT_EQ(
+                PanelFixture::takeMessages(), QStringList { "Sorry, this request would create duplicate names." });
             EXPECT_TRUE(f.room.sentOf(OP_ADD_BREAKOUT_ROOM).isEmpty());
             continue;
         }
@@ -300,12 +302,15 @@ TEST(BreakoutView, TheExpectedNamesOfSeveralBreakouts)
         (QStringList { "Group  1", "Group  2", "Group  3" }));
     EXPECT_EQ(sent, QStringLiteral("Group"));
     EXPECT_EQ(AddBreakoutDlg::expectedNames(f.room, QStringLiteral("Lab 7"), 3, sent), QStringList());
-    EXPECT_EQ(AddBreakoutDlg::expectedNames(f.room, QStringLiteral("Lab 1"), 3, sent), (QStringList { "Lab 2", "Lab 3" }));
-    EXPECT_EQ(AddBreakoutDlg::expectedNames(f.room, QStringLiteral("Team "), 2, sent), (QStringList { "Team 1", "Team 2" }));
+    EXPECT_EQ(
+        AddBreakoutDlg::expectedNames(f.room, QStringLiteral("Lab 1"), 3, sent), (QStringList { "Lab 2", "Lab 3" }));
+    EXPECT_EQ(
+        AddBreakoutDlg::expectedNames(f.room, QStringLiteral("Team "), 2, sent), (QStringList { "Team 1", "Team 2" }));
     EXPECT_EQ(AddBreakoutDlg::expectedNames(f.room, QStringLiteral("T"), 11, sent).mid(8),
         (QStringList { "T  9", "T 10", "T 11" }));
     // Digits of another script count as digits.
-    EXPECT_EQ(AddBreakoutDlg::expectedNames(f.room, QString::fromUtf8("Raum \u0663"), 4, sent), QStringList { "Raum 4" });
+    EXPECT_EQ(
+        AddBreakoutDlg::expectedNames(f.room, QString::fromUtf8("Raum \u0663"), 4, sent), QStringList { "Raum 4" });
 }
 
 TEST(BreakoutView, AddingWithoutPermissionClosesTheDialog)
@@ -355,8 +360,8 @@ TEST(BreakoutView, RenamingAllowsTheOwnNameInOtherCaseOnly)
         QTest::keyClicks(dialog->nameEdit(), QString::fromLatin1(c.typed));
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(PanelFixture::takeMessages(),
-            *c.message ? QStringList { QString::fromLatin1(c.message) } : QStringList());
+        EXPECT_EQ(
+            PanelFixture::takeMessages(), *c.message ? QStringList { QString::fromLatin1(c.message) } : QStringList());
         EXPECT_EQ(dialog.isNull(), c.closed);
         ASSERT_EQ(f.room.sentOf(OP_MODIFY_BREAKOUT_ROOM).size(), c.sent ? 1 : 0);
         if (c.sent) {
@@ -536,6 +541,97 @@ TEST(BreakoutView, ABlankMessageWarnsAndAsksAgain)
         endPayloadTail(0, 0, 0) + str(QStringLiteral("Message from Cara Test: Five minutes left")));
 }
 
+// The prompt typed into and sent with the keyboard, as a person does.
+void typeAndSend(VBasicDialog* prompt, const QString& text)
+{
+    QLineEdit* input = prompt->findChild<QLineEdit*>();
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, text);
+    QTest::keyClick(input, Qt::Key_Return);
+}
+
+TEST(BreakoutView, TheViewGoingWhileAMessageIsAskedForSendsNothing)
+{
+    struct Case {
+        const char* what;
+        bool atWarning; // else while the prompt itself is open
+    };
+    const Case cases[] = { { "at the prompt", false }, { "at the blank-message warning", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelFixture f;
+        f.list({ { 101, QStringLiteral("Red"), { kBob } } });
+        QPointer<BreakoutView> view = f.view;
+        const auto dropView = [&f] {
+            delete f.view;
+            f.view = nullptr;
+        };
+        std::unique_ptr<ModalAnswerer> prompt(answerNextModal<VBasicDialog>([&](VBasicDialog* d) {
+            if (c.atWarning)
+                typeAndSend(d, QStringLiteral("  "));
+            else
+                dropView();
+        }));
+        std::unique_ptr<ModalAnswerer> warning;
+        if (c.atWarning) {
+            warning.reset(answerNextModal<VDialog>([&](VDialog* d) {
+                QPointer<VDialog> shown = d;
+                dropView();
+                if (shown)
+                    shown->okButton()->click();
+            }));
+        }
+        QAction* send = f.menuAction(f.root(), QStringLiteral("Send message"));
+        ASSERT_NE(send, nullptr);
+        send->trigger();
+        EXPECT_TRUE(prompt->answered());
+        EXPECT_TRUE(!warning || warning->answered());
+        EXPECT_TRUE(view.isNull());
+        EXPECT_TRUE(f.room.sentOf(OP_BREAKOUT_MESSAGE).isEmpty());
+        EXPECT_EQ(ModalAnswerer::findTopLevel<VBasicDialog>(false), nullptr);
+    }
+}
+
+TEST(BreakoutView, TheViewGoingWhileItsMenusPromptIsOpenLeavesNothingBehind)
+{
+    PanelFixture f;
+    f.list({ { 101, QStringLiteral("Red"), { kBob } } });
+    QPointer<BreakoutView> view = f.view;
+    // A click on the menu's entry, then the view goes while the prompt that entry opened runs.
+    ModalAnswerer menuAnswer([] { return static_cast<QWidget*>(ModalAnswerer::findTopLevel<QMenu>(false)); },
+        [](QWidget* w) {
+            auto* menu = static_cast<QMenu*>(w);
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Send message"))
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        });
+    std::unique_ptr<ModalAnswerer> prompt(answerNextModal<VBasicDialog>([&f](VBasicDialog*) {
+        delete f.view;
+        f.view = nullptr;
+    }));
+    const QPoint at = f.panelPoint(f.root());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.view->mapToGlobal(at));
+    QApplication::sendEvent(f.view, &event);
+    EXPECT_TRUE(menuAnswer.answered());
+    EXPECT_TRUE(prompt->answered());
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(ModalAnswerer::findTopLevel<QMenu>(false), nullptr);
+    EXPECT_TRUE(f.room.sentOf(OP_BREAKOUT_MESSAGE).isEmpty());
+}
+
+TEST(BreakoutView, AMessageTypedAndSentWithTheKeyboardGoesOut)
+{
+    PanelFixture f;
+    f.list({ { 101, QStringLiteral("Red"), { kBob } } });
+    std::unique_ptr<ModalAnswerer> prompt(
+        answerNextModal<VBasicDialog>([](VBasicDialog* d) { typeAndSend(d, QStringLiteral("Back at ten")); }));
+    f.menuAction(f.breakout(101), QStringLiteral("Send message"))->trigger();
+    EXPECT_TRUE(prompt->answered());
+    ASSERT_EQ(f.room.sentOf(OP_BREAKOUT_MESSAGE).size(), 1);
+    EXPECT_EQ(f.room.sentOf(OP_BREAKOUT_MESSAGE).first().mid(16),
+        endPayloadTail(1, 101, 0) + str(QStringLiteral("Message from Cara Test: Back at ten")));
+}
+
 TEST(BreakoutView, MessagesGoToTheirScopeAndCancelSendsNothing)
 {
     PanelFixture f;
@@ -577,8 +673,8 @@ TEST(BreakoutView, DeleteEndAndAutoAssignSendTheirRequests)
     ask->yesButton()->click();
     EXPECT_TRUE(f.room.breakoutDeletionRequested());
     ASSERT_EQ(f.room.sentOf(OP_DELETE_BREAKOUT_ROOM).size(), 1);
-    EXPECT_EQ(f.room.sentOf(OP_DELETE_BREAKOUT_ROOM).first(),
-        u64(f.room.roomId()) + u64(31192) + u64(kOwnId) + u64(102));
+    EXPECT_EQ(
+        f.room.sentOf(OP_DELETE_BREAKOUT_ROOM).first(), u64(f.room.roomId()) + u64(31192) + u64(kOwnId) + u64(102));
     // A delete that is not confirmed clears the flag.
     f.menuAction(f.breakout(102), QStringLiteral("Delete"))->trigger();
     EXPECT_FALSE(f.room.breakoutDeletionRequested());

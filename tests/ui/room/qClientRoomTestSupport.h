@@ -4,7 +4,6 @@
 // and never answers.
 #include "base/globals.h"
 #include "base/objMsg.h"
-#include "base/tsanAnnotations.h"
 #include "engine/qMsgEvent.h"
 #include "engine/vEngine.h"
 #include "recordingRoomHost.h"
@@ -32,28 +31,8 @@ public:
         : m_session(session)
     {
     }
-    void post(VThreadMsg* msg)
-    {
-        auto* event = new QMsgEvent(msg);
-        // Through Qt's event queue, which ThreadSanitizer does not see into.
-        tsanHandOver(event);
-        QCoreApplication::postEvent(this, event);
-    }
-    bool event(QEvent* event) override
-    {
-        // Taken over before anything of it is read, its type included.
-        tsanTakeOver(event);
-        if (event->type() != QMsgEvent::kType)
-            return QObject::event(event);
-        if (VThreadMsg* msg = static_cast<QMsgEvent*>(event)->takeMessage()) {
-            if (VMsgReceiver* target = msg->target())
-                target->onThreadMsg(msg);
-            else
-                m_session->onThreadMsg(msg);
-            m_session->deleteMsg(msg);
-        }
-        return true;
-    }
+    void post(VThreadMsg* msg) { postMsgEvent(this, new QMsgEvent(msg)); }
+    bool event(QEvent* event) override { return deliverMsgEvent(event, m_session) || QObject::event(event); }
 
 private:
     VMsgReceiver* m_session;

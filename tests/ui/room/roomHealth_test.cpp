@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -640,6 +641,43 @@ TEST_F(RoomHealthTest, AnEjectionOfAnotherUserOnlyRecordsTheId)
     EXPECT_FALSE(r->isHidden());
     EXPECT_FALSE(r->closePrepared());
     EXPECT_EQ(r->ejectDialog(), nullptr);
+}
+
+TEST_F(RoomHealthTest, EachImmediateCloseLeavesTheSameWayAndStopsTheEngineUnlessAnExitWaits)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HealthRoom*)> close;
+        bool engineWaitsForTheExit;
+    };
+    const Case cases[] = {
+        { "a participant's event ends",
+            [](HealthRoom* r) {
+                r->setMeetingRole(3);
+                r->startEventCountdown(6, QStringLiteral("Class"), QString(), 0);
+                r->onEventEnd(r->roomId(), 6, 1, 0);
+            },
+            true },
+        { "the own user is ejected", [](HealthRoom* r) { r->onEject(7, 9); }, false },
+        // Entry refused for a full room (command 31068, code 1016, 25 places).
+        { "the room is full", [](HealthRoom* r) { r->onServerResponse(31068, 1016, 25); }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HealthRoom* r = make();
+        r->show();
+        ASSERT_NE(r->engine(), nullptr);
+        c.close(r);
+        EXPECT_TRUE(r->isHidden());
+        EXPECT_FALSE(r->inRoom());
+        EXPECT_TRUE(r->firstCloseDone());
+        EXPECT_EQ(r->prepareCloseRuns(), 1);
+        EXPECT_EQ(r->engine() != nullptr, c.engineWaitsForTheExit);
+        EXPECT_FALSE(r->destroyRequested());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<BaseDialog*>(w))
+                delete w;
+    }
 }
 
 // ---- Status strip ----

@@ -8,11 +8,14 @@
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
+#include "ui/foundation/baseDialog.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -349,27 +352,53 @@ TEST(RoomEntryTest, EntryResetsTheCallStatusStrip)
     EXPECT_FALSE(strip->isSpinning());
 }
 
+// The visible questions of the room windows.
+QList<VBasicDialog*> openQuestions()
+{
+    QList<VBasicDialog*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VBasicDialog*>(w))
+            if (d->isVisible())
+                open << d;
+    return open;
+}
+
+QPushButton* buttonNamed(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+bool hasLabel(QWidget* dialog, const QString& text)
+{
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (l->text() == text)
+            return true;
+    return false;
+}
+
+const QString kBreakoutQuestion = QStringLiteral("Closing this room will also close your breakout rooms.");
+
 TEST_F(RoomLifecycleTest, ClosingAMainRoomWithBreakoutsAsksOnceAndCancelKeepsIt)
 {
     enterBoth();
     a()->show();
     RecordingRoomHost& host = w.hosts[0];
     host.breakoutRooms = 2;
-    int asked = 0;
-    auto* answerer = answerNextModal<VBasicDialog>([&](VBasicDialog* d) {
-        ++asked;
-        EXPECT_TRUE(d->findChildren<QLabel*>().size() > 0);
-        bool found = false;
-        for (QLabel* l : d->findChildren<QLabel*>())
-            found = found || l->text() == QStringLiteral("Closing this room will also close your breakout rooms.");
-        EXPECT_TRUE(found);
-        d->reject();
-    });
     a()->closeRoom();
     fire(a()->closeTimer());
-    EXPECT_TRUE(answerer->answered());
-    delete answerer;
-    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(openQuestions().size(), 1);
+    VBasicDialog* ask = openQuestions().first();
+    EXPECT_TRUE(ask->isModal());
+    EXPECT_TRUE(hasLabel(ask, kBreakoutQuestion));
+    // Another close while it is open asks nothing more.
+    a()->closeRoom();
+    fire(a()->closeTimer());
+    EXPECT_EQ(openQuestions().size(), 1);
+    QTest::keyClick(ask, Qt::Key_Escape);
+    EXPECT_TRUE(openQuestions().isEmpty());
     EXPECT_TRUE(a()->isVisible());
     EXPECT_TRUE(a()->inRoom());
     EXPECT_FALSE(a()->firstCloseDone());
@@ -378,13 +407,101 @@ TEST_F(RoomLifecycleTest, ClosingAMainRoomWithBreakoutsAsksOnceAndCancelKeepsIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(fixture->roomServer().roomExits().isEmpty());
     // OK closes the breakouts and the room.
-    auto* ok = answerNextModal<VBasicDialog>([](VBasicDialog* d) { d->accept(); });
     a()->closeRoom();
     fire(a()->closeTimer());
-    EXPECT_TRUE(ok->answered());
-    delete ok;
+    ASSERT_EQ(openQuestions().size(), 1);
+    QPushButton* ok = buttonNamed(openQuestions().first(), QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(openQuestions().isEmpty());
     EXPECT_EQ(host.closedBreakouts, 1);
     EXPECT_TRUE(a()->firstCloseDone());
+    EXPECT_FALSE(a()->isVisible());
+}
+
+// A main room with breakouts whose close question is open; the window is on the heap so a test can
+// destroy it meanwhile.
+struct AskingRoom {
+    AskingRoom()
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        host.breakoutRooms = 2;
+        room = new LifeRoom(2, &host, &model);
+        room->connected = 1;
+        room->onEnteredRoom();
+        room->show();
+        room->closeRoom();
+        fire(room->closeTimer());
+        const QList<VBasicDialog*> open = openQuestions();
+        question = open.isEmpty() ? nullptr : open.first();
+    }
+    ~AskingRoom()
+    {
+        delete room.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    RoomTestModel model;
+    RecordingRoomHost host;
+    QPointer<LifeRoom> room;
+    QPointer<VBasicDialog> question;
+};
+
+TEST(RoomCloseQuestionTest, TheWindowGoingWhileTheQuestionIsOpenTakesTheQuestionAlong)
+{
+    AskingRoom f;
+    ASSERT_NE(f.question, nullptr);
+    ASSERT_TRUE(f.question->isVisible());
+    EXPECT_FALSE(f.room->firstCloseDone());
+    delete f.room.data();
+    EXPECT_TRUE(f.question.isNull());
+    EXPECT_TRUE(openQuestions().isEmpty());
+    EXPECT_EQ(f.host.closedBreakouts, 0);
+}
+
+TEST(RoomCloseQuestionTest, ACloseByTheServerWhileTheQuestionIsOpenDismissesIt)
+{
+    AskingRoom f;
+    ASSERT_NE(f.question, nullptr);
+    // The room goes away under the question: the close proceeds without asking again.
+    f.room->connected = 0;
+    f.room->onRoomClosedByServer();
+    fire(f.room->closeTimer());
+    EXPECT_TRUE(f.room->firstCloseDone());
+    EXPECT_FALSE(f.room->isVisible());
+    EXPECT_EQ(f.host.closedBreakouts, 1);
+    EXPECT_TRUE(openQuestions().isEmpty());
+    // A late answer to the dismissed question closes nothing more.
+    if (f.question)
+        f.question->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.question.isNull());
+    EXPECT_EQ(f.host.closedBreakouts, 1);
+    EXPECT_FALSE(f.room->destroyRequested());
+}
+
+TEST(RoomCloseQuestionTest, TheQuestionAnsweredWithTheKeyboardClosesOrKeeps)
+{
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        bool closes;
+    };
+    const Case cases[] = { { "Escape keeps the room", Qt::Key_Escape, false },
+        { "Return takes OK, the default", Qt::Key_Return, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AskingRoom f;
+        ASSERT_NE(f.question, nullptr);
+        QPushButton* ok = buttonNamed(f.question, QStringLiteral("OK"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isDefault());
+        QTest::keyClick(f.question, c.key);
+        EXPECT_TRUE(openQuestions().isEmpty());
+        EXPECT_EQ(f.host.closedBreakouts, c.closes ? 1 : 0);
+        EXPECT_EQ(f.room->firstCloseDone(), c.closes);
+        EXPECT_EQ(f.room->isVisible(), !c.closes);
+        EXPECT_EQ(f.room->inRoom(), !c.closes);
+    }
 }
 
 TEST_F(RoomLifecycleTest, AnOrdinaryCloseSendsTheExitShutsDownAndAsksForDestructionAfterTheSecondPass)

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -95,15 +97,26 @@ protected:
         state().sharingDesktopScrnNo = screen;
         state().sharingRegion = region;
     }
-    // Answers the resume question (yes or no) while the restore runs.
+    // The resume question the restore left open.
+    static VBasicDialog* question() { return ModalAnswerer::findTopLevel<VBasicDialog>(); }
+    static QPushButton* button(QWidget* dialog, const QString& text)
+    {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    // Restores, then clicks Yes or No on the resume question.
     void restoreAnswering(bool yes)
     {
-        ModalAnswerer* answerer = answerNextModal<VBasicDialog>([yes](VBasicDialog* d) {
-            yes ? d->accept() : d->reject();
-        });
         room->restoreRoomToSavedState();
-        answered = answerer->answered();
-        delete answerer;
+        VBasicDialog* ask = question();
+        QPushButton* answer = ask ? button(ask, yes ? QStringLiteral("Yes") : QStringLiteral("No")) : nullptr;
+        answered = answer != nullptr;
+        if (answer)
+            QTest::mouseClick(answer, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(question(), nullptr);
     }
 
     RecordingRoomHost host;
@@ -227,7 +240,8 @@ TEST_F(SavedState, ASavedShareResumesAfterTheQuestionOrOpensTheShareMenu)
     };
     const QList<QRect> screens { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
     const Case cases[] = {
-        { "screen two again", 1, 1, QRect(), { "restartDesktopShare 1" }, "restoreRoomToSavedState: start sharing screen" },
+        { "screen two again", 1, 1, QRect(), { "restartDesktopShare 1" },
+            "restoreRoomToSavedState: start sharing screen" },
         { "a screen no longer there", 1, 2, QRect(), { "toggleShare" },
             "restoreRoomToSavedState: unable to resume previous share. show app share menu instead" },
         { "a negative screen", 1, -1, QRect(), { "toggleShare" },
@@ -283,25 +297,58 @@ TEST_F(SavedState, DecliningTheQuestionSharesNothingAndResets)
 
 TEST_F(SavedState, TheQuestionAsksWithYesAsTheDefault)
 {
+    room->useScreens = true;
+    room->screens = { QRect(0, 0, 1920, 1080) };
     savedShare(1, 0);
     QString text;
     bool yesDefault = false;
-    ModalAnswerer* answerer = answerNextModal<VBasicDialog>([&](VBasicDialog* d) {
-        for (QLabel* l : d->findChildren<QLabel*>())
-            if (l->text().startsWith(QStringLiteral("You were")))
-                text = l->text();
-        for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->isDefault())
-                yesDefault = b->text().contains(QStringLiteral("Yes"));
-        d->reject();
-    });
     room->restoreRoomToSavedState();
-    EXPECT_TRUE(answerer->answered());
-    delete answerer;
+    VBasicDialog* ask = question();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->isModal());
+    for (QLabel* l : ask->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("You were")))
+            text = l->text();
+    for (QPushButton* b : ask->findChildren<QPushButton*>())
+        if (b->isDefault())
+            yesDefault = b->text().contains(QStringLiteral("Yes"));
+    // Return takes the default.
+    QTest::keyClick(ask, Qt::Key_Return);
+    EXPECT_EQ(room->calls, QStringList({ "restartDesktopShare 0" }));
     EXPECT_EQ(text,
         QStringLiteral(
             "You were sharing your screen when you lost connection. Would you like to resume your sharing?"));
     EXPECT_TRUE(yesDefault);
+}
+
+TEST_F(SavedState, TheWindowGoingWhileTheQuestionIsOpenTakesTheQuestionAlong)
+{
+    savedShare(1, 0);
+    room->restoreRoomToSavedState();
+    QPointer<VBasicDialog> ask = question();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_FALSE(room->roomState().isStateSaved);
+    room.reset();
+    EXPECT_TRUE(ask.isNull());
+    EXPECT_EQ(question(), nullptr);
+}
+
+TEST_F(SavedState, ACloseWhileTheQuestionIsOpenDismissesItAndResumesNothing)
+{
+    room->useScreens = true;
+    room->screens = { QRect(0, 0, 1920, 1080) };
+    savedShare(1, 0);
+    room->restoreRoomToSavedState();
+    QPointer<VBasicDialog> ask = question();
+    ASSERT_NE(ask, nullptr);
+    room->close();
+    EXPECT_EQ(question(), nullptr);
+    // A late answer to the dismissed question resumes nothing.
+    if (ask)
+        ask->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ask.isNull());
+    EXPECT_FALSE(room->calls.contains(QStringLiteral("restartDesktopShare 0"))) << room->calls.join(", ").toStdString();
 }
 
 TEST_F(SavedState, NothingSharedAsksNothing)
