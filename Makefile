@@ -14,12 +14,13 @@ deps:
 	@bash scripts/install-deps.sh
 
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer) and the whole suite, run inside a
-# private network namespace that has only loopback.
+# private network namespace that has only loopback. deps installed every tool a test needs (Xvfb, ffmpeg,
+# PulseAudio, ...): PALVEK_REQUIRE_TOOLS makes a test that finds one missing fail instead of skipping.
 test: deps
 	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	    -DPALVEK_SANITIZE=address,undefined -DPALVEK_TESTS=ON
 	cmake --build build/test -j $(JOBS)
-	bash scripts/in-private-net.sh bash scripts/run-ctest.sh build/test $(JOBS)
+	PALVEK_REQUIRE_TOOLS=1 bash scripts/in-private-net.sh bash scripts/run-ctest.sh build/test $(JOBS)
 
 release: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF

@@ -7,6 +7,7 @@
 #include "base/objMsg.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "support/runUntil.h"
 
 #include <QMap>
 #include <QApplication>
@@ -19,9 +20,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using testsupport::runUntil;
+
 namespace clientmanagertest {
 
-constexpr int kWaitMs = 10000;
 // Codes the test window keeps for itself instead of the session.
 constexpr int32_t kFirstTestCode = 9000;
 
@@ -181,11 +183,10 @@ protected:
         gIMServer = savedHost;
     }
 
-    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
     void connectWindow()
     {
         window->connectToMgr();
-        ASSERT_TRUE(waitFor([&] { return window->connected; }));
+        ASSERT_TRUE(runUntil([&] { return window->connected; }));
     }
     void signOn()
     {
@@ -193,7 +194,7 @@ protected:
         window->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
         window->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
             uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), window->hardwareToken());
-        ASSERT_TRUE(waitFor([&] { return window->userId() != 0; }));
+        ASSERT_TRUE(runUntil([&] { return window->userId() != 0; }));
     }
 
     LoopbackTrust trust;

@@ -86,7 +86,7 @@ TEST_F(CommandLineUnderX11, KeyAndNameOfTheCommandLineSignOnUnderThatName)
             return QString();
         };
         // Without waiting on the key page: the name came with the key.
-        const bool signedOn = QTest::qWaitFor([&] { return !keyLogOnName().isEmpty(); }, kSignOnMs);
+        const bool signedOn = runUntil([&] { return !keyLogOnName().isEmpty(); }, kSignOnMs);
         const QStringList instances = topLevelInstanceNames(QString::fromLocal8Bit(qgetenv("DISPLAY")));
         client.kill();
         client.waitForFinished();

@@ -102,7 +102,7 @@ protected:
         EXPECT_EQ(window->welcome->state, QClientManager::kKioskConnecting);
         emit window->welcome->signIn();
         EXPECT_EQ(window->welcome->state, QClientManager::kKioskGettingKey);
-        ASSERT_TRUE(waitFor([&] { return window->welcome->state == QClientManager::kKioskShowingKey; }));
+        ASSERT_TRUE(runUntil([&] { return window->welcome->state == QClientManager::kKioskShowingKey; }));
     }
 
     static QByteArray storedToken()
@@ -147,7 +147,7 @@ TEST_F(Kiosk, SigningInBeforeTheLinkIsUpOnlyConnects)
     LogCapture log;
     window->onDeviceSignIn();
     EXPECT_EQ(log.count(QStringLiteral("can't log in until MS connection is made.")), 1);
-    ASSERT_TRUE(waitFor([&] { return window->connected; }));
+    ASSERT_TRUE(runUntil([&] { return window->connected; }));
     EXPECT_EQ(server->countReceived(OP_DEVICE_REGKEY_REQUEST), 0);
 }
 
@@ -155,15 +155,15 @@ TEST_F(Kiosk, ARegistrationOpensTheCompletionDialogAndASecondOneReplacesIt)
 {
     startAndShowKey();
     registerDevice(QStringLiteral("Lobby screen"), QStringLiteral("Acme"));
-    ASSERT_TRUE(waitFor([&] { return window->completionsMade == 1; }));
+    ASSERT_TRUE(runUntil([&] { return window->completionsMade == 1; }));
     QPointer<FakeKioskCompletion> first = window->completion;
     EXPECT_EQ(first->device, QStringLiteral("Lobby screen"));
     EXPECT_EQ(first->organisation, QStringLiteral("Acme"));
     EXPECT_TRUE(window->welcome->isHidden());
 
     registerDevice(QStringLiteral("Lobby screen 2"), QStringLiteral("Acme"));
-    ASSERT_TRUE(waitFor([&] { return window->completionsMade == 2; }));
-    EXPECT_TRUE(waitFor([&] { return !first; })); // the first is deleted, not stacked
+    ASSERT_TRUE(runUntil([&] { return window->completionsMade == 2; }));
+    EXPECT_TRUE(runUntil([&] { return !first; })); // the first is deleted, not stacked
     EXPECT_EQ(window->completion->device, QStringLiteral("Lobby screen 2"));
 }
 
@@ -171,7 +171,7 @@ TEST_F(Kiosk, AgreeingStoresTheTokenEncipheredThenCompletesAndLogsOn)
 {
     startAndShowKey();
     registerDevice(QStringLiteral("Lobby screen"), QStringLiteral("Acme"));
-    ASSERT_TRUE(waitFor([&] { return window->completion; }));
+    ASSERT_TRUE(runUntil([&] { return window->completion; }));
     LogCapture log;
     emit window->completion->agreed();
 
@@ -181,7 +181,7 @@ TEST_F(Kiosk, AgreeingStoresTheTokenEncipheredThenCompletesAndLogsOn)
     EXPECT_EQ(decryptStoredString(stored), QString::fromLatin1(kToken));
     EXPECT_EQ(log.count(QString::fromLatin1(kToken)), 0);
 
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DEVICE_LOGON) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_DEVICE_LOGON) == 1; }));
     ASSERT_EQ(completions.size(), 1);
     EXPECT_EQ(completions[0].accept, 1);
     EXPECT_EQ(completions[0].texts[3], QString::fromLatin1(kToken));
@@ -194,15 +194,15 @@ TEST_F(Kiosk, GoingBackSendsTheRefusalAndStoresNothing)
 {
     startAndShowKey();
     registerDevice(QStringLiteral("Lobby screen"), QStringLiteral("Acme"));
-    ASSERT_TRUE(waitFor([&] { return window->completion; }));
+    ASSERT_TRUE(runUntil([&] { return window->completion; }));
     QPointer<FakeKioskCompletion> completion = window->completion;
     emit completion->disagreed();
     EXPECT_TRUE(storedToken().isEmpty());
-    ASSERT_TRUE(waitFor([&] { return completions.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return completions.size() == 1; }));
     EXPECT_EQ(completions[0].accept, 0);
-    EXPECT_TRUE(waitFor([&] { return !completion; }));
+    EXPECT_TRUE(runUntil([&] { return !completion; }));
     // Not registered: the device asks for a new key.
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DEVICE_REGKEY_REQUEST) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_DEVICE_REGKEY_REQUEST) == 2; }));
     EXPECT_EQ(server->countReceived(OP_DEVICE_LOGON), 0);
 }
 
@@ -212,7 +212,7 @@ TEST_F(Kiosk, AStoredTokenLogsOnDirectly)
     PVQSettings().setValue(QStringLiteral("Settings/deviceToken"), *stored);
     connectWindow();
     emit window->welcome->signIn();
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DEVICE_LOGON) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_DEVICE_LOGON) == 1; }));
     EXPECT_EQ(server->countReceived(OP_DEVICE_REGKEY_REQUEST), 0);
     EXPECT_EQ(window->welcome->state, QClientManager::kKioskConnecting);
     EXPECT_EQ(logonVersion, QString::fromLatin1(kClientVersion));
@@ -234,7 +234,7 @@ TEST_F(Kiosk, ADeviceAlreadyRegisteredShowsTheMessageAndItsOkExits)
     connectWindow();
     emit window->welcome->signIn();
     VDialog* dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
                 dialog = d;

@@ -135,15 +135,15 @@ TEST_F(ManagerEvents, ServerTextsShowMarkupAsText)
     };
     // The dialog the push opened, once it shows.
     auto notice = [this]() -> QWidget* {
-        waitFor([&] { return !openDialogs<VDialog>().isEmpty(); });
+        runUntil([&] { return !openDialogs<VDialog>().isEmpty(); });
         return openDialogs<VDialog>().value(0);
     };
     auto request = [this]() -> QWidget* {
-        waitFor([&] { return window->supportRequestDialog() != nullptr; });
+        runUntil([&] { return window->supportRequestDialog() != nullptr; });
         return window->supportRequestDialog();
     };
     auto question = [this]() -> QWidget* {
-        waitFor([&] { return window->supportQuestionDialog() != nullptr; });
+        runUntil([&] { return window->supportQuestionDialog() != nullptr; });
         return window->supportQuestionDialog();
     };
     const Sink sinks[] = {
@@ -251,20 +251,20 @@ TEST_F(ManagerEvents, NotificationsShowTheirTitleAndTextAndAreAcknowledgedWhileO
 {
     signOnSettled();
     pushUserNotify(link(), 41, true, QStringLiteral("Maintenance"), QStringLiteral("Tonight at ten."));
-    ASSERT_TRUE(waitFor([&] { return record->acknowledged.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return record->acknowledged.size() == 1; }));
     EXPECT_EQ(record->acknowledged[0], 41u);
     QList<VDialog*> open = openDialogs<VDialog>();
     ASSERT_EQ(open.size(), 1); // still open when the acknowledgement arrived
     EXPECT_TRUE(labelTexts(open[0]).contains(QStringLiteral("Maintenance")));
     EXPECT_EQ(open[0]->text(), QStringLiteral("Tonight at ten."));
-    runAtBothScales([&] { saveGrab(open[0], QStringLiteral("notification")); });
+    runAtBothScales([&] { EXPECT_FALSE(saveGrab(open[0], QStringLiteral("notification")).isEmpty()); });
     open[0]->close();
 
     // Standardized: the text is the notification text of its code; not asked, not acknowledged.
     const QStringList args { QStringLiteral("15") };
     pushUserNotifyStandardized(link(), 42, false, 2, args);
     pushUserNotifyStandardized(link(), 43, true, 3, {});
-    ASSERT_TRUE(waitFor([&] { return record->acknowledged.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return record->acknowledged.size() == 2; }));
     EXPECT_EQ(record->acknowledged[1], 43u);
     open = openDialogs<VDialog>();
     ASSERT_EQ(open.size(), 2);
@@ -373,7 +373,7 @@ TEST_F(ManagerEvents, ALostLinkShowsThePaneOffline)
     PresenceWidget* p = pane()->pane;
     ASSERT_TRUE(p->isLoggedOn());
     server->dropAll();
-    ASSERT_TRUE(waitFor([&] { return window->reconnectPending(); }));
+    ASSERT_TRUE(runUntil([&] { return window->reconnectPending(); }));
     // The reconnect wait is the session's timer; fired here instead of waited for.
     window->onTimer(kReconnectTimerId);
     EXPECT_FALSE(p->isLoggedOn());
@@ -411,7 +411,8 @@ TEST_F(ManagerEvents, ContactChangeFailuresShowTheirTextsAndLogTheirLines)
             EXPECT_EQ(open[0]->text(), QString::fromUtf8(c.text));
             EXPECT_TRUE(labelTexts(open[0]).contains(gProductName));
             if (c.code == 7)
-                runAtBothScales([&] { saveGrab(open[0], QStringLiteral("contactsChangeFailed")); });
+                runAtBothScales(
+                    [&] { EXPECT_FALSE(saveGrab(open[0], QStringLiteral("contactsChangeFailed")).isEmpty()); });
             open[0]->close();
             QCoreApplication::processEvents();
         } else {
@@ -484,14 +485,14 @@ TEST_F(ManagerEvents, TheAudioEngineGetsItsStreamDropsAndResets)
     FakeAudioWorld world;
     testsupport::LogCapture log;
     window->postStartAudio();
-    ASSERT_TRUE(waitFor([&] { return window->audioThread() && world.last.load(); }));
+    ASSERT_TRUE(runUntil([&] { return window->audioThread() && world.last.load(); }));
     window->deleteUserAudioStream(7);
     window->deleteUserAudioStream(0); // the room window went: the mix is cleared too
-    ASSERT_TRUE(waitFor([&] { return world.count(QStringLiteral("delStream")) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return world.count(QStringLiteral("delStream")) == 2; }));
     EXPECT_TRUE(world.callList().contains(QStringLiteral("delStream 7")));
     EXPECT_TRUE(world.callList().contains(QStringLiteral("delStream 0")));
     window->resetAudio();
-    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("AUDIO: RESET")) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("AUDIO: RESET")) == 1; }));
     window->setAudioStreamFlag(false);
     EXPECT_FALSE(window->audioThread()->silenceSuppression.load());
     window->setAudioStreamFlag(true);

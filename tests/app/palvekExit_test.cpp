@@ -99,6 +99,20 @@ protected:
     double currentScreenScale() const override { return screenScale; }
 };
 
+// Counts the resize events that reach a widget (after them, its own handler has run).
+class ResizeCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
+
 class PalvekExit : public PalvekLoopback {
 protected:
     std::unique_ptr<Palvek> makeWindow(int argc, char** args) override
@@ -130,16 +144,17 @@ TEST_F(PalvekExit, AWindowSystemCloseWhileSignedOnHidesToTheTrayOrMinimisesWitho
         }
         build();
         test()->trayAvailable = tray;
+        const int statusesBefore = server->countReceived(OP_AFK_STATUS);
         signOnThroughThePage();
-        // The sign-on's follow-ups may open notices over the window (which show it); answer them first.
-        ASSERT_TRUE(waitFor([&] { return server->countReceived(23000) > 0; }));
-        QTest::qWait(200);
+        // The sign-on's follow-ups end with the own status and may open notices over the window (which show
+        // it); answer them first.
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_AFK_STATUS) > statusesBefore; }));
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != window.get() && w->isVisible() && qobject_cast<QDialog*>(w))
                 w->close();
         ASSERT_TRUE(window->isVisible());
         windowSystemClose();
-        QTest::qWait(10);
+        EXPECT_TRUE(runUntil([&] { return tray ? !window->isVisible() : window->isMinimized(); }));
         if (tray) {
             EXPECT_FALSE(window->isVisible());
         } else {
@@ -159,9 +174,9 @@ TEST_F(PalvekExit, AWindowSystemCloseWhileSignedOnHidesToTheTrayOrMinimisesWitho
 TEST_F(PalvekExit, ACloseWhileSignedOffEndsWithZeroAndSavesNothing)
 {
     build();
-    ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+    ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
     window->close();
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 0);
     EXPECT_FALSE(savedPlacement());
 }
@@ -177,9 +192,9 @@ TEST_F(PalvekExit, CtrlQRunsBothPassesSavesThePlacementAndEndsWithZero)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->exitCode(), -1);
     EXPECT_TRUE(savedPlacement());
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(1190) == 1; }));
     // The second pass follows from the clean-up 200 ms later.
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 0);
     EXPECT_EQ(server->countReceived(1190), 1);
     QSettings settings(QStringLiteral("Ostrel"), QStringLiteral("PalvekDev"));
@@ -200,7 +215,7 @@ TEST_F(PalvekExit, ASecondCloseBeforeTheLinkReportsItsEndIsTheFinalPass)
     EXPECT_EQ(window->exitCode(), 0);
     window->close();
     EXPECT_EQ(log.count(QStringLiteral("setShutdown")), 1);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(1190) == 1; }));
 }
 
 TEST_F(PalvekExit, SignOutSavesThePlacementEndsWithNinetyNineAndTheNextWindowHasItsOwnLink)
@@ -212,7 +227,7 @@ TEST_F(PalvekExit, SignOutSavesThePlacementEndsWithNinetyNineAndTheNextWindowHas
     EXPECT_TRUE(window->m_signOutRequested);
     EXPECT_FALSE(window->m_loggedOn);
     EXPECT_TRUE(savedPlacement());
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 99);
     // The process builds a new window, as its main routine does after 99 (which stops the session first).
     window->stop();
@@ -229,11 +244,13 @@ TEST_F(PalvekExit, AScaleChangeRefreshesOnceAndTheNextResizeOnlyLaysTheTitleBar)
 {
     build();
     testsupport::LogCapture log;
+    ResizeCounter resizes;
+    window->installEventFilter(&resizes);
     test()->screenScale = 1.5;
     window->resize(window->width() + 10, window->height());
-    QTest::qWait(20);
+    ASSERT_TRUE(runUntil([&] { return resizes.count == 1; }));
     window->resize(window->width() + 10, window->height());
-    QTest::qWait(20);
+    ASSERT_TRUE(runUntil([&] { return resizes.count == 2; }));
     EXPECT_EQ(log.count(QStringLiteral("Palvek::resizeEvent: scale changed from 1 to 1.5. refresh UI")), 1)
         << log.text().toStdString();
     EXPECT_EQ(window->titleButtons()->width(), window->width());
@@ -274,12 +291,12 @@ TEST_F(PalvekExit, TheExitCleansTheConfigurationDirectoryButSparesTheRunningLog)
     ASSERT_TRUE(startLogging(config, 0));
     VLOG << "the running log";
     // The logging thread opens its file.
-    ASSERT_TRUE(waitFor([] { return QFile::exists(runningLogFileName()); }));
+    ASSERT_TRUE(runUntil([] { return QFile::exists(runningLogFileName()); }));
     const QString running = runningLogFileName();
     testsupport::setModified(running, now.addDays(-40));
 
     window->trayExit();
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_FALSE(QFile::exists(oldLog));
     EXPECT_FALSE(QFile::exists(oldDump));
     EXPECT_TRUE(QFile::exists(newLog));
@@ -306,10 +323,10 @@ TEST_F(PalvekExit, TheFirstLogOnMinimisesIntoTheTrayWhenTheUserAsked)
     signOnThroughThePage();
     QTimer* timer = window->minimizeAfterLogonTimer();
     ASSERT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), Palvek::kMinimizeAfterLogonMs);
+    EXPECT_EQ(timer->interval(), 2000); // two seconds
     EXPECT_TRUE(window->isVisible());
     timer->start(0); // the 2 s, driven
-    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(window->trayIcon()->isVisible());
     // A log-on again after a lost link does not minimise again.
     window->show();

@@ -4,6 +4,7 @@
 #include "app/palvek.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "support/runUntil.h"
 #include "ui/signon/logonWidget.h"
 
 #include <QDir>
@@ -19,9 +20,9 @@
 #include <string>
 #include <vector>
 
-namespace palvektest {
+using testsupport::runUntil;
 
-constexpr int kWaitMs = 15000;
+namespace palvektest {
 
 // The install tree: bin/ for the executable, share/ostrelpalvek/ for the edition file naming the manager
 // server at the address; the window takes bin/ as its executable's folder.
@@ -77,18 +78,17 @@ protected:
     {
         return std::make_unique<Palvek>(argc, args, qApp);
     }
-    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
 
     void signOnThroughThePage()
     {
         LogonWidget* page = window->logonWidget();
-        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
         QTest::keyClicks(page->emailEdit(), QStringLiteral("cara@example.test"));
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+        ASSERT_TRUE(runUntil([&] { return page->passwordEdit()->isVisible(); }));
         QTest::keyClicks(page->passwordEdit(), QStringLiteral("open sesame"));
         QTest::mouseClick(page->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; })) << opcodes();
+        ASSERT_TRUE(runUntil([&] { return window->m_loggedOn; })) << opcodes();
     }
 
     std::string opcodes() const

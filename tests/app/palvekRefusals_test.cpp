@@ -76,14 +76,14 @@ protected:
     void signInRefused()
     {
         LogonWidget* page = window->logonWidget();
-        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
         QTest::keyClicks(page->emailEdit(), QStringLiteral("cara@example.test"));
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+        ASSERT_TRUE(runUntil([&] { return page->passwordEdit()->isVisible(); }));
         QTest::keyClicks(page->passwordEdit(), QStringLiteral("open sesame"));
         testsupport::LogCapture log;
         QTest::mouseClick(page->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("onLogonFailed")) > 0; })) << opcodes();
+        ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("onLogonFailed")) > 0; })) << opcodes();
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(PalvekRefusals, EachRefusalShowsItsTextAndOkDoesWhatItsReasonAsks)
         build();
         refuseNext(OP_LOGON_EMAIL_V2, c.code, c.tag, QString::fromLatin1(c.text));
         signInRefused();
-        ASSERT_TRUE(waitFor([&] { return onlyDialog() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return onlyDialog() != nullptr; }));
         VDialog* dialog = onlyDialog();
         EXPECT_EQ(dialog->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(window->logonWidget()->passwordEdit()->text().isEmpty(), c.passwordCleared);
@@ -127,7 +127,7 @@ TEST_F(PalvekRefusals, EachRefusalShowsItsTextAndOkDoesWhatItsReasonAsks)
         const int links = server->linkCount();
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         if (c.ok == Ok::Reconnects)
-            EXPECT_TRUE(waitFor([&] { return server->linkCount() > links; }));
+            EXPECT_TRUE(runUntil([&] { return server->linkCount() > links; }));
         EXPECT_FALSE(window->m_exitRequested);
         window.reset();
         argv.clear();
@@ -165,7 +165,7 @@ TEST_F(PalvekRefusals, TwoRefusalsGiveOneDialogWithTheSecondText)
 TEST_F(PalvekRefusals, ATimeOutAfterSixtyAttemptsShowsTheContactSupportLinkAndOkSignsOut)
 {
     build();
-    ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+    ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
     ScriptRule silent;
     silent.opcode = OP_LOGON_EMAIL_V2;
     silent.action = ScriptRule::Action::Silent;
@@ -180,7 +180,7 @@ TEST_F(PalvekRefusals, ATimeOutAfterSixtyAttemptsShowsTheContactSupportLinkAndOk
     EXPECT_TRUE(dialog->messageLabel()->text().contains(QStringLiteral("href=")));
     // 60 unanswered attempts: OK signs out completely.
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 99);
     EXPECT_EQ(window->signInAttempts(), 0);
 }
@@ -190,7 +190,7 @@ TEST_F(PalvekRefusals, NotVerifiedAsksToResendTheMail)
     build();
     refuseNext(OP_LOGON_EMAIL_V2, 1008, 0, QString());
     signInRefused();
-    ASSERT_TRUE(waitFor([&] { return !visible<VYesNoDialog>().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visible<VYesNoDialog>().isEmpty(); }));
     EXPECT_TRUE(visible<VDialog>().isEmpty());
 }
 
@@ -204,7 +204,7 @@ TEST_F(PalvekRefusals, InAKeyLogInMostRefusalsEndTheClientButAStartingServerRetr
         SCOPED_TRACE(c.code);
         build(
             { QStringLiteral("-key"), QStringLiteral("KEY-DEV-2002"), QStringLiteral("-name"), QStringLiteral("Ann") });
-        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
         window->onLogonFailed(c.code, 0, QString(), QString());
         ASSERT_EQ(visible<VDialog>().size(), 1);
         VDialog* dialog = visible<VDialog>().first();
@@ -212,7 +212,7 @@ TEST_F(PalvekRefusals, InAKeyLogInMostRefusalsEndTheClientButAStartingServerRetr
         EXPECT_EQ(dialog->parentWidget(), window.get());
         EXPECT_EQ(window->logonErrorDialog() != nullptr, !c.exits);
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return window->m_exitRequested == c.exits; }));
+        EXPECT_TRUE(runUntil([&] { return window->m_exitRequested == c.exits; }));
         window.reset();
         argv.clear();
         argBytes.clear();
@@ -235,11 +235,11 @@ TEST_F(PalvekRefusals, ARefusedVersionAsksToUpdateYesDownloadsAndExitsNoExits)
         server = startSignOnServer(trust, address, { 5228 }, &error, options);
         ASSERT_TRUE(server) << error.toStdString();
         build();
-        ASSERT_TRUE(waitFor([&] { return !visible<VYesNoDialog>().isEmpty(); }));
+        ASSERT_TRUE(runUntil([&] { return !visible<VYesNoDialog>().isEmpty(); }));
         VYesNoDialog* question = visible<VYesNoDialog>().first();
         EXPECT_FALSE(window->isVisible());
         QTest::mouseClick(yes ? question->yesButton() : question->noButton(), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return window->exitCode() == 0; }));
+        EXPECT_TRUE(runUntil([&] { return window->exitCode() == 0; }));
         EXPECT_EQ(catcher.opened.size(), yes ? 1 : 0);
         if (yes && !catcher.opened.isEmpty())
             EXPECT_EQ(catcher.opened.first(), QUrl(clientUrl(QStringLiteral("Download")), QUrl::TolerantMode));
@@ -317,7 +317,7 @@ TEST_F(PalvekRefusals, ASecondClientOfTheSameAccountClosesTheFirstOnOk)
     argBytes.clear();
     build();
     signOnThroughThePage();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         for (VDialog* d : visible<VDialog>())
             if (d->text().startsWith(QStringLiteral("You logged in from another computer")))
                 return true;
@@ -330,7 +330,7 @@ TEST_F(PalvekRefusals, ASecondClientOfTheSameAccountClosesTheFirstOnOk)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->parentWidget(), first.get());
     QTest::mouseClick(notice->okButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] { return first->exitCode() == 0; }));
+    EXPECT_TRUE(runUntil([&] { return first->exitCode() == 0; }));
     EXPECT_EQ(window->exitCode(), -1);
     first.reset();
 }
@@ -356,7 +356,7 @@ TEST_F(PalvekRefusals, AForcedSignOutEndsWithNinetyNineAndALanguageChangeIsAnnou
         notices += d->text().startsWith(QStringLiteral("Your account language setting has changed.")) ? 1 : 0;
     EXPECT_EQ(notices, 1);
     window->onUserInfoChanged();
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 99);
 }
 
@@ -366,7 +366,7 @@ TEST_F(PalvekRefusals, UpdateNoticesOpenOneDialogAndTheChoiceDecides)
 {
     build();
     // The handshake brings the portal address the download page lies under.
-    ASSERT_TRUE(waitFor([&] { return clientUrl(QStringLiteral("Download")).startsWith(QLatin1String("https://")); }));
+    ASSERT_TRUE(runUntil([&] { return clientUrl(QStringLiteral("Download")).startsWith(QLatin1String("https://")); }));
     const QString current = QString::fromLatin1(kClientVersion);
     const QString range = QStringLiteral("99.0.0.0");
     // The latest is the running version: the About box offers nothing.
@@ -415,21 +415,24 @@ TEST_F(PalvekRefusals, RefusalAndAccountDialogsAtBothScales)
     testsupport::runAtBothScales([&] {
         build();
         ASSERT_TRUE(
-            waitFor([&] { return clientUrl(QStringLiteral("EmailSupport")).startsWith(QLatin1String("https://")); }));
+            runUntil([&] { return clientUrl(QStringLiteral("EmailSupport")).startsWith(QLatin1String("https://")); }));
         window->onLogonFailed(4, 0, QString(), QString());
         ASSERT_NE(window->logonErrorDialog(), nullptr);
-        QTest::qWait(50);
-        testsupport::saveGrab(window->logonErrorDialog(), QStringLiteral("palvek-logon-timeout"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->logonErrorDialog()));
+        EXPECT_FALSE(
+            testsupport::saveGrab(window->logonErrorDialog(), QStringLiteral("palvek-logon-timeout")).isEmpty());
         window->logonErrorDialog()->close();
         window->onLogonElsewhere();
         ASSERT_EQ(visible<VDialog>().size(), 1);
-        QTest::qWait(50);
-        testsupport::saveGrab(visible<VDialog>().first(), QStringLiteral("palvek-logon-elsewhere"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(visible<VDialog>().first()));
+        EXPECT_FALSE(
+            testsupport::saveGrab(visible<VDialog>().first(), QStringLiteral("palvek-logon-elsewhere")).isEmpty());
         visible<VDialog>().first()->close();
         window->onHandshakeFailed();
         ASSERT_EQ(visible<VYesNoDialog>().size(), 1);
-        QTest::qWait(50);
-        testsupport::saveGrab(visible<VYesNoDialog>().first(), QStringLiteral("palvek-update-question"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(visible<VYesNoDialog>().first()));
+        EXPECT_FALSE(
+            testsupport::saveGrab(visible<VYesNoDialog>().first(), QStringLiteral("palvek-update-question")).isEmpty());
     });
 }
 

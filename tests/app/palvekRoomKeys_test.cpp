@@ -37,13 +37,13 @@ TEST_F(PalvekRoomKeys, ARefusedLogOnEnablesTheEnterRoomButtonAgain)
     build();
     enterRoom()->setEnabled(false);
     LogonWidget* page = window->logonWidget();
-    ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+    ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
     QTest::keyClicks(page->emailEdit(), QStringLiteral("cara@example.test"));
     QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return page->passwordEdit()->isVisible(); }));
     QTest::keyClicks(page->passwordEdit(), QStringLiteral("not the password"));
     QTest::mouseClick(page->logInButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->logonErrorDialog() != nullptr; })) << opcodes();
+    ASSERT_TRUE(runUntil([&] { return window->logonErrorDialog() != nullptr; })) << opcodes();
     EXPECT_TRUE(enterRoom()->isEnabled());
 }
 
@@ -54,9 +54,9 @@ TEST_F(PalvekRoomKeys, AKeyErrorEnablesTheEnterRoomButtonAgain)
     QTest::keyClicks(window->presenceWidget()->keyField(), QStringLiteral("OLD-KEY"));
     QTest::keyClick(window->presenceWidget()->keyField(), Qt::Key_Return);
     ASSERT_FALSE(enterRoom()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_ENTER_ROOM_BY_KEY_V2) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_BY_KEY_V2) == 1; }));
     pushFailure(link(), OP_ENTER_BY_QUICK_KEY, 21);
-    ASSERT_TRUE(waitFor([&] { return window->keyErrorDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->keyErrorDialog() != nullptr; }));
     EXPECT_EQ(window->keyErrorDialog()->text(), QStringLiteral("Sorry, that key has expired."));
     EXPECT_TRUE(enterRoom()->isEnabled());
 }
@@ -65,7 +65,7 @@ TEST_F(PalvekRoomKeys, ARoomCapacityFromTheManagerReachesThePanesRooms)
 {
     build();
     signOnThroughThePage();
-    ASSERT_TRUE(waitFor([&] { return window->findRoomItem(6001) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->findRoomItem(6001) != nullptr; }));
     const auto pushCapacity = [&](uint64_t roomId, uint32_t capacity) {
         auto* msg = new ObjMsg(OP_GET_ROOM_CAPACITY_RESPONSE);
         msg->writeU64(2001);
@@ -76,7 +76,7 @@ TEST_F(PalvekRoomKeys, ARoomCapacityFromTheManagerReachesThePanesRooms)
     };
     pushCapacity(9999, 12);
     pushCapacity(6001, 150);
-    ASSERT_TRUE(waitFor([&] { return window->findRoomItem(6001)->capacity() == 150; }));
+    ASSERT_TRUE(runUntil([&] { return window->findRoomItem(6001)->capacity() == 150; }));
     EXPECT_EQ(window->findRoomItem(9999), nullptr);
     EXPECT_EQ(window->roomCapacity(6001), 150);
 }

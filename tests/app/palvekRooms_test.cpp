@@ -48,7 +48,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;
 constexpr uint64_t kSignOnRoom = 6001;
 constexpr uint64_t kSecondRoom = 6002;
 
@@ -182,20 +181,19 @@ protected:
         setPreference("showRoomOnInvite", showRoomOnInvite);
         setPreference("bringFrontAtChat", false);
     }
-    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
 
     void signOn(const QString& email, const QString& password, uint64_t roomToWaitFor)
     {
         LogonWidget* page = window->logonWidget();
-        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
         QTest::keyClicks(page->emailEdit(), email);
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+        ASSERT_TRUE(runUntil([&] { return page->passwordEdit()->isVisible(); }));
         QTest::keyClicks(page->passwordEdit(), password);
         QTest::mouseClick(page->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
+        ASSERT_TRUE(runUntil([&] { return window->m_loggedOn; }));
         if (roomToWaitFor)
-            ASSERT_TRUE(waitFor([&] { return window->findRoomItem(roomToWaitFor) != nullptr; }));
+            ASSERT_TRUE(runUntil([&] { return window->findRoomItem(roomToWaitFor) != nullptr; }));
     }
     void signOnCara(QStringList args = {})
     {
@@ -255,7 +253,7 @@ protected:
     {
         build();
         signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"), 0);
-        ASSERT_TRUE(waitFor([&] { return window->findBuddyItem(3004) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return window->findBuddyItem(3004) != nullptr; }));
     }
     // Selects the contacts in the contacts list, in this order.
     void selectContacts(const QList<uint64_t>& ids)
@@ -304,7 +302,7 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     EXPECT_EQ(window->roomEntryKind(room), 3);
     EXPECT_TRUE(room->isVisible());
     EXPECT_TRUE(room->windowTitle().startsWith(QStringLiteral("Sign-on Room"))) << room->windowTitle().toStdString();
-    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
     EXPECT_TRUE(roomServer->usersIn(kSignOnRoom).contains(2001));
 
     // A second click raises the same window; minimised, refreshLayout() comes 10 ms later.
@@ -313,7 +311,7 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     room->showMinimized();
     window->onGoToRoom(kSignOnRoom);
     EXPECT_EQ(window->roomWindowCount(), 1);
-    ASSERT_TRUE(waitFor([&] { return !room->isMinimized(); }));
+    ASSERT_TRUE(runUntil([&] { return !room->isMinimized(); }));
 
     // A second client (another main window) enters the same room with its key and sees the first; the
     // first sees it too.
@@ -321,16 +319,16 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     second = std::make_unique<TestPalvek>(1, secondArgv.data(), qApp);
     second->resize(400, 600);
     second->show();
-    ASSERT_TRUE(waitFor([&] { return second->isConnectedToMgr(); }));
+    ASSERT_TRUE(runUntil([&] { return second->isConnectedToMgr(); }));
     second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
     second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
         uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());
-    ASSERT_TRUE(waitFor([&] { return second->userId() == 2002; }));
+    ASSERT_TRUE(runUntil([&] { return second->userId() == 2002; }));
     second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
-    ASSERT_TRUE(waitFor([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }));
     RoomWidget* seen = second->findRoomWindow(kSignOnRoom);
     EXPECT_EQ(seen->roomEntryInfo().kind, kRoomEntryByKey);
-    EXPECT_TRUE(waitFor([&] { return seen->hasUser(2001) && room->hasUser(2002); }));
+    EXPECT_TRUE(runUntil([&] { return seen->hasUser(2001) && room->hasUser(2002); }));
 
     // An entry answer matching another window by number keeps the connected window of the room.
     ASSERT_TRUE(room->isConnected());
@@ -362,7 +360,7 @@ TEST_F(PalvekRooms, ARefusalWithTheLostFlagKeepsAnEnteredWindowEveryOtherRefused
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     RecordingRoom* lost = roomAt(0);
-    ASSERT_TRUE(waitFor([&] { return lost->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return lost->isEntered(); }));
     window->onEnterRoomRefused(window->roomWindowNumber(lost), 3, 0, QStringLiteral("No entry"), QString(), true);
     EXPECT_EQ(lost->lostConnections, 1);
     EXPECT_TRUE(lost->isVisible());
@@ -460,7 +458,7 @@ TEST_F(PalvekRooms, MinimizedOnTheCommandLineOpensAClickedRoomMinimised)
 
     // The second pass asks the main window to destroy the old one (message 55), which it does later.
     fire(closed->exitTimer());
-    ASSERT_TRUE(waitFor([&] { return closed.isNull(); }));
+    ASSERT_TRUE(runUntil([&] { return closed.isNull(); }));
     EXPECT_EQ(window->roomWindowCount(), 1);
 }
 
@@ -503,7 +501,7 @@ TEST_F(PalvekRooms, InAKeyLogInMessage55ForTheLastRoomEndsTheProcess)
     EXPECT_EQ(log.count(QStringLiteral("close app when room exits. Vessra or Event Key")), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The exit's shutdown notice reaches the server before the window goes.
-    EXPECT_TRUE(waitFor([&] { return server->countReceived(1190) == 1; }));
+    EXPECT_TRUE(runUntil([&] { return server->countReceived(1190) == 1; }));
 }
 
 // ---- Earlier shell steps that reach the rooms ----
@@ -531,7 +529,7 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAKeyErrorClosesItsWindowAndALog
     ASSERT_EQ(window->roomWindowCount(), 1);
     EXPECT_EQ(window->roomWindowAt(0), first);
     fire(second->exitTimer());
-    ASSERT_TRUE(waitFor([&] { return watchedSecond.isNull(); }));
+    ASSERT_TRUE(runUntil([&] { return watchedSecond.isNull(); }));
 
     RecordingRoom* third = openRoom(2, kSecondRoom);
     third->show();
@@ -543,7 +541,7 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAKeyErrorClosesItsWindowAndALog
     EXPECT_EQ(window->roomWindowCount(), 0);
     fire(first->exitTimer());
     fire(third->exitTimer());
-    ASSERT_TRUE(waitFor([&] { return watchedFirst.isNull() && watchedThird.isNull(); }));
+    ASSERT_TRUE(runUntil([&] { return watchedFirst.isNull() && watchedThird.isNull(); }));
 
     RecordingRoom* fourth = openRoom(2, kSignOnRoom);
     fourth->show();
@@ -553,7 +551,7 @@ TEST_F(PalvekRooms, AThemeChangeRestylesEveryRoomAKeyErrorClosesItsWindowAndALog
     EXPECT_FALSE(fourth->isVisible());
     EXPECT_EQ(window->roomWindowCount(), 0);
     fire(fourth->exitTimer());
-    ASSERT_TRUE(waitFor([&] { return watchedFourth.isNull(); }));
+    ASSERT_TRUE(runUntil([&] { return watchedFourth.isNull(); }));
 }
 
 TEST_F(PalvekRooms, ARefusedKeyLogInKeepsAConnectedRoomSilentlyAndOtherwiseClosesItAndOkExits)
@@ -562,7 +560,7 @@ TEST_F(PalvekRooms, ARefusedKeyLogInKeepsAConnectedRoomSilentlyAndOtherwiseClose
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     RecordingRoom* connected = roomAt(0);
-    ASSERT_TRUE(waitFor([&] { return connected->isConnected(); }));
+    ASSERT_TRUE(runUntil([&] { return connected->isConnected(); }));
     window->m_keyLogon = true;
     window->onLogonFailed(22, 0, QString(), QString());
     EXPECT_EQ(window->logonErrorDialog(), nullptr);
@@ -588,7 +586,7 @@ TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheR
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     RecordingRoom* room = roomAt(0);
-    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
     const int runs = room->permissionRuns();
     window->onLanguageChanged(false, false, true);
     EXPECT_EQ(room->permissionRuns(), runs + 1);
@@ -598,7 +596,7 @@ TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheR
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
     window->onNeedNewVersion();
     EXPECT_EQ(room->exitReason(), Palvek::kRoomExitForUpgrade);
-    ASSERT_TRUE(waitFor([&] { return !roomServer->roomExits().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !roomServer->roomExits().isEmpty(); }));
     EXPECT_EQ(roomServer->roomExits().first().reason, 7);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
@@ -610,14 +608,14 @@ TEST_F(PalvekRooms, ALostRoomIsEnteredAgainAndARefusedRoomNeverEnteredIsNotAsked
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     RecordingRoom* room = roomAt(0);
-    ASSERT_TRUE(waitFor([&] { return room->isConnected() && roomServer->usersIn(kSignOnRoom).contains(2001); }));
+    ASSERT_TRUE(runUntil([&] { return room->isConnected() && roomServer->usersIn(kSignOnRoom).contains(2001); }));
     LogCapture log;
     room->ownLostHandling = true;
     roomServer->dropUser(kSignOnRoom, 2001);
-    ASSERT_TRUE(waitFor([&] { return room->lossReportTimer().isActive(); }));
+    ASSERT_TRUE(runUntil([&] { return room->lossReportTimer().isActive(); }));
     fire(room->lossReportTimer());
     EXPECT_EQ(log.count(QStringLiteral("sendEnterRoom rid 6001")), 1);
-    ASSERT_TRUE(waitFor([&] { return room->isConnected(); }));
+    ASSERT_TRUE(runUntil([&] { return room->isConnected(); }));
 
     // A window whose entry was refused with the lost flag has no room to go back to: its loss report
     // asks for nothing, so the refusals do not repeat every five seconds.
@@ -638,7 +636,7 @@ TEST_F(PalvekRooms, ARoomWindowStillClosingGoesWithItsMainWindow)
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     QPointer<RecordingRoom> room(roomAt(0));
-    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
     room->close();
     EXPECT_EQ(window->roomWindowCount(), 0);
     ASSERT_TRUE(room->exitTimer().isActive());
@@ -646,7 +644,9 @@ TEST_F(PalvekRooms, ARoomWindowStillClosingGoesWithItsMainWindow)
     EXPECT_TRUE(room.isNull());
     if (room)
         fire(room->exitTimer());
-    QTest::qWait(100);
+    // What the closing left queued runs now, with both windows gone.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(PalvekRooms, TheTrayExitClosesAnEnteredRoomInOrderAndEndsWithZero)
@@ -655,18 +655,18 @@ TEST_F(PalvekRooms, TheTrayExitClosesAnEnteredRoomInOrderAndEndsWithZero)
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     QPointer<RecordingRoom> room(roomAt(0));
-    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
-    ASSERT_TRUE(waitFor([&] { return roomServer->usersIn(kSignOnRoom).contains(2001); }));
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return roomServer->usersIn(kSignOnRoom).contains(2001); }));
     window->trayExit();
     // The first pass closed the room: out of the list, hidden, its exit on its way.
     EXPECT_EQ(window->roomWindowCount(), 0);
     ASSERT_FALSE(room.isNull());
     EXPECT_FALSE(room->isVisible());
-    ASSERT_TRUE(waitFor([&] { return !roomServer->roomExits().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !roomServer->roomExits().isEmpty(); }));
     EXPECT_EQ(roomServer->roomExits().first().roomId, kSignOnRoom);
     EXPECT_EQ(roomServer->roomExits().first().userId, 2001u);
     // The room's second pass (50 ms) and message 55 come before the main window's (200 ms).
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 0);
     EXPECT_TRUE(room.isNull());
     EXPECT_EQ(roomServer->roomExits().size(), 1);
@@ -687,7 +687,7 @@ TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRo
     window->findBuddyItem(3004)->setOnlineState(0);
     window->findBuddyItem(3004)->setUserMode(0);
     // Bob's private room flag opened his room at log-on, minimised, entered for him.
-    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(9004) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->findRoomWindow(9004) != nullptr; }));
     const int before = window->roomWindowCount();
     RoomWidget* bobs = window->findRoomWindow(9004);
     ASSERT_NE(bobs, nullptr);
@@ -745,7 +745,7 @@ TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
     EXPECT_EQ(entered->roomEntryInfo().pulledInText, QStringLiteral("tok-1"));
     EXPECT_EQ(window->findRoomState(entered)->userList, QList<uint64_t>({ 2001 }));
     EXPECT_TRUE(entered->isVisible());
-    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_ENTER_ROOM_PULLED_IN_V2) > 0; }));
+    EXPECT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_PULLED_IN_V2) > 0; }));
 
     // With the ask flag: a dialog, once per room; declining sends the decline.
     window->onReceiveRoomInvite(kSecondRoom, 2, 3, 2001, true, 2, QString(), QStringLiteral("tok-2"));
@@ -758,7 +758,7 @@ TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
     QTest::mouseClick(dialog->declineButton(), Qt::LeftButton);
     EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
     EXPECT_EQ(window->roomWindowCount(), before + 1);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_DECLINE_DRAG_INTO_ROOM) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_DECLINE_DRAG_INTO_ROOM) == 1; }));
 
     // A cancel by the inviter closes the dialog and sends nothing.
     window->onReceiveRoomInvite(7001, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QString());
@@ -766,7 +766,7 @@ TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
     window->onCancelDragIntoRoom(7001, 3004);
     EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
     window->sendAppPing(1);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_APP_PING) >= 2; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_APP_PING) >= 2; }));
     EXPECT_EQ(server->countReceived(OP_DECLINE_DRAG_INTO_ROOM), 1);
 
     // Accepting joins the room with the dialog's values.
@@ -878,7 +878,7 @@ TEST_F(PalvekRooms, CancellingAWaitSendsTheCancelAndTheInviteesAnswerClosesTheWa
     ASSERT_EQ(window->waitDialogs().size(), 1);
     QTest::mouseClick(window->waitDialogs().first()->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(window->waitDialogs().isEmpty());
-    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_CANCEL_DRAG_INTO_ROOM) == 1; }));
+    EXPECT_TRUE(runUntil([&] { return server->countReceived(OP_CANCEL_DRAG_INTO_ROOM) == 1; }));
     window->onInvitationSent(7001, 2001);
     window->onRoomUsersChanged(7001, 2001);
     EXPECT_TRUE(window->waitDialogs().isEmpty());
@@ -906,7 +906,7 @@ TEST_F(PalvekRooms, AGoogleKeyRenewsFiveMinutesBeforeItsExpiryAndAShortOneNotAtA
     EXPECT_EQ(log.count(QStringLiteral("text translation provider is GoogleAPI")), 1);
     EXPECT_EQ(log.count(QStringLiteral("G-KEY")), 0);
     state->renewalTimer->start(0);
-    ASSERT_TRUE(waitFor([&] { return room->renewals == 1; }));
+    ASSERT_TRUE(runUntil([&] { return room->renewals == 1; }));
 
     // A second notice logs no provider line; three minutes leave no renewal.
     window->onTextTranslationProvider(QStringLiteral("G-KEY2"), kSecondRoom, now.addSecs(180), 1, 3);
@@ -921,7 +921,7 @@ TEST_F(PalvekRooms, AGoogleKeyRenewsFiveMinutesBeforeItsExpiryAndAShortOneNotAtA
     ASSERT_TRUE(timer && timer->isActive());
     EXPECT_EQ(timer->interval(), std::numeric_limits<int>::max());
     timer->start(0);
-    ASSERT_TRUE(waitFor([&] { return timer->interval() != 0; }));
+    ASSERT_TRUE(runUntil([&] { return timer->interval() != 0; }));
     EXPECT_TRUE(timer->isActive());
     EXPECT_NEAR(double(timer->interval()), 30.0 * 86400000 - 300000 - std::numeric_limits<int>::max(), 5000);
     EXPECT_EQ(longKey->renewals, 0);
@@ -1070,17 +1070,17 @@ TEST_F(PalvekRooms, TheLanguageRequestGoesAtLogOnAndTheKeyRequestStartsTheSpeech
 {
     installMgrTranslation(*server);
     signOnDev();
-    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_TEXT_TRANS_LANGS) == 1; }));
-    ASSERT_TRUE(waitFor([&] { return window->textTranslationLanguages().size() == 2; }));
+    EXPECT_TRUE(runUntil([&] { return server->countReceived(OP_GET_TEXT_TRANS_LANGS) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return window->textTranslationLanguages().size() == 2; }));
     EXPECT_EQ(window->textTranslationLanguages().value(QStringLiteral("pt")), QStringLiteral("Portuguese (Brazil)"));
     RecordingRoom* room = openRoom(2, kSignOnRoom);
     window->requestSpeechTranslation(
         QString(), QString(), QString(), QByteArray(), kSignOnRoom, 1, QString(), 3); // no thread: dropped
     window->startSpeechTranslation(kSignOnRoom);
     ASSERT_NE(window->speechThread(), nullptr);
-    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_GET_SPEECH_KEY) == 1; }));
+    EXPECT_TRUE(runUntil([&] { return server->countReceived(OP_GET_SPEECH_KEY) == 1; }));
     // The provider notice answers it: the room takes the key and its renewal is armed.
-    ASSERT_TRUE(waitFor([&] { return window->findRoomState(room)->textKey == QStringLiteral("TRANSLATION-KEY"); }));
+    ASSERT_TRUE(runUntil([&] { return window->findRoomState(room)->textKey == QStringLiteral("TRANSLATION-KEY"); }));
     EXPECT_EQ(window->findRoomState(room)->translationProvider, 3);
     EXPECT_TRUE(window->findRoomState(room)->renewalTimer->isActive());
     window->stopSpeechThread();
@@ -1124,7 +1124,7 @@ protected:
     void enterWithKey(const QString& key, const QString& name)
     {
         LogonWidget* page = window->logonWidget();
-        ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
         QTest::keyClicks(page->emailEdit(), key);
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
         ASSERT_TRUE(page->keyPage()->isVisible());
@@ -1174,8 +1174,8 @@ TEST_F(PalvekKeyLogIn, AKeyLogInWhoseRoomEntryFailsEndsTheProgramOnceTheMessageI
         build();
         answerNext(OP_ENTER_ROOM_BY_KEY_V2, c.replyOpcode, c.answer);
         enterWithKey(QStringLiteral("KEY-DEV-2002"), QStringLiteral("Ann"));
-        ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
-        ASSERT_TRUE(waitFor([&] { return openDialogs().size() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return window->m_loggedOn; }));
+        ASSERT_TRUE(runUntil([&] { return openDialogs().size() == 1; }));
         VDialog* message = openDialogs().first();
         EXPECT_EQ(message->text(), QString::fromLatin1(c.shown));
         // Signed on with a key: no tray icon, the main window hidden, no room window.
@@ -1185,7 +1185,7 @@ TEST_F(PalvekKeyLogIn, AKeyLogInWhoseRoomEntryFailsEndsTheProgramOnceTheMessageI
         EXPECT_EQ(message->parentWidget(), nullptr);
         EXPECT_EQ(window->exitCode(), -1);
         QTest::mouseClick(message->okButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+        ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
         EXPECT_EQ(window->exitCode(), 0);
         window.reset();
         argv.clear();
@@ -1208,13 +1208,13 @@ TEST_F(PalvekKeyLogIn, AKeyLogInThatLosesTheManagerBeforeItsRoomSaysSoAndEndsOnO
     drop.action = ScriptRule::Action::Drop;
     server->addRule(drop);
     enterWithKey(QStringLiteral("ROOM-KEY-6001"), QStringLiteral("Ann"));
-    ASSERT_TRUE(waitFor([&] { return openDialogs().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return openDialogs().size() == 1; }));
     VDialog* message = openDialogs().first();
     EXPECT_EQ(message->text(), QStringLiteral("Lost server connection"));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->roomWindowCount(), 0);
     QTest::mouseClick(message->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->exitCode() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->exitCode() >= 0; }));
     EXPECT_EQ(window->exitCode(), 0);
 }
 
@@ -1223,10 +1223,10 @@ TEST_F(PalvekKeyLogIn, ARoomKeyEntersItsRoomFromTheKeyPageAndFromTheKeyRowAndABa
     // The sign-on page: the key signs a guest on under the name typed, who enters the key's room.
     build();
     enterWithKey(QStringLiteral("ROOM-KEY-6001"), QStringLiteral("Ann Guest"));
-    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(kSignOnRoom) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->findRoomWindow(kSignOnRoom) != nullptr; }));
     RoomWidget* guestRoom = window->findRoomWindow(kSignOnRoom);
     EXPECT_EQ(guestRoom->roomEntryInfo().kind, kRoomEntryByKey);
-    ASSERT_TRUE(waitFor([&] { return guestRoom->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return guestRoom->isEntered(); }));
     EXPECT_EQ(window->userName(), QStringLiteral("Ann Guest"));
     EXPECT_GE(window->userId(), kFakeGuestUserIdBase);
     EXPECT_TRUE(roomServer->usersIn(kSignOnRoom).contains(window->userId()));
@@ -1240,7 +1240,7 @@ TEST_F(PalvekKeyLogIn, ARoomKeyEntersItsRoomFromTheKeyPageAndFromTheKeyRowAndABa
     build();
     placeInTheCorner();
     enterWithKey(QStringLiteral("NO-SUCH-KEY"), QStringLiteral("Ann"));
-    ASSERT_TRUE(waitFor([&] { return openDialogs().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return openDialogs().size() == 1; }));
     EXPECT_EQ(openDialogs().first()->text(), QStringLiteral("Sorry, that key is not valid."));
     expectOver(openDialogs().first(), window.get());
     EXPECT_FALSE(window->m_loggedOn);
@@ -1255,7 +1255,7 @@ TEST_F(PalvekKeyLogIn, ARoomKeyEntersItsRoomFromTheKeyPageAndFromTheKeyRowAndABa
     PresenceWidget* pane = window->presenceWidget();
     QTest::keyClicks(pane->keyField(), QStringLiteral("NO-SUCH-KEY"));
     QTest::keyClick(pane->keyField(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return window->requestFailedDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->requestFailedDialog() != nullptr; }));
     EXPECT_EQ(window->requestFailedDialog()->text(), QStringLiteral("Sorry, that key is not valid."));
     expectOver(window->requestFailedDialog(), window.get());
     EXPECT_TRUE(pane->enterRoomButton()->isEnabled());
@@ -1264,9 +1264,9 @@ TEST_F(PalvekKeyLogIn, ARoomKeyEntersItsRoomFromTheKeyPageAndFromTheKeyRowAndABa
     pane->keyField()->clear();
     QTest::keyClicks(pane->keyField(), QStringLiteral("ROOM-KEY-6001"));
     QTest::mouseClick(pane->enterRoomButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(kSignOnRoom) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->findRoomWindow(kSignOnRoom) != nullptr; }));
     RoomWidget* room = window->findRoomWindow(kSignOnRoom);
-    ASSERT_TRUE(waitFor([&] { return room->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
     EXPECT_TRUE(roomServer->usersIn(kSignOnRoom).contains(2001));
 }
 
@@ -1292,7 +1292,7 @@ TEST_F(PalvekKeyLogIn, DevSignsOnWithoutAnyRoomAndARefusedClickLeavesNoWindow)
         // The first room window of this main window is number 0.
         answerNext(OP_ENTER_ROOM_CLICKED_V2, OP_MS_ENTER_ROOM_REFUSED, entryRefusal(0, 3, lostFlag));
         clickRoom(kSignOnRoom);
-        ASSERT_TRUE(waitFor([&] { return window->enterRoomErrorDialog() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return window->enterRoomErrorDialog() != nullptr; }));
         EXPECT_EQ(window->enterRoomErrorDialog()->text(), QStringLiteral("Room entry refused"));
         expectOver(window->enterRoomErrorDialog(), window.get());
         EXPECT_EQ(window->roomWindowCount(), 0);
@@ -1312,7 +1312,7 @@ TEST_F(PalvekKeyLogIn, ARoomFailureCodeClosesTheWindowsStillWaitingForTheirRoomO
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
     RoomWidget* entered = window->roomWindowAt(0);
-    ASSERT_TRUE(waitFor([&] { return entered->isEntered(); }));
+    ASSERT_TRUE(runUntil([&] { return entered->isEntered(); }));
     const struct {
         uint16_t code;
         bool closes;
@@ -1323,7 +1323,7 @@ TEST_F(PalvekKeyLogIn, ARoomFailureCodeClosesTheWindowsStillWaitingForTheirRoomO
         answerNext(OP_ENTER_ROOM_CLICKED_V2, OP_RESPONSE, requestFailure(OP_ENTER_ROOM_CLICKED_V2, c.code));
         clickRoom(kSecondRoom);
         ASSERT_NE(window->findRoomWindow(kSecondRoom), nullptr);
-        ASSERT_TRUE(waitFor([&] { return window->requestFailedDialog() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return window->requestFailedDialog() != nullptr; }));
         EXPECT_EQ(window->findRoomWindow(kSecondRoom) == nullptr, c.closes);
         EXPECT_EQ(window->findRoomWindow(kSignOnRoom), entered);
         EXPECT_TRUE(entered->isVisible());
@@ -1331,7 +1331,7 @@ TEST_F(PalvekKeyLogIn, ARoomFailureCodeClosesTheWindowsStillWaitingForTheirRoomO
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (RoomWidget* waiting = window->findRoomWindow(kSecondRoom))
             window->closeRoomWindow(waiting);
-        ASSERT_TRUE(waitFor([&] { return window->findRoomWindow(kSecondRoom) == nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return window->findRoomWindow(kSecondRoom) == nullptr; }));
     }
 }
 

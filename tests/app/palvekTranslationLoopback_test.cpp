@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 constexpr uint64_t kRoom = 6001;
 constexpr uint64_t kCara = 2001;
 const QString kKey = QStringLiteral("PROVIDER-KEY-77q");
@@ -119,7 +118,6 @@ protected:
         Palvek::setExecutableDirectory(QString());
         gIMServer = savedHost;
     }
-    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
 
     std::unique_ptr<Palvek> buildWindow()
     {
@@ -140,40 +138,40 @@ protected:
             store.remove(QStringLiteral("ChatLanguageCode"));
         }
         LogonWidget* page = first->logonWidget();
-        ASSERT_TRUE(waitFor([&] { return first->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return first->isConnectedToMgr(); }));
         // A main window writes the process's edition settings as it is built; the first window's manager
         // link has reported back by now, and its room engine, which reads them too, is not there yet.
         second = buildWindow();
-        ASSERT_TRUE(waitFor([&] { return second->isConnectedToMgr(); }));
+        ASSERT_TRUE(runUntil([&] { return second->isConnectedToMgr(); }));
         QTest::keyClicks(page->emailEdit(), QStringLiteral("cara@example.test"));
         QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return page->passwordEdit()->isVisible(); }));
+        ASSERT_TRUE(runUntil([&] { return page->passwordEdit()->isVisible(); }));
         QTest::keyClicks(page->passwordEdit(), QStringLiteral("open sesame"));
         QTest::mouseClick(page->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return first->m_loggedOn && first->findRoomItem(kRoom) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return first->m_loggedOn && first->findRoomItem(kRoom) != nullptr; }));
         // The language list comes at log-on.
-        ASSERT_TRUE(waitFor([&] { return !first->textTranslationLanguages().isEmpty(); }));
+        ASSERT_TRUE(runUntil([&] { return !first->textTranslationLanguages().isEmpty(); }));
         first->onGoToRoom(kRoom);
         a = first->findRoomWindow(kRoom);
         ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(waitFor([&] { return a->isEntered(); }));
+        ASSERT_TRUE(runUntil([&] { return a->isEntered(); }));
 
         second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
         second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
             uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());
-        ASSERT_TRUE(waitFor([&] { return second->userId() == 2002; }));
+        ASSERT_TRUE(runUntil([&] { return second->userId() == 2002; }));
         second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
-        ASSERT_TRUE(waitFor([&] { return second->findRoomWindow(kRoom) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return second->findRoomWindow(kRoom) != nullptr; }));
         b = second->findRoomWindow(kRoom);
-        ASSERT_TRUE(waitFor([&] { return b->isEntered() && a->hasUser(2002) && b->hasUser(kCara); }));
+        ASSERT_TRUE(runUntil([&] { return b->isEntered() && a->hasUser(2002) && b->hasUser(kCara); }));
 
         // Cara may translate chat (87); her main window starts its speech translation for the room and
         // the manager's notice names the provider and its key.
         roomServer->setUserPermissions(kRoom, kCara, 1, permissionBytes({ 0, 12, 13, 28, 29, 34, 57, 58, 87, 101 }));
-        ASSERT_TRUE(waitFor([&] { return a->hasPermission(87) && a->chatPanel()->translationEnabled(); }));
+        ASSERT_TRUE(runUntil([&] { return a->hasPermission(87) && a->chatPanel()->translationEnabled(); }));
         first->startSpeechTranslation(kRoom);
-        ASSERT_TRUE(waitFor([&] { return a->textTranslationProvider() == GetParam().provider; }));
-        ASSERT_TRUE(waitFor([&] { return !a->historyLoading() && !b->historyLoading(); }));
+        ASSERT_TRUE(runUntil([&] { return a->textTranslationProvider() == GetParam().provider; }));
+        ASSERT_TRUE(runUntil([&] { return !a->historyLoading() && !b->historyLoading(); }));
         a->chatPanel()->setAutoTranslateFlag(true);
     }
     // Dev types the line in German and presses Enter.
@@ -219,7 +217,7 @@ TEST_P(PalvekTranslationLoopback, AReceivedLineIsTranslatedByTheProviderAndShown
     if (HasFatalFailure())
         return;
     devWritesInGerman();
-    ASSERT_TRUE(waitFor([&] { return chatHolds(a->chatPanel(), c.sender, c.text); })) << c.what;
+    ASSERT_TRUE(runUntil([&] { return chatHolds(a->chatPanel(), c.sender, c.text); })) << c.what;
     // The line itself is there too, under its writer's name.
     bool original = false;
     for (int i = 0; i < a->chatPanel()->lineCount(); ++i) {
@@ -248,7 +246,7 @@ TEST_P(PalvekTranslationLoopback, AReceivedLineIsTranslatedByTheProviderAndShown
     }
     // Dev's window translates nothing; the main window reports the use to the manager once.
     EXPECT_FALSE(chatHolds(b->chatPanel(), QStringLiteral("*translated*"), c.text));
-    EXPECT_TRUE(waitFor([&] { return server->countReceived(OP_TEXT_TO_TEXT_USAGE) == 1; })) << c.what;
+    EXPECT_TRUE(runUntil([&] { return server->countReceived(OP_TEXT_TO_TEXT_USAGE) == 1; })) << c.what;
     // The key never reaches the log.
     EXPECT_FALSE(log.text().contains(kKey)) << c.what;
 }

@@ -60,7 +60,7 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
     build();
     ASSERT_EQ(window->m_stack->currentWidget(), window->logonWidget());
     signOnThroughThePage();
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(23000) > 0; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(23000) > 0; }));
     const QList<uint16_t> seen = server->receivedOpcodes();
     EXPECT_TRUE(inOrder(seen, { 10000, 31353, 31089, 31035, 31004, 31304, 22023, 23000 }));
     EXPECT_EQ(window->m_stack->currentWidget(), window->presenceWidget());
@@ -72,7 +72,7 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
     // The contact list reached the pane's contacts view: one group holding Dev Test.
     ContactsView* contacts = window->presenceWidget()->contactsView();
     ASSERT_NE(contacts, nullptr);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         const QAbstractItemModel* m = contacts->model();
         return m && m->rowCount() > 0 && m->rowCount(m->index(0, 0)) > 0;
     }));
@@ -89,7 +89,7 @@ TEST_F(PalvekLoopback, SignsOnWithEmailAndPasswordAndShowsThePresencePane)
             dark += qGray(drawn.pixel(x, y)) < 100 ? 1 : 0;
     EXPECT_GT(dark, 10);
     // The room list, which comes after the log-on, brings the Rooms tab.
-    EXPECT_TRUE(waitFor([&] { return !window->presenceWidget()->roomsTabButton()->isHidden(); }));
+    EXPECT_TRUE(runUntil([&] { return !window->presenceWidget()->roomsTabButton()->isHidden(); }));
     // Nothing saved: 360 x 500, centred on the available area of the first screen.
     const QRect a = QGuiApplication::screens().first()->availableGeometry();
     EXPECT_EQ(window->m_presenceSize, QSize(360, 500));
@@ -117,7 +117,7 @@ TEST_F(PalvekLoopback, ASavedPlacementOffTheScreenIsPulledBackInside)
 TEST_F(PalvekLoopback, RetriesUpToSixtyRequestsAndALateTimeOutDoesNothing)
 {
     build();
-    ASSERT_TRUE(waitFor([&] { return window->isConnectedToMgr(); }));
+    ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
     // The server ignores every log-on from now on.
     ScriptRule silent;
     silent.opcode = OP_LOGON_EMAIL_V2;
@@ -125,7 +125,7 @@ TEST_F(PalvekLoopback, RetriesUpToSixtyRequestsAndALateTimeOutDoesNothing)
     server->addRule(silent);
     window->onSignInButton();
     ASSERT_TRUE(window->logonTimer()->isActive());
-    EXPECT_EQ(window->logonTimer()->interval(), Palvek::kLogonTimeoutMs);
+    EXPECT_EQ(window->logonTimer()->interval(), 10000); // ten seconds
     for (int i = 1; i < Palvek::kMaxSignInAttempts; ++i)
         window->logonTimeOut();
     EXPECT_EQ(window->signInAttempts(), Palvek::kMaxSignInAttempts);
@@ -145,10 +145,10 @@ TEST_F(PalvekLoopback, LogsOnAgainUnaskedAfterALostLink)
     const int logons = server->countReceived(OP_LOGON_EMAIL_V2);
     server->dropAll();
     // The session waits 10 to 19 s before it connects again; do now what its timer would do then.
-    ASSERT_TRUE(waitFor([&] { return window->reconnectPending(); }));
+    ASSERT_TRUE(runUntil([&] { return window->reconnectPending(); }));
     window->connectToMgr();
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_LOGON_EMAIL_V2) > logons; }));
-    ASSERT_TRUE(waitFor([&] { return !window->m_logonPending && window->m_loggedOn; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_LOGON_EMAIL_V2) > logons; }));
+    ASSERT_TRUE(runUntil([&] { return !window->m_logonPending && window->m_loggedOn; }));
     EXPECT_EQ(window->m_stack->currentWidget(), window->presenceWidget());
 }
 
@@ -171,13 +171,13 @@ TEST_F(PalvekLoopback, SignOnPageAndPresencePaneAtBothScales)
     testsupport::runAtBothScales([&] {
         build();
         window->refreshUI(true);
-        QTest::qWait(50);
-        testsupport::saveGrab(window.get(), QStringLiteral("palvek-signon"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("palvek-signon")).isEmpty());
         signOnThroughThePage();
         window->resize(400, 600);
         window->refreshUI(true);
-        QTest::qWait(50);
-        testsupport::saveGrab(window.get(), QStringLiteral("palvek-presence"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("palvek-presence")).isEmpty());
     });
 }
 
@@ -189,8 +189,8 @@ TEST_F(PalvekLoopback, KeyOnTheCommandLineLogsOnWithItAndLeavesNoTray)
 {
     build({ QStringLiteral("-key"), QStringLiteral("KEY-DEV-2002"), QStringLiteral("-name"), QStringLiteral("Ann") });
     EXPECT_TRUE(window->m_keyLogon);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_LOGON_KEY) == 1; })) << opcodes();
-    ASSERT_TRUE(waitFor([&] { return window->m_loggedOn; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_LOGON_KEY) == 1; })) << opcodes();
+    ASSERT_TRUE(runUntil([&] { return window->m_loggedOn; }));
     EXPECT_EQ(window->trayIcon(), nullptr);
     EXPECT_FALSE(window->isVisible());
 }
@@ -386,7 +386,7 @@ TEST_F(PalvekLoopback, SslErrorDialogEndsTheClientWhenConfirmed)
     EXPECT_EQ(dialog->text(), QStringLiteral("SSL Error when connecting, contact Support"));
     EXPECT_FALSE(window->m_exitRequested);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->m_exitRequested; }));
+    ASSERT_TRUE(runUntil([&] { return window->m_exitRequested; }));
 }
 
 } // namespace
@@ -422,10 +422,10 @@ TEST_F(PalvekLoopback, TrayIconEmbedsInARealTrayAt22Pixels)
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
         return;
     }
-    ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+    ASSERT_TRUE(runUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     build();
     ASSERT_TRUE(window->trayIcon());
-    ASSERT_TRUE(waitFor([&] { return window->trayIcon()->geometry().width() > 0; }));
+    ASSERT_TRUE(runUntil([&] { return window->trayIcon()->geometry().width() > 0; }));
     EXPECT_EQ(window->trayIcon()->geometry().size(), QSize(22, 22));
     window->hide();
     emit window->trayIcon()->activated(QSystemTrayIcon::Trigger);

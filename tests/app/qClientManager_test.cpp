@@ -41,7 +41,7 @@ TEST_F(Bridge, ATargetedMessageIsHandledByItsReceiverOnTheGuiThreadAndDeletedOnc
     std::thread poster([&] { window->postMsg(new CountedMsg(kFirstTestCode + 1, receiver, &deaths)); });
     poster.join();
     EXPECT_EQ(receiver->messageCount(), 0u); // never in the posting thread
-    ASSERT_TRUE(waitFor([&] { return receiver->messageCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return receiver->messageCount() == 1; }));
     const ReceivedMsg got = receiver->messages()[0];
     EXPECT_EQ(got.code, kFirstTestCode + 1);
     EXPECT_EQ(got.threadId, guiThreadId);
@@ -58,7 +58,7 @@ TEST_F(Bridge, MessagesOfOneThreadArriveInPostingOrder)
             window->postMsg(new CountedMsg(kFirstTestCode + i, nullptr, &deaths));
     });
     poster.join();
-    ASSERT_TRUE(waitFor([&] { return window->codes.size() == 50; }));
+    ASSERT_TRUE(runUntil([&] { return window->codes.size() == 50; }));
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(window->codes[i], kFirstTestCode + i);
     EXPECT_TRUE(window->onGuiThread);
@@ -143,7 +143,7 @@ TEST_F(Dialogs, CancellingTheLogInClearsBothMarksAndDropsTheLink)
     window->onCancelLogIn();
     EXPECT_FALSE(window->m_logonPending);
     EXPECT_FALSE(window->m_loggedOn);
-    EXPECT_TRUE(waitFor([&] { return !window->isConnectedToMgr(); }));
+    EXPECT_TRUE(runUntil([&] { return !window->isConnectedToMgr(); }));
     EXPECT_EQ(log.count(QStringLiteral("QClientManager::onCancelLogIn")), 1);
 }
 
@@ -285,7 +285,7 @@ TEST_F(Links, ThePortalAsksTheServerWhenSignedOnAndOpensItsAnswer)
     LinkRecorder links;
     window->onPalvekPortal();
     EXPECT_TRUE(links.opened.isEmpty()); // the answer opens it, not the click
-    ASSERT_TRUE(waitFor([&] { return !links.opened.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !links.opened.isEmpty(); }));
     EXPECT_EQ(server->countReceived(OP_GET_URL_FOR_LONG_ITEM), 1);
     EXPECT_EQ(links.opened[0], QUrl(QStringLiteral("https://portal.palvek.test/account?t=1")));
 }

@@ -348,12 +348,12 @@ TEST(RecoverDialogLook, ReadySendingAndError)
         u.dialog->prepareUpload(QStringLiteral("Cara Ng"), QStringLiteral("cara@example.test"), Guid(), 0,
             QStringLiteral("+64 4 555 0100"), QString());
         u.dialog->show();
-        testsupport::saveGrab(u.dialog.get(), QStringLiteral("RecoverDialog.ready"));
+        EXPECT_FALSE(testsupport::saveGrab(u.dialog.get(), QStringLiteral("RecoverDialog.ready")).isEmpty());
         u.form()->emailEdit()->setText(QStringLiteral("not-an-address"));
         u.form()->messageEdit()->setPlainText(QStringLiteral("Audio drops every few minutes."));
         u.send();
         EXPECT_TRUE(u.form()->statusIsError());
-        testsupport::saveGrab(u.dialog.get(), QStringLiteral("RecoverDialog.error"));
+        EXPECT_FALSE(testsupport::saveGrab(u.dialog.get(), QStringLiteral("RecoverDialog.error")).isEmpty());
         u.form()->emailEdit()->setText(QStringLiteral("cara@example.test"));
         u.send();
         EXPECT_FALSE(u.form()->sendButton()->isEnabled());

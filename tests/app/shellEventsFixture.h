@@ -96,9 +96,9 @@ protected:
         signOn();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_GET_PRESENCE_INFO) >= 1; }));
-        ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_GET_USER_ROOM_AND_KEY_LIST) >= 1; }));
-        ASSERT_TRUE(waitFor([&] { return window->findBuddyItem(2001) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_GET_PRESENCE_INFO) >= 1; }));
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_GET_USER_ROOM_AND_KEY_LIST) >= 1; }));
+        ASSERT_TRUE(runUntil([&] { return window->findBuddyItem(2001) != nullptr; }));
         roundTrip();
     }
     ServerLink& link() const { return *server->links().last(); }
@@ -110,14 +110,14 @@ protected:
         auto* ping = new ObjMsg(OP_APP_PING);
         ping->writeU64(uint64_t(QDateTime::currentMSecsSinceEpoch()));
         link().send(ping);
-        ASSERT_TRUE(waitFor([&] { return pane()->pings > before; }));
+        ASSERT_TRUE(runUntil([&] { return pane()->pings > before; }));
     }
     // Everything the client sent before has reached the server.
     void clientRoundTrip()
     {
         const int before = server->countReceived(OP_USER_NOTIFY_REQUEST);
         window->sendUserNotifyRequest();
-        ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_USER_NOTIFY_REQUEST) > before; }));
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_USER_NOTIFY_REQUEST) > before; }));
     }
     // Both ways.
     void settle()

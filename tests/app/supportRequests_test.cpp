@@ -27,7 +27,7 @@ protected:
     SupportAnswer nextAnswer()
     {
         const int wanted = ++answersSeen;
-        if (!waitFor([&] { return record->supportAnswers.size() >= wanted; })) {
+        if (!runUntil([&] { return record->supportAnswers.size() >= wanted; })) {
             ADD_FAILURE() << "no answer " << wanted;
             return SupportAnswer();
         }
@@ -36,12 +36,12 @@ protected:
     // The request's dialog, once it shows.
     VYesNoDialog* requestDialog()
     {
-        waitFor([&] { return window->supportRequestDialog() != nullptr; });
+        runUntil([&] { return window->supportRequestDialog() != nullptr; });
         return window->supportRequestDialog();
     }
     VQuestionDialog* questionDialog()
     {
-        waitFor([&] { return window->supportQuestionDialog() != nullptr; });
+        runUntil([&] { return window->supportQuestionDialog() != nullptr; });
         return window->supportQuestionDialog();
     }
     void expectAnswer(const SupportAnswer& a, const QString& reference, uint64_t roomId, uint16_t type, uint8_t answer,
@@ -84,7 +84,7 @@ TEST_F(SupportRequests, AQuestionIsAnsweredWithTheTypedTextOnlyWhenOkHasText)
         EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("A question")));
         EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("What happened?")));
         if (c.answer == 1)
-            runAtBothScales([&] { saveGrab(dialog, QStringLiteral("supportQuestion")); });
+            runAtBothScales([&] { EXPECT_FALSE(saveGrab(dialog, QStringLiteral("supportQuestion")).isEmpty()); });
         QTest::keyClicks(dialog->textBox(), QString::fromUtf8(c.typed));
         if (c.ok)
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
@@ -108,7 +108,7 @@ TEST_F(SupportRequests, ASecondRequestAnswersTheOpenOneNoWithItsOwnFields)
     ASSERT_TRUE(first);
     pushSupportRequest(link(), 12, QStringLiteral("second"), QStringLiteral("Bea Agent"), 3);
     expectAnswer(nextAnswer(), QStringLiteral("first"), 11, 2, 0);
-    ASSERT_TRUE(waitFor([&] { return window->supportRequestDialog() && window->supportRequestDialog() != first; }));
+    ASSERT_TRUE(runUntil([&] { return window->supportRequestDialog() && window->supportRequestDialog() != first; }));
     EXPECT_FALSE(window->detailedAudioLogging());
     QTest::mouseClick(window->supportRequestDialog()->yesButton(), Qt::LeftButton);
     expectAnswer(nextAnswer(), QStringLiteral("second"), 12, 3, 1);
@@ -219,7 +219,7 @@ TEST_F(SupportRequests, TheMenuShowsTheUploadAndAnAgentsUploadRunsHidden)
     VYesNoDialog* dialog = requestDialog();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("Support request from Alex Agent -\nUpload logfiles?")));
-    runAtBothScales([&] { saveGrab(dialog, QStringLiteral("supportRequest")); });
+    runAtBothScales([&] { EXPECT_FALSE(saveGrab(dialog, QStringLiteral("supportRequest")).isEmpty()); });
     QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
     // The upload starts at once, without the form showing; the agent hears yes as it starts.
     EXPECT_FALSE(upload->isVisible());
@@ -228,8 +228,8 @@ TEST_F(SupportRequests, TheMenuShowsTheUploadAndAnAgentsUploadRunsHidden)
     EXPECT_EQ(upload->form()->emailEdit()->text(), QStringLiteral("dev@example.test"));
     expectAnswer(nextAnswer(), QStringLiteral("logs"), 0, 1, 1);
     // The server's confirmation reaches the dialog, which thanks the user.
-    ASSERT_TRUE(waitFor([&] { return record->uploads == 1; }));
-    ASSERT_TRUE(waitFor([&] { return upload->form()->uploaded(); }));
+    ASSERT_TRUE(runUntil([&] { return record->uploads == 1; }));
+    ASSERT_TRUE(runUntil([&] { return upload->form()->uploaded(); }));
     EXPECT_EQ(record->uploads, 1);
 }
 
@@ -265,17 +265,17 @@ TEST_F(DataFilePushes, TheDataFilesPushesShowTheirDialogsAndTheAnswerGoesBack)
     connectWindow();
     window->sendLogonByEmail(QStringLiteral("sam@example.test"), QStringLiteral("support me"),
         uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), window->hardwareToken());
-    ASSERT_TRUE(waitFor([&] { return window->userId() == 2005; }));
-    ASSERT_TRUE(waitFor([&] { return record->acknowledged.contains(501); }));
+    ASSERT_TRUE(runUntil([&] { return window->userId() == 2005; }));
+    ASSERT_TRUE(runUntil([&] { return record->acknowledged.contains(501); }));
     bool notified = false;
     for (VDialog* d : openDialogs<VDialog>())
         notified = notified || d->text() == QStringLiteral("The service restarts at 22:00 tonight.");
     EXPECT_TRUE(notified);
-    ASSERT_TRUE(waitFor([&] { return window->supportRequestDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return window->supportRequestDialog() != nullptr; }));
     EXPECT_TRUE(labelTexts(window->supportRequestDialog())
                     .contains(QStringLiteral("Support request from Alex Agent -\nUpload logfiles?")));
     QTest::mouseClick(window->supportRequestDialog()->noButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return record->supportAnswers.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return record->supportAnswers.size() == 1; }));
     const SupportAnswer a = record->supportAnswers[0];
     EXPECT_TRUE(a.complete);
     EXPECT_EQ(a.reference, QStringLiteral("case-2005"));

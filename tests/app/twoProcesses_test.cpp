@@ -1,4 +1,6 @@
 // Two client processes at once: no single-instance check, and each keeps a log file of its own.
+#include "support/runUntil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +9,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -38,7 +42,7 @@ TEST(TwoProcesses, BothClientsRunWithTheirOwnLogFiles)
         }
         return started;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logs().size() == 2; }, 30000)) << logs().join(' ').toStdString();
+    EXPECT_TRUE(runUntil([&] { return logs().size() == 2; }, 30000)) << logs().join(' ').toStdString();
     for (auto& client : clients)
         EXPECT_EQ(client->state(), QProcess::Running);
     const QDir dir(home.filePath(QStringLiteral(".ostrelpalvekdev")));

@@ -1,5 +1,7 @@
 #include "base/logger.h"
 
+#include "support/runUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using testsupport::runUntil;
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -347,14 +351,12 @@ TEST_F(LoggerRun, TheRunningFileNameIsReadableFromAnotherThread)
         logger.postLine(QString(999, QLatin1Char('a' + i)));
     const QByteArray last = QByteArray(999, char('a' + 11)) + '\n';
     QString holder; // the file the last line went to
-    for (int waited = 0; waited < 5000 && holder.isEmpty(); ++waited) {
+    ASSERT_TRUE(runUntil([&] {
         for (const QString& f : logFilesIn(dir()))
             if (readAll(dir() + QLatin1Char('/') + f).contains(last))
                 holder = dir() + QLatin1Char('/') + f;
-        if (holder.isEmpty())
-            QThread::msleep(1);
-    }
-    ASSERT_FALSE(holder.isEmpty());
+        return !holder.isEmpty();
+    }));
     EXPECT_GE(logFilesIn(dir()).size(), 3);
     EXPECT_EQ(QFileInfo(runningLogFileName()).canonicalFilePath(), QFileInfo(holder).canonicalFilePath());
 }

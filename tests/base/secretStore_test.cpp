@@ -7,19 +7,21 @@
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/secretService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 
 using testsupport::LogCapture;
+using testsupport::runUntil;
 
 namespace {
 
@@ -64,7 +66,7 @@ SecretStore& store()
 bool loadedWithin(const SecretName& name)
 {
     store().request(name);
-    return QTest::qWaitFor([&] { return store().isLoaded(name); }, 10000);
+    return runUntil([&] { return store().isLoaded(name); });
 }
 
 // What a restart leaves: the files, nothing read.
@@ -222,7 +224,7 @@ TEST_F(SecretStoreTest, WaitersRunOnceWhenEverySecretIsInAndNotAfterTheirContext
     store().whenLoaded({ kPassword }, orphanContext.get(), [&] { ++orphanRan; });
     orphanContext.reset();
     EXPECT_EQ(ran, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran == 1; }, 10000));
+    ASSERT_TRUE(runUntil([&] { return ran == 1; }));
     ASSERT_TRUE(testsupport::waitForSecretJobs());
     EXPECT_EQ(orphanRan, 0);
     EXPECT_EQ(ran, 1);

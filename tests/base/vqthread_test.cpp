@@ -1,6 +1,7 @@
 #include "base/tsanAnnotations.h"
 #include "base/vqthread.h"
 
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -27,17 +29,6 @@ constexpr int kProbeEventType = VQthread::kWakeEventType + 2;
 int64_t elapsedMs(Clock::time_point since)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-}
-
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto t0 = Clock::now();
-    while (!condition()) {
-        if (elapsedMs(t0) > kWaitMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 // Records every message it handles with the number of the wake-up event that delivered it.
@@ -140,7 +131,7 @@ TEST_F(VQthreadTest, BurstIsHandledByTheFirstWakeUpEvent)
     for (const auto& h : thread->handled())
         EXPECT_EQ(h.event, 1) << "message " << h.code;
     // One event per message; the later nine found the queue empty.
-    EXPECT_TRUE(waitUntil([&] { return thread->events() == kBurst; }));
+    EXPECT_TRUE(runUntil([&] { return thread->events() == kBurst; }));
     EXPECT_EQ(thread->handled().size(), size_t(kBurst));
 }
 
@@ -231,7 +222,7 @@ TEST_F(VQthreadTest, EventsOfOtherTypesAreIgnored)
     auto* probe = new QEvent(QEvent::Type(kProbeEventType));
     tsanHandOver(probe);
     QCoreApplication::postEvent(thread, probe);
-    ASSERT_TRUE(waitUntil([&] { return thread->handledAtProbe.load() >= 0; }));
+    ASSERT_TRUE(runUntil([&] { return thread->handledAtProbe.load() >= 0; }));
     EXPECT_EQ(thread->handledAtProbe.load(), 0);
     thread->suppressWake = false;
     thread->post(2);

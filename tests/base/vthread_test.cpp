@@ -1,5 +1,6 @@
 #include "base/vthread.h"
 
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -157,7 +160,7 @@ TEST_F(VThreadTest, NestedProcessMessagesReturnsAtOnceAndHandlesNothing)
     thread->post(1);
     thread->start();
     ASSERT_TRUE(thread->waitHandled(2));
-    EXPECT_EQ(nestedResult.load(), VThread::kMaxTimerWaitMs);
+    EXPECT_EQ(nestedResult.load(), 1000); // milliseconds, the longest answer
     EXPECT_EQ(handledDuringNested.load(), 1u);
 }
 
@@ -288,17 +291,6 @@ private:
     int m_out[2] = { -1, -1 };
 };
 
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto t0 = Clock::now();
-    while (!condition()) {
-        if (elapsedMs(t0) > kTestWaitMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST_F(VThreadTest, EventSourcesAreWatchedForInputAndPendingOutput)
 {
     enum { kAdd = 1, kPing = 2, kSetPending = 3, kRemove = 4 };
@@ -323,10 +315,10 @@ TEST_F(VThreadTest, EventSourcesAreWatchedForInputAndPendingOutput)
     EXPECT_EQ(source.writable.load(), 0);
 
     ASSERT_EQ(write(source.inputEnd(), "x", 1), 1);
-    EXPECT_TRUE(waitUntil([&] { return source.readable.load() >= 1; }));
+    EXPECT_TRUE(runUntil([&] { return source.readable.load() >= 1; }));
 
     thread->post(kSetPending);
-    EXPECT_TRUE(waitUntil([&] { return source.writable.load() >= 1; }));
+    EXPECT_TRUE(runUntil([&] { return source.writable.load() >= 1; }));
 
     thread->post(kRemove);
     ASSERT_TRUE(thread->waitHandled(5));
@@ -411,7 +403,7 @@ TEST_F(VThreadTimers, ClockGoingBackRestartsTheInterval)
 TEST_F(VThreadTimers, LongIntervalWaitsAtMostOneSecond)
 {
     thread->startTimer(&receiver, 5, 5000);
-    EXPECT_EQ(thread->processMessages(), VThread::kMaxTimerWaitMs);
+    EXPECT_EQ(thread->processMessages(), 1000); // milliseconds, the longest answer
 }
 
 TEST_F(VThreadTimers, StartingTwiceKeepsOneEntryAndKillRemovesIt)

@@ -95,8 +95,6 @@ protected:
         ASSERT_TRUE(server);
     }
 
-    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kTestWaitMs); }
-
     LoopbackTrust trust;
     QHostAddress address = processLoopbackAddress(1);
     std::unique_ptr<FakeManagerServer> server;
@@ -120,7 +118,7 @@ TEST_F(ConnectionManagerTest, TwoValidatingProbesGiveOneWinnerAndOneTooSlow)
                                        "probe: 2")
                             .arg(target)),
         1);
-    ASSERT_TRUE(waitFor([&] { return client.reports.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return client.reports.size() == 1; }));
     EXPECT_EQ(client.connected, 1);
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(resultCodes(client.reports[0]), (QList<quint8> { kProbeWinner, kProbeTooSlow }));
@@ -129,14 +127,14 @@ TEST_F(ConnectionManagerTest, TwoValidatingProbesGiveOneWinnerAndOneTooSlow)
     EXPECT_EQ(client.openProbeCount(), 1);
 
     client.send(new ObjMsg(300));
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(300) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(300) == 1; }));
     EXPECT_TRUE(client.connectionText().endsWith(QStringLiteral("NO Proxy")));
     // Nothing reports again: once the slow probe is gone and a message from the server has come
     // through the winner, every event of the attempt has been handled.
-    ASSERT_TRUE(waitFor([&] { return client.findChildren<VSslSocket*>().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return client.findChildren<VSslSocket*>().size() == 1; }));
     for (ServerLink* link : server->links())
         link->send(new ObjMsg(301));
-    ASSERT_TRUE(waitFor([&] { return client.messages.contains(301); }));
+    ASSERT_TRUE(runUntil([&] { return client.messages.contains(301); }));
     EXPECT_EQ(client.reports.size(), 1);
     EXPECT_EQ(client.lost + client.failed, 0);
 }
@@ -165,7 +163,7 @@ TEST_F(ConnectionManagerTest, SecondAttemptWithinThreeSecondsIsRefused)
     server->addRule(silent);
     RecordingClient client;
     client.connectToSvr({ entry({ 5228 }) }, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
     clock.advance(2000);
     client.connectToSvr({ entry({ 5228 }) }, 0, 0);
     EXPECT_EQ(log.count(QStringLiteral("connectToSvr: waiting on previous attempts. return.")), 1);
@@ -183,7 +181,7 @@ TEST_F(ConnectionManagerTest, AllProbesFailingGiveOneFailureAfterTheDelayUnlessS
         SCOPED_TRACE(stopFirst);
         RecordingClient client; // nothing listens: both probes are refused
         client.connectToSvr({ entry({ 5228, 443 }) }, 0, 0);
-        ASSERT_TRUE(waitFor([&] { return client.reports.size() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return client.reports.size() == 1; }));
         EXPECT_EQ(resultCodes(client.reports[0]), (QList<quint8> { kProbeFailed, kProbeFailed }));
         EXPECT_TRUE(client.failureTimerPending());
         EXPECT_EQ(client.failed, 0); // not before the 5000 ms
@@ -222,14 +220,14 @@ TEST_F(ConnectionManagerTest, EveryProbeRefusedForItsCertificateIsReportedOncePe
         RecordingClient client;
         for (int attempt = 1; attempt <= 2; ++attempt) {
             client.connectToSvr({ entry({ 5228, 443 }) }, 0, 0);
-            ASSERT_TRUE(waitFor([&] { return client.reports.size() == attempt; }));
+            ASSERT_TRUE(runUntil([&] { return client.reports.size() == attempt; }));
             EXPECT_TRUE(client.fireFailureTimerForTest());
             EXPECT_EQ(client.failed, attempt);
             EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
             EXPECT_FALSE(client.fireFailureTimerForTest());
             EXPECT_EQ(client.certificatesRefused, attempt * c.reported);
             // The attempt's probes are gone before the next one starts.
-            ASSERT_TRUE(waitFor([&] { return client.findChildren<VSslSocket*>().isEmpty(); }));
+            ASSERT_TRUE(runUntil([&] { return client.findChildren<VSslSocket*>().isEmpty(); }));
         }
         client.stop(true);
         server.reset();
@@ -266,13 +264,13 @@ TEST_F(ConnectionManagerTest, NetworkChangeChecksTheWinner)
         }
         RecordingClient client;
         client.connectToSvr({ entry({ 5228 }, true) }, 0, 0); // an entry without a host name: its address
-        ASSERT_TRUE(waitFor([&] { return client.connected == 1; }));
+        ASSERT_TRUE(runUntil([&] { return client.connected == 1; }));
         EXPECT_EQ(client.winner()->host(), address.toString());
         client.onNetworkChanged();
         EXPECT_TRUE(client.networkCheckPending());
-        ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_NETCHANGE) == 1; }));
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_NETCHANGE) == 1; }));
         if (serverAnswers) {
-            ASSERT_TRUE(waitFor([&] { return !client.networkCheckPending(); }));
+            ASSERT_TRUE(runUntil([&] { return !client.networkCheckPending(); }));
             EXPECT_TRUE(log.contains(QStringLiteral("MS Connection still good.")));
             EXPECT_FALSE(client.fireNetCheckTimerForTest() && !client.isConnected());
             EXPECT_TRUE(client.isConnected());
@@ -280,7 +278,7 @@ TEST_F(ConnectionManagerTest, NetworkChangeChecksTheWinner)
         } else {
             EXPECT_TRUE(client.fireNetCheckTimerForTest());
             EXPECT_TRUE(log.contains(QStringLiteral("Net settings have changed.  Possible VPN issue.")));
-            ASSERT_TRUE(waitFor([&] { return client.lost == 1; }));
+            ASSERT_TRUE(runUntil([&] { return client.lost == 1; }));
             EXPECT_FALSE(client.isConnected());
         }
         EXPECT_TRUE(client.messages.isEmpty()); // the echo is the check's own
@@ -301,11 +299,11 @@ TEST_F(ConnectionManagerTest, StopFalseReportsTheLossAndSendWithoutWinnerDrops)
     early->release();
     EXPECT_EQ(client.connectionText(), QStringLiteral("not connected"));
     client.connectToSvr({ entry({ 5228 }) }, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return client.connected == 1; }));
+    ASSERT_TRUE(runUntil([&] { return client.connected == 1; }));
     EXPECT_EQ(client.serverAddress(), address);
     EXPECT_NE(client.localIPv4Address(), 0u);
     client.stop(false);
-    ASSERT_TRUE(waitFor([&] { return client.lost == 1; }));
+    ASSERT_TRUE(runUntil([&] { return client.lost == 1; }));
     EXPECT_FALSE(client.isConnected());
     auto* late = new ObjMsg(301);
     late->addRef();

@@ -1,10 +1,13 @@
 #pragma once
-// Helpers of the engine tests: waiting on the event loop, and messages from bytes.
+// Helpers of the engine tests: the bound of waits for threads and sockets, and messages from bytes.
 #include "base/objMsg.h"
+#include "support/runUntil.h"
 
 #include <QByteArray>
 #include <QtTest/QTest>
 #include <cstdint>
+
+using testsupport::runUntil;
 
 constexpr int kTestWaitMs = 5000;
 

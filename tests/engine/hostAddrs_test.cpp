@@ -49,7 +49,7 @@ protected:
         QObject::connect(
             &monitor, &MonitorHostAddrs::addrchanged, &here, [&] { ++changed; }, Qt::QueuedConnection);
         monitor.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return armed == 1; }, kTestWaitMs));
+        EXPECT_TRUE(runUntil([&] { return armed == 1; }));
         setAddresses(later);
         QMetaObject::invokeMethod(&monitor, "onAddrTimer", Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents(&here);
@@ -93,7 +93,7 @@ TEST_F(AddressWatchTest, TheCheckIsArmedForTenSecondsInTheMonitorsThread)
         &monitor, &MonitorHostAddrs::watchArmed, &monitor, [&] { seenIn = QThread::currentThread(); },
         Qt::DirectConnection);
     monitor.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seenIn.load() != nullptr; }, kTestWaitMs));
+    ASSERT_TRUE(runUntil([&] { return seenIn.load() != nullptr; }));
     EXPECT_EQ(seenIn.load(), static_cast<QThread*>(&monitor));
     EXPECT_EQ(kAddressWatchDelayMs, 10000);
     monitor.stopLoop();
@@ -121,7 +121,7 @@ TEST(NameLookup, RunsOnItsOwnThreadAndEnds)
     QObject::connect(worker, &WorkerDNS_lookup::lookupComplete, qApp, [&](quint32 address) { result = address; });
     QObject::connect(thread, &QThread::finished, qApp, [&] { finished = true; });
     thread->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kTestWaitMs));
+    ASSERT_TRUE(runUntil([&] { return finished; }));
     EXPECT_EQ(result, 0x0A141E28u);
 }
 
@@ -148,14 +148,14 @@ TEST_F(AddressWatchTest, AWatchThatDoesNotStopIsFreedWhenItEnds)
     auto* monitor = new MonitorHostAddrs();
     QPointer<MonitorHostAddrs> watch(monitor);
     monitor->start();
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_sourceEntered.load(); }, kTestWaitMs));
+    ASSERT_TRUE(runUntil([] { return g_sourceEntered.load(); }));
     monitor->stopLoop();
     MonitorHostAddrs::dispose(monitor);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_FALSE(watch.isNull()) << "still running: not freed under its thread";
     g_sourceGateOpen = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, kTestWaitMs));
+    EXPECT_TRUE(runUntil([&] { return watch.isNull(); }));
 }
 
 TEST_F(AddressWatchTest, AStoppedWatchIsFreedAtOnce)

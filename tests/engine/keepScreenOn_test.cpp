@@ -1,5 +1,7 @@
 #include "engine/keepScreenOn.h"
 
+#include "support/requiredTools.h"
+
 #include <QProcess>
 #include <QtTest/QTest>
 #include <cstdlib>
@@ -37,7 +39,7 @@ protected:
                 kXvfbStartWaitMs);
         }
         if (!number.contains('\n'))
-            GTEST_SKIP() << "Xvfb is not available";
+            SKIP_OR_FAIL_WITHOUT_TOOL() << "Xvfb is not available";
         const std::string display = ":" + number.trimmed().toStdString();
         setenv("DISPLAY", display.c_str(), 1);
         m_observer = XOpenDisplay(display.c_str());

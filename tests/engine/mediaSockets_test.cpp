@@ -21,11 +21,6 @@ QByteArray keyOf(char fill)
     return QByteArray(kRoomKeyBytes, fill);
 }
 
-bool waitFor(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kTestWaitMs);
-}
-
 struct UdpEnd {
     explicit UdpEnd(const QHostAddress& address, quint16 port, const QList<QByteArray>& keys)
     {
@@ -75,13 +70,13 @@ TEST_F(UdpSocketTest, DatagramsTravelEncipheredWithTheRoomKey)
     a.socket->setPeer(address, 5302);
     b.socket->setPeer(address, 5301);
     a.sendText(300, QStringLiteral("secret words"));
-    ASSERT_TRUE(waitFor([&] { return b.opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return b.opcodes.size() == 1; }));
     EXPECT_EQ(b.opcodes.value(0), 300);
     EXPECT_EQ(b.texts.value(0), QStringLiteral("secret words"));
 
     a.socket->setPeer(address, 5303); // what the wire carries
     a.sendText(300, QStringLiteral("secret words"));
-    ASSERT_TRUE(waitFor([&] { return tap.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return tap.hasPendingDatagrams(); }));
     const QByteArray wire = tap.receiveDatagram().data();
     EXPECT_FALSE(wire.contains("secret words"));
     EXPECT_EQ(wire.size(), 7 + 4 + 4 + 12); // header, check word, length, text
@@ -99,19 +94,19 @@ TEST_F(UdpSocketTest, NewerKeyTakesOverOnlyWhenADatagramAuthenticatesUnderIt)
     ASSERT_TRUE(forger.bind(address, 5311, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
     const QByteArray forged = wireBytes(300, QByteArray(24, 'f'));
     forger.writeDatagram(forged, address, 5312);
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("Bad UDP network message.")); }));
+    ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("Bad UDP network message.")); }));
     forger.close(); // it shares the sender's port, and would take the datagrams meant for the sender
     EXPECT_EQ(receiver.socket->keyCount(), 2);
     EXPECT_TRUE(receiver.opcodes.isEmpty());
 
     sender.sendText(301, QStringLiteral("under the new key"));
-    ASSERT_TRUE(waitFor([&] { return receiver.opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return receiver.opcodes.size() == 1; }));
     EXPECT_EQ(receiver.texts.value(0), QStringLiteral("under the new key"));
     EXPECT_EQ(receiver.socket->keyCount(), 1);
 
     // From now on the receiver sends under the newer key, which the sender opens.
     receiver.sendText(302, QStringLiteral("reply"));
-    ASSERT_TRUE(waitFor([&] { return sender.opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return sender.opcodes.size() == 1; }));
     EXPECT_EQ(sender.texts.value(0), QStringLiteral("reply"));
 }
 
@@ -126,14 +121,14 @@ TEST_F(UdpSocketTest, ShortDatagramsAreIgnoredAndBadOnesLoggedFirstAndEveryHundr
     bad[0] = char(bad[0] ^ 0x55); // wrong check character
     ASSERT_EQ(bad.size(), 7);
     raw.writeDatagram(bad, address, 5321);
-    ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return b.socket->badCount() == 1; }));
     EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 1);
     for (int i = 0; i < 99; ++i)
         raw.writeDatagram(bad, address, 5321);
-    ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 100; }));
+    ASSERT_TRUE(runUntil([&] { return b.socket->badCount() == 100; }));
     EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 1);
     raw.writeDatagram(bad, address, 5321); // the 101st
-    ASSERT_TRUE(waitFor([&] { return b.socket->badCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return b.socket->badCount() == 0; }));
     EXPECT_EQ(log.count(QStringLiteral("Bad UDP network message.")), 2);
     EXPECT_TRUE(b.opcodes.isEmpty());
     EXPECT_EQ(b.socket->badDropped(), 101);
@@ -152,7 +147,7 @@ TEST_F(UdpSocketTest, PingIsAnsweredToItsSenderAndThePeerStays)
     ping.writeUShort(4242);
     ping.finalize();
     prober.writeDatagram(reinterpret_cast<const char*>(ping.buffer()), ping.end(), address, 5331);
-    ASSERT_TRUE(waitFor([&] { return prober.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return prober.hasPendingDatagrams(); }));
     const QByteArray answer = prober.receiveDatagram().data();
     ObjMsg reply(reinterpret_cast<const uint8_t*>(answer.constData()), int32_t(answer.size()));
     ASSERT_TRUE(reply.isValid());
@@ -218,7 +213,7 @@ TEST_F(UdpSocketTest, StreamSurvivesLossReorderingAndForgery)
     send(sent[5], peer.socket);
     send(forgedElsewhere, mirror.socket); // readable, but not from the peer
     send(sent[6], peer.socket);
-    ASSERT_TRUE(waitFor([&] { return receiver.texts.size() == 5; }));
+    ASSERT_TRUE(runUntil([&] { return receiver.texts.size() == 5; }));
     QStringList expected;
     for (int i : { 1, 3, 5, 6 })
         expected << QStringLiteral("message %1 ").arg(i) + QString(i * 7, QLatin1Char('x'));
@@ -259,7 +254,7 @@ TEST_F(UdpSocketTest, PeerLinkProbesAndPingsFromElsewhere)
     const QByteArray answerBytes(reinterpret_cast<const char*>(answer.buffer()), answer.end());
     elsewhere.writeDatagram(answerBytes, address, 5371); // never pinged: dropped
     buddy.socket.writeDatagram(answerBytes, address, 5371);
-    ASSERT_TRUE(waitFor([&] { return probing.opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return probing.opcodes.size() == 1; }));
     EXPECT_EQ(probing.opcodes.value(0), OP_PING_RESPONSE);
     EXPECT_EQ(probing.socket->foreignDropped(), 1);
 
@@ -268,14 +263,14 @@ TEST_F(UdpSocketTest, PeerLinkProbesAndPingsFromElsewhere)
     ping.writeUShort(99);
     ping.encrypt(&buddy.cipher); // 7 + 4 + 6 bytes: one keystream block
     elsewhere.writeDatagram(reinterpret_cast<const char*>(ping.buffer()), ping.end(), address, 5371);
-    ASSERT_TRUE(waitFor([&] { return elsewhere.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return elsewhere.hasPendingDatagrams(); }));
     const QByteArray reply = elsewhere.receiveDatagram().data();
     EXPECT_EQ(uint16_t((uint8_t(reply[5]) << 8) | uint8_t(reply[6])), OP_PING_RESPONSE);
     EXPECT_EQ(probing.handled, 1);
     EXPECT_EQ(probing.socket->destPort(), 5373);
 
     second.writeDatagram(buddy.seal(300, QStringLiteral("from the peer")), address, 5371);
-    ASSERT_TRUE(waitFor([&] { return probing.texts.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return probing.texts.size() == 2; }));
     EXPECT_EQ(probing.texts.value(1), QStringLiteral("from the peer"));
     EXPECT_EQ(probing.socket->resynced(), 1);
     EXPECT_EQ(probing.socket->badDropped(), 0);
@@ -291,7 +286,7 @@ TEST_F(UdpSocketTest, SendDatagramEdges)
     EXPECT_EQ(a.socket->sendDatagram("abc", 0), -1);
     const QByteArray zeros(10, '\0');
     EXPECT_EQ(a.socket->sendDatagram(zeros.constData(), zeros.size()), 0);
-    ASSERT_TRUE(waitFor([&] { return tap.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return tap.hasPendingDatagrams(); }));
     EXPECT_EQ(tap.receiveDatagram().data(), zeros);
 }
 
@@ -305,7 +300,7 @@ TEST_F(UdpSocketTest, KeepAlivesWhileUdpIsAllowedThenTheSocketCloses)
     a.socket->setPeer(address, 5352);
     gAllowUDP = true;
     a.socket->keepAliveTimer();
-    ASSERT_TRUE(waitFor([&] { return tap.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return tap.hasPendingDatagrams(); }));
     EXPECT_EQ(tap.receiveDatagram().data(), wireBytes(OP_KEEPALIVE));
     gAllowUDP = false;
     a.socket->keepAliveTimer();
@@ -364,15 +359,15 @@ TEST_F(TcpSocketTest, OutgoingLinkValidatesOnceAndCarriesEncipheredMessages)
     listenWrapped(keyOf('t'));
     TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
     out.socket->connectTo(address, 5229, keyOf('t'));
-    EXPECT_EQ(out.socket->lineTimerIntervalMs(), kTcpLineConnectTickMs);
-    ASSERT_TRUE(waitFor([&] { return out.ready == 1; }));
-    EXPECT_EQ(out.socket->lineTimerIntervalMs(), kTcpLineTickMs);
+    EXPECT_EQ(out.socket->lineTimerIntervalMs(), 10000); // ten seconds while connecting
+    ASSERT_TRUE(runUntil([&] { return out.ready == 1; }));
+    EXPECT_EQ(out.socket->lineTimerIntervalMs(), 8000); // eight seconds once connected
     ASSERT_TRUE(accepted);
 
     auto* msg = new ObjMsg(300);
     msg->writeString(QStringLiteral("over tcp"));
     out.socket->sendMsg(msg);
-    ASSERT_TRUE(waitFor([&] { return accepted->opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return accepted->opcodes.size() == 1; }));
     EXPECT_EQ(accepted->texts.value(0), QStringLiteral("over tcp"));
 
     // A line check: the accepted side echoes it, and a second answer changes nothing. A message sent
@@ -382,11 +377,11 @@ TEST_F(TcpSocketTest, OutgoingLinkValidatesOnceAndCarriesEncipheredMessages)
     auto* after = new ObjMsg(301);
     after->writeString(QStringLiteral("after the check"));
     out.socket->sendMsg(after);
-    ASSERT_TRUE(waitFor([&] { return accepted->opcodes.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return accepted->opcodes.size() == 2; }));
     auto* reply = new ObjMsg(302);
     reply->writeString(QStringLiteral("reply"));
     accepted->socket->sendMsg(reply);
-    ASSERT_TRUE(waitFor([&] { return out.opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return out.opcodes.size() == 1; }));
     EXPECT_EQ(out.opcodes.value(0), 302);
     EXPECT_EQ(out.ready, 1);
     EXPECT_EQ(out.lost + out.failed, 0);
@@ -400,12 +395,12 @@ TEST_F(TcpSocketTest, MessagesBeforeTheLinkTestAreDropped)
     out.socket->connectTo(address, 5229, QByteArray());
     ASSERT_TRUE(raw.waitForNewConnection(kTestWaitMs));
     QTcpSocket* peer = raw.nextPendingConnection();
-    ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 7; }));
+    ASSERT_TRUE(runUntil([&] { return peer->bytesAvailable() >= 7; }));
     out.socket->sendMsg(new ObjMsg(300));
     // A line check goes out even unvalidated (long before the line counts as silent); a message that
     // was not dropped would have arrived before it.
     out.socket->onTimer();
-    ASSERT_TRUE(waitFor([&] { return peer->bytesAvailable() >= 14; }));
+    ASSERT_TRUE(runUntil([&] { return peer->bytesAvailable() >= 14; }));
     EXPECT_EQ(peer->readAll(), wireBytes(OP_IS_VALID_LINK).repeated(2)); // only the link tests
 }
 
@@ -416,11 +411,11 @@ TEST_F(TcpSocketTest, SilentLinesClose)
     listenWrapped(QByteArray());
     TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
     out.socket->connectTo(address, 5229, QByteArray());
-    ASSERT_TRUE(waitFor([&] { return out.ready == 1 && accepted; }));
+    ASSERT_TRUE(runUntil([&] { return out.ready == 1 && accepted; }));
     clock.advance(31000);
     accepted->socket->onTimer();
     EXPECT_TRUE(log.contains(QStringLiteral("Line went silent")));
-    ASSERT_TRUE(waitFor([&] { return accepted->lost == 1; }));
+    ASSERT_TRUE(runUntil([&] { return accepted->lost == 1; }));
     EXPECT_EQ(accepted->failed, 0);
 
     // Outgoing, never validated: failed first, then lost.
@@ -430,14 +425,14 @@ TEST_F(TcpSocketTest, SilentLinesClose)
     quiet.socket->connectTo(address, 5230, QByteArray());
     ASSERT_TRUE(mute.waitForNewConnection(kTestWaitMs));
     QTcpSocket* silentPeer = mute.nextPendingConnection();
-    ASSERT_TRUE(waitFor([&] { return silentPeer->bytesAvailable() >= 7; }));
+    ASSERT_TRUE(runUntil([&] { return silentPeer->bytesAvailable() >= 7; }));
     clock.advance(20000);
     quiet.socket->onTimer();
     EXPECT_EQ(quiet.failed, 0); // 20 s: not yet
     clock.advance(11001);
     quiet.socket->onTimer();
     EXPECT_EQ(quiet.failed, 1);
-    ASSERT_TRUE(waitFor([&] { return quiet.lost == 1; }));
+    ASSERT_TRUE(runUntil([&] { return quiet.lost == 1; }));
 }
 
 TEST_F(TcpSocketTest, TheSixthBadMessageClosesTheCarrier)
@@ -451,11 +446,11 @@ TEST_F(TcpSocketTest, TheSixthBadMessageClosesTheCarrier)
     QByteArray bad = wireBytes(300);
     bad[0] = char(bad[0] ^ 0x55);
     peer->write(bad.repeated(5));
-    ASSERT_TRUE(waitFor([&] { return out.socket->badCount() == 5; }));
+    ASSERT_TRUE(runUntil([&] { return out.socket->badCount() == 5; }));
     EXPECT_EQ(out.lost, 0);
     EXPECT_EQ(log.count(QStringLiteral("opcode = 300 msgsize 7")), 5);
     peer->write(bad);
-    ASSERT_TRUE(waitFor([&] { return out.lost == 1; }));
+    ASSERT_TRUE(runUntil([&] { return out.lost == 1; }));
     EXPECT_EQ(out.socket->badCount(), 6);
 }
 
@@ -466,17 +461,17 @@ TEST_F(TcpSocketTest, AcceptedConnectionAnswersEveryLinkTest)
     client.connectToHost(address, 5229);
     ASSERT_TRUE(client.waitForConnected(kTestWaitMs));
     // Its own link test comes first, then one answer per test sent.
-    ASSERT_TRUE(waitFor([&] { return client.bytesAvailable() >= 7; }));
+    ASSERT_TRUE(runUntil([&] { return client.bytesAvailable() >= 7; }));
     EXPECT_EQ(client.readAll(), wireBytes(OP_IS_VALID_LINK));
     // A message after the tests shows the accepted side has taken both; a message it sends then comes
     // after every answer it gave.
     QByteArray after = wireBytes(300);
     client.write(wireBytes(OP_IS_VALID_LINK).repeated(2) + after);
-    ASSERT_TRUE(waitFor([&] { return accepted && accepted->opcodes.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return accepted && accepted->opcodes.size() == 1; }));
     accepted->socket->sendMsg(new ObjMsg(301));
     const QByteArray expected = wireBytes(OP_IS_VALID_LINK).repeated(2) + wireBytes(301);
     QByteArray got;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         got += client.readAll();
         return got.size() >= expected.size() && got.endsWith(wireBytes(301));
     }));
@@ -487,7 +482,7 @@ TEST_F(TcpSocketTest, RefusedConnectionIsLostOnly)
 {
     TcpEnd out(new VTcpSocket(static_cast<QObject*>(nullptr)));
     out.socket->connectTo(address, 5231, QByteArray()); // nothing listens there
-    ASSERT_TRUE(waitFor([&] { return out.lost == 1; }));
+    ASSERT_TRUE(runUntil([&] { return out.lost == 1; }));
     EXPECT_EQ(out.failed, 0);
     EXPECT_EQ(out.ready, 0);
     EXPECT_FALSE(out.socket->validated());

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kTestWaitMs);
-}
-
 // What the server received, without the link tests and keep-alives of the racing sockets.
 QList<uint16_t> protocolOpcodes(const FakeManagerServer& server)
 {
@@ -61,14 +56,14 @@ protected:
     {
         session = std::make_unique<TestSession>();
         session->connectToMgr();
-        ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onManagerConnected")); }));
+        ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onManagerConnected")); }));
     }
 
     void signOnByEmail(const QString& email, const QString& password)
     {
         session->sendGetAcctLogonInfo(email);
         // A password account: kind 0.
-        ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onAcctLogonInfo %1 0").arg(email)); }));
+        ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onAcctLogonInfo %1 0").arg(email)); }));
         session->sendLogonByEmail(
             email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), session->hardwareToken());
     }
@@ -90,11 +85,11 @@ TEST_F(SignOnTest, EmailSignOnRunsHandshakeLookUpLogOnAndTheFollowUps)
     EXPECT_TRUE(session->isConnectedToMgr());
     EXPECT_EQ(gBaseUrl, QStringLiteral("https://portal.palvek.test/"));
     signOnByEmail(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
-    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onRoomList 2")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onRoomList 2")); }));
     EXPECT_TRUE(session->called(QStringLiteral("onLogonSuccess 2001")));
     EXPECT_TRUE(session->called(QStringLiteral("onUserInfo")));
     EXPECT_TRUE(session->called(QStringLiteral("onPresenceInfo")));
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_USER_NOTIFY_REQUEST) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_USER_NOTIFY_REQUEST) == 1; }));
     const QList<uint16_t> expected { OP_HANDSHAKE, OP_GET_ACCT_LOGON_INFO, OP_LOGON_EMAIL_V2, OP_GET_USER_INFO,
         OP_GET_PRESENCE_INFO, OP_GET_USER_ROOM_AND_KEY_LIST, OP_USER_NOTIFY_REQUEST };
     EXPECT_EQ(protocolOpcodes(*server).mid(0, expected.size()), expected);
@@ -115,7 +110,7 @@ TEST_F(SignOnTest, AccountLookUpAnswersTheLogInKindOfEachAccount)
     for (const auto& c : cases) {
         const QString email = QString::fromLatin1(c.email);
         session->sendGetAcctLogonInfo(email);
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(runUntil([&] {
             return session->called(QStringLiteral("onAcctLogonInfo %1 %2").arg(email).arg(c.kind));
         })) << c.email;
     }
@@ -128,9 +123,9 @@ TEST_F(SignOnTest, RefusedVersionEndsTheLinkWithoutReconnecting)
     startServer({ 5228, 443 }, options);
     session = std::make_unique<TestSession>();
     session->connectToMgr();
-    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onHandshakeFailed")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onHandshakeFailed")); }));
     EXPECT_TRUE(log.contains(QStringLiteral("Handshake failed. Bad Version:")));
-    ASSERT_TRUE(waitFor([&] { return session->isMgrClientStopped(); }));
+    ASSERT_TRUE(runUntil([&] { return session->isMgrClientStopped(); }));
     EXPECT_FALSE(session->called(QStringLiteral("onManagerConnected")));
     EXPECT_FALSE(session->reconnectPending());
 }
@@ -140,8 +135,8 @@ TEST_F(SignOnTest, WrongPasswordIsRefusedAndNotRetried)
     startServer();
     connectSession();
     signOnByEmail(QStringLiteral("cara@example.test"), QStringLiteral("not it"));
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("logon issue")); }));
-    ASSERT_TRUE(waitFor([&] { return session->isMgrClientStopped(); }));
+    ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("logon issue")); }));
+    ASSERT_TRUE(runUntil([&] { return session->isMgrClientStopped(); }));
     EXPECT_FALSE(session->called(QStringLiteral("onLogonSuccess")));
     EXPECT_TRUE(session->called(QStringLiteral("stopThreads 0")));
     EXPECT_FALSE(session->reconnectPending());
@@ -154,7 +149,7 @@ TEST_F(SignOnTest, KeyLogOnSignsOnAGuestUnderTheNameGiven)
     connectSession();
     session->sendLogonBykey(QStringLiteral("Gus"), QStringLiteral("KEY-DEV-2002"), QStringLiteral("en"),
         uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"));
-    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onLogonSuccess 900001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 900001")); }));
     EXPECT_EQ(session->userName(), QStringLiteral("Gus"));
     EXPECT_EQ(server->countReceived(OP_LOGON_KEY), 1);
 }
@@ -171,7 +166,7 @@ TEST_F(SignOnTest, LostLinkIsLoggedAndReconnectIsScheduled)
     startServer();
     connectSession();
     server->dropAll();
-    ASSERT_TRUE(waitFor([&] { return session->reconnectPending(); }));
+    ASSERT_TRUE(runUntil([&] { return session->reconnectPending(); }));
     EXPECT_TRUE(log.contains(QStringLiteral("Lost connection to manager")));
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Network - Lost Connection to MS")));
     EXPECT_FALSE(session->isConnectedToMgr());
@@ -184,7 +179,7 @@ TEST_F(SignOnTest, RoomAdmissionByKindAgainstTheServer)
     startServer();
     connectSession();
     signOnByEmail(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
-    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
 
     struct Room : ManagerRoomLink {
         void retainRoom() override { }
@@ -211,7 +206,7 @@ TEST_F(SignOnTest, RoomAdmissionByKindAgainstTheServer)
         room.entry.roomId = c.roomId;
         room.entry.windowId = c.window;
         session->hadValidRoomEntry(&room);
-        EXPECT_TRUE(waitFor([&] { return session->called(QLatin1String(c.answer)); })) << c.answer;
+        EXPECT_TRUE(runUntil([&] { return session->called(QLatin1String(c.answer)); })) << c.answer;
     }
 }
 
@@ -228,7 +223,7 @@ TEST_F(SignOnTest, OnlyPrivateAddressesGiveTheSocketsOwnAddressAndTheMappedPort)
     }
     startServer();
     connectSession();
-    const bool known = waitFor([&] { return session->secondIPv4() != 0; });
+    const bool known = runUntil([&] { return session->secondIPv4() != 0; });
     MonitorHostAddrs::setAddressSourceForTest(nullptr);
     ASSERT_TRUE(known);
     // The winning socket's own address: loopback links leave from 127.0.0.1.
@@ -251,7 +246,7 @@ TEST_F(SignOnTest, MessagesPostedBeforeTheLoopRunsAreHandledInOrder)
     thread->postMsg(thread->newMsg(kMgrMsgStop, nullptr));
     thread->postMsg(thread->newMsg(kMgrMsgConnect, nullptr));
     thread->start();
-    const bool connected = waitFor([&] { return receiver->messageCount() >= 1; }); // the server runs here
+    const bool connected = runUntil([&] { return receiver->messageCount() >= 1; }); // the server runs here
     thread->stop();
     ASSERT_TRUE(thread->waitForEnd(kTestWaitMs));
     ASSERT_TRUE(connected);
@@ -269,7 +264,7 @@ TEST_F(SignOnTest, SessionEndingWhileProbesAreOpenLeavesNothingBehind)
     server->addRule(silent);
     session = std::make_unique<TestSession>();
     session->connectToMgr();
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_IS_VALID_LINK) >= 1; }));
     session.reset();
     EXPECT_TRUE(log.contains(QStringLiteral("VClientManager::stop")));
 }
@@ -285,11 +280,11 @@ TEST(MgrThreadTest, DisconnectMarksTheClientStoppedEvenUnsentAndAnyLaterSendClea
         thread->postMsg(msg);
     };
     thread->start();
-    ASSERT_TRUE(waitFor([&] { return !thread->clientStopped(); })); // the client exists
+    ASSERT_TRUE(runUntil([&] { return !thread->clientStopped(); })); // the client exists
     sendMsg(OP_DISCONNECT_SESSION); // no link: released unsent, yet the client counts as stopped
-    ASSERT_TRUE(waitFor([&] { return thread->clientStopped(); }));
+    ASSERT_TRUE(runUntil([&] { return thread->clientStopped(); }));
     sendMsg(OP_HANDSHAKE);
-    ASSERT_TRUE(waitFor([&] { return !thread->clientStopped(); }));
+    ASSERT_TRUE(runUntil([&] { return !thread->clientStopped(); }));
     // No winner: address reading changes nothing.
     thread->postMsg(thread->newMsg(kMgrMsgReadAddresses, nullptr));
     thread->stop();
@@ -344,13 +339,13 @@ TEST(SessionThreadStop, EndsAsSoonAsTheThreadEndsAndGivesUpAfterTheTimeOut)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(stopThreadWithin(timer, kSessionThreadStopStepMs * 400));
-    EXPECT_LT(clock.elapsed(), VThread::kWaitForEndStepMs);
+    EXPECT_LT(clock.elapsed(), 1000); // within the first one-second step of the wait
     timer->release();
 
     auto* held = new HeldThread();
     held->start();
     held->postMsg(held->newMsg(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->entered.load(); }, kTestWaitMs));
+    ASSERT_TRUE(runUntil([&] { return held->entered.load(); }));
     EXPECT_FALSE(stopThreadWithin(held, kSessionThreadStopStepMs * 3));
     held->letGo = true;
     EXPECT_TRUE(stopThreadWithin(held, kTestWaitMs));

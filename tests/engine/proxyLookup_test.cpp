@@ -27,11 +27,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kTestWaitMs);
-}
-
 void setSetting(const char* key, const QVariant& value)
 {
     PVQSettings settings;
@@ -232,7 +227,7 @@ TEST_F(ProxyTest, CustomModeProbesHttpsThenSocksPerPortWithTheCredentials)
     EXPECT_TRUE(log.contains(QStringLiteral("Use custom user connection settings.")));
     EXPECT_EQ(client->runningLookup(), nullptr); // no discovery in custom mode
     // Every probe fails at the closed port; one failure report follows.
-    ASSERT_TRUE(waitFor([&] { return client->openProbeCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return client->openProbeCount() == 0; }));
     ASSERT_TRUE(client->fireFailureTimerForTest());
     EXPECT_EQ(client->failed, 1);
     for (const QString& line : log.lines())
@@ -309,10 +304,10 @@ TEST_F(ProxyLoopbackTest, SignOnThroughBothConfiguredProxiesSendsTheCredentials)
 
     session = std::make_unique<TestSession>();
     session->connectToMgr();
-    ASSERT_TRUE(waitFor([&] { return session->called(QStringLiteral("onManagerConnected")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onManagerConnected")); }));
     EXPECT_TRUE(session->linkUsesProxy());
     // Both kinds were asked for the manager's address, with the credentials.
-    ASSERT_TRUE(waitFor([&] { return https.tunnelCount() >= 1 && socks.tunnelCount() >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return https.tunnelCount() >= 1 && socks.tunnelCount() >= 1; }));
     for (const FakeProxy* proxy : { &https, &socks }) {
         bool accepted = false;
         for (const FakeProxy::Request& r : proxy->requests()) {
@@ -327,7 +322,7 @@ TEST_F(ProxyLoopbackTest, SignOnThroughBothConfiguredProxiesSendsTheCredentials)
         EXPECT_TRUE(accepted);
     }
     // Every validated proxied probe, winner or too slow, leaves its proxy remembered.
-    ASSERT_TRUE(waitFor([&] { return setting("lastProxyPort").toInt() != 0; }));
+    ASSERT_TRUE(runUntil([&] { return setting("lastProxyPort").toInt() != 0; }));
     const int remembered = setting("lastProxyPort").toInt();
     EXPECT_TRUE(remembered == https.port() || remembered == socks.port()) << remembered;
     EXPECT_EQ(setting("lastProxyName").toString(), QStringLiteral("127.0.0.1"));
@@ -344,7 +339,7 @@ TEST_F(ProxyLoopbackTest, ARefusingProxyEndsInOneFailureReport)
     configure(&https, nullptr);
     auto client = std::make_unique<ProbingClient>();
     client->connectToSvr({ entryFor(address.toString(), { 5228, 443 }) }, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return client->openProbeCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return client->openProbeCount() == 0; }));
     EXPECT_GE(https.requests().size(), 2); // both ports asked for, none let through
     for (const FakeProxy::Request& r : https.requests())
         EXPECT_FALSE(r.accepted);
@@ -367,9 +362,9 @@ TEST_F(ProxyLoopbackTest, DiscoveryEndingAfterADirectWinProbesNoProxy)
     auto client = std::make_unique<ProbingClient>();
     client->connectToSvr({ entryFor(address.toString(), { 5228 }) }, 0, 0);
     ASSERT_NE(client->runningLookup(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return client->connected == 1; }));
+    ASSERT_TRUE(runUntil([&] { return client->connected == 1; }));
     gGateOpen = true;
-    ASSERT_TRUE(waitFor([&] { return client->runningLookup() == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return client->runningLookup() == nullptr; }));
     EXPECT_TRUE(log.contains(QStringLiteral("-- ProxyLookup.  No proxy required, already connected direct")));
     for (VSslSocket* s : client->sockets())
         EXPECT_EQ(s->kind(), kProbeDirect);
@@ -386,8 +381,8 @@ TEST_F(ProxyTest, EveryDiscoveryIsDeleted)
     client->discover();
     EXPECT_EQ(client->trackedLookups(), 2);
     gGateOpen = true;
-    ASSERT_TRUE(waitFor([&] { return client->trackedLookups() == 0; }));
-    EXPECT_TRUE(waitFor([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return client->trackedLookups() == 0; }));
+    EXPECT_TRUE(runUntil([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 2; }));
     EXPECT_EQ(client->runningLookup(), nullptr);
 
     gGateOpen = false;
@@ -397,7 +392,7 @@ TEST_F(ProxyTest, EveryDiscoveryIsDeleted)
         log.contains(QStringLiteral("-- ProxyLookup. A discovery thread did not end; it is freed when it does")));
     EXPECT_EQ(log.count(QStringLiteral("-- ProxyLookup. Destroyed")), 2);
     gGateOpen = true;
-    EXPECT_TRUE(waitFor([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 3; }));
+    EXPECT_TRUE(runUntil([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 3; }));
     // The thread object goes in this thread's loop; a leak here fails the sanitized run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -37,7 +37,7 @@ protected:
         RecordingRoomOwner& owner = enterUser(userId);
         owner.link.startUDP();
         EXPECT_TRUE(owner.link.udpStarted());
-        EXPECT_TRUE(waitFor([&] { return owner.link.udpValid(); }));
+        EXPECT_TRUE(runUntil([&] { return owner.link.udpValid(); }));
         return owner;
     }
     // Moves the driven clock on and runs the UDP watch once.
@@ -60,7 +60,7 @@ TEST_F(RoomLinkUdpTest, NoUdpPortMeansUdpIsNeverStarted)
     EXPECT_EQ(cara.link.udpThread(), nullptr);
     EXPECT_FALSE(cara.link.udpTimerActive());
     cara.link.sendDirect(mouseInput(1), false);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
     EXPECT_EQ(tlsIncoming(OP_CANT_HEAR_UDP), 0);
     EXPECT_TRUE(cara.udpReports.isEmpty());
 }
@@ -79,7 +79,7 @@ TEST_F(RoomLinkUdpTest, TheFirstAnswerIsLoggedOnceAndLaterAnswersRepeatTheReport
     RecordingRoomOwner& cara = enterWithUdp(kCara);
     const QString success
         = QStringLiteral("Room UDP Success - roomId [%1] UDP Port [%2]").arg(kTestRoom).arg(server->udpPort(kTestRoom));
-    EXPECT_TRUE(waitFor([&] { return cara.udpReports == QList<bool>({ true }); }));
+    EXPECT_TRUE(runUntil([&] { return cara.udpReports == QList<bool>({ true }); }));
     EXPECT_EQ(log.count(success), 1);
     EXPECT_TRUE(cara.link.udpTimerActive());
     EXPECT_TRUE(server->hasUdp(kTestRoom, kCara));
@@ -88,7 +88,7 @@ TEST_F(RoomLinkUdpTest, TheFirstAnswerIsLoggedOnceAndLaterAnswersRepeatTheReport
     ASSERT_EQ(firstPing.size(), 1);
     EXPECT_EQ(firstPing[0].bytes, wireBytes(OP_PING));
     watchAfter(cara.link, 3000);
-    ASSERT_TRUE(waitFor([&] { return cara.udpReports.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return cara.udpReports.size() == 2; }));
     EXPECT_EQ(cara.udpReports, QList<bool>({ true, true }));
     EXPECT_EQ(log.count(success), 1);
     EXPECT_EQ(server->trafficOf(Channel::Udp, true, OP_PING).size(), 2);
@@ -102,7 +102,7 @@ TEST_F(RoomLinkUdpTest, MouseInputTakesUdpWhenValidAndTlsPastTheStreamerOtherwis
     RecordingRoomOwner& dev = enterUser(kDev);
     server->clearTraffic();
     cara.link.sendToRoom(mouseInput(7));
-    ASSERT_TRUE(waitFor([&] { return server->trafficOf(Channel::Udp, true, OP_MOUSE_INPUT).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->trafficOf(Channel::Udp, true, OP_MOUSE_INPUT).size() == 1; }));
     // The server took it as a prefixed datagram of Cara's under the room key.
     const auto onUdp = server->trafficOf(Channel::Udp, true, OP_MOUSE_INPUT);
     EXPECT_EQ(onUdp[0].userId, kCara);
@@ -111,7 +111,7 @@ TEST_F(RoomLinkUdpTest, MouseInputTakesUdpWhenValidAndTlsPastTheStreamerOtherwis
 
     dev.link.sendToRoom(mouseInput(8));
     EXPECT_EQ(dev.link.streamer().queuedCount(StreamVolatile), 0);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
     // Its own frame on the link, not a fragment or bulk entry.
     EXPECT_EQ(server->tlsFrames().count(OP_MOUSE_INPUT), 1);
 }
@@ -133,14 +133,14 @@ TEST_F(RoomLinkUdpTest, SilenceGivesUdpUpOnceAndForGood)
     EXPECT_FALSE(cara.link.udpTimerActive());
     EXPECT_EQ(cara.udpReports.last(), false);
     EXPECT_TRUE(log.contains(QStringLiteral("giving up on UDP.  Not getting any ping response. Elapsed=9600")));
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_CANT_HEAR_UDP) == 1; }));
-    EXPECT_TRUE(waitFor([&] { return runnerThread.isNull(); }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_CANT_HEAR_UDP) == 1; }));
+    EXPECT_TRUE(runUntil([&] { return runnerThread.isNull(); }));
     cara.link.startUDP();
     EXPECT_FALSE(cara.link.udpStarted());
     EXPECT_EQ(cara.link.udpThread(), nullptr);
     // Everything goes on TLS now; no second report of the loss.
     cara.link.sendDirect(mouseInput(3), false);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
     EXPECT_EQ(tlsIncoming(OP_CANT_HEAR_UDP), 1);
 }
 
@@ -159,14 +159,14 @@ TEST_F(RoomLinkUdpTest, ASocketThatCannotBindNeverReportsReady)
     cara.link.setLocalAddresses(QHostAddress(QStringLiteral("192.0.2.77")).toIPv4Address(), 0, QString(), QString());
     cara.link.startUDP();
     EXPECT_TRUE(cara.link.udpStarted());
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("UDP Can't bind to Port 0")); }));
+    ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("UDP Can't bind to Port 0")); }));
     // A round trip on TLS proves the runner had its chance.
     cara.link.firePingTimerForTest();
-    ASSERT_TRUE(waitFor([&] { return !cara.serverTrips.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !cara.serverTrips.isEmpty(); }));
     EXPECT_FALSE(cara.link.udpTimerActive());
     EXPECT_FALSE(cara.link.udpValid());
     cara.link.sendDirect(mouseInput(4), false);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_MOUSE_INPUT) == 1; }));
     EXPECT_EQ(tlsIncoming(OP_CANT_HEAR_UDP), 0);
     EXPECT_TRUE(cara.udpReports.isEmpty());
 }
@@ -179,7 +179,7 @@ TEST_F(RoomLinkUdpTest, ANewRoomKeyClosesUdpForTheRestOfTheLink)
     EXPECT_FALSE(cara.link.udpStarted());
     EXPECT_FALSE(cara.link.haveUdp());
     EXPECT_EQ(cara.udpReports.last(), false);
-    EXPECT_TRUE(waitFor([&] { return runnerThread.isNull(); }));
+    EXPECT_TRUE(runUntil([&] { return runnerThread.isNull(); }));
     cara.link.startUDP();
     EXPECT_FALSE(cara.link.udpStarted());
     EXPECT_EQ(tlsIncoming(OP_CANT_HEAR_UDP), 0);
@@ -191,7 +191,7 @@ TEST_F(RoomLinkUdpTest, AfterTheRunnersLossAudioGoesOnTlsAtOnce)
     auto* before = new ObjMsg(OP_AUDIO);
     before->writeU32(1);
     cara.link.sendDirect(before, false);
-    ASSERT_TRUE(waitFor([&] { return server->trafficOf(Channel::Udp, true, OP_AUDIO).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->trafficOf(Channel::Udp, true, OP_AUDIO).size() == 1; }));
     // What the runner reports when its socket goes away.
     cara.link.onUdpLost();
     EXPECT_FALSE(cara.link.udpStarted());
@@ -200,9 +200,9 @@ TEST_F(RoomLinkUdpTest, AfterTheRunnersLossAudioGoesOnTlsAtOnce)
     auto* after = new ObjMsg(OP_AUDIO);
     after->writeU32(2);
     cara.link.sendDirect(after, false);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 1 && tlsIncoming(OP_CANT_HEAR_UDP) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_AUDIO) == 1 && tlsIncoming(OP_CANT_HEAR_UDP) == 1; }));
     EXPECT_EQ(server->trafficOf(Channel::Udp, true, OP_AUDIO).size(), 1);
-    EXPECT_TRUE(waitFor([&] { return threadGone(cara.link); }));
+    EXPECT_TRUE(runUntil([&] { return threadGone(cara.link); }));
 }
 
 TEST_F(RoomLinkUdpTest, UdpAudioIsRelayedOverUdpToThoseWhoseUdpAnswered)
@@ -212,7 +212,7 @@ TEST_F(RoomLinkUdpTest, UdpAudioIsRelayedOverUdpToThoseWhoseUdpAnswered)
     auto* audio = new ObjMsg(OP_AUDIO);
     audio->writeU32(0xabcd);
     cara.link.sendDirect(audio, false);
-    ASSERT_TRUE(waitFor([&] { return dev.count(OP_AUDIO) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return dev.count(OP_AUDIO) == 1; }));
     EXPECT_EQ(server->trafficOf(Channel::Udp, false, OP_AUDIO).size(), 1);
     EXPECT_EQ(dev.last(OP_AUDIO), wireBytes(OP_AUDIO, QByteArray::fromHex("0000abcd")));
 }
@@ -236,7 +236,7 @@ TEST_F(RoomLinkRunnerTest, ADatagramCarriesThePrefixAndOneEncipheredMessage)
     ASSERT_EQ(ready.count(), 1);
     runner.setIsUdpLinkValid(true);
     runner.sendUDPmessage(QueuedMsg(mouseInput(9)));
-    ASSERT_TRUE(waitFor([&] { return proxy.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return proxy.hasPendingDatagrams(); }));
     const QByteArray datagram = proxy.receiveDatagram().data();
     ASSERT_GT(datagram.size(), kUdpPrefixBytes);
     EXPECT_EQ(datagram.left(16),
@@ -264,7 +264,7 @@ TEST_F(RoomLinkRunnerTest, OnlyPingsLeaveBeforeTheLinkIsValid)
     runner.sendUDPmessage(QueuedMsg(mouseInput(1)));
     EXPECT_TRUE(log.contains(QStringLiteral("Room(id=6001) Failed to send UDP message(OP_MOUSE_INPUT)")));
     runner.sendUDPmessage(QueuedMsg(new ObjMsg(OP_PING)));
-    ASSERT_TRUE(waitFor([&] { return proxy.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return proxy.hasPendingDatagrams(); }));
     const QByteArray datagram = proxy.receiveDatagram().data();
     EXPECT_EQ(datagram.mid(16), wireBytes(OP_PING));
     EXPECT_FALSE(proxy.hasPendingDatagrams());
@@ -323,9 +323,9 @@ TEST_F(RoomLinkUdpTest, TheRoomServerTakesDatagramsOnlyFromEnteredClientsAtTheir
         ping->release();
         stranger.writeDatagram(datagram, address, server->udpPort(kTestRoom));
     }
-    ASSERT_TRUE(waitFor([&] { return server->droppedDatagrams() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return server->droppedDatagrams() == 2; }));
     EXPECT_EQ(server->trafficOf(Channel::Udp, true, OP_PING).size(), 1);
     // Cara's own datagrams still count.
     cara.link.sendToRoom(mouseInput(5));
-    ASSERT_TRUE(waitFor([&] { return server->trafficOf(Channel::Udp, true, OP_MOUSE_INPUT).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->trafficOf(Channel::Udp, true, OP_MOUSE_INPUT).size() == 1; }));
 }

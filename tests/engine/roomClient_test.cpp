@@ -67,7 +67,7 @@ TEST_F(RoomLinkTest, EntryListsThePeopleBothWaysAndALeaverIsAnnounced)
     EXPECT_EQ(peopleIn(cara.last(OP_ES_ROOM_ADD_USER)), QList<uint64_t>({ kCara }));
     RecordingRoomOwner& dev = enterUser(kDev);
     EXPECT_EQ(peopleIn(dev.last(OP_ES_ROOM_ADD_USER)), QList<uint64_t>({ kCara, kDev }));
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_ES_ROOM_ADD_USER) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_ES_ROOM_ADD_USER) == 2; }));
     EXPECT_EQ(peopleIn(cara.last(OP_ES_ROOM_ADD_USER)), QList<uint64_t>({ kDev }));
     EXPECT_EQ(server->usersIn(kTestRoom), QList<uint64_t>({ kCara, kDev }));
     // The entry answer: room id, name, the room's UDP port, GUID and proxy name.
@@ -83,13 +83,13 @@ TEST_F(RoomLinkTest, EntryListsThePeopleBothWaysAndALeaverIsAnnounced)
     EXPECT_EQ(cara.reports.value(0).value(0).result, kProbeWinner);
 
     dev.link.stop(true);
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_ROOM_DEL_USER) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_ROOM_DEL_USER) == 1; }));
     ObjMsg left(reinterpret_cast<const uint8_t*>(cara.last(OP_ROOM_DEL_USER).constData()),
         int32_t(cara.last(OP_ROOM_DEL_USER).size()));
     uint64_t gone = 0;
     left.readU64(gone);
     EXPECT_EQ(gone, kDev);
-    EXPECT_TRUE(waitFor([&] { return server->usersIn(kTestRoom) == QList<uint64_t>({ kCara }); }));
+    EXPECT_TRUE(runUntil([&] { return server->usersIn(kTestRoom) == QList<uint64_t>({ kCara }); }));
 }
 
 // An admission of SSL strategy 0 names a plain-TCP room proxy: the link is made as asked, carries the
@@ -120,11 +120,11 @@ TEST_F(RoomLinkTest, APlainLinkAsTheServerAsksWorksAndIsLoggedAsUnenciphered)
     cara.link.setRoomKey(fakeRoomKey(kTestRoom));
     cara.link.setRoomId(kTestRoom);
     cara.link.connectToSvr({ entry }, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return cara.connected == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.connected == 1; }));
     EXPECT_EQ(log.count(warning), 1);
     EXPECT_EQ(log.count(QStringLiteral("Warning: the room link to %1:%2 ").arg(entry.address).arg(options.port)), 1);
     cara.link.send(enterRequest(kTestRoom, kCara, fakeRoomSessionText(kTestRoom, kCara)));
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_ENTER_ROOM) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_ENTER_ROOM) == 1; }));
     EXPECT_EQ(plain.usersIn(kTestRoom), QList<uint64_t>({ kCara }));
     EXPECT_EQ(log.count(warning), 1);
 }
@@ -147,7 +147,7 @@ TEST_F(RoomLinkTest, AWrongEntryClosesTheLink)
         SCOPED_TRACE(c.what);
         RecordingRoomOwner& owner = connectUser(c.user);
         owner.link.send(enterRequest(c.room, c.user, c.text));
-        EXPECT_TRUE(waitFor([&] { return owner.lost == 1; }));
+        EXPECT_TRUE(runUntil([&] { return owner.lost == 1; }));
         EXPECT_EQ(owner.count(OP_ENTER_ROOM), 0);
         EXPECT_TRUE(server->usersIn(c.room).isEmpty());
     }
@@ -168,15 +168,15 @@ TEST_F(RoomLinkTest, LargeContentTravelsInAcknowledgedFragmentsBothWays)
     const QByteArray sent(reinterpret_cast<const char*>(content->buffer()), content->end());
     cara.link.sendToRoom(content);
     ASSERT_TRUE(
-        waitFor([&] { return dev.count(OP_CONTENT) >= 1 && dev.last(OP_CONTENT).size() == sent.size(); }, 60000));
+        runUntil([&] { return dev.count(OP_CONTENT) >= 1 && dev.last(OP_CONTENT).size() == sent.size(); }, 60000));
     EXPECT_EQ(dev.last(OP_CONTENT), sent);
     // Cara's fragments went up acknowledged; the server's went down to Dev and Dev acknowledged them.
     EXPECT_GT(server->tlsFrames().count(kOpStreamFragment), 100);
     EXPECT_GT(server->tlsFrames().count(kOpStreamFragmentAck), 100);
     EXPECT_EQ(server->trafficOf(Channel::Tls, true, OP_CONTENT).size(), 1);
-    EXPECT_TRUE(waitFor([&] { return cara.link.streamer().outstanding() == 0; }));
+    EXPECT_TRUE(runUntil([&] { return cara.link.streamer().outstanding() == 0; }));
     // The drained content queue is reported to the owner.
-    EXPECT_TRUE(waitFor([&] { return cara.emptied.contains(quint16(StreamContent)); }));
+    EXPECT_TRUE(runUntil([&] { return cara.emptied.contains(quint16(StreamContent)); }));
 }
 
 TEST_F(RoomLinkTest, VideoFramesLeaveAsTheMessageOfTheirCodec)
@@ -197,7 +197,7 @@ TEST_F(RoomLinkTest, VideoFramesLeaveAsTheMessageOfTheirCodec)
         const int bytes = cara.link.sendVideoFrame(frame, c.alternate);
         EXPECT_GT(bytes, payload.size());
         cara.link.fireStreamTimerForTest();
-        ASSERT_TRUE(waitFor([&] { return tlsIncoming(c.opcode) == 1; }));
+        ASSERT_TRUE(runUntil([&] { return tlsIncoming(c.opcode) == 1; }));
         const QByteArray got = server->trafficOf(FakeRoomServer::Channel::Tls, true, c.opcode)[0].bytes;
         EXPECT_EQ(got.size(), bytes);
         ObjMsg m(reinterpret_cast<const uint8_t*>(got.constData()), int32_t(got.size()));
@@ -230,9 +230,9 @@ TEST_F(RoomLinkTest, SmallMessagesTravelPackedAndAreUnpacked)
     server->setPumpOnSend(false);
     dev.link.streamer().statsText();
     ASSERT_TRUE(cara.link.fireStreamTimerForTest());
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_CHAT_LINE) == kLines; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_CHAT_LINE) == kLines; }));
     server->pumpNow();
-    ASSERT_TRUE(waitFor([&] { return dev.count(OP_CHAT_LINE) == kLines; }));
+    ASSERT_TRUE(runUntil([&] { return dev.count(OP_CHAT_LINE) == kLines; }));
     const QRegularExpressionMatch received
         = QRegularExpression(QStringLiteral("frag recvd: (\\d+)")).match(dev.link.streamer().statsText());
     ASSERT_TRUE(received.hasMatch());
@@ -253,11 +253,11 @@ TEST_F(RoomLinkTest, EnteringStartsTheRoomPingAndItsAnswersAreTheTwoRoundTrips)
     RecordingRoomOwner& cara = connectUser(kCara);
     EXPECT_FALSE(cara.link.pingTimerActive());
     cara.link.send(enterRequest(kTestRoom, kCara, fakeRoomSessionText(kTestRoom, kCara)));
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_ENTER_ROOM) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_ENTER_ROOM) == 1; }));
     EXPECT_TRUE(cara.link.pingTimerActive());
     const int64_t before = currentTimeMillis();
     ASSERT_TRUE(cara.link.firePingTimerForTest());
-    ASSERT_TRUE(waitFor([&] { return !cara.proxyTrips.isEmpty() && !cara.serverTrips.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !cara.proxyTrips.isEmpty() && !cara.serverTrips.isEmpty(); }));
     const auto pings = server->trafficOf(Channel::Tls, true, kOpRoomPing);
     ASSERT_EQ(pings.size(), 1);
     ObjMsg ping(reinterpret_cast<const uint8_t*>(pings[0].bytes.constData()), int32_t(pings[0].bytes.size()));
@@ -288,7 +288,7 @@ TEST_F(RoomLinkTest, PingAnswersWithoutAUsableTimeReportNothing)
     }
     // A usable one last: once it is in, the unusable ones have been handled.
     server->sendTo(kTestRoom, kCara, timedMsg(kOpRoomServerPingAnswer, uint64_t(now - 250)));
-    ASSERT_TRUE(waitFor([&] { return !cara.serverTrips.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !cara.serverTrips.isEmpty(); }));
     EXPECT_TRUE(cara.proxyTrips.isEmpty());
     ASSERT_EQ(cara.serverTrips.size(), 1);
     EXPECT_GE(cara.serverTrips[0], 250u);
@@ -298,7 +298,7 @@ TEST_F(RoomLinkTest, CipherSocketIntroducesItselfThenAcknowledgesFramesItCarries
 {
     RecordingRoomOwner& cara = enterUser(kCara);
     cara.link.startTCP();
-    ASSERT_TRUE(waitFor([&] { return server->hasCipherLink(kTestRoom, kCara); }));
+    ASSERT_TRUE(runUntil([&] { return server->hasCipherLink(kTestRoom, kCara); }));
     // The first message: the plain ping naming room, user and session text.
     const auto first = server->trafficOf(Channel::Cipher, true, OP_PING);
     ASSERT_EQ(first.size(), 1);
@@ -316,10 +316,10 @@ TEST_F(RoomLinkTest, CipherSocketIntroducesItselfThenAcknowledgesFramesItCarries
     bool ackedFirst = false;
     cara.onMessage = [&](ObjMsg* msg) {
         if (msg->opcode() == OP_STREAM_FRAME && server->frameAcks().isEmpty())
-            ackedFirst = waitFor([&] { return server->frameAcks().size() == 1; }, 2000);
+            ackedFirst = runUntil([&] { return server->frameAcks().size() == 1; });
     };
     server->sendTo(kTestRoom, kCara, frameMsg(OP_STREAM_FRAME, kDev, 3), Channel::Cipher);
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_STREAM_FRAME) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_STREAM_FRAME) == 1; }));
     cara.onMessage = nullptr;
     EXPECT_TRUE(ackedFirst);
     ASSERT_EQ(server->frameAcks().size(), 1);
@@ -328,10 +328,10 @@ TEST_F(RoomLinkTest, CipherSocketIntroducesItselfThenAcknowledgesFramesItCarries
     // The same frame on TLS is not; a versioned frame on the cipher socket is, with its own values.
     server->sendTo(kTestRoom, kCara, frameMsg(OP_STREAM_FRAME, kDev, 4), Channel::Tls);
     server->sendTo(kTestRoom, kCara, frameMsg(OP_VIDEO_STREAM, 2077, 9), Channel::Cipher);
-    ASSERT_TRUE(waitFor([&] { return server->frameAcks().size() == 2 && cara.count(OP_VIDEO_STREAM) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->frameAcks().size() == 2 && cara.count(OP_VIDEO_STREAM) == 1; }));
     EXPECT_EQ(server->frameAcks()[1].sender, 2077u);
     EXPECT_EQ(server->frameAcks()[1].streamId, 9);
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_STREAM_FRAME) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_STREAM_FRAME) == 2; }));
     EXPECT_EQ(server->frameAcks().size(), 2);
     // The engine gets the frames from their first field.
     ObjMsg frame(reinterpret_cast<const uint8_t*>(cara.last(OP_VIDEO_STREAM).constData()),
@@ -349,7 +349,7 @@ TEST_F(RoomLinkTest, ACipherSocketThatIsNotAnEnteredClientIsClosed)
     RecordingRoomOwner& cara = connectUser(kCara);
     // Connected but not entered: the proxy does not know the client.
     cara.link.startTCP();
-    ASSERT_TRUE(waitFor([&] { return cara.link.tcpCipherSocket() == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return cara.link.tcpCipherSocket() == nullptr; }));
     EXPECT_TRUE(log.contains(QStringLiteral("Lost TCP Cipher Connection")));
     EXPECT_FALSE(server->hasCipherLink(kTestRoom, kCara));
 }
@@ -359,10 +359,10 @@ TEST_F(RoomLinkTest, VideoFramesGoToTheOthersOnTheirCipherSocket)
     RecordingRoomOwner& cara = enterUser(kCara);
     RecordingRoomOwner& dev = enterUser(kDev);
     dev.link.startTCP();
-    ASSERT_TRUE(waitFor([&] { return server->hasCipherLink(kTestRoom, kDev); }));
+    ASSERT_TRUE(runUntil([&] { return server->hasCipherLink(kTestRoom, kDev); }));
     cara.link.sendToRoom(frameMsg(OP_STREAM_FRAME, kCara, 1));
     cara.link.fireStreamTimerForTest();
-    ASSERT_TRUE(waitFor([&] { return dev.count(OP_STREAM_FRAME) == 1 && server->frameAcks().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return dev.count(OP_STREAM_FRAME) == 1 && server->frameAcks().size() == 1; }));
     EXPECT_EQ(server->frameAcks()[0].from, kDev);
     EXPECT_EQ(server->frameAcks()[0].sender, kCara);
     EXPECT_EQ(server->trafficOf(Channel::Cipher, false, OP_STREAM_FRAME).size(), 1);
@@ -380,28 +380,28 @@ TEST_F(RoomLinkTest, AnalyticsDataGoesOnToTheRoomAndTheLostLinkStaysClosed)
     RecordingRoomOwner& cara = enterUser(kCara);
     cara.link.startVideoAnalytics();
     ASSERT_TRUE(
-        waitFor([&] { return cara.link.videoAnalyticsSocket() && cara.link.videoAnalyticsSocket()->validated(); }));
+        runUntil([&] { return cara.link.videoAnalyticsSocket() && cara.link.videoAnalyticsSocket()->validated(); }));
     EXPECT_TRUE(log.contains(QStringLiteral("VAS socket ready")));
     // What the room's tiles send reaches the analytics server.
     auto* image = new ObjMsg(OP_VIDEO_ANALYSIS_IMAGE);
     image->writeString(QStringLiteral("png"));
     cara.link.videoAnalyticsSocket()->sendMsg(image);
-    ASSERT_TRUE(waitFor([&] { return server->analytics()->countReceived(OP_VIDEO_ANALYSIS_IMAGE) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->analytics()->countReceived(OP_VIDEO_ANALYSIS_IMAGE) == 1; }));
 
     server->analyticsSend(OP_VIDEO_ANALYSIS_IMAGE, QByteArray("other"));
     server->analyticsSend(OP_VIDEO_ANALYSIS_DATA, QByteArray("result"));
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_VIDEO_ANALYSIS_DATA) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_VIDEO_ANALYSIS_DATA) == 1; }));
     EXPECT_EQ(tlsIncoming(OP_VIDEO_ANALYSIS_IMAGE), 0);
     EXPECT_EQ(server->trafficOf(Channel::Tls, true, OP_VIDEO_ANALYSIS_DATA)[0].bytes,
         wireBytes(OP_VIDEO_ANALYSIS_DATA, "result"));
     EXPECT_EQ(cara.count(OP_VIDEO_ANALYSIS_DATA) + cara.count(OP_VIDEO_ANALYSIS_IMAGE), 0);
 
     server->analytics()->dropAll();
-    ASSERT_TRUE(waitFor([&] { return cara.link.videoAnalyticsSocket() == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return cara.link.videoAnalyticsSocket() == nullptr; }));
     EXPECT_EQ(log.count(QStringLiteral("Lost Room VAS Connection")), 1);
     // Nothing reopens it: after a round trip to the room the analytics server has seen one link in all.
     ASSERT_TRUE(cara.link.firePingTimerForTest());
-    ASSERT_TRUE(waitFor([&] { return !cara.serverTrips.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !cara.serverTrips.isEmpty(); }));
     EXPECT_EQ(server->analytics()->linkCount(), 1);
     EXPECT_EQ(cara.link.videoAnalyticsSocket(), nullptr);
 
@@ -435,7 +435,7 @@ TEST_F(RoomLinkTest, RelaysReachTheRightParticipants)
     }
     cara.link.fireStreamTimerForTest();
     dev.link.fireStreamTimerForTest();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         return cara.count(OP_KEYBD_INPUT) == 1 && cara.count(OP_P2P_INVITE_V2) == 1
             && dev.count(OP_CODEC_INFO_LIST) >= 2;
     }));
@@ -455,7 +455,7 @@ TEST_F(RoomLinkTest, RelaysReachTheRightParticipants)
     health->writeU16(0);
     cara.link.sendToRoom(health);
     cara.link.fireStreamTimerForTest();
-    ASSERT_TRUE(waitFor([&] { return cara.count(191) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(191) == 1; }));
     EXPECT_EQ(cara.last(191), wireBytes(191, QByteArray::fromHex("01") + QByteArray::fromHex("00000000075bcd15")));
 }
 
@@ -472,7 +472,7 @@ TEST_F(RoomLinkTest, TheTreeRequestGetsAnEmptyTreeAndAnAddedItemReachesTheOthers
     add->writeBytes("item-and-data", 13);
     cara.link.sendToRoom(add);
     cara.link.fireStreamTimerForTest();
-    ASSERT_TRUE(waitFor([&] { return cara.count(OP_CONTENT) == 1 && dev.count(OP_CONTENT) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return cara.count(OP_CONTENT) == 1 && dev.count(OP_CONTENT) == 1; }));
     EXPECT_EQ(cara.last(OP_CONTENT),
         wireBytes(OP_CONTENT,
             QByteArray::fromHex("0083"

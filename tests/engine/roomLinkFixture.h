@@ -9,8 +9,6 @@
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
@@ -21,25 +19,6 @@ constexpr uint64_t kTestRoom = 6001;
 constexpr uint64_t kTestRoomWithoutUdp = 6002;
 constexpr uint64_t kCara = 2001;
 constexpr uint64_t kDev = 2002;
-
-// Runs the event loop until done (checked every millisecond) or the limit. Clients and servers share the
-// test's thread, so a wait that slept between rounds would pace every exchange.
-inline bool waitFor(const std::function<bool()>& done, int limitMs = kTestWaitMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || elapsed.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-    return done();
-}
 
 // Owns one room link as the engine will: records every signal and report.
 class RecordingRoomOwner : public QObject, public RoomLinkHost {
@@ -146,7 +125,7 @@ protected:
         owner.link.setRoomKey(fakeRoomKey(roomId));
         owner.link.setRoomId(roomId);
         owner.link.connectToSvr({ proxyEntry() }, 0, 0);
-        EXPECT_TRUE(waitFor([&] { return owner.connected == 1; }));
+        EXPECT_TRUE(runUntil([&] { return owner.connected == 1; }));
         return owner;
     }
 
@@ -155,7 +134,7 @@ protected:
     {
         RecordingRoomOwner& owner = connectUser(userId, roomId);
         owner.link.send(enterRequest(roomId, userId, fakeRoomSessionText(roomId, userId)));
-        EXPECT_TRUE(waitFor([&] { return owner.count(OP_ENTER_ROOM) == 1 && owner.count(OP_ES_ROOM_ADD_USER) >= 1; }));
+        EXPECT_TRUE(runUntil([&] { return owner.count(OP_ENTER_ROOM) == 1 && owner.count(OP_ES_ROOM_ADD_USER) >= 1; }));
         ObjMsg entered(reinterpret_cast<const uint8_t*>(owner.last(OP_ENTER_ROOM).constData()),
             int32_t(owner.last(OP_ENTER_ROOM).size()));
         uint64_t id = 0;

@@ -65,7 +65,7 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
         const double t = double(i) / kAudioSampleRate;
         return int16_t(std::lround(8000.0 * (0.6 + 0.4 * std::sin(2 * kPi * 3 * t)) * std::sin(2 * kPi * kTone * t)));
     };
-    // 20 ms of sound at a time, as a device delivers it; the speaker is pulled at the same pace.
+    // 20 ms of sound at a time, as a device delivers it; the speaker is pulled as the sound arrives.
     QByteArray played;
     int blocks = 0;
     const auto loud = [&] {
@@ -75,24 +75,29 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
             n += std::abs(s[i]) > 1000 ? 1 : 0;
         return n;
     };
-    constexpr int kWantedSamples = kAudioSampleRate; // a second of it // a quarter of a second of the tone
-    while (blocks < 500 && loud() < kWantedSamples) {
-        mic->capture(kCaptureBlockSamples, tone);
-        ++blocks;
-        runUntil([] { return false; }, 20);
-        if (speaker->hasStreamOf(kTwoClientFirstUser))
-            played += speaker->play(2);
-    }
-    ASSERT_GE(loud(), kWantedSamples) << "after " << blocks << " blocks";
-    EXPECT_TRUE(speaker->hasStreamOf(kTwoClientFirstUser));
-    EXPECT_FALSE(speaker->hasStreamOf(kTwoClientSecondUser));
-    // With the room's UDP in use every packet went twice: by UDP and on TLS.
     const auto sentBy = [&](FakeRoomServer::Channel channel) {
         int n = 0;
         for (const auto& t : fixture.roomServer().trafficOf(channel, true, OP_AUDIO))
             n += t.userId == kTwoClientFirstUser ? 1 : 0;
         return n;
     };
+    constexpr int kWantedSamples = kAudioSampleRate; // a second of it
+    // The room engine sends three 20 ms frames a packet: a packet's worth is captured, then waited for at
+    // the speaker (six 10 ms blocks) and played, so the test keeps the pace of the sound itself.
+    constexpr int kBlocksPerPacket = 3;
+    while (blocks < 500 && loud() < kWantedSamples) {
+        const int waiting = std::max(speaker->blocksOf(kTwoClientFirstUser), 0);
+        for (int i = 0; i < kBlocksPerPacket; ++i)
+            mic->capture(kCaptureBlockSamples, tone);
+        blocks += kBlocksPerPacket;
+        ASSERT_TRUE(runUntil([&] { return speaker->blocksOf(kTwoClientFirstUser) >= waiting + 2 * kBlocksPerPacket; }))
+            << "after " << blocks << " blocks";
+        played += speaker->play(speaker->blocksOf(kTwoClientFirstUser));
+    }
+    ASSERT_GE(loud(), kWantedSamples) << "after " << blocks << " blocks";
+    EXPECT_TRUE(speaker->hasStreamOf(kTwoClientFirstUser));
+    EXPECT_FALSE(speaker->hasStreamOf(kTwoClientSecondUser));
+    // With the room's UDP in use every packet went twice: by UDP and on TLS.
     EXPECT_GT(sentBy(FakeRoomServer::Channel::Udp), 0);
     EXPECT_EQ(sentBy(FakeRoomServer::Channel::Tls), sentBy(FakeRoomServer::Channel::Udp));
 

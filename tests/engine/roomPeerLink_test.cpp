@@ -70,7 +70,7 @@ protected:
 TEST_F(RoomPeerLinkTest, BothProbesAnsweredTheClientsConnectAndCarryMediaDirectly)
 {
     startRoom();
-    ASSERT_TRUE(runUntil([&] { return bothConnected(); }, 20000)) << log.text().toStdString();
+    ASSERT_TRUE(runUntil([&] { return bothConnected(); })) << log.text().toStdString();
     FakeRoomServer& server = fixture.roomServer();
     EXPECT_EQ(log.count(QStringLiteral("P2P haveStunPorts")), 2);
     EXPECT_GE(server.stunAnswers(), 4);
@@ -105,7 +105,7 @@ TEST_F(RoomPeerLinkTest, BothProbesAnsweredTheClientsConnectAndCarryMediaDirectl
 TEST_F(RoomPeerLinkTest, SilentProbeAnswererLeavesTheLocalPortsToStandIn)
 {
     startRoom(FakeRoomServer::StunMode::Silent);
-    ASSERT_TRUE(runUntil([&] { return bothConnected(); }, 20000)) << log.text().toStdString();
+    ASSERT_TRUE(runUntil([&] { return bothConnected(); })) << log.text().toStdString();
     EXPECT_EQ(log.count(QStringLiteral("P2P haveStunPorts")), 2);
     EXPECT_EQ(fixture.roomServer().stunAnswers(), 0);
     EXPECT_GE(fixture.roomServer().stunProbes(), 4);

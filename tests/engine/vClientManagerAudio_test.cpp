@@ -22,11 +22,6 @@ using testsupport::LogCapture;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kTestWaitMs);
-}
-
 class AudioSession : public TestSession {
 public:
     using MgrApi::m_microphoneList;
@@ -361,14 +356,14 @@ TEST_F(AudioSessionTest, RunStateChecksAreDebouncedBy400Ms)
     settleTimers();
     EXPECT_FALSE(calls.contains(QStringLiteral("cameras check")));
     clock.advance(1);
-    ASSERT_TRUE(waitFor([&] { return calls.contains(QStringLiteral("cameras check")); }));
+    ASSERT_TRUE(runUntil([&] { return calls.contains(QStringLiteral("cameras check")); }));
     EXPECT_EQ(timerCountAfterSync(), 1); // now the audio check waits
     EXPECT_EQ(log.count(QStringLiteral("VClientManager::checkAudioRunState(): ENTER")), 0);
     clock.advance(400);
-    ASSERT_TRUE(waitFor([&] { return log.count(QStringLiteral("VClientManager::checkAudioRunState(): EXIT")) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("VClientManager::checkAudioRunState(): EXIT")) == 1; }));
     EXPECT_EQ(session->selectedMicrophone(), QStringLiteral("USB Headset Microphone"));
     EXPECT_EQ(session->selectedSpeaker(), QStringLiteral("Speakers (USB Audio)"));
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(runUntil(
         [&] { return world.count(QStringLiteral("start USB Headset Microphone 180 Speakers (USB Audio) 180")) == 1; }));
 
     // No room wants audio any more: the next check stops it.
@@ -378,7 +373,7 @@ TEST_F(AudioSessionTest, RunStateChecksAreDebouncedBy400Ms)
     EXPECT_EQ(timerCountAfterSync(), 1); // armed on the clock as it is now
     clock.advance(400);
     ASSERT_TRUE(
-        waitFor([&] { return log.count(QStringLiteral("checkAudioRunState(): no audio needed. stop audio.")) == 1; }));
+        runUntil([&] { return log.count(QStringLiteral("checkAudioRunState(): no audio needed. stop audio.")) == 1; }));
     syncAudio();
     EXPECT_EQ(world.count(QStringLiteral("stop")), stops + 1);
 }
@@ -437,19 +432,19 @@ TEST_F(AudioSessionTest, TheLastRoomToCloseStopsAudio)
 TEST_F(AudioSessionTest, RestartingAudioReplacesTheThreadAndListsDevices)
 {
     session->postStartAudio();
-    ASSERT_TRUE(waitFor([&] { return session->audioThread() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return session->audioThread() != nullptr; }));
     EXPECT_TRUE(calls.contains(QStringLiteral("cameras stopAll")));
-    ASSERT_TRUE(waitFor([&] { return world.made.load() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return world.made.load() == 1; }));
     EXPECT_EQ(timerCountAfterSync(), 1);
     clock.advance(100); // the device refresh
-    ASSERT_TRUE(waitFor([&] { return calls.contains(QStringLiteral("cameras discover")); }));
+    ASSERT_TRUE(runUntil([&] { return calls.contains(QStringLiteral("cameras discover")); }));
     syncAudio();
     clock.advance(200); // the audio thread's device-list delay
-    ASSERT_TRUE(waitFor([&] { return session->m_microphoneList == world.microphones; }));
+    ASSERT_TRUE(runUntil([&] { return session->m_microphoneList == world.microphones; }));
     EXPECT_EQ(session->m_speakerList, world.speakers);
 
     session->postStartAudio();
-    ASSERT_TRUE(waitFor([&] { return world.made.load() == 2; })); // the new thread's back end
+    ASSERT_TRUE(runUntil([&] { return world.made.load() == 2; })); // the new thread's back end
     EXPECT_EQ(world.count(QStringLiteral("deleted")), 1); // the old one went first
     EXPECT_NE(session->audioThread(), nullptr);
 }
@@ -458,7 +453,7 @@ TEST_F(AudioSessionTest, RecordingBotModeMakesNoAudioThread)
 {
     gRecordingBot = true;
     session->postStartAudio();
-    ASSERT_TRUE(waitFor([&] { return timerCountAfterSync() == 1; })); // the device refresh is still armed
+    ASSERT_TRUE(runUntil([&] { return timerCountAfterSync() == 1; })); // the device refresh is still armed
     AudioRoom* a = room(1);
     session->roomMicOn(a, true);
     session->startSelectedAudio();
@@ -543,7 +538,7 @@ TEST_F(AudioSessionTest, ZeroVolumesAreRaisedBeforeAudioStarts)
     EXPECT_EQ(a->mine(), QStringList({ "micVolume 150", "speakerVolume 150" }));
     EXPECT_TRUE(
         log.text().contains(QLatin1String("VClientManager::startSelectedAudio: mic volume is 0. set it to 150")));
-    ASSERT_TRUE(waitFor([&] { return world.count(QStringLiteral("start M 150 S 150")) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return world.count(QStringLiteral("start M 150 S 150")) == 1; }));
 }
 
 TEST_F(AudioSessionTest, ChoosingAnotherMicrophoneStopsAudioAndChecksAgain)

@@ -120,7 +120,7 @@ public:
     FakeCameraBackend* backend() { return static_cast<FakeCameraBackend*>(telvarVideo()->backend()); }
     bool waitForList(int size)
     {
-        return runUntil([&] { return cameraList().size() == size; }, 5000);
+        return runUntil([&] { return cameraList().size() == size; });
     }
 
     int videoChecks = 0;
@@ -149,7 +149,7 @@ protected:
     bool framesReach(CameraRoom& room, int camera)
     {
         const int before = room.frames[camera - 1];
-        return runUntil([&] { return room.frames[camera - 1] >= before + 3; }, 5000);
+        return runUntil([&] { return room.frames[camera - 1] >= before + 3; });
     }
     void rediscover(QList<FakeCamera> cameras, int defaultIndex)
     {
@@ -238,7 +238,7 @@ TEST_F(SessionCamerasTest, ReorderedListsRestartTheCamerasAndTheCheckStartsWhatI
     QList<FakeCamera> reordered = FakeCameraWorld::defaultCameras();
     std::reverse(reordered.begin(), reordered.end());
     rediscover(reordered, 2);
-    ASSERT_TRUE(runUntil([&] { return session->cameraList().first() == QStringLiteral("Broken Camera"); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return session->cameraList().first() == QStringLiteral("Broken Camera"); }));
     EXPECT_FALSE(session->backend()->isRunning(1));
     EXPECT_EQ(session->videoChecks, checks + 1);
     EXPECT_FALSE(session->calls.contains(QStringLiteral("camerasChanged"))); // the same number of cameras
@@ -249,7 +249,7 @@ TEST_F(SessionCamerasTest, ReorderedListsRestartTheCamerasAndTheCheckStartsWhatI
     // The same list again changes nothing.
     rediscover(reordered, 2);
     const int checksNow = session->videoChecks;
-    ASSERT_TRUE(runUntil([&] { return session->videoChecks == checksNow + 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return session->videoChecks == checksNow + 1; }));
     EXPECT_TRUE(session->backend()->isRunning(1));
 }
 
@@ -304,14 +304,14 @@ TEST_F(SessionCamerasTest, NoCameraAFailingCameraAndTheSettingsTestTakingTheFram
     ASSERT_TRUE(session->waitForList(3));
     session->setCameraNames(QStringLiteral("Broken Camera"), QString());
     ASSERT_TRUE(session->startRoomVideo(&a, 1, 640, 480, false));
-    ASSERT_TRUE(runUntil([&] { return session->calls.contains(QStringLiteral("webcamFailure 1")); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return session->calls.contains(QStringLiteral("webcamFailure 1")); }));
 
     session->setCameraNames(QStringLiteral("Fake USB Camera"), QString());
     session->settingsTest = true;
     session->onTimer(kCheckVideoTimerId);
     ASSERT_TRUE(session->backend()->isRunning(1));
     const int samples = session->samples;
-    ASSERT_TRUE(runUntil([&] { return session->samples >= samples + 3; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return session->samples >= samples + 3; }));
     EXPECT_EQ(a.frames[0], 0);
     EXPECT_EQ(b.frames[0], 0);
     // While the test runs the rooms are told to stop.
@@ -397,7 +397,7 @@ TEST(TwoClientCameraTest, TheFakeCamerasPatternReachesTheOtherClientsTile)
     caraRoom->addMediaObject(&own);
     PictureTile shown(kTwoClientFirstUser, stream);
     devRoom->addMediaObject(&shown);
-    ASSERT_TRUE(runUntil([&] { return shown.pictures.size() >= 3; }, 20000));
+    ASSERT_TRUE(runUntil([&] { return shown.pictures.size() >= 3; }));
     EXPECT_GT(own.local, 0);
 
     const QImage picture = shown.pictures.last().convertToFormat(QImage::Format_RGB32);

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kTestWaitMs);
-}
-
 class FakeRoom : public ManagerRoomLink {
 public:
     void retainRoom() override { ++refs; }
@@ -87,7 +82,7 @@ protected:
         VThread::setWaitStepForTest(5);
         session = std::make_unique<TestSession>();
         session->recordOnly = true;
-        ASSERT_TRUE(waitFor([&] { return !session->isMgrClientStopped(); }));
+        ASSERT_TRUE(runUntil([&] { return !session->isMgrClientStopped(); }));
     }
 
     // A link-thread message handled as the bridge would hand it over.
@@ -199,14 +194,14 @@ TEST_F(SessionTest, ReconnectTimerWhileConnectedDoesNotReconnect)
     EXPECT_EQ(timerCountAfterSync(), 1);
     session->m_connected = 1; // the link came back meanwhile
     clock.advance(11000); // millisecond part 0: 11000 ms
-    ASSERT_TRUE(waitFor([&] { return log.contains(QStringLiteral("But was already connected.")); }));
+    ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("But was already connected.")); }));
     EXPECT_EQ(session->connectCount, 0);
 }
 
 TEST_F(SessionTest, NoReconnectWhileShuttingDown)
 {
     session->disconnectFromMgr();
-    ASSERT_TRUE(waitFor([&] { return session->isMgrClientStopped(); }));
+    ASSERT_TRUE(runUntil([&] { return session->isMgrClientStopped(); }));
     linkMessage(kMgrMsgLost);
     EXPECT_TRUE(log.contains(QStringLiteral("Lost Mgr. Don't reconnect because were shutting down.")));
     EXPECT_FALSE(log.contains(QStringLiteral("ERROR: Network - Lost Connection to MS")));
@@ -427,7 +422,7 @@ TEST(SessionRelayTest, AThreadPostingWhileTheSessionIsBuiltReachesTheFinishedSes
     session->join();
     // Every message arrives, and through the most-derived handler: the forward ran the session's own
     // postMsg without reading the type the constructors were rewriting.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return session->handled == kBuildTestPosts; }, kTestWaitMs));
+    EXPECT_TRUE(runUntil([&] { return session->handled == kBuildTestPosts; }));
     EXPECT_EQ(session->handled, kBuildTestPosts);
 }
 

@@ -8,14 +8,16 @@
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -23,18 +25,6 @@ using testsupport::LogCapture;
 
 constexpr uint64_t kMe = 31;
 constexpr uint64_t kBuddy = 32;
-
-bool spin(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class EnginePeerLinkTest : public ::testing::Test {
 protected:
@@ -64,7 +54,7 @@ protected:
         buddy.localIPv4 = QHostAddress(QHostAddress::LocalHost).toIPv4Address();
         buddy.tcpPort = listener.serverPort();
         engine->peerLink()->acceptInvite(kMe, buddy);
-        ASSERT_TRUE(spin([&] { return engine->peerLink()->carriesVideo(); }));
+        ASSERT_TRUE(runUntil([&] { return engine->peerLink()->carriesVideo(); }));
     }
     void TearDown() override
     {
@@ -91,11 +81,11 @@ TEST_F(EnginePeerLinkTest, AudioGoesDirectAndIsCountedUntilTheReport)
     audio->finalize();
     engine->sendAudioPacket(audio, false);
     EXPECT_GT(engine->peerAudioBytes(), 0u);
-    ASSERT_TRUE(spin([&] { return !received.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.front(), OP_AUDIO);
     engine->onP2pMetricTimer();
     EXPECT_EQ(engine->peerAudioBytes(), 0u);
-    EXPECT_EQ(engine->metricsTimer()->interval(), kP2PMetricsIntervalMs);
+    EXPECT_EQ(engine->metricsTimer()->interval(), 30000); // thirty seconds
 }
 
 TEST_F(EnginePeerLinkTest, MoreThanTwentyRefusedVideoFramesStopTheLink)

@@ -87,7 +87,7 @@ protected:
         engine->setUserId(kCara);
         engine->setRoomId(kTestRoom);
         engine->start();
-        ASSERT_TRUE(waitFor([&] { return engine->isRunning(); }));
+        ASSERT_TRUE(runUntil([&] { return engine->isRunning(); }));
     }
     void TearDown() override
     {
@@ -144,7 +144,7 @@ TEST_F(EngineTest, ThreadStartCreatesTheLinkAndMessageTenConnectsIt)
     RoomClient* first = link();
     ASSERT_NE(first, nullptr);
     postConnect();
-    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));
     EXPECT_TRUE(engine->isConnected());
     EXPECT_TRUE(log.contains(QStringLiteral("VEngine::connectToRoom")));
     EXPECT_TRUE(log.contains(QStringLiteral("Room Connection Success. rId[6001]")));
@@ -154,16 +154,16 @@ TEST_F(EngineTest, ThreadStartCreatesTheLinkAndMessageTenConnectsIt)
 TEST_F(EngineTest, EndMeetingDeletesTheLinkAndMessageTenMakesANewOne)
 {
     postConnect();
-    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));
     engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
     // The link lives on for the delay, then goes.
     EXPECT_NE(link(), nullptr);
     EXPECT_FALSE(engine->isConnected());
-    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return link() == nullptr; }));
     EXPECT_TRUE(log.contains(QStringLiteral("___ End Meeting. Normal Shutdown ___")));
     // Message 10 with no link creates it first.
     postConnect();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         const auto c = room->codesCopy();
         return std::count(c.begin(), c.end(), kRoomMsgConnected) == 2;
     }));
@@ -328,19 +328,19 @@ TEST_F(EngineTest, AudioFramesArePackedThreeToAPacketAndEndOfSpeechSendsWhatIsPe
     inEngine([] {});
     EXPECT_TRUE(loopback().empty()); // waits for the third
     postAudioRecord(engine, 3, 42, 0xa3);
-    ASSERT_TRUE(waitFor([&] { return loopback().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return loopback().size() == 1; }));
     EXPECT_EQ(loopback()[0], audioPayload({ { 1, 40, 0xa1 }, { 2, 41, 0xa2 }, { 3, 42, 0xa3 } }));
 
     // Two frames and an end-of-speech record: a packet of two.
     postAudioRecord(engine, 4, 10, 0xb4);
     postAudioRecord(engine, 5, 11, 0xb5);
     postAudioRecord(engine, 5, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return loopback().size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return loopback().size() == 2; }));
     EXPECT_EQ(loopback()[1], audioPayload({ { 4, 10, 0xb4 }, { 5, 11, 0xb5 } }));
 
     // End of speech with nothing pending: sender, 7, 0, room id.
     postAudioRecord(engine, 5, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return loopback().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return loopback().size() == 3; }));
     EXPECT_EQ(loopback()[2], audioPayload({}));
     EXPECT_EQ(loopback()[2].size(), 8 + 1 + 2 + 8);
     int pending = -1;
@@ -354,7 +354,7 @@ TEST_F(EngineTest, AGapInTheFrameNumbersIsLoggedAndEveryFrameStillSent)
     postAudioRecord(engine, 5, 3, 5);
     postAudioRecord(engine, 6, 3, 6);
     postAudioRecord(engine, 8, 3, 8);
-    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgLoopbackAudio); }));
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgLoopbackAudio); }));
     EXPECT_EQ(log.count(QStringLiteral("Room(id=6001) What the heck pktid=8  s/b=7")), 1);
     EXPECT_EQ(log.count(QStringLiteral("What the heck")), 1);
     std::lock_guard<std::mutex> lock(room->m_lock);
@@ -364,7 +364,7 @@ TEST_F(EngineTest, AGapInTheFrameNumbersIsLoggedAndEveryFrameStillSent)
 TEST_F(EngineTest, AudioGoesOnTheRoomLinkWithTheMicrophoneOnAndTwiceWhileUdpIsUsed)
 {
     postConnect();
-    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));
     // Microphone off: packed and released, nothing sent.
     for (uint32_t n = 1; n <= 3; ++n)
         postAudioRecord(engine, n, 20, uint8_t(n));
@@ -372,13 +372,13 @@ TEST_F(EngineTest, AudioGoesOnTheRoomLinkWithTheMicrophoneOnAndTwiceWhileUdpIsUs
     engine->setMicOn(true);
     for (uint32_t n = 4; n <= 6; ++n)
         postAudioRecord(engine, n, 20, uint8_t(n));
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_AUDIO) == 1; }));
     const auto sent = server->trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO);
     EXPECT_EQ(sent[0].bytes.mid(kObjMsgHeaderBytes), audioPayload({ { 4, 20, 4 }, { 5, 20, 5 }, { 6, 20, 6 } }));
     // Room UDP in use (the link's UDP not started yet): both copies go, the second always on TLS.
     engine->setRoomUdp(true);
     postAudioRecord(engine, 6, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_AUDIO) == 3; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_AUDIO) == 3; }));
     const auto all = server->trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO);
     EXPECT_EQ(all[1].bytes, all[2].bytes);
     EXPECT_EQ(all[1].bytes.mid(kObjMsgHeaderBytes), audioPayload({}));
@@ -387,13 +387,13 @@ TEST_F(EngineTest, AudioGoesOnTheRoomLinkWithTheMicrophoneOnAndTwiceWhileUdpIsUs
 TEST_F(EngineTest, WithLoopbackOnEveryPacketComesBackAndNothingIsSent)
 {
     postConnect();
-    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));
     engine->setMicOn(true);
     engine->setAudioLoopback(true);
     for (uint32_t n = 1; n <= 3; ++n)
         postAudioRecord(engine, n, 20, uint8_t(n));
     postAudioRecord(engine, 3, 0, 0);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(runUntil([&] {
         const auto c = room->codesCopy();
         return std::count(c.begin(), c.end(), kRoomMsgLoopbackAudio) == 2;
     }));
@@ -404,7 +404,7 @@ TEST_F(EngineTest, WithLoopbackOnEveryPacketComesBackAndNothingIsSent)
     VThreadMsg* send = engine->newMsg(kEngineMsgSendToServer, nullptr);
     send->setObject(marker);
     engine->postMsg(send);
-    ASSERT_TRUE(waitFor([&] { return tlsIncoming(OP_CHAT_LINE) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return tlsIncoming(OP_CHAT_LINE) == 1; }));
     EXPECT_EQ(tlsIncoming(OP_AUDIO), 0);
     std::lock_guard<std::mutex> lock(room->m_lock);
     EXPECT_EQ(room->loopback.at(0), audioPayload({ { 1, 20, 1 }, { 2, 20, 2 }, { 3, 20, 3 } }));
@@ -442,7 +442,7 @@ TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
     EXPECT_EQ(audio->messageCount(), 0u);
 
     postConnect();
-    ASSERT_TRUE(waitFor([&] { return room->has(kRoomMsgConnected); }));
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));
     receive(OP_AUDIO);
     ASSERT_EQ(audio->messageCount(), 1u);
     EXPECT_EQ(audio->messages()[0].code, kAudioMsgReceived);
@@ -511,7 +511,7 @@ TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsRelease
     // The link exists but is not connected: its video queue holds what is sent until it connects.
     CapturedFrame* first = testFrame(7);
     postCameraFrame(engine, first);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 1; }));
     EXPECT_EQ(room->reportsCopy()[0], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(1)));
     int encoders = 0;
     inEngine([&] { encoders = engine->encoderThreadCount(); });
@@ -521,7 +521,7 @@ TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsRelease
     // A second frame of the stream goes to the same thread.
     CapturedFrame* second = testFrame(7);
     postCameraFrame(engine, second);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 2; }));
     inEngine([&] { encoders = engine->encoderThreadCount(); });
     EXPECT_EQ(encoders, 1);
     EXPECT_EQ(second->refCount(), 1);
@@ -542,10 +542,10 @@ TEST_F(EngineTest, CameraFramesAreEncodedOrComeBackUnsentAndEveryBufferIsRelease
 
     // No link at all (the meeting ended): unsent.
     engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
-    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return link() == nullptr; }));
     CapturedFrame* third = testFrame(7);
     postCameraFrame(engine, third);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 3; }));
     EXPECT_EQ(room->reportsCopy()[2], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(0)));
     EXPECT_EQ(third->refCount(), 1);
 
@@ -579,7 +579,7 @@ TEST_F(EngineTest, WhileTheVideoQueueIsBusyFramesComeBackUnsentWithoutBeingEncod
     // streamer passes it on at once and the link drops it).
     CapturedFrame* first = testFrame(7);
     postCameraFrame(engine, first);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 1; }));
     EXPECT_EQ(room->reportsCopy()[0].second, 1);
     EXPECT_EQ(framesEncoded(), 1u);
     EXPECT_TRUE(queueEmpty());
@@ -603,7 +603,7 @@ TEST_F(EngineTest, WhileTheVideoQueueIsBusyFramesComeBackUnsentWithoutBeingEncod
     picture.fill(qRgb(20, 200, 10));
     StreamFrame* share = testShareFrame(8, picture);
     postShareFrame(engine, share);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 3; }));
     EXPECT_EQ(room->reportsCopy()[1], std::make_pair(int32_t(kRoomMsgCameraFrameDone), int64_t(0)));
     EXPECT_EQ(room->reportsCopy()[2], std::make_pair(int32_t(kRoomMsgShareFrameDone), int64_t(0)));
     EXPECT_EQ(busy->refCount(), 1);
@@ -622,7 +622,7 @@ TEST_F(EngineTest, ShareFramesAreEncodedPerStreamAndReleasedOnceWhateverTheLink)
     picture.fill(qRgb(200, 10, 10));
     StreamFrame* frame = testShareFrame(8, picture);
     postShareFrame(engine, frame);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 1; }));
     EXPECT_EQ(room->reportsCopy()[0], std::make_pair(int32_t(kRoomMsgShareFrameDone), int64_t(1)));
     EXPECT_EQ(frame->refCount(), 1);
     int codecs = 0;
@@ -639,10 +639,10 @@ TEST_F(EngineTest, ShareFramesAreEncodedPerStreamAndReleasedOnceWhateverTheLink)
 
     // No link: unsent.
     engine->postMsg(engine->newMsg(kEngineMsgEndMeeting, nullptr));
-    ASSERT_TRUE(waitFor([&] { return link() == nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return link() == nullptr; }));
     StreamFrame* unlinked = testShareFrame(8, picture);
     postShareFrame(engine, unlinked);
-    ASSERT_TRUE(waitFor([&] { return room->reportsCopy().size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return room->reportsCopy().size() == 2; }));
     EXPECT_EQ(room->reportsCopy()[1].second, 0);
     EXPECT_EQ(unlinked->refCount(), 1);
     for (StreamFrame* f : { frame, unlinked })

@@ -6,10 +6,10 @@
 #include "engine/vP2P.h"
 #include "protocol/opcodes.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
@@ -18,6 +18,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -36,18 +38,6 @@ QByteArray roomKey()
     for (int i = 0; i < key.size(); ++i)
         key[i] = char(i * 7 + 3);
     return key;
-}
-
-bool spin(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // The room proxy's probe answerer: reads OP_P2P_STUN on 127.0.0.1:5228 and answers the link the probe
@@ -166,7 +156,7 @@ protected:
     {
         a.startServer(kUserA, Guid(), kLo, 0, false, 0);
         b.startServer(kUserB, Guid(), kLo, 0, false, 0);
-        ASSERT_TRUE(spin([&] { return sa.ports == 1 && sb.ports == 1; }));
+        ASSERT_TRUE(runUntil([&] { return sa.ports == 1 && sb.ports == 1; }));
     }
 
     void connectBoth()
@@ -177,7 +167,7 @@ protected:
         b.startClientSocket2();
         a.onUDPoneTimer();
         b.onUDPoneTimer();
-        ASSERT_TRUE(spin([&] {
+        ASSERT_TRUE(runUntil([&] {
             return a.udpOne()->linkValid() && b.udpOne()->linkValid() && a.tcpClient() && b.tcpClient()
                 && a.tcpServerLink() && b.tcpServerLink() && a.tcpClient()->validated() && b.tcpClient()->validated();
         }));
@@ -247,7 +237,7 @@ TEST_F(PeerLinkTest, PingsAndTcpConnectBothWaysAndCarry)
     frame->writeU64(kUserA);
     frame->writeBytes(QByteArray(60000, 'v').constData(), 60000);
     a.sendToPeer(frame);
-    ASSERT_TRUE(spin([&] {
+    ASSERT_TRUE(runUntil([&] {
         a.onStreamTimer();
         b.onStreamTimer();
         return sb.received.contains(OP_AUDIO) && sb.received.contains(OP_STREAM_FRAME);
@@ -265,12 +255,12 @@ TEST_F(PeerLinkTest, PingsAndTcpConnectBothWaysAndCarry)
     QTcpSocket intruder;
     ASSERT_TRUE(intruder.bind(QHostAddress(kLo2), 0));
     intruder.connectToHost(QHostAddress(kLo), a.ports().tcpPort);
-    ASSERT_TRUE(spin([&] { return a.refusedConnections() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return a.refusedConnections() == 1; }));
     EXPECT_EQ(a.tcpServerLink(), server);
     // And so is a second one from the buddy's own address while the server link is connected.
     QTcpSocket second;
     second.connectToHost(QHostAddress(kLo), a.ports().tcpPort);
-    ASSERT_TRUE(spin([&] { return a.refusedConnections() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return a.refusedConnections() == 2; }));
     EXPECT_EQ(a.tcpServerLink(), server);
 
     a.stop();
@@ -284,22 +274,22 @@ TEST_F(PeerLinkTest, NoAnswerViaProxySwitchesToLocalThenDefaults)
 {
     stun.mode = StunDouble::AnswerNone;
     a.startServer(kUserA, Guid(), kLo, kLo2, true, 0);
-    ASSERT_TRUE(spin([&] { return stun.probes == 2; })); // at 0 ms, both sockets
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 2; })); // at 0 ms, both sockets
     EXPECT_EQ(stun.probeAddresses.value(0), kLo2);
     VUdpSocket* first = a.udpOne();
     clock.advance(800);
     a.onStunTimer();
-    ASSERT_TRUE(spin([&] { return stun.probes == 4; }));
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 4; }));
     clock.advance(800);
     a.onStunTimer(); // 1600 ms: past the 1000 ms window
     EXPECT_EQ(log.count(QStringLiteral("STUN failed while using private IP, switching to localIP")), 1);
     EXPECT_EQ(a.addressInUse(), kLo);
     EXPECT_NE(a.udpOne(), first);
-    ASSERT_TRUE(spin([&] { return stun.probes == 6; }));
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 6; }));
     EXPECT_EQ(stun.probeAddresses.last(), kLo);
     clock.advance(800);
     a.onStunTimer();
-    ASSERT_TRUE(spin([&] { return stun.probes == 8; }));
+    ASSERT_TRUE(runUntil([&] { return stun.probes == 8; }));
     clock.advance(800);
     a.onStunTimer();
     EXPECT_EQ(log.count(QStringLiteral("UDP1 STUN FAILED defaulting to 127.0.0.1 : ")), 1);
@@ -316,7 +306,7 @@ TEST_F(PeerLinkTest, OnlyFirstSocketAnsweredRoundsStopAtTheBound)
     stun.mappedAddress = kLo3;
     a.startServer(kUserA, Guid(), kLo, 0, false, 0);
     for (int round = 1; round <= kMaxStunRounds; ++round) {
-        ASSERT_TRUE(spin([&] { return a.ports().mappedPort1 != 0; })) << round;
+        ASSERT_TRUE(runUntil([&] { return a.ports().mappedPort1 != 0; })) << round;
         EXPECT_EQ(a.addressInUse(), kLo3);
         EXPECT_EQ(a.stunRound(), round);
         for (int t = 0; t < 3; ++t) {
@@ -342,15 +332,20 @@ TEST_F(PeerLinkTest, OnePingPerSocketWhenMappedEqualsLocalAndTwoOtherwise)
         ASSERT_TRUE(s->bind(QHostAddress(kLo), 0));
     const PeerLinkBuddy same = loopbackBuddy(p1.localPort(), p2.localPort());
     pingOnceBothWays(same);
-    ASSERT_TRUE(spin([&] { return p1.hasPendingDatagrams() && p2.hasPendingDatagrams(); }));
-    spin([] { return false; }, 100);
-    int n1 = 0, n2 = 0;
-    while (p1.hasPendingDatagrams() && p1.receiveDatagram().isValid())
-        ++n1;
-    while (p2.hasPendingDatagrams() && p2.receiveDatagram().isValid())
-        ++n2;
-    EXPECT_EQ(n1, 1);
-    EXPECT_EQ(n2, 1);
+    // The pings are written before the timers return; a marker written after them arrives after them.
+    const QByteArray marker("marker");
+    m1.writeDatagram(marker, QHostAddress(kLo), p1.localPort());
+    m1.writeDatagram(marker, QHostAddress(kLo), p2.localPort());
+    const auto pingsBeforeMarker = [&](QUdpSocket& socket) {
+        for (int n = 0;; ++n) {
+            if (!runUntil([&] { return socket.hasPendingDatagrams(); }))
+                return -1;
+            if (socket.receiveDatagram().data() == marker)
+                return n;
+        }
+    };
+    EXPECT_EQ(pingsBeforeMarker(p1), 1);
+    EXPECT_EQ(pingsBeforeMarker(p2), 1);
 
     PeerLinkBuddy other = same;
     other.mappedPort1 = m1.localPort();
@@ -358,7 +353,7 @@ TEST_F(PeerLinkTest, OnePingPerSocketWhenMappedEqualsLocalAndTwoOtherwise)
     a.pingOneTimer()->stop();
     a.onUDPoneTimer();
     // The mapped address first, then the local one.
-    ASSERT_TRUE(spin([&] { return p1.hasPendingDatagrams() && m1.hasPendingDatagrams(); }));
+    ASSERT_TRUE(runUntil([&] { return p1.hasPendingDatagrams() && m1.hasPendingDatagrams(); }));
 }
 
 TEST_F(PeerLinkTest, AnswerOnPortTwoAloneMakesSocketTwoThePath)
@@ -377,15 +372,19 @@ TEST_F(PeerLinkTest, AnswerOnPortTwoAloneMakesSocketTwoThePath)
     a.startClientSocket2();
     a.onUDPoneTimer();
     a.onUDPtwoTimer();
-    ASSERT_TRUE(spin([&] { return sa.success == 1; }));
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1; }));
     EXPECT_TRUE(a.udpTwo()->linkValid());
     EXPECT_FALSE(a.udpOne()->linkValid());
     EXPECT_EQ(sa.udpOn, 1);
     EXPECT_TRUE(a.pingOneTimer()->isActive());
     EXPECT_FALSE(a.pingTwoTimer()->isActive());
     EXPECT_TRUE(log.text().contains(QStringLiteral("UDP2 ")));
+    // Another ping on the path: its answer comes back and is taken without a second success.
+    int answers = 0;
+    QObject answersWatch;
+    QObject::connect(a.udpTwo(), &VUdpSocket::netmsg, &answersWatch, [&](ObjMsg*) { ++answers; });
     a.onUDPtwoTimer();
-    spin([] { return false; }, 100);
+    ASSERT_TRUE(runUntil([&] { return answers == 1; }));
     EXPECT_EQ(sa.success, 1);
 }
 
@@ -414,7 +413,7 @@ TEST_F(PeerLinkTest, APingAnswerPointsItsSocketAtItsSourceWhateverItNames)
     };
 
     answer(buddyTwo, a.ports().localPort2);
-    ASSERT_TRUE(spin([&] { return sa.success == 1; }));
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1; }));
     EXPECT_TRUE(a.udpTwo()->linkValid());
     EXPECT_EQ(a.udpTwo()->destAddress(), QHostAddress(kLo));
     EXPECT_EQ(a.udpTwo()->destPort(), buddyTwo.boundPort());
@@ -424,7 +423,7 @@ TEST_F(PeerLinkTest, APingAnswerPointsItsSocketAtItsSourceWhateverItNames)
     EXPECT_EQ(a.udpOne()->destPort(), buddyOne.boundPort());
 
     answer(buddyOne, a.ports().localPort1);
-    ASSERT_TRUE(spin([&] { return a.udpOne()->linkValid(); }));
+    ASSERT_TRUE(runUntil([&] { return a.udpOne()->linkValid(); }));
     EXPECT_EQ(a.udpOne()->destAddress(), QHostAddress(kLo));
     EXPECT_EQ(a.udpOne()->destPort(), buddyOne.boundPort());
     EXPECT_EQ(log.count(QStringLiteral("127.0.0.3")), 0) << log.text().toStdString();
@@ -448,31 +447,31 @@ TEST_F(PeerLinkTest, SilenceLossAndFailureOnDrivenTime)
     buddy.tcpPort = deadTcp;
     a.acceptInvite(kUserA, buddy);
     EXPECT_TRUE(a.failTimer()->isActive());
-    EXPECT_EQ(a.failTimer()->interval(), kPeerFailCheckMs);
+    EXPECT_EQ(a.failTimer()->interval(), 10000); // ten seconds
     EXPECT_FALSE(a.failTimer()->isSingleShot());
     EXPECT_TRUE(a.secondSocketTimer()->isActive());
     EXPECT_EQ(a.secondSocketTimer()->interval(), 1000);
     a.onUDPoneTimer();
-    ASSERT_TRUE(spin([&] { return sa.success == 1 && !a.pendingTcp(); }));
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1 && !a.pendingTcp(); }));
     EXPECT_TRUE(a.carriesAudio());
     EXPECT_FALSE(a.carriesVideo());
 
     // 8000 ms of silence: no path.
-    clock.advance(kPeerUdpSilentMs);
+    clock.advance(8000);
     EXPECT_FALSE(a.carriesAudio());
     EXPECT_FALSE(a.udpOne()->linkValid());
 
     // A loss: connectionLost 5000 ms later, a new attempt 500 ms after that.
     a.onUdpLost(a.udpOne());
     EXPECT_TRUE(a.lostCheckTimer()->isActive());
-    EXPECT_EQ(a.lostCheckTimer()->interval(), kPeerLossCheckMs);
+    EXPECT_EQ(a.lostCheckTimer()->interval(), 5000); // five seconds
     EXPECT_EQ(sa.lost, 0);
     a.lostCheckTimer()->stop();
     a.checkLostStatus();
     EXPECT_EQ(sa.lost, 1);
     EXPECT_TRUE(log.text().contains(QStringLiteral("P2P::checkLostStatus - emit connectionLost")));
     EXPECT_TRUE(a.retryTimer()->isActive());
-    EXPECT_EQ(a.retryTimer()->interval(), kPeerRetryMs);
+    EXPECT_EQ(a.retryTimer()->interval(), 500); // milliseconds
     a.retryTimer()->stop();
     a.startClientSocket();
     EXPECT_TRUE(a.udpOne());
@@ -489,6 +488,8 @@ TEST_F(PeerLinkTest, DatagramsFromAnotherAddressAreDropped)
     publishBoth();
     connectBoth();
     const int before = sa.received.size();
+    const auto dropped = [&] { return a.udpOne()->foreignDropped() + a.foreignMessages(); };
+    const int droppedBefore = dropped();
     // A keyed sender on another loopback address aiming at A's first socket.
     VUdpSocket stranger;
     stranger.makeConnection(QHostAddress(kLo2), 0, roomKey());
@@ -496,7 +497,7 @@ TEST_F(PeerLinkTest, DatagramsFromAnotherAddressAreDropped)
     auto* msg = new ObjMsg(OP_AUDIO);
     msg->writeU64(99);
     stranger.sendMsg(msg);
-    spin([] { return false; }, 200);
+    EXPECT_TRUE(runUntil([&] { return dropped() > droppedBefore; }));
     EXPECT_EQ(sa.received.size(), before);
 }
 

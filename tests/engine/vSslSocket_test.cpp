@@ -75,8 +75,6 @@ protected:
         return p;
     }
 
-    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kTestWaitMs); }
-
     LoopbackTrust trust;
     QHostAddress address = processLoopbackAddress(1);
     std::unique_ptr<FakeManagerServer> server;
@@ -96,16 +94,16 @@ TEST_F(LinkSocketTest, LinkTestGoesFirstAndEarlierMessagesAreDropped)
 
     auto p = probe(kSslFullValidation);
     p->socket->sendMsg(new ObjMsg(200)); // before the attempt even connected
-    ASSERT_TRUE(waitFor([&] { return p->encrypted == 1; }));
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->encrypted == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
     p->socket->sendMsg(new ObjMsg(201)); // connected, link test not answered yet
     clock.advance(150);
     ASSERT_EQ(server->links().size(), 1);
     server->links().value(0)->send(new ObjMsg(OP_IS_VALID_LINK));
-    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
     EXPECT_EQ(p->socket->roundTripMs(), 150);
     p->socket->sendMsg(new ObjMsg(202));
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(202) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(202) == 1; }));
     EXPECT_EQ(server->receivedOpcodes(), (QList<uint16_t> { OP_IS_VALID_LINK, 202 }));
     EXPECT_TRUE(p->socket->validated());
     EXPECT_EQ(p->failed, 0);
@@ -115,7 +113,7 @@ TEST_F(LinkSocketTest, PlainEntrySendsTheLinkTestOnConnect)
 {
     startServer(false);
     auto p = probe(kSslNone);
-    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
     EXPECT_EQ(p->encrypted, 0);
     EXPECT_EQ(server->receivedOpcodes().value(0), OP_IS_VALID_LINK);
 }
@@ -135,7 +133,7 @@ TEST_F(LinkSocketTest, SplitAndMergedSegmentsAreFramedWholeAndInOrder)
     server->addRule(chunks);
 
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return p->messages.size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return p->messages.size() == 3; }));
     EXPECT_EQ(p->ready, 1);
     EXPECT_EQ(p->messages, (QList<uint16_t> { 300, 301, 302 }));
     EXPECT_EQ(p->payloads.value(0), QByteArray("alpha"));
@@ -158,17 +156,17 @@ TEST_F(LinkSocketTest, FalseLengthsCloseTheLinkWithTheirLogLine)
         log.clear();
         startServer();
         auto p = probe(kSslFullValidation);
-        ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+        ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
         ASSERT_EQ(server->links().size(), 1);
         server->links().value(0)->sendRaw(headerDeclaring(c.length) + QByteArray(16, 'b'));
-        ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+        ASSERT_TRUE(runUntil([&] { return p->deleted == 1; }));
         EXPECT_EQ(p->ready, 1);
         EXPECT_EQ(p->lost, 1);
         EXPECT_EQ(p->failed, 0);
         EXPECT_TRUE(p->messages.isEmpty());
         EXPECT_EQ(log.count(QLatin1String(c.line)), 1);
         server.reset();
-        ASSERT_TRUE(waitFor([&] { return p->socket.isNull(); })); // the case's link has ended
+        ASSERT_TRUE(runUntil([&] { return p->socket.isNull(); })); // the case's link has ended
     }
 }
 
@@ -181,13 +179,13 @@ TEST_F(LinkSocketTest, UnansweredLinkTestFailsOnceAtTheSecondTick)
     server->addRule(silent);
 
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_IS_VALID_LINK) == 1; }));
     EXPECT_TRUE(p->socket->aliveTimerActive());
-    EXPECT_EQ(p->socket->aliveTimerIntervalMs(), kLinkAliveTickMs);
+    EXPECT_EQ(p->socket->aliveTimerIntervalMs(), 10000); // ten seconds
     p->socket->keepAliveTimer(); // about 10 s: still waiting
     EXPECT_EQ(p->failed, 0);
     p->socket->keepAliveTimer(); // about 20 s: given up
-    ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->deleted == 1; }));
     EXPECT_EQ(p->failed, 1);
     EXPECT_EQ(p->lost, 0);
     EXPECT_EQ(p->ready, 0);
@@ -197,9 +195,9 @@ TEST_F(LinkSocketTest, ValidatedLinkThatGoesAwayIsLostOnce)
 {
     startServer();
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
     server->dropAll();
-    ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->deleted == 1; }));
     EXPECT_EQ(p->lost, 1);
     EXPECT_EQ(p->failed, 0);
     // Messages after the loss are dropped silently.
@@ -211,20 +209,20 @@ TEST_F(LinkSocketTest, KeepAliveOnlyAfterFiveIdleSeconds)
     FakeTimerClock clock;
     startServer();
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
     clock.advance(6000);
     p->socket->keepAliveTimer();
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_KEEPALIVE) == 1; }));
     p->socket->sendMsg(new ObjMsg(210));
     clock.advance(4999);
     p->socket->keepAliveTimer();
     // A message sent after the tick arrives after anything the tick sent.
     p->socket->sendMsg(new ObjMsg(211));
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(211) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(211) == 1; }));
     EXPECT_EQ(server->countReceived(OP_KEEPALIVE), 1);
     clock.advance(5000); // 5000 ms since the last send: idle long enough
     p->socket->keepAliveTimer();
-    ASSERT_TRUE(waitFor([&] { return server->countReceived(OP_KEEPALIVE) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_KEEPALIVE) == 2; }));
     EXPECT_EQ(server->receivedOpcodes().mid(server->receivedOpcodes().indexOf(210)),
         (QList<uint16_t> { 210, 211, OP_KEEPALIVE }));
 }
@@ -233,7 +231,7 @@ TEST_F(LinkSocketTest, NoProxyMakesTheProbeDirect)
 {
     startServer();
     auto p = probe(kSslFullValidation, kProbeHttpsProxy);
-    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
     EXPECT_EQ(p->socket->kind(), kProbeDirect);
 }
 
@@ -242,10 +240,10 @@ TEST_F(LinkSocketTest, UnloadablePrivateCertificatesFailAndStillEnd)
     startServer();
     usePrivateCaEditionFile(trust.folder() + QStringLiteral("/missing.ini"));
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return p->deleted == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->deleted == 1; }));
     EXPECT_EQ(p->failed, 1);
     EXPECT_EQ(server->linkCount(), 0);
-    EXPECT_TRUE(waitFor([&] { return p->socket.isNull(); })); // deleted
+    EXPECT_TRUE(runUntil([&] { return p->socket.isNull(); })); // deleted
     EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("client unable to load certs")).size(), 1);
 }
 
@@ -293,7 +291,7 @@ TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
         server = std::make_unique<FakeManagerServer>();
         ASSERT_TRUE(server->start(options));
         auto p = probe(c.strategy);
-        ASSERT_TRUE(waitFor([&] { return p->ready == 1 || p->deleted == 1; }));
+        ASSERT_TRUE(runUntil([&] { return p->ready == 1 || p->deleted == 1; }));
         if (c.accepted) {
             EXPECT_EQ(p->ready, 1);
             EXPECT_FALSE(p->certRejected);
@@ -306,7 +304,7 @@ TEST_F(LinkSocketTest, ServerCertificatesAreCheckedByChainAndName)
             EXPECT_EQ(p->logAtEnd.filter(QStringLiteral("Failing Certificate: ")).size(), 1);
         }
         server.reset();
-        ASSERT_TRUE(waitFor([&] { return p->socket.isNull(); })); // the case's link has ended
+        ASSERT_TRUE(runUntil([&] { return p->socket.isNull(); })); // the case's link has ended
     }
 }
 
@@ -350,7 +348,7 @@ TEST_F(LinkSocketTest, ValidatedLinkBoundsTheDeadLinkTime)
 {
     startServer();
     auto p = probe(kSslFullValidation);
-    ASSERT_TRUE(waitFor([&] { return p->ready == 1; }));
+    ASSERT_TRUE(runUntil([&] { return p->ready == 1; }));
     const int fd = int(p->socket->socketDescriptor());
     ASSERT_GE(fd, 0);
     auto option = [fd](int level, int name) {

@@ -5,29 +5,17 @@
 #include "base/vthreadMsg.h"
 #include "media/telvarVideo.h"
 #include "media/vQtVideo.h"
+#include "support/runUntil.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
-#include <functional>
 #include <mutex>
 #include <vector>
 
-namespace cameratest {
+using testsupport::runUntil;
 
-inline bool waitFor(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+namespace cameratest {
 
 struct CameraMsg {
     int code = 0;

@@ -2,6 +2,7 @@
 
 #include "media/vClientVP8.h"
 #include "store/streamFrame.h"
+#include "support/requiredTools.h"
 #include "videoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -189,11 +190,11 @@ TEST_P(StandInStream, DecodesFramesMadeByTheTestAndRefusesBadUnits)
     const StreamCase& c = GetParam();
     DecoderPtr probe(GenericDecoder::create(c.codecType, 1, 1));
     if (!probe)
-        GTEST_SKIP() << "the stand-in was built without libavcodec";
+        SKIP_OR_FAIL_WITHOUT_TOOL() << "the stand-in was built without libavcodec";
     probe.reset();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
-        GTEST_SKIP() << "no ffmpeg tool to make frames";
+        SKIP_OR_FAIL_WITHOUT_TOOL() << "no ffmpeg tool to make frames";
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip"));
     QString error;
@@ -206,7 +207,7 @@ TEST_P(StandInStream, DecodesFramesMadeByTheTestAndRefusesBadUnits)
     runTool(ffmpeg, args << "-f" << c.format << clip, &error);
     QFile file(clip);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        GTEST_SKIP() << "the ffmpeg tool cannot make " << c.name << ": " << error.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL() << "the ffmpeg tool cannot make " << c.name << ": " << error.toStdString();
     const QByteArray stream = file.readAll();
     // The tool's own decode of the clip is the reference picture by picture.
     const QByteArray reference = runTool(ffmpeg,

@@ -5,6 +5,7 @@
 #include "media/vQtAudioPrivate.h"
 #include "support/logCapture.h"
 #include "support/pulseServer.h"
+#include "support/runUntil.h"
 
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
@@ -22,6 +23,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+
+using testsupport::runUntil;
 
 using testsupport::LogCapture;
 
@@ -60,25 +63,6 @@ private:
     std::vector<QByteArray> m_captured;
     std::vector<int32_t> m_codes;
 };
-
-// Runs the event loop until the condition holds or the time is up.
-bool spinUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 QAudioFormat pcmFormat(int rate, int channels = 1)
 {
@@ -136,7 +120,7 @@ protected:
     void TearDown() override
     {
         backend.reset();
-        spinFor(20); // Qt's deferred deletions
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // what the back end left to Qt
         if (audio)
             audio->release();
         if (owner)
@@ -177,7 +161,7 @@ protected:
             return nullptr;
         // A null sink wakes up on its old, long schedule once after a new latency is asked for: the first
         // bytes tell that it now runs on the recorder's.
-        if (!spinUntil([&] { return parec->bytesAvailable() > 0; }, 5000))
+        if (!runUntil([&] { return parec->bytesAvailable() > 0; }))
             return nullptr;
         return parec;
     }
@@ -395,7 +379,7 @@ TEST_F(QtAudioTest, OpeningTheMicrophoneOpensTheSpeakerFirst)
     ASSERT_NE(d.micDevice(), nullptr);
     EXPECT_FALSE(d.hasEchoCanceller()); // made by the speaker's enable only
     EXPECT_TRUE(d.micDevice()->running());
-    ASSERT_TRUE(spinUntil([&] { return d.isMicActive() && d.isSpeakerActive(); }));
+    ASSERT_TRUE(runUntil([&] { return d.isMicActive() && d.isSpeakerActive(); }));
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), "speaker");
     d.enableSpeaker(true, false);
@@ -407,7 +391,7 @@ TEST_F(QtAudioTest, ASpeakerDisabledWhileTheMicrophoneIsOpenStaysOpenAndSilent)
     VQtAudio& d = make().devices();
     d.enableSpeaker(true, false);
     d.enableMic(true, false);
-    ASSERT_TRUE(spinUntil([&] { return d.isMicActive(); }));
+    ASSERT_TRUE(runUntil([&] { return d.isMicActive(); }));
     d.enableSpeaker(false, true);
     ASSERT_NE(d.audioOutput(), nullptr);
     ASSERT_NE(d.speakerDevice(), nullptr);
@@ -665,7 +649,7 @@ TEST_F(QtAudioTest, TheDefaultDeviceComesFirstWithItsPlatformIndex)
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_input_sink")), 0);
     ASSERT_TRUE(server().setDefaultSink(QStringLiteral("palvek_second")));
-    ASSERT_TRUE(spinUntil([] {
+    ASSERT_TRUE(runUntil([] {
         return QAudioDeviceInfo::defaultOutputDevice().deviceName() == QLatin1String("palvek_second")
             && names(QAudio::AudioOutput).contains(QStringLiteral("palvek_input_sink"));
     }));
@@ -681,21 +665,21 @@ TEST_F(QtAudioTest, TheDefaultDeviceComesFirstWithItsPlatformIndex)
     EXPECT_EQ(b.microphoneNames().value(0), QAudioDeviceInfo::defaultInputDevice().deviceName());
     EXPECT_EQ(b.defaultMicrophoneIndex(),
         names(QAudio::AudioInput).indexOf(QAudioDeviceInfo::defaultInputDevice().deviceName()));
-    EXPECT_TRUE(spinUntil([&] { return !b.deviceNameQueryRunning(); }));
+    EXPECT_TRUE(runUntil([&] { return !b.deviceNameQueryRunning(); }));
     EXPECT_TRUE(b.deviceNameEntries().isEmpty()); // pacmd failed: plain names
 }
 
 TEST_F(QtAudioTest, DisplayNamesCarryTheSoundServersProductNames)
 {
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
-    ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    ASSERT_TRUE(runUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
     QTemporaryDir folder;
     FakePacmd pacmd = FakePacmd::listing(kListing, folder.path());
     VQtAudioPrivate& b = make();
     bool updated = false;
     QObject::connect(&b, &VQtAudioPrivate::deviceNamesUpdated, [&](bool) { updated = true; });
     b.refreshAudioDeviceLists();
-    ASSERT_TRUE(spinUntil([&] { return updated; }));
+    ASSERT_TRUE(runUntil([&] { return updated; }));
     EXPECT_EQ(b.deviceNameEntries().size(), 2);
     // New names: the audio thread is asked to send the lists again.
     EXPECT_EQ(audio->count(kAudioMsgRefreshDevices), 1);
@@ -715,7 +699,7 @@ TEST_F(QtAudioTest, DisplayNamesCarryTheSoundServersProductNames)
     for (int i = 0; i < 3; ++i) {
         updated = false;
         b.refreshAudioDeviceLists();
-        ASSERT_TRUE(spinUntil([&] { return updated; }));
+        ASSERT_TRUE(runUntil([&] { return updated; }));
     }
     EXPECT_EQ(b.deviceNameEntries().size(), 2);
     EXPECT_EQ(audio->count(kAudioMsgRefreshDevices), 1);
@@ -735,7 +719,7 @@ TEST_F(QtAudioTest, AnExactDeviceNameWinsOverAShorterContainedOne)
 {
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek")), 0);
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_long")), 0);
-    ASSERT_TRUE(spinUntil([] {
+    ASSERT_TRUE(runUntil([] {
         const QStringList n = names(QAudio::AudioOutput);
         return n.contains(QStringLiteral("palvek")) && n.contains(QStringLiteral("palvek_long"));
     }));
@@ -762,8 +746,8 @@ TEST_F(QtAudioTest, AHangingPacmdCostsTheWarningAndNotTheAudioThread)
     EXPECT_TRUE(b.deviceNameQueryRunning());
     EXPECT_EQ(speakers.value(0), server().sinkName());
     // Meanwhile the devices run on: playback is pulled through the event loop.
-    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive(); }));
-    ASSERT_TRUE(spinUntil([&] { return !b.deviceNameQueryRunning(); }));
+    ASSERT_TRUE(runUntil([&] { return b.devices().isSpeakerActive(); }));
+    ASSERT_TRUE(runUntil([&] { return !b.deviceNameQueryRunning(); }));
     EXPECT_EQ(
         log.count(QStringLiteral("Error -- getting better device names taking too long!! Something must be wrong.")),
         1);
@@ -795,7 +779,7 @@ TEST_F(QtAudioTest, BurstsPlayedIntoTheSinkArriveAsCapturedMessagesThatFollowThe
 {
     VQtAudioPrivate& b = make();
     ASSERT_TRUE(b.startMeUp(QString(), 255, QString(), 255));
-    ASSERT_TRUE(spinUntil([&] { return b.devices().isMicActive(); }));
+    ASSERT_TRUE(runUntil([&] { return b.devices().isMicActive(); }));
     // Speech-like: 300 ms bursts of a voiced sound (several harmonics, wavering), 300 ms pauses.
     const int rate = 44100;
     QByteArray bursts;
@@ -822,8 +806,10 @@ TEST_F(QtAudioTest, BurstsPlayedIntoTheSinkArriveAsCapturedMessagesThatFollowThe
         { QStringLiteral("--playback"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
             QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"), QStringLiteral("--raw"), file.fileName() });
     ASSERT_TRUE(pacat.waitForStarted(5000));
-    ASSERT_TRUE(spinUntil([&] { return pacat.state() == QProcess::NotRunning; }, 10000));
-    spinFor(300);
+    ASSERT_TRUE(runUntil([&] { return pacat.state() == QProcess::NotRunning; }));
+    // The capture brings the last pause too: fifteen more 20 ms blocks after the playback ended.
+    const size_t atEnd = audio->captured().size();
+    ASSERT_TRUE(runUntil([&] { return audio->captured().size() >= atEnd + 15; }));
     const std::vector<QByteArray> got = audio->captured();
     ASSERT_GT(got.size(), before + 100); // 3.6 s of sound, 20 ms each
     std::vector<int> levels;
@@ -882,14 +868,14 @@ TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
 {
     LogCapture log;
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_second")), 0);
-    ASSERT_TRUE(spinUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
+    ASSERT_TRUE(runUntil([] { return names(QAudio::AudioOutput).contains(QStringLiteral("palvek_second")); }));
     std::unique_ptr<QProcess> parec = startRecorder(QStringLiteral("palvek_second.monitor"));
     ASSERT_NE(parec, nullptr);
     VQtAudioPrivate& b = make();
     ASSERT_TRUE(b.startMeUp(QString(), 200, QString(), 200));
     // Both directions carry sound before the switch (the first sink's late first wake-up costs the
     // microphone one re-creation).
-    ASSERT_TRUE(spinUntil([&] { return b.devices().micDevice() && b.devices().micDevice()->callbacks() > 0; }, 8000));
+    ASSERT_TRUE(runUntil([&] { return b.devices().micDevice() && b.devices().micDevice()->callbacks() > 0; }));
     int at = 0;
     playTone(42, 300, 1000, 8000, &at);
     QPointer<QAudioOutput> before = b.devices().audioOutput();
@@ -903,7 +889,7 @@ TEST_F(QtAudioTest, ADeviceChosenWhileOpenIsUsedAtOnce)
     EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_second"));
     EXPECT_TRUE(b.devices().speakerDevice()->running());
     EXPECT_EQ(b.getSpeakerVolume(), 200); // kept by the new output
-    ASSERT_TRUE(spinUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
+    ASSERT_TRUE(runUntil([&] { return b.devices().isSpeakerActive() && b.devices().isMicActive(); }));
     // The tone reaches the second sink at the volume set before the switch, from the output made on the
     // switch: nothing stalls and nothing is made again.
     const QByteArray recorded = recordWhilePlaying(parec.get(), 16000 * 2 * 3, 42, 1000, 8000, &at);
@@ -938,7 +924,7 @@ TEST_F(QtAudioTest, ASpeakerWaitingToBeMadeAgainIsMadeAtOnceOnTheChosenDevice)
     // Another sink comes (only now: PulseAudio would move the stream onto a sink that is there).
     ASSERT_GE(server().loadNullSink(QStringLiteral("palvek_spare")), 0);
     QAudioDeviceInfo spare;
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         for (const QAudioDeviceInfo& d : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
             if (d.deviceName() == QLatin1String("palvek_spare"))
                 spare = d;
@@ -997,7 +983,7 @@ TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
     // Qt's ALSA plugin lists its devices by opening and closing ALSA's plugin libraries one by one, which
     // takes over 20 s under ThreadSanitizer with a full ALSA configuration (every dlclose makes it read the
     // module list again).
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(runUntil(
         [&] {
             for (const ReceivedMsg& m : owner->messages())
                 if (m.code == kAudioReportDevices)

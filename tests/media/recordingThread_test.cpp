@@ -7,6 +7,7 @@
 #include "media/recordingThread.h"
 #include "recordingTestSupport.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "support/threadCalls.h"
 #include "webmReadBack.h"
@@ -28,6 +29,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+using testsupport::runUntil;
 
 using recordingtest::DrivenClock;
 
@@ -151,8 +154,7 @@ protected:
     }
     void waitStarted()
     {
-        for (int i = 0; i < 5000 && thread->state() == VThread::StateCreated; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(runUntil([&] { return thread->state() != VThread::StateCreated; }));
     }
     // Runs f in the recorder's thread after everything posted before; false when the thread did not run it.
     // A tick may encode many frames (slow under the sanitizers): the limit is generous.

@@ -2,12 +2,14 @@
 #include "audioTestSupport.h"
 #include "base/userPrefs.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace audiotest;
 using testsupport::LogCapture;
+using testsupport::runUntil;
 
 namespace {
 
@@ -464,7 +466,7 @@ TEST(AudioThreadRunning, CapturedAudioReachesReceiversUntilShutdown)
     auto* backend = static_cast<FakeAudioBackend*>(world.last.load());
     ASSERT_NE(backend, nullptr);
     backend->capture(10 * kCaptureBlockSamples, [](int i) { return sine(i); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sink->records().size() >= 10; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return sink->records().size() >= 10; }));
     audio->reqShutdown();
     const size_t reported = owner->messageCount();
     EXPECT_TRUE(audio->waitForEnd(5000));

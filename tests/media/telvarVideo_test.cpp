@@ -38,14 +38,14 @@ TEST_F(CameraBackendTest, TheFacadePostsOneListUnaskedAndOneMorePerDiscovery)
         { camera("/dev/video0", "Desk"), camera("/dev/video1", "Room") }, camera("/dev/video1", "Room"));
     {
         TelvarVideo video(&receiver);
-        ASSERT_TRUE(waitFor([&] { return receiver.count(kCameraMsgList) == 1; }));
+        ASSERT_TRUE(runUntil([&] { return receiver.count(kCameraMsgList) == 1; }));
         const CameraMsg first = receiver.msgs().front();
         EXPECT_EQ(first.names, QStringList({ "Desk", "Room" }));
         EXPECT_EQ(first.args.at(1), 1);
 
         video.discoverCameras();
         video.discoverCameras();
-        ASSERT_TRUE(waitFor([&] { return receiver.count(kCameraMsgList) == 3; }));
+        ASSERT_TRUE(runUntil([&] { return receiver.count(kCameraMsgList) == 3; }));
     }
     EXPECT_EQ(receiver.count(kCameraMsgList), 3);
     EXPECT_EQ(receiver.refCount(), 1); // the link let the receiver go
@@ -104,14 +104,14 @@ TEST_F(CameraBackendTest, ACameraIdHoldsOnlyItsLatestThreadAndStopAllEmptiesTheM
     EXPECT_EQ(backend->cameraThreads().size(), 1);
     EXPECT_NE(second, first.data());
     // The first was asked to quit: it ends and deletes itself.
-    EXPECT_TRUE(waitFor([&] { return first.isNull(); }));
+    EXPECT_TRUE(runUntil([&] { return first.isNull(); }));
     video.startCamera(2, QStringLiteral("Desk"), 320, 240);
     EXPECT_EQ(backend->cameraThreads().size(), 2);
     QPointer<QThread> one = backend->cameraThreads().value(1);
     QPointer<QThread> two = backend->cameraThreads().value(2);
     video.stopAllCameras();
     EXPECT_TRUE(backend->cameraThreads().isEmpty());
-    EXPECT_TRUE(waitFor([&] { return one.isNull() && two.isNull(); }));
+    EXPECT_TRUE(runUntil([&] { return one.isNull() && two.isNull(); }));
     video.stopCamera(1); // an old id: nothing
     EXPECT_TRUE(backend->cameraThreads().isEmpty());
 }
@@ -144,7 +144,7 @@ TEST_F(CameraBackendTest, AFacadeDestroyedDuringASlowDiscoveryLeavesTheDiscovery
         go = true;
     }
     changed.notify_all();
-    ASSERT_TRUE(waitFor([&] { return finished >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return finished >= 1; }));
     // The discovery ends, its thread goes, and nothing reaches the receiver.
     EXPECT_TRUE(VQtVideoPrivate::waitForWorkingThreads(5000));
     EXPECT_EQ(receiver.count(kCameraMsgList), 0);
@@ -155,7 +155,7 @@ TEST_F(CameraBackendTest, AFailingCaptureReportsItsIdWithStateThree)
     CameraListScope list({}, CameraDescription());
     TelvarVideo video(&receiver);
     video.startCamera(2, QStringLiteral("Nowhere"), 640, 480);
-    ASSERT_TRUE(waitFor([&] { return receiver.count(kCameraMsgState) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return receiver.count(kCameraMsgState) == 1; }));
     for (const CameraMsg& m : receiver.msgs())
         if (m.code == kCameraMsgState)
             EXPECT_EQ(m.args, std::vector<int64_t>({ 2, kCameraStateFailed }));

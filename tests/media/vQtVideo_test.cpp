@@ -224,11 +224,12 @@ TEST_F(CaptureTest, TheStartCheckFiresByItselfUntilTheCameraIsActive)
 {
     VQtVideo::setStartTimingForTest(0, 30);
     startCapture(QStringLiteral("Desk Cam"));
-    ASSERT_TRUE(waitFor([&] { return capture->retryCount() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return capture->retryCount() == 2; }));
     EXPECT_EQ(made.size(), 3);
     cameraNow()->become(QCamera::LoadedState);
     cameraNow()->become(QCamera::ActiveState);
-    waitFor([] { return false; }, 100);
+    // A check due after that finds the camera active and makes none.
+    capture->testForStart();
     EXPECT_EQ(made.size(), 3);
     EXPECT_EQ(failures(), 0);
 }
@@ -346,9 +347,10 @@ TEST(QtCameraCapture, ACameraThatCannotOpenReportsFailure)
         VQtVideo capture(&backend, 1, QStringLiteral("Nowhere Cam"), 640, 480);
         capture.start();
         ASSERT_NE(capture.camera(), nullptr);
-        EXPECT_TRUE(waitFor([&] { return receiver.count(kCameraMsgState) >= 1; }, 10000));
+        EXPECT_TRUE(runUntil([&] { return receiver.count(kCameraMsgState) >= 1; }));
+        QPointer<QObject> camera(capture.camera());
         capture.stop();
-        waitFor([] { return false; }, 100);
+        EXPECT_TRUE(runUntil([&] { return camera.isNull(); })) << "the camera goes before the capture object";
     }
     VQtVideo::setStartTimingForTest(-1, -1);
 }

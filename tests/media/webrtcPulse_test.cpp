@@ -9,10 +9,10 @@
 #include "speechSignal.h"
 #include "support/logCapture.h"
 #include "support/pulseServer.h"
+#include "support/runUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,24 +20,12 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using testsupport::runUntil;
+
 using namespace audiotest;
 using testsupport::LogCapture;
 
 namespace {
-
-// Runs the event loop until the condition holds or the time is up.
-bool spinUntil(const std::function<bool()>& done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 double toneAmplitude(const int16_t* s, int n, int rate, double hz)
 {
@@ -134,7 +122,7 @@ protected:
         ASSERT_GE(indexOfGuid(backend->audioLib(), true, server().monitorName().toUtf8(), &mic), 0);
         ASSERT_GE(indexOfGuid(backend->audioLib(), false, server().sinkName().toUtf8(), &speaker), 0);
         backend->startMeUp(QString::fromUtf8(mic), 255, QString::fromUtf8(speaker), 255);
-        ASSERT_TRUE(spinUntil([this] {
+        ASSERT_TRUE(runUntil([this] {
             return streamIndexes(QStringLiteral("source-outputs")).size() == 1
                 && streamIndexes(QStringLiteral("sink-inputs")).size() == 1;
         }));
@@ -230,13 +218,11 @@ TEST_F(WebrtcPulseTest, AToneInAUserStreamPlaysIntoTheSink)
     };
     QByteArray recorded;
     const int want = 16000 * 2; // one second
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            topUp();
-            recorded += parec.readAllStandardOutput();
-            return recorded.size() >= want * 2;
-        },
-        15000));
+    ASSERT_TRUE(runUntil([&] {
+        topUp();
+        recorded += parec.readAllStandardOutput();
+        return recorded.size() >= want * 2;
+    }));
     parec.kill();
     parec.waitForFinished(1000);
     // The second half: the stream is well under way.
@@ -265,7 +251,7 @@ TEST_F(WebrtcPulseTest, SpeechPlayedIntoTheSinkComesBackAsPostsAndSilenceEndsThe
     f.write(reinterpret_cast<const char*>(clip.data()), qint64(clip.size() * 2));
     f.close();
     // Settle: what the idle monitor brought so far is silence.
-    ASSERT_TRUE(spinUntil([this] {
+    ASSERT_TRUE(runUntil([this] {
         const auto p = audio->posts();
         return !p.empty() && p.back().isEmpty();
     }));
@@ -281,7 +267,7 @@ TEST_F(WebrtcPulseTest, SpeechPlayedIntoTheSinkComesBackAsPostsAndSilenceEndsThe
             n += (p.isEmpty() == empty) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(spinUntil([&] { return pacat.state() == QProcess::NotRunning && pieces(true) >= 2; }, 15000))
+    ASSERT_TRUE(runUntil([&] { return pacat.state() == QProcess::NotRunning && pieces(true) >= 2; }))
         << pieces(false) << " pieces, " << pieces(true) << " empty";
     // Each burst: its 30 pieces of 20 ms, and up to 600 ms of trailing audio before the gate closes.
     const int full = pieces(false);
@@ -312,7 +298,7 @@ TEST_F(WebrtcPulseTest, ResetRestartsWhatRanOnTheRememberedIndexes)
     const int playoutIndex = backend->audioLib().playoutIndex();
     EXPECT_GT(recordingIndex, 0);
     EXPECT_GT(playoutIndex, 0);
-    ASSERT_TRUE(spinUntil([this] {
+    ASSERT_TRUE(runUntil([this] {
         return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources"))
             == QStringList({ QStringLiteral("palvek_second.monitor") })
             && streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks"))
@@ -344,7 +330,7 @@ TEST_F(WebrtcPulseTest, StopAudioEndsBothThreadsAndTheStreams)
     // The layer's main loop, its capture thread and its playout thread.
     EXPECT_GE(taskCount(), tasksBefore + 3);
     const size_t postsBefore = audio->posts().size();
-    ASSERT_TRUE(spinUntil([&] { return audio->posts().size() > postsBefore; })); // capture runs
+    ASSERT_TRUE(runUntil([&] { return audio->posts().size() > postsBefore; })); // capture runs
     backend->stopAudio();
     EXPECT_EQ(taskCount(), tasksBefore);
     EXPECT_TRUE(streamIndexes(QStringLiteral("source-outputs")).isEmpty());
@@ -366,7 +352,7 @@ TEST_F(WebrtcPulseTest, AStreamKilledAtTheServerIsReopened)
     ASSERT_TRUE(pacmd.waitForFinished(10000));
     ASSERT_EQ(pacmd.exitCode(), 0) << pacmd.readAllStandardError().constData();
     // The layer reports it to the audio thread; handled there, the back end reopens.
-    ASSERT_TRUE(spinUntil([this] { return audio->targetedCount() > 0; }));
+    ASSERT_TRUE(runUntil([this] { return audio->targetedCount() > 0; }));
     EXPECT_EQ(audio->deliver(), 1);
     EXPECT_TRUE(log.text().contains(QLatin1String("the sound server ended the capture stream; reopening (1 of 3)")));
     EXPECT_EQ(backend->audioLib().reopens(), 1);
@@ -375,7 +361,7 @@ TEST_F(WebrtcPulseTest, AStreamKilledAtTheServerIsReopened)
     EXPECT_NE(now[0], capture[0]);
     EXPECT_EQ(streamIndexes(QStringLiteral("sink-inputs")).size(), 1);
     audio->clearPosts();
-    ASSERT_TRUE(spinUntil([this] { return !audio->posts().empty(); })); // capture delivers again
+    ASSERT_TRUE(runUntil([this] { return !audio->posts().empty(); })); // capture delivers again
 }
 
 TEST_F(WebrtcPulseTest, TheAudioThreadRunsOnThisBackendAgainstTheServer)
@@ -401,7 +387,7 @@ TEST_F(WebrtcPulseTest, TheAudioThreadRunsOnThisBackendAgainstTheServer)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(s.data()), qint64(s.size() * 2));
     f.close();
-    ASSERT_TRUE(spinUntil([this] { return streamIndexes(QStringLiteral("source-outputs")).size() == 1; }));
+    ASSERT_TRUE(runUntil([this] { return streamIndexes(QStringLiteral("source-outputs")).size() == 1; }));
     QProcess pacat;
     pacat.start(QStringLiteral("pacat"),
         { QStringLiteral("-p"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
@@ -415,7 +401,7 @@ TEST_F(WebrtcPulseTest, TheAudioThreadRunsOnThisBackendAgainstTheServer)
     // Silence alone brings at most the 29 pieces before the gate closes; a second of speech brings 50.
     const int before = frames();
     ASSERT_TRUE(pacat.waitForStarted(5000));
-    EXPECT_TRUE(spinUntil([&] { return frames() >= before + 40; }, 15000)) << frames() - before;
+    EXPECT_TRUE(runUntil([&] { return frames() >= before + 40; })) << frames() - before;
     pacat.waitForFinished(5000);
 
     thread->removeAudioReceiver(sink);

@@ -7,17 +7,18 @@
 #include "protocol/opcodes.h"
 #include "support/msgBytes.h"
 #include "support/recordingMgrApi.h"
+#include "support/runUntil.h"
 #include "support/secretService.h"
 
 #include <gtest/gtest.h>
 
 #include <QSysInfo>
-#include <QtTest/QTest>
 
 using mgrtest::Bytes;
 using mgrtest::deliver;
 using mgrtest::guidOf;
 using mgrtest::LogCapture;
+using testsupport::runUntil;
 
 namespace {
 
@@ -489,7 +490,7 @@ TEST_F(MgrApiTest, HardwareTokenIsStoredEnciphered)
     SecretStore::instance().forgetLoaded();
     RecordingMgrApi next;
     EXPECT_TRUE(next.hardwareToken().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SecretStore::instance().isLoaded(next.hardwareTokenSecret()); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return SecretStore::instance().isLoaded(next.hardwareTokenSecret()); }));
     EXPECT_EQ(next.hardwareToken(), QStringLiteral("device-secret-1"));
 }
 
@@ -501,7 +502,7 @@ TEST_F(MgrApiTest, ClearHardwareTokenIsReadOnceAndEnciphered)
     }
     SecretStore::instance().forgetLoaded();
     api.hardwareToken();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SecretStore::instance().isLoaded(api.hardwareTokenSecret()); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return SecretStore::instance().isLoaded(api.hardwareTokenSecret()); }));
     EXPECT_EQ(api.hardwareToken(), QStringLiteral("legacy-token"));
     PVQSettings settings;
     const QVariant stored = settings.value(QStringLiteral("Settings/hardwareToken"));

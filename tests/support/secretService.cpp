@@ -1,6 +1,8 @@
 #include "support/secretService.h"
 
 #include "base/secretStore.h"
+#include "support/requiredTools.h"
+#include "support/runUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtTest/QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ QString currentTest()
                 : QString();
 }
 
-// Missing tools fail under CI, where the set-up installs them, and skip on a machine without them.
+// Missing tools skip the test, or fail it under make test, where the set-up installs them.
 bool toolsPresent(const QStringList& tools)
 {
     QStringList missing;
@@ -36,10 +37,7 @@ bool toolsPresent(const QStringList& tools)
         return true;
     const QString text = QStringLiteral("missing: ") + missing.join(QStringLiteral(", "))
         + QStringLiteral(" (scripts/install-deps.sh installs them)");
-    if (qEnvironmentVariable("CI") == QLatin1String("true"))
-        ADD_FAILURE() << text.toStdString();
-    else
-        [&] { GTEST_SKIP() << text.toStdString(); }();
+    [&] { SKIP_OR_FAIL_WITHOUT_TOOL() << text.toStdString(); }();
     return false;
 }
 
@@ -111,9 +109,9 @@ QString keyringLookup(const QString& service, const QString& key)
     return QString::fromUtf8(lookup.readAllStandardOutput());
 }
 
-bool waitForSecretJobs(int ms)
+bool waitForSecretJobs()
 {
-    return QTest::qWaitFor([] { return SecretStore::instance().pendingJobs() == 0; }, ms);
+    return runUntil([] { return SecretStore::instance().pendingJobs() == 0; });
 }
 
 QString useFreshHome()

@@ -6,10 +6,7 @@
 #include "servers/mgrSignOn.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QTimer>
 
 namespace {
 
@@ -29,23 +26,6 @@ QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions)
     for (int id : permissions)
         ids.append(id);
     return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
-}
-
-bool runUntil(const std::function<bool()>& done, int limitMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || elapsed.elapsed() > limitMs)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-    return done();
 }
 
 // ---- EnteringSession ----

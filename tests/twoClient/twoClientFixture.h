@@ -8,6 +8,7 @@
 #include "servers/fakeManagerServer.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "support/runUntil.h"
 #include "support/threadCalls.h"
 
 #include <QJsonObject>
@@ -18,13 +19,11 @@
 #include <initializer_list>
 #include <memory>
 
+using testsupport::runUntil;
+
 constexpr uint64_t kTwoClientRoom = 6001;
 constexpr uint64_t kTwoClientFirstUser = 2001;
 constexpr uint64_t kTwoClientSecondUser = 2002;
-constexpr int kTwoClientWaitMs = 10000;
-
-// Runs the event loop until done or the limit (checked every millisecond).
-bool runUntil(const std::function<bool()>& done, int limitMs = kTwoClientWaitMs);
 
 // One user's entry in a room's "members" of the sign-on data: the meeting role and the permission ids.
 QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions);

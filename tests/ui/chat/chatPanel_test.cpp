@@ -179,7 +179,7 @@ TEST_F(ChatPanelTest, TypingLabelClearsAfterSixtySecondsOrWithAnyLine)
     panel->showTyping("Ann");
     EXPECT_EQ(panel->typingLabel()->text(), "Ann is typing a chat message");
     ASSERT_TRUE(panel->typingTimer()->isActive());
-    EXPECT_EQ(panel->typingTimer()->interval(), kChatTypingShowMs);
+    EXPECT_EQ(panel->typingTimer()->interval(), 60000); // sixty seconds
     QMetaObject::invokeMethod(panel->typingTimer(), "timeout");
     EXPECT_TRUE(panel->typingLabel()->text().isEmpty());
     EXPECT_FALSE(panel->typingTimer()->isActive());

@@ -95,7 +95,7 @@ TEST_F(ChatToolboxTest, TheCountdownStopsTheRecordingOnTheFiftiethTick)
     EXPECT_EQ(box->recordButton()->text(), "Stop Recording");
     EXPECT_TRUE(box->recordButton()->isChecked());
     EXPECT_TRUE(box->recordTimer()->isActive());
-    EXPECT_EQ(box->recordTimer()->interval(), kRecordTickMs);
+    EXPECT_EQ(box->recordTimer()->interval(), 1000); // one second
     EXPECT_EQ(box->countdownLabel()->text(), "50");
     for (int tick = 1; tick < kDictationSeconds; ++tick)
         box->onRecordTimer();

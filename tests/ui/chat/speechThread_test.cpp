@@ -9,6 +9,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrSignOnProxy.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 #include "support/threadCalls.h"
 #include "ui/chat/speechTransMgr.h"
@@ -22,6 +23,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -126,14 +129,14 @@ protected:
     }
 
     // Waits with the event loop running: the loopback servers live in this thread.
-    bool waitMessages(size_t n, int ms = 10000)
+    bool waitMessages(size_t n)
     {
-        return QTest::qWaitFor([&] { return receiver.messageCount() >= n; }, ms);
+        return runUntil([&] { return receiver.messageCount() >= n; });
     }
 
-    bool waitAnswers(size_t n, int ms = 10000)
+    bool waitAnswers(size_t n)
     {
-        return QTest::qWaitFor([&] { return answered().size() >= n; }, ms);
+        return runUntil([&] { return answered().size() >= n; });
     }
 
     LoopbackTrust trust;
@@ -178,7 +181,7 @@ TEST_F(SpeechThreadTest, BackToBackRequestsAreAnsweredInFinishOrder)
         EXPECT_TRUE(a.record.bytes.isEmpty());
         EXPECT_EQ(a.record.time, 0); // the clock stood still meanwhile
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 2; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return service.requests().size() == 2; }));
     EXPECT_EQ(thread->pendingCount(), 1);
     clock.advance(150); // the held answer comes measurably later
     service.releaseHeld();
@@ -288,7 +291,7 @@ TEST_F(SpeechThreadTest, RequestsPendingAtTheEndAreReleasedWithoutAnswer)
     service.setAnswer("/translate", silence);
     startThread();
     post(SpeechOpTranslate, QStringLiteral("x"), QStringLiteral("en"), QStringLiteral("de"), 1, ProviderMicrosoft);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return service.requests().size() == 1; }));
     EXPECT_EQ(thread->pendingCount(), 1);
     stopThread(); // the record and the reply go with the thread (AddressSanitizer checks the leak)
     EXPECT_TRUE(answered().empty());
@@ -324,9 +327,9 @@ protected:
         storeProxyPassword(password);
     }
 
-    bool waitProbesDone(int ms = 10000)
+    bool waitProbesDone()
     {
-        return QTest::qWaitFor([] { return TestSpeechSocket::liveCount() == 0; }, ms);
+        return runUntil([] { return TestSpeechSocket::liveCount() == 0; });
     }
 
     // The speech thread's own objects are read in that thread. The proxy comes back as a deep copy: a
@@ -432,7 +435,7 @@ TEST_F(SpeechProbeTest, SecondSuccessIsOnlyLogged)
         { QNetworkProxy(QNetworkProxy::HttpProxy, address.toString(), proxy.port()) }, true);
     startThread();
     ASSERT_TRUE(waitProbesDone());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("Connection works but slow")) == 1; }, 5000))
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("Connection works but slow")) == 1; }))
         << log.text().toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Connection WINNER")), 1);
     EXPECT_EQ(probeTarget.connections(), 2);
@@ -495,11 +498,10 @@ TEST_F(SpeechProbeTest, WhenEveryProbeFailsNothingIsPosted)
     SpeechThread::setSystemProxiesForTest(
         { QNetworkProxy(QNetworkProxy::HttpProxy, address.toString(), refusing.port()) }, true);
     startThread();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return log.count(QStringLiteral("Translations Thread:DIRECT connection not available:")) == 1; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return log.count(QStringLiteral("Translations Thread:This Connection probe did not work:")) == 1; },
-        10000));
+    ASSERT_TRUE(runUntil(
+        [&] { return log.count(QStringLiteral("Translations Thread:DIRECT connection not available:")) == 1; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return log.count(QStringLiteral("Translations Thread:This Connection probe did not work:")) == 1; }));
     ASSERT_TRUE(waitProbesDone()); // failed probes are deleted
     EXPECT_GE(
         log.count(QStringLiteral("Translations Thread: ssl error.  Is the cert valid for the Speech Server??")), 1);

@@ -416,7 +416,7 @@ TEST(CoverFlow, AReloadWithinTheGuardIsRetriedEvery600Ms)
     flow.setRootItem(&root, kCoverFlowContentSource);
     EXPECT_TRUE(flow.items().isEmpty());
     ASSERT_TRUE(retry->isActive());
-    EXPECT_EQ(retry->interval(), kCoverFlowReloadRetryMs);
+    EXPECT_EQ(retry->interval(), 600); // milliseconds
     EXPECT_TRUE(retry->isSingleShot());
     // Requests meanwhile add nothing: the retry stays the one already armed.
     clock.advance(100);

@@ -1,6 +1,7 @@
 #include "ui/foundation/customPopup.h"
 
 #include "base/userPrefs.h"
+#include "support/runUntil.h"
 #include "ui/foundation/audioGraph.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
@@ -14,6 +15,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -76,7 +79,7 @@ TEST(CustomPopup, CloseTimerLeavesItOpenOnceThePointerEntered)
         popup->startCloseTimer(0);
         QTimer* timer = popup->findChild<QTimer*>();
         ASSERT_NE(timer, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 1000));
+        EXPECT_TRUE(runUntil([timer] { return !timer->isActive(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(popup->isVisible(), entered) << entered;
         EXPECT_EQ(done, entered ? 0 : 1) << entered;

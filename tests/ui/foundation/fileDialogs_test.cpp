@@ -1,5 +1,7 @@
 #include "ui/foundation/fileDialogs.h"
 
+#include "support/runUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,16 +17,11 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include <functional>
+using testsupport::runUntil;
 
 namespace {
 
 const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, 2000);
-}
 
 void flushDeletes()
 {
@@ -47,7 +44,7 @@ TEST(QFileNameEdit, TypedForbiddenCharacterIsRefusedWithTheTip)
     // A letter next is taken and hides the tip.
     QTest::keyClicks(edit, QStringLiteral("c"));
     EXPECT_EQ(edit->text(), QStringLiteral("abc"));
-    EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(runUntil([] { return !QToolTip::isVisible(); }));
 
     // Every forbidden character is refused when typed.
     for (QChar c : kForbidden) {
@@ -71,7 +68,7 @@ TEST(QFileNameEdit, TipHidesByItselfAfterFiveSeconds)
     EXPECT_EQ(QFileNameEdit::kToolTipDismissMs, 5000);
     // Drive time: the same timer, due now.
     timer->start(0);
-    EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(runUntil([] { return !QToolTip::isVisible(); }));
 }
 
 TEST(QFileNameEdit, PastedInnerSlashPassesTheValidatorButNotIsValidName)

@@ -1,5 +1,6 @@
 #include "ui/foundation/limitedTextEdit.h"
 
+#include "support/requiredTools.h"
 #include "ui/foundation/vDialog.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(VTextEdit, LengthLimitCutsAndTells)
         pasted += QChar(QLatin1Char('a' + i % 26));
     QApplication::clipboard()->setText(pasted);
     if (QApplication::clipboard()->text() != pasted)
-        GTEST_SKIP() << "no clipboard on this platform";
+        SKIP_OR_FAIL_WITHOUT_TOOL() << "no clipboard on this platform";
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->toPlainText(), pasted.left(150));
     EXPECT_EQ(takeMessages(kLengthMessage), 1);

@@ -1,5 +1,6 @@
 #include "ui/foundation/sharedFonts.h"
 
+#include "support/requiredTools.h"
 #include "ui/foundation/foundationResources.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +310,7 @@ TEST(UiScaleXvfb, ScreenOf144Dpi)
     }
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        SKIP_OR_FAIL_WITHOUT_TOOL() << "xvfb-run is not installed";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kXvfbChildVariable), QStringLiteral("1"));

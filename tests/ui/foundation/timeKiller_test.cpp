@@ -84,10 +84,11 @@ TEST_F(TimeKillerTest, FiresEvery200MsAndEvery20MsWithTheBonus)
 
     game->addBallForTest(objectOnCraft(GameObject::kKindBullets));
     advance(1, 1);
-    EXPECT_EQ(game->rapidFireTime(), TimeKiller::kRapidFireMs);
+    EXPECT_EQ(game->rapidFireTime(), 5000); // milliseconds
     const int rapid = advance(1000, 1);
-    EXPECT_GE(rapid, 1000 / (TimeKiller::kRapidFireCooldownMs + 1));
-    EXPECT_LE(rapid, 1000 / TimeKiller::kRapidFireCooldownMs + 1);
+    // A shot every 20 ms: 1000 ms of 1 ms steps fire about fifty times.
+    EXPECT_GE(rapid, 1000 / (20 + 1));
+    EXPECT_LE(rapid, 1000 / 20 + 1);
     advance(4100, 1);
     EXPECT_LE(advance(1000, 1), 5);
 
@@ -102,7 +103,7 @@ TEST_F(TimeKillerTest, ShieldBouncesBallsAndFades)
     game->addBallForTest(objectOnCraft(GameObject::kKindShields));
     advance(5);
     EXPECT_TRUE(game->shieldOn());
-    EXPECT_EQ(game->shieldTime(), TimeKiller::kBonusShieldMs);
+    EXPECT_EQ(game->shieldTime(), 6000); // milliseconds
     EXPECT_EQ(game->balls().count(), 0) << "the bonus is consumed";
 
     GameObject ball = objectOnCraft(GameObject::kKindBall);

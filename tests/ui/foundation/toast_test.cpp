@@ -1,5 +1,6 @@
 #include "ui/foundation/toast.h"
 
+#include "support/runUntil.h"
 #include "ui/foundation/sharedFonts.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -42,14 +45,14 @@ TEST(Toast, LifetimeThenFadeThenDeleted)
 
     // Drive time: the lifetime ends now.
     life->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fadeEnd->isActive(); }, 1000));
+    EXPECT_TRUE(runUntil([&] { return fadeEnd->isActive(); }));
     EXPECT_FALSE(life->isActive());
-    EXPECT_EQ(fadeEnd->interval(), Toast::kFadeEndMs);
+    EXPECT_EQ(fadeEnd->interval(), 2050); // milliseconds
     EXPECT_NE(qobject_cast<QGraphicsOpacityEffect*>(toast->graphicsEffect()), nullptr);
     EXPECT_FALSE(toast.isNull());
 
     fadeEnd->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 1000));
+    EXPECT_TRUE(runUntil([&] { return toast.isNull(); }));
 }
 
 TEST(Toast, CloseButtonFadesAtOnceAndOnlyOnce)

@@ -1,5 +1,6 @@
 // What a user sees of the foundation's dialogs and widgets, measured on renders at 96 and 144 DPI (a
 // real Xvfb each); every render is kept as a PNG under test-artifacts/ to look at.
+#include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/baseDialog.h"
@@ -42,60 +43,13 @@
 
 namespace {
 
+using testsupport::commonest;
+using testsupport::contrast;
+using testsupport::inWindow;
+using testsupport::luminance;
 using testsupport::runAtBothScales;
+using testsupport::savedPicture;
 using testsupport::saveGrab;
-
-// WCAG relative luminance and contrast ratio.
-double channel(int c)
-{
-    const double v = c / 255.0;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c)
-{
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The PNG saved for the widget, read back (what the user would see).
-QImage grabbed(QWidget* widget, const QString& name)
-{
-    const QString path = saveGrab(widget, name);
-    EXPECT_FALSE(path.isEmpty()) << name.toStdString();
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-QRect inWindow(QWidget* child, QWidget* window)
-{
-    return QRect(child->mapTo(window, QPoint(0, 0)), child->size());
-}
-
-// The colour most pixels of the area have.
-QColor commonest(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.begin(); it != counts.end(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return QColor(best);
-}
 
 // The pixels of the area that match, their bounding box and count.
 struct Found {
@@ -141,7 +95,7 @@ TEST(UiLook, TableHeadersAreReadable)
         table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Ann")));
         framed.layout->addWidget(table);
         framed.dialog.show();
-        const QImage image = grabbed(&framed.dialog, QStringLiteral("UiLook.tableHeader"));
+        const QImage image = savedPicture(&framed.dialog, QStringLiteral("UiLook.tableHeader"));
         QHeaderView* header = table->horizontalHeader();
         const QRect section = QRect(header->mapTo(&framed.dialog, QPoint(header->sectionViewportPosition(0), 0)),
             QSize(header->sectionSize(0), header->height()))
@@ -162,7 +116,7 @@ TEST(UiLook, PlaceholdersAreDimmedNotTyped)
         editDialog->show();
         QTextEdit* editor = editDialog->editor();
         ASSERT_NE(editor, nullptr);
-        const QImage image = grabbed(editDialog, QStringLiteral("UiLook.placeholderTypeHere"));
+        const QImage image = savedPicture(editDialog, QStringLiteral("UiLook.placeholderTypeHere"));
         const QRect area = inWindow(editor, editDialog).adjusted(2, 2, -2, -2);
         const QColor background = commonest(image, area);
         const Found ink = find(image, area, [&](const QColor& c) { return contrast(c, background) >= 1.5; });
@@ -183,7 +137,7 @@ TEST(UiLook, PlaceholdersAreDimmedNotTyped)
         ASSERT_NE(edit, nullptr);
         edit->setPlaceholderText(QStringLiteral("Search rooms"));
         prompt.show();
-        grabbed(&prompt, QStringLiteral("UiLook.placeholderSearch"));
+        savedPicture(&prompt, QStringLiteral("UiLook.placeholderSearch"));
         EXPECT_EQ(edit->palette().color(QPalette::PlaceholderText), g_placeholderColour);
         EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::black));
     });
@@ -202,11 +156,11 @@ TEST(UiLook, KeyboardFocusAndTheQuieterAnswerShow)
         ok->setFocus();
         QCoreApplication::processEvents();
         ASSERT_TRUE(ok->hasFocus());
-        const QImage focused = grabbed(dialog, QStringLiteral("UiLook.focusOnOk"));
+        const QImage focused = savedPicture(dialog, QStringLiteral("UiLook.focusOnOk"));
         const QImage okFocused = focused.copy(inWindow(ok, dialog));
         cancel->setFocus();
         QCoreApplication::processEvents();
-        const QImage image = grabbed(dialog, QStringLiteral("UiLook.focusOnCancel"));
+        const QImage image = savedPicture(dialog, QStringLiteral("UiLook.focusOnCancel"));
         const QImage okUnfocused = image.copy(inWindow(ok, dialog));
         EXPECT_NE(okFocused, okUnfocused) << "the focus leaves a mark on the button";
         const QColor okFace = commonest(image, inWindow(ok, dialog));
@@ -228,7 +182,7 @@ TEST(UiLook, CallAnswersDifferAndTheMessageKeepsItsSize)
                 text = label;
         }
         ASSERT_NE(text, nullptr);
-        const QImage image = grabbed(dialog, QStringLiteral("UiLook.callAnswer"));
+        const QImage image = savedPicture(dialog, QStringLiteral("UiLook.callAnswer"));
         EXPECT_EQ(QFontInfo(text->font()).pointSize(), 16);
         EXPECT_GE(text->height(), QFontMetrics(text->font()).height());
         QPushButton* accept = nullptr;
@@ -252,7 +206,7 @@ TEST(UiLook, FramelessDialogsStandOutFromAWhiteWindow)
     runAtBothScales([] {
         QPointer<VDialog> dialog
             = new VDialog(nullptr, nullptr, QStringLiteral("Palvek"), QStringLiteral("Saved."), nullptr);
-        const QImage image = grabbed(dialog, QStringLiteral("UiLook.dialogEdge"));
+        const QImage image = savedPicture(dialog, QStringLiteral("UiLook.dialogEdge"));
         EXPECT_GE(contrast(QColor(image.pixel(0, image.height() / 2)), Qt::white), 3.0);
         EXPECT_GE(contrast(QColor(image.pixel(image.width() / 2, 0)), Qt::white), 3.0);
         // The dialog's pictures (the title-bar cross among them) come from the copies made for its scale.
@@ -282,7 +236,7 @@ TEST(UiLook, IndicatorsGrowWithTheScale)
         framed.layout->addWidget(check);
         framed.layout->addWidget(radio);
         framed.dialog.show();
-        const QImage image = grabbed(&framed.dialog, QStringLiteral("UiLook.indicators"));
+        const QImage image = savedPicture(&framed.dialog, QStringLiteral("UiLook.indicators"));
         const double s = framed.dialog.scaleFactor();
         for (QWidget* button : { static_cast<QWidget*>(check), static_cast<QWidget*>(radio) }) {
             // The indicator is the leftmost 20 pixels (scaled) of the button; its 14-pixel box scales too.
@@ -303,7 +257,7 @@ TEST(UiLook, OnlineNoticeHoldsItsWholeText)
         ASSERT_NE(label, nullptr);
         const double s = screenFactor(flash);
         EXPECT_EQ(flash->size(), QSize(qRound(VDialogFlash::kWidth * s), qRound(VDialogFlash::kHeight * s)));
-        grabbed(flash, QStringLiteral("UiLook.onlineNotice"));
+        savedPicture(flash, QStringLiteral("UiLook.onlineNotice"));
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
         EXPECT_TRUE(flash->rect().contains(label->geometry()));
         delete flash;
@@ -315,7 +269,7 @@ TEST(UiLook, VideoPopupButtonsSitBelowTheirGroupTitles)
     runAtBothScales([] {
         VideoCustomPopup popup(QStringLiteral("Video"), QStringLiteral("Pick a layout"), 0, 0, nullptr);
         popup.show();
-        grabbed(&popup, QStringLiteral("UiLook.videoPopup"));
+        savedPicture(&popup, QStringLiteral("UiLook.videoPopup"));
         const QList<QGroupBox*> groups = popup.findChildren<QGroupBox*>();
         ASSERT_EQ(groups.size(), 2);
         for (QGroupBox* group : groups) {
@@ -343,7 +297,7 @@ TEST(UiLook, CountBadgesHoldThreeDigits)
         host.show();
         alert->setCornerCount(128);
         vbutton->setAlertCount(128);
-        const QImage image = grabbed(&host, QStringLiteral("UiLook.countBadges"));
+        const QImage image = savedPicture(&host, QStringLiteral("UiLook.countBadges"));
         const QFont font(QStringLiteral("arial"), 8);
         const int textWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("128"));
         for (QWidget* button : { static_cast<QWidget*>(alert), static_cast<QWidget*>(vbutton) }) {
@@ -374,7 +328,7 @@ TEST(UiLook, ApplauseStarsFitTheirSteps)
         for (int i = 0; i < 5; ++i)
             meter.addApplause();
         meter.resize(meter.sizeHint());
-        const QImage image = grabbed(&meter, QStringLiteral("UiLook.applauseStars"));
+        const QImage image = savedPicture(&meter, QStringLiteral("UiLook.applauseStars"));
         const auto yellow = [](const QColor& c) { return c.red() > 200 && c.green() > 150 && c.blue() < 120; };
         for (int i = 0; i < 5; ++i) {
             const QRect step(16 * i, 0, 16, image.height());
@@ -401,7 +355,7 @@ TEST(UiLook, ConnectingSpinnerTurnsInPlace)
         strip.show();
         QPoint first;
         for (int turn = 0; turn < 8; ++turn) {
-            const QImage image = grabbed(&strip, QStringLiteral("UiLook.spinner%1").arg(turn));
+            const QImage image = savedPicture(&strip, QStringLiteral("UiLook.spinner%1").arg(turn));
             auto* label = strip.findChild<QLabel*>();
             const QRect above(0, 0, image.width(), label->y());
             const QColor background = commonest(image, above);
@@ -425,7 +379,7 @@ TEST(UiLook, HelpHintsWrapInsteadOfShrinking)
                            "yourself."),
             nullptr);
         popup.show();
-        grabbed(&popup, QStringLiteral("UiLook.micHelp"));
+        savedPicture(&popup, QStringLiteral("UiLook.micHelp"));
         QLabel* text = nullptr;
         for (QLabel* label : popup.findChildren<QLabel*>()) {
             if (label->text().startsWith(QStringLiteral("Click the microphone")))
@@ -447,7 +401,7 @@ TEST(UiLook, ToolButtonsWithTextLookLikeButtons)
         form.toolButton_emailSettings->setText(QStringLiteral("Email settings"));
         framed.layout->addWidget(host);
         framed.dialog.show();
-        const QImage image = grabbed(&framed.dialog, QStringLiteral("UiLook.invitationDetails"));
+        const QImage image = savedPicture(&framed.dialog, QStringLiteral("UiLook.invitationDetails"));
         for (QToolButton* button : { form.toolButton_copyMessageBody, form.toolButton_emailSettings }) {
             const QRect r = inWindow(button, &framed.dialog);
             EXPECT_GE(contrast(QColor(image.pixel(r.left(), r.center().y())), Qt::white), 3.0);

@@ -1,5 +1,6 @@
 #include "ui/foundation/vDialog.h"
 
+#include "support/runUntil.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 
@@ -20,6 +21,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -473,7 +476,7 @@ TEST(VDialogFlash, CornerPlacementAndThreeSecondLife)
     EXPECT_EQ(VDialogFlash::kLifetimeMs, 3000);
     // Drive time: the same timer, fired now.
     timer->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&flash] { return flash.isNull(); }, 2000));
+    EXPECT_TRUE(runUntil([&flash] { return flash.isNull(); }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/foundation/videoConfigToolBar.h"
 
+#include "support/runUntil.h"
 #include "ui/foundation/customButtons.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
+
+using testsupport::runUntil;
 
 namespace {
 
@@ -71,7 +74,7 @@ TEST(VideoConfigToolbar, OutOfRangeChoicesCheckNothingAndAnUnchangedScaleDoesNot
     // A changed screen factor folds the options away through the toggle.
     bar.m_scaleFactor = 3.0;
     bar.applyScaleFactor();
-    EXPECT_TRUE(QTest::qWaitFor([&bar] { return !bar.m_openCloseButton->isChecked(); }, 1000));
+    EXPECT_TRUE(runUntil([&bar] { return !bar.m_openCloseButton->isChecked(); }));
     EXPECT_FALSE(bar.m_optionsFrame->isVisibleTo(&bar));
 }
 

@@ -56,7 +56,7 @@ TEST(InviteTexts, NamesAndAddressesShowMarkupAsText)
                 std::unique_ptr<QWidget> window(sink.show(text));
                 window->show();
                 EXPECT_TRUE(probe.showsAsText(window.get(), text)) << sink.name << " with " << text.toStdString();
-                testsupport::saveGrab(window.get(), QStringLiteral("InviteTexts.%1").arg(++n));
+                EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("InviteTexts.%1").arg(++n)).isEmpty());
             }
         }
     });

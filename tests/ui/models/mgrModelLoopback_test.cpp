@@ -4,16 +4,17 @@
 #include "base/globals.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "support/runUntil.h"
 
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
+using testsupport::runUntil;
+
 using namespace modeltest;
 
 namespace {
-
-constexpr int kWaitMs = 10000;
 
 class ModelLoopback : public ::testing::Test {
 protected:
@@ -34,7 +35,6 @@ protected:
         gIMServer = savedHost;
     }
 
-    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
     bool called(const QString& prefix) const { return model->countCalls(prefix) > 0; }
 
     void signOn(const QString& email, const QString& password)
@@ -42,9 +42,9 @@ protected:
         model = std::make_unique<RecordingModel>();
         model->toServer = true;
         model->connectToMgr();
-        ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onManagerConnected")); }));
+        ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onManagerConnected")); }));
         model->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onAcctLogonInfo ") + email); }));
+        ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onAcctLogonInfo ") + email); }));
         model->sendLogonByEmail(
             email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), model->hardwareToken());
     }
@@ -59,8 +59,8 @@ protected:
 TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
 {
     signOn(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"));
-    ASSERT_TRUE(waitFor([&] { return model->sipConfigs().size() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onBuddyStatus 3004 0 1 Lunch 1")); }));
+    ASSERT_TRUE(runUntil([&] { return model->sipConfigs().size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onBuddyStatus 3004 0 1 Lunch 1")); }));
     EXPECT_TRUE(called(QStringLiteral("onBuddyStatus 2001 0 0 In the office 0")));
 
     // Account.
@@ -96,30 +96,30 @@ TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
     EXPECT_EQ(model->sipConfigs()[0]->transport, QStringLiteral("TLS"));
 
     // Cara's picture came from the server (stamp 7), made as a JPG on the spot.
-    ASSERT_TRUE(waitFor([&] { return model->findBuddyItem(2001)->hasPicture(0); }));
+    ASSERT_TRUE(runUntil([&] { return model->findBuddyItem(2001)->hasPicture(0); }));
     EXPECT_EQ(model->findBuddyItem(2001)->profilePicture().size(), QSize(96, 96));
     // The own picture (asked for at log-on) lands on the own account; Bob has no stamp, so none is asked.
-    ASSERT_TRUE(waitFor([&] { return model->ownAccountItem()->hasPicture(0); }));
+    ASSERT_TRUE(runUntil([&] { return model->ownAccountItem()->hasPicture(0); }));
     EXPECT_FALSE(model->findBuddyItem(3004)->hasPicture(0));
 
     // Access list and offered roles on request.
     model->sendGetRoomUserAccessList(7001, QStringLiteral("en"));
-    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onRoomAccessList 7001")); }));
+    ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onRoomAccessList 7001")); }));
     VStandardItemModel* members = model->findRoomItem(7001)->memberModel();
     ASSERT_EQ(members->rowCount(), 2);
     EXPECT_EQ(members->item(0, 0)->text(), QStringLiteral("Cara T"));
     EXPECT_EQ(members->item(0, 1)->text(), QStringLiteral("Host, Guest"));
     EXPECT_EQ(members->item(1, 2)->text(), QStringLiteral("Pending"));
     model->sendGetAssignableRoomRoles(2002, 7001, QStringLiteral("en"));
-    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onRolesReceived 7001 2002 2")); }));
+    ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onRolesReceived 7001 2002 2")); }));
     EXPECT_EQ(model->receivedRoles[0].name, QStringLiteral("Guest"));
 }
 
 TEST_F(ModelLoopback, AnAccountWithoutModelDataGetsItsContactsInOneGroup)
 {
     signOn(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
-    ASSERT_TRUE(waitFor([&] { return called(QStringLiteral("onNoRoomsToEnter")); }));
-    ASSERT_TRUE(waitFor([&] { return model->buddyCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onNoRoomsToEnter")); }));
+    ASSERT_TRUE(runUntil([&] { return model->buddyCount() == 1; }));
     EXPECT_EQ(model->findBuddyItem(2002)->text(), QStringLiteral("Dev Test"));
     EXPECT_EQ(childTexts(model->roomsModel()->invisibleRootItem()), QStringList({ "Second Room", "Sign-on Room" }));
     EXPECT_FALSE(model->sent.contains(OP_SIP_GET_SETTINGS_V2));

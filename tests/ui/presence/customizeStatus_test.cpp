@@ -280,7 +280,7 @@ TEST_F(CustomizeStatusTest, TheManagersNewListRebuildsTheMenusAfterOk)
 {
     startServer();
     signOnDev();
-    ASSERT_TRUE(waitUntil([&] { return pane->statusMessageCount() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return pane->statusMessageCount() == 2; }));
     CustomizeStatusDlg* dialog = openDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->field(1, 0)->text(), QStringLiteral("Back soon"));
@@ -294,7 +294,7 @@ TEST_F(CustomizeStatusTest, TheManagersNewListRebuildsTheMenusAfterOk)
     QTest::keyClick(dialog->field(2, 0), Qt::Key_Delete);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
 
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         return server->countReceived(OP_STATUS_MSG_DEL) == 1 && pane->statusMessageCount() == 2
             && pane->statusMessageText(1) == QStringLiteral("At my desk");
     }));

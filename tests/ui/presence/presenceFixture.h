@@ -10,6 +10,7 @@
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 #include "support/msgBytes.h"
+#include "support/runUntil.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/mgrModel.h"
@@ -27,12 +28,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-constexpr int kPresenceWaitMs = 10000;
-
-inline bool waitUntil(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kPresenceWaitMs);
-}
+using testsupport::runUntil;
 
 // One OP_AFK_STATUS as it left the client.
 struct SentStatus {
@@ -279,12 +275,12 @@ protected:
             model->onTimer(kReconnectTimerId); // the reconnect wait, driven
         else
             model->connectToMgr();
-        ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onManagerConnected")); }));
+        ASSERT_TRUE(runUntil([&] { return model->called(QStringLiteral("onManagerConnected")); }));
         model->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onAcctLogonInfo ") + email); }));
+        ASSERT_TRUE(runUntil([&] { return model->called(QStringLiteral("onAcctLogonInfo ") + email); }));
         model->sendLogonByEmail(
             email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), model->hardwareToken());
-        ASSERT_TRUE(waitUntil([&] { return model->called(QStringLiteral("onRoomList")); }));
+        ASSERT_TRUE(runUntil([&] { return model->called(QStringLiteral("onRoomList")); }));
     }
     void signOnDev(bool reconnect = false)
     {

@@ -2,6 +2,7 @@
 // sizes at scale 1.5, and grabs of the signed-on, connecting and status-menu views at both scales.
 #include "presenceFixture.h"
 #include "support/logCapture.h"
+#include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/baseDialog.h"
@@ -10,11 +11,13 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/windowStyles.h"
 #include "ui/models/modelTestSupport.h"
+#include "ui/presence/settingsHelpDialog.h"
 #include "ui/rooms/roomTreeWidget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -113,10 +116,10 @@ TEST_F(LookTest, StatusTextAndArrowOpenTheSameMenuAndADoubleClickToggles)
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
     QTest::mouseClick(pane->header()->statusTextLabel(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return pane->statusMenu()->isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return pane->statusMenu()->isVisible(); }));
     pane->statusMenu()->hide();
     QTest::mouseClick(pane->header()->arrowButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return pane->statusMenu()->isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return pane->statusMenu()->isVisible(); }));
     pane->statusMenu()->hide();
 
     QTest::mouseDClick(pane->header()->titleRow(), Qt::LeftButton);
@@ -158,7 +161,7 @@ TEST_F(LookTest, TheSignedOnPaneConnectingScreenAndStatusMenuAtBothScales)
             ASSERT_FALSE(testsupport::saveGrab(pane.get(), QStringLiteral("Presence.rooms") + look).isEmpty());
 
             pane->statusMenu()->popup(pane->mapToGlobal(QPoint(20, 60)));
-            ASSERT_TRUE(waitUntil([&] { return pane->statusMenu()->isVisible(); }));
+            ASSERT_TRUE(runUntil([&] { return pane->statusMenu()->isVisible(); }));
             pane->updateStatusMenu();
             ASSERT_FALSE(
                 testsupport::saveGrab(pane->statusMenu(), QStringLiteral("Presence.statusMenu") + look).isEmpty());
@@ -170,6 +173,31 @@ TEST_F(LookTest, TheSignedOnPaneConnectingScreenAndStatusMenuAtBothScales)
             QCoreApplication::processEvents();
             ASSERT_FALSE(testsupport::saveGrab(pane.get(), QStringLiteral("Presence.connecting") + look).isEmpty());
         }
+    });
+}
+
+TEST(SettingsHelpLook, TheAudioHintWithItsPictureAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        initFoundationResources();
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        QPointer<SettingsHelpDialog> hint = new SettingsHelpDialog(nullptr, gFullProductName);
+        hint->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
+        const QImage picture = testsupport::savedPicture(hint, QStringLiteral("SettingsHelpDialog"));
+        testsupport::expectTextsShown(hint, picture);
+        // The settings picture beside the hint is drawn: the gear stands out from the dialog.
+        QLabel* gear = nullptr;
+        for (QLabel* label : hint->findChildren<QLabel*>())
+            if (!label->pixmap(Qt::ReturnByValue).isNull())
+                gear = label;
+        ASSERT_NE(gear, nullptr);
+        const QRect area = testsupport::inWindow(gear, hint);
+        EXPECT_TRUE(hint->rect().contains(area));
+        EXPECT_GE(testsupport::pixelsStandingOut(picture, area, testsupport::commonest(picture, area), 1.5), 20);
+        hint->okButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(hint.isNull());
     });
 }
 

@@ -62,9 +62,9 @@ TEST_F(PaneTest, SignOnLinkLossAndSignOnAgainRestoreAHandChosenDoNotDisturb)
     // The first room list asks about the audio once; No brings the settings hint.
     auto* answerer = answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { d->noButton()->click(); });
     signOnDev();
-    ASSERT_TRUE(waitUntil([&] { return answerer->answered(); }));
+    ASSERT_TRUE(runUntil([&] { return answerer->answered(); }));
     delete answerer;
-    ASSERT_TRUE(waitUntil([] { return ModalAnswerer::findTopLevel<SettingsHelpDialog>() != nullptr; }));
+    ASSERT_TRUE(runUntil([] { return ModalAnswerer::findTopLevel<SettingsHelpDialog>() != nullptr; }));
     EXPECT_FALSE(firstLoginSetting());
     EXPECT_FALSE(pane->firstLogin());
 
@@ -79,12 +79,12 @@ TEST_F(PaneTest, SignOnLinkLossAndSignOnAgainRestoreAHandChosenDoNotDisturb)
 
     // Do not disturb by hand, then the link goes.
     actionByText(pane->statusMenu(), QStringLiteral("&Do not disturb"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return server->countReceived(OP_AFK_STATUS) >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_AFK_STATUS) >= 1; }));
     host->trayCalls.clear();
     int lost = 0;
     QObject::connect(pane.get(), &PresenceWidget::notifyLostMgr, [&lost] { ++lost; });
     server->dropAll();
-    ASSERT_TRUE(waitUntil([&] { return model->reconnectPending(); }));
+    ASSERT_TRUE(runUntil([&] { return model->reconnectPending(); }));
     pane->showOffline(true);
     EXPECT_EQ(lost, 1);
     EXPECT_FALSE(pane->isLoggedOn());
@@ -117,7 +117,7 @@ TEST_F(PaneTest, SignOnLinkLossAndSignOnAgainRestoreAHandChosenDoNotDisturb)
     EXPECT_EQ(model->statuses[0].text, QString());
     EXPECT_EQ(model->statuses[0].userId, 2002u);
     EXPECT_EQ(host->trayCalls.value(0), QStringLiteral(":sharedWidgets/doNotDisturb.png|Do not disturb|2"));
-    ASSERT_TRUE(waitUntil([&] { return server->countReceived(OP_AFK_STATUS) > sentBefore; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_AFK_STATUS) > sentBefore; }));
     EXPECT_TRUE(ModalAnswerer::findTopLevel<VYesNoDialog>() == nullptr) << "asked once only";
 
     // Signing out closes the hint.
@@ -145,7 +145,7 @@ TEST_F(PaneTest, TheFirstRoomListWithRoomsAndNoContactsOpensTheRoomsTab)
         EXPECT_FALSE(pane->roomsTabButton()->isHidden());
         EXPECT_FALSE(firstLoginSetting());
         if (answerer) {
-            ASSERT_TRUE(waitUntil([&] { return answerer->answered(); }));
+            ASSERT_TRUE(runUntil([&] { return answerer->answered(); }));
             EXPECT_EQ(host->calls, QStringList({ "onAVSettings" }));
         } else {
             QCoreApplication::processEvents();
@@ -364,7 +364,7 @@ TEST_F(PaneTest, YesOpensTheAudioSettingsAndTheirCloseBringsTheHint)
     std::unique_ptr<ModalAnswerer> answerer(
         answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { d->yesButton()->click(); }));
     model->deliver(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, roomListWire({}, {}));
-    ASSERT_TRUE(waitUntil([&] { return answerer->answered(); }));
+    ASSERT_TRUE(runUntil([&] { return answerer->answered(); }));
     EXPECT_EQ(host->calls, QStringList({ "onAVSettings" }));
     EXPECT_EQ(ModalAnswerer::findTopLevel<SettingsHelpDialog>(false), nullptr);
     emit settings.done();

@@ -114,7 +114,7 @@ protected:
         action();
         if (!ModalAnswerer::findTopLevel<VDialog>())
             return QString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.answered(); }, ModalAnswerer::kGiveUpMs));
+        EXPECT_TRUE(runUntil([&] { return answerer.answered(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return text;
     }
@@ -446,7 +446,7 @@ TEST_F(RoomKeysTest, AQuickKeyMadeByTheManagerShowsUntilShortlyBeforeItExpires)
     signOnDev();
     pane->enterRoomButton()->setEnabled(false);
     model->sendCreateRoomKeys(7001, 1, 0);
-    ASSERT_TRUE(waitUntil([&] { return !pane->keyField()->text().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !pane->keyField()->text().isEmpty(); }));
     EXPECT_EQ(pane->keyField()->text(), fakeQuickKey(7001));
     EXPECT_EQ(pane->shownKey(), fakeQuickKey(7001));
     EXPECT_TRUE(pane->enterRoomButton()->isEnabled());

@@ -1,12 +1,15 @@
 // The wait window in its two modes and the device control panel, at both scales.
 #include "remoteSupport.h"
+#include "support/lookChecks.h"
 #include "support/scaledRuns.h"
+#include "ui/foundation/vDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace remotetest;
@@ -62,6 +65,34 @@ void waitAndPanel()
 TEST(AvRemoteControlLook, WaitWindowAndPanelAtBothScales)
 {
     testsupport::runAtBothScales(waitAndPanel);
+}
+
+TEST(AvRemoteControlLook, TheSystemInformationConsentAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        RoomTestModel model;
+        RecordingRoomHost host;
+        RemoteRoom room(&host, &model);
+        room.addPerson(kOwn, QStringLiteral("Ann"), MeetingRoleParticipant);
+        room.addPerson(kBob, QStringLiteral("Bob Mayer"), MeetingRolePresenter);
+        room.onRequestSystemInfo(kBob);
+        VYesNoDialog* consent = room.sysInfoDialog();
+        ASSERT_NE(consent, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(consent));
+        QStringList texts;
+        for (QLabel* label : consent->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(
+            texts.contains(QStringLiteral("Do you want to allow Bob Mayer to collect your system information?")))
+            << texts.join(QLatin1Char('|')).toStdString();
+        const QImage picture = testsupport::savedPicture(consent, QStringLiteral("RemoteHelp.consent"));
+        testsupport::expectTextsShown(consent, picture);
+        EXPECT_TRUE(consent->yesButton()->isVisible());
+        EXPECT_TRUE(consent->noButton()->isVisible());
+        consent->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The breakout panel at both scales: breakouts with members, navigation on and off, and the add dialog.
 #include "breakoutSupport.h"
+#include "support/lookChecks.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,9 +43,36 @@ void participantsPanel()
     EXPECT_FALSE(f.view->allowNavBox()->isVisible());
 }
 
+void renameDialog()
+{
+    PanelFixture f;
+    f.list({ { 101, QStringLiteral("Red team"), {} }, { 102, QStringLiteral("Blue team"), {} } });
+    QAction* rename = f.menuAction(f.breakout(101), QStringLiteral("Rename"));
+    ASSERT_NE(rename, nullptr);
+    rename->trigger();
+    ModifyBreakoutDlg* dialog = f.view->modifyDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const QImage picture = testsupport::savedPicture(dialog, QStringLiteral("Breakouts.renameDialog"));
+    testsupport::expectTextsShown(dialog, picture);
+    // The name to edit is shown in its field.
+    EXPECT_EQ(dialog->nameEdit()->text(), QStringLiteral("Red team"));
+    const QRect field = testsupport::inWindow(dialog->nameEdit(), dialog);
+    EXPECT_TRUE(dialog->rect().contains(field));
+    const QColor background = testsupport::commonest(picture, field.adjusted(2, 2, -2, -2));
+    EXPECT_GE(testsupport::pixelsStandingOut(picture, field.adjusted(2, 2, -2, -2), background, 3.0), 10)
+        << "the name is drawn";
+    dialog->close();
+}
+
 TEST(BreakoutLook, ThePanelAndTheAddDialogAtBothScales)
 {
     testsupport::runAtBothScales(panelWithBreakouts);
+}
+
+TEST(BreakoutLook, TheRenameDialogAtBothScales)
+{
+    testsupport::runAtBothScales(renameDialog);
 }
 
 TEST(BreakoutLook, AParticipantsEmptyPanelAtBothScales)

@@ -352,7 +352,7 @@ TEST_F(HandsTest, ApplaudingSendsAndStartsTheTimer)
     ASSERT_EQ(room->sentOf(OP_APPLAUD).size(), 1);
     EXPECT_EQ(room->sentOf(OP_APPLAUD).first().mid(16), u64(kOwn) + QByteArray(2, '\0'));
     EXPECT_TRUE(a.applauseTimer()->isActive());
-    EXPECT_EQ(a.applauseTimer()->interval(), RoomWidget::kApplauseMs);
+    EXPECT_EQ(a.applauseTimer()->interval(), 2000); // two seconds
     EXPECT_EQ(a.applauseMeter()->level(), 0) << "the own applause is not counted here";
 }
 
@@ -366,12 +366,12 @@ TEST_F(HandsTest, TwoApplausesKeepTheEntryUntilTwoSecondsAfterTheSecond)
     EXPECT_TRUE(room->toolbarConfig().transient(ToolbarConfig::TransientApplause));
     EXPECT_TRUE(a.applaudAct()->isVisible());
     ASSERT_TRUE(a.applauseTimer()->isActive());
-    EXPECT_EQ(a.applauseTimer()->interval(), RoomWidget::kApplauseMs);
-    QTest::qWait(300);
-    const int leftBefore = a.applauseTimer()->remainingTime();
-    ASSERT_GT(leftBefore, 0) << "the machine took longer than the whole interval";
+    EXPECT_EQ(a.applauseTimer()->interval(), 2000); // two seconds
+    // As if all but the last tenth of a second had passed: the second applause gives two seconds again.
+    a.applauseTimer()->start(100);
     room->onApplaud();
-    EXPECT_GT(a.applauseTimer()->remainingTime(), leftBefore) << "the second applause starts the interval again";
+    EXPECT_EQ(a.applauseTimer()->interval(), 2000);
+    EXPECT_GT(a.applauseTimer()->remainingTime(), 100) << "the second applause starts the interval again";
     EXPECT_EQ(a.applauseMeter()->level(), 2);
     EXPECT_TRUE(room->toolbarConfig().transient(ToolbarConfig::TransientApplause));
     roomtest::fire(*a.applauseTimer());

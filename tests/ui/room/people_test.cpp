@@ -4,6 +4,7 @@
 #include "peopleSupport.h"
 #include "protocol/opcodes.h"
 #include "support/modalAnswerer.h"
+#include "support/runUntil.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/profileWidget.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+
+using testsupport::runUntil;
 
 using namespace peopletest;
 using roomtest::permissionBytes;
@@ -518,7 +521,7 @@ TEST_F(PeopleTest, MenuRunsFromTheListAndItsMnemonicEjects)
         room.get());
     QCoreApplication::sendEvent(list->viewport(), &event);
     EXPECT_TRUE(room->sentOf(OP_EJECT_ALL).isEmpty()) << "not before the answer";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !room->sentOf(OP_EJECT_ALL).isEmpty(); }, 5000));
+    ASSERT_TRUE(runUntil([&] { return !room->sentOf(OP_EJECT_ALL).isEmpty(); }));
     EXPECT_TRUE(answerer->answered());
     EXPECT_EQ(room->sentOf(OP_EJECT_ALL).first(), QByteArray::fromHex("0000000000000007"));
 }

@@ -1,9 +1,11 @@
 // The recording tool bar idle, recording and paused, and the room's recording indicator, at scale 1
 // and 1.5: pictures to look at, and checks that the device buttons follow the scale and the labels fit.
 #include "recordingSupport.h"
+#include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/room/recordWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -85,6 +87,27 @@ TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
             testsupport::saveGrab(indicator->parentWidget(), QStringLiteral("recordingIndicator-paused")).isEmpty());
         room.onHideRecordingToolbar();
         RecordToolBar::setTimeSource(nullptr);
+    });
+}
+
+TEST(RecordToolBarLook, TheRecordingWindowOfASharingUser)
+{
+    testsupport::runAtBothScales([] {
+        RoomTestModel model;
+        AvHost host;
+        RecRoom room(&host, &model);
+        room.setShareState(nullptr, true, false);
+        room.onRecordingStatus(1, 501, QStringLiteral("Bob Mayer"), false);
+        RecordWindow* window = room.recordWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Recording"));
+        const QImage picture = testsupport::savedPicture(window, QStringLiteral("RecordWindow"));
+        testsupport::expectTextsShown(window, picture);
+        EXPECT_GE(window->label()->width(), 140);
+        EXPECT_GE(window->label()->height(), 50);
+        room.onRecordingStatus(0, 0, QString(), false);
+        room.setShareState(nullptr, false, false);
     });
 }
 

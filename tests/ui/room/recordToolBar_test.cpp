@@ -341,7 +341,7 @@ TEST_F(RecordingTest, AClientRecordingStartsPausesAndStops)
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Recording Stopped"));
     EXPECT_TRUE(bar->isHidden());
     ASSERT_TRUE(bar->hideTimer().isActive());
-    EXPECT_EQ(bar->hideTimer().interval(), RecordToolBar::kHideDelayMs);
+    EXPECT_EQ(bar->hideTimer().interval(), 50); // milliseconds
     QPointer<RecordToolBar> gone(bar);
     QMetaObject::invokeMethod(&bar->hideTimer(), "timeout", Qt::DirectConnection);
     EXPECT_TRUE(gone.isNull());
@@ -552,7 +552,7 @@ TEST_F(RecordingTest, ABotThatStaysDisconnectedStopsAfterTheDropDeadTime)
     ASSERT_TRUE(bar);
     room->pauseRecordingForLostConnection();
     ASSERT_TRUE(bar->botDropDeadTimer().isActive());
-    EXPECT_EQ(bar->botDropDeadTimer().interval(), RecordToolBar::kBotDropDeadMs);
+    EXPECT_EQ(bar->botDropDeadTimer().interval(), 10000); // ten seconds
     // Back in time: nothing happens.
     room->connected = true;
     QMetaObject::invokeMethod(&bar->botDropDeadTimer(), "timeout", Qt::DirectConnection);

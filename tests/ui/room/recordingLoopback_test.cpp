@@ -200,7 +200,7 @@ TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
     EXPECT_TRUE(b()->recordAction()->isVisible());
 
     // A's recorder finishes its file and A is offered it.
-    ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }, 20000));
+    ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }));
     const QFileInfoList files = QDir(folder.filePath(QString::number(kTwoClientFirstUser)))
                                     .entryInfoList({ QStringLiteral("*.webm") }, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -371,7 +371,7 @@ TEST_F(RecordingLoopbackTest, ABotRecordsAnIdleRoomAndAnotherBotLeaves)
             if (e.userId == kTwoClientSecondUser)
                 return true;
         return false;
-    }, 20000));
+    }));
     EXPECT_TRUE(QFileInfo::exists(gRecordingBotFileFullPath + QStringLiteral("_time.dat")));
 }
 

@@ -99,7 +99,7 @@ protected:
         a()->setUserPrefs(quiet);
         b()->setUserPrefs(quiet);
         // A line counts as new when it is later than the window's creation, in whole seconds.
-        ASSERT_TRUE(runUntil([&] { return QDateTime::currentSecsSinceEpoch() > b()->joinTime(); }, 2000));
+        ASSERT_TRUE(runUntil([&] { return QDateTime::currentSecsSinceEpoch() > b()->joinTime(); }));
     }
     ChatWindow* a() const { return windows.at(0); }
     ChatWindow* b() const { return windows.at(1); }

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "roomChatSupport.h"
 #include "support/modalAnswerer.h"
+#include "support/runUntil.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/speechTransMgr.h"
 #include "ui/chat/translateToolbox.h"
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+using testsupport::runUntil;
 
 using namespace roomtest;
 
@@ -650,7 +653,7 @@ TEST_F(RoomChatTest, BlockingPrivateChatClosesTheOtherPrivateRoomsOnOk)
     EXPECT_EQ(dialog->text(), QStringLiteral("This room is closing because you have blocked private chat."));
     ModalAnswerer answer([] { return ModalAnswerer::findTopLevel<VDialog>(false); },
         [](QWidget* w) { QTest::mouseClick(static_cast<VDialog*>(w)->okButton(), Qt::LeftButton); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.closes == 1; }, ModalAnswerer::kGiveUpMs));
+    ASSERT_TRUE(runUntil([&] { return other.closes == 1; }));
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(other.closes, 1);
 

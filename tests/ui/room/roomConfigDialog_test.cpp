@@ -186,7 +186,7 @@ TEST_F(RoomConfigTest, TheConfirmationComesAfterElevenTicksAndStaysUntilTheNextE
     click("Applaud");
     QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
     ASSERT_TRUE(dialog->animationTimer().isActive());
-    EXPECT_EQ(dialog->animationTimer().interval(), RoomConfigDialog::kTickMs);
+    EXPECT_EQ(dialog->animationTimer().interval(), 50); // milliseconds
     for (int tick = 1; tick <= 10; ++tick) {
         dialog->onTimer();
         EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral(" ")) << tick;

@@ -293,7 +293,7 @@ TEST_F(RoomHealthTest, AFarExpiryArmsTheTimerAtItsLimit)
     HealthRoom* r = make();
     r->showQuickKey(QStringLiteral("FAR"), dateTimeToFileTime(inSeconds(40.0 * 24 * 3600)));
     ASSERT_EQ(r->keyTimers().size(), 1);
-    EXPECT_EQ(r->keyTimers().first()->interval(), int(RoomWidget::kLongestKeyTimerS * 1000));
+    EXPECT_EQ(r->keyTimers().first()->interval(), 2147483000); // whole seconds, the most a QTimer takes in ms
     EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("FAR"));
 }
 

@@ -282,9 +282,9 @@ TEST_F(PermissionTest, TheHelpPopupsAreScheduledOncePerWindow)
     r->applyPermissions();
     ASSERT_TRUE(a.micButton()->isVisible());
     EXPECT_TRUE(a.micHelpDelay().isActive());
-    EXPECT_EQ(a.micHelpDelay().interval(), RoomWidget::kMicHelpDelayMs);
+    EXPECT_EQ(a.micHelpDelay().interval(), 500); // milliseconds
     EXPECT_TRUE(a.themeHelpDelay().isActive());
-    EXPECT_EQ(a.themeHelpDelay().interval(), RoomWidget::kThemeHelpDelayMs);
+    EXPECT_EQ(a.themeHelpDelay().interval(), 3500); // milliseconds
     // A later run schedules neither again.
     a.micHelpDelay().stop();
     a.themeHelpDelay().stop();

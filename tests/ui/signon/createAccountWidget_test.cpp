@@ -192,18 +192,18 @@ TEST_F(CreateAccountTest, RequestFieldsInWireOrderAndAcceptanceDropsTheLink)
     account->optInBox()->setChecked(true);
     clickCreate();
     EXPECT_TRUE(takeMessages().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !serverFields().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !serverFields().isEmpty(); }));
     EXPECT_EQ(serverFields(),
         (QStringList { QStringLiteral("dana.new@example.test"), QStringLiteral("Secret6"), QStringLiteral("Dana"),
             QStringLiteral("New"), QStringLiteral("Dana New"), QStringLiteral("fr"), QStringLiteral("1"),
             QStringLiteral("000-0000"), QStringLiteral("company"), QStringLiteral("US") }));
     // Code 0: the session drops its link and the main window empties the form.
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onCreateAccountInitiated")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onCreateAccountInitiated")); }));
     EXPECT_TRUE(session->called(QStringLiteral("stopThreads 0")));
     EXPECT_FALSE(account->isWaiting());
     EXPECT_EQ(account->createButton()->text(), QStringLiteral("Create Account"));
     EXPECT_TRUE(account->emailEdit()->text().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return !session->isConnectedToMgr(); }));
+    EXPECT_TRUE(runUntil([&] { return !session->isConnectedToMgr(); }));
 }
 
 TEST_F(CreateAccountTest, RefusalsEndTheWaitAndKeepTheForm)
@@ -223,7 +223,7 @@ TEST_F(CreateAccountTest, RefusalsEndTheWaitAndKeepTheForm)
         fillValid(QString::fromLatin1(c.email));
         clickCreate();
         EXPECT_TRUE(account->isWaiting());
-        ASSERT_TRUE(waitUntil([&] { return session->calls.contains(c.expected); }))
+        ASSERT_TRUE(runUntil([&] { return session->calls.contains(c.expected); }))
             << session->calls.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(account->isWaiting());
         EXPECT_EQ(account->createButton()->text(), QStringLiteral("Create Account"));
@@ -242,13 +242,13 @@ TEST_F(CreateAccountTest, CancelSendsNothingAndDropsTheLink)
     ASSERT_TRUE(account->isWaiting());
     EXPECT_EQ(account->createButton()->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(account->createButton()->accessibleName(), QStringLiteral("Cancel"));
-    ASSERT_TRUE(waitUntil([&] { return linkValue(QStringLiteral("createAccountCount")).toInt() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return linkValue(QStringLiteral("createAccountCount")).toInt() == 1; }));
     clickCreate();
     EXPECT_FALSE(account->isWaiting());
     EXPECT_FALSE(account->waitTimer().isActive());
     EXPECT_EQ(account->createButton()->text(), QStringLiteral("Create Account"));
     EXPECT_EQ(account->createButton()->accessibleName(), QStringLiteral("Create Account"));
-    EXPECT_TRUE(waitUntil([&] { return !session->isConnectedToMgr(); }));
+    EXPECT_TRUE(runUntil([&] { return !session->isConnectedToMgr(); }));
     EXPECT_EQ(session->sentOpcodes.count(uint16_t(OP_CREATE_ACCOUNT_NAME_PWD)), 1);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -281,7 +281,7 @@ TEST_F(CreateAccountTest, TheWaitRepaintsUpToFifteenSecondsAndEndsAtTick251)
     clickCreate();
     ASSERT_TRUE(account->isWaiting());
     EXPECT_EQ(sentCreations(), 1);
-    EXPECT_EQ(account->waitTimer().interval(), kAccountWaitTickMs);
+    EXPECT_EQ(account->waitTimer().interval(), 60); // milliseconds
     ASSERT_TRUE(account->waitTimer().isActive());
     account->waitTimer().stop();
 

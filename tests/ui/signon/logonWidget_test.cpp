@@ -30,7 +30,7 @@ TEST_F(LogonPageTest, AddressWithBlanksIsTrimmedLookedUpAndLogsOnWithItsPassword
     QTest::mouseClick(page->nextButton(), Qt::LeftButton);
     EXPECT_TRUE(page->isWaiting());
     EXPECT_EQ(page->nextButton()->text(), QStringLiteral(" Cancel "));
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onAcctLogonInfo cara@example.test 0")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onAcctLogonInfo cara@example.test 0")); }));
     EXPECT_EQ(server->countReceived(OP_GET_ACCT_LOGON_INFO), 1);
     // Kind 0: the password page.
     EXPECT_FALSE(page->isWaiting());
@@ -44,7 +44,7 @@ TEST_F(LogonPageTest, AddressWithBlanksIsTrimmedLookedUpAndLogsOnWithItsPassword
     QTest::mouseClick(page->logInButton(), Qt::LeftButton);
     EXPECT_EQ(logons, 1);
     EXPECT_EQ(page->logInButton()->text(), QStringLiteral(" Cancel "));
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(page->logInButton()->text(), QStringLiteral("Log in"));
     EXPECT_TRUE(takeMessages().isEmpty());
@@ -57,7 +57,7 @@ TEST_F(LogonPageTest, UnknownAccountIsNamedOnTheEmailPage)
     connectLink();
     typeInto(page->emailEdit(), QStringLiteral("nobody@example.test "));
     QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onAcctLogonInfo nobody@example.test 3")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onAcctLogonInfo nobody@example.test 3")); }));
     EXPECT_TRUE(page->emailPage()->isVisible());
     EXPECT_FALSE(page->passwordPage()->isVisible());
     EXPECT_TRUE(page->messageLabel()->isVisible());
@@ -153,14 +153,14 @@ TEST_F(LogonPageTest, ActionsWithoutALinkRunWhenItComesUp)
         if (c.sent == OP_GET_ACCT_LOGON_INFO) {
             // Next reconnects 5500 ms later: fire the single shot.
             EXPECT_TRUE(page->reconnectTimer().isActive());
-            EXPECT_EQ(page->reconnectTimer().interval(), kReconnectDelayMs);
+            EXPECT_EQ(page->reconnectTimer().interval(), 5500); // milliseconds
             EXPECT_EQ(host->count(QStringLiteral("connectToMgr")), 0);
             page->delayedConnectToMgr();
         }
         EXPECT_EQ(host->count(QStringLiteral("connectToMgr")), 1);
-        ASSERT_TRUE(waitUntil([&] { return server->countReceived(c.sent) == 1; }));
+        ASSERT_TRUE(runUntil([&] { return server->countReceived(c.sent) == 1; }));
         if (c.sent == OP_RESET_PWD_V2) {
-            ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onResetPasswordResponse 0")); }));
+            ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onResetPasswordResponse 0")); }));
             EXPECT_TRUE(page->forgotPasswordButton()->isEnabled());
             EXPECT_FALSE(page->resetTimer().isActive());
         }
@@ -188,15 +188,15 @@ TEST_F(LogonPageTest, NextTwiceCancelsDropsTheLinkAndReconnectsLater)
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(page->nextButton()->text(), QStringLiteral("Next"));
     EXPECT_EQ(host->count(QStringLiteral("onCancelLogIn")), 1);
-    EXPECT_TRUE(waitUntil([&] { return !session->isConnectedToMgr(); }));
+    EXPECT_TRUE(runUntil([&] { return !session->isConnectedToMgr(); }));
     EXPECT_TRUE(page->reconnectTimer().isActive());
-    EXPECT_EQ(page->reconnectTimer().interval(), kReconnectDelayMs);
+    EXPECT_EQ(page->reconnectTimer().interval(), 5500); // milliseconds
     EXPECT_EQ(host->count(QStringLiteral("connectToMgr")), 0);
     EXPECT_EQ(host->count(QStringLiteral("onLogonFailed")), 0);
     session->calls.clear();
     page->delayedConnectToMgr();
     EXPECT_EQ(host->count(QStringLiteral("connectToMgr")), 1);
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onManagerConnected")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onManagerConnected")); }));
     EXPECT_TRUE(session->isConnectedToMgr());
 }
 
@@ -220,7 +220,7 @@ TEST_F(LogonPageTest, SpinnerTurnsInStepsOfFifteenAndStartsAgainAtFifteen)
         expected << 15.0 * i;
     expected << 15.0 << 30.0;
     EXPECT_EQ(angles, expected);
-    EXPECT_EQ(page->elapsedMs(), 26 * kWaitTickMs);
+    EXPECT_EQ(page->elapsedMs(), 26 * 60); // a tick is 60 ms
 }
 
 TEST_F(LogonPageTest, WaitThatRunsOutIsReportedOnce)
@@ -323,22 +323,22 @@ TEST_F(LogonPageTest, OrganisationLogInOpensThePortalAndCompletesWithTheKey)
     connectLink();
     typeInto(page->emailEdit(), QStringLiteral("olga@org.example.test"));
     QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return server->countReceived(OP_SETUP_PORTAL_LOGON) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_SETUP_PORTAL_LOGON) == 1; }));
     EXPECT_EQ(linkValue(QStringLiteral("portalEmail")).toString(), QStringLiteral("olga@org.example.test"));
     EXPECT_EQ(session->logonKind(), MgrApi::kLogonKindEmail);
-    ASSERT_TRUE(waitUntil([&] { return !links.opened.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !links.opened.isEmpty(); }));
     EXPECT_EQ(links.opened, QList<QUrl> { QUrl(QStringLiteral("https://127.0.0.1/authorize?session=one-time-2003")) });
     EXPECT_TRUE(page->organisationNotice()->isVisible());
     EXPECT_TRUE(page->isWaiting());
     // The server's authorisation answer completes the log-on with a null GUID.
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2003")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2003")); }));
     EXPECT_EQ(server->countReceived(OP_COMPLETE_SERVER_SIDE_LOGON), 1);
     EXPECT_EQ(linkValue(QStringLiteral("completionGuid")).toString(), Guid().toQString());
     EXPECT_FALSE(page->isWaiting());
     // Completing again from the main window carries the session's GUID.
     ASSERT_NE(session->sessionGuid().toQString(), Guid().toQString());
     page->sendAuthKeyLogon();
-    ASSERT_TRUE(waitUntil([&] { return server->countReceived(OP_COMPLETE_SERVER_SIDE_LOGON) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_COMPLETE_SERVER_SIDE_LOGON) == 2; }));
     EXPECT_EQ(linkValue(QStringLiteral("completionGuid")).toString(), session->sessionGuid().toQString());
     // Once the key is forgotten nothing is sent.
     page->clearAuthKey();
@@ -354,7 +354,7 @@ TEST_F(LogonPageTest, RefusedOrganisationLogInShowsTheMessageAndGoesBack)
     connectLink();
     typeInto(page->emailEdit(), QStringLiteral("rex@org.example.test"));
     QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onAuthorization rex@org.example.test 7")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onAuthorization rex@org.example.test 7")); }));
     EXPECT_EQ(takeMessages(), QStringList { QStringLiteral("Log in using your organization authentication failed") });
     EXPECT_TRUE(page->emailPage()->isVisible());
     EXPECT_FALSE(page->organisationNotice()->isVisible());

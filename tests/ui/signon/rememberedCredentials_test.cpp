@@ -42,7 +42,7 @@ QByteArray sealed(const QString& text)
 // The password comes from the secret store a moment after the page is built.
 bool passwordArrives(LogonWidget& page, const QString& expected)
 {
-    return waitUntil([&] { return page.passwordEdit()->text() == expected; });
+    return runUntil([&] { return page.passwordEdit()->text() == expected; });
 }
 
 TEST_F(RememberedCredentialsTest, PasswordComesBackTrimmedAndIsNeverStoredInTheClear)
@@ -98,7 +98,7 @@ TEST_F(RememberedCredentialsTest, DamagedValidationIsIgnored)
         SecretStore::instance().forgetLoaded();
         makeOfflinePage();
         EXPECT_EQ(page->emailEdit()->text(), QStringLiteral("cara@example.test"));
-        ASSERT_TRUE(waitUntil([&] { return SecretStore::instance().isLoaded(passwordName()); }));
+        ASSERT_TRUE(runUntil([&] { return SecretStore::instance().isLoaded(passwordName()); }));
         EXPECT_TRUE(page->passwordEdit()->text().isEmpty());
         page.reset();
     }
@@ -169,10 +169,10 @@ TEST_F(RememberedCredentialsTest, AutomaticLogOnRunsWithoutAClick)
     EXPECT_TRUE(page->isAutoLogon());
     connectLink();
     // Next, the account answer and Log in ran by themselves; the log-on waits with its Cancel.
-    ASSERT_TRUE(waitUntil([&] { return logons == 1; }));
+    ASSERT_TRUE(runUntil([&] { return logons == 1; }));
     EXPECT_TRUE(page->isWaiting());
     EXPECT_EQ(page->logInButton()->text(), QStringLiteral(" Cancel "));
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
     EXPECT_FALSE(page->isWaiting());
     EXPECT_EQ(server->countReceived(OP_LOGON_EMAIL_V2), 1);
     EXPECT_TRUE(takeMessages().isEmpty());
@@ -217,7 +217,7 @@ TEST_F(RememberedCredentialsTest, AutomaticLogOnWaitsForTheRememberedPassword)
     ASSERT_FALSE(SecretStore::instance().isLoaded(passwordName()));
     page->tryAutoLogon();
     EXPECT_EQ(session->sentOpcodes.count(OP_GET_ACCT_LOGON_INFO), 0);
-    ASSERT_TRUE(waitUntil([&] { return session->sentOpcodes.count(OP_GET_ACCT_LOGON_INFO) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return session->sentOpcodes.count(OP_GET_ACCT_LOGON_INFO) == 1; }));
     EXPECT_EQ(page->passwordEdit()->text(), QStringLiteral("open sesame"));
     page->onAcctLogonInfo(QStringLiteral("cara@example.test"), kAccountKindPassword, QString());
     EXPECT_EQ(logons, 1);
@@ -237,10 +237,10 @@ TEST_F(RememberedCredentialsTest, TheKeyringKeepsThePasswordAndSignsOnAfterARest
     QTest::mouseClick(page->rememberMeBox(), Qt::LeftButton);
     ASSERT_TRUE(page->rememberMeBox()->isChecked());
     QTest::mouseClick(page->nextButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->passwordPage()->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return page->passwordPage()->isVisible(); }));
     QTest::keyClicks(page->passwordEdit(), QStringLiteral("open sesame"));
     QTest::mouseClick(page->logInButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
     ASSERT_TRUE(testsupport::waitForSecretJobs());
 
     EXPECT_EQ(SecretStore::instance().keychain(), SecretStore::Keychain::Answers);
@@ -270,7 +270,7 @@ TEST_F(RememberedCredentialsTest, TheKeyringKeepsThePasswordAndSignsOnAfterARest
     startServer();
     makePage();
     connectLink();
-    ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
+    ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onLogonSuccess 2001")); }));
     EXPECT_EQ(logons, 2);
     EXPECT_EQ(page->passwordEdit()->text(), QStringLiteral("open sesame"));
     EXPECT_EQ(server->countReceived(OP_LOGON_EMAIL_V2), 1);

@@ -7,6 +7,7 @@
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "support/runUntil.h"
 #include "support/testSession.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/foundation/vDialog.h"
@@ -22,12 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-constexpr int kSignOnWaitMs = 8000;
-
-inline bool waitUntil(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, kSignOnWaitMs);
-}
+using testsupport::runUntil;
 
 // The session hands its sign-on answers to the page, like the main window's handlers.
 class PageSession : public TestSession {
@@ -241,7 +237,7 @@ protected:
     void pretendLinkUp()
     {
         session->m_connected = 1;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return session->isConnectedToMgr(); }, 10000));
+        EXPECT_TRUE(runUntil([this] { return session->isConnectedToMgr(); }));
     }
 
     void makePage()
@@ -284,7 +280,7 @@ protected:
     void connectLink()
     {
         session->connectToMgr();
-        ASSERT_TRUE(waitUntil([&] { return session->called(QStringLiteral("onManagerConnected")); }));
+        ASSERT_TRUE(runUntil([&] { return session->called(QStringLiteral("onManagerConnected")); }));
         ASSERT_TRUE(session->isConnectedToMgr());
     }
     QVariant linkValue(const QString& key) const
