@@ -97,9 +97,11 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
     ASSERT_GE(loud(), kWantedSamples) << "after " << blocks << " blocks";
     EXPECT_TRUE(speaker->hasStreamOf(kTwoClientFirstUser));
     EXPECT_FALSE(speaker->hasStreamOf(kTwoClientSecondUser));
-    // With the room's UDP in use every packet went twice: by UDP and on TLS.
+    // With the room's UDP in use every packet went twice: by UDP and on TLS. The last packet's second copy
+    // may still be on its way when the speaker has played enough.
     EXPECT_GT(sentBy(FakeRoomServer::Channel::Udp), 0);
-    EXPECT_EQ(sentBy(FakeRoomServer::Channel::Tls), sentBy(FakeRoomServer::Channel::Udp));
+    EXPECT_TRUE(runUntil([&] { return sentBy(FakeRoomServer::Channel::Tls) == sentBy(FakeRoomServer::Channel::Udp); }))
+        << sentBy(FakeRoomServer::Channel::Tls) << " on TLS, " << sentBy(FakeRoomServer::Channel::Udp) << " by UDP";
 
     // The loud 10 ms blocks of what was played: the same frequency as the tone.
     const auto* s = reinterpret_cast<const int16_t*>(played.constData());
