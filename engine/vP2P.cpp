@@ -481,6 +481,11 @@ void VP2P::onNetworkMessage(ObjMsg* msg)
             msg->release();
             return;
         }
+        if (msg->opcode() == OP_PING_RESPONSE) {
+            onPingResponse(udp, *msg);
+            msg->release();
+            return;
+        }
     }
     m_streamer.onMessage(msg);
     msg->release();
@@ -490,39 +495,39 @@ void VP2P::onStreamMessage(ObjMsg* msg)
 {
     if (!msg)
         return;
-    if (msg->opcode() != OP_PING_RESPONSE) {
-        msg->addRef();
-        emit netmsg(msg);
+    // A ping answer counts only as a datagram of its own (onNetworkMessage): one that a TCP link or a
+    // bulk message carried came from no address a socket could point at.
+    if (msg->opcode() == OP_PING_RESPONSE)
         return;
-    }
-    msg->rewindPayload();
-    const quint32 address = msg->readIPv4();
+    msg->addRef();
+    emit netmsg(msg);
+}
+
+void VP2P::onPingResponse(VUdpSocket* socket, ObjMsg& msg)
+{
+    // The answer repeats the port that was pinged; the buddy is where the datagram came from, never an
+    // address the answer names.
+    msg.rewindPayload();
+    msg.readIPv4();
     quint16 port = 0;
-    msg->readU16(port);
-    struct Path {
-        VUdpSocket* socket;
-        QTimer* timer;
-        quint16 local;
-        quint16 mapped;
-        const char* name;
-    };
-    const Path paths[2] = { { m_udp1, m_ping1Timer, m_buddy.localPort1, m_buddy.mappedPort1, "UDP1 " },
-        { m_udp2, m_ping2Timer, m_buddy.localPort2, m_buddy.mappedPort2, "UDP2 " } };
-    bool matched = false;
-    for (const Path& p : paths) {
-        if (!p.socket || port == 0 || (port != p.local && port != p.mapped))
-            continue;
-        VLOG << p.name << int(p.socket->socketDescriptor()) << " round trip complete. Connected " << ipText(address)
-             << ":" << port;
-        if (p.timer)
-            p.timer->stop();
-        p.socket->setPeer(QHostAddress(address), port);
-        p.socket->setLinkValid(true);
-        emit haveUDP(true);
-        matched = true;
-        break;
-    }
-    if (matched && !m_connected) {
+    msg.readU16(port);
+    const bool first = socket == m_udp1;
+    if (!first && socket != m_udp2)
+        return;
+    const quint16 local = first ? m_buddy.localPort1 : m_buddy.localPort2;
+    const quint16 mapped = first ? m_buddy.mappedPort1 : m_buddy.mappedPort2;
+    const quint32 from = socket->senderIPv4();
+    const quint16 fromPort = socket->senderPort();
+    if (port == 0 || (port != local && port != mapped) || from == 0 || fromPort == 0)
+        return;
+    VLOG << (first ? "UDP1 " : "UDP2 ") << int(socket->socketDescriptor()) << " round trip complete. Connected "
+         << ipText(from) << ":" << fromPort;
+    if (QTimer* timer = first ? m_ping1Timer : m_ping2Timer)
+        timer->stop();
+    socket->setPeer(QHostAddress(from), fromPort);
+    socket->setLinkValid(true);
+    emit haveUDP(true);
+    if (!m_connected) {
         m_connected = true;
         emit connectionSuccess();
     }
