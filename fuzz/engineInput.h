@@ -2,9 +2,13 @@
 // The room engine of the engine targets: started for real (its loop, its link object, the decoder
 // threads it makes), with the target's work run on its thread as the link's and peer link's signals
 // would run it there.
+#include "base/globals.h"
+#include "base/objMsg.h"
 #include "base/vthread.h"
 #include "base/vthreadMsg.h"
 #include "engine/vEngine.h"
+#include "fuzzInput.h"
+#include "media/telvarAudio.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -49,6 +53,41 @@ private:
 inline void quickThreadEnds()
 {
     VThread::setWaitStepForTest(1);
+}
+
+// The room session's side of the engine: what reaches it (from the engine's and the decoders' threads)
+// is freed.
+class RoomSink : public VMsgReceiver {
+public:
+    void postMsg(VThreadMsg* msg) override
+    {
+        freeRoomMsgPayload(msg);
+        delete msg;
+    }
+};
+
+// An audio thread that drops the room audio the engine hands it. (Its codes are its own: 143 is received
+// audio here and the loopback audio of the room session's messages.)
+class AudioSink : public VMsgReceiver {
+public:
+    void postMsg(VThreadMsg* msg) override
+    {
+        if (msg->code() == kAudioMsgReceived)
+            if (auto* audio = static_cast<ObjMsg*>(msg->object()))
+                audio->release();
+        delete msg;
+    }
+};
+
+// What every engine target sets once: an application, a scratch home, quiet logs, quick thread ends,
+// and a client that is no recording bot.
+inline void prepareProcess(const char* target)
+{
+    fuzzinput::ensureApplication();
+    gDataDirectory = fuzzinput::scratchHome(target);
+    fuzzinput::quietLogs();
+    quickThreadEnds();
+    gRecordingBot = false;
 }
 
 // Runs body on the engine's thread and waits for it.

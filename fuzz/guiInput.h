@@ -7,6 +7,7 @@
 // as its event loop turns, so no input waits for a person.
 #include "base/globals.h"
 #include "fuzzInput.h"
+#include "ui/models/mgrModel.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,6 +46,22 @@ inline QApplication& application(const char* target)
     closer->start(0);
     return *app;
 }
+
+// The signed-on session of the windows and models: what they send is dropped.
+class SilentManager : public MgrModel {
+public:
+    explicit SilentManager(uint64_t userId)
+        : MgrModel(QStringLiteral("fuzz.test"), QStringLiteral("12.13.0.0749"), -1)
+    {
+        m_userId = userId;
+    }
+    void send(ObjMsg* msg) override
+    {
+        if (msg)
+            msg->release();
+    }
+    QString localHostName() override { return QStringLiteral("fuzzhost"); }
+};
 
 // Runs what the input queued (posted events, zero timers) a bounded number of rounds.
 inline void settle(int rounds = 3)

@@ -69,24 +69,10 @@ private:
     TelvarAudio* m_audio;
 };
 
-// The room session's side of the engine: what reaches it is freed.
-class RoomSink : public VMsgReceiver {
-public:
-    void postMsg(VThreadMsg* msg) override
-    {
-        freeRoomMsgPayload(msg);
-        delete msg;
-    }
-};
-
 void prepare()
 {
     static const bool done = [] {
-        fuzzinput::ensureApplication();
-        gDataDirectory = fuzzinput::scratchHome("receivedAudio");
-        fuzzinput::quietLogs();
-        fuzzengine::quickThreadEnds();
-        gRecordingBot = false;
+        fuzzengine::prepareProcess("receivedAudio");
         TelvarAudio::setBackendFactories(
             nullptr, [](TelvarAudio* owner) -> TelvarAudioPrivate* { return new SilentBackend(owner); });
         return true;
@@ -106,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     audio->ownUserId.store(fuzzroom::kLocalUser);
     audio->makePrivate();
     auto* door = new AudioDoor(audio);
-    auto* room = new RoomSink;
+    auto* room = new fuzzengine::RoomSink;
     auto* engine = new VEngine(room);
     engine->setUserId(fuzzroom::kLocalUser);
     engine->setRoomId(fuzzroom::kRoomId);

@@ -18,31 +18,11 @@
 
 namespace {
 
-// The room session and the audio thread: what reaches them (from the engine's and the decoders' threads)
-// is freed.
-class Sink : public VMsgReceiver {
-public:
-    void postMsg(VThreadMsg* msg) override
-    {
-        if (msg->code() == kAudioMsgReceived) {
-            if (auto* audio = static_cast<ObjMsg*>(msg->object()))
-                audio->release();
-            msg->setObject(nullptr);
-        }
-        freeRoomMsgPayload(msg);
-        delete msg;
-    }
-};
-
 void prepare()
 {
     static const bool done = [] {
-        fuzzinput::ensureApplication();
-        gDataDirectory = fuzzinput::scratchHome("roomEngine");
-        fuzzinput::quietLogs();
-        fuzzengine::quickThreadEnds();
+        fuzzengine::prepareProcess("roomEngine");
         qunsetenv("DISPLAY");
-        gRecordingBot = false;
         return true;
     }();
     (void)done;
@@ -57,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     prepare();
     const uint8_t switches = data[0];
     const bool fromPeer = (switches & 1) != 0;
-    auto* room = new Sink;
+    auto* room = new fuzzengine::RoomSink;
     auto* engine = new VEngine(room);
     engine->setUserId(fuzzroom::kLocalUser);
     engine->setRoomId(fuzzroom::kRoomId);
@@ -68,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine->inputPlayer()->setShareArea(0, 0, 0, 0, 0, 400, 300);
     }
     engine->start();
-    fuzzengine::attachAudio(engine, new Sink);
+    fuzzengine::attachAudio(engine, new fuzzengine::AudioSink);
     fuzzengine::runOnEngine(engine, [&] {
         engine->onConnectedToES();
         fuzzroom::forEachMessage(data + 1, size - 1, [&](ObjMsg* msg) {

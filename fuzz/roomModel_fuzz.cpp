@@ -5,27 +5,11 @@
 #include "base/globals.h"
 #include "guiInput.h"
 #include "roomInput.h"
-#include "ui/models/mgrModel.h"
 #include "ui/models/roomModel.h"
 
 #include <cstdint>
 
 namespace {
-
-class FuzzManager : public MgrModel {
-public:
-    FuzzManager()
-        : MgrModel(QStringLiteral("fuzz.test"), QStringLiteral("12.13.0.0749"), -1)
-    {
-        m_userId = fuzzroom::kLocalUser;
-    }
-    void send(ObjMsg* msg) override
-    {
-        if (msg)
-            msg->release();
-    }
-    QString localHostName() override { return QStringLiteral("fuzzhost"); }
-};
 
 class FuzzRoomModel : public RoomModel {
 public:
@@ -36,13 +20,13 @@ public:
     ~FuzzRoomModel() override { detachFromEngine(); }
 };
 
-FuzzManager& manager()
+fuzzgui::SilentManager& manager()
 {
-    static FuzzManager* made = [] {
+    static fuzzgui::SilentManager* made = [] {
         fuzzgui::application("roomModel");
         gAllowP2P = false;
         gAllowUDP = false;
-        return new FuzzManager;
+        return new fuzzgui::SilentManager(fuzzroom::kLocalUser);
     }();
     return *made;
 }
@@ -53,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > size_t(kMaxObjMsgBytes / 2))
         return 0;
-    FuzzManager& session = manager();
+    fuzzgui::SilentManager& session = manager();
     {
         FuzzRoomModel room(&session);
         fuzzroom::enterRoom(room);

@@ -11,7 +11,6 @@
 #include "base/vthreadMsg.h"
 #include "guiInput.h"
 #include "roomInput.h"
-#include "ui/models/mgrModel.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 
@@ -21,21 +20,6 @@
 #include <cstdint>
 
 namespace {
-
-class FuzzManager : public MgrModel {
-public:
-    FuzzManager()
-        : MgrModel(QStringLiteral("fuzz.test"), QStringLiteral("12.13.0.0749"), -1)
-    {
-        m_userId = fuzzroom::kLocalUser;
-    }
-    void send(ObjMsg* msg) override
-    {
-        if (msg)
-            msg->release();
-    }
-    QString localHostName() override { return QStringLiteral("fuzzhost"); }
-};
 
 // The main window as the room sees it: neutral answers, nothing kept.
 class FuzzHost : public RoomWindowHost {
@@ -76,7 +60,7 @@ public slots:
 constexpr int kInputsPerWindow = 200;
 
 struct Shell {
-    FuzzManager manager;
+    fuzzgui::SilentManager manager { fuzzroom::kLocalUser };
     FuzzHost host;
     LinkSink links;
     RoomWidget* room = nullptr;
