@@ -2,6 +2,7 @@
 // the stored update notices, the translation replies and the invitations, for the main window of user
 // 1000 that the targets make (fuzz/shellInput.h), with room 9 and presenter 2000.
 #include "fuzz/fuzzInput.h"
+#include "fuzz/roomInput.h"
 #include "protocol/opcodes.h"
 #include "support/fuzzSeeds.h"
 #include "support/recordingRoomApi.h"
@@ -14,9 +15,10 @@
 
 namespace {
 
-constexpr uint64_t kOwn = 1000;
-constexpr uint64_t kRoom = 9;
-constexpr uint64_t kPresenterId = 2000;
+using fuzzroom::kLocalUser;
+using fuzzroom::kPresenterUser;
+using fuzzroom::kRoomId;
+
 constexpr uint16_t kOpTranslationProvider = 31303;
 constexpr uint16_t kOpTranslationError = 31349;
 constexpr uint64_t kFileTime2030 = 142000000000000000ULL;
@@ -105,16 +107,16 @@ FuzzSeedList translationSeeds()
         { "provider-and-languages",
             fuzzinput::recordsOf({ managerRecord(message(kOpTranslationProvider,
                                        PayloadWriter()
-                                           .u64(kOwn)
+                                           .u64(kLocalUser)
                                            .u16(0)
-                                           .u64(kRoom)
+                                           .u64(kRoomId)
                                            .u8(ProviderGoogle)
                                            .str("key-1")
                                            .u64(kFileTime2030)
                                            .u8(1))),
                 managerRecord(message(OP_GET_TEXT_TRANS_LANGS_RESP,
                     PayloadWriter()
-                        .u64(kOwn)
+                        .u64(kLocalUser)
                         .u16(0)
                         .u16(2)
                         .str("de")
@@ -134,9 +136,25 @@ FuzzSeedList translationSeeds()
             fuzzinput::recordsOf({ speechAnswer(false, ProviderMicrosoft, SpeechOpTranslate, "quota exceeded"),
                 speechAnswer(false, ProviderGoogle, SpeechOpTranslateLanguages, "timeout"),
                 managerRecord(message(kOpTranslationError,
-                    PayloadWriter().u64(kOwn).u16(0).u64(kRoom).str("a").str("b").str("c").u16(3).str("quota"))),
+                    PayloadWriter()
+                        .u64(kLocalUser)
+                        .u16(0)
+                        .u64(kRoomId)
+                        .str("a")
+                        .str("b")
+                        .str("c")
+                        .u16(3)
+                        .str("quota"))),
                 managerRecord(message(kOpTranslationError,
-                    PayloadWriter().u64(kOwn).u16(0).u64(kRoom).str("").str("").str("").u16(0).str("Bonjour"))) }) },
+                    PayloadWriter()
+                        .u64(kLocalUser)
+                        .u16(0)
+                        .u64(kRoomId)
+                        .str("")
+                        .str("")
+                        .str("")
+                        .u16(0)
+                        .str("Bonjour"))) }) },
     };
 }
 
@@ -144,10 +162,10 @@ QByteArray invitation(uint64_t room, uint8_t kind, bool ask, const char* inviter
 {
     return message(OP_RECEIVE_ROOM_INVITE,
         PayloadWriter()
-            .u64(kOwn)
+            .u64(kLocalUser)
             .u16(0)
             .u64(room)
-            .u64(kPresenterId)
+            .u64(kPresenterUser)
             .u8(kind)
             .u8(ask ? 1 : 0)
             .str(inviter)
@@ -157,17 +175,18 @@ QByteArray invitation(uint64_t room, uint8_t kind, bool ask, const char* inviter
 FuzzSeedList invitationSeeds()
 {
     const QByteArray refusal = message(OP_DECLINE_DRAG_INTO_ROOM,
-        PayloadWriter().guid(Guid()).u64(kRoom).u16(0).u64(kOwn).u64(kPresenterId).str("Busy right now"));
-    const QByteArray withdrawal
-        = message(OP_CANCEL_DRAG_INTO_ROOM, PayloadWriter().guid(Guid()).u64(kRoom).u16(0).u64(kOwn).u64(kPresenterId));
+        PayloadWriter().guid(Guid()).u64(kRoomId).u16(0).u64(kLocalUser).u64(kPresenterUser).str("Busy right now"));
+    const QByteArray withdrawal = message(
+        OP_CANCEL_DRAG_INTO_ROOM, PayloadWriter().guid(Guid()).u64(kRoomId).u16(0).u64(kLocalUser).u64(kPresenterUser));
     return {
-        { "accept-asking", QByteArray(1, '\1') + fuzzinput::recordsOf({ invitation(kRoom, 0, true, "Presenter") }) },
+        { "accept-asking", QByteArray(1, '\1') + fuzzinput::recordsOf({ invitation(kRoomId, 0, true, "Presenter") }) },
         { "decline-two",
             QByteArray(1, '\0')
-                + fuzzinput::recordsOf({ invitation(kRoom, 0, true, "Presenter"), invitation(10, 0, true, "Other") }) },
+                + fuzzinput::recordsOf(
+                    { invitation(kRoomId, 0, true, "Presenter"), invitation(10, 0, true, "Other") }) },
         { "open-at-once-then-withdrawn",
             QByteArray(1, '\1')
-                + fuzzinput::recordsOf({ invitation(kRoom, 0, false, "Presenter"), refusal, withdrawal }) },
+                + fuzzinput::recordsOf({ invitation(kRoomId, 0, false, "Presenter"), refusal, withdrawal }) },
         { "private-call", QByteArray(1, '\1') + fuzzinput::recordsOf({ invitation(11, 77, true, "Caller") }) },
     };
 }

@@ -2,6 +2,7 @@
 // between them, each opcode and payload) of real Opus frames, as the presenter 2000 and the guest 3000
 // of room 9 send them to user 1000.
 #include "audioTestSupport.h"
+#include "fuzz/roomInput.h"
 #include "support/fuzzSeeds.h"
 
 #include <QByteArrayList>
@@ -9,11 +10,11 @@
 
 namespace {
 
-using audiotest::Frame;
+using fuzzroom::kGuestUser;
+using fuzzroom::kLocalUser;
+using fuzzroom::kPresenterUser;
 
-constexpr uint64_t kOwn = 1000;
-constexpr uint64_t kPresenterId = 2000;
-constexpr uint64_t kGuestId = 3000;
+using audiotest::Frame;
 
 // Opcode (big-endian) and payload.
 QByteArray roomAudio(uint64_t sender, const std::vector<Frame>& frames, bool withEnd = true, uint8_t kind = kEncodeOpus)
@@ -31,8 +32,8 @@ FuzzSeedList receivedAudioSeeds()
     audiotest::OpusFrames guest;
     QByteArrayList twoSpeakers;
     for (int i = 1; i <= 3; ++i) {
-        twoSpeakers.append(roomAudio(kPresenterId, { { i, presenter.next() } }));
-        twoSpeakers.append(roomAudio(kGuestId, { { i, guest.next() } }));
+        twoSpeakers.append(roomAudio(kPresenterUser, { { i, presenter.next() } }));
+        twoSpeakers.append(roomAudio(kGuestUser, { { i, guest.next() } }));
     }
     audiotest::OpusFrames frames;
     const QByteArray a = frames.next();
@@ -41,17 +42,17 @@ FuzzSeedList receivedAudioSeeds()
     return {
         { "two-speakers", twoSpeakers.join("|next|") },
         { "lost-late-and-repeated",
-            QByteArrayList({ roomAudio(kPresenterId, { { 1, a }, { 3, c } }), roomAudio(kPresenterId, { { 3, c } }),
-                               roomAudio(kPresenterId, { { 2, b } }), roomAudio(kPresenterId, { { 40, a } }) })
+            QByteArrayList({ roomAudio(kPresenterUser, { { 1, a }, { 3, c } }), roomAudio(kPresenterUser, { { 3, c } }),
+                               roomAudio(kPresenterUser, { { 2, b } }), roomAudio(kPresenterUser, { { 40, a } }) })
                 .join("|next|") },
         { "damaged-frames",
-            QByteArrayList({ roomAudio(kPresenterId, { { 1, a }, { 2, audiotest::corruptOpusFrame() }, { 3, b } }),
-                               roomAudio(kGuestId, { { 1, a }, { 2, b, 200 } }, false),
-                               roomAudio(kGuestId, { { 3, QByteArray(641, '\1') } }) })
+            QByteArrayList({ roomAudio(kPresenterUser, { { 1, a }, { 2, audiotest::corruptOpusFrame() }, { 3, b } }),
+                               roomAudio(kGuestUser, { { 1, a }, { 2, b, 200 } }, false),
+                               roomAudio(kGuestUser, { { 3, QByteArray(641, '\1') } }) })
                 .join("|next|") },
         { "own-and-other-kinds",
-            QByteArrayList({ roomAudio(kOwn, { { 1, a } }), roomAudio(kPresenterId, { { 1, a } }, true, 0),
-                               roomAudio(kPresenterId, { { 2, b } }) })
+            QByteArrayList({ roomAudio(kLocalUser, { { 1, a } }), roomAudio(kPresenterUser, { { 1, a } }, true, 0),
+                               roomAudio(kPresenterUser, { { 2, b } }) })
                 .join("|next|") },
     };
 }

@@ -4,24 +4,19 @@
 #include "protocol/opcodes.h"
 #include "support/fuzzSeeds.h"
 #include "support/recordingRoomApi.h"
+#include "support/testGuid.h"
 
 #include <QByteArrayList>
 #include <gtest/gtest.h>
 
 namespace {
 
+using testsupport::filledGuid;
+
 constexpr uint16_t kRoomListOld = 31206;
 constexpr uint16_t kSupportAgentRequest = 31345;
 constexpr uint16_t kTranslationError = 31349;
 constexpr uint16_t kSupportKindWithDetails = 6;
-
-Guid filled(uint8_t fill)
-{
-    Guid g;
-    for (uint8_t& b : g.bytes)
-        b = fill;
-    return g;
-}
 
 QByteArray message(uint16_t opcode, const QByteArray& payload)
 {
@@ -40,7 +35,7 @@ FuzzSeedList handlerMessages()
         { "app-ping", message(OP_APP_PING, PayloadWriter().u64(5)) },
         { "pre-auth-response",
             message(OP_PRE_AUTH_RESPONSE,
-                PayloadWriter().guid(filled(0x31)).u16(3).u16(OP_LOGON_OPAQUE_V2).u16(0).str("ok").str("")) },
+                PayloadWriter().guid(filledGuid(0x31)).u16(3).u16(OP_LOGON_OPAQUE_V2).u16(0).str("ok").str("")) },
         { "afk-status", message(OP_AFK_STATUS, PayloadWriter().u64(1000).u64(2000).u8(1).u8(1).str("Lunch")) },
         { "receive-room-invite",
             message(OP_RECEIVE_ROOM_INVITE,
@@ -50,9 +45,9 @@ FuzzSeedList handlerMessages()
                 PayloadWriter().str("").u64(1000).u16(4).u64(9).str("Room").u32(2).str("host").str("text")) },
         { "decline-drag",
             message(OP_DECLINE_DRAG_INTO_ROOM,
-                PayloadWriter().guid(filled(0x32)).u64(9).u16(0).u64(0).u64(2000).str("Busy")) },
+                PayloadWriter().guid(filledGuid(0x32)).u64(9).u16(0).u64(0).u64(2000).str("Busy")) },
         { "cancel-drag",
-            message(OP_CANCEL_DRAG_INTO_ROOM, PayloadWriter().guid(filled(0x32)).u64(9).u16(0).u64(0).u64(2000)) },
+            message(OP_CANCEL_DRAG_INTO_ROOM, PayloadWriter().guid(filledGuid(0x32)).u64(9).u16(0).u64(0).u64(2000)) },
         { "user-notify",
             message(OP_USER_NOTIFY, PayloadWriter().u64(1000).u64(77).u8(1).str("Title").str("Body").str("Link")) },
         { "user-notify-standardized",
@@ -91,7 +86,7 @@ FuzzSeedList handlerMessages()
         { "sip-bridge", message(OP_SIP_UPDATE_BRIDGE_RESP, PayloadWriter(sessionAnswer())) },
         { "url-for-guid",
             message(OP_URL_FOR_GUID_ITEM,
-                PayloadWriter().u64(1000).u16(3).u16(2).guid(filled(0x33)).str("https://example.test/g")) },
+                PayloadWriter().u64(1000).u16(3).u16(2).guid(filledGuid(0x33)).str("https://example.test/g")) },
         { "url-for-long",
             message(
                 OP_URL_FOR_LONG_ITEM, PayloadWriter().u64(1000).u16(3).u16(2).u64(44).str("https://example.test/l")) },
@@ -103,7 +98,7 @@ FuzzSeedList handlerMessages()
             message(OP_CLIENT_CONFIG_SETTINGS, PayloadWriter().u64(1000).u16(2).str("a").str("1").str("b").str("2")) },
         { "client-urls",
             message(OP_GET_CLIENT_URLS_RESPONSE,
-                PayloadWriter().guid(filled(0x34)).u16(3).u16(1).str("help").str("https://example.test/help")) },
+                PayloadWriter().guid(filledGuid(0x34)).u16(3).u16(1).str("help").str("https://example.test/help")) },
         { "support-agent",
             message(kSupportAgentRequest,
                 PayloadWriter()
@@ -150,12 +145,14 @@ FuzzSeedList handlerMessages()
                     .str("owner")
                     .str("Ann")) },
         { "acct-logon-info",
-            message(
-                OP_GET_ACCT_LOGON_INFO_RESP, PayloadWriter().guid(filled(0x35)).u16(3).str("acct").u8(2).str("sso")) },
+            message(OP_GET_ACCT_LOGON_INFO_RESP,
+                PayloadWriter().guid(filledGuid(0x35)).u16(3).str("acct").u8(2).str("sso")) },
         { "portal-logon",
-            message(OP_SETUP_PORTAL_LOGON_RESP, PayloadWriter().guid(filled(0x35)).u16(3).str("a").str("b").str("c")) },
+            message(
+                OP_SETUP_PORTAL_LOGON_RESP, PayloadWriter().guid(filledGuid(0x35)).u16(3).str("a").str("b").str("c")) },
         { "authorization",
-            message(OP_AUTHORIZATION_RESP, PayloadWriter().guid(filled(0x35)).u16(3).str("a").u16(0).str("token")) },
+            message(
+                OP_AUTHORIZATION_RESP, PayloadWriter().guid(filledGuid(0x35)).u16(3).str("a").u16(0).str("token")) },
         { "logon-elsewhere", message(OP_LOGON_ELSEWHERE, QByteArray()) },
         { "user-info",
             message(OP_GET_USER_INFO_RESP, PayloadWriter(sessionAnswer()).str("Ann").str("ann@example.test")) },
@@ -163,9 +160,9 @@ FuzzSeedList handlerMessages()
         { "hw-token", message(OP_SET_HW_INFO_TOKEN, PayloadWriter().u64(1000).str("token-1")) },
         { "device-key-created",
             message(OP_DEVICE_REGKEY_CREATED,
-                PayloadWriter().guid(filled(0x36)).u16(3).str("DEV-1").u64(132000000000000000ULL)) },
+                PayloadWriter().guid(filledGuid(0x36)).u16(3).str("DEV-1").u64(132000000000000000ULL)) },
         { "device-key-pending",
-            message(OP_DEVICE_REGKEY_PENDING, PayloadWriter().guid(filled(0x36)).str("a").str("b").str("c")) },
+            message(OP_DEVICE_REGKEY_PENDING, PayloadWriter().guid(filledGuid(0x36)).str("a").str("b").str("c")) },
     };
 }
 

@@ -3,6 +3,7 @@
 // ("|next|" between them) as the room server would send them, for the room of fuzz/roomInput.h (the own
 // user 1000, a presenter 2000; the targets above the protocol add a guest 3000 when they enter).
 #include "base/objMsg.h"
+#include "fuzz/roomInput.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "store/chatRecords.h"
@@ -10,26 +11,21 @@
 #include "support/fuzzSeeds.h"
 #include "support/msgBytes.h"
 #include "support/recordingRoomApi.h"
+#include "support/testGuid.h"
 
 #include <QByteArrayList>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint64_t kOwn = 1000;
-constexpr uint64_t kPresenterId = 2000;
-constexpr uint64_t kGuestId = 3000;
-constexpr uint64_t kRoom = 9;
-constexpr uint32_t kSeedTime = 1700000000;
+using fuzzroom::kGuestUser;
+using fuzzroom::kLocalUser;
+using fuzzroom::kPresenterUser;
+using fuzzroom::kRoomId;
 
-// Identifiers as the fuzz room's cache holds them: every byte the same.
-Guid filled(uint8_t fill)
-{
-    Guid g;
-    for (uint8_t& b : g.bytes)
-        b = fill;
-    return g;
-}
+using testsupport::filledGuid;
+
+constexpr uint32_t kSeedTime = 1700000000;
 
 QByteArray scene(const QByteArrayList& messages)
 {
@@ -46,7 +42,7 @@ QByteArray chatLine(uint64_t sender, const char* name, const char* text, uint8_t
     ChatRecord record(QString::fromLatin1(name), QString::fromLatin1(text), QStringLiteral("Arial"), sender,
         ChatRecord::kindHasLanguage(kind) ? QStringLiteral("de") : QString(), kSeedTime, kind);
     if (ChatRecord::kindHasReference(kind))
-        record.m_reference = filled(0x55);
+        record.m_reference = filledGuid(0x55);
     ObjMsg m(OP_CHAT_LINE);
     record.write(m);
     m.finalize();
@@ -55,8 +51,9 @@ QByteArray chatLine(uint64_t sender, const char* name, const char* text, uint8_t
 
 QByteArray question(const char* text, uint8_t id, uint8_t parent = 0)
 {
-    QuestionRecord record(QString::fromLatin1(text), QStringLiteral("Guest"), kGuestId, 1, 0,
-        parent ? QStringLiteral("An answer") : QString(), filled(id), kSeedTime, parent ? filled(parent) : Guid());
+    QuestionRecord record(QString::fromLatin1(text), QStringLiteral("Guest"), kGuestUser, 1, 0,
+        parent ? QStringLiteral("An answer") : QString(), filledGuid(id), kSeedTime,
+        parent ? filledGuid(parent) : Guid());
     ObjMsg m(OP_QUESTION_ADD);
     record.write(m);
     m.finalize();
@@ -73,12 +70,10 @@ QByteArray addressBlock()
 {
     return PayloadWriter()
         .u8(0)
-        .u8(0)
-        .u32(0x7F510002)
+        .ipv4(0x7F510002)
         .u16(40001)
         .u16(40002)
-        .u8(0)
-        .u32(0x7F510003)
+        .ipv4(0x7F510003)
         .u16(40011)
         .u16(40012)
         .u16(40020);
@@ -86,8 +81,9 @@ QByteArray addressBlock()
 
 FuzzSeedList dispatcherSeeds()
 {
-    const QByteArray bulkOne = chatLine(kPresenterId, "Presenter", "Welcome, see https://example.test/agenda");
-    const QByteArray bulkTwo = chatLine(kGuestId, "Guest", "www.example.test and mail@example.test", ChatLineLanguage);
+    const QByteArray bulkOne = chatLine(kPresenterUser, "Presenter", "Welcome, see https://example.test/agenda");
+    const QByteArray bulkTwo
+        = chatLine(kGuestUser, "Guest", "www.example.test and mail@example.test", ChatLineLanguage);
     const QByteArray questionOne = question("When is the break?", 0x61);
     const QByteArray answerOne = question("At ten", 0x62, 0x61);
     FuzzSeedList seeds;
@@ -101,10 +97,10 @@ FuzzSeedList dispatcherSeeds()
                         .bytes(bulkTwo)),
             message(OP_CHAT_HISTORY_COMPLETE, QByteArray()),
             message(OP_CHAT_LINE,
-                payloadOf(chatLine(kPresenterId, "Presenter", "<b>bold</b> http://a.test/x?y=1&z=2 end"))),
-            message(OP_CHAT_LINE, payloadOf(chatLine(kGuestId, "Guest", "recorded", ChatLineRecordedLanguage))),
+                payloadOf(chatLine(kPresenterUser, "Presenter", "<b>bold</b> http://a.test/x?y=1&z=2 end"))),
+            message(OP_CHAT_LINE, payloadOf(chatLine(kGuestUser, "Guest", "recorded", ChatLineRecordedLanguage))),
             message(OP_CHAT_TYPING, PayloadWriter().str("Guest")),
-            message(OP_BLOCK_PRIVATE_CHAT, PayloadWriter().u64(kGuestId).u8(1)),
+            message(OP_BLOCK_PRIVATE_CHAT, PayloadWriter().u64(kGuestUser).u8(1)),
             message(OP_QUESTION_LIST,
                 PayloadWriter()
                     .u32(2)
@@ -113,21 +109,21 @@ FuzzSeedList dispatcherSeeds()
                     .u32(uint32_t(questionOne.size()))
                     .bytes(questionOne)),
             message(OP_QUESTION_ADD, payloadOf(question("And lunch?", 0x63))),
-            message(OP_QUESTION_ME_TOO, PayloadWriter().guid(filled(0x63)).u32(3)),
-            message(OP_QUESTION_DEL, PayloadWriter().guid(filled(0x61))),
-            message(OP_TAKE_NOTES_EDIT, PayloadWriter().u64(kPresenterId).str("notes")),
-            message(OP_LASER_INPUT, PayloadWriter().u16(5).u64(kOwn).u64(kPresenterId).u32(10).u32(20).u32(1)),
-            message(OP_TEXT_CURSOR_POS, PayloadWriter().guid(filled(0x10)).u32(3)),
-            message(OP_TEXT_SELECTED, PayloadWriter().guid(filled(0x10)).u32(1).u32(4)),
+            message(OP_QUESTION_ME_TOO, PayloadWriter().guid(filledGuid(0x63)).u32(3)),
+            message(OP_QUESTION_DEL, PayloadWriter().guid(filledGuid(0x61))),
+            message(OP_TAKE_NOTES_EDIT, PayloadWriter().u64(kPresenterUser).str("notes")),
+            message(OP_LASER_INPUT, PayloadWriter().u16(5).u64(kLocalUser).u64(kPresenterUser).u32(10).u32(20).u32(1)),
+            message(OP_TEXT_CURSOR_POS, PayloadWriter().guid(filledGuid(0x10)).u32(3)),
+            message(OP_TEXT_SELECTED, PayloadWriter().guid(filledGuid(0x10)).u32(1).u32(4)),
             message(OP_QUESTION_DEL_ALL, QByteArray()), message(OP_CHAT_DELETE, QByteArray()) }) });
     seeds.append({ "dispatch-media",
         scene({ message(OP_START_VIDEO,
-                    PayloadWriter().u16(21).u64(kPresenterId).u8(1).u8(2).str("Camera").u32(320).u32(240)),
-            message(OP_PAUSE_VIDEO, PayloadWriter().u16(21).u64(kPresenterId)),
+                    PayloadWriter().u16(21).u64(kPresenterUser).u8(1).u8(2).str("Camera").u32(320).u32(240)),
+            message(OP_PAUSE_VIDEO, PayloadWriter().u16(21).u64(kPresenterUser)),
             message(OP_VIDEO_ANALYSIS_DATA,
                 PayloadWriter()
-                    .u64(kRoom)
-                    .u64(kPresenterId)
+                    .u64(kRoomId)
+                    .u64(kPresenterUser)
                     .u16(21)
                     .u16(320)
                     .u16(240)
@@ -137,59 +133,67 @@ FuzzSeedList dispatcherSeeds()
                     .u32(30)
                     .u32(40)
                     .str("face")),
-            message(OP_VIDEO_ANNOTATION_DEL, PayloadWriter().u64(kPresenterId).u16(21).guid(filled(0x70))),
-            message(OP_VIDEO_ANNOTATION_DEL_ALL, PayloadWriter().u64(kPresenterId).u16(21)),
-            message(OP_NEED_KEY_FRAME, QByteArray()), message(OP_STOP_VIDEO, PayloadWriter().u16(21).u64(kPresenterId)),
-            message(OP_MIC_ON, PayloadWriter().u64(kPresenterId)),
-            message(OP_MIC_OFF, PayloadWriter().u64(kPresenterId)),
-            message(kOpMicMutedByOther, PayloadWriter().u64(kPresenterId).u64(kOwn).u64(kRoom)),
-            message(OP_HAND_UP, PayloadWriter().u64(kGuestId)), message(OP_HAND_UP, PayloadWriter().u64(kOwn)),
-            message(OP_HAND_DOWN, PayloadWriter().u64(kGuestId)), message(OP_HAND_DOWN_ALL, QByteArray()),
-            message(OP_VOIP_CONF_REQUEST, PayloadWriter().u64(kPresenterId)),
-            message(OP_VOIP_CONF_RESPONSE, PayloadWriter().u64(kPresenterId).u64(kOwn).u8(1)),
-            message(OP_VOIP_CONF_CANCEL, PayloadWriter().u64(kPresenterId)), message(OP_SIP_ANSWERED, QByteArray()),
-            message(OP_RECORDING, PayloadWriter().u32(1).u64(kPresenterId).str("Presenter").u64(kRoom).str("").u16(1)),
-            message(OP_REC_SVR_STATUS, PayloadWriter().u64(kRoom).u64(0).u32(2)),
-            message(kOpRecordingStopped, PayloadWriter().u64(kPresenterId)),
+            message(OP_VIDEO_ANNOTATION_DEL, PayloadWriter().u64(kPresenterUser).u16(21).guid(filledGuid(0x70))),
+            message(OP_VIDEO_ANNOTATION_DEL_ALL, PayloadWriter().u64(kPresenterUser).u16(21)),
+            message(OP_NEED_KEY_FRAME, QByteArray()),
+            message(OP_STOP_VIDEO, PayloadWriter().u16(21).u64(kPresenterUser)),
+            message(OP_MIC_ON, PayloadWriter().u64(kPresenterUser)),
+            message(OP_MIC_OFF, PayloadWriter().u64(kPresenterUser)),
+            message(kOpMicMutedByOther, PayloadWriter().u64(kPresenterUser).u64(kLocalUser).u64(kRoomId)),
+            message(OP_HAND_UP, PayloadWriter().u64(kGuestUser)), message(OP_HAND_UP, PayloadWriter().u64(kLocalUser)),
+            message(OP_HAND_DOWN, PayloadWriter().u64(kGuestUser)), message(OP_HAND_DOWN_ALL, QByteArray()),
+            message(OP_VOIP_CONF_REQUEST, PayloadWriter().u64(kPresenterUser)),
+            message(OP_VOIP_CONF_RESPONSE, PayloadWriter().u64(kPresenterUser).u64(kLocalUser).u8(1)),
+            message(OP_VOIP_CONF_CANCEL, PayloadWriter().u64(kPresenterUser)), message(OP_SIP_ANSWERED, QByteArray()),
+            message(
+                OP_RECORDING, PayloadWriter().u32(1).u64(kPresenterUser).str("Presenter").u64(kRoomId).str("").u16(1)),
+            message(OP_REC_SVR_STATUS, PayloadWriter().u64(kRoomId).u64(0).u32(2)),
+            message(kOpRecordingStopped, PayloadWriter().u64(kPresenterUser)),
             message(OP_GET_RECORDING_URL_RESP,
                 PayloadWriter()
-                    .u64(kOwn)
+                    .u64(kLocalUser)
                     .u16(0)
-                    .u64(kRoom)
-                    .guid(filled(0x71))
-                    .guid(filled(0x72))
+                    .u64(kRoomId)
+                    .guid(filledGuid(0x71))
+                    .guid(filledGuid(0x72))
                     .str("en")
                     .u8(1)
                     .u32(60)
                     .str("https://example.test/rec")
                     .str("title")),
             message(OP_APPLAUD, QByteArray()) }) });
-    const auto session = [](uint64_t sender) { return PayloadWriter().guid(filled(0x80)).u64(sender).u16(0); };
+    const auto session = [](uint64_t sender) { return PayloadWriter().guid(filledGuid(0x80)).u64(sender).u16(0); };
     seeds.append({ "dispatch-notices",
         scene({ message(OP_BREAKOUT_ROOM_LIST,
-                    PayloadWriter().u64(kRoom).u64(0).u16(2).u64(91).str("Group A").u16(4).u64(92).str("Group B").u16(
+                    PayloadWriter().u64(kRoomId).u64(0).u16(2).u64(91).str("Group A").u16(4).u64(92).str("Group B").u16(
                         4)),
-            message(OP_MODIFY_BREAKOUT_ROOM, PayloadWriter().u64(kRoom).u64(0).u64(0).u64(91).str("Group A2")),
-            message(OP_BREAKOUT_USERS, PayloadWriter().u32(1).u64(91).u32(2).u64(kOwn).u64(kGuestId)),
-            message(OP_BREAKOUT_RECONNECT, PayloadWriter().u64(kGuestId).u64(92)),
+            message(OP_MODIFY_BREAKOUT_ROOM, PayloadWriter().u64(kRoomId).u64(0).u64(0).u64(91).str("Group A2")),
+            message(OP_BREAKOUT_USERS, PayloadWriter().u32(1).u64(91).u32(2).u64(kLocalUser).u64(kGuestUser)),
+            message(OP_BREAKOUT_RECONNECT, PayloadWriter().u64(kGuestUser).u64(92)),
             message(OP_BREAKOUT_MESSAGE,
-                PayloadWriter(session(kPresenterId)).u8(0).u64(kRoom).u64(0).str("Five minutes left")),
-            message(OP_BREAKOUT_ALLOW_NAV, PayloadWriter(session(kPresenterId)).u8(1)),
+                PayloadWriter(session(kPresenterUser)).u8(0).u64(kRoomId).u64(0).str("Five minutes left")),
+            message(OP_BREAKOUT_ALLOW_NAV, PayloadWriter(session(kPresenterUser)).u8(1)),
             message(OP_BREAKOUT_SEND,
-                PayloadWriter(session(kPresenterId)).u64(kOwn).u64(kRoom).u64(91).str("Group A2").u8(1)),
-            message(OP_BREAKOUT_END, PayloadWriter(session(kPresenterId)).u8(0).u64(kRoom).u64(91)),
-            message(OP_BREAKOUT_CLOSED, PayloadWriter(session(kPresenterId)).u64(91)),
-            message(OP_DELETE_BREAKOUT_ROOM, PayloadWriter().u64(kRoom).u64(0).u64(0).u64(92)),
+                PayloadWriter(session(kPresenterUser)).u64(kLocalUser).u64(kRoomId).u64(91).str("Group A2").u8(1)),
+            message(OP_BREAKOUT_END, PayloadWriter(session(kPresenterUser)).u8(0).u64(kRoomId).u64(91)),
+            message(OP_BREAKOUT_CLOSED, PayloadWriter(session(kPresenterUser)).u64(91)),
+            message(OP_DELETE_BREAKOUT_ROOM, PayloadWriter().u64(kRoomId).u64(0).u64(0).u64(92)),
             message(OP_SET_ROOM_STATUS_MSG, PayloadWriter().str("Back at 11")),
-            message(OP_NOTIFY_ROOM_RENAME, PayloadWriter().u64(kRoom).str("Renamed room")),
+            message(OP_NOTIFY_ROOM_RENAME, PayloadWriter().u64(kRoomId).str("Renamed room")),
             message(OP_EVENT_INFO, PayloadWriter().u64(5).u64(6).str("Event").u32(60).str("Host").u16(2)),
-            message(OP_USER_NOTIFY, PayloadWriter().u64(kRoom).u64(kPresenterId).u8(1).str("a").str("b").str("c")),
-            message(OP_RESPONSE, PayloadWriter().u64(kOwn).u16(0).u16(OP_ENTER_ROOM_V2).u16(1016).u16(3)),
-            message(OP_EVENTSVR_RESPONSE, PayloadWriter().u64(kOwn).u64(0).u16(OP_ENTER_ROOM_V2).u16(1)),
+            message(OP_USER_NOTIFY, PayloadWriter().u64(kRoomId).u64(kPresenterUser).u8(1).str("a").str("b").str("c")),
+            message(OP_RESPONSE, PayloadWriter().u64(kLocalUser).u16(0).u16(OP_ENTER_ROOM_V2).u16(1016).u16(3)),
+            message(OP_EVENTSVR_RESPONSE, PayloadWriter().u64(kLocalUser).u64(0).u16(OP_ENTER_ROOM_V2).u16(1)),
             message(OP_EVENT_END, PayloadWriter().u64(5).u64(6).u8(1).u32(0)),
             message(OP_EVENT_DELETED, PayloadWriter().u64(5).u64(6)),
             message(OP_MOVE_TO_ROOM,
-                PayloadWriter(session(kPresenterId)).u64(kOwn).str("Other room").u64(10).u64(0).str("").u8(0)) }) });
+                PayloadWriter(session(kPresenterUser))
+                    .u64(kLocalUser)
+                    .str("Other room")
+                    .u64(10)
+                    .u64(0)
+                    .str("")
+                    .u8(0)) }) });
     const QByteArray guest = PayloadWriter()
                                  .u32(1)
                                  .u64(4000)
@@ -204,24 +208,33 @@ FuzzSeedList dispatcherSeeds()
                                  .u8(4)
                                  .u32(0xFFFFFFFF);
     seeds.append({ "dispatch-enter",
-        scene({ message(
-                    OP_ENTER_ROOM, PayloadWriter().u64(kRoom).str("Fuzz room").u16(0).guid(filled(0x77)).str("proxy")),
-            message(OP_ES_ROOM_ADD_USER, guest), message(OP_ROOM_DEL_USER, PayloadWriter().u64(kPresenterId)) }) });
+        scene({ message(OP_ENTER_ROOM,
+                    PayloadWriter().u64(kRoomId).str("Fuzz room").u16(0).guid(filledGuid(0x77)).str("proxy")),
+            message(OP_ES_ROOM_ADD_USER, guest), message(OP_ROOM_DEL_USER, PayloadWriter().u64(kPresenterUser)) }) });
     seeds.append({ "dispatch-people",
         scene({ message(OP_ES_ROOM_ADD_USER, guest),
             message(OP_USER_NAME_CHANGED, PayloadWriter().u64(4000).str("Later")),
             message(OP_USER_AWAY_IN_ROOM, PayloadWriter().u64(4000).u8(1)),
             message(OP_ROOM_USER_DATA, PayloadWriter().u32(1).u32(2).u64(4000).u8(1).u8(5).u8(3).u8(2).u8(2).str("x")),
             message(OP_MEETING_ROLE_CHANGED, PayloadWriter().u64(4000).u8(MeetingRolePresenter).u8(2).u16(0xFFFF)),
-            message(OP_MEETING_ROLE_CHANGED, PayloadWriter().u64(kOwn).u8(MeetingRolePresenter).u8(4).u32(0xFFFFFFFF)),
-            message(OP_OVERRIDE_PERMISSION_CHANGED, PayloadWriter().u64(kOwn).u8(16).u8(1)),
+            message(OP_MEETING_ROLE_CHANGED,
+                PayloadWriter().u64(kLocalUser).u8(MeetingRolePresenter).u8(4).u32(0xFFFFFFFF)),
+            message(OP_OVERRIDE_PERMISSION_CHANGED, PayloadWriter().u64(kLocalUser).u8(16).u8(1)),
             message(OP_CHANGE_PARTICIPANT_PERMISSIONS,
-                PayloadWriter().guid(filled(0x81)).u64(kPresenterId).u16(0).u8(2).u16(0xFFFF).u16(0x0F0F)),
+                PayloadWriter().guid(filledGuid(0x81)).u64(kPresenterUser).u16(0).u8(2).u16(0xFFFF).u16(0x0F0F)),
             message(OP_SET_ROOM_PERMISSIONS,
-                PayloadWriter().u64(kRoom).u8(MeetingRoleParticipant).u8(4).u32(0xFFFF00FF).u8(1).u32(7).u8(1).u32(2)),
+                PayloadWriter()
+                    .u64(kRoomId)
+                    .u8(MeetingRoleParticipant)
+                    .u8(4)
+                    .u32(0xFFFF00FF)
+                    .u8(1)
+                    .u32(7)
+                    .u8(1)
+                    .u32(2)),
             message(OP_GET_USER_PROFILE_RESP,
                 PayloadWriter()
-                    .u64(kOwn)
+                    .u64(kLocalUser)
                     .u16(0)
                     .u64(0)
                     .u64(4000)
@@ -234,7 +247,7 @@ FuzzSeedList dispatcherSeeds()
                 PayloadWriter()
                     .u8(1)
                     .u32(2)
-                    .u64(kPresenterId)
+                    .u64(kPresenterUser)
                     .u8(3)
                     .u64(4000)
                     .u8(1)
@@ -245,19 +258,19 @@ FuzzSeedList dispatcherSeeds()
                     .u32(250)),
             message(OP_GET_CONTACTS_RESP,
                 PayloadWriter().str("").u64(0).u16(0).u64(0).str("[{\"id\":4000,\"name\":\"Later\"}]")),
-            message(kOpMessage32018, PayloadWriter().u64(kRoom).u64(4000).u16(1)),
+            message(kOpMessage32018, PayloadWriter().u64(kRoomId).u64(4000).u16(1)),
             message(OP_ROOM_DEL_USER, PayloadWriter().u64(4000)) }) });
     seeds.append({ "dispatch-eject",
-        scene({ message(OP_EJECT, PayloadWriter().u64(kGuestId).u64(kPresenterId)),
-            message(OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kPresenterId)),
-            message(OP_EJECT, PayloadWriter().u64(kOwn).u64(kPresenterId)) }) });
+        scene({ message(OP_EJECT, PayloadWriter().u64(kGuestUser).u64(kPresenterUser)),
+            message(OP_EJECT_PARTICIPANTS, PayloadWriter().u64(kPresenterUser)),
+            message(OP_EJECT, PayloadWriter().u64(kLocalUser).u64(kPresenterUser)) }) });
     seeds.append({ "dispatch-peer-invitation",
         scene({ message(OP_P2P_TRY, QByteArray()),
             message(OP_P2P_INVITE_V2,
-                PayloadWriter().u64(kPresenterId).u64(kOwn).bytes(addressBlock()).u8(11).str("12.13.0.749")),
-            message(OP_P2P_ACCEPT, PayloadWriter().u64(kOwn).u64(kPresenterId).bytes(addressBlock())),
+                PayloadWriter().u64(kPresenterUser).u64(kLocalUser).bytes(addressBlock()).u8(11).str("12.13.0.749")),
+            message(OP_P2P_ACCEPT, PayloadWriter().u64(kLocalUser).u64(kPresenterUser).bytes(addressBlock())),
             message(OP_P2P_INVITE_V2,
-                PayloadWriter().u64(kPresenterId).u64(kOwn).bytes(addressBlock()).u8(11).str("9.0.0.0")) }) });
+                PayloadWriter().u64(kPresenterUser).u64(kLocalUser).bytes(addressBlock()).u8(11).str("9.0.0.0")) }) });
     seeds.append({ "dispatch-room-settings",
         scene({ message(OP_ROOM_SETTINGS,
                     PayloadWriter()
@@ -266,8 +279,8 @@ FuzzSeedList dispatcherSeeds()
                         .u64(0)
                         .u16(25)
                         .u64(1000000)
-                        .guid(filled(0x11))
-                        .guid(filled(0x12))
+                        .guid(filledGuid(0x11))
+                        .guid(filledGuid(0x12))
                         .u16(90)
                         .u64(1 << 20)
                         .u16(1)
@@ -287,8 +300,8 @@ FuzzSeedList dispatcherSeeds()
                         .u8(10)
                         .u8(20)
                         .u8(30)),
-            message(OP_SET_CURRENT_CONTENT, PayloadWriter().guid(filled(0x12)).u8(0)),
-            message(OP_NOTIFY_ROOM_RENAME, PayloadWriter().u64(kRoom).str("Fuzz room 2")) }) });
+            message(OP_SET_CURRENT_CONTENT, PayloadWriter().guid(filledGuid(0x12)).u8(0)),
+            message(OP_NOTIFY_ROOM_RENAME, PayloadWriter().u64(kRoomId).str("Fuzz room 2")) }) });
     return seeds;
 }
 

@@ -3,10 +3,12 @@
 // and payload) for the entered room of fuzz/roomInput.h, whose pending data request is the block that
 // starts with byte 9.
 #include "base/objMsg.h"
+#include "fuzz/roomInput.h"
 #include "protocol/opcodes.h"
 #include "store/dbItem.h"
 #include "support/fuzzSeeds.h"
 #include "support/recordingRoomApi.h"
+#include "support/testGuid.h"
 #include "ui/models/roomContent.h"
 
 #include <QBuffer>
@@ -18,18 +20,13 @@
 
 namespace {
 
-constexpr uint64_t kRoom = 9;
+using fuzzroom::kRoomId;
+
+using testsupport::filledGuid;
+
 constexpr uint16_t kTreeResult = 131;
 constexpr uint16_t kSubItemsResult = 133;
 constexpr uint16_t kDataResult = 103;
-
-Guid filled(uint8_t fill)
-{
-    Guid g;
-    for (uint8_t& b : g.bytes)
-        b = fill;
-    return g;
-}
 
 // The block the fuzz room has asked for.
 Guid requestedBlock()
@@ -67,26 +64,26 @@ FuzzSeedList pictureSeeds()
 {
     const QByteArray png = picture("PNG", 24, 16);
     const QByteArray jpeg = picture("JPG", 32, 24);
-    const Guid imageItem = filled(0x51);
-    const Guid boardItem = filled(0x52);
+    const Guid imageItem = filledGuid(0x51);
+    const Guid boardItem = filledGuid(0x52);
     const QByteArray tree = content(kTreeResult, [&](ObjMsg& m) {
         m.writeU32(2);
-        DBItem(imageItem, kRoom, Guid(), requestedBlock(), 0, QStringLiteral("photo.jpg"), kContentTypeImage,
+        DBItem(imageItem, kRoomId, Guid(), requestedBlock(), 0, QStringLiteral("photo.jpg"), kContentTypeImage,
             jpeg.size(), png.size())
             .write(m);
-        DBItem(
-            boardItem, kRoom, Guid(), filled(0x53), 1, QStringLiteral("board"), kContentTypeWhiteboard, 0, png.size())
+        DBItem(boardItem, kRoomId, Guid(), filledGuid(0x53), 1, QStringLiteral("board"), kContentTypeWhiteboard, 0,
+            png.size())
             .write(m);
     });
     const QByteArray thumbnails = content(kSubItemsResult, [&](ObjMsg& m) {
         m.writeGuid(imageItem);
         m.writeU32(1);
-        DBSubItem(filled(0x54), imageItem, kRoom, kContentTypeImage, png.constData(), png.size()).write(m);
+        DBSubItem(filledGuid(0x54), imageItem, kRoomId, kContentTypeImage, png.constData(), png.size()).write(m);
     });
     const QByteArray boardThumbnail = content(kSubItemsResult, [&](ObjMsg& m) {
         m.writeGuid(boardItem);
         m.writeU32(1);
-        DBSubItem(filled(0x55), boardItem, kRoom, kContentTypeImage, png.constData(), png.size() / 2).write(m);
+        DBSubItem(filledGuid(0x55), boardItem, kRoomId, kContentTypeImage, png.constData(), png.size() / 2).write(m);
     });
     const QByteArray block = content(kDataResult,
         [&](ObjMsg& m) { DBData(requestedBlock(), kContentTypeImage, jpeg.constData(), jpeg.size()).write(m); });
