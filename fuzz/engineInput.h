@@ -108,12 +108,17 @@ inline void attachAudio(VEngine* engine, VMsgReceiver* audio)
     engine->postMsg(msg);
 }
 
-// Ends the engine's thread and lets the engine go.
+// Ends the engine's thread; the engine itself goes when the next input's engine ends. Qt's wait returns
+// before the ended thread has let go of its thread data, so an engine freed at once can leave that data
+// unreachable for a moment, and a leak check right after the input reports it.
 inline void finish(VEngine* engine)
 {
+    static VEngine* ended = nullptr;
     if (!engine->stopAndWait(kEngineStopMs))
         std::abort();
-    engine->release();
+    if (ended)
+        ended->release();
+    ended = engine;
 }
 
 } // namespace fuzzengine
