@@ -30,6 +30,7 @@ void prepare()
     static const bool done = [] {
         // Handlers write settings and contact pictures: keep them in a private home, removed at exit.
         gDataDirectory = fuzzinput::scratchHome("mgrApi");
+        fuzzinput::quietLogs();
         return true;
     }();
     (void)done;
