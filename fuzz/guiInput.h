@@ -4,9 +4,12 @@
 // and what a target keeps across inputs live to the end of the process: at exit Qt's own statics (the
 // settings cache, the thread storage of the windows) go first, and a window or session deleted after them
 // crashes; what a static pointer holds is no leak. A modal dialog that a handler runs is rejected as soon
-// as its event loop turns, so no input waits for a person.
+// as its event loop turns, so no input waits for a person. The notification sounds play nothing: Qt
+// Multimedia loads a sample on a thread of its own, and one still loading when the process ends is
+// reported as a leak.
 #include "base/globals.h"
 #include "fuzzInput.h"
+#include "ui/foundation/sounds.h"
 #include "ui/models/mgrModel.h"
 
 #include <QApplication>
@@ -35,6 +38,7 @@ inline QApplication& application(const char* target)
     if (app)
         return *app;
     gDataDirectory = fuzzinput::scratchHome(target);
+    SoundPlayer::setSilentForTest(true);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "palvek-fuzz";
