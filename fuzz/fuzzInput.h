@@ -1,7 +1,9 @@
 #pragma once
 // Shared helpers of the fuzz targets: an application object for the Qt classes that want one, a private
-// home folder for targets that write settings or files, and the record split of inputs that hold several
-// messages (a 2-byte big-endian length and that many bytes; the last record takes what remains).
+// home folder for targets that write settings or files, the record split of inputs that hold several
+// messages (a 2-byte big-endian length and that many bytes; the last record takes what remains) and the
+// split of inputs that hold several protocol messages with the marker "|next|" between them.
+#include "base/log.h"
 #include "base/objMsg.h"
 #include "base/storedCipher.h"
 
@@ -11,6 +13,7 @@
 #include <QList>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace fuzzinput {
@@ -32,6 +35,17 @@ inline void ensureApplication()
     static char* argv[] = { name, nullptr };
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
+}
+
+inline void dropLogLine(const QString&) { }
+
+// Log lines are formatted as the client formats them and then dropped (printing them would slow every
+// input down); PALVEK_FUZZ_LOG=1 prints them.
+inline void quietLogs()
+{
+    qInstallMessageHandler(logMessageHandler);
+    if (!qEnvironmentVariableIsSet("PALVEK_FUZZ_LOG"))
+        setLogLineSink(dropLogLine);
 }
 
 inline QString& scratchHomeRef()
@@ -73,6 +87,25 @@ inline ObjMsg* receivedMessage(const uint8_t* data, size_t size)
     out.writeBytes(data + 2, static_cast<int32_t>(size - 2));
     out.finalize();
     return new ObjMsg(out.buffer(), out.end());
+}
+
+const char* const kMessageMarker = "|next|";
+
+// Calls deliver with each message of an input of messages separated by kMessageMarker, each as
+// receivedMessage reads it (deliver takes it over); parts too short to hold an opcode are skipped.
+inline void forEachMessage(const uint8_t* data, size_t size, const std::function<void(ObjMsg*)>& deliver)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), int(size));
+    const int markerBytes = int(qstrlen(kMessageMarker));
+    int at = 0;
+    while (at <= input.size()) {
+        int end = input.indexOf(kMessageMarker, at);
+        if (end < 0)
+            end = input.size();
+        if (ObjMsg* msg = receivedMessage(reinterpret_cast<const uint8_t*>(input.constData()) + at, size_t(end - at)))
+            deliver(msg);
+        at = end + markerBytes;
+    }
 }
 
 inline QList<QByteArray> records(const uint8_t* data, size_t size)

@@ -1,6 +1,7 @@
-// Feeds arbitrary manager messages to the manager protocol's dispatcher. The first two bytes are the
-// opcode (big-endian), the rest is the payload of a valid message. Handlers must never read beyond the
-// message, whatever its counts claim. Each input meets a session of its own.
+// Feeds arbitrary manager messages to the manager protocol's dispatcher. An input holds one or more
+// messages ("|next|" between them, fuzzInput.h), each the opcode (two bytes, big-endian) and the payload
+// of a valid message. Handlers must never read beyond the message, whatever its counts claim. Each input
+// meets a session of its own, which all its messages reach in turn.
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "fuzzInput.h"
@@ -29,6 +30,7 @@ void prepare()
     static const bool done = [] {
         // Handlers write settings and contact pictures: keep them in a private home, removed at exit.
         gDataDirectory = fuzzinput::scratchHome("mgrApi");
+        fuzzinput::quietLogs();
         return true;
     }();
     (void)done;
@@ -38,12 +40,11 @@ void prepare()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ObjMsg* msg = fuzzinput::receivedMessage(data, size);
-    if (!msg)
+    if (size < 2)
         return 0;
     // A fresh session per input: what one input left behind never decides what the next one reaches.
     prepare();
     FuzzMgrApi api;
-    api.onMessage(msg);
+    fuzzinput::forEachMessage(data, size, [&](ObjMsg* msg) { api.onMessage(msg); });
     return 0;
 }

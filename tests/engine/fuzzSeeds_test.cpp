@@ -9,11 +9,14 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "support/fuzzSeeds.h"
+#include "support/testGuid.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::filledGuid;
 
 const QByteArray kSeedKey(kRoomKeyBytes, 'k'); // the fuzz targets' room key
 const QByteArray kSecondSeedKey(kRoomKeyBytes, 'n');
@@ -70,25 +73,17 @@ struct CacheFiles {
     QByteArray item;
 };
 
-Guid filled(uint8_t fill)
-{
-    Guid g;
-    for (uint8_t& b : g.bytes)
-        b = fill;
-    return g;
-}
-
 CacheFiles cacheFiles()
 {
     fuzzinput::useSeedStoredValueKey();
     QTemporaryDir dir;
     Cache cache;
     cache.enableDiskCache(dir.path() + QLatin1Char('/'));
-    const Guid dataId = filled(0x3d);
-    const Guid itemId = filled(0x1e);
+    const Guid dataId = filledGuid(0x3d);
+    const Guid itemId = filledGuid(0x1e);
     DBData block(dataId, 2, "cached bytes", 12);
     EXPECT_TRUE(cache.writeDataFile(&block));
-    DBSubItem sub(filled(0x2f), itemId, 9, 2, "file sub-item", 13, filled(0x4a), 12);
+    DBSubItem sub(filledGuid(0x2f), itemId, 9, 2, "file sub-item", 13, filledGuid(0x4a), 12);
     cache.addSubItem(&sub, false, false);
     CacheFiles out;
     QFile data(cache.cacheFilePath(dataId, false));

@@ -431,6 +431,45 @@ TEST_F(PeerLinkTest, APingAnswerPointsItsSocketAtItsSourceWhateverItNames)
     EXPECT_EQ(log.count(QStringLiteral("round trip complete. Connected 127.0.0.1:%1").arg(buddyTwo.boundPort())), 1);
 }
 
+// A ping answer names an address of its own choosing; the path points where the answer came from.
+TEST_F(PeerLinkTest, APingAnswerPointsThePathAtItsSourceNotAtTheAddressItNames)
+{
+    publishBoth();
+    VUdpSocket forger;
+    forger.makeConnection(QHostAddress(kLo), 0, roomKey());
+    forger.setAnswerPings(false);
+    QObject::connect(&forger, &VUdpSocket::netmsg, [](ObjMsg* m) { m->release(); });
+    PeerLinkBuddy buddy;
+    buddy.userId = kUserB;
+    buddy.localIPv4 = buddy.mappedIPv4 = kLo;
+    buddy.localPort1 = buddy.mappedPort1 = forger.boundPort();
+    a.acceptInvite(kUserA, buddy);
+    a.pingOneTimer()->stop();
+    a.onUDPoneTimer(); // the ping makes the forger an address the socket takes answers from
+    forger.setPeer(QHostAddress(kLo), a.udpOne()->boundPort());
+    auto* answer = new ObjMsg(OP_PING_RESPONSE);
+    answer->writeIPv4(kLo3);
+    answer->writeUShort(forger.boundPort());
+    forger.sendMsg(answer);
+    ASSERT_TRUE(runUntil([&] { return sa.success == 1; }));
+    EXPECT_TRUE(a.udpOne()->linkValid());
+    EXPECT_EQ(a.udpOne()->destAddress().toIPv4Address(), kLo);
+    EXPECT_EQ(a.udpOne()->destPort(), forger.boundPort());
+    EXPECT_TRUE(
+        log.text().contains(QStringLiteral("round trip complete. Connected 127.0.0.1:%1").arg(forger.boundPort())));
+
+    // The same answer carried on the TCP link or inside the streamer's bulk moves no path.
+    auto* carried = new ObjMsg(OP_PING_RESPONSE);
+    carried->writeIPv4(kLo3);
+    carried->writeUShort(forger.boundPort());
+    carried->finalize();
+    auto* received = new ObjMsg(carried->buffer(), carried->end());
+    carried->release();
+    a.onNetworkMessage(received);
+    EXPECT_EQ(a.udpOne()->destAddress().toIPv4Address(), kLo);
+    EXPECT_EQ(sa.udpOn, 1);
+}
+
 TEST_F(PeerLinkTest, SilenceLossAndFailureOnDrivenTime)
 {
     publishBoth();

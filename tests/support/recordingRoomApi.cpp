@@ -646,6 +646,12 @@ PayloadWriter& PayloadWriter::guid(const Guid& g)
     return *this;
 }
 
+PayloadWriter& PayloadWriter::ipv4(uint32_t address)
+{
+    u8(0);
+    return u32(address);
+}
+
 PayloadWriter& PayloadWriter::str(const QString& s)
 {
     const QByteArray utf8 = s.toUtf8();

@@ -176,6 +176,7 @@ public:
     PayloadWriter& u32(uint32_t v);
     PayloadWriter& u64(uint64_t v);
     PayloadWriter& guid(const Guid& g);
+    PayloadWriter& ipv4(uint32_t address); // as ObjMsg::writeIPv4: a marker byte, then the address
     PayloadWriter& str(const QString& s);
     PayloadWriter& bytes(const QByteArray& b);
     const QByteArray& data() const { return m_data; }

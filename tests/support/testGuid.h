@@ -15,4 +15,13 @@ inline Guid guidOf(uint8_t first)
     return g;
 }
 
+// Every byte the same, as the fuzz targets' rooms and seeds name their items.
+inline Guid filledGuid(uint8_t fill)
+{
+    Guid g;
+    for (uint8_t& b : g.bytes)
+        b = fill;
+    return g;
+}
+
 } // namespace testsupport

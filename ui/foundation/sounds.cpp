@@ -3,6 +3,17 @@
 #include <QFileInfo>
 #include <QSound>
 
+namespace {
+
+bool gSilent = false;
+
+} // namespace
+
+void SoundPlayer::setSilentForTest(bool silent)
+{
+    gSilent = silent;
+}
+
 SoundPlayer::SoundPlayer(const QString& fileName)
 {
     setFile(fileName);
@@ -19,7 +30,7 @@ void SoundPlayer::setFile(const QString& fileName)
 void SoundPlayer::play()
 {
     // A file that is not there has nothing to play; asking the back end would only log errors.
-    if (!QFileInfo::exists(m_fileName))
+    if (gSilent || !QFileInfo::exists(m_fileName))
         return;
     if (!m_sound)
         m_sound = std::make_unique<QSound>(m_fileName);

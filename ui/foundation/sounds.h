@@ -20,6 +20,9 @@ public:
     bool isAvailable() const { return true; }
     QString fileName() const;
     const QSound* sound() const { return m_sound.get(); }
+    // Makes every player of the process play nothing (the fuzz targets: a sample still loading when the
+    // process ends is reported as a leak).
+    static void setSilentForTest(bool silent);
 
 private:
     // Made at the first play: a sound starts loading its sample when it is made, and Qt Multimedia can hang

@@ -79,4 +79,16 @@ TEST(SoundPlayer, PlaysWithoutBlockingOrErrorsAndReplacesItsSound)
     EXPECT_EQ(player.sound(), nullptr);
 }
 
+TEST(SoundPlayer, PlaysNothingWhileSilencedForTest)
+{
+    SoundPlayer player(kSounds + QStringLiteral("online.wav"));
+    SoundPlayer::setSilentForTest(true);
+    player.play();
+    EXPECT_EQ(player.sound(), nullptr);
+
+    SoundPlayer::setSilentForTest(false);
+    player.play();
+    EXPECT_NE(player.sound(), nullptr);
+}
+
 } // namespace

@@ -1,0 +1,89 @@
+// The client's command line (another program starts the client with it: the invitation launcher, the
+// support service): the input is the arguments, NUL between them, the program path first. Both passes
+// run over it, the main window's parser and the main routine's scan, and neither may log an entry that
+// follows a key option: such an entry that no other logged entry or text of the parser contains must not
+// appear in any log line.
+#include "app/commandLine.h"
+#include "base/globals.h"
+#include "base/log.h"
+#include "fuzzInput.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMaxArguments = 64;
+// The shortest key value the log check looks for; a shorter one turns up by chance in other texts.
+constexpr int kMinKeyChars = 6;
+
+// What the parsers write around the entries; a key value inside one of them is no leak.
+const char* const kParserTexts[] = { "argval = ", "turning all udp and p2p off for RECORDING BOT!!",
+    "setting gRecordingBot to true", "Command Line arg [", "] = [", "setting QT lang to ",
+    "Start Rooms Minimized = TRUE", "Started from support service, relaunch - true", "logging to this directory: " };
+
+QStringList& logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+// The statement of a log line, without its time, severity, category and thread.
+void keepStatement(const QString& line)
+{
+    int at = 0;
+    for (int field = 0; field < 4; ++field) {
+        const int close = line.indexOf(QLatin1Char(']'), at);
+        if (close < 0)
+            break;
+        at = close + 1;
+    }
+    logged().append(line.mid(at));
+}
+
+bool containedElsewhere(const QString& key, const QStringList& args)
+{
+    for (int i = 0; i < args.size(); ++i)
+        if (!followsKeyOption(args, i) && args.at(i).contains(key))
+            return true;
+    for (const char* text : kParserTexts)
+        if (QString::fromLatin1(text).contains(key))
+            return true;
+    return gDataDirectory.contains(key);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    static const bool ready = [] {
+        fuzzinput::ensureApplication();
+        qInstallMessageHandler(logMessageHandler);
+        setLogLineSink(keepStatement);
+        return true;
+    }();
+    (void)ready;
+    QStringList args;
+    for (const QByteArray& part : QByteArray(reinterpret_cast<const char*>(data), int(size)).split('\0')) {
+        if (args.size() == kMaxArguments)
+            break;
+        args << QString::fromLocal8Bit(part);
+    }
+    logged().clear();
+    const ClientCommandLine line = parseClientCommandLine(args);
+    scanStartMinimized(args);
+    (void)line;
+    const QString log = logged().join(QLatin1Char('\n'));
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& value = args.at(i);
+        if (!followsKeyOption(args, i) || value.size() < kMinKeyChars || containedElsewhere(value, args))
+            continue;
+        if (log.contains(value))
+            std::abort();
+    }
+    return 0;
+}
