@@ -167,7 +167,6 @@ private:
     void sendStun(VUdpSocket* socket);
     void ping(VUdpSocket* socket, quint32 address, quint16 port);
     // A ping answer that arrived on the socket.
-    void onPingResponse(VUdpSocket* socket, ObjMsg& msg);
     bool udpAlive(VUdpSocket* socket);
     bool fromBuddy(quint32 address) const;
     void startSingleShot(QTimer* timer, int ms);

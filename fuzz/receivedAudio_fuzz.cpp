@@ -92,6 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     audio->ownUserId.store(fuzzroom::kLocalUser);
     audio->makePrivate();
     auto* door = new AudioDoor(audio);
+    // The room lists its presenter, as a room session tells the audio thread on entry: only a listed sender
+    // gets a stream, so the seeds' audio reaches the decoders.
+    {
+        const uint64_t listed[] = { fuzzroom::kPresenterUser };
+        VThreadMsg* admit = audio->newMsg(kAudioMsgAdmitSenders, nullptr);
+        admit->setValue1(int64_t(fuzzroom::kRoomId));
+        admit->append(VVariant(QByteArray(reinterpret_cast<const char*>(listed), int(sizeof(listed)))));
+        door->postMsg(admit);
+    }
     auto* room = new fuzzengine::RoomSink;
     auto* engine = new VEngine(room);
     engine->setUserId(fuzzroom::kLocalUser);
