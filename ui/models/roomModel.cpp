@@ -2,6 +2,7 @@
 
 #include "base/platform.h"
 #include "store/cache.h"
+#include "store/dbItem.h"
 
 #include <QStandardItem>
 
@@ -236,7 +237,7 @@ void RoomModel::onContentTreeReset(bool treeFollows)
 
 unsigned RoomModel::contentItemType(const QStandardItem* item)
 {
-    return item ? item->data(kContentTypeRole).toUInt() : 6;
+    return item ? item->data(kContentTypeRole).toUInt() : DBItem::kDefaultType;
 }
 
 bool RoomModel::contentTreeContains(const QStandardItem* parent, const QStandardItem* item) const
