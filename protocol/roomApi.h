@@ -56,6 +56,17 @@ enum MeetingRole : int {
     MeetingRoleParticipant = 3,
 };
 
+// How send() marks a message for the engine: requests, or transient traffic (keyboard, mouse and laser
+// input, a change that is not to be saved).
+enum class SendFlag : uint8_t {
+    Transient = 0,
+    Request = 1,
+};
+// The media stream a sent message refers to; nearly every message refers to none.
+enum class SendStream : uint16_t {
+    None = 0,
+};
+
 // Permission ids that the protocol itself tests.
 constexpr int kPermissionEject = 24;
 constexpr int kPermissionMicrophone = UserRecord::kMicrophonePermission;
@@ -139,7 +150,7 @@ public:
     RoomApi& operator=(const RoomApi&) = delete;
 
     // Send paths (implemented by the room session); each takes the message over.
-    virtual void send(ObjMsg* msg, uint8_t flag, uint16_t value) = 0;
+    virtual void send(ObjMsg* msg, SendFlag flag, SendStream stream) = 0;
     virtual void sendToServer(ObjMsg* msg) = 0;
     virtual void sendToVideoAnalytics(ObjMsg* msg) = 0;
 
@@ -820,7 +831,7 @@ protected:
     // The session header of requests: session GUID, own user id, u16 0 (text form: the GUID as text).
     void writeSessionHeader(ObjMsg& msg) const;
     void writeTextSessionHeader(ObjMsg& msg) const;
-    void sendRequest(ObjMsg* msg) { send(msg, 1, 0); }
+    void sendRequest(ObjMsg* msg) { send(msg, SendFlag::Request, SendStream::None); }
 
 private:
     void dispatch(ObjMsg& msg);

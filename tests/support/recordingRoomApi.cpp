@@ -49,9 +49,9 @@ void RecordingRoomApi::keep(SentRoomMessage::Path path, ObjMsg* msg, uint8_t fla
     msg->release();
 }
 
-void RecordingRoomApi::send(ObjMsg* msg, uint8_t flag, uint16_t value)
+void RecordingRoomApi::send(ObjMsg* msg, SendFlag flag, SendStream stream)
 {
-    keep(SentRoomMessage::Send, msg, flag, value);
+    keep(SentRoomMessage::Send, msg, uint8_t(flag), uint16_t(stream));
 }
 
 void RecordingRoomApi::sendToServer(ObjMsg* msg)

@@ -27,7 +27,7 @@ class RecordingRoomApi : public RoomApi {
 public:
     explicit RecordingRoomApi(uint64_t localUserId = 1000, uint32_t clientKind = 9);
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t value) override;
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override;
     void sendToServer(ObjMsg* msg) override;
     void sendToVideoAnalytics(ObjMsg* msg) override;
 

@@ -674,7 +674,7 @@ void RoomContent::deleteContentItem(const Guid& itemId, int type, bool deleteRec
         msg->writeU32(1);
         msg->writeString(QStringLiteral("RetainRecordings"));
         msg->writeString(deleteRecording ? QStringLiteral("false") : QStringLiteral("true"));
-        m_room.send(msg, 1, 0);
+        m_room.send(msg, SendFlag::Request, SendStream::None);
         QList<Guid> descendants;
         collectDescendantContentIds(row, descendants);
         for (const Guid& id : qAsConst(descendants)) {

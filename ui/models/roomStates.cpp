@@ -291,12 +291,12 @@ void RoomPeople::setHandRaised(uint64_t userId, bool raised)
     // A presenter lowering someone else's hand names that user, not itself.
     auto* msg = new ObjMsg(raised ? OP_HAND_UP : OP_HAND_DOWN);
     msg->writeU64(userId);
-    m_room.send(msg, 1, 0);
+    m_room.send(msg, SendFlag::Request, SendStream::None);
 }
 
 void RoomPeople::sendAllHandsDown()
 {
-    m_room.send(new ObjMsg(OP_HAND_DOWN_ALL), 1, 0);
+    m_room.send(new ObjMsg(OP_HAND_DOWN_ALL), SendFlag::Request, SendStream::None);
 }
 
 // ---- Away, private chat, microphone ----

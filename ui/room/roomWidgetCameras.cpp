@@ -218,7 +218,7 @@ void RoomWidget::onVideoPause(MediaWidget* tile)
     msg->writeU16(streamId);
     msg->writeU64(ownUserId());
     msg->writeU8(0);
-    send(msg, 1, 0);
+    send(msg, SendFlag::Request, SendStream::None);
     if (manager())
         manager()->pauseRoomVideo(this, camera, false);
     mirrorCamera(kCameraPausedIcon, button && button->isChecked());

@@ -217,7 +217,7 @@ void RoomWidget::sendChatMessage(ObjMsg* message, bool flag)
     if (line && userCount() == 1 && sessionKind() == kSessionKindPrivateCall && hasPermission(kPermissionInvite))
         inviteOtherUsers(false, flag);
     // 3. The room session drops it while the room link is down.
-    send(message, 1, 0);
+    send(message, SendFlag::Request, SendStream::None);
 }
 
 void RoomWidget::sendAssistantCopy(int kind, const QString& text)

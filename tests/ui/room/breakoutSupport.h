@@ -46,7 +46,7 @@ class BreakoutTestRoom : public roomtest::TestRoom {
 public:
     using TestRoom::TestRoom;
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queue) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         const uint16_t op = msg->opcode();
         if ((op >= OP_ADD_BREAKOUT_ROOM && op <= OP_BREAKOUT_USERS + 1) || op == OP_MOVE_BREAKOUT_ROOM) {
@@ -54,7 +54,7 @@ public:
             msg->release();
             return;
         }
-        TestRoom::send(msg, flag, queue);
+        TestRoom::send(msg, flag, stream);
     }
     QList<QByteArray> sentOf(uint16_t opcode) const
     {

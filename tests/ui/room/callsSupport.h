@@ -106,7 +106,7 @@ public:
     QPointer<QWidget> region;
     QPointer<FakeToolBar> toolBar;
 
-    void send(ObjMsg* msg, uint8_t, uint16_t) override
+    void send(ObjMsg* msg, SendFlag, SendStream) override
     {
         if (!msg)
             return;

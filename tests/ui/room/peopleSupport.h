@@ -32,7 +32,7 @@ public:
     QStandardItemModel* breakouts = nullptr;
     QList<Sent> sent;
 
-    void send(ObjMsg* msg, uint8_t, uint16_t) override
+    void send(ObjMsg* msg, SendFlag, SendStream) override
     {
         if (!msg)
             return;

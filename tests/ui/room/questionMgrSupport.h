@@ -70,7 +70,7 @@ class QuestionsTestRoom : public roomtest::TestRoom {
 public:
     using TestRoom::TestRoom;
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queue) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         const uint16_t op = msg->opcode();
         if (op >= OP_QUESTION_ADD && op <= OP_QUESTION_DEL_ALL) {
@@ -78,7 +78,7 @@ public:
             msg->release();
             return;
         }
-        TestRoom::send(msg, flag, queue);
+        TestRoom::send(msg, flag, stream);
     }
     void onQuestionAdded(QStandardItem* q, QStandardItem* a, bool notify) override
     {

@@ -52,7 +52,7 @@ public:
         detachFromEngine();
     }
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queueClass) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         if (msg && msg->opcode() == OP_RECORDING) {
             msg->rewindPayload();
@@ -71,7 +71,7 @@ public:
                 }
             recordings << r;
         }
-        AvRoom::send(msg, flag, queueClass);
+        AvRoom::send(msg, flag, stream);
     }
     QList<uint32_t> actions() const
     {

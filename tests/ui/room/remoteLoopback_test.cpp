@@ -61,7 +61,7 @@ public:
     {
         ObjMsg* msg = toController(opcode, controller);
         fields(*msg);
-        send(msg, 1, 0);
+        send(msg, SendFlag::Request, SendStream::None);
     }
     // Set: right after answering a clipboard request, this process's clipboard (shared with the other
     // window) takes this text, so only the asker's taking of the answer can bring the answer back.

@@ -43,7 +43,7 @@ public:
     QList<QPair<bool, bool>> invitations;
     int closes = 0;
 
-    void send(ObjMsg* msg, uint8_t, uint16_t) override
+    void send(ObjMsg* msg, SendFlag, SendStream) override
     {
         if (!msg)
             return;

@@ -229,7 +229,7 @@ TEST_F(RoomHealthLoopbackTest, AnEjectedUserIsToldByWhomAndItsWindowCloses)
     auto* eject = new ObjMsg(130);
     eject->writeU64(kTwoClientSecondUser);
     eject->writeU64(kTwoClientFirstUser);
-    static_cast<RoomApi*>(a())->send(eject, 0, 0);
+    static_cast<RoomApi*>(a())->send(eject, SendFlag::Transient, SendStream::None);
     ASSERT_TRUE(runUntil([&] { return b()->ejectDialog() != nullptr; }));
     ASSERT_EQ(server().ejections().size(), 1);
     EXPECT_EQ(server().ejections().first().byUserId, kTwoClientFirstUser);
