@@ -56,6 +56,13 @@ enum MeetingRole : int {
     MeetingRoleParticipant = 3,
 };
 
+// Kinds of room session.
+enum SessionKind : int {
+    SessionKindOrdinary = 2, // also the main room of its breakout rooms
+    SessionKindBreakout = 3,
+    SessionKindPrivateCall = 77, // a call between two people
+};
+
 // How send() marks a message for the engine: requests, or transient traffic (keyboard, mouse and laser
 // input, a change that is not to be saved).
 enum class SendFlag : uint8_t {
@@ -81,10 +88,6 @@ constexpr uint32_t kOptionContentLimit = 5002;
 constexpr int kDefaultCapacity = 2;
 constexpr int kDefaultMaxRecordMinutes = 5;
 constexpr uint64_t kNoContentLimit = ~uint64_t(0);
-constexpr int kDefaultSessionKind = 2;
-// Session kinds with a rule of their own.
-constexpr int kSessionKindIgnoresContentLimit = 3;
-constexpr int kSessionKindPrivateCall = 77;
 constexpr uint16_t kFirstStreamIdCounter = 10;
 
 // Users-health reports of a newer format are logged at most this often (process-wide).
@@ -920,7 +923,7 @@ protected:
     Guid m_sessionGuid;
     uint32_t m_enterValue = 1;
     QString m_language = QStringLiteral("en");
-    int m_sessionKind = kDefaultSessionKind;
+    int m_sessionKind = SessionKindOrdinary;
     bool m_entered = false;
     bool m_initialUserList = false;
     bool m_settingsReceived = false;

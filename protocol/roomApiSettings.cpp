@@ -119,7 +119,7 @@ void RoomApi::applyOptionKeys()
         } else if (e.key == kOptionMaxRecordMinutes) {
             VLOG << "max record minutes = " << value;
             m_maxRecordMinutes = value < 0 ? kDefaultMaxRecordMinutes : int(value);
-        } else if (e.key == kOptionContentLimit && m_sessionKind != kSessionKindIgnoresContentLimit) {
+        } else if (e.key == kOptionContentLimit && m_sessionKind != SessionKindBreakout) {
             m_contentLimit = uint64_t(uint32_t(value));
             VLOG << "room content limit = " << m_contentLimit;
         }

@@ -109,7 +109,7 @@ TEST_F(RoomApiEntry, AdmissionAndEnterRequest)
 TEST_F(RoomApiEntry, PrivateCallKeepsTheRoomsOwnName)
 {
     RecordingRoomApi room;
-    admit(room, 0, kSessionKindPrivateCall);
+    admit(room, 0, SessionKindPrivateCall);
     EXPECT_TRUE(room.roomName().isEmpty());
     room.receive(OP_ENTER_ROOM, enterRoom(78, QStringLiteral("Call")));
     EXPECT_EQ(room.roomName(), QStringLiteral("Call"));

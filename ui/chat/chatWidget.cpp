@@ -61,7 +61,7 @@ ChatWidget::ChatWidget(RoomApi* room, uint64_t ownUserId, ContentLookup hasConte
     m_lastSaveFolder = QDir::homePath();
     if (m_room) {
         m_entryTime = m_room->entryTime();
-        m_callAlertPending = m_room->sessionKind() == kSessionKindPrivateCall;
+        m_callAlertPending = m_room->sessionKind() == SessionKindPrivateCall;
     }
 
     m_input = new Vedit(this, true);

@@ -50,7 +50,6 @@ int naturalCompare(const QString& a, const QString& b);
 class MgrModel : public VClientManager {
 public:
     static constexpr int kPresenceModes = 4;
-    static constexpr uint8_t kPrivateRoomInviteKind = 77;
     static constexpr int kAwaitedPrivateRoomCallKind = 2;
     static constexpr int kSipPermission = 87;
     static constexpr int kSipPermissionOld = 21;

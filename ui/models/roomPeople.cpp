@@ -253,7 +253,7 @@ QString clientTypeName(int clientType)
 
 QString peopleShownName(const QString& name, int sessionKind)
 {
-    if (sessionKind != kSessionKindPrivateCall)
+    if (sessionKind != SessionKindPrivateCall)
         return name;
     const int blank = name.indexOf(QLatin1Char(' '));
     if (blank <= 0)

@@ -144,11 +144,11 @@ void CustomizeToolbarDlg::applyPermissions()
         show(ToolbarConfig::Questions, r->hasPermission(28) || r->hasPermission(29));
         show(ToolbarConfig::Keys, r->hasPermission(7));
         bridgeRule = true;
-    } else if (kind == kSessionKindPrivateCall) {
+    } else if (kind == SessionKindPrivateCall) {
         for (int flag : { ToolbarConfig::Chat, ToolbarConfig::Questions, ToolbarConfig::Keys,
                  ToolbarConfig::PhoneBridge, ToolbarConfig::Microphone, ToolbarConfig::Speaker, ToolbarConfig::Video })
             show(flag, false);
-    } else if (kind == 3) {
+    } else if (kind == SessionKindBreakout) {
         show(ToolbarConfig::Keys, false);
         bridgeRule = true;
     }

@@ -140,7 +140,7 @@ struct LeftPaneState {
 class RoomWidget : public QClientRoom {
     Q_OBJECT
 public:
-    // The session kind (2 ordinary, 3 breakout, 77 private call) and what the room bridge takes. The
+    // The session kind (SessionKind) and what the room bridge takes. The
     // host and the manager model are not owned. The window is built hidden; the main window shows it.
     RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
         int windowNumber, int value, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());

@@ -14,7 +14,7 @@ constexpr int kManageBreakouts = 60;
 
 void RoomWidget::buildBreakoutPane()
 {
-    if (sessionKind() != kDefaultSessionKind)
+    if (sessionKind() != SessionKindOrdinary)
         return;
     m_breakoutView = new BreakoutView(this, this);
     m_breakoutView->hide();

@@ -214,7 +214,7 @@ void RoomWidget::sendChatMessage(ObjMsg* message, bool flag)
             sendAssistantCopy(imageAssistantOn() ? kAssistantImage : 0, record.m_text);
     }
     // 2. The first line in an empty two-person room invites the other participant.
-    if (line && userCount() == 1 && sessionKind() == kSessionKindPrivateCall && hasPermission(kPermissionInvite))
+    if (line && userCount() == 1 && sessionKind() == SessionKindPrivateCall && hasPermission(kPermissionInvite))
         inviteOtherUsers(false, flag);
     // 3. The room session drops it while the room link is down.
     send(message, SendFlag::Request, SendStream::None);
@@ -309,7 +309,7 @@ void RoomWidget::onChatBulk(const QList<ChatRecord>& records)
     // 2, 3, 4.
     const bool wasAuto = m_chatPanel->autoTranslate();
     m_chatPanel->setAutoTranslateFlag(false);
-    const bool showAll = sessionKind() != kSessionKindPrivateCall || hasPermission(kPermissionCallHistory);
+    const bool showAll = sessionKind() != SessionKindPrivateCall || hasPermission(kPermissionCallHistory);
     m_chatPanel->onRecvList(records, showAll);
     m_chatPanel->setAutoTranslateFlag(wasAuto);
     m_historyLoading = true;

@@ -175,7 +175,7 @@ uint64_t RoomWidget::buildHandUpQueueMenu(QMenu& menu, const QModelIndex& index)
         menu.addAction(m_allHandsDownAct);
     }
     const UserRecord* u = userId ? findUser(userId) : nullptr;
-    if (u && hasPermission(44) && sessionKind() == kDefaultSessionKind && u->m_meetingRole == MeetingRoleParticipant) {
+    if (u && hasPermission(44) && sessionKind() == SessionKindOrdinary && u->m_meetingRole == MeetingRoleParticipant) {
         setOverrideMenu(m_micPermissionMenu, m_micAllowAct, m_micDisallowAct, m_micDefaultAct, u->m_micOverride,
             UserRecord::kMicrophonePermission);
         menu.addMenu(m_micPermissionMenu);
@@ -240,7 +240,7 @@ void RoomWidget::applyHandUpPermissions()
 
 void RoomWidget::refreshHandUpDisplays()
 {
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         return;
     if (!hasPermission(32)) {
         if (!m_handUpSection->isHidden())

@@ -25,7 +25,6 @@ constexpr int kPermissionScheduleEvents = 8;
 constexpr int kPermissionEvents = 22;
 constexpr int kPermissionPersistentKeys = 52;
 constexpr int kPermissionPresentationKeys = 55;
-constexpr int kSessionKindBreakout = 3;
 constexpr int kQuickKeyKind = 1;
 constexpr int kPresentationKeyKind = 4;
 constexpr int kPersistentKeyKind = 5;
@@ -50,7 +49,7 @@ bool RoomWidget::updateInviteMenu()
 {
     // 1.
     const int kind = sessionKind();
-    if (kind == kSessionKindBreakout || kind == kSessionKindPrivateCall)
+    if (kind == SessionKindBreakout || kind == SessionKindPrivateCall)
         return false;
     // 2.
     const bool contact = hasPermission(kPermissionInvite) && host() && host()->hasContacts();

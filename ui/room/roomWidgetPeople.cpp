@@ -35,8 +35,6 @@
 
 namespace {
 
-// A breakout room's session kind.
-constexpr int kSessionKindBreakout = 3;
 // Users above this id have no profile (dial-in callers and the like).
 constexpr uint64_t kLastProfileUserId = 8000000000ULL;
 
@@ -157,7 +155,7 @@ void RoomWidget::createPeopleMenuActions()
     // What the entries do. Moderation entries do nothing for a participant of an ordinary room.
     const auto moderation = [this](QAction* a, std::function<void(const PeopleTarget&)> run) {
         setPeopleMenuHandler(a, [this, run](const PeopleTarget& t) {
-            if (isParticipant() && sessionKind() == kDefaultSessionKind)
+            if (isParticipant() && sessionKind() == SessionKindOrdinary)
                 return;
             run(t);
         });
@@ -222,7 +220,7 @@ void RoomWidget::buildPeoplePane()
 {
     auto* pane = new RoomPeopleWidget(this);
     pane->hide();
-    pane->showForAllRow(sessionKind() != kSessionKindPrivateCall && m_showAvControlsAct->isChecked());
+    pane->showForAllRow(sessionKind() != SessionKindPrivateCall && m_showAvControlsAct->isChecked());
     m_peoplePane = pane;
     buildPollWidgets();
 }
@@ -252,7 +250,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
     target = PeopleTarget();
 
     // 1-3. Room-wide switches, audience details and the yes/no poll.
-    if (!participant && kind == kDefaultSessionKind) {
+    if (!participant && kind == SessionKindOrdinary) {
         if (has(16))
             menu.addAction(m_micForAllAct);
         if (has(14))
@@ -320,7 +318,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
 
     if (rowCase && target.own) {
         ownAndNoRowStart();
-        if (u && has(23) && kind != kSessionKindBreakout) {
+        if (u && has(23) && kind != SessionKindBreakout) {
             menu.addAction(u->m_meetingRole == MeetingRoleParticipant ? m_makePresenterAct : m_makeParticipantAct);
             menu.addSeparator();
         }
@@ -341,7 +339,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
                 m_muteUserMicAct->setChecked(false);
                 menu.addAction(m_muteUserMicAct);
             }
-            if (has(44) && kind == kDefaultSessionKind && role == MeetingRoleParticipant) {
+            if (has(44) && kind == SessionKindOrdinary && role == MeetingRoleParticipant) {
                 setOverrideMenu(m_micPermissionMenu, m_micAllowAct, m_micDisallowAct, m_micDefaultAct, u->m_micOverride,
                     UserRecord::kMicrophonePermission);
                 menu.addMenu(m_micPermissionMenu);
@@ -371,7 +369,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
                 menu.addSeparator();
                 menu.addAction(m_systemInfoAct);
             }
-            if (has(23) && kind != kSessionKindBreakout)
+            if (has(23) && kind != SessionKindBreakout)
                 menu.addAction(role == MeetingRoleParticipant ? m_makePresenterAct : m_makeParticipantAct);
             if (has(35))
                 menu.addAction(m_viewProfileAct);
@@ -389,7 +387,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
             for (int i = 0; i < userCount(); ++i)
                 if (const UserRecord* r = userAt(i))
                     anyParticipant = anyParticipant || r->m_meetingRole == MeetingRoleParticipant;
-            if (kind != kSessionKindPrivateCall && anyParticipant)
+            if (kind != SessionKindPrivateCall && anyParticipant)
                 menu.addAction(m_ejectParticipantsAct);
         }
     } else {
@@ -477,7 +475,7 @@ void RoomWidget::actOnPeopleChoice(QAction* chosen, const PeopleTarget& target)
     if (!hasPermission(34))
         return;
     if (m_moveToRoomMenu->actions().contains(chosen)) {
-        if (isParticipant() && sessionKind() == kDefaultSessionKind)
+        if (isParticipant() && sessionKind() == SessionKindOrdinary)
             return;
         const uint64_t toRoom = chosen->data().toULongLong();
         sendMoveUserToRoom(target.userId, toRoom, chosen->text(), 3);
@@ -486,7 +484,7 @@ void RoomWidget::actOnPeopleChoice(QAction* chosen, const PeopleTarget& target)
         return;
     }
     if (m_breakoutMenu && m_breakoutMenu->actions().contains(chosen)) {
-        if (isParticipant() && sessionKind() == kDefaultSessionKind)
+        if (isParticipant() && sessionKind() == SessionKindOrdinary)
             return;
         askBreakout(chosen, target);
         return;
@@ -657,7 +655,7 @@ void RoomWidget::onPeopleButton()
             m_peopleAct->setChecked(false);
         if (m_peopleButton)
             m_peopleButton->setToolTip(tr("Show people panel"));
-        if (sessionKind() == kSessionKindPrivateCall && peopleModel() && peopleModel()->rowCount() <= 2 && m_peopleView)
+        if (sessionKind() == SessionKindPrivateCall && peopleModel() && peopleModel()->rowCount() <= 2 && m_peopleView)
             m_peopleView->show();
     } else {
         if (!roomConnected())
@@ -683,7 +681,7 @@ void RoomWidget::applyPeoplePermissions()
     RoomPeopleWidget* pane = peoplePane();
     if (!pane)
         return;
-    const bool kind2 = sessionKind() == kDefaultSessionKind;
+    const bool kind2 = sessionKind() == SessionKindOrdinary;
     pane->toolsButton()->setVisible(!(isParticipant() && kind2));
     const bool forAllMayStay = hasPermission(44) && kind2 && m_displayOptions.micCameraForAllVisible;
     if (!forAllMayStay)
@@ -814,7 +812,7 @@ void RoomWidget::onShowBreakouts()
 void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t userId)
 {
     const int n = userCount();
-    if (sessionKind() == kSessionKindPrivateCall && n > 0) {
+    if (sessionKind() == SessionKindPrivateCall && n > 0) {
         const uint64_t caller = callUserId(0);
         const uint64_t callee = callUserId(1);
         const uint64_t peer = (caller == localUserId() || caller == 0) ? callee : caller;
@@ -846,14 +844,14 @@ void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t user
         enableAvControls(true);
     if (RoomPeopleWidget* pane = peoplePane())
         pane->updateCount();
-    if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == kSessionKindPrivateCall)
+    if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == SessionKindPrivateCall)
         applyPermissions();
     m_initialPeopleListDone = true;
 
     if (settingsReceived() && entered) {
         if (host())
             host()->userEnteredRoom(this, userId);
-        if (sessionKind() == kDefaultSessionKind) {
+        if (sessionKind() == SessionKindOrdinary) {
             const UserPrefs& prefs = userPrefs();
             if (prefs.playSoundOnRoomEnter) {
                 if (m_roomEnterSound && m_roomEnterSound->isAvailable())
@@ -885,7 +883,7 @@ void RoomWidget::onUserEntered(uint64_t userId)
         updateVoipHandshakeDialog();
     } else if (m_callEstablished && userCount() == 2) {
         m_callEstablished = false;
-        if (sessionKind() == kSessionKindPrivateCall)
+        if (sessionKind() == SessionKindPrivateCall)
             applyPermissions();
     }
     const QStandardItem* row = findUserItem(userId);
@@ -942,7 +940,7 @@ void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
         else
             tile->setStatusText(name);
     }
-    if (sessionKind() == kSessionKindPrivateCall && m_audienceDetail && m_titleLabel)
+    if (sessionKind() == SessionKindPrivateCall && m_audienceDetail && m_titleLabel)
         m_audienceDetail->setRoomName(m_titleLabel->text());
 }
 

@@ -96,7 +96,7 @@ void RoomWidget::applyPermissions()
     ++m_permissionRuns;
     const bool participant = isParticipant();
     const int kind = sessionKind();
-    const bool privateCall = kind == kSessionKindPrivateCall;
+    const bool privateCall = kind == SessionKindPrivateCall;
 
     // 1-3. Room message, the Invite entries and the menus.
     showAction(m_roomMessageAct, hasPermission(61));
@@ -231,7 +231,7 @@ void RoomWidget::applyPermissions()
         m_contentPaneOpen = false;
         onContentButton();
     }
-    const bool handoutsWording = participant && kind == 2;
+    const bool handoutsWording = participant && kind == SessionKindOrdinary;
     if (handoutsWording && handouts && m_contentAct && m_contentAct->isChecked()) {
         showWidget(m_contentPane, true);
         m_contentPaneOpen = true;
@@ -285,7 +285,7 @@ void RoomWidget::applyPermissions()
             onPeopleButton();
         }
     }
-    if (kind == kDefaultSessionKind)
+    if (kind == SessionKindOrdinary)
         applyBreakoutPermissions();
     showAction(m_peopleAct, hasPermission(34));
 

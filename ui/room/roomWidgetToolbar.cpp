@@ -102,7 +102,7 @@ void RoomWidget::onCustomizeToolbarDlgClosed()
 
 void RoomWidget::showMoreButtons(bool show, bool store)
 {
-    const bool privateCall = sessionKind() == kSessionKindPrivateCall;
+    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     const ToolbarConfig& c = m_toolbarConfig;
     auto follow = [show](QWidget* w, bool on) {
         if (w)

@@ -64,7 +64,7 @@ public:
 private:
     std::array<bool, kButtonCount> m_flags {};
     std::array<bool, kTransientCount> m_transient {};
-    int m_sessionKind = 2;
+    int m_sessionKind = SessionKindOrdinary;
     int m_role = 1;
 };
 

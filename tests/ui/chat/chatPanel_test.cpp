@@ -249,7 +249,7 @@ TEST(ChatPanelReceive, EntryTimeFilterDiffersBetweenBulkAndSingleLines)
 TEST(ChatPanelReceive, InACallRoomTheOtherParticipantsFirstLineSounds)
 {
     ChatPanelFixture f({ kChatPermissionRoomChat, kChatPermissionCallHistory });
-    f.room.setSessionKind(kSessionKindPrivateCall);
+    f.room.setSessionKind(SessionKindPrivateCall);
     f.room.setCallUserIds(2000, 1000);
     f.make()->onRecvList({}, true);
     ASSERT_TRUE(f.panel->callAlertPending());
@@ -276,7 +276,7 @@ TEST(ChatPanelReceive, InACallRoomTheOtherParticipantsFirstLineSounds)
 TEST(ChatPanelReceive, InACallRoomOpenedByTheUserOnlyNotifiedLinesSound)
 {
     ChatPanelFixture f({ kChatPermissionRoomChat });
-    f.room.setSessionKind(kSessionKindPrivateCall);
+    f.room.setSessionKind(SessionKindPrivateCall);
     f.room.setCallUserIds(1000, 2000);
     f.make()->onRecvList({}, true);
     f.panel->addReceivedLine(chatLine(2000, "Ann", "hello", 11), false);

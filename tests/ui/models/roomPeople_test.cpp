@@ -133,7 +133,7 @@ TEST(RoomPeopleTest, APrivateCallRoomPutsTwoWordNamesOnTwoLines)
     };
     for (const auto& c : cases) {
         AreaRoom room;
-        room.setKindForTest(kSessionKindPrivateCall);
+        room.setKindForTest(SessionKindPrivateCall);
         enter(room, { { 2, c.name, 0 } });
         const QStandardItem* first = room.people.findUserItem(2);
         ASSERT_TRUE(first);

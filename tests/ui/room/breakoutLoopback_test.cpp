@@ -26,7 +26,7 @@ const std::initializer_list<int> kParticipantRights { 34, 59 };
 class LoopBreakoutRoom : public RoomWidget {
 public:
     LoopBreakoutRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~LoopBreakoutRoom() override { detachFromEngine(); }

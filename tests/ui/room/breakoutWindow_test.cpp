@@ -34,7 +34,7 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    BreakoutWindow* make(bool manager, int kind = kDefaultSessionKind)
+    BreakoutWindow* make(bool manager, int kind = SessionKindOrdinary)
     {
         room = std::make_unique<BreakoutWindow>(kind, &host, &model);
         room->setMeetingRole(manager ? MeetingRolePresenter : MeetingRoleParticipant);

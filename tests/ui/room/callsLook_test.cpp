@@ -58,7 +58,7 @@ TEST(CallsLookTest, CallButtonWaitDialogAndIncomingDialogOverTheRoomWindow)
         RecordingRoomHost host;
         CallModel model;
         model.setContacts({ { kPartnerId, QStringLiteral("Bea Long-Surname") } });
-        CallRoom room(kSessionKindPrivateCall, &host, &model);
+        CallRoom room(SessionKindPrivateCall, &host, &model);
         room.grant({ 5, 14, 15, 16, 19, 20 });
         room.addPerson(kOwnId, QStringLiteral("Ann"));
         // Sized for the scale, so the dialogs, placed by their own rule, stand over the window.

@@ -26,7 +26,7 @@ public:
         declines << userId;
         for (int i = 0; i < numVClientRooms(); ++i)
             if (auto* window = dynamic_cast<RoomWidget*>(vClientRoomAt(i)))
-                if (window->roomId() == roomId && window->sessionKind() == kSessionKindPrivateCall)
+                if (window->roomId() == roomId && window->sessionKind() == SessionKindPrivateCall)
                     window->onAudioCallDeclined();
     }
     QList<uint64_t> declines;
@@ -35,7 +35,7 @@ public:
 class CallWindow : public RoomWidget {
 public:
     CallWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kSessionKindPrivateCall, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindPrivateCall, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
         setCallUserIds(kTwoClientFirstUser, kTwoClientSecondUser);
     }
@@ -147,7 +147,7 @@ TEST_F(CallsLoopback, ACallsAbsentBWhoIsPulledInAcceptsAndLeaves)
     EXPECT_EQ(invitation.inviterId, kTwoClientFirstUser);
     EXPECT_EQ(invitation.roomId, kTwoClientRoom);
     EXPECT_EQ(invitation.inviteeId, kTwoClientSecondUser);
-    EXPECT_EQ(invitation.kind, kSessionKindPrivateCall);
+    EXPECT_EQ(invitation.kind, SessionKindPrivateCall);
     EXPECT_FALSE(invitation.wait);
     ASSERT_NE(a()->handshakeDialog(), nullptr);
     EXPECT_EQ(calltest::labelText(a()->handshakeDialog()),

@@ -31,7 +31,7 @@ TEST(HandsLookTest, PollHandUpAndConfigurationPictures)
         setHandPrefs(false, false);
         RoomTestModel model;
         RecordingRoomHost host;
-        HandsRoom room(kDefaultSessionKind, &host, &model);
+        HandsRoom room(SessionKindOrdinary, &host, &model);
         room.setMeetingRole(MeetingRolePresenter);
         room.grant({ 1, 11, 12, 14, 15, 16, 17, 28, 31, 32, 33, 34, 37, 44, 46, 47, 96, 97 });
         room.applyScreenScaleFactor();

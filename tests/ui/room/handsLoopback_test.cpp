@@ -21,7 +21,7 @@ const std::initializer_list<int> kParticipantRights { 32, 34, 46 };
 class LoopHandsRoom : public RoomWidget {
 public:
     LoopHandsRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~LoopHandsRoom() override { detachFromEngine(); }

@@ -42,7 +42,7 @@ protected:
     }
     HandsRoom* make(int role, std::initializer_list<int> rights)
     {
-        room = std::make_unique<HandsRoom>(kDefaultSessionKind, &host, &model);
+        room = std::make_unique<HandsRoom>(SessionKindOrdinary, &host, &model);
         room->setMeetingRole(role);
         room->grant(rights);
         room->addPerson(kOwn, QStringLiteral("Ann"), role);

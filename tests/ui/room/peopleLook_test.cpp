@@ -57,7 +57,7 @@ TEST(PeopleLookTest, PaneWithAndWithoutPicturesAndItsMenu)
         gFullProductName = QStringLiteral("Ostrel Palvek");
         RoomTestModel model;
         RecordingRoomHost host;
-        PeopleRoom room(kDefaultSessionKind, &host, &model);
+        PeopleRoom room(SessionKindOrdinary, &host, &model);
         room.setMeetingRole(MeetingRolePresenter);
         room.grant({ 10, 11, 14, 16, 17, 23, 24, 34, 35, 44, 47, 56 });
         room.applyScreenScaleFactor();

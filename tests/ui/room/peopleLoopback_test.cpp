@@ -25,7 +25,7 @@ const std::initializer_list<int> kParticipantRights { 16, 34 };
 class LoopPeopleRoom : public RoomWidget {
 public:
     LoopPeopleRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~LoopPeopleRoom() override { detachFromEngine(); }

@@ -137,7 +137,7 @@ TEST_F(PeopleTest, NameColumnRunsBetweenItsLimitsAtEachScale)
 
     // The list itself, at 1.0 and at 2.0.
     for (double scale : { 1.0, 2.0 }) {
-        make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+        make(SessionKindOrdinary, MeetingRolePresenter, { 34 });
         room->factor = scale;
         room->applyScreenScaleFactor();
         RoomPeopleList* list = room->peoplePane()->list();
@@ -165,7 +165,7 @@ TEST_F(PeopleTest, NameColumnRunsBetweenItsLimitsAtEachScale)
 
 TEST_F(PeopleTest, ThirdUserInACallRoomWithItsCallButtonRerunsThePermissionsOnce)
 {
-    make(kSessionKindPrivateCall, MeetingRolePresenter, { 16, 34 });
+    make(SessionKindPrivateCall, MeetingRolePresenter, { 16, 34 });
     RoomWidgetTestAccess access(room.get());
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     access.callButton()->show();
@@ -183,7 +183,7 @@ TEST_F(PeopleTest, ThirdUserInACallRoomWithItsCallButtonRerunsThePermissionsOnce
 
 TEST_F(PeopleTest, ForAllSwitchesSendOnlyWhenTheUserChangesThem)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 14, 16, 34, 44 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 14, 16, 34, 44 });
     PeopleTestAccess access(room.get());
     RoomPeopleWidget* pane = room->peoplePane();
     // The window sets the boxes from the room's options: nothing goes to the room.
@@ -224,7 +224,7 @@ TEST_F(PeopleTest, ForAllSwitchesSendOnlyWhenTheUserChangesThem)
 
 TEST_F(PeopleTest, EventInfoForAnotherEventIsIgnored)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34 });
     room->onEventInfo(5, 0, QStringLiteral("Town hall"), 0, QStringLiteral("Quarterly"), 0);
     EXPECT_EQ(room->eventId(), 5u);
     EXPECT_EQ(room->eventName(), QStringLiteral("Town hall"));
@@ -298,7 +298,7 @@ TEST_F(PeopleTest, MenuEntriesFollowOwnRightsAndTheTargetsRecord)
 
 TEST_F(PeopleTest, OwnRowAndEmptySpaceOfferTheOwnEntries)
 {
-    make(kDefaultSessionKind, MeetingRoleParticipant, { 23, 24, 34, 35, 75 });
+    make(SessionKindOrdinary, MeetingRoleParticipant, { 23, 24, 34, 35, 75 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     room->setPeoplePaneOpen(true);
     EXPECT_EQ(menuFor(room->rowOf(7)),
@@ -337,7 +337,7 @@ TEST_F(PeopleTest, OverrideSubmenusShowWhatCanStillBeChosen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.override * 10 + c.roomAllows);
-        make(kDefaultSessionKind, MeetingRolePresenter, { 34, 44 });
+        make(SessionKindOrdinary, MeetingRolePresenter, { 34, 44 });
         room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 93 });
         room->onOverridePermissionChanged(kBob, 16, c.override);
         room->findUser(kBob)->setOverridePermission(16, c.override);
@@ -354,7 +354,7 @@ TEST_F(PeopleTest, OverrideSubmenusShowWhatCanStillBeChosen)
 
 TEST_F(PeopleTest, BlankIconOnlyWhenNoPlainEntryHasOne)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 24, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     QMenu menu;
     RoomWidget::PeopleTarget target;
@@ -372,7 +372,7 @@ TEST_F(PeopleTest, BlankIconOnlyWhenNoPlainEntryHasOne)
     EXPECT_EQ(withIcon, 1);
 
     // A plain entry with an icon of its own: no blank icon comes in.
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 24, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     QAction* own = nullptr;
     for (QAction* a : room->findChildren<QAction*>())
@@ -393,7 +393,7 @@ TEST_F(PeopleTest, BlankIconOnlyWhenNoPlainEntryHasOne)
 
 TEST_F(PeopleTest, ParticipantsModerationChoicesDoNothingInAnOrdinaryRoom)
 {
-    make(kDefaultSessionKind, MeetingRoleParticipant, { 11, 16, 23, 24, 34 });
+    make(SessionKindOrdinary, MeetingRoleParticipant, { 11, 16, 23, 24, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("10.4.0.0"), { 90 });
     PeopleTestAccess access(room.get());
     for (const char* text : { "E&ject from room", "M&ake presenter" }) {
@@ -412,7 +412,7 @@ TEST_F(PeopleTest, ParticipantsModerationChoicesDoNothingInAnOrdinaryRoom)
 
 TEST_F(PeopleTest, RoleChangesResetOverridesAndRemovePointers)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 23, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 23, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     room->findUser(kBob)->setOverridePermission(16, 1);
     choose(entry(kBob, QStringLiteral("M&ake presenter")), kBob);
@@ -443,7 +443,7 @@ TEST_F(PeopleTest, PrivateChatNeedsVersionTenFourOfFourNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(RoomWidget::versionAtLeast(QString::fromLatin1(c.version), QStringLiteral("10.4.0.0")), c.accepted);
-        make(kDefaultSessionKind, MeetingRolePresenter, { 11, 34 });
+        make(SessionKindOrdinary, MeetingRolePresenter, { 11, 34 });
         host.privateChats.clear();
         room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QString::fromLatin1(c.version), { 90 });
         room->startPrivateChat(kBob);
@@ -454,7 +454,7 @@ TEST_F(PeopleTest, PrivateChatNeedsVersionTenFourOfFourNumbers)
         for (VDialog* d : findAll<VDialog>())
             delete d;
     }
-    make(kDefaultSessionKind, MeetingRolePresenter, { 11, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 11, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("10.4.0.0"), {});
     room->startPrivateChat(kBob);
     EXPECT_TRUE(host.privateChats.isEmpty());
@@ -463,7 +463,7 @@ TEST_F(PeopleTest, PrivateChatNeedsVersionTenFourOfFourNumbers)
 
 TEST_F(PeopleTest, EjectNeedsItsPermissionWhenItIsChosen)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 24, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     room->ejectUser(kBob);
     ASSERT_EQ(room->sentOf(OP_EJECT).size(), 1);
@@ -479,7 +479,7 @@ TEST_F(PeopleTest, EjectNeedsItsPermissionWhenItIsChosen)
 
 TEST_F(PeopleTest, MenuRunsFromTheListAndItsMnemonicEjects)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 24, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     RoomPeopleWidget* pane = room->peoplePane();
     pane->show();
@@ -525,7 +525,7 @@ TEST_F(PeopleTest, MenuRunsFromTheListAndItsMnemonicEjects)
 
 TEST_F(PeopleTest, MoveToRoomSendsTheMoveAndGoesThereToo)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 53 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34, 53 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     PeopleTestAccess access(room.get());
     QAction* lab = access.moveToRoomMenu()->addAction(QStringLiteral("Lab"));
@@ -543,7 +543,7 @@ TEST_F(PeopleTest, MailLinkKeepsAHostileAddressInsideTheAddress)
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    make(kDefaultSessionKind, MeetingRolePresenter, { 10, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 10, 34 });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("12.0.0.1"), {},
         QStringLiteral("bob@x.org?bcc=all@x.org"));
     choose(entry(kBob, QStringLiteral("&Email")), kBob);
@@ -574,7 +574,7 @@ QStandardItemModel* breakoutList(QObject* owner, const QList<QPair<uint64_t, QSt
 
 TEST_F(PeopleTest, BreakoutListBecomesTheSubmenuInModelOrder)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60, 88 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34, 59, 60, 88 });
     PeopleTestAccess access(room.get());
     QWidget panel;
     access.setBreakoutPane(&panel);
@@ -605,7 +605,7 @@ TEST_F(PeopleTest, BreakoutMovesRefuseClientsOfTenZero)
     };
     for (const Case& c : { Case { "10.0.9.1", false }, Case { "10.1.0.0", true } }) {
         SCOPED_TRACE(c.version);
-        make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60 });
+        make(SessionKindOrdinary, MeetingRolePresenter, { 34, 59, 60 });
         PeopleTestAccess access(room.get());
         QWidget panel;
         access.setBreakoutPane(&panel);
@@ -630,7 +630,7 @@ TEST_F(PeopleTest, ForbiddenNavigationHidesThePanelOnlyWithoutPermissionSixty)
 {
     for (bool manager : { false, true }) {
         SCOPED_TRACE(manager);
-        make(kDefaultSessionKind, manager ? MeetingRolePresenter : MeetingRoleParticipant,
+        make(SessionKindOrdinary, manager ? MeetingRolePresenter : MeetingRoleParticipant,
             manager ? std::initializer_list<int> { 34, 59, 60 } : std::initializer_list<int> { 34, 59 });
         PeopleTestAccess access(room.get());
         QWidget panel;
@@ -648,7 +648,7 @@ TEST_F(PeopleTest, ForbiddenNavigationHidesThePanelOnlyWithoutPermissionSixty)
 
 TEST_F(PeopleTest, BreakoutEndAboutAnotherUserStaysInTheRoom)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34 });
     room->onBreakoutEnd(2, 31, kBob);
     EXPECT_TRUE(host.breakoutEnds.isEmpty());
     room->onBreakoutEnd(2, 31, 7);
@@ -665,7 +665,7 @@ TEST_F(PeopleTest, BreakoutEndAboutAnotherUserStaysInTheRoom)
 
 TEST_F(PeopleTest, ProfilesOfUsersAboveEightBillionAreNotLookedUp)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 35 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34, 35 });
     room->showUserProfile(8000000001ULL);
     EXPECT_TRUE(notices().contains(QStringLiteral("Sorry, profile information is not available for this person")));
     EXPECT_EQ(room->profileDialog(), nullptr);
@@ -679,7 +679,7 @@ TEST_F(PeopleTest, ProfilesOfUsersAboveEightBillionAreNotLookedUp)
 
 TEST_F(PeopleTest, PicturesChangeRowIconsOfPresentersOnly)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 35 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34, 35 });
     room->setShowFaces(true);
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     room->addPerson(kCara, QStringLiteral("Cara"), MeetingRolePresenter);
@@ -709,7 +709,7 @@ TEST_F(PeopleTest, PicturesChangeRowIconsOfPresentersOnly)
 
 TEST_F(PeopleTest, RenameReachesTheRowTheHandAndTheTiles)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34 });
     room->addPerson(kBob, QStringLiteral("Bob Builder"), MeetingRolePresenter);
     room->onHandUp(kBob);
     auto* camera = new MediaWidget(room.get(), room.get());
@@ -733,7 +733,7 @@ TEST_F(PeopleTest, RenameReachesTheRowTheHandAndTheTiles)
 
 TEST_F(PeopleTest, PeopleButtonOpensOnlyWhileConnectedAndCloses)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34 });
     RoomWidgetTestAccess access(room.get());
     room->connectedFlag = false;
     room->onPeopleButton();
@@ -754,7 +754,7 @@ TEST_F(PeopleTest, PeopleButtonOpensOnlyWhileConnectedAndCloses)
 
 TEST_F(PeopleTest, BreakoutMemberIsToldItIsAlreadyThere)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60, 88 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34, 59, 60, 88 });
     PeopleTestAccess access(room.get());
     QWidget panel;
     access.setBreakoutPane(&panel);
@@ -771,7 +771,7 @@ TEST_F(PeopleTest, BreakoutMemberIsToldItIsAlreadyThere)
 
 TEST_F(PeopleTest, SupportRequestsGoToTheMainWindow)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { 34 });
     room->onSupportAgentRequest(kBob, QString(), QString(), 1, QString(), QString());
     EXPECT_EQ(host.supportRequests, QList<uint64_t> { kBob });
 }

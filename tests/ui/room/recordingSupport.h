@@ -43,7 +43,7 @@ struct TestImporter : QWidget, ContentImporter {
 class RecRoom : public AvRoom {
 public:
     RecRoom(RoomWindowHost* host, MgrModel* model)
-        : AvRoom(kDefaultSessionKind, host, model)
+        : AvRoom(SessionKindOrdinary, host, model)
     {
     }
     ~RecRoom() override

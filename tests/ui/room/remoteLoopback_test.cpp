@@ -37,7 +37,7 @@ const std::initializer_list<int> kParticipantRights { 16, 17, 18, 34 };
 class RemoteLoopRoom : public RoomWidget {
 public:
     RemoteLoopRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~RemoteLoopRoom() override { detachFromEngine(); }

@@ -26,7 +26,7 @@ class ChatWindow : public RoomWidget {
 public:
     ChatWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
         : RoomWidget(
-            kDefaultSessionKind, host, model, userId, userId == kTwoClientFirstUser ? kFirstName : kSecondName, 1, -1)
+            SessionKindOrdinary, host, model, userId, userId == kTwoClientFirstUser ? kFirstName : kSecondName, 1, -1)
     {
         auto* probe = new TestReceiver;
         engine()->postMsg(new VThreadMsg(0, probe));

@@ -60,7 +60,7 @@ protected:
             storeSetting(QString::fromLatin1(key), QVariant());
     }
     void TearDown() override { qDeleteAll(openToasts()); }
-    ChatRoom* makeRoom(int kind = kDefaultSessionKind)
+    ChatRoom* makeRoom(int kind = SessionKindOrdinary)
     {
         room = std::make_unique<ChatRoom>(kind, &host, &model);
         // As entering an ordinary room leaves it: the chat pane closed.
@@ -333,7 +333,7 @@ TEST_F(RoomChatTest, TheFirstLineInAnEmptyTwoPersonRoomInvitesTheOtherAndIsStill
         bool invited;
     };
     for (const Case& c : { Case { 1, true, true }, Case { 2, true, false }, Case { 1, false, false } }) {
-        makeRoom(kSessionKindPrivateCall);
+        makeRoom(SessionKindPrivateCall);
         room->addPerson(kOwnId, QStringLiteral("Ann Lee"));
         if (c.people == 2)
             room->addPerson(kOtherId, QStringLiteral("Bob Stone"));
@@ -570,7 +570,7 @@ TEST_F(RoomChatTest, AChatActionShownForAnAlertHidesAgainWhenThePaneCloses)
 
 TEST_F(RoomChatTest, APrivateRoomOpenedWithAContactWaitsConnecting)
 {
-    makeRoom(kSessionKindPrivateCall);
+    makeRoom(SessionKindPrivateCall);
     room->grant({ 12, 13 });
     openChat();
     room->closeHostedVideo();
@@ -638,7 +638,7 @@ TEST_F(RoomChatTest, BlockingPrivateChatClosesTheOtherPrivateRoomsOnOk)
     makeRoom();
     room->grant({ 12, 34 });
     RecordingRoomHost otherHost;
-    ChatRoom other(kSessionKindPrivateCall, &otherHost, &model);
+    ChatRoom other(SessionKindPrivateCall, &otherHost, &model);
     host.privateWindows = { &other };
     room->onPrivateChatBlocked(kOwnId);
     ASSERT_EQ(host.privateWindowQueries.size(), 1);

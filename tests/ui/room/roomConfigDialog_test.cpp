@@ -33,7 +33,7 @@ protected:
     }
     HandsRoom* make(std::initializer_list<int> rights)
     {
-        room = std::make_unique<HandsRoom>(kDefaultSessionKind, &host, &model);
+        room = std::make_unique<HandsRoom>(SessionKindOrdinary, &host, &model);
         room->setMeetingRole(MeetingRolePresenter);
         room->grant(rights);
         room->addPerson(kOwn, QStringLiteral("Ann"), MeetingRolePresenter);

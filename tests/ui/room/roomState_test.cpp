@@ -71,7 +71,7 @@ protected:
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
-        room = std::make_unique<CallRoom>(kSessionKindPrivateCall, &host, &model);
+        room = std::make_unique<CallRoom>(SessionKindPrivateCall, &host, &model);
         room->grant({ 5, 14, 15, 16, 19, 20 });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->addPerson(kPartnerId, QStringLiteral("Bea"));
@@ -146,7 +146,7 @@ TEST_F(SavedState, ALossSavesTheCallTheDevicesAndTheShareOnceAndPausedCamerasCou
 
 TEST_F(SavedState, AnOrdinaryRoomSavesNothing)
 {
-    CallRoom ordinary(kDefaultSessionKind, &host, &model);
+    CallRoom ordinary(SessionKindOrdinary, &host, &model);
     ordinary.switchMic(false);
     ordinary.onLostRoomConnection();
     EXPECT_FALSE(ordinary.roomState().isStateSaved);
