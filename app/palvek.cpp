@@ -637,7 +637,7 @@ void Palvek::onLogonSuccess()
             m_minimizeAfterLogonTimer->start();
     }
     m_loggedOnBefore = true;
-    if (anyRoomGrants87())
+    if (anyRoomGrantsChatTranslation())
         ensureSpeechThread();
     reenterRoomsAfterLogon();
     applyTheme();

@@ -74,10 +74,6 @@ enum class SendStream : uint16_t {
     None = 0,
 };
 
-// Permission ids that the protocol itself tests.
-constexpr int kPermissionEject = 24;
-constexpr int kPermissionMicrophone = UserRecord::kMicrophonePermission;
-constexpr int kPermissionCamera = UserRecord::kCameraPermission;
 // Permission bytes that hasPermission addresses (ids wrap round beyond them).
 constexpr int kPermissionAddressBytes = 32;
 
@@ -220,7 +216,7 @@ public:
     virtual UserRecord* setUserClientType(uint64_t userId, int clientType);
     uint64_t otherUserId(uint64_t userId) const;
     void setOwnPermissionBytes(uint8_t count, const uint8_t* bytes);
-    void setOwnOverride(int permissionId, int state);
+    void setOwnOverride(RoomPermission permission, int state);
     uint8_t permissionByteCount() const { return m_permissionCount; }
     const uint8_t* permissionBytes() const { return m_permissionBytes; }
     bool isPresenter() const { return m_meetingRole == MeetingRolePresenter || m_meetingRole == MeetingRolePromoted; }
@@ -240,7 +236,7 @@ public:
 
     // ---- Room settings, limits and permissions ----
     void setRoomSettings(int role, uint8_t count, const uint8_t* bytes, const AttributeList& options);
-    bool hasPermission(int id) const;
+    bool hasPermission(RoomPermission id) const;
     int sessionKind() const { return m_sessionKind; }
     void setSessionKind(int kind) { m_sessionKind = kind; }
     virtual void setVideoLayout(int choice);
@@ -265,7 +261,7 @@ public:
     void sendExtendEvent(uint64_t secondId);
     void sendChangeMeetingRole(uint64_t userId, uint8_t role);
     void sendRemoveTempMeetingRole();
-    void sendOverridePermission(uint64_t userId, uint8_t permissionId, uint8_t value);
+    void sendOverridePermission(uint64_t userId, RoomPermission permission, uint8_t value);
     void sendChangeParticipantPermissions(uint8_t count, const uint8_t* mask, const uint8_t* values);
     void sendHand(bool raise);
     void sendApplaud();
@@ -438,7 +434,7 @@ public:
     virtual void onUserAwayInRoom(uint64_t userId, bool away) { }
     virtual void onMeetingRoleChanged(uint64_t userId, int role) { }
     virtual void applyPermissions() { }
-    virtual void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) { }
+    virtual void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state) { }
     // The arrays live only for the call (null when count is 0).
     virtual void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) { }
     virtual void onParticipantPermissionsChanged() { }

@@ -59,12 +59,14 @@ int readSetting(const QString& key)
 
 // ---- Permissions ----
 
-bool RoomApi::hasPermission(int id) const
+bool RoomApi::hasPermission(RoomPermission permission) const
 {
+    const int id = int(permission);
     if (!m_permissionBytes || id < 0)
         return false;
-    if (m_meetingRole == MeetingRoleParticipant && (id == kPermissionMicrophone || id == kPermissionCamera)) {
-        const int state = id == kPermissionMicrophone ? m_micOverride : m_cameraOverride;
+    if (m_meetingRole == MeetingRoleParticipant
+        && (permission == RoomPermission::Microphone || permission == RoomPermission::Camera)) {
+        const int state = permission == RoomPermission::Microphone ? m_micOverride : m_cameraOverride;
         if (state == UserRecord::kOverrideAllowed)
             return true;
         if (state == kOverrideDenied)

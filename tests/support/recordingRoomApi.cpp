@@ -364,9 +364,9 @@ void RecordingRoomApi::applyPermissions()
     record(QStringLiteral("applyPermissions"));
 }
 
-void RecordingRoomApi::onOverridePermissionChanged(uint64_t userId, int permissionId, int state)
+void RecordingRoomApi::onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state)
 {
-    record(QStringLiteral("onOverridePermissionChanged %1 %2 %3").arg(userId).arg(permissionId).arg(state));
+    record(QStringLiteral("onOverridePermissionChanged %1 %2 %3").arg(userId).arg(int(permission)).arg(state));
 }
 
 void RecordingRoomApi::onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values)

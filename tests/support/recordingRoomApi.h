@@ -113,7 +113,7 @@ public:
     void onUserAwayInRoom(uint64_t userId, bool away) override;
     void onMeetingRoleChanged(uint64_t userId, int role) override;
     void applyPermissions() override;
-    void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) override;
+    void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state) override;
     void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) override;
     void onParticipantPermissionsChanged() override;
     void onGetUserProfileResp(UserRecord* user) override;

@@ -27,7 +27,7 @@ constexpr int kTwoClientWaitMs = 10000;
 bool runUntil(const std::function<bool()>& done, int limitMs = kTwoClientWaitMs);
 
 // One user's entry in a room's "members" of the sign-on data: the meeting role and the permission ids.
-QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions);
+QJsonObject roomMemberEntry(int role, std::initializer_list<RoomPermission> permissions);
 
 class VClientManager;
 class VClientRoom;

@@ -105,10 +105,10 @@ QString RoomModel::itemText(const QStandardItem* item)
 
 // ---- Options, roles, states and health ----
 
-void RoomModel::onOverridePermissionChanged(uint64_t userId, int permissionId, int state)
+void RoomModel::onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state)
 {
-    VClientRoom::onOverridePermissionChanged(userId, permissionId, state);
-    m_people->onOverridePermissionChanged(userId, permissionId, state);
+    VClientRoom::onOverridePermissionChanged(userId, permission, state);
+    m_people->onOverridePermissionChanged(userId, permission, state);
 }
 
 void RoomModel::onMeetingRoleChanged(uint64_t userId, int role)
@@ -128,9 +128,9 @@ void RoomModel::initRoomOptions()
     m_options.init(permissionByteCount());
 }
 
-void RoomModel::setRoomOption(int id, bool on)
+void RoomModel::setRoomOption(RoomPermission id, bool on)
 {
-    m_options.set(id, on, permissionByteCount());
+    m_options.set(int(id), on, permissionByteCount());
 }
 
 void RoomModel::onHandUp(uint64_t userId)

@@ -630,7 +630,7 @@ void RoomPeople::updateUserMicStatus(QStandardItem* micItem, uint64_t userId)
     if (!user)
         VLOG << "updateUserMicStatus: could not find user[" << userId << "] to get mic permissions";
     const int override = user ? user->m_micOverride : UserRecord::kOverrideNone;
-    const bool allowed = user ? user->hasPermission(UserRecord::kMicrophonePermission) : true;
+    const bool allowed = user ? user->hasPermission(RoomPermission::Microphone) : true;
     const bool muted = micItem->data(kPeopleMutedRole).toBool();
     if (override != 2 && allowed && muted)
         micItem->setIcon(QIcon(m_darkTheme ? m_icons.mutedLight : m_icons.mutedDark));

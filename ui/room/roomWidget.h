@@ -278,11 +278,11 @@ public:
 
     // ---- Permissions and meeting roles (roomWidgetPermissions.cpp) ----
     void applyPermissions() override;
-    // Recording controls are allowed with permission 49, or 100 together with 0.
+    // Recording controls are allowed with RecordOnClient, or RecordOnServer together with ModifyContent.
     bool recordingAllowed() const;
-    // Media tiles show their snapshot buttons once the room settings arrived and permission 9 is held.
+    // Media tiles show their snapshot buttons once the room settings arrived and Snapshots is held.
     bool snapshotButtonsAllowed() const;
-    // The audio bridge: not a participant, and 105, or 21 with an audio-bridge setting.
+    // The audio bridge: not a participant, and BridgeCalls, or TelephoneBridge with an audio-bridge setting.
     bool audioBridgeAllowed() const;
     bool firstApplication() const { return m_firstApplication; }
     bool callEstablished() const { return m_callEstablished; }
@@ -600,7 +600,7 @@ private:
     void sendEject(uint16_t opcode, const char* what, uint64_t userId);
     void changeRoleOf(const PeopleTarget& target, bool presenter);
     void setOverrideMenu(
-        QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
+        QMenu* menu, QAction* allow, QAction* disallow, QAction* byDefault, int override, RoomPermission roomOption);
     void askBreakout(QAction* chosen, const PeopleTarget& target);
     void peopleNotice(const QString& text);
 
@@ -649,7 +649,7 @@ private:
     // the permission each sets (microphone or camera) and its value (1 allow, 2 disallow, 0 default).
     struct PermissionOverride {
         QAction* action;
-        int permission;
+        RoomPermission permission;
         int value;
     };
     QVector<PermissionOverride> permissionOverrides() const;
@@ -1367,7 +1367,7 @@ public:
     RoomConfigDialog* roomConfigDialog() const;
     // Writes the options (id and on) and sends them; false, writing nothing, while the room is not
     // connected, and false when the room session kept no options.
-    bool handRoomOptions(const QList<QPair<int, bool>>& options);
+    bool handRoomOptions(const QList<QPair<RoomPermission, bool>>& options);
 
 public slots:
     // The applaud button and "A&pplaud" (onApplaud itself is someone's applause relayed by the room).

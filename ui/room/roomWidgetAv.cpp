@@ -35,7 +35,6 @@ constexpr int kMicOnIcon = 22;
 constexpr int kMicOffIcon = 23;
 constexpr int kSpeakerOnIcon = 24;
 constexpr int kSpeakerOffIcon = 25;
-constexpr int kPermissionSpeaker = 15;
 constexpr int kPopupCloseMs = 100;
 constexpr int kHelpLifetimeMs = 3000;
 
@@ -178,7 +177,7 @@ void RoomWidget::speakerButtonOff()
 
 void RoomWidget::restoreSpeaker()
 {
-    if (hasPermission(kPermissionSpeaker) && !isSpeakerOn())
+    if (hasPermission(RoomPermission::Speaker) && !isSpeakerOn())
         switchSpeaker(true);
 }
 

@@ -27,9 +27,6 @@
 #include <cmath>
 
 namespace {
-// Room permissions of the call pop-up's "Leave message".
-constexpr int kPermissionAudioCalls = 20;
-constexpr int kPermissionAudioCallsAndMail = 19;
 // A contact's presence mode that refuses calls.
 constexpr int kModeDoNotDisturb = 2;
 
@@ -51,7 +48,7 @@ uint64_t RoomWidget::calleeId() const
 
 bool RoomWidget::canLeaveMessage() const
 {
-    return (hasPermission(kPermissionAudioCalls) || hasPermission(kPermissionAudioCallsAndMail))
+    return (hasPermission(RoomPermission::AudioCalls) || hasPermission(RoomPermission::AudioCallsAndVideoMail))
         && sessionKind() == SessionKindPrivateCall;
 }
 
@@ -130,7 +127,7 @@ void RoomWidget::onCallHover()
     if (m_callPopup)
         return;
     auto* popup = new CallCustomPopup(tr("Make a call"), tr("Call for audio and video"),
-        hasPermission(kPermissionAudioCalls) || hasPermission(kPermissionAudioCallsAndMail), this);
+        hasPermission(RoomPermission::AudioCalls) || hasPermission(RoomPermission::AudioCallsAndVideoMail), this);
     connect(popup, &CustomPopup::done, this, &RoomWidget::onCallPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);
     connect(popup, &CallCustomPopup::leaveVoiceMail, this, &RoomWidget::onVideoMailButton);

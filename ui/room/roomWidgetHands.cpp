@@ -115,7 +115,7 @@ void RoomWidget::onHandsUpChanged()
             m_handUpWindow->hide();
         if (pane)
             pane->list()->resizeColumns();
-        if (hasPermission(33))
+        if (hasPermission(RoomPermission::LowerHands))
             cleanLeftPane(false);
         return;
     }
@@ -126,7 +126,7 @@ void RoomWidget::onHandsUpChanged()
     if (m_handUpWindow)
         m_handUpWindow->updateTitle();
     bool paneShown = false;
-    if (hasPermission(96) && m_handUpSection->isHidden()) {
+    if (hasPermission(RoomPermission::HandUpQueue) && m_handUpSection->isHidden()) {
         m_handUpSection->show();
         if (m_handButton)
             m_handButton->setChecked(true);
@@ -138,7 +138,7 @@ void RoomWidget::onHandsUpChanged()
     if (prefs.showPopupOnHandup && (away || !m_toolbarExpanded)) {
         const QString name = lastHandUpName();
         const uint64_t userId = lastHandUpUserId();
-        if (userId != localUserId() && hasPermission(34))
+        if (userId != localUserId() && hasPermission(RoomPermission::People))
             showToast(tr("Hand up"), name, tr("Hands up: %1").arg(n), QPixmap(QString::fromLatin1(kHandPicture)),
                 kHandUpToastMs);
     }
@@ -169,19 +169,20 @@ uint64_t RoomWidget::buildHandUpQueueMenu(QMenu& menu, const QModelIndex& index)
         const QModelIndex first = index.model()->index(index.row(), 0);
         userId = first.data(kPeopleIdRole).toULongLong();
     }
-    if (hasPermission(33)) {
+    if (hasPermission(RoomPermission::LowerHands)) {
         if (userId)
             menu.addAction(m_handDownAct);
         menu.addAction(m_allHandsDownAct);
     }
     const UserRecord* u = userId ? findUser(userId) : nullptr;
-    if (u && hasPermission(44) && sessionKind() == SessionKindOrdinary && u->m_meetingRole == MeetingRoleParticipant) {
+    if (u && hasPermission(RoomPermission::OverrideMicAndCamera) && sessionKind() == SessionKindOrdinary
+        && u->m_meetingRole == MeetingRoleParticipant) {
         setOverrideMenu(m_micPermissionMenu, m_micAllowAct, m_micDisallowAct, m_micDefaultAct, u->m_micOverride,
-            UserRecord::kMicrophonePermission);
+            RoomPermission::Microphone);
         menu.addMenu(m_micPermissionMenu);
-        if (u->hasPermission(93)) {
+        if (u->hasPermission(RoomPermission::HasCamera)) {
             setOverrideMenu(m_videoPermissionMenu, m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct,
-                u->m_cameraOverride, UserRecord::kCameraPermission);
+                u->m_cameraOverride, RoomPermission::Camera);
             menu.addMenu(m_videoPermissionMenu);
         }
     }
@@ -201,14 +202,14 @@ void RoomWidget::handUpQueueMenu(const QModelIndex& index)
 void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
 {
     if (chosen == m_allHandsDownAct) {
-        if (hasPermission(33))
+        if (hasPermission(RoomPermission::LowerHands))
             sendAllHandsDown();
         else
             noPermissionNotice();
         return;
     }
     if (chosen == m_handDownAct) {
-        if (hasPermission(33))
+        if (hasPermission(RoomPermission::LowerHands))
             RoomModel::setHandRaised(userId, false);
         else
             noPermissionNotice();
@@ -217,8 +218,8 @@ void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
     for (const PermissionOverride& o : permissionOverrides()) {
         if (o.action != chosen)
             continue;
-        if (hasPermission(44))
-            sendOverridePermission(userId, uint8_t(o.permission), uint8_t(o.value));
+        if (hasPermission(RoomPermission::OverrideMicAndCamera))
+            sendOverridePermission(userId, o.permission, uint8_t(o.value));
         else
             noPermissionNotice();
         return;
@@ -229,7 +230,7 @@ void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
 
 void RoomWidget::applyHandUpPermissions()
 {
-    if (hasPermission(96))
+    if (hasPermission(RoomPermission::HandUpQueue))
         return;
     if (m_handUpWindow)
         m_handUpWindow->hide();
@@ -242,7 +243,7 @@ void RoomWidget::refreshHandUpDisplays()
 {
     if (sessionKind() == SessionKindPrivateCall)
         return;
-    if (!hasPermission(32)) {
+    if (!hasPermission(RoomPermission::RaiseHand)) {
         if (!m_handUpSection->isHidden())
             cleanLeftPane(true);
         return;
@@ -261,7 +262,7 @@ void RoomWidget::applaud()
 
 void RoomWidget::onApplaud()
 {
-    if (!hasPermission(46))
+    if (!hasPermission(RoomPermission::Applaud))
         return;
     if (!m_toolbarConfig.flag(ToolbarConfig::Applaud)) {
         m_toolbarConfig.setTransient(ToolbarConfig::TransientApplause, true);
@@ -285,7 +286,7 @@ void RoomWidget::onApplauseTimer()
     m_applauseTimer->stop();
     if (!m_toolbarConfig.flag(ToolbarConfig::Applaud))
         m_toolbarConfig.setTransient(ToolbarConfig::TransientApplause, false);
-    const bool applause = hasPermission(46);
+    const bool applause = hasPermission(RoomPermission::Applaud);
     if (m_applaudAct)
         m_applaudAct->setVisible(applause);
     if (m_applauseMeter && m_applauseMeter->parentWidget())

@@ -212,15 +212,16 @@ void RoomWidget::onEnteredRoom()
         if (!m_reconnecting) {
             if (m_peopleView)
                 m_peopleView->hide();
-            if ((hasPermission(1) || hasPermission(31)) && isParticipant() && kind == 2 && m_contentPane
-                && m_contentPane->isVisible())
+            if ((hasPermission(RoomPermission::ContentPanel) || hasPermission(RoomPermission::Handouts))
+                && isParticipant() && kind == SessionKindOrdinary && m_contentPane && m_contentPane->isVisible())
                 onContentButton();
             const bool peopleShown = m_peoplePane && m_peoplePane->isVisible();
-            if (!peopleShown && hasPermission(34) && ((kind == 2 && !isParticipant()) || kind == 3))
+            if (!peopleShown && hasPermission(RoomPermission::People)
+                && ((kind == SessionKindOrdinary && !isParticipant()) || kind == SessionKindBreakout))
                 onPeopleButton();
         }
     } else if (!m_reconnecting && !privateCall) {
-        if (!localSpeakerOn() && hasPermission(15))
+        if (!localSpeakerOn() && hasPermission(RoomPermission::Speaker))
             onSpeakerButton();
     }
     // 12.

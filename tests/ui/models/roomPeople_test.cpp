@@ -354,7 +354,7 @@ TEST(RoomPeopleTest, TheThemeSwitchesTheMutedIcon)
     room.people.updateRoomModelTheme(false);
     EXPECT_NE(mic->icon().pixmap(23, 20).toImage(), lightIcon);
     // Denied by override: no icon.
-    room.findUser(2)->setOverridePermission(16, 2);
+    room.findUser(2)->setOverridePermission(RoomPermission::Microphone, 2);
     room.people.updateUserMicStatus(mic, 2);
     EXPECT_TRUE(mic->icon().isNull());
 }

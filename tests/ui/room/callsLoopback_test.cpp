@@ -16,7 +16,9 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kCallPermissions { 5, 14, 15, 16, 19, 20, 34 };
+const std::initializer_list<RoomPermission> kCallPermissions { RoomPermission::Invite, RoomPermission::Camera,
+    RoomPermission::Speaker, RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail,
+    RoomPermission::AudioCalls, RoomPermission::People };
 
 // The main window's part: a declined invitation reaches the private call room's window.
 class CallLinkModel : public WindowLinkModel {
@@ -42,11 +44,11 @@ public:
     ~CallWindow() override { detachFromEngine(); }
 };
 
-QJsonObject member(std::initializer_list<int> permissions)
+QJsonObject member(std::initializer_list<RoomPermission> permissions)
 {
     QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
+    for (RoomPermission permission : permissions)
+        ids.append(int(permission));
     return QJsonObject { { QStringLiteral("role"), 1 }, { QStringLiteral("permissions"), ids } };
 }
 

@@ -85,7 +85,8 @@ protected:
         room.reset();
         room = std::make_unique<CallRoom>(kind, &host, &model);
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
-        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->applyPermissions();
         room->show();
@@ -441,7 +442,8 @@ TEST_F(Calls, TheCallPopupOffersLeaveMessageOnlyWithACallPermission)
     for (bool permitted : { true, false }) {
         make(SessionKindPrivateCall);
         if (!permitted)
-            room->grant({ 5, 14, 15, 16 });
+            room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+                RoomPermission::Microphone });
         room->onCallHover();
         auto* popup = room->findChild<CallCustomPopup*>();
         ASSERT_NE(popup, nullptr) << permitted;

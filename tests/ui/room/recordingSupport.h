@@ -101,11 +101,13 @@ public:
     }
     TestReceiver* lastRecorder() const { return madeRecorders.isEmpty() ? nullptr : madeRecorders.last(); }
     bool roomConnected() const override { return connected; }
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         QByteArray bytes(32, '\0');
-        for (int id : ids)
+        for (RoomPermission permission : ids) {
+            const int id = int(permission);
             bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+        }
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
     }
 

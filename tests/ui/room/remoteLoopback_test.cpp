@@ -30,8 +30,12 @@ constexpr uint64_t kA = kTwoClientFirstUser;
 constexpr uint64_t kB = kTwoClientSecondUser;
 constexpr uint64_t kStranger = 2999;
 
-const std::initializer_list<int> kPresenterRights { 10, 11, 17, 23, 24, 34, 35, 54, 77, 78 };
-const std::initializer_list<int> kParticipantRights { 16, 17, 18, 34 };
+const std::initializer_list<RoomPermission> kPresenterRights { RoomPermission::MailParticipant,
+    RoomPermission::PrivateChat, RoomPermission::SendFiles, RoomPermission::ChangeRole, RoomPermission::Eject,
+    RoomPermission::People, RoomPermission::ViewProfile, RoomPermission::AvRemoteControl, RoomPermission::SystemInfo,
+    RoomPermission::RemoteDesktop };
+const std::initializer_list<RoomPermission> kParticipantRights { RoomPermission::Microphone, RoomPermission::SendFiles,
+    RoomPermission::ReceiveFiles, RoomPermission::People };
 
 // A room window; on B's side it also plays the endpoint under control, answering as the test scripts.
 class RemoteLoopRoom : public RoomWidget {
@@ -179,8 +183,9 @@ protected:
         server.setUserPermissions(kTwoClientRoom, kA, 1, permissionBytes(kPresenterRights));
         server.setUserPermissions(kTwoClientRoom, kB, 3, permissionBytes(kParticipantRights));
         // B's devices may be controlled, its microphone level set, and its system described.
-        server.setPeopleRecord(
-            kTwoClientRoom, kB, QStringLiteral("12.1.0.3"), permissionBytes({ 18, 80, 81, 82, 84, 95 }));
+        server.setPeopleRecord(kTwoClientRoom, kB, QStringLiteral("12.1.0.3"),
+            permissionBytes({ RoomPermission::ReceiveFiles, RoomPermission::RemoteAudio, RoomPermission::RemoteVideo,
+                RoomPermission::RemoteLight, RoomPermission::RemoteMicLevel, RoomPermission::ReportsSystemInfo }));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
             ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();

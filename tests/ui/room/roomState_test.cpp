@@ -72,7 +72,8 @@ protected:
         gFullProductName = QStringLiteral("Ostrel Palvek");
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
         room = std::make_unique<CallRoom>(SessionKindPrivateCall, &host, &model);
-        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->addPerson(kPartnerId, QStringLiteral("Bea"));
         room->applyPermissions();

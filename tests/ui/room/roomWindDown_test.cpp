@@ -50,7 +50,7 @@ protected:
     {
         people = std::make_unique<PeopleRoom>(SessionKindOrdinary, &host, &model);
         people->setMeetingRole(role);
-        people->grant({ 34 });
+        people->grant({ RoomPermission::People });
         people->addPerson(7, QStringLiteral("Ann"), role);
         return people.get();
     }

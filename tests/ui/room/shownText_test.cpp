@@ -132,7 +132,8 @@ protected:
     {
         auto room = std::make_unique<CallRoom>(kind, &host, &model);
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
-        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->applyPermissions();
         room->show();
