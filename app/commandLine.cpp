@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "protocol/mgrApi.h"
 
 QString gAuthClientKey;
 
@@ -62,7 +63,7 @@ ClientCommandLine walkCommandLine(const QStringList& args, bool logging)
             if (i + 1 < count) {
                 result.keyLogon = true;
                 result.keyUserName = QStringLiteral("Recording Bot");
-                result.clientType = kRecordingBotClientType;
+                result.clientType = int(MgrApi::kRecordingBotClientType);
                 result.optionEntries << i + 1;
                 if (logging)
                     VLOG << "setting gRecordingBot to true";

@@ -10,9 +10,6 @@
 // The organisation's client key given with "-useAuthClientKey" (empty when none).
 extern QString gAuthClientKey;
 
-// The client type of the unattended recording bot.
-constexpr int kRecordingBotClientType = 17;
-
 struct ClientCommandLine {
     bool startMinimized = false;
     QString key;

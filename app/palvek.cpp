@@ -122,13 +122,13 @@ Palvek::Palvek(int argc, char** argv, QApplication* app, QWidget* parent, Qt::Wi
     QApplication::setStyle(new MyProxyStyle(QApplication::style()->objectName()));
     qApp->setStyleSheet(g_mainWindowStyleSheet);
     g_themeColor = Qt::white;
-    setClientType(9);
+    setClientType(kDefaultClientType);
     if (auto* palvekApp = qobject_cast<PalvekApplication*>(app))
         m_restarted = palvekApp->m_restarted;
     initGlobals();
     parseCommandLine(argc, argv);
     if (gIsVessra)
-        setClientType(10);
+        setClientType(kKioskClientType);
     initUI();
     initTheme();
     connectToMgr();
@@ -200,7 +200,7 @@ void Palvek::initGlobals()
     setLanguage(language);
     findBestScreenPos();
     if (gIsVessra) {
-        setClientType(10);
+        setClientType(kKioskClientType);
         m_keyLogon = true;
         VLOG << "Vessra Settings are ACTIVE!";
     }
@@ -515,11 +515,10 @@ void Palvek::onSignIn()
 
 ObjMsg* Palvek::vessraLogonMsg()
 {
-    constexpr uint8_t kVessraClientType = 10;
     constexpr uint8_t kVessraDeviceKind = 3;
     ObjMsg* msg = newClientMsg(OP_LOGON_VESSRA);
     msg->writeString(QString::fromLatin1(kClientVersion));
-    msg->writeU8(kVessraClientType);
+    msg->writeU8(uint8_t(kKioskClientType));
     msg->writeU8(uint8_t(linuxDistroCode()));
     msg->writeU8(kVessraDeviceKind);
     const quint32 local = localIPv4();
@@ -638,7 +637,7 @@ void Palvek::onLogonSuccess()
             m_minimizeAfterLogonTimer->start();
     }
     m_loggedOnBefore = true;
-    if (anyRoomGrants87())
+    if (anyRoomGrantsChatTranslation())
         ensureSpeechThread();
     reenterRoomsAfterLogon();
     applyTheme();

@@ -316,7 +316,6 @@ public:
     static constexpr int kRaiseDelayMs = 10;
     static constexpr int kEntryServiceWaitSeconds = 15;
     static constexpr int64_t kRenewBeforeExpiryMs = 300000;
-    static constexpr int kPrivateCallSession = 77;
 
     // What a room window asks of the main window while it follows its room link (palvekRoomHost.cpp).
     void reportLostRoomConnection(QClientRoom* room) override;

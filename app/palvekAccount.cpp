@@ -166,7 +166,7 @@ void Palvek::onUserInfoChanged()
 void Palvek::onLanguageChanged(bool language, bool email, bool names)
 {
     QClientManager::onLanguageChanged(language, email, names);
-    if (anyRoomGrants87())
+    if (anyRoomGrantsChatTranslation())
         ensureSpeechThread();
     if (m_presenceWidget)
         m_presenceWidget->refreshAfterAccountChange();

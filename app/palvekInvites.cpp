@@ -73,7 +73,7 @@ void Palvek::onInvite()
             closeRoomWindow(open);
         }
     }
-    RoomWidget* room = openRoomWindow(kPrivateCallSession, privateRoomId, contact->text());
+    RoomWidget* room = openRoomWindow(SessionKindPrivateCall, privateRoomId, contact->text());
     setRoomEntry(room, 1, userId());
     RoomWindowState& state = roomState(room);
     state.userList.clear();
@@ -139,7 +139,7 @@ void Palvek::onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QStri
         wait->close();
     QWidget* parent = this;
     if (RoomWidget* room = findRoomWindow(roomId)) {
-        if (room->sessionKind() == kPrivateCallSession)
+        if (room->sessionKind() == SessionKindPrivateCall)
             room->onAudioCallDeclined();
         parent = room;
     }
@@ -152,7 +152,7 @@ void Palvek::onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QStri
 void Palvek::onRoomUsersChanged(uint64_t roomId, uint64_t userId)
 {
     if (RoomWidget* room = findRoomWindow(roomId)) {
-        if (room->sessionKind() == kPrivateCallSession && roomState(room).partner == userId)
+        if (room->sessionKind() == SessionKindPrivateCall && roomState(room).partner == userId)
             room->updateVoipHandshakeDialog();
     }
     if (DragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId)) {
@@ -170,7 +170,7 @@ void Palvek::onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entry
 {
     if (RoomWidget* room = findRoomWindow(roomId)) {
         setRoomEntry(room, entryKind, inviterId);
-        if (room->sessionKind() != kPrivateCallSession)
+        if (room->sessionKind() != SessionKindPrivateCall)
             playAlert();
         if (!room->isActiveWindow() && loadedPrefs().bringFrontAtChat) {
             if (room->isMinimized())
@@ -231,7 +231,7 @@ void Palvek::joinInvitedRoom(
 {
     if (RoomWidget* open = findRoomWindow(roomId)) {
         setRoomEntry(open, entryKind, inviterId);
-        if (open->sessionKind() != kPrivateCallSession)
+        if (open->sessionKind() != SessionKindPrivateCall)
             playAlert();
         if (!open->isActiveWindow() && loadedPrefs().bringFrontAtChat) {
             if (open->isMinimized())
@@ -266,7 +266,7 @@ void Palvek::joinInvitedRoom(
     } else {
         room->show();
     }
-    if (sessionKind != kPrivateCallSession)
+    if (sessionKind != SessionKindPrivateCall)
         playAlert();
     room->setRoomName(inviter ? inviter->text() : QString());
     goToRoom(room);
@@ -287,7 +287,7 @@ void Palvek::onRefreshLayout(uint64_t contactId)
         }
         closeRoomWindow(open);
     }
-    RoomWidget* room = openRoomWindow(kPrivateCallSession, privateRoomId, contact->text());
+    RoomWidget* room = openRoomWindow(SessionKindPrivateCall, privateRoomId, contact->text());
     setRoomEntry(room, 0, contactId);
     RoomWindowState& state = roomState(room);
     state.participant = userId();
@@ -316,7 +316,7 @@ void Palvek::onMoveToRoom(uint64_t targetUserId, uint64_t initiatingUserId, cons
     if (findPendingMove(targetUserId, targetRoomId, initiatingUserId, sourceRoomId) < 0)
         m_pendingMoves.append(
             { targetUserId, targetRoomId, targetRoomName, initiatingUserId, initiatingUserName, sourceRoomId });
-    RoomWidget* room = openRoomWindow(2, targetRoomId, targetRoomName);
+    RoomWidget* room = openRoomWindow(SessionKindOrdinary, targetRoomId, targetRoomName);
     setRoomEntry(room, kRoomEntryMoved, initiatingUserId);
     RoomEntryInfo entry = room->roomEntryInfo();
     entry.role = kParticipantRole;

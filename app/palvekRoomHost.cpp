@@ -54,7 +54,7 @@ QList<QClientRoom*> Palvek::privateRoomWindowsWithUser(uint64_t userId, uint64_t
         const RoomWindowState* state = findRoomState(room);
         const bool partner = state && state->partner == userId;
         const bool present = room->hasUser(userId) || room->isPendingUser(userId);
-        if (partner || (present && room->sessionKind() == kPrivateCallSession && room->isEntered()))
+        if (partner || (present && room->sessionKind() == SessionKindPrivateCall && room->isEntered()))
             windows << room;
     }
     return windows;

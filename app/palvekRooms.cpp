@@ -214,7 +214,7 @@ void Palvek::onGoToRoom(quint64 roomId)
     RoomItem* item = findRoomItem(roomId);
     if (!item)
         return;
-    RoomWidget* room = openRoomWindow(2, item->roomId(), item->text());
+    RoomWidget* room = openRoomWindow(SessionKindOrdinary, item->roomId(), item->text());
     setRoomEntry(room, 3, 0);
     room->setRoomTitle(item->text(), gFullProductName);
     if (m_startMinimized)
@@ -258,7 +258,7 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
             VLOG << "room should have been created before you asked to enter it.";
             return;
         }
-        room = openRoomWindow(2, roomId, roomName);
+        room = openRoomWindow(SessionKindOrdinary, roomId, roomName);
         room->setSessionGuid(sessionGuid());
         RoomEntryInfo entry = room->roomEntryInfo();
         entry.key = enteredKey;
@@ -279,7 +279,7 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
     room->loadToolbarConfig(s, room->meetingRole());
 
     const RoomWindowState& state = roomState(room);
-    if (room->sessionKind() == 3 && state.breakoutReconnect && state.mainRoomId) {
+    if (room->sessionKind() == SessionKindBreakout && state.breakoutReconnect && state.mainRoomId) {
         RoomWidget* mainRoom = findRoomWindow(state.mainRoomId);
         if (!mainRoom) {
             closeRoomWindow(room);
@@ -293,7 +293,7 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
 
 void Palvek::applyRoomName(RoomWidget* room, const QString& name)
 {
-    if (room->sessionKind() == kPrivateCallSession)
+    if (room->sessionKind() == SessionKindPrivateCall)
         return;
     QString shown = name.isEmpty() ? room->roomName() : name;
     if (RoomItem* item = findRoomItem(room->RoomApi::roomId()))
@@ -465,7 +465,7 @@ void Palvek::deleteAllRoomWindows()
 
 void Palvek::onRoomWindowClosed(RoomWidget* room)
 {
-    if (room->sessionKind() != 3)
+    if (room->sessionKind() != SessionKindBreakout)
         return;
     RoomWindowState& state = roomState(room);
     if (RoomWidget* mainRoom = findRoomWindow(state.mainRoomId))
@@ -564,7 +564,7 @@ void Palvek::onBreakoutSend(
         return;
     }
     const uint16_t eventValue = source ? roomState(source).eventValue : 0;
-    RoomWidget* room = openRoomWindow(3, targetRoomId, name);
+    RoomWidget* room = openRoomWindow(SessionKindBreakout, targetRoomId, name);
     RoomWindowState& state = roomState(room);
     state.mainRoomId = sourceRoomId;
     state.eventValue = eventValue;

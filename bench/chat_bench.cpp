@@ -29,10 +29,11 @@ public:
         : RoomApi(1000, 0, 0, 9)
     {
         uint8_t bytes[kPermissionAddressBytes] = {};
-        bytes[kChatPermissionRoomChat / 8] |= uint8_t(0x80 >> (kChatPermissionRoomChat % 8));
+        constexpr int chat = int(RoomPermission::RoomChat);
+        bytes[chat / 8] |= uint8_t(0x80 >> (chat % 8));
         setRoomSettings(MeetingRolePresenter, kPermissionAddressBytes, bytes, AttributeList());
     }
-    void send(ObjMsg*, uint8_t, uint16_t) override { }
+    void send(ObjMsg*, SendFlag, SendStream) override { }
     void sendToServer(ObjMsg*) override { }
     void sendToVideoAnalytics(ObjMsg*) override { }
 };

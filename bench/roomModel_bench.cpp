@@ -32,7 +32,7 @@ public:
         const uint8_t contentPanel = 0x40;
         setOwnPermissionBytes(1, &contentPanel);
     }
-    void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
+    void send(ObjMsg* msg, SendFlag, SendStream) override { msg->release(); }
     void sendToServer(ObjMsg* msg) override { msg->release(); }
     void sendToVideoAnalytics(ObjMsg* msg) override { msg->release(); }
     // As the room model does: the protocol's record first, then the row.

@@ -32,7 +32,7 @@ public:
         , questions(*this, *this, prefs)
     {
     }
-    void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
+    void send(ObjMsg* msg, SendFlag, SendStream) override { msg->release(); }
     void sendToServer(ObjMsg* msg) override { msg->release(); }
     void sendToVideoAnalytics(ObjMsg* msg) override { msg->release(); }
     void onQuestionAdd(QuestionRecord* record, int live) override { questions.onQuestionAdd(record, live != 0); }

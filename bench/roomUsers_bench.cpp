@@ -26,7 +26,7 @@ public:
         : RoomApi(kLocalUser, 0, 0, 9)
     {
     }
-    void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
+    void send(ObjMsg* msg, SendFlag, SendStream) override { msg->release(); }
     void sendToServer(ObjMsg* msg) override { msg->release(); }
     void sendToVideoAnalytics(ObjMsg* msg) override { msg->release(); }
 };

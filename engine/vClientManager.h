@@ -8,6 +8,7 @@
 #include "base/vthread.h"
 #include "engine/keepScreenOn.h"
 #include "protocol/mgrApi.h"
+#include "protocol/roomApi.h"
 
 #include <QList>
 #include <QObject>
@@ -95,7 +96,7 @@ public:
     // ---- Audio ----
     virtual uint64_t roomId() const { return roomEntryInfo().roomId; }
     // Sends on the room link; takes the message.
-    virtual void send(ObjMsg* msg, int streamClass, int flag);
+    virtual void send(ObjMsg* msg, SendFlag flag, SendStream stream);
     virtual void setMicOn(bool on) { }
     virtual bool isMicOn() const { return false; }
     virtual void setSpeakerOn(bool on) { }

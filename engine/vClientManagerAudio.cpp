@@ -24,7 +24,7 @@ const char* boolText(bool value)
 
 } // namespace
 
-void ManagerRoomLink::send(ObjMsg* msg, int, int)
+void ManagerRoomLink::send(ObjMsg* msg, SendFlag, SendStream)
 {
     if (msg)
         msg->release();
@@ -225,7 +225,7 @@ void VClientManager::roomMicOn(ManagerRoomLink* room, bool start)
 {
     if (!room)
         return;
-    room->send(new ObjMsg(OP_MIC_ON), 1, 0);
+    room->send(new ObjMsg(OP_MIC_ON), SendFlag::Request, SendStream::None);
     room->setMicOn(true);
     if (start) {
         AUDIO_INFO << "Mic On - starting audio";
@@ -238,7 +238,7 @@ void VClientManager::roomMicOff(ManagerRoomLink* room, bool stop)
 {
     if (!room)
         return;
-    room->send(new ObjMsg(OP_MIC_OFF), 1, 0);
+    room->send(new ObjMsg(OP_MIC_OFF), SendFlag::Request, SendStream::None);
     room->setMicOn(false);
     if (stop && !shouldAudioBeRunning()) {
         AUDIO_INFO << "roomMicOff -  no audio needed. stop audio.";

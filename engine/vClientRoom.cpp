@@ -56,7 +56,7 @@ void VClientRoom::detachFromEngine()
 
 // ---- Send operations ----
 
-void VClientRoom::send(ObjMsg* msg, uint8_t flag, uint16_t queueClass)
+void VClientRoom::send(ObjMsg* msg, SendFlag flag, SendStream stream)
 {
     if (!msg)
         return;
@@ -66,7 +66,7 @@ void VClientRoom::send(ObjMsg* msg, uint8_t flag, uint16_t queueClass)
     }
     VThreadMsg* t = m_engine->newMsg(kEngineMsgSend, nullptr);
     t->setObject(msg);
-    t->append(VVariant(int(queueClass)));
+    t->append(VVariant(int(stream)));
     t->append(VVariant(int(flag)));
     m_engine->postMsg(t);
 }
@@ -424,7 +424,7 @@ void VClientRoom::sendPendingP2POffer()
         writePeerLinkBlock(*msg);
         msg->writeU8(uint8_t(linuxDistroCode()));
         msg->writeString(QString::fromLatin1(kClientVersion));
-        send(msg, uint8_t(1), uint16_t(0));
+        send(msg, SendFlag::Request, SendStream::None);
         return;
     }
     if (m_acceptOfferPending && m_meetingInfo) {
@@ -434,7 +434,7 @@ void VClientRoom::sendPendingP2POffer()
         msg->writeU64(inviter);
         msg->writeU64(m_meetingInfo->m_answererId);
         writePeerLinkBlock(*msg);
-        send(msg, uint8_t(1), uint16_t(0));
+        send(msg, SendFlag::Request, SendStream::None);
         onP2PAccept(inviter);
     }
 }

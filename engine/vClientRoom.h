@@ -59,7 +59,7 @@ public:
     VClientRoom& operator=(const VClientRoom&) = delete;
 
     // ---- Send operations (each takes the message over) ----
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queueClass) override;
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override;
     void sendToServer(ObjMsg* msg) override;
     void sendToVideoAnalytics(ObjMsg* msg) override;
 
@@ -139,7 +139,6 @@ public:
     RoomEntryInfo roomEntryInfo() const override { return m_entryInfo; }
     void setRoomEntryInfo(const RoomEntryInfo& info) { m_entryInfo = info; }
     uint64_t roomId() const override { return m_roomId; }
-    void send(ObjMsg* msg, int streamClass, int flag) override { send(msg, uint8_t(flag), uint16_t(streamClass)); }
     VMsgReceiver* audioReceiver() const override;
     void attachAudioThread(TelvarAudio* audio) override;
 

@@ -90,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 4: {
         auto user = makeRef<UserRecord>();
         user->readUserInfo(*msg);
-        user->hasPermission(data[0]);
+        user->hasPermission(RoomPermission(data[0]));
         break;
     }
     case 5: {
         RoomRecord room;
         if (room.read(*msg))
-            room.hasPermission(data[0]);
+            room.hasPermission(RoomPermission(data[0]));
         readOnly<RoomRecord>(*msg);
         break;
     }

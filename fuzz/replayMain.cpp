@@ -7,6 +7,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target whose objects outlive its inputs (a window and its worker threads) ends them here: the leak
+// check at exit can hang while those threads still run.
+extern "C" __attribute__((weak)) void palvekFuzzReplayEnd();
 
 static bool runFile(const std::string& path)
 {
@@ -55,6 +58,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "empty corpus\n");
         return 1;
     }
+    if (palvekFuzzReplayEnd)
+        palvekFuzzReplayEnd();
     std::printf("replayed %d inputs\n", files);
     return 0;
 }

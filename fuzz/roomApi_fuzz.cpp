@@ -30,7 +30,7 @@ public:
         StunAnswer answer;
         answer.read(*msg);
     }
-    void send(ObjMsg* msg, uint8_t, uint16_t) override { msg->release(); }
+    void send(ObjMsg* msg, SendFlag, SendStream) override { msg->release(); }
     void sendToServer(ObjMsg* msg) override { msg->release(); }
     void sendToVideoAnalytics(ObjMsg* msg) override { msg->release(); }
 };

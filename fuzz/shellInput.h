@@ -48,6 +48,12 @@ public:
     Q_INVOKABLE void open(const QUrl&) { }
 };
 
+inline FuzzPalvek*& madeWindow()
+{
+    static FuzzPalvek* window = nullptr;
+    return window;
+}
+
 inline FuzzPalvek& mainWindow(const char* target)
 {
     static FuzzPalvek* window = [target] {
@@ -72,6 +78,7 @@ inline FuzzPalvek& mainWindow(const char* target)
         made->resize(400, 500);
         made->show();
         fuzzgui::settle();
+        madeWindow() = made;
         return made;
     }();
     return *window;
@@ -86,3 +93,11 @@ inline void deliverManagerMessage(MgrApi& api, const QByteArray& bytes)
 }
 
 } // namespace fuzzshell
+
+// The replay ends the window, and with it the manager session's and the rooms' threads, before exit.
+extern "C" void palvekFuzzReplayEnd()
+{
+    delete fuzzshell::madeWindow();
+    fuzzshell::madeWindow() = nullptr;
+    fuzzgui::settle();
+}

@@ -386,7 +386,7 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
         if (held > kCaptureSoftLimitBytes && n < m_captureCapacity) {
             m_capture.clear();
         } else {
-            m_captureCapacity = held + n + 128;
+            m_captureCapacity = held + n + kCaptureGrowthBytes;
             m_capture.reserve(m_captureCapacity);
             std::printf("--- New capture buf size %d\n", m_captureCapacity);
             std::fflush(stdout);
@@ -576,7 +576,7 @@ void TelvarAudio::onRawAudio(ObjMsg* msg, uint64_t user, uint64_t tag)
     int expected = g_rawMessages.load();
     int next = 0;
     do {
-        next = expected + 1 >= 3 ? 0 : expected + 1;
+        next = expected + 1 >= kRawMessagesPerActivity ? 0 : expected + 1;
     } while (!g_rawMessages.compare_exchange_weak(expected, next));
     if (next == 0) {
         VThreadMsg* notice = new VThreadMsg(kAudioReportActivity, nullptr);
@@ -832,7 +832,7 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
     case kAudioMsgSetMicVolume: {
         int v = intArg(0);
         if (v < 0 || v > 255)
-            v = 100;
+            v = kFallbackMicVolume;
         if (m_backend)
             m_backend->setMicVolume(BYTE(v));
         break;

@@ -114,10 +114,16 @@ public:
     static constexpr uint32_t kDeviceListDelayMs = 200;
     static constexpr int kCaptureInitialBytes = 16000;
     static constexpr int kCaptureSoftLimitBytes = 32000;
+    // Room to spare when the capture buffer grows past its capacity.
+    static constexpr int kCaptureGrowthBytes = 128;
     static constexpr int kSilentBlocks = 20;
     static constexpr int kMinFramesPerMessage = 3;
     static constexpr int kMaxReceivedFrameBytes = 640;
     static constexpr int kRawFrameBytes = 106;
+    // Every this many raw audio messages report the sender's activity once.
+    static constexpr int kRawMessagesPerActivity = 3;
+    // A microphone volume outside 0 to 255 is taken as this.
+    static constexpr int kFallbackMicVolume = 100;
     static constexpr int kOwnAudioLogLimit = 9;
     static constexpr int kSpeechWeight = 20;
     static constexpr int kSilenceWeight = 1000;

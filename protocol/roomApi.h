@@ -56,10 +56,24 @@ enum MeetingRole : int {
     MeetingRoleParticipant = 3,
 };
 
-// Permission ids that the protocol itself tests.
-constexpr int kPermissionEject = 24;
-constexpr int kPermissionMicrophone = UserRecord::kMicrophonePermission;
-constexpr int kPermissionCamera = UserRecord::kCameraPermission;
+// Kinds of room session.
+enum SessionKind : int {
+    SessionKindOrdinary = 2, // also the main room of its breakout rooms
+    SessionKindBreakout = 3,
+    SessionKindPrivateCall = 77, // a call between two people
+};
+
+// How send() marks a message for the engine: requests, or transient traffic (keyboard, mouse and laser
+// input, a change that is not to be saved).
+enum class SendFlag : uint8_t {
+    Transient = 0,
+    Request = 1,
+};
+// The media stream a sent message refers to; nearly every message refers to none.
+enum class SendStream : uint16_t {
+    None = 0,
+};
+
 // Permission bytes that hasPermission addresses (ids wrap round beyond them).
 constexpr int kPermissionAddressBytes = 32;
 
@@ -70,10 +84,6 @@ constexpr uint32_t kOptionContentLimit = 5002;
 constexpr int kDefaultCapacity = 2;
 constexpr int kDefaultMaxRecordMinutes = 5;
 constexpr uint64_t kNoContentLimit = ~uint64_t(0);
-constexpr int kDefaultSessionKind = 2;
-// Session kinds with a rule of their own.
-constexpr int kSessionKindIgnoresContentLimit = 3;
-constexpr int kSessionKindPrivateCall = 77;
 constexpr uint16_t kFirstStreamIdCounter = 10;
 
 // Users-health reports of a newer format are logged at most this often (process-wide).
@@ -139,7 +149,7 @@ public:
     RoomApi& operator=(const RoomApi&) = delete;
 
     // Send paths (implemented by the room session); each takes the message over.
-    virtual void send(ObjMsg* msg, uint8_t flag, uint16_t value) = 0;
+    virtual void send(ObjMsg* msg, SendFlag flag, SendStream stream) = 0;
     virtual void sendToServer(ObjMsg* msg) = 0;
     virtual void sendToVideoAnalytics(ObjMsg* msg) = 0;
 
@@ -206,7 +216,7 @@ public:
     virtual UserRecord* setUserClientType(uint64_t userId, int clientType);
     uint64_t otherUserId(uint64_t userId) const;
     void setOwnPermissionBytes(uint8_t count, const uint8_t* bytes);
-    void setOwnOverride(int permissionId, int state);
+    void setOwnOverride(RoomPermission permission, int state);
     uint8_t permissionByteCount() const { return m_permissionCount; }
     const uint8_t* permissionBytes() const { return m_permissionBytes; }
     bool isPresenter() const { return m_meetingRole == MeetingRolePresenter || m_meetingRole == MeetingRolePromoted; }
@@ -226,7 +236,7 @@ public:
 
     // ---- Room settings, limits and permissions ----
     void setRoomSettings(int role, uint8_t count, const uint8_t* bytes, const AttributeList& options);
-    bool hasPermission(int id) const;
+    bool hasPermission(RoomPermission id) const;
     int sessionKind() const { return m_sessionKind; }
     void setSessionKind(int kind) { m_sessionKind = kind; }
     virtual void setVideoLayout(int choice);
@@ -251,7 +261,7 @@ public:
     void sendExtendEvent(uint64_t secondId);
     void sendChangeMeetingRole(uint64_t userId, uint8_t role);
     void sendRemoveTempMeetingRole();
-    void sendOverridePermission(uint64_t userId, uint8_t permissionId, uint8_t value);
+    void sendOverridePermission(uint64_t userId, RoomPermission permission, uint8_t value);
     void sendChangeParticipantPermissions(uint8_t count, const uint8_t* mask, const uint8_t* values);
     void sendHand(bool raise);
     void sendApplaud();
@@ -424,7 +434,7 @@ public:
     virtual void onUserAwayInRoom(uint64_t userId, bool away) { }
     virtual void onMeetingRoleChanged(uint64_t userId, int role) { }
     virtual void applyPermissions() { }
-    virtual void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) { }
+    virtual void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state) { }
     // The arrays live only for the call (null when count is 0).
     virtual void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) { }
     virtual void onParticipantPermissionsChanged() { }
@@ -820,7 +830,7 @@ protected:
     // The session header of requests: session GUID, own user id, u16 0 (text form: the GUID as text).
     void writeSessionHeader(ObjMsg& msg) const;
     void writeTextSessionHeader(ObjMsg& msg) const;
-    void sendRequest(ObjMsg* msg) { send(msg, 1, 0); }
+    void sendRequest(ObjMsg* msg) { send(msg, SendFlag::Request, SendStream::None); }
 
 private:
     void dispatch(ObjMsg& msg);
@@ -909,7 +919,7 @@ protected:
     Guid m_sessionGuid;
     uint32_t m_enterValue = 1;
     QString m_language = QStringLiteral("en");
-    int m_sessionKind = kDefaultSessionKind;
+    int m_sessionKind = SessionKindOrdinary;
     bool m_entered = false;
     bool m_initialUserList = false;
     bool m_settingsReceived = false;

@@ -298,7 +298,7 @@ void RoomApi::addSubItem(DBSubItem* sub, uint16_t value)
     m_cache->addSubItem(sub, true, false);
     ObjMsg* msg = contentMessage(kCodeAddSubItem);
     sub->write(*msg);
-    send(msg, 1, value);
+    send(msg, SendFlag::Request, SendStream(value));
     onSubItemAdded(*sub);
 }
 
@@ -351,7 +351,7 @@ bool RoomApi::modifySubItem(DBSubItem* sub, bool save)
         const QByteArray zeros(kModifySubItemMinBytes - msg->end(), '\0');
         msg->writeBytes(zeros.constData(), zeros.size());
     }
-    send(msg, save ? 1 : 0, 0);
+    send(msg, save ? SendFlag::Request : SendFlag::Transient, SendStream::None);
     return true;
 }
 

@@ -122,7 +122,7 @@ void RoomApi::convertPdfItem(const Guid& itemId, uint8_t flag)
     msg->writeGuid(itemId);
     msg->writeU8(flag);
     msg->finalize();
-    send(msg, 1, m_streamIdCounter);
+    send(msg, SendFlag::Request, SendStream(m_streamIdCounter));
 }
 
 void RoomApi::requestSearchTags(const Guid& itemId)

@@ -68,7 +68,7 @@ void RoomApi::onEnterRoomInfo(uint64_t roomId, uint64_t secondId, const QByteArr
     VLOG << "received enter room info from MS.  rid " << roomId;
     m_roomKey = roomKey;
     m_entryText = sessionText;
-    if (m_sessionKind != kSessionKindPrivateCall)
+    if (m_sessionKind != SessionKindPrivateCall)
         m_roomName = roomName;
     m_entryValue2 = accountValue;
     m_entryRequestTime = requestTimeMs;

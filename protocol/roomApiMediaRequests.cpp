@@ -7,13 +7,6 @@
 #include "store/annotation.h"
 #include "store/dbItem.h"
 
-namespace {
-
-// Input travels outside the acknowledged command stream.
-constexpr uint8_t kInputSendFlag = 0;
-
-} // namespace
-
 void RoomApi::sendStartVideo(
     uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codecType, uint32_t width, uint32_t height)
 {
@@ -138,7 +131,7 @@ void RoomApi::sendKeyboardInput(uint64_t presenterId, uint32_t qtKey, uint16_t s
     msg->writeU8(alt ? 1 : 0);
     msg->writeU8(shift ? 1 : 0);
     msg->writeU32(nativeKey);
-    send(msg, kInputSendFlag, 0);
+    send(msg, SendFlag::Transient, SendStream::None);
 }
 
 void RoomApi::sendMouseInput(uint64_t presenterId, uint32_t button, uint16_t streamId, uint32_t x, uint32_t y,
@@ -155,7 +148,7 @@ void RoomApi::sendMouseInput(uint64_t presenterId, uint32_t button, uint16_t str
     msg->writeU8(ctrl ? 1 : 0);
     msg->writeU8(alt ? 1 : 0);
     msg->writeU8(shift ? 1 : 0);
-    send(msg, kInputSendFlag, 0);
+    send(msg, SendFlag::Transient, SendStream::None);
 }
 
 void RoomApi::sendLaserInput(uint16_t streamId, uint64_t targetId, uint32_t x, uint32_t y, uint32_t state)
@@ -167,7 +160,7 @@ void RoomApi::sendLaserInput(uint16_t streamId, uint64_t targetId, uint32_t x, u
     msg->writeU32(x);
     msg->writeU32(y);
     msg->writeU32(state);
-    send(msg, kInputSendFlag, 0);
+    send(msg, SendFlag::Transient, SendStream::None);
 }
 
 void RoomApi::sendRequestRemoteControl(uint64_t targetId)

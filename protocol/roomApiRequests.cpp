@@ -104,12 +104,12 @@ void RoomApi::sendRemoveTempMeetingRole()
     sendRequest(msg);
 }
 
-void RoomApi::sendOverridePermission(uint64_t userId, uint8_t permissionId, uint8_t value)
+void RoomApi::sendOverridePermission(uint64_t userId, RoomPermission permission, uint8_t value)
 {
     auto* msg = new ObjMsg(OP_OVERRIDE_PERMISSION);
     writeSessionHeader(*msg);
     msg->writeU64(userId);
-    msg->writeU8(permissionId);
+    msg->writeU8(uint8_t(permission));
     msg->writeU8(value);
     sendRequest(msg);
 }

@@ -60,12 +60,14 @@ int readSetting(const QString& key)
 
 // ---- Permissions ----
 
-bool RoomApi::hasPermission(int id) const
+bool RoomApi::hasPermission(RoomPermission permission) const
 {
+    const int id = int(permission);
     if (!m_permissionBytes || id < 0)
         return false;
-    if (m_meetingRole == MeetingRoleParticipant && (id == kPermissionMicrophone || id == kPermissionCamera)) {
-        const int state = id == kPermissionMicrophone ? m_micOverride : m_cameraOverride;
+    if (m_meetingRole == MeetingRoleParticipant
+        && (permission == RoomPermission::Microphone || permission == RoomPermission::Camera)) {
+        const int state = permission == RoomPermission::Microphone ? m_micOverride : m_cameraOverride;
         if (state == UserRecord::kOverrideAllowed)
             return true;
         if (state == kOverrideDenied)
@@ -120,7 +122,7 @@ void RoomApi::applyOptionKeys()
         } else if (e.key == kOptionMaxRecordMinutes) {
             VLOG << "max record minutes = " << value;
             m_maxRecordMinutes = value < 0 ? kDefaultMaxRecordMinutes : int(value);
-        } else if (e.key == kOptionContentLimit && m_sessionKind != kSessionKindIgnoresContentLimit) {
+        } else if (e.key == kOptionContentLimit && m_sessionKind != SessionKindBreakout) {
             m_contentLimit = uint64_t(uint32_t(value));
             VLOG << "room content limit = " << m_contentLimit;
         }

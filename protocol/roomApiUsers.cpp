@@ -189,11 +189,11 @@ void RoomApi::setOwnPermissionBytes(uint8_t count, const uint8_t* bytes)
     }
 }
 
-void RoomApi::setOwnOverride(int permissionId, int state)
+void RoomApi::setOwnOverride(RoomPermission permission, int state)
 {
-    if (permissionId == kPermissionMicrophone)
+    if (permission == RoomPermission::Microphone)
         m_micOverride = state;
-    else if (permissionId == kPermissionCamera)
+    else if (permission == RoomPermission::Camera)
         m_cameraOverride = state;
 }
 
@@ -300,11 +300,11 @@ void RoomApi::rcv_OP_OVERRIDE_PERMISSION_CHANGED(ObjMsg& m)
     const int permissionId = readU8(m);
     const int state = readU8(m);
     if (UserRecord* user = findUser(userId)) {
-        user->setOverridePermission(permissionId, state);
-        onOverridePermissionChanged(userId, permissionId, state);
+        user->setOverridePermission(RoomPermission(permissionId), state);
+        onOverridePermissionChanged(userId, RoomPermission(permissionId), state);
     }
     if (userId == m_localUserId) {
-        setOwnOverride(permissionId, state);
+        setOwnOverride(RoomPermission(permissionId), state);
         applyPermissions();
     }
 }

@@ -69,7 +69,7 @@ bool RoomRecord::hasOwnerStatus2() const
     return property(QStringLiteral("OwnerStatus")) == QLatin1String("2");
 }
 
-bool RoomRecord::hasPermission(int id) const
+bool RoomRecord::hasPermission(RoomPermission id) const
 {
     return m_permissions.hasBit(static_cast<uint8_t>(id));
 }

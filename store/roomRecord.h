@@ -2,6 +2,7 @@
 // One room of the signed-on user's room list, with its properties, the user's permissions in it and
 // the room's access keys.
 #include "store/permissionBytes.h"
+#include "store/permissionIds.h"
 
 #include <QList>
 #include <QPair>
@@ -37,7 +38,7 @@ public:
     QString property(const QString& key) const;
     bool hasOwnerStatus2() const;
     // The bit of the id taken modulo 256.
-    bool hasPermission(int id) const;
+    bool hasPermission(RoomPermission id) const;
     // Frees the permission bytes, the properties and the keys.
     void clear();
 

@@ -22,23 +22,23 @@ void UserRecord::setPermissions(int32_t role, int count, const uint8_t* bytes)
     setPermissionBits(bytes, count);
 }
 
-void UserRecord::setOverridePermission(int id, int32_t value)
+void UserRecord::setOverridePermission(RoomPermission id, int32_t value)
 {
-    if (id == kMicrophonePermission)
+    if (id == RoomPermission::Microphone)
         m_micOverride = value;
-    else if (id == kCameraPermission)
+    else if (id == RoomPermission::Camera)
         m_cameraOverride = value;
 }
 
-bool UserRecord::hasPermission(int id) const
+bool UserRecord::hasPermission(RoomPermission id) const
 {
     if (m_permissions.isEmpty())
         return false;
-    if (id == kMicrophonePermission && m_micOverride != kOverrideNone)
+    if (id == RoomPermission::Microphone && m_micOverride != kOverrideNone)
         return m_micOverride == kOverrideAllowed;
-    if (id == kCameraPermission && m_cameraOverride != kOverrideNone)
+    if (id == RoomPermission::Camera && m_cameraOverride != kOverrideNone)
         return m_cameraOverride == kOverrideAllowed;
-    return m_permissions.hasBit(id);
+    return m_permissions.hasBit(int(id));
 }
 
 bool UserRecord::readUserInfo(ObjMsg& msg)

@@ -5,6 +5,7 @@
 #include "base/refCounter.h"
 #include "store/attributeList.h"
 #include "store/permissionBytes.h"
+#include "store/permissionIds.h"
 #include "store/roomRecord.h"
 
 #include <QString>
@@ -29,9 +30,6 @@ struct UserGroupRecord {
 
 class UserRecord : public RefCounter {
 public:
-    // Permissions that a per-participant override can decide.
-    static constexpr int kMicrophonePermission = 16;
-    static constexpr int kCameraPermission = 14;
     // Override values: 0 none, 1 allowed, anything else denied.
     static constexpr int32_t kOverrideNone = 0;
     static constexpr int32_t kOverrideAllowed = 1;
@@ -47,10 +45,10 @@ public:
     void setPermissionBits(const uint8_t* bytes, int count);
     // A new meeting role clears both overrides before the bytes are stored.
     void setPermissions(int32_t role, int count, const uint8_t* bytes);
-    // 16 sets the microphone override, 14 the camera override; other ids are ignored.
-    void setOverridePermission(int id, int32_t value);
+    // Microphone sets the microphone override, Camera the camera override; other ids are ignored.
+    void setOverridePermission(RoomPermission id, int32_t value);
     // Permission id 0 to 255. No permission bytes: no permission at all, overrides included.
-    bool hasPermission(int id) const;
+    bool hasPermission(RoomPermission id) const;
 
     // The own account's information. False (logged) when it is not wholly in the message; the
     // record is then left exactly as it was.

@@ -699,7 +699,7 @@ TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRo
     emit window->presenceWidget()->invite();
     ASSERT_EQ(window->roomWindowCount(), before + 1);
     RecordingRoom* room = roomAt(before);
-    EXPECT_EQ(room->sessionKind(), Palvek::kPrivateCallSession);
+    EXPECT_EQ(room->sessionKind(), SessionKindPrivateCall);
     EXPECT_EQ(room->RoomApi::roomId(), 9004u);
     EXPECT_EQ(room->roomEntryInfo().kind, 1);
     EXPECT_EQ(room->roomEntryInfo().userId, 2002u);

@@ -48,11 +48,13 @@ struct Case {
 };
 
 // Permission bytes holding exactly the ids: bit 7 - id % 8 of byte id / 8.
-QByteArray permissionBytes(std::initializer_list<int> ids)
+QByteArray permissionBytes(std::initializer_list<RoomPermission> ids)
 {
     QByteArray bytes(16, '\0');
-    for (int id : ids)
+    for (RoomPermission permission : ids) {
+        const int id = int(permission);
         bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+    }
     return bytes;
 }
 
@@ -167,8 +169,13 @@ protected:
 
         // Cara may translate chat (87); her main window starts its speech translation for the room and
         // the manager's notice names the provider and its key.
-        roomServer->setUserPermissions(kRoom, kCara, 1, permissionBytes({ 0, 12, 13, 28, 29, 34, 57, 58, 87, 101 }));
-        ASSERT_TRUE(runUntil([&] { return a->hasPermission(87) && a->chatPanel()->translationEnabled(); }));
+        roomServer->setUserPermissions(kRoom, kCara, 1,
+            permissionBytes({ RoomPermission::ModifyContent, RoomPermission::RoomChat, RoomPermission::SendChat,
+                RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions, RoomPermission::People,
+                RoomPermission::Print, RoomPermission::Export, RoomPermission::ChatTranslation,
+                RoomPermission::DeleteChat }));
+        ASSERT_TRUE(runUntil(
+            [&] { return a->hasPermission(RoomPermission::ChatTranslation) && a->chatPanel()->translationEnabled(); }));
         first->startSpeechTranslation(kRoom);
         ASSERT_TRUE(runUntil([&] { return a->textTranslationProvider() == GetParam().provider; }));
         ASSERT_TRUE(runUntil([&] { return !a->historyLoading() && !b->historyLoading(); }));

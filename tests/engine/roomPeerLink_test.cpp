@@ -85,8 +85,8 @@ TEST_F(RoomPeerLinkTest, BothProbesAnsweredTheClientsConnectAndCarryMediaDirectl
     // Audio and video go over the peer link: the room server sees none of them.
     server.clearTraffic();
     const int audioBefore = counting(1)->mutedAudio;
-    fixture.room(0)->send(mediaMsg(OP_STREAM_FRAME, kTwoClientFirstUser), 1, 0);
-    fixture.room(0)->send(mediaMsg(OP_AUDIO, kTwoClientFirstUser), 1, 0);
+    fixture.room(0)->send(mediaMsg(OP_STREAM_FRAME, kTwoClientFirstUser), SendFlag::Request, SendStream::None);
+    fixture.room(0)->send(mediaMsg(OP_AUDIO, kTwoClientFirstUser), SendFlag::Request, SendStream::None);
     // The audio arrived at the other client (its speaker is off, so it is only counted).
     ASSERT_TRUE(runUntil([&] { return counting(1)->mutedAudio > audioBefore; }));
     EXPECT_EQ(seenFrom(server, OP_STREAM_FRAME, kTwoClientFirstUser), 0);
@@ -94,8 +94,8 @@ TEST_F(RoomPeerLinkTest, BothProbesAnsweredTheClientsConnectAndCarryMediaDirectl
 
     // While a recording runs they go back to the room link.
     fixture.room(0)->engine()->setRecording(true);
-    fixture.room(0)->send(mediaMsg(OP_STREAM_FRAME, kTwoClientFirstUser), 1, 0);
-    fixture.room(0)->send(mediaMsg(OP_AUDIO, kTwoClientFirstUser), 1, 0);
+    fixture.room(0)->send(mediaMsg(OP_STREAM_FRAME, kTwoClientFirstUser), SendFlag::Request, SendStream::None);
+    fixture.room(0)->send(mediaMsg(OP_AUDIO, kTwoClientFirstUser), SendFlag::Request, SendStream::None);
     ASSERT_TRUE(runUntil([&] {
         return seenFrom(server, OP_STREAM_FRAME, kTwoClientFirstUser) == 1
             && seenFrom(server, OP_AUDIO, kTwoClientFirstUser) == 1;

@@ -60,9 +60,9 @@ public:
     void retainRoom() override { ++refs; }
     void releaseRoom() override { --refs; }
     RoomEntryInfo roomEntryInfo() const override { return entry; }
-    void send(ObjMsg* msg, int streamClass, int flag) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
-        note(QStringLiteral("send %1 %2 %3").arg(msg->opcode()).arg(streamClass).arg(flag));
+        note(QStringLiteral("send %1 %2 %3").arg(msg->opcode()).arg(int(flag)).arg(int(stream)));
         msg->release();
     }
     void setMicOn(bool on) override

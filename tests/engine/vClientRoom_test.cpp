@@ -80,7 +80,7 @@ TEST(TwoClientRoomTest, TwoSignedOnUsersMeetChatAndShareAnItem)
     ChatRecord(QStringLiteral("Cara Test"), QStringLiteral("hello Dev"), QString(), kTwoClientFirstUser,
         QStringLiteral("en"), 0, 0)
         .write(*line);
-    cara->send(line, 1, 0);
+    cara->send(line, SendFlag::Request, SendStream::None);
     ASSERT_TRUE(runUntil([&] { return !recording(dev)->chatLines.isEmpty(); }));
     EXPECT_EQ(recording(dev)->chatLines, QStringList { QStringLiteral("hello Dev") });
 
@@ -236,14 +236,14 @@ class CapturingRoom : public VClientRoom {
 public:
     using VClientRoom::send;
     using VClientRoom::VClientRoom;
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queueClass) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         msg->finalize();
         sent << testsupport::payloadBytes(*msg);
         sentOps << msg->opcode();
         msg->release();
     }
-    void sendToServer(ObjMsg* msg) override { send(msg, uint8_t(0), uint16_t(0)); }
+    void sendToServer(ObjMsg* msg) override { send(msg, SendFlag::Transient, SendStream::None); }
     void setPeerState(bool initiator, bool inviteReceived, uint64_t peer, MeetingInfo* info)
     {
         m_p2pInitiator = initiator;
@@ -283,7 +283,7 @@ TEST(RoomSessionTest, ASendWithTheLinkDownReleasesTheMessage)
     auto* room = new VClientRoom(&session, 2001, 0, 0);
     auto* msg = new ObjMsg(OP_CHAT_LINE);
     msg->addRef();
-    room->send(msg, 1, 0);
+    room->send(msg, SendFlag::Request, SendStream::None);
     EXPECT_EQ(msg->refCount(), 1);
     msg->release();
     room->release();

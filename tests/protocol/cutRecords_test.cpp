@@ -187,7 +187,7 @@ TEST(CutRecords, ACutRoomOptionListChangesNeitherRoleNorPermissions)
     room.clearRecords();
     room.receive(OP_SET_ROOM_PERMISSIONS, PayloadWriter().u64(0).u8(1).u8(1).u8(0xFF).u8(1).u32(5000).u8(1).u16(0));
     EXPECT_EQ(room.meetingRole(), 3);
-    EXPECT_FALSE(room.hasPermission(0));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(0)));
     EXPECT_TRUE(room.calls.isEmpty()) << room.calls.join(QLatin1Char('|')).toStdString();
 }
 

@@ -70,7 +70,7 @@ TEST_F(RoomApiEntry, AdmissionAndEnterRequest)
     EXPECT_EQ(room.roomName(), QStringLiteral("Manager name"));
     EXPECT_EQ(room.roomKey().size(), 32);
     EXPECT_EQ(room.capacity(), 12u);
-    EXPECT_TRUE(room.hasPermission(0));
+    EXPECT_TRUE(room.hasPermission(RoomPermission::ModifyContent));
 
     room.onConnectedToRoomHost();
     ASSERT_EQ(room.sent.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(RoomApiEntry, AdmissionAndEnterRequest)
 TEST_F(RoomApiEntry, PrivateCallKeepsTheRoomsOwnName)
 {
     RecordingRoomApi room;
-    admit(room, 0, kSessionKindPrivateCall);
+    admit(room, 0, SessionKindPrivateCall);
     EXPECT_TRUE(room.roomName().isEmpty());
     room.receive(OP_ENTER_ROOM, enterRoom(78, QStringLiteral("Call")));
     EXPECT_EQ(room.roomName(), QStringLiteral("Call"));
@@ -190,7 +190,7 @@ TEST_F(RoomApiEntry, PeopleList)
     const UserRecord* ann = room.findUser(2000);
     EXPECT_EQ(ann->m_clientType, 9); // platform 6 (the re-entry) gives 9
     EXPECT_EQ(ann->m_email, QStringLiteral("Ann@x"));
-    EXPECT_TRUE(ann->hasPermission(0));
+    EXPECT_TRUE(ann->hasPermission(RoomPermission::ModifyContent));
     EXPECT_EQ(room.findUser(kLocal)->m_meetingRole, 3);
     const std::string line = "processed initial user list of 0 user(s)";
     EXPECT_NE(out.find(line), std::string::npos);

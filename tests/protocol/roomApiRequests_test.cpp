@@ -69,8 +69,8 @@ TEST(RoomApiRequests, GoldenBytes)
             sessionHeader().u64(kRoom).u64(42).u8(2) },
         { "remove temporary role", [](RoomApi& r) { r.sendRemoveTempMeetingRole(); }, OP_REMOVE_TEMP_MEETING_ROLE,
             sessionHeader().u64(kRoom).u64(kLocal) },
-        { "override", [](RoomApi& r) { r.sendOverridePermission(42, 16, 2); }, OP_OVERRIDE_PERMISSION,
-            sessionHeader().u64(42).u8(16).u8(2) },
+        { "override", [](RoomApi& r) { r.sendOverridePermission(42, RoomPermission::Microphone, 2); },
+            OP_OVERRIDE_PERMISSION, sessionHeader().u64(42).u8(16).u8(2) },
         { "participant permissions",
             [](RoomApi& r) {
                 const uint8_t mask[2] = { 0xFF, 0x01 };

@@ -32,25 +32,27 @@ TEST(RoomApiPermissions, TruthTable)
         int role;
         int micOverride;
         QByteArray bytes; // empty: no array
-        int id;
+        RoomPermission id;
         bool expected;
     };
     const Case cases[] = {
-        { MeetingRoleParticipant, 1, QByteArray(), 16, false }, // no array, even with an allow override
-        { MeetingRoleParticipant, 1, allZero, 16, true },
-        { MeetingRoleParticipant, 2, micBit, 16, false },
-        { MeetingRoleParticipant, 0, micBit, 16, true },
-        { MeetingRoleParticipant, 3, micBit, 16, true }, // an unknown override value falls through
-        { MeetingRolePresenter, 2, micBit, 16, true }, // overrides bind participants only
-        { MeetingRolePresenter, 1, allZero, 16, false },
-        { MeetingRoleParticipant, 1, allZero, 15, false },
+        { MeetingRoleParticipant, 1, QByteArray(), RoomPermission::Microphone,
+            false }, // no array, even with an allow override
+        { MeetingRoleParticipant, 1, allZero, RoomPermission::Microphone, true },
+        { MeetingRoleParticipant, 2, micBit, RoomPermission::Microphone, false },
+        { MeetingRoleParticipant, 0, micBit, RoomPermission::Microphone, true },
+        { MeetingRoleParticipant, 3, micBit, RoomPermission::Microphone,
+            true }, // an unknown override value falls through
+        { MeetingRolePresenter, 2, micBit, RoomPermission::Microphone, true }, // overrides bind participants only
+        { MeetingRolePresenter, 1, allZero, RoomPermission::Microphone, false },
+        { MeetingRoleParticipant, 1, allZero, RoomPermission::Speaker, false },
     };
     for (const Case& c : cases) {
         RecordingRoomApi room;
         room.setRoomSettings(
             c.role, uint8_t(c.bytes.size()), reinterpret_cast<const uint8_t*>(c.bytes.constData()), AttributeList());
-        room.setOwnOverride(kPermissionMicrophone, c.micOverride);
-        EXPECT_EQ(room.hasPermission(c.id), c.expected) << c.role << " " << c.micOverride << " " << c.id;
+        room.setOwnOverride(RoomPermission::Microphone, c.micOverride);
+        EXPECT_EQ(room.hasPermission(c.id), c.expected) << c.role << " " << c.micOverride << " " << int(c.id);
     }
 }
 
@@ -59,25 +61,25 @@ TEST(RoomApiPermissions, BitAddressing)
     RecordingRoomApi room;
     const uint8_t three[3] = { 0x80, 0x40, 0xFF };
     room.setRoomSettings(MeetingRolePresenter, 3, three, AttributeList());
-    EXPECT_TRUE(room.hasPermission(0));
-    EXPECT_FALSE(room.hasPermission(1));
-    EXPECT_TRUE(room.hasPermission(9));
-    EXPECT_FALSE(room.hasPermission(8));
-    EXPECT_TRUE(room.hasPermission(23));
-    EXPECT_FALSE(room.hasPermission(30)); // beyond the three bytes
-    EXPECT_FALSE(room.hasPermission(255));
-    EXPECT_FALSE(room.hasPermission(-1));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(0)));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(1)));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(9)));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(8)));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(23)));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(30))); // beyond the three bytes
+    EXPECT_FALSE(room.hasPermission(RoomPermission(255)));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(-1)));
 
     uint8_t full[32] = {};
     full[0] = 0x80;
     room.setRoomSettings(MeetingRolePresenter, 32, full, AttributeList());
-    EXPECT_TRUE(room.hasPermission(256)); // wraps to id 0
-    EXPECT_FALSE(room.hasPermission(257));
-    EXPECT_EQ(room.hasPermission(1000), room.hasPermission(1000 % 256));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(256))); // wraps to id 0
+    EXPECT_FALSE(room.hasPermission(RoomPermission(257)));
+    EXPECT_EQ(room.hasPermission(RoomPermission(1000)), room.hasPermission(RoomPermission(1000 % 256)));
 
     room.setRoomSettings(MeetingRolePresenter, 0, nullptr, AttributeList());
     EXPECT_EQ(room.permissionBytes(), nullptr);
-    EXPECT_FALSE(room.hasPermission(0));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(0)));
 }
 
 TEST(RoomApiSettings, OptionKeys)
@@ -130,7 +132,7 @@ TEST(RoomApiSettings, SetRoomPermissionsMessage)
         PayloadWriter().u64(0).u8(MeetingRoleParticipant).u8(1).u8(0x80).u8(1).u32(5000).u8(1).u32(9));
     EXPECT_EQ(room.calls, QStringList({ "applyPermissions" }));
     EXPECT_EQ(room.permissionByteCount(), 1);
-    EXPECT_TRUE(room.hasPermission(0));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(0)));
     EXPECT_EQ(room.capacity(), 9u);
     EXPECT_EQ(room.findUser(kLocal)->m_permissions.count(), 1);
     room.clearRecords();

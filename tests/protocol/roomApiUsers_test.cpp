@@ -36,8 +36,8 @@ TEST(RoomApiUsers, ListOperations)
     EXPECT_EQ(me->m_entryRole, MeetingRolePresenter);
     EXPECT_EQ(me->m_meetingRole, MeetingRolePresenter);
     EXPECT_EQ(me->m_permissions.count(), 2);
-    EXPECT_TRUE(me->hasPermission(0));
-    EXPECT_TRUE(me->hasPermission(15));
+    EXPECT_TRUE(me->hasPermission(RoomPermission::ModifyContent));
+    EXPECT_TRUE(me->hasPermission(RoomPermission::Speaker));
     EXPECT_EQ(room.setUserClientType(kOther, 18)->m_clientType, 18);
     EXPECT_EQ(room.setUserClientType(42, 18), nullptr);
 

@@ -56,14 +56,14 @@ TEST(RoomRecordTest, ReadsEveryField)
     EXPECT_EQ(room.m_capacity, -1);
 
     // Permission ids are taken modulo 256.
-    EXPECT_TRUE(room.hasPermission(0));
-    EXPECT_TRUE(room.hasPermission(9));
-    EXPECT_TRUE(room.hasPermission(256));
-    EXPECT_FALSE(room.hasPermission(1));
-    EXPECT_FALSE(room.hasPermission(16));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(0)));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(9)));
+    EXPECT_TRUE(room.hasPermission(RoomPermission(256)));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(1)));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(16)));
 
     room.clear();
-    EXPECT_FALSE(room.hasPermission(0));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(0)));
     EXPECT_TRUE(room.property(QStringLiteral("OwnerDescription")).isEmpty());
 }
 

@@ -37,44 +37,46 @@ TEST(UserRecordTest, PermissionBitsFollowTheByteLayout)
     for (const PermissionCase& c : cases) {
         UserRecord user;
         user.setPermissionBits(reinterpret_cast<const uint8_t*>(c.bytes.constData()), c.bytes.size());
-        EXPECT_EQ(user.hasPermission(c.id), c.expected) << c.bytes.toHex().constData() << " id " << c.id;
+        EXPECT_EQ(user.hasPermission(RoomPermission(c.id)), c.expected)
+            << c.bytes.toHex().constData() << " id " << c.id;
     }
 }
 
 TEST(UserRecordTest, OverridesDecideMicrophoneAndCameraOnly)
 {
     struct OverrideCase {
-        int permission;
+        RoomPermission permission;
         bool bitSet;
         int32_t value;
         bool expected;
     };
     const std::vector<OverrideCase> cases = {
-        { 16, true, 2, false },
-        { 16, false, 1, true },
-        { 16, true, 0, true },
-        { 16, false, 0, false },
-        { 16, true, -1, false },
-        { 14, true, 2, false },
-        { 14, false, 1, true },
-        { 14, true, 0, true },
+        { RoomPermission::Microphone, true, 2, false },
+        { RoomPermission::Microphone, false, 1, true },
+        { RoomPermission::Microphone, true, 0, true },
+        { RoomPermission::Microphone, false, 0, false },
+        { RoomPermission::Microphone, true, -1, false },
+        { RoomPermission::Camera, true, 2, false },
+        { RoomPermission::Camera, false, 1, true },
+        { RoomPermission::Camera, true, 0, true },
     };
     for (const OverrideCase& c : cases) {
         UserRecord user;
         uint8_t bytes[3] = { 0, 0, 0 };
+        const int id = int(c.permission);
         if (c.bitSet)
-            bytes[c.permission / 8] |= static_cast<uint8_t>(0x80 >> (c.permission % 8));
+            bytes[id / 8] |= static_cast<uint8_t>(0x80 >> (id % 8));
         user.setPermissionBits(bytes, 3);
         user.setOverridePermission(c.permission, c.value);
         EXPECT_EQ(user.hasPermission(c.permission), c.expected)
-            << "permission " << c.permission << " bit " << c.bitSet << " override " << c.value;
+            << "permission " << id << " bit " << c.bitSet << " override " << c.value;
     }
 
     UserRecord user;
     const uint8_t bytes[3] = { 0, 0, 0xff };
     user.setPermissionBits(bytes, 3);
-    user.setOverridePermission(17, 2);
-    EXPECT_TRUE(user.hasPermission(17));
+    user.setOverridePermission(RoomPermission::SendFiles, 2);
+    EXPECT_TRUE(user.hasPermission(RoomPermission::SendFiles));
     EXPECT_EQ(user.m_micOverride, 0);
     EXPECT_EQ(user.m_cameraOverride, 0);
 }
@@ -82,10 +84,10 @@ TEST(UserRecordTest, OverridesDecideMicrophoneAndCameraOnly)
 TEST(UserRecordTest, NoPermissionBytesMeansNoPermissionAtAll)
 {
     UserRecord user;
-    user.setOverridePermission(16, 1);
-    user.setOverridePermission(14, 1);
+    user.setOverridePermission(RoomPermission::Microphone, 1);
+    user.setOverridePermission(RoomPermission::Camera, 1);
     for (int id : { 0, 14, 16, 255 })
-        EXPECT_FALSE(user.hasPermission(id)) << id;
+        EXPECT_FALSE(user.hasPermission(RoomPermission(id))) << id;
 }
 
 TEST(UserRecordTest, SetPermissionsClearsOverridesOnlyForANewRole)
@@ -93,28 +95,28 @@ TEST(UserRecordTest, SetPermissionsClearsOverridesOnlyForANewRole)
     UserRecord user;
     const uint8_t first[2] = { 0x80, 0x00 };
     user.setPermissions(3, 2, first);
-    user.setOverridePermission(16, 2);
-    user.setOverridePermission(14, 1);
+    user.setOverridePermission(RoomPermission::Microphone, 2);
+    user.setOverridePermission(RoomPermission::Camera, 1);
 
     const uint8_t second[2] = { 0x00, 0x80 };
     user.setPermissions(3, 2, second);
     EXPECT_EQ(user.m_micOverride, 2);
     EXPECT_EQ(user.m_cameraOverride, 1);
-    EXPECT_FALSE(user.hasPermission(0));
-    EXPECT_TRUE(user.hasPermission(8));
+    EXPECT_FALSE(user.hasPermission(RoomPermission(0)));
+    EXPECT_TRUE(user.hasPermission(RoomPermission(8)));
 
     user.setPermissions(1, 2, first);
     EXPECT_EQ(user.m_meetingRole, 1);
     EXPECT_EQ(user.m_micOverride, 0);
     EXPECT_EQ(user.m_cameraOverride, 0);
-    EXPECT_TRUE(user.hasPermission(0));
+    EXPECT_TRUE(user.hasPermission(RoomPermission(0)));
 
     // The count is a u8: 258 bytes are stored as 2.
     std::vector<uint8_t> many(258, 0xff);
     user.setPermissionBits(many.data(), 258);
     EXPECT_EQ(user.m_permissions.count(), 2);
-    EXPECT_TRUE(user.hasPermission(15));
-    EXPECT_FALSE(user.hasPermission(16));
+    EXPECT_TRUE(user.hasPermission(RoomPermission(15)));
+    EXPECT_FALSE(user.hasPermission(RoomPermission(16)));
     user.setPermissionBits(nullptr, 0);
     EXPECT_TRUE(user.m_permissions.isEmpty());
 }

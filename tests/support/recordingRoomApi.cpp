@@ -49,9 +49,9 @@ void RecordingRoomApi::keep(SentRoomMessage::Path path, ObjMsg* msg, uint8_t fla
     msg->release();
 }
 
-void RecordingRoomApi::send(ObjMsg* msg, uint8_t flag, uint16_t value)
+void RecordingRoomApi::send(ObjMsg* msg, SendFlag flag, SendStream stream)
 {
-    keep(SentRoomMessage::Send, msg, flag, value);
+    keep(SentRoomMessage::Send, msg, uint8_t(flag), uint16_t(stream));
 }
 
 void RecordingRoomApi::sendToServer(ObjMsg* msg)
@@ -364,9 +364,9 @@ void RecordingRoomApi::applyPermissions()
     record(QStringLiteral("applyPermissions"));
 }
 
-void RecordingRoomApi::onOverridePermissionChanged(uint64_t userId, int permissionId, int state)
+void RecordingRoomApi::onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state)
 {
-    record(QStringLiteral("onOverridePermissionChanged %1 %2 %3").arg(userId).arg(permissionId).arg(state));
+    record(QStringLiteral("onOverridePermissionChanged %1 %2 %3").arg(userId).arg(int(permission)).arg(state));
 }
 
 void RecordingRoomApi::onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values)

@@ -27,7 +27,7 @@ class RecordingRoomApi : public RoomApi {
 public:
     explicit RecordingRoomApi(uint64_t localUserId = 1000, uint32_t clientKind = 9);
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t value) override;
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override;
     void sendToServer(ObjMsg* msg) override;
     void sendToVideoAnalytics(ObjMsg* msg) override;
 
@@ -113,7 +113,7 @@ public:
     void onUserAwayInRoom(uint64_t userId, bool away) override;
     void onMeetingRoleChanged(uint64_t userId, int role) override;
     void applyPermissions() override;
-    void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) override;
+    void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state) override;
     void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) override;
     void onParticipantPermissionsChanged() override;
     void onGetUserProfileResp(UserRecord* user) override;

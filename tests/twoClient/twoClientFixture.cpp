@@ -20,11 +20,11 @@ void fail(QString* why, const QString& text)
 
 } // namespace
 
-QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions)
+QJsonObject roomMemberEntry(int role, std::initializer_list<RoomPermission> permissions)
 {
     QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
+    for (RoomPermission permission : permissions)
+        ids.append(int(permission));
     return QJsonObject { { QStringLiteral("role"), role }, { QStringLiteral("permissions"), ids } };
 }
 

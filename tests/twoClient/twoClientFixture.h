@@ -26,7 +26,7 @@ constexpr uint64_t kTwoClientFirstUser = 2001;
 constexpr uint64_t kTwoClientSecondUser = 2002;
 
 // One user's entry in a room's "members" of the sign-on data: the meeting role and the permission ids.
-QJsonObject roomMemberEntry(int role, std::initializer_list<int> permissions);
+QJsonObject roomMemberEntry(int role, std::initializer_list<RoomPermission> permissions);
 
 class VClientManager;
 class VClientRoom;

@@ -103,9 +103,9 @@ QMenu* ChatRecvText::buildContextMenu()
     menu->addAction(m_selectAllAction);
     menu->addSeparator();
     RoomApi* room = m_owner->room();
-    if (room && room->hasPermission(kChatPermissionPrint))
+    if (room && room->hasPermission(RoomPermission::Print))
         menu->addAction(m_printAction);
-    if (room && room->hasPermission(kChatPermissionExport))
+    if (room && room->hasPermission(RoomPermission::Export))
         menu->addAction(m_saveAction);
     if (m_owner->canDelete) {
         menu->addSeparator();

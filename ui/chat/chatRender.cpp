@@ -425,7 +425,7 @@ void ChatWidget::onSaveButton()
 
 bool ChatWidget::saveToFile(const QString& path)
 {
-    if (!m_room || !m_room->hasPermission(kChatPermissionRoomChat)) {
+    if (!m_room || !m_room->hasPermission(RoomPermission::RoomChat)) {
         showInfo(tr("Sorry, you do not have permission to do this right now."));
         return false;
     }
@@ -485,7 +485,7 @@ QString ChatWidget::chatTextForExport(const QString& text)
 
 void ChatWidget::onPrintButton()
 {
-    if (!m_room || !m_room->hasPermission(kChatPermissionRoomChat)) {
+    if (!m_room || !m_room->hasPermission(RoomPermission::RoomChat)) {
         showInfo(tr("Sorry, you do not have permission to do this right now."));
         return;
     }

@@ -61,7 +61,7 @@ ChatWidget::ChatWidget(RoomApi* room, uint64_t ownUserId, ContentLookup hasConte
     m_lastSaveFolder = QDir::homePath();
     if (m_room) {
         m_entryTime = m_room->entryTime();
-        m_callAlertPending = m_room->sessionKind() == kSessionKindPrivateCall;
+        m_callAlertPending = m_room->sessionKind() == SessionKindPrivateCall;
     }
 
     m_input = new Vedit(this, true);
@@ -218,10 +218,10 @@ void ChatWidget::onTypingTimer()
 
 void ChatWidget::addReceivedLine(const ChatRecord& line, bool notify)
 {
-    if (!m_room || !m_room->hasPermission(kChatPermissionRoomChat))
+    if (!m_room || !m_room->hasPermission(RoomPermission::RoomChat))
         return;
     if (m_callAlertPending && m_showAllHistory)
-        m_showAllHistory = m_room->hasPermission(kChatPermissionCallHistory);
+        m_showAllHistory = m_room->hasPermission(RoomPermission::FullCallHistory);
     if (!m_showAllHistory && line.m_time < m_entryTime)
         return;
     appendLine(line, false);

@@ -32,14 +32,6 @@ class RoomApi;
 class SoundPlayer;
 class Vedit;
 
-// Room permissions the panel tests.
-constexpr int kChatPermissionPlay = 1;
-constexpr int kChatPermissionRoomChat = 12;
-constexpr int kChatPermissionSend = 13;
-constexpr int kChatPermissionPrint = 57;
-constexpr int kChatPermissionExport = 58;
-constexpr int kChatPermissionCallHistory = 74;
-
 constexpr int kChatPageLines = 500;
 // The line icons' size at 96 DPI.
 constexpr int kChatIconPixels = 16;

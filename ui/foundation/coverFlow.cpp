@@ -46,8 +46,6 @@ constexpr int kItemFontPt = 9;
 constexpr int kGridCellWidth = 100;
 constexpr int kGridCellHeight = 75;
 constexpr int kLayoutButtonEdgeGap = 20;
-// The permission to save content in the room.
-constexpr int kPermissionSaveContent = 0;
 const QString kNoSavePermissionText = QStringLiteral("Sorry, you do not have permission to save content in this room.");
 
 bool isFolderType(int type)
@@ -275,7 +273,7 @@ void View::dropEvent(QDropEvent* event)
     RoomApi* owner = m_flow->owner();
     if (!owner)
         return;
-    if (!owner->hasPermission(kPermissionSaveContent)) {
+    if (!owner->hasPermission(RoomPermission::ModifyContent)) {
         new VDialog(this, nullptr, gFullProductName, kNoSavePermissionText, this, true, false, false, nullptr,
             QString(), Qt::AlignCenter);
         return;

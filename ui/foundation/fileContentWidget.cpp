@@ -243,20 +243,20 @@ void FileContentWidget::setTitle(const QString& name)
     m_nameLabel->setText(name);
 }
 
-bool FileContentWidget::allowed(int permission) const
+bool FileContentWidget::allowed(RoomPermission permission) const
 {
     return m_room && m_room->hasPermission(permission);
 }
 
 void FileContentWidget::updateButtons()
 {
-    m_exportButton->setVisible(m_dataSize >= 1 && allowed(kPermissionExport));
-    const bool navigate = allowed(kPermissionNavigate);
+    m_exportButton->setVisible(m_dataSize >= 1 && allowed(RoomPermission::Export));
+    const bool navigate = allowed(RoomPermission::NavigateContent);
     m_prevButton->setVisible(navigate);
     m_nextButton->setVisible(navigate);
     m_closeButton->setVisible(navigate);
-    m_launchForMeButton->setVisible(m_launchable && allowed(kPermissionLaunchForMe));
-    m_launchForAllButton->setVisible(m_launchable && allowed(kPermissionLaunchForAll));
+    m_launchForMeButton->setVisible(m_launchable && allowed(RoomPermission::ContentPanel));
+    m_launchForAllButton->setVisible(m_launchable && allowed(RoomPermission::LaunchForAll));
 }
 
 void FileContentWidget::launchForMe()
@@ -339,7 +339,7 @@ void FileContentWidget::onLaunchForMe()
 
 void FileContentWidget::onLaunchForAll()
 {
-    if (!allowed(kPermissionLaunchForAll)) {
+    if (!allowed(RoomPermission::LaunchForAll)) {
         VLOG << "Unable to Launch for all, no permission";
         return;
     }
@@ -369,7 +369,8 @@ void FileContentWidget::onExportButton()
 
 void FileContentWidget::onExportLocationSelected(const QString& path)
 {
-    if (!(allowed(kPermissionExport) || allowed(kPermissionHandouts)) || !m_itemId.isNotNull() || path.isEmpty())
+    if (!(allowed(RoomPermission::Export) || allowed(RoomPermission::Handouts)) || !m_itemId.isNotNull()
+        || path.isEmpty())
         return;
     // The data is looked up first: a missing block leaves any file at the path as it was.
     const QByteArray bytes = cachedBytes(m_room, m_dataId, m_dataType);

@@ -6,6 +6,7 @@
 // to do the same; "Export" saves the data where the user chooses. The buttons follow the local user's
 // room permissions. GUI thread only.
 #include "base/guid.h"
+#include "store/permissionIds.h"
 
 #include <QString>
 #include <QWidget>
@@ -20,13 +21,6 @@ class RoomApi;
 class FileContentWidget : public QWidget {
     Q_OBJECT
 public:
-    // Room permissions the page reads.
-    static constexpr int kPermissionLaunchForMe = 1;
-    static constexpr int kPermissionHandouts = 31;
-    static constexpr int kPermissionNavigate = 39;
-    static constexpr int kPermissionExport = 58;
-    static constexpr int kPermissionLaunchForAll = 110;
-
     // room gives the permissions, the cached data and the requests; it may be null (nothing is allowed).
     FileContentWidget(RoomApi* room, QWidget* parent);
 
@@ -76,7 +70,7 @@ public slots:
     void onExportLocationSelected(const QString& path);
 
 private:
-    bool allowed(int permission) const;
+    bool allowed(RoomPermission permission) const;
     void tell(const QString& text);
 
     RoomApi* m_room = nullptr;

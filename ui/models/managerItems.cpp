@@ -174,7 +174,8 @@ void BuddyItem::setPermissions(const uint8_t* bytes, int count)
 {
     m_permissions.set(bytes, count);
     VLOG << "setPermissions. count = " << count;
-    VLOG << (hasPermission(2) ? "can chat buddies = TRUE " : "can chat buddies = FALSE ");
+    VLOG << (hasPermission(AccountPermission::ChatWithContacts) ? "can chat buddies = TRUE "
+                                                                : "can chat buddies = FALSE ");
 }
 
 void BuddyItem::copyFrom(const BuddyItem& other)

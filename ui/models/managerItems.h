@@ -5,6 +5,7 @@
 // once the row is inserted; an item that never reached a model frees its companions itself.
 #include "protocol/mgrApiTypes.h"
 #include "store/permissionBytes.h"
+#include "store/permissionIds.h"
 #include "ui/models/vStandardItemModel.h"
 
 #include <QByteArray>
@@ -130,7 +131,7 @@ public:
     bool isInvitable() const;
 
     void setPermissions(const uint8_t* bytes, int count);
-    bool hasPermission(int id) const { return hasFoldedPermission(m_permissions, id); }
+    bool hasPermission(AccountPermission id) const { return hasFoldedPermission(m_permissions, int(id)); }
 
     // Shows another contact's data (the invitation dialogs keep copies of rows).
     void copyFrom(const BuddyItem& other);
@@ -174,7 +175,7 @@ public:
     int accessState() const { return m_accessState; }
     void setAccessState(int state);
     void setPermissions(const uint8_t* bytes, int count);
-    bool hasPermission(int id) const { return hasFoldedPermission(m_permissions, id); }
+    bool hasPermission(RoomPermission id) const { return hasFoldedPermission(m_permissions, int(id)); }
     VStandardItemModel* memberModel() const { return m_members.get(); }
 
     QString quickKey() const { return m_quickKey; }

@@ -272,8 +272,8 @@ void MgrModel::answerPrivateRoom(uint64_t userId, uint64_t privateRoomId, int pr
         onRefreshLayout(userId);
     } else if (isPrivateRoomWaiter(userId)) {
         removePrivateRoomWaiter(userId);
-        onReceiveRoomInvite(
-            privateRoomId, kPrivateRoomInviteKind, kAwaitedPrivateRoomCallKind, userId, false, 0, QString(), QString());
+        onReceiveRoomInvite(privateRoomId, uint8_t(SessionKindPrivateCall), kAwaitedPrivateRoomCallKind, userId, false,
+            0, QString(), QString());
     }
 }
 

@@ -50,10 +50,7 @@ int naturalCompare(const QString& a, const QString& b);
 class MgrModel : public VClientManager {
 public:
     static constexpr int kPresenceModes = 4;
-    static constexpr uint8_t kPrivateRoomInviteKind = 77;
     static constexpr int kAwaitedPrivateRoomCallKind = 2;
-    static constexpr int kSipPermission = 87;
-    static constexpr int kSipPermissionOld = 21;
     static constexpr uint32_t kMaxContactsAttribute = 5001;
     static constexpr uint32_t kMaxOwnRoomsAttribute = 5003;
     static constexpr uint32_t kEventLeadAttribute = 5005;
@@ -93,7 +90,7 @@ public:
     // Asks the server to delete the group's contacts, then the group.
     void deleteBuddyGroup(uint64_t groupId);
     static QList<QStandardItem*> childItems(const QStandardItem* item);
-    bool hasAccountPermission(int id) const { return m_ownAccount->hasPermission(id); }
+    bool hasAccountPermission(AccountPermission id) const { return m_ownAccount->hasPermission(id); }
     static QString presenceText(int presenceMode, int onlineState);
     QIcon userModeIcon(int mode) const;
     QIcon statusIcon(const BuddyItem* item) const;
@@ -125,9 +122,9 @@ public:
 
     // ---- SIP bridges, in natural order of their names ----
     const std::vector<std::unique_ptr<SipBridgeConfig>>& sipConfigs() const { return m_sipConfigs; }
-    bool sipCapable() const { return m_sipRoom87 || m_sipRoom21; }
-    // Some room of the last room list grants permission 87.
-    bool anyRoomGrants87() const { return m_sipRoom87; }
+    bool sipCapable() const { return m_translationRoomListed || m_bridgeRoomListed; }
+    // Some room of the last room list grants chat translation.
+    bool anyRoomGrantsChatTranslation() const { return m_translationRoomListed; }
 
 private:
     void rebuildContacts(ObjMsg& msg);
@@ -147,6 +144,6 @@ private:
     std::unique_ptr<VStandardItemModel> m_rooms;
     std::vector<std::unique_ptr<SipBridgeConfig>> m_sipConfigs;
     std::vector<std::unique_ptr<BuddyItem>> m_outsideGroups;
-    bool m_sipRoom87 = false;
-    bool m_sipRoom21 = false;
+    bool m_translationRoomListed = false;
+    bool m_bridgeRoomListed = false;
 };

@@ -238,8 +238,8 @@ void MgrModel::onRoomList()
 void MgrModel::buildRooms()
 {
     // 1, 2.
-    m_sipRoom87 = false;
-    m_sipRoom21 = false;
+    m_translationRoomListed = false;
+    m_bridgeRoomListed = false;
     QList<SavedQuickKey> keys;
     auto keep = [&keys](const QStandardItem* row) {
         const RoomItem* room = asRoom(row);
@@ -262,10 +262,11 @@ void MgrModel::buildRooms()
     // 4 to 7: rooms and key rooms without a group, favourites first.
     for (int i = 0; i < roomCount(); ++i) {
         const RoomRecord* room = roomAt(i);
-        if (room->hasPermission(kSipPermission))
-            m_sipRoom87 = true;
-        if (room->hasPermission(kSipPermissionOld))
-            m_sipRoom21 = true;
+        // The manager takes a room that grants chat translation or the telephone bridge as SIP-capable.
+        if (room->hasPermission(RoomPermission::ChatTranslation))
+            m_translationRoomListed = true;
+        if (room->hasPermission(RoomPermission::TelephoneBridge))
+            m_bridgeRoomListed = true;
         if (room->m_number2 == 0 && room->m_flag && !roomOwnerStatus2(*room))
             insertNaturally(top, createRoomItem(room), nullptr);
     }

@@ -322,7 +322,7 @@ void RoomContent::insertContentRow(const Guid& itemId, QStandardItem* row, const
             }
         }
     }
-    if (!m_room.hasPermission(kContentPanelPermission) && !insideHandoutsFolder(itemId)) {
+    if (!m_room.hasPermission(RoomPermission::ContentPanel) && !insideHandoutsFolder(itemId)) {
         // Not shown: the row and what it holds go.
         delete row;
         return;
@@ -468,7 +468,7 @@ bool RoomContent::resolvePendingInsert(const Guid& itemId)
             return true;
     }
     if (record->parentId.isNotNull() && !findContentItem(record->parentId)) {
-        if (m_room.hasPermission(kContentPanelPermission)) {
+        if (m_room.hasPermission(RoomPermission::ContentPanel)) {
             qCCritical(logCategoryContent).noquote().nospace()
                 << QStringLiteral("Parent content item(id=%1) is missing.  Placing child content item (name=\"%2\", "
                                   "id=%3) at bottom of content tree for room(id=%4).")
@@ -674,7 +674,7 @@ void RoomContent::deleteContentItem(const Guid& itemId, int type, bool deleteRec
         msg->writeU32(1);
         msg->writeString(QStringLiteral("RetainRecordings"));
         msg->writeString(deleteRecording ? QStringLiteral("false") : QStringLiteral("true"));
-        m_room.send(msg, 1, 0);
+        m_room.send(msg, SendFlag::Request, SendStream::None);
         QList<Guid> descendants;
         collectDescendantContentIds(row, descendants);
         for (const Guid& id : qAsConst(descendants)) {

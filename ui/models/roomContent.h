@@ -34,7 +34,6 @@ constexpr int kContentTypeDocument = 3;
 constexpr int kContentTypeWhiteboard = 4;
 constexpr int kContentTypeFolder = 5;
 constexpr int kContentTypeHandouts = 10;
-constexpr int kContentPanelPermission = 1;
 // Nested resolution passes allowed before the pending rows are dropped.
 constexpr int kMaxResolutionDepth = 200;
 // Downloaded pictures become icons of at most this size.

@@ -2,6 +2,7 @@
 
 #include "base/platform.h"
 #include "store/cache.h"
+#include "store/dbItem.h"
 
 #include <QStandardItem>
 
@@ -104,10 +105,10 @@ QString RoomModel::itemText(const QStandardItem* item)
 
 // ---- Options, roles, states and health ----
 
-void RoomModel::onOverridePermissionChanged(uint64_t userId, int permissionId, int state)
+void RoomModel::onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state)
 {
-    VClientRoom::onOverridePermissionChanged(userId, permissionId, state);
-    m_people->onOverridePermissionChanged(userId, permissionId, state);
+    VClientRoom::onOverridePermissionChanged(userId, permission, state);
+    m_people->onOverridePermissionChanged(userId, permission, state);
 }
 
 void RoomModel::onMeetingRoleChanged(uint64_t userId, int role)
@@ -127,9 +128,9 @@ void RoomModel::initRoomOptions()
     m_options.init(permissionByteCount());
 }
 
-void RoomModel::setRoomOption(int id, bool on)
+void RoomModel::setRoomOption(RoomPermission id, bool on)
 {
-    m_options.set(id, on, permissionByteCount());
+    m_options.set(int(id), on, permissionByteCount());
 }
 
 void RoomModel::onHandUp(uint64_t userId)
@@ -236,7 +237,7 @@ void RoomModel::onContentTreeReset(bool treeFollows)
 
 unsigned RoomModel::contentItemType(const QStandardItem* item)
 {
-    return item ? item->data(kContentTypeRole).toUInt() : 6;
+    return item ? item->data(kContentTypeRole).toUInt() : DBItem::kDefaultType;
 }
 
 bool RoomModel::contentTreeContains(const QStandardItem* parent, const QStandardItem* item) const

@@ -74,7 +74,7 @@ public:
     void onTaskListSync(const Guid& stepId) override { }
 
     // ---- Options, roles, states and health (people area) ----
-    void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) override;
+    void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state) override;
     void onMeetingRoleChanged(uint64_t userId, int role) override;
     void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) override;
     void onHandUp(uint64_t userId) override;
@@ -91,8 +91,8 @@ public:
 
     // Room options (the count comes from the own permission byte count when they are created).
     void initRoomOptions();
-    void setRoomOption(int id, bool on);
-    bool isRoomOptionSet(int id) const { return m_options.isSet(id); }
+    void setRoomOption(RoomPermission id, bool on);
+    bool isRoomOptionSet(RoomPermission id) const { return m_options.isSet(int(id)); }
     // What the room window sends back with OP_CHANGE_PARTICIPANT_PERMISSIONS (null arrays while none).
     uint8_t roomOptionCount() const { return m_options.count(); }
     const uint8_t* roomOptionMask() const { return m_options.mask(); }
@@ -145,7 +145,7 @@ public:
     void updateRoomModelScaling(double factor) { m_people->updateRoomModelScaling(factor); }
 
     // ---- Content operations ----
-    // Role 279 of a content row; 6 without a row.
+    // Role 279 of a content row; the default item type without a row.
     static unsigned contentItemType(const QStandardItem* item);
     // Whether the item lies anywhere below the parent (the whole tree without one).
     bool contentTreeContains(const QStandardItem* parent, const QStandardItem* item) const;

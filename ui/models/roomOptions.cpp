@@ -1,32 +1,34 @@
 #include "ui/models/roomOptions.h"
 
+#include "store/permissionIds.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 struct OptionDefault {
-    int id;
+    RoomPermission id;
     bool on;
 };
 
 // Applied in this order when the options are created.
 const OptionDefault kDefaults[] = {
-    { 34, true }, // seeing the people list
-    { 12, true }, // room chat
-    { 32, true }, // raising the hand
-    { 29, true }, // adding questions
-    { 28, false }, // viewing all questions
-    { 43, false }, // adding answers
-    { 37, false }, // drawing tools
-    { 14, false }, // camera
-    { 16, false }, // microphone
-    { 15, true }, // speaker
-    { 17, false }, // sending files
-    { 46, true }, // applause
-    { 31, false }, // handouts folder
-    { 57, true }, // printing
-    { 58, false }, // exporting
+    { RoomPermission::People, true },
+    { RoomPermission::RoomChat, true },
+    { RoomPermission::RaiseHand, true },
+    { RoomPermission::AddQuestions, true },
+    { RoomPermission::ViewAllQuestions, false },
+    { RoomPermission::AddAnswers, false },
+    { RoomPermission::DrawingTools, false },
+    { RoomPermission::Camera, false },
+    { RoomPermission::Microphone, false },
+    { RoomPermission::Speaker, true },
+    { RoomPermission::SendFiles, false },
+    { RoomPermission::Applaud, true },
+    { RoomPermission::Handouts, false },
+    { RoomPermission::Print, true },
+    { RoomPermission::Export, false },
 };
 
 int byteOf(int id)
@@ -49,7 +51,7 @@ void RoomOptions::init(uint8_t count)
     m_mask.assign(count, 0);
     m_values.assign(count, 0xFF);
     for (const OptionDefault& d : kDefaults)
-        set(d.id, d.on, count);
+        set(int(d.id), d.on, count);
 }
 
 void RoomOptions::set(int id, bool on, uint8_t count)

@@ -253,7 +253,7 @@ QString clientTypeName(int clientType)
 
 QString peopleShownName(const QString& name, int sessionKind)
 {
-    if (sessionKind != kSessionKindPrivateCall)
+    if (sessionKind != SessionKindPrivateCall)
         return name;
     const int blank = name.indexOf(QLatin1Char(' '));
     if (blank <= 0)
@@ -630,7 +630,7 @@ void RoomPeople::updateUserMicStatus(QStandardItem* micItem, uint64_t userId)
     if (!user)
         VLOG << "updateUserMicStatus: could not find user[" << userId << "] to get mic permissions";
     const int override = user ? user->m_micOverride : UserRecord::kOverrideNone;
-    const bool allowed = user ? user->hasPermission(UserRecord::kMicrophonePermission) : true;
+    const bool allowed = user ? user->hasPermission(RoomPermission::Microphone) : true;
     const bool muted = micItem->data(kPeopleMutedRole).toBool();
     if (override != 2 && allowed && muted)
         micItem->setIcon(QIcon(m_darkTheme ? m_icons.mutedLight : m_icons.mutedDark));

@@ -3,6 +3,7 @@
 // pictures and icons its columns show. Works on the room protocol's state (its user records, the own id,
 // the session kind, the room's identity) and reports through the room model's notifications. GUI
 // thread only.
+#include "store/permissionIds.h"
 #include "ui/models/vStandardItemModel.h"
 
 #include <QByteArray>
@@ -152,7 +153,7 @@ public:
 
     // ---- Meeting roles and permission overrides ----
     // The protocol layer has stored the override in the user's record already.
-    void onOverridePermissionChanged(uint64_t userId, int permission, int state);
+    void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state);
     void onMeetingRoleChanged(uint64_t userId, int role);
     // Event mode shows every participant without a role as a presenter; the role changes go through the
     // room model's notification, so the room window sees them too.

@@ -76,14 +76,14 @@ void RoomPeople::refreshVideoCell(QStandardItem* video) const
     }
 }
 
-void RoomPeople::onOverridePermissionChanged(uint64_t userId, int permission, int state)
+void RoomPeople::onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state)
 {
-    VLOG << "onOverridePermissionChanged: id[" << userId << "], permission[" << permission << "], permState[" << state
-         << "]";
-    if (permission != UserRecord::kMicrophonePermission && permission != UserRecord::kCameraPermission)
+    VLOG << "onOverridePermissionChanged: id[" << userId << "], permission[" << int(permission) << "], permState["
+         << state << "]";
+    if (permission != RoomPermission::Microphone && permission != RoomPermission::Camera)
         return;
     const int row = findUserRow(userId);
-    if (row >= 0 && permission == UserRecord::kMicrophonePermission) {
+    if (row >= 0 && permission == RoomPermission::Microphone) {
         if (QStandardItem* speaking = m_model->item(row, PeopleSpeaking))
             showMicOverride(speaking, state);
         updateUserMicStatus(m_model->item(row, PeopleMic), userId);
@@ -96,7 +96,7 @@ void RoomPeople::onOverridePermissionChanged(uint64_t userId, int permission, in
     const int queueRow = findHandUpRow(userId);
     if (queueRow < 0)
         return;
-    if (permission == UserRecord::kMicrophonePermission) {
+    if (permission == RoomPermission::Microphone) {
         if (QStandardItem* mic = m_handsUp->item(queueRow, HandsUpMic))
             showMicOverride(mic, state);
     } else if (QStandardItem* camera = m_handsUp->item(queueRow, HandsUpCamera)) {
@@ -291,12 +291,12 @@ void RoomPeople::setHandRaised(uint64_t userId, bool raised)
     // A presenter lowering someone else's hand names that user, not itself.
     auto* msg = new ObjMsg(raised ? OP_HAND_UP : OP_HAND_DOWN);
     msg->writeU64(userId);
-    m_room.send(msg, 1, 0);
+    m_room.send(msg, SendFlag::Request, SendStream::None);
 }
 
 void RoomPeople::sendAllHandsDown()
 {
-    m_room.send(new ObjMsg(OP_HAND_DOWN_ALL), 1, 0);
+    m_room.send(new ObjMsg(OP_HAND_DOWN_ALL), SendFlag::Request, SendStream::None);
 }
 
 // ---- Away, private chat, microphone ----

@@ -30,9 +30,6 @@ bool groupNameRefused(PresenceWidget* pane, const QString& trimmed)
     return true;
 }
 
-constexpr int kChatPermission = 2;
-constexpr int kProfilePermission = 10;
-
 } // namespace
 
 void PresenceWidget::createContactActions()
@@ -98,11 +95,12 @@ ContactMenu PresenceWidget::buildContactMenu(const QModelIndex& proxyIndex)
     menu->addSeparator();
     if (result.onContact) {
         if (item->data(kContactStateRole).toInt() == 0) {
-            if (model().hasAccountPermission(kChatPermission))
+            if (model().hasAccountPermission(AccountPermission::ChatWithContacts))
                 menu->addAction(m_chatAction);
-            if (model().hasAccountPermission(kProfilePermission))
+            if (model().hasAccountPermission(AccountPermission::ViewProfiles))
                 menu->addAction(m_viewProfileAction);
-            if (model().hasAccountPermission(kChatPermission) || model().hasAccountPermission(kProfilePermission))
+            if (model().hasAccountPermission(AccountPermission::ChatWithContacts)
+                || model().hasAccountPermission(AccountPermission::ViewProfiles))
                 menu->addSeparator();
         }
         menu->addAction(m_deleteContactAction);
@@ -267,7 +265,7 @@ void PresenceWidget::onDeleteButton()
 void PresenceWidget::onInviteButton()
 {
     VLOG << "PresenceWidget::onInviteButton";
-    if (!model().hasAccountPermission(kChatPermission)) {
+    if (!model().hasAccountPermission(AccountPermission::ChatWithContacts)) {
         VLOG << "Error:  PresenceWidget::onInviteButton.  No permission to chat";
         return;
     }

@@ -137,7 +137,7 @@ void PresenceWidget::onDoubleClickedUser(const QModelIndex& index)
         VLOG << "Error:  PresenceWidget::onDoubleClickedUser index is NOT Valid.";
         return;
     }
-    if (!model().hasAccountPermission(2)) {
+    if (!model().hasAccountPermission(AccountPermission::ChatWithContacts)) {
         VLOG << "Error:  PresenceWidget::onDoubleClickedUser User Does NOT have permission to chat.";
         return;
     }

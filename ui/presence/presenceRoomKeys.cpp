@@ -82,7 +82,7 @@ void PresenceWidget::onCreateKey()
     const RoomItem* room = model().findRoomItem(roomId);
     if (!room)
         return;
-    if (room->hasPermission(kCreateKeyPermission))
+    if (room->hasPermission(RoomPermission::CreateKeys))
         model().sendCreateRoomKeys(roomId, kQuickKeyKind, 0);
     else
         showRoomKeyMessage(tr("Sorry, you do not have permission to create keys for that room"));

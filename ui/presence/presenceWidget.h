@@ -395,7 +395,6 @@ private:
     // ---- Room key row, favourite rooms and custom status messages (presenceRoomKeys.cpp) ----
 public:
     static constexpr int kMaxKeyLength = 20;
-    static constexpr int kCreateKeyPermission = 7;
     // The main window passes on the manager's answer to a capacity request.
     void onRoomCapacity(uint64_t roomId, uint32_t capacity);
     // What the custom status-message dialog sends on OK; the manager answers with the new list.

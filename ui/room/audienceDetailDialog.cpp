@@ -134,7 +134,7 @@ void AudienceDetailDialog::writeHtml(const QString& path)
     const bool votes = m_room->pollYesCount() + m_room->pollNoCount() > 0;
     const bool eventMode = m_room->eventMode();
     const bool metrics = m_metricsBox->isChecked();
-    const bool codecs = metrics && m_room->hasPermission(AudienceDetailView::kPermissionCodecs);
+    const bool codecs = metrics && m_room->hasPermission(RoomPermission::CodecColumn);
     const QString title = tr("Audience details") + QStringLiteral(" - ") + esc(m_roomName) + QStringLiteral("    ")
         + esc(QDateTime::currentDateTime().toString(gDateTimeFormat));
 

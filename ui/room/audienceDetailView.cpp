@@ -52,7 +52,7 @@ AudienceDetailView::AudienceDetailView(RoomModel* room, QWidget* parent)
 
     m_viewProfile = m_menu->addAction(tr("View profile"));
 
-    if (!m_room->hasPermission(kPermissionCodecs))
+    if (!m_room->hasPermission(RoomPermission::CodecColumn))
         setColumnHidden(PeopleCodecs, true);
     showMetrics(false);
 
@@ -99,18 +99,18 @@ void AudienceDetailView::showMetrics(bool on)
 {
     for (int c = kFirstMetricColumn; c <= kLastMetricColumn; ++c)
         setColumnHidden(c, !on);
-    setColumnHidden(PeopleCodecs, !(on && m_room->hasPermission(kPermissionCodecs)));
+    setColumnHidden(PeopleCodecs, !(on && m_room->hasPermission(RoomPermission::CodecColumn)));
 }
 
 void AudienceDetailView::applyPermissions()
 {
-    setColumnHidden(PeopleCodecs, !m_room->hasPermission(kPermissionCodecs));
+    setColumnHidden(PeopleCodecs, !m_room->hasPermission(RoomPermission::CodecColumn));
 }
 
 void AudienceDetailView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid() || !m_room->hasPermission(kPermissionViewProfile))
+    if (!index.isValid() || !m_room->hasPermission(RoomPermission::ViewProfile))
         return;
     const QModelIndex source = m_proxy->mapToSource(index);
     const QStandardItem* first = m_room->peopleItemAt(source);

@@ -22,10 +22,6 @@ public:
 class AudienceDetailView : public QTableView {
     Q_OBJECT
 public:
-    // Permissions the table tests.
-    static constexpr int kPermissionViewProfile = 35;
-    static constexpr int kPermissionCodecs = 92;
-
     // The room is not owned; the table shows its people model.
     explicit AudienceDetailView(RoomModel* room, QWidget* parent = nullptr);
 
@@ -33,9 +29,9 @@ public:
     void resizeColumns();
     // Shows or hides column 6 ("Role").
     void setEventColumnVisible(bool visible);
-    // Columns 16 to 21, and 22 with permission 92.
+    // Columns 16 to 21, and 22 with CodecColumn.
     void showMetrics(bool on);
-    // Column 22 ("Codecs") by permission 92 alone.
+    // Column 22 ("Codecs") by CodecColumn alone.
     void applyPermissions();
 
     QSortFilterProxyModel* proxy() const { return m_proxy; }

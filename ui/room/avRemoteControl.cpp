@@ -24,9 +24,6 @@
 
 namespace {
 
-// The endpoint's permission bits that let its levels be set remotely.
-constexpr int kMicLevelBit = 84;
-constexpr int kSpeakerLevelBit = 85;
 constexpr int kSeparatorHeight = 2;
 
 QLabel* fieldLabel(const QString& name, const QString& text, QWidget* parent)
@@ -640,10 +637,10 @@ void AvRemoteControl::onAVRC_GetSettingsResponse(uint64_t aSenderId, QString aDe
 
     // The endpoint's level bits decide the sliders in the end, whatever the request asked for.
     if (const UserRecord* target = m_room ? m_room->findUser(m_targetUserId) : nullptr) {
-        const bool micLevel = target->hasPermission(kMicLevelBit);
+        const bool micLevel = target->hasPermission(RoomPermission::RemoteMicLevel);
         f.label_micVolume->setEnabled(micLevel);
         f.horizontalSlider_micVolume->setVisible(micLevel);
-        const bool speakerLevel = target->hasPermission(kSpeakerLevelBit);
+        const bool speakerLevel = target->hasPermission(RoomPermission::RemoteSpeakerLevel);
         f.label_speakerVolume->setEnabled(speakerLevel);
         f.horizontalSlider_speakerVolume->setVisible(speakerLevel);
     }

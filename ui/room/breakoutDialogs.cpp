@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kManageBreakouts = 60;
 constexpr int kDialogWidth = 500;
 constexpr int kHighestCount = 999;
 
@@ -147,7 +146,7 @@ QStringList AddBreakoutDlg::expectedNames(const RoomModel& room, const QString& 
 
 void AddBreakoutDlg::onOk()
 {
-    if (!m_room->hasPermission(kManageBreakouts)) {
+    if (!m_room->hasPermission(RoomPermission::ManageBreakouts)) {
         message(noPermissionText(), m_panel);
         close();
         return;
@@ -236,7 +235,7 @@ ModifyBreakoutDlg::ModifyBreakoutDlg(uint64_t breakoutId, const QString& name, R
 
 void ModifyBreakoutDlg::onOk()
 {
-    if (!m_room->hasPermission(kManageBreakouts)) {
+    if (!m_room->hasPermission(RoomPermission::ManageBreakouts)) {
         breakoutNotice(noPermissionText(), m_panel);
         close();
         return;

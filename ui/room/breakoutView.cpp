@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr int kManageBreakouts = 60;
-constexpr int kUsesBreakouts = 88;
 constexpr int kCloseButtonSize = 19;
 constexpr int kTitleWeight = 63;
 
@@ -80,7 +78,7 @@ void BreakoutTree::setDragDropEnabled(bool on)
 
 bool BreakoutTree::acceptsDrag(const QMimeData* data, const QObject* source) const
 {
-    if (!m_room->hasPermission(kManageBreakouts) || !data
+    if (!m_room->hasPermission(RoomPermission::ManageBreakouts) || !data
         || !data->hasFormat(QString::fromLatin1(kItemModelDataListMime)) || !source)
         return false;
     return source == m_peopleList.data() || source == this;
@@ -110,7 +108,7 @@ void BreakoutTree::dropEvent(QDropEvent* event)
 void BreakoutTree::dropFrom(QDropEvent* event, const QObject* source)
 {
     event->ignore();
-    if (!m_room->hasPermission(kManageBreakouts))
+    if (!m_room->hasPermission(RoomPermission::ManageBreakouts))
         return;
     const QModelIndex at = indexAt(event->pos());
     if (!at.isValid() || at == m_room->breakoutRootIndex())
@@ -154,7 +152,7 @@ void BreakoutTree::dropPeople(const QByteArray& bytes, uint64_t targetId, const 
             continue;
         if (user->m_version.startsWith(QLatin1String(kOldVersionPrefix)))
             notice(tr("The selected user has an old version of Palvek and cannot use breakouts"));
-        else if (user->hasPermission(kUsesBreakouts))
+        else if (user->hasPermission(RoomPermission::JoinsBreakouts))
             m_room->sendBreakoutSend(
                 id, targetId, targetName, breakoutSendMode(user->m_meetingRole == MeetingRoleParticipant));
         else
@@ -272,7 +270,7 @@ ModifyBreakoutDlg* BreakoutView::modifyDialog() const
 
 bool BreakoutView::manages() const
 {
-    return m_room->hasPermission(kManageBreakouts);
+    return m_room->hasPermission(RoomPermission::ManageBreakouts);
 }
 
 void BreakoutView::setRoom(QWidget* peopleList)

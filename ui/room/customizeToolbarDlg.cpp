@@ -118,37 +118,38 @@ void CustomizeToolbarDlg::applyPermissions()
 {
     RoomWidget* r = m_room;
     auto show = [this](int flag, bool on) { m_boxes[size_t(flag)]->setVisible(on); };
-    show(ToolbarConfig::People, r->hasPermission(34));
+    show(ToolbarConfig::People, r->hasPermission(RoomPermission::People));
     if (r->isParticipant()) {
         m_boxes[ToolbarConfig::Content]->setText(roomText("Handouts"));
-        show(ToolbarConfig::Content, r->hasPermission(31));
+        show(ToolbarConfig::Content, r->hasPermission(RoomPermission::Handouts));
     } else {
         m_boxes[ToolbarConfig::Content]->setText(roomText("Content"));
-        show(ToolbarConfig::Content, r->hasPermission(1));
+        show(ToolbarConfig::Content, r->hasPermission(RoomPermission::ContentPanel));
     }
-    show(ToolbarConfig::RaiseHand, r->hasPermission(32));
-    show(ToolbarConfig::Applaud, r->hasPermission(46));
-    show(ToolbarConfig::Share, r->hasPermission(25));
-    show(ToolbarConfig::Snap, r->hasPermission(9));
-    show(ToolbarConfig::Whiteboard, r->hasPermission(0));
+    show(ToolbarConfig::RaiseHand, r->hasPermission(RoomPermission::RaiseHand));
+    show(ToolbarConfig::Applaud, r->hasPermission(RoomPermission::Applaud));
+    show(ToolbarConfig::Share, r->hasPermission(RoomPermission::Share));
+    show(ToolbarConfig::Snap, r->hasPermission(RoomPermission::Snapshots));
+    show(ToolbarConfig::Whiteboard, r->hasPermission(RoomPermission::ModifyContent));
     show(ToolbarConfig::FileTransfer, false);
     show(ToolbarConfig::Record, r->recordingAllowed());
     show(ToolbarConfig::Microphone, false);
     show(ToolbarConfig::Speaker, false);
     show(ToolbarConfig::Video, false);
-    show(ToolbarConfig::DeleteAll, r->hasPermission(2));
+    show(ToolbarConfig::DeleteAll, r->hasPermission(RoomPermission::DeleteContent));
     const int kind = r->sessionKind();
     bool bridgeRule = false;
-    if (kind == 2) {
-        show(ToolbarConfig::Chat, r->hasPermission(12));
-        show(ToolbarConfig::Questions, r->hasPermission(28) || r->hasPermission(29));
-        show(ToolbarConfig::Keys, r->hasPermission(7));
+    if (kind == SessionKindOrdinary) {
+        show(ToolbarConfig::Chat, r->hasPermission(RoomPermission::RoomChat));
+        show(ToolbarConfig::Questions,
+            r->hasPermission(RoomPermission::ViewAllQuestions) || r->hasPermission(RoomPermission::AddQuestions));
+        show(ToolbarConfig::Keys, r->hasPermission(RoomPermission::CreateKeys));
         bridgeRule = true;
-    } else if (kind == kSessionKindPrivateCall) {
+    } else if (kind == SessionKindPrivateCall) {
         for (int flag : { ToolbarConfig::Chat, ToolbarConfig::Questions, ToolbarConfig::Keys,
                  ToolbarConfig::PhoneBridge, ToolbarConfig::Microphone, ToolbarConfig::Speaker, ToolbarConfig::Video })
             show(flag, false);
-    } else if (kind == 3) {
+    } else if (kind == SessionKindBreakout) {
         show(ToolbarConfig::Keys, false);
         bridgeRule = true;
     }

@@ -227,7 +227,7 @@ RoomPeopleWidget::RoomPeopleWidget(RoomWidget* room)
     setCapacity(room->capacity());
     applyScaleFactor();
     updateCount();
-    showForAllRow(room->sessionKind() != kSessionKindPrivateCall);
+    showForAllRow(room->sessionKind() != SessionKindPrivateCall);
 }
 
 void RoomPeopleWidget::setCapacity(uint32_t capacity)

@@ -200,7 +200,7 @@ void QuestionMgr::onConfirmDelete()
 {
     const Guid id = m_pendingDeletion;
     m_pendingDeletion = Guid();
-    if (m_canDeleteQuestions && m_room->hasPermission(kPermissionDeleteQuestions))
+    if (m_canDeleteQuestions && m_room->hasPermission(RoomPermission::DeleteQuestions))
         m_room->sendQuestionDel(id);
     else
         showPermissionMessage();
@@ -213,7 +213,7 @@ void QuestionMgr::onDeleteBtn()
 
 void QuestionMgr::deleteAll()
 {
-    if (m_canDeleteQuestions && m_room->hasPermission(kPermissionDeleteQuestions))
+    if (m_canDeleteQuestions && m_room->hasPermission(RoomPermission::DeleteQuestions))
         m_room->sendQuestionDelAll();
     else
         showPermissionMessage();
@@ -239,7 +239,7 @@ void QuestionMgr::onSaveFileSelected()
 
 void QuestionMgr::writeQuestionsFile(const QString& path)
 {
-    if (!m_room->hasPermission(kPermissionViewAllQuestions)) {
+    if (!m_room->hasPermission(RoomPermission::ViewAllQuestions)) {
         showMessage(tr("Sorry, you do not have permission to do this right now."));
         return;
     }
@@ -258,7 +258,7 @@ void QuestionMgr::writeQuestionsFile(const QString& path)
 
 void QuestionMgr::onPrintButton()
 {
-    if (!m_room->hasPermission(kPermissionViewAllQuestions)) {
+    if (!m_room->hasPermission(RoomPermission::ViewAllQuestions)) {
         showMessage(tr("Sorry, you do not have permission to do this right now."));
         return;
     }
@@ -308,7 +308,7 @@ void QuestionMgr::onClickedItem(const QModelIndex& index)
 
 void QuestionMgr::startNewAnswer(const QModelIndex& question)
 {
-    if (!m_room->hasPermission(kPermissionAddAnswers)) {
+    if (!m_room->hasPermission(RoomPermission::AddAnswers)) {
         m_newAnswerPending = false;
         return;
     }
@@ -335,7 +335,7 @@ void QuestionMgr::commitAnswer(const QModelIndex& index)
         showMessage(tr("Sorry, the maximum number of lines (%1) has been reached").arg(kMaxQuestionRows));
         return;
     }
-    if (!m_room->hasPermission(kPermissionAddAnswers)) {
+    if (!m_room->hasPermission(RoomPermission::AddAnswers)) {
         m_newAnswerPending = false;
         return;
     }
@@ -367,9 +367,9 @@ void QuestionMgr::commitAnswer(const QModelIndex& index)
 
 void QuestionMgr::contextMenuEvent(QContextMenuEvent* event)
 {
-    m_saveAction->setVisible(m_room->hasPermission(kPermissionExport));
-    m_printAction->setVisible(m_room->hasPermission(kPermissionPrint));
-    m_deleteAllAction->setVisible(m_room->hasPermission(kPermissionDeleteQuestions));
+    m_saveAction->setVisible(m_room->hasPermission(RoomPermission::Export));
+    m_printAction->setVisible(m_room->hasPermission(RoomPermission::Print));
+    m_deleteAllAction->setVisible(m_room->hasPermission(RoomPermission::DeleteQuestions));
     if (!m_saveAction->isVisible() && !m_printAction->isVisible() && !m_deleteAllAction->isVisible())
         return;
     QAction* chosen = m_menu->exec(event->globalPos());

@@ -23,13 +23,6 @@ class QtSaveAsDialog;
 class RoomModel;
 class Vedit;
 
-// Room permission ids the panel uses.
-constexpr int kPermissionViewAllQuestions = 28;
-constexpr int kPermissionAddQuestions = 29;
-constexpr int kPermissionDeleteQuestions = 30;
-constexpr int kPermissionAddAnswers = 43;
-constexpr int kPermissionPrint = 57;
-constexpr int kPermissionExport = 58;
 // The longest question or answer, and the most questions a list holds.
 constexpr int kMaxQuestionChars = 2500;
 constexpr int kMaxQuestionRows = 2500;

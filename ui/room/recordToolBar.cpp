@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr int kPermissionRecordClient = 49;
-constexpr int kPermissionRecordServer = 100;
 constexpr int kCameraOnIcon = 26;
 constexpr int kCameraOffIcon = 27;
 constexpr int kCameraPausedIcon = 28;
@@ -370,8 +368,8 @@ void RecordToolBar::placeBesideRoom()
 
 void RecordToolBar::applyRecordPermissions()
 {
-    const bool client = m_room && m_room->hasPermission(kPermissionRecordClient);
-    const bool server = m_room && m_room->hasPermission(kPermissionRecordServer);
+    const bool client = m_room && m_room->hasPermission(RoomPermission::RecordOnClient);
+    const bool server = m_room && m_room->hasPermission(RoomPermission::RecordOnServer);
     if (client && server) {
         m_typeGroup->show();
         m_nameLabel->show();

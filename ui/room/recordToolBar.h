@@ -45,7 +45,7 @@ public:
 
     // The room window goes: the tool bar no longer reaches it.
     void detachRoom();
-    // Shows the choices that the room's permissions 49 (client) and 100 (server) allow.
+    // Shows the choices that the room's RecordOnClient and RecordOnServer allow.
     void applyRecordPermissions();
     // The room link dropped.
     void pauseForLostConnection();

@@ -82,7 +82,7 @@ double RoomTab::factor() const
     return uiScaleFactor(screen());
 }
 
-bool RoomTab::allowed(int permission) const
+bool RoomTab::allowed(RoomPermission permission) const
 {
     return m_owner && m_owner->hasPermission(permission);
 }
@@ -288,21 +288,21 @@ void RoomTab::onExpandToolbar()
     for (QWidget* w : std::initializer_list<QWidget*> {
              m_zoomInButton, m_zoomOutButton, m_fontTypeBox, m_fontSizeBox, m_defaultsButton })
         w->setVisible(e);
-    m_saveButton->setVisible(e && allowed(kTabPermissionExport));
+    m_saveButton->setVisible(e && allowed(RoomPermission::Export));
     m_anonymousBox->setVisible(e && !m_chatPageCurrent);
     // The chat language belongs to the chat page: the question page never shows it.
     if (TranslateSendSideToolbox* toolbox = m_owner->chatPanel()->toolbox())
-        toolbox->setVisible(m_chatPageCurrent && allowed(kTabPermissionChatLanguage));
+        toolbox->setVisible(m_chatPageCurrent && allowed(RoomPermission::ChatTranslation));
     if (chatVisible()) {
-        m_deleteButton->setVisible(e && allowed(kTabPermissionDeleteChat));
-        m_assistantButton->setVisible(e && allowed(kTabPermissionAssistant));
-        m_imageAssistantButton->setVisible(e && allowed(kTabPermissionAssistant));
+        m_deleteButton->setVisible(e && allowed(RoomPermission::DeleteChat));
+        m_assistantButton->setVisible(e && allowed(RoomPermission::Assistant));
+        m_imageAssistantButton->setVisible(e && allowed(RoomPermission::Assistant));
     } else {
-        m_deleteButton->setVisible(e && allowed(kTabPermissionDeleteQuestions));
+        m_deleteButton->setVisible(e && allowed(RoomPermission::DeleteQuestions));
         m_assistantButton->hide();
         m_imageAssistantButton->hide();
     }
-    m_printButton->setVisible(e && allowed(kTabPermissionPrint));
+    m_printButton->setVisible(e && allowed(RoomPermission::Print));
     onPageCountChanged();
 }
 
@@ -312,12 +312,12 @@ void RoomTab::onChatTab()
     m_chatPageCurrent = true;
     m_anonymousBox->hide();
     if (TranslateSendSideToolbox* toolbox = m_owner->chatPanel()->toolbox())
-        toolbox->setVisible(allowed(kTabPermissionChatLanguage));
-    m_deleteButton->setVisible(e && allowed(kTabPermissionDeleteChat));
-    m_printButton->setVisible(e && allowed(kTabPermissionPrint));
-    m_saveButton->setVisible(e && allowed(kTabPermissionExport));
-    m_assistantButton->setVisible(e && allowed(kTabPermissionAssistant));
-    m_imageAssistantButton->setVisible(e && allowed(kTabPermissionAssistant));
+        toolbox->setVisible(allowed(RoomPermission::ChatTranslation));
+    m_deleteButton->setVisible(e && allowed(RoomPermission::DeleteChat));
+    m_printButton->setVisible(e && allowed(RoomPermission::Print));
+    m_saveButton->setVisible(e && allowed(RoomPermission::Export));
+    m_assistantButton->setVisible(e && allowed(RoomPermission::Assistant));
+    m_imageAssistantButton->setVisible(e && allowed(RoomPermission::Assistant));
     ChatWidget* chat = m_owner->chatPanel();
     chat->show();
     chat->goToLastPage();
@@ -334,9 +334,9 @@ void RoomTab::onQuestionTab()
     m_pageLabel->hide();
     m_nextPageButton->hide();
     m_anonymousBox->show();
-    m_deleteButton->setVisible(e && allowed(kTabPermissionDeleteQuestions));
-    m_printButton->setVisible(e && allowed(kTabPermissionPrint));
-    m_saveButton->setVisible(e && allowed(kTabPermissionExport));
+    m_deleteButton->setVisible(e && allowed(RoomPermission::DeleteQuestions));
+    m_printButton->setVisible(e && allowed(RoomPermission::Print));
+    m_saveButton->setVisible(e && allowed(RoomPermission::Export));
     m_assistantButton->hide();
     m_imageAssistantButton->hide();
     m_pages->setCurrentIndex(1);

@@ -4,6 +4,8 @@
 // (type and size, group "Settings") and applies it to both panels. The room window creates the panels
 // with the tab as parent, then calls setupUi; it shows and hides the tab through its chat and questions
 // buttons. GUI thread only.
+#include "store/permissionIds.h"
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -16,13 +18,6 @@ class QPushButton;
 class QStackedWidget;
 class RoomWidget;
 
-// Room permissions the tab tests.
-constexpr int kTabPermissionDeleteQuestions = 30;
-constexpr int kTabPermissionPrint = 57;
-constexpr int kTabPermissionExport = 58;
-constexpr int kTabPermissionChatLanguage = 87;
-constexpr int kTabPermissionDeleteChat = 101;
-constexpr int kTabPermissionAssistant = 120;
 // The largest chat size, and the size above which the input boxes stay at kChatInputMaxPt.
 constexpr int kChatMaxPt = 50;
 constexpr int kChatInputMaxPt = 22;
@@ -88,7 +83,7 @@ protected:
 
 private:
     QPushButton* makeButton(const QString& toolTip, const QString& accessibleName, bool flatTheme);
-    bool allowed(int permission) const;
+    bool allowed(RoomPermission permission) const;
     bool chatVisible() const;
     bool questionsVisible() const;
     void selectSize(int size);

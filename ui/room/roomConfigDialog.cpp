@@ -48,23 +48,33 @@ private:
 const QList<RoomConfigDialog::Feature>& RoomConfigDialog::features()
 {
     static const QList<Feature> list {
-        { QT_TRANSLATE_NOOP("RoomWidget", "People"), 34, 34, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Room chat"), kRoomChatOption, 12, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Private chat"), 11, 11, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Raise hand"), 32, 32, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Applaud"), 46, 46, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Add questions"), 29, 28, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Add answers to questions"), 43, 28, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "View all questions"), 28, 28, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Transfer file"), 17, 17, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Microphone"), 16, 16, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Speaker"), 15, 15, true },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Video camera"), 14, 14, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Drawing tools"), 37, 37, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Erase annotations"), 38, 37, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Handouts folder"), 31, 31, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Export content"), 58, 1, false },
-        { QT_TRANSLATE_NOOP("RoomWidget", "Print content"), 57, 1, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "People"), RoomPermission::People, RoomPermission::People, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Room chat"), RoomPermission::RoomChat, RoomPermission::RoomChat, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Private chat"), RoomPermission::PrivateChat, RoomPermission::PrivateChat,
+            true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Raise hand"), RoomPermission::RaiseHand, RoomPermission::RaiseHand, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Applaud"), RoomPermission::Applaud, RoomPermission::Applaud, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Add questions"), RoomPermission::AddQuestions,
+            RoomPermission::ViewAllQuestions, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Add answers to questions"), RoomPermission::AddAnswers,
+            RoomPermission::ViewAllQuestions, false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "View all questions"), RoomPermission::ViewAllQuestions,
+            RoomPermission::ViewAllQuestions, false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Transfer file"), RoomPermission::SendFiles, RoomPermission::SendFiles,
+            false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Microphone"), RoomPermission::Microphone, RoomPermission::Microphone,
+            false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Speaker"), RoomPermission::Speaker, RoomPermission::Speaker, true },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Video camera"), RoomPermission::Camera, RoomPermission::Camera, false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Drawing tools"), RoomPermission::DrawingTools, RoomPermission::DrawingTools,
+            false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Erase annotations"), RoomPermission::EraseAnnotations,
+            RoomPermission::DrawingTools, false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Handouts folder"), RoomPermission::Handouts, RoomPermission::Handouts,
+            false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Export content"), RoomPermission::Export, RoomPermission::ContentPanel,
+            false },
+        { QT_TRANSLATE_NOOP("RoomWidget", "Print content"), RoomPermission::Print, RoomPermission::ContentPanel, true },
     };
     return list;
 }
@@ -142,15 +152,16 @@ QCheckBox* RoomConfigDialog::boxNamed(const QString& text) const
     return nullptr;
 }
 
-QList<QPair<int, bool>> RoomConfigDialog::boxOptions() const
+QList<QPair<RoomPermission, bool>> RoomConfigDialog::boxOptions() const
 {
-    QList<QPair<int, bool>> options;
+    QList<QPair<RoomPermission, bool>> options;
     const QList<Feature>& list = features();
     for (int i = 0; i < list.size(); ++i) {
         const bool on = m_boxes.at(i)->isChecked();
         options << qMakePair(list.at(i).option, on);
-        if (list.at(i).option == kRoomChatOption)
-            options << qMakePair(int(kSendChatOption), on);
+        // "Room chat" writes sending chat too.
+        if (list.at(i).option == RoomPermission::RoomChat)
+            options << qMakePair(RoomPermission::SendChat, on);
     }
     return options;
 }

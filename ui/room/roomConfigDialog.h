@@ -4,6 +4,7 @@
 // off). "Apply" hands the options to the room and confirms with a short spinning picture. The dialog is
 // made once per room window, hidden on close and reloaded whenever it is opened again or the options
 // change on the server. GUI thread only.
+#include "store/permissionIds.h"
 #include "ui/foundation/baseDialog.h"
 
 #include <QList>
@@ -22,14 +23,11 @@ public:
     // One feature: its text, the room option, the permission that shows it and its default.
     struct Feature {
         const char* text;
-        int option;
-        int shownWith;
+        RoomPermission option;
+        RoomPermission shownWith;
         bool byDefault;
     };
     static const QList<Feature>& features();
-    // "Room chat" writes this option too.
-    static constexpr int kRoomChatOption = 12;
-    static constexpr int kSendChatOption = 13;
     static constexpr int kTickMs = 50;
 
     explicit RoomConfigDialog(RoomWidget* room);
@@ -65,7 +63,7 @@ protected:
 
 private:
     // Every box as (option, on); "Room chat" also as its sending option.
-    QList<QPair<int, bool>> boxOptions() const;
+    QList<QPair<RoomPermission, bool>> boxOptions() const;
     void resetAnimation();
     void paintAnimation(QPainter& painter, const QPoint& offset);
     friend class ApplyAnimationLayer;

@@ -346,7 +346,7 @@ void RoomWidget::buildPanes()
     addIfPresent(m_leftSplitter, m_leftSurveyView);
     addIfPresent(m_leftSplitter, m_profileView);
     addIfPresent(m_leftSplitter, m_peoplePane);
-    if (sessionKind() == kDefaultSessionKind)
+    if (sessionKind() == SessionKindOrdinary)
         addIfPresent(m_leftSplitter, m_breakoutPane);
     m_leftSplitter->addWidget(m_contentPane);
 
@@ -402,7 +402,7 @@ void RoomWidget::buildPanes()
     m_windowLayout->addWidget(m_mainSplitter, 1);
     m_windowLayout->addWidget(m_carouselSection);
     m_windowLayout->addWidget(m_bottomStrip);
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         m_roomStatusRow->hide();
 }
 
@@ -417,7 +417,7 @@ RoomWindowPlacement RoomWidget::initialPlacement(
     }
     const int screenWidth = available.width();
     QSize size;
-    if (sessionKind == kSessionKindPrivateCall) {
+    if (sessionKind == SessionKindPrivateCall) {
         size = screenWidth - 1 > 899 ? QSize(810, 600) : QSize(780, 600);
     } else {
         if (screenWidth - 1 > 779)

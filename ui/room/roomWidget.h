@@ -141,7 +141,7 @@ struct LeftPaneState {
 class RoomWidget : public QClientRoom {
     Q_OBJECT
 public:
-    // The session kind (2 ordinary, 3 breakout, 77 private call) and what the room bridge takes. The
+    // The session kind (SessionKind) and what the room bridge takes. The
     // host and the manager model are not owned. The window is built hidden; the main window shows it.
     RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
         int windowNumber, int value, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -279,11 +279,11 @@ public:
 
     // ---- Permissions and meeting roles (roomWidgetPermissions.cpp) ----
     void applyPermissions() override;
-    // Recording controls are allowed with permission 49, or 100 together with 0.
+    // Recording controls are allowed with RecordOnClient, or RecordOnServer together with ModifyContent.
     bool recordingAllowed() const;
-    // Media tiles show their snapshot buttons once the room settings arrived and permission 9 is held.
+    // Media tiles show their snapshot buttons once the room settings arrived and Snapshots is held.
     bool snapshotButtonsAllowed() const;
-    // The audio bridge: not a participant, and 105, or 21 with an audio-bridge setting.
+    // The audio bridge: not a participant, and BridgeCalls, or TelephoneBridge with an audio-bridge setting.
     bool audioBridgeAllowed() const;
     bool firstApplication() const { return m_firstApplication; }
     bool callEstablished() const { return m_callEstablished; }
@@ -603,7 +603,8 @@ private:
     // The microphone and camera override sub-menus for a participant of an ordinary room, each checked at
     // the user's override; the people menu and the hand-up queue's menu both offer them.
     void addOverrideMenus(QMenu& menu, const UserRecord& user);
-    void setOverrideMenu(QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption);
+    void setOverrideMenu(
+        QAction* allow, QAction* disallow, QAction* byDefault, int override, RoomPermission roomOption);
     void askBreakout(QAction* chosen, const PeopleTarget& target);
     void peopleNotice(const QString& text);
 
@@ -652,7 +653,7 @@ private:
     // the permission each sets (microphone or camera) and its value (1 allow, 2 disallow, 0 default).
     struct PermissionOverride {
         QAction* action;
-        int permission;
+        RoomPermission permission;
         int value;
     };
     QVector<PermissionOverride> permissionOverrides() const;
@@ -1384,7 +1385,7 @@ public:
     RoomConfigDialog* roomConfigDialog() const;
     // Writes the options (id and on) and sends them; false, writing nothing, while the room is not
     // connected, and false when the room session kept no options.
-    bool handRoomOptions(const QList<QPair<int, bool>>& options);
+    bool handRoomOptions(const QList<QPair<RoomPermission, bool>>& options);
 
 public slots:
     // The applaud button and "A&pplaud" (onApplaud itself is someone's applause relayed by the room).

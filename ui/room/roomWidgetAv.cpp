@@ -35,11 +35,8 @@ constexpr int kMicOnIcon = 22;
 constexpr int kMicOffIcon = 23;
 constexpr int kSpeakerOnIcon = 24;
 constexpr int kSpeakerOffIcon = 25;
-constexpr int kPermissionSpeaker = 15;
 constexpr int kPopupCloseMs = 100;
 constexpr int kHelpLifetimeMs = 3000;
-// Rooms of this kind have meeting roles (presenters and participants).
-constexpr int kMeetingSessionKind = 2;
 
 int truncScaled(int size, double s)
 {
@@ -180,7 +177,7 @@ void RoomWidget::speakerButtonOff()
 
 void RoomWidget::restoreSpeaker()
 {
-    if (hasPermission(kPermissionSpeaker) && !isSpeakerOn())
+    if (hasPermission(RoomPermission::Speaker) && !isSpeakerOn())
         switchSpeaker(true);
 }
 
@@ -378,7 +375,7 @@ void RoomWidget::onMeetingRoleChanged(uint64_t userId, int role)
 {
     // The people model records the role, in every kind of room.
     QClientRoom::onMeetingRoleChanged(userId, role);
-    if (sessionKind() != kMeetingSessionKind)
+    if (sessionKind() != SessionKindOrdinary)
         return;
     // The local user's pointer on the whiteboard, moved off the board for a user who is no presenter,
     // comes with the whiteboard; the refresh of the hands-up list comes with the raised hands.
@@ -402,7 +399,7 @@ void RoomWidget::onMicMutedByOther(uint64_t localUserId, uint64_t mutingUserId)
         return;
     switchMic(true);
     const QStandardItem* row = findUserItem(mutingUserId);
-    const bool privateCall = sessionKind() == kSessionKindPrivateCall;
+    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     QString text;
     if (row) {
         const QString name = itemText(row);
@@ -569,7 +566,7 @@ void RoomWidget::startHelpDelay(QTimer& timer, int ms, void (RoomWidget::*slot)(
 
 void RoomWidget::scheduleAvHelp(bool micPermitted)
 {
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         return;
     if (m_showMicHelp && m_micHelpPending && micPermitted && m_micButton && m_micButton->isVisible()) {
         m_micHelpPending = false;

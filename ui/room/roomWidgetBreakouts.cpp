@@ -5,16 +5,9 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomWindowHost.h"
 
-namespace {
-
-constexpr int kSeeBreakouts = 59;
-constexpr int kManageBreakouts = 60;
-
-} // namespace
-
 void RoomWidget::buildBreakoutPane()
 {
-    if (sessionKind() != kDefaultSessionKind)
+    if (sessionKind() != SessionKindOrdinary)
         return;
     m_breakoutView = new BreakoutView(this, this);
     m_breakoutView->hide();
@@ -36,7 +29,7 @@ void RoomWidget::applyBreakoutPermissions()
 {
     if (m_breakoutView)
         m_breakoutView->applyPermissions();
-    if (!m_breakoutPane || (breakoutViewOpen() && hasPermission(kSeeBreakouts)))
+    if (!m_breakoutPane || (breakoutViewOpen() && hasPermission(RoomPermission::SeeBreakouts)))
         return;
     const bool shown = !m_breakoutPane->isHidden();
     m_breakoutPane->hide();
@@ -96,7 +89,7 @@ void RoomWidget::onBreakoutAllowNav(bool allow)
         m_breakoutPane->show();
         setBreakoutViewOpen(true);
     } else {
-        if (m_breakoutPane->isHidden() || hasPermission(kManageBreakouts))
+        if (m_breakoutPane->isHidden() || hasPermission(RoomPermission::ManageBreakouts))
             return;
         m_breakoutPane->hide();
         setBreakoutViewOpen(false);

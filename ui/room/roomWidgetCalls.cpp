@@ -27,9 +27,6 @@
 #include <cmath>
 
 namespace {
-// Room permissions of the call pop-up's "Leave message".
-constexpr int kPermissionAudioCalls = 20;
-constexpr int kPermissionAudioCallsAndMail = 19;
 // A contact's presence mode that refuses calls.
 constexpr int kModeDoNotDisturb = 2;
 
@@ -51,8 +48,8 @@ uint64_t RoomWidget::calleeId() const
 
 bool RoomWidget::canLeaveMessage() const
 {
-    return (hasPermission(kPermissionAudioCalls) || hasPermission(kPermissionAudioCallsAndMail))
-        && sessionKind() == kSessionKindPrivateCall;
+    return (hasPermission(RoomPermission::AudioCalls) || hasPermission(RoomPermission::AudioCallsAndVideoMail))
+        && sessionKind() == SessionKindPrivateCall;
 }
 
 QString RoomWidget::callLogTail() const
@@ -130,7 +127,7 @@ void RoomWidget::onCallHover()
     if (m_callPopup)
         return;
     auto* popup = new CallCustomPopup(tr("Make a call"), tr("Call for audio and video"),
-        hasPermission(kPermissionAudioCalls) || hasPermission(kPermissionAudioCallsAndMail), this);
+        hasPermission(RoomPermission::AudioCalls) || hasPermission(RoomPermission::AudioCallsAndVideoMail), this);
     connect(popup, &CustomPopup::done, this, &RoomWidget::onCallPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);
     connect(popup, &CallCustomPopup::leaveVoiceMail, this, &RoomWidget::onVideoMailButton);
@@ -313,7 +310,7 @@ void RoomWidget::onRejectIncomingVoipCall(quint64 callerId)
     sendVoipConfResponse(callerId, false);
     m_incomingPending = false;
     VLOG << QStringLiteral("declined audio call request from %1").arg(callerId) + callLogTail();
-    if (sessionKind() != kSessionKindPrivateCall)
+    if (sessionKind() != SessionKindPrivateCall)
         close();
 }
 
@@ -345,7 +342,7 @@ void RoomWidget::onVoipConfCancel(uint64_t callerId)
 
 void RoomWidget::onVoipCallAccepted()
 {
-    if (sessionKind() != kSessionKindPrivateCall)
+    if (sessionKind() != SessionKindPrivateCall)
         return;
     const QList<VoipHandshakeResponseDialog*> open = incomingDialogs();
     if (!open.isEmpty()) {
@@ -410,7 +407,7 @@ void RoomWidget::onUserGone(uint64_t userId)
     if (userCount() <= 1) {
         const bool wasInCall = m_callEstablished;
         m_callEstablished = false;
-        if (sessionKind() == kSessionKindPrivateCall) {
+        if (sessionKind() == SessionKindPrivateCall) {
             if (localMicOn())
                 onMicButton();
             if (localSpeakerOn())
@@ -430,7 +427,7 @@ void RoomWidget::onUserGone(uint64_t userId)
             new VDialog(nullptr, nullptr, gFullProductName, tr("All other users have exited the room"), dialogParent());
     }
     m_invitationSelection.clear();
-    if (userId != m_lastEjectedUser && sessionKind() != kSessionKindPrivateCall)
+    if (userId != m_lastEjectedUser && sessionKind() != SessionKindPrivateCall)
         m_invitationSelection << userId;
     RoomPeopleWidget* pane = peoplePane();
     if (pane && pane->list()->voteColumnShown())
@@ -442,7 +439,7 @@ void RoomWidget::onUserGone(uint64_t userId)
 
 void RoomWidget::saveCallStateOnLoss()
 {
-    if (sessionKind() != kSessionKindPrivateCall) {
+    if (sessionKind() != SessionKindPrivateCall) {
         m_callEstablished = false;
         return;
     }
@@ -486,7 +483,7 @@ void RoomWidget::hangUpCallOnLoss()
 
 void RoomWidget::restoreCallStateOnEntry()
 {
-    if (sessionKind() != kSessionKindPrivateCall || !m_roomState.isStateSaved)
+    if (sessionKind() != SessionKindPrivateCall || !m_roomState.isStateSaved)
         return;
     VLOG << "Entering chat room that had lost connection. allow room to finish setting up before restoring to "
             "saved state.";

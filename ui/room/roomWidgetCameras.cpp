@@ -218,7 +218,7 @@ void RoomWidget::onVideoPause(MediaWidget* tile)
     msg->writeU16(streamId);
     msg->writeU64(ownUserId());
     msg->writeU8(0);
-    send(msg, 1, 0);
+    send(msg, SendFlag::Request, SendStream::None);
     if (manager())
         manager()->pauseRoomVideo(this, camera, false);
     mirrorCamera(kCameraPausedIcon, button && button->isChecked());
@@ -398,7 +398,7 @@ void RoomWidget::onCamerasChanged()
     }
     if (m_videoTwoButton)
         m_videoTwoButton->setVisible(
-            hasPermission(kPermissionCamera) && toolbarAllowsSecondCamera() && m && m->twoVideos() && cameras > 1);
+            hasPermission(RoomPermission::Camera) && toolbarAllowsSecondCamera() && m && m->twoVideos() && cameras > 1);
     // A paused camera two ends off as well.
     videoTwoButtonOff();
 }
@@ -410,7 +410,7 @@ void RoomWidget::updateButtonIcons(bool show)
     if (show) {
         if (m_callButton && m_callButton->isVisible() && m_callButton->isEnabled() && !userPrefs().showVideoButton)
             return;
-        m_videoTwoButton->setVisible(hasPermission(kPermissionCamera) && toolbarAllowsSecondCamera());
+        m_videoTwoButton->setVisible(hasPermission(RoomPermission::Camera) && toolbarAllowsSecondCamera());
         return;
     }
     setCameraTwoRequest(0);

@@ -30,11 +30,6 @@
 
 namespace {
 
-constexpr int kPermissionInvite = 5;
-constexpr int kPermissionRoomChat = 12;
-constexpr int kPermissionPeople = 34;
-constexpr int kPermissionCallHistory = 74;
-constexpr int kPermissionChatLanguage = 87;
 const char kChatToastPicture[] = ":sharedWidgets/images/room/chat_v2.png";
 
 // The name up to its first blank; the whole name when it has none or starts with one.
@@ -86,10 +81,10 @@ void RoomWidget::applyChatPermissions()
 {
     if (!m_chatTab)
         return;
-    const bool chat = hasPermission(kPermissionRoomChat);
-    m_chatPanel->setTranslationEnabled(chat && hasPermission(kPermissionChatLanguage));
+    const bool chat = hasPermission(RoomPermission::RoomChat);
+    m_chatPanel->setTranslationEnabled(chat && hasPermission(RoomPermission::ChatTranslation));
     m_chatTab->setPanelsShown(
-        chat, hasPermission(kPermissionViewAllQuestions) || hasPermission(kPermissionAddQuestions));
+        chat, hasPermission(RoomPermission::ViewAllQuestions) || hasPermission(RoomPermission::AddQuestions));
 }
 
 bool RoomWidget::chatWindowActive() const
@@ -187,7 +182,7 @@ void RoomWidget::onQmgrButton()
         m_questionsButton->setChecked(true);
         m_questionsAct->setChecked(true);
         m_questionsButton->setToolTip(tr("Hide question manager"));
-        if (hasPermission(kPermissionViewAllQuestions))
+        if (hasPermission(RoomPermission::ViewAllQuestions))
             m_questionMgr->setUnreadCount(0);
         m_chatButton->setToolTip(tr("Show chat"));
         m_chatAct->setChecked(false);
@@ -214,10 +209,10 @@ void RoomWidget::sendChatMessage(ObjMsg* message, bool flag)
             sendAssistantCopy(imageAssistantOn() ? kAssistantImage : 0, record.m_text);
     }
     // 2. The first line in an empty two-person room invites the other participant.
-    if (line && userCount() == 1 && sessionKind() == kSessionKindPrivateCall && hasPermission(kPermissionInvite))
+    if (line && userCount() == 1 && sessionKind() == SessionKindPrivateCall && hasPermission(RoomPermission::Invite))
         inviteOtherUsers(false, flag);
     // 3. The room session drops it while the room link is down.
-    send(message, 1, 0);
+    send(message, SendFlag::Request, SendStream::None);
 }
 
 void RoomWidget::sendAssistantCopy(int kind, const QString& text)
@@ -309,7 +304,7 @@ void RoomWidget::onChatBulk(const QList<ChatRecord>& records)
     // 2, 3, 4.
     const bool wasAuto = m_chatPanel->autoTranslate();
     m_chatPanel->setAutoTranslateFlag(false);
-    const bool showAll = sessionKind() != kSessionKindPrivateCall || hasPermission(kPermissionCallHistory);
+    const bool showAll = sessionKind() != SessionKindPrivateCall || hasPermission(RoomPermission::FullCallHistory);
     m_chatPanel->onRecvList(records, showAll);
     m_chatPanel->setAutoTranslateFlag(wasAuto);
     m_historyLoading = true;
@@ -355,7 +350,7 @@ void RoomWidget::onChatLine(const ChatRecord& record)
     // 5, 6.
     if (active && chatChecked && m_chatPanel->isOnLastPage())
         return;
-    if (!hasPermission(kPermissionRoomChat))
+    if (!hasPermission(RoomPermission::RoomChat))
         return;
     // 7.
     const UserPrefs& prefs = userPrefs();
@@ -411,7 +406,7 @@ void RoomWidget::onQuestionAdded(QStandardItem* question, QStandardItem* answer,
     QStandardItem* row = answer ? answer : question;
     // 1, 2.
     m_questionMgr->onQuestionAdded(question, answer);
-    if (!hasPermission(kPermissionViewAllQuestions)) {
+    if (!hasPermission(RoomPermission::ViewAllQuestions)) {
         if (notify)
             m_questionMgr->setUnreadCount(m_questionMgr->unreadCount() + 1);
         return;
@@ -430,7 +425,7 @@ void RoomWidget::onQuestionAdded(QStandardItem* question, QStandardItem* answer,
         m_questionMgr->setUnreadCount(m_questionMgr->unreadCount() + 1);
         m_questionsButton->setCornerCount(m_questionMgr->unreadCount());
         if (!m_toolbarConfig.flag(ToolbarConfig::Questions)
-            && (hasPermission(kPermissionAddQuestions) || hasPermission(kPermissionViewAllQuestions))) {
+            && (hasPermission(RoomPermission::AddQuestions) || hasPermission(RoomPermission::ViewAllQuestions))) {
             m_toolbarConfig.setTransient(ToolbarConfig::TransientQuestions, true);
             m_questionsAct->setVisible(true);
         }
@@ -446,7 +441,7 @@ void RoomWidget::onQuestionAdded(QStandardItem* question, QStandardItem* answer,
 
 void RoomWidget::onPrivateChatBlocked(uint64_t blocker)
 {
-    if (!hasPermission(kPermissionPeople) || !host())
+    if (!hasPermission(RoomPermission::People) || !host())
         return;
     const QString text = blocker == ownUserId()
         ? tr("This room is closing because you have blocked private chat.")

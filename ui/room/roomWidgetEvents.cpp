@@ -279,7 +279,7 @@ void RoomWidget::onEject(uint64_t user, uint64_t byUser)
     m_exitReason = kExitReasonEjected;
     closeAtOnce(EngineStop::Now);
     // 7.
-    const bool privateCall = sessionKind() == kSessionKindPrivateCall;
+    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     QString text;
     if (byRow)
         text = privateCall ? tr("You've been removed from the room by %1").arg(byName)
@@ -293,7 +293,7 @@ void RoomWidget::onEject(uint64_t user, uint64_t byUser)
     m_ejectDialog = dialog;
     connect(dialog, &VDialog::vdlgClosed, this, &RoomWidget::closeRoom);
     // 9.
-    if (sessionKind() == kDefaultSessionKind && host())
+    if (sessionKind() == SessionKindOrdinary && host())
         host()->closeBreakoutRooms(this);
 }
 

@@ -115,7 +115,7 @@ void RoomWidget::onHandsUpChanged()
             m_handUpWindow->hide();
         if (pane)
             pane->list()->resizeColumns();
-        if (hasPermission(33))
+        if (hasPermission(RoomPermission::LowerHands))
             cleanLeftPane(false);
         return;
     }
@@ -126,7 +126,7 @@ void RoomWidget::onHandsUpChanged()
     if (m_handUpWindow)
         m_handUpWindow->updateTitle();
     bool paneShown = false;
-    if (hasPermission(96) && m_handUpSection->isHidden()) {
+    if (hasPermission(RoomPermission::HandUpQueue) && m_handUpSection->isHidden()) {
         m_handUpSection->show();
         if (m_handButton)
             m_handButton->setChecked(true);
@@ -138,7 +138,7 @@ void RoomWidget::onHandsUpChanged()
     if (prefs.showPopupOnHandup && (away || !m_toolbarExpanded)) {
         const QString name = lastHandUpName();
         const uint64_t userId = lastHandUpUserId();
-        if (userId != localUserId() && hasPermission(34))
+        if (userId != localUserId() && hasPermission(RoomPermission::People))
             showToast(tr("Hand up"), name, tr("Hands up: %1").arg(n), QPixmap(QString::fromLatin1(kHandPicture)),
                 kHandUpToastMs);
     }
@@ -169,7 +169,7 @@ uint64_t RoomWidget::buildHandUpQueueMenu(QMenu& menu, const QModelIndex& index)
         const QModelIndex first = index.model()->index(index.row(), 0);
         userId = first.data(kPeopleIdRole).toULongLong();
     }
-    if (hasPermission(33)) {
+    if (hasPermission(RoomPermission::LowerHands)) {
         if (userId)
             menu.addAction(m_handDownAct);
         menu.addAction(m_allHandsDownAct);
@@ -192,14 +192,14 @@ void RoomWidget::handUpQueueMenu(const QModelIndex& index)
 void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
 {
     if (chosen == m_allHandsDownAct) {
-        if (hasPermission(33))
+        if (hasPermission(RoomPermission::LowerHands))
             sendAllHandsDown();
         else
             noPermissionNotice();
         return;
     }
     if (chosen == m_handDownAct) {
-        if (hasPermission(33))
+        if (hasPermission(RoomPermission::LowerHands))
             RoomModel::setHandRaised(userId, false);
         else
             noPermissionNotice();
@@ -208,8 +208,8 @@ void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
     for (const PermissionOverride& o : permissionOverrides()) {
         if (o.action != chosen)
             continue;
-        if (hasPermission(44))
-            sendOverridePermission(userId, uint8_t(o.permission), uint8_t(o.value));
+        if (hasPermission(RoomPermission::OverrideMicAndCamera))
+            sendOverridePermission(userId, o.permission, uint8_t(o.value));
         else
             noPermissionNotice();
         return;
@@ -220,7 +220,7 @@ void RoomWidget::actOnHandUpChoice(QAction* chosen, uint64_t userId)
 
 void RoomWidget::applyHandUpPermissions()
 {
-    if (hasPermission(96))
+    if (hasPermission(RoomPermission::HandUpQueue))
         return;
     if (m_handUpWindow)
         m_handUpWindow->hide();
@@ -231,9 +231,9 @@ void RoomWidget::applyHandUpPermissions()
 
 void RoomWidget::refreshHandUpDisplays()
 {
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         return;
-    if (!hasPermission(32)) {
+    if (!hasPermission(RoomPermission::RaiseHand)) {
         if (!m_handUpSection->isHidden())
             cleanLeftPane(true);
         return;
@@ -252,7 +252,7 @@ void RoomWidget::applaud()
 
 void RoomWidget::onApplaud()
 {
-    if (!hasPermission(46))
+    if (!hasPermission(RoomPermission::Applaud))
         return;
     if (!m_toolbarConfig.flag(ToolbarConfig::Applaud)) {
         m_toolbarConfig.setTransient(ToolbarConfig::TransientApplause, true);
@@ -276,7 +276,7 @@ void RoomWidget::onApplauseTimer()
     m_applauseTimer->stop();
     if (!m_toolbarConfig.flag(ToolbarConfig::Applaud))
         m_toolbarConfig.setTransient(ToolbarConfig::TransientApplause, false);
-    const bool applause = hasPermission(46);
+    const bool applause = hasPermission(RoomPermission::Applaud);
     if (m_applaudAct)
         m_applaudAct->setVisible(applause);
     if (m_applauseMeter && m_applauseMeter->parentWidget())

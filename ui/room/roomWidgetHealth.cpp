@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kPermissionModifyContent = 0;
 constexpr int kHealthEntries = 8;
 constexpr int kRightCentred = Qt::AlignRight | Qt::AlignVCenter; // 130
 constexpr int kPopupOverlap = 6;
@@ -172,7 +171,7 @@ void RoomWidget::metricTick()
     }
 
     // 5.
-    if (hasPermission(kPermissionModifyContent))
+    if (hasPermission(RoomPermission::ModifyContent))
         updateStorageIndicator(int64_t(contentTotal()), int64_t(contentLimit()));
 
     // 6.

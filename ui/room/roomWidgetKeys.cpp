@@ -19,13 +19,6 @@
 
 namespace {
 
-constexpr int kPermissionInvite = 5;
-constexpr int kPermissionCreateKeys = 7;
-constexpr int kPermissionScheduleEvents = 8;
-constexpr int kPermissionEvents = 22;
-constexpr int kPermissionPersistentKeys = 52;
-constexpr int kPermissionPresentationKeys = 55;
-constexpr int kSessionKindBreakout = 3;
 constexpr int kQuickKeyKind = 1;
 constexpr int kPresentationKeyKind = 4;
 constexpr int kPersistentKeyKind = 5;
@@ -50,27 +43,27 @@ bool RoomWidget::updateInviteMenu()
 {
     // 1.
     const int kind = sessionKind();
-    if (kind == kSessionKindBreakout || kind == kSessionKindPrivateCall)
+    if (kind == SessionKindBreakout || kind == SessionKindPrivateCall)
         return false;
     // 2.
-    const bool contact = hasPermission(kPermissionInvite) && host() && host()->hasContacts();
+    const bool contact = hasPermission(RoomPermission::Invite) && host() && host()->hasContacts();
     setShown(m_inviteContactAct, contact);
     // 3.
-    const bool email = hasPermission(kPermissionInvite);
+    const bool email = hasPermission(RoomPermission::Invite);
     setShown(m_inviteEmailAct, email);
     // 4.
-    const bool quick = hasPermission(kPermissionCreateKeys);
+    const bool quick = hasPermission(RoomPermission::CreateKeys);
     setShown(m_quickKeyAct, quick);
     // 5. The window opens no events dialog of its own (events open in the rooms tab).
-    const bool events = hasPermission(kPermissionScheduleEvents) || hasPermission(kPermissionEvents);
+    const bool events = hasPermission(RoomPermission::ScheduleEvents) || hasPermission(RoomPermission::Events);
     setShown(m_eventsAct, events);
     // 6.
-    const bool presentation = hasPermission(kPermissionPresentationKeys);
+    const bool presentation = hasPermission(RoomPermission::PresentationKeys);
     setShown(m_presentationKeysAct, presentation);
     if (!presentation && m_presentationKeysDlg)
         m_presentationKeysDlg->closeDialog();
     // 7.
-    const bool persistent = hasPermission(kPermissionPersistentKeys);
+    const bool persistent = hasPermission(RoomPermission::PersistentKeys);
     setShown(m_persistentKeysAct, persistent);
     if (!persistent && m_roomKeysDlg)
         m_roomKeysDlg->closeDialog();

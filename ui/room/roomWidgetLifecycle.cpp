@@ -186,7 +186,7 @@ void RoomWidget::onEnteredRoom()
     QClientRoom::onEnteredRoom();
     m_inRoom = true;
     const int kind = sessionKind();
-    const bool privateCall = kind == kSessionKindPrivateCall;
+    const bool privateCall = kind == SessionKindPrivateCall;
     // 2.
     if (m_reEntry)
         sendRequestUserRoomReconnectInfo();
@@ -207,15 +207,15 @@ void RoomWidget::onEnteredRoom()
             const QString name = proxyName().isEmpty() ? engine()->roomHost() : proxyName();
             m_healthButton->setToolTip(toolTipText(tr("Connected to: %1").arg(name)));
         }
-        if (kind == 2)
+        if (kind == SessionKindOrdinary)
             sendBreakoutReconnects();
     } else {
-        const bool chatShown = !(kind == 2 || kind == 3);
+        const bool chatShown = !(kind == SessionKindOrdinary || kind == SessionKindBreakout);
         if (m_roomTab)
             m_roomTab->setVisible(chatShown);
         if (m_chatAct)
             m_chatAct->setChecked(chatShown);
-        const bool people = (kind == 2 && !isParticipant()) || kind == 3;
+        const bool people = (kind == SessionKindOrdinary && !isParticipant()) || kind == SessionKindBreakout;
         if (m_peoplePane)
             m_peoplePane->setVisible(people);
         if (m_peopleAct)
@@ -251,21 +251,22 @@ void RoomWidget::onEnteredRoom()
             setRoomName(item->name());
     }
     // 10, 11.
-    if (kind == 2 || kind == 3) {
+    if (kind == SessionKindOrdinary || kind == SessionKindBreakout) {
         if (!displayName().isEmpty())
             setRoomTitle(displayName(), gFullProductName);
         if (!m_reconnecting) {
             if (m_peopleView)
                 m_peopleView->hide();
-            if ((hasPermission(1) || hasPermission(31)) && isParticipant() && kind == 2 && m_contentPane
-                && m_contentPane->isVisible())
+            if ((hasPermission(RoomPermission::ContentPanel) || hasPermission(RoomPermission::Handouts))
+                && isParticipant() && kind == SessionKindOrdinary && m_contentPane && m_contentPane->isVisible())
                 onContentButton();
             const bool peopleShown = m_peoplePane && m_peoplePane->isVisible();
-            if (!peopleShown && hasPermission(34) && ((kind == 2 && !isParticipant()) || kind == 3))
+            if (!peopleShown && hasPermission(RoomPermission::People)
+                && ((kind == SessionKindOrdinary && !isParticipant()) || kind == SessionKindBreakout))
                 onPeopleButton();
         }
     } else if (!m_reconnecting && !privateCall) {
-        if (!localSpeakerOn() && hasPermission(15))
+        if (!localSpeakerOn() && hasPermission(RoomPermission::Speaker))
             onSpeakerButton();
     }
     // 12.
@@ -350,7 +351,7 @@ void RoomWidget::teardownForLostConnection()
     // 10. The breakout pane's dialogs.
     breakoutPaneOnLostConnection();
     // 11.
-    if (sessionKind() == kSessionKindPrivateCall) {
+    if (sessionKind() == SessionKindPrivateCall) {
         if (localMicOn())
             onMicButton();
         if (localSpeakerOn())
@@ -520,7 +521,8 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     }
     // 3.
     const int kind = sessionKind();
-    if (kind == 2 && m_inRoom && host() && !host()->isQuitting() && host()->countBreakoutRooms(this) > 0) {
+    if (kind == SessionKindOrdinary && m_inRoom && host() && !host()->isQuitting()
+        && host()->countBreakoutRooms(this) > 0) {
         if (roomConnected() && !m_breakoutCloseAgreed) {
             askCloseWithBreakouts();
             event->ignore();
@@ -555,7 +557,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     // 9.
     if (roomConnected())
         sendRoomExit(m_exitReason);
-    else if (kind == 2 && host())
+    else if (kind == SessionKindOrdinary && host())
         host()->forgetPendingBreakoutEntry(this);
     // 10.
     m_inRoom = false;

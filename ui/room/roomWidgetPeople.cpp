@@ -35,8 +35,6 @@
 
 namespace {
 
-// A breakout room's session kind.
-constexpr int kSessionKindBreakout = 3;
 // Users above this id have no profile (dial-in callers and the like).
 constexpr uint64_t kLastProfileUserId = 8000000000ULL;
 
@@ -157,19 +155,19 @@ void RoomWidget::createPeopleMenuActions()
     // What the entries do. Moderation entries do nothing for a participant of an ordinary room.
     const auto moderation = [this](QAction* a, std::function<void(const PeopleTarget&)> run) {
         setPeopleMenuHandler(a, [this, run](const PeopleTarget& t) {
-            if (isParticipant() && sessionKind() == kDefaultSessionKind)
+            if (isParticipant() && sessionKind() == SessionKindOrdinary)
                 return;
             run(t);
         });
     };
     setPeopleMenuHandler(m_viewMyProfileAct, [this](const PeopleTarget&) { showUserProfile(localUserId()); });
     setPeopleMenuHandler(m_viewProfileAct, [this](const PeopleTarget& t) {
-        if (hasPermission(35))
+        if (hasPermission(RoomPermission::ViewProfile))
             showUserProfile(t.userId);
     });
     setPeopleMenuHandler(m_emailAct, [this](const PeopleTarget& t) { emailUser(t.email); });
     setPeopleMenuHandler(m_sendFileAct, [this](const PeopleTarget&) {
-        if (!hasPermission(17))
+        if (!hasPermission(RoomPermission::SendFiles))
             return;
         auto* chooser = new VFileDialog(this, SLOT(onSendSelectedFiles(const QStringList&)));
         chooser->setFileMode(QFileDialog::ExistingFiles);
@@ -177,7 +175,7 @@ void RoomWidget::createPeopleMenuActions()
         chooser->showRaiseActivate();
     });
     setPeopleMenuHandler(m_privateChatAct, [this](const PeopleTarget& t) {
-        if (hasPermission(11) && t.record && t.row && !t.blocksChat)
+        if (hasPermission(RoomPermission::PrivateChat) && t.record && t.row && !t.blocksChat)
             startPrivateChat(t.userId);
     });
     moderation(m_muteUserMicAct, [this](const PeopleTarget& t) { sendMuteUserMic(t.userId); });
@@ -196,10 +194,10 @@ void RoomWidget::createPeopleMenuActions()
     moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { sendRequestShareScreen(t.userId); });
     moderation(m_systemInfoAct, [this](const PeopleTarget& t) { onGetSystemInfo(t.userId); });
     for (const PermissionOverride& o : permissionOverrides()) {
-        const int permission = o.permission;
+        const RoomPermission permission = o.permission;
         const int value = o.value;
         moderation(o.action, [this, permission, value](const PeopleTarget& t) {
-            sendOverridePermission(t.userId, uint8_t(permission), uint8_t(value));
+            sendOverridePermission(t.userId, permission, uint8_t(value));
         });
     }
 
@@ -209,12 +207,12 @@ void RoomWidget::createPeopleMenuActions()
 QVector<RoomWidget::PermissionOverride> RoomWidget::permissionOverrides() const
 {
     return {
-        { m_micAllowAct, UserRecord::kMicrophonePermission, 1 },
-        { m_micDisallowAct, UserRecord::kMicrophonePermission, 2 },
-        { m_micDefaultAct, UserRecord::kMicrophonePermission, 0 },
-        { m_videoAllowAct, UserRecord::kCameraPermission, 1 },
-        { m_videoDisallowAct, UserRecord::kCameraPermission, 2 },
-        { m_videoDefaultAct, UserRecord::kCameraPermission, 0 },
+        { m_micAllowAct, RoomPermission::Microphone, 1 },
+        { m_micDisallowAct, RoomPermission::Microphone, 2 },
+        { m_micDefaultAct, RoomPermission::Microphone, 0 },
+        { m_videoAllowAct, RoomPermission::Camera, 1 },
+        { m_videoDisallowAct, RoomPermission::Camera, 2 },
+        { m_videoDefaultAct, RoomPermission::Camera, 0 },
     };
 }
 
@@ -222,7 +220,7 @@ void RoomWidget::buildPeoplePane()
 {
     auto* pane = new RoomPeopleWidget(this);
     pane->hide();
-    pane->showForAllRow(sessionKind() != kSessionKindPrivateCall && m_showAvControlsAct->isChecked());
+    pane->showForAllRow(sessionKind() != SessionKindPrivateCall && m_showAvControlsAct->isChecked());
     m_peoplePane = pane;
     buildPollWidgets();
 }
@@ -248,26 +246,26 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
 {
     const bool participant = isParticipant();
     const int kind = sessionKind();
-    const auto has = [this](int id) { return hasPermission(id); };
+    const auto has = [this](RoomPermission id) { return hasPermission(id); };
     target = PeopleTarget();
 
     // 1-3. Room-wide switches, audience details and the yes/no poll.
-    if (!participant && kind == kDefaultSessionKind) {
-        if (has(16))
+    if (!participant && kind == SessionKindOrdinary) {
+        if (has(RoomPermission::Microphone))
             menu.addAction(m_micForAllAct);
-        if (has(14))
+        if (has(RoomPermission::Camera))
             menu.addAction(m_videoForAllAct);
-        if (has(44))
+        if (has(RoomPermission::OverrideMicAndCamera))
             menu.addAction(m_showAvControlsAct);
-        if (has(97))
+        if (has(RoomPermission::RoomConfiguration))
             menu.addAction(m_configureRoomAct);
         menu.addSeparator();
     }
-    if (has(56)) {
+    if (has(RoomPermission::AudienceDetails)) {
         menu.addAction(m_audienceDetailAct);
         menu.addSeparator();
     }
-    if (has(47)) {
+    if (has(RoomPermission::YesNoPolls)) {
         RoomPeopleWidget* pane = peoplePane();
         const bool pollShown = pane && pane->yesNoWidget() && !pane->yesNoWidget()->isHidden();
         menu.addAction(pollShown ? m_closePollAct : m_startPollAct);
@@ -280,17 +278,19 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
     const auto breakoutGroup = [&](bool ownVariant) {
         if (!m_breakoutPane)
             return;
-        if (m_breakoutPane->isHidden() && has(59) && (has(60) || breakoutCount > 0)) {
+        if (m_breakoutPane->isHidden() && has(RoomPermission::SeeBreakouts)
+            && (has(RoomPermission::ManageBreakouts) || breakoutCount > 0)) {
             menu.addSeparator();
             menu.addAction(m_showBreakoutsAct);
         }
-        if (!rowCase || breakoutCount == 0 || !has(60) || !m_breakoutMenu)
+        if (!rowCase || breakoutCount == 0 || !has(RoomPermission::ManageBreakouts) || !m_breakoutMenu)
             return;
-        if (ownVariant ? has(88) : (target.record && target.record->hasPermission(88)))
+        if (ownVariant ? has(RoomPermission::JoinsBreakouts)
+                       : (target.record && target.record->hasPermission(RoomPermission::JoinsBreakouts)))
             menu.addMenu(m_breakoutMenu);
     };
     const auto ownEjectAll = [&] {
-        if (has(24) && userCount() > 1) {
+        if (has(RoomPermission::Eject) && userCount() > 1) {
             menu.addSeparator();
             menu.addAction(m_ejectAllAct);
         }
@@ -298,10 +298,10 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
     const auto ownAndNoRowStart = [&] {
         if (!m_handRaised)
             menu.addAction(m_awayAct);
-        if (has(75))
+        if (has(RoomPermission::BlockPrivateChat))
             menu.addAction(m_blockPrivateChatAct);
         menu.addAction(m_viewPeopleImagesAct);
-        if (has(35) && !(host() && host()->signedInWithKey()))
+        if (has(RoomPermission::ViewProfile) && !(host() && host()->signedInWithKey()))
             menu.addAction(m_viewMyProfileAct);
     };
 
@@ -320,7 +320,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
 
     if (rowCase && target.own) {
         ownAndNoRowStart();
-        if (u && has(23) && kind != kSessionKindBreakout) {
+        if (u && has(RoomPermission::ChangeRole) && kind != SessionKindBreakout) {
             menu.addAction(u->m_meetingRole == MeetingRoleParticipant ? m_makePresenterAct : m_makeParticipantAct);
             menu.addSeparator();
         }
@@ -329,11 +329,13 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
     } else if (rowCase) {
         menu.addAction(m_viewPeopleImagesAct);
         menu.addSeparator();
-        if (has(11) && !target.blocksChat && u && u->hasPermission(90))
+        if (has(RoomPermission::PrivateChat) && !target.blocksChat && u
+            && u->hasPermission(RoomPermission::AcceptsPrivateChat))
             menu.addAction(m_privateChatAct);
-        if (has(10) && !target.email.isEmpty() && host() && host()->emailCommandConfigured())
+        if (has(RoomPermission::MailParticipant) && !target.email.isEmpty() && host()
+            && host()->emailCommandConfigured())
             menu.addAction(m_emailAct);
-        if (has(17) && u && u->hasPermission(18))
+        if (has(RoomPermission::SendFiles) && u && u->hasPermission(RoomPermission::ReceiveFiles))
             menu.addAction(m_sendFileAct);
         if (u) {
             const int role = u->m_meetingRole;
@@ -342,37 +344,41 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
                 menu.addAction(m_muteUserMicAct);
             }
             addOverrideMenus(menu, *u);
-            if (has(54) && !participant && (u->hasPermission(80) || u->hasPermission(81) || u->hasPermission(82))
+            if (has(RoomPermission::AvRemoteControl) && !participant
+                && (u->hasPermission(RoomPermission::RemoteAudio) || u->hasPermission(RoomPermission::RemoteVideo)
+                    || u->hasPermission(RoomPermission::RemoteLight))
                 && avRemoteControlReady()) {
                 menu.addSeparator();
                 menu.addAction(m_requestAvControlAct);
             }
             bool remoteControl = false;
-            if (u->hasPermission(83) && has(78) && !participant) {
+            if (u->hasPermission(RoomPermission::AcceptsRemoteControl) && has(RoomPermission::RemoteDesktop)
+                && !participant) {
                 menu.addSeparator();
                 menu.addAction(m_requestRemoteControlAct);
                 remoteControl = true;
             }
-            if (u->hasPermission(117) && has(118) && !participant) {
+            if (u->hasPermission(RoomPermission::AsksToShare) && has(RoomPermission::AskToShare) && !participant) {
                 if (!remoteControl)
                     menu.addSeparator();
                 menu.addAction(m_requestShareScreenAct);
             }
-            if (u->hasPermission(95) && has(77) && !participant) {
+            if (u->hasPermission(RoomPermission::ReportsSystemInfo) && has(RoomPermission::SystemInfo)
+                && !participant) {
                 menu.addSeparator();
                 menu.addAction(m_systemInfoAct);
             }
-            if (has(23) && kind != kSessionKindBreakout)
+            if (has(RoomPermission::ChangeRole) && kind != SessionKindBreakout)
                 menu.addAction(role == MeetingRoleParticipant ? m_makePresenterAct : m_makeParticipantAct);
-            if (has(35))
+            if (has(RoomPermission::ViewProfile))
                 menu.addAction(m_viewProfileAct);
-            if (has(53) && !m_moveToRoomMenu->actions().isEmpty()) {
+            if (has(RoomPermission::MoveUsers) && !m_moveToRoomMenu->actions().isEmpty()) {
                 menu.addSeparator();
                 menu.addMenu(m_moveToRoomMenu);
             }
             breakoutGroup(false);
         }
-        if (has(24)) {
+        if (has(RoomPermission::Eject)) {
             menu.addSeparator();
             menu.addAction(m_ejectAct);
             menu.addAction(m_ejectAllAct);
@@ -380,7 +386,7 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
             for (int i = 0; i < userCount(); ++i)
                 if (const UserRecord* r = userAt(i))
                     anyParticipant = anyParticipant || r->m_meetingRole == MeetingRoleParticipant;
-            if (kind != kSessionKindPrivateCall && anyParticipant)
+            if (kind != SessionKindPrivateCall && anyParticipant)
                 menu.addAction(m_ejectParticipantsAct);
         }
     } else {
@@ -423,19 +429,20 @@ bool RoomWidget::buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTa
 
 void RoomWidget::addOverrideMenus(QMenu& menu, const UserRecord& user)
 {
-    if (!hasPermission(44) || sessionKind() != kDefaultSessionKind || user.m_meetingRole != MeetingRoleParticipant)
+    if (!hasPermission(RoomPermission::OverrideMicAndCamera) || sessionKind() != SessionKindOrdinary
+        || user.m_meetingRole != MeetingRoleParticipant)
         return;
-    setOverrideMenu(
-        m_micAllowAct, m_micDisallowAct, m_micDefaultAct, user.m_micOverride, UserRecord::kMicrophonePermission);
+    setOverrideMenu(m_micAllowAct, m_micDisallowAct, m_micDefaultAct, user.m_micOverride, RoomPermission::Microphone);
     menu.addMenu(m_micPermissionMenu);
-    if (!user.hasPermission(93))
+    if (!user.hasPermission(RoomPermission::HasCamera))
         return;
     setOverrideMenu(
-        m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct, user.m_cameraOverride, UserRecord::kCameraPermission);
+        m_videoAllowAct, m_videoDisallowAct, m_videoDefaultAct, user.m_cameraOverride, RoomPermission::Camera);
     menu.addMenu(m_videoPermissionMenu);
 }
 
-void RoomWidget::setOverrideMenu(QAction* allow, QAction* disallow, QAction* byDefault, int override, int roomOption)
+void RoomWidget::setOverrideMenu(
+    QAction* allow, QAction* disallow, QAction* byDefault, int override, RoomPermission roomOption)
 {
     for (QAction* a : { allow, disallow, byDefault }) {
         a->setChecked(false);
@@ -477,10 +484,10 @@ void RoomWidget::actOnPeopleChoice(QAction* chosen, const PeopleTarget& target)
             onPeopleButton();
         return;
     }
-    if (!hasPermission(34))
+    if (!hasPermission(RoomPermission::People))
         return;
     if (m_moveToRoomMenu->actions().contains(chosen)) {
-        if (isParticipant() && sessionKind() == kDefaultSessionKind)
+        if (isParticipant() && sessionKind() == SessionKindOrdinary)
             return;
         const uint64_t toRoom = chosen->data().toULongLong();
         sendMoveUserToRoom(target.userId, toRoom, chosen->text(), 3);
@@ -489,7 +496,7 @@ void RoomWidget::actOnPeopleChoice(QAction* chosen, const PeopleTarget& target)
         return;
     }
     if (m_breakoutMenu && m_breakoutMenu->actions().contains(chosen)) {
-        if (isParticipant() && sessionKind() == kDefaultSessionKind)
+        if (isParticipant() && sessionKind() == SessionKindOrdinary)
             return;
         askBreakout(chosen, target);
         return;
@@ -514,9 +521,9 @@ void RoomWidget::changeRoleOf(const PeopleTarget& target, bool presenter)
     if (target.own || !u)
         return;
     if (u->m_micOverride != UserRecord::kOverrideNone)
-        sendOverridePermission(target.userId, UserRecord::kMicrophonePermission, 0);
+        sendOverridePermission(target.userId, RoomPermission::Microphone, 0);
     if (u->m_cameraOverride != UserRecord::kOverrideNone)
-        sendOverridePermission(target.userId, UserRecord::kCameraPermission, 0);
+        sendOverridePermission(target.userId, RoomPermission::Camera, 0);
 }
 
 void RoomWidget::askBreakout(QAction* chosen, const PeopleTarget& target)
@@ -557,7 +564,7 @@ void RoomWidget::peopleNotice(const QString& text)
 
 void RoomWidget::sendEject(uint16_t opcode, const char* what, uint64_t userId)
 {
-    if (!hasPermission(24)) {
+    if (!hasPermission(RoomPermission::Eject)) {
         peopleNotice(tr("Sorry, you do not have permission to do this right now."));
         return;
     }
@@ -587,7 +594,7 @@ void RoomWidget::onEjectParticipantsYes()
 
 void RoomWidget::emailUser(const QString& address)
 {
-    if (!hasPermission(34) || address.isEmpty())
+    if (!hasPermission(RoomPermission::People) || address.isEmpty())
         return;
     const BuddyItem* own = manager() ? manager()->ownAccountItem() : nullptr;
     const QString subject
@@ -620,13 +627,13 @@ bool RoomWidget::versionAtLeast(const QString& version, const QString& minimum)
 void RoomWidget::startPrivateChat(uint64_t userId)
 {
     const UserRecord* u = findUser(userId);
-    if (!hasPermission(34) || !u)
+    if (!hasPermission(RoomPermission::People) || !u)
         return;
     if (!versionAtLeast(u->m_version, QStringLiteral("10.4.0.0"))) {
         peopleNotice(tr("The user you selected has an older version which does not support this feature."));
         return;
     }
-    if (!u->hasPermission(90)) {
+    if (!u->hasPermission(RoomPermission::AcceptsPrivateChat)) {
         peopleNotice(tr("The user you selected is not able to private chat."));
         return;
     }
@@ -660,7 +667,7 @@ void RoomWidget::onPeopleButton()
             m_peopleAct->setChecked(false);
         if (m_peopleButton)
             m_peopleButton->setToolTip(tr("Show people panel"));
-        if (sessionKind() == kSessionKindPrivateCall && peopleModel() && peopleModel()->rowCount() <= 2 && m_peopleView)
+        if (sessionKind() == SessionKindPrivateCall && peopleModel() && peopleModel()->rowCount() <= 2 && m_peopleView)
             m_peopleView->show();
     } else {
         if (!roomConnected())
@@ -686,9 +693,10 @@ void RoomWidget::applyPeoplePermissions()
     RoomPeopleWidget* pane = peoplePane();
     if (!pane)
         return;
-    const bool kind2 = sessionKind() == kDefaultSessionKind;
-    pane->toolsButton()->setVisible(!(isParticipant() && kind2));
-    const bool forAllMayStay = hasPermission(44) && kind2 && m_displayOptions.micCameraForAllVisible;
+    const bool ordinary = sessionKind() == SessionKindOrdinary;
+    pane->toolsButton()->setVisible(!(isParticipant() && ordinary));
+    const bool forAllMayStay
+        = hasPermission(RoomPermission::OverrideMicAndCamera) && ordinary && m_displayOptions.micCameraForAllVisible;
     if (!forAllMayStay)
         pane->showForAllRow(false);
     else if (m_showAvControlsAct)
@@ -730,7 +738,7 @@ void RoomWidget::onAudioForAllClicked()
     if (roomOptionCount() == 0)
         initRoomOptions();
     VLOG << "Changing use microphone " << trueFalse(on);
-    setRoomOption(UserRecord::kMicrophonePermission, on);
+    setRoomOption(RoomPermission::Microphone, on);
     updateRoomControlPermissions();
 }
 
@@ -744,15 +752,15 @@ void RoomWidget::onVideoForAllClicked()
     }
     if (roomOptionCount() == 0)
         initRoomOptions();
-    setRoomOption(UserRecord::kCameraPermission, on);
+    setRoomOption(RoomPermission::Camera, on);
     updateRoomControlPermissions();
 }
 
 void RoomWidget::setForAllFromOptions()
 {
     const bool options = roomOptionCount() > 0;
-    const bool mic = options && isRoomOptionSet(UserRecord::kMicrophonePermission);
-    const bool video = options && isRoomOptionSet(UserRecord::kCameraPermission);
+    const bool mic = options && isRoomOptionSet(RoomPermission::Microphone);
+    const bool video = options && isRoomOptionSet(RoomPermission::Camera);
     m_forAllBoxesReact = false;
     m_micForAllAct->setChecked(mic);
     m_videoForAllAct->setChecked(video);
@@ -792,7 +800,7 @@ void RoomWidget::onViewPeopleImages()
 
 void RoomWidget::onShowAudienceDetail()
 {
-    if (!hasPermission(34))
+    if (!hasPermission(RoomPermission::People))
         return;
     if (!m_audienceDetail)
         m_audienceDetail = new AudienceDetailDialog(this, m_titleLabel ? m_titleLabel->text() : roomName(), this);
@@ -805,7 +813,7 @@ void RoomWidget::onShowAudienceDetail()
 
 void RoomWidget::onShowBreakouts()
 {
-    if (!m_breakoutPane || !hasPermission(59))
+    if (!m_breakoutPane || !hasPermission(RoomPermission::SeeBreakouts))
         return;
     m_breakoutPane->show();
     setBreakoutViewOpen(true);
@@ -817,7 +825,7 @@ void RoomWidget::onShowBreakouts()
 void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t userId)
 {
     const int n = userCount();
-    if (sessionKind() == kSessionKindPrivateCall && n > 0) {
+    if (sessionKind() == SessionKindPrivateCall && n > 0) {
         const uint64_t caller = callUserId(0);
         const uint64_t callee = callUserId(1);
         const uint64_t peer = (caller == localUserId() || caller == 0) ? callee : caller;
@@ -849,14 +857,14 @@ void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t user
         enableAvControls(true);
     if (RoomPeopleWidget* pane = peoplePane())
         pane->updateCount();
-    if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == kSessionKindPrivateCall)
+    if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == SessionKindPrivateCall)
         applyPermissions();
     m_initialPeopleListDone = true;
 
     if (settingsReceived() && entered) {
         if (host())
             host()->userEnteredRoom(this, userId);
-        if (sessionKind() == kDefaultSessionKind) {
+        if (sessionKind() == SessionKindOrdinary) {
             const UserPrefs& prefs = userPrefs();
             if (prefs.playSoundOnRoomEnter) {
                 if (m_roomEnterSound && m_roomEnterSound->isAvailable())
@@ -888,7 +896,7 @@ void RoomWidget::onUserEntered(uint64_t userId)
         updateVoipHandshakeDialog();
     } else if (m_callEstablished && userCount() == 2) {
         m_callEstablished = false;
-        if (sessionKind() == kSessionKindPrivateCall)
+        if (sessionKind() == SessionKindPrivateCall)
             applyPermissions();
     }
     const QStandardItem* row = findUserItem(userId);
@@ -945,7 +953,7 @@ void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
         else
             tile->setStatusText(name);
     }
-    if (sessionKind() == kSessionKindPrivateCall && m_audienceDetail && m_titleLabel)
+    if (sessionKind() == SessionKindPrivateCall && m_audienceDetail && m_titleLabel)
         m_audienceDetail->setRoomName(m_titleLabel->text());
 }
 

@@ -42,14 +42,15 @@ void showMenu(QMenu* menu, bool on)
 
 bool RoomWidget::recordingAllowed() const
 {
-    return hasPermission(49) || (hasPermission(100) && hasPermission(0));
+    return hasPermission(RoomPermission::RecordOnClient)
+        || (hasPermission(RoomPermission::RecordOnServer) && hasPermission(RoomPermission::ModifyContent));
 }
 
 bool RoomWidget::snapshotButtonsAllowed() const
 {
     // A content limit of 0 or less (the room's "no limit", -1 before any settings) limits nothing; the
     // settings must have arrived.
-    return settingsReceived() && hasPermission(9);
+    return settingsReceived() && hasPermission(RoomPermission::Snapshots);
 }
 
 bool RoomWidget::audioBridgeAllowed() const
@@ -58,34 +59,35 @@ bool RoomWidget::audioBridgeAllowed() const
         return false;
     // The manager's audio-bridge setting comes with the audio bridge; until then no bridge is set up.
     const bool bridgeConfigured = false;
-    return hasPermission(105) || (hasPermission(21) && bridgeConfigured);
+    return hasPermission(RoomPermission::BridgeCalls)
+        || (hasPermission(RoomPermission::TelephoneBridge) && bridgeConfigured);
 }
 
 void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
     switch (step) {
-    case 19: // the room configuration dialog (permission 97)
+    case 19: // the room configuration dialog (RoomConfiguration)
         applyRoomConfigPermissions();
         break;
-    case 22: // the hand-up queue (permission 96)
+    case 22: // the hand-up queue (HandUpQueue)
         applyHandUpPermissions();
         break;
     case 15: // the chat pane's translation control and the chat/questions tab
         applyChatPermissions();
         break;
-    case 21: // the people header's tools button and the audio/video-for-all row (44 and
-             // "MicCameraForAllVisible"); the yes/no panel's manage buttons (47)
+    case 21: // the people header's tools button and the audio/video-for-all row (OverrideMicAndCamera and
+             // "MicCameraForAllVisible"); the yes/no panel's manage buttons (YesNoPolls)
         applyPeoplePermissions();
         applyPollPermissions();
         break;
-    case 11: // closing the send-file and transfer dialogs (permission 17 withdrawn)
+    case 11: // closing the send-file and transfer dialogs (SendFiles withdrawn)
     case 12: // cancelling a running content export (export withdrawn)
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
     case 27: // the audio-bridge dialogs
     case 28: // the recording tool bar
-    case 29: // the list of other rooms (permission 53)
+    case 29: // the list of other rooms (MoveUsers)
     default:
         break;
     }
@@ -96,19 +98,22 @@ void RoomWidget::applyPermissions()
     ++m_permissionRuns;
     const bool participant = isParticipant();
     const int kind = sessionKind();
-    const bool privateCall = kind == kSessionKindPrivateCall;
+    const bool privateCall = kind == SessionKindPrivateCall;
 
     // 1-3. Room message, the Invite entries and the menus.
-    showAction(m_roomMessageAct, hasPermission(61));
+    showAction(m_roomMessageAct, hasPermission(RoomPermission::RoomMessage));
     const bool inviteEntries = updateInviteMenu();
     showMenu(m_palvekMenu, true);
     showMenu(m_helpMenu, true);
-    const bool view = hasPermission(28) || hasPermission(29) || hasPermission(12) || hasPermission(34)
-        || hasPermission(1) || hasPermission(31);
+    const bool view = hasPermission(RoomPermission::ViewAllQuestions) || hasPermission(RoomPermission::AddQuestions)
+        || hasPermission(RoomPermission::RoomChat) || hasPermission(RoomPermission::People)
+        || hasPermission(RoomPermission::ContentPanel) || hasPermission(RoomPermission::Handouts);
     showMenu(m_viewMenu, view);
     showMenu(m_inviteMenu, inviteEntries);
     bool actions = false;
-    for (int id : { 32, 46, 17, 25, 9, 49, 100, 105 })
+    for (RoomPermission id : { RoomPermission::RaiseHand, RoomPermission::Applaud, RoomPermission::SendFiles,
+             RoomPermission::Share, RoomPermission::Snapshots, RoomPermission::RecordOnClient,
+             RoomPermission::RecordOnServer, RoomPermission::BridgeCalls })
         actions = actions || hasPermission(id);
     actions = actions || audioBridgeAllowed();
     showMenu(m_actionsMenu, actions);
@@ -119,14 +124,14 @@ void RoomWidget::applyPermissions()
         return;
 
     // 5.
-    if (hasPermission(87) && host())
+    if (hasPermission(RoomPermission::ChatTranslation) && host())
         host()->startSpeechTranslation(roomId());
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->applyPermissions();
 
     // 6. Microphone, speaker, cameras and the call button.
-    const bool mic = hasPermission(16);
-    const bool camera = hasPermission(14);
+    const bool mic = hasPermission(RoomPermission::Microphone);
+    const bool camera = hasPermission(RoomPermission::Camera);
     const bool twoCameras = manager() && manager()->twoVideos() && manager()->cameraList().size() > 1;
     if (localMicOn() && !mic)
         onMicButton();
@@ -153,7 +158,7 @@ void RoomWidget::applyPermissions()
         showWidget(m_micLevelBar, mic);
         showWidget(m_videoOneButton, camera);
         showWidget(m_videoTwoButton, camera && twoCameras);
-        const bool speaker = hasPermission(15);
+        const bool speaker = hasPermission(RoomPermission::Speaker);
         const bool speakerOn = localSpeakerOn();
         if (m_speakerButton && m_speakerButton->isVisible() && !speakerOn) {
             showWidget(m_speakerButton, speaker);
@@ -182,26 +187,27 @@ void RoomWidget::applyPermissions()
     }
 
     // 9, 10. Sharing and snapshots.
-    const bool share = hasPermission(25);
+    const bool share = hasPermission(RoomPermission::Share);
     showWidget(m_shareButton, share);
     if (m_sharingActive && !share)
         toggleShare();
-    showAction(m_snapScreenAct, hasPermission(9));
+    showAction(m_snapScreenAct, hasPermission(RoomPermission::Snapshots));
 
     // 11. File transfer.
-    if (!hasPermission(17))
+    if (!hasPermission(RoomPermission::SendFiles))
         permissionHooks(11);
-    showAction(m_fileTransferAct, hasPermission(17));
+    showAction(m_fileTransferAct, hasPermission(RoomPermission::SendFiles));
 
-    // 12. Content. A running content export is cancelled only when export (58) is withdrawn, so that
+    // 12. Content. A running content export is cancelled only when Export is withdrawn, so that
     // arrivals and departures leave the user's export running.
-    showWidget(m_whiteboardButton, hasPermission(0) && m_toolbarExpanded);
-    showWidget(m_snapButton, hasPermission(9) && m_toolbarConfig.flag(ToolbarConfig::Snap) && m_toolbarExpanded);
-    if (!hasPermission(58))
+    showWidget(m_whiteboardButton, hasPermission(RoomPermission::ModifyContent) && m_toolbarExpanded);
+    showWidget(m_snapButton,
+        hasPermission(RoomPermission::Snapshots) && m_toolbarConfig.flag(ToolbarConfig::Snap) && m_toolbarExpanded);
+    if (!hasPermission(RoomPermission::Export))
         permissionHooks(12);
 
     // 13. Room chat.
-    const bool chat = hasPermission(12);
+    const bool chat = hasPermission(RoomPermission::RoomChat);
     if (chat) {
         showAction(m_chatAct, true);
         if (m_firstApplication && m_displayOptions.chatOpen && !(m_roomTab && m_roomTab->isVisible()))
@@ -213,7 +219,8 @@ void RoomWidget::applyPermissions()
     }
 
     // 14, 15. Questions and translation.
-    const bool questions = hasPermission(28) || hasPermission(29);
+    const bool questions
+        = hasPermission(RoomPermission::ViewAllQuestions) || hasPermission(RoomPermission::AddQuestions);
     if (!questions && m_questionsAct && m_questionsAct->isChecked())
         onQmgrButton();
     showAction(m_questionsAct, questions);
@@ -221,8 +228,8 @@ void RoomWidget::applyPermissions()
     permissionHooks(15);
 
     // 16, 17. Content pane title, access and tool tips.
-    const bool content = hasPermission(1);
-    const bool handouts = hasPermission(31);
+    const bool content = hasPermission(RoomPermission::ContentPanel);
+    const bool handouts = hasPermission(RoomPermission::Handouts);
     if (m_contentHeaderLabel)
         m_contentHeaderLabel->setText(content ? tr("Content") : tr("Handouts"));
     showWidget(m_contentMenuButton, content);
@@ -231,7 +238,7 @@ void RoomWidget::applyPermissions()
         m_contentPaneOpen = false;
         onContentButton();
     }
-    const bool handoutsWording = participant && kind == 2;
+    const bool handoutsWording = participant && kind == SessionKindOrdinary;
     if (handoutsWording && handouts && m_contentAct && m_contentAct->isChecked()) {
         showWidget(m_contentPane, true);
         m_contentPaneOpen = true;
@@ -268,7 +275,7 @@ void RoomWidget::applyPermissions()
     }
 
     // 21. People.
-    if (!hasPermission(34)) {
+    if (!hasPermission(RoomPermission::People)) {
         showWidget(m_peoplePane, false);
         m_peoplePaneOpen = false;
         if (m_peopleAct)
@@ -285,9 +292,9 @@ void RoomWidget::applyPermissions()
             onPeopleButton();
         }
     }
-    if (kind == kDefaultSessionKind)
+    if (kind == SessionKindOrdinary)
         applyBreakoutPermissions();
-    showAction(m_peopleAct, hasPermission(34));
+    showAction(m_peopleAct, hasPermission(RoomPermission::People));
 
     // 22.
     permissionHooks(22);
@@ -300,7 +307,7 @@ void RoomWidget::applyPermissions()
 
     // 24. Raised hand.
     if (!privateCall) {
-        const bool hand = hasPermission(32);
+        const bool hand = hasPermission(RoomPermission::RaiseHand);
         showAction(m_raiseHandAct, hand);
         if (!hand && m_handRaised)
             onHandup();
@@ -308,7 +315,7 @@ void RoomWidget::applyPermissions()
     }
 
     // 25. Applause.
-    const bool applaud = hasPermission(46);
+    const bool applaud = hasPermission(RoomPermission::Applaud);
     showAction(m_applaudAct, applaud);
     showWidget(m_applauseMeter, applaud && m_applauseMeter && m_applauseMeter->parentWidget());
     if (!applaud && m_applauseTimer)
@@ -333,10 +340,10 @@ void RoomWidget::applyPermissions()
     // 29, 30.
     permissionHooks(29);
 
-    // 30. The shared table: without 71 a visible table is hidden (its editors close with it).
+    // 30. The shared table: without EditTables a visible table is hidden (its editors close with it).
     if (m_tableWidget) {
         m_tableWidget->applyPermissions();
-        if (!hasPermission(71) && !m_tableWidget->isHidden())
+        if (!hasPermission(RoomPermission::EditTables) && !m_tableWidget->isHidden())
             m_tableWidget->hide();
     }
 
@@ -357,11 +364,11 @@ void RoomWidget::applyQuestionPermissions()
 {
     if (!m_questionMgr)
         return;
-    const bool viewAll = hasPermission(28);
-    m_questionMgr->setCanAddQuestions(hasPermission(29));
-    m_questionMgr->setCanAnswer(hasPermission(43));
+    const bool viewAll = hasPermission(RoomPermission::ViewAllQuestions);
+    m_questionMgr->setCanAddQuestions(hasPermission(RoomPermission::AddQuestions));
+    m_questionMgr->setCanAnswer(hasPermission(RoomPermission::AddAnswers));
     m_questionMgr->setViewAllQuestions(viewAll);
-    m_questionMgr->setCanDeleteQuestions(hasPermission(30));
+    m_questionMgr->setCanDeleteQuestions(hasPermission(RoomPermission::DeleteQuestions));
     if (!m_questionsButton)
         return;
     const bool open = m_chatTab && m_chatTab->isVisibleTo(this) && m_questionMgr->isVisibleTo(this);

@@ -112,14 +112,14 @@ void RoomWidget::onPollStateChanged(int vote)
 void RoomWidget::applyPollPermissions()
 {
     if (m_pollResults)
-        m_pollResults->setManageButtonsVisible(hasPermission(47));
+        m_pollResults->setManageButtonsVisible(hasPermission(RoomPermission::YesNoPolls));
 }
 
 // ---------------------------------------------------------------- room configuration
 
 void RoomWidget::onRoomConfig()
 {
-    if (!hasPermission(97))
+    if (!hasPermission(RoomPermission::RoomConfiguration))
         return;
     if (m_roomConfigDialog) {
         m_roomConfigDialog->load();
@@ -132,7 +132,7 @@ void RoomWidget::onRoomConfig()
 
 void RoomWidget::applyRoomConfigPermissions()
 {
-    if (m_roomConfigDialog && !hasPermission(97))
+    if (m_roomConfigDialog && !hasPermission(RoomPermission::RoomConfiguration))
         m_roomConfigDialog->hide();
 }
 
@@ -142,7 +142,7 @@ void RoomWidget::reloadRoomConfigDialog()
         m_roomConfigDialog->load();
 }
 
-bool RoomWidget::handRoomOptions(const QList<QPair<int, bool>>& options)
+bool RoomWidget::handRoomOptions(const QList<QPair<RoomPermission, bool>>& options)
 {
     if (!roomConnected()) {
         VLOG << "Room options not sent: the room is not connected.  " << roomLogText();

@@ -39,9 +39,6 @@
 
 namespace {
 
-constexpr int kPermissionModifyContent = 0;
-constexpr int kPermissionRecordClient = 49;
-constexpr int kPermissionRecordServer = 100;
 constexpr uint32_t kStatusStopped = 0;
 constexpr uint32_t kStatusRecording = 1;
 constexpr uint32_t kStatusPaused = 2;
@@ -169,7 +166,7 @@ void RoomWidget::onShowRecordingToolbar()
     else
         m_recordToolBar->applyRecordPermissions();
     // Neither permission: the tool bar hid itself.
-    if (!hasPermission(kPermissionRecordClient) && !hasPermission(kPermissionRecordServer))
+    if (!hasPermission(RoomPermission::RecordOnClient) && !hasPermission(RoomPermission::RecordOnServer))
         return;
     m_recordToolBar->show();
     m_recordToolBar->raise();
@@ -462,7 +459,7 @@ void RoomWidget::onRecordingStatusClicked()
 {
     if (!m_recordingActive || !m_recordingOnServer)
         return;
-    if (!hasPermission(kPermissionRecordClient) && !hasPermission(kPermissionRecordServer))
+    if (!hasPermission(RoomPermission::RecordOnClient) && !hasPermission(RoomPermission::RecordOnServer))
         return;
     if (m_stopRecordingConfirmation)
         return;
@@ -475,7 +472,7 @@ void RoomWidget::onConfirmStopRecording()
     m_stopRecordingConfirmation = nullptr;
     if (!m_recordingActive || !m_recordingOnServer)
         return;
-    if (!hasPermission(kPermissionRecordClient) && !hasPermission(kPermissionRecordServer))
+    if (!hasPermission(RoomPermission::RecordOnClient) && !hasPermission(RoomPermission::RecordOnServer))
         return;
     if (m_recordToolBar)
         m_recordToolBar->onStop();
@@ -528,7 +525,8 @@ void RoomWidget::recordingFinished(const QString& fileUrl, const QString& filePa
     if (m_recDoneDialog)
         m_recDoneDialog->close();
     m_recordingTakenOver = false;
-    auto* dialog = new RecDoneDialog(dialogParent(), third, filePath, fileUrl, hasPermission(kPermissionModifyContent));
+    auto* dialog
+        = new RecDoneDialog(dialogParent(), third, filePath, fileUrl, hasPermission(RoomPermission::ModifyContent));
     m_recDoneDialog = dialog;
     connect(dialog, &RecDoneDialog::uploadFile, this, &RoomWidget::onUploadRecording);
     connect(dialog, &RecDoneDialog::done, this, &RoomWidget::onRecDoneDlgClosed);
@@ -551,7 +549,7 @@ ContentImporter* RoomWidget::contentImporter() const
 
 void RoomWidget::onUploadRecording(const QString& path)
 {
-    if (!hasPermission(kPermissionModifyContent)) {
+    if (!hasPermission(RoomPermission::ModifyContent)) {
         new VDialog(nullptr, nullptr, gFullProductName, tr("Sorry, you do not have permission to do this right now."),
             dialogParent());
         return;

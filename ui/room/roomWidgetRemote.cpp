@@ -18,11 +18,6 @@
 
 namespace {
 
-// Participant bits: the endpoint's audio, video and light may be controlled remotely.
-constexpr int kRemoteAudioBit = 80;
-constexpr int kRemoteVideoBit = 81;
-constexpr int kRemoteLightBit = 82;
-
 // The consent question: a close that is no answer must not read as No.
 class ConsentDialog : public VYesNoDialog {
 public:
@@ -48,8 +43,9 @@ void RoomWidget::setupRemoteHelp()
     setPeopleMenuHandler(m_requestAvControlAct, [this](const PeopleTarget& t) {
         if (!t.record)
             return;
-        onRequestAvRemoteControl(t.userId, t.record->m_displayName, t.record->hasPermission(kRemoteAudioBit),
-            t.record->hasPermission(kRemoteVideoBit), t.record->hasPermission(kRemoteLightBit));
+        onRequestAvRemoteControl(t.userId, t.record->m_displayName,
+            t.record->hasPermission(RoomPermission::RemoteAudio), t.record->hasPermission(RoomPermission::RemoteVideo),
+            t.record->hasPermission(RoomPermission::RemoteLight));
     });
 }
 

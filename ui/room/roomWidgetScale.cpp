@@ -109,7 +109,7 @@ void RoomWidget::applyScreenScaleFactor()
     }
     if (m_bridgeLevelBar)
         m_bridgeLevelBar->setFixedSize(int(s * 40), int(s * 36));
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         button(m_callButton, QSize(80, 36), QSize(24, 24), room + QStringLiteral("call_v2_white.png"));
     button(m_shareWindowButton, QSize(40, 40), QSize(24, 24), room + QStringLiteral("shareOn.png"));
     button(m_settingsButton, QSize(40, 40), QSize(24, 24),
@@ -128,7 +128,7 @@ void RoomWidget::applyScreenScaleFactor()
         pick(":/sharedWidgets/closebtnlite.png", ":/sharedWidgets/closebtn.png"));
     if (m_toolbarRow) {
         m_toolbarRow->setMaximumHeight(int(69 * s));
-        if (sessionKind() == kSessionKindPrivateCall)
+        if (sessionKind() == SessionKindPrivateCall)
             m_toolbarRow->setMinimumHeight(int(65 * s));
     }
     if (m_statusBarSpacer) {
@@ -220,7 +220,7 @@ void RoomWidget::placeOverlays()
         reserved += m_shareWindowButton->width();
     int minimumWidth = (m_toolbarHolder ? m_toolbarHolder->sizeHint().width() : 0)
         + (m_mediaButtons ? m_mediaButtons->sizeHint().width() : 0) + reserved;
-    if (sessionKind() == kSessionKindPrivateCall && m_callButton)
+    if (sessionKind() == SessionKindPrivateCall && m_callButton)
         minimumWidth += m_callButton->width();
     // The media buttons start beside the holder's last button (or 50 s in when the tool bar is collapsed);
     // the window is held wide enough for them to start there and still show whole.

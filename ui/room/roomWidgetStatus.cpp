@@ -22,7 +22,7 @@ void RoomWidget::updateStatusStrip()
 void RoomWidget::onSetRoomStatusMsg(const QString& text)
 {
     m_roomMessage = text;
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         return;
     m_statusMessageLabel->setText(text);
     m_statusMessageLabel->setToolTip(toolTipText(text));

@@ -102,29 +102,33 @@ void RoomWidget::onCustomizeToolbarDlgClosed()
 
 void RoomWidget::showMoreButtons(bool show, bool store)
 {
-    const bool privateCall = sessionKind() == kSessionKindPrivateCall;
+    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     const ToolbarConfig& c = m_toolbarConfig;
     auto follow = [show](QWidget* w, bool on) {
         if (w)
             w->setVisible(show && on);
     };
     follow(m_toolConfigButton, true);
-    follow(m_peopleButton, c.flag(ToolbarConfig::People) && hasPermission(34));
-    follow(m_contentButton, c.flag(ToolbarConfig::Content) && (hasPermission(1) || hasPermission(31)));
-    follow(m_chatButton, c.flag(ToolbarConfig::Chat) && hasPermission(12));
-    follow(m_whiteboardButton, c.flag(ToolbarConfig::Whiteboard) && hasPermission(0));
-    follow(m_snapButton, c.flag(ToolbarConfig::Snap) && hasPermission(9));
-    follow(m_shareButton, c.flag(ToolbarConfig::Share) && hasPermission(25));
-    follow(m_deleteAllButton, c.flag(ToolbarConfig::DeleteAll) && hasPermission(2));
+    follow(m_peopleButton, c.flag(ToolbarConfig::People) && hasPermission(RoomPermission::People));
+    follow(m_contentButton,
+        c.flag(ToolbarConfig::Content)
+            && (hasPermission(RoomPermission::ContentPanel) || hasPermission(RoomPermission::Handouts)));
+    follow(m_chatButton, c.flag(ToolbarConfig::Chat) && hasPermission(RoomPermission::RoomChat));
+    follow(m_whiteboardButton, c.flag(ToolbarConfig::Whiteboard) && hasPermission(RoomPermission::ModifyContent));
+    follow(m_snapButton, c.flag(ToolbarConfig::Snap) && hasPermission(RoomPermission::Snapshots));
+    follow(m_shareButton, c.flag(ToolbarConfig::Share) && hasPermission(RoomPermission::Share));
+    follow(m_deleteAllButton, c.flag(ToolbarConfig::DeleteAll) && hasPermission(RoomPermission::DeleteContent));
     if (privateCall) {
         if (show)
             relayout();
         return;
     }
-    follow(m_handButton, c.flag(ToolbarConfig::RaiseHand) && hasPermission(32));
-    follow(m_applauseButton, c.flag(ToolbarConfig::Applaud) && hasPermission(46));
-    follow(m_questionsButton, c.flag(ToolbarConfig::Questions) && (hasPermission(28) || hasPermission(29)));
-    follow(m_roomKeyButton, c.flag(ToolbarConfig::Keys) && hasPermission(7));
+    follow(m_handButton, c.flag(ToolbarConfig::RaiseHand) && hasPermission(RoomPermission::RaiseHand));
+    follow(m_applauseButton, c.flag(ToolbarConfig::Applaud) && hasPermission(RoomPermission::Applaud));
+    follow(m_questionsButton,
+        c.flag(ToolbarConfig::Questions)
+            && (hasPermission(RoomPermission::ViewAllQuestions) || hasPermission(RoomPermission::AddQuestions)));
+    follow(m_roomKeyButton, c.flag(ToolbarConfig::Keys) && hasPermission(RoomPermission::CreateKeys));
     follow(m_recordButton, c.flag(ToolbarConfig::Record) && recordingAllowed());
     const bool bridge = c.flag(ToolbarConfig::PhoneBridge) && audioBridgeAllowed();
     follow(m_bridgeLevelBar, bridge);

@@ -200,7 +200,7 @@ void RoomWidget::createMenus()
 
 void RoomWidget::createToolbarHolder()
 {
-    const bool privateCall = sessionKind() == kSessionKindPrivateCall;
+    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     m_toolbarHolder = new ToolbarWidget(this);
 
     m_peopleButton = makeFlatButton(
@@ -322,7 +322,7 @@ void RoomWidget::createToolbarHolder()
 
 void RoomWidget::createMediaButtons()
 {
-    const bool privateCall = sessionKind() == kSessionKindPrivateCall;
+    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     m_mediaButtons = new ToolbarWidget(this);
     m_mediaButtons->setObjectName(QStringLiteral("mediaBtnWidget"));
     connect(m_mediaButtons, &ToolbarWidget::entered, this, &RoomWidget::onEnteredToolbar);
@@ -522,7 +522,7 @@ void RoomWidget::buildTopBar()
 
     // 10. Tool-bar row.
     m_toolbarRow->setMaximumHeight(69);
-    if (sessionKind() == kSessionKindPrivateCall)
+    if (sessionKind() == SessionKindPrivateCall)
         m_toolbarRow->setMinimumHeight(65);
     m_toolbarRow->setStyleSheet(QStringLiteral(" QWidget {color: white; background-color:transparent;} "));
     auto* toolRow = new QHBoxLayout(m_toolbarRow);

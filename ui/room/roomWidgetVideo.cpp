@@ -403,7 +403,7 @@ bool RoomWidget::startLocalVideo(bool on, int camera)
         tile->setPointerType(m_stage->pointerType());
         tile->setPlaceholderImage(QStringLiteral(":sharedWidgets/userGray.png"));
         tile->setLocalPreview(true);
-        tile->setSnapAllowed(hasPermission(9));
+        tile->setSnapAllowed(hasPermission(RoomPermission::Snapshots));
         tile->setScalingMode(0);
         const QSize capture(localVideoSettings().m_width, localVideoSettings().m_height);
         tile->setOwner(ownUserId(), streamId);
@@ -423,7 +423,7 @@ bool RoomWidget::startLocalVideo(bool on, int camera)
             m_stage->layoutStage();
             m_stage->update();
             m_stage->show();
-            m_stage->toolBar()->setVisible(hasPermission(37));
+            m_stage->toolBar()->setVisible(hasPermission(RoomPermission::DrawingTools));
         }
     } else {
         // Announced off: the camera's button takes its off look.

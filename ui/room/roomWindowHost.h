@@ -124,7 +124,7 @@ public:
     virtual QObject* signOutSource() const { return nullptr; }
     // ---- end of network health, room keys, events and status strip ----
     // ---- lifecycle and permissions, more (roomWidgetLifecycle.cpp, roomWidgetPermissions.cpp) ----
-    // The room grants chat translation (87): the main window starts its speech translation for it.
+    // The room grants chat translation: the main window starts its speech translation for it.
     virtual void startSpeechTranslation(uint64_t roomId) { }
     // The user entered the target room of a move: the windows of the rooms it was moved from close.
     virtual void completePendingMoves(uint64_t userId, uint64_t roomId) { }

@@ -1,7 +1,6 @@
 #include "ui/room/toolbarConfig.h"
 
 namespace {
-constexpr int kPrivateCallKind = 77;
 constexpr int kParticipantRole = 3;
 } // namespace
 
@@ -11,7 +10,7 @@ void ToolbarConfig::setPresenterDefaults()
 {
     for (int i = 0; i < kButtonCount; ++i)
         m_flags[size_t(i)] = (i <= RaiseHand) || i == Share || (i >= FileTransfer && i <= Video);
-    if (m_sessionKind == kPrivateCallKind) {
+    if (m_sessionKind == SessionKindPrivateCall) {
         m_flags[Questions] = false;
         m_flags[Keys] = false;
     }
@@ -21,7 +20,7 @@ void ToolbarConfig::setParticipantDefaults()
 {
     for (int i = 0; i < kButtonCount; ++i)
         m_flags[size_t(i)] = (i <= Share) || i == FileTransfer || (i >= PhoneBridge && i <= Video);
-    if (m_sessionKind == kPrivateCallKind) {
+    if (m_sessionKind == SessionKindPrivateCall) {
         m_flags[Questions] = false;
         m_flags[Applaud] = false;
     }

@@ -2,6 +2,7 @@
 // The tool-bar configuration of a room window: which feature buttons the user wants, stored per session
 // kind as a string of letters ("tbConfig_<kind>" in the group "Settings"), plus the transient flags of
 // controls shown on demand. A plain record; GUI thread only.
+#include "protocol/roomApi.h"
 #include <QString>
 #include <array>
 
@@ -63,7 +64,7 @@ public:
 private:
     std::array<bool, kButtonCount> m_flags {};
     std::array<bool, kTransientCount> m_transient {};
-    int m_sessionKind = 2;
+    int m_sessionKind = SessionKindOrdinary;
     int m_role = 1;
 };
 

@@ -128,7 +128,7 @@ TEST(ChatInput, TypingOverTheHintKeepsOnlyWhatWasTyped)
 class ChatHistoryViewTest : public ::testing::Test, public ChatPanelFixture {
 protected:
     ChatHistoryViewTest()
-        : ChatPanelFixture({ kChatPermissionRoomChat, kChatPermissionPrint })
+        : ChatPanelFixture({ RoomPermission::RoomChat, RoomPermission::Print })
     {
     }
 };

@@ -43,7 +43,7 @@ public slots:
 class ChatPanelTest : public ::testing::Test, public ChatPanelFixture {
 protected:
     ChatPanelTest()
-        : ChatPanelFixture({ kChatPermissionRoomChat })
+        : ChatPanelFixture({ RoomPermission::RoomChat })
     {
     }
     void TearDown() override { takeDialogTexts(); }
@@ -221,7 +221,7 @@ TEST_F(ChatPanelTest, NamesLinesAndDictatedWordsShowMarkupAsText)
 
 TEST(ChatPanelReceive, DropsLinesWithoutRoomChatPermission)
 {
-    ChatPanelFixture f({ kChatPermissionSend });
+    ChatPanelFixture f({ RoomPermission::SendChat });
     f.make()->onRecvList({}, true);
     f.panel->addReceivedLine(chatLine(7, "Ann", "hello", 10), true);
     EXPECT_EQ(f.panel->lineCount(), 0);
@@ -248,8 +248,8 @@ TEST(ChatPanelReceive, EntryTimeFilterDiffersBetweenBulkAndSingleLines)
 
 TEST(ChatPanelReceive, InACallRoomTheOtherParticipantsFirstLineSounds)
 {
-    ChatPanelFixture f({ kChatPermissionRoomChat, kChatPermissionCallHistory });
-    f.room.setSessionKind(kSessionKindPrivateCall);
+    ChatPanelFixture f({ RoomPermission::RoomChat, RoomPermission::FullCallHistory });
+    f.room.setSessionKind(SessionKindPrivateCall);
     f.room.setCallUserIds(2000, 1000);
     f.make()->onRecvList({}, true);
     ASSERT_TRUE(f.panel->callAlertPending());
@@ -275,8 +275,8 @@ TEST(ChatPanelReceive, InACallRoomTheOtherParticipantsFirstLineSounds)
 
 TEST(ChatPanelReceive, InACallRoomOpenedByTheUserOnlyNotifiedLinesSound)
 {
-    ChatPanelFixture f({ kChatPermissionRoomChat });
-    f.room.setSessionKind(kSessionKindPrivateCall);
+    ChatPanelFixture f({ RoomPermission::RoomChat });
+    f.room.setSessionKind(SessionKindPrivateCall);
     f.room.setCallUserIds(1000, 2000);
     f.make()->onRecvList({}, true);
     f.panel->addReceivedLine(chatLine(2000, "Ann", "hello", 11), false);

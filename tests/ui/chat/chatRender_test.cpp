@@ -525,7 +525,7 @@ TEST_F(ChatExportTest, PrintOpensTheSavedHistory)
 TEST_F(ChatExportTest, SaveAndPrintNeedRoomChatPermission)
 {
     OpenedFiles opened;
-    grantRoomPermissions(room, { kChatPermissionSend });
+    grantRoomPermissions(room, { RoomPermission::SendChat });
     EXPECT_FALSE(panel->saveToFile(dir.filePath("log.txt")));
     EXPECT_FALSE(QFile::exists(dir.filePath("log.txt")));
     panel->onPrintButton();

@@ -58,7 +58,7 @@ struct PanelMessage {
 
 class ChatPanelFixture {
 public:
-    explicit ChatPanelFixture(std::initializer_list<int> permissions = { kChatPermissionRoomChat })
+    explicit ChatPanelFixture(std::initializer_list<RoomPermission> permissions = { RoomPermission::RoomChat })
     {
         initFoundationResources();
         grantRoomPermissions(room, permissions);

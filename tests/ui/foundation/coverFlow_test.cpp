@@ -497,7 +497,7 @@ TEST(CoverFlow, TheDestructorClearsTheItemsWhileTheyStillAnimate)
 TEST(CoverFlow, ADropWithoutPermissionIsRefusedAndTold)
 {
     Carousel c;
-    grantRoomPermissions(c.room, { 1, 58 });
+    grantRoomPermissions(c.room, { RoomPermission::ContentPanel, RoomPermission::Export });
     std::unique_ptr<QMimeData> mime(urlMime({ QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")) }));
     EXPECT_TRUE(dragEnterAccepted(c, *mime));
     EXPECT_FALSE(drop(c, *mime));
@@ -508,7 +508,7 @@ TEST(CoverFlow, ADropWithoutPermissionIsRefusedAndTold)
 TEST(CoverFlow, LocalFilesAreHandedOnInUrlOrder)
 {
     Carousel c;
-    grantRoomPermissions(c.room, { 0 });
+    grantRoomPermissions(c.room, { RoomPermission::ModifyContent });
     std::unique_ptr<QMimeData> mime(urlMime({ QUrl::fromLocalFile(QStringLiteral("/tmp/b.pdf")),
         QUrl(QStringLiteral("https://example.com/x.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/a folder")) }));
     EXPECT_TRUE(dragEnterAccepted(c, *mime));
@@ -536,7 +536,7 @@ TEST(CoverFlow, LocalFilesAreHandedOnInUrlOrder)
 TEST(CoverFlow, DragEnterNeedsAnOwnerAndUrlsAndRefusesContentFolders)
 {
     Carousel c;
-    grantRoomPermissions(c.room, { 0 });
+    grantRoomPermissions(c.room, { RoomPermission::ModifyContent });
     const QList<QUrl> urls { QUrl::fromLocalFile(QStringLiteral("/tmp/item")) };
     struct Case {
         const char* what;

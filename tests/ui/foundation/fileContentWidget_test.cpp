@@ -115,7 +115,7 @@ TEST(FileContentWidget, TypeIconsAndLaunchButtonsByTheNameEnding)
     };
     for (const Case& c : cases) {
         Page p;
-        grantRoomPermissions(p.room, { 1, 110 });
+        grantRoomPermissions(p.room, { RoomPermission::ContentPanel, RoomPermission::LaunchForAll });
         p.show(QString::fromLatin1(c.name));
         const bool hasIcon = *c.icon != 0;
         EXPECT_EQ(p.page.iconLabel()->isHidden(), !hasIcon) << c.name;
@@ -147,16 +147,18 @@ TEST(FileContentWidget, AnUnknownEndingHidesTheIconAndALaterVideoShowsItAgain)
 TEST(FileContentWidget, ButtonsFollowThePermissions)
 {
     struct Case {
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool exportShown, navigationShown, launchForMe, launchForAll;
     };
     const Case cases[] = {
         { {}, false, false, false, false },
-        { { 58 }, true, false, false, false },
-        { { 39 }, false, true, false, false },
-        { { 1 }, false, false, true, false },
-        { { 110 }, false, false, false, true },
-        { { 1, 39, 58, 110 }, true, true, true, true },
+        { { RoomPermission::Export }, true, false, false, false },
+        { { RoomPermission::NavigateContent }, false, true, false, false },
+        { { RoomPermission::ContentPanel }, false, false, true, false },
+        { { RoomPermission::LaunchForAll }, false, false, false, true },
+        { { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Export,
+              RoomPermission::LaunchForAll },
+            true, true, true, true },
     };
     for (const Case& c : cases) {
         Page p;
@@ -174,7 +176,7 @@ TEST(FileContentWidget, ButtonsFollowThePermissions)
 TEST(FileContentWidget, SizeLineAndASizeOfZero)
 {
     Page p;
-    grantRoomPermissions(p.room, { 58, 31 });
+    grantRoomPermissions(p.room, { RoomPermission::Export, RoomPermission::Handouts });
     p.page.showFile(QStringLiteral("big.pdf"), 1572864);
     EXPECT_EQ(p.page.sizeLabel()->text(), QStringLiteral("Size:   1.50 MB"));
     EXPECT_FALSE(p.page.exportButton()->isHidden());
@@ -220,7 +222,7 @@ TEST(FileContentWidget, LaunchForMeWritesTheCachedDataIntoTheRoomFolderAndOpensI
 {
     Page p;
     FileUrls urls;
-    grantRoomPermissions(p.room, { 1 });
+    grantRoomPermissions(p.room, { RoomPermission::ContentPanel });
     p.show(QStringLiteral("meeting.mp4"));
     p.page.launchForMeButton()->click();
     const QString path = appConfigDirectory() + QStringLiteral("MyTemp4711/meeting.mp4");
@@ -273,7 +275,7 @@ TEST(FileContentWidget, OnlyAVideoIsLaunchedWhenSomeoneLaunchesForAll)
     Page p;
     FileUrls urls;
     testsupport::LogCapture log;
-    grantRoomPermissions(p.room, { 1, 110 });
+    grantRoomPermissions(p.room, { RoomPermission::ContentPanel, RoomPermission::LaunchForAll });
     for (const char* name : { "run.sh", "report.pdf", "slides.ppt", "page.html" }) {
         p.show(QString::fromLatin1(name));
         p.page.launchForMe();
@@ -288,7 +290,7 @@ TEST(FileContentWidget, DataNotCachedIsToldAndNothingIsWritten)
 {
     Page p;
     FileUrls urls;
-    grantRoomPermissions(p.room, { 1 });
+    grantRoomPermissions(p.room, { RoomPermission::ContentPanel });
     p.show(QStringLiteral("missing.mp4"), false);
     p.room.clearRecords();
     p.page.launchForMeButton()->click();
@@ -309,7 +311,7 @@ TEST(FileContentWidget, LaunchForAllNeedsItsPermission)
     EXPECT_TRUE(p.room.sent.empty());
     EXPECT_EQ(log.count(QStringLiteral("Unable to Launch for all, no permission")), 1);
 
-    grantRoomPermissions(p.room, { 110 });
+    grantRoomPermissions(p.room, { RoomPermission::LaunchForAll });
     p.page.launchForAllButton()->click();
     ASSERT_EQ(p.room.sent.size(), 1u);
     EXPECT_EQ(p.room.sent[0].opcode, kOpLaunchForAll);
@@ -320,7 +322,7 @@ TEST(FileContentWidget, LaunchForAllNeedsItsPermission)
 TEST(FileContentWidget, ExportProposesTheNameWithoutColonsAndWritesTheData)
 {
     Page p;
-    grantRoomPermissions(p.room, { 58 });
+    grantRoomPermissions(p.room, { RoomPermission::Export });
     p.show(QStringLiteral("Recording 10:15:30.webm"));
     p.page.exportButton()->click();
     QFileDialog* dialog = p.exportDialog();
@@ -344,17 +346,18 @@ TEST(FileContentWidget, ExportWritesOnlyWithPermissionAndData)
 {
     QTemporaryDir dir;
     struct Case {
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool cached;
         bool written;
         bool told;
     };
     const Case cases[] = {
         { {}, true, false, false },
-        { { 1, 39, 110 }, true, false, false },
-        { { 58 }, true, true, false },
-        { { 31 }, true, true, false },
-        { { 58 }, false, false, true },
+        { { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::LaunchForAll }, true, false,
+            false },
+        { { RoomPermission::Export }, true, true, false },
+        { { RoomPermission::Handouts }, true, true, false },
+        { { RoomPermission::Export }, false, false, true },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -376,7 +379,7 @@ TEST(FileContentWidget, ExportWritesOnlyWithPermissionAndData)
 TEST(FileContentWidget, AFailedExportWriteIsTold)
 {
     Page p;
-    grantRoomPermissions(p.room, { 58 });
+    grantRoomPermissions(p.room, { RoomPermission::Export });
     p.show(QStringLiteral("data.mp4"));
     QTemporaryDir dir;
     p.page.onExportLocationSelected(dir.filePath(QStringLiteral("no/such/folder/out.mp4")));
@@ -384,7 +387,7 @@ TEST(FileContentWidget, AFailedExportWriteIsTold)
     // No path, no item: nothing happens.
     p.page.onExportLocationSelected(QString());
     Page empty;
-    grantRoomPermissions(empty.room, { 58 });
+    grantRoomPermissions(empty.room, { RoomPermission::Export });
     empty.page.onExportLocationSelected(dir.filePath(QStringLiteral("x")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
     EXPECT_EQ(takeMessages(QStringLiteral("Sorry")), 0);
@@ -395,7 +398,9 @@ TEST(FileContentWidget, RendersAVideoAndADocumentAtBothScales)
     testsupport::runAtBothScales([] {
         for (const char* name : { "Quarterly review.mp4", "Minutes.docx" }) {
             Page p;
-            grantRoomPermissions(p.room, { 1, 39, 58, 110 });
+            grantRoomPermissions(p.room,
+                { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Export,
+                    RoomPermission::LaunchForAll });
             p.show(QString::fromLatin1(name));
             p.page.showFile(QString::fromLatin1(name), 3 * 1048576 + 400000);
             p.page.setPagePosition(2, 7);

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-inline void grantRoomPermissions(RoomApi& room, std::initializer_list<int> ids)
+inline void grantRoomPermissions(RoomApi& room, std::initializer_list<RoomPermission> ids)
 {
     uint8_t bytes[kPermissionAddressBytes] = {};
-    for (int id : ids)
+    for (RoomPermission permission : ids) {
+        const int id = int(permission);
         bytes[id / 8] |= uint8_t(0x80 >> (id % 8));
+    }
     room.setRoomSettings(MeetingRolePresenter, kPermissionAddressBytes, bytes, AttributeList());
 }

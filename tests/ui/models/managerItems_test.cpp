@@ -40,27 +40,27 @@ QByteArray jpgOf(int width, int height)
 TEST(ManagerItems, OwnAccountPermissionsFollowTheBitsMostSignificantFirst)
 {
     BuddyItem own;
-    EXPECT_FALSE(own.hasPermission(2));
+    EXPECT_FALSE(own.hasPermission(AccountPermission(2)));
     const uint8_t bytes[] = { 0x20 };
     own.setPermissions(bytes, 1);
-    EXPECT_TRUE(own.hasPermission(2));
-    EXPECT_FALSE(own.hasPermission(9));
-    EXPECT_FALSE(own.hasPermission(3));
+    EXPECT_TRUE(own.hasPermission(AccountPermission(2)));
+    EXPECT_FALSE(own.hasPermission(AccountPermission(9)));
+    EXPECT_FALSE(own.hasPermission(AccountPermission(3)));
     // Ids fold modulo 256.
-    EXPECT_TRUE(own.hasPermission(258));
-    EXPECT_FALSE(own.hasPermission(-1));
+    EXPECT_TRUE(own.hasPermission(AccountPermission(258)));
+    EXPECT_FALSE(own.hasPermission(AccountPermission(-1)));
 }
 
 TEST(ManagerItems, RoomPermissionsBeyondTheStoredBytesAreNotGranted)
 {
     RoomItem room(QStringLiteral("Room"), 5);
-    EXPECT_FALSE(room.hasPermission(0));
+    EXPECT_FALSE(room.hasPermission(RoomPermission(0)));
     const uint8_t bytes[] = { 0xFF, 0xFF };
     room.setPermissions(bytes, 2);
     for (int id = 0; id < 16; ++id)
-        EXPECT_TRUE(room.hasPermission(id)) << id;
+        EXPECT_TRUE(room.hasPermission(RoomPermission(id))) << id;
     for (int id = 16; id < 256; ++id)
-        EXPECT_FALSE(room.hasPermission(id)) << id;
+        EXPECT_FALSE(room.hasPermission(RoomPermission(id))) << id;
 }
 
 TEST(ManagerItems, OwnAccountDefaults)

@@ -327,8 +327,8 @@ TEST_F(ModelAccount, FirstRecordWithAnotherLanguageReportsTheChangeButNotTheEmai
     EXPECT_EQ(own->email(), QStringLiteral("cara@example.test"));
     EXPECT_EQ(own->country(), QStringLiteral("DE"));
     EXPECT_EQ(own->pictureStamp(), 321u);
-    EXPECT_TRUE(model.hasAccountPermission(2));
-    EXPECT_FALSE(model.hasAccountPermission(9));
+    EXPECT_TRUE(model.hasAccountPermission(AccountPermission::ChatWithContacts));
+    EXPECT_FALSE(model.hasAccountPermission(AccountPermission::ProfilePicture));
     EXPECT_TRUE((log.count(QStringLiteral("can chat buddies = TRUE")) > 0));
     EXPECT_EQ(model.maxContacts(), 250);
     EXPECT_EQ(model.maxOwnRooms(), 4);

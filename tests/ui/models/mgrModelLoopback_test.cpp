@@ -67,7 +67,7 @@ TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
     EXPECT_EQ(model->userId(), 2002u);
     EXPECT_EQ(model->ownAccountItem()->fullName(), QStringLiteral("Dev Test"));
     EXPECT_EQ(model->ownAccountItem()->email(), QStringLiteral("dev@example.test"));
-    EXPECT_TRUE(model->hasAccountPermission(2));
+    EXPECT_TRUE(model->hasAccountPermission(AccountPermission::ChatWithContacts));
     EXPECT_EQ(model->maxContacts(), 200);
     EXPECT_EQ(model->maxOwnRooms(), 5);
     EXPECT_EQ(model->eventLeadMinutes(), 15);

@@ -206,12 +206,12 @@ TEST_F(ModelRooms, SipSettingsAreAskedForOnlyWithPermission87Or21)
     plain.permissions = permissionBytes({ 3, 22 });
     rooms({}, { plain });
     EXPECT_FALSE(model.sent.contains(OP_SIP_GET_SETTINGS_V2));
-    for (int permission : { 87, 21 }) {
+    for (RoomPermission permission : { RoomPermission::ChatTranslation, RoomPermission::TelephoneBridge }) {
         model.sent.clear();
         WireRoom sip = room(2, "Sip");
-        sip.permissions = permissionBytes({ permission });
+        sip.permissions = permissionBytes({ int(permission) });
         rooms({}, { plain, sip });
-        EXPECT_EQ(model.sent, QList<uint16_t>({ OP_SIP_GET_SETTINGS_V2 })) << permission;
+        EXPECT_EQ(model.sent, QList<uint16_t>({ OP_SIP_GET_SETTINGS_V2 })) << int(permission);
         EXPECT_TRUE(model.findRoomItem(2)->hasPermission(permission));
     }
     EXPECT_TRUE(model.calls.endsWith(QStringLiteral("onNoRoomsToEnter")));

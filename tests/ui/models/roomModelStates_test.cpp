@@ -45,13 +45,13 @@ protected:
 
 TEST_F(RoomModelStatesTest, OptionsComeFromTheOwnPermissionCountAndTheServer)
 {
-    EXPECT_FALSE(room->isRoomOptionSet(34));
-    room->grant({ 34 });
+    EXPECT_FALSE(room->isRoomOptionSet(RoomPermission::People));
+    room->grant({ RoomPermission::People });
     room->initRoomOptions();
     EXPECT_EQ(room->roomOptionCount(), 12);
-    EXPECT_TRUE(room->isRoomOptionSet(34));
-    room->setRoomOption(34, false);
-    EXPECT_FALSE(room->isRoomOptionSet(34));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::People));
+    room->setRoomOption(RoomPermission::People, false);
+    EXPECT_FALSE(room->isRoomOptionSet(RoomPermission::People));
     EXPECT_EQ(room->roomOptionMask()[4] & 0x20, 0);
     room->receive(OP_CHANGE_PARTICIPANT_PERMISSIONS, PayloadWriter().guid(Guid()).u64(2).u16(0).u8(0));
     EXPECT_EQ(room->roomOptionCount(), 0);

@@ -133,7 +133,7 @@ TEST(RoomPeopleTest, APrivateCallRoomPutsTwoWordNamesOnTwoLines)
     };
     for (const auto& c : cases) {
         AreaRoom room;
-        room.setKindForTest(kSessionKindPrivateCall);
+        room.setKindForTest(SessionKindPrivateCall);
         enter(room, { { 2, c.name, 0 } });
         const QStandardItem* first = room.people.findUserItem(2);
         ASSERT_TRUE(first);
@@ -354,7 +354,7 @@ TEST(RoomPeopleTest, TheThemeSwitchesTheMutedIcon)
     room.people.updateRoomModelTheme(false);
     EXPECT_NE(mic->icon().pixmap(23, 20).toImage(), lightIcon);
     // Denied by override: no icon.
-    room.findUser(2)->setOverridePermission(16, 2);
+    room.findUser(2)->setOverridePermission(RoomPermission::Microphone, 2);
     room.people.updateUserMicStatus(mic, 2);
     EXPECT_TRUE(mic->icon().isNull());
 }

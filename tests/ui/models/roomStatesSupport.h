@@ -18,10 +18,10 @@ public:
         RecordingRoomApi::onChangeParticipantPermissions(count, mask, values);
         options.receive(count, mask, values, permissionByteCount());
     }
-    void onOverridePermissionChanged(uint64_t userId, int permissionId, int state) override
+    void onOverridePermissionChanged(uint64_t userId, RoomPermission permission, int state) override
     {
-        RecordingRoomApi::onOverridePermissionChanged(userId, permissionId, state);
-        people.onOverridePermissionChanged(userId, permissionId, state);
+        RecordingRoomApi::onOverridePermissionChanged(userId, permission, state);
+        people.onOverridePermissionChanged(userId, permission, state);
     }
     void onMeetingRoleChanged(uint64_t userId, int role) override
     {
@@ -87,11 +87,13 @@ struct Member {
 };
 
 // Permission bytes holding the given ids.
-inline QByteArray permissionsWith(std::initializer_list<int> ids, int count = 12)
+inline QByteArray permissionsWith(std::initializer_list<RoomPermission> ids, int count = 12)
 {
     QByteArray bytes(count, '\0');
-    for (int id : ids)
+    for (RoomPermission permission : ids) {
+        const int id = int(permission);
         bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80u >> (id % 8)));
+    }
     return bytes;
 }
 

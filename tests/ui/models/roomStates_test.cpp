@@ -14,7 +14,7 @@ using testsupport::LogCapture;
 namespace {
 
 // Holds the microphone (16) and the camera (14).
-const QByteArray kMicAndCamera = permissionsWith({ 14, 16 });
+const QByteArray kMicAndCamera = permissionsWith({ RoomPermission::Camera, RoomPermission::Microphone });
 
 // Presenter Amy (2), participants Bob (3) and Cy (4).
 void enterThree(StateRoom& room)

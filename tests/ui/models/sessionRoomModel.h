@@ -37,11 +37,13 @@ public:
     }
 
     // The own permissions: exactly the ids given.
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         uint8_t bytes[12] = {};
-        for (int id : ids)
+        for (RoomPermission permission : ids) {
+            const int id = int(permission);
             bytes[id / 8] |= uint8_t(0x80u >> (id % 8));
+        }
         setOwnPermissionBytes(12, bytes);
     }
     void receive(uint16_t opcode, const QByteArray& payload) { onMessage(testsupport::receivedMsg(opcode, payload)); }

@@ -79,7 +79,7 @@ protected:
     {
         initFoundationResources();
         room = new SessionRoomModel(&session, kOwn);
-        room->grant({ 34, 35 });
+        room->grant({ RoomPermission::People, RoomPermission::ViewProfile });
         room->receive(OP_ES_ROOM_ADD_USER,
             guests({ { kOwn, QStringLiteral("carl"), 1 }, { 2, QStringLiteral("Bob"), 0 },
                 { 3, QStringLiteral("alice"), 3 }, { 4, QStringLiteral("<b>Tom & Jerry\"</b>"), 3 } }));
@@ -155,7 +155,7 @@ TEST_F(AudienceDetailTest, SortsByTheSortKeys)
 
 TEST_F(AudienceDetailTest, MetricsAndCodecsColumns)
 {
-    room->grant({ 34, 35, 92 });
+    room->grant({ RoomPermission::People, RoomPermission::ViewProfile, RoomPermission::CodecColumn });
     open();
     AudienceDetailView* view = dialog->view();
     for (int c = PeopleTcpResets; c <= PeopleCodecs; ++c)
@@ -177,7 +177,7 @@ TEST_F(AudienceDetailTest, MetricsAndCodecsColumns)
     EXPECT_FALSE(page.contains(QStringLiteral("Mbps")));
     EXPECT_TRUE(page.contains(QStringLiteral("<th>Proxy Ping</th><th>Room Ping</th>")));
     // Without permission 92 the codecs stay hidden even with the metrics shown.
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     dialog->applyPermissions();
     dialog->metricsBox()->click();
     EXPECT_TRUE(view->isColumnHidden(PeopleCodecs));
@@ -267,7 +267,7 @@ TEST_F(AudienceDetailTest, TheMenuNeedsARowAndPermission35)
     EXPECT_TRUE(rightClick(onBob, true));
     EXPECT_EQ(room->profiles, QList<uint64_t> { 2 });
     EXPECT_FALSE(rightClick(QPoint(5, view->viewport()->height() - 2), true)); // below the rows
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     EXPECT_FALSE(rightClick(onBob, true));
     EXPECT_EQ(room->profiles.size(), 1);
 }
@@ -295,7 +295,7 @@ TEST_F(AudienceDetailTest, ClosingOnlyHides)
 TEST_F(AudienceDetailTest, LooksRightAtBothScales)
 {
     testsupport::runAtBothScales([this] {
-        room->grant({ 34, 35, 92 });
+        room->grant({ RoomPermission::People, RoomPermission::ViewProfile, RoomPermission::CodecColumn });
         room->receive(OP_HAND_UP, PayloadWriter().u64(2));
         room->receive(OP_MIC_ON, PayloadWriter().u64(3));
         room->receive(OP_BLOCK_PRIVATE_CHAT, PayloadWriter().u64(4).u8(1));

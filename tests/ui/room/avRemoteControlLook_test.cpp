@@ -24,8 +24,9 @@ void waitAndPanel()
     RemoteRoom room(&host, &model);
     room.setMeetingRole(MeetingRolePresenter);
     room.addPerson(kOwn, QStringLiteral("Ann"), MeetingRolePresenter);
-    room.addPerson(
-        kBob, QStringLiteral("Bob Mayer"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 80, 81, 82, 84, 85 });
+    room.addPerson(kBob, QStringLiteral("Bob Mayer"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+        { RoomPermission::RemoteAudio, RoomPermission::RemoteVideo, RoomPermission::RemoteLight,
+            RoomPermission::RemoteMicLevel, RoomPermission::RemoteSpeakerLevel });
     AvRemoteControl* avrc = room.avRemoteControl();
     ASSERT_TRUE(avrc->start(kBob, QStringLiteral("Bob Mayer"), true, true, true));
     WaitDialog* wait = avrc->waitDialog();

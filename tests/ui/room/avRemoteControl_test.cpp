@@ -25,10 +25,11 @@ protected:
         gFullProductName = QStringLiteral("Ostrel Palvek");
         room = std::make_unique<RemoteRoom>(&host, &model);
         room->setMeetingRole(MeetingRolePresenter);
-        room->grant({ 34, 54 });
+        room->grant({ RoomPermission::People, RoomPermission::AvRemoteControl });
         room->addPerson(kOwn, QStringLiteral("Ann"), MeetingRolePresenter);
-        room->addPerson(
-            kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 80, 81, 82, 84 });
+        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+            { RoomPermission::RemoteAudio, RoomPermission::RemoteVideo, RoomPermission::RemoteLight,
+                RoomPermission::RemoteMicLevel });
         room->addPerson(kCara, QStringLiteral("Cara"), MeetingRoleParticipant);
         avrc = room->avRemoteControl();
         ASSERT_NE(avrc, nullptr);

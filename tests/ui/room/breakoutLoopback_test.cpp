@@ -20,13 +20,14 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kPresenterRights { 34, 59, 60 };
-const std::initializer_list<int> kParticipantRights { 34, 59 };
+const std::initializer_list<RoomPermission> kPresenterRights { RoomPermission::People, RoomPermission::SeeBreakouts,
+    RoomPermission::ManageBreakouts };
+const std::initializer_list<RoomPermission> kParticipantRights { RoomPermission::People, RoomPermission::SeeBreakouts };
 
 class LoopBreakoutRoom : public RoomWidget {
 public:
     LoopBreakoutRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~LoopBreakoutRoom() override { detachFromEngine(); }
@@ -78,7 +79,8 @@ protected:
         server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes(kPresenterRights));
         server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 3, permissionBytes(kParticipantRights));
         // B's client takes part in breakouts.
-        server.setPeopleRecord(kTwoClientRoom, kTwoClientSecondUser, QStringLiteral("12.1.0.3"), permissionBytes({ 88 }));
+        server.setPeopleRecord(kTwoClientRoom, kTwoClientSecondUser, QStringLiteral("12.1.0.3"),
+            permissionBytes({ RoomPermission::JoinsBreakouts }));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
             ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();

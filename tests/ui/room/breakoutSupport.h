@@ -35,7 +35,6 @@ constexpr uint64_t kOwnId = 2001; // TestRoom's user
 constexpr uint64_t kBob = 3001;
 constexpr uint64_t kEve = 3002;
 constexpr uint64_t kLee = 3003;
-constexpr int kUsesBreakouts = 88;
 
 struct Sent {
     uint16_t opcode = 0;
@@ -46,7 +45,7 @@ class BreakoutTestRoom : public roomtest::TestRoom {
 public:
     using TestRoom::TestRoom;
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queue) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         const uint16_t op = msg->opcode();
         if ((op >= OP_ADD_BREAKOUT_ROOM && op <= OP_BREAKOUT_USERS + 1) || op == OP_MOVE_BREAKOUT_ROOM) {
@@ -54,7 +53,7 @@ public:
             msg->release();
             return;
         }
-        TestRoom::send(msg, flag, queue);
+        TestRoom::send(msg, flag, stream);
     }
     QList<QByteArray> sentOf(uint16_t opcode) const
     {
@@ -71,14 +70,14 @@ public:
             list << s.opcode;
         return list;
     }
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         const QByteArray bytes = roomtest::permissionBytes(ids);
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
     }
     // A person as the room protocol adds one: role, client version and the client's own permissions.
     void addPerson(uint64_t id, const QString& name, int role, const QString& version = QStringLiteral("12.0.0.1"),
-        std::initializer_list<int> bits = { kUsesBreakouts })
+        std::initializer_list<RoomPermission> bits = { RoomPermission::JoinsBreakouts })
     {
         const QByteArray bytes = roomtest::permissionBytes(bits);
         addUser(id, name, QString(), 0, version, QString(), QString(), role, uint8_t(bytes.size()),
@@ -102,7 +101,9 @@ public:
     explicit PanelFixture(bool manager = true)
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
-        room.grant(manager ? std::initializer_list<int> { 59, 60 } : std::initializer_list<int> { 59 });
+        room.grant(manager ? std::initializer_list<RoomPermission> { RoomPermission::SeeBreakouts,
+                       RoomPermission::ManageBreakouts }
+                           : std::initializer_list<RoomPermission> { RoomPermission::SeeBreakouts });
         room.setMeetingRole(manager ? MeetingRolePresenter : MeetingRoleParticipant);
         room.addPerson(kOwnId, QStringLiteral("Cara Test"), manager ? MeetingRolePresenter : MeetingRoleParticipant);
         room.addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);

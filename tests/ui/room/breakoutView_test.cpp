@@ -41,7 +41,7 @@ TEST(BreakoutView, WithoutManagingThePlaceholderDragsAndTheNavigationBoxGo)
         EXPECT_EQ(f.view->tree()->acceptDrops(), manager);
         EXPECT_EQ(f.view->allowNavBox()->isVisible(), manager);
         // A grant later shows the placeholder again.
-        f.room.grant({ 59, 60 });
+        f.room.grant({ RoomPermission::SeeBreakouts, RoomPermission::ManageBreakouts });
         f.view->applyPermissions();
         EXPECT_FALSE(f.view->tree()->isRowHidden(placeholder->row(), f.root()->index()));
         EXPECT_TRUE(f.view->allowNavBox()->isVisible());
@@ -320,7 +320,7 @@ TEST(BreakoutView, AddingWithoutPermissionClosesTheDialog)
     QPointer<AddBreakoutDlg> dialog = f.view->addDialog();
     ASSERT_FALSE(dialog.isNull());
     QTest::keyClicks(dialog->nameEdit(), QStringLiteral("Team"));
-    f.room.grant({ 59 });
+    f.room.grant({ RoomPermission::SeeBreakouts });
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
@@ -401,13 +401,14 @@ TEST(BreakoutView, PeopleWhoCannotGoAreToldWhy)
     struct Case {
         const char* what;
         const char* version;
-        std::initializer_list<int> bits;
+        std::initializer_list<RoomPermission> bits;
         bool member;
         const char* message;
     };
     const Case cases[] = {
-        { "already there", "12.0.0.1", { kUsesBreakouts }, true, "The selected user is already in that breakout" },
-        { "an old client", "10.0.4.2", { kUsesBreakouts }, false,
+        { "already there", "12.0.0.1", { RoomPermission::JoinsBreakouts }, true,
+            "The selected user is already in that breakout" },
+        { "an old client", "10.0.4.2", { RoomPermission::JoinsBreakouts }, false,
             "The selected user has an old version of Palvek and cannot use breakouts" },
         { "a client without breakouts", "12.0.0.1", {}, false, "The selected user cannot use breakouts" },
     };

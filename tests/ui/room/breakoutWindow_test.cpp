@@ -34,14 +34,19 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    BreakoutWindow* make(bool manager, int kind = kDefaultSessionKind)
+    BreakoutWindow* make(bool manager, int kind = SessionKindOrdinary)
     {
         room = std::make_unique<BreakoutWindow>(kind, &host, &model);
         room->setMeetingRole(manager ? MeetingRolePresenter : MeetingRoleParticipant);
-        room->grant(manager ? std::initializer_list<int> { 34, 59, 60 } : std::initializer_list<int> { 34, 59 });
+        room->grant(manager
+                ? std::initializer_list<RoomPermission> { RoomPermission::People, RoomPermission::SeeBreakouts,
+                    RoomPermission::ManageBreakouts }
+                : std::initializer_list<RoomPermission> { RoomPermission::People, RoomPermission::SeeBreakouts });
         room->addPerson(kOwn, QStringLiteral("Ann"), manager ? MeetingRolePresenter : MeetingRoleParticipant);
-        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 88 });
-        room->addPerson(kEve, QStringLiteral("Eve"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 88 });
+        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+            { RoomPermission::JoinsBreakouts });
+        room->addPerson(kEve, QStringLiteral("Eve"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+            { RoomPermission::JoinsBreakouts });
         return room.get();
     }
     void list(std::initializer_list<std::pair<uint64_t, const char*>> breakouts)
@@ -177,7 +182,7 @@ TEST_F(BreakoutWindowTest, PermissionsKeepAnOpenPanelOnlyWithSeeingBreakouts)
     ASSERT_FALSE(room->breakoutView()->isHidden());
     room->applyPermissions();
     EXPECT_FALSE(room->breakoutView()->isHidden());
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     room->applyPermissions();
     EXPECT_TRUE(room->breakoutView()->isHidden());
     EXPECT_FALSE(room->breakoutViewOpen());

@@ -58,8 +58,9 @@ TEST(CallsLookTest, CallButtonWaitDialogAndIncomingDialogOverTheRoomWindow)
         RecordingRoomHost host;
         CallModel model;
         model.setContacts({ { kPartnerId, QStringLiteral("Bea Long-Surname") } });
-        CallRoom room(kSessionKindPrivateCall, &host, &model);
-        room.grant({ 5, 14, 15, 16, 19, 20 });
+        CallRoom room(SessionKindPrivateCall, &host, &model);
+        room.grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room.addPerson(kOwnId, QStringLiteral("Ann"));
         // Sized for the scale, so the dialogs, placed by their own rule, stand over the window.
         const double f = room.screen() ? room.screen()->logicalDotsPerInch() / 96.0 : 1.0;

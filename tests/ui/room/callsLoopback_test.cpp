@@ -16,7 +16,9 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kCallPermissions { 5, 14, 15, 16, 19, 20, 34 };
+const std::initializer_list<RoomPermission> kCallPermissions { RoomPermission::Invite, RoomPermission::Camera,
+    RoomPermission::Speaker, RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail,
+    RoomPermission::AudioCalls, RoomPermission::People };
 
 // The main window's part: a declined invitation reaches the private call room's window.
 class CallLinkModel : public WindowLinkModel {
@@ -26,7 +28,7 @@ public:
         declines << userId;
         for (int i = 0; i < numVClientRooms(); ++i)
             if (auto* window = dynamic_cast<RoomWidget*>(vClientRoomAt(i)))
-                if (window->roomId() == roomId && window->sessionKind() == kSessionKindPrivateCall)
+                if (window->roomId() == roomId && window->sessionKind() == SessionKindPrivateCall)
                     window->onAudioCallDeclined();
     }
     QList<uint64_t> declines;
@@ -35,18 +37,18 @@ public:
 class CallWindow : public RoomWidget {
 public:
     CallWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kSessionKindPrivateCall, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindPrivateCall, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
         setCallUserIds(kTwoClientFirstUser, kTwoClientSecondUser);
     }
     ~CallWindow() override { detachFromEngine(); }
 };
 
-QJsonObject member(std::initializer_list<int> permissions)
+QJsonObject member(std::initializer_list<RoomPermission> permissions)
 {
     QJsonArray ids;
-    for (int id : permissions)
-        ids.append(id);
+    for (RoomPermission permission : permissions)
+        ids.append(int(permission));
     return QJsonObject { { QStringLiteral("role"), 1 }, { QStringLiteral("permissions"), ids } };
 }
 
@@ -147,7 +149,7 @@ TEST_F(CallsLoopback, ACallsAbsentBWhoIsPulledInAcceptsAndLeaves)
     EXPECT_EQ(invitation.inviterId, kTwoClientFirstUser);
     EXPECT_EQ(invitation.roomId, kTwoClientRoom);
     EXPECT_EQ(invitation.inviteeId, kTwoClientSecondUser);
-    EXPECT_EQ(invitation.kind, kSessionKindPrivateCall);
+    EXPECT_EQ(invitation.kind, SessionKindPrivateCall);
     EXPECT_FALSE(invitation.wait);
     ASSERT_NE(a()->handshakeDialog(), nullptr);
     EXPECT_EQ(calltest::labelText(a()->handshakeDialog()),

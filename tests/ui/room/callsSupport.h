@@ -106,7 +106,7 @@ public:
     QPointer<QWidget> region;
     QPointer<FakeToolBar> toolBar;
 
-    void send(ObjMsg* msg, uint8_t, uint16_t) override
+    void send(ObjMsg* msg, SendFlag, SendStream) override
     {
         if (!msg)
             return;
@@ -120,7 +120,7 @@ public:
             n += s.opcode == opcode ? 1 : 0;
         return n;
     }
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         const QByteArray bytes = roomtest::permissionBytes(ids);
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));

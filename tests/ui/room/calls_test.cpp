@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
-        make(kSessionKindPrivateCall);
+        make(SessionKindPrivateCall);
     }
     void TearDown() override
     {
@@ -85,7 +85,8 @@ protected:
         room.reset();
         room = std::make_unique<CallRoom>(kind, &host, &model);
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
-        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->applyPermissions();
         room->show();
@@ -127,7 +128,7 @@ TEST_F(Calls, AnAbsentPartnerIsInvitedWithTheRoomKindAndTheWaitDialogSaysSo)
     const Invitation sent = readInvitation(model.sent.last().bytes);
     EXPECT_EQ(sent.roomId, kCallRoomId);
     EXPECT_EQ(sent.invitee, kPartnerId);
-    EXPECT_EQ(sent.kind, kSessionKindPrivateCall);
+    EXPECT_EQ(sent.kind, SessionKindPrivateCall);
     EXPECT_EQ(sent.wait, 0);
     EXPECT_TRUE(sent.text.isEmpty());
     EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
@@ -221,7 +222,7 @@ TEST_F(Calls, ARefusedCallKeepsTheWaitDialogWithTheRefusalAndNoAnimation)
 TEST_F(Calls, HangingUpWithdrawsTheInvitationOrTheRequest)
 {
     for (bool present : { false, true }) {
-        make(kSessionKindPrivateCall);
+        make(SessionKindPrivateCall);
         model.sent.clear();
         if (present)
             partnerPresent();
@@ -253,7 +254,7 @@ TEST_F(Calls, HangingUpWithdrawsTheInvitationOrTheRequest)
 TEST_F(Calls, LeaveMessageOpensTheVideoMessageThenWithdrawsAndKeepsTheButtonDisabled)
 {
     for (bool present : { false, true }) {
-        make(kSessionKindPrivateCall);
+        make(SessionKindPrivateCall);
         model.sent.clear();
         if (present)
             partnerPresent();
@@ -336,7 +337,7 @@ TEST_F(Calls, AcceptingAnIncomingCallAnswersTheCallerAndTurnsAudioOn)
 
 TEST_F(Calls, RejectingClosesAnOrdinaryRoomWindowButNotAPrivateCallRoom)
 {
-    for (int kind : { kDefaultSessionKind, kSessionKindPrivateCall }) {
+    for (int kind : { SessionKindOrdinary, SessionKindPrivateCall }) {
         make(kind);
         partnerPresent();
         room->request(kPartnerId);
@@ -347,7 +348,7 @@ TEST_F(Calls, RejectingClosesAnOrdinaryRoomWindowButNotAPrivateCallRoom)
         EXPECT_EQ(readIds(answer, 2), QList<uint64_t>({ kOwnId, kPartnerId })) << kind;
         EXPECT_EQ(answer.at(16), char(0)) << kind;
         EXPECT_FALSE(room->incomingPending()) << kind;
-        EXPECT_EQ(room->isVisible(), kind == kSessionKindPrivateCall) << kind;
+        EXPECT_EQ(room->isVisible(), kind == SessionKindPrivateCall) << kind;
         EXPECT_FALSE(room->isMicOn()) << kind;
     }
 }
@@ -396,7 +397,7 @@ TEST_F(Calls, TheEnginesAcceptAnswersEveryOpenIncomingDialog)
 TEST_F(Calls, ThePartnerLeavingEndsTheCallOnlyWhenOneRan)
 {
     for (bool inCall : { true, false }) {
-        make(kSessionKindPrivateCall);
+        make(SessionKindPrivateCall);
         balloons.tips.clear();
         if (inCall) {
             establishedCall();
@@ -421,7 +422,7 @@ TEST_F(Calls, ThePartnerLeavingEndsTheCallOnlyWhenOneRan)
 
 TEST_F(Calls, ALeavingCallerWithdrawsItsRequestAndIsOfferedForTheNextInvitation)
 {
-    make(kDefaultSessionKind);
+    make(SessionKindOrdinary);
     partnerPresent();
     room->request(kPartnerId);
     ASSERT_EQ(room->incomingDialogs().size(), 1);
@@ -430,7 +431,7 @@ TEST_F(Calls, ALeavingCallerWithdrawsItsRequestAndIsOfferedForTheNextInvitation)
     EXPECT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 0);
     EXPECT_EQ(room->invitationSelection(), QList<uint64_t>({ kPartnerId }));
     // A private call room never offers the user again.
-    make(kSessionKindPrivateCall);
+    make(SessionKindPrivateCall);
     partnerPresent();
     room->leave(kPartnerId);
     EXPECT_TRUE(room->invitationSelection().isEmpty());
@@ -439,9 +440,10 @@ TEST_F(Calls, ALeavingCallerWithdrawsItsRequestAndIsOfferedForTheNextInvitation)
 TEST_F(Calls, TheCallPopupOffersLeaveMessageOnlyWithACallPermission)
 {
     for (bool permitted : { true, false }) {
-        make(kSessionKindPrivateCall);
+        make(SessionKindPrivateCall);
         if (!permitted)
-            room->grant({ 5, 14, 15, 16 });
+            room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+                RoomPermission::Microphone });
         room->onCallHover();
         auto* popup = room->findChild<CallCustomPopup*>();
         ASSERT_NE(popup, nullptr) << permitted;

@@ -31,9 +31,14 @@ TEST(HandsLookTest, PollHandUpAndConfigurationPictures)
         setHandPrefs(false, false);
         RoomTestModel model;
         RecordingRoomHost host;
-        HandsRoom room(kDefaultSessionKind, &host, &model);
+        HandsRoom room(SessionKindOrdinary, &host, &model);
         room.setMeetingRole(MeetingRolePresenter);
-        room.grant({ 1, 11, 12, 14, 15, 16, 17, 28, 31, 32, 33, 34, 37, 44, 46, 47, 96, 97 });
+        room.grant({ RoomPermission::ContentPanel, RoomPermission::PrivateChat, RoomPermission::RoomChat,
+            RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::Microphone, RoomPermission::SendFiles,
+            RoomPermission::ViewAllQuestions, RoomPermission::Handouts, RoomPermission::RaiseHand,
+            RoomPermission::LowerHands, RoomPermission::People, RoomPermission::DrawingTools,
+            RoomPermission::OverrideMicAndCamera, RoomPermission::Applaud, RoomPermission::YesNoPolls,
+            RoomPermission::HandUpQueue, RoomPermission::RoomConfiguration });
         room.applyScreenScaleFactor();
         const double s = uiScaleFactor(QGuiApplication::primaryScreen());
         EXPECT_EQ(room.scaleFactor(), s);

@@ -15,13 +15,17 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kPresenterRights { 14, 15, 16, 32, 33, 34, 44, 46, 47, 96 };
-const std::initializer_list<int> kParticipantRights { 32, 34, 46 };
+const std::initializer_list<RoomPermission> kPresenterRights { RoomPermission::Camera, RoomPermission::Speaker,
+    RoomPermission::Microphone, RoomPermission::RaiseHand, RoomPermission::LowerHands, RoomPermission::People,
+    RoomPermission::OverrideMicAndCamera, RoomPermission::Applaud, RoomPermission::YesNoPolls,
+    RoomPermission::HandUpQueue };
+const std::initializer_list<RoomPermission> kParticipantRights { RoomPermission::RaiseHand, RoomPermission::People,
+    RoomPermission::Applaud };
 
 class LoopHandsRoom : public RoomWidget {
 public:
     LoopHandsRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~LoopHandsRoom() override { detachFromEngine(); }

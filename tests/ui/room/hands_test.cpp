@@ -40,13 +40,14 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    HandsRoom* make(int role, std::initializer_list<int> rights)
+    HandsRoom* make(int role, std::initializer_list<RoomPermission> rights)
     {
-        room = std::make_unique<HandsRoom>(kDefaultSessionKind, &host, &model);
+        room = std::make_unique<HandsRoom>(SessionKindOrdinary, &host, &model);
         room->setMeetingRole(role);
         room->grant(rights);
         room->addPerson(kOwn, QStringLiteral("Ann"), role);
-        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 93 });
+        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+            { RoomPermission::HasCamera });
         room->addPerson(kCara, QStringLiteral("Cara"), MeetingRolePresenter);
         return room.get();
     }
@@ -81,7 +82,7 @@ protected:
 
 TEST_F(HandsTest, RaisingTheHandWhileAwayComesBackFirstThenRaises)
 {
-    make(MeetingRoleParticipant, { 32, 34 });
+    make(MeetingRoleParticipant, { RoomPermission::RaiseHand, RoomPermission::People });
     HandsTestAccess a(room.get());
     room->onAway();
     EXPECT_TRUE(room->away());
@@ -115,7 +116,7 @@ TEST_F(HandsTest, RaisingTheHandWhileAwayComesBackFirstThenRaises)
 
 TEST_F(HandsTest, TheRoomsEchoOfTheOwnAwayStateIsNotCountedTwice)
 {
-    make(MeetingRoleParticipant, { 34 });
+    make(MeetingRoleParticipant, { RoomPermission::People });
     room->onAway();
     room->onUserAwayInRoom(kOwn, true); // the room's relay
     EXPECT_EQ(room->people().awayCount(), 1);
@@ -130,7 +131,7 @@ TEST_F(HandsTest, TheRoomsEchoOfTheOwnAwayStateIsNotCountedTwice)
 
 TEST_F(HandsTest, ABlockedPrivateChatIsSentShownOnTheOwnRowAndLiftedAgain)
 {
-    make(MeetingRoleParticipant, { 34, 75 });
+    make(MeetingRoleParticipant, { RoomPermission::People, RoomPermission::BlockPrivateChat });
     HandsTestAccess a(room.get());
     room->onBlockPrivateChatAct();
     EXPECT_TRUE(room->blockingPrivateChat());
@@ -148,19 +149,27 @@ TEST_F(HandsTest, ANewHandGetsThePaneTheBadgeTheToastAndTheWindowAsTheWindowStan
 {
     struct Case {
         const char* name;
-        std::initializer_list<int> rights;
+        std::initializer_list<RoomPermission> rights;
         bool active, minimized, expanded, sharing, popups;
         uint64_t raiser;
         bool pane, toast, window;
     };
     const Case cases[] = {
-        { "with 96, active and expanded", { 33, 34, 96 }, true, false, true, false, true, kBob, true, false, false },
-        { "without 96, minimised, sharing", { 34 }, true, true, true, true, true, kBob, false, true, true },
-        { "with 96, inactive", { 34, 96 }, false, false, true, false, true, kBob, true, true, false },
-        { "active, tool bar collapsed", { 34, 96 }, true, false, false, true, true, kBob, true, true, false },
-        { "minimised, the own hand", { 34, 96 }, true, true, true, false, true, kOwn, true, false, false },
-        { "minimised, without 34", { 96 }, true, true, true, false, true, kBob, true, false, false },
-        { "minimised, pop-ups off", { 34, 96 }, true, true, true, false, false, kBob, true, false, false },
+        { "with 96, active and expanded",
+            { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::HandUpQueue }, true, false, true,
+            false, true, kBob, true, false, false },
+        { "without 96, minimised, sharing", { RoomPermission::People }, true, true, true, true, true, kBob, false, true,
+            true },
+        { "with 96, inactive", { RoomPermission::People, RoomPermission::HandUpQueue }, false, false, true, false, true,
+            kBob, true, true, false },
+        { "active, tool bar collapsed", { RoomPermission::People, RoomPermission::HandUpQueue }, true, false, false,
+            true, true, kBob, true, true, false },
+        { "minimised, the own hand", { RoomPermission::People, RoomPermission::HandUpQueue }, true, true, true, false,
+            true, kOwn, true, false, false },
+        { "minimised, without 34", { RoomPermission::HandUpQueue }, true, true, true, false, true, kBob, true, false,
+            false },
+        { "minimised, pop-ups off", { RoomPermission::People, RoomPermission::HandUpQueue }, true, true, true, false,
+            false, kBob, true, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +204,7 @@ TEST_F(HandsTest, ANewHandGetsThePaneTheBadgeTheToastAndTheWindowAsTheWindowStan
         }
         // The next permission run takes the window away from a presenter without 96.
         room->applyPermissions();
-        if (!room->hasPermission(96)) {
+        if (!room->hasPermission(RoomPermission::HandUpQueue)) {
             ASSERT_NE(window, nullptr);
             EXPECT_FALSE(window->isVisible());
             EXPECT_TRUE(a.handUpSection()->isHidden());
@@ -209,7 +218,9 @@ TEST_F(HandsTest, AllHandsDownEmptiesTheQueueAndTheEntryHidesUnlessConfigured)
 {
     for (bool configured : { false, true }) {
         SCOPED_TRACE(configured ? "configured" : "not configured");
-        make(MeetingRolePresenter, { 32, 33, 34, 96 });
+        make(MeetingRolePresenter,
+            { RoomPermission::RaiseHand, RoomPermission::LowerHands, RoomPermission::People,
+                RoomPermission::HandUpQueue });
         HandsTestAccess a(room.get());
         room->toolbarConfig().setFlag(ToolbarConfig::RaiseHand, configured);
         a.raiseHandAct()->setVisible(configured);
@@ -240,7 +251,8 @@ TEST_F(HandsTest, AllHandsDownEmptiesTheQueueAndTheEntryHidesUnlessConfigured)
 
 TEST_F(HandsTest, TheOwnHandDownFromTheRoomLowersTheOwnDisplaysOnly)
 {
-    make(MeetingRolePresenter, { 32, 33, 34, 96 });
+    make(MeetingRolePresenter,
+        { RoomPermission::RaiseHand, RoomPermission::LowerHands, RoomPermission::People, RoomPermission::HandUpQueue });
     HandsTestAccess a(room.get());
     room->onHandup();
     room->onHandUp(kOwn);
@@ -260,7 +272,7 @@ TEST_F(HandsTest, TheQueueMenuOffersWhatTheRightsAndTheRowAllow)
 {
     struct Case {
         const char* name;
-        std::initializer_list<int> rights;
+        std::initializer_list<RoomPermission> rights;
         uint64_t row; // 0: no row
         QStringList entries;
     };
@@ -269,13 +281,19 @@ TEST_F(HandsTest, TheQueueMenuOffersWhatTheRightsAndTheRowAllow)
     const QString mic = QStringLiteral("&Use microphone");
     const QString camera = QStringLiteral("Use video camera");
     const Case cases[] = {
-        { "33, a row", { 33, 34 }, kBob, { down, all } },
-        { "33, no row", { 33, 34 }, 0, { all } },
-        { "33 and 44, no row", { 33, 34, 44 }, 0, { all } },
-        { "without 33", { 34 }, kBob, {} },
-        { "33 and 44, a participant with a camera", { 33, 34, 44 }, kBob, { down, all, mic, camera } },
-        { "44 alone, a participant", { 34, 44 }, kBob, { mic, camera } },
-        { "33 and 44, a presenter", { 33, 34, 44 }, kCara, { down, all } },
+        { "33, a row", { RoomPermission::LowerHands, RoomPermission::People }, kBob, { down, all } },
+        { "33, no row", { RoomPermission::LowerHands, RoomPermission::People }, 0, { all } },
+        { "33 and 44, no row",
+            { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::OverrideMicAndCamera }, 0, { all } },
+        { "without 33", { RoomPermission::People }, kBob, {} },
+        { "33 and 44, a participant with a camera",
+            { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::OverrideMicAndCamera }, kBob,
+            { down, all, mic, camera } },
+        { "44 alone, a participant", { RoomPermission::People, RoomPermission::OverrideMicAndCamera }, kBob,
+            { mic, camera } },
+        { "33 and 44, a presenter",
+            { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::OverrideMicAndCamera }, kCara,
+            { down, all } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +303,8 @@ TEST_F(HandsTest, TheQueueMenuOffersWhatTheRightsAndTheRowAllow)
         EXPECT_EQ(queueMenu(c.row ? queueRowOf(c.row) : QModelIndex()), c.entries);
     }
     // A participant's camera entry only with a camera; override submenus only in an ordinary room.
-    make(MeetingRolePresenter, { 33, 34, 44 });
+    make(MeetingRolePresenter,
+        { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::OverrideMicAndCamera });
     room->addPerson(103, QStringLiteral("Dan"), MeetingRoleParticipant);
     room->onHandUp(103);
     EXPECT_EQ(queueMenu(queueRowOf(103)), (QStringList { down, all, mic }));
@@ -293,7 +312,9 @@ TEST_F(HandsTest, TheQueueMenuOffersWhatTheRightsAndTheRowAllow)
 
 TEST_F(HandsTest, QueueMenuChoicesSendForTheRowsUserOrTellThatTheRightIsGone)
 {
-    make(MeetingRolePresenter, { 33, 34, 44, 96 });
+    make(MeetingRolePresenter,
+        { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::OverrideMicAndCamera,
+            RoomPermission::HandUpQueue });
     HandsTestAccess a(room.get());
     room->onHandUp(kBob);
     room->actOnHandUpChoice(room->handDownAct(), kBob);
@@ -306,7 +327,7 @@ TEST_F(HandsTest, QueueMenuChoicesSendForTheRowsUserOrTellThatTheRightIsGone)
     EXPECT_EQ(overrides.at(1).right(10), u64(kBob) + QByteArray("\x0e\x02", 2));
 
     // Rights withdrawn while the menu was open.
-    room->grant({ 34, 96 });
+    room->grant({ RoomPermission::People, RoomPermission::HandUpQueue });
     room->sent.clear();
     for (QAction* chosen : { room->allHandsDownAct(), room->handDownAct(), a.micAllowAct() }) {
         room->actOnHandUpChoice(chosen, kBob);
@@ -320,7 +341,7 @@ TEST_F(HandsTest, QueueMenuChoicesSendForTheRowsUserOrTellThatTheRightIsGone)
 
 TEST_F(HandsTest, TheQueuesContextMenuRunsAtTheRowAndItsMnemonicLowersTheHand)
 {
-    make(MeetingRolePresenter, { 33, 34, 96 });
+    make(MeetingRolePresenter, { RoomPermission::LowerHands, RoomPermission::People, RoomPermission::HandUpQueue });
     room->onHandUp(kCara);
     room->onHandUp(kBob);
     HandupQueue* queue = room->handUpQueue();
@@ -346,7 +367,7 @@ TEST_F(HandsTest, TheQueuesContextMenuRunsAtTheRowAndItsMnemonicLowersTheHand)
 
 TEST_F(HandsTest, ApplaudingSendsAndStartsTheTimer)
 {
-    make(MeetingRoleParticipant, { 34, 46 });
+    make(MeetingRoleParticipant, { RoomPermission::People, RoomPermission::Applaud });
     HandsTestAccess a(room.get());
     QTest::mouseClick(a.applauseButton(), Qt::LeftButton);
     ASSERT_EQ(room->sentOf(OP_APPLAUD).size(), 1);
@@ -358,7 +379,7 @@ TEST_F(HandsTest, ApplaudingSendsAndStartsTheTimer)
 
 TEST_F(HandsTest, TwoApplausesKeepTheEntryUntilTwoSecondsAfterTheSecond)
 {
-    make(MeetingRolePresenter, { 34, 46 });
+    make(MeetingRolePresenter, { RoomPermission::People, RoomPermission::Applaud });
     HandsTestAccess a(room.get());
     room->toolbarConfig().setFlag(ToolbarConfig::Applaud, false);
     a.applaudAct()->setVisible(false);
@@ -380,7 +401,7 @@ TEST_F(HandsTest, TwoApplausesKeepTheEntryUntilTwoSecondsAfterTheSecond)
     EXPECT_TRUE(a.applaudAct()->isVisible()) << "shown with 46";
 
     // A configured entry is not held by the timer.
-    make(MeetingRolePresenter, { 34, 46 });
+    make(MeetingRolePresenter, { RoomPermission::People, RoomPermission::Applaud });
     HandsTestAccess b(room.get());
     room->toolbarConfig().setFlag(ToolbarConfig::Applaud, true);
     room->onApplaud();
@@ -391,7 +412,7 @@ TEST_F(HandsTest, TwoApplausesKeepTheEntryUntilTwoSecondsAfterTheSecond)
 
 TEST_F(HandsTest, AnApplauseNeeds46AndPlaysTheSoundOnlyWhenTheUserWantsIt)
 {
-    make(MeetingRoleParticipant, { 34 });
+    make(MeetingRoleParticipant, { RoomPermission::People });
     HandsTestAccess a(room.get());
     room->onApplaud();
     EXPECT_EQ(a.applauseMeter()->level(), 0);
@@ -401,7 +422,7 @@ TEST_F(HandsTest, AnApplauseNeeds46AndPlaysTheSoundOnlyWhenTheUserWantsIt)
     ASSERT_TRUE(QFileInfo::exists(wav));
     for (bool wanted : { false, true }) {
         setHandPrefs(true, wanted);
-        make(MeetingRoleParticipant, { 34, 46 });
+        make(MeetingRoleParticipant, { RoomPermission::People, RoomPermission::Applaud });
         HandsTestAccess b(room.get());
         b.applauseSound()->setFile(wav);
         room->onApplaud();
@@ -411,11 +432,11 @@ TEST_F(HandsTest, AnApplauseNeeds46AndPlaysTheSoundOnlyWhenTheUserWantsIt)
 
 TEST_F(HandsTest, Withdrawing46StopsTheApplauseTimerAndHidesTheEntry)
 {
-    make(MeetingRolePresenter, { 34, 46 });
+    make(MeetingRolePresenter, { RoomPermission::People, RoomPermission::Applaud });
     HandsTestAccess a(room.get());
     room->onApplaud();
     ASSERT_TRUE(a.applauseTimer()->isActive());
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     room->applyPermissions();
     EXPECT_FALSE(a.applauseTimer()->isActive());
     EXPECT_FALSE(a.applaudAct()->isVisible());

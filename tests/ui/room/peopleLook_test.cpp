@@ -57,18 +57,21 @@ TEST(PeopleLookTest, PaneWithAndWithoutPicturesAndItsMenu)
         gFullProductName = QStringLiteral("Ostrel Palvek");
         RoomTestModel model;
         RecordingRoomHost host;
-        PeopleRoom room(kDefaultSessionKind, &host, &model);
+        PeopleRoom room(SessionKindOrdinary, &host, &model);
         room.setMeetingRole(MeetingRolePresenter);
-        room.grant({ 10, 11, 14, 16, 17, 23, 24, 34, 35, 44, 47, 56 });
+        room.grant({ RoomPermission::MailParticipant, RoomPermission::PrivateChat, RoomPermission::Camera,
+            RoomPermission::Microphone, RoomPermission::SendFiles, RoomPermission::ChangeRole, RoomPermission::Eject,
+            RoomPermission::People, RoomPermission::ViewProfile, RoomPermission::OverrideMicAndCamera,
+            RoomPermission::YesNoPolls, RoomPermission::AudienceDetails });
         room.applyScreenScaleFactor();
         const double s = uiScaleFactor(QGuiApplication::primaryScreen());
         EXPECT_EQ(room.scaleFactor(), s);
         room.setShowFaces(true);
         room.addPerson(7, QStringLiteral("Ann Example"), MeetingRolePresenter);
         room.addPerson(101, QStringLiteral("Bob Presenter"), MeetingRolePresenter, QStringLiteral("12.0.0.1"),
-            { 18, 90 }, QStringLiteral("bob@example.com"));
-        room.addPerson(
-            102, QStringLiteral("Cara Participant"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 93 });
+            { RoomPermission::ReceiveFiles, RoomPermission::AcceptsPrivateChat }, QStringLiteral("bob@example.com"));
+        room.addPerson(102, QStringLiteral("Cara Participant"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+            { RoomPermission::HasCamera });
         room.addPerson(103, QStringLiteral("Dominique Longname-Participant"), MeetingRoleParticipant);
         room.onUserPicture(101, facePicture(QColor(40, 110, 170)));
         room.onUserPicture(7, facePicture(QColor(170, 90, 40)));

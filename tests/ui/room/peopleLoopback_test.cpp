@@ -19,13 +19,15 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kPresenterRights { 10, 11, 14, 16, 23, 24, 34, 35, 44 };
-const std::initializer_list<int> kParticipantRights { 16, 34 };
+const std::initializer_list<RoomPermission> kPresenterRights { RoomPermission::MailParticipant,
+    RoomPermission::PrivateChat, RoomPermission::Camera, RoomPermission::Microphone, RoomPermission::ChangeRole,
+    RoomPermission::Eject, RoomPermission::People, RoomPermission::ViewProfile, RoomPermission::OverrideMicAndCamera };
+const std::initializer_list<RoomPermission> kParticipantRights { RoomPermission::Microphone, RoomPermission::People };
 
 class LoopPeopleRoom : public RoomWidget {
 public:
     LoopPeopleRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~LoopPeopleRoom() override { detachFromEngine(); }
@@ -83,8 +85,8 @@ protected:
         server.setRoomSettings(kTwoClientRoom, 100);
         server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes(kPresenterRights));
         server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, bRole, permissionBytes(bRights));
-        server.setPeopleRecord(
-            kTwoClientRoom, kTwoClientSecondUser, QStringLiteral("12.1.0.3"), permissionBytes({ 90, 93 }));
+        server.setPeopleRecord(kTwoClientRoom, kTwoClientSecondUser, QStringLiteral("12.1.0.3"),
+            permissionBytes({ RoomPermission::AcceptsPrivateChat, RoomPermission::HasCamera }));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
             ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();

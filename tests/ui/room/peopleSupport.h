@@ -32,7 +32,7 @@ public:
     QStandardItemModel* breakouts = nullptr;
     QList<Sent> sent;
 
-    void send(ObjMsg* msg, uint8_t, uint16_t) override
+    void send(ObjMsg* msg, SendFlag, SendStream) override
     {
         if (!msg)
             return;
@@ -47,14 +47,14 @@ public:
                 list << s.bytes;
         return list;
     }
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         const QByteArray bytes = roomtest::permissionBytes(ids);
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
     }
     // A person as the people list adds one: role, client version and capability bits.
     void addPerson(uint64_t id, const QString& name, int role, const QString& version = QStringLiteral("12.0.0.1"),
-        std::initializer_list<int> bits = {}, const QString& email = QString())
+        std::initializer_list<RoomPermission> bits = {}, const QString& email = QString())
     {
         const QByteArray bytes = roomtest::permissionBytes(bits);
         addUser(id, name, email, 0, version, QString(), QString(), role, uint8_t(bytes.size()),

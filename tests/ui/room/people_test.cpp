@@ -42,7 +42,7 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    PeopleRoom* make(int kind, int role, std::initializer_list<int> rights)
+    PeopleRoom* make(int kind, int role, std::initializer_list<RoomPermission> rights)
     {
         room = std::make_unique<PeopleRoom>(kind, &host, &model);
         room->setMeetingRole(role);
@@ -140,7 +140,7 @@ TEST_F(PeopleTest, NameColumnRunsBetweenItsLimitsAtEachScale)
 
     // The list itself, at 1.0 and at 2.0.
     for (double scale : { 1.0, 2.0 }) {
-        make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+        make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People });
         room->factor = scale;
         room->applyScreenScaleFactor();
         RoomPeopleList* list = room->peoplePane()->list();
@@ -168,7 +168,7 @@ TEST_F(PeopleTest, NameColumnRunsBetweenItsLimitsAtEachScale)
 
 TEST_F(PeopleTest, ThirdUserInACallRoomWithItsCallButtonRerunsThePermissionsOnce)
 {
-    make(kSessionKindPrivateCall, MeetingRolePresenter, { 16, 34 });
+    make(SessionKindPrivateCall, MeetingRolePresenter, { RoomPermission::Microphone, RoomPermission::People });
     RoomWidgetTestAccess access(room.get());
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     access.callButton()->show();
@@ -186,12 +186,14 @@ TEST_F(PeopleTest, ThirdUserInACallRoomWithItsCallButtonRerunsThePermissionsOnce
 
 TEST_F(PeopleTest, ForAllSwitchesSendOnlyWhenTheUserChangesThem)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 14, 16, 34, 44 });
+    make(SessionKindOrdinary, MeetingRolePresenter,
+        { RoomPermission::Camera, RoomPermission::Microphone, RoomPermission::People,
+            RoomPermission::OverrideMicAndCamera });
     PeopleTestAccess access(room.get());
     RoomPeopleWidget* pane = room->peoplePane();
     // The window sets the boxes from the room's options: nothing goes to the room.
     room->initRoomOptions();
-    room->setRoomOption(16, true);
+    room->setRoomOption(RoomPermission::Microphone, true);
     room->onParticipantPermissionsChanged();
     EXPECT_TRUE(pane->micForAllBox()->isChecked());
     EXPECT_FALSE(pane->videoForAllBox()->isChecked());
@@ -200,10 +202,10 @@ TEST_F(PeopleTest, ForAllSwitchesSendOnlyWhenTheUserChangesThem)
 
     // The actions send option 16 and option 14.
     access.micForAllAct()->trigger();
-    EXPECT_FALSE(room->isRoomOptionSet(16));
+    EXPECT_FALSE(room->isRoomOptionSet(RoomPermission::Microphone));
     EXPECT_FALSE(pane->micForAllBox()->isChecked());
     access.videoForAllAct()->trigger();
-    EXPECT_TRUE(room->isRoomOptionSet(14));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::Camera));
     EXPECT_TRUE(pane->videoForAllBox()->isChecked());
     EXPECT_EQ(room->sentOf(OP_CHANGE_PARTICIPANT_PERMISSIONS).size(), 2);
     // Session header (26 bytes), count, mask, values: option 14 is byte 1, bit 0x02.
@@ -220,14 +222,14 @@ TEST_F(PeopleTest, ForAllSwitchesSendOnlyWhenTheUserChangesThem)
     pane->show();
     QTest::mouseClick(pane->micForAllBox(), Qt::LeftButton, {}, QPoint(8, pane->micForAllBox()->height() / 2));
     EXPECT_TRUE(access.micForAllAct()->isChecked());
-    EXPECT_TRUE(room->isRoomOptionSet(16));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::Microphone));
     EXPECT_EQ(room->sentOf(OP_CHANGE_PARTICIPANT_PERMISSIONS).size(), 3);
     EXPECT_TRUE(optionSent(16));
 }
 
 TEST_F(PeopleTest, EventInfoForAnotherEventIsIgnored)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People });
     room->onEventInfo(5, 0, QStringLiteral("Town hall"), 0, QStringLiteral("Quarterly"), 0);
     EXPECT_EQ(room->eventId(), 5u);
     EXPECT_EQ(room->eventName(), QStringLiteral("Town hall"));
@@ -248,9 +250,9 @@ TEST_F(PeopleTest, MenuEntriesFollowOwnRightsAndTheTargetsRecord)
         const char* name;
         int kind;
         int ownRole;
-        std::initializer_list<int> rights;
+        std::initializer_list<RoomPermission> rights;
         int targetRole;
-        std::initializer_list<int> targetBits;
+        std::initializer_list<RoomPermission> targetBits;
         QStringList present;
         QStringList absent;
     };
@@ -269,22 +271,42 @@ TEST_F(PeopleTest, MenuEntriesFollowOwnRightsAndTheTargetsRecord)
     const QString share = QStringLiteral("Request &share screen");
     const QString sysInfo = QStringLiteral("&Get system information");
     const Case cases[] = {
-        { "presenter on a participant", 2, 1, { 10, 11, 14, 16, 17, 23, 24, 34, 35, 44 }, 3, { 18, 90, 93 },
+        { "presenter on a participant", 2, 1,
+            { RoomPermission::MailParticipant, RoomPermission::PrivateChat, RoomPermission::Camera,
+                RoomPermission::Microphone, RoomPermission::SendFiles, RoomPermission::ChangeRole,
+                RoomPermission::Eject, RoomPermission::People, RoomPermission::ViewProfile,
+                RoomPermission::OverrideMicAndCamera },
+            3, { RoomPermission::ReceiveFiles, RoomPermission::AcceptsPrivateChat, RoomPermission::HasCamera },
             { QStringLiteral("&Microphone for all"), QStringLiteral("&Video for all"),
                 QStringLiteral("S&how microphone/video controls"), chat, mail, file, useMic, useCamera, presenter,
                 QStringLiteral("Vie&w profile"), eject, ejectAll, ejectParticipants },
             { mute, participant } },
-        { "presenter on a presenter", 2, 1, { 23, 24, 34, 44 }, 1, {}, { mute, participant, eject },
-            { useMic, presenter, chat, mail, file } },
-        { "no camera bit, no camera submenu", 2, 1, { 34, 44 }, 3, {}, { useMic }, { useCamera } },
-        { "participant in an ordinary room", 2, 3, { 11, 16, 24, 34 }, 1, { 90 }, { chat, eject },
+        { "presenter on a presenter", 2, 1,
+            { RoomPermission::ChangeRole, RoomPermission::Eject, RoomPermission::People,
+                RoomPermission::OverrideMicAndCamera },
+            1, {}, { mute, participant, eject }, { useMic, presenter, chat, mail, file } },
+        { "no camera bit, no camera submenu", 2, 1, { RoomPermission::People, RoomPermission::OverrideMicAndCamera }, 3,
+            {}, { useMic }, { useCamera } },
+        { "participant in an ordinary room", 2, 3,
+            { RoomPermission::PrivateChat, RoomPermission::Microphone, RoomPermission::Eject, RoomPermission::People },
+            1, { RoomPermission::AcceptsPrivateChat }, { chat, eject },
             { QStringLiteral("&Microphone for all"), mute } },
-        { "private call room: no eject of participants", 77, 1, { 24, 34 }, 3, {}, { eject, ejectAll },
-            { ejectParticipants } },
-        { "nobody is a participant", 2, 1, { 24, 34 }, 2, {}, { eject, ejectAll }, { ejectParticipants } },
-        { "requests", 2, 1, { 34, 77, 78, 118 }, 1, { 83, 95, 117 }, { remote, share, sysInfo }, {} },
-        { "requests of a participant", 2, 3, { 34, 77, 78, 118 }, 1, { 83, 95, 117 }, {}, { remote, share, sysInfo } },
-        { "breakout room: no role change", 3, 1, { 23, 34 }, 3, {}, {}, { presenter, participant } },
+        { "private call room: no eject of participants", 77, 1, { RoomPermission::Eject, RoomPermission::People }, 3,
+            {}, { eject, ejectAll }, { ejectParticipants } },
+        { "nobody is a participant", 2, 1, { RoomPermission::Eject, RoomPermission::People }, 2, {},
+            { eject, ejectAll }, { ejectParticipants } },
+        { "requests", 2, 1,
+            { RoomPermission::People, RoomPermission::SystemInfo, RoomPermission::RemoteDesktop,
+                RoomPermission::AskToShare },
+            1, { RoomPermission::AcceptsRemoteControl, RoomPermission::ReportsSystemInfo, RoomPermission::AsksToShare },
+            { remote, share, sysInfo }, {} },
+        { "requests of a participant", 2, 3,
+            { RoomPermission::People, RoomPermission::SystemInfo, RoomPermission::RemoteDesktop,
+                RoomPermission::AskToShare },
+            1, { RoomPermission::AcceptsRemoteControl, RoomPermission::ReportsSystemInfo, RoomPermission::AsksToShare },
+            {}, { remote, share, sysInfo } },
+        { "breakout room: no role change", 3, 1, { RoomPermission::ChangeRole, RoomPermission::People }, 3, {}, {},
+            { presenter, participant } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,7 +323,9 @@ TEST_F(PeopleTest, MenuEntriesFollowOwnRightsAndTheTargetsRecord)
 
 TEST_F(PeopleTest, OwnRowAndEmptySpaceOfferTheOwnEntries)
 {
-    make(kDefaultSessionKind, MeetingRoleParticipant, { 23, 24, 34, 35, 75 });
+    make(SessionKindOrdinary, MeetingRoleParticipant,
+        { RoomPermission::ChangeRole, RoomPermission::Eject, RoomPermission::People, RoomPermission::ViewProfile,
+            RoomPermission::BlockPrivateChat });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     room->setPeoplePaneOpen(true);
     EXPECT_EQ(menuFor(room->rowOf(7)),
@@ -340,14 +364,16 @@ TEST_F(PeopleTest, OverrideSubmenusShowWhatCanStillBeChosen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.override * 10 + c.roomAllows);
-        make(kDefaultSessionKind, MeetingRolePresenter, { 34, 44 });
-        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"), { 93 });
-        room->onOverridePermissionChanged(kBob, 16, c.override);
-        room->findUser(kBob)->setOverridePermission(16, c.override);
-        room->findUser(kBob)->setOverridePermission(14, c.override);
+        make(SessionKindOrdinary, MeetingRolePresenter,
+            { RoomPermission::People, RoomPermission::OverrideMicAndCamera });
+        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
+            { RoomPermission::HasCamera });
+        room->onOverridePermissionChanged(kBob, RoomPermission::Microphone, c.override);
+        room->findUser(kBob)->setOverridePermission(RoomPermission::Microphone, c.override);
+        room->findUser(kBob)->setOverridePermission(RoomPermission::Camera, c.override);
         room->initRoomOptions();
-        room->setRoomOption(16, c.roomAllows);
-        room->setRoomOption(14, c.roomAllows);
+        room->setRoomOption(RoomPermission::Microphone, c.roomAllows);
+        room->setRoomOption(RoomPermission::Camera, c.roomAllows);
         menuFor(room->rowOf(kBob));
         PeopleTestAccess access(room.get());
         EXPECT_EQ(visibleTexts(access.micPermissionMenu()), c.mic);
@@ -357,7 +383,7 @@ TEST_F(PeopleTest, OverrideSubmenusShowWhatCanStillBeChosen)
 
 TEST_F(PeopleTest, BlankIconOnlyWhenNoPlainEntryHasOne)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::Eject, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     QMenu menu;
     RoomWidget::PeopleTarget target;
@@ -375,7 +401,7 @@ TEST_F(PeopleTest, BlankIconOnlyWhenNoPlainEntryHasOne)
     EXPECT_EQ(withIcon, 1);
 
     // A plain entry with an icon of its own: no blank icon comes in.
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::Eject, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     QAction* own = nullptr;
     for (QAction* a : room->findChildren<QAction*>())
@@ -396,8 +422,11 @@ TEST_F(PeopleTest, BlankIconOnlyWhenNoPlainEntryHasOne)
 
 TEST_F(PeopleTest, ParticipantsModerationChoicesDoNothingInAnOrdinaryRoom)
 {
-    make(kDefaultSessionKind, MeetingRoleParticipant, { 11, 16, 23, 24, 34 });
-    room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("10.4.0.0"), { 90 });
+    make(SessionKindOrdinary, MeetingRoleParticipant,
+        { RoomPermission::PrivateChat, RoomPermission::Microphone, RoomPermission::ChangeRole, RoomPermission::Eject,
+            RoomPermission::People });
+    room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("10.4.0.0"),
+        { RoomPermission::AcceptsPrivateChat });
     PeopleTestAccess access(room.get());
     for (const char* text : { "E&ject from room", "M&ake presenter" }) {
         RoomWidget::PeopleTarget target;
@@ -415,9 +444,9 @@ TEST_F(PeopleTest, ParticipantsModerationChoicesDoNothingInAnOrdinaryRoom)
 
 TEST_F(PeopleTest, RoleChangesResetOverridesAndRemovePointers)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 23, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::ChangeRole, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
-    room->findUser(kBob)->setOverridePermission(16, 1);
+    room->findUser(kBob)->setOverridePermission(RoomPermission::Microphone, 1);
     choose(entry(kBob, QStringLiteral("M&ake presenter")), kBob);
     ASSERT_EQ(room->sentOf(OP_CHANGE_MEETING_ROLE).size(), 1);
     // Session header (16 + 8 + 2), room, user, role 2: Bob did not enter as a presenter.
@@ -446,9 +475,10 @@ TEST_F(PeopleTest, PrivateChatNeedsVersionTenFourOfFourNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(RoomWidget::versionAtLeast(QString::fromLatin1(c.version), QStringLiteral("10.4.0.0")), c.accepted);
-        make(kDefaultSessionKind, MeetingRolePresenter, { 11, 34 });
+        make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::PrivateChat, RoomPermission::People });
         host.privateChats.clear();
-        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QString::fromLatin1(c.version), { 90 });
+        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QString::fromLatin1(c.version),
+            { RoomPermission::AcceptsPrivateChat });
         room->startPrivateChat(kBob);
         EXPECT_EQ(host.privateChats.size(), c.accepted ? 1 : 0);
         EXPECT_EQ(notices().contains(QStringLiteral(
@@ -457,7 +487,7 @@ TEST_F(PeopleTest, PrivateChatNeedsVersionTenFourOfFourNumbers)
         for (VDialog* d : findAll<VDialog>())
             delete d;
     }
-    make(kDefaultSessionKind, MeetingRolePresenter, { 11, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::PrivateChat, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("10.4.0.0"), {});
     room->startPrivateChat(kBob);
     EXPECT_TRUE(host.privateChats.isEmpty());
@@ -466,13 +496,13 @@ TEST_F(PeopleTest, PrivateChatNeedsVersionTenFourOfFourNumbers)
 
 TEST_F(PeopleTest, EjectNeedsItsPermissionWhenItIsChosen)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::Eject, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter);
     room->ejectUser(kBob);
     ASSERT_EQ(room->sentOf(OP_EJECT).size(), 1);
     EXPECT_EQ(room->sentOf(OP_EJECT).first(),
         QByteArray::fromHex("0000000000000065") + QByteArray::fromHex("0000000000000007"));
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     room->ejectUser(kBob);
     room->onEjectParticipantsYes();
     EXPECT_EQ(room->sentOf(OP_EJECT).size(), 1);
@@ -482,7 +512,7 @@ TEST_F(PeopleTest, EjectNeedsItsPermissionWhenItIsChosen)
 
 TEST_F(PeopleTest, MenuRunsFromTheListAndItsMnemonicEjects)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 24, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::Eject, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     RoomPeopleWidget* pane = room->peoplePane();
     pane->show();
@@ -528,7 +558,7 @@ TEST_F(PeopleTest, MenuRunsFromTheListAndItsMnemonicEjects)
 
 TEST_F(PeopleTest, MoveToRoomSendsTheMoveAndGoesThereToo)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 53 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People, RoomPermission::MoveUsers });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     PeopleTestAccess access(room.get());
     QAction* lab = access.moveToRoomMenu()->addAction(QStringLiteral("Lab"));
@@ -546,7 +576,7 @@ TEST_F(PeopleTest, MailLinkKeepsAHostileAddressInsideTheAddress)
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    make(kDefaultSessionKind, MeetingRolePresenter, { 10, 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::MailParticipant, RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRolePresenter, QStringLiteral("12.0.0.1"), {},
         QStringLiteral("bob@x.org?bcc=all@x.org"));
     choose(entry(kBob, QStringLiteral("&Email")), kBob);
@@ -577,7 +607,9 @@ QStandardItemModel* breakoutList(QObject* owner, const QList<QPair<uint64_t, QSt
 
 TEST_F(PeopleTest, BreakoutListBecomesTheSubmenuInModelOrder)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60, 88 });
+    make(SessionKindOrdinary, MeetingRolePresenter,
+        { RoomPermission::People, RoomPermission::SeeBreakouts, RoomPermission::ManageBreakouts,
+            RoomPermission::JoinsBreakouts });
     PeopleTestAccess access(room.get());
     QWidget panel;
     access.setBreakoutPane(&panel);
@@ -608,13 +640,15 @@ TEST_F(PeopleTest, BreakoutMovesRefuseClientsOfTenZero)
     };
     for (const Case& c : { Case { "10.0.9.1", false }, Case { "10.1.0.0", true } }) {
         SCOPED_TRACE(c.version);
-        make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60 });
+        make(SessionKindOrdinary, MeetingRolePresenter,
+            { RoomPermission::People, RoomPermission::SeeBreakouts, RoomPermission::ManageBreakouts });
         PeopleTestAccess access(room.get());
         QWidget panel;
         access.setBreakoutPane(&panel);
         room->breakouts = breakoutList(room.get(), { { 31, "Red" } });
         room->onBreakoutRoomListDone();
-        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QString::fromLatin1(c.version), { 88 });
+        room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant, QString::fromLatin1(c.version),
+            { RoomPermission::JoinsBreakouts });
         EXPECT_TRUE(menuFor(room->rowOf(kBob)).contains(QStringLiteral("To brea&kout...")));
         choose(room->breakoutMenu()->actions().first(), kBob);
         EXPECT_EQ(room->sentOf(OP_BREAKOUT_SEND).size(), c.sent ? 1 : 0);
@@ -633,8 +667,10 @@ TEST_F(PeopleTest, ForbiddenNavigationHidesThePanelOnlyWithoutPermissionSixty)
 {
     for (bool manager : { false, true }) {
         SCOPED_TRACE(manager);
-        make(kDefaultSessionKind, manager ? MeetingRolePresenter : MeetingRoleParticipant,
-            manager ? std::initializer_list<int> { 34, 59, 60 } : std::initializer_list<int> { 34, 59 });
+        make(SessionKindOrdinary, manager ? MeetingRolePresenter : MeetingRoleParticipant,
+            manager ? std::initializer_list<RoomPermission> { RoomPermission::People, RoomPermission::SeeBreakouts,
+                RoomPermission::ManageBreakouts }
+                    : std::initializer_list<RoomPermission> { RoomPermission::People, RoomPermission::SeeBreakouts });
         PeopleTestAccess access(room.get());
         QWidget panel;
         access.setBreakoutPane(&panel);
@@ -651,7 +687,7 @@ TEST_F(PeopleTest, ForbiddenNavigationHidesThePanelOnlyWithoutPermissionSixty)
 
 TEST_F(PeopleTest, BreakoutEndAboutAnotherUserStaysInTheRoom)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People });
     room->onBreakoutEnd(2, 31, kBob);
     EXPECT_TRUE(host.breakoutEnds.isEmpty());
     room->onBreakoutEnd(2, 31, 7);
@@ -668,7 +704,7 @@ TEST_F(PeopleTest, BreakoutEndAboutAnotherUserStaysInTheRoom)
 
 TEST_F(PeopleTest, ProfilesOfUsersAboveEightBillionAreNotLookedUp)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 35 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People, RoomPermission::ViewProfile });
     room->showUserProfile(8000000001ULL);
     EXPECT_TRUE(notices().contains(QStringLiteral("Sorry, profile information is not available for this person")));
     EXPECT_EQ(room->profileDialog(), nullptr);
@@ -682,7 +718,7 @@ TEST_F(PeopleTest, ProfilesOfUsersAboveEightBillionAreNotLookedUp)
 
 TEST_F(PeopleTest, PicturesChangeRowIconsOfPresentersOnly)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 35 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People, RoomPermission::ViewProfile });
     room->setShowFaces(true);
     room->addPerson(kBob, QStringLiteral("Bob"), MeetingRoleParticipant);
     room->addPerson(kCara, QStringLiteral("Cara"), MeetingRolePresenter);
@@ -712,7 +748,7 @@ TEST_F(PeopleTest, PicturesChangeRowIconsOfPresentersOnly)
 
 TEST_F(PeopleTest, RenameReachesTheRowTheHandAndTheTiles)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People });
     room->addPerson(kBob, QStringLiteral("Bob Builder"), MeetingRolePresenter);
     room->onHandUp(kBob);
     auto* camera = new MediaWidget(room.get(), room.get());
@@ -736,7 +772,7 @@ TEST_F(PeopleTest, RenameReachesTheRowTheHandAndTheTiles)
 
 TEST_F(PeopleTest, PeopleButtonOpensOnlyWhileConnectedAndCloses)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People });
     RoomWidgetTestAccess access(room.get());
     room->connectedFlag = false;
     room->onPeopleButton();
@@ -757,7 +793,9 @@ TEST_F(PeopleTest, PeopleButtonOpensOnlyWhileConnectedAndCloses)
 
 TEST_F(PeopleTest, BreakoutMemberIsToldItIsAlreadyThere)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34, 59, 60, 88 });
+    make(SessionKindOrdinary, MeetingRolePresenter,
+        { RoomPermission::People, RoomPermission::SeeBreakouts, RoomPermission::ManageBreakouts,
+            RoomPermission::JoinsBreakouts });
     PeopleTestAccess access(room.get());
     QWidget panel;
     access.setBreakoutPane(&panel);
@@ -774,7 +812,7 @@ TEST_F(PeopleTest, BreakoutMemberIsToldItIsAlreadyThere)
 
 TEST_F(PeopleTest, SupportRequestsGoToTheMainWindow)
 {
-    make(kDefaultSessionKind, MeetingRolePresenter, { 34 });
+    make(SessionKindOrdinary, MeetingRolePresenter, { RoomPermission::People });
     room->onSupportAgentRequest(kBob, QString(), QString(), 1, QString(), QString());
     EXPECT_EQ(host.supportRequests, QList<uint64_t> { kBob });
 }

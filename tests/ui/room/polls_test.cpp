@@ -19,9 +19,9 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    HandsRoom* make(int role, std::initializer_list<int> rights)
+    HandsRoom* make(int role, std::initializer_list<RoomPermission> rights)
     {
-        room = std::make_unique<HandsRoom>(kDefaultSessionKind, &host, &model);
+        room = std::make_unique<HandsRoom>(SessionKindOrdinary, &host, &model);
         room->setMeetingRole(role);
         room->grant(rights);
         room->addPerson(kOwn, QStringLiteral("Ann"), role);
@@ -67,7 +67,7 @@ TEST_F(PollsTest, ClicksSendTheVoteAndNeverCountLocally)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        make(MeetingRoleParticipant, { 34 });
+        make(MeetingRoleParticipant, { RoomPermission::People });
         YesNoBtnWidget* poll = openPoll();
         ASSERT_NE(poll, nullptr);
         for (char click : c.clicks)
@@ -82,7 +82,7 @@ TEST_F(PollsTest, ClicksSendTheVoteAndNeverCountLocally)
 
 TEST_F(PollsTest, TheEchoOfTheOwnVoteSetsTheButtonsAndOtherValuesLeaveThem)
 {
-    make(MeetingRoleParticipant, { 34 });
+    make(MeetingRoleParticipant, { RoomPermission::People });
     YesNoBtnWidget* poll = openPoll();
     room->onYesNo(kOwn, 2);
     EXPECT_FALSE(poll->yesButton()->isChecked());
@@ -133,7 +133,7 @@ TEST_F(PollsTest, ResultsShowCountsAndTruncatedPercentages)
 
 TEST_F(PollsTest, VotesOfThreePeopleReachThePanelThroughTheRoom)
 {
-    make(MeetingRolePresenter, { 34, 47 });
+    make(MeetingRolePresenter, { RoomPermission::People, RoomPermission::YesNoPolls });
     openPoll();
     room->onYesNo(kBob, 1);
     room->onYesNo(kCara, 2);
@@ -144,7 +144,9 @@ TEST_F(PollsTest, VotesOfThreePeopleReachThePanelThroughTheRoom)
 
 TEST_F(PollsTest, ShowingPlacesOneWidgetBelowTheMediaButtonsAndTheResultPanelWithTheVoteColumn)
 {
-    make(MeetingRolePresenter, { 14, 15, 16, 34, 47 });
+    make(MeetingRolePresenter,
+        { RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::Microphone, RoomPermission::People,
+            RoomPermission::YesNoPolls });
     HandsTestAccess a(room.get());
     room->resize(1000, 700);
     room->show();
@@ -172,7 +174,7 @@ TEST_F(PollsTest, ShowingPlacesOneWidgetBelowTheMediaButtonsAndTheResultPanelWit
 
 TEST_F(PollsTest, AResetUnchecksAndReshowsAndACloseDeletesAndHides)
 {
-    make(MeetingRoleParticipant, { 34 });
+    make(MeetingRoleParticipant, { RoomPermission::People });
     YesNoBtnWidget* poll = openPoll();
     room->onYesNo(kOwn, 1);
     room->onYesNo(kBob, 2);
@@ -202,7 +204,7 @@ TEST_F(PollsTest, AResetUnchecksAndReshowsAndACloseDeletesAndHides)
 
 TEST_F(PollsTest, ThePresentersCommandsShowLocallyAndTellTheOthers)
 {
-    make(MeetingRolePresenter, { 34, 47 });
+    make(MeetingRolePresenter, { RoomPermission::People, RoomPermission::YesNoPolls });
     QMenu menu;
     RoomWidget::PeopleTarget target;
     ASSERT_TRUE(room->buildPeopleMenu(menu, QModelIndex(), target));
@@ -238,7 +240,7 @@ TEST_F(PollsTest, ThePresentersCommandsShowLocallyAndTellTheOthers)
     EXPECT_EQ(room->sentOf(OP_YES_NO_SHOW).first().back(), '\0');
     EXPECT_EQ(room->pollButtons(), nullptr);
 
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     room->applyPermissions();
     EXPECT_TRUE(panel->resetButton()->isHidden());
     EXPECT_TRUE(panel->closeButton()->isHidden());
@@ -246,7 +248,7 @@ TEST_F(PollsTest, ThePresentersCommandsShowLocallyAndTellTheOthers)
 
 TEST_F(PollsTest, TheVotingWidgetBrightensWhileThePointerIsOverIt)
 {
-    make(MeetingRoleParticipant, { 34 });
+    make(MeetingRoleParticipant, { RoomPermission::People });
     YesNoBtnWidget* poll = openPoll();
     EXPECT_EQ(poll->alpha(), 200);
     QEvent enter(QEvent::Enter);

@@ -70,7 +70,7 @@ class QuestionsTestRoom : public roomtest::TestRoom {
 public:
     using TestRoom::TestRoom;
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queue) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         const uint16_t op = msg->opcode();
         if (op >= OP_QUESTION_ADD && op <= OP_QUESTION_DEL_ALL) {
@@ -78,7 +78,7 @@ public:
             msg->release();
             return;
         }
-        TestRoom::send(msg, flag, queue);
+        TestRoom::send(msg, flag, stream);
     }
     void onQuestionAdded(QStandardItem* q, QStandardItem* a, bool notify) override
     {
@@ -87,11 +87,13 @@ public:
     }
 
     // The own permissions: only these ids.
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         uint8_t bytes[8] = {};
-        for (int id : ids)
+        for (RoomPermission permission : ids) {
+            const int id = int(permission);
             bytes[id / 8] |= uint8_t(0x80 >> (id % 8));
+        }
         setOwnPermissionBytes(8, bytes);
     }
 
@@ -134,8 +136,8 @@ class PanelFixture {
 public:
     PanelFixture()
     {
-        room.grant({ kPermissionViewAllQuestions, kPermissionAddQuestions, kPermissionDeleteQuestions,
-            kPermissionAddAnswers, kPermissionPrint, kPermissionExport });
+        room.grant({ RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions, RoomPermission::DeleteQuestions,
+            RoomPermission::AddAnswers, RoomPermission::Print, RoomPermission::Export });
         panel = new QuestionMgr(&tab, &room, room.questionsModel());
         room.panel = panel;
         panel->setOwnName(QStringLiteral("Cara Test"));

@@ -168,8 +168,8 @@ TEST(QuestionMgr, AnAnswerRowIsRemovedOnlyFromItsRightEnd)
 TEST(QuestionMgr, WithoutDeletePermission)
 {
     PanelFixture f;
-    f.room.grant({ kPermissionViewAllQuestions, kPermissionAddQuestions, kPermissionAddAnswers, kPermissionPrint,
-        kPermissionExport });
+    f.room.grant({ RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions, RoomPermission::AddAnswers,
+        RoomPermission::Print, RoomPermission::Export });
     f.panel->setCanDeleteQuestions(false);
     f.add(question(1, QStringLiteral("Why?"), QStringLiteral("Ann"), kAnnId));
     f.add(answer(2, 1, QStringLiteral("Because"), QStringLiteral("Ann"), kAnnId));
@@ -259,7 +259,7 @@ TEST(QuestionMgr, PrintWritesTheHomePageAndOpensIt)
         EXPECT_EQ(second.count("<th ALIGN=\"left\">Q</th>"), 2);
 
         // Without permission 28: the message, nothing written or opened.
-        f.room.grant({ kPermissionDeleteQuestions });
+        f.room.grant({ RoomPermission::DeleteQuestions });
         f.panel->onPrintButton();
         EXPECT_EQ(takeMessage(), "Sorry, you do not have permission to do this right now.");
         EXPECT_EQ(catcher.opened.size(), 2);
@@ -384,7 +384,7 @@ TEST(QuestionMgr, EditingAnExistingAnswer)
     EXPECT_EQ(f.room.sent[1].guid(), qid(2));
 
     // Emptied without permission to delete: the message.
-    f.room.grant({ kPermissionViewAllQuestions, kPermissionAddAnswers });
+    f.room.grant({ RoomPermission::ViewAllQuestions, RoomPermission::AddAnswers });
     f.panel->setCanDeleteQuestions(false);
     f.add(answer(2, 1, QStringLiteral("Because"), QStringLiteral("Cara Test"), kOwnId));
     openAnswer(f, a);
@@ -464,7 +464,7 @@ TEST(QuestionMgr, ATooLongAnswerIsRefusedAndKeptAndTabInsertsBlanks)
 TEST(QuestionMgr, WithoutPermissionToAnswerNoEditorOpens)
 {
     PanelFixture f;
-    f.room.grant({ kPermissionViewAllQuestions, kPermissionAddQuestions });
+    f.room.grant({ RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions });
     f.panel->setCanAnswer(false);
     EXPECT_TRUE(f.tree()->isColumnHidden(kQuestionAnswerColumn));
     f.add(question(1, QStringLiteral("Why?"), QStringLiteral("Ann"), kAnnId));

@@ -36,7 +36,7 @@ TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
         RoomTestModel model;
         AvHost host;
         RecRoom room(&host, &model);
-        room.grant({ 0, 49, 100 });
+        room.grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient, RoomPermission::RecordOnServer });
         room.onShowRecordingToolbar();
         RecordToolBar* bar = room.recordToolBar();
         ASSERT_TRUE(bar);

@@ -98,7 +98,7 @@ protected:
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.setValue(QStringLiteral("Settings/PreferServerSideRecording"), on);
     }
-    RecordToolBar* openBar(std::initializer_list<int> permissions)
+    RecordToolBar* openBar(std::initializer_list<RoomPermission> permissions)
     {
         room->grant(permissions);
         room->onShowRecordingToolbar();
@@ -107,7 +107,7 @@ protected:
     // A client recording as this user started it, with the server's echo of its status.
     RecordToolBar* recordOnClient()
     {
-        RecordToolBar* bar = openBar({ 0, 49 });
+        RecordToolBar* bar = openBar({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
         EXPECT_TRUE(bar);
         bar->onRecord();
         room->onRecordingStatus(1, kOwnId, QStringLiteral("Ann"), false);
@@ -115,7 +115,7 @@ protected:
     }
     RecordToolBar* recordOnServer()
     {
-        RecordToolBar* bar = openBar({ 0, 100 });
+        RecordToolBar* bar = openBar({ RoomPermission::ModifyContent, RoomPermission::RecordOnServer });
         EXPECT_TRUE(bar);
         bar->onRecord();
         return bar;
@@ -143,7 +143,7 @@ TEST_F(RecordingTest, ThePermissionsDecideTheChoicesOffered)
 {
     struct Case {
         const char* what;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool preferServer;
         bool barShown;
         bool typeChoice;
@@ -151,11 +151,13 @@ TEST_F(RecordingTest, ThePermissionsDecideTheChoicesOffered)
         bool serverChecked;
     };
     const Case cases[] = {
-        { "only 49", { 49 }, true, true, false, false, false },
-        { "only 100", { 100 }, false, true, false, true, true },
-        { "both, server preferred", { 49, 100 }, true, true, true, true, true },
-        { "both, client preferred", { 49, 100 }, false, true, true, false, false },
-        { "neither", { 0 }, true, false, false, false, true },
+        { "only 49", { RoomPermission::RecordOnClient }, true, true, false, false, false },
+        { "only 100", { RoomPermission::RecordOnServer }, false, true, false, true, true },
+        { "both, server preferred", { RoomPermission::RecordOnClient, RoomPermission::RecordOnServer }, true, true,
+            true, true, true },
+        { "both, client preferred", { RoomPermission::RecordOnClient, RoomPermission::RecordOnServer }, false, true,
+            true, false, false },
+        { "neither", { RoomPermission::ModifyContent }, true, false, false, false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +181,7 @@ TEST_F(RecordingTest, ThePermissionsDecideTheChoicesOffered)
 
 TEST_F(RecordingTest, SwitchingTheTypeShowsTheNameFieldsForTheServerOnly)
 {
-    RecordToolBar* bar = openBar({ 49, 100 });
+    RecordToolBar* bar = openBar({ RoomPermission::RecordOnClient, RoomPermission::RecordOnServer });
     ASSERT_TRUE(bar);
     QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
     EXPECT_TRUE(bar->clientRadio()->isChecked());
@@ -197,7 +199,7 @@ TEST_F(RecordingTest, SwitchingTheTypeShowsTheNameFieldsForTheServerOnly)
 TEST_F(RecordingTest, TheNameStartsWithTheDateAndAnEmptyOneGetsTheSpacedForm)
 {
     const QDateTime before = QDateTime::currentDateTime();
-    RecordToolBar* bar = openBar({ 100 });
+    RecordToolBar* bar = openBar({ RoomPermission::RecordOnServer });
     ASSERT_TRUE(bar);
     const QString form = QStringLiteral("MMM dd, yyyy hh:mm");
     const QStringList allowed { QStringLiteral("Recording ") + QLocale::c().toString(before, form),
@@ -217,7 +219,7 @@ TEST_F(RecordingTest, TheNameStartsWithTheDateAndAnEmptyOneGetsTheSpacedForm)
 
 TEST_F(RecordingTest, APlaceholderNamesARecordingWithoutAName)
 {
-    RecordToolBar* bar = openBar({ 100 });
+    RecordToolBar* bar = openBar({ RoomPermission::RecordOnServer });
     bar->nameEdit()->clear();
     bar->nameEdit()->setPlaceholderText(QStringLiteral("Weekly review"));
     bar->onRecord();
@@ -296,7 +298,7 @@ TEST_F(RecordingTest, AClientRecordingSendsNoKeepAlive)
 
 TEST_F(RecordingTest, AClientRecordingStartsPausesAndStops)
 {
-    RecordToolBar* bar = openBar({ 0, 49 });
+    RecordToolBar* bar = openBar({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
     bar->descriptionEdit()->setText(QStringLiteral("  Budget  "));
     QTest::mouseClick(bar->startButton(), Qt::LeftButton);
     ASSERT_TRUE(room->recordingActive());
@@ -465,7 +467,7 @@ TEST_F(RecordingTest, ALostLinkDuringAServerRecordingOnlyMarksIt)
 TEST_F(RecordingTest, ABotEnteringAnIdleRoomRecordsOnTheClient)
 {
     gRecordingBot = true;
-    room->grant({ 49, 100 });
+    room->grant({ RoomPermission::RecordOnClient, RoomPermission::RecordOnServer });
     testsupport::LogCapture log;
     room->onRecordingStatus(0, 0, QString(), false);
     EXPECT_EQ(room->size(), QSize(1920, 1200));
@@ -493,7 +495,7 @@ TEST_F(RecordingTest, ABotWithoutAToolBarLeavesWhenSomeoneElseRecords)
 TEST_F(RecordingTest, ABotFollowsAnotherUsersPauseAndResume)
 {
     gRecordingBot = true;
-    room->grant({ 49 });
+    room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
     RecordToolBar* bar = room->recordToolBar();
     ASSERT_TRUE(bar);
@@ -510,7 +512,7 @@ TEST_F(RecordingTest, TheBotWritesItsRecordedTimeWhenItStops)
     ASSERT_TRUE(dir.isValid());
     gRecordingBot = true;
     gRecordingBotFileFullPath = dir.filePath(QStringLiteral("bot"));
-    room->grant({ 49 });
+    room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
     RecordToolBar* bar = room->recordToolBar();
     ASSERT_TRUE(bar);
@@ -535,7 +537,7 @@ TEST_F(RecordingTest, TheBotsTimeFileIsSkippedWhenItCannotBeOpened)
     QTemporaryDir dir;
     gRecordingBot = true;
     gRecordingBotFileFullPath = dir.filePath(QStringLiteral("missing/bot"));
-    room->grant({ 49 });
+    room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
     ASSERT_TRUE(room->recordToolBar());
     room->recordToolBar()->close();
@@ -546,7 +548,7 @@ TEST_F(RecordingTest, TheBotsTimeFileIsSkippedWhenItCannotBeOpened)
 TEST_F(RecordingTest, ABotThatStaysDisconnectedStopsAfterTheDropDeadTime)
 {
     gRecordingBot = true;
-    room->grant({ 49 });
+    room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
     RecordToolBar* bar = room->recordToolBar();
     ASSERT_TRUE(bar);
@@ -567,7 +569,7 @@ TEST_F(RecordingTest, ABotThatStaysDisconnectedStopsAfterTheDropDeadTime)
 
 TEST_F(RecordingTest, TheRecordersEndOffersTheFile)
 {
-    room->grant({ 0, 49 });
+    room->grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
     room->recordingEnded(RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
     ASSERT_TRUE(room->recDoneDialog());
     EXPECT_FALSE(room->recDoneDialog()->isHidden());
@@ -604,13 +606,13 @@ TEST_F(RecordingTest, AnUploadNeedsPermissionZeroAndGoesToTheRoot)
 {
     TestImporter importer;
     room->importer = &importer;
-    room->grant({ 49 });
+    room->grant({ RoomPermission::RecordOnClient });
     room->onUploadRecording(QStringLiteral("/tmp/Rec01.webm"));
     EXPECT_TRUE(importer.imports.isEmpty());
     EXPECT_EQ(noticeTexts(), QStringList { QStringLiteral("Sorry, you do not have permission to do this right now.") });
     closeDialogs();
 
-    room->grant({ 0, 49 });
+    room->grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
     room->onUploadRecording(QStringLiteral("/tmp/Rec01.webm"));
     ASSERT_EQ(importer.imports.size(), 1);
     EXPECT_EQ(importer.imports[0].paths, QStringList { QStringLiteral("/tmp/Rec01.webm") });
@@ -623,7 +625,7 @@ TEST_F(RecordingTest, TheDialogsUploadLinkReachesTheContent)
 {
     TestImporter importer;
     room->importer = &importer;
-    room->grant({ 0, 49 });
+    room->grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
     room->recordingEnded(RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
     ASSERT_TRUE(room->recDoneDialog());
     emit room->recDoneDialog()->uploadFile(QStringLiteral("/tmp/Rec01.webm"));
@@ -636,7 +638,7 @@ TEST_F(RecordingTest, TheDialogsUploadLinkReachesTheContent)
 
 TEST_F(RecordingTest, TheStatusDrivesTheIndicatorAndTheRecordAction)
 {
-    room->grant({ 49 });
+    room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
     QLabel* indicator = room->recordingIndicator();
     ASSERT_TRUE(indicator);
@@ -663,10 +665,12 @@ TEST_F(RecordingTest, TheStatusDrivesTheIndicatorAndTheRecordAction)
 TEST_F(RecordingTest, TheRecordActionComesBackOnlyWithTheRecordingRights)
 {
     struct Case {
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool shown;
     };
-    const Case cases[] = { { { 49 }, true }, { { 0, 100 }, true }, { { 100 }, false }, { { 0 }, false } };
+    const Case cases[] = { { { RoomPermission::RecordOnClient }, true },
+        { { RoomPermission::ModifyContent, RoomPermission::RecordOnServer }, true },
+        { { RoomPermission::RecordOnServer }, false }, { { RoomPermission::ModifyContent }, false } };
     for (const Case& c : cases) {
         room->grant(c.permissions);
         room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
@@ -688,7 +692,7 @@ TEST_F(RecordingTest, AnotherUsersRecordingIsShownToASharingUser)
 
 TEST_F(RecordingTest, ClickingTheIndicatorStopsOnlyAServerRecording)
 {
-    room->grant({ 100 });
+    room->grant({ RoomPermission::RecordOnServer });
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
     QTest::mouseClick(room->recordingIndicator(), Qt::LeftButton);
     EXPECT_EQ(room->stopRecordingConfirmation(), nullptr);
@@ -718,7 +722,7 @@ TEST_F(RecordingTest, TheConfirmedStopGoesThroughTheOwnToolBar)
 
 TEST_F(RecordingTest, WithoutTheRightsTheIndicatorAsksNothing)
 {
-    room->grant({ 0 });
+    room->grant({ RoomPermission::ModifyContent });
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), true);
     room->onRecordingStatusClicked();
     EXPECT_EQ(room->stopRecordingConfirmation(), nullptr);
@@ -934,7 +938,7 @@ TEST_F(FrameTest, AudioVideoOnlyHidesTheContentPanesForTheGrab)
 
 TEST_F(FrameTest, ThePreviewReachesTheToolBar)
 {
-    RecordToolBar* bar = openBar({ 49 });
+    RecordToolBar* bar = openBar({ RoomPermission::RecordOnClient });
     QPixmap preview(16, 12);
     preview.fill(Qt::blue);
     QImage canvas(40, 20, QImage::Format_RGB32);

@@ -38,9 +38,15 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kPresenterPermissions { 0, 1, 5, 7, 9, 12, 14, 15, 16, 24, 25, 29, 32, 34, 46, 49,
-    100 };
-const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46, 49, 100 };
+const std::initializer_list<RoomPermission> kPresenterPermissions { RoomPermission::ModifyContent,
+    RoomPermission::ContentPanel, RoomPermission::Invite, RoomPermission::CreateKeys, RoomPermission::Snapshots,
+    RoomPermission::RoomChat, RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::Microphone,
+    RoomPermission::Eject, RoomPermission::Share, RoomPermission::AddQuestions, RoomPermission::RaiseHand,
+    RoomPermission::People, RoomPermission::Applaud, RoomPermission::RecordOnClient, RoomPermission::RecordOnServer };
+const std::initializer_list<RoomPermission> kParticipantPermissions { RoomPermission::RoomChat,
+    RoomPermission::SendChat, RoomPermission::Microphone, RoomPermission::AddQuestions, RoomPermission::Handouts,
+    RoomPermission::RaiseHand, RoomPermission::People, RoomPermission::Applaud, RoomPermission::RecordOnClient,
+    RoomPermission::RecordOnServer };
 
 QStringList noticesOf(QWidget* parent)
 {
@@ -130,7 +136,7 @@ protected:
         ASSERT_TRUE(runUntil([&] {
             for (RecLoopRoom* r : rooms)
                 if (!r->inRoom() || !r->hasUser(kTwoClientFirstUser) || !r->hasUser(kTwoClientSecondUser)
-                    || !r->hasPermission(49))
+                    || !r->hasPermission(RoomPermission::RecordOnClient))
                     return false;
             return true;
         }));

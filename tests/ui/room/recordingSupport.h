@@ -43,7 +43,7 @@ struct TestImporter : QWidget, ContentImporter {
 class RecRoom : public AvRoom {
 public:
     RecRoom(RoomWindowHost* host, MgrModel* model)
-        : AvRoom(kDefaultSessionKind, host, model)
+        : AvRoom(SessionKindOrdinary, host, model)
     {
     }
     ~RecRoom() override
@@ -52,7 +52,7 @@ public:
         detachFromEngine();
     }
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queueClass) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         if (msg && msg->opcode() == OP_RECORDING) {
             msg->rewindPayload();
@@ -71,7 +71,7 @@ public:
                 }
             recordings << r;
         }
-        AvRoom::send(msg, flag, queueClass);
+        AvRoom::send(msg, flag, stream);
     }
     QList<uint32_t> actions() const
     {
@@ -101,11 +101,13 @@ public:
     }
     TestReceiver* lastRecorder() const { return madeRecorders.isEmpty() ? nullptr : madeRecorders.last(); }
     bool roomConnected() const override { return connected; }
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         QByteArray bytes(32, '\0');
-        for (int id : ids)
+        for (RoomPermission permission : ids) {
+            const int id = int(permission);
             bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+        }
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
     }
 

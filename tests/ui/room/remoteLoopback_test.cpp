@@ -30,14 +30,18 @@ constexpr uint64_t kA = kTwoClientFirstUser;
 constexpr uint64_t kB = kTwoClientSecondUser;
 constexpr uint64_t kStranger = 2999;
 
-const std::initializer_list<int> kPresenterRights { 10, 11, 17, 23, 24, 34, 35, 54, 77, 78 };
-const std::initializer_list<int> kParticipantRights { 16, 17, 18, 34 };
+const std::initializer_list<RoomPermission> kPresenterRights { RoomPermission::MailParticipant,
+    RoomPermission::PrivateChat, RoomPermission::SendFiles, RoomPermission::ChangeRole, RoomPermission::Eject,
+    RoomPermission::People, RoomPermission::ViewProfile, RoomPermission::AvRemoteControl, RoomPermission::SystemInfo,
+    RoomPermission::RemoteDesktop };
+const std::initializer_list<RoomPermission> kParticipantRights { RoomPermission::Microphone, RoomPermission::SendFiles,
+    RoomPermission::ReceiveFiles, RoomPermission::People };
 
 // A room window; on B's side it also plays the endpoint under control, answering as the test scripts.
 class RemoteLoopRoom : public RoomWidget {
 public:
     RemoteLoopRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
     }
     ~RemoteLoopRoom() override { detachFromEngine(); }
@@ -61,7 +65,7 @@ public:
     {
         ObjMsg* msg = toController(opcode, controller);
         fields(*msg);
-        send(msg, 1, 0);
+        send(msg, SendFlag::Request, SendStream::None);
     }
     // Set: right after answering a clipboard request, this process's clipboard (shared with the other
     // window) takes this text, so only the asker's taking of the answer can bring the answer back.
@@ -179,8 +183,9 @@ protected:
         server.setUserPermissions(kTwoClientRoom, kA, 1, permissionBytes(kPresenterRights));
         server.setUserPermissions(kTwoClientRoom, kB, 3, permissionBytes(kParticipantRights));
         // B's devices may be controlled, its microphone level set, and its system described.
-        server.setPeopleRecord(
-            kTwoClientRoom, kB, QStringLiteral("12.1.0.3"), permissionBytes({ 18, 80, 81, 82, 84, 95 }));
+        server.setPeopleRecord(kTwoClientRoom, kB, QStringLiteral("12.1.0.3"),
+            permissionBytes({ RoomPermission::ReceiveFiles, RoomPermission::RemoteAudio, RoomPermission::RemoteVideo,
+                RoomPermission::RemoteLight, RoomPermission::RemoteMicLevel, RoomPermission::ReportsSystemInfo }));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
             ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();

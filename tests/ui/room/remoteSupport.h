@@ -19,7 +19,7 @@ constexpr uint64_t kCara = 102;
 class RemoteRoom : public peopletest::PeopleRoom {
 public:
     RemoteRoom(RoomWindowHost* host, MgrModel* model)
-        : PeopleRoom(kDefaultSessionKind, host, model)
+        : PeopleRoom(SessionKindOrdinary, host, model)
     {
         setRoomId(kRoom);
     }

@@ -26,7 +26,7 @@ class ChatWindow : public RoomWidget {
 public:
     ChatWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
         : RoomWidget(
-            kDefaultSessionKind, host, model, userId, userId == kTwoClientFirstUser ? kFirstName : kSecondName, 1, -1)
+            SessionKindOrdinary, host, model, userId, userId == kTwoClientFirstUser ? kFirstName : kSecondName, 1, -1)
     {
         auto* probe = new TestReceiver;
         engine()->postMsg(new VThreadMsg(0, probe));
@@ -75,7 +75,10 @@ protected:
     void TearDown() override { fixture->tearDown(); }
 
     // Both users entered with the chat permissions; both windows on the pane-closed start state.
-    void enterBoth(std::initializer_list<int> permissions = { 12, 13, 28, 29, 57, 58, 87, 101 })
+    void enterBoth(
+        std::initializer_list<RoomPermission> permissions = { RoomPermission::RoomChat, RoomPermission::SendChat,
+            RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions, RoomPermission::Print,
+            RoomPermission::Export, RoomPermission::ChatTranslation, RoomPermission::DeleteChat })
     {
         QString why;
         ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
@@ -85,7 +88,7 @@ protected:
             fixture->roomServer().setUserPermissions(kTwoClientRoom, user, 1, bytes);
         // The admission may grant some of them already: wait for the room's own list.
         const auto holdsAll = [&](const ChatWindow* w) {
-            for (int id : permissions)
+            for (RoomPermission id : permissions)
                 if (!w->hasPermission(id))
                     return false;
             return true;
@@ -203,7 +206,8 @@ TEST_F(RoomChatLoopbackTest, TheHistoryArrivesAtEntryAndIsShownWithoutTranslatin
               1000, ChatLineLanguage),
             ChatRecord(kSecondName, QStringLiteral("Wie geht's?"), QString(), kTwoClientSecondUser,
                 QStringLiteral("de"), 1001, ChatLineLanguage) });
-    fixture->roomServer().setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes({ 12, 13, 87 }));
+    fixture->roomServer().setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1,
+        permissionBytes({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ChatTranslation }));
     TwoClientFixture::Client& first = fixture->client(0);
     ASSERT_TRUE(fixture->signOn(first, &why)) << why.toStdString();
     giveTranslationLanguages(*first.session, { { QStringLiteral("en"), QStringLiteral("English") } });

@@ -43,7 +43,7 @@ public:
     QList<QPair<bool, bool>> invitations;
     int closes = 0;
 
-    void send(ObjMsg* msg, uint8_t, uint16_t) override
+    void send(ObjMsg* msg, SendFlag, SendStream) override
     {
         if (!msg)
             return;
@@ -60,7 +60,7 @@ public:
     void inviteOtherUsers(bool selected, bool flag) override { invitations.append({ selected, flag }); }
     void closeRoom() override { ++closes; }
     // The room's permissions become exactly these, and the window applies them.
-    void grant(std::initializer_list<int> ids)
+    void grant(std::initializer_list<RoomPermission> ids)
     {
         const QByteArray bytes = roomtest::permissionBytes(ids);
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));

@@ -63,7 +63,7 @@ protected:
             storeSetting(QString::fromLatin1(key), QVariant());
     }
     void TearDown() override { qDeleteAll(openToasts()); }
-    ChatRoom* makeRoom(int kind = kDefaultSessionKind)
+    ChatRoom* makeRoom(int kind = SessionKindOrdinary)
     {
         room = std::make_unique<ChatRoom>(kind, &host, &model);
         // As entering an ordinary room leaves it: the chat pane closed.
@@ -167,7 +167,8 @@ TEST_F(RoomChatTest, ZoomWalksTheStandardSizes)
 TEST_F(RoomChatTest, PageControlsShowOnlyOnTheChatPageWithMoreThanOnePage)
 {
     makeRoom();
-    room->grant({ 12, 13, 28, 29 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ViewAllQuestions,
+        RoomPermission::AddQuestions });
     openChat();
     QList<ChatRecord> lines;
     for (int i = 0; i < 2 * kChatPageLines + 10; ++i)
@@ -189,7 +190,8 @@ TEST_F(RoomChatTest, PageControlsShowOnlyOnTheChatPageWithMoreThanOnePage)
 TEST_F(RoomChatTest, TheCloseButtonClosesTheOpenPane)
 {
     makeRoom();
-    room->grant({ 12, 13, 28, 29 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ViewAllQuestions,
+        RoomPermission::AddQuestions });
     openChat();
     EXPECT_TRUE(tab()->isVisibleTo(room.get()));
     QTest::mouseClick(tab()->closeButton(), Qt::LeftButton);
@@ -209,7 +211,7 @@ TEST_F(RoomChatTest, TheCloseButtonClosesTheOpenPane)
 TEST_F(RoomChatTest, TheChatButtonOpensNothingWhileTheRoomIsNotConnected)
 {
     makeRoom();
-    room->grant({ 12, 13 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
     room->connected = false;
     room->onChatButton();
     EXPECT_FALSE(tab()->isVisibleTo(room.get()));
@@ -219,36 +221,37 @@ TEST_F(RoomChatTest, TheChatButtonOpensNothingWhileTheRoomIsNotConnected)
 TEST_F(RoomChatTest, ToolBarButtonsFollowTheirPermissionsOnBothPages)
 {
     struct Case {
-        int permission;
+        RoomPermission permission;
         bool chatDelete, print, save, language, assistants, questionDelete;
     };
     const Case cases[] = {
-        { 30, false, false, false, false, false, true },
-        { 57, false, true, false, false, false, false },
-        { 58, false, false, true, false, false, false },
-        { 87, false, false, false, true, false, false },
-        { 101, true, false, false, false, false, false },
-        { 120, false, false, false, false, true, false },
+        { RoomPermission::DeleteQuestions, false, false, false, false, false, true },
+        { RoomPermission::Print, false, true, false, false, false, false },
+        { RoomPermission::Export, false, false, true, false, false, false },
+        { RoomPermission::ChatTranslation, false, false, false, true, false, false },
+        { RoomPermission::DeleteChat, true, false, false, false, false, false },
+        { RoomPermission::Assistant, false, false, false, false, true, false },
     };
     for (const Case& c : cases) {
         makeRoom();
-        room->grant({ 12, 13, 28, 29, c.permission });
+        room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ViewAllQuestions,
+            RoomPermission::AddQuestions, c.permission });
         openChat();
         tab()->onExpandToolbar();
         ASSERT_TRUE(tab()->expanded());
         QWidget* w = room.get();
-        EXPECT_EQ(tab()->deleteButton()->isVisibleTo(w), c.chatDelete) << c.permission;
-        EXPECT_EQ(tab()->printButton()->isVisibleTo(w), c.print) << c.permission;
-        EXPECT_EQ(tab()->saveButton()->isVisibleTo(w), c.save) << c.permission;
-        EXPECT_EQ(chat()->toolbox()->isVisibleTo(w), c.language) << c.permission;
-        EXPECT_EQ(tab()->assistantButton()->isVisibleTo(w), c.assistants) << c.permission;
-        EXPECT_EQ(tab()->imageAssistantButton()->isVisibleTo(w), c.assistants) << c.permission;
+        EXPECT_EQ(tab()->deleteButton()->isVisibleTo(w), c.chatDelete) << int(c.permission);
+        EXPECT_EQ(tab()->printButton()->isVisibleTo(w), c.print) << int(c.permission);
+        EXPECT_EQ(tab()->saveButton()->isVisibleTo(w), c.save) << int(c.permission);
+        EXPECT_EQ(chat()->toolbox()->isVisibleTo(w), c.language) << int(c.permission);
+        EXPECT_EQ(tab()->assistantButton()->isVisibleTo(w), c.assistants) << int(c.permission);
+        EXPECT_EQ(tab()->imageAssistantButton()->isVisibleTo(w), c.assistants) << int(c.permission);
         EXPECT_FALSE(tab()->anonymousBox()->isVisibleTo(w));
 
         room->onQmgrButton();
-        EXPECT_EQ(tab()->deleteButton()->isVisibleTo(w), c.questionDelete) << c.permission;
-        EXPECT_EQ(tab()->printButton()->isVisibleTo(w), c.print) << c.permission;
-        EXPECT_EQ(tab()->saveButton()->isVisibleTo(w), c.save) << c.permission;
+        EXPECT_EQ(tab()->deleteButton()->isVisibleTo(w), c.questionDelete) << int(c.permission);
+        EXPECT_EQ(tab()->printButton()->isVisibleTo(w), c.print) << int(c.permission);
+        EXPECT_EQ(tab()->saveButton()->isVisibleTo(w), c.save) << int(c.permission);
         EXPECT_FALSE(chat()->toolbox()->isVisibleTo(w));
         EXPECT_FALSE(tab()->assistantButton()->isVisibleTo(w));
         EXPECT_TRUE(tab()->anonymousBox()->isVisibleTo(w));
@@ -263,7 +266,7 @@ TEST_F(RoomChatTest, ToolBarButtonsFollowTheirPermissionsOnBothPages)
 TEST_F(RoomChatTest, TheAnonymousBoxMakesQuestionsAnonymous)
 {
     makeRoom();
-    room->grant({ 12, 28, 29 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions });
     room->onQmgrButton();
     QTest::mouseClick(tab()->anonymousBox(), Qt::LeftButton);
     EXPECT_TRUE(room->questionMgr()->anonymous());
@@ -276,7 +279,7 @@ TEST_F(RoomChatTest, TheAnonymousBoxMakesQuestionsAnonymous)
 TEST_F(RoomChatTest, AssistantSwitchesSendTheirCopyBeforeTheLineAndExcludeEachOther)
 {
     makeRoom();
-    room->grant({ 12, 13, 120 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::Assistant });
     openChat();
     tab()->onExpandToolbar();
     QTest::mouseClick(tab()->assistantButton(), Qt::LeftButton);
@@ -336,14 +339,14 @@ TEST_F(RoomChatTest, TheFirstLineInAnEmptyTwoPersonRoomInvitesTheOtherAndIsStill
         bool invited;
     };
     for (const Case& c : { Case { 1, true, true }, Case { 2, true, false }, Case { 1, false, false } }) {
-        makeRoom(kSessionKindPrivateCall);
+        makeRoom(SessionKindPrivateCall);
         room->addPerson(kOwnId, QStringLiteral("Ann Lee"));
         if (c.people == 2)
             room->addPerson(kOtherId, QStringLiteral("Bob Stone"));
         if (c.invitePermission)
-            room->grant({ 5, 12, 13 });
+            room->grant({ RoomPermission::Invite, RoomPermission::RoomChat, RoomPermission::SendChat });
         else
-            room->grant({ 12, 13 });
+            room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
         ASSERT_EQ(room->userCount(), c.people);
         room->sent.clear();
         auto* line = new ObjMsg(OP_CHAT_LINE);
@@ -363,7 +366,7 @@ TEST_F(RoomChatTest, TheFirstLineInAnEmptyTwoPersonRoomInvitesTheOtherAndIsStill
 TEST_F(RoomChatTest, WithoutALanguageListEveryProviderGivesTheErrorLineAndSendsNothing)
 {
     makeRoom();
-    room->grant({ 12, 13, 87 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ChatTranslation });
     for (int provider : { 0, 1, 2, 3 }) {
         room->setTextTranslationProvider(provider, QStringLiteral("KEY-%1").arg(provider));
         const int before = chat()->lineCount();
@@ -421,7 +424,7 @@ TEST_F(RoomChatTest, ATranslatedTextAddsOneLineMarkedTranslated)
 TEST_F(RoomChatTest, HistoryLinesAndLinesBeforeTheHistoryEndAreNotTranslatedAutomatically)
 {
     makeRoom();
-    room->grant({ 12, 13, 87 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ChatTranslation });
     chat()->setAutoTranslateFlag(true);
     ASSERT_TRUE(chat()->translationEnabled());
     QSignalSpy asked(chat(), &ChatWidget::translateText);
@@ -492,7 +495,7 @@ TEST_F(RoomChatTest, AWindowsStateDecidesBadgeToastAndOpening)
     };
     for (const Case& c : cases) {
         makeRoom();
-        room->grant({ 12, 13 });
+        room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
         room->setPrefs(c.showChatOnReceive, c.popup);
         if (c.paneOpen)
             openChat();
@@ -524,7 +527,7 @@ TEST_F(RoomChatTest, OwnAndOldLinesAreNotNewExceptOldOnesInAPrivateRoomWithACont
              Case { kOtherId, true, 0, 1 }, Case { kOwnId, false, 0, 0 } }) {
         host.entryKind = c.entryKind;
         makeRoom();
-        room->grant({ 12, 13 });
+        room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
         room->setPrefs(false, false);
         const uint32_t time = c.old ? uint32_t(room->joinTime()) : uint32_t(room->joinTime()) + 5;
         room->onChatLine(chatLine(c.sender, QStringLiteral("Bob Stone"), QStringLiteral("x"), time));
@@ -535,7 +538,7 @@ TEST_F(RoomChatTest, OwnAndOldLinesAreNotNewExceptOldOnesInAPrivateRoomWithACont
 TEST_F(RoomChatTest, TheHistoryClearsTheBadgeAndADeletionEmptiesThePanel)
 {
     makeRoom();
-    room->grant({ 12, 13 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
     room->setPrefs(false, false);
     room->onChatLine(chatLine(kOtherId, QStringLiteral("Bob"), QStringLiteral("one")));
     room->onChatLine(chatLine(kOtherId, QStringLiteral("Bob"), QStringLiteral("two")));
@@ -553,7 +556,7 @@ TEST_F(RoomChatTest, TheHistoryClearsTheBadgeAndADeletionEmptiesThePanel)
 TEST_F(RoomChatTest, AChatActionShownForAnAlertHidesAgainWhenThePaneCloses)
 {
     makeRoom();
-    room->grant({ 12, 13 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
     room->setPrefs(false, false);
     room->toolbarConfig().setFlag(ToolbarConfig::Chat, false);
     room->chatAction()->setVisible(false);
@@ -573,8 +576,8 @@ TEST_F(RoomChatTest, AChatActionShownForAnAlertHidesAgainWhenThePaneCloses)
 
 TEST_F(RoomChatTest, APrivateRoomOpenedWithAContactWaitsConnecting)
 {
-    makeRoom(kSessionKindPrivateCall);
-    room->grant({ 12, 13 });
+    makeRoom(SessionKindPrivateCall);
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
     openChat();
     room->closeHostedVideo();
     EXPECT_FALSE(tab()->isVisibleTo(room.get()));
@@ -594,7 +597,7 @@ QuestionRecord question(uint64_t submitter, const QString& text)
 TEST_F(RoomChatTest, OpeningTheQuestionManagerWithPermission28ResetsTheCount)
 {
     makeRoom();
-    room->grant({ 12, 28, 29 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions });
     room->setPrefs(false, false, false, true);
     room->onQuestionAdd(new QuestionRecord(question(kOtherId, QStringLiteral("Why?"))), 1);
     room->onQuestionAdd(new QuestionRecord(question(kOtherId, QStringLiteral("How?"))), 1);
@@ -626,7 +629,7 @@ TEST_F(RoomChatTest, OpeningTheQuestionManagerWithPermission28ResetsTheCount)
 TEST_F(RoomChatTest, WithoutPermission28AQuestionOnlyRaisesTheCount)
 {
     makeRoom();
-    room->grant({ 12, 29 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::AddQuestions });
     room->setPrefs(false, false, false, true);
     room->onQuestionAdd(new QuestionRecord(question(kOtherId, QStringLiteral("Why?"))), 1);
     EXPECT_EQ(room->questionMgr()->unreadCount(), 1);
@@ -639,9 +642,9 @@ TEST_F(RoomChatTest, WithoutPermission28AQuestionOnlyRaisesTheCount)
 TEST_F(RoomChatTest, BlockingPrivateChatClosesTheOtherPrivateRoomsOnOk)
 {
     makeRoom();
-    room->grant({ 12, 34 });
+    room->grant({ RoomPermission::RoomChat, RoomPermission::People });
     RecordingRoomHost otherHost;
-    ChatRoom other(kSessionKindPrivateCall, &otherHost, &model);
+    ChatRoom other(SessionKindPrivateCall, &otherHost, &model);
     host.privateWindows = { &other };
     room->onPrivateChatBlocked(kOwnId);
     ASSERT_EQ(host.privateWindowQueries.size(), 1);
@@ -658,7 +661,7 @@ TEST_F(RoomChatTest, BlockingPrivateChatClosesTheOtherPrivateRoomsOnOk)
     EXPECT_EQ(other.closes, 1);
 
     host.raisedWindows.clear();
-    room->grant({ 12 });
+    room->grant({ RoomPermission::RoomChat });
     room->onPrivateChatBlocked(kOwnId);
     EXPECT_TRUE(host.raisedWindows.isEmpty());
 }

@@ -15,13 +15,16 @@ using namespace handstest;
 namespace {
 
 // The room options as the server sends them: exactly these ids set, in both arrays.
-QByteArray optionBits(std::initializer_list<int> ids)
+QByteArray optionBits(std::initializer_list<RoomPermission> ids)
 {
     return roomtest::permissionBytes(ids);
 }
 
 // The presenter's rights that show every box.
-const std::initializer_list<int> kAllShown { 1, 11, 12, 14, 15, 16, 17, 28, 31, 32, 34, 37, 46, 97 };
+const std::initializer_list<RoomPermission> kAllShown { RoomPermission::ContentPanel, RoomPermission::PrivateChat,
+    RoomPermission::RoomChat, RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::Microphone,
+    RoomPermission::SendFiles, RoomPermission::ViewAllQuestions, RoomPermission::Handouts, RoomPermission::RaiseHand,
+    RoomPermission::People, RoomPermission::DrawingTools, RoomPermission::Applaud, RoomPermission::RoomConfiguration };
 
 class RoomConfigTest : public ::testing::Test {
 protected:
@@ -31,15 +34,15 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    HandsRoom* make(std::initializer_list<int> rights)
+    HandsRoom* make(std::initializer_list<RoomPermission> rights)
     {
-        room = std::make_unique<HandsRoom>(kDefaultSessionKind, &host, &model);
+        room = std::make_unique<HandsRoom>(SessionKindOrdinary, &host, &model);
         room->setMeetingRole(MeetingRolePresenter);
         room->grant(rights);
         room->addPerson(kOwn, QStringLiteral("Ann"), MeetingRolePresenter);
         return room.get();
     }
-    void serverOptions(std::initializer_list<int> ids)
+    void serverOptions(std::initializer_list<RoomPermission> ids)
     {
         const QByteArray bits = optionBits(ids);
         const auto* bytes = reinterpret_cast<const uint8_t*>(bits.constData());
@@ -74,7 +77,7 @@ protected:
 
 TEST_F(RoomConfigTest, OpensOnlyWith97AndLaysOutEveryFeatureInOrder)
 {
-    make({ 34 });
+    make({ RoomPermission::People });
     room->onRoomConfig();
     EXPECT_EQ(room->roomConfigDialog(), nullptr);
 
@@ -99,7 +102,7 @@ TEST_F(RoomConfigTest, OpensOnlyWith97AndLaysOutEveryFeatureInOrder)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(open(), dialog);
     EXPECT_TRUE(dialog->isVisible());
-    room->grant({ 34 });
+    room->grant({ RoomPermission::People });
     room->applyPermissions();
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -124,9 +127,9 @@ TEST_F(RoomConfigTest, WithoutOptionsTheDefaultsShowAndTheFirstApplyCreatesThem)
     ASSERT_TRUE(dialog->applyButton()->isEnabled());
     QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
     ASSERT_GT(room->roomOptionCount(), 0);
-    EXPECT_TRUE(room->isRoomOptionSet(16));
-    EXPECT_TRUE(room->isRoomOptionSet(13)) << "room chat writes sending too";
-    EXPECT_FALSE(room->isRoomOptionSet(14));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::Microphone));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::SendChat)) << "room chat writes sending too";
+    EXPECT_FALSE(room->isRoomOptionSet(RoomPermission::Camera));
     ASSERT_EQ(room->sentOf(OP_CHANGE_PARTICIPANT_PERMISSIONS).size(), 1);
     const QByteArray sent = room->sentOf(OP_CHANGE_PARTICIPANT_PERMISSIONS).first();
     EXPECT_EQ(uint8_t(sent.at(26)), room->roomOptionCount());
@@ -137,15 +140,19 @@ TEST_F(RoomConfigTest, WithoutOptionsTheDefaultsShowAndTheFirstApplyCreatesThem)
 
 TEST_F(RoomConfigTest, AHiddenOptionThatWasOnIsSwitchedOffAndSentAtOnce)
 {
-    std::initializer_list<int> noMicrophone { 1, 11, 12, 14, 15, 17, 28, 31, 32, 34, 37, 46, 97 };
+    std::initializer_list<RoomPermission> noMicrophone { RoomPermission::ContentPanel, RoomPermission::PrivateChat,
+        RoomPermission::RoomChat, RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::SendFiles,
+        RoomPermission::ViewAllQuestions, RoomPermission::Handouts, RoomPermission::RaiseHand, RoomPermission::People,
+        RoomPermission::DrawingTools, RoomPermission::Applaud, RoomPermission::RoomConfiguration };
     make(noMicrophone);
-    serverOptions({ 12, 13, 16, 34 });
+    serverOptions(
+        { RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::Microphone, RoomPermission::People });
     RoomConfigDialog* dialog = open();
     EXPECT_FALSE(box("Microphone")->isVisibleTo(dialog));
     EXPECT_FALSE(box("Microphone")->isChecked());
-    EXPECT_FALSE(room->isRoomOptionSet(16));
-    EXPECT_TRUE(room->isRoomOptionSet(34));
-    EXPECT_TRUE(room->isRoomOptionSet(12));
+    EXPECT_FALSE(room->isRoomOptionSet(RoomPermission::Microphone));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::People));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::RoomChat));
     EXPECT_EQ(room->sentOf(OP_CHANGE_PARTICIPANT_PERMISSIONS).size(), 1);
     EXPECT_FALSE(dialog->applyButton()->isEnabled());
 
@@ -159,7 +166,7 @@ TEST_F(RoomConfigTest, AHiddenOptionThatWasOnIsSwitchedOffAndSentAtOnce)
 TEST_F(RoomConfigTest, ResetToDefaultsThenCloseChangesNothing)
 {
     make(kAllShown);
-    serverOptions({ 14, 16, 17 });
+    serverOptions({ RoomPermission::Camera, RoomPermission::Microphone, RoomPermission::SendFiles });
     const QList<bool> before = heldOptions();
     RoomConfigDialog* dialog = open();
     EXPECT_TRUE(box("Video camera")->isChecked());
@@ -181,7 +188,7 @@ TEST_F(RoomConfigTest, ResetToDefaultsThenCloseChangesNothing)
 TEST_F(RoomConfigTest, TheConfirmationComesAfterElevenTicksAndStaysUntilTheNextEdit)
 {
     make(kAllShown);
-    serverOptions({ 34 });
+    serverOptions({ RoomPermission::People });
     RoomConfigDialog* dialog = open();
     click("Applaud");
     QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
@@ -198,7 +205,7 @@ TEST_F(RoomConfigTest, TheConfirmationComesAfterElevenTicksAndStaysUntilTheNextE
     EXPECT_FALSE(dialog->animating());
     EXPECT_FALSE(dialog->animationTimer().isActive());
     EXPECT_EQ(dialog->ticks(), 0);
-    EXPECT_TRUE(room->isRoomOptionSet(46));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::Applaud));
     click("Speaker");
     EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral(" "));
     EXPECT_TRUE(dialog->applyButton()->isEnabled());
@@ -207,7 +214,7 @@ TEST_F(RoomConfigTest, TheConfirmationComesAfterElevenTicksAndStaysUntilTheNextE
 TEST_F(RoomConfigTest, OfflineTheChangesStayUnappliedAndApplyStaysEnabled)
 {
     make(kAllShown);
-    serverOptions({ 34 });
+    serverOptions({ RoomPermission::People });
     RoomConfigDialog* dialog = open();
     room->connectedFlag = false;
     click("Transfer file");
@@ -216,13 +223,13 @@ TEST_F(RoomConfigTest, OfflineTheChangesStayUnappliedAndApplyStaysEnabled)
     EXPECT_TRUE(dialog->applyButton()->isEnabled());
     EXPECT_FALSE(dialog->animating());
     EXPECT_FALSE(dialog->animationTimer().isActive());
-    EXPECT_FALSE(room->isRoomOptionSet(17));
+    EXPECT_FALSE(room->isRoomOptionSet(RoomPermission::SendFiles));
     EXPECT_TRUE(room->sent.isEmpty());
 
     // Back online the same Apply goes through.
     room->connectedFlag = true;
     QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
-    EXPECT_TRUE(room->isRoomOptionSet(17));
+    EXPECT_TRUE(room->isRoomOptionSet(RoomPermission::SendFiles));
     EXPECT_EQ(room->sentOf(OP_CHANGE_PARTICIPANT_PERMISSIONS).size(), 1);
     EXPECT_TRUE(dialog->animating());
 }
@@ -233,7 +240,7 @@ TEST_F(RoomConfigTest, TheServersChangeSetsTheForAllBoxesAndTheDialogWithoutSend
     RoomPeopleWidget* pane = room->peoplePane();
     ASSERT_NE(pane, nullptr);
     RoomConfigDialog* dialog = open();
-    serverOptions({ 14, 16, 34 });
+    serverOptions({ RoomPermission::Camera, RoomPermission::Microphone, RoomPermission::People });
     room->onParticipantPermissionsChanged();
     EXPECT_TRUE(pane->micForAllBox()->isChecked());
     EXPECT_TRUE(pane->videoForAllBox()->isChecked());
@@ -242,7 +249,7 @@ TEST_F(RoomConfigTest, TheServersChangeSetsTheForAllBoxesAndTheDialogWithoutSend
     EXPECT_FALSE(box("Room chat")->isChecked());
     EXPECT_TRUE(room->sent.isEmpty());
 
-    serverOptions({ 34 });
+    serverOptions({ RoomPermission::People });
     room->onParticipantPermissionsChanged();
     EXPECT_FALSE(pane->micForAllBox()->isChecked());
     EXPECT_FALSE(box("Microphone")->isChecked());

@@ -26,8 +26,14 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kPresenterPermissions { 0, 1, 5, 7, 9, 12, 14, 15, 16, 24, 25, 29, 32, 34, 46 };
-const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46 };
+const std::initializer_list<RoomPermission> kPresenterPermissions { RoomPermission::ModifyContent,
+    RoomPermission::ContentPanel, RoomPermission::Invite, RoomPermission::CreateKeys, RoomPermission::Snapshots,
+    RoomPermission::RoomChat, RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::Microphone,
+    RoomPermission::Eject, RoomPermission::Share, RoomPermission::AddQuestions, RoomPermission::RaiseHand,
+    RoomPermission::People, RoomPermission::Applaud };
+const std::initializer_list<RoomPermission> kParticipantPermissions { RoomPermission::RoomChat,
+    RoomPermission::SendChat, RoomPermission::Microphone, RoomPermission::AddQuestions, RoomPermission::Handouts,
+    RoomPermission::RaiseHand, RoomPermission::People, RoomPermission::Applaud };
 const QList<uint16_t> kHealthIds { 1015, 1012, 1013, 1014, 1002, 1003, 1016, 1017 };
 
 QList<VDialog*> dialogsSaying(const QString& text)
@@ -229,7 +235,7 @@ TEST_F(RoomHealthLoopbackTest, AnEjectedUserIsToldByWhomAndItsWindowCloses)
     auto* eject = new ObjMsg(130);
     eject->writeU64(kTwoClientSecondUser);
     eject->writeU64(kTwoClientFirstUser);
-    static_cast<RoomApi*>(a())->send(eject, 0, 0);
+    static_cast<RoomApi*>(a())->send(eject, SendFlag::Transient, SendStream::None);
     ASSERT_TRUE(runUntil([&] { return b()->ejectDialog() != nullptr; }));
     ASSERT_EQ(server().ejections().size(), 1);
     EXPECT_EQ(server().ejections().first().byUserId, kTwoClientFirstUser);

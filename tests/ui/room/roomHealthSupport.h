@@ -79,15 +79,17 @@ private:
 };
 
 // Permission bytes holding exactly the ids (bit id at byte id / 8, bit 7 - id % 8).
-inline QByteArray healthPermissionBytes(std::initializer_list<int> ids)
+inline QByteArray healthPermissionBytes(std::initializer_list<RoomPermission> ids)
 {
     QByteArray bytes(16, '\0');
-    for (int id : ids)
+    for (RoomPermission permission : ids) {
+        const int id = int(permission);
         bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+    }
     return bytes;
 }
 
-inline void grantOwn(RoomWidget* room, std::initializer_list<int> ids)
+inline void grantOwn(RoomWidget* room, std::initializer_list<RoomPermission> ids)
 {
     const QByteArray bytes = healthPermissionBytes(ids);
     room->setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));

@@ -167,7 +167,7 @@ TEST_F(RoomHealthTest, TheTickTouchesTheStorageIndicatorOnlyWithPermissionZero)
     access.storageLabel()->setText(QStringLiteral("old"));
     r->metricTick();
     EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("old"));
-    grantOwn(r, { 0 });
+    grantOwn(r, { RoomPermission::ModifyContent });
     r->metricTick();
     EXPECT_TRUE(access.storageLabel()->text().isEmpty());
 }
@@ -302,7 +302,9 @@ TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
     // Breakout and private call rooms report no entries and change nothing.
     for (int kind : { 3, 77 }) {
         HealthRoom* r = make(kind);
-        grantOwn(r, { 5, 7, 8, 52, 55 });
+        grantOwn(r,
+            { RoomPermission::Invite, RoomPermission::CreateKeys, RoomPermission::ScheduleEvents,
+                RoomPermission::PersistentKeys, RoomPermission::PresentationKeys });
         RoomHealthTestAccess access(r);
         access.quickKey()->setVisible(false);
         EXPECT_FALSE(r->updateInviteMenu()) << kind;
@@ -310,7 +312,7 @@ TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
     }
     HealthRoom* r = make();
     RoomHealthTestAccess access(r);
-    grantOwn(r, { 5 });
+    grantOwn(r, { RoomPermission::Invite });
     EXPECT_TRUE(r->updateInviteMenu());
     EXPECT_FALSE(access.inviteContact()->isVisible());
     EXPECT_TRUE(access.inviteEmail()->isVisible());
@@ -319,7 +321,7 @@ TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
     host.contacts = true;
     EXPECT_TRUE(r->updateInviteMenu());
     EXPECT_TRUE(access.inviteContact()->isVisible());
-    grantOwn(r, { 22 });
+    grantOwn(r, { RoomPermission::Events });
     EXPECT_TRUE(r->updateInviteMenu());
     EXPECT_TRUE(access.events()->isVisible());
     EXPECT_FALSE(access.inviteEmail()->isVisible());
@@ -364,7 +366,7 @@ TEST_F(RoomHealthTest, KeyListsOpenOnlyTheDialogThatWasAskedFor)
     r->onRoomKeyLists(keys, 5);
     ASSERT_EQ(dialogs.opened.size(), 2u);
     EXPECT_EQ(dialogs.opened[1]->kind, 5);
-    grantOwn(r, { 5 });
+    grantOwn(r, { RoomPermission::Invite });
     r->updateInviteMenu();
     EXPECT_EQ(dialogs.opened[1]->closes, 1);
     EXPECT_EQ(r->roomKeysDialog(), nullptr);
@@ -746,7 +748,7 @@ TEST_F(RoomHealthTest, TheHealthPopupAndTheStripWithTheCountdownLookRight)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
         r->onSetRoomStatusMsg(QStringLiteral("Welcome to the weekly review"));
         r->startEventCountdown(5, QStringLiteral("Weekly review"), QStringLiteral("all teams"), 125);
-        grantOwn(r, { 0 });
+        grantOwn(r, { RoomPermission::ModifyContent });
         r->metricTick();
         r->updateStorageIndicator(36 * 1048576, 100 * 1048576);
         r->onRoomServerPing(150);

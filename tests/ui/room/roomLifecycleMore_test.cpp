@@ -152,7 +152,7 @@ TEST_F(LifecycleMoreTest, ALostLinkUnchecksTheForAllSwitchesAndRecountsThePeople
 TEST_F(LifecycleMoreTest, TheAudienceDetailsHideOnALossAndCloseWithTheWindow)
 {
     LifeRoom* r = make();
-    const QByteArray people = permissionBytes({ 34 });
+    const QByteArray people = permissionBytes({ RoomPermission::People });
     r->setOwnPermissionBytes(uint8_t(people.size()), reinterpret_cast<const uint8_t*>(people.constData()));
     r->show();
     r->onShowAudienceDetail();

@@ -17,11 +17,13 @@
 namespace roomtest {
 
 // Permission bytes holding exactly the ids (bit id at byte id / 8, bit 7 - id % 8).
-inline QByteArray permissionBytes(std::initializer_list<int> ids)
+inline QByteArray permissionBytes(std::initializer_list<RoomPermission> ids)
 {
     QByteArray bytes(16, '\0');
-    for (int id : ids)
+    for (RoomPermission permission : ids) {
+        const int id = int(permission);
         bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+    }
     return bytes;
 }
 

@@ -26,8 +26,14 @@ using namespace roomtest;
 
 namespace {
 
-const std::initializer_list<int> kPresenterPermissions { 0, 1, 9, 12, 14, 15, 16, 25, 28, 29, 32, 34, 46, 49, 61 };
-const std::initializer_list<int> kParticipantPermissions { 12, 13, 16, 29, 31, 32, 34, 46 };
+const std::initializer_list<RoomPermission> kPresenterPermissions { RoomPermission::ModifyContent,
+    RoomPermission::ContentPanel, RoomPermission::Snapshots, RoomPermission::RoomChat, RoomPermission::Camera,
+    RoomPermission::Speaker, RoomPermission::Microphone, RoomPermission::Share, RoomPermission::ViewAllQuestions,
+    RoomPermission::AddQuestions, RoomPermission::RaiseHand, RoomPermission::People, RoomPermission::Applaud,
+    RoomPermission::RecordOnClient, RoomPermission::RoomMessage };
+const std::initializer_list<RoomPermission> kParticipantPermissions { RoomPermission::RoomChat,
+    RoomPermission::SendChat, RoomPermission::Microphone, RoomPermission::AddQuestions, RoomPermission::Handouts,
+    RoomPermission::RaiseHand, RoomPermission::People, RoomPermission::Applaud };
 
 struct WindowRooms {
     RecordingRoomHost hosts[2];
@@ -572,8 +578,8 @@ TEST_F(RoomLifecycleTest, TheParticipantPermissionsGoToTheServerAsTheyStand)
     EXPECT_EQ(sent.last().bytes.mid(kObjMsgHeaderBytes).toHex(), testsupport::payloadBytes(none).toHex());
 
     // The defaults of new options, then the microphone for participants on and adding questions off.
-    a()->setRoomOption(16, true);
-    a()->setRoomOption(29, false);
+    a()->setRoomOption(RoomPermission::Microphone, true);
+    a()->setRoomOption(RoomPermission::AddQuestions, false);
     a()->updateRoomControlPermissions();
     ASSERT_TRUE(runUntil([&] {
         sent = fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CHANGE_PARTICIPANT_PERMISSIONS);

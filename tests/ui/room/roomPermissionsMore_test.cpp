@@ -26,7 +26,7 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    LifeRoom* make(int kind, int role, std::initializer_list<int> permissions, bool connected = true)
+    LifeRoom* make(int kind, int role, std::initializer_list<RoomPermission> permissions, bool connected = true)
     {
         room = std::make_unique<LifeRoom>(kind, &host, &model);
         room->setRoomId(kRoom);
@@ -56,17 +56,19 @@ TEST_F(PermissionMoreTest, TheInviteMenuAndTheRoomKeyFollowTheInviteEntries)
     struct Case {
         const char* name;
         int kind;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool entries;
     };
     const Case cases[] = {
-        { "invite by e-mail", 2, { 5 }, true },
-        { "quick keys", 2, { 7 }, true },
-        { "events", 2, { 22 }, true },
-        { "persistent keys", 2, { 52 }, true },
-        { "no invite right", 2, { 12, 34 }, false },
-        { "breakout room", 3, { 5, 7, 52 }, false },
-        { "private call", 77, { 5, 7, 52 }, false },
+        { "invite by e-mail", 2, { RoomPermission::Invite }, true },
+        { "quick keys", 2, { RoomPermission::CreateKeys }, true },
+        { "events", 2, { RoomPermission::Events }, true },
+        { "persistent keys", 2, { RoomPermission::PersistentKeys }, true },
+        { "no invite right", 2, { RoomPermission::RoomChat, RoomPermission::People }, false },
+        { "breakout room", 3, { RoomPermission::Invite, RoomPermission::CreateKeys, RoomPermission::PersistentKeys },
+            false },
+        { "private call", 77, { RoomPermission::Invite, RoomPermission::CreateKeys, RoomPermission::PersistentKeys },
+            false },
     };
     listRoom(QStringLiteral("K-77"));
     for (const Case& c : cases) {
@@ -83,7 +85,7 @@ TEST_F(PermissionMoreTest, TheInviteMenuAndTheRoomKeyFollowTheInviteEntries)
 TEST_F(PermissionMoreTest, WithdrawingTheInviteRightsHidesTheShownKey)
 {
     listRoom(QStringLiteral("K-78"));
-    LifeRoom* r = make(2, 1, { 7 });
+    LifeRoom* r = make(2, 1, { RoomPermission::CreateKeys });
     RoomWidgetTestAccess a(r);
     r->applyPermissions();
     ASSERT_EQ(a.quickKeyLabel()->text(), QStringLiteral("K-78"));
@@ -98,7 +100,7 @@ TEST_F(PermissionMoreTest, WithdrawingTheInviteRightsHidesTheShownKey)
 TEST_F(PermissionMoreTest, ARoomWithoutAKeyInTheListShowsNoKey)
 {
     listRoom(QString());
-    LifeRoom* r = make(2, 1, { 5, 7 });
+    LifeRoom* r = make(2, 1, { RoomPermission::Invite, RoomPermission::CreateKeys });
     RoomWidgetTestAccess a(r);
     r->applyPermissions();
     EXPECT_TRUE(a.inviteMenu()->menuAction()->isVisible());
@@ -111,14 +113,14 @@ TEST_F(PermissionMoreTest, ChatTranslationStartsTheMainWindowsSpeechTranslation)
 {
     struct Case {
         const char* name;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool connected;
         QList<uint64_t> starts;
     };
     const Case cases[] = {
-        { "translation granted", { 12, 87 }, true, { kRoom } },
-        { "no translation", { 12 }, true, {} },
-        { "not connected yet", { 12, 87 }, false, {} },
+        { "translation granted", { RoomPermission::RoomChat, RoomPermission::ChatTranslation }, true, { kRoom } },
+        { "no translation", { RoomPermission::RoomChat }, true, {} },
+        { "not connected yet", { RoomPermission::RoomChat, RoomPermission::ChatTranslation }, false, {} },
     };
     for (const Case& c : cases) {
         host.speechStarts.clear();
@@ -131,14 +133,18 @@ TEST_F(PermissionMoreTest, TheQuestionManagerTakesItsRights)
 {
     struct Case {
         const char* name;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool add, answer, viewAll, remove;
     };
     const Case cases[] = {
-        { "everything", { 28, 29, 30, 43 }, true, true, true, true },
-        { "ask only", { 29 }, true, false, false, false },
-        { "answer and delete", { 30, 43 }, false, true, false, true },
-        { "view all", { 28 }, false, false, true, false },
+        { "everything",
+            { RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions, RoomPermission::DeleteQuestions,
+                RoomPermission::AddAnswers },
+            true, true, true, true },
+        { "ask only", { RoomPermission::AddQuestions }, true, false, false, false },
+        { "answer and delete", { RoomPermission::DeleteQuestions, RoomPermission::AddAnswers }, false, true, false,
+            true },
+        { "view all", { RoomPermission::ViewAllQuestions }, false, false, true, false },
         { "nothing", {}, false, false, false, false },
     };
     for (const Case& c : cases) {
@@ -157,17 +163,19 @@ TEST_F(PermissionMoreTest, TheQuestionsButtonCountsNewQuestionsOnlyForThoseWhoSe
 {
     struct Case {
         const char* name;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool open;
         int count;
         int unreadAfter;
     };
     const Case cases[] = {
-        { "closed, sees all", { 12, 28, 29 }, false, 3, 3 },
-        { "closed, asks only", { 12, 29 }, false, 0, 3 },
+        { "closed, sees all",
+            { RoomPermission::RoomChat, RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions }, false, 3, 3 },
+        { "closed, asks only", { RoomPermission::RoomChat, RoomPermission::AddQuestions }, false, 0, 3 },
         // Open: nothing to count, and whoever sees all has seen them.
-        { "open, sees all", { 12, 28, 29 }, true, 0, 0 },
-        { "open, asks only", { 12, 29 }, true, 0, 3 },
+        { "open, sees all",
+            { RoomPermission::RoomChat, RoomPermission::ViewAllQuestions, RoomPermission::AddQuestions }, true, 0, 0 },
+        { "open, asks only", { RoomPermission::RoomChat, RoomPermission::AddQuestions }, true, 0, 3 },
     };
     for (const Case& c : cases) {
         LifeRoom* r = make(2, 1, c.permissions);

@@ -25,7 +25,7 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    LifeRoom* make(int kind, int role, std::initializer_list<int> permissions, bool connected = true)
+    LifeRoom* make(int kind, int role, std::initializer_list<RoomPermission> permissions, bool connected = true)
     {
         room = std::make_unique<LifeRoom>(kind, &host, &model);
         room->setMeetingRole(role);
@@ -33,7 +33,7 @@ protected:
         room->connected = connected ? 1 : 0;
         return room.get();
     }
-    void grant(std::initializer_list<int> permissions)
+    void grant(std::initializer_list<RoomPermission> permissions)
     {
         const QByteArray bytes = permissionBytes(permissions);
         room->setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
@@ -66,23 +66,32 @@ TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
         const char* name;
         int kind;
         int role;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         Expect e;
     };
     const Case cases[] = {
-        { "presenter, everything", 2, 1, { 0, 1, 9, 12, 14, 15, 16, 25, 28, 32, 34, 46, 49 },
+        { "presenter, everything", 2, 1,
+            { RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::Snapshots,
+                RoomPermission::RoomChat, RoomPermission::Camera, RoomPermission::Speaker, RoomPermission::Microphone,
+                RoomPermission::Share, RoomPermission::ViewAllQuestions, RoomPermission::RaiseHand,
+                RoomPermission::People, RoomPermission::Applaud, RoomPermission::RecordOnClient },
             { true, true, true, true, false, true, true, true, false, false, true, true, true } },
-        { "participant with handouts", 2, 3, { 12, 16, 31, 32, 34, 46 },
+        { "participant with handouts", 2, 3,
+            { RoomPermission::RoomChat, RoomPermission::Microphone, RoomPermission::Handouts, RoomPermission::RaiseHand,
+                RoomPermission::People, RoomPermission::Applaud },
             { true, true, true, true, true, false, false, true, false, false, false, true, true } },
         { "presenter, nothing", 2, 1, {},
             { false, false, false, false, false, false, false, false, false, false, false, false, false } },
-        { "recording with 100 alone", 2, 1, { 100 },
+        { "recording with 100 alone", 2, 1, { RoomPermission::RecordOnServer },
             { false, false, false, false, false, false, false, false, false, false, false, false, false } },
-        { "recording with 100 and 0", 2, 1, { 0, 100 },
+        { "recording with 100 and 0", 2, 1, { RoomPermission::ModifyContent, RoomPermission::RecordOnServer },
             { false, false, false, false, false, false, true, false, false, false, true, false, false } },
-        { "breakout participant", 3, 3, { 12, 16, 25, 34 },
+        { "breakout participant", 3, 3,
+            { RoomPermission::RoomChat, RoomPermission::Microphone, RoomPermission::Share, RoomPermission::People },
             { true, false, true, false, false, true, false, true, false, false, false, true, false } },
-        { "private call before the call", 77, 1, { 12, 16, 25, 32, 34 },
+        { "private call before the call", 77, 1,
+            { RoomPermission::RoomChat, RoomPermission::Microphone, RoomPermission::Share, RoomPermission::RaiseHand,
+                RoomPermission::People },
             { true, false, true, false, false, true, false, false, true, false, false, true, false } },
     };
     for (const Case& c : cases) {
@@ -111,7 +120,9 @@ TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
 
 TEST_F(PermissionTest, ARunBeforeTheConnectionChangesOnlyMenusAndRoomMessage)
 {
-    LifeRoom* r = make(2, 1, { 12, 25, 34, 61 }, false);
+    LifeRoom* r = make(2, 1,
+        { RoomPermission::RoomChat, RoomPermission::Share, RoomPermission::People, RoomPermission::RoomMessage },
+        false);
     RoomWidgetTestAccess a(r);
     r->applyPermissions();
     EXPECT_TRUE(shown("&Room message"));
@@ -132,7 +143,7 @@ TEST_F(PermissionTest, ARunBeforeTheConnectionChangesOnlyMenusAndRoomMessage)
     EXPECT_TRUE(a.palvekMenu()->menuAction()->isVisible());
     EXPECT_TRUE(a.helpMenu()->menuAction()->isVisible());
     // Connected, the rest follows, first-run effects included.
-    grant({ 12, 25, 34 });
+    grant({ RoomPermission::RoomChat, RoomPermission::Share, RoomPermission::People });
     r->connected = 1;
     r->applyPermissions();
     EXPECT_TRUE(shown(a.shareButton()));
@@ -143,7 +154,9 @@ TEST_F(PermissionTest, ARunBeforeTheConnectionChangesOnlyMenusAndRoomMessage)
 TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
 {
     // Microphone: toggled off and hidden in the same run.
-    LifeRoom* r = make(2, 3, { 16, 25, 32, 46, 34 });
+    LifeRoom* r = make(2, 3,
+        { RoomPermission::Microphone, RoomPermission::Share, RoomPermission::RaiseHand, RoomPermission::Applaud,
+            RoomPermission::People });
     r->applyPermissions();
     RoomWidgetTestAccess a(r);
     EXPECT_TRUE(shown(a.micButton()));
@@ -151,7 +164,7 @@ TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
     r->setShareState(nullptr, true, false);
     r->setHandRaised(true);
     r->applauseTimer()->start(1000);
-    grant({ 34 });
+    grant({ RoomPermission::People });
     r->applyPermissions();
     EXPECT_EQ(r->count("onMicButton"), 1);
     EXPECT_FALSE(r->micOn);
@@ -165,7 +178,7 @@ TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
     EXPECT_EQ(r->count("toggleShare"), 1);
     EXPECT_EQ(r->count("onHandup"), 1);
     // Held permissions undo nothing.
-    grant({ 16, 25, 32, 34 });
+    grant({ RoomPermission::Microphone, RoomPermission::Share, RoomPermission::RaiseHand, RoomPermission::People });
     r->micOn = true;
     r->setShareState(nullptr, true, false);
     r->setHandRaised(true);
@@ -177,7 +190,7 @@ TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
 
 TEST_F(PermissionTest, SpeakerIsSwitchedOnWithItsPermissionAndOffWithout)
 {
-    LifeRoom* r = make(2, 1, { 15 });
+    LifeRoom* r = make(2, 1, { RoomPermission::Speaker });
     r->applyPermissions();
     EXPECT_EQ(r->count("onSpeakerButton"), 1);
     EXPECT_TRUE(r->speakerOn);
@@ -190,7 +203,7 @@ TEST_F(PermissionTest, SpeakerIsSwitchedOnWithItsPermissionAndOffWithout)
 
 TEST_F(PermissionTest, AThirdUserInAPrivateCallRerunsThePermissionsOnce)
 {
-    LifeRoom* r = make(77, 1, { 14, 16 });
+    LifeRoom* r = make(77, 1, { RoomPermission::Camera, RoomPermission::Microphone });
     addUsers(2);
     r->applyPermissions();
     RoomWidgetTestAccess a(r);
@@ -213,7 +226,7 @@ TEST_F(PermissionTest, AThirdUserInAPrivateCallRerunsThePermissionsOnce)
 
 TEST_F(PermissionTest, SnapshotButtonsWaitForTheRoomSettings)
 {
-    LifeRoom* r = make(2, 1, { 0, 9 });
+    LifeRoom* r = make(2, 1, { RoomPermission::ModifyContent, RoomPermission::Snapshots });
     r->applyPermissions();
     EXPECT_FALSE(r->settingsReceived());
     EXPECT_FALSE(r->snapshotButtonsAllowed());
@@ -239,15 +252,15 @@ TEST_F(PermissionTest, MediaTilesShowSnapshotButtonsOnceSettingsArrivedWithPermi
         const char* name;
         bool settings;
         int64_t contentLimit;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         bool allowed;
     };
     const Case cases[] = {
-        { "before the settings", false, 0, { 0, 9 }, false },
-        { "a content limit", true, 100, { 0, 9 }, true },
-        { "no content limit", true, 0, { 0, 9 }, true },
-        { "the room's no-limit value", true, -1, { 0, 9 }, true },
-        { "without 9", true, 100, { 0 }, false },
+        { "before the settings", false, 0, { RoomPermission::ModifyContent, RoomPermission::Snapshots }, false },
+        { "a content limit", true, 100, { RoomPermission::ModifyContent, RoomPermission::Snapshots }, true },
+        { "no content limit", true, 0, { RoomPermission::ModifyContent, RoomPermission::Snapshots }, true },
+        { "the room's no-limit value", true, -1, { RoomPermission::ModifyContent, RoomPermission::Snapshots }, true },
+        { "without 9", true, 100, { RoomPermission::ModifyContent }, false },
     };
     for (const Case& c : cases) {
         LifeRoom* r = make(2, 1, c.permissions);
@@ -264,7 +277,7 @@ TEST_F(PermissionTest, MediaTilesShowSnapshotButtonsOnceSettingsArrivedWithPermi
         for (MediaWidget* tile : { first, second })
             EXPECT_EQ(!tile->snapButton()->isHidden(), c.allowed) << c.name;
         // Withdrawn in a later run, the buttons go again.
-        grant({ 0 });
+        grant({ RoomPermission::ModifyContent });
         r->applyPermissions();
         for (MediaWidget* tile : { first, second }) {
             EXPECT_TRUE(tile->snapButton()->isHidden()) << c.name;
@@ -276,7 +289,7 @@ TEST_F(PermissionTest, MediaTilesShowSnapshotButtonsOnceSettingsArrivedWithPermi
 TEST_F(PermissionTest, TheHelpPopupsAreScheduledOncePerWindow)
 {
     // The microphone help waits for a microphone button on screen.
-    LifeRoom* r = make(2, 1, { 16, 34 });
+    LifeRoom* r = make(2, 1, { RoomPermission::Microphone, RoomPermission::People });
     RoomWidgetAvAccess a(r);
     r->show();
     r->applyPermissions();
@@ -292,12 +305,12 @@ TEST_F(PermissionTest, TheHelpPopupsAreScheduledOncePerWindow)
     EXPECT_FALSE(a.micHelpDelay().isActive());
     EXPECT_FALSE(a.themeHelpDelay().isActive());
     // Without the microphone the microphone help waits; a private call room shows neither.
-    LifeRoom* noMic = make(2, 1, { 34 });
+    LifeRoom* noMic = make(2, 1, { RoomPermission::People });
     RoomWidgetAvAccess b(noMic);
     noMic->applyPermissions();
     EXPECT_FALSE(b.micHelpDelay().isActive());
     EXPECT_TRUE(b.themeHelpDelay().isActive());
-    LifeRoom* call = make(77, 1, { 16, 34 });
+    LifeRoom* call = make(77, 1, { RoomPermission::Microphone, RoomPermission::People });
     RoomWidgetAvAccess c(call);
     call->applyPermissions();
     EXPECT_FALSE(c.micHelpDelay().isActive());
@@ -306,12 +319,12 @@ TEST_F(PermissionTest, TheHelpPopupsAreScheduledOncePerWindow)
 
 TEST_F(PermissionTest, AnOpenAudienceDetailsDialogReappliesItsPermissions)
 {
-    LifeRoom* r = make(2, 1, { 34, AudienceDetailView::kPermissionCodecs });
+    LifeRoom* r = make(2, 1, { RoomPermission::People, RoomPermission::CodecColumn });
     auto* dialog = new AudienceDetailDialog(r, QStringLiteral("Room"), r);
     dialog->view()->setColumnHidden(PeopleCodecs, true);
     r->applyPermissions();
     EXPECT_FALSE(dialog->view()->isColumnHidden(PeopleCodecs));
-    grant({ 34 });
+    grant({ RoomPermission::People });
     r->applyPermissions();
     EXPECT_TRUE(dialog->view()->isColumnHidden(PeopleCodecs));
 }
@@ -321,15 +334,15 @@ TEST_F(PermissionTest, ContentViewsThatExistReapplyTheirPermissions)
     struct Case {
         const char* name;
         int role;
-        std::initializer_list<int> permissions;
+        std::initializer_list<RoomPermission> permissions;
         int notesRuns;
         bool tableShown;
     };
     const Case cases[] = {
-        { "presenter with table editing", 1, { 40, 71 }, 1, true },
-        { "presenter without table editing", 1, { 40 }, 1, false },
+        { "presenter with table editing", 1, { RoomPermission::Notes, RoomPermission::EditTables }, 1, true },
+        { "presenter without table editing", 1, { RoomPermission::Notes }, 1, false },
         // A participant's notes only check whether they must give up editing.
-        { "participant", 3, { 71 }, 0, true },
+        { "participant", 3, { RoomPermission::EditTables }, 0, true },
     };
     for (const Case& c : cases) {
         LifeRoom* r = make(2, c.role, c.permissions);
@@ -365,7 +378,7 @@ TEST_F(PermissionTest, ContentViewsThatExistReapplyTheirPermissions)
 
 TEST_F(PermissionTest, AParticipantSeesHandouts)
 {
-    LifeRoom* r = make(2, 3, { 31, 34 });
+    LifeRoom* r = make(2, 3, { RoomPermission::Handouts, RoomPermission::People });
     r->applyPermissions();
     RoomWidgetTestAccess a(r);
     EXPECT_EQ(a.contentHeaderLabel()->text(), QStringLiteral("Handouts"));
@@ -375,7 +388,7 @@ TEST_F(PermissionTest, AParticipantSeesHandouts)
     EXPECT_EQ(a.contentButton()->toolTip(), QStringLiteral("Hide handouts panel"));
     EXPECT_TRUE(shown("&Content"));
     // A presenter with the content panel gets content wording.
-    LifeRoom* p = make(2, 1, { 1, 34 });
+    LifeRoom* p = make(2, 1, { RoomPermission::ContentPanel, RoomPermission::People });
     p->applyPermissions();
     RoomWidgetTestAccess b(p);
     EXPECT_EQ(b.contentHeaderLabel()->text(), QStringLiteral("Content"));
@@ -397,7 +410,7 @@ TEST_F(PermissionTest, RoomOptionsOpenPanesOnTheFirstRunOnly)
         { R"({"ChatOpen":true,"ContentPanelOpen":true})", true, 1, 1 },
     };
     for (const Case& c : cases) {
-        LifeRoom* r = make(2, 1, { 1, 12, 34 });
+        LifeRoom* r = make(2, 1, { RoomPermission::ContentPanel, RoomPermission::RoomChat, RoomPermission::People });
         r->loadToolbarConfig(QString::fromUtf8(c.options), 1);
         r->applyPermissions();
         EXPECT_EQ(r->peoplePaneOpen(), c.peopleOpen) << c.options;
@@ -414,7 +427,7 @@ TEST_F(PermissionTest, RoomOptionsOpenPanesOnTheFirstRunOnly)
 
 TEST_F(PermissionTest, WithdrawingThePeopleListClosesThePeoplePane)
 {
-    LifeRoom* r = make(2, 1, { 34 });
+    LifeRoom* r = make(2, 1, { RoomPermission::People });
     r->applyPermissions();
     EXPECT_TRUE(r->peoplePaneOpen());
     grant({});

@@ -73,8 +73,9 @@ protected:
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
-        room = std::make_unique<CallRoom>(kSessionKindPrivateCall, &host, &model);
-        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room = std::make_unique<CallRoom>(SessionKindPrivateCall, &host, &model);
+        room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->addPerson(kPartnerId, QStringLiteral("Bea"));
         room->applyPermissions();
@@ -159,7 +160,7 @@ TEST_F(SavedState, ALossSavesTheCallTheDevicesAndTheShareOnceAndPausedCamerasCou
 
 TEST_F(SavedState, AnOrdinaryRoomSavesNothing)
 {
-    CallRoom ordinary(kDefaultSessionKind, &host, &model);
+    CallRoom ordinary(SessionKindOrdinary, &host, &model);
     ordinary.switchMic(false);
     ordinary.onLostRoomConnection();
     EXPECT_FALSE(ordinary.roomState().isStateSaved);

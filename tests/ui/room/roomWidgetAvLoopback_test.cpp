@@ -18,7 +18,7 @@ namespace {
 class LoopbackRoomWindow : public RoomWidget {
 public:
     LoopbackRoomWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(kDefaultSessionKind, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Cara Test"), 1, -1)
     {
         auto* probe = new TestReceiver;
         engine()->postMsg(new VThreadMsg(0, probe));

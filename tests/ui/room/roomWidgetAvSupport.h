@@ -72,7 +72,7 @@ public:
     QList<SentMsg> sent;
     QList<uint64_t> talkers;
 
-    void send(ObjMsg* msg, uint8_t flag, uint16_t queueClass) override
+    void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
         if (!msg)
             return;

@@ -35,7 +35,7 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    AvRoom* make(int kind = kDefaultSessionKind, double factor = 0)
+    AvRoom* make(int kind = SessionKindOrdinary, double factor = 0)
     {
         room.reset();
         room = std::make_unique<AvRoom>(kind, &host, &model);
@@ -350,10 +350,10 @@ TEST_F(AvTest, MeetingRoleChangesShowThePeoplePaneToANewPresenter)
         int role;
         int clicks;
     } cases[] = {
-        { kDefaultSessionKind, 7, MeetingRolePresenter, 1 },
-        { kDefaultSessionKind, 7, MeetingRoleParticipant, 0 },
-        { kDefaultSessionKind, 42, MeetingRolePresenter, 0 },
-        { kSessionKindPrivateCall, 7, MeetingRolePresenter, 0 },
+        { SessionKindOrdinary, 7, MeetingRolePresenter, 1 },
+        { SessionKindOrdinary, 7, MeetingRoleParticipant, 0 },
+        { SessionKindOrdinary, 42, MeetingRolePresenter, 0 },
+        { SessionKindPrivateCall, 7, MeetingRolePresenter, 0 },
     };
     for (const auto& c : cases) {
         AvRoom* w = make(c.kind);
@@ -374,10 +374,10 @@ TEST_F(AvTest, MutedByAnotherUserGivesItsFourTexts)
         QString text;
     };
     const Case cases[] = {
-        { kSessionKindPrivateCall, true, QStringLiteral("Your microphone has been turned off by Bob") },
-        { kDefaultSessionKind, true, QStringLiteral("Your microphone has been turned off in room Weekly by Bob") },
-        { kSessionKindPrivateCall, false, QStringLiteral("Your microphone has been turned off by another user") },
-        { kDefaultSessionKind, false,
+        { SessionKindPrivateCall, true, QStringLiteral("Your microphone has been turned off by Bob") },
+        { SessionKindOrdinary, true, QStringLiteral("Your microphone has been turned off in room Weekly by Bob") },
+        { SessionKindPrivateCall, false, QStringLiteral("Your microphone has been turned off by another user") },
+        { SessionKindOrdinary, false,
             QStringLiteral("Your microphone has been turned off in room Weekly by another user") },
     };
     for (const Case& c : cases) {
@@ -486,7 +486,7 @@ TEST_F(AvTest, AtMostOnePopupIsOpen)
 
 TEST_F(AvTest, MicrophonePopupAtOneAndAHalf)
 {
-    AvRoom* w = make(kDefaultSessionKind, 1.5);
+    AvRoom* w = make(SessionKindOrdinary, 1.5);
     RoomWidgetAvAccess a(w);
     w->show();
     w->onMicHover();
@@ -570,7 +570,7 @@ TEST_F(AvTest, HelpPopupsShowOncePerWindow)
 
 TEST_F(AvTest, NoHelpInPrivateCallRoomsNorWithoutMicrophone)
 {
-    AvRoom* w = make(kSessionKindPrivateCall);
+    AvRoom* w = make(SessionKindPrivateCall);
     RoomWidgetAvAccess a(w);
     w->show();
     w->scheduleAvHelp(true);

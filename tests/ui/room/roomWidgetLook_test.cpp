@@ -62,7 +62,7 @@ void lookAt(RoomWidgetLookTest* test, int kind, int theme, const QString& name)
     a.quickKeyLabel()->show();
     a.healthButton()->show();
     a.shareWindowButton()->show();
-    a.callButton()->setVisible(kind == kSessionKindPrivateCall);
+    a.callButton()->setVisible(kind == SessionKindPrivateCall);
     a.statusMessageLabel()->setText(QStringLiteral("Welcome to the design review"));
     w->applyThemeStyle();
     w->show();
@@ -86,7 +86,7 @@ void lookAt(RoomWidgetLookTest* test, int kind, int theme, const QString& name)
     ASSERT_FALSE(testsupport::saveGrab(w, QStringLiteral("RoomWidget.") + name).isEmpty());
 
     // The menus of the menu bar.
-    if (kind == kDefaultSessionKind) {
+    if (kind == SessionKindOrdinary) {
         for (QMenu* menu : { a.actionsMenu(), a.helpMenu() }) {
             for (QAction* act : menu->actions())
                 act->setVisible(true);
@@ -104,16 +104,16 @@ void lookAt(RoomWidgetLookTest* test, int kind, int theme, const QString& name)
 TEST_F(RoomWidgetLookTest, OrdinaryRoomDarkAndLight)
 {
     testsupport::runAtBothScales([this] {
-        lookAt(this, kDefaultSessionKind, 0, QStringLiteral("ordinary.dark"));
-        lookAt(this, kDefaultSessionKind, 1, QStringLiteral("ordinary.light"));
+        lookAt(this, SessionKindOrdinary, 0, QStringLiteral("ordinary.dark"));
+        lookAt(this, SessionKindOrdinary, 1, QStringLiteral("ordinary.light"));
     });
 }
 
 TEST_F(RoomWidgetLookTest, PrivateCallRoomDarkAndLight)
 {
     testsupport::runAtBothScales([this] {
-        lookAt(this, kSessionKindPrivateCall, 0, QStringLiteral("privateCall.dark"));
-        lookAt(this, kSessionKindPrivateCall, 1, QStringLiteral("privateCall.light"));
+        lookAt(this, SessionKindPrivateCall, 0, QStringLiteral("privateCall.dark"));
+        lookAt(this, SessionKindPrivateCall, 1, QStringLiteral("privateCall.light"));
     });
 }
 

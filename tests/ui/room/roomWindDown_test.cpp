@@ -43,14 +43,14 @@ protected:
     }
     AvRoom* makeAv()
     {
-        av = std::make_unique<AvRoom>(kDefaultSessionKind, &host, &model);
+        av = std::make_unique<AvRoom>(SessionKindOrdinary, &host, &model);
         return av.get();
     }
     PeopleRoom* makePeople(int role)
     {
-        people = std::make_unique<PeopleRoom>(kDefaultSessionKind, &host, &model);
+        people = std::make_unique<PeopleRoom>(SessionKindOrdinary, &host, &model);
         people->setMeetingRole(role);
-        people->grant({ 34 });
+        people->grant({ RoomPermission::People });
         people->addPerson(7, QStringLiteral("Ann"), role);
         return people.get();
     }

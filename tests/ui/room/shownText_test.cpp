@@ -39,74 +39,74 @@ struct RoomSink {
 };
 
 const RoomSink kRoomSinks[] = {
-    { "room message", kDefaultSessionKind,
+    { "room message", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.onSetRoomStatusMsg(t);
             return RoomWidgetTestAccess(&room).statusMessageLabel();
         } },
-    { "room message's tool tip", kDefaultSessionKind,
+    { "room message's tool tip", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.onSetRoomStatusMsg(t);
             return static_cast<QWidget*>(RoomWidgetTestAccess(&room).statusMessageLabel());
         },
         true },
-    { "room title", kDefaultSessionKind,
+    { "room title", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.setRoomTitle(t, QStringLiteral("Palvek"));
             return RoomWidgetTestAccess(&room).titleLabel();
         } },
-    { "quick key", kDefaultSessionKind,
+    { "quick key", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             RoomWidgetTestAccess(&room).setQuickKeyLabel(t);
             return RoomWidgetTestAccess(&room).quickKeyLabel();
         } },
-    { "incoming call", kSessionKindPrivateCall,
+    { "incoming call", SessionKindPrivateCall,
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onUserEntered(kPartnerId);
             room.request(kPartnerId);
             return static_cast<QWidget*>(shownWindow<VoipHandshakeResponseDialog>());
         } },
-    { "consent question", kDefaultSessionKind,
+    { "consent question", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onRequestSystemInfo(kPartnerId);
             return static_cast<QWidget*>(shownWindow<VYesNoDialog>());
         } },
-    { "ejection notice", kDefaultSessionKind,
+    { "ejection notice", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onEject(kOwnId, kPartnerId);
             return static_cast<QWidget*>(shownWindow<VDialog>());
         } },
-    { "recording stopped by", kDefaultSessionKind,
+    { "recording stopped by", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onRecordingStopped(kPartnerId);
             return static_cast<QWidget*>(shownWindow<VDialog>());
         } },
-    { "recording indicator's tool tip", kDefaultSessionKind,
+    { "recording indicator's tool tip", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onRecordingStatus(kRecordingStatus, kPartnerId, t, false);
             return static_cast<QWidget*>(room.recordingIndicator());
         },
         true },
-    { "record window", kDefaultSessionKind,
+    { "record window", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             auto* window = new RecordWindow(&room);
             window->setText(t);
             window->show();
             return window;
         } },
-    { "remote control wait dialog", kDefaultSessionKind,
+    { "remote control wait dialog", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             auto* dialog = new WaitDialog(&room);
             dialog->setTextAndMode(t, false);
             dialog->show();
             return dialog;
         } },
-    { "notice toast", kDefaultSessionKind,
+    { "notice toast", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.showToast(t, t, t, QPixmap(), 60000);
             return static_cast<QWidget*>(shownWindow<Toast>());
@@ -132,7 +132,8 @@ protected:
     {
         auto room = std::make_unique<CallRoom>(kind, &host, &model);
         model.setContacts({ { kPartnerId, QStringLiteral("Bea") } });
-        room->grant({ 5, 14, 15, 16, 19, 20 });
+        room->grant({ RoomPermission::Invite, RoomPermission::Camera, RoomPermission::Speaker,
+            RoomPermission::Microphone, RoomPermission::AudioCallsAndVideoMail, RoomPermission::AudioCalls });
         room->addPerson(kOwnId, QStringLiteral("Ann"));
         room->applyPermissions();
         room->show();

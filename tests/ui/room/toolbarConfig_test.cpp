@@ -169,7 +169,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         forgetStoredConfigs();
     }
-    LifeRoom* make(int kind, int role, std::initializer_list<int> permissions)
+    LifeRoom* make(int kind, int role, std::initializer_list<RoomPermission> permissions)
     {
         rooms.push_back(std::make_unique<LifeRoom>(kind, &host, &model));
         LifeRoom* r = rooms.back().get();
@@ -219,7 +219,10 @@ TEST_F(ToolbarWindowTest, LoadingChoosesStoredTextThenOptionTextThenRoleDefaults
 
 TEST_F(ToolbarWindowTest, DialogClicksAreStoredAtOnceAndResetRemovesTheStoredValue)
 {
-    LifeRoom* first = make(2, 1, { 0, 1, 9, 12, 25, 32, 34, 46, 49 });
+    LifeRoom* first = make(2, 1,
+        { RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::Snapshots,
+            RoomPermission::RoomChat, RoomPermission::Share, RoomPermission::RaiseHand, RoomPermission::People,
+            RoomPermission::Applaud, RoomPermission::RecordOnClient });
     first->loadToolbarConfig(QString(), 1);
     first->show();
     QTest::mouseClick(RoomWidgetTestAccess(first).toolConfigButton(), Qt::LeftButton);
@@ -275,7 +278,7 @@ TEST_F(ToolbarWindowTest, DialogClicksAreStoredAtOnceAndResetRemovesTheStoredVal
 
 TEST_F(ToolbarWindowTest, ParticipantSeesHandoutsInTheDialog)
 {
-    LifeRoom* r = make(2, 3, { 31 });
+    LifeRoom* r = make(2, 3, { RoomPermission::Handouts });
     r->show();
     r->onCustomizeToolbar();
     CustomizeToolbarDlg* dlg = r->customizeToolbarDlg();
@@ -289,7 +292,8 @@ TEST_F(ToolbarWindowTest, ParticipantSeesHandoutsInTheDialog)
 TEST_F(ToolbarWindowTest, ToolBarCollapsesAfterItsDelayUnlessThePointerEnteredIt)
 {
     for (bool entered : { false, true }) {
-        LifeRoom* r = make(2, 1, { 0, 12, 25, 34 });
+        LifeRoom* r = make(2, 1,
+            { RoomPermission::ModifyContent, RoomPermission::RoomChat, RoomPermission::Share, RoomPermission::People });
         r->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
         r->applyPermissions();
@@ -327,7 +331,9 @@ TEST_F(ToolbarWindowTest, ToolBarCollapsesAfterItsDelayUnlessThePointerEnteredIt
 
 TEST_F(ToolbarWindowTest, SeeLessInAPrivateCallStoresNothing)
 {
-    LifeRoom* r = make(77, 1, { 0, 12, 25, 34, 32 });
+    LifeRoom* r = make(77, 1,
+        { RoomPermission::ModifyContent, RoomPermission::RoomChat, RoomPermission::Share, RoomPermission::People,
+            RoomPermission::RaiseHand });
     r->show();
     r->applyPermissions();
     RoomWidgetTestAccess access(r);
@@ -342,7 +348,11 @@ TEST_F(ToolbarWindowTest, SeeLessInAPrivateCallStoresNothing)
 TEST_F(ToolbarWindowTest, ConfigurationDialogLooksRight)
 {
     testsupport::runAtBothScales([this] {
-        LifeRoom* r = make(2, 1, { 0, 1, 2, 7, 9, 12, 25, 28, 32, 34, 46, 49 });
+        LifeRoom* r = make(2, 1,
+            { RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::DeleteContent,
+                RoomPermission::CreateKeys, RoomPermission::Snapshots, RoomPermission::RoomChat, RoomPermission::Share,
+                RoomPermission::ViewAllQuestions, RoomPermission::RaiseHand, RoomPermission::People,
+                RoomPermission::Applaud, RoomPermission::RecordOnClient });
         r->resize(1100, 700);
         r->show();
         r->applyPermissions();
