@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -179,8 +178,8 @@ void AudioLib::selectByName(bool recording, const QByteArray& wanted)
             continue;
         if (!containsIgnoringCase(QByteArray(name), wanted))
             continue;
-        std::printf("%s%s\n", recording ? "-- setting record device: " : "-- setting play device: ", name);
-        std::fflush(stdout);
+        qCInfo(logCategoryAudio).noquote()
+            << (recording ? "-- setting record device: " : "-- setting play device: ") + QString::fromUtf8(name);
         if (recording)
             setRecordingDevice(i);
         else

@@ -11,7 +11,6 @@
 #include <opus.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -361,8 +360,7 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
         } else {
             m_captureCapacity = held + n + 128;
             m_capture.reserve(m_captureCapacity);
-            std::printf("--- New capture buf size %d\n", m_captureCapacity);
-            std::fflush(stdout);
+            qCInfo(logCategoryAudio).noquote() << QStringLiteral("--- New capture buf size %1").arg(m_captureCapacity);
         }
     }
     m_capture.append(samples);
@@ -711,6 +709,10 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
     case kAudioMsgCaptured:
         if (msg->count() > 0)
             addCapturedSamples(msg->at(0).toByteArray());
+        break;
+    case kAudioMsgCaptureGrown:
+        // A device callback's buffer grew; the callback itself never logs.
+        qCInfo(logCategoryAudio).noquote() << QStringLiteral("--- New capture buf size %1").arg(msg->value1());
         break;
     case kAudioMsgReceived:
         if (auto* obj = static_cast<ObjMsg*>(msg->object())) {

@@ -65,6 +65,7 @@ enum : int32_t {
     kAudioMsgGetSpeakerVolume = 89,
     kAudioMsgRemoveReceiver = 115,
     kAudioMsgCaptured = 125,
+    kAudioMsgCaptureGrown = 126, // a device callback's capture buffer grew to value1 bytes
     kAudioMsgReceived = 143, // in: a received audio message; out to receivers: an encoded frame record
     kAudioMsgPlayLocal = 144, // in: samples to play; out: a raw capture copy (640 bytes, new char[])
     kAudioMsgRefreshDevices = 531,

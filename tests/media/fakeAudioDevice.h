@@ -215,6 +215,8 @@ public:
         }
         if (msg->code() == kAudioMsgCaptured && msg->count() > 0)
             m_posts.push_back(msg->at(0).toByteArray());
+        if (msg->code() == kAudioMsgCaptureGrown)
+            m_growths.push_back(int(msg->value1()));
         delete msg;
     }
     ~PostedAudio() override
@@ -226,6 +228,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_posts;
+    }
+    // The sizes a callback's capture buffer grew to, as the audio thread is told them.
+    std::vector<int> growths() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_growths;
     }
     void clearPosts()
     {
@@ -255,5 +263,6 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<QByteArray> m_posts;
+    std::vector<int> m_growths;
     std::vector<VThreadMsg*> m_targeted;
 };

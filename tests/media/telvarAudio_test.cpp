@@ -198,11 +198,21 @@ TEST_F(AudioThreadTest, TheCaptureBufferGrowsOrDrops)
         { 16000, 33000, 33128 }, // 17000 held is under the soft limit: grows again
         { 200, 200, 33128 }, // over 32000 held and a small block: the old samples go
     };
+    LogCapture log;
+    ::testing::internal::CaptureStdout();
     for (const auto& s : steps) {
         driven.audio->addCapturedSamples(QByteArray(s.add, '\1'));
         EXPECT_EQ(driven.audio->captureBytes(), s.held) << s.add;
         EXPECT_EQ(driven.audio->captureCapacity(), s.capacity) << s.add;
     }
+    // A growth of a device callback's buffer is logged here too.
+    driven.handle(kAudioMsgCaptureGrown, {}, nullptr, 12128);
+    // The growths are in the log, and nothing of the product's reaches standard output.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 17128")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 33128")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 12128")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size")), 3);
 }
 
 TEST_F(AudioThreadTest, SpeechMetersEveryFifthBlockAndSilenceAtOnce)

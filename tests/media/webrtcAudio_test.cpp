@@ -163,6 +163,22 @@ TEST_F(WebrtcAudioTest, CallsOfOtherSizesAreCutIntoTenMillisecondBlocks)
     EXPECT_EQ(backend->audioLib().transport()->captureSamplesPer10ms(), 441);
 }
 
+TEST_F(WebrtcAudioTest, ABigCallGrowsTheInputBufferAndTheAudioThreadIsToldItsSize)
+{
+    FakeAudioDevice& device = started();
+    ::testing::internal::CaptureStdout();
+    // 6000 samples at 48 kHz are 12000 bytes: more than the 8192 of the input buffer, which grows to
+    // 12000 + 128. The callback itself prints and logs nothing of it.
+    device.capture(tone(6000, 48000), 1, 48000);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(audio->growths(), std::vector<int>({ 12128 }));
+    EXPECT_EQ(log.count(QStringLiteral("New capture buf size")), 0);
+    // Twelve whole blocks of 480; a smaller call later does not grow it again.
+    EXPECT_EQ(blockSizes().size(), 12u);
+    device.capture(tone(300, 48000), 1, 48000);
+    EXPECT_EQ(audio->growths().size(), 1u);
+}
+
 TEST_F(WebrtcAudioTest, TwoChannelCaptureTakesTheLeftChannel)
 {
     const std::vector<int16_t> left = tone(160 * 8, 16000, 500.0, 7000);
@@ -373,8 +389,12 @@ TEST_F(WebrtcAudioTest, DevicesAreChosenByName)
     EXPECT_TRUE(log.text().contains(QLatin1String("rec dev idx: 1 name: USB Headset Mic guid: mic-1")));
 
     // Contained in two names: the first of them, letters compared without case.
+    ::testing::internal::CaptureStdout();
     backend->audioLib().setRecordingDeviceByName("HEADSET MIC");
     EXPECT_EQ(backend->audioLib().recordingIndex(), 1);
+    // The choice goes to the log, not to standard output.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count(QStringLiteral("-- setting record device: USB Headset Mic")), 1);
     backend->audioLib().setRecordingDeviceByName("(SECOND)");
     EXPECT_EQ(backend->audioLib().recordingIndex(), 2);
     backend->audioLib().setRecordingDeviceByName("nothing like it");
