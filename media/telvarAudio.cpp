@@ -587,8 +587,13 @@ void TelvarAudio::onStart(const QString& microphone, int microphoneVolume, const
     m_running = true;
     m_ownAudioCount = 0;
     m_silent = false;
-    if (m_backend)
+    if (m_backend) {
         m_backend->startMeUp(microphone, micVolume, speaker, spkrVolume);
+        return;
+    }
+    // Without a back end there is no device to start.
+    onDeviceState(kAudioMicrophone, kAudioDeviceFailed);
+    onDeviceState(kAudioSpeaker, kAudioDeviceFailed);
 }
 
 void TelvarAudio::onStopAudio()
@@ -598,11 +603,28 @@ void TelvarAudio::onStopAudio()
     m_lastSpeaker.clear();
     m_lastMicVolume = 0;
     m_lastSpeakerVolume = 0;
-    if (!m_backend)
+    if (m_backend) {
+        VLOG << "AUDIO: stop";
+        m_backend->deleteAllStreams();
+        m_backend->stopAudio();
+    }
+    // Whatever the back end said of its devices, none runs now.
+    onDeviceState(kAudioMicrophone, kAudioDeviceStopped);
+    onDeviceState(kAudioSpeaker, kAudioDeviceStopped);
+}
+
+void TelvarAudio::onDeviceState(AudioDirection direction, AudioDeviceState state)
+{
+    if (m_deviceStates[direction] == state)
         return;
-    VLOG << "AUDIO: stop";
-    m_backend->deleteAllStreams();
-    m_backend->stopAudio();
+    m_deviceStates[direction] = state;
+    static const char* const kStateNames[] = { "stopped", "started", "failed" };
+    qCInfo(logCategoryAudio).noquote() << "AUDIO:" << (direction == kAudioMicrophone ? "microphone" : "speaker")
+                                       << kStateNames[state];
+    VThreadMsg* msg = new VThreadMsg(kAudioReportDeviceState, nullptr);
+    msg->append(VVariant(int(direction)));
+    msg->append(VVariant(int(state)));
+    postToOwner(msg);
 }
 
 void TelvarAudio::onReset()

@@ -85,6 +85,7 @@ enum : int32_t {
     kAudioReportQtBackend = 300,
     kAudioReportDevices = 532,
     kAudioReportBackendReady = 550,
+    kAudioReportDeviceState = 551, // the AudioDirection and its new AudioDeviceState
     kAudioReportPlayed = 1144,
 };
 
@@ -154,6 +155,9 @@ public:
 
     // A report to the owner; dropped (payload too) when there is none.
     void postToOwner(VThreadMsg* msg);
+    // A direction's device changed state: the owner is told when it differs from the last one told.
+    void onDeviceState(AudioDirection direction, AudioDeviceState state);
+    AudioDeviceState deviceState(AudioDirection direction) const { return m_deviceStates[direction]; }
     TelvarAudioPrivate* backend() const { return m_backend.get(); }
     bool usesVad() const { return m_useVad; }
     bool isRunning() const { return m_running; }
@@ -186,6 +190,7 @@ private:
     // Frees the payload of a message that will never be handled.
     static void freePayload(VThreadMsg* msg);
 
+    AudioDeviceState m_deviceStates[2] = { kAudioDeviceStopped, kAudioDeviceStopped };
     std::atomic<VMsgReceiver*> m_reportTo { nullptr };
     VMsgReceiver* m_ownerRef = nullptr; // the reference held until destruction
     // Written only by the audio thread; the lock covers the direct calls of other threads.

@@ -430,19 +430,42 @@ TEST_F(WebrtcAudioTest, StartPreparesEachDirectionOnceAndStopShutsTheModuleDown)
     EXPECT_EQ(calls[initRecording + 2], QStringLiteral("StartRecording"));
     EXPECT_TRUE(device.Recording());
     EXPECT_TRUE(device.Playing());
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStarted);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceStarted);
 
     backend->audioLib().enableRecording(false);
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStopped);
     backend->audioLib().enableRecording(true);
     EXPECT_EQ(device.count(QStringLiteral("InitRecording")), 1);
     EXPECT_EQ(device.count(QStringLiteral("StartRecording")), 2);
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStarted);
 
     backend->stopAudio();
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStopped);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceStopped);
     EXPECT_EQ(device.count(QStringLiteral("Terminate")), 1);
     EXPECT_EQ(backend->audioLib().module(), nullptr);
     EXPECT_FALSE(backend->audioLib().isRecording());
     // The next use makes a new module and a new transport.
     backend->refreshAudioDeviceLists();
     EXPECT_EQ(layer.count(), 2);
+}
+
+TEST_F(WebrtcAudioTest, ADirectionThatDoesNotStartIsReportedFailedAndTriedAgainOnTheNextEnable)
+{
+    layer.prepare = [](FakeAudioDevice& d) { d.recordingFails = true; };
+    make().startMeUp(QString(), 100, QString(), 100);
+    FakeAudioDevice& device = *layer.last();
+    EXPECT_TRUE(log.text().contains(QLatin1String("AudioLib: recording did not start")));
+    EXPECT_FALSE(backend->audioLib().isRecording());
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceFailed);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceStarted);
+    // Once the device works again the next enable starts it.
+    device.recordingFails = false;
+    backend->audioLib().enableRecording(true);
+    EXPECT_EQ(device.count(QStringLiteral("StartRecording")), 2);
+    EXPECT_TRUE(device.Recording());
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStarted);
 }
 
 TEST_F(WebrtcAudioTest, ResetRestartsWhatRanOnTheRememberedIndexes)
@@ -484,6 +507,8 @@ TEST_F(WebrtcAudioTest, WithoutAModuleNothingIsListedAndVolumesReadAsHundred)
     EXPECT_TRUE(mics.isEmpty());
     EXPECT_TRUE(speakers.isEmpty());
     EXPECT_TRUE(backend->startMeUp(QStringLiteral("m"), 100, QStringLiteral("s"), 100));
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceFailed);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceFailed);
     EXPECT_EQ(backend->getMicVolume(), 100);
     EXPECT_EQ(backend->getSpeakerVolume(), 100);
     EXPECT_TRUE(log.text().contains(QLatin1String("****  WEBRTC FAILED  *****")));

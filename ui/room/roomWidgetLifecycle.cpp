@@ -21,9 +21,9 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
-#include "ui/room/yesNoWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoPanelWidget.h"
+#include "ui/room/yesNoWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
@@ -218,7 +218,9 @@ void RoomWidget::onEnteredRoom()
             if (!peopleShown && hasPermission(34) && ((kind == 2 && !isParticipant()) || kind == 3))
                 onPeopleButton();
         }
-    } else if (!m_reconnecting && !privateCall) {
+    }
+    // 11. Ordinary and breakout rooms too: whoever enters hears the room without a click.
+    if (!m_reconnecting && !privateCall) {
         if (!localSpeakerOn() && hasPermission(15))
             onSpeakerButton();
     }
@@ -226,6 +228,9 @@ void RoomWidget::onEnteredRoom()
     if (m_roomTab && m_chatAct && m_chatAct->isChecked())
         m_roomTab->show();
     applyPermissions();
+    // What the devices do now, also after a re-entry that kept the microphone or speaker on.
+    showMicState();
+    showSpeakerState();
     m_reEntry = false;
     m_goToRoomMarked = false;
     m_reconnecting = false;
