@@ -953,12 +953,19 @@ std::vector<Picture> pictures()
         backgroundDoc(bw, bh, "#15434B", "#082125",
             "<path d=\"M0 300 C160 250 320 350 640 280 V400 H0 Z\" fill=\"#0E9992\" "
             "fill-opacity=\"0.25\"/>") });
+    // The room window draws this picture at its bottom-right corner and fills the strips above and left
+    // of it with black: the globe sits right of centre, clear of the left pane and the top bar, on a
+    // glow that fades to black well before the picture's top and left edges, so the strips join it
+    // without a seam.
     list.push_back({ bg + "ostrel_globe.jpg", bw, bh,
-        backgroundDoc(bw, bh, "#101820", "#000000",
-            "<circle cx=\"320\" cy=\"200\" r=\"140\" fill=\"none\" stroke=\"#0E9992\" "
-            "stroke-opacity=\"0.6\" stroke-width=\"3\"/><ellipse cx=\"320\" cy=\"200\" "
-            "rx=\"60\" ry=\"140\" fill=\"none\" stroke=\"#0E9992\" stroke-opacity=\"0.4\" "
-            "stroke-width=\"2\"/><path d=\"M180 200 H460 M200 130 H440 M200 270 H440\" "
+        backgroundDoc(bw, bh, "#000000", "#000000",
+            "<defs><radialGradient id=\"glow\" cx=\"420\" cy=\"200\" r=\"190\" "
+            "gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\" stop-color=\"#16303A\"/><stop "
+            "offset=\"1\" stop-color=\"#000000\"/></radialGradient></defs><circle cx=\"420\" cy=\"200\" "
+            "r=\"190\" fill=\"url(#glow)\"/><circle cx=\"420\" cy=\"200\" r=\"115\" fill=\"none\" "
+            "stroke=\"#0E9992\" stroke-opacity=\"0.6\" stroke-width=\"3\"/><ellipse cx=\"420\" cy=\"200\" "
+            "rx=\"50\" ry=\"115\" fill=\"none\" stroke=\"#0E9992\" stroke-opacity=\"0.4\" "
+            "stroke-width=\"2\"/><path d=\"M305 200 H535 M321 142 H519 M321 258 H519\" "
             "stroke=\"#0E9992\" stroke-opacity=\"0.4\" stroke-width=\"2\"/>") });
     list.push_back({ bg + "room_background3.jpg", bw, bh,
         backgroundDoc(bw, bh, "#1C1C1C", "#000000",
