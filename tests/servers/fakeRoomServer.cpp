@@ -77,6 +77,9 @@ struct FakeRoomServer::Member {
     uint64_t roomId = 0;
     uint64_t userId = 0;
     QString name;
+    // The version of the user's profile picture (the account's "pictureStamp"; 0: none), which the
+    // people list carries so that clients fetch the picture from the manager.
+    uint64_t pictureStamp = 0;
     QHostAddress address;
     bool haveCodecs = false;
     QList<uint16_t> codecs[2];
@@ -454,8 +457,8 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
-        kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
+        OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
@@ -506,6 +509,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     m->roomId = roomId;
     m->userId = userId;
     m->name = account->name;
+    m->pictureStamp = uint64_t(account->json.value(QStringLiteral("pictureStamp")).toDouble());
     m->udpIn.addKey(fakeRoomKey(roomId));
     m->udpOut.addKey(fakeRoomKey(roomId));
     if (!m_presenters.contains(roomId))
@@ -523,7 +527,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
         out.writeU64(p.userId);
         out.writeString(p.name);
         out.writeString(QString());
-        out.writeU64(0);
+        out.writeU64(p.pictureStamp);
         out.writeU8(kPeoplePlatform);
         out.writeString(peopleVersion(p.roomId, p.userId, QLatin1String(kPeopleVersion)));
         out.writeString(QString());
