@@ -428,7 +428,8 @@ private:
     void buildBottomStrip();
     void buildPanes();
     void applyInitialGeometry();
-    void paintBackground(QPainter& painter);
+    // The window's background as it is painted for a window of that size.
+    void paintBackground(QPainter& painter, const QSize& size);
     void paintLogo(QPainter& painter);
 
     double m_scaleFactor = 1.0;

@@ -6,19 +6,19 @@
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "engine/receiverRelay.h"
+#include "engine/vClientManager.h"
 #include "engine/vEngine.h"
 #include "media/recordingThread.h"
 #include "media/telvarAudio.h"
 #include "store/cache.h"
+#include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentImport.h"
-#include "ui/chat/chatWidget.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/vDialog.h"
-#include "engine/vClientManager.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/recordToolBar.h"
@@ -674,7 +674,8 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
     }
     // 10.
     QList<QWidget*> hiddenForGrab;
-    if (!shareWindow && gRecordingBot && gRecordingBotLayout.contains(QLatin1String("AudioVideoOnly"), Qt::CaseInsensitive)) {
+    if (!shareWindow && gRecordingBot
+        && gRecordingBotLayout.contains(QLatin1String("AudioVideoOnly"), Qt::CaseInsensitive)) {
         for (QWidget* pane : recordingContentPanes()) {
             if (pane->isVisible()) {
                 pane->hide();
@@ -689,8 +690,26 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
             childShown = childShown || child->isVisible();
     }
     QPixmap grab;
-    if (childShown)
+    if (childShown && shareWindow) {
         grab = target->grab(QRect(QPoint(0, top), QPoint(target->width() - 1, target->height() - 1)));
+    } else if (childShown) {
+        // The panes are see-through: the frame shows them over the room's background, as the window does
+        // (over a background painted at the recording size while the main area takes that size).
+        const QRect area(0, top, target->width(), qMax(0, target->height() - top));
+        grab = QPixmap(area.size());
+        grab.fill(Qt::black);
+        {
+            QPainter background(&grab);
+            if (resizeMode) {
+                background.translate(0, -top);
+                paintBackground(background, target->size());
+            } else {
+                background.translate(-(isAncestorOf(target) ? target->mapTo(this, area.topLeft()) : area.topLeft()));
+                paintBackground(background, size());
+            }
+        }
+        target->render(&grab, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
     for (QWidget* pane : hiddenForGrab)
         pane->show();
     if (resizeMode)
@@ -706,8 +725,7 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
             onGrab.drawImage(QPoint(cursor.x(), cursor.y() - top), pointerImage());
         }
         const QPixmap scaledGrab = grab.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        const QRect placed(
-            QPoint((w - scaledGrab.width()) / 2, (h - scaledGrab.height()) / 2), scaledGrab.size());
+        const QRect placed(QPoint((w - scaledGrab.width()) / 2, (h - scaledGrab.height()) / 2), scaledGrab.size());
         painter.setClipRegion(QRegion(all).subtracted(QRegion(placed)));
         painter.fillRect(all, Qt::black);
         painter.setClipping(false);

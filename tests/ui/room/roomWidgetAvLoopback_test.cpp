@@ -9,6 +9,7 @@
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/recordToolBar.h"
 #include "ui/room/roomWidget.h"
 
 #include <QStandardItem>
@@ -213,6 +214,12 @@ TEST(RoomWidgetAvLoopbackTest, AfterEntryEachSpeakerIsOnAndPlaysTheOthersMicroph
     }
     EXPECT_GE(loud(), kWantedSamples);
     EXPECT_TRUE(shownOn(b->speakerButton(), 24));
+    // The recording window opened now mirrors both: on, as their devices run.
+    a->onShowRecordingToolbar();
+    ASSERT_NE(a->recordToolBar(), nullptr);
+    EXPECT_TRUE(a->recordToolBar()->micButton()->isChecked());
+    EXPECT_TRUE(a->recordToolBar()->speakerButton()->isChecked());
+    a->onHideRecordingToolbar();
 
     // After a lost link and the entry again both buttons still show what the devices do.
     av.fixture.roomServer().dropUser(kTwoClientRoom, kTwoClientFirstUser);
