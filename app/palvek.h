@@ -119,6 +119,8 @@ public:
     void onLanguageChanged(bool language, bool email, bool names) override;
     void onNoRoomsToEnter() override;
     void onStatusMessagesChanged() override;
+    // A profile picture arrived: the presence pane and every open room window's people list take it.
+    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
     // Called when the manager link is up and when a log-in starts.
     void finishLogonSetup();
     void showCreateAccountScreen() override;

@@ -402,6 +402,14 @@ void Palvek::closeRoomWindow(RoomWidget* room)
     m_closingRoomsQuietly = wasQuiet;
 }
 
+void Palvek::onPictureChanged(uint64_t userId, const QByteArray& jpg)
+{
+    QClientManager::onPictureChanged(userId, jpg);
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            room->onUserPicture(userId, jpg);
+}
+
 void Palvek::dropRoomWindow(RoomWidget* room)
 {
     m_roomStates.remove(room);

@@ -55,6 +55,7 @@ constexpr int32_t kSessionMsgSpeakerVolume = 136;
 constexpr int32_t kSessionMsgMicCopy = 144;
 constexpr int32_t kSessionMsgRoomAudioLevel = 175;
 constexpr int32_t kSessionMsgAudioDevices = 532;
+constexpr int32_t kSessionMsgAudioDeviceState = 551;
 constexpr int32_t kSessionMsgRestartAudio = 1431;
 constexpr int64_t kAudioThreadStopWaitMs = 3000;
 constexpr uint32_t kDeviceRefreshDelayMs = 100;
@@ -112,6 +113,8 @@ public:
     // A participant's speaking level.
     virtual void onSpeakerLevel(int level, uint64_t userId) { }
     virtual void onDeviceNotFound() { }
+    // The microphone (direction 0) or the speaker (1) device started (1), stopped (0) or failed (2).
+    virtual void onAudioDeviceState(int direction, int state) { }
     // Stops sending cameras one and two.
     virtual void stopLocalVideo() { }
 
@@ -278,6 +281,8 @@ public:
     virtual void onMicAudioLevel(int level, int maximum, int position, int levelIndex);
     virtual void onSpeakerAudioLevel(int position, int levelIndex);
     virtual void forwardRoomAudioValue(uint32_t level, uint64_t userId, uint64_t roomId);
+    // A direction's device started, stopped or failed (report 551): kept, and told to every room.
+    void onAudioDeviceState(int direction, int state);
 
     // ---- Link ----
     void connectToMgr() override;
@@ -361,6 +366,9 @@ public:
     const QStringList& microphoneList() const { return m_microphoneList; }
     const QStringList& speakerList() const { return m_speakerList; }
     int speakerVolume() const { return m_spkrVolume; }
+    // What the microphone's and the speaker's devices did last (AudioDeviceState, 0 until reported).
+    int micDeviceState() const { return m_micDeviceState; }
+    int speakerDeviceState() const { return m_speakerDeviceState; }
     // Test seam: the wait for an ending audio thread (0 restores kAudioThreadStopWaitMs).
     static void setAudioThreadStopWaitForTest(int64_t ms);
 
@@ -436,6 +444,8 @@ private:
     void onCheckAvRunStateTimer();
     void onCheckAudioRunStateTimer();
     void requestStopAudio(bool force);
+    // Before a room wants a direction on: a device that failed is tried again.
+    void retryFailedDevice(int& state);
     void onReconnectTimer();
     // Stops the thread and waits; a thread that does not end is forgotten with its relay reference.
     static bool endThread(VThread* thread);
@@ -459,6 +469,8 @@ private:
     bool m_stopped = false;
     uint32_t m_reconnectWaitMs = 0;
     uint32_t m_lostCount = 0;
+    int m_micDeviceState = 0;
+    int m_speakerDeviceState = 0;
     // Cameras.
     SessionCameras m_sessionCameras { this };
     int m_captureWidth = kDefaultCaptureWidth;

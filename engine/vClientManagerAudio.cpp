@@ -62,6 +62,10 @@ bool VClientManager::onAudioMsg(VThreadMsg* msg)
         if (msg->count() >= 4)
             onAudioDevices(msg->at(0).toStringList(), msg->at(1).toStringList(), intArg(2), intArg(3));
         return true;
+    case kSessionMsgAudioDeviceState:
+        if (msg->count() >= 2)
+            onAudioDeviceState(intArg(0), intArg(1));
+        return true;
     case kSessionMsgMicCopy:
         // The microphone copy of a recording: the recorder takes it from the shell's bridge.
         delete[] static_cast<char*>(msg->object());
@@ -186,6 +190,9 @@ void VClientManager::shutdownAudioThread()
         return;
     TelvarAudio* audio = m_audio;
     m_audio = nullptr;
+    // The thread reports nothing more; its devices are gone with it.
+    onAudioDeviceState(kAudioMicrophone, kAudioDeviceStopped);
+    onAudioDeviceState(kAudioSpeaker, kAudioDeviceStopped);
     // No room engine may keep posting to a thread that is going away.
     for (int i = 0; i < numVClientRooms(); ++i)
         if (ManagerRoomLink* room = vClientRoomAt(i))
@@ -229,6 +236,7 @@ void VClientManager::roomMicOn(ManagerRoomLink* room, bool start)
     room->setMicOn(true);
     if (start) {
         AUDIO_INFO << "Mic On - starting audio";
+        retryFailedDevice(m_micDeviceState);
         attachRoomAudio(room);
     }
     setRoomAudioSubscription(room);
@@ -254,8 +262,34 @@ void VClientManager::roomSpkrOn(ManagerRoomLink* room, bool start)
     room->setSpeakerOn(true);
     if (start) {
         AUDIO_INFO << "Speaker On - starting audio";
+        retryFailedDevice(m_speakerDeviceState);
         attachRoomAudio(room);
     }
+}
+
+void VClientManager::retryFailedDevice(int& state)
+{
+    // A device that failed gets a fresh start: the running audio is stopped first, so the start that
+    // follows is not taken for the one already made.
+    if (state != kAudioDeviceFailed)
+        return;
+    AUDIO_INFO << "A device failed before: audio starts again";
+    state = kAudioDeviceStopped;
+    requestStopAudio(true);
+}
+
+void VClientManager::onAudioDeviceState(int direction, int state)
+{
+    if ((direction != kAudioMicrophone && direction != kAudioSpeaker) || state < kAudioDeviceStopped
+        || state > kAudioDeviceFailed)
+        return;
+    int& kept = direction == kAudioMicrophone ? m_micDeviceState : m_speakerDeviceState;
+    if (kept == state)
+        return;
+    kept = state;
+    for (int i = 0; i < numVClientRooms(); ++i)
+        if (ManagerRoomLink* room = vClientRoomAt(i))
+            room->onAudioDeviceState(direction, state);
 }
 
 void VClientManager::roomSpkrOff(ManagerRoomLink* room, bool stop)

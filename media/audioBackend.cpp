@@ -281,3 +281,9 @@ void TelvarAudioPrivate::postPlayedAudio(const char* samples, int bytes)
     msg->setValue1(bytes);
     m_owner->postToOwner(msg);
 }
+
+void TelvarAudioPrivate::reportDeviceState(AudioDirection direction, AudioDeviceState state)
+{
+    if (m_owner)
+        m_owner->onDeviceState(direction, state);
+}

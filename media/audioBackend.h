@@ -26,6 +26,19 @@ enum EncodeType : uint8_t {
     kEncodeOpus = 7,
 };
 
+// The two directions of the devices, and what a direction's device did last. A direction is started once
+// its device carries sound, and failed when it could not be opened or was given up; the audio thread tells
+// its owner of every change (report 551).
+enum AudioDirection : int {
+    kAudioMicrophone = 0,
+    kAudioSpeaker = 1,
+};
+enum AudioDeviceState : int {
+    kAudioDeviceStopped = 0,
+    kAudioDeviceStarted = 1,
+    kAudioDeviceFailed = 2,
+};
+
 constexpr int kAudioSampleRate = 16000;
 constexpr int kPlayBlockSamples = 160;
 constexpr int kPlayBlockBytes = kPlayBlockSamples * 2;
@@ -110,6 +123,8 @@ public:
     void updateSpeakerMeter(const int16_t* samples, int count, int weight);
     // A copy of played samples, message 1144 (the receiver frees the copy).
     void postPlayedAudio(const char* samples, int bytes);
+    // What a direction's device did (audio thread; never from a device callback).
+    void reportDeviceState(AudioDirection direction, AudioDeviceState state);
 
     TelvarAudio* owner() const { return m_owner; }
     UserStream* ownStream() const { return m_ownStream.get(); }

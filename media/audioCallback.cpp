@@ -7,25 +7,25 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-void AudioCallback::GrowingBuffer::append(const char* bytes, int n)
+bool AudioCallback::GrowingBuffer::append(const char* bytes, int n)
 {
     if (n <= 0)
-        return;
+        return false;
     const int capacity = int(data.size());
+    bool grown = false;
     if (fill + n > capacity) {
         if (fill > kBufferOverflowBytes && n < capacity) {
             fill = 0; // a backlog that has gone stale: dropped
         } else {
             data.resize(size_t(fill + n + 128));
-            std::printf("--- New capture buf size %d\n", int(data.size()));
-            std::fflush(stdout);
+            grown = true;
         }
     }
     std::memcpy(data.data() + fill, bytes, size_t(n));
     fill += n;
+    return grown;
 }
 
 void AudioCallback::GrowingBuffer::removeFront(int n)
@@ -127,7 +127,7 @@ int32_t AudioCallback::RecordedDataIsAvailable(const void* audioSamples, size_t 
         processCaptureBlock(samples);
         return 0;
     }
-    m_input.append(reinterpret_cast<const char*>(samples), int(nSamples) * 2);
+    appendTo(m_input, reinterpret_cast<const char*>(samples), int(nSamples) * 2);
     const int blockBytes = m_captureSamples10ms * 2;
     while (m_input.fill >= blockBytes) {
         processCaptureBlock(reinterpret_cast<const int16_t*>(m_input.data.data()));
@@ -162,11 +162,11 @@ void AudioCallback::micData(const int16_t* block, int bytes)
         if (m_processor.exists()) {
             m_processor.setStreamDelay(kCaptureDelayMs);
             if (m_processor.processNearEnd(block, m_processed))
-                m_output.append(reinterpret_cast<const char*>(m_processed), kBlockBytes);
+                appendTo(m_output, reinterpret_cast<const char*>(m_processed), kBlockBytes);
             else
-                m_output.append(reinterpret_cast<const char*>(block), kBlockBytes);
+                appendTo(m_output, reinterpret_cast<const char*>(block), kBlockBytes);
         } else {
-            m_output.append(reinterpret_cast<const char*>(block), kBlockBytes);
+            appendTo(m_output, reinterpret_cast<const char*>(block), kBlockBytes);
         }
     }
     while (m_output.fill >= kPostBytes) {
@@ -177,6 +177,19 @@ void AudioCallback::micData(const int16_t* block, int bytes)
         m_output.fill = 0;
         post(nullptr, 0);
     }
+}
+
+void AudioCallback::appendTo(GrowingBuffer& buffer, const char* bytes, int n)
+{
+    if (!buffer.append(bytes, n))
+        return;
+    // The new size is logged by the audio thread.
+    TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr;
+    if (!audio)
+        return;
+    VThreadMsg* msg = audio->newMsg(kAudioMsgCaptureGrown, nullptr);
+    msg->setValue1(int64_t(buffer.data.size()));
+    audio->postMsg(msg);
 }
 
 void AudioCallback::post(const char* data, int bytes)

@@ -61,7 +61,8 @@ private:
     struct GrowingBuffer {
         std::vector<char> data;
         int fill = 0;
-        void append(const char* bytes, int n);
+        // True when the buffer had to grow.
+        bool append(const char* bytes, int n);
         void removeFront(int n);
     };
 
@@ -71,6 +72,7 @@ private:
     void processCaptureBlock(const int16_t* block);
     void micData(const int16_t* block, int bytes);
     void post(const char* data, int bytes);
+    void appendTo(GrowingBuffer& buffer, const char* bytes, int n);
 
     WebrtcAudioPrivate* m_owner;
     DetectorMaker m_detectorMaker;

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -179,8 +178,8 @@ void AudioLib::selectByName(bool recording, const QByteArray& wanted)
             continue;
         if (!containsIgnoringCase(QByteArray(name), wanted))
             continue;
-        std::printf("%s%s\n", recording ? "-- setting record device: " : "-- setting play device: ", name);
-        std::fflush(stdout);
+        qCInfo(logCategoryAudio).noquote()
+            << (recording ? "-- setting record device: " : "-- setting play device: ") + QString::fromUtf8(name);
         if (recording)
             setRecordingDevice(i);
         else
@@ -199,11 +198,21 @@ void AudioLib::setPlayoutDeviceByName(const QByteArray& name)
     selectByName(false, name);
 }
 
+void AudioLib::report(AudioDirection direction, AudioDeviceState state)
+{
+    if (m_owner)
+        m_owner->reportDeviceState(direction, state);
+}
+
 void AudioLib::enableRecording(bool on)
 {
     if (on) {
-        if (!ensureInitialized() || m_recording)
+        if (m_recording)
             return;
+        if (!ensureInitialized()) {
+            report(kAudioMicrophone, kAudioDeviceFailed);
+            return;
+        }
         m_recording = true;
         setRecordingDevice(m_recordingIndex);
         if (!m_recordingPrepared) {
@@ -211,21 +220,31 @@ void AudioLib::enableRecording(bool on)
             m_module->InitRecording();
             m_module->SetStereoRecording(false);
         }
-        if (m_module->StartRecording() != 0)
+        if (m_module->StartRecording() != 0) {
             qCWarning(logCategoryAudio).noquote() << "AudioLib: recording did not start";
+            m_recording = false; // not running: the next enable tries again
+            report(kAudioMicrophone, kAudioDeviceFailed);
+        } else {
+            report(kAudioMicrophone, kAudioDeviceStarted);
+        }
         return;
     }
     if (!m_module)
         return;
     m_recording = false;
     m_module->StopRecording();
+    report(kAudioMicrophone, kAudioDeviceStopped);
 }
 
 void AudioLib::enablePlayout(bool on)
 {
     if (on) {
-        if (!ensureInitialized() || m_playing)
+        if (m_playing)
             return;
+        if (!ensureInitialized()) {
+            report(kAudioSpeaker, kAudioDeviceFailed);
+            return;
+        }
         m_playing = true;
         setPlayoutDevice(m_playoutIndex);
         if (!m_playoutPrepared) {
@@ -233,14 +252,20 @@ void AudioLib::enablePlayout(bool on)
             m_module->InitPlayout();
             m_module->SetStereoPlayout(false);
         }
-        if (m_module->StartPlayout() != 0)
+        if (m_module->StartPlayout() != 0) {
             qCWarning(logCategoryAudio).noquote() << "AudioLib: playout did not start";
+            m_playing = false; // not running: the next enable tries again
+            report(kAudioSpeaker, kAudioDeviceFailed);
+        } else {
+            report(kAudioSpeaker, kAudioDeviceStarted);
+        }
         return;
     }
     if (!m_module)
         return;
     m_playing = false;
     m_module->StopPlayout();
+    report(kAudioSpeaker, kAudioDeviceStopped);
 }
 
 int AudioLib::setVolume(bool microphone, int volume)
@@ -310,6 +335,8 @@ void AudioLib::shutdown()
         m_module->SetStreamEndedObserver(nullptr);
         m_module->Terminate();
         m_module.reset();
+        report(kAudioMicrophone, kAudioDeviceStopped);
+        report(kAudioSpeaker, kAudioDeviceStopped);
     }
     m_initialized = false;
     m_playoutPrepared = false;
@@ -329,6 +356,7 @@ void AudioLib::onStreamEnded(AudioDeviceModule::Direction direction)
             << QString::asprintf("AudioLib: the sound server ended the %s stream; it was reopened %d times already "
                                  "and stays closed",
                    what, m_reopens);
+        report(direction == AudioDeviceModule::kRecording ? kAudioMicrophone : kAudioSpeaker, kAudioDeviceFailed);
         return;
     }
     ++m_reopens;

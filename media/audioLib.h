@@ -3,6 +3,7 @@
 // selects and opens devices, sets volumes, and shuts the module down. Every operation runs on the caller's
 // thread (the audio thread). A stream that the sound server ends is reopened through reset(), a bounded
 // number of times per start.
+#include "media/audioBackend.h"
 #include "media/audioDeviceModule.h"
 
 #include <QByteArray>
@@ -63,6 +64,8 @@ public:
 
 private:
     static void logFailure();
+    // What a direction did, told to the back end's audio thread.
+    void report(AudioDirection direction, AudioDeviceState state);
     int setVolume(bool microphone, int volume);
     int getVolume(bool microphone);
     int deviceName(bool recording, int index, char* name, char* guid);

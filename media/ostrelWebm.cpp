@@ -1,6 +1,7 @@
 #include "media/ostrelWebm.h"
 
 #include "base/edition.h"
+#include "base/log.h"
 #include "media/ostrelVorbisEncoder.h"
 #include "media/ostrelVpxEncoder.h"
 
@@ -27,11 +28,8 @@ void ostrelWebmPrint(const char* format, ...)
     va_end(args);
     if (n < 0)
         return;
-    const size_t length = std::strlen(text);
-    std::fputs(text, stdout);
-    if (length == 0 || text[length - 1] != '\n')
-        std::fputc('\n', stdout);
-    std::fflush(stdout);
+    // The writer's texts open with a line feed and a blank, as they once did on standard output.
+    VLOG << QString::fromUtf8(text).trimmed();
 }
 
 uint32_t recordingBitRate(const QString& executableDir)

@@ -10,7 +10,7 @@ struct AVFormatContext;
 class OstrelVorbisEncoder;
 class OstrelVPXEncoder;
 
-// Diagnostics of the writer: printed to standard output, a line feed added when the text has none.
+// Diagnostics of the writer: one log line each, without the surrounding white space.
 void ostrelWebmPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The bit rate (kbit/s) of recorded video: the top-level key "RecordingBitrate" of "palvek.alpha.ini",

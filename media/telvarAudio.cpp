@@ -12,7 +12,6 @@
 #include <opus.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -388,8 +387,7 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
         } else {
             m_captureCapacity = held + n + kCaptureGrowthBytes;
             m_capture.reserve(m_captureCapacity);
-            std::printf("--- New capture buf size %d\n", m_captureCapacity);
-            std::fflush(stdout);
+            qCInfo(logCategoryAudio).noquote() << QStringLiteral("--- New capture buf size %1").arg(m_captureCapacity);
         }
     }
     m_capture.append(samples);
@@ -724,8 +722,13 @@ void TelvarAudio::onStart(const QString& microphone, int microphoneVolume, const
     m_running = true;
     m_ownAudioCount = 0;
     m_silent = false;
-    if (m_backend)
+    if (m_backend) {
         m_backend->startMeUp(microphone, micVolume, speaker, spkrVolume);
+        return;
+    }
+    // Without a back end there is no device to start.
+    onDeviceState(kAudioMicrophone, kAudioDeviceFailed);
+    onDeviceState(kAudioSpeaker, kAudioDeviceFailed);
 }
 
 void TelvarAudio::onStopAudio()
@@ -735,11 +738,28 @@ void TelvarAudio::onStopAudio()
     m_lastSpeaker.clear();
     m_lastMicVolume = 0;
     m_lastSpeakerVolume = 0;
-    if (!m_backend)
+    if (m_backend) {
+        VLOG << "AUDIO: stop";
+        m_backend->deleteAllStreams();
+        m_backend->stopAudio();
+    }
+    // Whatever the back end said of its devices, none runs now.
+    onDeviceState(kAudioMicrophone, kAudioDeviceStopped);
+    onDeviceState(kAudioSpeaker, kAudioDeviceStopped);
+}
+
+void TelvarAudio::onDeviceState(AudioDirection direction, AudioDeviceState state)
+{
+    if (m_deviceStates[direction] == state)
         return;
-    VLOG << "AUDIO: stop";
-    m_backend->deleteAllStreams();
-    m_backend->stopAudio();
+    m_deviceStates[direction] = state;
+    static const char* const kStateNames[] = { "stopped", "started", "failed" };
+    qCInfo(logCategoryAudio).noquote() << "AUDIO:" << (direction == kAudioMicrophone ? "microphone" : "speaker")
+                                       << kStateNames[state];
+    VThreadMsg* msg = new VThreadMsg(kAudioReportDeviceState, nullptr);
+    msg->append(VVariant(int(direction)));
+    msg->append(VVariant(int(state)));
+    postToOwner(msg);
 }
 
 void TelvarAudio::onReset()
@@ -856,6 +876,10 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
     case kAudioMsgCaptured:
         if (msg->count() > 0)
             addCapturedSamples(msg->at(0).toByteArray());
+        break;
+    case kAudioMsgCaptureGrown:
+        // A device callback's buffer grew; the callback itself never logs.
+        qCInfo(logCategoryAudio).noquote() << QStringLiteral("--- New capture buf size %1").arg(msg->value1());
         break;
     case kAudioMsgReceived:
         if (auto* obj = static_cast<ObjMsg*>(msg->object())) {

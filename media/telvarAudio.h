@@ -82,6 +82,7 @@ enum : int32_t {
     kAudioMsgGetSpeakerVolume = 89,
     kAudioMsgRemoveReceiver = 115,
     kAudioMsgCaptured = 125,
+    kAudioMsgCaptureGrown = 126, // a device callback's capture buffer grew to value1 bytes
     kAudioMsgReceived = 143, // in: a received audio message; out to receivers: an encoded frame record
     kAudioMsgPlayLocal = 144, // in: samples to play; out: a raw capture copy (640 bytes, new char[])
     kAudioMsgRefreshDevices = 531,
@@ -101,6 +102,7 @@ enum : int32_t {
     kAudioReportQtBackend = 300,
     kAudioReportDevices = 532,
     kAudioReportBackendReady = 550,
+    kAudioReportDeviceState = 551, // the AudioDirection and its new AudioDeviceState
     kAudioReportPlayed = 1144,
 };
 
@@ -184,6 +186,9 @@ public:
 
     // A report to the owner; dropped (payload too) when there is none.
     void postToOwner(VThreadMsg* msg);
+    // A direction's device changed state: the owner is told when it differs from the last one told.
+    void onDeviceState(AudioDirection direction, AudioDeviceState state);
+    AudioDeviceState deviceState(AudioDirection direction) const { return m_deviceStates[direction]; }
     TelvarAudioPrivate* backend() const { return m_backend.get(); }
     bool usesVad() const { return m_useVad; }
     bool isRunning() const { return m_running; }
@@ -229,6 +234,7 @@ private:
     // Frees the payload of a message that will never be handled.
     static void freePayload(VThreadMsg* msg);
 
+    AudioDeviceState m_deviceStates[2] = { kAudioDeviceStopped, kAudioDeviceStopped };
     std::atomic<VMsgReceiver*> m_reportTo { nullptr };
     VMsgReceiver* m_ownerRef = nullptr; // the reference held until destruction
     // Written only by the audio thread; the lock covers the direct calls of other threads.

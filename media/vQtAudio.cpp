@@ -317,18 +317,35 @@ bool VQtAudio::isSpeakerActive() const
     return m_audioOutput && m_audioOutput->state() == QAudio::ActiveState;
 }
 
+void VQtAudio::report(AudioDirection direction, AudioDeviceState state)
+{
+    // A failed attempt to re-create a direction is not its end: the next attempt follows, and only giving
+    // up counts as a failure.
+    if (state == kAudioDeviceFailed && m_retrying)
+        return;
+    if (m_owner)
+        m_owner->reportDeviceState(direction, state);
+}
+
+void VQtAudio::reportStart(AudioDirection direction, QAudio::Error error)
+{
+    report(direction, error == QAudio::NoError ? kAudioDeviceStarted : kAudioDeviceFailed);
+}
+
 void VQtAudio::startMic()
 {
     if (isMicActive())
         return;
     if (m_audioInput && m_micDevice) {
         m_audioInput->resume();
+        reportStart(kAudioMicrophone, m_audioInput->error());
         return;
     }
     stopMic(true);
     createAudioInput();
     if (!m_micDevice) {
         qCCritical(logCategoryAudio).noquote() << "Failed to start audio capture";
+        report(kAudioMicrophone, kAudioDeviceFailed);
         return;
     }
     m_audioInput = new QAudioInput(m_microphone, m_inputFormat, this);
@@ -338,6 +355,7 @@ void VQtAudio::startMic()
         m_audioInput->setVolume(m_micVolume); // a direction made anew keeps the volume set before
     m_micDevice->start();
     m_audioInput->start(m_micDevice);
+    reportStart(kAudioMicrophone, m_audioInput->error());
 }
 
 void VQtAudio::startSpeaker()
@@ -346,12 +364,14 @@ void VQtAudio::startSpeaker()
         return;
     if (m_audioOutput && m_speakerDevice) {
         m_audioOutput->resume();
+        reportStart(kAudioSpeaker, m_audioOutput->error());
         return;
     }
     stopSpeaker(true);
     createAudioOutput();
     if (!m_speakerDevice) {
         qCCritical(logCategoryAudio).noquote() << "Failed to start audio playback";
+        report(kAudioSpeaker, kAudioDeviceFailed);
         return;
     }
     m_audioOutput = new QAudioOutput(m_speaker, m_outputFormat, this);
@@ -361,14 +381,18 @@ void VQtAudio::startSpeaker()
         m_audioOutput->setVolume(m_speakerVolume);
     m_speakerDevice->start();
     m_audioOutput->start(m_speakerDevice);
+    reportStart(kAudioSpeaker, m_audioOutput->error());
 }
 
 void VQtAudio::stopMic(bool full)
 {
     if (!full && m_audioInput) {
         m_audioInput->suspend();
+        report(kAudioMicrophone, kAudioDeviceStopped);
         return;
     }
+    if (m_audioInput || m_micDevice)
+        report(kAudioMicrophone, kAudioDeviceStopped);
     if (m_micDevice)
         m_micDevice->stop();
     if (m_audioInput) {
@@ -391,8 +415,11 @@ void VQtAudio::stopSpeaker(bool full)
 {
     if (!full && m_audioOutput) {
         m_audioOutput->suspend();
+        report(kAudioSpeaker, kAudioDeviceStopped);
         return;
     }
+    if (m_audioOutput || m_speakerDevice)
+        report(kAudioSpeaker, kAudioDeviceStopped);
     if (m_speakerDevice)
         m_speakerDevice->stop();
     if (m_audioOutput) {
@@ -575,6 +602,7 @@ void VQtAudio::handleInputStateChanged(QAudio::State state)
     emit micStateChanged(state);
     if (state == QAudio::StoppedState && m_audioInput && m_audioInput->error() != QAudio::NoError && m_micEnabled) {
         qCWarning(logCategoryAudio, "Audio capture stopped with error %d", int(m_audioInput->error()));
+        report(kAudioMicrophone, kAudioDeviceStopped);
         scheduleRestart(true);
     }
 }
@@ -586,6 +614,7 @@ void VQtAudio::handleOutputStateChanged(QAudio::State state)
     emit speakerStateChanged(state);
     if (state == QAudio::StoppedState && m_audioOutput && m_audioOutput->error() != QAudio::NoError) {
         qCWarning(logCategoryAudio, "Audio playback stopped with error %d", int(m_audioOutput->error()));
+        report(kAudioSpeaker, kAudioDeviceStopped);
         scheduleRestart(false);
     }
 }
@@ -599,6 +628,7 @@ void VQtAudio::scheduleRestart(bool mic)
     if (restarts >= kMaxRestarts) {
         qCWarning(logCategoryAudio, "Giving up re-creating the %s after %d attempts", mic ? "microphone" : "speaker",
             restarts);
+        report(mic ? kAudioMicrophone : kAudioSpeaker, kAudioDeviceFailed);
         return;
     }
     const int delay = kFirstRestartDelayMs << restarts;
@@ -620,7 +650,9 @@ void VQtAudio::restartMic()
         updateWatchdog();
         return;
     }
+    m_retrying = true;
     startMic();
+    m_retrying = false;
     if (m_micDevice)
         m_micDevice->setRunning(true);
     else
@@ -639,7 +671,9 @@ void VQtAudio::restartSpeaker()
         updateWatchdog();
         return;
     }
+    m_retrying = true;
     startSpeaker();
+    m_retrying = false;
     if (m_speakerDevice)
         m_speakerDevice->setRunning(m_speakerEnabled);
     else

@@ -157,6 +157,10 @@ public slots:
     void handleOutputStateChanged(QAudio::State state);
 
 private:
+    // What a direction's device did, told to the back end's audio thread.
+    void report(AudioDirection direction, AudioDeviceState state);
+    // A direction Qt was asked to start: started unless Qt reports an error.
+    void reportStart(AudioDirection direction, QAudio::Error error);
     // Format negotiation shared by both directions; false when no usable format is found.
     bool negotiate(const QAudioDeviceInfo& device, QAudioFormat& format, const char* direction);
     void scheduleRestart(bool mic);
@@ -183,6 +187,8 @@ private:
     // The volumes last set (0..1), given to every Qt object made for the direction; -1 until set.
     qreal m_micVolume = -1;
     qreal m_speakerVolume = -1;
+    // True while a direction is being re-created.
+    bool m_retrying = false;
     int m_micRestarts = 0;
     int m_speakerRestarts = 0;
     QTimer* m_micRestartTimer = nullptr;

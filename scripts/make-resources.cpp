@@ -302,6 +302,22 @@ QString logo(int size)
             .arg(QString::fromLatin1(kAccent)));
 }
 
+// The company's mark on a 120 x 40 grid: a bird's wing in a disc, and the name "ostrel" drawn in strokes
+// beside it (the same mark in each colouring).
+QString ostrelMark(const char* disc, const char* wing, const char* word)
+{
+    return QStringLiteral(
+        "<circle cx=\"20\" cy=\"20\" r=\"17\" fill=\"%1\"/><path d=\"M8 24 C14 22 18 16 "
+        "21 9 C22 15 25 19 32 20 C25 22 19 26 15 31 C15 28 12 25.5 8 24 Z\" fill=\"%2\"/>"
+        "<g fill=\"none\" stroke=\"%3\" stroke-width=\"2.6\" stroke-linecap=\"round\" "
+        "stroke-linejoin=\"round\"><circle cx=\"49\" cy=\"24\" r=\"6\"/><path d=\"M67 19 "
+        "C65.5 17.5 60.5 17.2 60.5 20.5 C60.5 24 67.5 23 67.5 27 C67.5 30.8 62 31 60 29.2 M73.5 12 V27.5 "
+        "C73.5 30 75.5 30.6 77.5 29.8 M70.5 18 H77.5 M81.5 30 V18 M81.5 23 C82.5 19.5 85 17.8 88.5 18 "
+        "M91.5 24 H103 C103 20.3 100.6 17.8 97.3 17.8 C94 17.8 91.5 20.6 91.5 24 C91.5 27.6 94 30.3 "
+        "97.6 30.3 C99.8 30.3 101.6 29.4 102.7 28 M108.5 10 V30\"/></g>")
+        .arg(QString::fromLatin1(disc), QString::fromLatin1(wing), QString::fromLatin1(word));
+}
+
 QString checkBoxBody(bool checked, const char* colour)
 {
     QString s
@@ -334,12 +350,9 @@ QString radioButton(bool checked, const char* colour)
 void addSignOnPictures(std::vector<Picture>& list)
 {
     const QString sw = QStringLiteral("sharedWidgets/");
+    // The company's mark in white on the dark header bar, its wing in the bar's colour.
     list.push_back({ sw + "images/logo/ostrelLogoWhite.png", 120, 40,
-        svgDoc(120, 40, 120, 40,
-            QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"#FFFFFF\"/><path d=\"M8 22 C14 12 22 30 "
-                           "32 18\" fill=\"none\" stroke=\"#425563\" stroke-width=\"3.5\" "
-                           "stroke-linecap=\"round\"/><rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" "
-                           "rx=\"5\" fill=\"#FFFFFF\"/>")) });
+        svgDoc(120, 40, 120, 40, ostrelMark(kWhite, "#425563", kWhite)) });
     list.push_back({ sw + "back_chevron_gray.png", 24, 24, svgDoc(24, 24, 24, 24, glyph(kChevronLeft, kGray, 2.5)) });
     list.push_back({ sw + "back_chevron_white.png", 24, 24, svgDoc(24, 24, 24, 24, glyph(kChevronLeft, kWhite, 2.5)) });
 }
@@ -439,11 +452,8 @@ void addRoomWindowPictures(std::vector<Picture>& list)
     auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
         list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
     };
-    raw(sw + "images/logo/ostrelLogoBlack.png", 120, 40, 120, 40,
-        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"#222222\"/><path d=\"M8 22 C14 12 22 30 "
-                       "32 18\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3.5\" "
-                       "stroke-linecap=\"round\"/><rect x=\"44\" y=\"15\" width=\"70\" height=\"10\" "
-                       "rx=\"5\" fill=\"#222222\"/>"));
+    // The company's mark in black for light rooms.
+    raw(sw + "images/logo/ostrelLogoBlack.png", 120, 40, 120, 40, ostrelMark("#222222", kWhite, "#222222"));
     // The recorder's pointer is the media tile's arrow_cursor.png.
     const QString mic = QStringLiteral("<rect x=\"9\" y=\"3\" width=\"6\" height=\"11\" rx=\"3\"/>"
                                        "<path d=\"M6 11 A6 6 0 0 0 18 11 M12 17 V21 M9 21 H15\"/>");
@@ -920,17 +930,7 @@ std::vector<Picture> pictures()
     list.push_back({ sw + "images/logo/PalvekLogo_128px.png", 128, 128, logo(128) });
     list.push_back({ sw + "Palvek64.png", 64, 64, logo(64) });
     // The company's mark: a bird's wing in a teal disc, and the name "ostrel" drawn in strokes.
-    raw(sw + "images/logo/ostrelLogo.png", 120, 40, 120, 40,
-        QStringLiteral(
-            "<circle cx=\"20\" cy=\"20\" r=\"17\" fill=\"%1\"/><path d=\"M8 24 C14 22 18 16 "
-            "21 9 C22 15 25 19 32 20 C25 22 19 26 15 31 C15 28 12 25.5 8 24 Z\" fill=\"#FFFFFF\"/>"
-            "<g fill=\"none\" stroke=\"%1\" stroke-width=\"2.6\" stroke-linecap=\"round\" "
-            "stroke-linejoin=\"round\"><circle cx=\"49\" cy=\"24\" r=\"6\"/><path d=\"M67 19 "
-            "C65.5 17.5 60.5 17.2 60.5 20.5 C60.5 24 67.5 23 67.5 27 C67.5 30.8 62 31 60 29.2 M73.5 12 V27.5 "
-            "C73.5 30 75.5 30.6 77.5 29.8 M70.5 18 H77.5 M81.5 30 V18 M81.5 23 C82.5 19.5 85 17.8 88.5 18 "
-            "M91.5 24 H103 C103 20.3 100.6 17.8 97.3 17.8 C94 17.8 91.5 20.6 91.5 24 C91.5 27.6 94 30.3 "
-            "97.6 30.3 C99.8 30.3 101.6 29.4 102.7 28 M108.5 10 V30\"/></g>")
-            .arg(QString::fromLatin1(kAccent)));
+    raw(sw + "images/logo/ostrelLogo.png", 120, 40, 120, 40, ostrelMark(kAccent, kWhite, kAccent));
 
     // Backgrounds.
     const int bw = 640;
@@ -953,12 +953,19 @@ std::vector<Picture> pictures()
         backgroundDoc(bw, bh, "#15434B", "#082125",
             "<path d=\"M0 300 C160 250 320 350 640 280 V400 H0 Z\" fill=\"#0E9992\" "
             "fill-opacity=\"0.25\"/>") });
+    // The room window draws this picture at its bottom-right corner and fills the strips above and left
+    // of it with black: the globe sits right of centre, clear of the left pane and the top bar, on a
+    // glow that fades to black well before the picture's top and left edges, so the strips join it
+    // without a seam.
     list.push_back({ bg + "ostrel_globe.jpg", bw, bh,
-        backgroundDoc(bw, bh, "#101820", "#000000",
-            "<circle cx=\"320\" cy=\"200\" r=\"140\" fill=\"none\" stroke=\"#0E9992\" "
-            "stroke-opacity=\"0.6\" stroke-width=\"3\"/><ellipse cx=\"320\" cy=\"200\" "
-            "rx=\"60\" ry=\"140\" fill=\"none\" stroke=\"#0E9992\" stroke-opacity=\"0.4\" "
-            "stroke-width=\"2\"/><path d=\"M180 200 H460 M200 130 H440 M200 270 H440\" "
+        backgroundDoc(bw, bh, "#000000", "#000000",
+            "<defs><radialGradient id=\"glow\" cx=\"420\" cy=\"200\" r=\"190\" "
+            "gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\" stop-color=\"#16303A\"/><stop "
+            "offset=\"1\" stop-color=\"#000000\"/></radialGradient></defs><circle cx=\"420\" cy=\"200\" "
+            "r=\"190\" fill=\"url(#glow)\"/><circle cx=\"420\" cy=\"200\" r=\"115\" fill=\"none\" "
+            "stroke=\"#0E9992\" stroke-opacity=\"0.6\" stroke-width=\"3\"/><ellipse cx=\"420\" cy=\"200\" "
+            "rx=\"50\" ry=\"115\" fill=\"none\" stroke=\"#0E9992\" stroke-opacity=\"0.4\" "
+            "stroke-width=\"2\"/><path d=\"M305 200 H535 M321 142 H519 M321 258 H519\" "
             "stroke=\"#0E9992\" stroke-opacity=\"0.4\" stroke-width=\"2\"/>") });
     list.push_back({ bg + "room_background3.jpg", bw, bh,
         backgroundDoc(bw, bh, "#1C1C1C", "#000000",

@@ -21,8 +21,10 @@
 #include "ui/invite/dragInviteWaitDialog.h"
 #include "ui/invite/inviteRoomDialog.h"
 #include "ui/models/managerItems.h"
+#include "ui/models/roomPeople.h"
 #include "ui/presence/contactsView.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/peopleWidget.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/signon/logInWithKeyWidget.h"
@@ -249,6 +251,27 @@ protected:
         return n;
     }
 
+    // A second client (another main window) signed on as Dev and entering the sign-on room with its key:
+    // its room window, null when it does not come.
+    RoomWidget* secondEntersByKey()
+    {
+        secondArgv = { argv.front() };
+        second = std::make_unique<TestPalvek>(1, secondArgv.data(), qApp);
+        second->resize(400, 600);
+        second->show();
+        if (!runUntil([&] { return second->isConnectedToMgr(); }))
+            return nullptr;
+        second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
+        second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
+            uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());
+        if (!runUntil([&] { return second->userId() == 2002; }))
+            return nullptr;
+        second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
+        if (!runUntil([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }))
+            return nullptr;
+        return second->findRoomWindow(kSignOnRoom);
+    }
+
     void signOnDev()
     {
         build();
@@ -286,6 +309,7 @@ protected:
     std::unique_ptr<FakeRoomServer> roomServer;
     std::vector<QByteArray> argBytes;
     std::vector<char*> argv;
+    std::vector<char*> secondArgv;
     std::unique_ptr<TestPalvek> window;
     std::unique_ptr<TestPalvek> second;
     bool showRoomOnInvite = true;
@@ -315,18 +339,8 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
 
     // A second client (another main window) enters the same room with its key and sees the first; the
     // first sees it too.
-    std::vector<char*> secondArgv { argv.front() };
-    second = std::make_unique<TestPalvek>(1, secondArgv.data(), qApp);
-    second->resize(400, 600);
-    second->show();
-    ASSERT_TRUE(runUntil([&] { return second->isConnectedToMgr(); }));
-    second->sendGetAcctLogonInfo(QStringLiteral("dev@example.test"));
-    second->sendLogonByEmail(QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"),
-        uint8_t(MgrApi::kDefaultClientType), QStringLiteral("secondhost"), second->hardwareToken());
-    ASSERT_TRUE(runUntil([&] { return second->userId() == 2002; }));
-    second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
-    ASSERT_TRUE(runUntil([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }));
-    RoomWidget* seen = second->findRoomWindow(kSignOnRoom);
+    RoomWidget* seen = secondEntersByKey();
+    ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->roomEntryInfo().kind, kRoomEntryByKey);
     EXPECT_TRUE(runUntil([&] { return seen->hasUser(2001) && room->hasUser(2002); }));
 
@@ -340,6 +354,37 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     EXPECT_EQ(window->roomWindowAt(0), room);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(PalvekRooms, WithPicturesOnThePeopleListShowsEachPresentersPictureFromTheManager)
+{
+    signOnCara();
+    setPreference("roomfacesOn", true);
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
+    RoomWidget* seen = secondEntersByKey();
+    ASSERT_NE(seen, nullptr);
+
+    // Both are presenters of the room: each list shows both pictures at 50 x 50, each in the colour of
+    // the manager's picture of that user (hue 57 for 2001, 154 for 2002).
+    const auto pictureHue = [](RoomWidget* r, uint64_t user) {
+        QStandardItem* row = r->findUserItem(user);
+        if (!row || row->data(kPeoplePictureRole).toByteArray().isEmpty())
+            return -1;
+        const QImage icon = row->icon().pixmap(QSize(50, 50)).toImage();
+        return icon.size() == QSize(50, 50) ? icon.pixelColor(25, 25).hue() : -2;
+    };
+    for (RoomWidget* r : { static_cast<RoomWidget*>(room), seen }) {
+        for (const auto& [user, hue] : { std::make_pair(uint64_t(2001), 57), std::make_pair(uint64_t(2002), 154) }) {
+            ASSERT_TRUE(runUntil([&] { return pictureHue(r, user) >= 0; })) << user << " " << pictureHue(r, user);
+            EXPECT_NEAR(pictureHue(r, user), hue, 8) << user;
+        }
+    }
+    EXPECT_EQ(room->peoplePane()->list()->iconSize(), QSize(50, 50));
+    room->resize(1024, 730);
+    EXPECT_FALSE(testsupport::saveGrab(room, QStringLiteral("PalvekRooms.peoplePictures")).isEmpty());
 }
 
 TEST_F(PalvekRooms, AnEntryAnswerForTwoUnconnectedWindowsKeepsTheOneItsNumberNames)

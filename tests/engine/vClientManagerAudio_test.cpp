@@ -95,6 +95,10 @@ public:
         note(QStringLiteral("speakerLevel %1 %2").arg(level).arg(user));
     }
     void onDeviceNotFound() override { note(QStringLiteral("deviceNotFound")); }
+    void onAudioDeviceState(int direction, int state) override
+    {
+        note(QStringLiteral("device %1 %2").arg(direction).arg(state));
+    }
     void stopLocalVideo() override { note(QStringLiteral("stopLocalVideo")); }
 
     QStringList mine() const
@@ -525,6 +529,56 @@ TEST_F(AudioSessionTest, AudioThreadReportsReachTheRooms)
     }
     EXPECT_EQ(session->micVolume(), 77);
     EXPECT_EQ(session->speakerVolume(), 66);
+}
+
+TEST_F(AudioSessionTest, DeviceReportsReachEveryRoomAndAFailedDeviceIsTriedAgain)
+{
+    AudioRoom* a = room(1);
+    AudioRoom* b = room(2);
+    world.micFails = true;
+    session->roomMicOn(a, true);
+    ASSERT_TRUE(runUntil([&] { return session->micDeviceState() == kAudioDeviceFailed; }));
+    ASSERT_TRUE(runUntil([&] { return session->speakerDeviceState() == kAudioDeviceStarted; }));
+    for (AudioRoom* r : { a, b }) {
+        EXPECT_TRUE(r->mine().contains(QStringLiteral("device 0 2"))) << r->mine().join(',').toStdString();
+        EXPECT_TRUE(r->mine().contains(QStringLiteral("device 1 1")));
+    }
+
+    // The device is back: the next room that wants its microphone gets audio started afresh.
+    world.micFails = false;
+    const int starts = backendCalls(QStringLiteral("start")).size();
+    const int stops = world.count(QStringLiteral("stop"));
+    calls.clear();
+    session->roomMicOn(b, true);
+    ASSERT_TRUE(runUntil([&] { return session->micDeviceState() == kAudioDeviceStarted; }));
+    ASSERT_TRUE(runUntil([&] { return session->speakerDeviceState() == kAudioDeviceStarted; }));
+    // The forced stop, then the start (which stops what runs before it starts).
+    EXPECT_EQ(world.count(QStringLiteral("stop")), stops + 2) << world.callList().join(',').toStdString();
+    EXPECT_EQ(backendCalls(QStringLiteral("start")).size(), starts + 1);
+    EXPECT_TRUE(a->mine().contains(QStringLiteral("device 0 1"))) << a->mine().join(',').toStdString();
+    EXPECT_TRUE(b->mine().contains(QStringLiteral("device 0 1")));
+
+    // A device that works is not restarted for the next room.
+    AudioRoom* c = room(3);
+    session->roomMicOn(c, true);
+    syncAudio();
+    EXPECT_EQ(world.count(QStringLiteral("stop")), stops + 2);
+    EXPECT_EQ(backendCalls(QStringLiteral("start")).size(), starts + 1);
+
+    // The same state twice, or a report of no known direction or state, tells the rooms nothing.
+    calls.clear();
+    message(kSessionMsgAudioDeviceState, { VVariant(int(kAudioMicrophone)), VVariant(int(kAudioDeviceStarted)) });
+    message(kSessionMsgAudioDeviceState, { VVariant(5), VVariant(int(kAudioDeviceFailed)) });
+    message(kSessionMsgAudioDeviceState, { VVariant(int(kAudioSpeaker)), VVariant(9) });
+    message(kSessionMsgAudioDeviceState, { VVariant(int(kAudioSpeaker)) });
+    EXPECT_EQ(calls, QStringList());
+    EXPECT_EQ(session->speakerDeviceState(), kAudioDeviceStarted);
+
+    // A thread that goes takes its devices with it.
+    session->shutdownAudioThread();
+    EXPECT_EQ(session->micDeviceState(), kAudioDeviceStopped);
+    EXPECT_EQ(session->speakerDeviceState(), kAudioDeviceStopped);
+    EXPECT_TRUE(c->mine().contains(QStringLiteral("device 0 0")));
 }
 
 TEST_F(AudioSessionTest, ZeroVolumesAreRaisedBeforeAudioStarts)

@@ -43,8 +43,11 @@ public:
     int32_t SetStereoPlayout(bool on) override { return note(QStringLiteral("SetStereoPlayout %1").arg(on)); }
     int32_t StartRecording() override
     {
+        const int32_t r = note("StartRecording");
+        if (recordingFails)
+            return -1;
         m_recording = true;
-        return note("StartRecording");
+        return r;
     }
     int32_t StopRecording() override
     {
@@ -53,8 +56,11 @@ public:
     }
     int32_t StartPlayout() override
     {
+        const int32_t r = note("StartPlayout");
+        if (playoutFails)
+            return -1;
         m_playing = true;
-        return note("StartPlayout");
+        return r;
     }
     int32_t StopPlayout() override
     {
@@ -128,6 +134,8 @@ public:
     QList<QByteArray> microphones { "Built-in Audio Analog Stereo" };
     QList<QByteArray> speakers { "Built-in Audio Analog Stereo" };
     int64_t maxVolume = 255; // -1: the module cannot tell
+    bool recordingFails = false; // StartRecording answers -1 and nothing records
+    bool playoutFails = false;
     int64_t micVolume = 0;
     int64_t speakerVolume = 0;
 
@@ -215,6 +223,8 @@ public:
         }
         if (msg->code() == kAudioMsgCaptured && msg->count() > 0)
             m_posts.push_back(msg->at(0).toByteArray());
+        if (msg->code() == kAudioMsgCaptureGrown)
+            m_growths.push_back(int(msg->value1()));
         delete msg;
     }
     ~PostedAudio() override
@@ -226,6 +236,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_posts;
+    }
+    // The sizes a callback's capture buffer grew to, as the audio thread is told them.
+    std::vector<int> growths() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_growths;
     }
     void clearPosts()
     {
@@ -255,5 +271,6 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<QByteArray> m_posts;
+    std::vector<int> m_growths;
     std::vector<VThreadMsg*> m_targeted;
 };

@@ -3,6 +3,7 @@
 #include "media/ostrelVorbisEncoder.h"
 #include "media/ostrelVpxEncoder.h"
 #include "media/ostrelWebm.h"
+#include "support/logCapture.h"
 #include "webmReadBack.h"
 
 #include <QDir>
@@ -145,9 +146,19 @@ TEST_F(BitRateTest, ComesFromTheFirstEditionFileWithItsDefaultOf2800)
 
 TEST(OstrelWebmImpl, OpenFailsForAFileThatCannotBeMade)
 {
+    testsupport::LogCapture log;
+    ::testing::internal::CaptureStdout();
     OstrelWebmContainer writer;
     EXPECT_FALSE(writer.open("/nonexistent-folder/x/rec.webm", 64, 48, 15, true, 16000, 16, 1));
     EXPECT_FALSE(writer.impl().isOpen());
+    // The reason is a log line of its own, and standard output stays empty.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count(QStringLiteral("OstrelWebmImpl:: failed to open /nonexistent-folder/x/rec.webm")), 1);
+    for (const QString& line : log.lines()) {
+        if (line.contains(QLatin1String("failed to open"))) {
+            EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
+        }
+    }
     EXPECT_FALSE(writer.addVideo(nullptr, false));
     EXPECT_FALSE(writer.finalize());
 }

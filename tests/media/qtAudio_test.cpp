@@ -486,6 +486,12 @@ TEST_F(QtAudioTest, ANearestFormatTheDevicePathsCannotCarryLeavesThatDirectionCl
             EXPECT_TRUE(mic ? d.audioInput() == nullptr : d.audioOutput() == nullptr);
             EXPECT_NE(mic ? d.speakerDevice() : d.micDevice(), nullptr);
             EXPECT_TRUE(mic ? d.audioOutput() != nullptr : d.audioInput() != nullptr);
+            // The owner is told which direction failed and which runs: nothing shows a failed one as on.
+            EXPECT_EQ(audio->deviceState(mic ? kAudioMicrophone : kAudioSpeaker), kAudioDeviceFailed);
+            EXPECT_EQ(audio->deviceState(mic ? kAudioSpeaker : kAudioMicrophone), kAudioDeviceStarted);
+            backend.reset();
+            audio->onDeviceState(kAudioMicrophone, kAudioDeviceStopped);
+            audio->onDeviceState(kAudioSpeaker, kAudioDeviceStopped);
         }
     }
 }

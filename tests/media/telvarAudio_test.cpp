@@ -200,11 +200,21 @@ TEST_F(AudioThreadTest, TheCaptureBufferGrowsOrDrops)
         { 16000, 33000, 33128 }, // 17000 held is under the soft limit: grows again
         { 200, 200, 33128 }, // over 32000 held and a small block: the old samples go
     };
+    LogCapture log;
+    ::testing::internal::CaptureStdout();
     for (const auto& s : steps) {
         driven.audio->addCapturedSamples(QByteArray(s.add, '\1'));
         EXPECT_EQ(driven.audio->captureBytes(), s.held) << s.add;
         EXPECT_EQ(driven.audio->captureCapacity(), s.capacity) << s.add;
     }
+    // A growth of a device callback's buffer is logged here too.
+    driven.handle(kAudioMsgCaptureGrown, {}, nullptr, 12128);
+    // The growths are in the log, and nothing of the product's reaches standard output.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 17128")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 33128")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 12128")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size")), 3);
 }
 
 TEST_F(AudioThreadTest, SpeechMetersEveryFifthBlockAndSilenceAtOnce)
@@ -286,6 +296,65 @@ TEST_F(AudioThreadTest, TheSameStartTwiceDoesNothingUnlessDuplicatesAreAllowed)
     EXPECT_EQ(driven.world.count(QStringLiteral("start Mic A 201 Speaker A 180")), 1);
     driven.handle(kAudioMsgStop, { VVariant(1) });
     EXPECT_FALSE(driven.audio->isRunning());
+}
+
+// What the owner was told of the devices, in order: (direction, state) pairs.
+std::vector<std::pair<int64_t, int64_t>> deviceReports(const DrivenAudio& driven)
+{
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (const ReceivedMsg& m : driven.ownerMessages(kAudioReportDeviceState))
+        out.emplace_back(m.args.at(0), m.args.at(1));
+    return out;
+}
+
+TEST_F(AudioThreadTest, TheOwnerHearsEachChangeOfTheDevicesOnce)
+{
+    using Reports = std::vector<std::pair<int64_t, int64_t>>;
+    const std::vector<VVariant> args { VVariant(QStringLiteral("Mic A")), VVariant(200),
+        VVariant(QStringLiteral("Speaker A")), VVariant(180) };
+    driven.handle(kAudioMsgStart, args);
+    EXPECT_EQ(deviceReports(driven),
+        (Reports { { kAudioMicrophone, kAudioDeviceStarted }, { kAudioSpeaker, kAudioDeviceStarted } }));
+    // A start that changes nothing tells nothing either.
+    driven.handle(kAudioMsgStart, args);
+    EXPECT_EQ(deviceReports(driven).size(), 2u);
+    // A microphone that cannot be opened: stopped with the restart, then failed; the speaker runs again.
+    driven.world.micFails = true;
+    driven.handle(kAudioMsgStart,
+        { VVariant(QStringLiteral("Mic B")), VVariant(200), VVariant(QStringLiteral("Speaker A")), VVariant(180) });
+    EXPECT_EQ(deviceReports(driven),
+        (Reports { { kAudioMicrophone, kAudioDeviceStarted }, { kAudioSpeaker, kAudioDeviceStarted },
+            { kAudioMicrophone, kAudioDeviceStopped }, { kAudioSpeaker, kAudioDeviceStopped },
+            { kAudioMicrophone, kAudioDeviceFailed }, { kAudioSpeaker, kAudioDeviceStarted } }));
+    EXPECT_EQ(driven.audio->deviceState(kAudioMicrophone), kAudioDeviceFailed);
+    driven.handle(kAudioMsgStop, { VVariant(1) });
+    EXPECT_EQ(driven.audio->deviceState(kAudioMicrophone), kAudioDeviceStopped);
+    EXPECT_EQ(driven.audio->deviceState(kAudioSpeaker), kAudioDeviceStopped);
+    EXPECT_EQ(deviceReports(driven).size(), 8u);
+}
+
+TEST(AudioThreadBackends, WithoutABackendBothDirectionsFailAtEveryStart)
+{
+    // No back end can be made: no sound system at all.
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+    auto* owner = new TestReceiver();
+    auto* audio = new TelvarAudio(owner);
+    audio->makePrivate();
+    ASSERT_EQ(audio->backend(), nullptr);
+    VThreadMsg start(kAudioMsgStart, nullptr);
+    start.append(VVariant(QStringLiteral("Mic A")));
+    start.append(VVariant(200));
+    start.append(VVariant(QStringLiteral("Speaker A")));
+    start.append(VVariant(180));
+    audio->onThreadMsg(&start);
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceFailed);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceFailed);
+    int failed = 0;
+    for (const ReceivedMsg& m : owner->messages())
+        failed += m.code == kAudioReportDeviceState && m.args.at(1) == kAudioDeviceFailed ? 1 : 0;
+    EXPECT_EQ(failed, 2);
+    audio->release();
+    owner->release();
 }
 
 TEST_F(AudioThreadTest, MicrophoneVolumesOutsideTheByteRangeBecomeOneHundred)

@@ -163,6 +163,22 @@ TEST_F(WebrtcAudioTest, CallsOfOtherSizesAreCutIntoTenMillisecondBlocks)
     EXPECT_EQ(backend->audioLib().transport()->captureSamplesPer10ms(), 441);
 }
 
+TEST_F(WebrtcAudioTest, ABigCallGrowsTheInputBufferAndTheAudioThreadIsToldItsSize)
+{
+    FakeAudioDevice& device = started();
+    ::testing::internal::CaptureStdout();
+    // 6000 samples at 48 kHz are 12000 bytes: more than the 8192 of the input buffer, which grows to
+    // 12000 + 128. The callback itself prints and logs nothing of it.
+    device.capture(tone(6000, 48000), 1, 48000);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(audio->growths(), std::vector<int>({ 12128 }));
+    EXPECT_EQ(log.count(QStringLiteral("New capture buf size")), 0);
+    // Twelve whole blocks of 480; a smaller call later does not grow it again.
+    EXPECT_EQ(blockSizes().size(), 12u);
+    device.capture(tone(300, 48000), 1, 48000);
+    EXPECT_EQ(audio->growths().size(), 1u);
+}
+
 TEST_F(WebrtcAudioTest, TwoChannelCaptureTakesTheLeftChannel)
 {
     const std::vector<int16_t> left = tone(160 * 8, 16000, 500.0, 7000);
@@ -373,8 +389,12 @@ TEST_F(WebrtcAudioTest, DevicesAreChosenByName)
     EXPECT_TRUE(log.text().contains(QLatin1String("rec dev idx: 1 name: USB Headset Mic guid: mic-1")));
 
     // Contained in two names: the first of them, letters compared without case.
+    ::testing::internal::CaptureStdout();
     backend->audioLib().setRecordingDeviceByName("HEADSET MIC");
     EXPECT_EQ(backend->audioLib().recordingIndex(), 1);
+    // The choice goes to the log, not to standard output.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count(QStringLiteral("-- setting record device: USB Headset Mic")), 1);
     backend->audioLib().setRecordingDeviceByName("(SECOND)");
     EXPECT_EQ(backend->audioLib().recordingIndex(), 2);
     backend->audioLib().setRecordingDeviceByName("nothing like it");
@@ -410,19 +430,42 @@ TEST_F(WebrtcAudioTest, StartPreparesEachDirectionOnceAndStopShutsTheModuleDown)
     EXPECT_EQ(calls[initRecording + 2], QStringLiteral("StartRecording"));
     EXPECT_TRUE(device.Recording());
     EXPECT_TRUE(device.Playing());
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStarted);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceStarted);
 
     backend->audioLib().enableRecording(false);
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStopped);
     backend->audioLib().enableRecording(true);
     EXPECT_EQ(device.count(QStringLiteral("InitRecording")), 1);
     EXPECT_EQ(device.count(QStringLiteral("StartRecording")), 2);
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStarted);
 
     backend->stopAudio();
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStopped);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceStopped);
     EXPECT_EQ(device.count(QStringLiteral("Terminate")), 1);
     EXPECT_EQ(backend->audioLib().module(), nullptr);
     EXPECT_FALSE(backend->audioLib().isRecording());
     // The next use makes a new module and a new transport.
     backend->refreshAudioDeviceLists();
     EXPECT_EQ(layer.count(), 2);
+}
+
+TEST_F(WebrtcAudioTest, ADirectionThatDoesNotStartIsReportedFailedAndTriedAgainOnTheNextEnable)
+{
+    layer.prepare = [](FakeAudioDevice& d) { d.recordingFails = true; };
+    make().startMeUp(QString(), 100, QString(), 100);
+    FakeAudioDevice& device = *layer.last();
+    EXPECT_TRUE(log.text().contains(QLatin1String("AudioLib: recording did not start")));
+    EXPECT_FALSE(backend->audioLib().isRecording());
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceFailed);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceStarted);
+    // Once the device works again the next enable starts it.
+    device.recordingFails = false;
+    backend->audioLib().enableRecording(true);
+    EXPECT_EQ(device.count(QStringLiteral("StartRecording")), 2);
+    EXPECT_TRUE(device.Recording());
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceStarted);
 }
 
 TEST_F(WebrtcAudioTest, ResetRestartsWhatRanOnTheRememberedIndexes)
@@ -464,6 +507,8 @@ TEST_F(WebrtcAudioTest, WithoutAModuleNothingIsListedAndVolumesReadAsHundred)
     EXPECT_TRUE(mics.isEmpty());
     EXPECT_TRUE(speakers.isEmpty());
     EXPECT_TRUE(backend->startMeUp(QStringLiteral("m"), 100, QStringLiteral("s"), 100));
+    EXPECT_EQ(audio->deviceState(kAudioMicrophone), kAudioDeviceFailed);
+    EXPECT_EQ(audio->deviceState(kAudioSpeaker), kAudioDeviceFailed);
     EXPECT_EQ(backend->getMicVolume(), 100);
     EXPECT_EQ(backend->getSpeakerVolume(), 100);
     EXPECT_TRUE(log.text().contains(QLatin1String("****  WEBRTC FAILED  *****")));

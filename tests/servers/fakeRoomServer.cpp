@@ -79,6 +79,9 @@ struct FakeRoomServer::Member {
     QString name;
     // The session text the entry carried; the cipher socket's first ping repeats it.
     QString sessionText;
+    // The version of the user's profile picture (the account's "pictureStamp"; 0: none), which the
+    // people list carries so that clients fetch the picture from the manager.
+    uint64_t pictureStamp = 0;
     QHostAddress address;
     bool haveCodecs = false;
     QList<uint16_t> codecs[2];
@@ -515,6 +518,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     m->userId = userId;
     m->name = name;
     m->sessionText = sessionText;
+    m->pictureStamp = account ? uint64_t(account->json.value(QStringLiteral("pictureStamp")).toDouble()) : 0;
     m->udpIn.addKey(fakeRoomKey(roomId));
     m->udpOut.addKey(fakeRoomKey(roomId));
     if (!m_presenters.contains(roomId))
@@ -532,7 +536,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
         out.writeU64(p.userId);
         out.writeString(p.name);
         out.writeString(QString());
-        out.writeU64(0);
+        out.writeU64(p.pictureStamp);
         out.writeU8(kPeoplePlatform);
         out.writeString(peopleVersion(p.roomId, p.userId, QLatin1String(kPeopleVersion)));
         out.writeString(QString());

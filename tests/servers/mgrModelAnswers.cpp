@@ -65,7 +65,8 @@ void writeBytesHex(ObjMsg& msg, const QString& hex)
 QByteArray pictureOf(uint64_t userId)
 {
     QImage image(kPictureSide, kPictureSide, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(userId % 360), 160, 200));
+    // Hues 97 degrees apart for neighbouring ids: 2001 is yellow-green (57), 2002 green-cyan (154).
+    image.fill(QColor::fromHsv(int(userId * 97 % 360), 160, 200));
     QByteArray jpg;
     QBuffer buffer(&jpg);
     buffer.open(QIODevice::WriteOnly);
@@ -374,7 +375,13 @@ void sendPictures(ServerLink& link, FakeManagerServer& server, ObjMsg& request)
         request.readU64(id);
         ObjMsg* msg = reply(OP_PROFILE_IMAGE_RESPONSE, user);
         msg->writeU64(id);
-        const QJsonValue stamp = pictures.value(QString::number(id));
+        // The stamp the asker's world names, else the one of the user's account (room people lists
+        // carry it).
+        QJsonValue stamp = pictures.value(QString::number(id));
+        if (stamp.isUndefined())
+            for (const ServerAccount& a : server.data().accounts)
+                if (a.userId == id && a.json.value(QStringLiteral("pictureStamp")).toDouble() > 0)
+                    stamp = a.json.value(QStringLiteral("pictureStamp"));
         if (stamp.isUndefined()) {
             msg->writeU64(0);
         } else {

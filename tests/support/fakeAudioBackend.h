@@ -102,6 +102,9 @@ struct FakeAudioWorld {
     bool stopHeld = false;
     bool stopWaiting = false;
     std::atomic<bool> flushOnStop { false };
+    // A device that cannot be opened: its direction reports failed at every start.
+    std::atomic<bool> micFails { false };
+    std::atomic<bool> speakerFails { false };
     std::atomic<int> made { 0 };
     std::atomic<TelvarAudioPrivate*> last { nullptr };
     std::vector<std::pair<const TelvarAudio*, FakeAudioBackend*>> backends;
@@ -148,6 +151,8 @@ public:
         m_speakerVolume = speakerVolume;
         m_world->record(
             QStringLiteral("start %1 %2 %3 %4").arg(microphone).arg(microphoneVolume).arg(speaker).arg(speakerVolume));
+        reportDeviceState(kAudioMicrophone, m_world->micFails ? kAudioDeviceFailed : kAudioDeviceStarted);
+        reportDeviceState(kAudioSpeaker, m_world->speakerFails ? kAudioDeviceFailed : kAudioDeviceStarted);
         return true;
     }
     void stopAudio() override
@@ -158,6 +163,8 @@ public:
             const QByteArray last = QByteArray(kPlayBlockBytes, '\0');
             postPlayedAudio(last.constData(), last.size()); // a device that plays out its last block
         }
+        reportDeviceState(kAudioMicrophone, kAudioDeviceStopped);
+        reportDeviceState(kAudioSpeaker, kAudioDeviceStopped);
     }
     void setMicVolume(BYTE volume) override { m_micVolume = volume; }
     void setSpeakerVolume(BYTE volume) override { m_speakerVolume = volume; }

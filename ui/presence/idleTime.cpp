@@ -1,30 +1,44 @@
 #include "ui/presence/idleTime.h"
 
+#include "base/log.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
-#include <cstdio>
+namespace {
+
+// Each reason is logged once: the away timer asks every second.
+void logOnce(bool& logged, const char* reason)
+{
+    if (logged)
+        return;
+    logged = true;
+    VLOG << reason;
+}
+
+bool g_noDisplayLogged = false;
+bool g_noExtensionLogged = false;
+bool g_noInfoLogged = false;
+
+} // namespace
 
 unsigned long userIdleMilliseconds()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::printf("Failed to retreive display\n");
-        std::fflush(stdout);
+        logOnce(g_noDisplayLogged, "Failed to retreive display");
         return 0;
     }
     int eventBase = 0;
     int errorBase = 0;
     if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
-        std::printf("No screen extension\n");
-        std::fflush(stdout);
+        logOnce(g_noExtensionLogged, "No screen extension");
         XCloseDisplay(display);
         return 0;
     }
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     if (!info) {
-        std::printf("Failed to alloc info\n");
-        std::fflush(stdout);
+        logOnce(g_noInfoLogged, "Failed to alloc info");
         XCloseDisplay(display);
         return 0;
     }

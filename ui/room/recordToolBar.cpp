@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "ui/content/centerStage.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/sharedFonts.h"
@@ -9,7 +10,6 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/room/roomWidget.h"
-#include "ui/content/centerStage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,10 +130,13 @@ RecordToolBar::RecordToolBar(RoomWidget* room)
     }
     recordContentClicked();
     if (m_room) {
-        mirrorMicButton(themeImagePath(m_room->isMicOn() ? 22 : 23), m_room->isMicOn());
-        mirrorSpeakerButton(themeImagePath(m_room->isSpeakerOn() ? 24 : 25), m_room->isSpeakerOn());
+        // As the room window's buttons: on only while the device runs.
+        mirrorMicButton(themeImagePath(m_room->micShownOn() ? 22 : 23), m_room->micShownOn());
+        mirrorSpeakerButton(themeImagePath(m_room->speakerShownOn() ? 24 : 25), m_room->speakerShownOn());
         const int camera = m_room->videoOneState();
-        mirrorCameraButton(themeImagePath(camera == 1 ? kCameraOnIcon : camera == 2 ? kCameraPausedIcon : kCameraOffIcon),
+        mirrorCameraButton(themeImagePath(camera == 1 ? kCameraOnIcon
+                                   : camera == 2      ? kCameraPausedIcon
+                                                      : kCameraOffIcon),
             camera == 1);
         m_room->setRecordingAvMirror(this);
     }
@@ -203,8 +206,8 @@ void RecordToolBar::build()
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("recordNameEdit"));
-    m_nameEdit->setText(tr("Recording ")
-        + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd, yyyy hh:mm")));
+    m_nameEdit->setText(
+        tr("Recording ") + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MMM dd, yyyy hh:mm")));
     m_descriptionEdit = new QLineEdit(this);
     m_descriptionEdit->setObjectName(QStringLiteral("recordDescriptionEdit"));
     m_descriptionEdit->setMaxLength(kDescriptionMaxLength);
@@ -309,9 +312,10 @@ void RecordToolBar::applyStyle(double s)
     sheet += QStringLiteral("QPushButton[buttonType=\"action\"] { min-width: %1px; max-width: %1px; min-height: %1px; "
                             "max-height: %1px; }\n")
                  .arg(scaled(24, s));
-    sheet += QStringLiteral("QPushButton[actionType=\"close\"], QPushButton[actionType=\"minimize\"] { min-width: %1px; "
-                            "max-width: %1px; min-height: %1px; max-height: %1px; margin: 0px; }\n")
-                 .arg(scaled(18, s));
+    sheet
+        += QStringLiteral("QPushButton[actionType=\"close\"], QPushButton[actionType=\"minimize\"] { min-width: %1px; "
+                          "max-width: %1px; min-height: %1px; max-height: %1px; margin: 0px; }\n")
+               .arg(scaled(18, s));
     sheet += QStringLiteral("QRadioButton::indicator, QCheckBox::indicator { width: %1px; height: %1px; }\n")
                  .arg(scaled(20, s));
     sheet += QStringLiteral("QPushButton { padding-left: %1px; padding-right: %1px; min-width: %2px; min-height: %3px; "
@@ -344,6 +348,13 @@ void RecordToolBar::applyStyle(double s)
         b->setIconSize(QSize(scaled(24, s), scaled(24, s)));
     for (VProgressBar* bar : { m_micLevel, m_speakerLevel })
         bar->setFixedSize(scaled(6, s), size);
+    // The status line changes while the window keeps its width: it is as wide as its longest text.
+    const QFontMetrics status(m_statusLabel->font());
+    int widest = 0;
+    for (const QString& text : { tr("Recording stopped"), tr("Recording ") + QStringLiteral("00:00:00"),
+             tr("Recording paused"), tr("Recording Stopping"), tr("Recording Stopped") })
+        widest = qMax(widest, status.horizontalAdvance(text));
+    m_statusLabel->setMinimumWidth(widest + scaled(4, s));
 }
 
 void RecordToolBar::placeBesideRoom()
@@ -409,6 +420,8 @@ void RecordToolBar::onRecordingTypeClicked()
     const bool client = m_clientRadio->isChecked();
     m_recordContentBox->setEnabled(client);
     m_recordContentBox->setChecked(client);
+    // The room records what the box shows: a box checked here records the content like a clicked one.
+    recordContentClicked();
     QTimer::singleShot(0, this, &RecordToolBar::updateSize);
 }
 

@@ -619,18 +619,20 @@ double RoomWidget::screenFactor() const
     return uiScaleFactor(screen());
 }
 
-void RoomWidget::paintBackground(QPainter& painter)
+void RoomWidget::paintBackground(QPainter& painter, const QSize& size)
 {
-    const QRect all = rect();
+    const QRect all(QPoint(0, 0), size);
+    const int width = size.width();
+    const int height = size.height();
     if (m_roomBackgroundColour.isValid()) {
         painter.fillRect(all, m_roomBackgroundColour);
     } else if (!m_roomBackgroundImage.isNull()) {
         painter.drawImage(all, m_roomBackgroundImage);
     } else if (g_themeIndex == 8 && !g_themeBackground.isNull()) {
         const QImage fitted
-            = g_themeBackground.scaled(QSize(width(), height() - 60), Qt::KeepAspectRatio, Qt::FastTransformation);
-        const QPoint at(width() - fitted.width(), height() - fitted.height());
-        painter.fillRect(QRect(0, 0, width(), at.y()), g_themeColor);
+            = g_themeBackground.scaled(QSize(width, height - 60), Qt::KeepAspectRatio, Qt::FastTransformation);
+        const QPoint at(width - fitted.width(), height - fitted.height());
+        painter.fillRect(QRect(0, 0, width, at.y()), g_themeColor);
         painter.fillRect(QRect(0, at.y(), at.x(), fitted.height()), g_themeColor);
         painter.drawImage(at, fitted);
     } else if (g_themeBackground.isNull()) {
@@ -670,7 +672,7 @@ void RoomWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setClipping(true);
-    paintBackground(painter);
+    paintBackground(painter, size());
     if (settingsReceived())
         paintLogo(painter);
     painter.setPen(QColor(Qt::lightGray));

@@ -429,7 +429,8 @@ private:
     void buildBottomStrip();
     void buildPanes();
     void applyInitialGeometry();
-    void paintBackground(QPainter& painter);
+    // The window's background as it is painted for a window of that size.
+    void paintBackground(QPainter& painter, const QSize& size);
     void paintLogo(QPainter& painter);
 
     double m_scaleFactor = 1.0;
@@ -852,10 +853,14 @@ private:
     QString avButtonStyle(bool on);
     // ---- Microphone, speaker and cameras (roomWidgetAv.cpp, roomWidgetCameras.cpp) ----
 public:
-    // The toggles every other feature calls: each flips the room's state and the buttons follow it.
-    // startAudio matters only when the microphone or speaker goes on.
+    // The toggles every other feature calls: each flips the room's state. A button shows on only while
+    // its room state is on and its device has started (the manager's report); a device that fails turns
+    // the room state off again. startAudio matters only when the microphone or speaker goes on.
     void switchMic(bool startAudio);
     void switchSpeaker(bool startAudio);
+    // Whether the microphone and speaker buttons show on: the room's state and a started device.
+    bool micShownOn() const;
+    bool speakerShownOn() const;
     // Camera two on when off; off (a paused camera stops too) when sending or paused.
     void videoTwoButtonOn();
     void videoTwoButtonOff();
@@ -908,6 +913,7 @@ public:
     void onBreakoutSend(uint64_t senderId, uint64_t userId, uint64_t roomId, uint64_t breakoutId, const QString& name,
         uint8_t flag) override;
     void onDeviceNotFound() override;
+    void onAudioDeviceState(int direction, int state) override;
     void updateButtonIcons(bool show) override;
     using VClientRoom::stopLocalVideo;
     void stopLocalVideo(int camera) override;
@@ -950,6 +956,12 @@ protected:
 private:
     // The bar button and the mirror get the icon, the checked state and the on or off look.
     void setAvButton(HoverButton* button, int icon, bool checked, bool onLook);
+    // The microphone's and the speaker's controls (bar button, level bar, pop-up title, recording mirror)
+    // as the room's state and the device say.
+    void showMicState();
+    void showSpeakerState();
+    // A device that could not start: the user who asked for it is told why (the device label's text).
+    void showDeviceFailure(const QString& text);
     void mirrorCamera(int icon, bool checked);
     void rescaleAvIcons();
     // The own tile of a local camera stream, null when none.
@@ -993,6 +1005,10 @@ private:
     QTimer* m_themeHelpTimer = nullptr;
     QPointer<VDialog> m_mutedDialog;
     QPointer<VDialog> m_cameraDialog;
+    QPointer<VDialog> m_deviceDialog;
+    // The user clicked for the microphone or speaker and its device has not answered yet.
+    bool m_micAskedByUser = false;
+    bool m_speakerAskedByUser = false;
     QPointer<QWidget> m_videoMessageDialog;
     RecordingAvMirror* m_recordingAvMirror = nullptr;
     // ---- end of microphone, speaker and cameras ----

@@ -67,8 +67,8 @@ void RoomWidget::rescaleAvIcons()
         HoverButton* button;
         int icon;
     } buttons[] = {
-        { m_micButton, isMicOn() ? kMicOnIcon : kMicOffIcon },
-        { m_speakerButton, isSpeakerOn() ? kSpeakerOnIcon : kSpeakerOffIcon },
+        { m_micButton, micShownOn() ? kMicOnIcon : kMicOffIcon },
+        { m_speakerButton, speakerShownOn() ? kSpeakerOnIcon : kSpeakerOffIcon },
         { m_videoOneButton,
             videoOneState() == 1       ? 26
                 : videoOneState() == 2 ? 28
@@ -87,8 +87,22 @@ void RoomWidget::rescaleAvIcons()
 
 // ---- Toggles ----
 
+bool RoomWidget::micShownOn() const
+{
+    return isMicOn() && manager() && manager()->micDeviceState() == kAudioDeviceStarted;
+}
+
+bool RoomWidget::speakerShownOn() const
+{
+    return isSpeakerOn() && manager() && manager()->speakerDeviceState() == kAudioDeviceStarted;
+}
+
 void RoomWidget::onMicButton()
 {
+    // A click (or its key) that asks for the microphone hears back if the device fails.
+    const QObject* by = sender();
+    if (!isMicOn() && by && (by == m_micButton || by == m_micShortcutAct))
+        m_micAskedByUser = true;
     switchMic(true);
 }
 
@@ -97,6 +111,21 @@ void RoomWidget::switchMic(bool startAudio)
     setMicOn(!isMicOn());
     const bool on = isMicOn();
     VLOG << (on ? "onMicButton: mic turned ON " : "onMicButton: mic turned OFF ");
+    if (!on)
+        m_micAskedByUser = false;
+    // While a video message is being made the room hears nothing of it.
+    if (!m_videoMessageDialog && manager()) {
+        if (on)
+            manager()->roomMicOn(this, startAudio);
+        else
+            manager()->roomMicOff(this, true);
+    }
+    showMicState();
+}
+
+void RoomWidget::showMicState()
+{
+    const bool on = micShownOn();
     const QString title = on ? tr("Microphone is ON") : tr("Microphone is muted");
     if (m_micHoverPopup)
         m_micHoverPopup->setText(title);
@@ -110,18 +139,14 @@ void RoomWidget::switchMic(bool startAudio)
     if (m_micLevelBar)
         m_micLevelBar->setValue(0);
     setAvButton(m_micButton, icon, on, on);
-    // While a video message is being made the room hears nothing of it.
-    if (!m_videoMessageDialog && manager()) {
-        if (on)
-            manager()->roomMicOn(this, startAudio);
-        else
-            manager()->roomMicOff(this, true);
-    }
     rescaleAvIcons();
 }
 
 void RoomWidget::onSpeakerButton()
 {
+    const QObject* by = sender();
+    if (!isSpeakerOn() && by && by == m_speakerButton)
+        m_speakerAskedByUser = true;
     switchSpeaker(true);
 }
 
@@ -130,10 +155,24 @@ void RoomWidget::switchSpeaker(bool startAudio)
     m_speakerOn = !isSpeakerOn();
     setSpeakerOn(m_speakerOn);
     const bool on = m_speakerOn;
-    if (m_speakerPopup)
-        m_speakerPopup->setText(on ? tr("Speaker is ON") : tr("Speaker is OFF"));
     if (on && manager())
         m_speakerLabel = manager()->selectedSpeaker();
+    if (!on)
+        m_speakerAskedByUser = false;
+    if (manager()) {
+        if (on)
+            manager()->roomSpkrOn(this, startAudio);
+        else
+            manager()->roomSpkrOff(this, true);
+    }
+    showSpeakerState();
+}
+
+void RoomWidget::showSpeakerState()
+{
+    const bool on = speakerShownOn();
+    if (m_speakerPopup)
+        m_speakerPopup->setText(on ? tr("Speaker is ON") : tr("Speaker is OFF"));
     const int icon = on ? kSpeakerOnIcon : kSpeakerOffIcon;
     if (m_recordingAvMirror) {
         m_recordingAvMirror->setSpeakerLevel(0);
@@ -142,13 +181,55 @@ void RoomWidget::switchSpeaker(bool startAudio)
     if (m_speakerLevelBar)
         m_speakerLevelBar->setValue(0);
     setAvButton(m_speakerButton, icon, on, on);
-    if (manager()) {
-        if (on)
-            manager()->roomSpkrOn(this, startAudio);
-        else
-            manager()->roomSpkrOff(this, true);
-    }
     rescaleAvIcons();
+}
+
+void RoomWidget::onAudioDeviceState(int direction, int state)
+{
+    const bool mic = direction == kAudioMicrophone;
+    bool& asked = mic ? m_micAskedByUser : m_speakerAskedByUser;
+    const bool userAsked = asked;
+    if (state == kAudioDeviceFailed) {
+        // The device the room wanted is not there: the room's state goes off, never on without sound.
+        const bool wanted = mic ? isMicOn() : isSpeakerOn();
+        VLOG << (mic ? "The microphone failed to start" : "The speaker failed to start")
+             << (wanted ? ": turned off" : "");
+        onDeviceNotFound();
+        if (wanted) {
+            if (mic)
+                switchMic(true);
+            else
+                switchSpeaker(true);
+        }
+        const QString& label = mic ? m_micLabel : m_speakerLabel;
+        const QString selected
+            = manager() ? (mic ? manager()->selectedMicrophone() : manager()->selectedSpeaker()) : QString();
+        // The device check above named the selected device when it is listed: a listed device that did
+        // not start is no device either. Its other texts already say what is missing.
+        const QString text
+            = label.isEmpty() || label == selected ? (mic ? tr("No Microphone Found") : tr("No Speaker Found")) : label;
+        if (mic)
+            m_micLabel = text;
+        else
+            m_speakerLabel = text;
+        if (userAsked && wanted)
+            showDeviceFailure(text);
+    }
+    if (state != kAudioDeviceStopped)
+        asked = false;
+    if (mic)
+        showMicState();
+    else
+        showSpeakerState();
+}
+
+void RoomWidget::showDeviceFailure(const QString& text)
+{
+    if (m_deviceDialog) {
+        m_deviceDialog->setText(text);
+        return;
+    }
+    m_deviceDialog = new VDialog(nullptr, nullptr, gFullProductName, text, this);
 }
 
 void RoomWidget::micButtonOn()
@@ -215,7 +296,7 @@ void RoomWidget::onMicHover()
     if (m_micHoverPopup || !m_micLevelBar)
         return;
     auto* popup
-        = new AudioCustomPopup(isMicOn() ? tr("Microphone is ON") : tr("Microphone is muted"), m_micLabel, this);
+        = new AudioCustomPopup(micShownOn() ? tr("Microphone is ON") : tr("Microphone is muted"), m_micLabel, this);
     m_micHoverPopup = popup;
     setMicPopup(popup);
     connect(popup, &CustomPopup::done, this, &RoomWidget::onMicPopupDone);
@@ -232,7 +313,7 @@ void RoomWidget::onSpeakerHover()
     if (m_speakerPopup || !m_speakerLevelBar)
         return;
     auto* popup
-        = new AudioCustomPopup(isSpeakerOn() ? tr("Speaker is ON") : tr("Speaker is OFF"), m_speakerLabel, this);
+        = new AudioCustomPopup(speakerShownOn() ? tr("Speaker is ON") : tr("Speaker is OFF"), m_speakerLabel, this);
     m_speakerPopup = popup;
     connect(popup, &CustomPopup::done, this, &RoomWidget::onSpeakerPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);
@@ -465,7 +546,7 @@ void RoomWidget::onMicHelp()
     if (m_micHelpPopup || !m_micLevelBar)
         return;
     auto* popup
-        = new AudioHelpCustomPopup(isMicOn() ? tr("Microphone is ON") : tr("Microphone is muted"), m_micLabel, this);
+        = new AudioHelpCustomPopup(micShownOn() ? tr("Microphone is ON") : tr("Microphone is muted"), m_micLabel, this);
     m_micHelpPopup = popup;
     connect(popup, &CustomPopup::done, this, &RoomWidget::onMicHelpPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);

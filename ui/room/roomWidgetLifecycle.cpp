@@ -265,7 +265,9 @@ void RoomWidget::onEnteredRoom()
                 && ((kind == SessionKindOrdinary && !isParticipant()) || kind == SessionKindBreakout))
                 onPeopleButton();
         }
-    } else if (!m_reconnecting && !privateCall) {
+    }
+    // Ordinary and breakout rooms too: whoever enters hears the room without a click.
+    if (!m_reconnecting && !privateCall) {
         if (!localSpeakerOn() && hasPermission(RoomPermission::Speaker))
             onSpeakerButton();
     }
@@ -273,6 +275,9 @@ void RoomWidget::onEnteredRoom()
     if (m_roomTab && m_chatAct && m_chatAct->isChecked())
         m_roomTab->show();
     applyPermissions();
+    // What the devices do now, also after a re-entry that kept the microphone or speaker on.
+    showMicState();
+    showSpeakerState();
     m_reEntry = false;
     m_goToRoomMarked = false;
     m_reconnecting = false;

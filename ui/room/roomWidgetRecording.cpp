@@ -689,8 +689,26 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
             childShown = childShown || child->isVisible();
     }
     QPixmap grab;
-    if (childShown)
+    if (childShown && shareWindow) {
         grab = target->grab(QRect(QPoint(0, top), QPoint(target->width() - 1, target->height() - 1)));
+    } else if (childShown) {
+        // The panes are see-through: the frame shows them over the room's background, as the window does
+        // (over a background painted at the recording size while the main area takes that size).
+        const QRect area(0, top, target->width(), qMax(0, target->height() - top));
+        grab = QPixmap(area.size());
+        grab.fill(Qt::black);
+        {
+            QPainter background(&grab);
+            if (resizeMode) {
+                background.translate(0, -top);
+                paintBackground(background, target->size());
+            } else {
+                background.translate(-(isAncestorOf(target) ? target->mapTo(this, area.topLeft()) : area.topLeft()));
+                paintBackground(background, size());
+            }
+        }
+        target->render(&grab, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
     for (QWidget* pane : hiddenForGrab)
         pane->show();
     if (resizeMode)

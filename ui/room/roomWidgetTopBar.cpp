@@ -322,7 +322,6 @@ void RoomWidget::createToolbarHolder()
 
 void RoomWidget::createMediaButtons()
 {
-    const bool privateCall = sessionKind() == SessionKindPrivateCall;
     m_mediaButtons = new ToolbarWidget(this);
     m_mediaButtons->setObjectName(QStringLiteral("mediaBtnWidget"));
     connect(m_mediaButtons, &ToolbarWidget::entered, this, &RoomWidget::onEnteredToolbar);
@@ -356,8 +355,8 @@ void RoomWidget::createMediaButtons()
     connect(m_micShortcutAct, &QAction::triggered, this, &RoomWidget::onMicButton);
 
     m_speakerLevelBar = levelBar();
-    m_speakerButton = avButton(
-        m_speakerLevelBar, tr("Speakers"), themeImagePath(privateCall ? 25 : 24), avButtonStyle(!privateCall));
+    // Both buttons start with the look of a device that is off: they follow the room and the device.
+    m_speakerButton = avButton(m_speakerLevelBar, tr("Speakers"), themeImagePath(25), avButtonStyle(false));
     m_speakerButton->move(0, 0);
     connect(m_speakerButton, &QPushButton::clicked, this, &RoomWidget::onSpeakerButton);
     connect(m_speakerButton, &HoverButton::entered, this, &RoomWidget::onSpeakerHover);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -213,6 +214,37 @@ TEST_F(Bundles, PicturesHaveTheSizesTheirNamesPromise)
     EXPECT_EQ(QImage(QStringLiteral(":sharedWidgets/images/logo/PalvekLogo_128px.png")).size(), QSize(128, 128));
     EXPECT_EQ(QImage(QStringLiteral(":sharedWidgets/Palvek64.png")).size(), QSize(64, 64));
     EXPECT_EQ(QImage(QStringLiteral(":sharedWidgets/ic_chevron_right_18pt.png")).size(), QSize(18, 18));
+}
+
+// The company's logos (the sign-on header's white one, the light rooms' black one and the About box's) carry
+// the name beside the mark as letters: separate strokes of ascender height, not one plain bar.
+TEST_F(Bundles, TheLogosSpellTheNameBesideTheMark)
+{
+    for (const char* path : { ":/sharedWidgets/images/logo/ostrelLogoWhite.png",
+             ":/sharedWidgets/images/logo/ostrelLogoBlack.png", ":/sharedWidgets/images/logo/ostrelLogo.png" }) {
+        const QImage logo = QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(logo.size(), QSize(120, 40)) << path;
+        // The name lies right of the 40 px mark.
+        int runs = 0;
+        bool inInk = false;
+        int top = logo.height();
+        int bottom = -1;
+        for (int x = 42; x < logo.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < logo.height(); ++y) {
+                if (qAlpha(logo.pixel(x, y)) > 128) {
+                    ink = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            runs += ink && !inInk ? 1 : 0;
+            inInk = ink;
+        }
+        // "ostrel": at least four letter groups apart, and the t and l reach above the other letters.
+        EXPECT_GE(runs, 4) << path;
+        EXPECT_GE(bottom - top, 18) << path;
+    }
 }
 
 TEST_F(Bundles, BrandFontsCarryTheirFamilyNames)

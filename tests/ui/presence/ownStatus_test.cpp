@@ -1,6 +1,7 @@
 // The own status: what each status entry shows, sends and tells the tray, the check marks, the shared
 // "&Log out", the rebuilt menus and the away timer with a driven idle time.
 #include "presenceFixture.h"
+#include "support/logCapture.h"
 #include "ui/models/modelTestSupport.h"
 
 #include <QAction>
@@ -278,10 +279,15 @@ TEST_F(OwnStatusTest, AHandChosenDoNotDisturbIgnoresIdlenessAndNobodyIsIdleBefor
 TEST(IdleTimeTest, WithoutADisplayTheIdleTimeIsZero)
 {
     const QByteArray saved = qgetenv("DISPLAY");
+    testsupport::LogCapture log;
+    ::testing::internal::CaptureStdout();
     qputenv("DISPLAY", ":987");
     EXPECT_EQ(userIdleMilliseconds(), 0ul);
     qunsetenv("DISPLAY");
     EXPECT_EQ(userIdleMilliseconds(), 0ul);
+    // The reason goes to the log, once however often the away timer asks.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_LE(log.count(QStringLiteral("Failed to retreive display")), 1);
     if (saved.isEmpty())
         qunsetenv("DISPLAY");
     else

@@ -4,6 +4,7 @@
 #include "callsSupport.h"
 #include "protocol/opcodes.h"
 #include "servers/mgrCalls.h"
+#include "support/fakeAudioBackend.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QApplication>
@@ -57,8 +58,7 @@ protected:
     void SetUp() override
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture = std::make_unique<TwoClientFixture>(
-            [] { return std::unique_ptr<VClientManager>(new CallLinkModel); },
+        fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new CallLinkModel); },
             [this](VClientManager* session, uint64_t userId) {
                 auto* w = new CallWindow(&hosts[windows.size()], static_cast<MgrModel*>(session), userId);
                 windows << w;
@@ -92,16 +92,16 @@ protected:
         ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();
         // In the room with its own entry in the people list.
         ASSERT_TRUE(runUntil([&] {
-            return windows.size() > i && windows.at(i)->inRoom() && windows.at(i)->hasUser(windows.at(i)->localUserId());
+            return windows.size() > i && windows.at(i)->inRoom()
+                && windows.at(i)->hasUser(windows.at(i)->localUserId());
         }));
         windows.at(i)->show();
     }
     void bothIn()
     {
         for (CallWindow* w : windows)
-            ASSERT_TRUE(runUntil([&] {
-                return w->hasUser(kTwoClientFirstUser) && w->hasUser(kTwoClientSecondUser) && w->inRoom();
-            }));
+            ASSERT_TRUE(runUntil(
+                [&] { return w->hasUser(kTwoClientFirstUser) && w->hasUser(kTwoClientSecondUser) && w->inRoom(); }));
     }
     int heard(uint16_t opcode, uint64_t from)
     {
@@ -129,6 +129,8 @@ protected:
         return false;
     }
 
+    // Sound devices that work: a call's microphone and speaker show on once their devices run.
+    FakeAudioWorld audio;
     RecordingRoomHost hosts[2];
     QList<CallWindow*> windows;
     std::unique_ptr<TwoClientFixture> fixture;

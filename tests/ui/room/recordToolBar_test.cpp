@@ -2,13 +2,14 @@
 // names and clocks, what the start, pause and stop send, the server recording's wait and keep-alive, the
 // lost link and its re-entry, the recording bot, the finished file and its upload, the stop from the
 // indicator, the server's notices and the pictures handed to the local recorder. Every clock is driven.
-#include "recordingSupport.h"
 #include "base/globals.h"
+#include "media/audioBackend.h"
 #include "media/recordingThread.h"
+#include "recordingSupport.h"
 #include "store/cache.h"
 #include "support/logCapture.h"
-#include "ui/chat/chatWidget.h"
 #include "support/modalAnswerer.h"
+#include "ui/chat/chatWidget.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedConstants.h"
@@ -71,8 +72,8 @@ protected:
         RecordToolBar::dotsCounter() = 0;
         setPreferServer(true);
         room = std::make_unique<RecRoom>(&host, &model);
-        room->addUser(kBobId, QStringLiteral("Bob"), QString(), 0, QStringLiteral("12.0.0.1"), QString(), QString(),
-            3, 0, nullptr, 0);
+        room->addUser(kBobId, QStringLiteral("Bob"), QString(), 0, QStringLiteral("12.0.0.1"), QString(), QString(), 3,
+            0, nullptr, 0);
     }
     void TearDown() override
     {
@@ -187,11 +188,36 @@ TEST_F(RecordingTest, SwitchingTheTypeShowsTheNameFieldsForTheServerOnly)
     EXPECT_TRUE(bar->clientRadio()->isChecked());
     EXPECT_TRUE(bar->nameEdit()->isHidden());
     EXPECT_TRUE(bar->recordContentBox()->isChecked());
-    QTest::mouseClick(bar->recordContentBox(), Qt::LeftButton);
+    // The room records the content the box shows, checked by the choice of a client recording.
+    EXPECT_TRUE(room->recordContent());
+    // The space bar toggles the focused box (a click at its middle may miss its text).
+    bar->recordContentBox()->setFocus();
+    QTest::keyClick(bar->recordContentBox(), Qt::Key_Space);
+    EXPECT_FALSE(bar->recordContentBox()->isChecked());
     EXPECT_FALSE(room->recordContent());
     QTest::mouseClick(bar->serverRadio(), Qt::LeftButton);
     EXPECT_FALSE(bar->nameEdit()->isHidden());
     EXPECT_FALSE(bar->recordContentBox()->isEnabled());
+}
+
+TEST_F(RecordingTest, TheDeviceButtonsShowOnOnlyWhileTheRoomsDevicesRun)
+{
+    // The room asked for both, the devices have not started: the window opened now shows both off.
+    room->switchMic(false);
+    room->switchSpeaker(false);
+    ASSERT_TRUE(room->isMicOn());
+    ASSERT_TRUE(room->isSpeakerOn());
+    RecordToolBar* bar = openBar({ 49 });
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->micButton()->isChecked());
+    EXPECT_FALSE(bar->speakerButton()->isChecked());
+    // Once they run, the open window follows.
+    for (int direction : { int(kAudioMicrophone), int(kAudioSpeaker) }) {
+        model.onAudioDeviceState(direction, kAudioDeviceStarted);
+        room->onAudioDeviceState(direction, kAudioDeviceStarted);
+    }
+    EXPECT_TRUE(bar->micButton()->isChecked());
+    EXPECT_TRUE(bar->speakerButton()->isChecked());
 }
 
 // ---- Names and times ----
@@ -738,7 +764,8 @@ TEST_F(RecordingTest, TheStopNoticeNamesWhoStoppedIt)
     };
     const Case cases[] = {
         { kBobId, QStringLiteral("Recording was stopped by Bob") },
-        { 9999, QStringLiteral("Recording stopped by server due to error or timeout.  Please restart your recording.") },
+        { 9999,
+            QStringLiteral("Recording stopped by server due to error or timeout.  Please restart your recording.") },
     };
     for (const Case& c : cases) {
         closeDialogs();

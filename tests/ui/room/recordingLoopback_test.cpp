@@ -13,7 +13,9 @@
 #include "store/userRecord.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
+#include "support/scaledRuns.h"
 #include "support/threadCalls.h"
+#include "themeGlobe.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedConstants.h"
@@ -23,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,6 +35,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace roomtest;
@@ -78,6 +82,8 @@ public:
     int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override
     {
         const int restart = LifeRoom::composeRecordingFrame(canvas, preview, bgr);
+        if (canvas)
+            lastCanvas = static_cast<const QImage*>(canvas)->copy();
         ++composed;
         return restart;
     }
@@ -85,6 +91,7 @@ public:
     const RecordingClock* clock = nullptr;
     RecordingThread* recorderThread = nullptr; // made with the clock; the room holds it
     int composed = 0;
+    QImage lastCanvas; // the canvas as the last composition left it
 
 private:
     QString m_folder;
@@ -97,13 +104,14 @@ protected:
         ASSERT_TRUE(folder.isValid());
         gFullProductName = QStringLiteral("Ostrel Palvek");
         gRecordingBot = false;
-        fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-            [this](VClientManager* session, uint64_t userId) {
-                auto* room = new RecLoopRoom(&hosts[rooms.size()], static_cast<MgrModel*>(session), userId,
-                    folder.filePath(QString::number(userId)));
-                rooms << room;
-                return room;
-            });
+        fixture
+            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+                [this](VClientManager* session, uint64_t userId) {
+                    auto* room = new RecLoopRoom(&hosts[rooms.size()], static_cast<MgrModel*>(session), userId,
+                        folder.filePath(QString::number(userId)));
+                    rooms << room;
+                    return room;
+                });
     }
     void TearDown() override
     {
@@ -247,7 +255,8 @@ TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBa
     };
     auto tick = [&] {
         const int before = a()->composed;
-        if (!testsupport::runInThread(thread, [thread] { thread->onPaceTimer(); }, 60000))
+        if (!testsupport::runInThread(
+                thread, [thread] { thread->onPaceTimer(); }, 60000))
             return false;
         return runUntil([&] { return a()->composed > before; }, 60000);
     };
@@ -279,6 +288,85 @@ TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBa
         EXPECT_GT(webmtest::toneShare(&samples[from], window, 440.0), 0.5) << from;
 }
 
+// A client recording with nothing on the stage, in the default theme: "Record content" as checked by the
+// choice of a client recording records the room, the frame shows the panes over the room's background
+// laid out at the recording size, and the tool bar's preview is that frame at 160 x 120, centred in its
+// row; the status line shows its running clock whole.
+TEST_F(RecordingLoopbackTest, AClientRecordingOfAnEmptyStageRecordsTheRoomAsShownAndPreviewsIt)
+{
+    testsupport::runAtBothScales([this] {
+        applyThemeState(8);
+        enterBoth();
+        a()->applyThemeStyle();
+        a()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(a()));
+        recordingtest::DrivenClock clock;
+        a()->clock = &clock;
+        a()->onShowRecordingToolbar();
+        RecordToolBar* bar = a()->recordToolBar();
+        ASSERT_TRUE(bar);
+        QTest::mouseClick(bar->serverRadio(), Qt::LeftButton);
+        EXPECT_FALSE(a()->recordContent());
+        QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
+        EXPECT_TRUE(bar->recordContentBox()->isChecked());
+        EXPECT_TRUE(a()->recordContent());
+        QTest::mouseClick(bar->startButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return a()->recorderThread != nullptr; }));
+        RecordingThread* thread = a()->recorderThread;
+        ASSERT_TRUE(runUntil([&] { return thread->state() == VThread::StateRunning; }));
+        // Six ticks of the recorder: frames composed at every second request, a preview with every second.
+        for (int i = 0; i < 6; ++i) {
+            clock.advance(66);
+            const int before = a()->composed;
+            ASSERT_TRUE(testsupport::runInThread(
+                thread, [thread] { thread->onPaceTimer(); }, 60000));
+            ASSERT_TRUE(runUntil([&] { return a()->composed > before; }, 60000));
+        }
+        QCoreApplication::processEvents();
+        const QImage frame = a()->lastCanvas;
+        ASSERT_EQ(frame.size(), QSize(1280, 960));
+        frame.save(testsupport::artifactDir()
+            + QStringLiteral("/RecordPreview.frame@%1x.png").arg(testsupport::scaledChildDpi() == 144 ? "1.5" : "1"));
+
+        // The room's background at 1280 x 960: the picture fitted into 1280 x 900 at the bottom-right
+        // corner, its globe (centred at 420, 200 of the 640 x 400 picture, radius 115) right of the left
+        // pane.
+        const QRect globe = themeGlobeIn(frame, frame.rect());
+        ASSERT_FALSE(globe.isNull());
+        EXPECT_NEAR(globe.center().x(), 840, 8);
+        EXPECT_NEAR(globe.center().y(), 560, 8);
+        EXPECT_NEAR(globe.width(), 460, 12);
+
+        // The preview: the frame fitted into 160 x 120, the globe where the frame has it.
+        QLabel* label = bar->previewLabel();
+        ASSERT_NE(label->pixmap(), nullptr);
+        const QImage preview = label->pixmap()->toImage();
+        EXPECT_EQ(preview.size(), QSize(160, 120));
+        const QRect small = themeGlobeIn(preview, preview.rect());
+        ASSERT_FALSE(small.isNull());
+        EXPECT_NEAR(small.center().x(), 105, 3);
+        EXPECT_NEAR(small.center().y(), 70, 3);
+        // Shown whole, centred in its row of the tool bar.
+        EXPECT_EQ(label->size(), preview.size());
+        const QRect placed(label->mapTo(bar, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(bar->rect().contains(placed));
+        EXPECT_LE(std::abs(placed.center().x() - bar->rect().center().x()), 2);
+        // The status line, which grew from "Recording stopped" to the running clock, shows whole.
+        auto* status = bar->findChild<QLabel*>(QStringLiteral("recordStatusLabel"));
+        ASSERT_NE(status, nullptr);
+        // (The clock is shown from the tool bar's 200 ms tick once 300 ms have passed.)
+        ASSERT_TRUE(runUntil([&] { return status->text().startsWith(QStringLiteral("Recording 00:00:")); }))
+            << status->text().toStdString();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(testsupport::saveGrab(bar, QStringLiteral("RecordPreview.toolBar")).isEmpty());
+        EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
+
+        QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }, 60000));
+        applyThemeState(0);
+    });
+}
+
 TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEverybody)
 {
     enterBoth();
@@ -292,7 +380,8 @@ TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEvery
     UserRecord* stopper = a()->findUser(kTwoClientSecondUser);
     ASSERT_TRUE(stopper);
     const QString text = QStringLiteral("Recording was stopped by %1").arg(stopper->m_displayName);
-    ASSERT_TRUE(runUntil([&] { return noticesOf(nullptr).count(text) == 2; })) << noticesOf(nullptr).join('|').toStdString();
+    ASSERT_TRUE(runUntil([&] { return noticesOf(nullptr).count(text) == 2; }))
+        << noticesOf(nullptr).join('|').toStdString();
 }
 
 TEST_F(RecordingLoopbackTest, AServerRecordingsKeepAliveReachesTheServerEveryTenSeconds)

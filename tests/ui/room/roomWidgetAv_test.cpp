@@ -4,6 +4,7 @@
 #include "roomWidgetAvSupport.h"
 
 #include "base/userPrefs.h"
+#include "media/audioBackend.h"
 #include "protocol/opcodes.h"
 #include "support/scaledRuns.h"
 #include "support/testReceiver.h"
@@ -35,8 +36,12 @@ protected:
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    AvRoom* make(int kind = SessionKindOrdinary, double factor = 0)
+    AvRoom* make(int kind = SessionKindOrdinary, double factor = 0, bool devicesRun = true)
     {
+        // As the audio thread reports a microphone and a speaker that started (or nothing yet).
+        const int state = devicesRun ? kAudioDeviceStarted : kAudioDeviceStopped;
+        model.onAudioDeviceState(kAudioMicrophone, state);
+        model.onAudioDeviceState(kAudioSpeaker, state);
         room.reset();
         room = std::make_unique<AvRoom>(kind, &host, &model);
         if (factor > 0) {
@@ -136,6 +141,92 @@ TEST_F(AvTest, SpeakerButtonFollowsTheRoomAndItsMirror)
             QStringLiteral("speaker ") + themeImagePath(25) + " off" }));
     // The speaker sends nothing to the room.
     EXPECT_TRUE(w->sent.isEmpty());
+}
+
+// The devices as the audio thread reports them to the manager, which tells the room.
+void reportDevice(RoomTestModel& model, AvRoom* w, int direction, int state)
+{
+    model.onAudioDeviceState(direction, state);
+    w->onAudioDeviceState(direction, state);
+}
+
+TEST_F(AvTest, AButtonShowsOnOnlyOnceItsDeviceStartedAndNeverWhileItFailed)
+{
+    AvRoom* w = make(SessionKindOrdinary, 0, false);
+    RoomWidgetAvAccess a(w);
+    AvMirror mirror;
+    w->setRecordingAvMirror(&mirror);
+    const auto shownOn = [&](QPushButton* b, int onIcon) {
+        return b->isChecked() && b->property("avIconId").toInt() == onIcon
+            && b->styleSheet() == a.avStyle(w->darkTheme(), true);
+    };
+    const auto shownOff = [&](QPushButton* b, int offIcon) {
+        return !b->isChecked() && b->property("avIconId").toInt() == offIcon
+            && b->styleSheet() == a.avStyle(w->darkTheme(), false);
+    };
+    // The click asks the room and the manager; until the device answers the button stays off.
+    QTest::mouseClick(a.micButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->isMicOn());
+    EXPECT_EQ(count(OP_MIC_ON), 1);
+    EXPECT_TRUE(shownOff(a.micButton(), 23));
+    reportDevice(model, w, kAudioMicrophone, kAudioDeviceStarted);
+    EXPECT_TRUE(shownOn(a.micButton(), 22));
+    EXPECT_EQ(mirror.calls.last(), QStringLiteral("mic ") + themeImagePath(22) + " on");
+
+    // The device fails later: the room's microphone goes off and the server hears it.
+    reportDevice(model, w, kAudioMicrophone, kAudioDeviceFailed);
+    EXPECT_FALSE(w->isMicOn());
+    EXPECT_EQ(count(OP_MIC_OFF), 1);
+    EXPECT_TRUE(shownOff(a.micButton(), 23));
+    EXPECT_EQ(mirror.calls.last(), QStringLiteral("mic ") + themeImagePath(23) + " off");
+    // No list of microphones: the label has the no-device text.
+    EXPECT_EQ(w->micLabel(), QStringLiteral("No Microphone Found"));
+    EXPECT_EQ(w->findChild<VDialog*>(), nullptr); // nobody clicked for this one
+
+    // A click on the failed microphone tries it again and is answered with the text when it fails again.
+    QTest::mouseClick(a.micButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->isMicOn());
+    EXPECT_EQ(model.micDeviceState(), kAudioDeviceStopped);
+    EXPECT_TRUE(shownOff(a.micButton(), 23));
+    reportDevice(model, w, kAudioMicrophone, kAudioDeviceFailed);
+    EXPECT_FALSE(w->isMicOn());
+    EXPECT_TRUE(shownOff(a.micButton(), 23));
+    VDialog* dialog = w->findChild<VDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(), QStringLiteral("No Microphone Found"));
+    EXPECT_EQ(dialog->parentWidget(), w);
+    // The hover pop-up says so too.
+    w->onMicHover();
+    ASSERT_NE(a.micPopup(), nullptr);
+    EXPECT_EQ(a.micPopup()->m_titleLabel->text(), QStringLiteral("Microphone is muted"));
+    EXPECT_EQ(a.micPopup()->m_textLabel->text(), QStringLiteral("No Microphone Found"));
+    a.micPopup()->close();
+    delete dialog;
+
+    // The speaker the same way: on with its device, off with the text when the device fails.
+    QTest::mouseClick(a.speakerButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->isSpeakerOn());
+    EXPECT_TRUE(shownOff(a.speakerButton(), 25));
+    reportDevice(model, w, kAudioSpeaker, kAudioDeviceStarted);
+    EXPECT_TRUE(shownOn(a.speakerButton(), 24));
+    // A stop (the audio restarting) shows off but keeps the room's speaker on; the start shows it again.
+    reportDevice(model, w, kAudioSpeaker, kAudioDeviceStopped);
+    EXPECT_TRUE(w->isSpeakerOn());
+    EXPECT_TRUE(shownOff(a.speakerButton(), 25));
+    reportDevice(model, w, kAudioSpeaker, kAudioDeviceStarted);
+    EXPECT_TRUE(shownOn(a.speakerButton(), 24));
+    QTest::mouseClick(a.speakerButton(), Qt::LeftButton);
+    EXPECT_FALSE(w->isSpeakerOn());
+    QTest::mouseClick(a.speakerButton(), Qt::LeftButton);
+    reportDevice(model, w, kAudioSpeaker, kAudioDeviceFailed);
+    EXPECT_FALSE(w->isSpeakerOn());
+    EXPECT_FALSE(w->speakerOnFlag());
+    EXPECT_TRUE(shownOff(a.speakerButton(), 25));
+    dialog = w->findChild<VDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text(), QStringLiteral("No Speaker Found"));
+    delete dialog;
+    w->setRecordingAvMirror(nullptr);
 }
 
 TEST_F(AvTest, WithTheVideoMessageMarkTheMicrophoneChangesButNothingGoesToTheRoom)

@@ -308,11 +308,13 @@ TEST_F(RoomWidgetTest, PrivateCallRoomStartState)
             call ? QStringLiteral("Show people panel") : QStringLiteral("Hide people panel"));
         EXPECT_EQ(a.chatButton()->isChecked(), call);
         EXPECT_FALSE(a.questionsButton()->isChecked());
+        // The speaker is off until the room turns it on, in every kind of room, and its button says so.
         // The icon may have been rescaled for the screen: it is nearer the expected picture than the other.
+        ASSERT_FALSE(w->isSpeakerOn());
         const QImage shown = a.speakerButton()->icon().pixmap(a.speakerButton()->iconSize()).toImage();
-        EXPECT_LT(distance(shown, themeImagePath(call ? 25 : 24)), distance(shown, themeImagePath(call ? 24 : 25)))
-            << kind;
-        EXPECT_EQ(a.speakerButton()->styleSheet(), a.avStyle(w->darkTheme(), !call)) << kind;
+        EXPECT_LT(distance(shown, themeImagePath(25)), distance(shown, themeImagePath(24))) << kind;
+        EXPECT_EQ(a.speakerButton()->styleSheet(), a.avStyle(w->darkTheme(), false)) << kind;
+        EXPECT_FALSE(a.speakerButton()->isChecked()) << kind;
         EXPECT_EQ(a.micButton()->styleSheet(), a.avStyle(w->darkTheme(), false));
         room.reset();
     }
