@@ -9,6 +9,8 @@
 
 // Installs (and replaces) the handlers of these requests.
 void installMgrModelAnswers(FakeManagerServer& server);
+// The user ids the user's contact list shows as confirmed contacts (state 0).
+QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId);
 
 // ---- Room key row and custom status messages (mgrRoomKeys.cpp) ----
 // Sends the signed-on user's contact list with its status messages (31056), as the answer to 31004 does.
