@@ -8,7 +8,7 @@ export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(LAUNCHER)
 
-.PHONY: deps test run release tsan bench fuzz format clean
+.PHONY: deps test run run-second release tsan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,16 +21,23 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	bash scripts/in-private-net.sh bash scripts/run-ctest.sh build/test $(JOBS)
 
+# The product: make run's tree without the test server and the test camera.
 release: deps
-	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_TEST_SERVER=OFF
 	cmake --build build/release -j $(JOBS) --target palvek palvek_translations
 
 # The client installed into build/run against the loopback test servers; SERVER=none runs it alone.
+# CAMERA=test offers the build's test camera. make run-second, in another terminal, runs one more
+# client (HOME build/run/second-home) against the servers of the running make run.
 SERVER ?=
+CAMERA ?=
 run: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_TEST_SERVER=ON
 	cmake --build build/release -j $(JOBS) --target palvek palvek_translations $(if $(filter none,$(SERVER)),,palvek_test_server)
-	bash scripts/run-client.sh build/release $(SERVER)
+	CAMERA=$(CAMERA) bash scripts/run-client.sh build/release $(SERVER)
+
+run-second:
+	CAMERA=$(CAMERA) bash scripts/run-client.sh --second build/release
 
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
