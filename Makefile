@@ -44,7 +44,7 @@ run-second:
 # discovery, the room link, the room engine and session with their codec threads, two clients in the
 # loopback room; chat: the speech thread, the panel's sounds; room: the room bridge's engine messages;
 # app: the main window's session, whose threads post while the window is built and torn down), with all of their tests, under ThreadSanitizer (the executables not built here are left out, the
-# benchmark programs' listings among them, and so is the install-layout check, which needs the application and
+# benchmark programs' listings among them, and so are the install-layout check and the journey, which need the application and
 # its translations).
 # The Qt audio tests play and record in real time on a sound server of their own per process; ten times
 # slower under ThreadSanitizer, several at once miss their deadlines, so they run one after another, and
@@ -59,7 +59,7 @@ tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
-	$(TSAN_RUN) -j $(JOBS) -E '_NOT_BUILT$$|^fuzz_replay_|_bench_lists$$|^test_server_self_check$$|^install_layout$$|$(TSAN_SERIAL)'
+	$(TSAN_RUN) -j $(JOBS) -E '_NOT_BUILT$$|^fuzz_replay_|_bench_lists$$|^test_server_self_check$$|^install_layout$$|^journey$$|$(TSAN_SERIAL)'
 	$(TSAN_RUN) -j 1 -R '$(TSAN_SERIAL)' --repeat until-pass:2
 
 bench: deps

@@ -27,6 +27,9 @@ PACKAGES=(
     qtbase5-private-dev
     # fonts the resource generator derives the brand fonts from
     fonts-dejavu-core fonts-dejavu-extra
+    # the journey test: a window manager, the accessibility bus and its Python binding, XTest input,
+    # X window queries and screenshots (the desktop, the tray and the sound servers are above)
+    openbox dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 xdotool x11-utils imagemagick
 )
 
 missing=()

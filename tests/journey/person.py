@@ -13,6 +13,7 @@ from desktop import JourneyError, Processes, wait_until
 # Bounds of what a person waits for.
 SHOWN_S = 60
 CLOSES_S = 5
+ACTIVE_S = 10
 # The sanitizers' reports in a client's output.
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: \w+Sanitizer")
 
@@ -128,19 +129,6 @@ class Person:
 
     def sanitizer_reports(self):
         return [line for line in self.output_text().splitlines() if SANITIZER_REPORT.search(line)]
-
-    def log_file(self):
-        """The client's own log in its data folder, as one text."""
-        texts = []
-        for root, _, files in os.walk(self.home):
-            for f in files:
-                if f.endswith(".log") or f.endswith(".txt"):
-                    try:
-                        with open(os.path.join(root, f), "rb") as fh:
-                            texts.append(fh.read().decode(errors="replace"))
-                    except OSError:
-                        pass
-        return "\n".join(texts)
 
     # ---- what the person sees ----
 
@@ -264,9 +252,13 @@ class Person:
         wid = self.x_window(window)
         if self.desk.xdotool("getactivewindow", check=False).stdout.strip() == wid:
             return
-        self.desk.xdotool("windowactivate", "--sync", wid)
-        wait_until(f"{self.name}: {window.name} in front",
-                   lambda: self.desk.xdotool("getactivewindow", check=False).stdout.strip() == wid, SHOWN_S)
+        self.desk.xdotool("windowactivate", wid, check=False)
+        try:
+            wait_until(f"{self.name}: {window.name} in front",
+                       lambda: self.desk.xdotool("getactivewindow", check=False).stdout.strip() == wid, ACTIVE_S)
+        except JourneyError:
+            # The window manager gave the focus to a window of its own (a modal one): raised, it is in front.
+            self.desk.xdotool("windowraise", wid)
 
     def move_window(self, window, x, y):
         self.desk.xdotool("windowmove", "--sync", self.x_window(window), str(x), str(y))
@@ -336,16 +328,17 @@ class Person:
     def message_text(box, nodes):
         return "\n".join(n.name for n in nodes if n.window is box and n.role == "label" and n.name)
 
-    def answer_messages(self, known, done, unexpected, limit_s=SHOWN_S):
+    def answer_messages(self, known, done, unexpected, required=(), limit_s=SHOWN_S):
         """Answers message boxes as a person does, the one in front first, until done(nodes) holds with no
-        box open: a box whose text has one of the known words gets that button; any other box is kept in
-        unexpected (its text) and closed with OK (or its only button). Returns the texts answered."""
+        box open and a box with each of the required words has been answered: a box whose text has one of
+        the known words gets that button; any other box is kept in unexpected (its text) and closed with
+        OK (or its only button). Returns the texts answered."""
         answered = []
 
         def step(nodes):
             front = self.messages_in_front(nodes)
             if not front:
-                return done(nodes)
+                return done(nodes) and all(any(words in t for t in answered) for words in required)
             texts = [self.message_text(b, nodes) for b in front]
             box, text = front[0], texts[0]
             button = next((b for words, b in known.items() if words in text), None)
