@@ -8,7 +8,7 @@ export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(LAUNCHER)
 
-.PHONY: deps test run release tsan bench fuzz format clean
+.PHONY: deps test run run-second release tsan bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,23 +22,30 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	PALVEK_REQUIRE_TOOLS=1 bash scripts/in-private-net.sh bash scripts/run-ctest.sh build/test $(JOBS)
 
+# The product: make run's tree without the test server and the test camera.
 release: deps
-	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_TEST_SERVER=OFF
 	cmake --build build/release -j $(JOBS) --target palvek palvek_translations
 
 # The client installed into build/run against the loopback test servers; SERVER=none runs it alone.
+# CAMERA=test offers the build's test camera. make run-second, in another terminal, runs one more
+# client (HOME build/run/second-home) against the servers of the running make run.
 SERVER ?=
+CAMERA ?=
 run: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_TEST_SERVER=ON
 	cmake --build build/release -j $(JOBS) --target palvek palvek_translations $(if $(filter none,$(SERVER)),,palvek_test_server)
-	bash scripts/run-client.sh build/release $(SERVER)
+	CAMERA=$(CAMERA) bash scripts/run-client.sh build/release $(SERVER)
+
+run-second:
+	CAMERA=$(CAMERA) bash scripts/run-client.sh --second build/release
 
 # Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
 # protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
 # discovery, the room link, the room engine and session with their codec threads, two clients in the
 # loopback room; chat: the speech thread, the panel's sounds; room: the room bridge's engine messages;
 # app: the main window's session, whose threads post while the window is built and torn down), with all of their tests, under ThreadSanitizer (the executables not built here are left out, the
-# benchmark programs' listings among them, and so is the install-layout check, which needs the application and
+# benchmark programs' listings among them, and so are the install-layout check and the journey, which need the application and
 # its translations).
 # The Qt audio tests play and record in real time on a sound server of their own per process; ten times
 # slower under ThreadSanitizer, several at once miss their deadlines, so they run one after another, and
@@ -53,7 +60,7 @@ tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	    -DPALVEK_SANITIZE=thread -DPALVEK_TESTS=ON
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
-	$(TSAN_RUN) -j $(JOBS) -E '_NOT_BUILT$$|^fuzz_replay_|_bench_lists$$|^test_server_self_check$$|^install_layout$$|$(TSAN_SERIAL)'
+	$(TSAN_RUN) -j $(JOBS) -E '_NOT_BUILT$$|^fuzz_replay_|_bench_lists$$|^test_server_self_check$$|^install_layout$$|^journey$$|$(TSAN_SERIAL)'
 	$(TSAN_RUN) -j 1 -R '$(TSAN_SERIAL)' --repeat until-pass:2
 
 bench: deps

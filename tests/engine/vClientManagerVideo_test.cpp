@@ -404,7 +404,7 @@ TEST(TwoClientCameraTest, TheFakeCamerasPatternReachesTheOtherClientsTile)
     ASSERT_EQ(picture.size(), QSize(320, 240));
     double best = 0;
     for (int n = 0; n < 400; ++n)
-        best = std::max(best, psnr(picture, fakeCameraPattern(n, 320, 240)));
+        best = std::max(best, psnr(picture, cameraPattern(n, 320, 240)));
     EXPECT_GT(best, 25.0);
     QDir().mkpath(testsupport::artifactDir());
     EXPECT_TRUE(picture.save(testsupport::artifactDir() + QStringLiteral("/fakeCameraAtSecondClient.png")));

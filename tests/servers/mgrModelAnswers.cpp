@@ -1,4 +1,5 @@
 #include "servers/mgrModelAnswers.h"
+#include "servers/mgrPresence.h"
 #include "servers/mgrSignOn.h"
 
 #include "base/guid.h"
@@ -142,6 +143,7 @@ void sendContacts(ServerLink& link, FakeManagerServer& server)
         }
         msg->writeU32(0);
         link.send(msg);
+        sendLivePresence(link, server);
         return;
     }
     const QJsonArray groups = arrayOf(world, "contactGroups");
@@ -186,6 +188,7 @@ void sendContacts(ServerLink& link, FakeManagerServer& server)
         relayed->writeString(textOf(r.toObject(), "text"));
         link.send(relayed);
     }
+    sendLivePresence(link, server);
 }
 
 void writeRoom(ObjMsg& msg, const QJsonObject& r)
@@ -415,6 +418,21 @@ void setWorldContactField(
     world.insert(QStringLiteral("contacts"), contacts);
     worlds.insert(QString::number(ownerId), world);
     json.insert(QStringLiteral("managerModel"), worlds);
+}
+
+QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId)
+{
+    QList<uint64_t> out;
+    const QJsonObject world = worldOf(server, userId);
+    if (world.isEmpty()) {
+        for (const ServerContact& c : server.data().contactsOf(userId))
+            out << c.contactId;
+        return out;
+    }
+    for (const QJsonValue& v : arrayOf(world, "contacts"))
+        if (intOf(v.toObject(), "state") == 0)
+            out << u64Of(v.toObject().value(QStringLiteral("userId")));
+    return out;
 }
 
 void installMgrModelAnswers(FakeManagerServer& server)

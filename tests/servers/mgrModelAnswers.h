@@ -13,6 +13,8 @@
 
 // Installs (and replaces) the handlers of these requests.
 void installMgrModelAnswers(FakeManagerServer& server);
+// The user ids the user's contact list shows as confirmed contacts (state 0).
+QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId);
 
 // Sets one field of a contact in an account's "managerModel" entry, as if the data file said so (a test
 // that needs a contact in a state the shared data file does not give it).

@@ -2,6 +2,7 @@
 
 #include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
+#include "servers/mgrPresence.h"
 #include "servers/mgrRoomKeys.h"
 #include "servers/mgrShellPushes.h"
 
@@ -87,7 +88,8 @@ Guid sessionGuidFor(uint64_t userId)
 // logged on elsewhere (1183), as the real server does.
 using SignedOnLinks = QHash<uint64_t, QPointer<ServerLink>>;
 
-void sendLogonSuccess(ServerLink& link, const ServerAccount& account, SignedOnLinks& signedOn)
+void sendLogonSuccess(
+    FakeManagerServer& server, ServerLink& link, const ServerAccount& account, SignedOnLinks& signedOn)
 {
     QPointer<ServerLink>& older = signedOn[account.userId];
     if (older && older != &link && older->isOpen())
@@ -101,6 +103,7 @@ void sendLogonSuccess(ServerLink& link, const ServerAccount& account, SignedOnLi
     msg->writeString(QString());
     msg->writeU64(1);
     link.send(msg);
+    reportSignedOn(link, server);
 }
 
 QJsonObject organisationOf(const ServerAccount& account)
@@ -290,7 +293,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
             const QJsonObject org = organisationOf(account);
             if (!org.isEmpty() && !key.isEmpty() && org.value(QStringLiteral("portalValue")).toString() == portalValue
                 && org.value(QStringLiteral("authorizationKey")).toString() == key) {
-                sendLogonSuccess(link, account, *signedOn);
+                sendLogonSuccess(*s, link, account, *signedOn);
                 return true;
             }
         }
@@ -343,7 +346,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
             sendResponse(link, OP_LOGON_EMAIL_V2, kSignOnBadPasswordCode, QString());
             return true;
         }
-        sendLogonSuccess(link, *account, *signedOn);
+        sendLogonSuccess(*s, link, *account, *signedOn);
         return true;
     });
 
@@ -363,7 +366,7 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
         guest.userId = kFakeGuestUserIdBase + ++*guestsSignedOn;
         guest.name = name;
         link.session().insert(QLatin1String(kGuestName), name);
-        sendLogonSuccess(link, guest, *signedOn);
+        sendLogonSuccess(*s, link, guest, *signedOn);
         return true;
     });
 
@@ -378,6 +381,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Invitations of two-person calls and their withdrawals.
     installMgrCalls(server);
+
+    // The signed-on accounts' presence, relayed between them.
+    installMgrPresence(server);
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
         // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.

@@ -1,21 +1,17 @@
 #pragma once
 // A camera back end without devices: named fake cameras (each with the sizes it offers; one may fail)
-// that a discovery lists (542) and a started camera runs on a thread of its own, posting a moving
-// pattern as 5444 at a set rate, one frame in flight by its buffer's reference count. A failing camera
-// reports 549 with state 3. FakeCameraWorld installs it as the back end of every facade made while it
-// lives.
+// that a discovery lists (542); a started camera is the test camera's pattern camera, posting its moving
+// pattern (cameraPattern) as 5444 at the world's rate. A failing camera reports 549 with state 3.
+// FakeCameraWorld installs it as the back end of every facade made while it lives.
 #include "base/vthreadMsg.h"
 #include "media/telvarVideo.h"
-#include "media/videoBuffer.h"
+#include "media/testCamera/patternCamera.h"
 
-#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,23 +23,6 @@ struct FakeCamera {
     QList<QSize> sizes;
     bool fails = false;
 };
-
-// Frame n of the pattern: a gradient with a bright square that moves with n.
-inline QImage fakeCameraPattern(int n, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    const int side = std::max(8, height / 4);
-    const int left = (width / 8 + 4 * n) % std::max(1, width - side);
-    const int top = height / 4;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const bool square = x >= left && x < left + side && y >= top && y < top + side;
-            line[x] = square ? qRgb(240, 230, 20) : qRgb((x * 255) / width, (y * 255) / height, 90);
-        }
-    }
-    return image;
-}
 
 class FakeCameraWorld {
 public:
@@ -115,72 +94,24 @@ private:
     QStringList m_calls;
 };
 
-// One running fake camera: a thread that posts its pattern while its buffer is free.
+// One running fake camera: the test camera's pattern at the world's pace, or a failure report.
 class FakeCameraThread {
 public:
     FakeCameraThread(std::shared_ptr<CameraLink> link, FakeCameraWorld* world, int id, FakeCamera camera, QSize size)
-        : m_link(std::move(link))
-        , m_world(world)
-        , m_id(id)
-        , m_camera(std::move(camera))
-        , m_size(size)
-        , m_buffer(new VideoBuffer)
-        , m_thread([this] { run(); })
+        : m_camera(std::move(camera))
     {
+        if (m_camera.fails)
+            link->reportCameraState(id, kCameraStateFailed);
+        else
+            m_pattern = std::make_unique<PatternCamera>(std::move(link), id, size, world->frameIntervalMs);
     }
-    ~FakeCameraThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-        m_buffer->release();
-    }
-    FakeCameraThread(const FakeCameraThread&) = delete;
-    FakeCameraThread& operator=(const FakeCameraThread&) = delete;
 
     const FakeCamera& camera() const { return m_camera; }
-    int framesPosted() const { return m_posted; }
+    int framesPosted() const { return m_pattern ? m_pattern->framesPosted() : 0; }
 
 private:
-    void run()
-    {
-        if (m_camera.fails) {
-            m_link->reportCameraState(m_id, kCameraStateFailed);
-            return;
-        }
-        int n = 0;
-        std::unique_lock<std::mutex> lock(m_lock);
-        while (!m_stop) {
-            if (m_buffer->refCount() == 1) {
-                m_buffer->addRef();
-                m_buffer->m_image = fakeCameraPattern(n++, m_size.width(), m_size.height());
-                m_buffer->m_width = m_size.width();
-                m_buffer->m_height = m_size.height();
-                auto* msg = new VThreadMsg(kCameraMsgFrame, nullptr);
-                msg->append(VVariant(m_id));
-                msg->setObject(static_cast<RefCounter*>(m_buffer));
-                m_link->post(msg);
-                ++m_posted;
-            }
-            m_wake.wait_for(
-                lock, std::chrono::milliseconds(m_world->frameIntervalMs.load()), [this] { return m_stop; });
-        }
-    }
-
-    std::shared_ptr<CameraLink> m_link;
-    FakeCameraWorld* m_world;
-    int m_id;
     FakeCamera m_camera;
-    QSize m_size;
-    VideoBuffer* m_buffer;
-    std::atomic<int> m_posted { 0 };
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_thread;
+    std::unique_ptr<PatternCamera> m_pattern;
 };
 
 class FakeCameraBackend : public TelvarVideoPrivate {

@@ -37,16 +37,19 @@ protected:
 
     bool called(const QString& prefix) const { return model->countCalls(prefix) > 0; }
 
-    void signOn(const QString& email, const QString& password)
+    void signOn(const QString& email, const QString& password) { logOn(model, email, password); }
+    // A model of its own that logs on over a link of its own.
+    void logOn(std::unique_ptr<RecordingModel>& m, const QString& email, const QString& password)
     {
-        model = std::make_unique<RecordingModel>();
-        model->toServer = true;
-        model->connectToMgr();
-        ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onManagerConnected")); }));
-        model->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onAcctLogonInfo ") + email); }));
-        model->sendLogonByEmail(
-            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), model->hardwareToken());
+        m = std::make_unique<RecordingModel>();
+        m->toServer = true;
+        m->connectToMgr();
+        RecordingModel* r = m.get();
+        ASSERT_TRUE(runUntil([&] { return r->countCalls(QStringLiteral("onManagerConnected")) > 0; }));
+        m->sendGetAcctLogonInfo(email);
+        ASSERT_TRUE(runUntil([&] { return r->countCalls(QStringLiteral("onAcctLogonInfo ") + email) > 0; }));
+        m->sendLogonByEmail(
+            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), m->hardwareToken());
     }
 
     LoopbackTrust trust;
@@ -123,6 +126,36 @@ TEST_F(ModelLoopback, AnAccountWithoutModelDataGetsItsContactsInOneGroup)
     EXPECT_EQ(model->findBuddyItem(2002)->text(), QStringLiteral("Dev Test"));
     EXPECT_EQ(childTexts(model->roomsModel()->invisibleRootItem()), QStringList({ "Second Room", "Sign-on Room" }));
     EXPECT_FALSE(model->sent.contains(OP_SIP_GET_SETTINGS_V2));
+}
+
+// Presence between two signed-on accounts, relayed by the server: (online state, mode, text, live).
+TEST_F(ModelLoopback, SignedOnAccountsHearEachOthersPresence)
+{
+    signOn(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
+    ASSERT_TRUE(runUntil([&] { return model->buddyCount() == 1; }));
+    // Nobody else is signed on: no live report after the contact list.
+    EXPECT_EQ(model->countCalls(QStringLiteral("onBuddyStatus")), 0);
+
+    // Dev signs on: Cara hears it at once, Dev hears Cara after the scripted reports of its list.
+    std::unique_ptr<RecordingModel> dev;
+    logOn(dev, QStringLiteral("dev@example.test"), QStringLiteral("tr0ub4dor"));
+    ASSERT_TRUE(runUntil([&] { return called(QStringLiteral("onBuddyStatus 2002 0 0  1")); }));
+    ASSERT_TRUE(runUntil([&] { return dev->countCalls(QStringLiteral("onBuddyStatus 2001 0 0  0")) == 1; }));
+    const int scripted = int(dev->calls.indexOf(QStringLiteral("onBuddyStatus 2001 0 0 In the office 0")));
+    ASSERT_GE(scripted, 0);
+    EXPECT_GT(dev->calls.indexOf(QStringLiteral("onBuddyStatus 2001 0 0  0")), scripted);
+
+    // A status Cara sets reaches Dev.
+    model->sendAfkStatus(2001, 1, QStringLiteral("Back at two"));
+    ASSERT_TRUE(runUntil([&] { return dev->countCalls(QStringLiteral("onBuddyStatus 2001 0 1 Back at two 1")) == 1; }));
+    // It stays with Cara's link: a contact list asked for again carries it.
+    dev->sendGetPresenceInfo(0);
+    ASSERT_TRUE(runUntil([&] { return dev->countCalls(QStringLiteral("onBuddyStatus 2001 0 1 Back at two 0")) == 1; }));
+
+    // Cara's link closes: Dev hears her go offline.
+    model.reset();
+    ASSERT_TRUE(runUntil([&] { return dev->countCalls(QStringLiteral("onBuddyStatus 2001 2 0  1")) == 1; }));
+    dev.reset();
 }
 
 } // namespace

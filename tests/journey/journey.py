@@ -1,0 +1,426 @@
+#!/usr/bin/python3
+"""The main road as a person meets it: the client of this build, installed into a tree of its own, run
+twice on a private desktop against the loopback test servers, as Cara and as Dev, each with a HOME and a
+sound server of their own, and driven from outside with real pointer and key events. Each step keeps a
+screenshot under <out>/screenshots. What a step must see and does not is a failure; the journey goes on
+where it can and fails at the end with all of them.
+
+Usage: journey.py --build <build tree> --out <folder>
+Every issue that adds a user-facing feature adds its step here (docs/journey.md)."""
+
+import argparse
+import glob
+import os
+import re
+import subprocess
+import sys
+import time
+import traceback
+
+# The helpers beside this file, imported without leaving compiled copies in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import measure  # noqa: E402
+from desktop import Desktop, JourneyError, SoundServer, free_loopback_address, wait_until  # noqa: E402
+from person import SHOWN_S, Person  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+MANAGER_PORT = 5228
+CARA = ("cara@example.test", "open sesame")
+DEV = ("dev@example.test", "tr0ub4dor")
+ROOM = "Sign-on Room"
+ROOM_KEY = "ROOM-KEY-6001"
+ROOM_WINDOW = re.compile(r"^Sign-on Room - ")
+# The microphones: a tone at Cara's, another at Dev's, so what Dev hears is known to be Cara's.
+CARA_TONE_HZ = 440
+DEV_TONE_HZ = 660
+# The sanitized client starts slowly.
+START_S = 120
+# Dev hears Cara within this: recordings of this length carry this many 100 ms blocks of her tone.
+HEAR_S = 30
+LISTEN_S = 3
+TONE_BLOCKS = 10
+RECORDING_S = 5
+EXIT_S = 60
+# Message boxes a person meets on the way and how they answer them.
+KNOWN_MESSAGES = {
+    "make sure your audio is ready": "No",  # the audio check of a first sign-on
+    "adjust the audio using": "OK",
+    "would like to add you as a contact": "No",  # Dev's data has contact requests
+    "declined to be added as a contact": "OK",
+}
+NO_MICROPHONE = "No Microphone Found"
+TEST_CAMERA = "Test camera (test build)"
+
+
+class Journey:
+    def __init__(self, build, out):
+        self.build = build
+        self.out = out
+        self.failures = []
+        self.step_number = 0
+        self.step_name = "start"
+
+    # ---- bookkeeping ----
+
+    def check(self, ok, what):
+        """A failure that does not stop the journey."""
+        if ok:
+            return True
+        shot = self.desk.screenshot(f"failed-{self.step_number:02d}-{len(self.failures)}")
+        self.failures.append(f"step {self.step_number} ({self.step_name}): {what} [{shot}]")
+        print(f"  FAILED: {what}", flush=True)
+        return False
+
+    def step(self, name):
+        self.step_number += 1
+        self.step_name = name
+        print(f"== step {self.step_number}: {name}", flush=True)
+
+    def done(self):
+        self.desk.screenshot(f"{self.step_number:02d}-{re.sub(r'[^a-z0-9]+', '-', self.step_name.lower())}")
+
+    def settle_messages(self, person, done, expected=None, required=()):
+        """Answers the message boxes that come up until done holds and the required ones came; an unknown
+        one is a failure."""
+        unexpected = []
+        person.answer_messages(dict(KNOWN_MESSAGES, **(expected or {})), done, unexpected, required)
+        for text in unexpected:
+            self.check(False, f"{person.name} was shown an unexpected message: {text!r}")
+
+    # ---- helpers on what a person sees ----
+
+    @staticmethod
+    def room(nodes):
+        return [n for n in nodes if n.depth == 1 and ROOM_WINDOW.search(n.name)]
+
+    def in_room(self, person, nodes):
+        return [n for n in nodes if n.window is not None and ROOM_WINDOW.search(n.window.name)]
+
+    def button(self, person, name, nodes=None):
+        """A button of the room window; a checkable one shows as a check box while it is on."""
+        nodes = nodes if nodes is not None else person.nodes()
+        found = [n for n in self.in_room(person, nodes) if n.name == name
+                 and n.role in ("push button", "check box", "toggle button")]
+        if not found:
+            raise JourneyError(f"{person.name}: no {name} button in the room window")
+        return found[0]
+
+    def looks_on(self, node):
+        """A media button looks on when its face is green (the "on" style)."""
+        grab = self.desk.grab(node.box)
+        return measure.count(grab, measure.green) >= node.box[2] * node.box[3] // 6
+
+    def check_av_looks(self, person, when):
+        nodes = person.nodes()
+        for name in ("Microphone", "Speakers", "Webcam"):
+            b = self.button(person, name, nodes)
+            looks = self.looks_on(b)
+            self.check(looks == b.checked,
+                       f"{person.name}'s {name} button {when} looks {'on' if looks else 'off'} "
+                       f"while it is {'on' if b.checked else 'off'}")
+
+    @staticmethod
+    def contact_status(person, nodes, contact):
+        """The status column of a contact's row in the presence pane."""
+        for n in nodes:
+            if n.role == "table cell" and n.name == contact and n.window is not None and n.window.role == "frame":
+                row = [c for c in nodes if c.role == "table cell" and c.box[1] == n.box[1] and c.box[0] > n.box[0]
+                       and c.window is n.window]
+                return row[0].name if row else None
+        return None
+
+    def people_row(self, person, nodes, who):
+        """The marks of a person's row in the room's people pane: the cells right of the name."""
+        for n in self.in_room(person, nodes):
+            if n.role == "table cell" and n.name == who:
+                cells = [c for c in self.in_room(person, nodes) if c.role == "table cell" and not c.name
+                         and c.box[1] == n.box[1] and c.box[0] >= n.box[0] + n.box[2]]
+                if cells:
+                    x0 = min(c.box[0] for c in cells)
+                    x1 = max(c.box[0] + c.box[2] for c in cells)
+                    return (x0, n.box[1], x1 - x0, n.box[3])
+        return None
+
+    def marks(self, person, who, colour):
+        box = self.people_row(person, person.nodes(), who)
+        return measure.count(self.desk.grab(box), colour) if box else -1
+
+    def open_menu(self, person, menu, item):
+        """A menu of the room window's menu bar, then one of its items."""
+        person.click([n for n in self.in_room(person, person.nodes()) if n.role == "menu item" and n.name == menu][0])
+        person.click(person.wait_shown("menu item", item))
+
+    def popup(self, person, opener, key):
+        """A pop-up menu (opened by clicking opener, a widget or an X window's place) answered by its
+        mnemonic key: pop-up menus are not on the accessibility bus, but their window is on the screen."""
+        before = self.visible_windows(person)
+        if isinstance(opener, tuple):
+            x, y = opener
+            self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+            self.desk.xdotool("click", "3")
+        else:
+            person.click(opener)
+        wait_until(f"{person.name}: a pop-up menu opens", lambda: self.visible_windows(person) - before, SHOWN_S)
+        person.key(key)
+
+    def visible_windows(self, person):
+        return set(self.desk.xdotool("search", "--all", "--onlyvisible", "--pid", str(person.process.pid),
+                                     "--name", "", check=False).stdout.split())
+
+    def tray_icon(self, person):
+        """The person's icon in the tray: a small window of the client inside the tray's strip at the top."""
+        for wid in self.visible_windows(person):
+            x, y, w, h = person._geometry(wid)
+            if y < 40 and w <= 40 and h <= 40:
+                return x + w // 2, y + h // 2
+        raise JourneyError(f"{person.name} has no icon in the tray")
+
+    # ---- the journey ----
+
+    def run(self):
+        prefix = os.path.join(self.out, "install")
+        subprocess.run(["rm", "-rf", prefix], check=True)
+        subprocess.run(["cmake", "--install", self.build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        share = os.path.join(prefix, "share", "ostrelpalvek")
+        with Desktop(self.out) as desk:
+            self.desk = desk
+            address = free_loopback_address(MANAGER_PORT)
+            desk.processes.start("servers", [
+                os.path.join(self.build, "tests", "palvek_test_server"), "--address", address, "--ports",
+                str(MANAGER_PORT), "--data", os.path.join(SOURCE, "tests", "servers", "data", "signOn.json"),
+                "--dir", share], env=desk.base_env)
+            wait_until("the loopback servers", lambda: "fake manager server on" in desk.processes.log_of("servers"),
+                       START_S)
+            camera = {"PALVEK_TEST_CAMERA": "1"}
+            self.cara = Person(desk, "cara", prefix, SoundServer(desk, "cara", CARA_TONE_HZ), camera)
+            self.dev = Person(desk, "dev", prefix, SoundServer(desk, "dev", DEV_TONE_HZ), camera)
+            try:
+                self.steps()
+            except Exception as e:
+                self.failures.append(f"step {self.step_number} ({self.step_name}) could not go on: {e}")
+                traceback.print_exc()
+            finally:
+                for p in (self.cara, self.dev):
+                    p.stop()
+        return self.failures
+
+    def steps(self):
+        cara, dev = self.cara, self.dev
+
+        self.step("both clients show the sign-on page")
+        # One after the other: an application that starts while the other registers on the
+        # accessibility bus may be missed there.
+        for p, x in ((cara, 0), (dev, self.desk.WIDTH - 402)):
+            p.start()
+            field = p.wait_shown("text", "Email or key", limit_s=START_S)
+            p.move_window(field.window, x, 30)
+        self.done()
+
+        self.step("sign on as Cara and as Dev; each sees the other online")
+        for p, (email, password) in ((cara, CARA), (dev, DEV)):
+            p.fill(p.wait_shown("text", "Email or key"), email)
+            p.key("Return")
+            p.fill(p.wait_shown("password text", "Password"), password)
+            p.key("Return")
+            # A first sign-on asks once whether to check the audio devices.
+            self.settle_messages(p, lambda nodes, p=p: p.find("push button", "Rooms", nodes=nodes),
+                                 required=("make sure your audio is ready", "adjust the audio using"))
+            pane = [w for w in p.windows() if w.role == "frame"][0]
+            p.move_window(pane, 0 if p is cara else self.desk.WIDTH - pane.box[2] - 2, 30)
+            if p is cara:
+                # Nobody else is signed on yet.
+                self.check(cara.wait_for("Dev in the contacts",
+                                         lambda nodes: self.contact_status(cara, nodes, "Dev Test")) == "Offline",
+                           "Cara's pane shows Dev as not offline before Dev signed on")
+        cara.wait_for("Dev shown online",
+                      lambda nodes: self.contact_status(cara, nodes, "Dev Test") == "Available")
+        # The live report, not the data file's scripted one ("In the office").
+        dev.wait_for("Cara shown online", lambda nodes: self.contact_status(dev, nodes, "Cara T") == "Available")
+        self.done()
+
+        self.step("Cara enters from the rooms tab, Dev with the key row; both are in both people panes")
+        cara.press("Rooms")
+        cara.click(cara.wait_shown("table cell", ROOM), double=True)
+        dev.fill(dev.wait_shown("text", "Room key"), ROOM_KEY)
+        dev.press("Enter room")
+        for p, x in ((cara, 0), (dev, self.desk.WIDTH - 835)):
+            window = p.wait_for("the room window", self.room)[0]
+            p.move_window(window, x, 420)
+        for p in (cara, dev):
+            p.wait_for("both in the people pane", lambda nodes, p=p: all(
+                any(n.role == "table cell" and n.name == who for n in self.in_room(p, nodes))
+                for who in ("Cara Test", "Dev Test")))
+            self.settle_messages(p, lambda nodes: True)
+            self.check_av_looks(p, "at entry")
+        self.done()
+
+        self.step("chat both ways")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Chat")
+        for writer, reader, line in ((cara, dev, "Hello Dev, this is Cara"), (dev, cara, "Hi Cara, Dev here")):
+            entry = [n for n in self.in_room(writer, writer.nodes()) if n.role == "text" and n.name == "Enter chat here"]
+            writer.fill(entry[0] if entry else writer.wait_shown("text", "Enter chat here"), line)
+            writer.key("Return")
+            reader.wait_for(f"the line {line!r} in the chat tab", lambda nodes, r=reader, l=line: [
+                n for n in self.in_room(r, nodes) if n.role != "text" and n.says(l)])
+        self.done()
+        for p in (cara, dev):
+            close = [n for n in self.in_room(p, p.nodes()) if n.role == "push button" and n.name == "Close"]
+            if close:
+                p.click(close[0])
+
+        self.step("Cara's microphone on: Dev's pane shows her speaking and Dev hears her tone")
+        before = self.marks(dev, "Cara Test", measure.teal)
+        self.check(before == 0, f"Cara's row in Dev's people pane has a talker mark before she spoke ({before})")
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("the microphone on", lambda nodes: self.button(cara, "Microphone", nodes).checked)
+        speaker = self.button(dev, "Speakers")
+        if not speaker.checked:
+            # What the button shows is what a person goes by.
+            dev.click(speaker)
+            dev.wait_for("the speaker on", lambda nodes: self.button(dev, "Speakers", nodes).checked)
+        dev.wait_for("Cara marked as speaking", lambda nodes: self.marks(dev, "Cara Test", measure.teal) >= 10)
+        heard = []
+
+        # The sender's voice detector passes a steady tone in bursts: the blocks with it are counted over
+        # the recordings until there are enough.
+        def hears():
+            samples, rate = dev.sound.record_headphones(LISTEN_S)
+            carrying, blocks = measure.tone_blocks(samples, rate, CARA_TONE_HZ)
+            heard.append((carrying, blocks))
+            return sum(c for c, _ in heard) >= TONE_BLOCKS
+
+        try:
+            wait_until("Dev hears Cara's tone", hears, HEAR_S)
+        except JourneyError:
+            self.check(False, f"Dev's headphones did not carry Cara's {CARA_TONE_HZ} Hz tone (100 ms blocks with "
+                              f"it per {LISTEN_S} s: {', '.join(f'{c}/{b}' for c, b in heard)})")
+        print(f"  tone blocks heard: {', '.join(f'{c}/{b}' for c, b in heard)}", flush=True)
+        for p in (cara, dev):
+            self.check_av_looks(p, "with the microphone on")
+        self.done()
+
+        self.step("Cara's test camera on: Dev's tile shows a moving picture")
+        cara.click(self.button(cara, "Webcam"))
+        cara.wait_for("the camera on", lambda nodes: self.button(cara, "Webcam", nodes).checked)
+        self.check(cara.wait_for("the test camera named", lambda nodes: [n for n in nodes if n.says(TEST_CAMERA)]),
+                   "the camera list does not name the test camera")
+        picture = dev.wait_for("a video tile", lambda nodes: self.tile_picture(dev, nodes))
+        x, y, w, h = picture.box
+        region = (x + w // 8, y + h // 8, w * 3 // 4, h * 3 // 4)
+        first = self.desk.grab(region)
+        self.check(measure.dark_share(first) < 0.5 and measure.brightness(first) > 40,
+                   f"Dev's tile is black (brightness {measure.brightness(first):.0f}, "
+                   f"dark share {measure.dark_share(first):.2f})")
+        try:
+            wait_until("the tile's picture moves",
+                       lambda: measure.changed_share(first, self.desk.grab(region)) > 0.01, SHOWN_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, "Dev's tile shows a still picture")
+        self.done()
+
+        self.step("a raised hand in both panes; a recording is a WebM with VP8 and Vorbis")
+        cara.key("Escape")
+        self.open_menu(cara, "Actions", "Raise hand")
+        for p in (cara, dev):
+            p.wait_for("Cara's raised hand", lambda nodes, p=p: self.marks(p, "Cara Test", measure.orange) >= 10)
+        self.open_menu(cara, "Actions", "Recording controls")
+        cara.press("Start", window="Recording")
+        cara.wait_shown("label", re.compile(r"^Recording 00:00:0[1-9]"), window="Recording")
+        # The preview shows what is recorded, the camera's picture, within the recording's first seconds.
+        preview = cara.wait_shown("image", window="Recording")
+        seen = []
+
+        def preview_shown():
+            seen.append(measure.dark_share(self.desk.grab(preview.box)))
+            return seen[-1] < 0.5
+
+        try:
+            wait_until("the recording preview shows the picture", preview_shown, RECORDING_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, f"the recording preview stays black (dark shares {seen[0]:.2f} to {seen[-1]:.2f})")
+        self.desk.screenshot(f"{self.step_number:02d}-recording-in-progress")
+        cara.wait_shown("label", re.compile(r"^Recording 00:00:%02d" % RECORDING_S), window="Recording",
+                        limit_s=SHOWN_S)
+        cara.press("Stop", window="Recording")
+        finished = cara.wait_shown("label", re.compile(r"^Recording complete - .*\.webm$"))
+        name = finished.name.split(" - ", 1)[1]
+        files = glob.glob(os.path.join(cara.home, "**", name), recursive=True)
+        if self.check(len(files) == 1, f"the recording {name} is not in Cara's home"):
+            self.check_recording(files[0])
+        self.done()
+        self.settle_messages(cara, lambda nodes: True, {"Recording complete": "Close"},
+                             required=("Recording complete",))
+
+        self.step("a failed microphone is shown off with the no-device text")
+        mic = self.button(cara, "Microphone")
+        if mic.checked:
+            cara.click(mic)
+            cara.wait_for("the microphone off", lambda nodes: not self.button(cara, "Microphone", nodes).checked)
+        cara.sound.unplug()
+        cara.click(self.button(cara, "Microphone"))
+        cara.point_at(self.button(cara, "Microphone"))
+        try:
+            cara.wait_shown(says=NO_MICROPHONE)
+        except JourneyError:
+            self.check(False, f"Cara is not shown {NO_MICROPHONE!r} with no sound device")
+        mic = self.button(cara, "Microphone")
+        self.check(not mic.checked, "the microphone without a device is shown on")
+        self.check(not self.looks_on(mic), "the microphone without a device looks on")
+        self.done()
+
+        self.step("sign-out returns to the sign-on page; Exit from the tray ends both with status 0")
+        self.popup(dev, dev.wait_shown("push button", "Options"), "l")
+        dev.wait_shown("text", "Email or key")
+        cara.press("Contacts")
+        cara.wait_for("Dev shown offline", lambda nodes: self.contact_status(cara, nodes, "Dev Test") == "Offline")
+        self.done()
+        for p in (cara, dev):
+            self.popup(p, self.tray_icon(p), "x")
+            code = p.wait_for_exit(EXIT_S)
+            self.check(code == 0, f"{p.name}'s palvek ended with status {code}")
+        self.desk.screenshot(f"{self.step_number:02d}-after-exit")
+
+    def tile_picture(self, person, nodes):
+        """The picture of the first video tile: the smallest wide widget around the tile's zoom box."""
+        zooms = [n for n in self.in_room(person, nodes) if n.role == "check box" and n.name == "Zoom"]
+        if not zooms:
+            return None
+        x, y = zooms[0].box[:2]
+        around = [n for n in self.in_room(person, nodes) if n.role == "filler" and n.box[2] > 100
+                  and n.box[0] <= x < n.box[0] + n.box[2] and n.box[1] <= y < n.box[1] + n.box[3]]
+        return min(around, key=lambda n: n.box[2] * n.box[3]) if around else None
+
+    def check_recording(self, path):
+        r = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of",
+                            "csv=p=0", path], capture_output=True, text=True, timeout=60)
+        streams = sorted(line.strip() for line in r.stdout.splitlines() if line.strip())
+        self.check(r.returncode == 0, f"ffprobe cannot read {path}: {r.stderr}")
+        self.check("vp8,video" in streams, f"the recording has no VP8 video track: {streams}")
+        self.check("vorbis,audio" in streams, f"the recording has no Vorbis audio track: {streams}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    journey = Journey(os.path.abspath(args.build), os.path.abspath(args.out))
+    failures = journey.run()
+    for p in (journey.cara, journey.dev) if hasattr(journey, "dev") else ():
+        reports = p.sanitizer_reports()
+        if reports:
+            failures.append(f"{p.name}'s palvek has sanitizer reports (see {p.output}):\n  " + "\n  ".join(reports))
+    print(f"screenshots: {os.path.join(args.out, 'screenshots')}")
+    if failures:
+        print("\nThe journey failed:\n" + "\n".join("- " + f for f in failures))
+        return 1
+    print("The journey passed.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,80 @@
+"""What the journey measures in what it recorded: a tone in sound samples, colours and motion in screen
+pixels."""
+
+import math
+
+# Blocks of sound examined one by one: 100 ms.
+BLOCK_S = 0.1
+# A block carries the tone when this share of its energy is at the tone's frequency, above a floor.
+TONE_SHARE = 0.5
+TONE_FLOOR_RMS = 30
+
+
+def tone_share(block, rate, hz):
+    """The share of the block's energy at the frequency (Goertzel); about 1 for a pure tone."""
+    w = 2 * math.pi * hz / rate
+    c = 2 * math.cos(w)
+    s1 = s2 = 0.0
+    energy = 0.0
+    for v in block:
+        s0 = v + c * s1 - s2
+        s2, s1 = s1, s0
+        energy += v * v
+    if energy <= 0:
+        return 0.0, 0.0
+    power = s1 * s1 + s2 * s2 - c * s1 * s2
+    return power / (len(block) / 2 * energy), math.sqrt(energy / len(block))
+
+
+def tone_blocks(samples, rate, hz):
+    """How many 100 ms blocks of the samples carry the tone, and how many blocks there are."""
+    n = int(rate * BLOCK_S)
+    carrying = 0
+    blocks = 0
+    for i in range(0, len(samples) - n + 1, n):
+        share, rms = tone_share(samples[i:i + n], rate, hz)
+        blocks += 1
+        if share >= TONE_SHARE and rms >= TONE_FLOOR_RMS:
+            carrying += 1
+    return carrying, blocks
+
+
+def pixels(grab):
+    w, h, data = grab
+    return [(data[i], data[i + 1], data[i + 2]) for i in range(0, w * h * 3, 3)]
+
+
+def count(grab, is_colour):
+    return sum(1 for p in pixels(grab) if is_colour(*p))
+
+
+def teal(r, g, b):
+    # The people pane's talker mark.
+    return g >= 100 and b >= 100 and r <= 90 and g - r >= 60
+
+
+def orange(r, g, b):
+    # The people pane's raised hand.
+    return r >= 200 and 90 <= g <= 190 and b <= 90
+
+
+def green(r, g, b):
+    # A media button's "on" look (its "off" look is a dark blue-green).
+    return g >= 80 and g - r >= 50 and g - b >= 50
+
+
+def brightness(grab):
+    ps = pixels(grab)
+    return sum(sum(p) for p in ps) / (3 * len(ps)) if ps else 0
+
+
+def dark_share(grab):
+    ps = pixels(grab)
+    return sum(1 for p in ps if max(p) < 24) / len(ps) if ps else 1
+
+
+def changed_share(a, b):
+    pa, pb = pixels(a), pixels(b)
+    if len(pa) != len(pb) or not pa:
+        return 1.0
+    return sum(1 for x, y in zip(pa, pb) if sum(abs(i - j) for i, j in zip(x, y)) > 60) / len(pa)
