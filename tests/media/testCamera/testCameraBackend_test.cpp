@@ -4,6 +4,7 @@
 #include "media/testCamera/testCameraBackend.h"
 #include "media/vQtVideoPrivate.h"
 #include "media/videoBuffer.h"
+#include "support/runUntil.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -72,7 +73,7 @@ TEST_F(TestCameraTest, TheTestCameraIsListedAfterTheRealOnesAndSelected)
         CameraReceiver r;
         {
             TelvarVideo video(&r);
-            ASSERT_TRUE(waitFor([&] { return r.count(kCameraMsgList) == 1; }));
+            ASSERT_TRUE(testsupport::runUntil([&] { return r.count(kCameraMsgList) == 1; }));
             EXPECT_TRUE(video.hasAvailableCamera());
         }
         const CameraMsg list0 = r.msgs().front();
@@ -88,7 +89,7 @@ TEST_F(TestCameraTest, TheTestCameraSendsAMovingPictureUntilStopped)
     TelvarVideo video(&receiver);
     video.startCamera(1, kTestName, 320, 240);
     QList<QImage> pictures;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(testsupport::runUntil([&] {
         pictures << takePictures(receiver);
         return pictures.size() >= 3;
     }));
@@ -120,7 +121,7 @@ TEST_F(TestCameraTest, AnyOtherNameStartsARealCameraAndTheTestCameraStopsForIt)
     EXPECT_TRUE(backend->isTestCameraRunning(1));
     video.startCamera(1, QStringLiteral("Desk"), 640, 480);
     EXPECT_FALSE(backend->isTestCameraRunning(1));
-    ASSERT_TRUE(waitFor([&] { return opened() == QStringList({ "/dev/video0" }); }));
+    ASSERT_TRUE(testsupport::runUntil([&] { return opened() == QStringList({ "/dev/video0" }); }));
     video.stopAllCameras();
 }
 

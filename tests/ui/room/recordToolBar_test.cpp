@@ -207,7 +207,7 @@ TEST_F(RecordingTest, TheDeviceButtonsShowOnOnlyWhileTheRoomsDevicesRun)
     room->switchSpeaker(false);
     ASSERT_TRUE(room->isMicOn());
     ASSERT_TRUE(room->isSpeakerOn());
-    RecordToolBar* bar = openBar({ 49 });
+    RecordToolBar* bar = openBar({ RoomPermission::RecordOnClient });
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->micButton()->isChecked());
     EXPECT_FALSE(bar->speakerButton()->isChecked());
