@@ -369,6 +369,9 @@ class Journey:
         mic = self.button(cara, "Microphone")
         self.check(not mic.checked, "the microphone without a device is shown on")
         self.check(not self.looks_on(mic), "the microphone without a device looks on")
+        # The notice of the clicked microphone is a message box; a person answers it before going on (it is
+        # modal, so the presence pane takes no click while it is open).
+        cara.press("OK")
         self.done()
 
         self.step("sign-out returns to the sign-on page; Exit from the tray ends both with status 0")
