@@ -342,8 +342,10 @@ class Journey:
         except JourneyError:
             self.check(False, f"the recording preview stays black (dark shares {seen[0]:.2f} to {seen[-1]:.2f})")
         self.desk.screenshot(f"{self.step_number:02d}-recording-in-progress")
-        cara.wait_shown("label", re.compile(r"^Recording 00:00:%02d" % RECORDING_S), window="Recording",
-                        limit_s=SHOWN_S)
+        # The clock at RECORDING_S or later: a loaded desktop may show a second only between two looks.
+        seconds = "|".join("%02d" % n for n in range(RECORDING_S, 60))
+        cara.wait_shown("label", re.compile(r"^Recording (00:00:(%s)|00:(0[1-9]|[1-5]\d):\d\d|(0[1-9]|[1-9]\d):\d\d:\d\d)" % seconds),
+                        window="Recording", limit_s=SHOWN_S)
         cara.press("Stop", window="Recording")
         finished = cara.wait_shown("label", re.compile(r"^Recording complete - .*\.webm$"))
         name = finished.name.split(" - ", 1)[1]
