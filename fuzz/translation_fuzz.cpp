@@ -14,15 +14,13 @@
 
 namespace {
 
-constexpr uint16_t kOpTranslationProvider = 31303;
-constexpr uint16_t kOpTranslationError = 31349;
-
 bool isTranslationMessage(const QByteArray& message)
 {
     if (message.size() < 2)
         return false;
     const uint16_t opcode = uint16_t((uint8_t(message[0]) << 8) | uint8_t(message[1]));
-    return opcode == kOpTranslationProvider || opcode == kOpTranslationError || opcode == OP_GET_TEXT_TRANS_LANGS_RESP;
+    return opcode == OP_TEXT_TRANSLATION_PROVIDER || opcode == OP_TRANSLATION_ERROR
+        || opcode == OP_GET_TEXT_TRANS_LANGS_RESP;
 }
 
 void openRoom(fuzzshell::FuzzPalvek& window)

@@ -28,9 +28,7 @@ constexpr uint16_t kOpClientExtensionsResp = 17097;
 constexpr uint16_t kOpRoomListOld = 31206;
 constexpr uint16_t kOpRoomListChanged1 = 31208;
 constexpr uint16_t kOpRoomListChanged2 = 31213;
-constexpr uint16_t kOpTextTranslationProvider = 31303;
 constexpr uint16_t kOpSupportAgentRequest = 31345;
-constexpr uint16_t kOpTranslationError = 31349;
 
 // The entry at a position of one of the owned lists; null outside it.
 template<typename T> T* entryAt(const std::vector<std::unique_ptr<T>>& list, int index)
@@ -489,7 +487,7 @@ void MgrApi::onMessage(ObjMsg* msg)
         case OP_GET_CLIENT_URLS_RESPONSE:
             rcv_OP_GET_CLIENT_URLS_RESPONSE(m);
             break;
-        case kOpTextTranslationProvider:
+        case OP_TEXT_TRANSLATION_PROVIDER:
             rcv_TextTranslationProvider(m);
             break;
         case OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE:
@@ -510,7 +508,7 @@ void MgrApi::onMessage(ObjMsg* msg)
         case kOpSupportAgentRequest:
             rcv_SupportAgentRequest(m);
             break;
-        case kOpTranslationError:
+        case OP_TRANSLATION_ERROR:
             rcv_TranslationError(m);
             break;
         case OP_GET_TEXT_TRANS_LANGS_RESP:

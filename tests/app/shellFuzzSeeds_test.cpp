@@ -19,8 +19,6 @@ using fuzzroom::kLocalUser;
 using fuzzroom::kPresenterUser;
 using fuzzroom::kRoomId;
 
-constexpr uint16_t kOpTranslationProvider = 31303;
-constexpr uint16_t kOpTranslationError = 31349;
 constexpr uint64_t kFileTime2030 = 142000000000000000ULL;
 
 QByteArray arguments(const QByteArrayList& args)
@@ -105,7 +103,7 @@ FuzzSeedList translationSeeds()
     const QByteArray microsoftLanguages = R"({"dictionary":{"de":{"nativeName":"Deutsch"},"es":{}}})";
     return {
         { "provider-and-languages",
-            fuzzinput::recordsOf({ managerRecord(message(kOpTranslationProvider,
+            fuzzinput::recordsOf({ managerRecord(message(OP_TEXT_TRANSLATION_PROVIDER,
                                        PayloadWriter()
                                            .u64(kLocalUser)
                                            .u16(0)
@@ -135,7 +133,7 @@ FuzzSeedList translationSeeds()
         { "failures",
             fuzzinput::recordsOf({ speechAnswer(false, ProviderMicrosoft, SpeechOpTranslate, "quota exceeded"),
                 speechAnswer(false, ProviderGoogle, SpeechOpTranslateLanguages, "timeout"),
-                managerRecord(message(kOpTranslationError,
+                managerRecord(message(OP_TRANSLATION_ERROR,
                     PayloadWriter()
                         .u64(kLocalUser)
                         .u16(0)
@@ -145,7 +143,7 @@ FuzzSeedList translationSeeds()
                         .str("c")
                         .u16(3)
                         .str("quota"))),
-                managerRecord(message(kOpTranslationError,
+                managerRecord(message(OP_TRANSLATION_ERROR,
                     PayloadWriter()
                         .u64(kLocalUser)
                         .u16(0)

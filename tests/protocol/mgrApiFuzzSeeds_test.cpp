@@ -15,7 +15,6 @@ using testsupport::filledGuid;
 
 constexpr uint16_t kRoomListOld = 31206;
 constexpr uint16_t kSupportAgentRequest = 31345;
-constexpr uint16_t kTranslationError = 31349;
 constexpr uint16_t kSupportKindWithDetails = 6;
 
 QByteArray message(uint16_t opcode, const QByteArray& payload)
@@ -111,7 +110,7 @@ FuzzSeedList handlerMessages()
                     .str("d1")
                     .str("d2")) },
         { "translation-error",
-            message(kTranslationError,
+            message(OP_TRANSLATION_ERROR,
                 PayloadWriter(sessionAnswer()).u64(8).str("a").str("b").str("c").u16(3).str("quota")) },
         { "translation-languages",
             message(OP_GET_TEXT_TRANS_LANGS_RESP,
