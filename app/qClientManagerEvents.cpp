@@ -32,13 +32,7 @@ constexpr uint16_t kServerStartingCode = 1001;
 constexpr uint16_t kLanguageNotImplementedCode = 61;
 constexpr uint16_t kFederatedLogonCode = 10;
 // Commands with a rule of their own.
-constexpr uint16_t kCreateEventCommand = 31081;
-constexpr uint16_t kUpdateEventCommand = 31083;
-constexpr uint16_t kContactRequestAnswerCommand = 31022;
-constexpr uint16_t kContactListCommand = 31004;
-constexpr uint16_t kTextTranslationCommand = 31348;
 constexpr uint16_t kRoomListCommand = 31205;
-constexpr uint16_t kCompleteServerSideLogonCommand = 31359;
 
 template<size_t N> bool isOneOf(uint16_t value, const uint16_t (&set)[N])
 {
@@ -90,25 +84,25 @@ void QClientManager::onRequestFailed(uint16_t command, uint16_t code, const QStr
         pane->setEnterRoomEnabled(true);
     if (code == kServiceInitializingCode && isRoomEntryCommand(command))
         onEnterRoomRequestFailed(command, message, link);
-    if ((command == kCreateEventCommand || command == kUpdateEventCommand) && code == kEventTooShortCode)
+    if ((command == OP_CREATE_EVENT || command == OP_UPDATE_EVENT) && code == kEventTooShortCode)
         message = tr("Sorry - event is too short.");
-    if (command == kContactRequestAnswerCommand && code == kContactRequestGoneCode) {
+    if (command == OP_PRESENCE_ADD_BUDDY_RESP && code == kContactRequestGoneCode) {
         if (!pane || !pane->lastContactAnswerAccepted())
             return;
         message = tr("Sorry - pending contact invitation has been deleted by the user");
     }
-    if (command == kContactListCommand && code == kServerStartingCode) {
+    if (command == OP_GET_PRESENCE_INFO && code == kServerStartingCode) {
         m_buddiesRetryTimer->start();
         return;
     }
-    if (command == kTextTranslationCommand) {
+    if (command == OP_TEXT_TRANSLATION_REQUEST) {
         message = code == kLanguageNotImplementedCode ? tr("Sorry - the target language is not implemented.")
                                                       : tr("Sorry - text translation is not working right now.");
     } else if (command == kRoomListCommand && code == kServerStartingCode) {
         m_roomsRetryTimer->start();
         return;
-    } else if (command == kCompleteServerSideLogonCommand && code == kFederatedLogonCode) {
-        onLogonFailed(kFederatedLogonCode, kCompleteServerSideLogonCommand, message, link);
+    } else if (command == OP_COMPLETE_SERVER_SIDE_LOGON && code == kFederatedLogonCode) {
+        onLogonFailed(kFederatedLogonCode, OP_COMPLETE_SERVER_SIDE_LOGON, message, link);
         return;
     }
     showRequestFailed(code, message, link);

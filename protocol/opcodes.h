@@ -460,6 +460,8 @@ enum Opcode : uint16_t {
     OP_GET_RECORDING_URL_RESP = 31334,
     OP_MODIFY_CONTENT_ITEM_PROPERTIES = 31336,
     OP_REC_SVR_STATUS = 31337,
+    // A text translation asked of the manager; it has no name in the opcode table.
+    OP_TEXT_TRANSLATION_REQUEST = 31348,
     // A text translation the manager could not make.
     OP_TRANSLATION_ERROR = 31349,
     OP_TEXT_TO_TEXT_USAGE = 31350,

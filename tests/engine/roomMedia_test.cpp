@@ -11,6 +11,7 @@
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 #include "support/fakeAudioBackend.h"
+#include "support/speechTone.h"
 #include "support/testReceiver.h"
 #include "support/testSession.h"
 #include "support/threadCalls.h"
@@ -58,23 +59,13 @@ TEST(TwoClientMediaTest, AToneFromTheFirstMicrophoneIsPlayedAtTheSecondClientInT
     FakeAudioBackend* speaker = backendOf(world, dev);
     ASSERT_NE(mic, speaker);
 
-    // A 500 Hz tone whose loudness swells three times a second, as speech does (a steady tone is taken
-    // for background noise by the voice detector after a while).
+    // A 500 Hz tone that swells as speech does.
     constexpr double kTone = 500.0;
-    const auto tone = [&](int i) {
-        const double t = double(i) / kAudioSampleRate;
-        return int16_t(std::lround(8000.0 * (0.6 + 0.4 * std::sin(2 * kPi * 3 * t)) * std::sin(2 * kPi * kTone * t)));
-    };
+    const auto tone = [&](int i) { return testsupport::speechLikeTone(kTone, i); };
     // 20 ms of sound at a time, as a device delivers it; the speaker is pulled as the sound arrives.
     QByteArray played;
     int blocks = 0;
-    const auto loud = [&] {
-        int n = 0;
-        const auto* s = reinterpret_cast<const int16_t*>(played.constData());
-        for (int i = 0; i < played.size() / 2; ++i)
-            n += std::abs(s[i]) > 1000 ? 1 : 0;
-        return n;
-    };
+    const auto loud = [&] { return testsupport::loudSamples(played); };
     const auto sentBy = [&](FakeRoomServer::Channel channel) {
         int n = 0;
         for (const auto& t : fixture.roomServer().trafficOf(channel, true, OP_AUDIO))

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kOpTextTranslationProvider = 31303;
-
 // The common head of a client request: session GUID, user id, tag. The user id, 0 when unreadable.
 uint64_t readHead(ObjMsg& msg)
 {
@@ -38,7 +36,7 @@ void installMgrTranslation(FakeManagerServer& server, const MgrTranslationOption
         const uint64_t user = readHead(msg);
         uint64_t roomId = 0;
         msg.readU64(roomId);
-        ObjMsg* out = reply(kOpTextTranslationProvider, user);
+        ObjMsg* out = reply(OP_TEXT_TRANSLATION_PROVIDER, user);
         out->writeU64(roomId);
         out->writeU8(options.provider);
         out->writeString(options.key);

@@ -14,9 +14,6 @@ namespace {
 // The assistant copies of a chat line: text assistant and image assistant.
 constexpr uint16_t kOpAssistantCopy = 1800;
 constexpr uint16_t kOpImageAssistantCopy = 1802;
-// The manager's text translation request and its answer.
-constexpr uint16_t kOpTextTranslationRequest = 31348;
-constexpr uint16_t kOpTextTranslationAnswer = 31349;
 
 ObjMsg* copyOfMessage(const QByteArray& bytes)
 {
@@ -80,7 +77,7 @@ QString fakeTranslation(const QString& target, const QString& text)
 void installMgrTextTranslation(
     FakeManagerServer& server, QList<MgrTextTranslationRequest>* requests, const MgrTextTranslationOptions& options)
 {
-    server.setHandler(kOpTextTranslationRequest, [requests, options](ServerLink& link, ObjMsg& msg) {
+    server.setHandler(OP_TEXT_TRANSLATION_REQUEST, [requests, options](ServerLink& link, ObjMsg& msg) {
         MgrTextTranslationRequest request;
         msg.readGuid(request.session);
         msg.readU64(request.userId);
@@ -91,7 +88,7 @@ void installMgrTextTranslation(
         request.target = msg.readString();
         if (requests)
             requests->append(request);
-        auto* out = new ObjMsg(kOpTextTranslationAnswer);
+        auto* out = new ObjMsg(OP_TRANSLATION_ERROR);
         out->writeU64(request.userId);
         out->writeU16(0);
         out->writeU64(request.roomId);

@@ -1086,8 +1086,6 @@ private:
     // ---- Room chat (roomWidgetChat.cpp) ----
 public:
     static constexpr int kChatToastMs = 3000;
-    // The manager's text translation request (its answer is 31349).
-    static constexpr uint16_t kOpTranslateText = 31348;
     // Assistant copy kinds: 0 and 1 the text assistant (1800), 2 the image assistant (1802).
     static constexpr int kAssistantImage = 2;
 

@@ -239,7 +239,7 @@ void RoomWidget::onTranslateText(QString text, QString source, QString target)
         return;
     }
     if (m_translationProvider == ProviderManagerServer) {
-        auto* msg = new ObjMsg(kOpTranslateText);
+        auto* msg = new ObjMsg(OP_TEXT_TRANSLATION_REQUEST);
         msg->writeGuid(model->sessionGuid());
         msg->writeU64(ownUserId());
         msg->writeU16(0);

@@ -33,14 +33,11 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QSettings>
+#include "protocol/opcodes.h"
+
 #include <QTimer>
 
 namespace {
-constexpr uint16_t kCmdEnterRoom = 31068;
-constexpr uint16_t kCmdEnterRoomSecond = 31095;
-constexpr uint16_t kCmdEnterRoomThird = 31104;
-constexpr uint16_t kCmdExtendEvent = 31114;
-constexpr uint16_t kCmdDeleteBreakout = 31192;
 constexpr uint16_t kCodeRoomFull = 1016;
 
 UserPrefs loadedPrefs()
@@ -433,15 +430,15 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
             exitRoom();
         return;
     }
-    if ((command == kCmdEnterRoom || command == kCmdEnterRoomSecond || command == kCmdEnterRoomThird)
+    if ((command == OP_ENTER_BY_QUICK_KEY || command == OP_PULLED_INTO_ROOM_ENTER || command == OP_ENTER_ROOM_V2)
         && code == kCodeRoomFull) {
         closeForFullRoom(extra);
         return;
     }
     QString message;
-    if (command == kCmdExtendEvent) {
+    if (command == OP_EXTEND_EVENT) {
         message = tr("Sorry, the event could not be extended.");
-    } else if (command == kCmdDeleteBreakout && breakoutDeletionRequested()) {
+    } else if (command == OP_DELETE_BREAKOUT_ROOM && breakoutDeletionRequested()) {
         VLOG << "Room error - I requested the breakout room deletion. Show me the error dialog. ";
         message = errorText(code);
         setBreakoutDeletionRequested(false);

@@ -2,6 +2,7 @@
 // panel, translation requests, the chat language, and the alerts of chat and question notices.
 #include "base/globals.h"
 #include "roomChatSupport.h"
+#include "protocol/opcodes.h"
 #include "support/modalAnswerer.h"
 #include "support/runUntil.h"
 #include "ui/chat/chatRecvText.h"
@@ -385,7 +386,7 @@ TEST_F(RoomChatTest, TheManagerServerTranslatesUntilTheProviderIsNamed)
     EXPECT_EQ(room->textTranslationProvider(), 1);
     giveTranslationLanguages(model, { { QStringLiteral("en"), QStringLiteral("English") } });
     room->onTranslateText(QStringLiteral("Hallo"), QStringLiteral("de"), QStringLiteral("en"));
-    EXPECT_EQ(model.sentOpcodes, (QList<uint16_t> { RoomWidget::kOpTranslateText }));
+    EXPECT_EQ(model.sentOpcodes, (QList<uint16_t> { OP_TEXT_TRANSLATION_REQUEST }));
     EXPECT_TRUE(host.speechRequests.isEmpty());
 }
 

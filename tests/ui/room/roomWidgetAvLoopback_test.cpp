@@ -6,6 +6,7 @@
 #include "protocol/opcodes.h"
 #include "qClientRoomTestSupport.h"
 #include "support/fakeAudioBackend.h"
+#include "support/speechTone.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
@@ -193,18 +194,9 @@ TEST(RoomWidgetAvLoopbackTest, AfterEntryEachSpeakerIsOnAndPlaysTheOthersMicroph
     ASSERT_NE(speaker, nullptr);
     ASSERT_NE(mic, speaker);
     // A 440 Hz tone that swells as speech does, 20 ms at a time; the other speaker is pulled at that pace.
-    const auto tone = [](int i) {
-        const double t = double(i) / kAudioSampleRate;
-        return int16_t(std::lround(8000.0 * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)) * std::sin(2 * M_PI * 440 * t)));
-    };
+    const auto tone = [](int i) { return testsupport::speechLikeTone(440.0, i); };
     QByteArray played;
-    const auto loud = [&] {
-        int n = 0;
-        const auto* s = reinterpret_cast<const int16_t*>(played.constData());
-        for (int i = 0; i < played.size() / 2; ++i)
-            n += std::abs(s[i]) > 1000 ? 1 : 0;
-        return n;
-    };
+    const auto loud = [&] { return testsupport::loudSamples(played); };
     constexpr int kWantedSamples = kAudioSampleRate / 4; // a quarter of a second of sound
     for (int blocks = 0; blocks < 500 && loud() < kWantedSamples; ++blocks) {
         mic->capture(kCaptureBlockSamples, tone);
