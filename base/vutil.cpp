@@ -331,6 +331,11 @@ int linuxDistroCode()
     return code;
 }
 
+bool isWaylandSession()
+{
+    return qEnvironmentVariable("XDG_SESSION_TYPE").contains(QLatin1String("wayland"), Qt::CaseInsensitive);
+}
+
 QString sslStrategyName(int strategy)
 {
     switch (strategy) {

@@ -57,6 +57,9 @@ constexpr int kPlatformLinuxRpm = 12;
 int linuxDistroCode();
 int linuxDistroCodeFromName(const QString& prettyName);
 QString sslStrategyName(int strategy);
+// True when "XDG_SESSION_TYPE" names a Wayland session anywhere in it, in any letter case: screen capture,
+// sharing and remote control need X11.
+bool isWaylandSession();
 QString languageDisplayName(const QString& code);
 
 // Tests and escapes.

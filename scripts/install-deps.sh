@@ -30,7 +30,7 @@ PACKAGES=(
     # remembered secrets in the desktop's secret store (QtKeychain over libsecret); the tests run a private
     # D-Bus session with GNOME Keyring and read back what was stored with secret-tool
     qtkeychain-qt5-dev libsecret-1-0 gnome-keyring libsecret-tools dbus dbus-bin dbus-daemon
-    # the journey test: a window manager, the accessibility bus and its Python binding, XTest input,
+    # the journey test and the window-sharing tests: a window manager, the accessibility bus and its Python binding, XTest input,
     # X window queries and screenshots (the desktop, the tray and the sound servers are above)
     openbox at-spi2-core python3 python3-gi gir1.2-atspi-2.0 xdotool x11-utils imagemagick
 )

@@ -338,3 +338,24 @@ TEST(TextChecks, SafeFileNamesAndPercentEscapes)
     EXPECT_EQ(percentEncodeReserved(QStringLiteral("&*?#$=")), QStringLiteral("%26%2A%3F%23%24%3D"));
     EXPECT_EQ(percentEncodeReserved(QStringLiteral("a b+c/d")), QStringLiteral("a b+c/d"));
 }
+
+TEST(SessionType, WaylandWhereverTheNameAppearsInAnyCase)
+{
+    const QByteArray saved = qgetenv("XDG_SESSION_TYPE");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_SESSION_TYPE");
+    const std::pair<const char*, bool> cases[] = {
+        { "wayland", true },
+        { "WAYLAND", true },
+        { "x11-wayland", true },
+        { "x11", false },
+        { "", false },
+    };
+    for (const auto& c : cases) {
+        qputenv("XDG_SESSION_TYPE", c.first);
+        EXPECT_EQ(isWaylandSession(), c.second) << '"' << c.first << '"';
+    }
+    qunsetenv("XDG_SESSION_TYPE");
+    EXPECT_FALSE(isWaylandSession());
+    if (wasSet)
+        qputenv("XDG_SESSION_TYPE", saved);
+}

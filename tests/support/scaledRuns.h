@@ -24,6 +24,12 @@ void runScaled(int dpi, const std::function<void()>& body);
 // Both scales, one child each.
 void runAtBothScales(const std::function<void()>& body);
 
+// True in the child process that runOnDesktop started.
+bool inDesktopChild();
+// Runs body in a child on a private Xvfb of the given screen ("1280x800") at 96 DPI, with a window manager
+// (openbox) that manages the windows the body opens; the child waits for the window manager first.
+void runOnDesktop(const QString& screen, const std::function<void()>& body);
+
 // Where PNG files go: $PALVEK_TEST_ARTIFACTS, else <build>/test-artifacts.
 QString artifactDir();
 // Grabs the widget (shown and laid out first) and saves it as <dir>/<name>@<factor>x.png, the factor
