@@ -5,6 +5,7 @@
 #include "support/scaledRuns.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -161,7 +162,23 @@ TEST(ShareScreenBorder, RingOfTwoPixels)
         // Red while no frame shares.
         const QImage shot = border->grab().toImage();
         EXPECT_EQ(shot.pixel(0, 0), qRgb(255, 0, 0));
-        EXPECT_FALSE(testsupport::saveGrab(border, QStringLiteral("shareScreenBorder")).isEmpty());
+        // The grab paints the whole rectangle; the picture to look at shows it through the mask, on white.
+        const double f = border->devicePixelRatioF();
+        QImage seen(shot.size(), QImage::Format_RGB32);
+        seen.fill(Qt::white);
+        {
+            QPainter p(&seen);
+            p.scale(f, f);
+            p.setClipRegion(mask);
+            p.scale(1 / f, 1 / f);
+            p.drawImage(0, 0, shot);
+        }
+        EXPECT_EQ(seen.pixel(int(120 * f), int(80 * f)), qRgb(255, 255, 255));
+        EXPECT_EQ(seen.pixel(int(1 * f), int(80 * f)), qRgb(255, 0, 0));
+        const bool oneAndAHalf = testsupport::scaledChildDpi() == testsupport::kScaleOneAndAHalfDpi;
+        const QString name = QStringLiteral("shareScreenBorder@%1x.png").arg(oneAndAHalf ? QStringLiteral("1.5") : QStringLiteral("1"));
+        QDir().mkpath(testsupport::artifactDir());
+        EXPECT_TRUE(seen.save(QDir(testsupport::artifactDir()).filePath(name)));
         AppShareX11Util::instance()->hideScreenBorder();
         EXPECT_FALSE(border->isVisible());
     });

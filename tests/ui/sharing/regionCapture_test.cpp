@@ -9,6 +9,7 @@
 #include "support/scaledRuns.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <vector>
@@ -207,6 +208,8 @@ TEST(RegionCaptureX11, WindowsAboveTheSharedOneAreGrayWithText)
         EXPECT_NE(p.pixel(gray.left() - 1, gray.top() + 5), kGray);
         EXPECT_NE(p.pixel(gray.left() + 5, gray.top() - 1), kGray);
         EXPECT_EQ(countOf(p, gray, kGreen), 0) << "nothing of the window above shows";
+        QDir().mkpath(testsupport::artifactDir());
+        p.save(QDir(testsupport::artifactDir()).filePath(QStringLiteral("capturedNonSharedArea.png")));
         // "Non-shared area" written in the first cell: dark pixels of the text on the gray.
         const QRect firstCell(gray.left() + 10, gray.top() + 10, 200, 60);
         const int text = firstCell.width() * firstCell.height() - countOf(p, firstCell, kGray);
