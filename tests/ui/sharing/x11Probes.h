@@ -61,23 +61,6 @@ inline bool listed(Window w)
     return false;
 }
 
-// The window manager's frame around a managed window, from the window's place and the frame extents the
-// window manager announces.
-inline QRect frameRect(Window w)
-{
-    Display* d = testDisplay();
-    XWindowAttributes a {};
-    XGetWindowAttributes(d, w, &a);
-    int rx = 0;
-    int ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
-    const std::vector<unsigned long> e = longs(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
-    if (e.size() != 4)
-        return QRect(rx, ry, a.width, a.height);
-    return QRect(rx - int(e[0]), ry - int(e[2]), a.width + int(e[0] + e[1]), a.height + int(e[2] + e[3]));
-}
-
 inline QRect clientRect(Window w)
 {
     Display* d = testDisplay();
@@ -88,6 +71,17 @@ inline QRect clientRect(Window w)
     Window child = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
     return QRect(rx, ry, a.width, a.height);
+}
+
+// The window manager's frame around a managed window, from the window's place and the frame extents the
+// window manager announces.
+inline QRect frameRect(Window w)
+{
+    const QRect client = clientRect(w);
+    const std::vector<unsigned long> e = longs(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    if (e.size() != 4)
+        return client;
+    return client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
 }
 
 // Asks the window manager to add or remove states of w, as a pager does.
