@@ -7,6 +7,8 @@
 #include <QHostInfo>
 
 #include <QNetworkInterface>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -191,6 +193,31 @@ quint32 WorkerDNS_lookup::lookupIPv4(const QString& host)
 
 void WorkerDNS_lookup::process()
 {
-    emit lookupComplete(lookupIPv4(m_host));
-    emit finished();
+    m_result = lookupIPv4(m_host);
+    // Read in the asking thread once this thread has ended, which Qt's uninstrumented wait reports.
+    tsanHandOver(this);
+    QThread::currentThread()->quit();
+}
+
+QThread* WorkerDNS_lookup::start(const QString& host, QObject* context, std::function<void(quint32)> done)
+{
+    auto* thread = new QThread();
+    thread->setObjectName(QStringLiteral("NameLookup"));
+    auto* worker = new WorkerDNS_lookup(host);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &WorkerDNS_lookup::process);
+    // The thread object lives here, so its end is served here: the lookup is deleted on the thread that
+    // asked, where the answer is taken, instead of on its own as it ends.
+    QPointer<QObject> asker(context);
+    connect(thread, &QThread::finished, thread, [thread, worker, asker, done = std::move(done)] {
+        thread->wait();
+        tsanTakeOver(worker);
+        const quint32 address = worker->m_result;
+        delete worker;
+        thread->deleteLater();
+        if (asker)
+            done(address);
+    });
+    thread->start();
+    return thread;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 
+class QThread;
 class QTimer;
 
 constexpr int kAddressWatchDelayMs = 10000;
@@ -67,17 +68,19 @@ class WorkerDNS_lookup : public QObject {
     Q_OBJECT
 
 public:
-    explicit WorkerDNS_lookup(const QString& host);
+    // Looks host up on a thread of its own and hands the IPv4 value to done in the calling thread (context's),
+    // unless context is gone by then. The thread and the lookup are freed in the calling thread too, after
+    // the thread has ended, so the connections the lookup made are called and cut on one thread. Answers
+    // the lookup's thread, which is deleted after done.
+    static QThread* start(const QString& host, QObject* context, std::function<void(quint32)> done);
     // The IPv4 value the lookup yields: 0 when nothing resolves or the first address is not IPv4.
     static quint32 lookupIPv4(const QString& host);
 
-signals:
-    void lookupComplete(quint32 address);
-    void finished();
-
-public slots:
+private:
+    explicit WorkerDNS_lookup(const QString& host);
+    // In the lookup's thread, which it ends.
     void process();
 
-private:
     QString m_host;
+    quint32 m_result = 0; // written in the lookup's thread, read after it has ended
 };

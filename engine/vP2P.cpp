@@ -202,15 +202,7 @@ void VP2P::beginStun()
             return;
         }
         VLOG << "P2P Look up stun DNS addr";
-        auto* thread = new QThread();
-        auto* worker = new WorkerDNS_lookup(m_stunHost);
-        worker->moveToThread(thread);
-        connect(thread, &QThread::started, worker, &WorkerDNS_lookup::process);
-        connect(worker, &WorkerDNS_lookup::lookupComplete, this, &VP2P::lookupComplete, Qt::QueuedConnection);
-        connect(worker, &WorkerDNS_lookup::finished, thread, &QThread::quit);
-        connect(worker, &WorkerDNS_lookup::finished, worker, &QObject::deleteLater);
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        thread->start();
+        WorkerDNS_lookup::start(m_stunHost, this, [this](quint32 address) { lookupComplete(address); });
         return;
     }
     VLOG << "P2P beginStun";

@@ -107,22 +107,33 @@ TEST(NameLookup, AnswersIPv4OrZero)
     EXPECT_EQ(WorkerDNS_lookup::lookupIPv4(QStringLiteral("::1")), 0u); // first address is IPv6
 }
 
-TEST(NameLookup, RunsOnItsOwnThreadAndEnds)
+TEST(NameLookup, AnswersInTheAskingThreadAndFreesItsThread)
 {
-    auto* thread = new QThread();
-    auto* worker = new WorkerDNS_lookup(QStringLiteral("10.20.30.40"));
-    worker->moveToThread(thread);
+    QObject asker;
     quint32 result = 1;
-    bool finished = false;
-    QObject::connect(thread, &QThread::started, worker, &WorkerDNS_lookup::process);
-    QObject::connect(worker, &WorkerDNS_lookup::finished, thread, &QThread::quit);
-    QObject::connect(worker, &WorkerDNS_lookup::finished, worker, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(worker, &WorkerDNS_lookup::lookupComplete, qApp, [&](quint32 address) { result = address; });
-    QObject::connect(thread, &QThread::finished, qApp, [&] { finished = true; });
-    thread->start();
-    ASSERT_TRUE(runUntil([&] { return finished; }));
+    QThread* answeredIn = nullptr;
+    QPointer<QThread> lookup = WorkerDNS_lookup::start(QStringLiteral("10.20.30.40"), &asker, [&](quint32 address) {
+        result = address;
+        answeredIn = QThread::currentThread();
+    });
+    ASSERT_FALSE(lookup.isNull());
+    EXPECT_NE(lookup.data(), QThread::currentThread());
+    ASSERT_TRUE(runUntil([&] { return answeredIn != nullptr; }));
     EXPECT_EQ(result, 0x0A141E28u);
+    EXPECT_EQ(answeredIn, QThread::currentThread());
+    EXPECT_TRUE(runUntil([&] { return lookup.isNull(); }));
+}
+
+// An asker that goes before the answer gets none; the lookup and its thread are freed all the same.
+TEST(NameLookup, AnAskerThatIsGoneGetsNoAnswer)
+{
+    auto* asker = new QObject();
+    bool answered = false;
+    QPointer<QThread> lookup = WorkerDNS_lookup::start(
+        QStringLiteral("10.20.30.41"), asker, [&](quint32) { answered = true; });
+    delete asker;
+    EXPECT_TRUE(runUntil([&] { return lookup.isNull(); }));
+    EXPECT_FALSE(answered);
 }
 
 namespace {

@@ -365,6 +365,9 @@ TEST_F(ProxyLoopbackTest, DiscoveryEndingAfterADirectWinProbesNoProxy)
     ASSERT_TRUE(runUntil([&] { return client->connected == 1; }));
     gGateOpen = true;
     ASSERT_TRUE(runUntil([&] { return client->runningLookup() == nullptr; }));
+    // The lookup goes with the end of its thread: waited for, so that no thread of this test still logs
+    // when the next one runs or the process ends.
+    EXPECT_TRUE(runUntil([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 1; }));
     EXPECT_TRUE(log.contains(QStringLiteral("-- ProxyLookup.  No proxy required, already connected direct")));
     for (VSslSocket* s : client->sockets())
         EXPECT_EQ(s->kind(), kProbeDirect);

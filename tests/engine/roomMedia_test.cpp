@@ -602,6 +602,10 @@ TEST(TwoClientMediaTest, ASharedScreenIsEncodedOnTheEngineAndDecodedExactlyAtThe
     cara->sendAppShareFrame(rawShareFrame(kShare, second), false);
     ASSERT_TRUE(runUntil([&] { return shown.pictures.size() == 2; }));
     EXPECT_TRUE(samePixels(shown.pictures.last(), second));
+    // Its sent report can come after the picture is shown there: taken before the next frame goes, so
+    // that report is not read as the next frame's.
+    ASSERT_TRUE(runUntil([&] { return !cara->shareInFlight(); }));
+    EXPECT_EQ(cara->shareFramesSent(), 2);
 
     // With the alternate flag the frame travels under the alternate opcode.
     cara->sendAppShareFrame(rawShareFrame(kShare, screenPicture(80)), true);
