@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
