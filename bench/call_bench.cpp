@@ -342,11 +342,11 @@ void BM_VideoCall640x480(benchmark::State& state)
 void BM_AudioCodecReference(benchmark::State& state)
 {
     constexpr int kBlocks10ms = 100;
-    std::vector<int16_t> near(size_t(kAudioSampleRate));
-    std::vector<int16_t> far(size_t(kAudioSampleRate));
-    for (size_t i = 0; i < near.size(); ++i) {
-        near[i] = testsupport::speechLikeTone(440.0, int(i));
-        far[i] = testsupport::speechLikeTone(300.0, int(i) + 777);
+    std::vector<int16_t> nearEnd(static_cast<size_t>(kAudioSampleRate));
+    std::vector<int16_t> farEnd(static_cast<size_t>(kAudioSampleRate));
+    for (size_t i = 0; i < nearEnd.size(); ++i) {
+        nearEnd[i] = testsupport::speechLikeTone(440.0, int(i));
+        farEnd[i] = testsupport::speechLikeTone(300.0, int(i) + 777);
     }
     int error = 0;
     OpusEncoder* encoder = opus_encoder_create(kAudioSampleRate, 1, OPUS_APPLICATION_VOIP, &error);
@@ -354,9 +354,9 @@ void BM_AudioCodecReference(benchmark::State& state)
     OpusDecoder* decoder = opus_decoder_create(kAudioSampleRate, 1, &error);
     // The other side's packets, made beforehand: only their decoding is this client's work.
     std::vector<std::vector<unsigned char>> farPackets;
-    for (int at = 0; at + kCaptureBlockSamples <= int(far.size()); at += kCaptureBlockSamples) {
+    for (int at = 0; at + kCaptureBlockSamples <= int(farEnd.size()); at += kCaptureBlockSamples) {
         unsigned char packet[1500];
-        const int n = opus_encode(farEncoder, far.data() + at, kCaptureBlockSamples, packet, sizeof packet);
+        const int n = opus_encode(farEncoder, farEnd.data() + at, kCaptureBlockSamples, packet, sizeof packet);
         farPackets.emplace_back(packet, packet + std::max(n, 0));
     }
     // The capture path's own settings: its noise level and detector mode.
@@ -370,8 +370,8 @@ void BM_AudioCodecReference(benchmark::State& state)
     for (auto _ : state) {
         int16_t cleaned[kCaptureBlockSamples];
         for (int b = 0; b < kBlocks10ms; ++b) {
-            const int16_t* block = near.data() + b * EchoProcessor::kFrameSamples;
-            processor.addFarEnd(far.data() + b * EchoProcessor::kFrameSamples);
+            const int16_t* block = nearEnd.data() + b * EchoProcessor::kFrameSamples;
+            processor.addFarEnd(farEnd.data() + b * EchoProcessor::kFrameSamples);
             benchmark::DoNotOptimize(detector.isSpeech(block, EchoProcessor::kFrameSamples));
             processor.processNearEnd(block, cleaned + (b % 2) * EchoProcessor::kFrameSamples);
             if (b % 2 == 1) {
