@@ -216,7 +216,8 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
         ok = fixture.signOn(fixture.client(i), &why) && fixture.enter(fixture.client(i), true, &why);
     ok = ok && runUntil([&] { return fixture.room(0)->hasUser(kTwoClientSecondUser) && fixture.room(1)->hasUser(kTwoClientFirstUser); });
 
-    std::vector<std::unique_ptr<CountingTile>> tiles;
+    std::vector<std::unique_ptr<CountingTile>> tiles; // tiles[i]: client i's camera at the other client
+    std::vector<std::unique_ptr<CountingTile>> ownTiles;
     if (ok && kind == CallKind::Audio) {
         for (int i = 0; i < 2; ++i) {
             fixture.client(i).session->roomMicOn(fixture.room(i), true);
@@ -229,9 +230,13 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
                 && session->startRoomVideo(fixture.room(i), 1, kWidth, kHeight, false);
         }
         for (int i = 0; ok && i < 2; ++i) {
-            // Each client shows the other's camera.
+            // Each client shows the other's camera, and its own (a room sends only a camera it shows).
             tiles.push_back(std::make_unique<CountingTile>(fixture.userId(i), fixture.room(i)->cameraOneStreamId()));
             fixture.room(1 - i)->addMediaObject(tiles.back().get());
+        }
+        for (int i = 0; ok && i < 2; ++i) {
+            ownTiles.push_back(std::make_unique<CountingTile>(fixture.userId(i), fixture.room(i)->cameraOneStreamId()));
+            fixture.room(i)->addMediaObject(ownTiles.back().get());
         }
         if (!ok)
             why = QStringLiteral("the test camera did not start");
@@ -273,6 +278,9 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
     for (int i = 0; i < int(tiles.size()); ++i)
         if (fixture.room(1 - i))
             fixture.room(1 - i)->removeMediaObject(tiles[size_t(i)].get());
+    for (int i = 0; i < int(ownTiles.size()); ++i)
+        if (fixture.room(i))
+            fixture.room(i)->removeMediaObject(ownTiles[size_t(i)].get());
     for (int i = 0; i < 2; ++i) {
         fixture.closeRoom(i);
         if (fixture.client(i).session)
