@@ -70,9 +70,11 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Every thread of the process: its name and user + system seconds so far.
+// Every thread of the process: its name and user + system seconds so far, and its context switches
+// (wake-ups).
 struct ThreadTimes {
     std::map<int, std::pair<QString, double>> byId;
+    std::map<int, int64_t> switches;
 };
 
 ThreadTimes threadTimes()
@@ -95,6 +97,23 @@ ThreadTimes threadTimes()
         // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
         const double seconds = (fields[11].toDouble() + fields[12].toDouble()) / tick;
         out.byId[id.toInt()] = { QString::fromUtf8(line.mid(open + 1, close - open - 1)), seconds };
+        QFile status(tasks.filePath(id + QStringLiteral("/status")));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& entry : status.readAll().split('\n'))
+                if (entry.startsWith("voluntary_ctxt_switches") || entry.startsWith("nonvoluntary_ctxt_switches"))
+                    out.switches[id.toInt()] += entry.mid(entry.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return out;
+}
+
+// The wake-ups of each kind of thread between two snapshots.
+std::map<QString, int64_t> wakeUpsByName(const ThreadTimes& before, const ThreadTimes& after)
+{
+    std::map<QString, int64_t> out;
+    for (const auto& [id, n] : after.switches) {
+        const auto was = before.switches.find(id);
+        const QString name = id == int(getpid()) ? QStringLiteral("(main thread)") : after.byId.at(id).first;
+        out[name] += n - (was == before.switches.end() ? 0 : was->second);
     }
     return out;
 }
@@ -169,6 +188,8 @@ struct CallFigures {
     double framesPerSecond = 0; // received, per client
     double kbitPerSecond = 0; // sent, per client
     std::map<QString, double> threads;
+    std::map<QString, double> wakeUps; // per second
+    double clientWakeUps = 0; // per client per second
 };
 
 bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
@@ -260,6 +281,11 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
                 bytes += t.incoming && (t.opcode == OP_AUDIO || t.opcode == OP_STREAM_FRAME) ? t.bytes.size() : 0;
         });
         figures.threads = spentByName(before, after);
+        for (const auto& [name, n] : wakeUpsByName(before, after)) {
+            figures.wakeUps[name] = double(n) / seconds;
+            if (name != QLatin1String("servers") && name != QLatin1String("testcamera"))
+                figures.clientWakeUps += double(n) / 2 / seconds;
+        }
         double notClients = 0;
         for (const auto& [name, spent] : figures.threads)
             if (name == QLatin1String("servers") || name == QLatin1String("testcamera"))
@@ -305,6 +331,10 @@ void printThreads(const char* title, const CallFigures& f)
     for (const auto& [name, core] : f.threads)
         if (core >= 0.0005)
             std::fprintf(stderr, " %s %.1f;", qPrintable(name), core * 100);
+    std::fprintf(stderr, "\n%s, wake-ups per second per thread kind (both clients):", title);
+    for (const auto& [name, rate] : f.wakeUps)
+        if (rate >= 0.5)
+            std::fprintf(stderr, " %s %.0f;", qPrintable(name), rate);
     std::fprintf(stderr, "\n");
 }
 
@@ -321,6 +351,7 @@ void callRow(benchmark::State& state, CallKind kind)
         sum.serversCore += f.serversCore;
         sum.framesPerSecond += f.framesPerSecond;
         sum.kbitPerSecond += f.kbitPerSecond;
+        sum.clientWakeUps += f.clientWakeUps;
         ++calls;
     }
     if (calls == 0)
@@ -328,6 +359,7 @@ void callRow(benchmark::State& state, CallKind kind)
     state.counters["core_per_client"] = sum.corePerClient / calls;
     state.counters["servers_core"] = sum.serversCore / calls;
     state.counters["kbit_per_s_per_client"] = sum.kbitPerSecond / calls;
+    state.counters["wakeups_per_s_per_client"] = sum.clientWakeUps / calls;
     if (kind == CallKind::Video)
         state.counters["fps_per_client"] = sum.framesPerSecond / calls;
 }
