@@ -1,4 +1,5 @@
-// An idle client beside a bare Qt Widgets program, each in a process of its own started by this program:
+// An idle client beside a bare Qt Widgets program (bareQt.cpp), each in a process of its own started by
+// this program:
 // resident memory, wake-ups per second (context switches of every thread) and CPU over a few idle
 // seconds. The client is the room engine's manager session signed on at the loopback servers (which run
 // on a thread of their own in the same process, left out of the wake-ups and the CPU), alone or also
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <cctype>
 #include <cstdio>
@@ -76,9 +76,9 @@ std::map<QString, int64_t> memoryByKind(qint64 pid)
     for (const QByteArray& line : readProc(QStringLiteral("/proc/%1/smaps").arg(pid)).split('\n')) {
         if (line.isEmpty())
             continue;
-        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.contains('-') && !line.contains(':')) {
-            // "start-end perms offset dev inode path": a new mapping.
-            const QList<QByteArray> f = line.simplified().split(' ');
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && !f[0].endsWith(':')) {
+            // "start-end perms offset dev inode path": a new mapping (its fields are "Name: value").
             const QString path = f.size() > 5 ? QString::fromUtf8(f[5]) : QString();
             if (path.isEmpty())
                 kind = QStringLiteral("anonymous (heaps, stacks)");
@@ -122,7 +122,11 @@ void idleRow(benchmark::State& state, const char* kind)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildOption) + QLatin1String(kind) });
+        // The bare program is one of its own, linked against Qt alone; the clients are this program.
+        if (qstrcmp(kind, "bare-qt") == 0)
+            child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_qt"), QStringList());
+        else
+            child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildOption) + QLatin1String(kind) });
         QElapsedTimer waited;
         waited.start();
         QByteArray said;
@@ -180,19 +184,6 @@ void BM_IdleClientInRoom(benchmark::State& state)
 
 // ---- The child processes ----
 
-int bareQt(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(640, 480);
-    window.show();
-    QTimer::singleShot(0, [] {
-        std::printf("ready\n");
-        std::fflush(stdout);
-    });
-    return app.exec();
-}
-
 int idleClient(int argc, char** argv, bool enterRoom)
 {
     QApplication app(argc, argv);
@@ -229,8 +220,6 @@ int main(int argc, char** argv)
         const QByteArray kind(argv[1] + optionLength);
         QTemporaryDir home;
         qputenv("HOME", home.path().toLocal8Bit());
-        if (kind == "bare-qt")
-            return bareQt(argc, argv);
         return idleClient(argc, argv, kind == "in-room");
     }
     QCoreApplication app(argc, argv);
