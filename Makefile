@@ -66,11 +66,7 @@ tsan: deps
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-	@set -e; rm -rf build/bench/results; mkdir -p build/bench/results; \
-	for b in build/bench/bench/*_bench; do echo "== $$b"; \
-	    $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-	        --benchmark_out=build/bench/results/$$(basename $$b).json --benchmark_out_format=json; done
-	./build/bench/bench/bench_summary bench/goals.txt build/bench/results
+	bash scripts/run-bench.sh build/bench
 
 # libFuzzer targets (clang); run one with e.g. ./build/fuzz/fuzz/objMsg_fuzz fuzz/corpus/objMsg
 fuzz: deps

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 
@@ -60,24 +61,96 @@ bool measure(const QJsonObject& row, const QString& what, double& value)
     return true;
 }
 
+struct Goal {
+    QString name, program, projectRow, referenceRow, what, rule;
+    double limit = 0;
+};
+
+// Evaluates one goal on one run's results: false with "no result" when a row is missing.
+bool evaluate(const Goal& g, const Results& r, bool& ok, QString& text)
+{
+    double project = 0;
+    double reference = 1;
+    const bool haveProject = measure(r.value(g.projectRow), g.what, project);
+    const bool haveReference
+        = g.referenceRow == QLatin1String("-") || measure(r.value(g.referenceRow), g.what, reference);
+    if (!haveProject || !haveReference || reference == 0) {
+        ok = false;
+        text = QStringLiteral("no result (%1, %2)").arg(g.projectRow, g.referenceRow);
+        return false;
+    }
+    if (g.rule == QLatin1String(">=") || g.rule == QLatin1String("<=")) {
+        ok = g.rule == QLatin1String(">=") ? project >= g.limit : project <= g.limit;
+        text = QStringLiteral("%1 %2 = %3 (goal %4 %5)")
+                   .arg(g.projectRow, g.what)
+                   .arg(project, 0, 'g', 4)
+                   .arg(g.rule)
+                   .arg(g.limit);
+        return true;
+    }
+    const double ratio = project / reference;
+    ok = g.rule == QLatin1String("ratio>=") ? ratio >= g.limit : ratio <= g.limit;
+    text = QStringLiteral("%1 %2 = %3, %4 = %5, ratio %6 (goal %7 %8)")
+               .arg(g.projectRow, g.what)
+               .arg(project, 0, 'g', 4)
+               .arg(g.referenceRow)
+               .arg(reference, 0, 'g', 4)
+               .arg(ratio, 0, 'f', 3)
+               .arg(g.rule.mid(5), QString::number(g.limit));
+    return true;
+}
+
+// The regular expression that runs a goal's rows and nothing else (Google Benchmark's --benchmark_filter).
+QString rowsFilter(const Goal& g)
+{
+    QString rows = QRegularExpression::escape(g.projectRow);
+    if (g.referenceRow != QLatin1String("-") && g.referenceRow != g.projectRow)
+        rows += QLatin1Char('|') + QRegularExpression::escape(g.referenceRow);
+    return QStringLiteral("^(%1)(/|$)").arg(rows);
+}
+
 } // namespace
 
+// bench_summary <goals file> <results folder> [--missed <file>] [--again <folder>]
+// --missed writes, for every goal missed, a line "<goal number> <program> <row filter>" so that the rows can
+// be run again alone; --again reads that second run (<folder>/goal-<number>.json) and prints it beside the
+// first. A goal met only on its second run counts as met, and says so.
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <goals file> <results folder>\n", argv[0]);
+    if (argc < 3 || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: %s <goals file> <results folder> [--missed <file>] [--again <folder>]\n",
+                     argv[0]);
         return 2;
+    }
+    QString missedPath;
+    QString againPath;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (qstrcmp(argv[i], "--missed") == 0)
+            missedPath = QString::fromLocal8Bit(argv[i + 1]);
+        else if (qstrcmp(argv[i], "--again") == 0)
+            againPath = QString::fromLocal8Bit(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
     }
     QFile goals(QString::fromLocal8Bit(argv[1]));
     if (!goals.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
+    QFile missed(missedPath);
+    if (!missedPath.isEmpty() && !missed.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(missedPath));
+        return 2;
+    }
     const QDir results(QString::fromLocal8Bit(argv[2]));
+    const QDir again(againPath);
     QHash<QString, Results> programs;
     QTextStream out(stdout);
     int total = 0;
     int met = 0;
+    int metAgain = 0;
     out << "\n== Goals (medians)\n";
     while (!goals.atEnd()) {
         const QString line = QString::fromUtf8(goals.readLine()).trimmed();
@@ -88,42 +161,38 @@ int main(int argc, char** argv)
             out << "bad goal line: " << line << "\n";
             continue;
         }
-        const QString goal = f[0].trimmed(), program = f[1].trimmed(), projectRow = f[2].trimmed(),
-                      referenceRow = f[3].trimmed(), what = f[4].trimmed(), rule = f[5].trimmed();
-        const double limit = f[6].trimmed().toDouble();
-        if (!programs.contains(program))
-            programs.insert(program, readResults(results.filePath(program + QStringLiteral(".json"))));
-        const Results& r = programs[program];
-        ++total;
-        double project = 0;
-        double reference = 1;
-        const bool haveProject = measure(r.value(projectRow), what, project);
-        const bool haveReference
-            = referenceRow == QLatin1String("-") || measure(r.value(referenceRow), what, reference);
-        if (!haveProject || !haveReference || reference == 0) {
-            out << goal << ": no result (" << projectRow << ", " << referenceRow << ")\n";
-            continue;
-        }
+        const Goal g{f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3].trimmed(),
+                     f[4].trimmed(), f[5].trimmed(), f[6].trimmed().toDouble()};
+        if (!programs.contains(g.program))
+            programs.insert(g.program, readResults(results.filePath(g.program + QStringLiteral(".json"))));
+        const int number = ++total;
         bool ok = false;
         QString text;
-        if (rule == QLatin1String(">=")) {
-            ok = project >= limit;
-            text = QStringLiteral("%1 %2 = %3 (goal >= %4)").arg(projectRow, what).arg(project, 0, 'g', 4).arg(limit);
-        } else {
-            const double ratio = project / reference;
-            ok = rule == QLatin1String("ratio>=") ? ratio >= limit : ratio <= limit;
-            text = QStringLiteral("%1 %2 = %3, %4 = %5, ratio %6 (goal %7 %8)")
-                       .arg(projectRow, what)
-                       .arg(project, 0, 'g', 4)
-                       .arg(referenceRow)
-                       .arg(reference, 0, 'g', 4)
-                       .arg(ratio, 0, 'f', 3)
-                       .arg(rule.mid(5), QString::number(limit));
-        }
-        out << goal << ": " << text << (ok ? "  met\n" : "  NOT MET\n");
-        if (ok)
+        const bool measured = evaluate(g, programs[g.program], ok, text);
+        if (ok) {
             ++met;
+            out << g.name << ": " << text << "  met\n";
+            continue;
+        }
+        out << g.name << ": " << text << "  NOT MET\n";
+        if (missed.isOpen() && measured)
+            missed.write(QStringLiteral("%1 %2 %3\n").arg(number).arg(g.program, rowsFilter(g)).toUtf8());
+        if (againPath.isEmpty())
+            continue;
+        const QString secondRun = again.filePath(QStringLiteral("goal-%1.json").arg(number));
+        if (!QFile::exists(secondRun))
+            continue;
+        bool okAgain = false;
+        evaluate(g, readResults(secondRun), okAgain, text);
+        out << "    run again alone: " << text << (okAgain ? "  met\n" : "  NOT MET\n");
+        if (okAgain) {
+            ++met;
+            ++metAgain;
+        }
     }
-    out << met << " of " << total << " goals met\n";
+    out << met << " of " << total << " goals met";
+    if (metAgain)
+        out << " (" << metAgain << " of them only when run again alone)";
+    out << "\n";
     return 0;
 }

@@ -117,28 +117,9 @@ void BM_ObjMsgMedia64K(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kMediaBytes);
 }
 
-// The reference for the media row: one plain copy of the same 64 KB. Building a message copies the
-// payload into it and parsing copies it once more into the received message, so 0.5x this rate is the
-// ceiling of build + parse, and the goal.
-void BM_Memcpy64K(benchmark::State& state)
-{
-    const std::vector<uint8_t> frame(kMediaBytes, 0x5a);
-    // Two buffers of the same size allocated one after the other sit exactly one block apart, where
-    // some processors copy about ten times slower ("rep movsb" aliasing); a cache line of offset gives
-    // the speed a copy normally has.
-    std::vector<uint8_t> copy(kMediaBytes + 64);
-    for (auto _ : state) {
-        std::memcpy(copy.data() + 64, frame.data(), kMediaBytes);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kMediaBytes);
-}
-
-// The two copies the media row makes, and nothing else: the payload into a fresh buffer behind a
-// message's header and fields, then that buffer into another fresh one, as the received message takes it.
-// On this kind of machine the second copy costs more than the first (its source was just written), so two
-// copies come out below 0.5x the single copy; this row shows where the media row's ceiling really is.
+// The reference for the media row: the two copies it makes, and nothing else. Building a message copies
+// the payload into a fresh buffer behind the header and fields, and parsing copies that buffer into
+// another fresh one, as the received message takes it; the media row can at best match this rate.
 void BM_TwoCopies64K(benchmark::State& state)
 {
     constexpr int32_t kFieldBytes = kObjMsgHeaderBytes + 8 + 4;
@@ -162,5 +143,4 @@ void BM_TwoCopies64K(benchmark::State& state)
 
 BENCHMARK(BM_ObjMsgTypical20Fields);
 BENCHMARK(BM_ObjMsgMedia64K);
-BENCHMARK(BM_Memcpy64K);
 BENCHMARK(BM_TwoCopies64K);

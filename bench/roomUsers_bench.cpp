@@ -131,9 +131,9 @@ void BM_RoomLookupShuffled100000(benchmark::State& state)
     roomLookup(state, 100000, true);
 }
 
-// The same walk over a bare QHash from id to pointer, the room's own index without the room: at 100,000
-// entries the table and its nodes (about 5 MB) no longer fit the core's caches, so this row shows what the
-// growth from 1,000 to 100,000 costs the hash itself.
+// The same walk over a bare QHash from id to pointer: the node-based hash Qt offers for such an index, the
+// reference the room's own index is held to. At 100,000 entries its table and nodes (about 5 MB) no longer
+// fit the core's caches, so its growth from 1,000 shows what memory costs a hash of that kind.
 void hashLookup(benchmark::State& state, int people)
 {
     std::vector<std::unique_ptr<UserRecord>> users;

@@ -92,6 +92,9 @@ public:
     virtual void setSpeakerVolume(BYTE volume) = 0;
     virtual BYTE getMicVolume() = 0;
     virtual BYTE getSpeakerVolume() = 0;
+    // Audio thread, each pump tick: what the device threads left to be processed here (none by default:
+    // a back end that posts its capture as message 125 does its work elsewhere).
+    virtual void processCapture() { }
 
     // ---- Streams: shared by every back end, each under the stream lock ----
     // Read without the lock.

@@ -39,8 +39,11 @@ AudioCallback::AudioCallback(WebrtcAudioPrivate* owner, DetectorMaker maker)
     : m_owner(owner)
     , m_detectorMaker(std::move(maker))
 {
-    m_input.data.resize(kBufferBytes);
     m_output.data.resize(kBufferBytes);
+    m_deviceBlock.resize(size_t(kMaxDeviceRate / 100));
+    // Reserved once: the playout thread's mixed block then never allocates.
+    m_mixed.reserve(kBlockBytes);
+    m_playDevice.resize(size_t(kMaxDeviceRate / 100));
     PVQSettings settings;
     settings.beginGroup(QStringLiteral("Settings"));
     bool ok = false;
@@ -72,7 +75,7 @@ void AudioCallback::initRecording(int samplesPerSec, int numChannels)
         << "initRecording(samplesPerSec=" << samplesPerSec << ", numChannels=" << numChannels << ")";
     m_captureRate = samplesPerSec;
     m_captureBytes10ms = samplesPerSec / 50;
-    m_captureSamples10ms = m_captureBytes10ms / 2;
+    m_captureSamples10ms = std::min(m_captureBytes10ms / 2, kMaxDeviceRate / 100);
     if (samplesPerSec != kEngineRate)
         m_captureResampler = std::make_unique<BlockResampler>(samplesPerSec, kEngineRate);
     m_recordingInitialized = true;
@@ -93,7 +96,8 @@ void AudioCallback::initPlayout(int samplesPerSec)
 {
     m_playoutRate = samplesPerSec;
     m_playoutBytes10ms = samplesPerSec / 50;
-    m_playoutSamples10ms = m_playoutBytes10ms / 2;
+    m_playoutSamples10ms.store(std::min(m_playoutBytes10ms / 2, kMaxDeviceRate / 100), std::memory_order_relaxed);
+    // Once, on the stream's first call: the only allocation of the playout thread.
     if (samplesPerSec != kEngineRate)
         m_playoutResampler = std::make_unique<BlockResampler>(kEngineRate, samplesPerSec);
     m_playoutInitialized = true;
@@ -103,37 +107,38 @@ int32_t AudioCallback::RecordedDataIsAvailable(const void* audioSamples, size_t 
     size_t nChannels, uint32_t samplesPerSec, uint32_t totalDelayMS, int32_t clockDrift, uint32_t currentMicLevel,
     bool keyPressed, uint32_t& newMicLevel)
 {
-    qCDebug(logCategoryAudioCallback).nospace()
-        << "RecordedDataIsAvailable(audioSamples, nSamples=" << nSamples << ", nBytesPerSample=" << nBytesPerSample
-        << ", nChannels=" << nChannels << ", samplesPerSec=" << samplesPerSec << ", totalDelayMS=" << totalDelayMS
-        << ", clockDrift=" << clockDrift << ", currentMicLevel=" << currentMicLevel << ", keyPressed=" << keyPressed
-        << ", newMicLevel=" << newMicLevel << ")";
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_recordingInitialized)
-        initRecording(int(samplesPerSec), 1);
-    if (!audioSamples || nSamples == 0 || m_captureSamples10ms <= 0)
+    // The capture thread only copies: the audio thread does the rest (processCaptured).
+    if (!audioSamples || nSamples == 0 || samplesPerSec == 0)
         return 0;
-
+    if (m_deviceRate.load(std::memory_order_relaxed) == 0)
+        m_deviceRate.store(int(samplesPerSec), std::memory_order_relaxed);
     const auto* samples = static_cast<const int16_t*>(audioSamples);
-    if (nChannels == 2) {
-        if (m_leftChannel.size() < nSamples)
-            m_leftChannel.resize(nSamples);
-        for (size_t i = 0; i < nSamples; ++i)
-            m_leftChannel[i] = samples[2 * i];
-        samples = m_leftChannel.data();
-    }
-
-    if (m_input.fill == 0 && int(nSamples) == m_captureSamples10ms) {
-        processCaptureBlock(samples);
-        return 0;
-    }
-    appendTo(m_input, reinterpret_cast<const char*>(samples), int(nSamples) * 2);
-    const int blockBytes = m_captureSamples10ms * 2;
-    while (m_input.fill >= blockBytes) {
-        processCaptureBlock(reinterpret_cast<const int16_t*>(m_input.data.data()));
-        m_input.removeFront(blockBytes);
-    }
+    if (nChannels == 2)
+        m_captureRing.writeLeftOfStereo(samples, nSamples);
+    else
+        m_captureRing.write(samples, nSamples);
     return 0;
+}
+
+void AudioCallback::processCaptured()
+{
+    // The far end first: what was played before these samples were captured.
+    while (m_farEndRing.read(m_farEndBlock, kBlockSamples))
+        m_processor.addFarEnd(m_farEndBlock);
+    // The rate is stored before the first samples are, and the ring's index publishes both.
+    const size_t waiting = m_captureRing.available();
+    const int rate = m_deviceRate.load(std::memory_order_relaxed);
+    if (waiting == 0 || rate == 0)
+        return;
+    if (!m_recordingInitialized)
+        initRecording(rate, 1);
+    if (const size_t dropped = m_captureRing.takeDropped())
+        qCWarning(logCategoryAudioCallback).noquote()
+            << QStringLiteral("The capture ring was full: %1 samples dropped").arg(qulonglong(dropped));
+    if (m_captureSamples10ms <= 0)
+        return;
+    while (m_captureRing.read(m_deviceBlock.data(), size_t(m_captureSamples10ms)))
+        processCaptureBlock(m_deviceBlock.data());
 }
 
 void AudioCallback::processCaptureBlock(const int16_t* block)
@@ -148,7 +153,6 @@ void AudioCallback::processCaptureBlock(const int16_t* block)
 
 void AudioCallback::micData(const int16_t* block, int bytes)
 {
-    qCDebug(logCategoryAudioCallback).noquote() << QString::asprintf("micData( data, %d", bytes);
     bool keep = true;
     const int speech = m_detector ? m_detector->isSpeech(block, kBlockSamples) : 1;
     if (speech != 0) {
@@ -181,72 +185,54 @@ void AudioCallback::micData(const int16_t* block, int bytes)
 
 void AudioCallback::appendTo(GrowingBuffer& buffer, const char* bytes, int n)
 {
-    if (!buffer.append(bytes, n))
-        return;
-    // The new size is logged by the audio thread.
-    TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr;
-    if (!audio)
-        return;
-    VThreadMsg* msg = audio->newMsg(kAudioMsgCaptureGrown, nullptr);
-    msg->setValue1(int64_t(buffer.data.size()));
-    audio->postMsg(msg);
+    if (buffer.append(bytes, n))
+        qCInfo(logCategoryAudio).noquote() << QStringLiteral("--- New capture buf size %1").arg(buffer.data.size());
 }
 
 void AudioCallback::post(const char* data, int bytes)
 {
-    qCDebug(logCategoryAudioCallback).noquote() << QString::asprintf("post(data, %d)", bytes);
-    TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr;
-    if (!audio)
-        return;
-    VThreadMsg* msg = audio->newMsg(kAudioMsgCaptured, nullptr);
-    msg->append(VVariant(data && bytes > 0 ? QByteArray(data, bytes) : QByteArray()));
-    audio->postMsg(msg);
+    // Already on the audio thread: straight into its capture buffer, no message.
+    if (TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr)
+        audio->takeCapturedSamples(data, bytes);
 }
 
 int32_t AudioCallback::NeedMorePlayData(size_t nSamples, size_t nBytesPerSample, size_t nChannels,
     uint32_t samplesPerSec, void* audioSamples, size_t& nSamplesOut, int64_t* elapsedTimeMs, int64_t* ntpTimeMs)
 {
-    qCDebug(logCategoryAudioCallback).nospace()
-        << "NeedMorePlayData(nSamples=" << nSamples << ", nBytesPerSample=" << nBytesPerSample
-        << ", nChannels=" << nChannels << ", samplesPerSec=" << samplesPerSec
-        << ", audioSamples, nSamplesOut=" << nSamplesOut
-        << ", elapsed_time_ms=" << (elapsedTimeMs ? *elapsedTimeMs : -1)
-        << ", ntp_time_ms=" << (ntpTimeMs ? *ntpTimeMs : -1) << ")";
-    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_playoutInitialized)
         initPlayout(int(samplesPerSec));
     nSamplesOut = 0;
     if (!audioSamples)
         return 0;
     std::memset(audioSamples, 0, nSamples * nBytesPerSample);
-    if (m_playoutSamples10ms <= 0 || !m_owner)
+    const int samples10ms = m_playoutSamples10ms.load(std::memory_order_relaxed);
+    if (samples10ms <= 0 || !m_owner)
         return 0;
     const size_t channels = nChannels == 2 ? 2 : 1;
-    const size_t blocks = nSamples / size_t(m_playoutSamples10ms);
-    if (m_playDevice.size() < size_t(m_playoutSamples10ms))
-        m_playDevice.resize(size_t(m_playoutSamples10ms));
+    const size_t blocks = nSamples / size_t(samples10ms);
     auto* out = static_cast<int16_t*>(audioSamples);
     size_t count = 0;
     for (size_t k = 0; k < blocks; ++k) {
-        QByteArray mixed;
-        m_owner->nextPlayBuffer(mixed);
-        if (mixed.size() < kBlockBytes)
+        m_mixed.resize(0);
+        m_owner->nextPlayBuffer(m_mixed);
+        if (m_mixed.size() < kBlockBytes)
             continue;
-        const auto* block = reinterpret_cast<const int16_t*>(mixed.constData());
-        m_processor.addFarEnd(block);
+        const auto* block = reinterpret_cast<const int16_t*>(m_mixed.constData());
+        // The echo canceller's far end, for the audio thread.
+        m_farEndRing.write(block, kBlockSamples);
         if (m_owner->recordSpeakerAudio.load(std::memory_order_relaxed))
-            m_owner->postPlayedAudio(mixed.constData(), kBlockBytes);
+            m_owner->postPlayedAudio(m_mixed.constData(), kBlockBytes);
         const int16_t* device = block;
         if (m_playoutRate != kEngineRate) {
-            if (!m_playoutResampler || m_playoutResampler->process(block, m_playDevice.data()) != m_playoutSamples10ms)
+            if (!m_playoutResampler || m_playoutResampler->process(block, m_playDevice.data()) != samples10ms)
                 continue;
             device = m_playDevice.data();
         }
-        int16_t* at = out + k * size_t(m_playoutSamples10ms) * channels;
-        for (int i = 0; i < m_playoutSamples10ms; ++i)
+        int16_t* at = out + k * size_t(samples10ms) * channels;
+        for (int i = 0; i < samples10ms; ++i)
             for (size_t c = 0; c < channels; ++c)
                 at[size_t(i) * channels + c] = device[i];
-        count += size_t(m_playoutSamples10ms);
+        count += size_t(samples10ms);
     }
     nSamplesOut = count;
     return 0;
@@ -264,34 +250,4 @@ void AudioCallback::PullRenderData(int bitsPerSample, int sampleRate, size_t num
                .arg(qulonglong(numberOfFrames))
                .arg(elapsedTimeMs ? *elapsedTimeMs : -1)
                .arg(ntpTimeMs ? *ntpTimeMs : -1);
-}
-
-bool AudioCallback::hasDetector()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_detector != nullptr;
-}
-
-bool AudioCallback::hasProcessor()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_processor.exists();
-}
-
-int AudioCallback::silenceCount()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_silenceCount;
-}
-
-int AudioCallback::captureSamplesPer10ms()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_captureSamples10ms;
-}
-
-int AudioCallback::playoutSamplesPer10ms()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_playoutSamples10ms;
 }

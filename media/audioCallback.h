@@ -1,18 +1,23 @@
 #pragma once
-// The transport the WebRTC back end registers with its audio device module. Capture (the module's
-// capture thread): the device's samples are cut into 10 ms blocks, resampled to 16000 Hz mono, gated by
-// the voice detector, cleaned by the echo canceller and noise suppressor and posted to the audio thread
-// as message 125 in 640-byte pieces. Playout (the module's playout thread): the back end's mixed 10 ms
-// blocks are fed to the echo canceller as the far end and converted to the device's rate and channels.
-// Each call holds the callback's lock; the playout side takes the back end's stream lock inside it.
+// The transport the WebRTC back end registers with its audio device module. The device threads only copy:
+// capture (the module's capture thread) puts the device's samples (the left channel of stereo) into a
+// ring, and playout (the module's playout thread) puts each mixed 10 ms block it plays into a second ring
+// for the echo canceller, beside converting it to the device's rate and channels. Neither locks, logs or
+// allocates past the stream's first call; the playout side takes the back end's stream lock to mix.
+// The audio thread (processCaptured, each pump tick) does the work: the played blocks go to the echo
+// canceller as the far end, the captured samples are cut into 10 ms blocks, resampled to 16000 Hz mono,
+// gated by the voice detector, cleaned by the echo canceller and noise suppressor and handed to the audio
+// thread's capture buffer in 640-byte pieces.
 #include "media/audioDeviceModule.h"
 #include "media/blockResampler.h"
 #include "media/echoProcessor.h"
+#include "media/sampleRing.h"
 #include "media/voiceDetector.h"
 
+#include <QByteArray>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class WebrtcAudioPrivate;
@@ -26,6 +31,11 @@ public:
     static constexpr int kSilentBlocks = 60; // 600 ms without speech end the delivery
     static constexpr int kBufferBytes = 8192;
     static constexpr int kBufferOverflowBytes = 12000;
+    // One second of capture at 48000 Hz, and of played blocks: the audio thread takes both every 18 ms.
+    static constexpr int kCaptureRingSamples = 48000;
+    static constexpr int kFarEndRingSamples = kEngineRate;
+    // The largest device rate whose 10 ms block the buffers are made for in advance.
+    static constexpr int kMaxDeviceRate = 192000;
     static constexpr int kCaptureDelayMs = 40;
     static constexpr int kInitialDelayMs = 20;
     static constexpr int kDefaultDetectorMode = 3;
@@ -47,14 +57,20 @@ public:
     void PullRenderData(int bitsPerSample, int sampleRate, size_t numberOfChannels, size_t numberOfFrames,
         void* audioData, int64_t* elapsedTimeMs, int64_t* ntpTimeMs) override;
 
+    // The audio thread: the played blocks and the captured samples the device threads left, processed and
+    // handed on as far as whole 10 ms blocks go.
+    void processCaptured();
+    // Captured samples not yet processed (any thread).
+    int pendingCaptureSamples() const { return int(m_captureRing.available()); }
+
     int detectorMode() const { return m_detectorMode; }
     int noiseLevel() const { return m_noiseLevel; }
-    // Under the lock, for tests and diagnostics.
-    bool hasDetector();
-    bool hasProcessor();
-    int silenceCount();
-    int captureSamplesPer10ms();
-    int playoutSamplesPer10ms();
+    // For tests and diagnostics, on the audio thread (the capture side) or while no callback runs.
+    bool hasDetector() const { return m_detector != nullptr; }
+    bool hasProcessor() const { return m_processor.exists(); }
+    int silenceCount() const { return m_silenceCount; }
+    int captureSamplesPer10ms() const { return m_captureSamples10ms; }
+    int playoutSamplesPer10ms() const { return m_playoutSamples10ms.load(std::memory_order_relaxed); }
 
 private:
     // Bytes waiting, with the growth rule of both capture buffers.
@@ -76,22 +92,30 @@ private:
 
     WebrtcAudioPrivate* m_owner;
     DetectorMaker m_detectorMaker;
-    std::mutex m_lock;
     int m_detectorMode = kDefaultDetectorMode;
     int m_noiseLevel = kDefaultNoiseLevel;
 
+    // Written by the capture thread before its first samples enter the ring.
+    std::atomic<int> m_deviceRate { 0 };
+    SampleRing m_captureRing { kCaptureRingSamples };
+    SampleRing m_farEndRing { kFarEndRingSamples };
+
+    // The audio thread's.
     bool m_recordingInitialized = false;
     int m_captureRate = 0;
     int m_captureBytes10ms = 0;
     int m_captureSamples10ms = 0;
+    std::vector<int16_t> m_deviceBlock;
+    int16_t m_farEndBlock[kBlockSamples] = {};
+
+    // The playout thread's.
     bool m_playoutInitialized = false;
     int m_playoutRate = 0;
     int m_playoutBytes10ms = 0;
-    int m_playoutSamples10ms = 0;
+    std::atomic<int> m_playoutSamples10ms { 0 };
+    QByteArray m_mixed;
 
-    GrowingBuffer m_input;
     GrowingBuffer m_output;
-    std::vector<int16_t> m_leftChannel;
     std::unique_ptr<VoiceDetector> m_detector;
     int m_silenceCount = 0;
     std::unique_ptr<BlockResampler> m_captureResampler;

@@ -266,7 +266,7 @@ void TelvarAudio::onThreadStart()
 {
     VQthread::onThreadStart();
     makePrivate();
-    startTimer(this, kPumpTimerId, kPumpIntervalMs);
+    // The pump runs while devices do (onStart to onStopAudio): an idle audio thread sleeps.
 }
 
 void TelvarAudio::makePrivate()
@@ -379,8 +379,14 @@ void TelvarAudio::sendDeviceLists()
 
 void TelvarAudio::addCapturedSamples(const QByteArray& samples)
 {
+    takeCapturedSamples(samples.constData(), samples.size());
+}
+
+void TelvarAudio::takeCapturedSamples(const char* samples, int n)
+{
+    if (!samples || n <= 0)
+        return;
     const int held = m_capture.size();
-    const int n = samples.size();
     if (held + n > m_captureCapacity) {
         if (held > kCaptureSoftLimitBytes && n < m_captureCapacity) {
             m_capture.clear();
@@ -390,7 +396,7 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
             qCInfo(logCategoryAudio).noquote() << QStringLiteral("--- New capture buf size %1").arg(m_captureCapacity);
         }
     }
-    m_capture.append(samples);
+    m_capture.append(samples, n);
 }
 
 bool TelvarAudio::hasReceiverOfType(SubscribtionType type) const
@@ -402,6 +408,7 @@ void TelvarAudio::pumpCapture()
 {
     if (!m_backend)
         return;
+    m_backend->processCapture();
     sweepStreams(timerNowMs());
     auto drain = [this] {
         for (int i = 0; i < 2 && m_capture.size() >= kCaptureBlockBytes; ++i) {
@@ -724,6 +731,7 @@ void TelvarAudio::onStart(const QString& microphone, int microphoneVolume, const
     m_silent = false;
     if (m_backend) {
         m_backend->startMeUp(microphone, micVolume, speaker, spkrVolume);
+        startTimer(this, kPumpTimerId, kPumpIntervalMs);
         return;
     }
     // Without a back end there is no device to start.
@@ -733,6 +741,7 @@ void TelvarAudio::onStart(const QString& microphone, int microphoneVolume, const
 
 void TelvarAudio::onStopAudio()
 {
+    VThread::killTimer(this, kPumpTimerId);
     m_running = false;
     m_lastMic.clear();
     m_lastSpeaker.clear();

@@ -181,7 +181,7 @@ public:
     // Takes no reference of the message.
     void addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag);
     void onStopAudio();
-    // One 18 ms tick of the capture pump.
+    // One 18 ms tick of the capture pump, which runs while the devices do.
     void pumpCapture();
 
     // A report to the owner; dropped (payload too) when there is none.
@@ -203,6 +203,10 @@ public:
     // Audio thread: whether the room lists the sender.
     bool isListedSender(uint64_t room, uint64_t user) const;
     bool hasDetector() const { return m_vad != nullptr; }
+
+    // Audio thread: processed capture of a back end that processes on this thread, in pieces; an empty
+    // piece marks the end of speech.
+    virtual void takeCapturedSamples(const char* samples, int bytes);
 
     // Test seams: a detector of the test's choosing (null: none) and direct capture intake.
     void setDetectorForTest(std::unique_ptr<VoiceDetector> detector);

@@ -186,3 +186,9 @@ void WebrtcAudioPrivate::checkForBufferOverflow(uint64_t user)
         " user %llu has too many audio buffers[%d]", static_cast<unsigned long long>(user), s->blockCount());
     s->empty();
 }
+
+void WebrtcAudioPrivate::processCapture()
+{
+    if (AudioCallback* transport = m_audioLib.transport())
+        transport->processCaptured();
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The audio back end over the audio device module (audioDeviceModule.h, PulseAudio by default): the
-// module's own device names, the streams of the base mixed for its playout thread, capture gated and
-// cleaned in the transport (AudioCallback) and posted to the audio thread in 640-byte pieces. Lives on the
-// audio thread; nextPlayBuffer runs on the module's playout thread.
+// module's own device names, the streams of the base mixed for its playout thread, capture copied by the
+// transport (AudioCallback) on the device thread and gated and cleaned on the audio thread's pump, in
+// 640-byte pieces. Lives on the audio thread; nextPlayBuffer runs on the module's playout thread.
 #include "media/audioBackend.h"
 #include "media/audioCallback.h"
 #include "media/audioLib.h"
@@ -32,6 +32,7 @@ public:
     void setSpeakerVolume(BYTE volume) override;
     BYTE getMicVolume() override;
     BYTE getSpeakerVolume() override;
+    void processCapture() override;
     void delStream(uint64_t user) override;
     void checkForBufferOverflow(uint64_t user) override;
 

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 class Annotation;
 class Cache;
 class DBData;
@@ -929,8 +931,9 @@ protected:
     // Participants and rights.
     VList<UserRecord*> m_users;
     // The first of m_users with each id, kept in step with it, so that a room of many thousands of
-    // people looks each one up in constant time.
-    QHash<uint64_t, UserRecord*> m_userById;
+    // people looks each one up in constant time. An open-addressing table keeps id and pointer side by
+    // side in one array: a look-up touches one cache line, where a node-based hash touches two or three.
+    absl::flat_hash_map<uint64_t, UserRecord*> m_userById;
     VList<uint64_t> m_pendingUsers;
     int m_meetingRole = MeetingRoleNone;
     uint8_t m_permissionCount = 0;

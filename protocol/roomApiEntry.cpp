@@ -149,7 +149,7 @@ void RoomApi::rcv_OP_ES_ROOM_ADD_USER(ObjMsg& m)
     QHash<uint64_t, int> tableRow; // where each id sits in the table
     // The whole list at once: growing by small steps would copy the list once per step.
     m_users.reserve(m_users.count() + int32_t(n));
-    m_userById.reserve(m_userById.size() + int(n));
+    m_userById.reserve(m_userById.size() + n);
     tableRow.reserve(int(n));
     table.reserve(int(n));
     QString lastName;

@@ -101,8 +101,7 @@ void RoomApi::addUser(uint64_t userId, const QString& name, const QString& email
     user->m_clientType = clientType;
     user->setPermissionBits(permissionBytes, permissionBytes ? permissionCount : 0);
     m_users.append(user);
-    if (!m_userById.contains(userId))
-        m_userById.insert(userId, user);
+    m_userById.try_emplace(userId, user);
 }
 
 bool RoomApi::removeUser(uint64_t userId)
@@ -110,7 +109,7 @@ bool RoomApi::removeUser(uint64_t userId)
     const auto found = m_userById.find(userId);
     if (found == m_userById.end())
         return false;
-    UserRecord* user = found.value();
+    UserRecord* user = found->second;
     // The list keeps its order (the windows show it so): the removal finds the record by address.
     int at = 0;
     while (m_users.at(at) != user)
@@ -122,7 +121,7 @@ bool RoomApi::removeUser(uint64_t userId)
         if (m_users.at(i)->m_userId == userId)
             next = m_users.at(i);
     if (next)
-        found.value() = next;
+        found->second = next;
     else
         m_userById.erase(found);
     user->release();
@@ -148,7 +147,8 @@ uint64_t RoomApi::otherUserId(uint64_t userId) const
 
 UserRecord* RoomApi::findUser(uint64_t userId) const
 {
-    return m_userById.value(userId, nullptr);
+    const auto found = m_userById.find(userId);
+    return found == m_userById.end() ? nullptr : found->second;
 }
 
 bool RoomApi::hasParticipants() const

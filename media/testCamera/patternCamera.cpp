@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 QImage cameraPattern(int n, int width, int height)
 {
@@ -45,6 +46,8 @@ PatternCamera::~PatternCamera()
 
 void PatternCamera::run()
 {
+    // Named, so that measurements can tell the camera's own work from the client's.
+    pthread_setname_np(pthread_self(), "testcamera");
     int n = 0;
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stop) {

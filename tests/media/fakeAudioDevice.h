@@ -206,8 +206,9 @@ struct FakeDeviceLayer {
     std::vector<std::shared_ptr<FakeAudioDevice>> made;
 };
 
-// An audio thread that is never started: the 125 posts are kept, and the messages meant for a receiver
-// of the back end wait until the test delivers them on its own thread (as the audio thread would).
+// An audio thread that is never started: the processed capture pieces it is handed are kept, and the
+// messages meant for a receiver of the back end wait until the test delivers them on its own thread (as
+// the audio thread would).
 class PostedAudio : public TelvarAudio {
 public:
     explicit PostedAudio(VMsgReceiver* owner = nullptr)
@@ -221,11 +222,12 @@ public:
             m_targeted.push_back(msg);
             return;
         }
-        if (msg->code() == kAudioMsgCaptured && msg->count() > 0)
-            m_posts.push_back(msg->at(0).toByteArray());
-        if (msg->code() == kAudioMsgCaptureGrown)
-            m_growths.push_back(int(msg->value1()));
         delete msg;
+    }
+    void takeCapturedSamples(const char* samples, int bytes) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_posts.emplace_back(samples, samples ? bytes : 0);
     }
     ~PostedAudio() override
     {
@@ -236,12 +238,6 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_posts;
-    }
-    // The sizes a callback's capture buffer grew to, as the audio thread is told them.
-    std::vector<int> growths() const
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_growths;
     }
     void clearPosts()
     {
@@ -271,6 +267,5 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<QByteArray> m_posts;
-    std::vector<int> m_growths;
     std::vector<VThreadMsg*> m_targeted;
 };

@@ -113,6 +113,12 @@ protected:
                 out.push_back(v);
         return out;
     }
+    // A capture call on the device's thread, then the audio thread's pump tick that processes it.
+    void capture(FakeAudioDevice& device, const std::vector<int16_t>& samples, size_t channels, uint32_t rate)
+    {
+        device.capture(samples, channels, rate);
+        backend->processCapture();
+    }
     std::vector<int> postSizes() const
     {
         std::vector<int> out;
@@ -135,7 +141,7 @@ TEST_F(WebrtcAudioTest, A48kDeviceGivesOneBlockPerCallAndAPostEverySecondCall)
 {
     FakeAudioDevice& device = started();
     for (int call = 1; call <= 10; ++call) {
-        device.capture(tone(480, 48000, 440.0, 9000, size_t(call - 1) * 480), 1, 48000);
+        capture(device, tone(480, 48000, 440.0, 9000, size_t(call - 1) * 480), 1, 48000);
         EXPECT_EQ(int(blockSizes().size()), call);
         EXPECT_EQ(int(audio->posts().size()), call / 2) << "after call " << call;
     }
@@ -157,26 +163,44 @@ TEST_F(WebrtcAudioTest, CallsOfOtherSizesAreCutIntoTenMillisecondBlocks)
     FakeAudioDevice& device = started();
     // 44100 Hz in pieces of 300 samples: 3000 samples are six whole blocks of 441 and a rest.
     for (int i = 0; i < 10; ++i)
-        device.capture(tone(300, 44100, 300.0, 8000, size_t(i) * 300), 1, 44100);
+        capture(device, tone(300, 44100, 300.0, 8000, size_t(i) * 300), 1, 44100);
     EXPECT_EQ(blockSizes().size(), 6u);
     EXPECT_EQ(postSizes(), std::vector<int>({ 640, 640, 640 }));
     EXPECT_EQ(backend->audioLib().transport()->captureSamplesPer10ms(), 441);
 }
 
-TEST_F(WebrtcAudioTest, ABigCallGrowsTheInputBufferAndTheAudioThreadIsToldItsSize)
+TEST_F(WebrtcAudioTest, TheDeviceThreadOnlyCopiesAndTheAudioThreadProcesses)
 {
     FakeAudioDevice& device = started();
     ::testing::internal::CaptureStdout();
-    // 6000 samples at 48 kHz are 12000 bytes: more than the 8192 of the input buffer, which grows to
-    // 12000 + 128. The callback itself prints and logs nothing of it.
+    // 6000 samples at 48 kHz in one call: the device thread copies them and processes nothing.
     device.capture(tone(6000, 48000), 1, 48000);
+    EXPECT_TRUE(blockSizes().empty());
+    EXPECT_TRUE(audio->posts().empty());
+    EXPECT_EQ(backend->audioLib().transport()->pendingCaptureSamples(), 6000);
+    // The pump tick cuts them into twelve blocks of 480 (160 at 16 kHz), six pieces of 640 bytes; the
+    // rest of 240 waits for the next call.
+    backend->processCapture();
+    EXPECT_EQ(blockSizes(), std::vector<int>(12, 160));
+    EXPECT_EQ(postSizes(), std::vector<int>(6, 640));
+    EXPECT_EQ(backend->audioLib().transport()->pendingCaptureSamples(), 240);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(audio->growths(), std::vector<int>({ 12128 }));
     EXPECT_EQ(log.count(QStringLiteral("New capture buf size")), 0);
-    // Twelve whole blocks of 480; a smaller call later does not grow it again.
-    EXPECT_EQ(blockSizes().size(), 12u);
-    device.capture(tone(300, 48000), 1, 48000);
-    EXPECT_EQ(audio->growths().size(), 1u);
+}
+
+TEST_F(WebrtcAudioTest, CaptureBeyondTheRingIsDroppedAndReportedByTheAudioThread)
+{
+    FakeAudioDevice& device = started();
+    // More than a second at 48 kHz before the audio thread comes round: what does not fit is left out.
+    device.capture(tone(AudioCallback::kCaptureRingSamples + 4800, 48000), 1, 48000);
+    EXPECT_EQ(log.count(QStringLiteral("samples dropped")), 0); // the device thread never logs
+    backend->processCapture();
+    EXPECT_EQ(int(blockSizes().size()), AudioCallback::kCaptureRingSamples / 480);
+    EXPECT_EQ(log.count(QStringLiteral("The capture ring was full: 4800 samples dropped")), 1);
+    // The ring takes samples again once the audio thread has read it.
+    capture(device, tone(480, 48000), 1, 48000);
+    EXPECT_EQ(int(blockSizes().size()), AudioCallback::kCaptureRingSamples / 480 + 1);
+    EXPECT_EQ(log.count(QStringLiteral("samples dropped")), 1);
 }
 
 TEST_F(WebrtcAudioTest, TwoChannelCaptureTakesTheLeftChannel)
@@ -184,7 +208,7 @@ TEST_F(WebrtcAudioTest, TwoChannelCaptureTakesTheLeftChannel)
     const std::vector<int16_t> left = tone(160 * 8, 16000, 500.0, 7000);
     FakeAudioDevice& mono = started();
     for (int b = 0; b < 8; ++b)
-        mono.capture(std::vector<int16_t>(left.begin() + b * 160, left.begin() + (b + 1) * 160), 1, 16000);
+        capture(mono, std::vector<int16_t>(left.begin() + b * 160, left.begin() + (b + 1) * 160), 1, 16000);
     const std::vector<QByteArray> fromMono = audio->posts();
     ASSERT_EQ(fromMono.size(), 4u);
 
@@ -200,7 +224,7 @@ TEST_F(WebrtcAudioTest, TwoChannelCaptureTakesTheLeftChannel)
             both[size_t(2 * i)] = left[size_t(b * 160 + i)];
             both[size_t(2 * i + 1)] = right[size_t(b * 160 + i)];
         }
-        stereo.capture(both, 2, 16000);
+        capture(stereo, both, 2, 16000);
     }
     EXPECT_EQ(audio->posts(), fromMono);
 }
@@ -214,9 +238,9 @@ TEST_F(WebrtcAudioTest, SixtySilentBlocksPostOneEmptyPieceThenNothingUntilSpeech
         script->push_back(0);
     script->push_back(1); // speech returns
     FakeAudioDevice& device = started(script);
-    auto block = [&device](int n) {
+    auto block = [this, &device](int n) {
         for (int i = 0; i < n; ++i)
-            device.capture(tone(160, 16000, 300.0, 6000, size_t(i) * 160), 1, 16000);
+            capture(device, tone(160, 16000, 300.0, 6000, size_t(i) * 160), 1, 16000);
     };
     block(4 + 59);
     // The first 59 silent blocks still go out: 63 blocks make 31 pieces, one block waits.
@@ -257,7 +281,7 @@ TEST_F(WebrtcAudioTest, StoredLevelsOutsideTheirRangesFallBack)
         ASSERT_NE(transport, nullptr);
         EXPECT_EQ(transport->detectorMode(), c.mode) << c.vad.toString().toStdString();
         EXPECT_EQ(transport->noiseLevel(), c.level) << c.noise.toString().toStdString();
-        device.capture(tone(160, 16000), 1, 16000);
+        capture(device, tone(160, 16000), 1, 16000);
         ASSERT_FALSE(seen->empty());
         EXPECT_EQ(seen->front(), -100 - c.mode); // the detector got the mode on the first capture
         backend.reset();
@@ -273,7 +297,7 @@ TEST_F(WebrtcAudioTest, ADetectorThatCannotBeMadeLeavesCaptureUngated)
         FakeAudioDevice& device = *layer.last();
         // Digital silence for 1.2 s: every block still counts, no empty piece comes.
         for (int i = 0; i < 120; ++i)
-            device.capture(std::vector<int16_t>(160, 0), 1, 16000);
+            capture(device, std::vector<int16_t>(160, 0), 1, 16000);
         EXPECT_EQ(postSizes(), std::vector<int>(60, 640));
         EXPECT_FALSE(backend->audioLib().transport()->hasDetector());
         EXPECT_TRUE(log.text().contains(QLatin1String("The voice activity detector could not be created")));
@@ -559,10 +583,23 @@ TEST_F(WebrtcAudioTest, AnEndedStreamIsReopenedABoundedNumberOfTimes)
 TEST_F(WebrtcAudioTest, CallbacksStreamsAndTheGuiThreadsStreamRemovalRunTogether)
 {
     FakeAudioDevice& device = started();
+    AudioCallback* transport = backend->audioLib().transport();
     std::atomic<bool> done { false };
+    std::atomic<bool> captured { false };
     std::thread capture([&] {
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 300; ++i) {
+            // Held back while the ring is half full, as a real device's pace would keep it.
+            while (transport->pendingCaptureSamples() > AudioCallback::kCaptureRingSamples / 2)
+                std::this_thread::yield();
             device.capture(tone(480, 48000, 440.0, 9000, size_t(i) * 480), 1, 48000);
+        }
+        captured = true;
+    });
+    // The audio thread's pump, processing what the capture thread copies and the playout thread plays.
+    std::thread pump([&] {
+        while (!captured)
+            backend->processCapture();
+        backend->processCapture();
     });
     std::thread playout([&] {
         while (!done)
@@ -578,6 +615,7 @@ TEST_F(WebrtcAudioTest, CallbacksStreamsAndTheGuiThreadsStreamRemovalRunTogether
     for (int i = 0; i < 2000; ++i)
         backend->addUserBuffer(uint64_t(i % 4 + 1), block);
     capture.join();
+    pump.join();
     done = true;
     playout.join();
     gui.join();

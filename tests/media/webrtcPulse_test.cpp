@@ -60,6 +60,15 @@ protected:
         audio->release();
     }
     PulseServer& server() { return PulseServer::instance(); }
+    // Waits as the audio thread would: its pump processes the capture meanwhile.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        return runUntil([&] {
+            if (backend)
+                backend->processCapture();
+            return done();
+        });
+    }
     WebrtcAudioPrivate& make()
     {
         backend = std::make_unique<WebrtcAudioPrivate>(audio);
@@ -251,7 +260,7 @@ TEST_F(WebrtcPulseTest, SpeechPlayedIntoTheSinkComesBackAsPostsAndSilenceEndsThe
     f.write(reinterpret_cast<const char*>(clip.data()), qint64(clip.size() * 2));
     f.close();
     // Settle: what the idle monitor brought so far is silence.
-    ASSERT_TRUE(runUntil([this] {
+    ASSERT_TRUE(pumpUntil([this] {
         const auto p = audio->posts();
         return !p.empty() && p.back().isEmpty();
     }));
@@ -267,7 +276,7 @@ TEST_F(WebrtcPulseTest, SpeechPlayedIntoTheSinkComesBackAsPostsAndSilenceEndsThe
             n += (p.isEmpty() == empty) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(runUntil([&] { return pacat.state() == QProcess::NotRunning && pieces(true) >= 2; }))
+    ASSERT_TRUE(pumpUntil([&] { return pacat.state() == QProcess::NotRunning && pieces(true) >= 2; }))
         << pieces(false) << " pieces, " << pieces(true) << " empty";
     // Each burst: its 30 pieces of 20 ms, and up to 600 ms of trailing audio before the gate closes.
     const int full = pieces(false);
@@ -330,7 +339,7 @@ TEST_F(WebrtcPulseTest, StopAudioEndsBothThreadsAndTheStreams)
     // The layer's main loop, its capture thread and its playout thread.
     EXPECT_GE(taskCount(), tasksBefore + 3);
     const size_t postsBefore = audio->posts().size();
-    ASSERT_TRUE(runUntil([&] { return audio->posts().size() > postsBefore; })); // capture runs
+    ASSERT_TRUE(pumpUntil([&] { return audio->posts().size() > postsBefore; })); // capture runs
     backend->stopAudio();
     EXPECT_EQ(taskCount(), tasksBefore);
     EXPECT_TRUE(streamIndexes(QStringLiteral("source-outputs")).isEmpty());
@@ -361,7 +370,7 @@ TEST_F(WebrtcPulseTest, AStreamKilledAtTheServerIsReopened)
     EXPECT_NE(now[0], capture[0]);
     EXPECT_EQ(streamIndexes(QStringLiteral("sink-inputs")).size(), 1);
     audio->clearPosts();
-    ASSERT_TRUE(runUntil([this] { return !audio->posts().empty(); })); // capture delivers again
+    ASSERT_TRUE(pumpUntil([this] { return !audio->posts().empty(); })); // capture delivers again
 }
 
 TEST_F(WebrtcPulseTest, TheAudioThreadRunsOnThisBackendAgainstTheServer)

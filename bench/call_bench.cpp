@@ -1,0 +1,495 @@
+// A two-party call between two room-engine clients over the loopback servers: the WebRTC audio back end
+// on a real PulseAudio (a null sink, a speech-like tone played into it as both microphones' source), the
+// test camera at 640x480 and 15 frames a second. Rows: the audio-only call and the two-way video call, as
+// CPU per client per second of call ("core_per_client": 0.05 is 5 % of a core), beside the bare codec
+// and processing work of one client's second of the same media, measured in the same run.
+//
+// Both clients share this process; the loopback servers run on a thread of their own, and the test
+// camera's threads draw the pattern a real camera would deliver, so the CPU of a client is the process's,
+// less those threads, halved. The threads' own figures are printed after each call.
+#include "engine/vClientManager.h"
+#include "engine/vClientRoom.h"
+#include "engine/videoPlayerInterface.h"
+#include "media/audioCallback.h"
+#include "media/echoProcessor.h"
+#include "media/telvarAudio.h"
+#include "media/testCamera/patternCamera.h"
+#include "media/testCamera/testCameraBackend.h"
+#include "media/vClientVP8.h"
+#include "media/vQtAudioPrivate.h"
+#include "media/voiceDetector.h"
+#include "media/webrtcAudioPrivate.h"
+#include "protocol/opcodes.h"
+#include "store/streamFrame.h"
+#include "support/pulseServer.h"
+#include "support/speechTone.h"
+#include "twoClient/twoClientFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <opus/opus.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWarmUpMs = 1500;
+constexpr int kCallMs = 4000;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFps = 15;
+constexpr int kVideoQuality = 0; // the camera default
+constexpr int kToneSeconds = 30;
+
+double processCpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Every thread of the process: its name and user + system seconds so far, and its context switches
+// (wake-ups).
+struct ThreadTimes {
+    std::map<int, std::pair<QString, double>> byId;
+    std::map<int, int64_t> switches;
+};
+
+ThreadTimes threadTimes()
+{
+    ThreadTimes out;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('(');
+        const int close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        // After the name: state is field 3 of the file; utime and stime are fields 14 and 15.
+        const double seconds = (fields[11].toDouble() + fields[12].toDouble()) / tick;
+        out.byId[id.toInt()] = { QString::fromUtf8(line.mid(open + 1, close - open - 1)), seconds };
+        QFile status(tasks.filePath(id + QStringLiteral("/status")));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& entry : status.readAll().split('\n'))
+                if (entry.startsWith("voluntary_ctxt_switches") || entry.startsWith("nonvoluntary_ctxt_switches"))
+                    out.switches[id.toInt()] += entry.mid(entry.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return out;
+}
+
+// The wake-ups of each kind of thread between two snapshots.
+std::map<QString, int64_t> wakeUpsByName(const ThreadTimes& before, const ThreadTimes& after)
+{
+    std::map<QString, int64_t> out;
+    for (const auto& [id, n] : after.switches) {
+        const auto was = before.switches.find(id);
+        const QString name = id == int(getpid()) ? QStringLiteral("(main thread)") : after.byId.at(id).first;
+        out[name] += n - (was == before.switches.end() ? 0 : was->second);
+    }
+    return out;
+}
+
+// What each kind of thread (by name) used between two snapshots, in seconds.
+std::map<QString, double> spentByName(const ThreadTimes& before, const ThreadTimes& after)
+{
+    std::map<QString, double> out;
+    for (const auto& [id, entry] : after.byId) {
+        const auto was = before.byId.find(id);
+        const double start = was == before.byId.end() ? 0 : was->second.second;
+        const QString name = id == int(getpid()) ? QStringLiteral("(main thread)") : entry.first;
+        out[name] += entry.second - start;
+    }
+    return out;
+}
+
+// A tile that only counts what it is shown.
+class CountingTile : public VideoPlayerInterface {
+public:
+    CountingTile(uint64_t user, uint16_t stream)
+    {
+        m_userId = user;
+        m_streamId = stream;
+    }
+    void showVideoFrame(const QImage&, bool, int, int, const FrameRectList*) override { ++frames; }
+    void onSpeakingStarted(uint64_t) override { }
+    void onSpeakingStopped(uint64_t) override { }
+    std::atomic<int> frames { 0 };
+};
+
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs fn on the thread of object and waits for it.
+template <typename Fn>
+void onThreadOf(QObject* object, Fn fn)
+{
+    QMetaObject::invokeMethod(object, fn, Qt::BlockingQueuedConnection);
+}
+
+// The tests' PulseAudio server, with a second null sink for the speakers: both microphones hear the
+// tone played into the first sink (its monitor is the default source), both speakers play into the other.
+bool preparePulse(benchmark::State& state)
+{
+    PulseServer& server = PulseServer::instance();
+    if (!server.isRunning()) {
+        state.SkipWithError(qPrintable(QStringLiteral("no PulseAudio: ") + server.error()));
+        return false;
+    }
+    static const bool farSink = server.moduleOfSink(QStringLiteral("palvek_far")) >= 0
+        || server.pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=palvek_far") })
+            == 0;
+    if (!farSink || !server.setDefaultSink(QStringLiteral("palvek_far"))
+        || !server.setDefaultSource(server.monitorName())) {
+        state.SkipWithError("the null sinks could not be set up");
+        return false;
+    }
+    return true;
+}
+
+enum class CallKind { Audio, Video };
+
+struct CallFigures {
+    double corePerClient = 0;
+    double serversCore = 0;
+    double framesPerSecond = 0; // received, per client
+    double kbitPerSecond = 0; // sent, per client
+    std::map<QString, double> threads;
+    std::map<QString, double> wakeUps; // per second
+    double clientWakeUps = 0; // per client per second
+};
+
+bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
+{
+    if (kind == CallKind::Audio && !preparePulse(state))
+        return false;
+    TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
+    installTestCamera();
+    qputenv(kTestCameraVariable, "1");
+
+    QTemporaryDir toneDir;
+    QProcess tone;
+    if (kind == CallKind::Audio) {
+        QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the tone");
+            return false;
+        }
+        std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = testsupport::speechLikeTone(440.0, int(i));
+        file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
+        file.close();
+        tone.start(QStringLiteral("pacat"),
+            { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
+                QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                QStringLiteral("--raw"), file.fileName() });
+        if (!tone.waitForStarted(5000)) {
+            state.SkipWithError("pacat did not start");
+            return false;
+        }
+    }
+
+    QThread serverThread;
+    serverThread.setObjectName(QStringLiteral("servers"));
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+
+    TwoClientFixture fixture;
+    bool ok = false;
+    QString why;
+    onThreadOf(&serverContext, [&] { ok = fixture.startServers(&why); });
+    for (int i = 0; ok && i < 2; ++i)
+        ok = fixture.signOn(fixture.client(i), &why) && fixture.enter(fixture.client(i), true, &why);
+    ok = ok && runUntil([&] { return fixture.room(0)->hasUser(kTwoClientSecondUser) && fixture.room(1)->hasUser(kTwoClientFirstUser); });
+
+    std::vector<std::unique_ptr<CountingTile>> tiles; // tiles[i]: client i's camera at the other client
+    std::vector<std::unique_ptr<CountingTile>> ownTiles;
+    if (ok && kind == CallKind::Audio) {
+        for (int i = 0; i < 2; ++i) {
+            fixture.client(i).session->roomMicOn(fixture.room(i), true);
+            fixture.client(i).session->roomSpkrOn(fixture.room(i), true);
+        }
+    } else if (ok) {
+        for (int i = 0; ok && i < 2; ++i) {
+            VClientManager* session = fixture.client(i).session.get();
+            ok = runUntil([&] { return session->cameraList().contains(testCameraName()); })
+                && session->startRoomVideo(fixture.room(i), 1, kWidth, kHeight, false);
+        }
+        for (int i = 0; ok && i < 2; ++i) {
+            // Each client shows the other's camera, and its own (a room sends only a camera it shows).
+            tiles.push_back(std::make_unique<CountingTile>(fixture.userId(i), fixture.room(i)->cameraOneStreamId()));
+            fixture.room(1 - i)->addMediaObject(tiles.back().get());
+        }
+        for (int i = 0; ok && i < 2; ++i) {
+            ownTiles.push_back(std::make_unique<CountingTile>(fixture.userId(i), fixture.room(i)->cameraOneStreamId()));
+            fixture.room(i)->addMediaObject(ownTiles.back().get());
+        }
+        if (!ok)
+            why = QStringLiteral("the test camera did not start");
+    }
+
+    if (ok) {
+        runEventsFor(kWarmUpMs);
+        onThreadOf(&serverContext, [&] { fixture.roomServer().clearTraffic(); });
+        const int framesBefore = tiles.empty() ? 0 : tiles[0]->frames + tiles[1]->frames;
+        const ThreadTimes before = threadTimes();
+        const double processBefore = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        runEventsFor(kCallMs);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double processSpent = processCpuSeconds() - processBefore;
+        const ThreadTimes after = threadTimes();
+        const int framesAfter = tiles.empty() ? 0 : tiles[0]->frames + tiles[1]->frames;
+        int64_t bytes = 0;
+        onThreadOf(&serverContext, [&] {
+            for (const auto& t : fixture.roomServer().traffic())
+                bytes += t.incoming && (t.opcode == OP_AUDIO || t.opcode == OP_STREAM_FRAME) ? t.bytes.size() : 0;
+        });
+        figures.threads = spentByName(before, after);
+        for (const auto& [name, n] : wakeUpsByName(before, after)) {
+            figures.wakeUps[name] = double(n) / seconds;
+            if (name != QLatin1String("servers") && name != QLatin1String("testcamera"))
+                figures.clientWakeUps += double(n) / 2 / seconds;
+        }
+        double notClients = 0;
+        for (const auto& [name, spent] : figures.threads)
+            if (name == QLatin1String("servers") || name == QLatin1String("testcamera"))
+                notClients += spent;
+        figures.serversCore = figures.threads[QStringLiteral("servers")] / seconds;
+        figures.corePerClient = (processSpent - notClients) / 2 / seconds;
+        figures.framesPerSecond = double(framesAfter - framesBefore) / 2 / seconds;
+        figures.kbitPerSecond = double(bytes) * 8 / 1000 / 2 / seconds;
+        for (auto& entry : figures.threads)
+            entry.second /= seconds;
+        state.SetIterationTime(seconds);
+    } else {
+        state.SkipWithError(qPrintable(why));
+    }
+
+    for (int i = 0; i < int(tiles.size()); ++i)
+        if (fixture.room(1 - i))
+            fixture.room(1 - i)->removeMediaObject(tiles[size_t(i)].get());
+    for (int i = 0; i < int(ownTiles.size()); ++i)
+        if (fixture.room(i))
+            fixture.room(i)->removeMediaObject(ownTiles[size_t(i)].get());
+    for (int i = 0; i < 2; ++i) {
+        fixture.closeRoom(i);
+        if (fixture.client(i).session)
+            fixture.client(i).session->stop();
+        fixture.client(i).session.reset();
+    }
+    // The servers go on the thread they were made on.
+    onThreadOf(&serverContext, [&] { fixture.tearDown(); });
+    serverThread.quit();
+    serverThread.wait();
+    if (tone.state() != QProcess::NotRunning) {
+        tone.kill();
+        tone.waitForFinished(2000);
+    }
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+    return ok;
+}
+
+void printThreads(const char* title, const CallFigures& f)
+{
+    std::fprintf(stderr, "%s, per thread kind (both clients, %% of a core):", title);
+    for (const auto& [name, core] : f.threads)
+        if (core >= 0.0005)
+            std::fprintf(stderr, " %s %.1f;", qPrintable(name), core * 100);
+    std::fprintf(stderr, "\n%s, wake-ups per second per thread kind (both clients):", title);
+    for (const auto& [name, rate] : f.wakeUps)
+        if (rate >= 0.5)
+            std::fprintf(stderr, " %s %.0f;", qPrintable(name), rate);
+    std::fprintf(stderr, "\n");
+}
+
+void callRow(benchmark::State& state, CallKind kind)
+{
+    CallFigures sum;
+    int calls = 0;
+    for (auto _ : state) {
+        CallFigures f;
+        if (!runCall(state, kind, f))
+            return;
+        printThreads(kind == CallKind::Audio ? "audio call" : "video call", f);
+        sum.corePerClient += f.corePerClient;
+        sum.serversCore += f.serversCore;
+        sum.framesPerSecond += f.framesPerSecond;
+        sum.kbitPerSecond += f.kbitPerSecond;
+        sum.clientWakeUps += f.clientWakeUps;
+        ++calls;
+    }
+    if (calls == 0)
+        return;
+    state.counters["core_per_client"] = sum.corePerClient / calls;
+    state.counters["servers_core"] = sum.serversCore / calls;
+    state.counters["kbit_per_s_per_client"] = sum.kbitPerSecond / calls;
+    state.counters["wakeups_per_s_per_client"] = sum.clientWakeUps / calls;
+    if (kind == CallKind::Video)
+        state.counters["fps_per_client"] = sum.framesPerSecond / calls;
+}
+
+void BM_AudioCall(benchmark::State& state)
+{
+    callRow(state, CallKind::Audio);
+}
+
+void BM_VideoCall640x480(benchmark::State& state)
+{
+    callRow(state, CallKind::Video);
+}
+
+// ---- The bare work of one client's second of the call ----
+
+// One client's second of audio: the microphone's 20 ms blocks through the voice detector, the echo
+// canceller and noise suppressor (with the other side's audio as the far end) and the Opus encoder at
+// the call's settings, and the other side's packets through the Opus decoder.
+void BM_AudioCodecReference(benchmark::State& state)
+{
+    constexpr int kBlocks10ms = 100;
+    std::vector<int16_t> nearEnd(static_cast<size_t>(kAudioSampleRate));
+    std::vector<int16_t> farEnd(static_cast<size_t>(kAudioSampleRate));
+    for (size_t i = 0; i < nearEnd.size(); ++i) {
+        nearEnd[i] = testsupport::speechLikeTone(440.0, int(i));
+        farEnd[i] = testsupport::speechLikeTone(300.0, int(i) + 777);
+    }
+    int error = 0;
+    OpusEncoder* encoder = opus_encoder_create(kAudioSampleRate, 1, OPUS_APPLICATION_VOIP, &error);
+    OpusEncoder* farEncoder = opus_encoder_create(kAudioSampleRate, 1, OPUS_APPLICATION_VOIP, &error);
+    OpusDecoder* decoder = opus_decoder_create(kAudioSampleRate, 1, &error);
+    // The other side's packets, made beforehand: only their decoding is this client's work.
+    std::vector<std::vector<unsigned char>> farPackets;
+    for (int at = 0; at + kCaptureBlockSamples <= int(farEnd.size()); at += kCaptureBlockSamples) {
+        unsigned char packet[1500];
+        const int n = opus_encode(farEncoder, farEnd.data() + at, kCaptureBlockSamples, packet, sizeof packet);
+        farPackets.emplace_back(packet, packet + std::max(n, 0));
+    }
+    // The capture path's own settings: its noise level and detector mode.
+    EchoProcessor processor;
+    processor.create(EchoProcessor::NoiseLevel(AudioCallback::kDefaultNoiseLevel));
+    VoiceDetector detector;
+    detector.create();
+    detector.setMode(AudioCallback::kDefaultDetectorMode);
+    const double cpuStart = threadCpuSeconds();
+    int64_t seconds = 0;
+    for (auto _ : state) {
+        int16_t cleaned[kCaptureBlockSamples];
+        for (int b = 0; b < kBlocks10ms; ++b) {
+            const int16_t* block = nearEnd.data() + b * EchoProcessor::kFrameSamples;
+            processor.addFarEnd(farEnd.data() + b * EchoProcessor::kFrameSamples);
+            benchmark::DoNotOptimize(detector.isSpeech(block, EchoProcessor::kFrameSamples));
+            processor.processNearEnd(block, cleaned + (b % 2) * EchoProcessor::kFrameSamples);
+            if (b % 2 == 1) {
+                unsigned char packet[1500];
+                benchmark::DoNotOptimize(opus_encode(encoder, cleaned, kCaptureBlockSamples, packet, sizeof packet));
+            }
+        }
+        for (const auto& p : farPackets) {
+            int16_t out[kCaptureBlockSamples];
+            benchmark::DoNotOptimize(opus_decode(decoder, p.data(), int32_t(p.size()), out, kCaptureBlockSamples, 0));
+        }
+        ++seconds;
+    }
+    state.counters["core_per_client"] = (threadCpuSeconds() - cpuStart) / double(seconds);
+    opus_encoder_destroy(encoder);
+    opus_encoder_destroy(farEncoder);
+    opus_decoder_destroy(decoder);
+}
+
+// One client's second of video: 15 of the test camera's pictures encoded at the call's size and quality,
+// and the other side's 15 frames decoded into pictures, with the codec the call uses.
+void BM_VideoCodecReference640x480(benchmark::State& state)
+{
+    std::vector<QImage> pictures;
+    for (int n = 0; n < kFps * 2; ++n)
+        pictures.push_back(cameraPattern(n, kWidth, kHeight).convertToFormat(QImage::Format_RGB32));
+    // The other side's frames, made beforehand from the same pattern further on.
+    std::vector<std::vector<uint8_t>> farFrames;
+    {
+        VclientVP8 farCodec(2, 0);
+        for (int n = 0; n < kFps * 2; ++n) {
+            QImage p = cameraPattern(n + 100, kWidth, kHeight).convertToFormat(QImage::Format_RGB32);
+            StreamFrame* f = farCodec.encode(p.bits(), int(p.sizeInBytes()), kWidth, kHeight, 4, kVideoQuality);
+            farFrames.emplace_back(f ? f->m_data : nullptr, f ? f->m_data + f->m_size : nullptr);
+            if (f)
+                f->release();
+        }
+    }
+    VclientVP8 codec(1, 0);
+    VclientVP8 decoder(2, 0);
+    const double cpuStart = threadCpuSeconds();
+    int64_t seconds = 0;
+    int64_t bytes = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < kFps; ++n, next = (next + 1) % pictures.size()) {
+            QImage& p = pictures[next];
+            if (StreamFrame* f = codec.encode(p.bits(), int(p.sizeInBytes()), kWidth, kHeight, 4, kVideoQuality)) {
+                bytes += f->m_size;
+                f->release();
+            }
+            const auto& data = farFrames[next];
+            if (StreamFrame* f = decoder.decode(data.data(), int(data.size()), kWidth, kHeight, false))
+                f->release();
+        }
+        ++seconds;
+    }
+    state.counters["core_per_client"] = (threadCpuSeconds() - cpuStart) / double(seconds);
+    state.counters["kbit_per_s_per_client"] = double(bytes) * 8 / 1000 / double(seconds);
+}
+
+} // namespace
+
+BENCHMARK(BM_AudioCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioCodecReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoCall640x480)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoCodecReference640x480)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // Settings and caches of the clients go to a home of their own, gone at exit.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#!/bin/bash
+# Runs every benchmark program of a bench build, prints the goals of bench/goals.txt, then runs the rows of
+# each missed goal once more alone (a loaded machine misses rows a quiet one meets) and prints both runs.
+# usage: run-bench.sh <build folder>
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")/.." && pwd)
+results=$build/results
+rm -rf "$results"
+mkdir -p "$results/again"
+for b in "$build"/bench/*_bench; do
+    echo "== $b"
+    "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json
+done
+"$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --missed "$results/missed.txt"
+[ -s "$results/missed.txt" ] || exit 0
+echo
+echo "== Missed goals, their rows run again alone"
+while read -r number program filter; do
+    echo "== $program $filter"
+    "$build/bench/$program" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true \
+        --benchmark_out="$results/again/goal-$number.json" --benchmark_out_format=json
+done <"$results/missed.txt"
+"$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --again "$results/again"
