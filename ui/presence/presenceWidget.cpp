@@ -438,8 +438,6 @@ void PresenceWidget::switchTab()
 
 void PresenceWidget::showRoomsTab()
 {
-    if (m_roomTree->currentRoom() == 0)
-        m_roomTree->setCurrentRoom(m_roomTree->rememberedRoom());
     onRoomsTab();
 }
 
