@@ -61,6 +61,11 @@ void changeRooms(ServerLink& link, FakeManagerServer& server,
     const QString user = QString::number(userId);
     QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
     QJsonObject world = models.value(user).toObject();
+    // An account without an entry lists the data file's rooms, which these requests do not change.
+    if (world.isEmpty()) {
+        sendRoomList(link, server);
+        return;
+    }
     QJsonArray groups = world.value(QStringLiteral("roomGroups")).toArray();
     QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
     change(world, groups, rooms);

@@ -6,7 +6,8 @@
 // gets the whole room list again (31305), so a second client of the same account sees the change too.
 // A deleted group's rooms become ungrouped; a declined or released room leaves the list, an accepted
 // offer becomes access kind 2. New rooms and groups take the next free id; a new room grants the
-// account's "newRoomPermissionsHex".
+// account's "newRoomPermissionsHex". An account without a "managerModel" entry keeps the data file's
+// rooms and only gets its list again.
 #include "servers/fakeManagerServer.h"
 
 // Installs (and replaces) the handlers of these requests.

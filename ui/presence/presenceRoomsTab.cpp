@@ -10,17 +10,21 @@
 
 void PresenceWidget::setCreateKeyEnabled(bool enabled)
 {
-    m_createKey->setEnabled(enabled);
+    // The tab is built before the key row.
+    if (m_createKey)
+        m_createKey->setEnabled(enabled);
 }
 
 void PresenceWidget::setEventsButtonShown(bool shown)
 {
-    m_events->setVisible(shown);
+    if (m_events)
+        m_events->setVisible(shown);
 }
 
 void PresenceWidget::setEventsButtonEnabled(bool enabled)
 {
-    m_events->setEnabled(enabled);
+    if (m_events)
+        m_events->setEnabled(enabled);
 }
 
 bool PresenceWidget::roomsPageShown() const

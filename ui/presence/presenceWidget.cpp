@@ -640,7 +640,8 @@ void PresenceWidget::applyFavoriteRoomsOption()
 
 void PresenceWidget::setEnterRoomEnabled(bool enabled)
 {
-    m_enterRoom->setEnabled(enabled);
+    if (m_enterRoom)
+        m_enterRoom->setEnabled(enabled);
 }
 
 void PresenceWidget::showCreatedKey(uint64_t, const QString& key, int, uint64_t expiry)

@@ -5,6 +5,7 @@
 // groups. Every change is a request to the manager; the tree changes with its next room list.
 // GUI thread only.
 #include "ui/foundation/vDialog.h"
+#include "ui/rooms/roomTreeView.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -19,7 +20,6 @@ class QAction;
 class QMenu;
 class RoomGroupItem;
 class RoomItem;
-class RoomTreeView;
 class RoomsTabHost;
 
 // One context menu of the tab, built apart from running it. The row's ids are kept, never its item: a
