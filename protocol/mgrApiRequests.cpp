@@ -10,16 +10,7 @@
 using namespace mgrwire;
 
 namespace {
-// Room and room-group requests without a row in the name table.
-constexpr int kOpNewRoomGroup = 31207;
-constexpr int kOpRenameRoomGroup = 31209;
-constexpr int kOpDeleteRoomGroup = 31210;
-constexpr int kOpMoveRoomToGroup = 31211;
-constexpr int kOpNewRoom = 31212;
-constexpr int kOpRenameRoom = 31214;
-constexpr int kOpRoomFavorite = 31215;
-constexpr int kOpDeleteRoom = 31216;
-constexpr int kOpRoomAccessAnswer = 31217;
+// Requests without a row in the name table.
 constexpr int kOpSupportAgentResponse = 31346;
 
 // Only the low 8 bits of the count travel, and exactly that many values follow.
@@ -252,14 +243,14 @@ void MgrApi::sendGetEventList(uint64_t roomId)
 
 void MgrApi::sendNewRoomGroup(const QString& name)
 {
-    ObjMsg* msg = newSessionMsg(kOpNewRoomGroup);
+    ObjMsg* msg = newSessionMsg(OP_NEW_ROOM_GROUP);
     msg->writeString(name);
     send(msg);
 }
 
 void MgrApi::sendRenameRoomGroup(uint64_t groupId, const QString& name)
 {
-    ObjMsg* msg = newSessionMsg(kOpRenameRoomGroup);
+    ObjMsg* msg = newSessionMsg(OP_RENAME_ROOM_GROUP);
     msg->writeU64(groupId);
     msg->writeString(name);
     send(msg);
@@ -267,14 +258,14 @@ void MgrApi::sendRenameRoomGroup(uint64_t groupId, const QString& name)
 
 void MgrApi::sendDeleteRoomGroup(uint64_t groupId)
 {
-    ObjMsg* msg = newSessionMsg(kOpDeleteRoomGroup);
+    ObjMsg* msg = newSessionMsg(OP_DELETE_ROOM_GROUP);
     msg->writeU64(groupId);
     send(msg);
 }
 
 void MgrApi::sendMoveRoomToGroup(uint64_t roomId, uint64_t groupId)
 {
-    ObjMsg* msg = newSessionMsg(kOpMoveRoomToGroup);
+    ObjMsg* msg = newSessionMsg(OP_MOVE_ROOM_TO_GROUP);
     msg->writeU64(roomId);
     msg->writeU64(groupId);
     send(msg);
@@ -282,7 +273,7 @@ void MgrApi::sendMoveRoomToGroup(uint64_t roomId, uint64_t groupId)
 
 void MgrApi::sendNewRoom(uint64_t groupId, const QString& name)
 {
-    ObjMsg* msg = newSessionMsg(kOpNewRoom);
+    ObjMsg* msg = newSessionMsg(OP_NEW_ROOM);
     msg->writeU64(groupId);
     msg->writeString(name);
     send(msg);
@@ -290,7 +281,7 @@ void MgrApi::sendNewRoom(uint64_t groupId, const QString& name)
 
 void MgrApi::sendRenameRoom(uint64_t roomId, const QString& name)
 {
-    ObjMsg* msg = newSessionMsg(kOpRenameRoom);
+    ObjMsg* msg = newSessionMsg(OP_RENAME_ROOM);
     msg->writeU64(roomId);
     msg->writeString(name);
     send(msg);
@@ -298,7 +289,7 @@ void MgrApi::sendRenameRoom(uint64_t roomId, const QString& name)
 
 void MgrApi::sendRoomFavorite(uint64_t roomId, bool favorite)
 {
-    ObjMsg* msg = newSessionMsg(kOpRoomFavorite);
+    ObjMsg* msg = newSessionMsg(OP_ROOM_FAVORITE);
     msg->writeU64(roomId);
     msg->writeU8(favorite ? 1 : 0);
     send(msg);
@@ -306,7 +297,7 @@ void MgrApi::sendRoomFavorite(uint64_t roomId, bool favorite)
 
 void MgrApi::sendDeleteRoom(uint64_t roomId)
 {
-    ObjMsg* msg = newSessionMsg(kOpDeleteRoom);
+    ObjMsg* msg = newSessionMsg(OP_DELETE_ROOM_V2);
     msg->writeU64(roomId);
     send(msg);
 }
@@ -405,7 +396,7 @@ void MgrApi::sendDeleteAllRoomAccess(uint64_t roomId)
 
 void MgrApi::sendRoomAccessAnswer(uint64_t roomId, bool accept)
 {
-    ObjMsg* msg = newSessionMsg(kOpRoomAccessAnswer);
+    ObjMsg* msg = newSessionMsg(OP_ROOM_ACCESS_ANSWER);
     msg->writeU64(roomId);
     msg->writeU8(accept ? 1 : 0);
     send(msg);

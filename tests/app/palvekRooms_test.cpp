@@ -322,6 +322,10 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     signOnCara();
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
+    // One double click asks to enter once.
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_CLICKED_V2) > 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(server->countReceived(OP_ENTER_ROOM_CLICKED_V2), 1);
     RecordingRoom* room = roomAt(0);
     EXPECT_EQ(window->roomEntryKind(room), 3);
     EXPECT_TRUE(room->isVisible());
@@ -630,6 +634,10 @@ TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheR
     signOnCara();
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
+    // One double click asks to enter once.
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_CLICKED_V2) > 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(server->countReceived(OP_ENTER_ROOM_CLICKED_V2), 1);
     RecordingRoom* room = roomAt(0);
     ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
     const int runs = room->permissionRuns();
@@ -652,6 +660,10 @@ TEST_F(PalvekRooms, ALostRoomIsEnteredAgainAndARefusedRoomNeverEnteredIsNotAsked
     signOnCara();
     clickRoom(kSignOnRoom);
     ASSERT_EQ(window->roomWindowCount(), 1);
+    // One double click asks to enter once.
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_CLICKED_V2) > 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(server->countReceived(OP_ENTER_ROOM_CLICKED_V2), 1);
     RecordingRoom* room = roomAt(0);
     ASSERT_TRUE(runUntil([&] { return room->isConnected() && roomServer->usersIn(kSignOnRoom).contains(2001); }));
     LogCapture log;

@@ -435,6 +435,11 @@ QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId)
     return out;
 }
 
+void sendRoomList(ServerLink& link, FakeManagerServer& server)
+{
+    sendRooms(link, server);
+}
+
 void installMgrModelAnswers(FakeManagerServer& server)
 {
     FakeManagerServer* s = &server;

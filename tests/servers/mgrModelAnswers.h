@@ -25,3 +25,8 @@ void setWorldContactField(
 // Sends the signed-on user's contact list with its status messages (31056), as the answer to 31004 does.
 void sendPresenceInfo(ServerLink& link, FakeManagerServer& server);
 // ---- end of room key row and custom status messages ----
+
+// ---- Rooms tab (mgrRoomsTab.cpp) ----
+// Sends the signed-on user's room list with groups and keys (31305), as the answer to 31304 does.
+void sendRoomList(ServerLink& link, FakeManagerServer& server);
+// ---- end of rooms tab ----

@@ -4,6 +4,7 @@
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrPresence.h"
 #include "servers/mgrRoomKeys.h"
+#include "servers/mgrRoomsTab.h"
 #include "servers/mgrShellPushes.h"
 
 #include "base/guid.h"
@@ -378,6 +379,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Quick keys, room-group keys and custom status messages of the presence pane.
     installMgrRoomKeys(server);
+
+    // Rooms and room groups made, renamed, moved, favoured and deleted from the rooms tab.
+    installMgrRoomsTab(server);
 
     // Invitations of two-person calls and their withdrawals.
     installMgrCalls(server);

@@ -438,8 +438,6 @@ void PresenceWidget::switchTab()
 
 void PresenceWidget::showRoomsTab()
 {
-    if (m_roomTree->currentRoom() == 0)
-        m_roomTree->setCurrentRoom(m_roomTree->rememberedRoom());
     onRoomsTab();
 }
 
@@ -642,7 +640,8 @@ void PresenceWidget::applyFavoriteRoomsOption()
 
 void PresenceWidget::setEnterRoomEnabled(bool enabled)
 {
-    m_enterRoom->setEnabled(enabled);
+    if (m_enterRoom)
+        m_enterRoom->setEnabled(enabled);
 }
 
 void PresenceWidget::showCreatedKey(uint64_t, const QString& key, int, uint64_t expiry)

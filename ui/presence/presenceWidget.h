@@ -417,4 +417,20 @@ private:
     QPointer<CustomizeStatusDlg> m_statusDlg;
     RoomListView* m_roomListView = nullptr;
     // ---- end of room key row, favourite rooms and custom status messages ----
+
+    // ---- Rooms tab host (presenceRoomsTab.cpp) ----
+public:
+    void setCreateKeyEnabled(bool enabled) override;
+    void setEventsButtonShown(bool shown) override;
+    void setEventsButtonEnabled(bool enabled) override;
+    bool roomsPageShown() const override;
+    int paneWidth() const override;
+    QString portalLanguage() const override;
+    void signOut() override;
+    void exitApplication() override;
+    QWidget* paneWidget() override { return this; }
+    QAbstractItemView* contactsItemView() const override;
+    QPoint paneTopLeft() const override;
+    QObject* signOutSource() override { return this; }
+    // ---- end of rooms tab host ----
 };

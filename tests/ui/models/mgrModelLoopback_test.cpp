@@ -72,7 +72,7 @@ TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
     EXPECT_EQ(model->ownAccountItem()->email(), QStringLiteral("dev@example.test"));
     EXPECT_TRUE(model->hasAccountPermission(AccountPermission::ChatWithContacts));
     EXPECT_EQ(model->maxContacts(), 200);
-    EXPECT_EQ(model->maxOwnRooms(), 5);
+    EXPECT_EQ(model->maxOwnRooms(), 6);
     EXPECT_EQ(model->eventLeadMinutes(), 15);
 
     // Contacts: group 0 has no row, requests are queued (the stranger's too), state 5 is kept aside.
@@ -89,12 +89,13 @@ TEST_F(ModelLoopback, SignedOnModelsHoldTheDataFilesAccountContactsAndRooms)
 
     // Rooms: favourites first, natural order, the owner group, the group with its key room.
     EXPECT_EQ(childTexts(model->roomsModel()->invisibleRootItem()),
-        QStringList({ "Standup*", "Room 9", "Room 10", "Waiting [Pending]", "Acme", "Projects" }));
+        QStringList({ "Standup*", "Room 9", "Room 10", "Waiting [Pending]", "Acme", "Big Team", "Projects" }));
     EXPECT_EQ(childTexts(model->roomsModel()->item(4, 0)), QStringList({ "Board (Acme)" }));
-    EXPECT_EQ(childTexts(model->roomsModel()->item(5, 0)), QStringList({ "Plan*", "Keyed" }));
+    EXPECT_EQ(childTexts(model->roomsModel()->item(5, 0)), QStringList({ "Retro" }));
+    EXPECT_EQ(childTexts(model->roomsModel()->item(6, 0)), QStringList({ "Plan*", "Keyed" }));
     EXPECT_EQ(model->roomCapacity(7001), 25);
     EXPECT_EQ(model->roomCapacity(7002), 2);
-    EXPECT_EQ(model->ownRoomCount(), 4);
+    EXPECT_EQ(model->ownRoomCount(), 5);
     EXPECT_EQ(model->findRoomItem(7007)->quickKey(), QStringLiteral("KEY-7007"));
     EXPECT_EQ(model->sipConfigs()[0]->transport, QStringLiteral("TLS"));
 

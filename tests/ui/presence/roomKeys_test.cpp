@@ -249,8 +249,10 @@ TEST_F(RoomKeysTest, CreatingAKeyNeedsARoomASelectionAndPermissionSeven)
     makePane();
     EXPECT_EQ(messageOf([&] { QTest::mouseClick(pane->createKeyButton(), Qt::LeftButton); }),
         QStringLiteral("Please select a room from the list above and try again."));
+    // A room without the right turns the button off; the key creation itself refuses it too.
     selectRoom(kPlainRoom);
-    EXPECT_EQ(messageOf([&] { QTest::mouseClick(pane->createKeyButton(), Qt::LeftButton); }),
+    EXPECT_FALSE(pane->createKeyButton()->isEnabled());
+    EXPECT_EQ(messageOf([&] { pane->onCreateKey(); }),
         QStringLiteral("Sorry, you do not have permission to create keys for that room"));
     EXPECT_TRUE(model->sent.isEmpty());
 

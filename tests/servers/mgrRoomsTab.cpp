@@ -1,0 +1,213 @@
+#include "servers/mgrRoomsTab.h"
+
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "servers/mgrModelAnswers.h"
+#include "servers/mgrSignOn.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <functional>
+
+namespace {
+
+uint64_t u64Of(const QJsonValue& v)
+{
+    return v.isString() ? v.toString().toULongLong() : uint64_t(v.toDouble());
+}
+
+// Ids travel as decimal text: a JSON number loses the digits of an id above 2^53.
+QJsonValue idValue(uint64_t id)
+{
+    return QString::number(id);
+}
+
+uint64_t readU64(ObjMsg& msg)
+{
+    uint64_t v = 0;
+    msg.readU64(v);
+    return v;
+}
+
+uint8_t readU8(ObjMsg& msg)
+{
+    uint8_t v = 0;
+    msg.readU8(v);
+    return v;
+}
+
+int indexOfId(const QJsonArray& list, const char* key, uint64_t id)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (u64Of(list[i].toObject().value(QLatin1String(key))) == id)
+            return i;
+    return -1;
+}
+
+uint64_t nextId(const QJsonArray& list, const char* key, uint64_t floor)
+{
+    uint64_t next = floor;
+    for (const QJsonValue& v : list)
+        next = std::max(next, u64Of(v.toObject().value(QLatin1String(key))) + 1);
+    return next;
+}
+
+// Lets change edit the signed-on user's groups and rooms, then sends the room list to each of the
+// user's links.
+void changeRooms(ServerLink& link, FakeManagerServer& server,
+    const std::function<void(QJsonObject& world, QJsonArray& groups, QJsonArray& rooms)>& change)
+{
+    const uint64_t userId = signedOnUser(link);
+    const QString user = QString::number(userId);
+    QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
+    QJsonObject world = models.value(user).toObject();
+    // An account without an entry lists the data file's rooms, which these requests do not change.
+    if (world.isEmpty()) {
+        sendRoomList(link, server);
+        return;
+    }
+    QJsonArray groups = world.value(QStringLiteral("roomGroups")).toArray();
+    QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+    change(world, groups, rooms);
+    world.insert(QStringLiteral("roomGroups"), groups);
+    world.insert(QStringLiteral("rooms"), rooms);
+    models.insert(user, world);
+    server.data().json.insert(QStringLiteral("managerModel"), models);
+    for (ServerLink* other : server.links())
+        if (other->isOpen() && signedOnUser(*other) == userId)
+            sendRoomList(*other, server);
+}
+
+// Sets one field of the room with the id, if the user has it.
+void setRoomField(QJsonArray& rooms, uint64_t roomId, const QString& field, const QJsonValue& value)
+{
+    const int at = indexOfId(rooms, "roomId", roomId);
+    if (at < 0)
+        return;
+    QJsonObject room = rooms[at].toObject();
+    room.insert(field, value);
+    rooms[at] = room;
+}
+
+} // namespace
+
+void installMgrRoomsTab(FakeManagerServer& server)
+{
+    FakeManagerServer* s = &server;
+
+    server.setHandler(OP_NEW_ROOM_GROUP, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const QString name = msg.readString();
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray& groups, QJsonArray&) {
+            QJsonObject group;
+            group.insert(QStringLiteral("id"), idValue(nextId(groups, "id", 1)));
+            group.insert(QStringLiteral("name"), name);
+            groups.append(group);
+        });
+        return true;
+    });
+
+    server.setHandler(OP_RENAME_ROOM_GROUP, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t groupId = readU64(msg);
+        const QString name = msg.readString();
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray& groups, QJsonArray&) {
+            const int at = groupId == 0 ? -1 : indexOfId(groups, "id", groupId);
+            if (at < 0)
+                return;
+            QJsonObject group = groups[at].toObject();
+            group.insert(QStringLiteral("name"), name);
+            groups[at] = group;
+        });
+        return true;
+    });
+
+    server.setHandler(OP_DELETE_ROOM_GROUP, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t groupId = readU64(msg);
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray& groups, QJsonArray& rooms) {
+            const int at = groupId == 0 ? -1 : indexOfId(groups, "id", groupId);
+            if (at < 0)
+                return;
+            groups.removeAt(at);
+            for (int i = 0; i < rooms.size(); ++i)
+                if (u64Of(rooms[i].toObject().value(QStringLiteral("groupId"))) == groupId)
+                    setRoomField(rooms, u64Of(rooms[i].toObject().value(QStringLiteral("roomId"))),
+                        QStringLiteral("groupId"), idValue(0));
+        });
+        return true;
+    });
+
+    server.setHandler(OP_MOVE_ROOM_TO_GROUP, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t roomId = readU64(msg);
+        const uint64_t groupId = readU64(msg);
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray& groups, QJsonArray& rooms) {
+            if (groupId == 0 || indexOfId(groups, "id", groupId) >= 0)
+                setRoomField(rooms, roomId, QStringLiteral("groupId"), idValue(groupId));
+        });
+        return true;
+    });
+
+    server.setHandler(OP_NEW_ROOM, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t groupId = readU64(msg);
+        const QString name = msg.readString();
+        changeRooms(link, *s, [&](QJsonObject& world, QJsonArray&, QJsonArray& rooms) {
+            QJsonObject room;
+            room.insert(QStringLiteral("roomId"), idValue(nextId(rooms, "roomId", 1)));
+            room.insert(QStringLiteral("name"), name);
+            room.insert(QStringLiteral("groupId"), idValue(groupId));
+            room.insert(QStringLiteral("permissionsHex"), world.value(QStringLiteral("newRoomPermissionsHex")));
+            rooms.append(room);
+        });
+        return true;
+    });
+
+    server.setHandler(OP_RENAME_ROOM, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t roomId = readU64(msg);
+        const QString name = msg.readString();
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray&, QJsonArray& rooms) {
+            setRoomField(rooms, roomId, QStringLiteral("name"), name);
+        });
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_FAVORITE, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t roomId = readU64(msg);
+        const bool favourite = readU8(msg) != 0;
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray&, QJsonArray& rooms) {
+            setRoomField(rooms, roomId, QStringLiteral("favorite"), favourite);
+        });
+        return true;
+    });
+
+    server.setHandler(OP_DELETE_ROOM_V2, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t roomId = readU64(msg);
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray&, QJsonArray& rooms) {
+            const int at = indexOfId(rooms, "roomId", roomId);
+            if (at >= 0)
+                rooms.removeAt(at);
+        });
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_ACCESS_ANSWER, [s](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        const uint64_t roomId = readU64(msg);
+        const bool accepted = readU8(msg) != 0;
+        changeRooms(link, *s, [&](QJsonObject&, QJsonArray&, QJsonArray& rooms) {
+            const int at = indexOfId(rooms, "roomId", roomId);
+            if (at < 0 || rooms[at].toObject().value(QStringLiteral("access")).toInt() == 0)
+                return;
+            if (accepted)
+                setRoomField(rooms, roomId, QStringLiteral("access"), 2);
+            else
+                rooms.removeAt(at);
+        });
+        return true;
+    });
+}

@@ -1,0 +1,344 @@
+// The rooms tab's questions and confirmations that create, rename and delete rooms and room groups,
+// release another owner's room, ask for keys and event history, and the dialogs the tab keeps open.
+#include "base/globals.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/mgrModel.h"
+#include "ui/rooms/roomTreeWidget.h"
+#include "ui/rooms/roomsTabHost.h"
+
+#include <QPushButton>
+
+// ---- Messages and questions ----
+
+void RoomTreeWidget::showMessage(const QString& text)
+{
+    new VDialog(nullptr, nullptr, gProductName, text, this, true);
+}
+
+void RoomTreeWidget::confirm(const QString& title, const QString& text, const char* slot)
+{
+    new VDialog(this, slot, title, text, this, true, true);
+}
+
+VQuestionDlg* RoomTreeWidget::askName(const QString& title, const QString& prompt, bool saveWording)
+{
+    auto* dialog = new VQuestionDlg(nullptr, nullptr, title, prompt, this, false, true);
+    if (saveWording)
+        dialog->okButton()->setText(tr("Save"));
+    return dialog;
+}
+
+bool RoomTreeWidget::groupNameTaken(const QString& name) const
+{
+    for (int i = 0; i < m_model.roomGroupCount(); ++i)
+        if (QString::compare(m_model.roomGroupAt(i)->name, name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---- Rooms ----
+
+void RoomTreeWidget::onCreateRoom()
+{
+    onCreateRoomWithGroup(0);
+}
+
+void RoomTreeWidget::onCreateRoomWithGroup(qulonglong id)
+{
+    m_newRoomGroup = id;
+    if (!m_canAddRoom) {
+        showMessage(tr("Sorry, the maximum number of rooms has been reached."));
+        return;
+    }
+    if (m_createRoomDlg)
+        m_createRoomDlg->close();
+    m_createRoomDlg = askName(id == 0 ? tr("Add room") : tr("Add room to group"), tr("Room name"), true);
+    connect(m_createRoomDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onCreateRoomClosed);
+    connect(m_createRoomDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onNewRoomString);
+}
+
+void RoomTreeWidget::onNewRoomString(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        showMessage(tr("Room name cannot be blank."));
+    else if (m_model.findRoomByName(trimmed, Qt::CaseInsensitive))
+        showMessage(tr("Sorry, that room name already exists. (Names are case insensitive)"));
+    else
+        m_model.sendNewRoom(m_newRoomGroup, trimmed);
+}
+
+void RoomTreeWidget::onCreateRoomClosed()
+{
+    m_createRoomDlg = nullptr;
+}
+
+void RoomTreeWidget::onRenameRoom(qulonglong roomId)
+{
+    m_renameRoomTarget = roomId;
+    if (m_renameRoomDlg)
+        m_renameRoomDlg->close();
+    const RoomItem* room = m_model.findRoomItem(roomId);
+    if (!room)
+        return;
+    m_renameRoomDlg = askName(tr("Rename room"), tr("Room name"), true);
+    m_renameRoomDlg->lineEdit()->setText(room->name());
+    connect(m_renameRoomDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onRenameRoomClosed);
+    connect(m_renameRoomDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onRenameString);
+}
+
+void RoomTreeWidget::onRenameString(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    // The room being renamed is compared too: its own name in other letter case is refused.
+    if (trimmed.isEmpty())
+        showMessage(tr("Room name cannot be blank."));
+    else if (m_model.findRoomByName(trimmed, Qt::CaseInsensitive))
+        showMessage(tr("Sorry, that room name already exists. (Names are case-insensitive)"));
+    else
+        m_model.sendRenameRoom(m_renameRoomTarget, trimmed);
+}
+
+void RoomTreeWidget::onRenameRoomClosed()
+{
+    m_renameRoomDlg = nullptr;
+}
+
+void RoomTreeWidget::onDeleteRoom(qulonglong roomId)
+{
+    if (!m_model.findRoomItem(roomId))
+        return;
+    m_pendingRoom = roomId;
+    confirm(tr("Delete room"), tr("Are you sure you want to delete this room? All content in the room will be deleted."),
+        SLOT(onDeleteRoomConfirmed()));
+}
+
+void RoomTreeWidget::onDeleteRoomConfirmed()
+{
+    if (m_pendingRoom == 0)
+        return;
+    const RoomItem* room = m_model.findRoomItem(m_pendingRoom);
+    if (room && m_pane && !m_pane->keyText().isEmpty() && m_pane->keyText() == room->quickKey())
+        m_pane->setKeyText(QString());
+    m_model.sendDeleteRoom(m_pendingRoom);
+    m_pendingRoom = 0;
+    m_selectedRoom = 0;
+}
+
+void RoomTreeWidget::onDeleteRoomAccess(qulonglong roomId)
+{
+    const RoomItem* room = m_model.findRoomItem(roomId);
+    if (!room)
+        return;
+    m_pendingRoom = roomId;
+    confirm(gProductName, tr("Release your access rights to Room - %1?").arg(room->text()),
+        SLOT(onDeleteRoomAccessConfirmed()));
+}
+
+void RoomTreeWidget::onDeleteRoomAccessConfirmed()
+{
+    if (m_pendingRoom != 0)
+        m_model.sendRoomAccessAnswer(m_pendingRoom, false);
+    m_pendingRoom = 0;
+}
+
+// ---- Room groups ----
+
+void RoomTreeWidget::onCreateRoomGroup()
+{
+    if (m_createGroupDlg)
+        m_createGroupDlg->close();
+    m_createGroupDlg = askName(tr("Add room group"), tr("Room group name"), false);
+    connect(m_createGroupDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onCreateRoomGroupClosed);
+    connect(m_createGroupDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onNewGroupString);
+}
+
+void RoomTreeWidget::onNewGroupString(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        showMessage(tr("Room group name cannot be blank."));
+    else if (groupNameTaken(trimmed))
+        showMessage(tr("Sorry, that group name already exists. (Names are case-insensitive)"));
+    else
+        m_model.sendNewRoomGroup(trimmed);
+}
+
+void RoomTreeWidget::onCreateRoomGroupClosed()
+{
+    m_createGroupDlg = nullptr;
+}
+
+void RoomTreeWidget::onRenameRoomGroup(RoomGroupItem* item)
+{
+    if (!item)
+        return;
+    m_renameGroupTarget = item->groupId();
+    if (m_renameGroupDlg)
+        m_renameGroupDlg->close();
+    m_renameGroupDlg = askName(tr("Rename room group"), tr("Room group name"), false);
+    m_renameGroupDlg->lineEdit()->setText(item->text());
+    connect(m_renameGroupDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onRenameRoomGroupClosed);
+    connect(m_renameGroupDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onRenameGroupString);
+}
+
+void RoomTreeWidget::onRenameGroupString(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    // The group being renamed is in the list: its own name in other letter case is refused.
+    if (trimmed.isEmpty())
+        showMessage(tr("Room group name cannot be blank."));
+    else if (groupNameTaken(trimmed))
+        showMessage(tr("Sorry, that group name already exists. (Names are case-insensitive)"));
+    else
+        m_model.sendRenameRoomGroup(m_renameGroupTarget, trimmed);
+}
+
+void RoomTreeWidget::onRenameRoomGroupClosed()
+{
+    m_renameGroupDlg = nullptr;
+}
+
+void RoomTreeWidget::onDeleteRoomGroup(RoomGroupItem* item)
+{
+    if (!item)
+        return;
+    m_groupOperationId = item->groupId();
+    confirm(tr("Delete room group"), tr("Delete room group - %1?\n").arg(item->text()),
+        SLOT(onDeleteRoomGroupConfirmed()));
+}
+
+void RoomTreeWidget::onDeleteRoomGroupConfirmed()
+{
+    m_model.sendDeleteRoomGroup(m_groupOperationId);
+}
+
+void RoomTreeWidget::onManageGroupAccess(RoomGroupItem* item)
+{
+    if (!item || !m_pane)
+        return;
+    m_groupOperationId = item->groupId();
+    m_model.sendGetRoomGroupKeys(m_groupOperationId, m_pane->portalLanguage());
+}
+
+void RoomTreeWidget::onDeleteGroupAccess(RoomGroupItem*) { }
+
+// ---- Keys, events and access ----
+
+void RoomTreeWidget::onGetEventHistory(qulonglong roomId)
+{
+    m_model.sendGetUrlForLongItem(kEventHistoryUrlKind, roomId);
+}
+
+void RoomTreeWidget::onGetPersistentKeys(qulonglong roomId)
+{
+    m_persistentKeysRequested = true;
+    m_model.sendGetRoomKeys(roomId, kPersistentKeyKind);
+}
+
+void RoomTreeWidget::onGetPresentationKeys(qulonglong roomId)
+{
+    m_presentationKeysRequested = true;
+    m_model.sendGetRoomKeys(roomId, kPresentationKeyKind);
+}
+
+void RoomTreeWidget::onRoomKeysDlgClosed()
+{
+    m_roomKeysDlg = nullptr;
+    m_persistentKeysRequested = false;
+}
+
+void RoomTreeWidget::onPresentationKeysDlgClosed()
+{
+    m_presentationKeysDlg = nullptr;
+    m_presentationKeysRequested = false;
+}
+
+void RoomTreeWidget::onRoomAccess(qulonglong) { }
+
+void RoomTreeWidget::onRoomAccessClosed()
+{
+    m_accessDlg = nullptr;
+    m_accessDlgRoom = 0;
+}
+
+void RoomTreeWidget::onRoomAccessList(uint64_t) { }
+
+void RoomTreeWidget::showEventsDialog(qulonglong) { }
+
+void RoomTreeWidget::onEventsDlgClosed()
+{
+    if (m_eventsDlg)
+        m_eventsDlg->deleteLater();
+    m_eventsDlg = nullptr;
+    m_eventsDlgRoom = 0;
+}
+
+void RoomTreeWidget::reloadEvents()
+{
+    if (m_eventsDlg)
+        m_model.sendGetEventList(m_eventsDlgRoom);
+}
+
+// ---- Dialogs the tab keeps ----
+
+void RoomTreeWidget::keepAccessDialog(QWidget* dialog, uint64_t roomId)
+{
+    m_accessDlg = dialog;
+    m_accessDlgRoom = dialog ? roomId : 0;
+}
+
+void RoomTreeWidget::keepEventsDialog(QWidget* dialog, uint64_t roomId)
+{
+    m_eventsDlg = dialog;
+    m_eventsDlgRoom = dialog ? roomId : 0;
+}
+
+void RoomTreeWidget::keepKeyDialogs(QWidget* roomKeys, QWidget* presentationKeys, QWidget* groupKeys)
+{
+    m_roomKeysDlg = roomKeys;
+    m_presentationKeysDlg = presentationKeys;
+    m_groupKeysDlg = groupKeys;
+}
+
+void RoomTreeWidget::addOfferDialog(QWidget* dialog)
+{
+    if (dialog)
+        m_offerDialogs.append(dialog);
+}
+
+QList<QWidget*> RoomTreeWidget::offerDialogs() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& dialog : m_offerDialogs)
+        if (dialog)
+            out.append(dialog);
+    return out;
+}
+
+void RoomTreeWidget::closeAccessOfferDialogs()
+{
+    // Deleted, not closed: closing one answers the offer.
+    for (int i = m_offerDialogs.size() - 1; i >= 0; --i)
+        delete m_offerDialogs.at(i).data();
+    m_offerDialogs.clear();
+}
+
+void RoomTreeWidget::onOfferRoomDlgClosed(QWidget* offerRoomDlg)
+{
+    m_offerDialogs.removeAll(offerRoomDlg);
+    if (offerRoomDlg)
+        offerRoomDlg->deleteLater();
+}
+
+void RoomTreeWidget::closeDialogs()
+{
+    for (QWidget* dialog : { m_accessDlg.data(), static_cast<QWidget*>(m_createRoomDlg.data()),
+             static_cast<QWidget*>(m_renameRoomDlg.data()), m_eventsDlg.data(), m_roomKeysDlg.data(),
+             static_cast<QWidget*>(m_createGroupDlg.data()), static_cast<QWidget*>(m_renameGroupDlg.data()),
+             m_presentationKeysDlg.data(), m_groupKeysDlg.data() })
+        if (dialog)
+            dialog->close();
+    // The offers act on the account that is going; they are dropped unanswered.
+    closeAccessOfferDialogs();
+}
