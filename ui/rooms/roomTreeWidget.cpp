@@ -20,6 +20,10 @@ const QString kExpandedOrgGroupsKey = QStringLiteral("ExpandedOrgGroups");
 const QChar kRoomGroupSeparator = QLatin1Char(',');
 const QChar kOrgGroupSeparator = QLatin1Char('|');
 
+// The room access, group access, presentation and persistent key and event windows are not built yet:
+// their entries stay hidden rather than open nothing.
+constexpr bool kAccessWindowsBuilt = false;
+
 } // namespace
 
 RoomTreeWidget::RoomTreeWidget(MgrModel& model, RoomsTabHost* pane, QWidget* parent)
@@ -234,8 +238,8 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
         menu->addAction(m_addGroup);
         menu->addSeparator();
         const bool groupAccess = m_model.hasAccountPermission(AccountPermission::GroupAccess);
-        m_manageGroupAccess->setVisible(groupAccess);
-        m_deleteGroupAccess->setVisible(groupAccess);
+        m_manageGroupAccess->setVisible(groupAccess && kAccessWindowsBuilt);
+        m_deleteGroupAccess->setVisible(groupAccess && kAccessWindowsBuilt);
         menu->addAction(m_manageGroupAccess);
         menu->addAction(m_deleteGroupAccess);
         menu->addSeparator();
@@ -279,21 +283,21 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     menu->addSeparator();
     addMoveMenu(out, *room);
     menu->addSeparator();
-    m_manageAccess->setVisible(room->hasPermission(RoomPermission::ManageRoomAccess));
+    m_manageAccess->setVisible(room->hasPermission(RoomPermission::ManageRoomAccess) && kAccessWindowsBuilt);
     menu->addAction(m_manageAccess);
     m_releaseAccess->setVisible(room->accessState() != 0 && room->ownerStatus() != QLatin1String("2"));
     menu->addAction(m_releaseAccess);
     const bool quick = room->hasPermission(RoomPermission::CreateKeys);
-    const bool presentation = room->hasPermission(RoomPermission::PresentationKeys);
-    const bool persistent = room->hasPermission(RoomPermission::PersistentKeys);
+    const bool presentation = room->hasPermission(RoomPermission::PresentationKeys) && kAccessWindowsBuilt;
+    const bool persistent = room->hasPermission(RoomPermission::PersistentKeys) && kAccessWindowsBuilt;
     m_quickKey->setVisible(quick);
     m_presentationKeys->setVisible(presentation);
     m_persistentKeys->setVisible(persistent);
     m_keysMenu->menuAction()->setVisible(quick || presentation || persistent);
     menu->addMenu(m_keysMenu);
     menu->addSeparator();
-    m_events->setVisible(
-        room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events));
+    m_events->setVisible(kAccessWindowsBuilt
+        && (room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events)));
     menu->addAction(m_events);
     m_eventHistory->setVisible(room->hasPermission(RoomPermission::EventHistory));
     menu->addAction(m_eventHistory);

@@ -232,13 +232,13 @@ TEST_F(RoomTreeTest, RoomMenuShowsTheEntriesTheRoomAllows)
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "&Log out", "E&xit" } },
         { "delete, rename, access, history", { 3, 4, 6, 50 }, 0, QString(), 0, true, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "&Delete", "&Rename", "Add room &group",
-                "&Move to room group{Projects}", "Manage acces&s", "Get event &history", "&Log out", "E&xit" } },
+                "&Move to room group{Projects}", "Get event &history", "&Log out", "E&xit" } },
         { "all keys and events", { 7, 52, 55, 8 }, 0, QString(), 0, false, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group",
-                "Room &keys{&Quick,&Presentation,Persisten&t}", "E&vents", "&Log out", "E&xit" } },
+                "Room &keys{&Quick}", "&Log out", "E&xit" } },
         { "view events, presentation keys", { 22, 55 }, 0, QString(), 0, false, 5,
-            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Room &keys{&Presentation}",
-                "E&vents", "&Log out", "E&xit" } },
+            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "&Log out",
+                "E&xit" } },
         { "granted access", {}, 2, QStringLiteral("1"), 0, false, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Release room a&ccess",
                 "&Log out", "E&xit" } },
@@ -290,10 +290,11 @@ TEST_F(RoomTreeTest, GroupAndBackgroundMenus)
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
         QStringList({ "Add &new room to group", "Add room &group", "&Delete group", "&Rename group", "&Log out",
             "E&xit" }));
+    // Group access allowed: its entries stay hidden while their windows are not built.
     account(5, { 7 });
     tab->refresh();
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
-        QStringList({ "Add &new room to group", "Add room &group", "Manage group acces&s", "Delete grou&p access",
+        QStringList({ "Add &new room to group", "Add room &group",
             "&Delete group", "&Rename group", "&Log out", "E&xit" }));
     // The organisation group opens no menu.
     EXPECT_FALSE(tab->buildMenu(groupIndex(QStringLiteral("Acme"))).menu);
