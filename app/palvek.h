@@ -504,12 +504,6 @@ private:
     SpeechThread* m_speechThread = nullptr;
     std::shared_ptr<SoundPlayer> m_alertSound;
     // ---- end of rooms, invitations and translation ----
-
-    // ---- invitation dialogs (palvekInvites.cpp) ----
-public:
-    // A user entered an open room: a wait dialog of an invitation of that user there closes.
-    void userEnteredRoom(QClientRoom* room, uint64_t userId) override;
-    // ---- end of invitation dialogs ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

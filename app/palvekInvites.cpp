@@ -166,12 +166,6 @@ void Palvek::onRoomUsersChanged(uint64_t roomId, uint64_t userId)
         m_failureCount = 0;
 }
 
-void Palvek::userEnteredRoom(QClientRoom* room, uint64_t userId)
-{
-    if (room)
-        onRoomUsersChanged(room->RoomApi::roomId(), userId);
-}
-
 // ---- Invitations received ----
 
 void Palvek::onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entryKind, uint64_t inviterId, bool ask,

@@ -192,6 +192,7 @@ TEST(RoomApiUsers, InviteRolesAndOptions)
 
     room.clearRecords();
     testsupport::LogCapture log;
+    const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
     room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
         PayloadWriter()
             .str("sess")
@@ -219,6 +220,7 @@ TEST(RoomApiUsers, InviteRolesAndOptions)
             .str("z")
             .str("")
             .u8(0));
+    qInstallMessageHandler(previous);
     ASSERT_EQ(room.lastRoles.size(), 2);
     EXPECT_EQ(room.lastRoles[0].id, QStringLiteral("r1"));
     EXPECT_EQ(room.lastRoles[0].name, QStringLiteral("r2"));

@@ -279,9 +279,11 @@ void InviteContactSelectOptionsDialog::onSelectOption(const QString& href)
 
 void InviteContactSelectOptionsDialog::onCancelPopup(const QString&)
 {
-    emit cancelPopupInvitation(userId());
-    if (!m_waitingLabel)
+    // The invitation is withdrawn once; afterwards the dialog only shows the name and the options.
+    if (!m_waitingLabel || m_popupCancelled)
         return;
+    m_popupCancelled = true;
+    emit cancelPopupInvitation(userId());
     m_nameLabel->setText(m_name);
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_waitingLabel->hide();

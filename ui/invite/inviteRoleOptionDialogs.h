@@ -107,6 +107,7 @@ private:
     QString m_name;
     InviteRole m_role;
     bool m_popupSent = false;
+    bool m_popupCancelled = false;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_waitingLabel = nullptr;
     QLabel* m_cancelLink = nullptr;

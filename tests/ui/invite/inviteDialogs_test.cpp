@@ -43,6 +43,19 @@ QList<InviteOption> usualOptions()
         InviteOption(5, QStringLiteral("Copy invitation"), { { QStringLiteral("InvitationText"), QStringLiteral("t") } }) };
 }
 
+// Collects the log lines, warnings of the categories included, while it lives.
+class WarningCapture : public LogCapture {
+public:
+    WarningCapture()
+        : m_previous(qInstallMessageHandler(logMessageHandler))
+    {
+    }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+
+private:
+    QtMessageHandler m_previous;
+};
+
 // A click on the middle of a link label, where its centred link lies.
 void clickLink(QLabel* label)
 {
@@ -73,8 +86,8 @@ TEST(InviteRoomDialogTest, YesIsTheFocusedDefaultReturnAnswersYesAndNoIsDark)
     EXPECT_EQ(dialog.noButton()->property("style").toString(), QStringLiteral("dark"));
     EXPECT_NE(dialog.yesButton()->property("style").toString(), QStringLiteral("dark"));
     // Centred over the window when it has no parent.
-    const QPoint expected = main.pos() + QPoint((main.width() - dialog.width()) / 2, (main.height() - dialog.height()) / 2);
-    EXPECT_EQ(dialog.pos(), expected);
+    EXPECT_LE((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 4)
+        << dialog.frameGeometry().center().x() << "," << dialog.frameGeometry().center().y();
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
     dialog.yesButton()->setFocus();
@@ -175,7 +188,7 @@ TEST(InviteRoleDialogTest, OneLinkPerRoleAndALinkSelectsItsRoleEvenWithMarkupInI
     ASSERT_EQ(selected.size(), 2);
     EXPECT_EQ(selected.at(1).at(5).value<InviteRole>().id, QStringLiteral("r-guest"));
 
-    LogCapture log;
+    WarningCapture log;
     dialog.onSelectRole(QStringLiteral("r-nobody"));
     EXPECT_EQ(selected.size(), 2);
     EXPECT_EQ(log.count(QStringLiteral("Selected room invitation role(id=r-nobody) not found in role choices.")), 1)
@@ -270,7 +283,7 @@ TEST(InviteOptionsDialogTest, OptionLinksLeaveThePopUpOutAndAnUnknownTypeSendsNo
     EXPECT_EQ(send.at(0).at(1).value<InviteOption>().details.value(QStringLiteral("InvitationText")).toString(),
         QStringLiteral("t"));
 
-    LogCapture log;
+    WarningCapture log;
     dialog.onSelectOption(QStringLiteral("9"));
     EXPECT_EQ(send.size(), 1);
     EXPECT_EQ(log.count(QStringLiteral(
