@@ -21,7 +21,7 @@
 
 class AboutDialog;
 class CreateAccountWidget;
-class DragInviteWaitDialog;
+class AbstractDragInviteWaitDialog;
 class InviteRoomDialog;
 class RoomWidget;
 class SoundPlayer;
@@ -419,9 +419,9 @@ public:
     virtual void onMoveToRoom(uint64_t targetUserId, uint64_t initiatingUserId, const QString& initiatingUserName,
         uint64_t sourceRoomId, uint64_t targetRoomId, const QString& targetRoomName);
     virtual void onRoomUsersChanged(uint64_t roomId, uint64_t userId);
-    DragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const;
+    AbstractDragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const override;
     const QList<InviteRoomDialog*>& inviteRoomDialogs() const { return m_inviteRoomDialogs; }
-    const QList<DragInviteWaitDialog*>& waitDialogs() const { return m_waitDialogs; }
+    const QList<AbstractDragInviteWaitDialog*>& waitDialogs() const { return m_waitDialogs; }
     // Sign-out: every invitation dialog, then every wait dialog, each list from its last entry.
     void closeInvitationDialogs();
 
@@ -472,7 +472,7 @@ public:
 public slots:
     void onInvite();
     void onDragInviteWaitDialogCanceled(quint64 roomId, quint64 userId);
-    void onDragInviteWaitDialogClosed(DragInviteWaitDialog* dialog);
+    void onDragInviteWaitDialogClosed(AbstractDragInviteWaitDialog* dialog);
     void onInviteRoomDialogClosed(InviteRoomDialog* dialog);
 
 protected:
@@ -500,7 +500,7 @@ private:
     int64_t m_entryServiceWaitStart = 0;
     bool m_translationProviderLogged = false;
     QList<InviteRoomDialog*> m_inviteRoomDialogs;
-    QList<DragInviteWaitDialog*> m_waitDialogs;
+    QList<AbstractDragInviteWaitDialog*> m_waitDialogs;
     SpeechThread* m_speechThread = nullptr;
     std::shared_ptr<SoundPlayer> m_alertSound;
     // ---- end of rooms, invitations and translation ----

@@ -88,10 +88,10 @@ void Palvek::onInvite()
 
 // ---- A contact dragged into a room ----
 
-DragInviteWaitDialog* Palvek::findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const
+AbstractDragInviteWaitDialog* Palvek::findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const
 {
     for (int i = m_waitDialogs.size() - 1; i >= 0; --i) {
-        DragInviteWaitDialog* dialog = m_waitDialogs.at(i);
+        AbstractDragInviteWaitDialog* dialog = m_waitDialogs.at(i);
         if (dialog->roomId() == roomId && dialog->userId() == userId)
             return dialog;
     }
@@ -104,7 +104,7 @@ void Palvek::onInvitationSent(uint64_t roomId, uint64_t inviteeId)
         return;
     BuddyItem* contact = findBuddyItem(inviteeId);
     const QString name = contact ? contact->displayName() : QString();
-    DragInviteWaitDialog* dialog = nullptr;
+    AbstractDragInviteWaitDialog* dialog = nullptr;
     if (RoomWidget* room = findRoomWindow(roomId)) {
         dialog = room->showInviteWaitDialog(inviteeId, name);
     } else {
@@ -114,8 +114,9 @@ void Palvek::onInvitationSent(uint64_t roomId, uint64_t inviteeId)
     }
     if (!dialog)
         return;
-    connect(dialog, &DragInviteWaitDialog::dragInviteWaitCanceled, this, &Palvek::onDragInviteWaitDialogCanceled);
-    connect(dialog, &DragInviteWaitDialog::dlgClosed, this, &Palvek::onDragInviteWaitDialogClosed);
+    connect(dialog, &AbstractDragInviteWaitDialog::dragInviteWaitCanceled, this,
+        &Palvek::onDragInviteWaitDialogCanceled);
+    connect(dialog, &AbstractDragInviteWaitDialog::dlgClosed, this, &Palvek::onDragInviteWaitDialogClosed);
     m_waitDialogs.append(dialog);
     dialog->raise();
     dialog->activateWindow();
@@ -127,15 +128,17 @@ void Palvek::onDragInviteWaitDialogCanceled(quint64 roomId, quint64 userId)
     sendCancelDragIntoRoom(userId, roomId);
 }
 
-void Palvek::onDragInviteWaitDialogClosed(DragInviteWaitDialog* dialog)
+void Palvek::onDragInviteWaitDialogClosed(AbstractDragInviteWaitDialog* dialog)
 {
+    if (!dialog)
+        return;
     m_waitDialogs.removeAll(dialog);
     dialog->deleteLater();
 }
 
 void Palvek::onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QString& userName)
 {
-    if (DragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId))
+    if (AbstractDragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId))
         wait->close();
     QWidget* parent = this;
     if (RoomWidget* room = findRoomWindow(roomId)) {
@@ -155,7 +158,7 @@ void Palvek::onRoomUsersChanged(uint64_t roomId, uint64_t userId)
         if (room->sessionKind() == SessionKindPrivateCall && roomState(room).partner == userId)
             room->updateVoipHandshakeDialog();
     }
-    if (DragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId)) {
+    if (AbstractDragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId)) {
         wait->close();
         return;
     }
@@ -195,8 +198,8 @@ void Palvek::onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entry
     for (InviteRoomDialog* open : qAsConst(m_inviteRoomDialogs))
         if (open->roomId() == roomId)
             return;
-    auto* dialog = new InviteRoomDialog(
-        gFullProductName, tr("%1 is inviting you into a room.  Would you like to accept?").arg(name), messageParent());
+    auto* dialog = new InviteRoomDialog(this, gFullProductName,
+        tr("%1 is inviting you into a room.  Would you like to accept?").arg(name), messageParent());
     dialog->setInvitation(roomId, sessionKind, entryKind, inviterId, 1, showMode, token);
     m_inviteRoomDialogs.append(dialog);
     connect(dialog, &InviteRoomDialog::dlgClosed, this, &Palvek::onInviteRoomDialogClosed);
@@ -204,6 +207,8 @@ void Palvek::onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entry
 
 void Palvek::onInviteRoomDialogClosed(InviteRoomDialog* dialog)
 {
+    if (!dialog)
+        return;
     m_inviteRoomDialogs.removeAll(dialog);
     if (dialog->accepted())
         joinInvitedRoom(dialog->roomId(), dialog->sessionKind(), dialog->entryKind(), dialog->inviterId(),
@@ -337,7 +342,7 @@ void Palvek::closeInvitationDialogs()
     for (int i = invitations.size() - 1; i >= 0; --i)
         if (m_inviteRoomDialogs.contains(invitations.at(i)))
             invitations.at(i)->close();
-    const QList<DragInviteWaitDialog*> waits = m_waitDialogs;
+    const QList<AbstractDragInviteWaitDialog*> waits = m_waitDialogs;
     for (int i = waits.size() - 1; i >= 0; --i)
         if (m_waitDialogs.contains(waits.at(i)))
             waits.at(i)->close();

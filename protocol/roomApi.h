@@ -441,8 +441,9 @@ public:
     virtual void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) { }
     virtual void onParticipantPermissionsChanged() { }
     virtual void onGetUserProfileResp(UserRecord* user) { }
-    virtual void onInviteRolesAndOptions(uint64_t requestValue, const QString& text1, const QString& text2,
-        const QString& text3, uint8_t flag, const QList<InviteRole>& roles)
+    // The roles and ways of invitation open to one invitee (answer to sendGetInviteRolesAndOptions).
+    virtual void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone,
+        const QString& name, UserMode mode, const QList<InviteRole>& roles)
     {
     }
 

@@ -355,31 +355,31 @@ void RoomApi::rcv_OP_GET_INVITE_ROLES_AND_OPTIONS_RESP(ObjMsg& m)
     readU64(m);
     readU16(m);
     readU64(m);
-    const uint64_t requestValue = readU64(m);
-    const QString text1 = m.readString();
-    const QString text2 = m.readString();
-    const QString text3 = m.readString();
-    const uint8_t flag = readU8(m);
+    const uint64_t userId = readU64(m);
+    const QString email = m.readString();
+    const QString telephone = m.readString();
+    const QString name = m.readString();
+    const auto mode = UserMode(readU8(m));
     QList<InviteRole> roles;
     const uint8_t roleCount = readU8(m);
     for (int r = 0; r < roleCount; ++r) {
-        const QString r1 = m.readString();
-        const QString r2 = m.readString();
-        const QString r3 = m.readString();
-        const QString r4 = m.readString();
-        const QString r5 = m.readString();
-        const QJsonObject roleOptions
-            = parseJsonObject(r5, QStringLiteral("Failed to parse room role information for ") + r3);
-        QList<InviteRoleOption> options;
+        const QString id = m.readString();
+        const QString roleName = m.readString();
+        const QString label = m.readString();
+        const QString inviteText = m.readString();
+        const QString infoText = m.readString();
+        const QJsonObject info
+            = parseJsonObject(infoText, QStringLiteral("Failed to parse room role information for ") + label);
+        QList<InviteOption> options;
         const uint8_t optionCount = readU8(m);
         for (int o = 0; o < optionCount; ++o) {
-            const uint8_t id = readU8(m);
-            const QString name = m.readString();
+            const uint8_t type = readU8(m);
+            const QString optionName = m.readString();
             const QString json = m.readString();
-            options.append(InviteRoleOption(
-                id, name, parseJsonObject(json, QStringLiteral("Failed to parse invitation details for ") + name)));
+            options.append(InviteOption(type, optionName,
+                parseJsonObject(json, QStringLiteral("Failed to parse invitation details for ") + optionName)));
         }
-        roles.append(InviteRole(r1, r2, r3, r4, roleOptions, options));
+        roles.append(InviteRole(id, roleName, label, inviteText, info, options));
     }
-    onInviteRolesAndOptions(requestValue, text1, text2, text3, flag, roles);
+    onInviteRolesAndOptions(userId, email, telephone, name, mode, roles);
 }

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <cstdint>
 
@@ -69,39 +70,54 @@ public:
     Guid m_parentId; // null for a question
 };
 
-class InviteRoleOption {
+// The invited person's presence as the room server reports it with the invitation roles.
+enum UserMode : uint8_t {
+    UserModeAvailable = 0,
+    UserModeAway = 1,
+    UserModeDoNotDisturb = 2,
+    UserModeOffline = 3,
+};
+
+// One way to invite a person: its type (0 pop-up, 1 e-mail, 2 text message, 3 direct-dial telephone,
+// 4 sent by the room server, 5 copied to the clipboard), the text shown for it and its parameters.
+class InviteOption {
 public:
-    InviteRoleOption() = default;
-    InviteRoleOption(int id, const QString& name, const QJsonObject& options)
-        : m_id(id)
-        , m_name(name)
-        , m_options(options)
+    InviteOption() = default;
+    InviteOption(int type, const QString& name, const QJsonObject& details)
+        : type(type)
+        , name(name)
+        , details(details)
     {
     }
 
-    int m_id = 0;
-    QString m_name;
-    QJsonObject m_options;
+    int type = 0;
+    QString name;
+    QJsonObject details;
 };
 
+// One role a person may be invited with, and the ways to invite them with it, in the order received.
 class InviteRole {
 public:
     InviteRole() = default;
-    InviteRole(const QString& text1, const QString& text2, const QString& name, const QString& text4,
-        const QJsonObject& options, const QList<InviteRoleOption>& roleOptions)
-        : m_text1(text1)
-        , m_text2(text2)
-        , m_name(name)
-        , m_text4(text4)
-        , m_options(options)
-        , m_roleOptions(roleOptions)
+    InviteRole(const QString& id, const QString& name, const QString& label, const QString& inviteText,
+        const QJsonObject& info, const QList<InviteOption>& options)
+        : id(id)
+        , name(name)
+        , label(label)
+        , inviteText(inviteText)
+        , info(info)
+        , options(options)
     {
     }
 
-    QString m_text1;
-    QString m_text2;
-    QString m_name; // the role's name
-    QString m_text4;
-    QJsonObject m_options;
-    QList<InviteRoleOption> m_roleOptions;
+    QString id; // the href of the role's link
+    QString name; // the text shown for the role
+    QString label; // names the role in log lines
+    QString inviteText; // sent with a pop-up invitation
+    QJsonObject info;
+    QList<InviteOption> options;
 };
+
+Q_DECLARE_METATYPE(UserMode)
+Q_DECLARE_METATYPE(InviteOption)
+Q_DECLARE_METATYPE(InviteRole)

@@ -8,6 +8,7 @@
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
@@ -227,6 +228,10 @@ protected:
     }
 
     RecordingRoom* roomAt(int index) { return static_cast<RecordingRoom*>(window->roomWindowAt(index)); }
+    DragInviteWaitDialog* waitAt(int index) const
+    {
+        return qobject_cast<DragInviteWaitDialog*>(window->waitDialogs().value(index));
+    }
     RecordingRoom* openRoom(int kind, uint64_t roomId)
     {
         auto* room = static_cast<RecordingRoom*>(window->createRoomWidget(kind));
@@ -270,6 +275,26 @@ protected:
         if (!runUntil([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }))
             return nullptr;
         return second->findRoomWindow(kSignOnRoom);
+    }
+
+    // A second main window signed on as Dev (2002) through the sign-on page; false when it does not come.
+    bool secondSignsOnAsDev()
+    {
+        secondArgv = { argv.front() };
+        second = std::make_unique<TestPalvek>(1, secondArgv.data(), qApp);
+        second->resize(400, 600);
+        second->move(500, 0);
+        second->show();
+        if (!runUntil([&] { return second->isConnectedToMgr(); }))
+            return false;
+        LogonWidget* page = second->logonWidget();
+        QTest::keyClicks(page->emailEdit(), QStringLiteral("dev@example.test"));
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        if (!runUntil([&] { return page->passwordEdit()->isVisible(); }))
+            return false;
+        QTest::keyClicks(page->passwordEdit(), QStringLiteral("tr0ub4dor"));
+        QTest::mouseClick(page->logInButton(), Qt::LeftButton);
+        return runUntil([&] { return second->m_loggedOn && second->findBuddyItem(2001) != nullptr; });
     }
 
     void signOnDev()
@@ -812,7 +837,7 @@ TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
     EXPECT_EQ(dialog->messageLabel()->text(),
         QStringLiteral("%1 is inviting you into a room.  Would you like to accept?")
             .arg(window->findBuddyItem(2001)->text()));
-    QTest::mouseClick(dialog->declineButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
     EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
     EXPECT_EQ(window->roomWindowCount(), before + 1);
     ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_DECLINE_DRAG_INTO_ROOM) == 1; }));
@@ -828,7 +853,7 @@ TEST_F(PalvekRooms, InvitationsEnterAtOnceOrAskAndOnlyTheUsersDeclineIsSent)
 
     // Accepting joins the room with the dialog's values.
     window->onReceiveRoomInvite(7002, 2, 3, 3004, true, 2, QStringLiteral("Bob"), QStringLiteral("tok-3"));
-    QTest::mouseClick(window->inviteRoomDialogs().first()->acceptButton(), Qt::LeftButton);
+    QTest::mouseClick(window->inviteRoomDialogs().first()->yesButton(), Qt::LeftButton);
     ASSERT_NE(window->findRoomWindow(7002), nullptr);
     EXPECT_EQ(window->findRoomWindow(7002)->roomEntryInfo().pulledInText, QStringLiteral("tok-3"));
 }
@@ -919,13 +944,110 @@ TEST_F(PalvekRooms, SignOutClosesEveryInvitationAndWaitDialog)
     window->onInvitationSent(7002, 3333);
     ASSERT_EQ(window->inviteRoomDialogs().size(), 2);
     ASSERT_EQ(window->waitDialogs().size(), 2);
-    EXPECT_EQ(window->waitDialogs().first()->messageLabel()->text(),
-        QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"));
-    EXPECT_EQ(window->waitDialogs().last()->messageLabel()->text(),
+    EXPECT_EQ(waitAt(0)->messageLabel()->text(), QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"));
+    EXPECT_EQ(waitAt(1)->messageLabel()->text(),
         QStringLiteral("Invitation sent...\nWaiting for a response"));
     window->closeInvitationDialogs();
     EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
     EXPECT_TRUE(window->waitDialogs().isEmpty());
+}
+
+// Cara (2001) invites Dev (2002) with a pop-up that waits for the answer; both are main windows signed on
+// at the same fake manager, which relays the invitation, the decline and the withdrawal.
+TEST_F(PalvekRooms, APopUpInvitationIsAskedOnTheOtherClientAndItsAnswerReachesTheInviter)
+{
+    const std::shared_ptr<MgrInvitationRecord> relayed = installMgrInvitations(*server);
+    signOnCara();
+    ASSERT_TRUE(runUntil([&] { return window->findBuddyItem(2002) != nullptr; }));
+    ASSERT_TRUE(secondSignsOnAsDev());
+    const QString waitText
+        = QStringLiteral("Invitation sent...\nWaiting for %1 to respond").arg(window->findBuddyItem(2002)->displayName());
+    const QString question = QStringLiteral("Cara Test is inviting you into a room.  Would you like to accept?");
+
+    // Sends the invitation into the room; true once Cara waits and Dev is asked.
+    const auto invite = [&](uint64_t roomId) {
+        window->sendInviteUserToRoom(roomId, 2002, 2, true, QStringLiteral("Please join"));
+        return runUntil([&] { return !second->inviteRoomDialogs().isEmpty(); }) && window->waitDialogs().size() == 1;
+    };
+    const auto declinedNotice = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible() && d->text().endsWith(" has declined to enter the room."))
+                return d;
+        return static_cast<VDialog*>(nullptr);
+    };
+
+    struct Answer {
+        const char* name;
+        std::function<void(InviteRoomDialog*)> give;
+    };
+    const Answer declines[] = {
+        { "No", [](InviteRoomDialog* d) { QTest::mouseClick(d->noButton(), Qt::LeftButton); } },
+        { "Escape", [](InviteRoomDialog* d) { QTest::keyClick(d, Qt::Key_Escape); } },
+        { "title-bar close",
+            [](InviteRoomDialog* d) {
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("pushButton_close")), Qt::LeftButton);
+            } },
+    };
+    int declinesSent = 0;
+    for (const Answer& answer : declines) {
+        ASSERT_TRUE(invite(kSecondRoom)) << answer.name;
+        ASSERT_EQ(relayed->invitations.size(), declinesSent + 1);
+        EXPECT_TRUE(relayed->invitations.last().wait);
+        EXPECT_EQ(relayed->invitations.last().text, QStringLiteral("Please join"));
+        EXPECT_EQ(waitAt(0)->messageLabel()->text(), waitText);
+        InviteRoomDialog* asked = second->inviteRoomDialogs().first();
+        EXPECT_EQ(asked->messageLabel()->text(), question);
+        EXPECT_EQ(asked->roomId(), kSecondRoom);
+        EXPECT_EQ(asked->inviterId(), 2001u);
+        answer.give(asked);
+        ++declinesSent;
+        EXPECT_TRUE(second->inviteRoomDialogs().isEmpty()) << answer.name;
+        ASSERT_TRUE(runUntil([&] { return window->waitDialogs().isEmpty() && declinedNotice(); })) << answer.name;
+        EXPECT_EQ(relayed->declines.size(), declinesSent);
+        EXPECT_EQ(relayed->declines.last().inviterId, 2001u);
+        EXPECT_EQ(relayed->declines.last().declinerId, 2002u);
+        EXPECT_EQ(declinedNotice()->text(), second->userName() + QStringLiteral(" has declined to enter the room."));
+        declinedNotice()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(second->findRoomWindow(kSecondRoom), nullptr);
+    }
+
+    // Cara withdraws: Dev's question closes and no decline comes back.
+    ASSERT_TRUE(invite(kSecondRoom));
+    // A second invitation into the same room opens no second question.
+    window->sendInviteUserToRoom(kSecondRoom, 2002, 2, true, QString());
+    ASSERT_TRUE(runUntil([&] { return relayed->invitations.size() == declinesSent + 2; }));
+    second->sendAppPing(1);
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_APP_PING) >= 1; }));
+    EXPECT_EQ(second->inviteRoomDialogs().size(), 1);
+    EXPECT_EQ(window->waitDialogs().size(), 1);
+    QTest::mouseClick(waitAt(0)->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->waitDialogs().isEmpty());
+    ASSERT_TRUE(runUntil([&] { return second->inviteRoomDialogs().isEmpty(); }));
+    ASSERT_EQ(relayed->withdrawals.size(), 1);
+    EXPECT_EQ(relayed->withdrawals.first().inviteeId, 2002u);
+    EXPECT_EQ(relayed->withdrawals.first().roomId, kSecondRoom);
+    const int pings = server->countReceived(OP_APP_PING);
+    second->sendAppPing(2);
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_APP_PING) > pings; }));
+    EXPECT_EQ(relayed->declines.size(), declinesSent);
+    EXPECT_EQ(second->findRoomWindow(kSecondRoom), nullptr);
+
+    // Return answers Yes: Dev enters the room and sends no decline.
+    clickRoom(kSignOnRoom);
+    RecordingRoom* caraRoom = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
+    ASSERT_NE(caraRoom, nullptr);
+    ASSERT_TRUE(runUntil([&] { return caraRoom->isEntered(); }));
+    ASSERT_TRUE(invite(kSignOnRoom));
+    InviteRoomDialog* asked = second->inviteRoomDialogs().first();
+    ASSERT_EQ(QApplication::focusWidget() == asked->yesButton() || asked->yesButton()->isDefault(), true);
+    QTest::keyClick(asked->yesButton(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return second->findRoomWindow(kSignOnRoom) != nullptr; }));
+    auto* devRoom = static_cast<RecordingRoom*>(second->findRoomWindow(kSignOnRoom));
+    ASSERT_TRUE(runUntil([&] { return devRoom->isEntered(); }));
+    EXPECT_EQ(devRoom->roomEntryInfo().userId, 2001u);
+    EXPECT_TRUE(second->inviteRoomDialogs().isEmpty());
+    EXPECT_EQ(relayed->declines.size(), declinesSent);
 }
 
 TEST_F(PalvekRooms, CancellingAWaitSendsTheCancelAndTheInviteesAnswerClosesTheWait)
@@ -933,7 +1055,7 @@ TEST_F(PalvekRooms, CancellingAWaitSendsTheCancelAndTheInviteesAnswerClosesTheWa
     signOnDev();
     window->onInvitationSent(7001, 2001);
     ASSERT_EQ(window->waitDialogs().size(), 1);
-    QTest::mouseClick(window->waitDialogs().first()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(waitAt(0)->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(window->waitDialogs().isEmpty());
     EXPECT_TRUE(runUntil([&] { return server->countReceived(OP_CANCEL_DRAG_INTO_ROOM) == 1; }));
     window->onInvitationSent(7001, 2001);
@@ -1397,7 +1519,7 @@ TEST_F(PalvekKeyLogIn, ARoomFailureCodeClosesTheWindowsStillWaitingForTheirRoomO
 TEST(InvitationDialogs, RenderAtBothScales)
 {
     testsupport::runAtBothScales([] {
-        auto* invite = new InviteRoomDialog(QStringLiteral("PalvekDev"),
+        auto* invite = new InviteRoomDialog(nullptr, QStringLiteral("PalvekDev"),
             QStringLiteral("Cara Test is inviting you into a room.  Would you like to accept?"));
         EXPECT_FALSE(testsupport::saveGrab(invite, QStringLiteral("inviteRoomDialog")).isEmpty());
         auto* wait = new DragInviteWaitDialog(nullptr, QStringLiteral("PalvekDev"),

@@ -1,6 +1,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "support/logCapture.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>
@@ -186,9 +187,12 @@ TEST(RoomApiUsers, InviteRolesAndOptions)
     room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
         PayloadWriter().str("sess").u64(1).u16(2).u64(3).u64(99).str("t1").str("t2").str("t3").u8(0).u8(0));
     EXPECT_TRUE(room.called(QStringLiteral("onInviteRolesAndOptions 99 t1 0 0")));
+    EXPECT_EQ(room.lastInviteeName, QStringLiteral("t3"));
     EXPECT_TRUE(room.lastRoles.isEmpty());
 
     room.clearRecords();
+    testsupport::LogCapture log;
+    const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
     room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
         PayloadWriter()
             .str("sess")
@@ -216,13 +220,20 @@ TEST(RoomApiUsers, InviteRolesAndOptions)
             .str("z")
             .str("")
             .u8(0));
+    qInstallMessageHandler(previous);
     ASSERT_EQ(room.lastRoles.size(), 2);
-    EXPECT_EQ(room.lastRoles[0].m_name, QStringLiteral("Guest"));
-    EXPECT_EQ(room.lastRoles[0].m_options.value(QStringLiteral("a")).toInt(), 1);
-    ASSERT_EQ(room.lastRoles[0].m_roleOptions.size(), 1);
-    EXPECT_EQ(room.lastRoles[0].m_roleOptions[0].m_id, 7);
-    EXPECT_TRUE(room.lastRoles[0].m_roleOptions[0].m_options.isEmpty()); // parse error: kept, empty
-    EXPECT_EQ(room.lastRoles[1].m_name, QStringLiteral("Host"));
+    EXPECT_EQ(room.lastRoles[0].id, QStringLiteral("r1"));
+    EXPECT_EQ(room.lastRoles[0].name, QStringLiteral("r2"));
+    EXPECT_EQ(room.lastRoles[0].label, QStringLiteral("Guest"));
+    EXPECT_EQ(room.lastRoles[0].inviteText, QStringLiteral("r4"));
+    EXPECT_EQ(room.lastRoles[0].info.value(QStringLiteral("a")).toInt(), 1);
+    ASSERT_EQ(room.lastRoles[0].options.size(), 1);
+    EXPECT_EQ(room.lastRoles[0].options[0].type, 7);
+    EXPECT_EQ(room.lastRoles[0].options[0].name, QStringLiteral("Opt"));
+    EXPECT_TRUE(room.lastRoles[0].options[0].details.isEmpty()); // parse error: kept, empty
+    EXPECT_EQ(room.lastRoles[1].label, QStringLiteral("Host"));
+    EXPECT_EQ(log.count(QStringLiteral("Failed to parse invitation details for Opt")), 1) << log.text().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Failed to parse room role information")), 0);
 }
 
 TEST(RoomApiUsers, HealthReportBytes)

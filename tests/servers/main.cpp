@@ -13,6 +13,7 @@
 #include "engine/vSslSocket.h"
 #include "servers/fakeManagerServer.h"
 #include "servers/fakeRoomServer.h"
+#include "servers/mgrCalls.h"
 #include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
 #include "twoClient/twoClientFixture.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv)
     signOn.roomProxyHost = address.toString();
     signOn.roomProxyPort = roomPort;
     installMgrSignOn(server, signOn);
+    // Two people signed on at it invite each other: invitations, declines and withdrawals are relayed.
+    installMgrInvitations(server);
     if (!server.start(options)) {
         std::fprintf(stderr, "cannot listen on %s (ports below 1024 need root or a private namespace)\n",
             qPrintable(address.toString()));

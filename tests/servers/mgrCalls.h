@@ -39,3 +39,22 @@ struct MgrCallRecord {
 
 // Installs (and replaces) the handlers of 2222 and 31326.
 std::shared_ptr<MgrCallRecord> installMgrCalls(FakeManagerServer& server);
+
+struct CallDecline {
+    uint64_t declinerId = 0;
+    uint64_t inviterId = 0;
+    uint64_t roomId = 0;
+    QString text;
+};
+
+struct MgrInvitationRecord {
+    QList<CallInvitation> invitations;
+    QList<CallDecline> declines;
+    QList<CallWithdrawal> withdrawals;
+};
+
+// Invitations between two signed-on clients, as the real server relays them: an invitation (2222) is
+// recorded and reaches the invitee's links as 3333 (room, inviter, kind, the wait flag as the ask flag,
+// the inviter's account name, the text); a decline (31325) from the invitee goes to the inviter's links
+// and a withdrawal (31326) from the inviter to the invitee's. Replaces the handlers of installMgrCalls.
+std::shared_ptr<MgrInvitationRecord> installMgrInvitations(FakeManagerServer& server);

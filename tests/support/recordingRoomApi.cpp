@@ -387,12 +387,12 @@ void RecordingRoomApi::onGetUserProfileResp(UserRecord* user)
     record(QStringLiteral("onGetUserProfileResp ") + num(user->m_userId) + QLatin1Char(' ') + user->m_email);
 }
 
-void RecordingRoomApi::onInviteRolesAndOptions(uint64_t requestValue, const QString& text1, const QString&,
-    const QString&, uint8_t flag, const QList<InviteRole>& roles)
+void RecordingRoomApi::onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString&,
+    const QString& name, UserMode mode, const QList<InviteRole>& roles)
 {
     lastRoles = roles;
-    record(
-        QStringLiteral("onInviteRolesAndOptions %1 %2 %3 %4").arg(requestValue).arg(text1).arg(flag).arg(roles.size()));
+    lastInviteeName = name;
+    record(QStringLiteral("onInviteRolesAndOptions %1 %2 %3 %4").arg(userId).arg(email).arg(int(mode)).arg(roles.size()));
 }
 
 void RecordingRoomApi::onRoomSettings()

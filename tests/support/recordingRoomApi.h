@@ -51,6 +51,7 @@ public:
     QStringList lastNames;
     QList<int32_t> lastIds;
     QList<InviteRole> lastRoles;
+    QString lastInviteeName;
     QByteArray lastNotes;
     AvRemoteSettings lastAvSettings;
     std::unique_ptr<Annotation> lastAnnotation;
@@ -117,8 +118,8 @@ public:
     void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) override;
     void onParticipantPermissionsChanged() override;
     void onGetUserProfileResp(UserRecord* user) override;
-    void onInviteRolesAndOptions(uint64_t requestValue, const QString& text1, const QString& text2,
-        const QString& text3, uint8_t flag, const QList<InviteRole>& roles) override;
+    void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone,
+        const QString& name, UserMode mode, const QList<InviteRole>& roles) override;
     void onRoomSettings() override;
     void onRoomSettingsChanged() override;
     void onMessage32018(uint64_t value, uint16_t value2) override;

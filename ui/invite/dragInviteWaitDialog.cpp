@@ -3,33 +3,21 @@
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
 constexpr int kTextStretch = 2;
-
-void raiseParent(QWidget* widget)
-{
-    widget->show();
-    widget->raise();
-    widget->activateWindow();
-}
-
 } // namespace
 
 DragInviteWaitDialog::DragInviteWaitDialog(
     QWidget* window, const QString& title, const QString& text, uint64_t roomId, uint64_t userId, QWidget* parent)
-    : BaseDialog(parent)
-    , m_roomId(roomId)
-    , m_userId(userId)
+    : AbstractDragInviteWaitDialog(parent, roomId, userId)
 {
     if (parent)
-        raiseParent(parent);
+        bringForward(parent);
     setTitle(title);
 
     m_label = plainLabel(text, mainWidget());
@@ -71,18 +59,11 @@ DragInviteWaitDialog::DragInviteWaitDialog(
 
 void DragInviteWaitDialog::onCancel()
 {
-    emit dragInviteWaitCanceled(m_roomId, m_userId);
+    emit dragInviteWaitCanceled(roomId(), userId());
     close();
 }
 
 void DragInviteWaitDialog::onClose()
 {
     close();
-}
-
-void DragInviteWaitDialog::closeEvent(QCloseEvent* event)
-{
-    hide();
-    emit dlgClosed(this);
-    event->accept();
 }

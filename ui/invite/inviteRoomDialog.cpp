@@ -1,6 +1,7 @@
 #include "ui/invite/inviteRoomDialog.h"
 
 #include "ui/foundation/shownText.h"
+#include "ui/invite/abstractDragInviteWaitDialog.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
@@ -13,30 +14,33 @@ namespace {
 constexpr int kTextStretch = 2;
 } // namespace
 
-InviteRoomDialog::InviteRoomDialog(const QString& title, const QString& text, QWidget* parent)
+InviteRoomDialog::InviteRoomDialog(QWidget* window, const QString& title, const QString& text, QWidget* parent)
     : BaseDialog(parent)
 {
+    if (parent)
+        bringForward(parent);
     setTitle(title);
     m_label = plainLabel(text, mainWidget());
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setMinimumSize(messageTextMinimumSize(text));
 
-    m_accept = new QPushButton(tr("Accept"), mainWidget());
-    m_accept->setFocusPolicy(Qt::StrongFocus);
-    m_accept->setAutoDefault(true);
-    m_accept->setDefault(true);
-    m_accept->setProperty("style", QStringLiteral("dark"));
-    connect(m_accept, &QPushButton::clicked, this, &InviteRoomDialog::onAccept);
-    m_decline = new QPushButton(tr("Decline"), mainWidget());
-    m_decline->setFocusPolicy(Qt::StrongFocus);
-    m_decline->setAutoDefault(true);
-    connect(m_decline, &QPushButton::clicked, this, &InviteRoomDialog::onDecline);
+    m_yes = new QPushButton(tr("Yes"), mainWidget());
+    m_yes->setFocusPolicy(Qt::StrongFocus);
+    m_yes->setAutoDefault(true);
+    m_yes->setDefault(true);
+    m_yes->setFocus();
+    connect(m_yes, &QPushButton::clicked, this, &InviteRoomDialog::onYes);
+    m_no = new QPushButton(tr("No"), mainWidget());
+    m_no->setFocusPolicy(Qt::StrongFocus);
+    m_no->setAutoDefault(true);
+    m_no->setProperty("style", QStringLiteral("dark"));
+    connect(m_no, &QPushButton::clicked, this, &InviteRoomDialog::onNo);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_decline);
-    buttons->addWidget(m_accept);
+    buttons->addWidget(m_yes);
+    buttons->addWidget(m_no);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(mainWidget());
     layout->addStretch(kTextStretch);
@@ -47,9 +51,13 @@ InviteRoomDialog::InviteRoomDialog(const QString& title, const QString& text, QW
     setModal(false);
     adjustSize();
     show();
-    centreOver(this, parent);
+    if (parent)
+        centreOver(this, parent);
+    else if (window)
+        centreOver(this, window);
     raise();
     activateWindow();
+    m_yes->setFocus();
 }
 
 void InviteRoomDialog::setInvitation(
@@ -64,13 +72,13 @@ void InviteRoomDialog::setInvitation(
     m_token = token;
 }
 
-void InviteRoomDialog::onAccept()
+void InviteRoomDialog::onYes()
 {
     m_accepted = true;
     close();
 }
 
-void InviteRoomDialog::onDecline()
+void InviteRoomDialog::onNo()
 {
     m_accepted = false;
     close();
@@ -80,7 +88,7 @@ void InviteRoomDialog::closeEvent(QCloseEvent* event)
 {
     event->accept();
     hide();
-    // Escape and the title-bar button end the dialog like Decline; the owner hears of it once.
+    // Escape and the title-bar button end the dialog like No; the owner hears of it once.
     if (m_closed)
         return;
     m_closed = true;

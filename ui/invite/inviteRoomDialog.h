@@ -1,5 +1,5 @@
 #pragma once
-// Asks whether to accept an invitation into a room. Accept and Decline both close the dialog; the owner
+// Asks whether to accept an invitation into a room. Yes and No both close the dialog; the owner
 // learns of the end through dlgClosed, reads accepted() and cancelledByInviter() and deletes the dialog.
 // The invitation's values travel with the dialog so that the owner can join the room afterwards.
 // Not modal. GUI thread only.
@@ -14,8 +14,9 @@ class QPushButton;
 class InviteRoomDialog : public BaseDialog {
     Q_OBJECT
 public:
-    // Shows itself, centred over the parent when there is one.
-    InviteRoomDialog(const QString& title, const QString& text, QWidget* parent = nullptr);
+    // Shows itself, centred over the parent, or over the window when there is no parent; a parent is
+    // raised first. Yes is the default button and has the focus.
+    InviteRoomDialog(QWidget* window, const QString& title, const QString& text, QWidget* parent = nullptr);
 
     void setInvitation(uint64_t roomId, int sessionKind, int entryKind, uint64_t inviterId, int flag, int showMode,
         const QString& token);
@@ -33,15 +34,15 @@ public:
     void setCancelledByInviter() { m_cancelledByInviter = true; }
 
     QLabel* messageLabel() const { return m_label; }
-    QPushButton* acceptButton() const { return m_accept; }
-    QPushButton* declineButton() const { return m_decline; }
+    QPushButton* yesButton() const { return m_yes; }
+    QPushButton* noButton() const { return m_no; }
 
 signals:
     void dlgClosed(InviteRoomDialog* dialog);
 
 public slots:
-    void onAccept();
-    void onDecline();
+    void onYes();
+    void onNo();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,8 +51,8 @@ protected:
 
 private:
     QLabel* m_label = nullptr;
-    QPushButton* m_accept = nullptr;
-    QPushButton* m_decline = nullptr;
+    QPushButton* m_yes = nullptr;
+    QPushButton* m_no = nullptr;
     uint64_t m_roomId = 0;
     int m_sessionKind = 0;
     int m_entryKind = 0;

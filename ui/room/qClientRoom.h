@@ -25,7 +25,7 @@
 #include <cstdint>
 
 class BuddyItem;
-class DragInviteWaitDialog;
+class AbstractDragInviteWaitDialog;
 class MgrModel;
 class QDateTime;
 class QDialog;
@@ -125,7 +125,7 @@ public:
     bool keyEmailPending() const { return m_keyEmailPending; }
     // The requested key arrived: composes the invitation mail (only when one was asked for).
     void emailRoomKey(const QString& key, const QDateTime& expiry);
-    virtual DragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name);
+    virtual AbstractDragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name);
     void requestBreakoutReconnect(uint64_t roomId);
     void sendBreakoutReconnects();
     const QList<uint64_t>& pendingBreakoutReconnects() const { return m_pendingBreakoutReconnects; }

@@ -43,7 +43,7 @@ void QClientRoom::emailRoomKey(const QString& key, const QDateTime& expiry)
     QDesktopServices::openUrl(mailLink({}, gFullProductName + tr(" Access Information "), body));
 }
 
-DragInviteWaitDialog* QClientRoom::showInviteWaitDialog(uint64_t inviteeId, const QString& name)
+AbstractDragInviteWaitDialog* QClientRoom::showInviteWaitDialog(uint64_t inviteeId, const QString& name)
 {
     const QString text = name.isEmpty() ? tr("Invitation sent...\nWaiting for a response")
                                         : tr("Invitation sent...\nWaiting for %1 to respond").arg(name);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 
+class AbstractDragInviteWaitDialog;
 class QClientRoom;
 class QObject;
 class RoomKeyDialogs;
@@ -129,4 +130,11 @@ public:
     // The user entered the target room of a move: the windows of the rooms it was moved from close.
     virtual void completePendingMoves(uint64_t userId, uint64_t roomId) { }
     // ---- end of lifecycle and permissions, more ----
+    // ---- invitations (palvekInvites.cpp) ----
+    // The main window's open wait dialog of an invitation of the user into the room, else null.
+    virtual AbstractDragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const
+    {
+        return nullptr;
+    }
+    // ---- end of invitations ----
 };

@@ -5,6 +5,7 @@
 #include "ui/foundation/foundationResources.h"
 #include "ui/invite/addBuddyWidget.h"
 #include "ui/invite/dragInviteWaitDialog.h"
+#include "ui/invite/inviteRoleOptionDialogs.h"
 #include "ui/invite/inviteRoomDialog.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,27 @@ TEST(InviteTexts, NamesAndAddressesShowMarkupAsText)
         const Sink sinks[] = {
             { "invitation question",
                 [](const QString& t) -> QWidget* {
-                    return new InviteRoomDialog(QStringLiteral("Palvek"), QStringLiteral("%1 invites you.").arg(t));
+                    return new InviteRoomDialog(nullptr, QStringLiteral("Palvek"), QStringLiteral("%1 invites you.").arg(t));
                 } },
             { "waiting for the invited user",
                 [](const QString& t) -> QWidget* {
                     return new DragInviteWaitDialog(nullptr, QStringLiteral("Palvek"),
                         QStringLiteral("Waiting for %1 to answer.").arg(t), 7, 8, nullptr);
+                } },
+            { "role for a contact",
+                [](const QString& t) -> QWidget* {
+                    return new InviteContactSelectRoleDialog(nullptr, 2002, QString(), QString(), t, UserModeAvailable,
+                        { InviteRole(QStringLiteral("r"), QStringLiteral("Guest"), QString(), QString(), {}, {}) });
+                } },
+            { "way of inviting",
+                [](const QString& t) -> QWidget* {
+                    return new InviteContactSelectOptionsDialog(
+                        nullptr, 6001, 2002, QString(), QString(), t, UserModeAvailable, InviteRole(), false);
+                } },
+            { "pop-up sent",
+                [](const QString& t) -> QWidget* {
+                    return new InviteContactSelectOptionsDialog(
+                        nullptr, 6001, 2002, QString(), QString(), t, UserModeAvailable, InviteRole(), true);
                 } },
             { "contact found",
                 [](const QString& t) -> QWidget* {

@@ -155,7 +155,7 @@ TEST_F(RoomInviteTest, TheWaitDialogNamesTheInviteeOrWaitsForAResponse)
     for (const Case& c :
         { Case { QStringLiteral("Dev Test"), QStringLiteral("Invitation sent...\nWaiting for Dev Test to respond") },
             Case { QString(), QStringLiteral("Invitation sent...\nWaiting for a response") } }) {
-        DragInviteWaitDialog* dialog = room->showInviteWaitDialog(2002, c.name);
+        auto* dialog = qobject_cast<DragInviteWaitDialog*>(room->showInviteWaitDialog(2002, c.name));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->messageLabel()->text(), c.text);
         EXPECT_EQ(dialog->roomId(), 6001u);

@@ -21,7 +21,7 @@ TEST(RoomBridgeLook, TheInvitationWaitDialogAndARoomMessage)
         room.setRoomId(6001);
         room.resize(640, 480);
         room.show();
-        DragInviteWaitDialog* wait = room.showInviteWaitDialog(2002, QStringLiteral("Dev Test"));
+        auto* wait = qobject_cast<DragInviteWaitDialog*>(room.showInviteWaitDialog(2002, QStringLiteral("Dev Test")));
         ASSERT_NE(wait, nullptr);
         // The whole text and both buttons fit.
         EXPECT_GE(wait->messageLabel()->width(), wait->messageLabel()->minimumSizeHint().width());
