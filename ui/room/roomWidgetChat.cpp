@@ -70,6 +70,7 @@ void RoomWidget::buildChatTab()
     connect(m_chatPanel, &ChatWidget::clearChatAlert, this, &RoomWidget::onClearChatAlert);
     connect(m_chatPanel, &ChatWidget::pageCountChanged, this, &RoomWidget::onPageCountChanged);
     m_chatPanel->setMinimumHeight(100);
+    applyChatDisplayOptions();
     m_chatTab->setupUi();
     m_roomTab = m_chatTab;
     // Nothing is shown before the room's permissions say what may be.

@@ -10,6 +10,8 @@
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
 #include "ui/room/roomWidget.h"
+
+#include "base/userPrefs.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -173,6 +175,11 @@ void RoomWidget::relayoutVideoPanel()
 
 void RoomWidget::onDisplayOptionsChanged()
 {
+    // The settings window saved the preferences: the chat and the questions show them at once.
+    UserPrefs prefs;
+    prefs.load();
+    setUserPrefs(prefs);
+    applyChatDisplayOptions();
     if (m_panel->position() == VideoLayoutPopout && cameraTileCount() > 0 && m_panel->isHidden())
         m_panel->showAsWindow();
 }
