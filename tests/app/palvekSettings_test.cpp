@@ -4,6 +4,8 @@
 #include "palvekFixture.h"
 #include "servers/mgrShellPushes.h"
 #include "support/logCapture.h"
+#include "support/modalAnswerer.h"
+#include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
@@ -166,6 +168,27 @@ TEST_F(PalvekSettings, SavedDateAndClockChoicesGiveTheFileNameFormats)
         EXPECT_EQ(gFileDateFormat, QLatin1String(c.date));
         EXPECT_EQ(gFileTimestampFormat, QLatin1String(c.stamp));
     }
+}
+
+TEST_F(PalvekSettings, ARequiredUpdateNoticeMarksTheRoomsExitAndRefusingLeaves)
+{
+    signOn();
+    const uint64_t roomId = 6002;
+    // A notice for a room without a window shows nothing.
+    window->onFeatureDetails(0, roomId, 0, QStringLiteral("New feature"), QStringLiteral("Update now"), 2);
+    EXPECT_EQ(ModalAnswerer::findTopLevel<VNewFeatureInUseDialog>(false), nullptr);
+
+    RoomWidget* room = window->createRoomWidget(2);
+    room->setRoomId(roomId);
+    window->addRoom(room);
+    window->onFeatureDetails(0, roomId, 0, QStringLiteral("New feature"), QStringLiteral("Update now"), 2);
+    auto* notice = ModalAnswerer::findTopLevel<VNewFeatureInUseDialog>(false);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(room->exitReason(), Palvek::kRoomExitForUpgrade);
+    testsupport::LogCapture log;
+    QTest::mouseClick(notice->secondButton(), Qt::LeftButton);
+    // Refusing the update leaves the room.
+    EXPECT_EQ(log.count(QStringLiteral("___uEvent14   ___ I exited the room")), 1);
 }
 
 } // namespace

@@ -474,6 +474,11 @@ void VSettingsDialog::showFloatingMessage(const QString& text)
     const QRect pages = m_form->stackedWidget_settingPages->geometry();
     QRect box(0, 0, w, h);
     box.moveCenter(pages.center());
+    // Wider than the pages beside a long list: it stays inside the window rather than lose its edge.
+    if (box.right() > rect().right())
+        box.moveRight(rect().right());
+    if (box.left() < 0)
+        box.moveLeft(0);
     m_messageLabel->setGeometry(box);
     m_messageLabel->raise();
     m_messageLabel->show();

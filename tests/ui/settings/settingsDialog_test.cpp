@@ -212,8 +212,13 @@ TEST_F(SettingsDialogTest, FloatingMessageTimeAndSize)
     EXPECT_TRUE(dialog->messageLabel()->isVisible());
     EXPECT_EQ(dialog->messageTimer()->interval(), 3000);
     EXPECT_EQ(dialog->messageLabel()->size(), QSize(300, 100));
-    EXPECT_EQ(dialog->messageLabel()->geometry().center(),
-        dialog->form().stackedWidget_settingPages->geometry().center());
+    // Centred on the pages where it fits, and wholly inside the window.
+    const QRect pages = dialog->form().stackedWidget_settingPages->geometry();
+    const QRect label = dialog->messageLabel()->geometry();
+    EXPECT_EQ(label.center().y(), pages.center().y());
+    EXPECT_TRUE(dialog->rect().contains(label));
+    if (pages.width() >= 300)
+        EXPECT_EQ(label.center().x(), pages.center().x());
 
     const QString long50 = QStringLiteral("Account update succeeded! with ") + QString(19, QLatin1Char('b'));
     ASSERT_EQ(long50.length(), 50);
