@@ -125,8 +125,11 @@ void Palvek::onChangeProfilePicture()
 void Palvek::onSettingsDlgClosed()
 {
     onCloseSettings();
+    // Every open room reads the preferences again (its alerts and pop-ups follow what was saved).
+    UserPrefs prefs;
+    prefs.load();
     for (int i = 0; i < roomWindowCount(); ++i)
-        roomWindowAt(i)->onSettingsDlgClosed();
+        roomWindowAt(i)->setUserPrefs(prefs);
 }
 
 void Palvek::onOptionsChanged()
@@ -141,10 +144,7 @@ void Palvek::onOptionsChanged()
     prefs.load();
     gTimestampFilenames = prefs.timestampFilenames;
     updateFileNameFormats(prefs.dateDMYformat, prefs.times24HrFormat);
-    // 4. A room sharing its screen keeps it awake whatever the option says.
-    for (int i = 0; i < roomWindowCount(); ++i)
-        if (roomWindowAt(i)->isSharingScreen())
-            return;
+    // 4.
     this->prefs().load();
     updateKeepScreenOn(false);
 }

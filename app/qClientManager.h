@@ -289,7 +289,7 @@ private:
     // ---- settings window (qClientManagerSettings.cpp) ----
 public:
     // The open settings window, null while none is open.
-    VSettingsDialog* settingsWindow() const { return m_settingsDialog; }
+    VSettingsDialog* settingsWindow() const;
     // Set once the window is being destroyed; what the settings window does then leaves the devices alone.
     bool isShuttingDown() const { return m_shuttingDown; }
     // The main window opens the settings window; here it only says it was asked.

@@ -6,6 +6,11 @@
 #include "ui/presence/presenceWidget.h"
 #include "ui/settings/settings.h"
 
+VSettingsDialog* QClientManager::settingsWindow() const
+{
+    return m_settingsDialog;
+}
+
 void QClientManager::showSettingsDlg(bool)
 {
     VLOG << "showSettingsDlg() called on QClientManager.  Expected a subclass to override this method.";

@@ -1629,20 +1629,4 @@ private:
 
     QPointer<BreakoutView> m_breakoutView;
     // ---- end of breakout panel ----
-    // ---- settings window hooks (roomWidgetSettings.cpp) ----
-public:
-    // The main window's settings window closed: the room reads the user's preferences again, and an
-    // invitation waiting for the e-mail choice goes out once the choice is made.
-    virtual void onSettingsDlgClosed();
-    // An invitation text that waits for the e-mail choice (empty: none waits).
-    void setWaitingInvitationText(const QString& text) { m_waitingInvitationText = text; }
-    QString waitingInvitationText() const { return m_waitingInvitationText; }
-    // While the room shares its screen or a region the screen stays awake whatever the option says.
-    bool isSharingScreen() const { return m_sharingActive; }
-
-private:
-    // Hands the chat panel and the questions the display options of the room's preferences.
-    void applyChatDisplayOptions();
-    QString m_waitingInvitationText;
-    // ---- end of settings window hooks ----
 };

@@ -3,15 +3,15 @@
 // a participant's share opens in a window of its own, and the panel moves between its three places.
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/userPrefs.h"
 #include "engine/vClientManager.h"
+#include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
 #include "ui/room/roomWidget.h"
-
-#include "base/userPrefs.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -179,7 +179,9 @@ void RoomWidget::onDisplayOptionsChanged()
     UserPrefs prefs;
     prefs.load();
     setUserPrefs(prefs);
-    applyChatDisplayOptions();
+    m_chatPanel->setDisplayOptions(prefs.showChatTimes, prefs.times24HrFormat, prefs.dateDMYformat,
+        prefs.nameOnEveryChatLine, prefs.chatAllOnOneLine);
+    setQuestionTimeFormat();
     if (m_panel->position() == VideoLayoutPopout && cameraTileCount() > 0 && m_panel->isHidden())
         m_panel->showAsWindow();
 }

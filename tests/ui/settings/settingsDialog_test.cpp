@@ -217,8 +217,9 @@ TEST_F(SettingsDialogTest, FloatingMessageTimeAndSize)
     const QRect label = dialog->messageLabel()->geometry();
     EXPECT_EQ(label.center().y(), pages.center().y());
     EXPECT_TRUE(dialog->rect().contains(label));
-    if (pages.width() >= 300)
+    if (pages.width() >= 300) {
         EXPECT_EQ(label.center().x(), pages.center().x());
+    }
 
     const QString long50 = QStringLiteral("Account update succeeded! with ") + QString(19, QLatin1Char('b'));
     ASSERT_EQ(long50.length(), 50);
