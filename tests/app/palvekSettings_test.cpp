@@ -2,12 +2,12 @@
 // settings command open one window, exit and sign-out delete it, a lost link replaces it, the account
 // update's answer is reported only while one is awaited, and saved options reach the file-name formats.
 #include "palvekFixture.h"
+#include "protocol/opcodes.h"
 #include "servers/mgrShellPushes.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
-#include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
 #include "ui/settings/settings.h"
@@ -132,11 +132,10 @@ TEST_F(PalvekSettings, OnlyAnAwaitedAccountUpdateIsReported)
     bridge->writeString(QString());
     link->send(bridge);
     // Messages of one link are handled in order: once the notice after it shows, the update was handled.
-    const QString nameBefore = window->ownAccountItem()->displayName();
     pushUserNotify(*link, 77, false, QStringLiteral("Notice"), QStringLiteral("after the bridge update"));
     ASSERT_TRUE(runUntil([&] { return messageTexts().contains(QStringLiteral("after the bridge update")); }));
     EXPECT_FALSE(dialog->messageLabel()->isVisible());
-    EXPECT_EQ(window->ownAccountItem()->displayName(), nameBefore);
+    EXPECT_FALSE(messageTexts().contains(QStringLiteral("Account update succeeded!")));
 
     dialog->onPersonalInformationChanged(false);
     ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_PAID_FEATURE_QUERY) == 1; }));
