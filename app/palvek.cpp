@@ -1,4 +1,5 @@
 #include "app/palvek.h"
+#include "ui/settings/settings.h"
 
 #include "app/aboutDialog.h"
 #include "app/commandLine.h"
@@ -149,6 +150,9 @@ Palvek::Palvek(int argc, char** argv, QApplication* app, QWidget* parent, Qt::Wi
 
 Palvek::~Palvek()
 {
+    // The settings window goes first, told that the shell is going (it leaves the devices alone).
+    markShuttingDown();
+    delete m_settingsDialog.data();
     // The session's threads end first (the base class's destructor would stop them only after this
     // object's part is gone, while what they post is still handled here).
     stop();

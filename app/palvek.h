@@ -5,6 +5,7 @@
 #include "app/qClientManager.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/room/roomWindowHost.h"
+#include "ui/settings/settingsHost.h"
 #include "ui/sharing/nativeEvents.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ public:
         PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 };
 
-class Palvek : public QClientManager, public PresenceHost, public RoomWindowHost {
+class Palvek : public QClientManager, public PresenceHost, public RoomWindowHost, public SettingsHost {
     Q_OBJECT
 public:
     static constexpr int kLogonTimeoutMs = 10000;
@@ -82,7 +83,7 @@ public:
     void onOwnStatusChanged(const QString& image, const QString& text, int mode) override;
     void toggleMaximized() override;
     QColor themeColor() const override;
-    QDialog* settingsDialog() override { return nullptr; }
+    QDialog* settingsDialog() override;
 
     // ---- Manager session callbacks ----
     void onManagerConnected() override;
@@ -198,7 +199,7 @@ public slots:
     void onShowUpgrades() override;
     void onInstallAct2();
     void onInstallAct(quint32, int) { }
-    void onSettings() override { }
+    void onSettings() override;
     void onAVSettings() override { }
     void refreshUI(bool resize);
     void refreshUI() { refreshUI(false); }
@@ -456,8 +457,8 @@ public:
 
     // ---- Room window host ----
     void showEnterRoomError(QClientRoom* room, const QString& text, const QString& link) override;
-    QWidget* openSettingsDialog() const override { return nullptr; }
-    void showGeneralSettingsPage(bool highlight) override { }
+    QWidget* openSettingsDialog() const override;
+    void showGeneralSettingsPage(bool highlight) override;
     void minimizeMainWindow() override { showMinimized(); }
     QRect mainWindowGeometry() const override { return frameGeometry(); }
     void onDocumentation() override { QClientManager::onDocumentation(); }
@@ -466,8 +467,8 @@ public:
     using QClientManager::onUploadLogfiles;
     void onUploadLogfiles() override { QClientManager::onUploadLogfiles(); }
     void onPalvekPortal() override { QClientManager::onPalvekPortal(); }
-    void onShowCustomizationSettings() override { onSettings(); }
-    void onShowGeneralSettings() override { onSettings(); }
+    void onShowCustomizationSettings() override;
+    void onShowGeneralSettings() override;
 
 public slots:
     void onInvite();
@@ -504,6 +505,30 @@ private:
     SpeechThread* m_speechThread = nullptr;
     std::shared_ptr<SoundPlayer> m_alertSound;
     // ---- end of rooms, invitations and translation ----
+    // ---- settings window and option slots (palvekSettings.cpp) ----
+public:
+    // Settings host.
+    bool isShellShuttingDown() const override { return isShuttingDown(); }
+    // Opens the one settings window (the connection-only one while the manager link is down), on its
+    // audio and video page when asked, else on its General page.
+    void showSettingsDlg(bool audioVideoPage) override;
+    void onFeatureDetails(uint16_t first, uint64_t roomId, uint16_t third, const QString& text1,
+        const QString& text2, uint8_t mode) override;
+    // The primary screen's available area the settings window is centred in (tests give another).
+    virtual QRect settingsPlacementArea() const;
+
+public slots:
+    void onShowGeneralSettings(bool highlightEmailChoice);
+    void showTranslationServicesSettings();
+    void onChangeProfilePicture();
+    void onSettingsDlgClosed();
+    void onOptionsChanged();
+    void onCacheCleared();
+    void onPicInPicChanged(bool on);
+    void resetPopupVideoPos();
+    void onNoCameraOk();
+    void onShowKeyLink(bool show);
+    // ---- end of settings window and option slots ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

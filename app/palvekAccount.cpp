@@ -2,6 +2,7 @@
 // password resets, account creation, key errors, a log-on elsewhere, a forced sign-out, account changes
 // and the last steps of a log-on.
 #include "app/palvek.h"
+#include "ui/settings/settings.h"
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/serverTexts.h"
@@ -171,6 +172,8 @@ void Palvek::onLanguageChanged(bool language, bool email, bool names)
     if (m_presenceWidget)
         m_presenceWidget->refreshAfterAccountChange();
     reapplyRoomToolbars();
+    if (m_settingsDialog)
+        m_settingsDialog->updateAccountPages();
     // The model reports a change against its start value; only a language other than the one this window
     // runs with is news (an account without a language, or the one already in use, changes nothing).
     const QString accountLanguage = ownAccountItem() ? ownAccountItem()->language() : QString();

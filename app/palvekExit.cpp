@@ -2,6 +2,7 @@
 // clean up and end the loop), the sign-out that ends the loop with 99 so the process builds a new
 // window, and the placement saved per screen.
 #include "app/palvek.h"
+#include "ui/settings/settings.h"
 #include "app/presencePlacement.h"
 #include "base/dataDirUpkeep.h"
 #include "base/globals.h"
@@ -31,6 +32,9 @@ constexpr int kSecondPassDelayMs = 200;
 
 void Palvek::trayExit()
 {
+    if (m_settingsDialog)
+        m_settingsDialog->deleteLater();
+    m_settingsDialog = nullptr;
     m_exitRequested = true;
     m_exitFromTray = true;
     if (m_trayIcon)
@@ -192,6 +196,9 @@ void Palvek::stopThreads(bool keepSignOnState)
 
 void Palvek::traySignOut()
 {
+    if (m_settingsDialog)
+        m_settingsDialog->deleteLater();
+    m_settingsDialog = nullptr;
     closeInvitationDialogs();
     m_loggedOn = false;
     if (m_logonWidget)

@@ -19,6 +19,7 @@
 #include <functional>
 
 class PresenceWidget;
+class VSettingsDialog;
 class QApplication;
 class QStackedWidget;
 class QTimer;
@@ -285,4 +286,24 @@ private:
     QPointer<VYesNoDialog> m_supportRequestDialog;
     QPointer<VQuestionDialog> m_supportQuestionDialog;
     bool m_detailedAudioLogging = false;
+    // ---- settings window (qClientManagerSettings.cpp) ----
+public:
+    // The open settings window, null while none is open.
+    VSettingsDialog* settingsWindow() const;
+    // Set once the window is being destroyed; what the settings window does then leaves the devices alone.
+    bool isShuttingDown() const { return m_shuttingDown; }
+    // The main window opens the settings window; here it only says it was asked.
+    virtual void showSettingsDlg(bool audioVideoPage);
+    // An account update's answer, reported to the settings window only while it awaits one.
+    void onResponse22006(uint16_t code, const QString& text, const QString& link) override;
+    void onClientExtensions(const QList<ClientExtension>& extensions) override;
+
+public slots:
+    // The settings window closed: it goes, and is forgotten.
+    void onCloseSettings();
+
+protected:
+    void markShuttingDown() { m_shuttingDown = true; }
+    QPointer<VSettingsDialog> m_settingsDialog;
+    // ---- end of settings window ----
 };

@@ -11,6 +11,7 @@
 #include "protocol/opcodes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/settings/settings.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -125,8 +126,13 @@ void QClientManager::onRequestRooms()
 void QClientManager::onLostServerConnection()
 {
     MgrModel::onLostServerConnection();
-    // The "Lost server connection" dialog belongs to the settings dialog, which is not open here.
-    if (PresenceWidget* pane = presencePane())
+    // With the settings window open over a signed-on pane the user is told once that the link went.
+    PresenceWidget* pane = presencePane();
+    if (m_settingsDialog && pane && pane->isLoggedOn() && !m_lostConnectionDialog) {
+        m_lostConnectionDialog = new VDialog(nullptr, nullptr, gProductName, tr("Lost server connection"), this, true);
+        connect(m_lostConnectionDialog, &VDialog::vdlgClosed, this, &QClientManager::onLostServerConnectionDlgClosed);
+    }
+    if (pane)
         pane->showOffline(true);
 }
 

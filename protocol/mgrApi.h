@@ -193,6 +193,7 @@ public:
     uint32_t logonKind() const { return m_logonKind; }
     // The version of the own pictures, as the log-on success carried it.
     uint64_t ownPictureStamp() const { return m_ownImageTime; }
+    void setOwnPictureStamp(uint64_t stamp) { m_ownImageTime = stamp; }
     // The sign-on page marks an organisation log-on as an e-mail one before it completes it.
     void setLogonKind(uint32_t kind) { m_logonKind = kind; }
     QString ownAccountText() const;

@@ -70,6 +70,9 @@ void RoomWidget::buildChatTab()
     connect(m_chatPanel, &ChatWidget::clearChatAlert, this, &RoomWidget::onClearChatAlert);
     connect(m_chatPanel, &ChatWidget::pageCountChanged, this, &RoomWidget::onPageCountChanged);
     m_chatPanel->setMinimumHeight(100);
+    const UserPrefs& prefs = userPrefs();
+    m_chatPanel->setDisplayOptions(prefs.showChatTimes, prefs.times24HrFormat, prefs.dateDMYformat,
+        prefs.nameOnEveryChatLine, prefs.chatAllOnOneLine);
     m_chatTab->setupUi();
     m_roomTab = m_chatTab;
     // Nothing is shown before the room's permissions say what may be.

@@ -3,7 +3,9 @@
 // a participant's share opens in a window of its own, and the panel moves between its three places.
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/userPrefs.h"
 #include "engine/vClientManager.h"
+#include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"
@@ -173,6 +175,13 @@ void RoomWidget::relayoutVideoPanel()
 
 void RoomWidget::onDisplayOptionsChanged()
 {
+    // The settings window saved the preferences: the chat and the questions show them at once.
+    UserPrefs prefs;
+    prefs.load();
+    setUserPrefs(prefs);
+    m_chatPanel->setDisplayOptions(prefs.showChatTimes, prefs.times24HrFormat, prefs.dateDMYformat,
+        prefs.nameOnEveryChatLine, prefs.chatAllOnOneLine);
+    setQuestionTimeFormat();
     if (m_panel->position() == VideoLayoutPopout && cameraTileCount() > 0 && m_panel->isHidden())
         m_panel->showAsWindow();
 }

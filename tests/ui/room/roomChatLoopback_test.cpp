@@ -10,6 +10,15 @@
 #include "ui/chat/vedit.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/settings/settings.h"
+#include "ui/settings/settingsHost.h"
+#include "ui/settings/settingsPageChatQuestions.h"
+#include "support/logCapture.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStackedWidget>
 
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +36,7 @@ public:
     ChatWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
         : RoomWidget(
             SessionKindOrdinary, host, model, userId, userId == kTwoClientFirstUser ? kFirstName : kSecondName, 1, -1)
+        , manager(model)
     {
         auto* probe = new TestReceiver;
         engine()->postMsg(new VThreadMsg(0, probe));
@@ -34,6 +44,7 @@ public:
         probe->release();
     }
     ~ChatWindow() override { detachFromEngine(); }
+    MgrModel* manager;
 };
 
 // The manager session as the main window hosts it, handing a translation answer (31349) to the room
@@ -266,6 +277,65 @@ TEST_F(RoomChatLoopbackTest, TheManagerServerTranslatesAReceivedLineAndTheEngine
     report.readInt32(texts);
     EXPECT_EQ(texts, 1);
     EXPECT_EQ(reports.first().userId, kTwoClientFirstUser);
+}
+
+} // namespace
+
+namespace {
+
+// The main window as the settings window sees it: A's manager session.
+class ChatSettingsHost : public SettingsHost {
+public:
+    explicit ChatSettingsHost(MgrModel& model)
+        : m_model(model)
+    {
+    }
+    MgrModel& model() override { return m_model; }
+    bool isShellShuttingDown() const override { return false; }
+
+private:
+    MgrModel& m_model;
+};
+
+TEST_F(RoomChatLoopbackTest, ChatQuestionsChoicesSavedInTheSettingsWindowStampTheNextLine)
+{
+    for (const char* key : { "dateDMYformat", "times24HrFormat", "showChatTimes" }) {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+        store.setValue(QStringLiteral("Settings/") + QLatin1String(key), true);
+    }
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    ChatSettingsHost settingsHost(*a()->manager);
+    VSettingsDialog settings(nullptr, &settingsHost, false, false);
+    // The shell passes a save on to every open room.
+    QObject::connect(&settings, &VSettingsDialog::optionsChanged, a(), [this] { a()->onDisplayOptionsChanged(); });
+    settings.show();
+    auto* page = qobject_cast<SettingsPageChatQuestions*>(settings.form().stackedWidget_settingPages->currentWidget());
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->form().radioButton_dateInMDYformat, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(page->form().radioButton_timeIn12HrFormat, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    testsupport::LogCapture log;
+    QTest::mouseClick(page->form().pushButton_save, Qt::LeftButton);
+    EXPECT_EQ(log.count(QStringLiteral("Setting Changed")), 2) << log.text().toStdString();
+    EXPECT_EQ(ChatWidget::timeStampFormat(), QStringLiteral("M/d/yy h:mm ap "));
+    EXPECT_EQ(settings.messageLabel()->text(), QStringLiteral("Account update succeeded!"));
+
+    // B chats; A's new line carries the month-first, 12-hour stamp.
+    b()->onChatButton();
+    Vedit* input = b()->chatPanel()->input();
+    QTest::keyClicks(input, QStringLiteral("stamp me"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return historyHolds(a()->chatPanel(), kSecondName, QStringLiteral("stamp me")); }));
+    a()->onChatButton();
+    uint32_t when = 0;
+    for (int i = 0; i < a()->chatPanel()->lineCount(); ++i)
+        if (a()->chatPanel()->lineAt(i).m_text == QStringLiteral("stamp me"))
+            when = a()->chatPanel()->lineAt(i).m_time;
+    ASSERT_NE(when, 0u);
+    const QString stamp = QDateTime::fromSecsSinceEpoch(when).toString(QStringLiteral("M/d/yy h:mm ap "));
+    EXPECT_TRUE(a()->chatPanel()->historyView()->toPlainText().contains(stamp.trimmed()))
+        << a()->chatPanel()->historyView()->toPlainText().toStdString() << " / " << stamp.toStdString();
 }
 
 } // namespace

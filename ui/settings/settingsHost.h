@@ -1,0 +1,15 @@
+#pragma once
+// What the settings window needs of the application shell above it: the manager session it sends account
+// requests through and reads the own account from, and whether the shell itself is going away (then the
+// window leaves the camera alone). The main window implements it. GUI thread only.
+
+class MgrModel;
+
+class SettingsHost {
+public:
+    virtual ~SettingsHost() = default;
+
+    virtual MgrModel& model() = 0;
+    // True while the shell is being destroyed.
+    virtual bool isShellShuttingDown() const = 0;
+};
