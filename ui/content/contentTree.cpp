@@ -82,7 +82,10 @@ ContentTree::ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent
         checkViewAction(m_carouselAct);
         emit viewContentCoverFlow();
     });
-    setDragDropMode(QAbstractItemView::DragDrop);
+    // Rows are renamed through the room, never edited in place; dragging rows comes with its own handling
+    // (until then a drop inside the tree would copy rows that the room never made).
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
     setFrameShape(QFrame::NoFrame);
     setHeaderHidden(true);
     setAnimated(true);
@@ -338,6 +341,28 @@ void ContentTree::showAsIcons()
 {
     setIconSize(kLargeIconSize);
     checkViewAction(m_largeIconAct);
+}
+
+// ---- The menu ----
+
+void ContentTree::showContextMenu(const QPoint& globalPos)
+{
+    m_menu->clear();
+    const bool navigate = m_room->hasPermission(RoomPermission::NavigateContent);
+    if (navigate)
+        m_menu->addActions({ m_backAct, m_forwardAct });
+    if (m_room->hasPermission(RoomPermission::Bookmarks)) {
+        m_goToBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
+        m_clearBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
+        m_menu->addActions({ m_goToBookmarkAct, m_clearBookmarkAct });
+    }
+    m_menu->addSeparator();
+    m_menu->addActions({ m_smallIconAct, m_largeIconAct });
+    if (navigate)
+        m_menu->addAction(m_carouselAct);
+    m_choiceOpen = true;
+    m_menu->exec(globalPos);
+    m_choiceOpen = false;
 }
 
 // ---- Natural order ----

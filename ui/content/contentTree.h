@@ -109,6 +109,9 @@ signals:
     void exportStatusChanged(int status);
 
 public slots:
+    // The menu at the point of the screen: Back, Forward, the bookmark entries and the three looks, each
+    // as the room's permissions allow; no row changes meanwhile.
+    void showContextMenu(const QPoint& globalPos);
     void historyBack();
     void historyForward();
     void goToBookmark();

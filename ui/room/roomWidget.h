@@ -1654,7 +1654,7 @@ public:
     void setSwitchingContent(bool on) { m_switchingContent = on; }
     bool treeReloadPending() const { return m_treeReloadPending; }
     QTimer& treeReloadTimer() { return m_treeReloadTimer; }
-    TimeKiller* timeKiller() const { return m_timeKiller; }
+    TimeKiller* timeKiller() const;
     void setTimeKillerArmed(bool on) { m_timeKillerArmed = on; }
     bool timeKillerArmed() const { return m_timeKillerArmed; }
     // The centre stage's pointer type (0 without a stage) and fit-to-page flag (false without one).
@@ -1681,6 +1681,7 @@ public slots:
     void onContentCoverFlowView();
     void onContentCoverFlowViewMenu(QAction* chosen);
     void onCoverFlowMenuBtn();
+    void onContentMenuBtn();
     void reloadContentTreeTimer();
     void openTimeKiller();
     void gameOver();

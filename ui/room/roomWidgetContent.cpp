@@ -89,6 +89,7 @@ void RoomWidget::buildContentTree()
     addActions({ m_contentTreeView->backAction(), m_contentTreeView->forwardAction(),
         m_contentTreeView->goToBookmarkAction() });
 
+    connect(m_contentMenuButton, &QPushButton::clicked, this, &RoomWidget::onContentMenuBtn);
     QList<QAction*> views = m_coverFlowMenu->actions();
     m_listViewAct = views.value(0);
     m_rowsViewAct = views.value(1);
@@ -119,7 +120,7 @@ ContentTree* RoomWidget::contentTree() const
 void RoomWidget::onContentButton()
 {
     const bool handouts = isParticipant() && sessionKind() == SessionKindOrdinary;
-    if (m_contentPane->isVisible()) {
+    if (m_contentPane->isVisibleTo(this)) {
         m_contentPaneOpen = false;
         if (m_contentAct)
             m_contentAct->setChecked(false);
@@ -212,6 +213,12 @@ void RoomWidget::onContentCoverFlowViewMenu(QAction* chosen)
         onContentListView();
 }
 
+void RoomWidget::onContentMenuBtn()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->showContextMenu(m_contentMenuButton->mapToGlobal(QPoint(0, m_contentMenuButton->height())));
+}
+
 void RoomWidget::onCoverFlowMenuBtn()
 {
     m_coverFlowMenu->popup(QCursor::pos());
@@ -270,14 +277,14 @@ void RoomWidget::onContentTreeChanged()
     QClientRoom::onContentTreeChanged();
     if (m_contentTreeView)
         m_contentTreeView->selectItemById(currentItemId());
-    if (m_contentCoverFlow && m_carouselSection->isVisible())
+    if (m_contentCoverFlow && !m_carouselSection->isHidden())
         rerootCoverFlow();
 }
 
 void RoomWidget::onItemRemoved(const Guid& itemId)
 {
     QClientRoom::onItemRemoved(itemId);
-    if (m_contentCoverFlow && m_carouselSection->isVisible())
+    if (m_contentCoverFlow && !m_carouselSection->isHidden())
         rerootCoverFlow();
     if (m_contentTreeView)
         m_contentTreeView->onItemRemoved(itemId);
@@ -386,6 +393,11 @@ void RoomWidget::showEvent(QShowEvent* event)
 }
 
 // ---- The mini-game of the square tool ----
+
+TimeKiller* RoomWidget::timeKiller() const
+{
+    return m_timeKiller;
+}
 
 void RoomWidget::openTimeKiller()
 {
