@@ -149,8 +149,9 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
             ASSERT_NE(row, nullptr) << r.n;
             EXPECT_EQ(row->text(), r.name);
             EXPECT_EQ(iconPicture(row->icon()), iconPicture(QIcon(contentIconPath(r.name, r.type)))) << r.n;
-            if (r.n != kFolder)
+            if (r.n != kFolder) {
                 EXPECT_EQ(row->parent(), w->findContentItem(itemIdOf(kFolder)));
+            }
         }
     }
     EXPECT_EQ(contentIconPath(QStringLiteral("report.pdf"), kContentTypeDocument), QStringLiteral(":sharedWidgets/pdf.png"));
@@ -198,8 +199,10 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
     // B renames the notes (61): A's row takes the new name.
     DBItem renamed = contentItem(kNotes, kContentTypeNotes, kFolder, 1, QStringLiteral("Minutes"));
     b()->modifyItem(renamed);
-    ASSERT_TRUE(runUntil([&] { return a()->findContentItem(itemIdOf(kNotes))->text() == QStringLiteral("Minutes"); }));
-    EXPECT_EQ(b()->findContentItem(itemIdOf(kNotes))->text(), QStringLiteral("Minutes"));
+    // The room tells both windows; each takes the new name when its copy arrives.
+    for (TreeWindow* w : { a(), b() }) {
+        EXPECT_TRUE(runUntil([&] { return w->findContentItem(itemIdOf(kNotes))->text() == QStringLiteral("Minutes"); }));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the gathered reload, drags over the window, the question badge, the mini-game and the bridge's
 // content hooks. The room's answers are fed in as the room server sends them.
 #include "contentTreeSupport.h"
+#include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -216,9 +219,12 @@ TEST_F(ContentTreeTest, AltLeftAndAltRightReachTheWindowsShortcuts)
     showTree();
     for (int n : { 5, 6, 7 })
         choose(n);
+    // Without the room link a press leaves the current row where it is; the test places it on the last choice.
+    tree->setCurrentIndex(room->rowIndex(7));
     tree->setFocus();
     QApplication::processEvents();
     const QModelIndex viewCurrent = tree->currentIndex();
+    ASSERT_EQ(viewCurrent.data().toString(), QStringLiteral("Top 7"));
     QTest::keyClick(tree, Qt::Key_Left, Qt::AltModifier);
     room->receiveItemParts(6);
     EXPECT_EQ(tree->historyIndex(), 1);
@@ -228,9 +234,13 @@ TEST_F(ContentTreeTest, AltLeftAndAltRightReachTheWindowsShortcuts)
     EXPECT_EQ(tree->historyIndex(), 2);
     EXPECT_EQ(room->currentItemsSent().last(), itemIdOf(7));
     EXPECT_EQ(tree->currentIndex(), viewCurrent);
+    room->receiveItemParts(7);
 
     // A plain arrow key moves the current row and chooses it.
+    const int sentBefore = room->currentItemsSent().size();
     QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(tree->currentIndex().data().toString(), QStringLiteral("Top 8"));
+    EXPECT_EQ(room->currentItemsSent().size(), sentBefore + 1);
     EXPECT_EQ(room->currentItemsSent().last(), itemIdOf(8));
 }
 
@@ -329,10 +339,14 @@ TEST_F(ContentTreeTest, TheIconViewWhileThePanelIsHiddenMarksItShown)
     EXPECT_TRUE(access.contentPane()->isHidden());
     EXPECT_EQ(tree->iconSize(), ContentTree::kListIconSize);
     EXPECT_TRUE(tree->smallIconAction()->isChecked());
-    // The content button still shows it.
-    room->onContentButton();
+    // The content button still shows it, and hides it again.
     room->onContentButton();
     EXPECT_FALSE(access.contentPane()->isHidden());
+    EXPECT_EQ(access.contentButton()->toolTip(), QStringLiteral("Hide content panel"));
+    room->onContentButton();
+    EXPECT_TRUE(access.contentPane()->isHidden());
+    EXPECT_FALSE(room->contentPaneOpen());
+    EXPECT_EQ(access.contentButton()->toolTip(), QStringLiteral("Show content panel"));
 }
 
 TEST_F(ContentTreeTest, TheCarouselShowsTheFolderOfTheCurrentItem)
@@ -344,7 +358,8 @@ TEST_F(ContentTreeTest, TheCarouselShowsTheFolderOfTheCurrentItem)
     EXPECT_FALSE(access.carouselSection()->isHidden());
     EXPECT_TRUE(access.contentPane()->isHidden());
     ContentCoverFlow* flow = room->contentCoverFlow();
-    ASSERT_EQ(flow->items().size(), 3);
+    // The carousel holds back a reload within two seconds of the last one and then loads.
+    ASSERT_TRUE(QTest::qWaitFor([flow] { return flow->items().size() == 3; }, 5000)) << flow->items().size();
     EXPECT_EQ(flow->items().at(flow->currentIndex())->m_guid, itemIdOf(3));
     EXPECT_TRUE(flow->isCarouselMode());
     room->onContentRowsView();
@@ -352,6 +367,40 @@ TEST_F(ContentTreeTest, TheCarouselShowsTheFolderOfTheCurrentItem)
     room->onContentListView();
     EXPECT_TRUE(access.carouselSection()->isHidden());
     EXPECT_FALSE(access.contentPane()->isHidden());
+}
+
+TEST_F(ContentTreeTest, TheContentMenuSwitchesToTheCarousel)
+{
+    showTree();
+    choose(3);
+    RoomWidgetTestAccess access(room.get());
+    QStringList offered;
+    ModalAnswerer pick([] { return static_cast<QWidget*>(ModalAnswerer::findTopLevel<QMenu>(false)); },
+        [&offered](QWidget* w) {
+            auto* menu = static_cast<QMenu*>(w);
+            QAction* carousel = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                offered << a->text();
+                if (a->text() == QStringLiteral("&Content carousel"))
+                    carousel = a;
+            }
+            if (carousel)
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(carousel).center());
+            else
+                menu->close();
+        });
+    QTest::mouseClick(access.contentMenuButton(), Qt::LeftButton);
+    ASSERT_TRUE(pick.answered());
+    EXPECT_EQ(offered,
+        (QStringList { "&Back", "&Forward", "&Go to bookmark", "Clear bookmar&k", "&Small icon list",
+            "&Large icon list", "&Content carousel" }));
+    EXPECT_TRUE(tree->carouselAction()->isChecked());
+    EXPECT_FALSE(tree->smallIconAction()->isChecked());
+    EXPECT_FALSE(access.carouselSection()->isHidden());
+    EXPECT_TRUE(access.contentPane()->isHidden());
+    EXPECT_FALSE(tree->choiceOpen());
 }
 
 TEST_F(ContentTreeTest, DragsOverTheWindowAsATable)
@@ -503,7 +552,6 @@ TEST_F(ContentTreeTest, TheDataTypeCheckReleasesTheBlock)
 TEST_F(ContentTreeTest, ThePanelInItsThreeViewsLooksRight)
 {
     testsupport::runAtBothScales([this] {
-        SetUp();
         showTree();
         tree->selectItemById(itemIdOf(3));
         EXPECT_FALSE(testsupport::saveGrab(room.get(), QStringLiteral("ContentTree.list")).isEmpty());
@@ -511,7 +559,9 @@ TEST_F(ContentTreeTest, ThePanelInItsThreeViewsLooksRight)
         EXPECT_FALSE(testsupport::saveGrab(room.get(), QStringLiteral("ContentTree.icons")).isEmpty());
         choose(3);
         room->onContentCoverFlowView();
-        room->contentCoverFlow()->finishAnimationsForTest();
+        ContentCoverFlow* flow = room->contentCoverFlow();
+        ASSERT_TRUE(QTest::qWaitFor([flow] { return flow->items().size() == 3; }, 5000));
+        flow->finishAnimationsForTest();
         EXPECT_FALSE(testsupport::saveGrab(room.get(), QStringLiteral("ContentTree.carousel")).isEmpty());
     });
 }
