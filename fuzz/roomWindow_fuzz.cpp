@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     RoomWidget& room = shell().window();
     fuzzroom::enterRoom(room);
-    room.reloadContentTree();
+    // At once: the window's own reload waits 120 ms to gather requests.
+    room.RoomModel::reloadContentTree();
     fuzzroom::forEachMessage(data, size, [&](ObjMsg* msg) { room.onMessage(msg); });
     fuzzgui::settle();
     return 0;

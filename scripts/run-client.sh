@@ -98,7 +98,8 @@ address=$(pick_address) || { echo "run-client: no free loopback address" >&2; ex
 log=$(mktemp -t palvek-test-server.XXXXXX)
 rm -rf "$clients_dir"
 "$build/tests/palvek_test_server" --address "$address" --ports 5228 \
-    --data "$root/tests/servers/data/signOn.json" --dir "$share" >"$log" 2>&1 &
+    --data "$root/tests/servers/data/signOn.json" --content "$root/tests/servers/data/roomContent.json" \
+    --dir "$share" >"$log" 2>&1 &
 server_pid=$!
 echo "$server_pid" >"$servers_file"
 # Ends every client started by make run that still runs, then the servers.

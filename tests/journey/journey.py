@@ -150,6 +150,11 @@ class Journey:
         box = self.people_row(person, person.nodes(), who)
         return measure.count(self.desk.grab(box), colour) if box else -1
 
+    def content_row(self, person, nodes, name):
+        """A row of the room window's content tree, or None."""
+        rows = [n for n in self.in_room(person, nodes) if n.name == name and n.role in ("tree item", "table cell")]
+        return rows[0] if rows else None
+
     def open_menu(self, person, menu, item):
         """A menu of the room window's menu bar, then one of its items."""
         person.click([n for n in self.in_room(person, person.nodes()) if n.role == "menu item" and n.name == menu][0])
@@ -193,6 +198,7 @@ class Journey:
             desk.processes.start("servers", [
                 os.path.join(self.build, "tests", "palvek_test_server"), "--address", address, "--ports",
                 str(MANAGER_PORT), "--data", os.path.join(SOURCE, "tests", "servers", "data", "signOn.json"),
+                "--content", os.path.join(SOURCE, "tests", "servers", "data", "roomContent.json"),
                 "--dir", share], env=desk.base_env)
             wait_until("the loopback servers", lambda: "fake manager server on" in desk.processes.log_of("servers"),
                        START_S)
@@ -273,6 +279,20 @@ class Journey:
             close = [n for n in self.in_room(p, p.nodes()) if n.role == "push button" and n.name == "Close"]
             if close:
                 p.click(close[0])
+
+        self.step("both content panels list the room's items; Cara opens the folder and chooses the notes")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the room's folder in the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        cara.click(self.content_row(cara, cara.nodes(), "Lessons"), double=True)
+        notes = cara.wait_for("the folder's items", lambda nodes: self.content_row(cara, nodes, "Notes"))
+        for name in ("Board", "report.pdf"):
+            self.check(self.content_row(cara, cara.nodes(), name) is not None, f"Cara's folder has no row {name!r}")
+        cara.click(notes)
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Notes"))
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
 
         self.step("Cara's microphone on: Dev's pane shows her speaking and Dev hears her tone")
         before = self.marks(dev, "Cara Test", measure.teal)

@@ -22,11 +22,6 @@ constexpr uint16_t kStopVideo = 101;
 constexpr uint16_t kMicOff = 151;
 constexpr uint16_t kHealthAnswer = 191;
 constexpr uint8_t kHealthVersion = 1;
-constexpr uint16_t kContentRoomTree = 81;
-constexpr uint16_t kContentRoomTreeResult = 131;
-constexpr uint16_t kContentAddItem = 55;
-constexpr uint16_t kContentAddItemAndData = 95;
-constexpr uint16_t kContentAddItemResult = 104;
 constexpr int kUdpPrefix = 16;
 constexpr uint8_t kPeoplePlatform = 11;
 constexpr uint8_t kPeopleRole = 1;
@@ -459,7 +454,7 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_SET_CURRENT_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
         OP_START_VIDEO, kStopVideo, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
@@ -615,7 +610,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         relayToOthers(from, msg, true);
         break;
     case OP_CONTENT:
-        onContent(from, msg);
+    case OP_SET_CURRENT_CONTENT:
+        onContent(from.roomId, from.userId, msg);
         break;
     case OP_KEYBD_INPUT:
     case OP_MOUSE_INPUT:
@@ -694,35 +690,6 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         break;
     }
     Q_UNUSED(channel);
-}
-
-void FakeRoomServer::onContent(Member& from, ObjMsg& msg)
-{
-    uint16_t code = 0;
-    msg.readU16(code);
-    if (code == kContentRoomTree) {
-        auto* tree = new ObjMsg(OP_CONTENT);
-        tree->writeU16(kContentRoomTreeResult);
-        tree->writeU32(0);
-        sendTls(from, tree);
-        return;
-    }
-    if (code == kContentAddItemAndData || code == kContentAddItem) {
-        // The others learn of the item; its data stays with the server until asked for.
-        const uint8_t* rest = nullptr;
-        const int32_t n = msg.remaining();
-        msg.readView(n, rest);
-        auto* added = new ObjMsg(OP_CONTENT);
-        added->writeU16(kContentAddItemResult);
-        added->writeBytes(rest, n);
-        const QByteArray bytes = wholeMessage(*added);
-        added->release();
-        for (auto& other : m_members)
-            if (other.get() != &from && other->entered && !other->gone && other->roomId == from.roomId)
-                deliverTo(*other, bytes, false, false);
-        return;
-    }
-    relayToOthers(from, msg, false);
 }
 
 void FakeRoomServer::relayToOthers(Member& from, ObjMsg& msg, bool video)

@@ -6,6 +6,7 @@
 // Every message it takes or sends is recorded for the tests.
 #include "servers/fakeManagerServer.h"
 #include "store/chatRecords.h"
+#include "store/dbItem.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -166,7 +167,6 @@ private:
     void installHandlers();
     void onEnter(ServerLink& link, ObjMsg& msg);
     void onMemberMessage(Member& member, ObjMsg& msg, Channel channel);
-    void onContent(Member& member, ObjMsg& msg);
     void onLinkGone(ServerLink* link);
     void relayToOthers(Member& from, ObjMsg& msg, bool video);
     void deliverTo(Member& to, const QByteArray& bytes, bool video, bool udpCapable);
@@ -339,4 +339,28 @@ private:
     QMap<uint64_t, QList<ServerBreakout>> m_breakouts;
     uint64_t m_nextBreakoutId = 880001;
     // ---- end of breakout rooms ----
+    // ---- content store (roomContent.cpp) ----
+public:
+    // What a room keeps of its content: items in the order added, their sub-items, the data blocks by
+    // data id, and the current item (OP_SET_CURRENT_CONTENT).
+    struct ContentStore {
+        QList<DBItem> items;
+        QList<DBSubItem> subItems;
+        QMap<QByteArray, DBData> data;
+        Guid currentItem;
+    };
+    ContentStore contentOf(uint64_t roomId) const { return m_content.value(roomId); }
+    // Seeds the store with an item and, when the block has bytes, its data (id and type from the item).
+    void putItem(uint64_t roomId, const DBItem& item, const QByteArray& data = QByteArray());
+    // Seeds the stores from a file: {"rooms": [{"roomId": n, "items": [{"id", "parent", "type", "name",
+    // "sort", "text"}]}]}, ids as GUID text, "text" the item's data. False with a reason.
+    bool loadContent(const QString& path, QString* error);
+
+private:
+    void onContent(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // To everybody in the room but the one named (0: nobody left out).
+    void sendContentToRoom(uint64_t roomId, ObjMsg& msg, uint64_t except);
+
+    QMap<uint64_t, ContentStore> m_content;
+    // ---- end of content store ----
 };

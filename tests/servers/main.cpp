@@ -1,7 +1,7 @@
 // The fake manager server and the loopback room server on their own, so a person can point the client
 // at them:
 //   palvek_test_server [--address 127.0.0.2] [--ports 5228,443] [--room-port 5443] [--data file.json]
-//                      [--dir folder] [--plain] [--self-check]
+//                      [--dir folder] [--content file.json] [--plain] [--self-check]
 // It makes a fresh test certificate authority, writes its certificate and an edition file that names
 // it into the folder, and serves until interrupted. The room server listens on the same address (TLS on
 // the room port, which the manager's room admissions name, and the cipher socket on 5229), so nothing
@@ -60,6 +60,7 @@ int main(int argc, char** argv)
         { "room-port", "TLS port of the room server (above 1023).", "port", QString::number(kFakeRoomDefaultPort) });
     parser.addOption({ "data", "Data file (accounts, contacts, rooms, script).", "file" });
     parser.addOption({ "dir", "Folder for the test CA and the edition file.", "folder" });
+    parser.addOption({ "content", "Content file (the rooms' items).", "file" });
     parser.addOption({ "plain", "Plain TCP instead of TLS." });
     parser.addOption({ "self-check", "Run one link test against the server and exit." });
     parser.process(app);
@@ -115,6 +116,10 @@ int main(int argc, char** argv)
     FakeRoomServer rooms;
     if (parser.isSet("data") && !rooms.loadData(parser.value("data"), &error)) {
         std::fprintf(stderr, "data file: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet("content") && !rooms.loadContent(parser.value("content"), &error)) {
+        std::fprintf(stderr, "content file: %s\n", qPrintable(error));
         return 2;
     }
     FakeRoomServer::Options roomOptions;

@@ -42,6 +42,7 @@ public:
     // never empty.
     static QString plainFileName(const QString& name);
 
+    const Guid& itemId() const { return m_itemId; }
     bool isLaunchable() const { return m_launchable; }
     int dataSize() const { return m_dataSize; }
     QToolButton* previousButton() const { return m_prevButton; }

@@ -176,12 +176,13 @@ bool setDecodedIcon(QStandardItem* row, const uint8_t* bytes, int32_t size, bool
     return true;
 }
 
-bool isLeftPanelType(int type)
-{
-    return type == 14 || type == 15 || type == 22 || type == 26;
-}
-
 } // namespace
+
+bool isSideContentType(int type)
+{
+    return type == kContentTypeLeftTimer || type == kContentTypeLeftSurvey || type == kContentTypeBusinessCard
+        || type == kContentTypeImportedCard;
+}
 
 QString contentIdText(const Guid& id)
 {
@@ -685,7 +686,7 @@ void RoomContent::deleteContentItem(const Guid& itemId, int type, bool deleteRec
         }
     }
     if (current)
-        m_room.setCurrentContent(isLeftPanelType(type) ? m_notify.currentStageContentId() : Guid(), 0, true);
+        m_room.setCurrentContent(isSideContentType(type) ? m_notify.currentStageContentId() : Guid(), 0, true);
 }
 
 void RoomContent::notifyDeleted(const Guid& id)

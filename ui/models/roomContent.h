@@ -33,7 +33,19 @@ constexpr int kContentTypeImage = 2;
 constexpr int kContentTypeDocument = 3;
 constexpr int kContentTypeWhiteboard = 4;
 constexpr int kContentTypeFolder = 5;
+constexpr int kContentTypeNotes = 8;
 constexpr int kContentTypeHandouts = 10;
+constexpr int kContentTypeCentreTimer = 12;
+constexpr int kContentTypeCentreSurvey = 13;
+constexpr int kContentTypeLeftTimer = 14;
+constexpr int kContentTypeLeftSurvey = 15;
+constexpr int kContentTypeListedDocument = 23;
+constexpr int kContentTypeWebTour = 19;
+constexpr int kContentTypeImportedWebTour = 21;
+constexpr int kContentTypeBusinessCard = 22;
+constexpr int kContentTypeTable = 24;
+constexpr int kContentTypeImportedCard = 26;
+constexpr int kContentTypeTaskList = 29;
 // Nested resolution passes allowed before the pending rows are dropped.
 constexpr int kMaxResolutionDepth = 200;
 // Downloaded pictures become icons of at most this size.
@@ -55,6 +67,8 @@ struct ThumbnailRequest {
 
 // The icon of an item by name and type; empty for no icon (the item gets no row).
 QString contentIconPath(const QString& name, int type);
+// Items shown beside the people (left-pane timers and surveys, business cards).
+bool isSideContentType(int type);
 // An id in the text form of the rows' id roles (as Guid::toQString).
 QString contentIdText(const Guid& id);
 

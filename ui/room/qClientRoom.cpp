@@ -72,6 +72,9 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     m_contentTimer = new QTimer(this);
     connect(m_contentTimer, &QTimer::timeout, this, &QClientRoom::onContentTimer);
     m_contentTimer->start(kContentTimerMs);
+    m_delaySetItemTimer.setSingleShot(true);
+    m_delaySetItemTimer.setInterval(kDelaySetItemMs);
+    connect(&m_delaySetItemTimer, &QTimer::timeout, this, qOverload<>(&QClientRoom::delaySetItem));
 
     m_connectTimer.setSingleShot(true);
     m_entryTimer.setSingleShot(true);

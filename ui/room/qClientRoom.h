@@ -26,6 +26,8 @@
 
 class BuddyItem;
 class AbstractDragInviteWaitDialog;
+class ContentTree;
+class DBItem;
 class MgrModel;
 class QDateTime;
 class QDialog;
@@ -176,7 +178,7 @@ public:
     // ---- end of remote-control state, remote clipboard and file sending ----
 
 public slots:
-    void delaySetItem() { }
+    void delaySetItem();
     void connectToRoomTimedOut();
     void enterRoomTimedOut();
     void singleAppShareSelected() { }
@@ -188,7 +190,7 @@ public slots:
     void onSendSelectedFiles(const QStringList& files) { }
     virtual void onFileTransferButton() { }
     void loadThumbnails() { }
-    void onContentTimer() { }
+    void onContentTimer();
     void appShareFrameReady(bool captured) { }
     void confirmShareDesktop() { }
     virtual void shareDesktop() { }
@@ -259,4 +261,22 @@ private:
     RemoteControlState m_remoteControl;
     QList<uint64_t> m_clipboardRequests;
     // ---- end of remote-control state, remote clipboard and file sending ----
+    // ---- content events of the room (qClientRoomContent.cpp) ----
+public:
+    static constexpr int kDelaySetItemMs = 500;
+    // The room window's content tree; none here.
+    virtual ContentTree* contentTree() const { return nullptr; }
+    bool isBookmarked(const Guid& itemId) const;
+    // Whether the item's cached data block (not asked for) has data type 2.
+    bool hasDataType2(const DBItem& item);
+    // Slot 243: the item becomes the room's current item 500 ms later.
+    void delaySetItem(const Guid& itemId) override;
+    const Guid& delayedItemId() const { return m_delayedItemId; }
+    QTimer& delaySetItemTimer() { return m_delaySetItemTimer; }
+    QTimer* contentTimer() const { return m_contentTimer; }
+
+private:
+    Guid m_delayedItemId;
+    QTimer m_delaySetItemTimer;
+    // ---- end of content events of the room ----
 };

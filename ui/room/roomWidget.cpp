@@ -133,6 +133,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     // 18. Content pane and carousel, top bar, bottom strip.
     buildContentPane();
+    buildContentTree();
     buildTopBar();
     buildBottomStrip();
 

@@ -112,6 +112,17 @@ class RecDoneDialog;
 class RecordToolBar;
 class RecordWindow;
 // ---- end of recording ----
+// ---- room content tree (roomWidgetContent.cpp) ----
+class ContentCoverFlow;
+class ContentTree;
+class ContentTreeHost;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QShowEvent;
+class TimeKiller;
+// ---- end of room content tree ----
 
 // Where a room window opens: its rectangle and its minimum size.
 struct RoomWindowPlacement {
@@ -1629,4 +1640,77 @@ private:
 
     QPointer<BreakoutView> m_breakoutView;
     // ---- end of breakout panel ----
+    // ---- room content tree (roomWidgetContent.cpp) ----
+public:
+    static constexpr int kTreeReloadDelayMs = 120;
+    // The room's content tree (null in a reduced layout) and the carousel of the current folder.
+    ContentTree* contentTree() const override;
+    ContentCoverFlow* contentCoverFlow() const { return m_contentCoverFlow; }
+    // The item the user chose last, the web-tour link waiting to start, and whether the next item shown
+    // follows a switch the user asked for.
+    const Guid& selectedItemId() const { return m_selectedItemId; }
+    const Guid& webTourItemId() const { return m_webTourItemId; }
+    bool switchingContent() const { return m_switchingContent; }
+    void setSwitchingContent(bool on) { m_switchingContent = on; }
+    bool treeReloadPending() const { return m_treeReloadPending; }
+    QTimer& treeReloadTimer() { return m_treeReloadTimer; }
+    TimeKiller* timeKiller() const;
+    void setTimeKillerArmed(bool on) { m_timeKillerArmed = on; }
+    bool timeKillerArmed() const { return m_timeKillerArmed; }
+    // The centre stage's pointer type (0 without a stage) and fit-to-page flag (false without one).
+    int centerStagePointerType() const;
+    bool centerStageStretch() const;
+    // The window takes a drag at that point of the screen only of item-model rows (contacts) that come
+    // from elsewhere; files and content items over the tree or the stage are left to them.
+    bool acceptsDrag(const QMimeData* mime, const QPoint& at, const QObject* source) const;
+
+    // Room-session callbacks 80, 81, 83, 285, 288, 291, 292 and 297.
+    void onContentTreeChanged() override;
+    void onItemRemoved(const Guid& itemId) override;
+    void onItemModified(const DBItem& item, bool refresh) override;
+    void reloadContentTree() override;
+    Guid currentStageContentId() override;
+    void onQuestionRemoved() override;
+    void refreshContentTree() override;
+    void onContentItemRemoved(const Guid& itemId) override;
+
+public slots:
+    void onContentListView();
+    void onContentIconView();
+    void onContentRowsView();
+    void onContentCoverFlowView();
+    void onContentCoverFlowViewMenu(QAction* chosen);
+    void onCoverFlowMenuBtn();
+    void onContentMenuBtn();
+    void reloadContentTreeTimer();
+    void openTimeKiller();
+    void gameOver();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class RoomContentTreeHost;
+    void buildContentTree();
+    // The carousel shows the folder of the room's current item.
+    void rerootCoverFlow();
+    // Files or content items dragged to that point of the screen over the tree or the stage are theirs.
+    bool dragLeftToChild(const QMimeData* mime, const QPoint& at) const;
+
+    ContentTree* m_contentTreeView = nullptr;
+    ContentTreeHost* m_contentTreeHost = nullptr;
+    ContentCoverFlow* m_contentCoverFlow = nullptr;
+    QAction* m_listViewAct = nullptr;
+    QAction* m_rowsViewAct = nullptr;
+    QAction* m_coverFlowViewAct = nullptr;
+    Guid m_selectedItemId;
+    Guid m_webTourItemId;
+    bool m_switchingContent = false;
+    bool m_treeReloadPending = false;
+    QTimer m_treeReloadTimer;
+    QPointer<TimeKiller> m_timeKiller;
+    bool m_timeKillerArmed = false;
+    // ---- end of room content tree ----
 };

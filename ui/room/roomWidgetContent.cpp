@@ -1,9 +1,422 @@
-// The content stage, snapshots, sharing and file transfer of the room window.
-// The top bar connects its controls here; each slot gets its behaviour with its feature and until then
-// does nothing.
+// The content stage, snapshots, sharing and file transfer of the room window: the content panel with the
+// room's tree and its three views, paging, the gathered reload of the tree, the tree's notices from the
+// room, drags over the window and the hidden mini-game. The top bar connects its controls here; the
+// slots of features still to come do nothing.
+#include "base/log.h"
+#include "store/dbItem.h"
+#include "ui/content/centerStage.h"
+#include "ui/content/contentTree.h"
+#include "ui/foundation/customButtons.h"
+#include "ui/foundation/fileContentWidget.h"
+#include "ui/foundation/timeKiller.h"
+#include "ui/room/contentCoverFlow.h"
+#include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
 
-void RoomWidget::onContentButton() { }
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kItemModelRowsFormat = "application/x-qstandarditemmodeldatalist";
+constexpr int kTimeKillerWidth = 1024;
+constexpr int kTimeKillerHeight = 768;
+
+} // namespace
+
+// The room window as its content tree sees it.
+class RoomContentTreeHost : public QObject, public ContentTreeHost {
+public:
+    explicit RoomContentTreeHost(RoomWidget* room)
+        : QObject(room)
+        , m_room(room)
+    {
+    }
+    void beginChoice() override { m_room->m_webTourItemId = Guid(); }
+    bool makeWayForChoice(const Guid& itemId, int type) override
+    {
+        m_room->m_selectedItemId = itemId;
+        if (type == kContentTypeWebTour || type == kContentTypeImportedWebTour)
+            m_room->m_webTourItemId = itemId;
+        else if (type == kContentTypeBusinessCard || type == kContentTypeImportedCard)
+            m_room->m_switchingContent = true;
+        return true;
+    }
+
+private:
+    RoomWidget* m_room;
+};
+
+ContentCoverFlow::ContentCoverFlow(RoomApi* room, QWidget* parent)
+    : CoverFlow(room, kItemWidth, kItemHeightParam, parent)
+{
+}
+
+void ContentCoverFlow::refresh()
+{
+    CoverFlow::refresh();
+    if (owner())
+        setCurrentItem(owner()->currentItemId());
+}
+
+// ---- Building ----
+
+void RoomWidget::buildContentTree()
+{
+    m_contentTreeHost = new RoomContentTreeHost(this);
+    m_contentTreeView = new ContentTree(this, m_contentTreeHost, this);
+    m_contentTree = m_contentTreeView;
+    m_contentTreeView->setModel(contentModel());
+    m_contentTreeView->setMainWindow(manager());
+    m_contentTreeView->setFont(QFont(m_fontFamily, 10));
+    m_contentTreeView->showAsList();
+    auto* column = static_cast<QVBoxLayout*>(m_contentPane->layout());
+    // In place of the stretch that waited for it.
+    delete column->takeAt(1);
+    column->insertWidget(1, m_contentTreeView, 1);
+    connect(m_contentTreeView, &ContentTree::viewContentListSmallIcon, this, &RoomWidget::onContentListView);
+    connect(m_contentTreeView, &ContentTree::viewContentListBigIcon, this, &RoomWidget::onContentIconView);
+    connect(m_contentTreeView, &ContentTree::viewContentCoverFlow, this, &RoomWidget::onContentCoverFlowView);
+    connect(m_contentTreeView, &ContentTree::closePanel, this, &RoomWidget::onContentButton);
+    // Back, Forward and Go to bookmark are the window's shortcuts.
+    addActions({ m_contentTreeView->backAction(), m_contentTreeView->forwardAction(),
+        m_contentTreeView->goToBookmarkAction() });
+
+    connect(m_contentMenuButton, &QPushButton::clicked, this, &RoomWidget::onContentMenuBtn);
+    QList<QAction*> views = m_coverFlowMenu->actions();
+    m_listViewAct = views.value(0);
+    m_rowsViewAct = views.value(1);
+    m_coverFlowViewAct = views.value(2);
+    connect(m_coverFlowMenu, &QMenu::triggered, this, &RoomWidget::onContentCoverFlowViewMenu);
+    m_coverFlowMenuButton->setMenu(nullptr);
+    connect(m_coverFlowMenuButton, &QPushButton::clicked, this, &RoomWidget::onCoverFlowMenuBtn);
+    connect(m_carouselCloseButton, &QToolButton::clicked, this, &RoomWidget::onContentListView);
+    m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
+    m_carouselSection->layout()->addWidget(m_contentCoverFlow);
+    connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, [this](Guid id) {
+        if (hasPermission(RoomPermission::ContentPanel))
+            setCurrentContent(id, isSideContentType(RoomModel::contentItemType(findContentItem(id))) ? 1 : 0, true);
+    });
+
+    m_treeReloadTimer.setSingleShot(true);
+    m_treeReloadTimer.setInterval(kTreeReloadDelayMs);
+    connect(&m_treeReloadTimer, &QTimer::timeout, this, &RoomWidget::reloadContentTreeTimer);
+}
+
+ContentTree* RoomWidget::contentTree() const
+{
+    return m_contentTreeView;
+}
+
+// ---- The content panel and its views ----
+
+void RoomWidget::onContentButton()
+{
+    const bool handouts = isParticipant() && sessionKind() == SessionKindOrdinary;
+    if (m_contentPane->isVisibleTo(this)) {
+        m_contentPaneOpen = false;
+        if (m_contentAct)
+            m_contentAct->setChecked(false);
+        m_contentPane->hide();
+        if (m_contentButton)
+            m_contentButton->setChecked(false);
+        if (!m_toolbarConfig.flag(ToolbarConfig::Content))
+            m_toolbarConfig.setTransient(ToolbarConfig::TransientContent, false);
+        if (m_contentButton)
+            m_contentButton->setToolTip(handouts ? tr("Show handouts panel") : tr("Show content panel"));
+    } else {
+        m_contentPaneOpen = true;
+        if (m_contentAct)
+            m_contentAct->setChecked(true);
+        if (m_contentButton)
+            m_contentButton->setToolTip(handouts ? tr("Hide handouts panel") : tr("Hide content panel"));
+        if (!m_carouselSection->isHidden()) {
+            if (m_contentTreeView && m_contentTreeView->iconSize().width() != ContentTree::kListIconSize.width())
+                onContentIconView();
+            else
+                onContentListView();
+        }
+        m_contentPane->show();
+        if (m_contentButton)
+            m_contentButton->setChecked(true);
+    }
+    cleanLeftPane(true);
+}
+
+void RoomWidget::onContentListView()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->showAsList();
+    m_carouselSection->hide();
+    if (!m_contentPaneOpen)
+        onContentButton();
+    relayout();
+    update();
+}
+
+void RoomWidget::onContentIconView()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->showAsIcons();
+    m_carouselSection->hide();
+    // Marked shown; the panel itself waits for the content button.
+    m_contentPaneOpen = true;
+    relayout();
+    update();
+}
+
+void RoomWidget::onContentRowsView()
+{
+    for (QAction* a : { m_listViewAct, m_rowsViewAct, m_coverFlowViewAct })
+        if (a)
+            a->setChecked(a == m_rowsViewAct);
+    rerootCoverFlow();
+    if (m_contentCoverFlow->isCarouselMode())
+        m_contentCoverFlow->onViewButton();
+    m_carouselSection->show();
+    relayout();
+    update();
+}
+
+void RoomWidget::onContentCoverFlowView()
+{
+    rerootCoverFlow();
+    for (QAction* a : { m_listViewAct, m_rowsViewAct, m_coverFlowViewAct })
+        if (a)
+            a->setChecked(a == m_coverFlowViewAct);
+    if (m_contentPaneOpen)
+        onContentButton();
+    cleanLeftPane(true);
+    if (!m_contentCoverFlow->isCarouselMode())
+        m_contentCoverFlow->onViewButton();
+    m_carouselSection->show();
+    relayout();
+    update();
+}
+
+void RoomWidget::onContentCoverFlowViewMenu(QAction* chosen)
+{
+    if (!chosen)
+        return;
+    if (chosen == m_rowsViewAct)
+        onContentRowsView();
+    else if (chosen == m_coverFlowViewAct)
+        onContentCoverFlowView();
+    else if (chosen == m_listViewAct)
+        onContentListView();
+}
+
+void RoomWidget::onContentMenuBtn()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->showContextMenu(m_contentMenuButton->mapToGlobal(QPoint(0, m_contentMenuButton->height())));
+}
+
+void RoomWidget::onCoverFlowMenuBtn()
+{
+    m_coverFlowMenu->popup(QCursor::pos());
+}
+
+void RoomWidget::rerootCoverFlow()
+{
+    if (!m_contentCoverFlow)
+        return;
+    QStandardItem* root = nullptr;
+    if (QStandardItem* current = findContentItem(currentItemId())) {
+        const unsigned type = RoomModel::contentItemType(current);
+        root = type == kContentTypeFolder || type == kContentTypeHandouts ? current : current->parent();
+    }
+    if (!root)
+        root = contentModel()->invisibleRootItem();
+    m_contentCoverFlow->setRootItem(root, kCoverFlowContentSource);
+    m_contentCoverFlow->view()->activateWindow();
+    m_contentCoverFlow->view()->setFocus();
+}
+
+// ---- Paging ----
+
+void RoomWidget::onPageLeft()
+{
+    if (m_contentTreeView && hasPermission(RoomPermission::NavigateContent))
+        m_contentTreeView->pageBack();
+}
+
+void RoomWidget::onPageRight()
+{
+    if (!m_contentTreeView || !hasPermission(RoomPermission::NavigateContent))
+        return;
+    m_contentTreeView->pageForward();
+    m_contentTreeView->setFocus();
+}
+
+// ---- Notices of the room ----
+
+void RoomWidget::reloadContentTree()
+{
+    if (m_treeReloadPending)
+        return;
+    m_treeReloadPending = true;
+    m_treeReloadTimer.start();
+}
+
+void RoomWidget::reloadContentTreeTimer()
+{
+    RoomModel::reloadContentTree();
+    m_treeReloadPending = false;
+}
+
+void RoomWidget::onContentTreeChanged()
+{
+    QClientRoom::onContentTreeChanged();
+    if (m_contentTreeView)
+        m_contentTreeView->selectItemById(currentItemId());
+    if (m_contentCoverFlow && !m_carouselSection->isHidden())
+        rerootCoverFlow();
+}
+
+void RoomWidget::onItemRemoved(const Guid& itemId)
+{
+    QClientRoom::onItemRemoved(itemId);
+    if (m_contentCoverFlow && !m_carouselSection->isHidden())
+        rerootCoverFlow();
+    if (m_contentTreeView)
+        m_contentTreeView->onItemRemoved(itemId);
+}
+
+void RoomWidget::onContentItemRemoved(const Guid& itemId)
+{
+    if (m_contentTreeView)
+        m_contentTreeView->onItemRemoved(itemId);
+}
+
+void RoomWidget::refreshContentTree()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->resetNavigation();
+}
+
+void RoomWidget::onItemModified(const DBItem& item, bool refresh)
+{
+    QClientRoom::onItemModified(item, refresh);
+    // The first view that shows the item takes its new name.
+    if (m_fileContentWidget && m_fileContentWidget->itemId() == item.itemID)
+        m_fileContentWidget->setTitle(item.name);
+}
+
+Guid RoomWidget::currentStageContentId()
+{
+    for (RoomContentView* view : { m_notesWidget.data(), m_centerTimerView.data(), m_centerSurveyView.data() })
+        if (view && view->isVisible())
+            return view->itemId();
+    return Guid();
+}
+
+void RoomWidget::onQuestionRemoved()
+{
+    if (!m_questionMgr)
+        return;
+    const int lowered = qMax(0, m_questionMgr->unreadCount() - 1);
+    if (!hasPermission(RoomPermission::ViewAllQuestions)) {
+        m_questionMgr->setUnreadCount(lowered);
+        return;
+    }
+    if (!m_questionsAct || m_questionsAct->isChecked())
+        return;
+    m_questionMgr->setUnreadCount(lowered);
+    m_questionsButton->setCornerCount(lowered);
+    if (m_questionsAct->isVisible() && lowered <= 0 && !m_toolbarConfig.flag(ToolbarConfig::Questions))
+        m_toolbarConfig.setTransient(ToolbarConfig::TransientQuestions, false);
+}
+
+// ---- The centre stage as others read it ----
+
+int RoomWidget::centerStagePointerType() const
+{
+    return m_stage ? m_stage->pointerType() : 0;
+}
+
+bool RoomWidget::centerStageStretch() const
+{
+    return m_stage && m_stage->stretch();
+}
+
+// ---- Drags over the window ----
+
+bool RoomWidget::dragLeftToChild(const QMimeData* mime, const QPoint& at) const
+{
+    if (!mime || !(mime->hasUrls() || mime->hasFormat(QLatin1String(kContentDragFormat))))
+        return false;
+    for (QWidget* child : { static_cast<QWidget*>(m_contentTreeView), m_stage ? m_stage->whiteBoard() : nullptr }) {
+        if (child && child->isVisible() && QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).contains(at))
+            return true;
+    }
+    return false;
+}
+
+bool RoomWidget::acceptsDrag(const QMimeData* mime, const QPoint& at, const QObject* source) const
+{
+    if (!mime || dragLeftToChild(mime, at))
+        return false;
+    for (const QObject* o = source; o; o = o->parent())
+        if (o == this)
+            return false;
+    return mime->hasFormat(QLatin1String(kItemModelRowsFormat));
+}
+
+void RoomWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptsDrag(event->mimeData(), mapToGlobal(event->pos()), event->source()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void RoomWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (acceptsDrag(event->mimeData(), mapToGlobal(event->pos()), event->source()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void RoomWidget::showEvent(QShowEvent* event)
+{
+    QClientRoom::showEvent(event);
+    cleanCenterStage();
+}
+
+// ---- The mini-game of the square tool ----
+
+TimeKiller* RoomWidget::timeKiller() const
+{
+    return m_timeKiller;
+}
+
+void RoomWidget::openTimeKiller()
+{
+    if (!m_timeKillerArmed || m_timeKiller)
+        return;
+    m_timeKiller = new TimeKiller;
+    connect(m_timeKiller, &TimeKiller::done, this, &RoomWidget::gameOver);
+    m_timeKiller->resize(kTimeKillerWidth, kTimeKillerHeight);
+    m_timeKiller->show();
+    m_timeKillerArmed = false;
+}
+
+void RoomWidget::gameOver()
+{
+    if (m_timeKiller)
+        m_timeKiller->close();
+    m_timeKiller = nullptr;
+}
+
 void RoomWidget::toggleShare() { }
 void RoomWidget::snapRegion() { }
 void RoomWidget::snapDesktop() { }
@@ -14,6 +427,4 @@ void RoomWidget::onAddWbButton() { }
 void RoomWidget::aboutToShowActionsMenu() { }
 void RoomWidget::onShareWindowButtonClicked() { }
 void RoomWidget::onDeleteAll() { }
-void RoomWidget::onPageLeft() { }
-void RoomWidget::onPageRight() { }
 void RoomWidget::onFileTransferButton() { }

@@ -1,0 +1,164 @@
+#pragma once
+// The room's content tree as the room window shows it: the rows are the room model's content model; the
+// tree decides what a user's choice of a row means and tells the room which item is current. Only user
+// actions (a mouse release, a key, paging, Back, Forward, Go to bookmark) open anything: rows that the
+// model inserts, moves or selects never do. It keeps the navigation history (at most 11 entries), the
+// room's bookmark (one at most, as the server reports it) and the start page id, all as item ids, never
+// row pointers. GUI thread only.
+#include "base/guid.h"
+
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QTreeView>
+
+class QAction;
+class MgrModel;
+class QMenu;
+class RoomModel;
+
+// What the tree needs of the room window it sits in.
+class ContentTreeHost {
+public:
+    // A choice begins: the window forgets its web-tour item.
+    virtual void beginChoice() = 0;
+    // The user chose the item (never a folder): the window remembers it as its selected item, keeps a
+    // web-tour link's id and its views make way for it. False when a view already shows the item as
+    // chosen: nothing is sent or recorded.
+    virtual bool makeWayForChoice(const Guid& itemId, int type) = 0;
+
+protected:
+    ~ContentTreeHost() = default;
+};
+
+class ContentTree : public QTreeView {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHistory = 11;
+    static constexpr QSize kListIconSize { 50, 20 };
+    static constexpr QSize kLargeIconSize { 120, 120 };
+
+    // The room and the host (the room window, also the parent) are not owned.
+    ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent);
+    ~ContentTree() override;
+
+    // The application's main window (its manager session), for manager requests.
+    void setMainWindow(MgrModel* mainWindow) { m_mainWindow = mainWindow; }
+    MgrModel* mainWindow() const { return m_mainWindow; }
+
+    // The room shows this item (or the room's tree was loaded again): it becomes the current row without
+    // opening anything; the first such item of a kind worth remembering starts the history.
+    void selectItemById(const Guid& itemId);
+    // An item was deleted: it leaves the bookmark, the history and the start page.
+    void onItemRemoved(const Guid& itemId);
+    // The room's content was reset.
+    void resetNavigation();
+    // Records the row's item (not the one Back or Forward is opening).
+    void addToHistory(const QModelIndex& row);
+    // Asks the room to clear the bookmark at the position (0, the one held) with permission 86.
+    void requestClearBookmark(int position);
+    // The next or previous row of the current row's folder becomes current and opens (permission 39).
+    void pageForward();
+    void pageBack();
+    void showAsList();
+    void showAsIcons();
+    bool isBookmarked(const Guid& itemId) const { return m_bookmarks.contains(itemId); }
+    // The room's bookmark notices; a notice is taken only while no bookmark is held, and keeps its first id.
+    void addBookmarks(const QList<Guid>& itemIds);
+    void clearBookmarks(const QList<Guid>& itemIds);
+
+    // The key of a path in a file list's natural order: runs of decimal digits padded to 8 digits.
+    static QString naturalSortKey(const QString& path);
+    // The paths in natural order (case-insensitive keys; equal keys keep their input order).
+    static QStringList naturalOrder(const QStringList& paths);
+
+    // State, for the room window and tests.
+    const Guid& currentItemId() const { return m_currentItemId; }
+    bool sideFlag() const { return m_sideFlag; }
+    const QList<Guid>& history() const { return m_history; }
+    int historyIndex() const { return m_historyIndex; }
+    const QList<Guid>& bookmarks() const { return m_bookmarks; }
+    const Guid& startPageId() const { return m_startPageId; }
+    void setStartPageId(const Guid& id) { m_startPageId = id; }
+    bool isNavigating() const { return m_navigating; }
+    // Set while the context menu or an export chooser is open: no choice opens anything meanwhile.
+    void setChoiceOpen(bool open) { m_choiceOpen = open; }
+    bool choiceOpen() const { return m_choiceOpen; }
+    bool treeChangedWhileChoiceOpen() const { return m_treeChangedWhileChoiceOpen; }
+    void setTreeChangedWhileChoiceOpen(bool on) { m_treeChangedWhileChoiceOpen = on; }
+    void setDragging(bool on) { m_dragging = on; }
+    bool dragging() const { return m_dragging; }
+    QPoint pressPosition() const { return m_pressPosition; }
+
+    QMenu* contextMenu() const { return m_menu; }
+    QAction* backAction() const { return m_backAct; }
+    QAction* forwardAction() const { return m_forwardAct; }
+    QAction* bookmarkAction() const { return m_bookmarkAct; }
+    QAction* goToBookmarkAction() const { return m_goToBookmarkAct; }
+    QAction* clearBookmarkAction() const { return m_clearBookmarkAct; }
+    QAction* smallIconAction() const { return m_smallIconAct; }
+    QAction* largeIconAction() const { return m_largeIconAct; }
+    QAction* carouselAction() const { return m_carouselAct; }
+
+signals:
+    void makeVideoMsg();
+    void viewContentListSmallIcon();
+    void viewContentListBigIcon();
+    void viewContentCoverFlow();
+    void closePanel();
+    void exportStatusChanged(int status);
+
+public slots:
+    // The menu at the point of the screen: Back, Forward, the bookmark entries and the three looks, each
+    // as the room's permissions allow; no row changes meanwhile.
+    void showContextMenu(const QPoint& globalPos);
+    void historyBack();
+    void historyForward();
+    void goToBookmark();
+    // Makes the pending choice the room's current item.
+    void switchContentTimer();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QModelIndex rowOf(const Guid& itemId) const;
+    // Back, Forward and Go to bookmark: the row opens, the view's current row stays.
+    void chooseRow(const QModelIndex& row);
+    void page(int step);
+    void updateHistoryActions();
+    void checkViewAction(QAction* checked);
+
+    RoomModel* m_room;
+    ContentTreeHost* m_host;
+    MgrModel* m_mainWindow = nullptr;
+    Guid m_currentItemId;
+    bool m_sideFlag = false;
+    bool m_navigating = false;
+    bool m_choiceOpen = false;
+    bool m_treeChangedWhileChoiceOpen = false;
+    bool m_dragging = false;
+    QPoint m_pressPosition;
+    QList<Guid> m_history;
+    int m_historyIndex = -1;
+    Guid m_arrivalId;
+    QList<Guid> m_bookmarks;
+    Guid m_startPageId;
+    // The choice switchContentTimer makes current.
+    Guid m_pendingId;
+    bool m_pendingSide = false;
+    bool m_switchPending = false;
+
+    QMenu* m_menu = nullptr;
+    QAction* m_backAct = nullptr;
+    QAction* m_forwardAct = nullptr;
+    QAction* m_bookmarkAct = nullptr;
+    QAction* m_goToBookmarkAct = nullptr;
+    QAction* m_clearBookmarkAct = nullptr;
+    QAction* m_smallIconAct = nullptr;
+    QAction* m_largeIconAct = nullptr;
+    QAction* m_carouselAct = nullptr;
+};
