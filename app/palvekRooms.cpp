@@ -1,6 +1,6 @@
 // The main window's room navigation: building room windows, finding them, opening a room on a click,
 // the manager's entry answers and refusals, lost room links, breakout moves and notices, and the room
-// windows' thread message 55. GUI thread only.
+// windows' kMsgDestroyRoomWindow. GUI thread only.
 #include "app/palvek.h"
 
 #include "base/globals.h"

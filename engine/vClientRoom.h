@@ -219,7 +219,7 @@ public:
         m_onServer = onServer;
     }
     bool isRecordingMeeting() const { return m_recording; }
-    // Takes the frame's reference over (message 21 to the engine).
+    // Takes the frame's reference over (kEngineMsgShareFrame to the engine).
     void sendAppShareFrame(StreamFrame* frame, bool alternateOpcode);
     void setShareStreamId(uint16_t id) { m_shareStreamId = id; }
     uint16_t shareStreamId() const { return m_shareStreamId; }
@@ -242,7 +242,7 @@ public:
     void onStreamFrameSent(StreamFrame* frame, bool sent);
     // A camera or shared-screen frame left (or was refused): the stream's count and its in-flight mark.
     void noteFrameSent(uint16_t streamId, bool sent);
-    // Message 1112 of a decoder thread.
+    // A decoder thread's kMsgPicture.
     void deliverDecodedFrame(VThreadMsg* msg);
     // The pacing interval for the number of media objects (the peer link connected counts as the first row).
     static int64_t frameIntervalMs(int mediaObjects, bool peerConnected);

@@ -2,7 +2,7 @@
 // The transport the WebRTC back end registers with its audio device module. Capture (the module's
 // capture thread): the device's samples are cut into 10 ms blocks, resampled to 16000 Hz mono, gated by
 // the voice detector, cleaned by the echo canceller and noise suppressor and posted to the audio thread
-// as message 125 in 640-byte pieces. Playout (the module's playout thread): the back end's mixed 10 ms
+// as kAudioMsgCaptured in 640-byte pieces. Playout (the module's playout thread): the back end's mixed 10 ms
 // blocks are fed to the echo canceller as the far end and converted to the device's rate and channels.
 // Each call holds the callback's lock; the playout side takes the back end's stream lock inside it.
 #include "media/audioDeviceModule.h"

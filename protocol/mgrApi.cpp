@@ -28,7 +28,6 @@ constexpr uint16_t kOpClientExtensionsResp = 17097;
 constexpr uint16_t kOpRoomListOld = 31206;
 constexpr uint16_t kOpRoomListChanged1 = 31208;
 constexpr uint16_t kOpRoomListChanged2 = 31213;
-constexpr uint16_t kOpSupportAgentRequest = 31345;
 
 // The entry at a position of one of the owned lists; null outside it.
 template<typename T> T* entryAt(const std::vector<std::unique_ptr<T>>& list, int index)
@@ -505,7 +504,7 @@ void MgrApi::onMessage(ObjMsg* msg)
         case OP_CANCEL_DRAG_INTO_ROOM:
             rcv_OP_CANCEL_DRAG_INTO_ROOM(m);
             break;
-        case kOpSupportAgentRequest:
+        case OP_SUPPORT_AGENT_REQUEST:
             rcv_SupportAgentRequest(m);
             break;
         case OP_TRANSLATION_ERROR:

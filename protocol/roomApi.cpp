@@ -362,7 +362,7 @@ void RoomApi::dispatch(ObjMsg& m)
     case OP_GET_REMOTE_CLIPBOARD:
     case OP_SEND_LOCAL_CLIPBOARD:
     case OP_REQUEST_SYSTEM_INFO:
-    case 31345:
+    case OP_SUPPORT_AGENT_REQUEST:
     case OP_FILETRANSFER_ACCEPT:
     case OP_FILETRANSFER_REJECT:
     case OP_FILETRANSFER_BEGIN:

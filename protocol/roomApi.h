@@ -127,7 +127,7 @@ struct UserHealth {
     QList<MetricValue> samples; // an unusable sample is (0, all bits set)
 };
 
-// The remote device settings a participant reports (opcode 31284).
+// The remote device settings a participant reports (kOpAvRemoteSettings).
 struct AvRemoteSettings {
     QString device;
     bool switches[4] = {};

@@ -166,7 +166,7 @@ public:
     const RemoteControlState& remoteControlState() const { return m_remoteControl; }
     // The user and this one control one another's shared desktop, in either direction.
     bool inRemoteControlWith(uint64_t userId) const;
-    // Asks the user for the clipboard text (66); the answer is taken only while asked for.
+    // Asks the user for the clipboard text (OP_GET_REMOTE_CLIPBOARD); the answer is taken only while asked for.
     void getRemoteClipboard(uint64_t userId) override;
     bool clipboardRequestedFrom(uint64_t userId) const { return m_clipboardRequests.contains(userId); }
     // Takes back the request to the user: true when there was one.
