@@ -225,17 +225,14 @@ void Palvek::onGoToRoom(quint64 roomId)
     goToRoom(room);
 }
 
-void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
-    const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
-    const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
-    const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay)
+void Palvek::onEnterRoomResponse(const RoomAdmission& a)
 {
     if (VDialog* error = enterRoomErrorDialog())
         error->close();
     m_entryServiceWaitStart = 0;
 
-    RoomWidget* byNumber = findRoomWindowByNumber(windowId, enteredKey);
-    RoomWidget* byRoom = findRoomWindow(roomId);
+    RoomWidget* byNumber = findRoomWindowByNumber(a.windowId, a.enteredKey);
+    RoomWidget* byRoom = findRoomWindow(a.roomId);
     RoomWidget* room = byNumber ? byNumber : byRoom;
     if (byNumber && byRoom && byNumber != byRoom) {
         // Two windows for one room: the connected one stays, the other goes before anything reaches it.
@@ -250,23 +247,24 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
 
     const auto admit = [&](RoomWidget* target) {
         target->setSessionGuid(sessionGuid());
-        target->onEnterRoomInfo(roomId, secondId, roomKey, session, roomName, ownPictureStamp(), n, uint8_t(dataLength),
-            data, attributes, proxies, strategy, probeDelay, requestTime);
+        target->onEnterRoomInfo(a.roomId, a.secondId, a.roomKey, a.session, a.roomName, ownPictureStamp(), a.role,
+            uint8_t(a.permissions.size()), reinterpret_cast<const uint8_t*>(a.permissions.constData()), a.options,
+            a.proxies, a.strategy, a.probeDelay, a.requestTimeMs);
     };
     if (!room) {
-        if (enteredKey.isEmpty()) {
+        if (a.enteredKey.isEmpty()) {
             VLOG << "room should have been created before you asked to enter it.";
             return;
         }
-        room = openRoomWindow(SessionKindOrdinary, roomId, roomName);
+        room = openRoomWindow(SessionKindOrdinary, a.roomId, a.roomName);
         room->setSessionGuid(sessionGuid());
         RoomEntryInfo entry = room->roomEntryInfo();
-        entry.key = enteredKey;
+        entry.key = a.enteredKey;
         room->setRoomEntryInfo(entry);
-        roomState(room).keptValue = k;
-        room->loadToolbarConfig(s, room->meetingRole());
+        roomState(room).keptValue = a.keptValue;
+        room->loadToolbarConfig(a.toolbarConfig, room->meetingRole());
         setRoomEntry(room, kRoomEntryByKey, 0);
-        applyRoomName(room, roomName);
+        applyRoomName(room, a.roomName);
         raiseWindow(room);
         room->closeHostedVideo();
         admit(room);
@@ -274,9 +272,9 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
     }
 
     admit(room);
-    applyRoomName(room, roomName);
-    roomState(room).keptValue = k;
-    room->loadToolbarConfig(s, room->meetingRole());
+    applyRoomName(room, a.roomName);
+    roomState(room).keptValue = a.keptValue;
+    room->loadToolbarConfig(a.toolbarConfig, room->meetingRole());
 
     const RoomWindowState& state = roomState(room);
     if (room->sessionKind() == SessionKindBreakout && state.breakoutReconnect && state.mainRoomId) {

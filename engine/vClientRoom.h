@@ -27,6 +27,7 @@ class CapturedFrame;
 class ObjMsg;
 class ReceiverRelay;
 class StreamFrame;
+struct ShareArea;
 class VideoPlayerInterface;
 
 // The room server's answer to a peer-link probe: the probe's address and port, then the address and
@@ -53,7 +54,7 @@ constexpr uint16_t kOpConnectionReport = 31408;
 class VClientRoom : public RoomApi, public VMsgReceiver, public ManagerRoomLink {
 public:
     // The manager session is not owned; the client kind comes from it.
-    VClientRoom(VClientManager* manager, uint64_t userId, int value1, int value2);
+    VClientRoom(VClientManager* manager, uint64_t userId, int roomNumber, int spareValue);
     ~VClientRoom() override;
     VClientRoom(const VClientRoom&) = delete;
     VClientRoom& operator=(const VClientRoom&) = delete;
@@ -114,7 +115,7 @@ public:
     bool isRemoteInputAllowed() const;
     // The replay of the controller's input (the engine's input player; any thread).
     void setRemoteControlUser(uint64_t userId, int64_t value = 0);
-    void setShareRegion(int x0, int y0, int y1, int y2, int y3, int width, int height);
+    void setShareRegion(const ShareArea& area);
     void setShareDesktopMode(bool on);
     void setShareSmallFrame(bool on);
     void setRemoteInputOffset(int a, int b);

@@ -156,11 +156,7 @@ void MgrApi::onUserInfoChanged() { }
 void MgrApi::onClientConfigSettings(const QMap<QString, QString>&) { }
 void MgrApi::onClientUrls() { }
 void MgrApi::needReconnect() { }
-void MgrApi::onEnterRoomResponse(int32_t, uint64_t, uint64_t, const QByteArray&, const QString&, const QString&,
-    const QString&, uint8_t, int, const uint8_t*, const AttributeList&, uint64_t, uint8_t, const QString&,
-    const QList<RoomConnectionInfo>&, uint8_t, uint16_t)
-{
-}
+void MgrApi::onEnterRoomResponse(const RoomAdmission&) { }
 void MgrApi::onRoomSettings() { }
 void MgrApi::onReceiveRoomInvite(uint64_t, uint8_t, int, uint64_t, bool, int, const QString&, const QString&) { }
 void MgrApi::onLanguageChanged(bool, bool, bool) { }

@@ -37,11 +37,11 @@ int64_t s_lastHealthVersionLogMs = 0;
 
 } // namespace
 
-RoomApi::RoomApi(uint64_t localUserId, int value1, int value2, uint32_t clientKind)
+RoomApi::RoomApi(uint64_t localUserId, int roomNumber, int spareValue, uint32_t clientKind)
     : m_localUserId(localUserId)
     , m_clientKind(clientKind)
-    , m_value1(value1)
-    , m_value2(value2)
+    , m_roomNumber(roomNumber)
+    , m_spareValue(spareValue)
     , m_cache(new Cache())
 {
 }

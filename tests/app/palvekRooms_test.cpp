@@ -239,8 +239,12 @@ protected:
     }
     void enterResponse(int32_t windowId, uint64_t roomId, const QString& key = QString())
     {
-        window->onEnterRoomResponse(windowId, roomId, 0, QByteArray(), QString(), QStringLiteral("Reply Name"), key, 0,
-            0, nullptr, AttributeList(), 0, 0, QString(), {}, 0, 0);
+        RoomAdmission admission;
+        admission.windowId = windowId;
+        admission.roomId = roomId;
+        admission.roomName = QStringLiteral("Reply Name");
+        admission.enteredKey = key;
+        window->onEnterRoomResponse(admission);
     }
     static int dialogsOver(QWidget* parent)
     {

@@ -40,9 +40,9 @@ public:
 } // namespace
 
 QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
-    int roomNumber, int value, QWidget* parent, Qt::WindowFlags flags)
+    int roomNumber, int spareValue, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , RoomModel(manager, ownUserId, true, roomNumber, value)
+    , RoomModel(manager, ownUserId, true, roomNumber, spareValue)
     , m_host(host)
     , m_manager(manager)
     , m_userName(userName)

@@ -54,7 +54,7 @@ public:
     // The host and the manager model are not owned. The room model keeps content in memory: the room
     // number goes first.
     QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName, int roomNumber,
-        int value, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+        int spareValue, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~QClientRoom() override;
 
     RoomWindowHost* host() const { return m_host; }

@@ -60,8 +60,8 @@ void addIfPresent(QSplitter* splitter, QWidget* widget)
 } // namespace
 
 RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId,
-    const QString& userName, int windowNumber, int value, QWidget* parent, Qt::WindowFlags flags)
-    : QClientRoom(host, manager, ownUserId, userName, windowNumber, value, parent, flags)
+    const QString& userName, int windowNumber, int spareValue, QWidget* parent, Qt::WindowFlags flags)
+    : QClientRoom(host, manager, ownUserId, userName, windowNumber, spareValue, parent, flags)
 {
     setSessionKind(sessionKind);
     m_toolbarConfig.resetToDefaults(sessionKind, MeetingRolePresenter);

@@ -144,7 +144,7 @@ public:
     // The session kind (SessionKind) and what the room bridge takes. The
     // host and the manager model are not owned. The window is built hidden; the main window shows it.
     RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
-        int windowNumber, int value, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+        int windowNumber, int spareValue, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~RoomWidget() override;
 
     // ---- Frame (roomWidget.cpp) ----
