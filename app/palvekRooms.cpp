@@ -94,7 +94,7 @@ RoomWidget* Palvek::findRoomWindow(uint64_t roomId) const
 {
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* room = roomWindowAt(i);
-        if (room && room->RoomApi::roomId() == roomId)
+        if (room && room->roomId() == roomId)
             return room;
     }
     return nullptr;
@@ -180,12 +180,12 @@ void Palvek::scheduleRefreshOrRaise(RoomWidget* room)
 
 void Palvek::goToRoom(RoomWidget* room)
 {
-    VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(room->RoomApi::roomId()).arg(room->roomName());
+    VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(room->roomId()).arg(room->roomName());
     if (room->isConnected())
         return;
     const RoomWindowState& state = roomState(room);
     RoomEntryInfo entry = room->roomEntryInfo();
-    entry.roomId = room->RoomApi::roomId();
+    entry.roomId = room->roomId();
     if (entry.kind == kRoomEntryBreakout)
         entry.sourceRoomId = state.mainRoomId;
     entry.pulledInText = state.token;
@@ -200,7 +200,7 @@ void Palvek::onGoToRoom(quint64 roomId)
     QList<RoomWidget*> closed;
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* open = roomWindowAt(i);
-        if (!open || open->RoomApi::roomId() != roomId)
+        if (!open || open->roomId() != roomId)
             continue;
         if (roomState(open).live) {
             scheduleRefreshOrRaise(open);
@@ -283,7 +283,7 @@ void Palvek::onEnterRoomResponse(const RoomAdmission& a)
             closeRoomWindow(room);
             return;
         }
-        mainRoom->requestBreakoutReconnect(room->RoomApi::roomId());
+        mainRoom->requestBreakoutReconnect(room->roomId());
     }
     if (!(room->isVisible() && room->isMinimized()))
         raiseWindow(room);
@@ -294,7 +294,7 @@ void Palvek::applyRoomName(RoomWidget* room, const QString& name)
     if (room->sessionKind() == SessionKindPrivateCall)
         return;
     QString shown = name.isEmpty() ? room->roomName() : name;
-    if (RoomItem* item = findRoomItem(room->RoomApi::roomId()))
+    if (RoomItem* item = findRoomItem(room->roomId()))
         shown = item->text();
     room->setRoomName(shown);
     room->setRoomTitle(shown, gFullProductName);
@@ -375,7 +375,7 @@ void Palvek::onEnterRoomRequestFailed(int, const QString& text, const QString& l
 
 void Palvek::reportLostRoomConnection(RoomWidget* room)
 {
-    removePendingRoomEntry(room->RoomApi::roomId());
+    removePendingRoomEntry(room->roomId());
     // The window asks for its entry again only for a room it had entered and whose link is down.
     if (isConnectedToMgr())
         room->onGoToRoom();
@@ -475,7 +475,7 @@ void Palvek::onRoomWindowClosed(RoomWidget* room)
         return;
     RoomWindowState& state = roomState(room);
     if (RoomWidget* mainRoom = findRoomWindow(state.mainRoomId))
-        mainRoom->sendBreakoutClosed(room->RoomApi::roomId());
+        mainRoom->sendBreakoutClosed(room->roomId());
     state.mainRoomId = 0;
 }
 
@@ -638,7 +638,7 @@ void Palvek::showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t room
 int Palvek::countBreakoutRooms(RoomWidget* room) const
 {
     int count = 0;
-    const uint64_t id = room->RoomApi::roomId();
+    const uint64_t id = room->roomId();
     for (int i = 0; i < roomWindowCount(); ++i) {
         const RoomWindowState* state = findRoomState(roomWindowAt(i));
         if (state && state->mainRoomId == id)
@@ -649,7 +649,7 @@ int Palvek::countBreakoutRooms(RoomWidget* room) const
 
 void Palvek::closeBreakoutRooms(RoomWidget* room)
 {
-    const uint64_t id = room->RoomApi::roomId();
+    const uint64_t id = room->roomId();
     QList<RoomWidget*> breakouts;
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* other = roomWindowAt(i);

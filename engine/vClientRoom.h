@@ -124,7 +124,8 @@ public:
     void countTextTranslation();
     void countSpeechTranslation();
     VEngine* engine() const { return m_engine; }
-    VClientManager* manager() const { return m_manager; }
+    // The manager session this room belongs to (set for the room's life; null in tests without one).
+    VClientManager* managerSession() const { return m_manager; }
 
     // ---- Participants: the audio thread learns who may be heard ----
     void addUser(uint64_t userId, const QString& name, const QString& email, int addedWith, const QString& versionText,
@@ -139,7 +140,8 @@ public:
     void releaseRoom() override { release(); }
     RoomEntryInfo roomEntryInfo() const override { return m_entryInfo; }
     void setRoomEntryInfo(const RoomEntryInfo& info) { m_entryInfo = info; }
-    uint64_t roomId() const override { return m_roomId; }
+    // One room id: the protocol layer's, also as the manager session asks for it.
+    uint64_t roomId() const override { return RoomApi::roomId(); }
     VMsgReceiver* audioReceiver() const override;
     void attachAudioThread(TelvarAudio* audio) override;
 

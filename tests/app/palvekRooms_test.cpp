@@ -749,7 +749,7 @@ TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRo
     ASSERT_EQ(window->roomWindowCount(), before + 1);
     RecordingRoom* room = roomAt(before);
     EXPECT_EQ(room->sessionKind(), SessionKindPrivateCall);
-    EXPECT_EQ(room->RoomApi::roomId(), 9004u);
+    EXPECT_EQ(room->roomId(), 9004u);
     EXPECT_EQ(room->roomEntryInfo().kind, 1);
     EXPECT_EQ(room->roomEntryInfo().userId, 2002u);
     EXPECT_EQ(window->findRoomState(room)->userList, QList<uint64_t>({ 2001, 3004, 3001 }));

@@ -58,7 +58,8 @@ public:
     ~QClientRoom() override;
 
     RoomWindowHost* host() const { return m_host; }
-    MgrModel* manager() const { return m_manager; }
+    // The manager session seen as the main window's model (the same object as managerSession()).
+    MgrModel* managerModel() const;
     const QString& userName() const { return m_userName; }
     RoomModel* roomModel() { return this; }
     // When the room object was made (seconds since 1970).
@@ -232,7 +233,6 @@ private:
     void stopWatchdogs();
 
     RoomWindowHost* m_host = nullptr;
-    MgrModel* m_manager = nullptr;
     QString m_userName;
     QString m_managerUserName;
     QString m_ownAccountText;

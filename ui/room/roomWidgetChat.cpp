@@ -233,7 +233,7 @@ void RoomWidget::setTextTranslationProvider(int provider, const QString& key)
 
 void RoomWidget::onTranslateText(QString text, QString source, QString target)
 {
-    MgrModel* model = manager();
+    MgrModel* model = managerModel();
     if (!model || model->textTranslationLanguages().isEmpty()) {
         m_chatPanel->addErrorLine(tr("Translation servers are not available right now."));
         return;
@@ -263,7 +263,7 @@ void RoomWidget::onTranslationResult(QString text)
 
 void RoomWidget::updateChatLanguage()
 {
-    QString code = manager() ? manager()->language() : QStringLiteral("en");
+    QString code = managerModel() ? managerModel()->language() : QStringLiteral("en");
     if (code == QLatin1String("zh_zho"))
         code = QStringLiteral("zh-TW");
     else if (code == QLatin1String("zh-cn"))

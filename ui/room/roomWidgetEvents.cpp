@@ -232,7 +232,7 @@ void RoomWidget::endEvent(uint64_t event)
         openEventStatusDialog(tr("Event has ended"), nullptr, false);
     if (!displayName().isEmpty()) {
         setRoomTitle(displayName(), gFullProductName);
-    } else if (RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr) {
+    } else if (RoomItem* item = managerModel() ? managerModel()->findRoomItem(roomId()) : nullptr) {
         setRoomName(item->text());
         setRoomTitle(displayName(), gFullProductName);
     }

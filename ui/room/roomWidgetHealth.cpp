@@ -245,7 +245,7 @@ void RoomWidget::giveUpUdp()
 void RoomWidget::runHealthStep()
 {
     // The audio thread's gap counter (a block of zeros while the manager has no audio thread).
-    if (VClientManager* session = VClientRoom::manager()) {
+    if (VClientManager* session = managerSession()) {
         const AudioCounter* counter = &session->audioCounters();
         if (m_audioGapStats.block() != counter)
             m_audioGapStats.attach(counter);

@@ -123,7 +123,7 @@ void RoomWidget::showQuickKey(const QString& key, int64_t fileTime)
 
 void RoomWidget::roomKeyExpiring()
 {
-    RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr;
+    RoomItem* item = managerModel() ? managerModel()->findRoomItem(roomId()) : nullptr;
     if (item)
         showRoomKey(item);
     else
@@ -156,7 +156,7 @@ void RoomWidget::writeVessraKeyCopy(const QString& key)
 void RoomWidget::onRoomKeys(const QString& key, int kind, int64_t fileTime)
 {
     if (kind == kQuickKeyKind) {
-        RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr;
+        RoomItem* item = managerModel() ? managerModel()->findRoomItem(roomId()) : nullptr;
         if (item)
             showRoomKey(item);
         else
@@ -171,22 +171,22 @@ void RoomWidget::onRoomKeys(const QString& key, int kind, int64_t fileTime)
 
 void RoomWidget::onQuickKey()
 {
-    if (manager())
-        manager()->sendCreateRoomKeys(roomId(), kQuickKeyKind, 0);
+    if (managerModel())
+        managerModel()->sendCreateRoomKeys(roomId(), kQuickKeyKind, 0);
 }
 
 void RoomWidget::onPresentationKey()
 {
     setPresentationKeysRequested(true);
-    if (manager())
-        manager()->sendGetRoomKeys(roomId(), kPresentationKeyKind);
+    if (managerModel())
+        managerModel()->sendGetRoomKeys(roomId(), kPresentationKeyKind);
 }
 
 void RoomWidget::onPersistentKey()
 {
     m_persistentKeysRequested = true;
-    if (manager())
-        manager()->sendGetRoomKeys(roomId(), kPersistentKeyKind);
+    if (managerModel())
+        managerModel()->sendGetRoomKeys(roomId(), kPersistentKeyKind);
 }
 
 void RoomWidget::onEvents()

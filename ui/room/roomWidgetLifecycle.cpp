@@ -235,7 +235,7 @@ void RoomWidget::onEnteredRoom()
         m_questionMgr->setOwnName(userName());
         m_questionMgr->setOwnUserId(ownUserId());
     }
-    if (MgrModel* model = manager()) {
+    if (MgrModel* model = managerModel()) {
         if (RoomItem* item = model->findRoomItem(roomId()))
             setRoomName(item->name());
     }
@@ -390,8 +390,8 @@ void RoomWidget::onGoToRoom()
         setRoomEntryInfo(entry);
     }
     VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(roomId()).arg(roomName());
-    if (VClientRoom::manager())
-        VClientRoom::manager()->hadValidRoomEntry(this);
+    if (managerSession())
+        managerSession()->hadValidRoomEntry(this);
     m_lossReported = true;
     readyLifecycleTimers();
     m_lossReportTimer.start(kReentryLossReportMs);
@@ -434,8 +434,8 @@ void RoomWidget::closeAtOnce(EngineStop stop)
     m_inRoom = false;
     hide();
     m_firstCloseDone = true;
-    if (VClientRoom::manager())
-        VClientRoom::manager()->stopTelvarAudio(this);
+    if (managerSession())
+        managerSession()->stopTelvarAudio(this);
     endMeeting();
     // After an exit the engine waits the end-of-meeting delay (stopping it at once could drop the exit
     // unsent).
@@ -510,8 +510,8 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     }
     m_breakoutCloseAgreed = false;
     dismissQuestions();
-    if (VClientRoom::manager())
-        VClientRoom::manager()->stopTelvarAudio(this);
+    if (managerSession())
+        managerSession()->stopTelvarAudio(this);
     if (m_inRoom) {
         // The main window also sends a breakout room's closed notice to its main room.
         if (host())

@@ -130,7 +130,7 @@ void RoomWidget::applyPermissions()
     // Microphone, speaker, cameras and the call button.
     const bool mic = hasPermission(RoomPermission::Microphone);
     const bool camera = hasPermission(RoomPermission::Camera);
-    const bool twoCameras = manager() && manager()->twoVideos() && manager()->cameraList().size() > 1;
+    const bool twoCameras = managerModel() && managerModel()->twoVideos() && managerModel()->cameraList().size() > 1;
     if (localMicOn() && !mic)
         onMicButton();
     if (m_micShortcutAct)
@@ -266,8 +266,8 @@ void RoomWidget::applyPermissions()
 
     permissionHooks(19);
     showWidget(m_quickKeyLabel, inviteEntries);
-    if (inviteEntries && manager()) {
-        if (RoomItem* item = manager()->findRoomItem(roomId()))
+    if (inviteEntries && managerModel()) {
+        if (RoomItem* item = managerModel()->findRoomItem(roomId()))
             showRoomKey(item);
     }
 

@@ -136,7 +136,7 @@ void RoomWidget::postRecorderPause(bool on)
 
 void RoomWidget::setAudioRecordingFlags(bool recording, bool postMicrophone)
 {
-    if (TelvarAudio* audio = manager() ? manager()->audioThread() : nullptr)
+    if (TelvarAudio* audio = managerModel() ? managerModel()->audioThread() : nullptr)
         audio->setRecordingFlags(recording, postMicrophone);
 }
 
