@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/vutil.h"
+#include "ui/foundation/pendingFeature.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/sounds.h"
@@ -100,6 +101,7 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     // Settings.
     m_settings = makeToolButton(tr("Settings"), tr("Palvek Settings"), QSize(30, 30), QSize(26, 26));
     connect(m_settings, SIGNAL(clicked()), m_host.object(), SLOT(onSettings()));
+    holdUntilBuilt(m_settings, PendingFeature::Settings);
 
     // Help and its menu.
     m_help = makeToolButton(tr("Help"), tr("Help"), QSize(30, 30), QSize(26, 26));

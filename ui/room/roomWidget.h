@@ -1629,4 +1629,10 @@ private:
 
     QPointer<BreakoutView> m_breakoutView;
     // ---- end of breakout panel ----
+
+    // ---- Controls held until their feature is built (roomWidgetContent.cpp) ----
+public:
+    // The tool-bar buttons, menu entries and choices whose feature is pending stay hidden.
+    void holdPendingControls();
+    void holdPendingToolbarChoices(CustomizeToolbarDlg* dialog);
 };

@@ -540,6 +540,7 @@ void RoomWidget::buildTopBar()
     m_minButton->hide();
     m_maxButton->hide();
     m_closeButton->hide();
+    holdPendingControls();
 }
 
 void RoomWidget::showToast(
