@@ -347,10 +347,7 @@ public:
     void onGoToRoom(quint64 roomId);
     // Starts the room session's entry by its entry kind, unless the session is connected.
     void goToRoom(RoomWidget* room);
-    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
-        const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
-        const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
-        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override;
+    void onEnterRoomResponse(const RoomAdmission& admission) override;
     void onEnterRoomRefused(
         int32_t windowId, uint16_t code, int reason, const QString& text, const QString& detail, bool lost) override;
     void onEnterRoomRequestFailed(int command, const QString& text, const QString& link) override;

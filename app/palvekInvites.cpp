@@ -61,7 +61,7 @@ void Palvek::onInvite()
     if (selected.size() == 1) {
         RoomWidget* open = nullptr;
         for (int i = roomWindowCount() - 1; i >= 0 && !open; --i)
-            if (RoomWidget* room = roomWindowAt(i); room && room->RoomApi::roomId() == privateRoomId)
+            if (RoomWidget* room = roomWindowAt(i); room && room->roomId() == privateRoomId)
                 open = room;
         if (open) {
             if (roomState(open).live) {

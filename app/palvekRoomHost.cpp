@@ -36,7 +36,7 @@ void Palvek::roomWindowClosing(QClientRoom* room)
 void Palvek::forgetPendingBreakoutEntry(QClientRoom* mainRoom)
 {
     if (mainRoom)
-        removePendingRoomEntry(mainRoom->RoomApi::roomId());
+        removePendingRoomEntry(mainRoom->roomId());
 }
 
 void Palvek::enableEnterRoomButton()
@@ -49,7 +49,7 @@ QList<QClientRoom*> Palvek::privateRoomWindowsWithUser(uint64_t userId, uint64_t
     QList<QClientRoom*> windows;
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* room = roomWindowAt(i);
-        if (!room || room->RoomApi::roomId() == exceptRoomId)
+        if (!room || room->roomId() == exceptRoomId)
             continue;
         const RoomWindowState* state = findRoomState(room);
         const bool partner = state && state->partner == userId;

@@ -1,6 +1,6 @@
 // The main window's room navigation: building room windows, finding them, opening a room on a click,
 // the manager's entry answers and refusals, lost room links, breakout moves and notices, and the room
-// windows' thread message 55. GUI thread only.
+// windows' kMsgDestroyRoomWindow. GUI thread only.
 #include "app/palvek.h"
 
 #include "base/globals.h"
@@ -94,7 +94,7 @@ RoomWidget* Palvek::findRoomWindow(uint64_t roomId) const
 {
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* room = roomWindowAt(i);
-        if (room && room->RoomApi::roomId() == roomId)
+        if (room && room->roomId() == roomId)
             return room;
     }
     return nullptr;
@@ -180,12 +180,12 @@ void Palvek::scheduleRefreshOrRaise(RoomWidget* room)
 
 void Palvek::goToRoom(RoomWidget* room)
 {
-    VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(room->RoomApi::roomId()).arg(room->roomName());
+    VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(room->roomId()).arg(room->roomName());
     if (room->isConnected())
         return;
     const RoomWindowState& state = roomState(room);
     RoomEntryInfo entry = room->roomEntryInfo();
-    entry.roomId = room->RoomApi::roomId();
+    entry.roomId = room->roomId();
     if (entry.kind == kRoomEntryBreakout)
         entry.sourceRoomId = state.mainRoomId;
     entry.pulledInText = state.token;
@@ -200,7 +200,7 @@ void Palvek::onGoToRoom(quint64 roomId)
     QList<RoomWidget*> closed;
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* open = roomWindowAt(i);
-        if (!open || open->RoomApi::roomId() != roomId)
+        if (!open || open->roomId() != roomId)
             continue;
         if (roomState(open).live) {
             scheduleRefreshOrRaise(open);
@@ -225,17 +225,14 @@ void Palvek::onGoToRoom(quint64 roomId)
     goToRoom(room);
 }
 
-void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
-    const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
-    const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
-    const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay)
+void Palvek::onEnterRoomResponse(const RoomAdmission& a)
 {
     if (VDialog* error = enterRoomErrorDialog())
         error->close();
     m_entryServiceWaitStart = 0;
 
-    RoomWidget* byNumber = findRoomWindowByNumber(windowId, enteredKey);
-    RoomWidget* byRoom = findRoomWindow(roomId);
+    RoomWidget* byNumber = findRoomWindowByNumber(a.windowId, a.enteredKey);
+    RoomWidget* byRoom = findRoomWindow(a.roomId);
     RoomWidget* room = byNumber ? byNumber : byRoom;
     if (byNumber && byRoom && byNumber != byRoom) {
         // Two windows for one room: the connected one stays, the other goes before anything reaches it.
@@ -250,23 +247,24 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
 
     const auto admit = [&](RoomWidget* target) {
         target->setSessionGuid(sessionGuid());
-        target->onEnterRoomInfo(roomId, secondId, roomKey, session, roomName, ownPictureStamp(), n, uint8_t(dataLength),
-            data, attributes, proxies, strategy, probeDelay, requestTime);
+        target->onEnterRoomInfo(a.roomId, a.secondId, a.roomKey, a.session, a.roomName, ownPictureStamp(), a.role,
+            uint8_t(a.permissions.size()), reinterpret_cast<const uint8_t*>(a.permissions.constData()), a.options,
+            a.proxies, a.strategy, a.probeDelay, a.requestTimeMs);
     };
     if (!room) {
-        if (enteredKey.isEmpty()) {
+        if (a.enteredKey.isEmpty()) {
             VLOG << "room should have been created before you asked to enter it.";
             return;
         }
-        room = openRoomWindow(SessionKindOrdinary, roomId, roomName);
+        room = openRoomWindow(SessionKindOrdinary, a.roomId, a.roomName);
         room->setSessionGuid(sessionGuid());
         RoomEntryInfo entry = room->roomEntryInfo();
-        entry.key = enteredKey;
+        entry.key = a.enteredKey;
         room->setRoomEntryInfo(entry);
-        roomState(room).keptValue = k;
-        room->loadToolbarConfig(s, room->meetingRole());
+        roomState(room).keptValue = a.keptValue;
+        room->loadToolbarConfig(a.toolbarConfig, room->meetingRole());
         setRoomEntry(room, kRoomEntryByKey, 0);
-        applyRoomName(room, roomName);
+        applyRoomName(room, a.roomName);
         raiseWindow(room);
         room->closeHostedVideo();
         admit(room);
@@ -274,9 +272,9 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
     }
 
     admit(room);
-    applyRoomName(room, roomName);
-    roomState(room).keptValue = k;
-    room->loadToolbarConfig(s, room->meetingRole());
+    applyRoomName(room, a.roomName);
+    roomState(room).keptValue = a.keptValue;
+    room->loadToolbarConfig(a.toolbarConfig, room->meetingRole());
 
     const RoomWindowState& state = roomState(room);
     if (room->sessionKind() == SessionKindBreakout && state.breakoutReconnect && state.mainRoomId) {
@@ -285,7 +283,7 @@ void Palvek::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t sec
             closeRoomWindow(room);
             return;
         }
-        mainRoom->requestBreakoutReconnect(room->RoomApi::roomId());
+        mainRoom->requestBreakoutReconnect(room->roomId());
     }
     if (!(room->isVisible() && room->isMinimized()))
         raiseWindow(room);
@@ -296,7 +294,7 @@ void Palvek::applyRoomName(RoomWidget* room, const QString& name)
     if (room->sessionKind() == SessionKindPrivateCall)
         return;
     QString shown = name.isEmpty() ? room->roomName() : name;
-    if (RoomItem* item = findRoomItem(room->RoomApi::roomId()))
+    if (RoomItem* item = findRoomItem(room->roomId()))
         shown = item->text();
     room->setRoomName(shown);
     room->setRoomTitle(shown, gFullProductName);
@@ -377,7 +375,7 @@ void Palvek::onEnterRoomRequestFailed(int, const QString& text, const QString& l
 
 void Palvek::reportLostRoomConnection(RoomWidget* room)
 {
-    removePendingRoomEntry(room->RoomApi::roomId());
+    removePendingRoomEntry(room->roomId());
     // The window asks for its entry again only for a room it had entered and whose link is down.
     if (isConnectedToMgr())
         room->onGoToRoom();
@@ -477,7 +475,7 @@ void Palvek::onRoomWindowClosed(RoomWidget* room)
         return;
     RoomWindowState& state = roomState(room);
     if (RoomWidget* mainRoom = findRoomWindow(state.mainRoomId))
-        mainRoom->sendBreakoutClosed(room->RoomApi::roomId());
+        mainRoom->sendBreakoutClosed(room->roomId());
     state.mainRoomId = 0;
 }
 
@@ -640,7 +638,7 @@ void Palvek::showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t room
 int Palvek::countBreakoutRooms(RoomWidget* room) const
 {
     int count = 0;
-    const uint64_t id = room->RoomApi::roomId();
+    const uint64_t id = room->roomId();
     for (int i = 0; i < roomWindowCount(); ++i) {
         const RoomWindowState* state = findRoomState(roomWindowAt(i));
         if (state && state->mainRoomId == id)
@@ -651,7 +649,7 @@ int Palvek::countBreakoutRooms(RoomWidget* room) const
 
 void Palvek::closeBreakoutRooms(RoomWidget* room)
 {
-    const uint64_t id = room->RoomApi::roomId();
+    const uint64_t id = room->roomId();
     QList<RoomWidget*> breakouts;
     for (int i = 0; i < roomWindowCount(); ++i) {
         RoomWidget* other = roomWindowAt(i);

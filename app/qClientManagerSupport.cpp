@@ -1,5 +1,5 @@
 // The client's end of the support channel: the user's own log upload, and a support agent's requests
-// (manager message 31345), asked of the user and answered with manager message 31346.
+// (OP_SUPPORT_AGENT_REQUEST), asked of the user and answered with OP_SUPPORT_AGENT_RESPONSE.
 #include "app/qClientManager.h"
 
 #include "app/recoverDialog.h"

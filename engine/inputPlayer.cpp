@@ -76,16 +76,10 @@ void InputPlayer::setSmallFrame(bool on)
     m_settings.smallFrame = on;
 }
 
-void InputPlayer::setShareArea(int x0, int y0, int y1, int y2, int y3, int width, int height)
+void InputPlayer::setShareArea(const ShareArea& area)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_settings.x0 = x0;
-    m_settings.y0 = y0;
-    m_settings.y1 = y1;
-    m_settings.y2 = y2;
-    m_settings.y3 = y3;
-    m_settings.width = width;
-    m_settings.height = height;
+    m_settings.area = area;
 }
 
 void InputPlayer::setController(uint64_t userId, int64_t value)
@@ -181,8 +175,9 @@ unsigned long InputPlayer::keysymFor(uint32_t key)
 
 void InputPlayer::screenPosition(const InputReplaySettings& s, int x, int y, int& outX, int& outY)
 {
-    outX = x + s.x0;
-    outY = y + s.y0 + s.y1 - s.y2 - s.y3;
+    const ShareArea& a = s.area;
+    outX = x + a.left;
+    outY = y + a.top + a.clientTop - a.frameTop - a.titleBarHeight;
     if (!s.desktopMode)
         outY += s.smallFrame ? kSmallFrameOffset : kLargeFrameOffset;
 }
@@ -278,7 +273,9 @@ bool InputPlayer::acceptMouse(ObjMsg& msg, uint64_t ownUserId, bool remoteInputA
     const int px = int32_t(x);
     const int py = int32_t(y);
     // The wheel's x is a direction; every other kind carries a position inside the shared picture.
-    if (kind != kMouseWheel && s.width > 0 && s.height > 0 && (px < 0 || py < 0 || px > s.width || py > s.height))
+    const int w = s.area.screenWidth;
+    const int h = s.area.screenHeight;
+    if (kind != kMouseWheel && w > 0 && h > 0 && (px < 0 || py < 0 || px > w || py > h))
         return false;
     replayMouse(kind, px, py, down == 1, control != 0, alt != 0, shift != 0);
     return true;

@@ -10,10 +10,24 @@
 class ObjMsg;
 
 // The replay settings, copied as one value.
+// Where the shared picture lies on this screen. A pointer at (x, y) of the picture lands at
+// (left + x, top + clientTop - frameTop - titleBarHeight + y): for a window, the client area's place
+// less its decoration; for a whole screen the three corrections are 0. A pointer beyond the screen's
+// size is dropped.
+struct ShareArea {
+    int left = 0;
+    int top = 0;
+    int clientTop = 0;
+    int frameTop = 0;
+    int titleBarHeight = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
 struct InputReplaySettings {
     bool desktopMode = false;
     bool smallFrame = false;
-    int x0 = 0, y0 = 0, y1 = 0, y2 = 0, y3 = 0, width = 0, height = 0;
+    ShareArea area;
     uint64_t controller = 0;
     int64_t controllerValue = 0;
     int offsetA = 0, offsetB = 0;
@@ -41,7 +55,7 @@ public:
 
     void setDesktopMode(bool on);
     void setSmallFrame(bool on);
-    void setShareArea(int x0, int y0, int y1, int y2, int y3, int width, int height);
+    void setShareArea(const ShareArea& area);
     void setController(uint64_t userId, int64_t value);
     void setRemoteInputOffset(int a, int b);
     InputReplaySettings settings() const;

@@ -380,7 +380,7 @@ public:
     // The settings page's choice of cameras one and two.
     void setCameraNames(const QString& one, const QString& two);
     virtual void setTwoVideos(bool on);
-    // A new camera list (message 542); the shell's override may add a camera in use, then calls this.
+    // A new camera list (kSessionMsgCameraList); the shell's override may add a camera in use, then calls this.
     virtual void onVideoDevices(QStringList& cameras, int preferredIndex);
     virtual void onWebcamStartFailure(int cameraId) { }
     // A captured frame; false keeps it from the rooms (the settings test took it).

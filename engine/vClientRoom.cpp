@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <iterator>
 
-VClientRoom::VClientRoom(VClientManager* manager, uint64_t userId, int value1, int value2)
-    : RoomApi(userId, value1, value2, manager ? manager->clientType() : uint32_t(MgrApi::kDefaultClientType))
+VClientRoom::VClientRoom(VClientManager* manager, uint64_t userId, int roomNumber, int spareValue)
+    : RoomApi(userId, roomNumber, spareValue, manager ? manager->clientType() : uint32_t(MgrApi::kDefaultClientType))
     , m_manager(manager)
 {
     m_relay = new ReceiverRelay(this, freeRoomMsgPayload);
@@ -343,14 +343,14 @@ void VClientRoom::onP2PAccept(uint64_t peerUserId)
     VThreadMsg* t = m_engine->newMsg(kEngineMsgAcceptP2P, nullptr);
     t->append(VVariant(static_cast<unsigned long long>(m_localUserId)));
     t->append(VVariant(static_cast<unsigned long long>(peerUserId)));
-    t->append(VVariant(int(info.m_proxyFlag)));
-    t->append(VVariant(static_cast<unsigned int>(info.m_address1)));
-    t->append(VVariant(int(info.m_port1)));
-    t->append(VVariant(int(info.m_port2)));
-    t->append(VVariant(static_cast<unsigned int>(info.m_address2)));
-    t->append(VVariant(int(info.m_value1)));
-    t->append(VVariant(int(info.m_value2)));
-    t->append(VVariant(int(info.m_value3)));
+    t->append(VVariant(int(info.m_viaProxy)));
+    t->append(VVariant(static_cast<unsigned int>(info.m_localIPv4)));
+    t->append(VVariant(int(info.m_localPort1)));
+    t->append(VVariant(int(info.m_localPort2)));
+    t->append(VVariant(static_cast<unsigned int>(info.m_mappedIPv4)));
+    t->append(VVariant(int(info.m_mappedPort1)));
+    t->append(VVariant(int(info.m_mappedPort2)));
+    t->append(VVariant(int(info.m_tcpPort)));
     t->append(VVariant(0));
     m_engine->postMsg(t);
 }
@@ -567,10 +567,10 @@ void VClientRoom::setRemoteControlUser(uint64_t userId, int64_t value)
         m_engine->inputPlayer()->setController(userId, value);
 }
 
-void VClientRoom::setShareRegion(int x0, int y0, int y1, int y2, int y3, int width, int height)
+void VClientRoom::setShareRegion(const ShareArea& area)
 {
     if (m_engine && m_engine->inputPlayer())
-        m_engine->inputPlayer()->setShareArea(x0, y0, y1, y2, y3, width, height);
+        m_engine->inputPlayer()->setShareArea(area);
 }
 
 void VClientRoom::setShareDesktopMode(bool on)

@@ -27,6 +27,7 @@ class CapturedFrame;
 class ObjMsg;
 class ReceiverRelay;
 class StreamFrame;
+struct ShareArea;
 class VideoPlayerInterface;
 
 // The room server's answer to a peer-link probe: the probe's address and port, then the address and
@@ -53,7 +54,7 @@ constexpr uint16_t kOpConnectionReport = 31408;
 class VClientRoom : public RoomApi, public VMsgReceiver, public ManagerRoomLink {
 public:
     // The manager session is not owned; the client kind comes from it.
-    VClientRoom(VClientManager* manager, uint64_t userId, int value1, int value2);
+    VClientRoom(VClientManager* manager, uint64_t userId, int roomNumber, int spareValue);
     ~VClientRoom() override;
     VClientRoom(const VClientRoom&) = delete;
     VClientRoom& operator=(const VClientRoom&) = delete;
@@ -114,7 +115,7 @@ public:
     bool isRemoteInputAllowed() const;
     // The replay of the controller's input (the engine's input player; any thread).
     void setRemoteControlUser(uint64_t userId, int64_t value = 0);
-    void setShareRegion(int x0, int y0, int y1, int y2, int y3, int width, int height);
+    void setShareRegion(const ShareArea& area);
     void setShareDesktopMode(bool on);
     void setShareSmallFrame(bool on);
     void setRemoteInputOffset(int a, int b);
@@ -123,7 +124,8 @@ public:
     void countTextTranslation();
     void countSpeechTranslation();
     VEngine* engine() const { return m_engine; }
-    VClientManager* manager() const { return m_manager; }
+    // The manager session this room belongs to (set for the room's life; null in tests without one).
+    VClientManager* managerSession() const { return m_manager; }
 
     // ---- Participants: the audio thread learns who may be heard ----
     void addUser(uint64_t userId, const QString& name, const QString& email, int addedWith, const QString& versionText,
@@ -138,7 +140,8 @@ public:
     void releaseRoom() override { release(); }
     RoomEntryInfo roomEntryInfo() const override { return m_entryInfo; }
     void setRoomEntryInfo(const RoomEntryInfo& info) { m_entryInfo = info; }
-    uint64_t roomId() const override { return m_roomId; }
+    // One room id: the protocol layer's, also as the manager session asks for it.
+    uint64_t roomId() const override { return RoomApi::roomId(); }
     VMsgReceiver* audioReceiver() const override;
     void attachAudioThread(TelvarAudio* audio) override;
 
@@ -219,7 +222,7 @@ public:
         m_onServer = onServer;
     }
     bool isRecordingMeeting() const { return m_recording; }
-    // Takes the frame's reference over (message 21 to the engine).
+    // Takes the frame's reference over (kEngineMsgShareFrame to the engine).
     void sendAppShareFrame(StreamFrame* frame, bool alternateOpcode);
     void setShareStreamId(uint16_t id) { m_shareStreamId = id; }
     uint16_t shareStreamId() const { return m_shareStreamId; }
@@ -242,7 +245,7 @@ public:
     void onStreamFrameSent(StreamFrame* frame, bool sent);
     // A camera or shared-screen frame left (or was refused): the stream's count and its in-flight mark.
     void noteFrameSent(uint16_t streamId, bool sent);
-    // Message 1112 of a decoder thread.
+    // A decoder thread's kMsgPicture.
     void deliverDecodedFrame(VThreadMsg* msg);
     // The pacing interval for the number of media objects (the peer link connected counts as the first row).
     static int64_t frameIntervalMs(int mediaObjects, bool peerConnected);

@@ -99,11 +99,11 @@ public:
     // Any thread: the room session sets them again at every connect while the engine may be running.
     void setUserId(quint64 id) { m_userId.store(id); }
     quint64 userId() const { return m_userId.load(); }
-    // Called in the engine thread, it also gives the id to the room link; else message 10 does.
+    // Called in the engine thread, it also gives the id to the room link; else kEngineMsgConnect does.
     void setRoomId(quint64 id);
     quint64 roomId() const { return m_roomId.load(); }
 
-    // Written by the room session before message 10, which makes the engine read them (any thread).
+    // Written by the room session before kEngineMsgConnect, which makes the engine read them (any thread).
     void setConnections(const QList<RoomConnectionInfo>& connections, uint8_t strategy, uint16_t delay);
     QList<RoomConnectionInfo> connections() const;
     uint8_t sslStrategy() const;
@@ -163,11 +163,11 @@ public:
     // Media (engine thread). A packet holds up to three Opus frames.
     static constexpr int kFramesPerAudioPacket = 3;
     static constexpr uint8_t kAudioKindOpus = 7;
-    // Takes over the record (message 143 of the audio thread).
+    // Takes over the record (kEngineMsgAudioFrame of the audio thread).
     void queueAudioFrame(EncodedAudioFrame* record);
     // Takes over the message's reference.
     void sendAudioPacket(ObjMsg* msg, bool secondCopy);
-    // Received opcodes 43 and 1143; the caller keeps its reference.
+    // Received OP_AUDIO and OP_RAW_AUDIO; the caller keeps its reference.
     void onRoomAudio(ObjMsg* msg);
     void onRawAudio(ObjMsg* msg);
     int pendingAudioFrames() const { return int(m_pendingAudio.size()); }
@@ -202,7 +202,7 @@ public:
     static void setClockForTest(int64_t (*clock)());
     static void resetHealthVersionLogForTest();
 
-    // Peer link (engine thread). Created by message 70 or 71 while "AllowP2P" is on.
+    // Peer link (engine thread). Created by kEngineMsgStartP2P or kEngineMsgAcceptP2P while "AllowP2P" is on.
     VP2P* peerLink() const { return m_peerLink; }
     bool createPeerLink();
     void startP2PServer(VThreadMsg* msg);
@@ -287,7 +287,7 @@ private:
     std::atomic<bool> m_speakerOn { false };
     std::atomic<bool> m_loopback { false };
     VMsgReceiver* m_audioThread = nullptr; // one reference held
-    mutable std::mutex m_connectionsLock; // the three below: set by the room session, read at message 10
+    mutable std::mutex m_connectionsLock; // the three below: set by the room session, read at kEngineMsgConnect
     QList<RoomConnectionInfo> m_connections;
     uint8_t m_strategy = 0;
     uint16_t m_delay = 1;
@@ -296,7 +296,8 @@ private:
     int m_framesSinceLastPacket = 0;
     uint32_t m_nextAudioFrame = 0;
     QList<EncodedAudioFrame*> m_pendingAudio; // owned
-    // Received video (opcodes 100, 101, 24, 17834, 108, 109); the caller keeps its reference.
+    // Received video (OP_START_VIDEO, OP_STOP_VIDEO, OP_STREAM_FRAME and OP_VIDEO_STREAM with their
+    // alternates); the caller keeps its reference.
     void onStartVideo(ObjMsg* msg);
     void onStopVideo(ObjMsg* msg);
     void onStreamFrame(ObjMsg* msg);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qunsetenv("DISPLAY");
     static InputPlayer player;
     player.setController(8, 0);
-    player.setShareArea(0, 0, 0, 0, 0, 400, 300);
+    player.setShareArea(ShareArea { 0, 0, 0, 0, 0, 400, 300 });
     QObjMsg msg(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     if (msg.opcode() == OP_KEYBD_INPUT)
         player.acceptKeyboard(msg, 7, true);

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (switches & 2) {
         engine->setRemoteInputAllowed(true);
         engine->inputPlayer()->setController(fuzzroom::kPresenterUser, 0);
-        engine->inputPlayer()->setShareArea(0, 0, 0, 0, 0, 400, 300);
+        engine->inputPlayer()->setShareArea(ShareArea { 0, 0, 0, 0, 0, 400, 300 });
     }
     engine->start();
     fuzzengine::attachAudio(engine, new fuzzengine::AudioSink);

@@ -84,7 +84,7 @@ public:
     virtual void refreshAudioDeviceLists() { }
     virtual void deviceLists(QStringList& microphones, QStringList& speakers, int& microphoneIndex, int& speakerIndex)
         = 0;
-    // From then on captured samples reach the audio thread as message 125.
+    // From then on captured samples reach the audio thread as kAudioMsgCaptured.
     virtual bool startMeUp(const QString& microphone, BYTE microphoneVolume, const QString& speaker, BYTE speakerVolume)
         = 0;
     virtual void stopAudio() = 0;
@@ -124,7 +124,7 @@ public:
     // ---- Reports to the audio thread's owner ----
     void updateMicMeter(const int16_t* samples, int count, int weight, bool silent);
     void updateSpeakerMeter(const int16_t* samples, int count, int weight);
-    // A copy of played samples, message 1144 (the receiver frees the copy).
+    // A copy of played samples, kAudioReportPlayed (the receiver frees the copy).
     void postPlayedAudio(const char* samples, int bytes);
     // What a direction's device did (audio thread; never from a device callback).
     void reportDeviceState(AudioDirection direction, AudioDeviceState state);

@@ -108,7 +108,7 @@ public:
     VclientDecoderThread(void* engine, VMsgReceiver* receiver, uint16_t streamId, uint64_t owner, int codecType);
     ~VclientDecoderThread() override;
 
-    // Frame messages (1111, 1117) past kMaxPendingFrameMsgs are dropped and counted.
+    // Frame messages (kMsgStreamFrame, kMsgVideoStream) past kMaxPendingFrameMsgs are dropped and counted.
     void postMsg(VThreadMsg* msg) override;
     int32_t droppedFrameMsgs() const { return m_droppedFrameMsgs.load(std::memory_order_relaxed); }
 
@@ -123,9 +123,9 @@ public:
     uint16_t streamId() const { return m_streamId; }
     uint64_t owner() const { return m_owner; }
 
-    // Message 1111: one OP_STREAM_FRAME, decoded at once; the reference is released.
+    // kMsgStreamFrame: one OP_STREAM_FRAME, decoded at once; the reference is released.
     void handleStreamFrame(ObjMsg* msg);
-    // Message 1117: one OP_VIDEO_STREAM, queued; the reference goes to the queue.
+    // kMsgVideoStream: one OP_VIDEO_STREAM, queued; the reference goes to the queue.
     void queueVideoStream(ObjMsg* msg);
     // Decodes one OP_VIDEO_STREAM read from its start; the caller keeps its reference.
     void decodeStream(ObjMsg* msg);

@@ -2,9 +2,9 @@
 // The local recorder: every 66 ms of active time the current picture of a 1280 x 960 canvas becomes a
 // VP8 frame, with the mixed microphone and speaker audio of that interval as Vorbis, in one WebM file
 // "Rec<MM-dd-yyyy_hh-mm-ss>.webm" in the recording folder. The room bridge starts it, feeds it audio
-// and pictures, composes the canvas on the GUI thread whenever the thread asks (403, answered by 404)
-// and stops it (400); the thread ends by itself after writing the file and reports the end to its owner
-// (400 with the result).
+// and pictures, composes the canvas on the GUI thread whenever the thread asks (kMsgComposeRequest,
+// answered by kMsgComposed) and stops it (kMsgStop); the thread ends by itself after writing the file and
+// reports the end to its owner (kMsgFinished with the result).
 #include "base/vqthread.h"
 
 #include <QByteArray>

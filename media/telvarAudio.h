@@ -24,7 +24,7 @@ struct OpusEncoder;
 // Which audio a receiver wants; 0, microphone audio, is the only one in use.
 enum SubscribtionType : int32_t { kSubscribeMicrophone = 0 };
 
-// Payload of message 84. The entry holds a reference to its receiver from the moment it is made, so a
+// Payload of kAudioMsgAddReceiver. The entry holds a reference to its receiver from the moment it is made, so a
 // receiver that its owner lets go before the thread has handled 115 is never posted to after it is gone.
 struct AudioReceiverEntry {
     AudioReceiverEntry(VMsgReceiver* r, SubscribtionType t)
@@ -46,7 +46,7 @@ struct AudioReceiverEntry {
     SubscribtionType type = kSubscribeMicrophone;
 };
 
-// Payload of message 143 to a receiver (648 bytes, new'd; the receiver deletes it).
+// Payload of kAudioMsgReceived to a receiver (648 bytes, new'd; the receiver deletes it).
 struct EncodedAudioFrame {
     static constexpr int kDataBytes = 640;
     uint32_t number = 0; // for an end-of-speech record: the last frame sent

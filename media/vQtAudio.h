@@ -28,7 +28,7 @@ class VQtAudioPrivate;
 // The format as one log line.
 QString audioFormatText(const QAudioFormat& format);
 
-// One open direction. Capture: Qt writes device bytes in, 10 ms blocks leave as message 125 in pairs.
+// One open direction. Capture: Qt writes device bytes in, 10 ms blocks leave as kAudioMsgCaptured in pairs.
 // Playback: Qt reads device bytes out, pulled 10 ms at a time from the back end's mixer.
 class AudioDevice : public QIODevice {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // One camera's capture on a thread of its own, through Qt Multimedia: VQtVideo chooses the camera by
 // its description, picks a pixel format and a resolution once the camera has loaded, retries other
 // pixel formats while the camera does not become active, and hands frames on one at a time in its
-// VideoBuffer (message 5444). CameraFrameGrabber is the camera's viewfinder surface. QCamera sits
+// VideoBuffer (kCameraMsgFrame). CameraFrameGrabber is the camera's viewfinder surface. QCamera sits
 // behind the small CaptureCamera interface. The process-wide camera list cache lives here too.
 #include "media/videoBuffer.h"
 

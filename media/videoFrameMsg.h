@@ -1,6 +1,7 @@
 #pragma once
-// The two video frame messages: OP_STREAM_FRAME (24, also sent as 17834) and OP_VIDEO_STREAM (108,
-// also read for 109). Integers are big-endian; a field that runs past the end reads as zero.
+// The two video frame messages: OP_STREAM_FRAME (also sent as kStreamFrameAltOpcode) and OP_VIDEO_STREAM
+// (also read for kVideoStreamAltOpcode). Integers are big-endian; a field that runs past the end reads as
+// zero.
 #include <QByteArray>
 #include <QRect>
 #include <QVector>

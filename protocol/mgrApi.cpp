@@ -28,7 +28,6 @@ constexpr uint16_t kOpClientExtensionsResp = 17097;
 constexpr uint16_t kOpRoomListOld = 31206;
 constexpr uint16_t kOpRoomListChanged1 = 31208;
 constexpr uint16_t kOpRoomListChanged2 = 31213;
-constexpr uint16_t kOpSupportAgentRequest = 31345;
 
 // The entry at a position of one of the owned lists; null outside it.
 template<typename T> T* entryAt(const std::vector<std::unique_ptr<T>>& list, int index)
@@ -157,11 +156,7 @@ void MgrApi::onUserInfoChanged() { }
 void MgrApi::onClientConfigSettings(const QMap<QString, QString>&) { }
 void MgrApi::onClientUrls() { }
 void MgrApi::needReconnect() { }
-void MgrApi::onEnterRoomResponse(int32_t, uint64_t, uint64_t, const QByteArray&, const QString&, const QString&,
-    const QString&, uint8_t, int, const uint8_t*, const AttributeList&, uint64_t, uint8_t, const QString&,
-    const QList<RoomConnectionInfo>&, uint8_t, uint16_t)
-{
-}
+void MgrApi::onEnterRoomResponse(const RoomAdmission&) { }
 void MgrApi::onRoomSettings() { }
 void MgrApi::onReceiveRoomInvite(uint64_t, uint8_t, int, uint64_t, bool, int, const QString&, const QString&) { }
 void MgrApi::onLanguageChanged(bool, bool, bool) { }
@@ -505,7 +500,7 @@ void MgrApi::onMessage(ObjMsg* msg)
         case OP_CANCEL_DRAG_INTO_ROOM:
             rcv_OP_CANCEL_DRAG_INTO_ROOM(m);
             break;
-        case kOpSupportAgentRequest:
+        case OP_SUPPORT_AGENT_REQUEST:
             rcv_SupportAgentRequest(m);
             break;
         case OP_TRANSLATION_ERROR:

@@ -26,6 +26,27 @@
 
 class ObjMsg;
 
+// The manager's admission of a room window into a room (OP_MS_ENTER_ROOM_RESP_V2), with what the client
+// adds: the key the window entered with and the time of its request.
+struct RoomAdmission {
+    int32_t windowId = 0;
+    uint64_t roomId = 0;
+    uint64_t secondId = 0; // passed on to the room
+    QByteArray roomKey; // the room's payload key
+    QString session; // repeated to the room proxy
+    QString roomName;
+    QString enteredKey; // the key this window entered with, empty when it entered otherwise
+    uint8_t role = 0; // the meeting role the room starts with
+    QByteArray permissions; // opaque to the manager link; the room reads them
+    AttributeList options;
+    uint64_t requestTimeMs = 0; // when the entry was asked for, 0 when unknown
+    uint8_t keptValue = 0; // kept by the main window for the room
+    QString toolbarConfig; // the room's tool-bar configuration text
+    QList<RoomConnectionInfo> proxies;
+    uint8_t strategy = 0; // how the room link tries the proxies
+    uint16_t probeDelay = 0;
+};
+
 class MgrApi {
 public:
     static constexpr uint32_t kDefaultClientType = 9;
@@ -95,10 +116,7 @@ public:
     virtual void onClientConfigSettings(const QMap<QString, QString>& settings);
     virtual void onClientUrls();
     virtual void needReconnect();
-    virtual void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
-        const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
-        const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
-        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay);
+    virtual void onEnterRoomResponse(const RoomAdmission& admission);
     virtual void onRoomSettings();
     virtual void onReceiveRoomInvite(uint64_t roomId, uint8_t roomKind, int callKind, uint64_t inviterId, bool ask,
         int reserved, const QString& inviterName, const QString& text);

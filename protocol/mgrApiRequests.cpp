@@ -10,8 +10,6 @@
 using namespace mgrwire;
 
 namespace {
-// Requests without a row in the name table.
-constexpr int kOpSupportAgentResponse = 31346;
 
 // Only the low 8 bits of the count travel, and exactly that many values follow.
 void writeRoleIds(ObjMsg& msg, const QList<uint32_t>& roleIds)
@@ -613,7 +611,7 @@ void MgrApi::sendSupportAgentResponse(const QString& responseText, uint64_t agen
 {
     if (m_sessionGuidText.isEmpty())
         m_sessionGuidText = m_sessionGuid.toQString();
-    auto* msg = new ObjMsg(kOpSupportAgentResponse);
+    auto* msg = new ObjMsg(OP_SUPPORT_AGENT_RESPONSE);
     msg->writeString(responseText);
     msg->writeString(m_sessionGuidText);
     msg->writeU64(m_userId);

@@ -32,41 +32,39 @@ QList<uint16_t> readPorts(ObjMsg& msg)
 void MgrApi::rcv_OP_MS_ENTER_ROOM_RESP_V2(ObjMsg& msg)
 {
     VLOG << "MS is letting me into a room.";
+    RoomAdmission a;
     u64(msg);
     const uint16_t tag = u16(msg);
-    const int32_t windowId = i32(msg);
-    const uint64_t roomId = u64(msg);
-    const uint64_t secondId = u64(msg);
-    QByteArray roomKey(kRoomPayloadKeyBytes, '\0');
-    if (!msg.readBytes(roomKey.data(), kRoomPayloadKeyBytes))
-        roomKey.fill('\0');
-    const QString roomName = text(msg);
-    const uint8_t k = u8(msg);
-    const uint8_t n = u8(msg);
-    const QString s = text(msg);
+    a.windowId = i32(msg);
+    a.roomId = u64(msg);
+    a.secondId = u64(msg);
+    a.roomKey = QByteArray(kRoomPayloadKeyBytes, '\0');
+    if (!msg.readBytes(a.roomKey.data(), kRoomPayloadKeyBytes))
+        a.roomKey.fill('\0');
+    a.roomName = text(msg);
+    a.keptValue = u8(msg);
+    a.role = u8(msg);
+    a.toolbarConfig = text(msg);
     RoomConnectionInfo first;
     first.hostName = text(msg);
     first.address = text(msg);
-    const QString session = text(msg);
-    VLOG << "Room Info: roomId [" << roomId << "], DNS [" << first.hostName << "], IP [" << first.address
-         << "], roomName [" << roomName << "]";
+    a.session = text(msg);
+    VLOG << "Room Info: roomId [" << a.roomId << "], DNS [" << first.hostName << "], IP [" << first.address
+         << "], roomName [" << a.roomName << "]";
 
-    QByteArray data;
     const uint8_t dataCount = u8(msg);
     if (dataCount > 0) {
-        data.resize(dataCount);
-        if (!msg.readBytes(data.data(), dataCount)) {
+        a.permissions.resize(dataCount);
+        if (!msg.readBytes(a.permissions.data(), dataCount)) {
             VLOG << "OP_MS_ENTER_ROOM_RESP_V2: opaque data beyond the message";
-            data.clear();
+            a.permissions.clear();
         }
     }
-    AttributeList attributes;
-    if (!RecordWire::whole(attributes.read(msg), msg, "room attribute list"))
+    if (!RecordWire::whole(a.options.read(msg), msg, "room attribute list"))
         return;
 
-    QString enteredKey;
     if (tag != 0 && m_keyPerWindow.contains(tag)) {
-        enteredKey = m_keyPerWindow.value(tag);
+        a.enteredKey = m_keyPerWindow.value(tag);
         m_keyPerWindow.remove(tag);
     }
 
@@ -74,9 +72,8 @@ void MgrApi::rcv_OP_MS_ENTER_ROOM_RESP_V2(ObjMsg& msg)
     first.ports = readPorts(msg);
     first.number = u16(msg);
     first.text = text(msg);
-    QList<RoomConnectionInfo> proxies;
-    proxies.append(first);
-    const uint8_t strategy = u8(msg);
+    a.proxies.append(first);
+    a.strategy = u8(msg);
     const int further = boundedCount(msg, u8(msg), kMinProxyEntryBytes, "OP_MS_ENTER_ROOM_RESP_V2 proxies");
     for (int i = 0; i < further; ++i) {
         RoomConnectionInfo proxy;
@@ -86,20 +83,17 @@ void MgrApi::rcv_OP_MS_ENTER_ROOM_RESP_V2(ObjMsg& msg)
         proxy.ports = readPorts(msg);
         proxy.number = first.number;
         proxy.text = first.text;
-        proxies.append(proxy);
+        a.proxies.append(proxy);
     }
-    const uint16_t probeDelay = u16(msg);
+    a.probeDelay = u16(msg);
 
-    uint64_t requestTime = 0;
-    auto pending = m_pendingRoomEntries.find(roomId);
+    auto pending = m_pendingRoomEntries.find(a.roomId);
     if (pending != m_pendingRoomEntries.end()) {
-        requestTime = pending.value();
+        a.requestTimeMs = pending.value();
         m_pendingRoomEntries.erase(pending);
     }
 
-    onEnterRoomResponse(windowId, roomId, secondId, roomKey, session, roomName, enteredKey, n, data.size(),
-        reinterpret_cast<const uint8_t*>(data.constData()), attributes, requestTime, k, s, proxies, strategy,
-        probeDelay);
+    onEnterRoomResponse(a);
 }
 
 void MgrApi::rcv_OP_MS_ENTER_ROOM_REFUSED(ObjMsg& msg)

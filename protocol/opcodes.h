@@ -469,6 +469,9 @@ enum Opcode : uint16_t {
     OP_GET_RECORDING_URL_RESP = 31334,
     OP_MODIFY_CONTENT_ITEM_PROPERTIES = 31336,
     OP_REC_SVR_STATUS = 31337,
+    // A support agent's request to this client, and the client's answer.
+    OP_SUPPORT_AGENT_REQUEST = 31345,
+    OP_SUPPORT_AGENT_RESPONSE = 31346,
     // A text translation asked of the manager; it has no name in the opcode table.
     OP_TEXT_TRANSLATION_REQUEST = 31348,
     // A text translation the manager could not make.

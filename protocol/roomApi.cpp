@@ -37,11 +37,11 @@ int64_t s_lastHealthVersionLogMs = 0;
 
 } // namespace
 
-RoomApi::RoomApi(uint64_t localUserId, int value1, int value2, uint32_t clientKind)
+RoomApi::RoomApi(uint64_t localUserId, int roomNumber, int spareValue, uint32_t clientKind)
     : m_localUserId(localUserId)
     , m_clientKind(clientKind)
-    , m_value1(value1)
-    , m_value2(value2)
+    , m_roomNumber(roomNumber)
+    , m_spareValue(spareValue)
     , m_cache(new Cache())
 {
 }
@@ -362,7 +362,7 @@ void RoomApi::dispatch(ObjMsg& m)
     case OP_GET_REMOTE_CLIPBOARD:
     case OP_SEND_LOCAL_CLIPBOARD:
     case OP_REQUEST_SYSTEM_INFO:
-    case 31345:
+    case OP_SUPPORT_AGENT_REQUEST:
     case OP_FILETRANSFER_ACCEPT:
     case OP_FILETRANSFER_REJECT:
     case OP_FILETRANSFER_BEGIN:

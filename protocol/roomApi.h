@@ -129,7 +129,7 @@ struct UserHealth {
     QList<MetricValue> samples; // an unusable sample is (0, all bits set)
 };
 
-// The remote device settings a participant reports (opcode 31284).
+// The remote device settings a participant reports (kOpAvRemoteSettings).
 struct AvRemoteSettings {
     QString device;
     bool switches[4] = {};
@@ -145,7 +145,9 @@ struct MetricBlob {
 
 class RoomApi {
 public:
-    RoomApi(uint64_t localUserId, int value1, int value2, uint32_t clientKind);
+    // The room number is the room window's sequence number (negative for a room without one); the spare
+    // value is passed through from the room window (-1) and read by nothing yet.
+    RoomApi(uint64_t localUserId, int roomNumber, int spareValue, uint32_t clientKind);
     virtual ~RoomApi();
     RoomApi(const RoomApi&) = delete;
     RoomApi& operator=(const RoomApi&) = delete;
@@ -335,8 +337,8 @@ public:
     void setSessionGuid(const Guid& guid) { m_sessionGuid = guid; }
     const QString& language() const { return m_language; }
     void setLanguage(const QString& language) { m_language = language; }
-    int value1() const { return m_value1; }
-    int value2() const { return m_value2; }
+    int roomNumber() const { return m_roomNumber; }
+    int spareValue() const { return m_spareValue; }
     const AttributeList& roomOptions() const { return m_roomOptions; }
     uint32_t capacity() const { return m_capacity; }
     uint64_t contentLimit() const { return m_contentLimit; }
@@ -926,8 +928,8 @@ protected:
     bool m_entered = false;
     bool m_initialUserList = false;
     bool m_settingsReceived = false;
-    int m_value1 = 0;
-    int m_value2 = 0;
+    int m_roomNumber = 0;
+    int m_spareValue = 0;
 
     // Participants and rights.
     VList<UserRecord*> m_users;

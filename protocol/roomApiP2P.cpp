@@ -134,15 +134,15 @@ void RoomApi::handleConnectionFailed()
 MeetingInfo* RoomApi::readAddressBlock(uint64_t inviter, uint64_t invitee, ObjMsg& m)
 {
     const uint8_t proxy = readU8(m);
-    const uint32_t address1 = m.readIPv4();
-    const uint16_t port1 = readU16(m);
-    const uint16_t port2 = readU16(m);
-    const uint32_t address2 = m.readIPv4();
-    const uint16_t v1 = readU16(m);
-    const uint16_t v2 = readU16(m);
-    const uint16_t v3 = readU16(m);
-    return new MeetingInfo(
-        QString(), inviter, invitee, address1, port1, port2, address2, v1, v2, v3, proxy == 1 ? 1 : 0);
+    const uint32_t localIPv4 = m.readIPv4();
+    const uint16_t localPort1 = readU16(m);
+    const uint16_t localPort2 = readU16(m);
+    const uint32_t mappedIPv4 = m.readIPv4();
+    const uint16_t mappedPort1 = readU16(m);
+    const uint16_t mappedPort2 = readU16(m);
+    const uint16_t tcpPort = readU16(m);
+    return new MeetingInfo(QString(), inviter, invitee, localIPv4, localPort1, localPort2, mappedIPv4, mappedPort1,
+        mappedPort2, tcpPort, proxy == 1 ? 1 : 0);
 }
 
 void RoomApi::setMeetingInfo(MeetingInfo* info)

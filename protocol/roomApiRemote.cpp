@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kOpSupportAgentRequest = 31345;
 // The support request kind that carries two more texts.
 constexpr uint16_t kSupportKindWithExtraTexts = 6;
 // The transfer dialog sends chunks of at most this many bytes; longer ones carry no defined data.
@@ -84,7 +83,7 @@ void RoomApi::dispatchRemote(ObjMsg& m)
         onRemoteClipboard(sender, requester, m.readString());
         break;
     }
-    case kOpSupportAgentRequest: {
+    case OP_SUPPORT_AGENT_REQUEST: {
         m.readString();
         readU64(m);
         const uint64_t userId = readU64(m);

@@ -2,7 +2,7 @@
 // The message streamer of a room or peer link. Outgoing messages are sorted into six traffic classes,
 // cut into acknowledged fragments (26012 / 26013) and sent under a window of unacknowledged fragments,
 // the classes served in turn so a large transfer never blocks commands, input or audio; small messages
-// of the command, audio and input classes travel packed together in bulk messages (204). Received
+// of the command, audio and input classes travel packed together in bulk messages (kOpStreamBulk). Received
 // fragments are reassembled per class and every complete message is handed back to the owner.
 //
 // A streamer is used from its owner's thread only and takes no locks.

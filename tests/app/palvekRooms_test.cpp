@@ -244,8 +244,12 @@ protected:
     }
     void enterResponse(int32_t windowId, uint64_t roomId, const QString& key = QString())
     {
-        window->onEnterRoomResponse(windowId, roomId, 0, QByteArray(), QString(), QStringLiteral("Reply Name"), key, 0,
-            0, nullptr, AttributeList(), 0, 0, QString(), {}, 0, 0);
+        RoomAdmission admission;
+        admission.windowId = windowId;
+        admission.roomId = roomId;
+        admission.roomName = QStringLiteral("Reply Name");
+        admission.enteredKey = key;
+        window->onEnterRoomResponse(admission);
     }
     static int dialogsOver(QWidget* parent)
     {
@@ -782,7 +786,7 @@ TEST_F(PalvekRooms, ThreeSelectedContactsWithOnlyTheSecondOnlineGiveOnePrivateRo
     ASSERT_EQ(window->roomWindowCount(), before + 1);
     RecordingRoom* room = roomAt(before);
     EXPECT_EQ(room->sessionKind(), SessionKindPrivateCall);
-    EXPECT_EQ(room->RoomApi::roomId(), 9004u);
+    EXPECT_EQ(room->roomId(), 9004u);
     EXPECT_EQ(room->roomEntryInfo().kind, 1);
     EXPECT_EQ(room->roomEntryInfo().userId, 2002u);
     EXPECT_EQ(window->findRoomState(room)->userList, QList<uint64_t>({ 2001, 3004, 3001 }));

@@ -200,7 +200,7 @@ TEST(InputReplay, MouseKindsFlagsClicksAndPositions)
     ASSERT_TRUE(win.d);
     InputPlayer player;
     player.setController(kController, 0);
-    player.setShareArea(0, 0, 0, 0, 0, 400, 300);
+    player.setShareArea(ShareArea { 0, 0, 0, 0, 0, 400, 300 });
 
     // Desktop mode: (10, 10) lands at (10, 10); off with the small frame: (10, 34).
     player.setDesktopMode(true);
@@ -255,7 +255,7 @@ TEST(InputReplay, OnlyTheControllerAddressingThisPresenterIsReplayed)
     TestWindow win;
     ASSERT_TRUE(win.d);
     InputPlayer player;
-    player.setShareArea(0, 0, 0, 0, 0, 400, 300);
+    player.setShareArea(ShareArea { 0, 0, 0, 0, 0, 400, 300 });
     struct Case {
         uint64_t controller, sender, presenter;
         uint32_t key;

@@ -106,10 +106,10 @@ TEST(RoomApiP2P, InvitationsOnlyFromParticipantsWithANewEnoughClient)
         if (c.accepted) {
             EXPECT_EQ(room.meetingInfo()->m_initiatorId, kPeer);
             EXPECT_EQ(room.meetingInfo()->m_answererId, kLocal);
-            EXPECT_EQ(room.meetingInfo()->m_address1, 0x0A000001u);
-            EXPECT_EQ(room.meetingInfo()->m_port2, 4001);
-            EXPECT_EQ(room.meetingInfo()->m_value3, 9);
-            EXPECT_EQ(room.meetingInfo()->m_proxyFlag, 1);
+            EXPECT_EQ(room.meetingInfo()->m_localIPv4, 0x0A000001u);
+            EXPECT_EQ(room.meetingInfo()->m_localPort2, 4001);
+            EXPECT_EQ(room.meetingInfo()->m_tcpPort, 9);
+            EXPECT_EQ(room.meetingInfo()->m_viaProxy, 1);
         }
     }
 }
@@ -134,7 +134,7 @@ TEST(RoomApiP2P, AcceptanceOnlyForOurInvitation)
     ASSERT_NE(room.meetingInfo(), nullptr);
     EXPECT_EQ(room.meetingInfo()->m_initiatorId, kLocal);
     EXPECT_EQ(room.meetingInfo()->m_answererId, kPeer);
-    EXPECT_EQ(room.meetingInfo()->m_address1, 0xC0A80001u);
+    EXPECT_EQ(room.meetingInfo()->m_localIPv4, 0xC0A80001u);
 }
 
 TEST(RoomApiP2P, MissingPeerRecordTurnsTheModeOff)

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kOpSupportAgentRequest = 31345;
-constexpr uint16_t kOpSupportAgentResponse = 31346;
 constexpr uint16_t kQuestionRequest = 6;
 constexpr const char* kSignedOnUser = "userId";
 
@@ -72,7 +70,7 @@ std::shared_ptr<ShellRecord> installMgrShellAnswers(FakeManagerServer& server)
         record->acknowledged << id;
         return true;
     });
-    server.setHandler(kOpSupportAgentResponse, [record](ServerLink&, ObjMsg& msg) {
+    server.setHandler(OP_SUPPORT_AGENT_RESPONSE, [record](ServerLink&, ObjMsg& msg) {
         record->supportAnswers << readSupportAnswer(msg);
         return true;
     });
@@ -138,7 +136,7 @@ void pushUserNotifyStandardized(
 void pushSupportRequest(ServerLink& link, uint64_t roomId, const QString& reference, const QString& agentName,
     uint16_t type, const QString& title, const QString& question)
 {
-    auto* msg = new ObjMsg(kOpSupportAgentRequest);
+    auto* msg = new ObjMsg(OP_SUPPORT_AGENT_REQUEST);
     msg->writeString(QStringLiteral("support"));
     msg->writeU64(signedOnUser(link));
     msg->writeU64(roomId);

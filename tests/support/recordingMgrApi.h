@@ -171,16 +171,13 @@ public:
         calls.append(QStringLiteral("onClientConfigSettings"));
     }
     void onClientUrls() override { calls.append(QStringLiteral("onClientUrls")); }
-    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t, const QByteArray& roomKey, const QString&,
-        const QString&, const QString& enteredKey, uint8_t, int, const uint8_t*, const AttributeList&,
-        uint64_t requestTime, uint8_t, const QString&, const QList<RoomConnectionInfo>& proxies, uint8_t,
-        uint16_t) override
+    void onEnterRoomResponse(const RoomAdmission& a) override
     {
-        lastProxies = proxies;
-        lastEnteredKey = enteredKey;
-        lastRoomKey = roomKey;
-        lastRequestTime = requestTime;
-        calls.append(QStringLiteral("onEnterRoomResponse %1 %2").arg(windowId).arg(roomId));
+        lastProxies = a.proxies;
+        lastEnteredKey = a.enteredKey;
+        lastRoomKey = a.roomKey;
+        lastRequestTime = a.requestTimeMs;
+        calls.append(QStringLiteral("onEnterRoomResponse %1 %2").arg(a.windowId).arg(a.roomId));
     }
     void onReceiveRoomInvite(
         uint64_t roomId, uint8_t, int callKind, uint64_t, bool, int, const QString&, const QString& text) override

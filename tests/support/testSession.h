@@ -61,11 +61,9 @@ public:
     void onRoomList() override { calls << QStringLiteral("onRoomList %1").arg(roomCount()); }
     void onUserInfo() override { calls << QStringLiteral("onUserInfo"); }
     void onPresenceInfo(ObjMsg*) override { calls << QStringLiteral("onPresenceInfo"); }
-    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t, const QByteArray&, const QString&,
-        const QString&, const QString&, uint8_t, int, const uint8_t*, const AttributeList&, uint64_t, uint8_t,
-        const QString&, const QList<RoomConnectionInfo>&, uint8_t, uint16_t) override
+    void onEnterRoomResponse(const RoomAdmission& a) override
     {
-        calls << QStringLiteral("onEnterRoomResponse %1 %2").arg(windowId).arg(roomId);
+        calls << QStringLiteral("onEnterRoomResponse %1 %2").arg(a.windowId).arg(a.roomId);
     }
     void onEnterRoomRefused(int32_t windowId, uint16_t code, int, const QString&, const QString&, bool) override
     {

@@ -50,19 +50,17 @@ void EnteringSession::postMsg(VThreadMsg* msg)
     });
 }
 
-void EnteringSession::onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId,
-    const QByteArray& roomKey, const QString& session, const QString& roomName, const QString&, uint8_t n,
-    int dataLength, const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t, const QString&,
-    const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay)
+void EnteringSession::onEnterRoomResponse(const RoomAdmission& a)
 {
     ++admissions;
     for (int i = 0; i < numVClientRooms(); ++i) {
         ManagerRoomLink* link = vClientRoomAt(i);
-        if (link->roomEntryInfo().windowId != windowId)
+        if (link->roomEntryInfo().windowId != a.windowId)
             continue;
         if (auto* room = dynamic_cast<RoomApi*>(link))
-            room->onEnterRoomInfo(roomId, secondId, roomKey, session, roomName, 1, n, uint8_t(dataLength), data,
-                attributes, proxies, strategy, probeDelay, requestTime);
+            room->onEnterRoomInfo(a.roomId, a.secondId, a.roomKey, a.session, a.roomName, 1, a.role,
+                uint8_t(a.permissions.size()), reinterpret_cast<const uint8_t*>(a.permissions.constData()),
+                a.options, a.proxies, a.strategy, a.probeDelay, a.requestTimeMs);
         return;
     }
 }

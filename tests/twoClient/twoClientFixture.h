@@ -46,10 +46,7 @@ public:
     EnteringSession();
     ~EnteringSession() override;
     void postMsg(VThreadMsg* msg) override;
-    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
-        const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
-        const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
-        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override;
+    void onEnterRoomResponse(const RoomAdmission& admission) override;
     void onLogonSuccess() override { logonSucceeded = true; }
     void onManagerConnected() override { managerConnected = true; }
     void stopThreads(bool) override { }

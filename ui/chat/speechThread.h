@@ -1,6 +1,6 @@
 #pragma once
-// The speech thread: carries speech and translation requests (message 122) from the main window to the
-// REST client and hands each answer back as 123 (success) or 124 (failure) with its request record.
+// The speech thread: carries speech and translation requests (kMsgRequest) from the main window to the
+// REST client and hands each answer back as kMsgSucceeded or kMsgFailed with its request record.
 // When it starts it races TLS probes, direct and through each candidate proxy, and the first that
 // completes its handshake chooses the client's proxy (then 120).
 #include "base/vqthread.h"
@@ -15,7 +15,7 @@
 
 class SpeechTransMgr;
 
-// One request; with 123 or 124 it belongs to the receiver, which deletes it.
+// One request; with kMsgSucceeded or kMsgFailed it belongs to the receiver, which deletes it.
 struct SpeechRequest {
     QString text;
     QString fromLanguage; // the speech's language for speech to text and text to speech

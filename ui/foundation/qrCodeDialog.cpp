@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -77,9 +78,13 @@ void QrCodeDialog::paintPrintArea(QPainter& painter) const
 void QrCodeDialog::onPrint()
 {
     QPrinter printer(QPrinter::ScreenResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print QR Code"));
-    if (dialog.exec() != QDialog::Accepted)
+    // On the heap and watched: the window may go while the print dialog runs, taking its children.
+    const QPointer<QrCodeDialog> alive(this);
+    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, this);
+    dialog->setWindowTitle(tr("Print QR Code"));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    delete dialog;
+    if (!alive || !accepted)
         return;
     VLOG << "Print QR code";
     QPainter painter;

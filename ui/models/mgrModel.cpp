@@ -151,7 +151,7 @@ void MgrModel::onPresenceInfo(ObjMsg* msg)
 
 void MgrModel::rebuildContacts(ObjMsg& msg)
 {
-    // 1. Presence of every known contact.
+    // Presence of every known contact.
     QHash<uint64_t, SavedPresence> saved;
     auto keep = [&saved](const BuddyItem* item) {
         if (item && !saved.contains(item->userId()))
@@ -163,12 +163,12 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
     for (const auto& item : m_outsideGroups)
         keep(item.get());
 
-    // 2. A fresh model; the request queue stays.
+    // A fresh model; the request queue stays.
     m_outsideGroups.clear();
     m_contacts->clear();
     m_contacts->setColumnCount(2);
 
-    // 3. Groups in case-insensitive order; group 0 gets no row.
+    // Groups in case-insensitive order; group 0 gets no row.
     u64(msg);
     u16(msg);
     QHash<uint64_t, BuddyGroupItem*> groupsById;
@@ -189,7 +189,7 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
             groupsById.insert(id, group);
     }
 
-    // 4, 5. Contacts.
+    // Contacts.
     QList<ImageRequest> pictures;
     QHash<uint64_t, int> pictureAt;
     const int contactCount = boundedCount(msg, u32(msg), kContactEntryBytes, "OP_GET_PRESENCE_INFO_RESP contacts");
@@ -259,7 +259,6 @@ void MgrModel::rebuildContacts(ObjMsg& msg)
         answerPrivateRoom(userId, privateRoomId, privateRoomFlag);
     }
 
-    // 6.
     requestProfileImages(pictures, 0);
     onBuddyListChanged();
     onStatusMessages(msg);

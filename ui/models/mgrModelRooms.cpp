@@ -237,7 +237,6 @@ void MgrModel::onRoomList()
 
 void MgrModel::buildRooms()
 {
-    // 1, 2.
     m_translationRoomListed = false;
     m_bridgeRoomListed = false;
     QList<SavedQuickKey> keys;
@@ -254,7 +253,6 @@ void MgrModel::buildRooms()
                 keep(child);
     }
 
-    // 3.
     m_rooms->clear();
     m_rooms->setColumnCount(2);
     QStandardItem* top = m_rooms->invisibleRootItem();
@@ -286,7 +284,7 @@ void MgrModel::buildRooms()
             insertNaturally(top, createKeyRoomItem(key), isPlainRoom);
     }
 
-    // 8. Groups after all rooms, each with its rooms.
+    // Groups after all rooms, each with its rooms.
     for (int g = 0; g < roomGroupCount(); ++g) {
         const RoomGroupRecord* record = roomGroupAt(g);
         auto* group = new RoomGroupItem(record->name, record->id);
@@ -311,12 +309,12 @@ void MgrModel::buildRooms()
         }
     }
 
-    // 9. Quick keys back.
+    // Quick keys back.
     for (const SavedQuickKey& saved : keys)
         if (RoomItem* room = findRoomItem(saved.roomId))
             room->setQuickKey(saved.key, saved.kind, saved.expiry);
 
-    // 10. Owner groups left empty go.
+    // Owner groups left empty go.
     for (int row = m_rooms->rowCount() - 1; row >= 0; --row) {
         const QStandardItem* item = m_rooms->item(row, 0);
         if (rowKind(item) == kOwnerGroupRowKind && !item->hasChildren())

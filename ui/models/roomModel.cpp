@@ -24,10 +24,10 @@ bool isBelow(const QStandardItem* parent, const QStandardItem* item)
 
 } // namespace
 
-RoomModel::RoomModel(VClientManager* manager, uint64_t ownUserId, bool cacheFlag, int value1, int value2)
-    : VClientRoom(manager, ownUserId, value1, value2)
+RoomModel::RoomModel(VClientManager* manager, uint64_t ownUserId, bool cacheFlag, int roomNumber, int spareValue)
+    : VClientRoom(manager, ownUserId, roomNumber, spareValue)
     , m_ownUserId(ownUserId)
-    , m_useDiskCache(cacheFlag && value1 < 0)
+    , m_useDiskCache(cacheFlag && roomNumber < 0)
     , m_people(new RoomPeople(*this, *this))
     , m_content(new RoomContent(*this, *this))
 {

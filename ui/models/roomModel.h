@@ -27,7 +27,7 @@ class RoomModel : public VClientRoom, public RoomModelNotify {
 public:
     // The manager session is not owned. With the cache flag set and a negative first value the room's
     // content goes to the disk cache; room windows pass the room sequence number first.
-    RoomModel(VClientManager* manager, uint64_t ownUserId, bool cacheFlag, int value1, int value2);
+    RoomModel(VClientManager* manager, uint64_t ownUserId, bool cacheFlag, int roomNumber, int spareValue);
     ~RoomModel() override;
 
     uint64_t ownUserId() const { return m_ownUserId; }
@@ -260,7 +260,7 @@ public:
     static uint64_t breakoutIdOfIndex(const QModelIndex& index) { return RoomBreakouts::breakoutIdOfIndex(index); }
     static void refreshBreakoutTitle(QStandardItem* breakout) { RoomBreakouts::refreshBreakoutTitle(breakout); }
     // The last navigation state from the server, the panel being open, and this client's own deletion
-    // request (a 31192 error then answers it).
+    // request (an OP_DELETE_BREAKOUT_ROOM error then answers it).
     bool breakoutNavAllowed() const { return m_breakouts->navigationAllowed; }
     void setBreakoutNavAllowed(bool on) { m_breakouts->navigationAllowed = on; }
     bool breakoutViewOpen() const { return m_breakouts->panelShown; }

@@ -64,7 +64,7 @@ CustomizeStatusDlg::CustomizeStatusDlg(PresenceWidget* pane)
     : BaseDialog(pane)
     , m_pane(pane)
 {
-    // 1. Section headers.
+    // Section headers.
     const double factor = uiScaleFactor(pane ? pane->screen() : nullptr);
     QHBoxLayout* headers[kModes] = {
         sectionHeader(tr("Available messages"), QStringLiteral(":/sharedWidgets/statusAvailable.png"), factor),
@@ -72,7 +72,7 @@ CustomizeStatusDlg::CustomizeStatusDlg(PresenceWidget* pane)
         sectionHeader(tr("Do not disturb messages"), QStringLiteral(":/sharedWidgets/statusDND.png"), factor),
     };
 
-    // 2. Buttons.
+    // Buttons.
     m_ok = new QPushButton(tr("OK"));
     m_ok->setFocusPolicy(Qt::StrongFocus);
     m_ok->setDefault(true);
@@ -87,7 +87,7 @@ CustomizeStatusDlg::CustomizeStatusDlg(PresenceWidget* pane)
     buttons->addWidget(m_cancel);
     buttons->addStretch();
 
-    // 3. and 4. Five fields per mode, filled with the mode's entries in list order, each section in a
+    // Five fields per mode, filled with the mode's entries in list order, each section in a
     // scroll area.
     for (int mode = 0; mode < kModes; ++mode) {
         auto* box = new QVBoxLayout;
@@ -120,7 +120,7 @@ CustomizeStatusDlg::CustomizeStatusDlg(PresenceWidget* pane)
         m_areas[size_t(mode)] = area;
     }
 
-    // 5. Layout.
+    // Layout.
     auto* outer = new QVBoxLayout;
     outer->setContentsMargins(0, 0, 0, 0);
     for (int mode = 0; mode < kModes; ++mode) {
@@ -130,7 +130,6 @@ CustomizeStatusDlg::CustomizeStatusDlg(PresenceWidget* pane)
     outer->addLayout(buttons);
     mainWidget()->setLayout(outer);
 
-    // 6.
     m_fields[0][0]->setFocus();
     setTitle(tr("Customize messages"), false);
     setSizeGripEnabled(true);

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/vutil.h"
+#include "ui/foundation/pendingFeature.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/sounds.h"
@@ -60,19 +61,19 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     , m_host(host)
     , m_idleSource(&userIdleMilliseconds)
 {
-    // 1. State.
+    // State.
     m_savedText = tr("Available");
     m_fontFamily = defaultFontFamily();
     m_keyTimer.setSingleShot(true);
     connect(&m_keyTimer, &QTimer::timeout, this, &PresenceWidget::onKeyTimer);
 
-    // 2. Where mail links would go on the original platform; only logged.
+    // The system's mail handler is logged for support; this client opens none itself.
     logMailHandler();
 
-    // 3. Header.
+    // Header.
     m_header = new MyPresenceTab(this);
 
-    // 4. Own-status menu and the shared actions.
+    // Own-status menu and the shared actions.
     m_statusMenu = new QMenu(tr("Change status"), this);
     m_statusMenu->setAccessibleName(tr("Change status menu"));
     m_statusMenu->setIcon(model().userModeIcon(0));
@@ -93,15 +94,15 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
 
     createContactActions();
 
-    // 5. Add contact.
+    // Add contact.
     m_addContact = makeToolButton(tr("Add contact"), tr("Add contact"), QSize(28, 28), QSize(24, 24));
     connect(m_addContact, &QPushButton::clicked, this, &PresenceWidget::onAddContact);
 
-    // 6. Settings.
+    // Settings.
     m_settings = makeToolButton(tr("Settings"), tr("Palvek Settings"), QSize(30, 30), QSize(26, 26));
     connect(m_settings, SIGNAL(clicked()), m_host.object(), SLOT(onSettings()));
 
-    // 7. Help and its menu.
+    // Help and its menu.
     m_help = makeToolButton(tr("Help"), tr("Help"), QSize(30, 30), QSize(26, 26));
     m_help->setIcon(crispIcon(QStringLiteral(":sharedWidgets/images/help_gray.png")));
     connect(m_help, &QPushButton::clicked, this, &PresenceWidget::onHelpMenu);
@@ -125,7 +126,7 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
         connect(action, SIGNAL(triggered()), m_host.object(), entry.slot);
     }
 
-    // 8. Tab buttons, with the single-key shortcuts in English.
+    // Tab buttons, with the single-key shortcuts in English.
     m_contactsTab = new QPushButton(tr("&Contacts"), this);
     m_contactsTab->setToolTip(tr("Show contacts"));
     m_contactsTab->setAccessibleDescription(tr("Show contacts"));
@@ -144,7 +145,7 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     connect(m_contactsTab, &QPushButton::clicked, this, &PresenceWidget::onContactsTab);
     connect(m_roomsTab, &QPushButton::clicked, this, &PresenceWidget::onRoomsTab);
 
-    // 9. Options menus and button.
+    // Options menus and button.
     m_contactsOptionsMenu = new QMenu(this);
     m_showOffline = m_contactsOptionsMenu->addAction(tr("&Show offline contacts"));
     m_showOffline->setCheckable(true);
@@ -169,11 +170,11 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     // The dots are the menu's sign; Qt's own arrow would sit on top of them.
     m_options->setStyleSheet(g_flatToolButtonStyle + kNoMenuIndicatorStyle);
 
-    // 15. Create room (needed by the tab row).
+    // Create room (needed by the tab row).
     m_createRoom = makeToolButton(tr("Creat new room"), tr("Create new room"), QSize(28, 28), QSize(24, 24));
     m_createRoom->hide();
 
-    // 10. Tab row.
+    // Tab row.
     m_tabRowWidget = new QWidget(this);
     auto* tabRow = new QHBoxLayout(m_tabRowWidget);
     tabRow->setContentsMargins(0, 4, 5, 0);
@@ -193,24 +194,24 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     setTabOrder(m_createRoom, m_addContact);
     setTabOrder(m_addContact, m_options);
 
-    // 11. Contacts page; the contacts view comes with the contacts list.
+    // Contacts page; the contacts view comes with the contacts list.
     m_contactsPage = new QWidget(this);
     auto* contactsLayout = new QVBoxLayout(m_contactsPage);
     contactsLayout->setContentsMargins(5, 15, 0, 0);
     createContactsView();
     contactsLayout->addWidget(m_contactsView);
 
-    // 12. Welcome link.
+    // Welcome link.
     m_welcome = new VImageLink(this, Qt::AlignRight);
     m_welcome->setAccessibleName(tr("Welcome to %1").arg(gFullProductName));
     m_welcome->setContent(themeImagePath(kWelcomeLogoImage), QString(), tr("Welcome to"), gFullProductName, QString());
     connect(m_welcome, &VImageLink::clicked, this, &PresenceWidget::onClickedAdd);
 
-    // 13. Timers.
+    // Timers.
     connect(&m_afkTimer, &QTimer::timeout, this, &PresenceWidget::onAfkTimer);
     connect(&m_spinnerTimer, &QTimer::timeout, this, &PresenceWidget::onConnectTimer);
 
-    // 14. Rooms page.
+    // Rooms page.
     m_roomsPage = new QWidget(this);
     m_roomTree = new RoomTreeWidget(model(), this, m_roomsPage);
     m_roomTree->treeView()->setAlternatingRowColors(false);
@@ -221,7 +222,7 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     roomsLayout->addWidget(m_roomTree);
     connect(m_createRoom, &QPushButton::clicked, m_roomTree, &RoomTreeWidget::onCreateRoom);
 
-    // 16. Events button.
+    // Events button.
     m_events = makeToolButton(tr("Events for selected room"),
         tr("Schedule or view upcoming events for the selected room"), QSize(27, 27), QSize(24, 24));
     m_events->setIcon(crispIcon(QStringLiteral(":sharedWidgets/editEvent.png")));
@@ -232,7 +233,7 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     connect(m_events, &QPushButton::clicked, m_roomTree, &RoomTreeWidget::onEventsButton);
     m_events->hide();
 
-    // 17. Key field and its buttons.
+    // Key field and its buttons.
     m_keyField = new QLineEdit(this);
     m_keyField->setPlaceholderText(tr("Room key"));
     m_keyField->setAccessibleName(tr("Room key"));
@@ -247,7 +248,7 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     m_enterRoom->setIcon(crispIcon(QStringLiteral(":sharedWidgets/send_gray.png")));
     connect(m_enterRoom, &QPushButton::clicked, this, &PresenceWidget::onEnterByKey);
 
-    // 18. Bottom bar.
+    // Bottom bar.
     m_keyRow = new QWidget(this);
     auto* keyRow = new QHBoxLayout(m_keyRow);
     keyRow->setContentsMargins(0, 0, 0, 0);
@@ -264,16 +265,16 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     bar->addWidget(m_help);
     m_bottomBar->setMaximumHeight(std::max(m_keyField->height() + 5, kBottomBarMinHeight));
 
-    // 19. Pages.
+    // Pages.
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(m_contactsPage);
     m_pages->addWidget(m_roomsPage);
     m_pages->setStyleSheet(QStringLiteral("QStackedWidget { background-color:transparent; }"));
 
-    // 20. First looks.
+    // First looks.
     initTabButtons();
 
-    // 21. Main layout.
+    // Main layout.
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(5, 0, 5, 0);
     main->setSpacing(0);
@@ -290,13 +291,13 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     setTabOrder(m_pages, m_createKey);
     setMinimumSize(380, 290);
 
-    // 22. Preferences.
+    // Preferences.
     m_prefs = std::make_unique<UserPrefs>();
     m_prefs->load();
     model().m_times24HrSeen = m_prefs->times24HrFormat ? 1 : 0;
     model().m_dateDmySeen = m_prefs->dateDMYformat ? 1 : 0;
 
-    // 23. Settings store.
+    // Settings store.
     PVQSettings settings;
     settings.beginGroup(QStringLiteral("Settings"));
     m_firstLogin = settings.value(QStringLiteral("firstLogin"), true).toBool();
@@ -311,12 +312,12 @@ PresenceWidget::PresenceWidget(PresenceHost& host)
     }
     settings.endGroup();
 
-    // 24. Options checks.
+    // Options checks.
     m_showOffline->setChecked(!m_prefs->showOnlineOnly);
     m_showPictures->setChecked(g_facesOn);
     m_favoritesOnly->setChecked(m_prefs->showOnlyRoomFavorites);
 
-    // 25. The sound of a contact coming online.
+    // The sound of a contact coming online.
     m_onlineSound = std::make_unique<SoundPlayer>(QCoreApplication::applicationDirPath()
         + QStringLiteral("/../share/ostrelpalvek") + QStringLiteral("/Resources/online.wav"));
 

@@ -569,7 +569,7 @@ void AvRemoteControl::onAVRC_ControlRequestResponse(uint64_t aSenderId, bool aIs
     }
     if (aIsAccepted) {
         showWaitDialog(true, QCoreApplication::translate("RoomWidget", "Waiting for audio video settings"));
-        // 31283: the endpoint is to report its settings.
+        // The endpoint is to report its settings.
         m_room->sendAvRemoteControlResponse(m_targetUserId);
         m_responseTimer.start();
         return;
@@ -706,7 +706,7 @@ void AvRemoteControl::onAVRC_SetCameraResolution(uint64_t aSenderId, int aWidth,
 void AvRemoteControl::endSession(uint64_t userId)
 {
     m_responseTimer.stop();
-    // 31292: control ended.
+    // Tells the endpoint that control has ended.
     if (m_room)
         m_room->sendAvRemoteGetSettings(userId);
     m_busy = false;

@@ -40,20 +40,19 @@ public:
 } // namespace
 
 QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
-    int roomNumber, int value, QWidget* parent, Qt::WindowFlags flags)
+    int roomNumber, int spareValue, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , RoomModel(manager, ownUserId, true, roomNumber, value)
+    , RoomModel(manager, ownUserId, true, roomNumber, spareValue)
     , m_host(host)
-    , m_manager(manager)
     , m_userName(userName)
 {
     // The session identity that the room protocol sends.
-    if (m_manager) {
-        m_managerUserName = m_manager->userName();
-        m_ownAccountText = m_manager->ownAccountText();
-        m_clientGuid = m_manager->clientGuid();
-        setSessionGuid(m_manager->sessionGuid());
-        setLanguage(m_manager->uiLanguage());
+    if (manager) {
+        m_managerUserName = manager->userName();
+        m_ownAccountText = manager->ownAccountText();
+        m_clientGuid = manager->clientGuid();
+        setSessionGuid(manager->sessionGuid());
+        setLanguage(manager->uiLanguage());
     }
     m_clientVersion = QString::fromLatin1(kClientVersion);
     m_timeZone = QDateTime::currentDateTime().timeZoneAbbreviation().remove(QStringLiteral(" Time"));
@@ -80,6 +79,12 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     m_entryTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this, &QClientRoom::connectToRoomTimedOut);
     connect(&m_entryTimer, &QTimer::timeout, this, &QClientRoom::enterRoomTimedOut);
+}
+
+MgrModel* QClientRoom::managerModel() const
+{
+    // The constructor takes a MgrModel and hands it down as the room's manager session.
+    return static_cast<MgrModel*>(managerSession());
 }
 
 QClientRoom::~QClientRoom()
@@ -253,13 +258,13 @@ void QClientRoom::onUnhandledMessage(uint16_t opcode)
         return;
     m_reportedOpcodes.append(opcode);
     VLOG << QStringLiteral("%1 received unhandled network message %2").arg(roomLogText()).arg(opcode);
-    if (m_manager)
-        m_manager->sendGetMissingFeature(roomId(), opcode);
+    if (MgrModel* model = managerModel())
+        model->sendGetMissingFeature(roomId(), opcode);
 }
 
 void QClientRoom::onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int value)
 {
     RoomModel::onEsRoomAddUser(users, value);
-    if (m_manager)
-        m_manager->requestProfileImages(users, value);
+    if (MgrModel* model = managerModel())
+        model->requestProfileImages(users, value);
 }

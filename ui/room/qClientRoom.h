@@ -56,11 +56,12 @@ public:
     // The host and the manager model are not owned. The room model keeps content in memory: the room
     // number goes first.
     QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName, int roomNumber,
-        int value, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+        int spareValue, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~QClientRoom() override;
 
     RoomWindowHost* host() const { return m_host; }
-    MgrModel* manager() const { return m_manager; }
+    // The manager session seen as the main window's model (the same object as managerSession()).
+    MgrModel* managerModel() const;
     const QString& userName() const { return m_userName; }
     RoomModel* roomModel() { return this; }
     // When the room object was made (seconds since 1970).
@@ -168,7 +169,7 @@ public:
     const RemoteControlState& remoteControlState() const { return m_remoteControl; }
     // The user and this one control one another's shared desktop, in either direction.
     bool inRemoteControlWith(uint64_t userId) const;
-    // Asks the user for the clipboard text (66); the answer is taken only while asked for.
+    // Asks the user for the clipboard text (OP_GET_REMOTE_CLIPBOARD); the answer is taken only while asked for.
     void getRemoteClipboard(uint64_t userId) override;
     bool clipboardRequestedFrom(uint64_t userId) const { return m_clipboardRequests.contains(userId); }
     // Takes back the request to the user: true when there was one.
@@ -234,7 +235,6 @@ private:
     void stopWatchdogs();
 
     RoomWindowHost* m_host = nullptr;
-    MgrModel* m_manager = nullptr;
     QString m_userName;
     QString m_managerUserName;
     QString m_ownAccountText;

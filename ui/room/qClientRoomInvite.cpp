@@ -18,8 +18,8 @@ void QClientRoom::createRoomKeys()
 {
     m_presentationKeysRequested = true;
     m_keyEmailPending = true;
-    if (m_manager)
-        m_manager->sendCreateRoomKeys(roomId(), kMailKeyKind, kMailKeyCount);
+    if (MgrModel* model = managerModel())
+        model->sendCreateRoomKeys(roomId(), kMailKeyKind, kMailKeyCount);
 }
 
 void QClientRoom::emailRoomKey(const QString& key, const QDateTime& expiry)

@@ -117,7 +117,6 @@ RecordToolBar::RecordToolBar(RoomWidget* room)
     m_refreshClockStart = nowMs();
     m_keepAliveClockStart = m_refreshClockStart;
 
-    // 4.
     const bool preferServer = preferServerSetting();
     m_serverRadio->setChecked(preferServer);
     m_clientRadio->setChecked(!preferServer);
@@ -151,7 +150,6 @@ RecordToolBar::RecordToolBar(RoomWidget* room)
     m_hideTimer.setInterval(kHideDelayMs);
     if (m_room)
         connect(&m_hideTimer, &QTimer::timeout, m_room, &RoomWidget::onHideRecordingToolbar);
-    // 5.
     placeBesideRoom();
 }
 
@@ -253,7 +251,6 @@ void RecordToolBar::build()
     m_previewLabel = new QLabel(this);
     m_previewLabel->setObjectName(QStringLiteral("recordPreviewLabel"));
 
-    // 3.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 10);
     auto* top = new QHBoxLayout;
@@ -306,7 +303,6 @@ void RecordToolBar::build()
 
 void RecordToolBar::applyStyle(double s)
 {
-    // 1.
     QString sheet;
     readStyleSheetFile(QStringLiteral(":/sharedWidgets/stylesheets/style_light.qss"), &sheet);
     sheet += QStringLiteral("QPushButton[buttonType=\"action\"] { min-width: %1px; max-width: %1px; min-height: %1px; "
@@ -329,7 +325,6 @@ void RecordToolBar::applyStyle(double s)
                             "max-width: %1px; min-height: %1px; max-height: %1px; }\n")
                  .arg(scaled(36, s));
     setStyleSheet(sheet);
-    // 2.
     const int size = scaled(36, s);
     const QString device = QStringLiteral(
         "QPushButton { background-color: rgba(13, 82, 101, 150); border: none; border-radius: %1px; min-width: %2px; "
@@ -532,11 +527,9 @@ void RecordToolBar::onRecord()
 {
     if (!m_room)
         return;
-    // 1.
     m_infoLabel->show();
     const QString description = m_descriptionEdit->text().trimmed();
     Q_UNUSED(description)
-    // 2.
     if (m_room->recordingActive()) {
         if (!m_paused) {
             m_room->relayout();
@@ -555,7 +548,6 @@ void RecordToolBar::onRecord()
         m_room->relayout();
         return;
     }
-    // 3.
     const bool onServer = m_serverRadio->isChecked();
     storePreferServer(onServer);
     QString name = m_nameEdit->text();
@@ -618,11 +610,9 @@ void RecordToolBar::onPause()
 
 void RecordToolBar::onStop()
 {
-    // 1.
     m_tickTimer.stop();
     if (!m_room)
         return;
-    // 2.
     if (m_room->recordingActive() && m_room->recordingOnServer()) {
         m_stopping = true;
         m_statusLabel->setText(tr("Recording Stopping"));
@@ -631,12 +621,10 @@ void RecordToolBar::onStop()
         m_room->stopRecording();
         return;
     }
-    // 3.
     if (!m_stopping) {
         close();
         return;
     }
-    // 4.
     if (m_room->recordingActive()) {
         bankRecordingClock();
         m_statusLabel->setText(tr("Recording Stopped"));
@@ -659,7 +647,6 @@ void RecordToolBar::onStop()
             }
         }
     }
-    // 5.
     if (!m_room->recordingActive()) {
         m_lostWhileRunning = false;
         m_lostWhilePaused = false;
@@ -687,7 +674,6 @@ void RecordToolBar::onTimer()
 {
     if (!m_room || !m_room->recordingActive() || m_paused)
         return;
-    // 1.
     QString text;
     if (!m_room->recordingOnServer())
         text = tr("In progress");
@@ -695,7 +681,6 @@ void RecordToolBar::onTimer()
         text = tr("Server is recording");
     else
         text = tr("Waiting for Server to start recording");
-    // 2.
     int& counter = dotsCounter();
     ++counter;
     switch (counter) {
@@ -718,7 +703,6 @@ void RecordToolBar::onTimer()
         counter = -1;
         break;
     }
-    // 3.
     const int64_t now = nowMs();
     if (now - m_refreshClockStart > kRefreshMs) {
         m_refreshClockStart = now;
@@ -736,19 +720,16 @@ void RecordToolBar::pauseForLostConnection()
 {
     if (!m_room)
         return;
-    // 1.
     if (gRecordingBot) {
         VLOG << "Recording Bot lost room connection, starting 10 second timer";
         m_botDropDeadTimer.start();
     }
-    // 2.
     if (m_paused) {
         m_lostWhilePaused = true;
         if (m_room->recordingOnServer())
             bankRecordingClock();
         return;
     }
-    // 3.
     m_lostWhileRunning = true;
     if (m_room->recordingOnServer()) {
         // The server keeps recording: the clock goes on.

@@ -122,13 +122,11 @@ void RoomTab::setupUi()
     ChatWidget* chat = m_owner->chatPanel();
     QuestionMgr* questions = m_owner->questionMgr();
 
-    // 1.
     m_pages = new QStackedWidget(this);
     setStyleSheet(QStringLiteral("QToolTip {font-size:12pt; color:black; border 1px solid black; min-width: 55px;}"));
     m_pages->addWidget(chat);
     m_pages->addWidget(questions);
 
-    // 2, 3.
     const double f = factor();
     m_expandButton = makeButton(tr("See more"), tr("See more"), true);
     m_expandButton->setFocusPolicy(Qt::NoFocus);
@@ -142,7 +140,6 @@ void RoomTab::setupUi()
     applyLook(m_zoomOutButton, kZoomOut, f);
     connect(m_zoomOutButton, &QPushButton::clicked, this, &RoomTab::onZoomOutButton);
 
-    // 4, 5.
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
     store.beginGroup(kSettingsGroup);
     const int savedType = store.value(kFontTypeKey, 0).toInt();
@@ -155,7 +152,6 @@ void RoomTab::setupUi()
     m_fontType = savedType;
     m_chatFont = savedType != 0 ? m_fixedFont : m_proportionalFont;
 
-    // 6.
     m_fontTypeBox = new QComboBox;
     m_fontTypeBox->setObjectName(QStringLiteral("comboFont"));
     m_fontTypeBox->addItem(tr("Font proportional"));
@@ -168,7 +164,6 @@ void RoomTab::setupUi()
     m_fontTypeBox->setCurrentIndex(savedType);
     connect(m_fontTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RoomTab::fontIndexChanged);
 
-    // 7.
     m_fontSizeBox = new QComboBox;
     m_fontSizeBox->setObjectName(QStringLiteral("comboSize"));
     for (int size : QFontDatabase::standardSizes())
@@ -200,7 +195,6 @@ void RoomTab::setupUi()
     setAssistantIcon(m_imageAssistantButton, m_owner->imageAssistantOn(), f);
     connect(m_imageAssistantButton, &QPushButton::clicked, this, &RoomTab::onAIimageButton);
 
-    // 8.
     m_anonymousBox = new QCheckBox(tr("Anonymous"));
     m_anonymousBox->setFont(sharedFont8pt());
     m_anonymousBox->setMinimumHeight(scaledHeight(f));
@@ -210,7 +204,6 @@ void RoomTab::setupUi()
     connect(m_anonymousBox, &QCheckBox::stateChanged, this, &RoomTab::onAnonymous);
     m_anonymousBox->hide();
 
-    // 9.
     m_previousPageButton = makeButton(tr("Previous chat page"), tr("Previous chat page"), false);
     applyLook(m_previousPageButton, kPrevious, f);
     m_previousPageButton->setProperty("buttonType", QStringLiteral("action"));
@@ -229,7 +222,6 @@ void RoomTab::setupUi()
     applyLook(m_closeButton, kClose, f);
     connect(m_closeButton, &QPushButton::clicked, this, &RoomTab::onCloseButton);
 
-    // 10.
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
     bar->setSpacing(2);
@@ -255,18 +247,15 @@ void RoomTab::setupUi()
     bar->addWidget(m_nextPageButton);
     bar->addWidget(m_closeButton);
 
-    // 11.
     m_expanded = true;
     onExpandToolbar();
 
-    // 12.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(bar);
     column->addWidget(m_pages, 5);
 
-    // 13.
     applyFontSize(savedSize);
     onChatTab();
 }

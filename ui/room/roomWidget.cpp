@@ -60,12 +60,12 @@ void addIfPresent(QSplitter* splitter, QWidget* widget)
 } // namespace
 
 RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId,
-    const QString& userName, int windowNumber, int value, QWidget* parent, Qt::WindowFlags flags)
-    : QClientRoom(host, manager, ownUserId, userName, windowNumber, value, parent, flags)
+    const QString& userName, int windowNumber, int spareValue, QWidget* parent, Qt::WindowFlags flags)
+    : QClientRoom(host, manager, ownUserId, userName, windowNumber, spareValue, parent, flags)
 {
     setSessionKind(sessionKind);
     m_toolbarConfig.resetToDefaults(sessionKind, MeetingRolePresenter);
-    // 1. Members.
+    // Members.
     m_darkTheme = g_themeIsDark;
     m_fontFamily = font().family();
     m_exportStatusLabel = new QLabel(this);
@@ -80,11 +80,10 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
             m_exportStatusStrip->hide();
     });
 
-    // 2. Statistics need the audio thread.
+    // Statistics need the audio thread.
     if (!manager || !manager->audioThread())
         VLOG << "Warning: audio gap statistics will not be collected (audio thread is NULL)";
 
-    // 3, 4.
     installEventFilter(this);
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
@@ -93,19 +92,19 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
         m_showThemeHelp = store.value(QStringLiteral("ShowThemeHelp"), true).toBool();
     }
 
-    // 5. Pictures.
+    // Pictures.
     m_logoWhite = QImage(QStringLiteral(":sharedWidgets/images/logo/ostrelLogoWhite.png"));
     m_logoBlack = QImage(QStringLiteral(":sharedWidgets/images/logo/ostrelLogoBlack.png"));
     m_pointerImage = QImage(QStringLiteral(":sharedWidgets/arrow_cursor.png"));
 
-    // 6. Video panel choices.
+    // Video panel choices.
     m_videoPanelPosition = videoPanelPosition();
     m_videoPanelLayout = videoPanelLayout();
     VLOG << "RoomWidget::RoomWidget: read currentVideoPosition = " << m_videoPanelPosition
          << ", currentVideoLayout = " << m_videoPanelLayout;
     m_listFont = QFont(m_fontFamily, 10);
 
-    // 7. Title and icon.
+    // Title and icon.
     setWindowTitle(gFullProductName);
     if (gFullProductName.contains(QLatin1String("Palvek Beta")))
         m_windowIcon = QIcon(QStringLiteral(":sharedWidgets/onlineBeta.png"));
@@ -116,38 +115,38 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     setWindowIcon(m_windowIcon);
     m_alertIcon = QIcon(QStringLiteral(":sharedWidgets/yellowLight.png"));
 
-    // 8. People menu.
+    // People menu.
     createPeopleMenuActions();
     setupRemoteHelp();
 
-    // 10. Hand-up section.
+    // Hand-up section.
     buildHandUpSection();
 
-    // 15. The file page of content that cannot be shown.
+    // The file page of content that cannot be shown.
     m_fileContentWidget = new FileContentWidget(this, this);
     m_fileContentWidget->hide();
 
-    // 17. Call status strip.
+    // Call status strip.
     m_callStatus = new StatusWidget(this);
     connect(m_callStatus, &StatusWidget::statusbutton, this, &RoomWidget::closeRoom);
 
-    // 18. Content pane and carousel, top bar, bottom strip.
+    // Content pane and carousel, top bar, bottom strip.
     buildContentPane();
     buildContentTree();
     buildTopBar();
     buildBottomStrip();
 
-    // 19. Centre stage and video panel, and the chat tab with its chat and questions panes.
+    // Centre stage and video panel, and the chat tab with its chat and questions panes.
     buildVideoPanel();
     buildChatTab();
 
     buildBreakoutPane();
 
-    // 20. Pane tree.
+    // Pane tree.
     buildPanes();
     setupHealthAndStatus();
 
-    // 22. Controls that the user's preferences show.
+    // Controls that the user's preferences show.
     UserPrefs prefs;
     prefs.load();
     m_healthButton->setVisible(prefs.showMetrics);
@@ -155,12 +154,12 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
         manager->updateKeepScreenOn(false);
     m_settingsButton->show();
 
-    // 23. Size and place.
+    // Size and place.
     setMinimumSize(680, 360);
     applyInitialGeometry();
     setAcceptDrops(true);
 
-    // 24. Sounds; the room's own look is reset and the dark flag read again.
+    // Sounds; the room's own look is reset and the dark flag read again.
     m_applauseSound = std::make_unique<SoundPlayer>(soundFile("applause.wav"));
     m_roomEnterSound = std::make_unique<SoundPlayer>(soundFile("roomEnter.wav"));
     m_roomBackgroundColour = QColor();
@@ -168,7 +167,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     m_roomLogoImage = QImage();
     m_darkTheme = g_themeIsDark;
 
-    // 25. Scale.
+    // Scale.
     if (screenFactor() > 1.0) {
         m_scaleFactor = screenFactor();
         QScreen* own = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -177,7 +176,6 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
         applyScreenScaleFactor();
     }
 
-    // 26.
     if (m_mediaButtons) {
         VLOG << "RoomWidget: raise mediaBtnWidget";
         m_mediaButtons->raise();
@@ -328,7 +326,7 @@ void RoomWidget::buildBottomStrip()
 
 void RoomWidget::buildPanes()
 {
-    // 1. Hidden until a permission check shows them.
+    // Hidden until a permission check shows them.
     m_joinBridgeAct->setVisible(false);
     m_raiseHandAct->setVisible(false);
     m_recordingControlsAct->setVisible(false);
@@ -336,7 +334,7 @@ void RoomWidget::buildPanes()
     m_quickKeyLabel->hide();
     m_recordingStatusLabel->hide();
 
-    // 2. Left splitter.
+    // Left splitter.
     m_leftSplitter = new QSplitter(Qt::Vertical, this);
     m_leftSplitter->setChildrenCollapsible(false);
     m_leftSplitter->setStyleSheet(QStringLiteral("QSplitter { background-color: rgba(0,0,0,10);}"));
@@ -387,11 +385,10 @@ void RoomWidget::buildPanes()
     m_mainSplitter->setStretchFactor(0, 0);
     m_mainSplitter->setStretchFactor(1, 1000);
 
-    // 3.
     m_mainSplitter->setSizes({ 220, 480 });
     layoutLeftPane();
 
-    // 4. The window's layout.
+    // The window's layout.
     m_statusBarSpacer = new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_windowLayout = new QVBoxLayout(this);
     m_windowLayout->setContentsMargins(10, 4, 6, 8);

@@ -155,7 +155,7 @@ public:
     // The session kind (SessionKind) and what the room bridge takes. The
     // host and the manager model are not owned. The window is built hidden; the main window shows it.
     RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager, uint64_t ownUserId, const QString& userName,
-        int windowNumber, int value, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+        int windowNumber, int spareValue, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~RoomWidget() override;
 
     // ---- Frame (roomWidget.cpp) ----
@@ -1713,4 +1713,10 @@ private:
     QPointer<TimeKiller> m_timeKiller;
     bool m_timeKillerArmed = false;
     // ---- end of room content tree ----
+
+    // ---- Controls held until their feature is built (roomWidgetContent.cpp) ----
+public:
+    // The tool-bar buttons, menu entries and choices whose feature is pending stay hidden.
+    void holdPendingControls();
+    void holdPendingToolbarChoices(CustomizeToolbarDlg* dialog);
 };

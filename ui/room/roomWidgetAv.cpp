@@ -89,12 +89,12 @@ void RoomWidget::rescaleAvIcons()
 
 bool RoomWidget::micShownOn() const
 {
-    return isMicOn() && manager() && manager()->micDeviceState() == kAudioDeviceStarted;
+    return isMicOn() && managerModel() && managerModel()->micDeviceState() == kAudioDeviceStarted;
 }
 
 bool RoomWidget::speakerShownOn() const
 {
-    return isSpeakerOn() && manager() && manager()->speakerDeviceState() == kAudioDeviceStarted;
+    return isSpeakerOn() && managerModel() && managerModel()->speakerDeviceState() == kAudioDeviceStarted;
 }
 
 void RoomWidget::onMicButton()
@@ -114,11 +114,11 @@ void RoomWidget::switchMic(bool startAudio)
     if (!on)
         m_micAskedByUser = false;
     // While a video message is being made the room hears nothing of it.
-    if (!m_videoMessageDialog && manager()) {
+    if (!m_videoMessageDialog && managerModel()) {
         if (on)
-            manager()->roomMicOn(this, startAudio);
+            managerModel()->roomMicOn(this, startAudio);
         else
-            manager()->roomMicOff(this, true);
+            managerModel()->roomMicOff(this, true);
     }
     showMicState();
 }
@@ -155,15 +155,15 @@ void RoomWidget::switchSpeaker(bool startAudio)
     m_speakerOn = !isSpeakerOn();
     setSpeakerOn(m_speakerOn);
     const bool on = m_speakerOn;
-    if (on && manager())
-        m_speakerLabel = manager()->selectedSpeaker();
+    if (on && managerModel())
+        m_speakerLabel = managerModel()->selectedSpeaker();
     if (!on)
         m_speakerAskedByUser = false;
-    if (manager()) {
+    if (managerModel()) {
         if (on)
-            manager()->roomSpkrOn(this, startAudio);
+            managerModel()->roomSpkrOn(this, startAudio);
         else
-            manager()->roomSpkrOff(this, true);
+            managerModel()->roomSpkrOff(this, true);
     }
     showSpeakerState();
 }
@@ -203,7 +203,7 @@ void RoomWidget::onAudioDeviceState(int direction, int state)
         }
         const QString& label = mic ? m_micLabel : m_speakerLabel;
         const QString selected
-            = manager() ? (mic ? manager()->selectedMicrophone() : manager()->selectedSpeaker()) : QString();
+            = managerModel() ? (mic ? managerModel()->selectedMicrophone() : managerModel()->selectedSpeaker()) : QString();
         // The device check above named the selected device when it is listed: a listed device that did
         // not start is no device either. Its other texts already say what is missing.
         const QString text
@@ -302,8 +302,8 @@ void RoomWidget::onMicHover()
     connect(popup, &CustomPopup::done, this, &RoomWidget::onMicPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);
     connect(popup, &AudioCustomPopup::valueChanged, this, &RoomWidget::onMicVolumeSlider);
-    if (manager())
-        popup->setVolume(manager()->micVolume());
+    if (managerModel())
+        popup->setVolume(managerModel()->micVolume());
     placeAudioPopup(popup, m_micLevelBar);
 }
 
@@ -318,8 +318,8 @@ void RoomWidget::onSpeakerHover()
     connect(popup, &CustomPopup::done, this, &RoomWidget::onSpeakerPopupDone);
     connect(popup, &CustomPopup::settings, this, &RoomWidget::onConfigButton);
     connect(popup, &AudioCustomPopup::valueChanged, this, &RoomWidget::onSpkrVolumeSlider);
-    if (manager())
-        popup->setVolume(manager()->speakerVolume());
+    if (managerModel())
+        popup->setVolume(managerModel()->speakerVolume());
     placeAudioPopup(popup, m_speakerLevelBar);
 }
 
@@ -353,14 +353,14 @@ void RoomWidget::onSpeakerPopupDone()
 void RoomWidget::onMicVolumeSlider(int value)
 {
     qCInfo(logCategoryAudio).noquote().nospace() << "***VOL*** RoomWidget::onMicVolumeSlider=" << value;
-    if (manager())
-        manager()->setMicVolume(value);
+    if (managerModel())
+        managerModel()->setMicVolume(value);
 }
 
 void RoomWidget::onSpkrVolumeSlider(int value)
 {
-    if (manager())
-        manager()->setSpeakerVolume(value);
+    if (managerModel())
+        managerModel()->setSpeakerVolume(value);
 }
 
 void RoomWidget::setMicVolumeUi(int volume)
@@ -389,7 +389,7 @@ AudioLevelView* RoomWidget::videoMessageLevels() const
 
 void RoomWidget::recordSpeakerAudio(bool on)
 {
-    if (TelvarAudio* audio = manager() ? manager()->audioThread() : nullptr)
+    if (TelvarAudio* audio = managerModel() ? managerModel()->audioThread() : nullptr)
         audio->setRecordSpeakerAudio(on);
 }
 
@@ -513,7 +513,7 @@ void RoomWidget::onBreakoutSend(
 
 void RoomWidget::onDeviceNotFound()
 {
-    VClientManager* m = manager();
+    VClientManager* m = managerModel();
     if (!m)
         return;
     if (m->isSelectedMicAvailable())

@@ -159,7 +159,7 @@ void RoomWidget::onCallPopupDone()
 void RoomWidget::onVoipCall()
 {
     const uint64_t callee = calleeId();
-    BuddyItem* contact = manager() ? manager()->findBuddyItem(callee) : nullptr;
+    BuddyItem* contact = managerModel() ? managerModel()->findBuddyItem(callee) : nullptr;
     if (!contact) {
         noBuddyLog();
         return;
@@ -194,8 +194,8 @@ void RoomWidget::onVoipCall()
                 + QStringLiteral("\"") + tr(" to join the room.");
         }
         openHandshakeDialog(gFullProductName, text);
-        if (manager())
-            manager()->sendInviteUserToRoom(roomId(), callee, sessionKind(), false, QString());
+        if (managerModel())
+            managerModel()->sendInviteUserToRoom(roomId(), callee, sessionKind(), false, QString());
     }
     if (m_callPopup)
         m_callPopup->close();
@@ -204,7 +204,7 @@ void RoomWidget::onVoipCall()
 void RoomWidget::updateVoipHandshakeDialog()
 {
     const uint64_t partner = m_callPartner;
-    BuddyItem* contact = manager() ? manager()->findBuddyItem(partner) : nullptr;
+    BuddyItem* contact = managerModel() ? managerModel()->findBuddyItem(partner) : nullptr;
     if (!contact) {
         noBuddyLog();
         return;
@@ -239,8 +239,8 @@ void RoomWidget::onAudioCallDeclined()
 void RoomWidget::onVoipHandshakeDlgHangUp()
 {
     if (userCount() == 1 && m_callPartner != 0) {
-        if (manager())
-            manager()->sendCancelDragIntoRoom(m_callPartner, roomId());
+        if (managerModel())
+            managerModel()->sendCancelDragIntoRoom(m_callPartner, roomId());
     } else {
         sendVoipConfCancel();
     }
@@ -368,8 +368,8 @@ void RoomWidget::onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bo
         applyPermissions();
         turnCallAudioOn(false);
         qCInfo(logCategoryAudio).noquote() << "RoomWidget::onVoipAudioResponse starting Telvar audio";
-        if (VClientRoom::manager())
-            VClientRoom::manager()->attachRoomAudio(this);
+        if (managerSession())
+            managerSession()->attachRoomAudio(this);
         showCallBalloon(tr("Call connected"), m_micButton);
         closeHandshakeDialogDone();
         VLOG << QStringLiteral(" audio call accepted by %1").arg(answeringId) + callLogTail();

@@ -130,7 +130,7 @@ void RoomWidget::cameraOn(int camera)
     mirrorCamera(kCameraOnIcon, true);
     setAvButton(button, kCameraOnIcon, true, true);
     const QSize size = hdVideoSetting() ? QSize(1280, 720) : QSize(640, 480);
-    const bool started = manager() && manager()->startRoomVideo(this, camera, size.width(), size.height(), false);
+    const bool started = managerModel() && managerModel()->startRoomVideo(this, camera, size.width(), size.height(), false);
     if (started) {
         setOwnVideoState(true);
         rescaleAvIcons();
@@ -155,8 +155,8 @@ void RoomWidget::cameraOff(int camera)
         if (camera == 1)
             VLOG << "onVideoOneButton: turn video OFF...";
         cameraOffPanelSteps(streamId);
-        if (manager())
-            manager()->stopRoomVideo(this, camera, false);
+        if (managerModel())
+            managerModel()->stopRoomVideo(this, camera, false);
         else
             stopLocalVideo(camera);
         if ((camera == 1 ? videoTwoState() : videoOneState()) == 0)
@@ -219,8 +219,8 @@ void RoomWidget::onVideoPause(MediaWidget* tile)
     msg->writeU64(ownUserId());
     msg->writeU8(0);
     send(msg, SendFlag::Request, SendStream::None);
-    if (manager())
-        manager()->pauseRoomVideo(this, camera, false);
+    if (managerModel())
+        managerModel()->pauseRoomVideo(this, camera, false);
     mirrorCamera(kCameraPausedIcon, button && button->isChecked());
     rescaleAvIcons();
 }
@@ -236,8 +236,8 @@ void RoomWidget::onVideoResume(MediaWidget* tile)
     else
         setCameraTwoRequest(1);
     setAvButton(button, kCameraOnIcon, true, true);
-    const bool started = manager()
-        && manager()->startRoomVideo(this, camera, manager()->captureWidth(), manager()->captureHeight(), false);
+    const bool started = managerModel()
+        && managerModel()->startRoomVideo(this, camera, managerModel()->captureWidth(), managerModel()->captureHeight(), false);
     if (started) {
         setOwnVideoState(true);
         mirrorCamera(kCameraOnIcon, true);
@@ -383,7 +383,7 @@ void RoomWidget::onNoCamera()
 
 void RoomWidget::onCamerasChanged()
 {
-    VClientManager* m = manager();
+    VClientManager* m = managerModel();
     const int cameras = m ? m->cameraList().size() : 0;
     if (videoOneState() != 0) {
         for (int i = 0; i < mediaObjects().count(); ++i) {
@@ -421,7 +421,7 @@ void RoomWidget::updateButtonIcons(bool show)
 
 void RoomWidget::stopLocalVideo(int camera)
 {
-    VClientManager* m = manager();
+    VClientManager* m = managerModel();
     if (camera == 1) {
         if (m_cameraOnePopup)
             m_cameraOnePopup->setText(tr("Video is OFF"));

@@ -203,7 +203,7 @@ void RoomWidget::sendChatMessage(ObjMsg* message, bool flag)
     if (!message)
         return;
     const bool line = message->opcode() == OP_CHAT_LINE;
-    // 1. The assistant copy leaves before the line it copies.
+    // The assistant copy leaves before the line it copies.
     if (line && (textAssistantOn() || imageAssistantOn())) {
         message->finalize();
         message->rewindPayload();
@@ -211,10 +211,10 @@ void RoomWidget::sendChatMessage(ObjMsg* message, bool flag)
         if (record.read(*message) && !record.m_text.isEmpty())
             sendAssistantCopy(imageAssistantOn() ? kAssistantImage : 0, record.m_text);
     }
-    // 2. The first line in an empty two-person room invites the other participant.
+    // The first line in an empty two-person room invites the other participant.
     if (line && userCount() == 1 && sessionKind() == SessionKindPrivateCall && hasPermission(RoomPermission::Invite))
         inviteOtherUsers(false, flag);
-    // 3. The room session drops it while the room link is down.
+    // The room session drops it while the room link is down.
     send(message, SendFlag::Request, SendStream::None);
 }
 
@@ -236,7 +236,7 @@ void RoomWidget::setTextTranslationProvider(int provider, const QString& key)
 
 void RoomWidget::onTranslateText(QString text, QString source, QString target)
 {
-    MgrModel* model = manager();
+    MgrModel* model = managerModel();
     if (!model || model->textTranslationLanguages().isEmpty()) {
         m_chatPanel->addErrorLine(tr("Translation servers are not available right now."));
         return;
@@ -266,13 +266,11 @@ void RoomWidget::onTranslationResult(QString text)
 
 void RoomWidget::updateChatLanguage()
 {
-    // 1.
-    QString code = manager() ? manager()->language() : QStringLiteral("en");
+    QString code = managerModel() ? managerModel()->language() : QStringLiteral("en");
     if (code == QLatin1String("zh_zho"))
         code = QStringLiteral("zh-TW");
     else if (code == QLatin1String("zh-cn"))
         code = QStringLiteral("zh");
-    // 2.
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));
@@ -281,10 +279,8 @@ void RoomWidget::updateChatLanguage()
     m_chatLanguageCode = code;
     if (!m_chatPanel)
         return;
-    // 3.
     m_chatPanel->chatLanguage = code;
     m_chatPanel->targetLanguage = code;
-    // 4.
     if (TranslateSendSideToolbox* toolbox = m_chatPanel->toolbox()) {
         if (QPushButton* button = toolbox->languageButton()) {
             button->setText(m_chatPanel->chatLanguage.toUpper());
@@ -299,19 +295,16 @@ void RoomWidget::onChatBulk(const QList<ChatRecord>& records)
 {
     if (!m_chatPanel)
         return;
-    // 1.
     if (m_chatButton)
         m_chatButton->setCornerCount(0);
     QElapsedTimer timer;
     timer.start();
-    // 2, 3, 4.
     const bool wasAuto = m_chatPanel->autoTranslate();
     m_chatPanel->setAutoTranslateFlag(false);
     const bool showAll = sessionKind() != SessionKindPrivateCall || hasPermission(RoomPermission::FullCallHistory);
     m_chatPanel->onRecvList(records, showAll);
     m_chatPanel->setAutoTranslateFlag(wasAuto);
     m_historyLoading = true;
-    // 5.
     QString line = QStringLiteral("Chat UI Load Time %1.  Room(id=%2, name=%3)")
                        .arg(timer.elapsed())
                        .arg(roomId())
@@ -336,11 +329,9 @@ void RoomWidget::onChatLine(const ChatRecord& record)
 {
     if (!m_chatPanel)
         return;
-    // 1.
     bool isNew = false;
     if (record.m_senderId != ownUserId())
         isNew = record.m_time > uint32_t(joinTime()) || (host() && host()->entryKindOf(this) == 0);
-    // 2, 3, 4.
     const bool active = chatWindowActive();
     const bool minimized = chatWindowMinimized();
     const bool chatChecked = m_chatAct && m_chatAct->isChecked();
@@ -350,12 +341,10 @@ void RoomWidget::onChatLine(const ChatRecord& record)
     const bool unread = isNew && !(active && chatChecked && !minimized);
     m_chatPanel->addReceivedLine(record, unread);
     m_chatPanel->setAutoTranslateFlag(wasAuto);
-    // 5, 6.
     if (active && chatChecked && m_chatPanel->isOnLastPage())
         return;
     if (!hasPermission(RoomPermission::RoomChat))
         return;
-    // 7.
     const UserPrefs& prefs = userPrefs();
     if (prefs.showChatOnRcvMsg) {
         if (chatChecked) {
@@ -374,10 +363,8 @@ void RoomWidget::onChatLine(const ChatRecord& record)
                 m_toolbarConfig.setTransient(ToolbarConfig::TransientChat, true);
         }
     }
-    // 8.
     if (prefs.bringFrontAtChat)
         bringToFront();
-    // 9.
     if (isNew && (minimized || !active || !toolbarExpanded()) && prefs.showPopupOnChat) {
         const int unreadCount = unreadChats();
         const QString third = unreadCount < 1 ? tr("Unread chats") : tr("Unread chat %1").arg(unreadCount);
@@ -407,23 +394,19 @@ void RoomWidget::onQuestionAdded(QStandardItem* question, QStandardItem* answer,
     if (!m_questionMgr)
         return;
     QStandardItem* row = answer ? answer : question;
-    // 1, 2.
     m_questionMgr->onQuestionAdded(question, answer);
     if (!hasPermission(RoomPermission::ViewAllQuestions)) {
         if (notify)
             m_questionMgr->setUnreadCount(m_questionMgr->unreadCount() + 1);
         return;
     }
-    // 3, 4.
     if (hasFocus())
         return;
     if (!notify || !row || row->data(kQuestionUserIdRole).toULongLong() == ownUserId())
         return;
-    // 5.
     const UserPrefs& prefs = userPrefs();
     if (prefs.bringFrontAtChat)
         bringToFront();
-    // 6.
     if (m_questionsAct && !m_questionsAct->isChecked()) {
         m_questionMgr->setUnreadCount(m_questionMgr->unreadCount() + 1);
         m_questionsButton->setCornerCount(m_questionMgr->unreadCount());
@@ -433,7 +416,6 @@ void RoomWidget::onQuestionAdded(QStandardItem* question, QStandardItem* answer,
             m_questionsAct->setVisible(true);
         }
     }
-    // 7.
     if ((chatWindowMinimized() || !chatWindowActive() || !toolbarExpanded()) && prefs.showPopupOnQuestion
         && m_questionMgr->unreadCount() > 0) {
         showToast(QStringLiteral("Question"), withoutFirstWord(row->text()),

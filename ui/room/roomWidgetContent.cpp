@@ -1,18 +1,23 @@
 // The content stage, snapshots, sharing and file transfer of the room window: the content panel with the
 // room's tree and its three views, paging, the gathered reload of the tree, the tree's notices from the
 // room, drags over the window and the hidden mini-game. The top bar connects its controls here; the
-// slots of features still to come do nothing.
+// controls of features still to come are held hidden (holdPendingControls), so none can be pressed.
 #include "base/log.h"
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
+#include "ui/foundation/pendingFeature.h"
 #include "ui/foundation/timeKiller.h"
 #include "ui/room/contentCoverFlow.h"
+#include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomWidget.h"
+#include "ui/sip/sipBridgeButton.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -415,6 +420,54 @@ void RoomWidget::gameOver()
     if (m_timeKiller)
         m_timeKiller->close();
     m_timeKiller = nullptr;
+}
+
+void RoomWidget::holdPendingControls()
+{
+    const struct {
+        QPushButton* button;
+        int toolbarButton;
+    } buttons[] = {
+        { m_shareButton, ToolbarConfig::Share },
+        { m_snapButton, ToolbarConfig::Snap },
+        { m_whiteboardButton, ToolbarConfig::Whiteboard },
+        { m_deleteAllButton, ToolbarConfig::DeleteAll },
+    };
+    for (const auto& b : buttons) {
+        PendingFeature feature {};
+        if (ToolbarConfig::pendingFeatureOf(b.toolbarButton, feature))
+            holdUntilBuilt(b.button, feature);
+    }
+    holdUntilBuilt(m_shareWindowButton, PendingFeature::ScreenSharing);
+    holdUntilBuilt(m_sipButton, PendingFeature::PhoneBridge);
+
+    const struct {
+        QAction* action;
+        PendingFeature feature;
+    } actions[] = {
+        { m_shareScreenAct, PendingFeature::ScreenSharing },
+        { m_stopSharingAct, PendingFeature::ScreenSharing },
+        { m_snapScreenAct, PendingFeature::Snapshots },
+        { m_snapRegionAct, PendingFeature::Snapshots },
+        { m_snapDesktopAct, PendingFeature::Snapshots },
+        { m_quickSnapAct, PendingFeature::Snapshots },
+        { m_fileTransferAct, PendingFeature::FileTransfer },
+        { m_inviteContactAct, PendingFeature::ContactInvitation },
+        { m_inviteEmailAct, PendingFeature::MailInvitation },
+        { m_joinBridgeAct, PendingFeature::PhoneBridge },
+        { m_themeAct, PendingFeature::CustomizationSettings },
+    };
+    for (const auto& a : actions)
+        holdUntilBuilt(a.action, a.feature);
+}
+
+void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
+{
+    for (int button = 0; button < ToolbarConfig::kButtonCount; ++button) {
+        PendingFeature feature {};
+        if (ToolbarConfig::pendingFeatureOf(button, feature))
+            holdUntilBuilt(dialog->box(button), feature);
+    }
 }
 
 void RoomWidget::toggleShare() { }

@@ -98,18 +98,15 @@ void RoomWidget::onEditEvent()
 
 void RoomWidget::onEventEnd(uint64_t room, uint64_t event, uint8_t type, uint32_t seconds)
 {
-    // 1.
     VLOG << QStringLiteral("onEventEnd: endtype [%1], seconds till end [%2]").arg(type).arg(seconds)
             + QStringLiteral("  Event(id=%1, name=%2)  ").arg(event).arg(m_eventName) + eventLogTail();
-    // 2. Only this room's notices, and only for its event when it has one.
+    // Only this room's notices, and only for its event when it has one.
     if (room != roomId())
         return;
     if (m_sessionEventId != 0 && m_sessionEventId != event)
         return;
-    // 3.
     m_secondsToEnd = int(qMin<uint32_t>(seconds, uint32_t(INT32_MAX)));
     const QString eventText = QStringLiteral("(id=%1, name=%2").arg(event).arg(m_eventName);
-    // 4.
     switch (type) {
     case kEndEnded:
         VLOG << QStringLiteral("Event") + eventText + QStringLiteral(") has ended.   ") + eventLogTail();
@@ -201,7 +198,6 @@ void RoomWidget::onEventDeleted(uint64_t room, uint64_t event)
 
 void RoomWidget::endEvent(uint64_t event)
 {
-    // 1.
     m_eventName.clear();
     m_eventDescription.clear();
     m_secondsToStart = 0;
@@ -212,7 +208,7 @@ void RoomWidget::endEvent(uint64_t event)
         m_extendPrompt->deleteLater();
     m_extendPrompt = nullptr;
     const bool ownEvent = m_sessionEventId == 0 || m_sessionEventId == event;
-    // 2. A participant leaves the room.
+    // A participant leaves the room.
     if (isParticipant() && ownEvent) {
         VLOG << QStringLiteral("Event(id%1, name=) Over. Exit ").arg(event) + eventLogTail();
         m_exitReason = kExitReasonEventOver;
@@ -223,7 +219,7 @@ void RoomWidget::endEvent(uint64_t event)
         openEventStatusDialog(tr("Event has ended"), nullptr, true);
         return;
     }
-    // 3. Everybody else stays, with the event cleared.
+    // Everybody else stays, with the event cleared.
     setEventMode(false);
     m_statusCompanionLabel->clear();
     m_statusCompanionLabel->hide();
@@ -236,7 +232,7 @@ void RoomWidget::endEvent(uint64_t event)
         openEventStatusDialog(tr("Event has ended"), nullptr, false);
     if (!displayName().isEmpty()) {
         setRoomTitle(displayName(), gFullProductName);
-    } else if (RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr) {
+    } else if (RoomItem* item = managerModel() ? managerModel()->findRoomItem(roomId()) : nullptr) {
         setRoomName(item->text());
         setRoomTitle(displayName(), gFullProductName);
     }
@@ -257,28 +253,22 @@ void RoomWidget::showEventColumns(bool shown)
 
 void RoomWidget::onEject(uint64_t user, uint64_t byUser)
 {
-    // 1.
     m_lastEjectedUser = user;
     if (user != ownUserId())
         return;
-    // 2.
     VLOG << QStringLiteral("You were ejected from the room(id=%1, name=%2) by another user(id=%3)")
                 .arg(roomId())
                 .arg(roomName())
                 .arg(byUser)
             + (engine() ? QStringLiteral("  server=") + engine()->roomHost() : QStringLiteral(")"));
-    // 4.
     if (m_settingsRequested && host())
         host()->closeSettings();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
-    // 5.
     QStandardItem* byRow = findUserItem(byUser);
     const QString byName = byRow ? itemText(byRow) : QString();
-    // 6.
     m_exitReason = kExitReasonEjected;
     closeAtOnce(EngineStop::Now);
-    // 7.
     const bool privateCall = sessionKind() == SessionKindPrivateCall;
     QString text;
     if (byRow)
@@ -287,12 +277,10 @@ void RoomWidget::onEject(uint64_t user, uint64_t byUser)
     else
         text = privateCall ? tr("You've been removed from the room by another user")
                            : tr("You've been removed from room %1 by another user").arg(displayName());
-    // 8.
     auto* dialog = new VDialog(nullptr, nullptr, gFullProductName, text, nullptr, false, false, false,
         host() ? host()->signOutSource() : nullptr);
     m_ejectDialog = dialog;
     connect(dialog, &VDialog::vdlgClosed, this, &RoomWidget::closeRoom);
-    // 9.
     if (sessionKind() == SessionKindOrdinary && host())
         host()->closeBreakoutRooms(this);
 }
@@ -303,31 +291,25 @@ void RoomWidget::prepareClose()
 {
     if (m_closePrepared)
         return;
-    // 1.
     m_closePrepared = true;
     ++m_prepareCloseRuns;
-    // 2.
     closeRecordingForWindowClose();
-    // 3.
     setMicOn(false);
     setSpeakerOn(false);
     if (videoOneState() != 0)
         videoOneButtonOff();
     if (videoTwoState() != 0)
         videoTwoButtonOff();
-    // 4.
     if (m_sharingActive) {
         VLOG << QStringLiteral("..... room(id=%1, name=%2) being closed ..... ").arg(roomId()).arg(roomName())
                 + (engine() ? QStringLiteral(" server=") + engine()->roomHost() : QString());
         toggleShare();
     }
-    // 5.
     if (m_videoMessageDialog)
         m_videoMessageDialog->close();
     closeOpenDialogs();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
-    // 6.
     for (QTimer** timer : { &m_pressTimer, &m_micHelpTimer, &m_themeHelpTimer, &m_applauseTimer }) {
         if (*timer) {
             (*timer)->stop();
@@ -335,7 +317,7 @@ void RoomWidget::prepareClose()
             *timer = nullptr;
         }
     }
-    // 8. The engine hands no more pictures to players that are gone from the list.
+    // The engine hands no more pictures to players that are gone from the list.
     dropAllVideoTiles();
     while (!mediaObjects().isEmpty())
         removeMediaObject(mediaObjects().at(0));

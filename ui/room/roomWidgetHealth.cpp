@@ -137,7 +137,7 @@ int RoomWidget::qualityBars(int serverPingMs)
 void RoomWidget::metricTick()
 {
     VEngine* const eng = engine();
-    // 1, 2. Only while the engine lives: its statistics go with it.
+    // Only while the engine lives: its statistics go with it.
     if (eng) {
         const EngineTrafficStats* stats = &eng->trafficStats();
         if (m_secondStats.stats() != stats)
@@ -155,11 +155,9 @@ void RoomWidget::metricTick()
         m_secondStats.attach(nullptr);
     }
 
-    // 3.
     if (host())
         host()->setMediaOverUdp(this, isUdpActive());
 
-    // 4.
     if (isPeerConnected())
         m_linkText = isP2PUdpActive() ? QStringLiteral("P2P UDP\t") : QStringLiteral("P2P TCP\t");
     else
@@ -170,14 +168,11 @@ void RoomWidget::metricTick()
         popup->adjustSize();
     }
 
-    // 5.
     if (hasPermission(RoomPermission::ModifyContent))
         updateStorageIndicator(int64_t(contentTotal()), int64_t(contentLimit()));
 
-    // 6.
     eventCountdownStep();
 
-    // 7.
     if (!engine())
         return;
     if (m_metricTicks % kLossLogTicks == 0 && m_lostConnections != m_lostConnectionsLogged) {
@@ -249,28 +244,24 @@ void RoomWidget::giveUpUdp()
 
 void RoomWidget::runHealthStep()
 {
-    // 1. The audio thread's gap counter (a block of zeros while the manager has no audio thread).
-    if (VClientManager* session = VClientRoom::manager()) {
+    // The audio thread's gap counter (a block of zeros while the manager has no audio thread).
+    if (VClientManager* session = managerSession()) {
         const AudioCounter* counter = &session->audioCounters();
         if (m_audioGapStats.block() != counter)
             m_audioGapStats.attach(counter);
     }
     m_audioGapStats.update();
     const uint32_t gaps = uint32_t(m_audioGapStats.m_sumDelta);
-    // 2.
     applyUdpGapRule(isUdpActive(), gaps);
-    // 3.
     const int bars = qualityBars(m_serverPingMs);
     setHealthIcon(bars);
     const QString host = engine() ? engine()->roomHost() : QString();
-    // 4.
     if (m_reconnecting) {
         setHealthIcon(0);
         if (m_healthButton)
             m_healthButton->setToolTip(toolTipText(tr("Lost connection to %1").arg(host)));
         return;
     }
-    // 5.
     sendHealthReport(bars);
     setHealthIcon(bars);
     if (m_healthButton)

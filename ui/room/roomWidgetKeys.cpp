@@ -41,33 +41,26 @@ void setShown(QAction* action, bool shown)
 
 bool RoomWidget::updateInviteMenu()
 {
-    // 1.
     const int kind = sessionKind();
     if (kind == SessionKindBreakout || kind == SessionKindPrivateCall)
         return false;
-    // 2.
     const bool contact = hasPermission(RoomPermission::Invite) && host() && host()->hasContacts();
     setShown(m_inviteContactAct, contact);
-    // 3.
     const bool email = hasPermission(RoomPermission::Invite);
     setShown(m_inviteEmailAct, email);
-    // 4.
     const bool quick = hasPermission(RoomPermission::CreateKeys);
     setShown(m_quickKeyAct, quick);
-    // 5. The window opens no events dialog of its own (events open in the rooms tab).
+    // The window opens no events dialog of its own (events open in the rooms tab).
     const bool events = hasPermission(RoomPermission::ScheduleEvents) || hasPermission(RoomPermission::Events);
     setShown(m_eventsAct, events);
-    // 6.
     const bool presentation = hasPermission(RoomPermission::PresentationKeys);
     setShown(m_presentationKeysAct, presentation);
     if (!presentation && m_presentationKeysDlg)
         m_presentationKeysDlg->closeDialog();
-    // 7.
     const bool persistent = hasPermission(RoomPermission::PersistentKeys);
     setShown(m_persistentKeysAct, persistent);
     if (!persistent && m_roomKeysDlg)
         m_roomKeysDlg->closeDialog();
-    // 8.
     return contact || email || quick || events || presentation || persistent;
 }
 
@@ -102,23 +95,18 @@ void RoomWidget::showRoomKey(RoomItem* item)
 {
     if (!item)
         return;
-    // 1.
     emailRoomKey(item->quickKey(), item->quickKeyExpiry());
-    // 2.
     if (!item->quickKey().isEmpty()) {
-        // 3.
         const int64_t s = secondsToRetirement(item->quickKeyExpiry());
         if (s > 0) {
             armKeyTimer(s);
             setQuickKeyLabel(item->quickKey());
             return;
         }
-        // 4.
         if (host())
             host()->onKeyRevoked(item->quickKey());
         item->clearQuickKey();
     }
-    // 5.
     setQuickKeyLabel(QString());
 }
 
@@ -135,7 +123,7 @@ void RoomWidget::showQuickKey(const QString& key, int64_t fileTime)
 
 void RoomWidget::roomKeyExpiring()
 {
-    RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr;
+    RoomItem* item = managerModel() ? managerModel()->findRoomItem(roomId()) : nullptr;
     if (item)
         showRoomKey(item);
     else
@@ -168,7 +156,7 @@ void RoomWidget::writeVessraKeyCopy(const QString& key)
 void RoomWidget::onRoomKeys(const QString& key, int kind, int64_t fileTime)
 {
     if (kind == kQuickKeyKind) {
-        RoomItem* item = manager() ? manager()->findRoomItem(roomId()) : nullptr;
+        RoomItem* item = managerModel() ? managerModel()->findRoomItem(roomId()) : nullptr;
         if (item)
             showRoomKey(item);
         else
@@ -183,22 +171,22 @@ void RoomWidget::onRoomKeys(const QString& key, int kind, int64_t fileTime)
 
 void RoomWidget::onQuickKey()
 {
-    if (manager())
-        manager()->sendCreateRoomKeys(roomId(), kQuickKeyKind, 0);
+    if (managerModel())
+        managerModel()->sendCreateRoomKeys(roomId(), kQuickKeyKind, 0);
 }
 
 void RoomWidget::onPresentationKey()
 {
     setPresentationKeysRequested(true);
-    if (manager())
-        manager()->sendGetRoomKeys(roomId(), kPresentationKeyKind);
+    if (managerModel())
+        managerModel()->sendGetRoomKeys(roomId(), kPresentationKeyKind);
 }
 
 void RoomWidget::onPersistentKey()
 {
     m_persistentKeysRequested = true;
-    if (manager())
-        manager()->sendGetRoomKeys(roomId(), kPersistentKeyKind);
+    if (managerModel())
+        managerModel()->sendGetRoomKeys(roomId(), kPersistentKeyKind);
 }
 
 void RoomWidget::onEvents()
@@ -209,11 +197,9 @@ void RoomWidget::onEvents()
 
 void RoomWidget::onRoomKeyLists(RoomRecord& keys, int kind)
 {
-    // 1.
     if (keys.m_name.isEmpty())
         keys.m_name = roomName();
     RoomKeyDialogs* dialogs = host() ? host()->roomKeyDialogs() : nullptr;
-    // 2.
     if (m_persistentKeysRequested && kind == kPersistentKeyKind) {
         if (m_roomKeysDlg) {
             m_roomKeysDlg->setKeys(keys);
@@ -224,7 +210,6 @@ void RoomWidget::onRoomKeyLists(RoomRecord& keys, int kind)
         }
         return;
     }
-    // 3.
     if (kind == kPresentationKeyKind && presentationKeysRequested()) {
         if (keyEmailPending()) {
             for (const RoomKeyInfo& key : keys.m_presentationKeys) {
@@ -244,7 +229,7 @@ void RoomWidget::onRoomKeyLists(RoomRecord& keys, int kind)
                     m_presentationKeysDlg, &KeyListDialog::dlgClosed, this, &RoomWidget::onPresentationKeysDlgClosed);
         }
     }
-    // 4. Anything else was not asked for.
+    // Anything else was not asked for.
 }
 
 void RoomWidget::onRoomKeysDlgClosed()

@@ -179,26 +179,21 @@ void RoomWidget::stopLocalCamerasAndShare()
 
 void RoomWidget::onEnteredRoom()
 {
-    // 1.
     QClientRoom::onEnteredRoom();
     m_inRoom = true;
     const int kind = sessionKind();
     const bool privateCall = kind == SessionKindPrivateCall;
-    // 2.
     if (m_reEntry)
         sendRequestUserRoomReconnectInfo();
-    // 3. The call status strip is hidden and reset.
+    // The call status strip is hidden and reset.
     if (m_callStatus) {
         m_callStatus->hide();
         m_callStatus->showConnected();
     }
     if (!privateCall && m_stage)
         m_stage->hide();
-    // 4.
     dropAllVideoTiles();
-    // 5.
     stopLocalCamerasAndShare();
-    // 6.
     if (m_reconnecting) {
         if (engine() && m_healthButton) {
             const QString name = proxyName().isEmpty() ? engine()->roomHost() : proxyName();
@@ -221,7 +216,6 @@ void RoomWidget::onEnteredRoom()
         if (roomEntryInfo().kind == kRoomEntryMoved && host())
             host()->completePendingMoves(ownUserId(), roomId());
     }
-    // 7.
     if (!m_reEntry && !m_goToRoomMarked) {
         if (!(loadedPrefs().expandToolbars || gIsVessra)) {
             m_toolbarCloseTimer.disconnect(this);
@@ -230,7 +224,6 @@ void RoomWidget::onEnteredRoom()
             m_toolbarCloseTimer.start(kToolbarCollapseMs);
         }
     }
-    // 8.
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));
@@ -242,12 +235,10 @@ void RoomWidget::onEnteredRoom()
         m_questionMgr->setOwnName(userName());
         m_questionMgr->setOwnUserId(ownUserId());
     }
-    // 9.
-    if (MgrModel* model = manager()) {
+    if (MgrModel* model = managerModel()) {
         if (RoomItem* item = model->findRoomItem(roomId()))
             setRoomName(item->name());
     }
-    // 10, 11.
     if (kind == SessionKindOrdinary || kind == SessionKindBreakout) {
         if (!displayName().isEmpty())
             setRoomTitle(displayName(), gFullProductName);
@@ -268,7 +259,6 @@ void RoomWidget::onEnteredRoom()
         if (!localSpeakerOn() && hasPermission(RoomPermission::Speaker))
             onSpeakerButton();
     }
-    // 12.
     if (m_roomTab && m_chatAct && m_chatAct->isChecked())
         m_roomTab->show();
     applyPermissions();
@@ -282,7 +272,6 @@ void RoomWidget::onEnteredRoom()
     update();
     if (host())
         host()->enableEnterRoomButton();
-    // 13.
     m_metricTimer.start(1000);
     delete m_clearTalkersTimer;
     m_clearTalkersTimer = new QTimer(this);
@@ -290,9 +279,8 @@ void RoomWidget::onEnteredRoom()
     if (gIsVessra)
         startPressTimer();
     m_clearTalkersTimer->start(1000);
-    // 14.
     sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
-    // 15. A private call room puts back what it had on before the loss.
+    // A private call room puts back what it had on before the loss.
     restoreCallStateOnEntry();
 }
 
@@ -317,16 +305,14 @@ void RoomWidget::onConnectionFailed()
 
 void RoomWidget::teardownForLostConnection()
 {
-    // 2. What a private call room had on is saved before it is switched off below.
+    // What a private call room had on is saved before it is switched off below.
     saveCallStateOnLoss();
-    // 3.
     if (m_inRoom) {
         ++m_lostConnections;
         m_reconnecting = true;
         VLOG << QStringLiteral("Lost Room(id=%1, name=%2").arg(roomId()).arg(roomName())
                 + (engine() ? QStringLiteral(" )  server=") + engine()->roomHost() : QStringLiteral(" )"));
     }
-    // 4.
     onStopFlashing();
     if (m_pressTimer)
         m_pressTimer->stop();
@@ -334,25 +320,21 @@ void RoomWidget::teardownForLostConnection()
         m_pressLabel->hide();
     if (m_perfWarnLabel)
         m_perfWarnLabel->hide();
-    // 5.
     turnOffP2Pmode();
     dropAllVideoTiles();
-    // 6. The task list and the notes editor go (each resets itself when shown again).
+    // The task list and the notes editor go (each resets itself when shown again).
     hideViews({ m_taskList.data(), m_notesWidget.data() });
-    // 7.
     stopLocalCamerasAndShare();
-    // 8.
     hangUpCallOnLoss();
-    // 9, 10. The for-all switches start unchecked again; the header counts who is still listed.
+    // The for-all switches start unchecked again; the header counts who is still listed.
     for (QAction* a : { m_micForAllAct, m_videoForAllAct })
         if (a)
             a->setChecked(false);
     createAudienceModel();
     if (RoomPeopleWidget* pane = peoplePane())
         pane->updateCount();
-    // 10. The breakout pane's dialogs.
+    // The breakout pane's dialogs.
     breakoutPaneOnLostConnection();
-    // 11.
     if (sessionKind() == SessionKindPrivateCall) {
         if (localMicOn())
             onMicButton();
@@ -360,7 +342,7 @@ void RoomWidget::teardownForLostConnection()
             onSpeakerButton();
         applyPermissions();
     }
-    // 12. The room's dialogs close; the survey, business-card, hosted-video, table and link views go.
+    // The room's dialogs close; the survey, business-card, hosted-video, table and link views go.
     closeOpenDialogs();
     hideViews({ m_centerSurveyView.data(), m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(),
         m_tableWidget.data(), m_urlView.data() });
@@ -372,15 +354,12 @@ void RoomWidget::teardownForLostConnection()
         m_pollButtons->reset(false);
         m_pollButtons->hide();
     }
-    // 13.
     if (m_healthButton) {
         setHealthIcon(0);
         m_healthButton->setToolTip(
             toolTipText(engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection")));
     }
-    // 14.
     pauseRecordingForLostConnection();
-    // 16.
     if (!m_lossReported) {
         m_lossReported = true;
         readyLifecycleTimers();
@@ -411,8 +390,8 @@ void RoomWidget::onGoToRoom()
         setRoomEntryInfo(entry);
     }
     VLOG << QStringLiteral("Go to Room(id=%1, name=%2).").arg(roomId()).arg(roomName());
-    if (VClientRoom::manager())
-        VClientRoom::manager()->hadValidRoomEntry(this);
+    if (managerSession())
+        managerSession()->hadValidRoomEntry(this);
     m_lossReported = true;
     readyLifecycleTimers();
     m_lossReportTimer.start(kReentryLossReportMs);
@@ -455,8 +434,8 @@ void RoomWidget::closeAtOnce(EngineStop stop)
     m_inRoom = false;
     hide();
     m_firstCloseDone = true;
-    if (VClientRoom::manager())
-        VClientRoom::manager()->stopTelvarAudio(this);
+    if (managerSession())
+        managerSession()->stopTelvarAudio(this);
     endMeeting();
     // After an exit the engine waits the end-of-meeting delay (stopping it at once could drop the exit
     // unsent).
@@ -509,19 +488,16 @@ void RoomWidget::exitRoom()
 
 void RoomWidget::closeEvent(QCloseEvent* event)
 {
-    // 1.
     VLOG << QStringLiteral("RoomWidget::closeEvent: room[%1] save currentVideoPosition = %2, currentVideoLayout = %3")
                 .arg(roomId())
                 .arg(m_videoPanelPosition)
                 .arg(m_videoPanelLayout);
     setVideoLayout(m_videoPanelPosition);
     setVideoPanelLayout(m_videoPanelLayout);
-    // 2.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* menu = qobject_cast<QMenu*>(w))
             menu->close();
     }
-    // 3.
     const int kind = sessionKind();
     if (kind == SessionKindOrdinary && m_inRoom && host() && !host()->isQuitting()
         && host()->countBreakoutRooms(this) > 0) {
@@ -534,41 +510,34 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     }
     m_breakoutCloseAgreed = false;
     dismissQuestions();
-    // 4.
-    if (VClientRoom::manager())
-        VClientRoom::manager()->stopTelvarAudio(this);
+    if (managerSession())
+        managerSession()->stopTelvarAudio(this);
     if (m_inRoom) {
         // The main window also sends a breakout room's closed notice to its main room.
         if (host())
             host()->roomWindowClosing(this);
     }
-    // 5. The task list and the hosted-video view go; a recording that this user runs stops with an
+    // The task list and the hosted-video view go; a recording that this user runs stops with an
     // empty notice.
     hideViews({ m_taskList.data(), m_hostedVideoView.data() });
     closeRecordingForWindowClose();
-    // 6.
     closeOpenDialogs();
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->hide();
     closeFloatingTiles();
-    // 7.
     VLOG << QStringLiteral("RoomWidget::closeEvent.  Event(id=0)  %1").arg(roomServerLogText());
-    // 8.
     if (m_audienceDetail)
         m_audienceDetail->close();
-    // 9.
     if (roomConnected())
         sendRoomExit(m_exitReason);
     else if (kind == SessionKindOrdinary && host())
         host()->forgetPendingBreakoutEntry(this);
-    // 10.
     m_inRoom = false;
     hide();
     prepareCloseHook();
     m_toolbarCloseTimer.stop();
     m_metricTimer.stop();
     if (!m_firstCloseDone) {
-        // 11.
         m_firstCloseDone = true;
         event->accept();
         // The meeting ends now; the engine thread stops in the second pass, once the exit above has had
@@ -578,7 +547,6 @@ void RoomWidget::closeEvent(QCloseEvent* event)
         readyLifecycleTimers();
         m_exitTimer.start(recordToolBar() ? kExitDelayRecordingMs : kExitDelayMs);
     } else if (!m_destroyRequested) {
-        // 12.
         m_destroyRequested = true;
         VLOG << QStringLiteral("%1 closing.").arg(roomServerLogText());
         shutdownEngine();

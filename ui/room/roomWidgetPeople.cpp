@@ -596,7 +596,7 @@ void RoomWidget::emailUser(const QString& address)
 {
     if (!hasPermission(RoomPermission::People) || address.isEmpty())
         return;
-    const BuddyItem* own = manager() ? manager()->ownAccountItem() : nullptr;
+    const BuddyItem* own = managerModel() ? managerModel()->ownAccountItem() : nullptr;
     const QString subject
         = tr("%1 (%2) sent you a message from Palvek").arg(displayName(), own ? own->email() : QString());
     QDesktopServices::openUrl(mailLink({ address }, subject));
@@ -831,7 +831,7 @@ void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t user
         const uint64_t peer = (caller == localUserId() || caller == 0) ? callee : caller;
         QString title;
         if (peer != 0 && peer != localUserId()) {
-            if (const BuddyItem* contact = manager() ? manager()->findBuddyItem(peer) : nullptr)
+            if (const BuddyItem* contact = managerModel() ? managerModel()->findBuddyItem(peer) : nullptr)
                 title = contact->displayName();
             else if (const UserRecord* r = findUser(peer))
                 title = r->m_displayName;
@@ -979,7 +979,7 @@ void RoomWidget::showUserProfile(uint64_t userId)
             this, false);
         return;
     }
-    MgrModel* mgr = manager();
+    MgrModel* mgr = managerModel();
     BuddyItem* entry = nullptr;
     if (mgr)
         entry = userId == localUserId() ? mgr->ownAccountItem() : mgr->findBuddyItem(userId);
@@ -1022,7 +1022,7 @@ void RoomWidget::onUserPicture(uint64_t userId, const QByteArray& bytes)
 {
     setUserPicture(userId, bytes);
     if (m_profileDialog && m_profileDialog->userId() == userId) {
-        MgrModel* mgr = manager();
+        MgrModel* mgr = managerModel();
         BuddyItem* entry = nullptr;
         if (mgr)
             entry = userId == localUserId() ? mgr->ownAccountItem() : mgr->findBuddyItem(userId);

@@ -119,20 +119,18 @@ void RoomWidget::applyPermissions()
     showMenu(m_actionsMenu, actions);
     showWidget(m_moreButton, actions || view);
 
-    // 4.
     if (!roomConnected())
         return;
 
-    // 5.
     if (hasPermission(RoomPermission::ChatTranslation) && host())
         host()->startSpeechTranslation(roomId());
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->applyPermissions();
 
-    // 6. Microphone, speaker, cameras and the call button.
+    // Microphone, speaker, cameras and the call button.
     const bool mic = hasPermission(RoomPermission::Microphone);
     const bool camera = hasPermission(RoomPermission::Camera);
-    const bool twoCameras = manager() && manager()->twoVideos() && manager()->cameraList().size() > 1;
+    const bool twoCameras = managerModel() && managerModel()->twoVideos() && managerModel()->cameraList().size() > 1;
     if (localMicOn() && !mic)
         onMicButton();
     if (m_micShortcutAct)
@@ -175,10 +173,10 @@ void RoomWidget::applyPermissions()
         }
     }
 
-    // 7. The recording tool-bar button.
+    // The recording tool-bar button.
     showWidget(m_recordButton, m_toolbarExpanded && recordingAllowed());
 
-    // 8. Cameras.
+    // Cameras.
     if (!camera) {
         if (videoOneState() == 1)
             onVideoOneButton();
@@ -186,19 +184,19 @@ void RoomWidget::applyPermissions()
             onVideoTwoButton();
     }
 
-    // 9, 10. Sharing and snapshots.
+    // Sharing and snapshots.
     const bool share = hasPermission(RoomPermission::Share);
     showWidget(m_shareButton, share);
     if (m_sharingActive && !share)
         toggleShare();
     showAction(m_snapScreenAct, hasPermission(RoomPermission::Snapshots));
 
-    // 11. File transfer.
+    // File transfer.
     if (!hasPermission(RoomPermission::SendFiles))
         permissionHooks(11);
     showAction(m_fileTransferAct, hasPermission(RoomPermission::SendFiles));
 
-    // 12. Content. A running content export is cancelled only when Export is withdrawn, so that
+    // Content. A running content export is cancelled only when Export is withdrawn, so that
     // arrivals and departures leave the user's export running.
     showWidget(m_whiteboardButton, hasPermission(RoomPermission::ModifyContent) && m_toolbarExpanded);
     showWidget(m_snapButton,
@@ -206,7 +204,7 @@ void RoomWidget::applyPermissions()
     if (!hasPermission(RoomPermission::Export))
         permissionHooks(12);
 
-    // 13. Room chat.
+    // Room chat.
     const bool chat = hasPermission(RoomPermission::RoomChat);
     if (chat) {
         showAction(m_chatAct, true);
@@ -218,7 +216,7 @@ void RoomWidget::applyPermissions()
         showAction(m_chatAct, false);
     }
 
-    // 14, 15. Questions and translation.
+    // Questions and translation.
     const bool questions
         = hasPermission(RoomPermission::ViewAllQuestions) || hasPermission(RoomPermission::AddQuestions);
     if (!questions && m_questionsAct && m_questionsAct->isChecked())
@@ -227,7 +225,7 @@ void RoomWidget::applyPermissions()
     applyQuestionPermissions();
     permissionHooks(15);
 
-    // 16, 17. Content pane title, access and tool tips.
+    // Content pane title, access and tool tips.
     const bool content = hasPermission(RoomPermission::ContentPanel);
     const bool handouts = hasPermission(RoomPermission::Handouts);
     if (m_contentHeaderLabel)
@@ -255,7 +253,7 @@ void RoomWidget::applyPermissions()
         onContentButton();
     }
 
-    // 18. The content viewers that exist re-read their permissions. A participant's shared notes in an
+    // The content viewers that exist re-read their permissions. A participant's shared notes in an
     // ordinary room only check whether they must give up editing, which the notes do themselves.
     permissionHooks(18);
     if (m_notesWidget && !handoutsWording)
@@ -266,15 +264,14 @@ void RoomWidget::applyPermissions()
         if (view)
             view->applyPermissions();
 
-    // 19, 20.
     permissionHooks(19);
     showWidget(m_quickKeyLabel, inviteEntries);
-    if (inviteEntries && manager()) {
-        if (RoomItem* item = manager()->findRoomItem(roomId()))
+    if (inviteEntries && managerModel()) {
+        if (RoomItem* item = managerModel()->findRoomItem(roomId()))
             showRoomKey(item);
     }
 
-    // 21. People.
+    // People.
     if (!hasPermission(RoomPermission::People)) {
         showWidget(m_peoplePane, false);
         m_peoplePaneOpen = false;
@@ -296,16 +293,15 @@ void RoomWidget::applyPermissions()
         applyBreakoutPermissions();
     showAction(m_peopleAct, hasPermission(RoomPermission::People));
 
-    // 22.
     permissionHooks(22);
-    // 23. Every media tile carries a snapshot button.
+    // Every media tile carries a snapshot button.
     const bool snapshots = snapshotButtonsAllowed();
     const VList<VideoPlayerInterface*>& tiles = mediaObjects();
     for (int32_t i = 0; i < tiles.count(); ++i)
         if (auto* tile = dynamic_cast<MediaWidget*>(tiles.at(i)))
             tile->setSnapAllowed(snapshots);
 
-    // 24. Raised hand.
+    // Raised hand.
     if (!privateCall) {
         const bool hand = hasPermission(RoomPermission::RaiseHand);
         showAction(m_raiseHandAct, hand);
@@ -314,47 +310,44 @@ void RoomWidget::applyPermissions()
         refreshHandUpDisplays();
     }
 
-    // 25. Applause.
+    // Applause.
     const bool applaud = hasPermission(RoomPermission::Applaud);
     showAction(m_applaudAct, applaud);
     showWidget(m_applauseMeter, applaud && m_applauseMeter && m_applauseMeter->parentWidget());
     if (!applaud && m_applauseTimer)
         m_applauseTimer->stop();
 
-    // 26.
     if (m_shareScreenAct) {
         m_shareScreenAct->setVisible(share);
         m_shareScreenAct->setEnabled(share);
     }
 
-    // 27. Audio bridge.
+    // Audio bridge.
     const bool bridge = audioBridgeAllowed();
     if (!bridge)
         permissionHooks(27);
     showAction(m_joinBridgeAct, bridge);
 
-    // 28. Recording.
+    // Recording.
     showAction(m_recordingControlsAct, recordingAllowed());
     permissionHooks(28);
 
-    // 29, 30.
     permissionHooks(29);
 
-    // 30. The shared table: without EditTables a visible table is hidden (its editors close with it).
+    // The shared table: without EditTables a visible table is hidden (its editors close with it).
     if (m_tableWidget) {
         m_tableWidget->applyPermissions();
         if (!hasPermission(RoomPermission::EditTables) && !m_tableWidget->isHidden())
             m_tableWidget->hide();
     }
 
-    // 31. Help pop-ups (not in private call rooms).
+    // Help pop-ups (not in private call rooms).
     scheduleAvHelp(mic);
 
-    // 32. An open audience-details dialog of this room.
+    // An open audience-details dialog of this room.
     for (AudienceDetailDialog* dialog : findChildren<AudienceDetailDialog*>())
         dialog->applyPermissions();
 
-    // 33, 34.
     m_firstApplication = false;
     showMoreButtons(m_toolbarExpanded, false);
     relayout();

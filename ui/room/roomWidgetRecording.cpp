@@ -136,7 +136,7 @@ void RoomWidget::postRecorderPause(bool on)
 
 void RoomWidget::setAudioRecordingFlags(bool recording, bool postMicrophone)
 {
-    if (TelvarAudio* audio = manager() ? manager()->audioThread() : nullptr)
+    if (TelvarAudio* audio = managerModel() ? managerModel()->audioThread() : nullptr)
         audio->setRecordingFlags(recording, postMicrophone);
 }
 
@@ -227,19 +227,16 @@ bool RoomWidget::stopRecordingBotForRoomError()
 
 void RoomWidget::onRecordingStatus(uint32_t status, uint64_t userId, const QString& name, bool onServer)
 {
-    // 1.
     VLOG << QStringLiteral("RoomWidget::onRecordingStatus(): status = %1; id = %2; name = %3; roomId = %4")
                 .arg(status)
                 .arg(userId)
                 .arg(name)
                 .arg(roomId());
-    // 2.
     if (gRecordingBot) {
         recordingBotStatus(status, userId, onServer);
         relayout();
         return;
     }
-    // 3.
     RecordToolBar* bar = m_recordToolBar;
     if (m_recordingUser == ownUserId() && bar && (bar->lostWhileRunning() || bar->lostWhilePaused())) {
         if (bar && m_recordingOnServer) {
@@ -271,7 +268,6 @@ void RoomWidget::onRecordingStatus(uint32_t status, uint64_t userId, const QStri
             return;
         }
     }
-    // 4.
     recordingStatusGeneral(status, userId, name, onServer);
     relayout();
 }
@@ -514,14 +510,13 @@ void RoomWidget::recordingEnded(int result, const QString& filePath, const QStri
 
 void RoomWidget::recordingFinished(const QString& fileUrl, const QString& filePath, const QString& third)
 {
-    // 1. Only this client's own recorder ends here: its file is always offered. A bot whose recording
+    // Only this client's own recorder ends here: its file is always offered. A bot whose recording
     // another user took over just leaves.
     if (gRecordingBot && m_recordingUser != 0 && m_recordingUser != ownUserId()) {
         if (m_recordingTakenOver)
             exitRoom();
         return;
     }
-    // 2.
     if (m_recDoneDialog)
         m_recDoneDialog->close();
     m_recordingTakenOver = false;
@@ -598,27 +593,22 @@ int RoomWidget::composeRecordingFrame(void* canvas, const QPixmap* preview, bool
 
 bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* preview, bool& shareFlag)
 {
-    // 1.
     ++m_frameRequests;
     if (m_recordToolBar && preview)
         m_recordToolBar->setPreview(*preview);
-    // 2.
     if (!m_recordingActive) {
         VLOG << "Error onFillRecordingImage called while recording if OFF.";
         shareFlag = false;
         return true;
     }
-    // 3.
     if (!m_recordingOnServer && !recorder())
         return false;
     if (!device)
         return false;
-    // 4.
     if (paintShareImage(device)) {
         shareFlag = true;
         return true;
     }
-    // 5.
     const QList<MediaWidget*> tiles = mediaTiles();
     QWidget* target = nullptr;
     bool shareWindow = false;
@@ -639,19 +629,16 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
     m_frameRequests = 0;
     if (!target)
         return false;
-    // 6.
     if (target->isHidden()) {
         shareFlag = false;
         return true;
     }
-    // 7.
     bool paneShown = false;
     for (QWidget* pane : recordingContentPanes())
         paneShown = paneShown || pane->isVisible();
     const bool lastAnnotated = !tiles.isEmpty() && tileHasAnnotations(tiles.last());
     if (!m_recordContent || (tiles.size() == 1 && !paneShown && !lastAnnotated))
         return false;
-    // 8.
     int top = 0;
     if (!shareWindow) {
         if (m_stage && m_stage->isVisible())
@@ -661,7 +648,6 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
     }
     const int w = device->width();
     const int h = device->height();
-    // 9.
     QPoint cursor = target->mapFromGlobal(recordingCursorPos());
     QSize savedSize;
     if (resizeMode) {
@@ -671,7 +657,6 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
         target->resize(w, h);
         cursor = QPoint(cursor.x() * w / tw, cursor.y() * h / th);
     }
-    // 10.
     QList<QWidget*> hiddenForGrab;
     if (!shareWindow && gRecordingBot
         && gRecordingBotLayout.contains(QLatin1String("AudioVideoOnly"), Qt::CaseInsensitive)) {
@@ -682,7 +667,6 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
             }
         }
     }
-    // 11.
     bool childShown = shareWindow;
     if (!shareWindow) {
         for (QWidget* child : target->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -713,7 +697,6 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
         pane->show();
     if (resizeMode)
         target->resize(savedSize);
-    // 12.
     QPainter painter(device);
     const QRect all(0, 0, w, h);
     if (grab.isNull()) {
@@ -730,7 +713,6 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
         painter.setClipping(false);
         painter.drawPixmap(placed.topLeft(), scaledGrab);
     }
-    // 13.
     shareFlag = false;
     return true;
 }

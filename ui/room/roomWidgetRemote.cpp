@@ -199,7 +199,7 @@ void RoomWidget::onGetSystemInfoOK()
     if (m_sysInfoRequester == 0)
         return;
     const uint64_t requester = m_sysInfoRequester;
-    const BuddyItem* own = manager() ? manager()->ownAccountItem() : nullptr;
+    const BuddyItem* own = managerModel() ? managerModel()->ownAccountItem() : nullptr;
     SystemInfo info;
     const QString path = writeSystemInfoFile(info, own ? own->fullName() : QString(), own ? own->email() : QString(),
         own ? own->telephone() : QString(), QString(), QString());

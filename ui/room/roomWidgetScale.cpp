@@ -36,16 +36,14 @@ QString general(double value)
 
 void RoomWidget::applyScreenScaleFactor()
 {
-    // 1, 2.
     const double s = screenFactor();
     m_scaleFactor = s;
     VLOG << "RoomWidget::applyScreenScaleFactor: m_currentScreenScaleFactor = " << general(s);
-    // 3.
     if (m_menuBar)
         m_menuBar->setStyleSheet(
             m_menuBar->styleSheet() + QStringLiteral("QMenuBar{spacing: %0px;}").arg(general(3 * s)));
 
-    // 4. Fixed sizes.
+    // Fixed sizes.
     auto minHeight = [s](QWidget* w, int h) {
         if (w)
             w->setMinimumHeight(scaled(h, s));
@@ -139,7 +137,7 @@ void RoomWidget::applyScreenScaleFactor()
     if (m_toolbarHolder)
         m_toolbarHolder->resize(int(500 * s), int(36 * s));
 
-    // 5. Corner radius of the audio/video buttons.
+    // Corner radius of the audio/video buttons.
     const int radius = int(std::floor(40 * s * 0.5));
     const QRegularExpression radiusRule(QStringLiteral("border-radius:\\s+\\d+px;"));
     const QString replacement = QStringLiteral("border-radius: %0px;").arg(radius);
@@ -152,7 +150,7 @@ void RoomWidget::applyScreenScaleFactor()
         b->setStyleSheet(b->styleSheet().replace(radiusRule, replacement));
     }
 
-    // 6. The companion views rescale themselves.
+    // The companion views rescale themselves.
     for (RoomContentView* view :
         { m_centerStage.data(), m_tableWidget.data(), m_leftTimerView.data(), m_centerTimerView.data(),
             m_leftSurveyView.data(), m_centerSurveyView.data(), m_notesWidget.data(), m_taskList.data() }) {
@@ -200,7 +198,6 @@ void RoomWidget::resizeEvent(QResizeEvent* event)
         QClientRoom::resizeEvent(event);
     if (!m_toolbarRow)
         return;
-    // 1.
     const double now = screenFactor();
     if (m_scaleFactor != now) {
         VLOG << "RoomWidget::resizeEvent: scaling changed: " << general(m_scaleFactor) << " to " << general(now);
@@ -212,7 +209,7 @@ void RoomWidget::resizeEvent(QResizeEvent* event)
 void RoomWidget::placeOverlays()
 {
     const double s = m_scaleFactor;
-    // 2. Minimum width.
+    // Minimum width.
     const int m = int(std::lround(2 * s));
     const int top = m_toolbarRow->y() + m;
     int reserved = (m_healthButton ? m_healthButton->width() : 0) + (m_settingsButton ? m_settingsButton->width() : 0);
@@ -238,7 +235,6 @@ void RoomWidget::placeOverlays()
 
     const QRect micBar = m_micLevelBar ? m_micLevelBar->geometry() : QRect();
     if (m_toolbarExpanded) {
-        // 3.
         if (m_toolbarHolder && m_moreButton)
             moveOverlay(m_toolbarHolder, QRect(holderAt, m_toolbarHolder->sizeHint()), 250);
         QRect media;
@@ -251,7 +247,6 @@ void RoomWidget::placeOverlays()
             moveOverlay(m_micPopup, QRect(at, m_micPopup->size()), 250);
         }
     } else {
-        // 4.
         if (m_toolbarHolder) {
             const int w = m_animateOverlays ? m_toolbarHolder->sizeHint().width() : m_toolbarHolder->width();
             const int x = m_animateOverlays ? 1 - w - int(50 * s) : 1 - w;
@@ -266,7 +261,7 @@ void RoomWidget::placeOverlays()
         }
     }
 
-    // 5. Share-window hint beside its button.
+    // Share-window hint beside its button.
     if (m_shareWindowHint && m_shareWindowHint->isVisible() && m_shareWindowButton) {
         const QPoint buttonAt = m_shareWindowButton->mapTo(this, QPoint(0, 0));
         const int right = buttonAt.x() + m_shareWindowButton->width() / 2 + int(40 * s);
@@ -281,7 +276,7 @@ void RoomWidget::placeOverlays()
         m_shareWindowHint->move(at);
     }
 
-    // 6. Keep the media buttons above whatever covers the microphone button.
+    // Keep the media buttons above whatever covers the microphone button.
     if (m_micButton && m_mediaButtons) {
         const QPoint centre = m_micButton->mapTo(this, m_micButton->rect().center());
         QWidget* under = childAt(centre);

@@ -74,6 +74,7 @@ void RoomWidget::onCustomizeToolbar()
     VLOG << "onCustomizeToolbar";
     if (!m_customizeToolbarDlg) {
         m_customizeToolbarDlg = new CustomizeToolbarDlg(&m_toolbarConfig, this);
+        holdPendingToolbarChoices(m_customizeToolbarDlg);
         connect(m_customizeToolbarDlg, &CustomizeToolbarDlg::dlgClosed, this, &RoomWidget::onCustomizeToolbarDlgClosed);
         connect(m_customizeToolbarDlg, &CustomizeToolbarDlg::madeChange, this, &RoomWidget::onCustomizeToolbarUpdated);
     } else if (m_customizeToolbarDlg->isVisible()) {

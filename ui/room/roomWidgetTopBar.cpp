@@ -418,7 +418,7 @@ void RoomWidget::createMediaButtons()
 
 void RoomWidget::buildTopBar()
 {
-    // 1. Title.
+    // Title.
     m_titleFont = QFont(defaultFontFamily(), 11);
     m_titleFont.setBold(true);
     m_titleLabel = plainLabel(tr("Palvek"), this);
@@ -429,11 +429,11 @@ void RoomWidget::buildTopBar()
     titleLayout->setAlignment(Qt::AlignTop);
     titleLayout->addWidget(m_titleLabel);
 
-    // 2, 3. Actions and menus.
+    // Actions and menus.
     createTopBarActions();
     createMenus();
 
-    // 4. Tool-bar toggle and the fixed buttons of the tool-bar row.
+    // Tool-bar toggle and the fixed buttons of the tool-bar row.
     m_toolbarRow = new QWidget(this);
     m_moreButton = new HoverButton(m_toolbarRow);
     m_moreButton->setFlat(true);
@@ -446,7 +446,7 @@ void RoomWidget::buildTopBar()
     connect(m_moreButton, &QPushButton::clicked, this, &RoomWidget::onMoreButtons);
     connect(m_moreButton, &HoverButton::entered, this, &RoomWidget::onEnteredToolbar);
 
-    // 5, 6. Tool-bar holder and media buttons.
+    // Tool-bar holder and media buttons.
     createToolbarHolder();
     createMediaButtons();
     m_shareWindowButton = new HoverButton(m_toolbarRow);
@@ -469,7 +469,7 @@ void RoomWidget::buildTopBar()
     connect(m_healthButton, &HoverButton::entered, this, &RoomWidget::onHealthBtnHover);
     connect(m_healthButton, &HoverButton::leave, this, &RoomWidget::onHealthBtnLeave);
 
-    // 7. Window buttons.
+    // Window buttons.
     auto windowButton = [this](const QString& name, const QString& icon, const QString& style) {
         QPushButton* b = makeFlatButton(this, QString(), name);
         b->setIcon(crispIcon(icon));
@@ -485,7 +485,7 @@ void RoomWidget::buildTopBar()
     connect(m_maxButton, &QPushButton::clicked, this, &RoomWidget::onMaxButton);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    // 8. Menu bar; on Unity desktops it must be a widget of the window, not the global menu.
+    // Menu bar; on Unity desktops it must be a widget of the window, not the global menu.
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower();
     m_restoredMenuBarAttribute = false;
     if (desktop.contains(QLatin1String("unity")) && !QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar)) {
@@ -500,7 +500,7 @@ void RoomWidget::buildTopBar()
     for (QMenu* m : { m_palvekMenu, m_viewMenu, m_inviteMenu, m_actionsMenu, m_helpMenu })
         m_menuBar->addMenu(m);
 
-    // 9. Title row.
+    // Title row.
     m_topBar = new DoubleClickWidget(this);
     m_topBar->setStyleSheet(QStringLiteral(" QWidget {color: white; background-color:transparent;} "));
     connect(m_topBar, &DoubleClickWidget::doubleClicked, this, &RoomWidget::onMaxButton);
@@ -519,7 +519,7 @@ void RoomWidget::buildTopBar()
     if (m_restoredMenuBarAttribute)
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, false);
 
-    // 10. Tool-bar row.
+    // Tool-bar row.
     m_toolbarRow->setMaximumHeight(69);
     if (sessionKind() == SessionKindPrivateCall)
         m_toolbarRow->setMinimumHeight(65);
@@ -533,14 +533,14 @@ void RoomWidget::buildTopBar()
     toolRow->addWidget(m_settingsButton);
     toolRow->addWidget(m_healthButton);
 
-    // 11, 12 were done with the holder and the media buttons; both float over the tool-bar row.
+    // The tool-bar holder and the media buttons float over the tool-bar row.
     m_toolbarHolder->raise();
     m_mediaButtons->raise();
 
-    // 13.
     m_minButton->hide();
     m_maxButton->hide();
     m_closeButton->hide();
+    holdPendingControls();
 }
 
 void RoomWidget::showToast(

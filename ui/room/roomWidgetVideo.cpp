@@ -407,7 +407,7 @@ bool RoomWidget::startLocalVideo(bool on, int camera)
         connect(tile, &MediaWidget::picInPicChanged, this, &RoomWidget::onPicInPicChanged);
         connectTile(tile);
         tile->setPicInPicChecked(VideoPanelWidget::picInPicOption());
-        tile->setSwitchCameraEnabled(manager() && manager()->cameraList().size() > 1);
+        tile->setSwitchCameraEnabled(managerModel() && managerModel()->cameraList().size() > 1);
         tile->setStretch(m_stage->stretch());
         tile->setPointerType(m_stage->pointerType());
         tile->setPlaceholderImage(QStringLiteral(":sharedWidgets/userGray.png"));

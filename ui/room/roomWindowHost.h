@@ -57,9 +57,9 @@ public:
     virtual void enableEnterRoomButton() = 0;
     // The main window's current session key, taken into a room that asks for its entry again.
     virtual QString currentSessionKey() const = 0;
-    // Thread messages for the main window's queue (55: destroy the room window in object).
+    // Thread messages for the main window's queue (kMsgDestroyRoomWindow: destroy the room window in object).
     virtual void postToMainWindow(VThreadMsg* msg) = 0;
-    // A room window is gone (the main window tells its audio thread, message 59).
+    // A room window is gone (the main window tells its audio thread, kAudioMsgDeleteUserStream).
     virtual void roomWindowGone() = 0;
     // ---- people pane and actions (roomWidgetPeople.cpp) ----
     // Each has a neutral default; the main window answers them.

@@ -106,3 +106,27 @@ void ToolbarConfigStore::saveShowMoreButtons(bool shown)
     SettingsGroup s;
     s.store.setValue(QStringLiteral("showMoreButtons"), shown);
 }
+
+bool ToolbarConfig::pendingFeatureOf(int button, PendingFeature& feature)
+{
+    switch (button) {
+    case Share:
+        feature = PendingFeature::ScreenSharing;
+        break;
+    case Snap:
+        feature = PendingFeature::Snapshots;
+        break;
+    case Whiteboard:
+        feature = PendingFeature::Whiteboard;
+        break;
+    case FileTransfer:
+        feature = PendingFeature::FileTransfer;
+        break;
+    case DeleteAll:
+        feature = PendingFeature::ContentDeletion;
+        break;
+    default:
+        return false;
+    }
+    return isPending(feature);
+}

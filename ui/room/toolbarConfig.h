@@ -3,6 +3,7 @@
 // kind as a string of letters ("tbConfig_<kind>" in the group "Settings"), plus the transient flags of
 // controls shown on demand. A plain record; GUI thread only.
 #include "protocol/roomApi.h"
+#include "ui/foundation/pendingFeature.h"
 #include <QString>
 #include <array>
 
@@ -55,6 +56,9 @@ public:
     void setTransient(int which, bool on) { m_transient[size_t(which)] = on; }
     int sessionKind() const { return m_sessionKind; }
     int role() const { return m_role; }
+
+    // The feature a button's control waits for (see holdUntilBuilt); false when it waits for none.
+    static bool pendingFeatureOf(int button, PendingFeature& feature);
 
     // The settings key of a session kind's configuration.
     static QString settingsKey(int sessionKind);

@@ -23,8 +23,8 @@ constexpr uint64_t kOwn = 2001;
 // A room model whose engine messages reach it on the GUI thread, as the room bridge carries them.
 class GuiRoomModel : public RoomModel {
 public:
-    GuiRoomModel(VClientManager* manager, uint64_t userId, bool cacheFlag = true, int value1 = 0)
-        : RoomModel(manager, userId, cacheFlag, value1, 0)
+    GuiRoomModel(VClientManager* manager, uint64_t userId, bool cacheFlag = true, int roomNumber = 0)
+        : RoomModel(manager, userId, cacheFlag, roomNumber, 0)
     {
     }
     ~GuiRoomModel() override
@@ -103,19 +103,19 @@ TEST_F(RoomModelTest, IsBuiltAndDestroyedWithItsEngineThread)
     faces->release();
 }
 
-TEST_F(RoomModelTest, TheDiskCacheNeedsTheFlagAndANegativeFirstValue)
+TEST_F(RoomModelTest, TheDiskCacheNeedsTheFlagAndANegativeRoomNumber)
 {
     const struct {
         bool flag;
-        int value1;
+        int roomNumber;
         bool disk;
     } cases[]
         = { { true, -1, true }, { true, -7, true }, { true, 0, false }, { true, 3, false }, { false, -1, false } };
     for (const auto& c : cases) {
-        auto* room = new GuiRoomModel(&session, kOwn, c.flag, c.value1);
-        EXPECT_EQ(room->usesDiskCache(), c.disk) << c.flag << " " << c.value1;
-        EXPECT_EQ(room->cache()->diskCacheEnabled(), c.disk) << c.flag << " " << c.value1;
-        EXPECT_EQ(room->value1(), c.value1);
+        auto* room = new GuiRoomModel(&session, kOwn, c.flag, c.roomNumber);
+        EXPECT_EQ(room->usesDiskCache(), c.disk) << c.flag << " " << c.roomNumber;
+        EXPECT_EQ(room->cache()->diskCacheEnabled(), c.disk) << c.flag << " " << c.roomNumber;
+        EXPECT_EQ(room->roomNumber(), c.roomNumber);
         room->shutdownEngine();
         room->release();
     }

@@ -40,7 +40,7 @@ public:
     bool active = false;
     bool minimized = false;
     QList<ChatSent> sent;
-    QList<QPair<bool, bool>> invitations;
+    QList<QPair<bool, bool>> invitationHookCalls; // (selected, flag) of each call of the invitation hook
     int closes = 0;
 
     void send(ObjMsg* msg, SendFlag, SendStream) override
@@ -57,7 +57,7 @@ public:
             list << m.opcode;
         return list;
     }
-    void inviteOtherUsers(bool selected, bool flag) override { invitations.append({ selected, flag }); }
+    void inviteOtherUsers(bool selected, bool flag) override { invitationHookCalls.append({ selected, flag }); }
     void closeRoom() override { ++closes; }
     // The room's permissions become exactly these, and the window applies them.
     void grant(std::initializer_list<RoomPermission> ids)

@@ -332,7 +332,7 @@ TEST_F(RoomChatTest, AssistantSwitchesSendTheirCopyBeforeTheLineAndExcludeEachOt
     EXPECT_FALSE(room->opcodes().contains(kOpChatCopy) || room->opcodes().contains(kOpChatCopy2));
 }
 
-TEST_F(RoomChatTest, TheFirstLineInAnEmptyTwoPersonRoomInvitesTheOtherAndIsStillSent)
+TEST_F(RoomChatTest, TheFirstLineInAnEmptyTwoPersonRoomAsksTheInvitationHookOnceAndIsStillSent)
 {
     struct Case {
         int people;
@@ -353,10 +353,11 @@ TEST_F(RoomChatTest, TheFirstLineInAnEmptyTwoPersonRoomInvitesTheOtherAndIsStill
         auto* line = new ObjMsg(OP_CHAT_LINE);
         chatLine(kOwnId, QStringLiteral("Ann Lee"), QStringLiteral("hi")).write(*line);
         room->sendChatMessage(line, true);
-        EXPECT_EQ(room->invitations.size(), c.invited ? 1 : 0) << c.people << c.invitePermission;
+        // Only that the hook is asked, and with which flags: what the invitation sends is not built yet.
+        EXPECT_EQ(room->invitationHookCalls.size(), c.invited ? 1 : 0) << c.people << c.invitePermission;
         if (c.invited) {
-            EXPECT_FALSE(room->invitations.first().first);
-            EXPECT_TRUE(room->invitations.first().second);
+            EXPECT_FALSE(room->invitationHookCalls.first().first);
+            EXPECT_TRUE(room->invitationHookCalls.first().second);
         }
         EXPECT_EQ(room->opcodes(), (QList<uint16_t> { OP_CHAT_LINE }));
     }

@@ -314,13 +314,14 @@ TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
     RoomHealthTestAccess access(r);
     grantOwn(r, { RoomPermission::Invite });
     EXPECT_TRUE(r->updateInviteMenu());
+    // Both invitation entries wait for the invitation feature, whatever the permissions allow.
     EXPECT_FALSE(access.inviteContact()->isVisible());
-    EXPECT_TRUE(access.inviteEmail()->isVisible());
+    EXPECT_FALSE(access.inviteEmail()->isVisible());
     for (QAction* a : { access.quickKey(), access.events(), access.presentationKeys(), access.persistentKeys() })
         EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
     host.contacts = true;
     EXPECT_TRUE(r->updateInviteMenu());
-    EXPECT_TRUE(access.inviteContact()->isVisible());
+    EXPECT_FALSE(access.inviteContact()->isVisible());
     grantOwn(r, { RoomPermission::Events });
     EXPECT_TRUE(r->updateInviteMenu());
     EXPECT_TRUE(access.events()->isVisible());

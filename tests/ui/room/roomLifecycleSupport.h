@@ -135,21 +135,17 @@ protected:
 // to the room window, as the main window does.
 class WindowLinkModel : public LinkModel {
 public:
-    void onEnterRoomResponse(int32_t windowId, uint64_t roomId, uint64_t secondId, const QByteArray& roomKey,
-        const QString& session, const QString& roomName, const QString& enteredKey, uint8_t n, int dataLength,
-        const uint8_t* data, const AttributeList& attributes, uint64_t requestTime, uint8_t k, const QString& s,
-        const QList<RoomConnectionInfo>& proxies, uint8_t strategy, uint16_t probeDelay) override
+    void onEnterRoomResponse(const RoomAdmission& admission) override
     {
         ++admissions;
         for (int i = 0; i < numVClientRooms(); ++i) {
             ManagerRoomLink* link = vClientRoomAt(i);
-            if (link->roomEntryInfo().windowId != windowId)
+            if (link->roomEntryInfo().windowId != admission.windowId)
                 continue;
             if (auto* window = dynamic_cast<RoomWidget*>(link))
-                window->loadToolbarConfig(s, n);
+                window->loadToolbarConfig(admission.toolbarConfig, admission.role);
         }
-        LinkModel::onEnterRoomResponse(windowId, roomId, secondId, roomKey, session, roomName, enteredKey, n,
-            dataLength, data, attributes, requestTime, k, s, proxies, strategy, probeDelay);
+        LinkModel::onEnterRoomResponse(admission);
     }
     int admissions = 0;
 };

@@ -100,15 +100,17 @@ TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
         r->applyPermissions();
         RoomWidgetTestAccess a(r);
         EXPECT_EQ(shown(a.peopleButton()), c.e.people) << c.name;
-        EXPECT_EQ(shown(a.contentButton()), c.e.content) << c.name;
+        // Content, sharing and the whiteboard are held hidden until their features are built; the
+        // expectations say what their permissions will show then.
+        EXPECT_FALSE(shown(a.contentButton())) << c.name;
         EXPECT_EQ(shown(a.chatButton()), c.e.chat) << c.name;
         EXPECT_EQ(shown(a.handButton()), c.e.hand) << c.name;
         EXPECT_EQ(shown(a.applauseButton()), c.e.applause) << c.name;
-        EXPECT_EQ(shown(a.shareButton()), c.e.share) << c.name;
+        EXPECT_FALSE(shown(a.shareButton())) << c.name;
         EXPECT_EQ(shown(a.recordButton()), c.e.record) << c.name;
         EXPECT_EQ(shown(a.micButton()), c.e.mic) << c.name;
         EXPECT_EQ(shown(a.callButton()), c.e.call) << c.name;
-        EXPECT_EQ(shown(a.whiteboardButton()), c.e.whiteboard) << c.name;
+        EXPECT_FALSE(shown(a.whiteboardButton())) << c.name;
         EXPECT_EQ(shown("Recording &controls"), c.e.recordingAction) << c.name;
         EXPECT_EQ(shown("Cha&t"), c.e.chatAction) << c.name;
         // A private call room leaves the hand action alone.
@@ -129,8 +131,8 @@ TEST_F(PermissionTest, ARunBeforeTheConnectionChangesOnlyMenusAndRoomMessage)
     EXPECT_TRUE(a.viewMenu()->menuAction()->isVisible());
     EXPECT_TRUE(a.actionsMenu()->menuAction()->isVisible());
     EXPECT_TRUE(shown(a.moreButton()));
-    // Nothing past the menus: the share button stays as built and the first run is still to come.
-    EXPECT_FALSE(shown(a.shareButton()));
+    // Nothing past the menus: the chat button stays as built and the first run is still to come.
+    EXPECT_FALSE(shown(a.chatButton()));
     EXPECT_TRUE(r->firstApplication());
     EXPECT_TRUE(r->calls.isEmpty());
     // Without any of their permissions the menus go.
@@ -146,7 +148,7 @@ TEST_F(PermissionTest, ARunBeforeTheConnectionChangesOnlyMenusAndRoomMessage)
     grant({ RoomPermission::RoomChat, RoomPermission::Share, RoomPermission::People });
     r->connected = 1;
     r->applyPermissions();
-    EXPECT_TRUE(shown(a.shareButton()));
+    EXPECT_TRUE(shown(a.chatButton()));
     EXPECT_FALSE(r->firstApplication());
     EXPECT_EQ(r->count("onPeopleButton"), 1);
 }
@@ -386,7 +388,8 @@ TEST_F(PermissionTest, AParticipantSeesHandouts)
     // Its checked "&Content" action opens the handouts pane.
     EXPECT_TRUE(r->contentPaneOpen());
     EXPECT_EQ(a.contentButton()->toolTip(), QStringLiteral("Hide handouts panel"));
-    EXPECT_TRUE(shown("&Content"));
+    // The "&Content" entry itself waits for the content feature.
+    EXPECT_FALSE(shown("&Content"));
     // A presenter with the content panel gets content wording.
     LifeRoom* p = make(2, 1, { RoomPermission::ContentPanel, RoomPermission::People });
     p->applyPermissions();

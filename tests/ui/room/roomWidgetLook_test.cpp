@@ -76,7 +76,7 @@ void lookAt(RoomWidgetLookTest* test, int kind, int theme, const QString& name)
     EXPECT_TRUE(w->rect().contains(holder)) << name.toStdString();
     EXPECT_TRUE(w->rect().contains(media)) << name.toStdString();
     EXPECT_LE(holder.right(), media.left() + int(std::lround(50 * s))) << name.toStdString();
-    EXPECT_LT(media.right(), a.settingsButton()->mapTo(w, QPoint(0, 0)).x()) << name.toStdString();
+    EXPECT_LT(media.right(), a.healthButton()->mapTo(w, QPoint(0, 0)).x()) << name.toStdString();
     EXPECT_GE(holder.top(), a.toolbarRow()->y() - 2 * s) << name.toStdString();
     EXPECT_LE(holder.bottom(), a.toolbarRow()->geometry().bottom() + 2 * s) << name.toStdString();
     expectStripWhole(w, a.toolbarHolder(), name + QStringLiteral(" holder"));

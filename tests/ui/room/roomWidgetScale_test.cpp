@@ -229,6 +229,8 @@ TEST_F(OverlayTest, NarrowWindowIsHeldAtTheMinimumWidth)
     QWidget* media = a->mediaButtons();
     const int formula = holder->sizeHint().width() + media->sizeHint().width() + reserved();
     const int whole = configX() + 50 + media->sizeHint().width() + reserved();
+    // The health button is the first fixed button of the row that shows (settings waits for its feature).
+    a->healthButton()->show();
     w->resize(300, 600);
     QCoreApplication::processEvents();
     w->relayout();
@@ -236,7 +238,7 @@ TEST_F(OverlayTest, NarrowWindowIsHeldAtTheMinimumWidth)
     EXPECT_GE(w->width(), w->minimumWidth());
     // The media buttons show whole and end before the fixed buttons of the row.
     EXPECT_GE(media->width(), media->sizeHint().width());
-    EXPECT_LE(media->geometry().right(), a->settingsButton()->mapTo(w, QPoint(0, 0)).x());
+    EXPECT_LE(media->geometry().right(), a->healthButton()->mapTo(w, QPoint(0, 0)).x());
 }
 
 TEST_F(OverlayTest, ShareWindowHintFollowsItsButton)

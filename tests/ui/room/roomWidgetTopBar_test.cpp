@@ -274,10 +274,10 @@ TEST_F(RoomWidgetTest, ButtonsAndTheirReceivers)
     EXPECT_EQ(a.mediaButtons()->objectName(), QStringLiteral("mediaBtnWidget"));
     EXPECT_EQ(a.callButton()->text(), QStringLiteral("Call"));
 
-    // After construction only the delete-all button of the holder shows, the holder and the media
-    // buttons themselves do, and the window buttons do not.
+    // After construction no button of the holder shows (delete-all waits for its feature), the holder
+    // and the media buttons themselves do, and the window buttons do not.
     for (QWidget* c : a.toolbarHolder()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        EXPECT_EQ(c->isHidden(), c != a.deleteAllButton()) << c->metaObject()->className();
+        EXPECT_TRUE(c->isHidden()) << c->metaObject()->className();
     for (QWidget* hidden : { static_cast<QWidget*>(a.shareWindowButton()),
              static_cast<QWidget*>(a.recordingStatusLabel()), static_cast<QWidget*>(a.callButton()), a.applauseMeter(),
              static_cast<QWidget*>(a.pressLabel()), static_cast<QWidget*>(a.perfWarnLabel()),
@@ -287,7 +287,8 @@ TEST_F(RoomWidgetTest, ButtonsAndTheirReceivers)
                                         << hidden->accessibleName().toStdString();
     EXPECT_FALSE(a.toolbarHolder()->isHidden());
     EXPECT_FALSE(a.mediaButtons()->isHidden());
-    EXPECT_FALSE(a.settingsButton()->isHidden());
+    // The settings dialog is not built yet.
+    EXPECT_TRUE(a.settingsButton()->isHidden());
     EXPECT_EQ(a.titleLabel()->text(), QStringLiteral("Palvek"));
     EXPECT_EQ(a.pressLabel()->text(), QStringLiteral("Press"));
 

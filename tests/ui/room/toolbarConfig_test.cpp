@@ -284,7 +284,8 @@ TEST_F(ToolbarWindowTest, ParticipantSeesHandoutsInTheDialog)
     CustomizeToolbarDlg* dlg = r->customizeToolbarDlg();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->box(ToolbarConfig::Content)->text(), QStringLiteral("Handouts"));
-    EXPECT_TRUE(dlg->box(ToolbarConfig::Content)->isVisibleTo(dlg));
+    // The content feature is not built yet: its box waits with its button.
+    EXPECT_FALSE(dlg->box(ToolbarConfig::Content)->isVisibleTo(dlg));
     // A participant gets no phone bridge, whatever the permissions.
     EXPECT_FALSE(dlg->box(ToolbarConfig::PhoneBridge)->isVisibleTo(dlg));
 }
@@ -302,7 +303,7 @@ TEST_F(ToolbarWindowTest, ToolBarCollapsesAfterItsDelayUnlessThePointerEnteredIt
         QObject::connect(&timer, &QTimer::timeout, r, &RoomWidget::closeToolBar);
         timer.start(RoomWidget::kToolbarCollapseMs);
         RoomWidgetTestAccess access(r);
-        EXPECT_FALSE(access.shareButton()->isHidden());
+        EXPECT_FALSE(access.chatButton()->isHidden());
         if (entered) {
             // The pointer moves over the holder (twice: it reports once).
             for (int i = 0; i < 2; ++i) {
@@ -318,7 +319,7 @@ TEST_F(ToolbarWindowTest, ToolBarCollapsesAfterItsDelayUnlessThePointerEnteredIt
         EXPECT_EQ(timer.interval(), 2000);
         fire(timer);
         EXPECT_FALSE(r->toolbarExpanded());
-        EXPECT_TRUE(access.shareButton()->isHidden());
+        EXPECT_TRUE(access.chatButton()->isHidden());
         EXPECT_TRUE(access.toolConfigButton()->isHidden());
         EXPECT_EQ(access.moreButton()->toolTip(), QStringLiteral("See more"));
         EXPECT_EQ(access.moreButton()->accessibleName(), QStringLiteral("Show more tools"));
@@ -337,10 +338,10 @@ TEST_F(ToolbarWindowTest, SeeLessInAPrivateCallStoresNothing)
     r->show();
     r->applyPermissions();
     RoomWidgetTestAccess access(r);
-    EXPECT_FALSE(access.shareButton()->isHidden());
+    EXPECT_FALSE(access.chatButton()->isHidden());
     QTest::mouseClick(access.moreButton(), Qt::LeftButton);
     EXPECT_FALSE(r->toolbarExpanded());
-    EXPECT_TRUE(access.shareButton()->isHidden());
+    EXPECT_TRUE(access.chatButton()->isHidden());
     EXPECT_FALSE(storedSetting(QStringLiteral("showMoreButtons")).isValid());
     EXPECT_EQ(access.moreButton()->toolTip(), QStringLiteral("See more"));
 }

@@ -1,0 +1,131 @@
+// Controls of features not built yet stay hidden whatever would show them.
+#include "base/objMsg.h"
+#include "roomLifecycleSupport.h"
+#include "roomWidgetFixture.h"
+#include "ui/foundation/customPopup.h"
+#include "ui/foundation/pendingFeature.h"
+#include "ui/room/customizeToolbarDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <memory>
+
+using roomtest::actionNamed;
+
+namespace {
+
+// Every permission id the room knows.
+QByteArray allPermissionBytes()
+{
+    return QByteArray(16, char(0xff));
+}
+
+class CountingModel : public RoomTestModel {
+public:
+    int sent = 0;
+    void send(ObjMsg* msg) override
+    {
+        if (!msg)
+            return;
+        ++sent;
+        msg->release();
+    }
+};
+
+// The real window, connected as far as its permission run asks; what it sends goes nowhere.
+class WatchedRoom : public RoomWidget {
+public:
+    WatchedRoom(RoomWindowHost* host, MgrModel* model)
+        : RoomWidget(SessionKindOrdinary, host, model, 7, QStringLiteral("Ann"), 1, -1)
+    {
+    }
+    ~WatchedRoom() override { detachFromEngine(); }
+    int sent = 0;
+    void send(ObjMsg* msg, SendFlag, SendStream) override
+    {
+        if (!msg)
+            return;
+        ++sent;
+        msg->release();
+    }
+    bool roomConnected() const override { return true; }
+};
+
+class PendingControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        room = std::make_unique<WatchedRoom>(&host, &model);
+        const QByteArray bytes = allPermissionBytes();
+        room->setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
+        ToolbarConfig& config = room->toolbarConfig();
+        for (int button = 0; button < ToolbarConfig::kButtonCount; ++button)
+            config.setFlag(button, true);
+        room->resize(1280, 800);
+        room->show();
+        room->applyPermissions();
+        if (!room->toolbarExpanded())
+            room->onMoreButtons();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        room.reset();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CountingModel model;
+    RecordingRoomHost host;
+    std::unique_ptr<WatchedRoom> room;
+};
+
+TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermission)
+{
+    RoomWidgetTestAccess a(room.get());
+    // Everything is allowed and chosen, so the tool bar shows every built button...
+    for (QWidget* built : { static_cast<QWidget*>(a.peopleButton()), static_cast<QWidget*>(a.chatButton()),
+             static_cast<QWidget*>(a.handButton()), static_cast<QWidget*>(a.recordButton()),
+             static_cast<QWidget*>(a.contentButton()), static_cast<QWidget*>(a.settingsButton()) })
+        EXPECT_FALSE(built->isHidden()) << built->accessibleName().toStdString();
+    // ...and none of the ones waiting for their feature, even when shown again directly.
+    for (QWidget* pending : { static_cast<QWidget*>(a.shareButton()),
+             static_cast<QWidget*>(a.snapButton()), static_cast<QWidget*>(a.whiteboardButton()),
+             static_cast<QWidget*>(a.deleteAllButton()), static_cast<QWidget*>(a.shareWindowButton()) }) {
+        ASSERT_TRUE(pending);
+        EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
+        pending->show();
+        EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
+    }
+    for (const char* text : { "&Content", "&Settings" }) {
+        QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
+        ASSERT_TRUE(action) << text;
+        EXPECT_TRUE(action->isVisible()) << text;
+    }
+    for (const char* text : { "&Share screen", "Stop sharin&g", "S&nap screen", "Transfer &file",
+             "Invite &contact", "Invite by &email", "&Join audio bridge", "&Theme" }) {
+        QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
+        ASSERT_TRUE(action) << text;
+        EXPECT_FALSE(action->isVisible()) << text;
+        action->setVisible(true);
+        EXPECT_FALSE(action->isVisible()) << text;
+    }
+    // The tool-bar choice offers no box for them either.
+    room->onCustomizeToolbar();
+    CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();
+    ASSERT_TRUE(dialog);
+    for (int button : { ToolbarConfig::Share, ToolbarConfig::Snap, ToolbarConfig::Whiteboard,
+             ToolbarConfig::FileTransfer, ToolbarConfig::DeleteAll })
+        EXPECT_TRUE(dialog->box(button)->isHidden()) << button;
+    EXPECT_FALSE(dialog->box(ToolbarConfig::Chat)->isHidden());
+    EXPECT_FALSE(dialog->box(ToolbarConfig::Content)->isHidden());
+    // A device bubble's gear would open the settings window's audio and video page, not built yet.
+    CustomPopup popup(QStringLiteral("Microphone"), QStringLiteral("On"), room.get());
+    popup.show();
+    EXPECT_TRUE(popup.m_settingsButton->isHidden());
+}
+
+} // namespace
