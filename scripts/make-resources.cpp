@@ -513,8 +513,6 @@ void addRoomModelPictures(std::vector<Picture>& list)
     auto raw = [&list](const QString& path, int w, int h, int vbW, int vbH, const QString& body) {
         list.push_back({ path, w, h, svgDoc(w, h, vbW, vbH, body) });
     };
-    const char* const green = "#2EB82E";
-    const char* const red = "#D93025";
     // People list marks.
     icon(sw + "mic_muted_dark.png", 23, 20, kMic + kSlash, kGray);
     icon(sw + "mic_muted_light.png", 23, 20, kMic + kSlash, kWhite);

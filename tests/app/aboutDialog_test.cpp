@@ -38,8 +38,9 @@ TEST(AboutDialog, SizeFollowsTheNewerVersionRowAndTheScale)
         const QSize large(qRound(700 * f), qRound(655 * f));
         setLatestUpdate(QStringLiteral("12.14.0.0100"));
         AboutDialog plain(QStringLiteral("12.13.0.0749"), QStringLiteral("mgr.example.com"), false, false);
-        if (f == 1.0)
+        if (f == 1.0) {
             EXPECT_EQ(plain.sizeHint(), QSize(700, 580));
+        }
         EXPECT_TRUE(near(plain.sizeHint(), small));
         plain.refreshUpdateNotice();
         EXPECT_FALSE(plain.newVersionShown());
@@ -49,8 +50,9 @@ TEST(AboutDialog, SizeFollowsTheNewerVersionRowAndTheScale)
         EXPECT_TRUE(offered.newVersionRow()->isHidden());
         offered.refreshUpdateNotice();
         EXPECT_FALSE(offered.newVersionRow()->isHidden());
-        if (f == 1.0)
+        if (f == 1.0) {
             EXPECT_EQ(offered.sizeHint(), QSize(700, 655));
+        }
         EXPECT_TRUE(near(offered.sizeHint(), large));
         EXPECT_EQ(offered.newerVersionLabel()->text(), QStringLiteral("A newer version is available: 12.14.0.0100"));
         EXPECT_EQ(offered.versionLabel()->text(), QStringLiteral("Version 12.13.0.0749"));

@@ -418,10 +418,11 @@ TEST_F(ManagerEvents, ContactChangeFailuresShowTheirTextsAndLogTheirLines)
         } else {
             EXPECT_TRUE(open.isEmpty());
         }
-        if (c.log)
+        if (c.log) {
             EXPECT_EQ(log.count(QString::fromUtf8(c.log)), 1) << log.text().toStdString();
-        else
+        } else {
             EXPECT_EQ(log.count(QStringLiteral("Error - ")), 0);
+        }
     }
 }
 

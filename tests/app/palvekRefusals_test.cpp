@@ -126,8 +126,9 @@ TEST_F(PalvekRefusals, EachRefusalShowsItsTextAndOkDoesWhatItsReasonAsks)
         EXPECT_FALSE(window->logonTimer()->isActive());
         const int links = server->linkCount();
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-        if (c.ok == Ok::Reconnects)
+        if (c.ok == Ok::Reconnects) {
             EXPECT_TRUE(runUntil([&] { return server->linkCount() > links; }));
+        }
         EXPECT_FALSE(window->m_exitRequested);
         window.reset();
         argv.clear();
@@ -241,8 +242,9 @@ TEST_F(PalvekRefusals, ARefusedVersionAsksToUpdateYesDownloadsAndExitsNoExits)
         QTest::mouseClick(yes ? question->yesButton() : question->noButton(), Qt::LeftButton);
         EXPECT_TRUE(runUntil([&] { return window->exitCode() == 0; }));
         EXPECT_EQ(catcher.opened.size(), yes ? 1 : 0);
-        if (yes && !catcher.opened.isEmpty())
+        if (yes && !catcher.opened.isEmpty()) {
             EXPECT_EQ(catcher.opened.first(), QUrl(clientUrl(QStringLiteral("Download")), QUrl::TolerantMode));
+        }
         window.reset();
         argv.clear();
         argBytes.clear();

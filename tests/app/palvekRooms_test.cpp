@@ -195,8 +195,9 @@ protected:
         QTest::keyClicks(page->passwordEdit(), password);
         QTest::mouseClick(page->logInButton(), Qt::LeftButton);
         ASSERT_TRUE(runUntil([&] { return window->m_loggedOn; }));
-        if (roomToWaitFor)
+        if (roomToWaitFor) {
             ASSERT_TRUE(runUntil([&] { return window->findRoomItem(roomToWaitFor) != nullptr; }));
+        }
     }
     void signOnCara(QStringList args = {})
     {

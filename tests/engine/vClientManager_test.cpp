@@ -291,10 +291,11 @@ TEST_F(SessionTest, RoomEntrySendsTheRequestOfItsKind)
         log.clear();
         session->hadValidRoomEntry(&room);
         EXPECT_TRUE(log.contains(QLatin1String(c.line))) << c.line;
-        if (c.opcode)
+        if (c.opcode) {
             EXPECT_EQ(session->sentOpcodes, QList<uint16_t> { uint16_t(c.opcode) }) << c.line;
-        else
+        } else {
             EXPECT_TRUE(session->sentOpcodes.isEmpty()) << c.line;
+        }
     }
 }
 

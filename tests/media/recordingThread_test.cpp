@@ -185,8 +185,9 @@ protected:
                 post(RecordingThread::kMsgMicrophone, microphone->block(640), 640);
             if (speaker)
                 post(RecordingThread::kMsgSpeaker, speaker->block(640), 640);
-            if (++m_steps % 3 == 0)
+            if (++m_steps % 3 == 0) {
                 ASSERT_TRUE(tick());
+            }
         }
         ASSERT_TRUE(tick());
     }

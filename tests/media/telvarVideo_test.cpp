@@ -157,8 +157,9 @@ TEST_F(CameraBackendTest, AFailingCaptureReportsItsIdWithStateThree)
     video.startCamera(2, QStringLiteral("Nowhere"), 640, 480);
     ASSERT_TRUE(runUntil([&] { return receiver.count(kCameraMsgState) == 1; }));
     for (const CameraMsg& m : receiver.msgs())
-        if (m.code == kCameraMsgState)
+        if (m.code == kCameraMsgState) {
             EXPECT_EQ(m.args, std::vector<int64_t>({ 2, kCameraStateFailed }));
+        }
     EXPECT_FALSE(video.hasAvailableCamera());
 }
 

@@ -342,8 +342,9 @@ TEST(VideoFrameMsg, RectanglesOutsideThePictureAreLeftOut)
         FrameRectList rects;
         ASSERT_TRUE(readFrameRects(*msg, rects, 640, 480));
         ASSERT_EQ(rects.size(), c.kept ? 2 : 1);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(rects[0], QRect(int(c.left), int(c.top), int(c.right - c.left), int(c.bottom - c.top)));
+        }
         EXPECT_EQ(rects.last(), QRect(1, 2, 2, 2));
     }
 }

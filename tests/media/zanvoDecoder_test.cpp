@@ -238,10 +238,11 @@ TEST(ZanvoDecoder, DamagedFramesEndWithAnErrorStatus)
         EXPECT_EQ(coder.decodeFrame(bytes.data(), bytes.size(), c.width, c.height), c.status);
         // Statuses above 1 stay, except the missing start marker, which concerns one frame only.
         const int next = coder.decodeFrame(kRedFrame.data(), kRedFrame.size(), c.width, c.height);
-        if (c.status == kZanvoStatusNoStartMarker)
+        if (c.status == kZanvoStatusNoStartMarker) {
             EXPECT_EQ(next, kZanvoStatusOk);
-        else
+        } else {
             EXPECT_EQ(next, c.status);
+        }
     }
 }
 

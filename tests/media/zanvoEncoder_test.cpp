@@ -70,10 +70,11 @@ TEST(ZanvoEncoder, EightColoursArePaletteNineAreDct)
 
         ZanvoCoder decoder;
         ASSERT_EQ(decoder.decodeFrame(frame.data(), frame.size(), 8, 8), kZanvoStatusOk);
-        if (colours == 8)
+        if (colours == 8) {
             EXPECT_EQ(std::memcmp(decoder.picture(), p.data(), 64 * 4), 0);
-        else
+        } else {
             EXPECT_GT(psnr(decoder.picture(), p.data(), 64), 20.0);
+        }
     }
 }
 
@@ -305,10 +306,11 @@ TEST_P(ZanvoRoundTrip, DecoderFollowsTheEncoder)
     Picture again = original;
     const int size = encoder.encodeFrame(again.data(), c.width, c.height, false, 35);
     EXPECT_EQ(std::vector<uint8_t>(encoder.frameData(), encoder.frameData() + size), kUnchangedFrame);
-    if (c.exact)
+    if (c.exact) {
         EXPECT_EQ(std::memcmp(decoder.picture(), original.data(), pixels * 4), 0);
-    else
+    } else {
         EXPECT_GE(psnr(decoder.picture(), original.data(), pixels), c.minPsnr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ZanvoRoundTrip, ::testing::ValuesIn(roundTripCases()),

@@ -162,8 +162,9 @@ TEST_F(RoomApiEntry, EnterRoomOrderAndEntryTime)
         EXPECT_EQ(tree.path, SentRoomMessage::ToServer);
         EXPECT_EQ(tree.payload(), QByteArray(PayloadWriter().u16(81)));
         EXPECT_EQ(out.find("out of range") != std::string::npos, c.log != nullptr) << out;
-        if (c.log)
+        if (c.log) {
             EXPECT_NE(out.find(c.log), std::string::npos) << out;
+        }
         EXPECT_EQ(room.entryRequestTime(), c.requestTime > uint64_t(kNowMs) ? c.requestTime : 0u);
     }
 }

@@ -115,10 +115,11 @@ TEST(RoomApiSettings, OptionKeys)
         EXPECT_EQ(room.capacity(), c.capacity) << c.key;
         EXPECT_EQ(room.roomOptions().count(), 2);
         EXPECT_NE(out.find("MeetingRole = Participant"), std::string::npos);
-        if (c.log)
+        if (c.log) {
             EXPECT_NE(out.find(c.log), std::string::npos) << out;
-        else
+        } else {
             EXPECT_EQ(out.find("room content limit"), std::string::npos) << out;
+        }
     }
 }
 

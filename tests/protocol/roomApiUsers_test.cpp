@@ -101,10 +101,12 @@ TEST(RoomApiUsers, RoleChange)
         EXPECT_EQ(room.calls, c.calls) << c.user << " " << int(c.role);
         EXPECT_EQ(room.meetingRole(), c.localRole);
         EXPECT_EQ(room.permissionByteCount(), c.localCount);
-        if (c.user == kLocal && c.localCount > 0)
+        if (c.user == kLocal && c.localCount > 0) {
             EXPECT_EQ(room.permissionBytes()[0], uint8_t(c.bytes[0]));
-        if (const UserRecord* u = room.findUser(c.user))
+        }
+        if (const UserRecord* u = room.findUser(c.user)) {
             EXPECT_EQ(u->m_meetingRole, c.role);
+        }
     }
 }
 

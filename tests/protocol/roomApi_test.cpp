@@ -387,10 +387,11 @@ TEST(RoomApiDispatch, HostileCountsStayInsideTheMessage)
         RecordingRoomApi room;
         populate(room);
         room.receive(c.opcode, c.payload);
-        if (c.callback.isEmpty())
+        if (c.callback.isEmpty()) {
             EXPECT_TRUE(room.calls.isEmpty()) << c.opcode << ": " << room.calls.join(QLatin1Char('|')).toStdString();
-        else
+        } else {
             EXPECT_TRUE(room.called(c.callback)) << c.opcode << ": " << room.calls.join(QLatin1Char('|')).toStdString();
+        }
     }
     EXPECT_LT(timer.elapsed(), 2000);
 }

@@ -589,10 +589,11 @@ TEST_F(CacheTest, ItemOrderSurvivesManyRemovalsAndLaterAdds)
     for (int i = 0; i < 600; ++i)
         cache.putItem(new DBItem(idOf(i), 1, Guid(), Guid(), uint16_t(i), QStringLiteral("i"), 6, 0, 0), true);
     for (int i = 0; i < 600; ++i) {
-        if (i % 3 != 0)
+        if (i % 3 != 0) {
             EXPECT_TRUE(cache.removeItem(idOf(i), true)) << i;
-        else
+        } else {
             expected.push_back(i);
+        }
     }
     for (int i = 600; i < 900; ++i) {
         cache.putItem(new DBItem(idOf(i), 1, Guid(), Guid(), uint16_t(i), QStringLiteral("i"), 6, 0, 0), true);

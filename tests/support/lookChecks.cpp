@@ -147,10 +147,11 @@ void expectTextsShown(QWidget* window, const QImage& picture)
         EXPECT_TRUE(window->rect().contains(area))
             << nameOf(part) << " at " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
         auto* label = qobject_cast<QLabel*>(part);
-        if (label && label->wordWrap())
+        if (label && label->wordWrap()) {
             EXPECT_LE(label->heightForWidth(label->width()), label->height()) << nameOf(part) << " is cut below";
-        else
+        } else {
             EXPECT_LE(textWidth(part, text), part->width()) << nameOf(part) << " is cut";
+        }
         if (!part->isEnabled())
             continue;
         const QColor background = commonest(picture, area);

@@ -173,7 +173,7 @@ void RoomTab::setupUi()
     m_fontSizeBox->setFixedHeight(scaledHeight(f));
     m_fontSizeBox->setToolTip(tr("Font size"));
     m_fontSizeBox->setAccessibleName(tr("Font size"));
-    connect(m_fontSizeBox, QOverload<const QString&>::of(&QComboBox::activated), this, &RoomTab::textSize);
+    connect(m_fontSizeBox, &QComboBox::textActivated, this, &RoomTab::textSize);
     selectSize(m_chatFont.pointSize());
 
     m_defaultsButton = makeButton(tr("Restore defaults"), tr("Restore default font"), false);
@@ -416,7 +416,7 @@ void RoomTab::textSize(QString text)
 
 void RoomTab::selectSize(int size)
 {
-    // Chosen by program: activated() is not emitted, so textSize does not run.
+    // Chosen by program: textActivated() is not emitted, so textSize does not run.
     m_fontSizeBox->setCurrentIndex(m_fontSizeBox->findText(QString::number(size)));
 }
 

@@ -280,8 +280,9 @@ TEST_F(SpeechTransMgrTest, HttpErrorsKeepTheServiceJsonAndNoSecret)
         EXPECT_FALSE(d.text.contains(kKey)) << d.text.toStdString();
         EXPECT_FALSE(d.text.contains(kToken)) << d.text.toStdString();
         // Where Qt names the URL, the path stays and the query is gone.
-        if (d.text.left(marker).contains(QStringLiteral("://")))
+        if (d.text.left(marker).contains(QStringLiteral("://"))) {
             EXPECT_TRUE(d.text.left(marker).contains(c.path)) << d.text.toStdString();
+        }
         EXPECT_FALSE(d.text.left(marker).contains('?')) << d.text.toStdString();
     }
     EXPECT_GT(log.lines().size(), 0);

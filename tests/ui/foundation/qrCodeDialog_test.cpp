@@ -73,15 +73,15 @@ TEST(QrCodeDialog, TooLongTextShowsNoCodeAndDoesNotFail)
     const QString tooLong(3000, QChar('z'));
     EXPECT_TRUE(qrCodeModuleImage(tooLong).isNull());
     QrCodeDialog dialog("Caption", tooLong);
-    EXPECT_FALSE(dialog.codeLabel()->pixmap() && !dialog.codeLabel()->pixmap()->isNull());
+    EXPECT_TRUE(dialog.codeLabel()->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_FALSE(dialog.codeLabel()->text().isEmpty());
 }
 
 TEST(QrCodeDialog, CodeIsScaledToAtMost256PixelsWithSharpEdges)
 {
     QrCodeDialog dialog("My item", "https://x.io/a");
-    ASSERT_TRUE(dialog.codeLabel()->pixmap());
-    const QImage shown = dialog.codeLabel()->pixmap()->toImage();
+    ASSERT_FALSE(dialog.codeLabel()->pixmap(Qt::ReturnByValue).isNull());
+    const QImage shown = dialog.codeLabel()->pixmap(Qt::ReturnByValue).toImage();
     EXPECT_LE(shown.width(), QrCodeDialog::kCodeSizePx);
     EXPECT_GE(shown.width(), QrCodeDialog::kCodeSizePx - 21);
     EXPECT_EQ(shown.width(), shown.height());

@@ -160,10 +160,11 @@ TEST_F(ShownText, EverySinkShowsMarkupAsText)
         for (const QString& text : probe.texts()) {
             probe.pictureOpened();
             QPointer<QWidget> window = sink.show(text);
-            if (QString(sink.name) == QLatin1String("tool tip"))
+            if (QString(sink.name) == QLatin1String("tool tip")) {
                 EXPECT_TRUE(probe.labelShowsAsText(MarkupProbe::shownToolTip(window), text)) << sink.name;
-            else
+            } else {
                 EXPECT_TRUE(probe.showsAsText(window, text)) << sink.name << " with " << text.toStdString();
+            }
             delete window.data();
             flushDeletes();
         }

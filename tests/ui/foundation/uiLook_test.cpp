@@ -211,10 +211,11 @@ TEST(UiLook, FramelessDialogsStandOutFromAWhiteWindow)
         EXPECT_GE(contrast(QColor(image.pixel(image.width() / 2, 0)), Qt::white), 3.0);
         // The dialog's pictures (the title-bar cross among them) come from the copies made for its scale.
         const QVariant pictureScale = dialog->property("pictureScale");
-        if (dialog->scaleFactor() > 1.0)
+        if (dialog->scaleFactor() > 1.0) {
             EXPECT_EQ(pictureScale.toString(), QStringLiteral("1.5"));
-        else
+        } else {
             EXPECT_FALSE(pictureScale.isValid());
+        }
         auto* close = dialog->findChild<QPushButton*>(QStringLiteral("pushButton_close"));
         ASSERT_NE(close, nullptr);
         const QImage cross = image.copy(inWindow(close, dialog));

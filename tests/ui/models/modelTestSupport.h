@@ -173,7 +173,8 @@ inline QByteArray sipWire(const QStringList& bridgeNames)
     w.header().u8(uint8_t(bridgeNames.size()));
     uint32_t id = 1;
     for (const QString& name : bridgeNames) {
-        w.u32(id++).str(name).str("a").str("b").str("c").u8(id % 2 ? 1 : 2).u8(2);
+        const uint32_t bridgeId = id++;
+        w.u32(bridgeId).str(name).str("a").str("b").str("c").u8(id % 2 ? 1 : 2).u8(2);
         for (const char* conference : { "Conf 10", "Conf 9" }) {
             w.u32(7).str(QString::fromLatin1(conference)).str("t").u16(2).u16(1);
             w.u32(1).str("Dial 2").str("x").u32(2).str("Dial 1").str("y");

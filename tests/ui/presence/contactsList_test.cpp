@@ -295,10 +295,11 @@ TEST_F(ContactsTest, NamesAddressesAndStatusTextsShowMarkupAsText)
         for (const QString& text : probe.texts()) {
             probe.pictureOpened();
             QWidget* shown = sink.show(text);
-            if (sink.toolTip)
+            if (sink.toolTip) {
                 EXPECT_TRUE(probe.labelShowsAsText(qobject_cast<QLabel*>(shown), text)) << sink.name;
-            else
+            } else {
                 EXPECT_TRUE(probe.showsAsText(shown, text)) << sink.name << " with " << text.toStdString();
+            }
             closeAllDialogs();
         }
     }
@@ -681,7 +682,7 @@ TEST_F(ContactsTest, ProfileAsksForThePictureAndTheArrivingPictureRefreshesIt)
     EXPECT_EQ(profile->userId(), 101u);
     ASSERT_FALSE(model->imageRequests.isEmpty());
     EXPECT_EQ(model->imageRequests.last(), MgrApi::ImageRequest(101, 77));
-    const qint64 before = profile->pictureLabel()->pixmap()->cacheKey();
+    const qint64 before = profile->pictureLabel()->pixmap(Qt::ReturnByValue).cacheKey();
     QImage face(64, 64, QImage::Format_RGB32);
     face.fill(Qt::red);
     QByteArray jpg;
@@ -689,8 +690,8 @@ TEST_F(ContactsTest, ProfileAsksForThePictureAndTheArrivingPictureRefreshesIt)
     buffer.open(QIODevice::WriteOnly);
     face.save(&buffer, "JPG");
     model->onProfileImage(101, 78, 0, 0, jpg);
-    EXPECT_NE(profile->pictureLabel()->pixmap()->cacheKey(), before);
-    EXPECT_EQ(profile->pictureLabel()->pixmap()->toImage().pixelColor(48, 48).red() > 200, true);
+    EXPECT_NE(profile->pictureLabel()->pixmap(Qt::ReturnByValue).cacheKey(), before);
+    EXPECT_EQ(profile->pictureLabel()->pixmap(Qt::ReturnByValue).toImage().pixelColor(48, 48).red() > 200, true);
     QTest::mouseClick(profile->okButton(), Qt::LeftButton);
     EXPECT_EQ(pane->profileDialog(), nullptr);
 }

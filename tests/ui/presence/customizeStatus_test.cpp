@@ -83,8 +83,9 @@ protected:
         entry->trigger();
         CustomizeStatusDlg* dialog = pane->statusDialog();
         EXPECT_TRUE(dialog);
-        if (dialog)
+        if (dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        }
         return dialog;
     }
     static QStringList shownTexts(CustomizeStatusDlg* dialog, int mode)

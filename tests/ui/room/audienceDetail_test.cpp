@@ -302,8 +302,9 @@ TEST_F(AudienceDetailTest, LooksRightAtBothScales)
         open(QStringLiteral("Weekly planning"));
         const double factor = testsupport::scaledChildDpi() / 96.0;
         EXPECT_EQ(dialog->width(), int(750 * factor));
-        if (factor > 1)
+        if (factor > 1) {
             EXPECT_EQ(dialog->saveButton()->iconSize(), QSize(24, 24));
+        }
         ASSERT_FALSE(testsupport::saveGrab(dialog, QStringLiteral("AudienceDetail.metricsOff")).isEmpty());
         dialog->metricsBox()->click();
         dialog->resize(1400, dialog->height());

@@ -652,8 +652,9 @@ TEST_F(PeopleTest, BreakoutMovesRefuseClientsOfTenZero)
         EXPECT_TRUE(menuFor(room->rowOf(kBob)).contains(QStringLiteral("To brea&kout...")));
         choose(room->breakoutMenu()->actions().first(), kBob);
         EXPECT_EQ(room->sentOf(OP_BREAKOUT_SEND).size(), c.sent ? 1 : 0);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(uint8_t(room->sentOf(OP_BREAKOUT_SEND).first().right(1).at(0)), 3) << "a participant";
+        }
         EXPECT_EQ(notices().contains(
                       QStringLiteral("The selected user has an old version of Palvek and cannot use breakouts")),
             !c.sent);
@@ -733,8 +734,7 @@ TEST_F(PeopleTest, PicturesChangeRowIconsOfPresentersOnly)
     const qint64 iconBefore = room->findUserItem(kBob)->icon().cacheKey();
     room->onUserPicture(kBob, jpeg);
     EXPECT_EQ(room->findUserItem(kBob)->data(kPeoplePictureRole).toByteArray(), jpeg);
-    ASSERT_NE(room->profileDialog()->pictureLabel()->pixmap(), nullptr);
-    EXPECT_FALSE(room->profileDialog()->pictureLabel()->pixmap()->isNull());
+    EXPECT_FALSE(room->profileDialog()->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_EQ(room->findUserItem(kBob)->icon().cacheKey(), iconBefore);
 
     room->onUserPicture(kCara, QByteArray());

@@ -155,10 +155,11 @@ TEST_F(RecorderFeedTest, EachMediumGoesToTheRunningRecorderUnderItsCondition)
         room = std::make_unique<TestRoom>(&host, &model);
         startRecording();
         c.feed(*room);
-        if (c.needsCondition)
+        if (c.needsCondition) {
             EXPECT_TRUE(received.empty()) << c.name;
-        else
+        } else {
             EXPECT_EQ(received.size(), 1u) << c.name;
+        }
         // Recording with the condition.
         received.clear();
         c.condition(*room);

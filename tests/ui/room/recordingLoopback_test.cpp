@@ -264,8 +264,9 @@ TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBa
     for (int step = 1; step <= 150; ++step) {
         clock.advance(20);
         microphone();
-        if (step % 3 == 0)
+        if (step % 3 == 0) {
             ASSERT_TRUE(tick()) << step;
+        }
     }
     ASSERT_TRUE(tick());
 
@@ -339,8 +340,8 @@ TEST_F(RecordingLoopbackTest, AClientRecordingOfAnEmptyStageRecordsTheRoomAsShow
 
         // The preview: the frame fitted into 160 x 120, the globe where the frame has it.
         QLabel* label = bar->previewLabel();
-        ASSERT_NE(label->pixmap(), nullptr);
-        const QImage preview = label->pixmap()->toImage();
+        ASSERT_FALSE(label->pixmap(Qt::ReturnByValue).isNull());
+        const QImage preview = label->pixmap(Qt::ReturnByValue).toImage();
         EXPECT_EQ(preview.size(), QSize(160, 120));
         const QRect small = themeGlobeIn(preview, preview.rect());
         ASSERT_FALSE(small.isNull());

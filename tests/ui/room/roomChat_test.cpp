@@ -123,7 +123,7 @@ TEST_F(RoomChatTest, ChoosingSizesAndTypesReachesBothPanelsAndTheStore)
     QComboBox* sizes = tab()->fontSizeBox();
     const auto choose = [&](const QString& text) {
         sizes->setCurrentIndex(sizes->findText(text));
-        emit sizes->activated(text);
+        emit sizes->textActivated(text);
     };
     choose(QStringLiteral("24"));
     EXPECT_EQ(chat()->historyView()->font().pointSize(), 24);

@@ -275,10 +275,12 @@ TEST(RoomErrorTest, RoomErrorsShowTheirMessages)
                     dialogs << d;
         const bool expectDialog = !c.text.isEmpty() || c.breakoutRequested;
         ASSERT_EQ(dialogs.size(), expectDialog ? 1 : 0) << c.command;
-        if (expectDialog && !c.text.isEmpty())
+        if (expectDialog && !c.text.isEmpty()) {
             EXPECT_EQ(dialogs.first()->text(), c.text);
-        if (expectDialog && c.breakoutRequested)
+        }
+        if (expectDialog && c.breakoutRequested) {
             EXPECT_FALSE(dialogs.first()->text().isEmpty());
+        }
         EXPECT_EQ(room.firstCloseDone(), c.closes) << c.command;
         qDeleteAll(dialogs);
     }

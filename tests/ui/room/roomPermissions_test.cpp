@@ -114,8 +114,9 @@ TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
         EXPECT_EQ(shown("Recording &controls"), c.e.recordingAction) << c.name;
         EXPECT_EQ(shown("Cha&t"), c.e.chatAction) << c.name;
         // A private call room leaves the hand action alone.
-        if (c.kind != 77)
+        if (c.kind != 77) {
             EXPECT_EQ(shown("&Raise hand"), c.e.raiseHandAction) << c.name;
+        }
         EXPECT_FALSE(r->firstApplication()) << c.name;
     }
 }

@@ -1069,8 +1069,9 @@ TEST_F(AvLookTest, MediaButtonsAndTheirPopups)
                 EXPECT_TRUE(w->rect().contains(popup->geometry())) << h.name;
                 ASSERT_FALSE(testsupport::saveGrab(popup, base + "." + h.name).isEmpty());
                 // The window with the pop-up over it.
-                if (theme == 0)
+                if (theme == 0) {
                     ASSERT_FALSE(testsupport::saveGrab(w, base + ".window." + h.name).isEmpty());
+                }
             }
             w->hideHoverPopups();
         }

@@ -372,8 +372,9 @@ TEST_F(RoomWidgetTest, PeopleMenuActionsAreMadeWithTheWindow)
         EXPECT_FALSE(entries.at(1)->icon().isNull());
     }
     for (QAction* act : w->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (act->text() == QLatin1String("Awa&y") || act->text() == QLatin1String("Block private cha&t"))
+        if (act->text() == QLatin1String("Awa&y") || act->text() == QLatin1String("Block private cha&t")) {
             EXPECT_TRUE(act->isCheckable()) << act->text().toStdString();
+        }
     }
 }
 

@@ -30,17 +30,19 @@ void expectStripWhole(RoomWidget* w, QWidget* strip, const QString& what)
         if (auto* b = qobject_cast<QAbstractButton*>(c)) {
             EXPECT_LE(b->iconSize().width(), b->width()) << b->accessibleName().toStdString();
             EXPECT_LE(b->iconSize().height(), b->height()) << b->accessibleName().toStdString();
-            if (!b->text().isEmpty())
+            if (!b->text().isEmpty()) {
                 EXPECT_GE(b->width(), b->iconSize().width() + b->fontMetrics().horizontalAdvance(b->text()))
                     << b->text().toStdString();
+            }
         }
         for (QWidget* other : controls) {
-            if (other != c)
+            if (other != c) {
                 EXPECT_FALSE(c->geometry().intersects(other->geometry()))
                     << what.toStdString() << ": " << c->metaObject()->className() << " "
                     << c->accessibleName().toStdString() << " " << c->geometry().x() << "+" << c->width() << " / "
                     << other->metaObject()->className() << " " << other->accessibleName().toStdString() << " "
                     << other->geometry().x() << "+" << other->width();
+            }
         }
     }
 }

@@ -102,8 +102,9 @@ TEST_F(RoomWidgetTest, TopBarActionsInOrder)
         EXPECT_EQ(act->isCheckable(), bool(row.flags & Checkable)) << what;
         EXPECT_EQ(act->isChecked(), bool(row.flags & Checked)) << what;
         EXPECT_EQ(act->priority() == QAction::LowPriority, bool(row.flags & Low)) << what;
-        if (row.flags & Low)
+        if (row.flags & Low) {
             EXPECT_TRUE(act->isShortcutVisibleInContextMenu()) << what;
+        }
         EXPECT_EQ(act->shortcut(), i == 32 ? QKeySequence(QStringLiteral("Ctrl+F4")) : QKeySequence()) << what;
 
         w->calls.clear();

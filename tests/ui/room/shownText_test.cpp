@@ -153,10 +153,11 @@ TEST_F(RoomShownText, EveryPlaceShowsMarkupAsText)
             std::unique_ptr<CallRoom> room = makeRoom(sink.kind);
             QWidget* shown = sink.show(*room, text);
             ASSERT_NE(shown, nullptr) << sink.name;
-            if (sink.toolTip)
+            if (sink.toolTip) {
                 EXPECT_TRUE(probe.labelShowsAsText(MarkupProbe::shownToolTip(shown), text)) << sink.name;
-            else
+            } else {
                 EXPECT_TRUE(probe.showsAsText(shown, text)) << sink.name << " with " << text.toStdString();
+            }
             closeAll();
             room.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

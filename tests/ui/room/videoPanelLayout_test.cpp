@@ -125,8 +125,9 @@ TEST(VideoPanelLayout, OverStageFillsTheBottomBandRightToLeftWithOnePixelGaps)
     EXPECT_LT(many[0].top(), many[19].top());
     for (int i = 0; i < many.size(); ++i)
         for (int j = i + 1; j < many.size(); ++j)
-            if (many[i].intersects(many[j]))
+            if (many[i].intersects(many[j])) {
                 EXPECT_TRUE(many[i].x() == 0 || many[j].x() == 0) << i << " " << j;
+            }
     for (const QRect& r : many)
         EXPECT_TRUE(QRect(0, 30, 1002, 570).contains(r)) << r.x() << "," << r.y();
 }

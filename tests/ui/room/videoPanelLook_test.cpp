@@ -60,8 +60,9 @@ void expectTilesInPlace(const QList<MediaWidget*>& tiles, const QRect& area, boo
                                          << " " << r.width() << "x" << r.height();
         for (int j = i + 1; j < tiles.size(); ++j) {
             const bool clamped = overStage && (r.x() == area.x() || tiles[j]->x() == area.x());
-            if (!clamped)
+            if (!clamped) {
                 EXPECT_FALSE(r.intersects(tiles[j]->geometry())) << what.toStdString() << " tiles " << i << "+" << j;
+            }
         }
     }
 }

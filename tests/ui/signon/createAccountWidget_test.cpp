@@ -137,10 +137,11 @@ TEST_F(CreateAccountTest, ValidationRulesInOrder)
         account->termsBox()->setChecked(c.terms);
         EXPECT_EQ(account->validateForm(), c.message.isEmpty());
         const QStringList messages = takeMessages();
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-        else
+        } else {
             EXPECT_EQ(messages, QStringList { c.message });
+        }
     }
 }
 
