@@ -11,6 +11,13 @@ function(palvek_apply_sanitizers)
     endif()
 endfunction()
 
+# Product code builds with warnings as errors (GCC, the product's compiler; clang's fuzz builds differ).
+function(palvek_warnings_are_errors target)
+    if(PALVEK_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
 # palvek_add_library(NAME <target> [DIR <folder>] [LIBS <deps>...])
 # Sources are every .cpp/.c/.qrc file of the folder (not recursive, so sub-folders can be libraries
 # of their own). Headers are included as "folder/file.h" from the source root.
@@ -29,6 +36,7 @@ function(palvek_add_library)
     endforeach()
     if(has_code)
         add_library(${ARG_NAME} STATIC ${srcs})
+        palvek_warnings_are_errors(${ARG_NAME})
         target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
     else()
