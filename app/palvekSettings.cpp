@@ -44,7 +44,7 @@ QRect Palvek::settingsPlacementArea() const
 
 void Palvek::showSettingsDlg(bool audioVideoPage)
 {
-    // 1. Without the manager link only the connection settings can open.
+    // Without the manager link only the connection settings can open.
     if (!isConnectedToMgr()) {
         if (m_settingsDialog)
             m_settingsDialog->deleteLater();
@@ -52,7 +52,6 @@ void Palvek::showSettingsDlg(bool audioVideoPage)
         onConnectionSettings();
         return;
     }
-    // 2.
     if (!m_settingsDialog) {
         QWidget* parent = roomWindowCount() > 0 ? static_cast<QWidget*>(roomWindowAt(roomWindowCount() - 1)) : this;
         m_settingsDialog = new VSettingsDialog(parent, this, false, false);
@@ -67,12 +66,11 @@ void Palvek::showSettingsDlg(bool audioVideoPage)
             && ownAccountItem()->hasPermission(AccountPermission::ChangeEmailAddress))
             sendGetAccountName();
     }
-    // 3.
     if (audioVideoPage)
         m_settingsDialog->showAudioVideoPage();
     else
         m_settingsDialog->selectGeneralPage();
-    // 4. Centred inside the available area, not from the desktop's origin.
+    // Centred inside the available area, not from the desktop's origin.
     const QRect area = settingsPlacementArea();
     m_settingsDialog->move(area.left() + (area.width() - m_settingsDialog->width()) / 2,
         area.top() + (area.height() - m_settingsDialog->height()) / 2);
@@ -134,7 +132,6 @@ void Palvek::onSettingsDlgClosed()
 
 void Palvek::onOptionsChanged()
 {
-    // 1.
     if (m_presenceWidget)
         m_presenceWidget->onOptionsChanged();
     for (int i = 0; i < roomWindowCount(); ++i)
@@ -144,7 +141,6 @@ void Palvek::onOptionsChanged()
     prefs.load();
     gTimestampFilenames = prefs.timestampFilenames;
     updateFileNameFormats(prefs.dateDMYformat, prefs.times24HrFormat);
-    // 4.
     this->prefs().load();
     updateKeepScreenOn(false);
 }

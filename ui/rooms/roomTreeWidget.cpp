@@ -524,15 +524,13 @@ void RoomTreeWidget::refresh()
     // 1, 2.
     const int ownRooms = m_model.ownRoomCount();
     restoreExpandedGroups();
-    // 3. The offers still unanswered come back with the access work's step after it.
+    // The offers still unanswered come back with the access work's step after it.
     closeAccessOfferDialogs();
-    // 4. The maximum travels as a signed 16-bit value.
+    // The maximum travels as a signed 16-bit value.
     const int16_t maximum = int16_t(m_model.maxOwnRooms());
     m_canAddRoom = maximum != 0 && maximum > ownRooms;
-    // 6.
     if (m_accessDlg && m_pane)
         m_model.sendGetRoomUserAccessList(m_accessDlgRoom, m_pane->portalLanguage());
-    // 7.
     if (m_selectedRoom != 0) {
         const QModelIndex index = m_model.findRoomIndex(m_selectedRoom);
         if (index.isValid()) {
@@ -540,10 +538,8 @@ void RoomTreeWidget::refresh()
             m_tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }
-    // 8.
     if (m_pane)
         m_pane->applyFavoriteRoomsOption();
-    // 9.
     layOutHeader();
 }
 

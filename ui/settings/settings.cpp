@@ -140,11 +140,10 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
     , m_connectionOnly(connectionOnly)
     , m_audioVideoOnly(audioVideoOnly)
 {
-    // 1.
     m_busyTimer = new QTimer(this);
     m_messageTimer = new QTimer(this);
 
-    // 2. An old distribution's window manager draws the frame, with a close button alone.
+    // An old distribution's window manager draws the frame, with a close button alone.
     QFile release(releaseFile());
     if (release.open(QIODevice::ReadOnly | QIODevice::Text) && !release.atEnd()) {
         const QString line = QString::fromUtf8(release.readLine(kReleaseLineLimit + 1));
@@ -154,7 +153,6 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
         }
     }
 
-    // 3.
     setObjectName(QStringLiteral("SettingsDialogForm"));
     QFile sheet(QStringLiteral(":/sharedWidgets/stylesheets/style_light.qss"));
     if (sheet.open(QIODevice::ReadOnly)) {
@@ -163,7 +161,6 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
     }
     m_form->setupUi(this);
 
-    // 4.
     if (windowFlags() & Qt::FramelessWindowHint) {
         m_form->pushButton_close->setProperty("buttonType", QStringLiteral("action"));
         m_form->pushButton_close->setProperty("actionType", QStringLiteral("close"));
@@ -175,17 +172,14 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
         setWindowTitle(applicationTitle() + QLatin1Char(' ') + tr("Settings"));
     }
 
-    // 5.
     setWindowModality(Qt::ApplicationModal);
 
-    // 6.
     if (QScreen* s = screen()) {
         const QMargins margins = m_form->verticalLayout_4->contentsMargins();
         m_form->stackedWidget_settingPages->setMaximumHeight(
             s->availableGeometry().height() - margins.top() - margins.bottom() - kStackHeightReserve);
     }
 
-    // 7.
     connect(m_busyTimer, &QTimer::timeout, this, &VSettingsDialog::onTimer);
     m_form->label_status->hide();
     m_messageLabel = new QLabel(this);
@@ -196,7 +190,6 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
     m_messageTimer->setSingleShot(true);
     connect(m_messageTimer, &QTimer::timeout, m_messageLabel, &QLabel::hide);
 
-    // 8.
     m_settingsList = new QListWidget(this);
     m_settingsList->setObjectName(QStringLiteral("listWidget_settings"));
     m_settingsList->setFrameShape(QFrame::NoFrame);
@@ -230,7 +223,6 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
             setTabOrder(m_settingsList, page);
     }
 
-    // 11.
     adjustSize();
 }
 
@@ -374,11 +366,10 @@ bool VSettingsDialog::askToSaveChanges()
 
 void VSettingsDialog::onSettingListSelectionChanged()
 {
-    // 1. Setting the row back to the current page lands here again and stops.
+    // Setting the row back to the current page lands here again and stops.
     const int row = m_settingsList->currentRow();
     if (row == m_currentPageIndex)
         return;
-    // 2.
     SettingsPageBase* current = pageAt(m_currentPageIndex);
     if (current && current->hasChanges()) {
         bool outcome = true;
@@ -389,7 +380,6 @@ void VSettingsDialog::onSettingListSelectionChanged()
         if (!outcome)
             return;
     }
-    // 3.
     m_currentPageIndex = row;
     m_settingsList->setCurrentRow(row);
     m_form->stackedWidget_settingPages->setCurrentIndex(row);
@@ -487,16 +477,13 @@ void VSettingsDialog::showFloatingMessage(const QString& text)
 
 void VSettingsDialog::showRequestResult(int code, const QString& text, const QString& detail)
 {
-    // 1.
     m_busyTimer->stop();
     m_busy = false;
     m_closeAfterSave = false;
-    // 2.
     if (m_connectionOnly) {
         update();
         return;
     }
-    // 3.
     QString message;
     if (code == 0)
         message = tr("Operation timed out. Try again later.");
@@ -504,7 +491,6 @@ void VSettingsDialog::showRequestResult(int code, const QString& text, const QSt
         message = text;
     else
         message = errorText(code);
-    // 4.
     auto* box = new VDialog(this, nullptr, applicationTitle(), message, this, true, false, false, nullptr, detail,
         Qt::AlignCenter);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -514,19 +500,15 @@ void VSettingsDialog::showRequestResult(int code, const QString& text, const QSt
 
 void VSettingsDialog::onAccountUpdateResult()
 {
-    // 1.
     m_busyTimer->stop();
     m_busy = false;
     update();
-    // 2.
     if (m_closeAfterSave) {
         emit done();
         return;
     }
-    // 3.
     if (SettingsPageBase* page = pageAt(m_form->stackedWidget_settingPages->currentIndex()))
         page->loadData();
-    // 4.
     QString message;
     if (m_connectionOnly) {
         message = tr("Connection Settings Saved");
@@ -541,7 +523,6 @@ void VSettingsDialog::onAccountUpdateResult()
     } else {
         message = tr("Account update succeeded!");
     }
-    // 5.
     showFloatingMessage(message);
 }
 
@@ -592,10 +573,8 @@ void VSettingsDialog::onPersonalInformationChanged(bool languageChanged)
 {
     if (!m_host)
         return;
-    // 1.
     m_languageChanged = languageChanged;
     startBusy();
-    // 2.
     MgrModel& session = m_host->model();
     const BuddyItem* own = session.ownAccountItem();
     PVQSettings settings;
@@ -619,7 +598,6 @@ void VSettingsDialog::onPersonalInformationChanged(bool languageChanged)
     msg->writeString(own ? own->telephone() : QString());
     msg->writeString(own ? own->company() : QString());
     msg->writeString(own ? own->country() : QString());
-    // 3.
     ++m_pendingAccountUpdates;
     session.send(msg);
 }
