@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!dialog)
             continue;
         if (accept)
-            dialog->onAccept();
+            dialog->onYes();
         else
-            dialog->onDecline();
+            dialog->onNo();
     }
     fuzzgui::settle();
     window.closeInvitationDialogs();

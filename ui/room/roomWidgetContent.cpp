@@ -79,7 +79,7 @@ void RoomWidget::buildContentTree()
     m_contentTreeView = new ContentTree(this, m_contentTreeHost, this);
     m_contentTree = m_contentTreeView;
     m_contentTreeView->setModel(contentModel());
-    m_contentTreeView->setMainWindow(manager());
+    m_contentTreeView->setMainWindow(managerModel());
     m_contentTreeView->setFont(QFont(m_fontFamily, 10));
     m_contentTreeView->showAsList();
     auto* column = static_cast<QVBoxLayout*>(m_contentPane->layout());
