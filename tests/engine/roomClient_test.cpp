@@ -6,6 +6,7 @@
 #include "engine/mediaSockets.h"
 
 #include "media/videoFrameMsg.h"
+#include "store/dbItem.h"
 #include "store/mediaStats.h"
 #include "store/streamFrame.h"
 #include <QRegularExpression>
@@ -157,12 +158,13 @@ TEST_F(RoomLinkTest, LargeContentTravelsInAcknowledgedFragmentsBothWays)
 {
     RecordingRoomOwner& cara = enterUser(kCara);
     RecordingRoomOwner& dev = enterUser(kDev);
-    // Content code 52 is relayed as it is; 3 MB of it must be cut into fragments.
+    // A content code the room's store does not keep (53) is relayed as it is; 3 MB of it must be cut into
+    // fragments.
     QByteArray blob(3 * 1024 * 1024, '\0');
     for (int i = 0; i < blob.size(); ++i)
         blob[i] = char(i * 7 + (i >> 12));
     auto* content = new ObjMsg(OP_CONTENT);
-    content->writeU16(52);
+    content->writeU16(53);
     content->writeBytes(blob.constData(), int32_t(blob.size()));
     content->finalize();
     const QByteArray sent(reinterpret_cast<const char*>(content->buffer()), content->end());
@@ -467,15 +469,22 @@ TEST_F(RoomLinkTest, TheTreeRequestGetsAnEmptyTreeAndAnAddedItemReachesTheOthers
     tree->writeU16(81);
     cara.link.sendToRoom(tree);
     // An added item with its data: the others get the item as content result 104.
+    const DBItem item(Guid::generate(), kTestRoom, Guid(), Guid::generate(), 1, QStringLiteral("Notes"), 9, 13, 0);
     auto* add = new ObjMsg(OP_CONTENT);
     add->writeU16(95);
+    item.write(*add);
     add->writeBytes("item-and-data", 13);
     cara.link.sendToRoom(add);
+    ObjMsg result(OP_CONTENT);
+    result.writeU16(104);
+    item.write(result);
+    result.finalize();
+    const QByteArray itemResult(reinterpret_cast<const char*>(result.buffer()), result.end());
     cara.link.fireStreamTimerForTest();
     ASSERT_TRUE(runUntil([&] { return cara.count(OP_CONTENT) == 1 && dev.count(OP_CONTENT) == 1; }));
     EXPECT_EQ(cara.last(OP_CONTENT),
         wireBytes(OP_CONTENT,
             QByteArray::fromHex("0083"
                                 "00000000")));
-    EXPECT_EQ(dev.last(OP_CONTENT), wireBytes(OP_CONTENT, QByteArray::fromHex("0068") + "item-and-data"));
+    EXPECT_EQ(dev.last(OP_CONTENT), itemResult);
 }

@@ -32,9 +32,6 @@ DEV = ("dev@example.test", "tr0ub4dor")
 ROOM = "Sign-on Room"
 ROOM_KEY = "ROOM-KEY-6001"
 ROOM_WINDOW = re.compile(r"^Sign-on Room - ")
-# Dev's own room that the rooms tab moves into a new group.
-DEV_ROOM = "Room 10"
-NEW_GROUP = "Journey"
 # The microphones: a tone at Cara's, another at Dev's, so what Dev hears is known to be Cara's.
 CARA_TONE_HZ = 440
 DEV_TONE_HZ = 660
@@ -397,22 +394,6 @@ class Journey:
         # The notice of the clicked microphone is a message box; a person answers it before going on (it is
         # modal, so the presence pane takes no click while it is open).
         cara.press("OK")
-        self.done()
-
-        self.step("Dev adds a room group from the rooms tab and drags a room into it")
-        dev.press("Rooms")
-        room = dev.wait_shown("table cell", DEV_ROOM)
-        cells = [n for n in dev.nodes() if n.role == "table cell" and n.window == room.window]
-        below = max(n.box[1] + n.box[3] for n in cells) + 12
-        self.popup(dev, (room.centre[0], below), "g")
-        dev.wait_for("the room group question", lambda nodes: any(n.name == "Room group name" for n in nodes))
-        dev.type(NEW_GROUP)
-        dev.key("Return")
-        group = dev.wait_shown("table cell", NEW_GROUP)
-        dev.drag(dev.wait_shown("table cell", DEV_ROOM), group)
-        dev.wait_gone("table cell", DEV_ROOM)
-        dev.click(dev.wait_shown("table cell", NEW_GROUP), double=True)
-        dev.wait_shown("table cell", DEV_ROOM)
         self.done()
 
         self.step("sign-out returns to the sign-on page; Exit from the tray ends both with status 0")

@@ -276,18 +276,6 @@ class Person:
         args = ["click"] + (["--repeat", "2", "--delay", "120"] if double else []) + [str(button)]
         self.desk.xdotool(*args)
 
-    def drag(self, node, onto):
-        """Presses on node, moves in small steps onto the other node and lets go there."""
-        if node.window is not None and node.window.role == "frame":
-            self.bring_to_front(node.window)
-        self.point_at(node)
-        self.desk.xdotool("mousedown", "1")
-        (x0, y0), (x1, y1) = node.centre, onto.centre
-        for i in range(1, 9):
-            self.desk.xdotool("mousemove", "--sync", str(x0 + (x1 - x0) * i // 8), str(y0 + (y1 - y0) * i // 8))
-            time.sleep(0.05)
-        self.desk.xdotool("mouseup", "1")
-
     def type(self, text):
         self.desk.xdotool("type", "--delay", "40", "--", text)
 

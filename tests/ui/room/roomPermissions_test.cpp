@@ -100,9 +100,9 @@ TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
         r->applyPermissions();
         RoomWidgetTestAccess a(r);
         EXPECT_EQ(shown(a.peopleButton()), c.e.people) << c.name;
-        // Content, sharing and the whiteboard are held hidden until their features are built; the
-        // expectations say what their permissions will show then.
-        EXPECT_FALSE(shown(a.contentButton())) << c.name;
+        // Sharing and the whiteboard are held hidden until their features are built; the expectations say
+        // what their permissions will show then.
+        EXPECT_EQ(shown(a.contentButton()), c.e.content) << c.name;
         EXPECT_EQ(shown(a.chatButton()), c.e.chat) << c.name;
         EXPECT_EQ(shown(a.handButton()), c.e.hand) << c.name;
         EXPECT_EQ(shown(a.applauseButton()), c.e.applause) << c.name;
@@ -389,8 +389,7 @@ TEST_F(PermissionTest, AParticipantSeesHandouts)
     // Its checked "&Content" action opens the handouts pane.
     EXPECT_TRUE(r->contentPaneOpen());
     EXPECT_EQ(a.contentButton()->toolTip(), QStringLiteral("Hide handouts panel"));
-    // The "&Content" entry itself waits for the content feature.
-    EXPECT_FALSE(shown("&Content"));
+    EXPECT_TRUE(shown("&Content"));
     // A presenter with the content panel gets content wording.
     LifeRoom* p = make(2, 1, { RoomPermission::ContentPanel, RoomPermission::People });
     p->applyPermissions();

@@ -288,8 +288,7 @@ TEST_F(RoomWidgetTest, ButtonsAndTheirReceivers)
                                         << hidden->accessibleName().toStdString();
     EXPECT_FALSE(a.toolbarHolder()->isHidden());
     EXPECT_FALSE(a.mediaButtons()->isHidden());
-    // The settings dialog is not built yet.
-    EXPECT_TRUE(a.settingsButton()->isHidden());
+    EXPECT_FALSE(a.settingsButton()->isHidden());
     EXPECT_EQ(a.titleLabel()->text(), QStringLiteral("Palvek"));
     EXPECT_EQ(a.pressLabel()->text(), QStringLiteral("Press"));
 

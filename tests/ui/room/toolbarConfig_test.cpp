@@ -284,8 +284,7 @@ TEST_F(ToolbarWindowTest, ParticipantSeesHandoutsInTheDialog)
     CustomizeToolbarDlg* dlg = r->customizeToolbarDlg();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->box(ToolbarConfig::Content)->text(), QStringLiteral("Handouts"));
-    // The content feature is not built yet: its box waits with its button.
-    EXPECT_FALSE(dlg->box(ToolbarConfig::Content)->isVisibleTo(dlg));
+    EXPECT_TRUE(dlg->box(ToolbarConfig::Content)->isVisibleTo(dlg));
     // A participant gets no phone bridge, whatever the permissions.
     EXPECT_FALSE(dlg->box(ToolbarConfig::PhoneBridge)->isVisibleTo(dlg));
 }

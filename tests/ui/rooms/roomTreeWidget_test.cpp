@@ -700,9 +700,10 @@ TEST_F(RoomTreeTest, KeyAndHistoryRequests)
     EXPECT_FALSE(tab->persistentKeysRequested());
     EXPECT_TRUE(tab->presentationKeysRequested());
 
+    // The group access entry is held hidden until its window is built; its request goes out already.
     account(5, { 7 });
-    const RoomsMenu menu = tab->buildMenu(groupIndex(QStringLiteral("Big Team")));
-    tab->runMenuAction(menu, findEntry(menu.menu.get(), QStringLiteral("Manage group acces&s")));
+    tab->onManageGroupAccess(
+        dynamic_cast<RoomGroupItem*>(model.roomsModel()->itemFromIndex(groupIndex(QStringLiteral("Big Team")))));
     auto groupKeys = lastSent(OP_GET_ROOM_GROUP_KEYS);
     ASSERT_TRUE(groupKeys);
     EXPECT_EQ(u64(*groupKeys), kBigGroup);
