@@ -147,8 +147,12 @@ bool NativeEvents::nativeEventFilter(const QByteArray& eventType, void* message,
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
     case XCB_DESTROY_NOTIFY:
-        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == util->sharedWindow())
+        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == util->sharedWindow()) {
             util->frame()->frameWidget()->close();
+            // The window is gone: events still queued about it (an active-window change) must not bring
+            // the frame back.
+            util->setSharedWindow(0);
+        }
         break;
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
