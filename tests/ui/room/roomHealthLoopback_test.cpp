@@ -304,7 +304,8 @@ TEST_F(RoomHealthLoopbackTest, APresenterExtendsTheEventAndARefusalIsShown)
     QTest::mouseClick(a()->extendPrompt()->yesButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return !dialogsSaying(QStringLiteral("The event has been extended.")).isEmpty(); }));
     EXPECT_EQ(server().extendRequests(), QList<uint64_t> { 88 });
-    EXPECT_EQ(a()->secondsToEnd(), 900);
+    // The new end comes as the room's own event-end message, which may follow the answer's notice.
+    EXPECT_TRUE(runUntil([&] { return a()->secondsToEnd() == 900; })) << a()->secondsToEnd();
 
     server().setExtendAnswer(false);
     server().sendEventEnd(kTwoClientRoom, kTwoClientRoom, 88, 5, 60);
