@@ -249,6 +249,8 @@ class Journey:
         self.step("Cara enters from the rooms tab, Dev with the key row; both are in both people panes")
         cara.press("Rooms")
         cara.click(cara.wait_shown("table cell", ROOM), double=True)
+        # Cara's room window takes the focus when it opens: Dev types the key once it is there.
+        cara.wait_for("the room window", self.room)
         dev.fill(dev.wait_shown("text", "Room key"), ROOM_KEY)
         dev.press("Enter room")
         for p, x in ((cara, 0), (dev, self.desk.WIDTH - 835)):
