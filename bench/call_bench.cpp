@@ -23,6 +23,7 @@
 #include "store/streamFrame.h"
 #include "support/pulseServer.h"
 #include "support/speechTone.h"
+#include "serverThread.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -152,13 +153,6 @@ void runEventsFor(int ms)
     loop.exec();
 }
 
-// Runs fn on the thread of object and waits for it.
-template <typename Fn>
-void onThreadOf(QObject* object, Fn fn)
-{
-    QMetaObject::invokeMethod(object, fn, Qt::BlockingQueuedConnection);
-}
-
 // The tests' PulseAudio server, with a second null sink for the speakers: both microphones hear the
 // tone played into the first sink (its monitor is the default source), both speakers play into the other.
 bool preparePulse(benchmark::State& state)
@@ -223,16 +217,12 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
         }
     }
 
-    QThread serverThread;
-    serverThread.setObjectName(QStringLiteral("servers"));
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
+    ServerThread servers;
 
     TwoClientFixture fixture;
     bool ok = false;
     QString why;
-    onThreadOf(&serverContext, [&] { ok = fixture.startServers(&why); });
+    servers.run([&] { ok = fixture.startServers(&why); });
     for (int i = 0; ok && i < 2; ++i)
         ok = fixture.signOn(fixture.client(i), &why) && fixture.enter(fixture.client(i), true, &why);
     ok = ok && runUntil([&] { return fixture.room(0)->hasUser(kTwoClientSecondUser) && fixture.room(1)->hasUser(kTwoClientFirstUser); });
@@ -265,7 +255,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 
     if (ok) {
         runEventsFor(kWarmUpMs);
-        onThreadOf(&serverContext, [&] { fixture.roomServer().clearTraffic(); });
+        servers.run([&] { fixture.roomServer().clearTraffic(); });
         const int framesBefore = tiles.empty() ? 0 : tiles[0]->frames + tiles[1]->frames;
         const ThreadTimes before = threadTimes();
         const double processBefore = processCpuSeconds();
@@ -276,7 +266,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
         const ThreadTimes after = threadTimes();
         const int framesAfter = tiles.empty() ? 0 : tiles[0]->frames + tiles[1]->frames;
         int64_t bytes = 0;
-        onThreadOf(&serverContext, [&] {
+        servers.run([&] {
             for (const auto& t : fixture.roomServer().traffic())
                 bytes += t.incoming && (t.opcode == OP_AUDIO || t.opcode == OP_STREAM_FRAME) ? t.bytes.size() : 0;
         });
@@ -314,9 +304,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
         fixture.client(i).session.reset();
     }
     // The servers go on the thread they were made on.
-    onThreadOf(&serverContext, [&] { fixture.tearDown(); });
-    serverThread.quit();
-    serverThread.wait();
+    servers.run([&] { fixture.tearDown(); });
     if (tone.state() != QProcess::NotRunning) {
         tone.kill();
         tone.waitForFinished(2000);

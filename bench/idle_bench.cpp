@@ -6,6 +6,7 @@
 // entered into a room with microphone and camera off. Each process's memory is printed by kind of mapping.
 #include "engine/vClientManager.h"
 #include "engine/vClientRoom.h"
+#include "serverThread.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -187,15 +188,11 @@ void BM_IdleClientInRoom(benchmark::State& state)
 int idleClient(int argc, char** argv, bool enterRoom)
 {
     QApplication app(argc, argv);
-    QThread serverThread;
-    serverThread.setObjectName(QStringLiteral("servers"));
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
+    ServerThread servers;
     TwoClientFixture fixture;
     bool ok = false;
     QString why;
-    QMetaObject::invokeMethod(&serverContext, [&] { ok = fixture.startServers(&why); }, Qt::BlockingQueuedConnection);
+    servers.run([&] { ok = fixture.startServers(&why); });
     ok = ok && fixture.signOn(fixture.client(0), &why) && (!enterRoom || fixture.enter(fixture.client(0), true, &why));
     if (!ok) {
         std::fprintf(stderr, "idle client: %s\n", qPrintable(why));
