@@ -49,7 +49,8 @@ void onConfigure(AppShareX11Util* util, const xcb_configure_notify_event_t* even
         }
         break;
     default:
-        break;
+        // A late configure of a window already iconified must not bring its hidden or parked frame back.
+        return;
     }
     if ((code == 6 || code == 7) && util->windowSizeState(util->sharedWindow()) == AppShareX11Util::StateMaximised)
         return;

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QX11Info>
 #include <gtest/gtest.h>
+#include <xcb/xproto.h>
 
 // X11 last: its macros would rewrite names in the headers above.
 #include "x11Probes.h"
@@ -114,9 +115,9 @@ TEST(AppShareWindows, TitlesListsIconsAndGeometry)
         ASSERT_TRUE(runUntil([&] {
             QMap<QString, XWindowId> m;
             u->getWindowsByTitle(m);
-            return m.value(QStringLiteral("twin")) == lower.window();
+            // The window manager may name the active window after restacking it.
+            return m.value(QStringLiteral("twin")) == lower.window() && u->activeWindow() == lower.window();
         }));
-        EXPECT_EQ(u->activeWindow(), lower.window());
 
         // The probe's icon: its colour with a white top row.
         QIcon icon;
@@ -244,7 +245,12 @@ TEST(AppShareWindows, NonSharedRectsCoverWhatLiesAboveTheSharedWindow)
         u->setSharedWindow(shared.window());
 
         maximise(above.window(), true);
-        ASSERT_TRUE(runUntil([&] { return u->windowSizeState(above.window()) == 2; }));
+        // The state comes before the window manager's new frame extents: wait until both are settled.
+        ASSERT_TRUE(runUntil([&] {
+            QRect g;
+            return u->windowSizeState(above.window()) == 2 && u->windowGeometry(above.window(), g)
+                && g == frameRect(above.window()) && g.contains(area);
+        }));
         rects.clear();
         ASSERT_TRUE(u->nonSharedRects(part.topLeft(), part.bottomRight(), rects));
         EXPECT_EQ(rects, QList<QRect> { frameRect(above.window()) }) << "a maximised window goes whole, not clipped";
@@ -324,6 +330,17 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         EXPECT_EQ(u->minimisedTime(), g_seconds);
         EXPECT_TRUE(frame.widget.isVisible());
         ASSERT_TRUE(runUntil([&] { return frame.widget.geometry() == QRect(0, 0, 4, 4); }));
+        // A configure that comes late, after the window went away, leaves the frame parked.
+        xcb_configure_notify_event_t late {};
+        late.response_type = XCB_CONFIGURE_NOTIFY;
+        late.window = xcb_window_t(shared.window());
+        late.event = late.window;
+        late.x = 300;
+        late.y = 200;
+        late.width = 400;
+        late.height = 300;
+        filter.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &late, nullptr);
+        EXPECT_EQ(frame.widget.geometry(), QRect(0, 0, 4, 4));
 
         // Clicking the parked frame within 2 seconds leaves the window iconified.
         g_seconds += 2;
