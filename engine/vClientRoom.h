@@ -229,6 +229,8 @@ public:
     void setShareBytesSent(int n) { m_shareFramesSent = n; }
     int shareFramesSent() const { return m_shareFramesSent; }
     bool shareInFlight() const { return m_shareInFlight; }
+    // Released only after the engine has stopped (after the room's own members are gone).
+    void keepUntilEngineStops(RefCounter* object) { m_ownedObjects.append(object); }
     // The room window's media tiles (not owned).
     void addMediaObject(VideoPlayerInterface* object) { m_mediaObjects.append(object); }
     void removeMediaObject(VideoPlayerInterface* object) { m_mediaObjects.removeOne(object); }

@@ -239,6 +239,8 @@ void VClientRoom::onStreamFrameSent(StreamFrame* frame, bool sent)
 {
     if (!frame)
         return;
+    // A shared-screen frame of an earlier stream (sent before a pause and restart) still ends the wait.
+    m_shareInFlight = false;
     noteFrameSent(frame->m_streamId, sent);
     frame->release();
 }

@@ -74,6 +74,7 @@ enum class SendFlag : uint8_t {
 // The media stream a sent message refers to; nearly every message refers to none.
 enum class SendStream : uint16_t {
     None = 0,
+    Share = 1, // the shared screen
 };
 
 // Permission bytes that hasPermission addresses (ids wrap round beyond them).

@@ -75,9 +75,12 @@ public:
 };
 
 // The share-region window of the fake share: its tool bar records its start.
-class FakeToolBar : public QWidget, public ShareToolBar {
+class FakeToolBar : public ShareToolBar {
 public:
-    using QWidget::QWidget;
+    explicit FakeToolBar(QWidget* region)
+        : ShareToolBar(nullptr, false, region)
+    {
+    }
     void onStart() override { ++starts; }
     int starts = 0;
 };
