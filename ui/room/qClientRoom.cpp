@@ -10,6 +10,8 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/roomWindowHost.h"
+#include "ui/sharing/regionCapture.h"
+#include "ui/sharing/shareRegionWidget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -96,6 +98,8 @@ QClientRoom::~QClientRoom()
     stopWatchdogs();
     delete m_shareRegionWidget;
     m_shareRegionWidget = nullptr;
+    delete m_captureThread;
+    m_captureThread = nullptr;
     setRecorder(nullptr);
 
     for (const QString& file : qAsConst(m_snapshotFiles))
@@ -188,6 +192,7 @@ void QClientRoom::onEnteredRoom()
 void QClientRoom::onLostRoomConnection()
 {
     stopWatchdogs();
+    forgetPendingShareFrame();
     RoomModel::onLostRoomConnection();
 }
 

@@ -13,8 +13,14 @@
 // into a part of the object that is already gone. The bridge's destructor does it too and then drops the
 // queued messages with their payloads.
 #include "ui/models/roomModel.h"
+#include "ui/sharing/shareHost.h"
 
 #include <QAction>
+#include <QByteArray>
+#include <QImage>
+#include <QMap>
+#include <QMutex>
+#include <QPoint>
 #include <QList>
 #include <QModelIndex>
 #include <QPixmap>
@@ -34,8 +40,12 @@ class QDialog;
 class QEvent;
 class RoomWindowHost;
 class VDialog;
+class CaptureThread;
+class QMenu;
+class ShareRegionWidget;
+struct RegionCapture;
 
-class QClientRoom : public QWidget, public RoomModel {
+class QClientRoom : public QWidget, public RoomModel, public ShareHost {
     Q_OBJECT
 public:
     static constexpr int kConnectWatchdogMs = 90000;
@@ -154,9 +164,9 @@ public:
     // Invites one user into the room (the room window runs its invitation of that user).
     virtual void inviteUser(uint64_t userId) { }
     // Shares that screen again (a saved share is restored); the sharing feature gives it its work.
-    virtual void restartDesktopShare(int screenNumber) { }
+    virtual void restartDesktopShare(int screenNumber);
     // Opens a share session of the whole desktop or of a region, or one that only takes snapshots.
-    virtual void openShareRegion(bool wholeDesktop, bool snapshotOnly) { }
+    virtual void openShareRegion(bool wholeDesktop, bool snapshotOnly);
     // ---- end of calls and the saved call state ----
 
     // ---- remote-control state, remote clipboard and file sending (qClientRoomRemote.cpp) ----
@@ -182,8 +192,8 @@ public slots:
     void delaySetItem();
     void connectToRoomTimedOut();
     void enterRoomTimedOut();
-    void singleAppShareSelected() { }
-    void delayResizeRegionWindow() { }
+    void singleAppShareSelected();
+    void delayResizeRegionWindow();
     void onSendVideoMail() { }
     void startFileTransferSend() { }
     void onFileTransferDlgDone(QDialog* dialog) { }
@@ -192,14 +202,14 @@ public slots:
     virtual void onFileTransferButton() { }
     void loadThumbnails() { }
     void onContentTimer();
-    void appShareFrameReady(bool captured) { }
-    void confirmShareDesktop() { }
-    virtual void shareDesktop() { }
-    virtual void shareDesktopForRemoteControl() { }
-    virtual void shareRegion() { }
+    void appShareFrameReady(bool captured);
+    void confirmShareDesktop();
+    virtual void shareDesktop();
+    virtual void shareDesktopForRemoteControl();
+    virtual void shareRegion();
     virtual void toggleShare() { }
-    virtual void onPauseShare() { }
-    virtual void onRestartShare() { }
+    virtual void onPauseShare();
+    virtual void onRestartShare();
     void onReleaseControl(uint64_t userId, bool fromNetwork) override { }
     void onRequestRemoteControlYes() { }
     void onRequestRemoteControlNo() { }
@@ -214,7 +224,9 @@ public slots:
     {
     }
     void onStopRemoteControl() { }
-    void onShareSingleApp() { }
+    void onShareSingleApp();
+    // No in the desktop-share question: a region frame hidden for it shows again.
+    void shouldShareRegionDlgVisible();
     void onVDialogClosed(VDialog* dialog);
     void onOpenGeneralSettings();
 
@@ -248,7 +260,7 @@ private:
     int64_t m_firstConnectAttemptMs = 0; // timerNowMs of the first connectToES; 0 none
     QAction* m_escapeAction = nullptr;
     QAction* m_shareDesktopAction = nullptr;
-    QWidget* m_shareRegionWidget = nullptr; // the sharing features set it
+    ShareRegionWidget* m_shareRegionWidget = nullptr; // the open share session's frame
     QStringList m_snapshotFiles;
     QList<VDialog*> m_openDialogs;
     QList<uint16_t> m_reportedOpcodes;
@@ -279,4 +291,76 @@ private:
     Guid m_delayedItemId;
     QTimer m_delaySetItemTimer;
     // ---- end of content events of the room ----
+    // ---- sharing the screen from the room (qClientRoomShare.cpp) ----
+public:
+    static constexpr int kRegionWidth = 600;
+    static constexpr int kRegionHeight = 450;
+    static constexpr int kRegionOffset = 70;
+    static constexpr int kRegionResizeDelayMs = 400;
+    static constexpr int kRegionResizedWidth = 605;
+    static constexpr int kRegionResizedHeight = 455;
+    static constexpr int kRedHatShorterBy = 30;
+    static constexpr int kShareStreamType = 1;
+    QMenu* shareMenu() const { return m_shareMenu; }
+    QAction* shareMenuDesktopAction() const { return m_shareMenuDesktopAction; }
+    QAction* shareMenuRegionAction() const { return m_shareMenuRegionAction; }
+    QMenu* shareApplicationMenu() const { return m_shareAppMenu; }
+    // Lists the shareable windows again; pops the share menu up at the position when asked.
+    void buildShareMenu(bool popup, const QPoint& position);
+    void endShareSession();
+    bool isShareSessionOpen() const { return m_sharing; }
+    bool isSharePaused() const { return m_sharePaused; }
+    bool isShareSnapshotOnly() const { return m_shareSnapshotOnly; }
+    bool isShareFramePending() const { return m_shareFramePending; }
+    bool isShareSnapshotRequested() const { return m_shareSnapshotRequested; }
+    int shareScreenNumber() const { return m_shareScreen; }
+    ShareRegionWidget* shareRegionWidget() const { return m_shareRegionWidget; }
+    RegionCapture& regionCapture();
+    CaptureThread* captureThread() const { return m_captureThread; }
+    QImage lastSharedFrame() const;
+    // Whether the share frame may offer Snap; set on the frame again when a permission changes.
+    bool isShareSnapAllowed() const;
+    void updateShareSnapAllowed();
+    // ShareHost
+    void requestRegionCapture(int x, int y, int width, int height) override;
+    void snapNextFrame() override;
+    void setShareComputerAudio(bool on) override;
+    void setShareKeepScreenOn(bool on) override;
+    VClientRoom* shareEngineRoom() override { return this; }
+    bool isSnapshotSession() const override { return m_shareSnapshotOnly; }
+    void raiseRoomWindow() override;
+    uint64_t userInControl() const override { return m_remoteControl.userInControl; }
+    void endRemoteControl() override { onStopRemoteControl(); }
+
+protected:
+    // The room window follows the share's frame and state, and the picture its recording shows.
+    virtual void onShareStateChanged(QWidget* frame, bool active, bool paused) { }
+    virtual void onLatestSharePicture(const QImage& picture) { }
+    // A lost link leaves no capture waiting for its report.
+    void forgetPendingShareFrame() { m_shareFramePending = false; }
+
+private:
+    void createShareMenu();
+    void tellShareState();
+    QMenu* m_shareMenu = nullptr;
+    QAction* m_shareMenuDesktopAction = nullptr;
+    QAction* m_shareMenuRegionAction = nullptr;
+    QMenu* m_shareAppMenu = nullptr;
+    QAction* m_shareAppMenuAction = nullptr;
+    QMap<QAction*, QString> m_shareAppTitles;
+    QMap<QString, unsigned long> m_shareAppWindows;
+    int m_shareScreen = 0;
+    bool m_sharing = false;
+    bool m_sharePaused = false;
+    bool m_shareSnapshotOnly = false;
+    bool m_shareRegionHiddenForConfirm = false;
+    bool m_shareSnapshotRequested = false;
+    bool m_shareFramePending = false;
+    // Kept by the engine session until its engine has stopped: a frame in flight points into it.
+    RefCounter* m_regionCaptureHolder = nullptr;
+    CaptureThread* m_captureThread = nullptr;
+    QByteArray m_snapshotBitmap;
+    mutable QMutex m_lastSharedFrameMutex;
+    QImage m_lastSharedFrame;
+    // ---- end of sharing the screen from the room ----
 };

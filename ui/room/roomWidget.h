@@ -1719,4 +1719,10 @@ public:
     // The tool-bar buttons, menu entries and choices whose feature is pending stay hidden.
     void holdPendingControls();
     void holdPendingToolbarChoices(CustomizeToolbarDlg* dialog);
+
+    // ---- sharing the screen from the room window (roomWidgetShare.cpp) ----
+protected:
+    void onShareStateChanged(QWidget* frame, bool active, bool paused) override;
+    void onLatestSharePicture(const QImage& picture) override;
+    // ---- end of sharing the screen from the room window ----
 };

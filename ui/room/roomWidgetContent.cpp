@@ -470,7 +470,6 @@ void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
     }
 }
 
-void RoomWidget::toggleShare() { }
 void RoomWidget::snapRegion() { }
 void RoomWidget::snapDesktop() { }
 void RoomWidget::newSnapRegion() { }

@@ -189,6 +189,8 @@ void RoomWidget::applyPermissions()
     showWidget(m_shareButton, share);
     if (m_sharingActive && !share)
         toggleShare();
+    // An open share frame offers Snap only while a snapshot may add content.
+    updateShareSnapAllowed();
     showAction(m_snapScreenAct, hasPermission(RoomPermission::Snapshots));
 
     // File transfer.
