@@ -31,7 +31,7 @@ protected:
 bool isPending(PendingFeature feature)
 {
     switch (feature) {
-    case PendingFeature::ScreenSharing:
+    case PendingFeature::ShareHandOvers:
     case PendingFeature::Snapshots:
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:
@@ -43,6 +43,8 @@ bool isPending(PendingFeature feature)
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
+    case PendingFeature::ScreenSharing:
+        break;
     }
     return false;
 }

@@ -8,6 +8,7 @@ class QWidget;
 
 enum class PendingFeature {
     ScreenSharing, // sharing the screen, a window or a region
+    ShareHandOvers, // the share-window button that hands a running share over
     Snapshots,
     Whiteboard,
     ContentDeletion,

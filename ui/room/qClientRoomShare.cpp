@@ -51,8 +51,7 @@ void QClientRoom::createShareMenu()
     if (m_shareMenu)
         return;
     m_shareMenu = new QMenu(this);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() <= 1) {
+    if (RegionCapture::screenGeometries().size() <= 1) {
         QIcon icon(QString::fromLatin1(kShareIcon));
         if (QScreen* primary = QGuiApplication::primaryScreen())
             icon = QIcon(primary->grabWindow(0));

@@ -1724,5 +1724,8 @@ public:
 protected:
     void onShareStateChanged(QWidget* frame, bool active, bool paused) override;
     void onLatestSharePicture(const QImage& picture) override;
+public:
+    // Another participant paused his share (or camera): its tile says so until pictures come again.
+    void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
     // ---- end of sharing the screen from the room window ----
 };

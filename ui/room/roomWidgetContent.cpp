@@ -438,7 +438,7 @@ void RoomWidget::holdPendingControls()
         if (ToolbarConfig::pendingFeatureOf(b.toolbarButton, feature))
             holdUntilBuilt(b.button, feature);
     }
-    holdUntilBuilt(m_shareWindowButton, PendingFeature::ScreenSharing);
+    holdUntilBuilt(m_shareWindowButton, PendingFeature::ShareHandOvers);
     holdUntilBuilt(m_sipButton, PendingFeature::PhoneBridge);
 
     const struct {

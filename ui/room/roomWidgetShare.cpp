@@ -2,6 +2,8 @@
 // ends the open one, and the window follows the share's frame and picture for its local recording.
 #include "ui/room/roomWidget.h"
 
+#include "ui/sharing/mediaWidget.h"
+
 #include <QPushButton>
 
 void RoomWidget::toggleShare()
@@ -24,4 +26,12 @@ void RoomWidget::onShareStateChanged(QWidget* frame, bool active, bool paused)
 void RoomWidget::onLatestSharePicture(const QImage& picture)
 {
     setLatestShareImage(picture);
+}
+
+void RoomWidget::onPauseVideo(uint16_t streamId, uint64_t ownerId)
+{
+    if (auto* tile = dynamic_cast<MediaWidget*>(findStream(ownerId, streamId, 0))) {
+        tile->setPaused(true);
+        tile->update();
+    }
 }
