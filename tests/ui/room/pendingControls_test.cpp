@@ -89,23 +89,23 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     // Everything is allowed and chosen, so the tool bar shows every built button...
     for (QWidget* built : { static_cast<QWidget*>(a.peopleButton()), static_cast<QWidget*>(a.chatButton()),
              static_cast<QWidget*>(a.handButton()), static_cast<QWidget*>(a.recordButton()),
-             static_cast<QWidget*>(a.contentButton()), static_cast<QWidget*>(a.settingsButton()) })
+             static_cast<QWidget*>(a.contentButton()), static_cast<QWidget*>(a.settingsButton()),
+             static_cast<QWidget*>(a.shareButton()) })
         EXPECT_FALSE(built->isHidden()) << built->accessibleName().toStdString();
     // ...and none of the ones waiting for their feature, even when shown again directly.
-    for (QWidget* pending : { static_cast<QWidget*>(a.shareButton()),
-             static_cast<QWidget*>(a.snapButton()), static_cast<QWidget*>(a.whiteboardButton()),
+    for (QWidget* pending : { static_cast<QWidget*>(a.snapButton()), static_cast<QWidget*>(a.whiteboardButton()),
              static_cast<QWidget*>(a.deleteAllButton()), static_cast<QWidget*>(a.shareWindowButton()) }) {
         ASSERT_TRUE(pending);
         EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
         pending->show();
         EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
     }
-    for (const char* text : { "&Content", "&Settings" }) {
+    for (const char* text : { "&Content", "&Settings", "&Share screen" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "&Share screen", "Stop sharin&g", "S&nap screen", "Transfer &file",
+    for (const char* text : { "S&nap screen", "Transfer &file",
              "Invite &contact", "Invite by &email", "&Join audio bridge", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
@@ -117,7 +117,8 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     room->onCustomizeToolbar();
     CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();
     ASSERT_TRUE(dialog);
-    for (int button : { ToolbarConfig::Share, ToolbarConfig::Snap, ToolbarConfig::Whiteboard,
+    EXPECT_FALSE(dialog->box(ToolbarConfig::Share)->isHidden());
+    for (int button : { ToolbarConfig::Snap, ToolbarConfig::Whiteboard,
              ToolbarConfig::FileTransfer, ToolbarConfig::DeleteAll })
         EXPECT_TRUE(dialog->box(button)->isHidden()) << button;
     EXPECT_FALSE(dialog->box(ToolbarConfig::Chat)->isHidden());

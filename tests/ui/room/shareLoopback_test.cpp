@@ -1,0 +1,357 @@
+// Screen sharing between two clients in one room of the loopback servers, on a private Xvfb with a window
+// manager: the sharing client is a bare room bridge, the watching one a room window whose desktop-sharing
+// tile opens, shows the shared pictures, says when the share is paused and closes when it ends. The share
+// frame's timers are fired here.
+#include "qClientRoomTestSupport.h"
+#include "roomWidgetFixture.h"
+#include "support/scaledRuns.h"
+#include "twoClient/twoClientFixture.h"
+#include "ui/room/roomWidget.h"
+#include "ui/sharing/mediaSurface.h"
+#include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/regionCapture.h"
+#include "ui/sharing/shareRegionWidget.h"
+#include "ui/sharing/shareToolBar.h"
+
+#include "store/streamFrame.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+using testsupport::runOnDesktop;
+
+const QString kDesktop = QStringLiteral("1280x800");
+
+class WatchingWindow : public RoomWidget {
+public:
+    WatchingWindow(RoomWindowHost* host, MgrModel* manager, uint64_t userId)
+        : RoomWidget(2, host, manager, userId, QStringLiteral("Cara Test"), 0, -1)
+    {
+        auto* probe = new TestReceiver;
+        engine()->postMsg(new VThreadMsg(0, probe));
+        probe->waitForMessages(1);
+        probe->release();
+    }
+    ~WatchingWindow() override { detachFromEngine(); }
+};
+
+// The bridge ends its share as the room window's share button does.
+class SharingRoom : public TestRoom {
+public:
+    using TestRoom::TestRoom;
+    void toggleShare() override
+    {
+        if (isShareSessionOpen())
+            endShareSession();
+    }
+    void pixmapToContent(const QPixmap& pixmap) override { snapshots.append(pixmap.toImage()); }
+    void onShareSessionEnded() override { ++sessionEnds; }
+    QList<QImage> snapshots;
+    int sessionEnds = 0;
+};
+
+// Four coloured quadrants: what the region frame is laid over.
+class Quadrants : public QWidget {
+public:
+    Quadrants()
+        : QWidget(nullptr, Qt::FramelessWindowHint)
+    {
+    }
+    static QColor colour(int quadrant)
+    {
+        const QColor colours[] = { QColor(230, 30, 30), QColor(30, 200, 40), QColor(30, 50, 230), QColor(240, 220, 30) };
+        return colours[quadrant];
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int w = width() / 2;
+        const int h = height() / 2;
+        p.fillRect(0, 0, w, h, colour(0));
+        p.fillRect(w, 0, width() - w, h, colour(1));
+        p.fillRect(0, h, w, height() - h, colour(2));
+        p.fillRect(w, h, width() - w, height() - h, colour(3));
+    }
+};
+
+bool near(const QColor& a, const QColor& b)
+{
+    // The picture went through the video codec.
+    const int tolerance = 40;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The four quadrants, in their places, in a picture of the shared area.
+bool showsQuadrants(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    const int w = picture.width();
+    const int h = picture.height();
+    const QPoint centres[] = { { w / 4, h / 4 }, { 3 * w / 4, h / 4 }, { w / 4, 3 * h / 4 }, { 3 * w / 4, 3 * h / 4 } };
+    for (int q = 0; q < 4; ++q)
+        if (!near(picture.pixelColor(centres[q]), Quadrants::colour(q)))
+            return false;
+    return true;
+}
+
+class SharePair {
+public:
+    SharePair()
+        : fixture([] { return std::unique_ptr<VClientManager>(new LinkModel); },
+            [this](VClientManager* session, uint64_t userId) -> VClientRoom* {
+                if (userId == kTwoClientFirstUser)
+                    return window = new WatchingWindow(&host, static_cast<MgrModel*>(session), userId);
+                return sharer = new SharingRoom(&host, static_cast<MgrModel*>(session), userId);
+            })
+    {
+    }
+    bool start(QString* why)
+    {
+        if (!fixture.startServers(why))
+            return false;
+        fixture.roomServer().setRoomSettings(kTwoClientRoom, 100);
+        for (int i = 0; i < 2; ++i)
+            if (!fixture.signOn(fixture.client(i), why) || !fixture.enter(fixture.client(i), true, why))
+                return false;
+        return window && sharer;
+    }
+    MediaWidget* shareTile() const
+    {
+        for (MediaWidget* tile : window->mediaTiles())
+            if (tile && tile->streamType() == StreamDesktop)
+                return tile;
+        return nullptr;
+    }
+    // The watcher's tile window opens over the middle of the screen: moved to a corner, it stays out of
+    // the shared pictures' middle.
+    bool parkTile()
+    {
+        MediaWidget* tile = shareTile();
+        if (!tile || !runUntil([&] { return tile->isVisible(); }))
+            return false;
+        tile->setGeometry(QRect(980, 620, 280, 160));
+        return runUntil([&] { return tile->geometry().left() >= 960 && tile->geometry().top() >= 600; });
+    }
+    // Fires the frame's capture tick until the watcher's tile shows what `done` looks for.
+    bool tickUntil(const std::function<bool(MediaWidget*)>& done)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (ShareRegionWidget* frame = sharer->shareRegionWidget())
+                frame->onTimer();
+            QTest::qWait(30);
+            if (MediaWidget* tile = shareTile())
+                if (done(tile))
+                    return true;
+        }
+        return false;
+    }
+
+    RecordingRoomHost host;
+    WatchingWindow* window = nullptr;
+    SharingRoom* sharer = nullptr;
+    TwoClientFixture fixture;
+};
+
+QImage tilePicture(MediaWidget* tile)
+{
+    return tile->surface()->pixmap().toImage();
+}
+
+TEST(ShareLoopbackTest, ARegionIsSeenPausedRestartedAndEnded)
+{
+    runOnDesktop(kDesktop, [] {
+        SharePair two;
+        QString why;
+        ASSERT_TRUE(two.start(&why)) << why.toStdString();
+        Quadrants quadrants;
+        quadrants.setGeometry(300, 200, 400, 320);
+        quadrants.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&quadrants));
+        ASSERT_TRUE(runUntil([&] { return quadrants.geometry() == QRect(300, 200, 400, 320); }));
+
+        two.sharer->shareRegion();
+        ShareRegionWidget* frame = two.sharer->shareRegionWidget();
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        // The frame grows to its working size 400 ms after it opens; then it is laid over the quadrants.
+        ASSERT_TRUE(runUntil([&] { return frame->size() == QSize(605, 455); }));
+        // Laid over the quadrants: the frame's capture area is exactly theirs.
+        frame->setGeometry(296, 168, 405, 355);
+        ASSERT_TRUE(runUntil([&] { return frame->geometry() == QRect(296, 168, 405, 355); }));
+        ASSERT_EQ(frame->captureRect(), QRect(300, 200, 400, 320));
+
+        QTest::mouseClick(frame->toolBar()->startButton(), Qt::LeftButton);
+        frame->delayBegin();
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
+        ASSERT_TRUE(two.parkTile());
+        MediaWidget* tile = two.shareTile();
+        EXPECT_TRUE(tile->isWindow());
+        const bool seen = two.tickUntil([](MediaWidget* t) { return showsQuadrants(tilePicture(t)); });
+        if (!seen)
+            tilePicture(tile).save(testsupport::artifactDir() + QStringLiteral("/shareRegionSeen.png"));
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(tile->isPaused());
+
+        // Pause: the watcher's tile says so.
+        QTest::mouseClick(frame->toolBar()->pauseButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() && two.shareTile()->isPaused(); }));
+        ASSERT_TRUE(runUntil([&] {
+            for (QLabel* l : two.shareTile()->findChildren<QLabel*>())
+                if (l->text().endsWith(QStringLiteral("-Paused")))
+                    return true;
+            return false;
+        }));
+
+        // Restart: a new stream, pictures again.
+        const uint16_t before = two.sharer->shareStreamId();
+        QTest::mouseClick(frame->toolBar()->startButton(), Qt::LeftButton);
+        frame->delayBegin();
+        EXPECT_NE(two.sharer->shareStreamId(), before);
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() && !two.shareTile()->isPaused(); }));
+        ASSERT_TRUE(two.tickUntil([](MediaWidget* t) { return showsQuadrants(tilePicture(t)); }));
+
+        // End: the watcher's tile closes.
+        QTest::mouseClick(frame->toolBar()->stopButton(), Qt::LeftButton);
+        EXPECT_FALSE(two.sharer->isShareSessionOpen());
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
+        two.fixture.tearDown();
+    });
+}
+
+TEST(ShareLoopbackTest, TheDesktopIsSeenWithTheProbeInItsPlace)
+{
+    runOnDesktop(kDesktop, [] {
+        SharePair two;
+        QString why;
+        ASSERT_TRUE(two.start(&why)) << why.toStdString();
+        Quadrants quadrants;
+        quadrants.setGeometry(320, 200, 640, 400);
+        quadrants.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&quadrants));
+        ASSERT_TRUE(runUntil([&] { return quadrants.geometry() == QRect(320, 200, 640, 400); }));
+
+        two.sharer->shareDesktop();
+        ShareRegionWidget* frame = two.sharer->shareRegionWidget();
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->isDesktopMode());
+        EXPECT_TRUE(frame->isSharing());
+        frame->delayBegin();
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
+        ASSERT_TRUE(two.parkTile());
+        // The quadrants fill the middle half of the 1280 x 800 desktop.
+        ASSERT_TRUE(two.tickUntil([](MediaWidget* t) {
+            const QImage picture = tilePicture(t);
+            if (picture.width() < 1280 || picture.height() < 800)
+                return false;
+            return showsQuadrants(picture.copy(320, 200, 640, 400));
+        }));
+        two.sharer->endShareSession();
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
+        two.fixture.tearDown();
+    });
+}
+
+TEST(ShareLoopbackTest, TheBridgeCapturesOnePictureAtATimeAndSnapsExactly)
+{
+    runOnDesktop(kDesktop, [] {
+        SharePair two;
+        QString why;
+        ASSERT_TRUE(two.start(&why)) << why.toStdString();
+        // Two columns of 15 pixels: a width whose rows need padding in the bitmap.
+        Quadrants quadrants;
+        quadrants.setGeometry(300, 200, 30, 20);
+        quadrants.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&quadrants));
+        ASSERT_TRUE(runUntil([&] { return quadrants.geometry() == QRect(300, 200, 30, 20); }));
+        QCursor::setPos(1200, 750);
+        SharingRoom* room = two.sharer;
+        room->openShareRegion(false, true);
+        ASSERT_TRUE(room->isShareSnapshotOnly());
+
+        // A second request while the first is pending captures nothing.
+        room->snapNextFrame();
+        room->requestRegionCapture(300, 200, 30, 20);
+        EXPECT_TRUE(room->isShareFramePending());
+        room->requestRegionCapture(300, 200, 64, 40);
+        ASSERT_TRUE(runUntil([&] { return room->snapshots.size() == 1; }));
+        EXPECT_EQ(room->regionCapture().width, 30);
+        EXPECT_FALSE(room->isShareFramePending());
+        EXPECT_FALSE(room->isShareSnapshotRequested());
+        const QImage snap = room->snapshots.first();
+        ASSERT_EQ(snap.size(), QSize(30, 20));
+        for (int y : { 0, 9, 10, 19 })
+            for (int x : { 0, 14, 15, 29 }) {
+                const int q = (x >= 15 ? 1 : 0) + (y >= 10 ? 2 : 0);
+                EXPECT_EQ(snap.pixelColor(x, y), Quadrants::colour(q)) << x << "," << y;
+            }
+
+        // Without a snapshot asked for, a snapshot-only session captures but sends nothing.
+        QTest::qWait(100);
+        room->requestRegionCapture(300, 200, 30, 20);
+        ASSERT_TRUE(runUntil([&] { return !room->isShareFramePending(); }));
+        EXPECT_EQ(room->snapshots.size(), 1);
+        EXPECT_FALSE(room->shareInFlight());
+
+        room->endShareSession();
+        EXPECT_EQ(room->sessionEnds, 1);
+        EXPECT_TRUE(room->lastSharedFrame().isNull());
+        two.fixture.tearDown();
+    });
+}
+
+TEST(ShareLoopbackTest, RestartAnnouncesANewStreamWithTheCaptureSize)
+{
+    runOnDesktop(kDesktop, [] {
+        SharePair two;
+        QString why;
+        ASSERT_TRUE(two.start(&why)) << why.toStdString();
+        SharingRoom* room = two.sharer;
+        room->shareRegion();
+        ShareRegionWidget* frame = room->shareRegionWidget();
+        ASSERT_TRUE(frame);
+        frame->setGeometry(100, 100, 605, 455);
+        ASSERT_TRUE(runUntil([&] { return frame->geometry() == QRect(100, 100, 605, 455); }));
+        room->setShareBytesSent(12);
+        frame->onStart();
+        const uint16_t first = room->shareStreamId();
+        EXPECT_NE(first, 0);
+        EXPECT_EQ(room->shareFramesSent(), 0);
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
+        EXPECT_EQ(two.shareTile()->streamSize(), QSize(600, 416));
+
+        // A frame still in flight across a pause and restart: its late report lets the next capture through.
+        frame->onPause();
+        frame->delayBegin();
+        frame->onStart();
+        EXPECT_NE(room->shareStreamId(), first);
+        frame->delayBegin();
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() && two.shareTile()->m_streamId == room->shareStreamId(); }));
+        static uint8_t pixels[8 * 8 * 3] = {};
+        room->sendAppShareFrame(new StreamFrame(first, pixels, int(sizeof pixels), 8, 8, 1, 3, 35), false);
+        EXPECT_TRUE(room->shareInFlight());
+        ASSERT_TRUE(runUntil([&] { return !room->shareInFlight(); }));
+        room->requestRegionCapture(104, 132, 600, 416);
+        EXPECT_TRUE(room->isShareFramePending());
+        ASSERT_TRUE(runUntil([&] { return !room->isShareFramePending(); }));
+
+        // The end: OP_STOP_VIDEO closes the watcher's tile.
+        frame->close();
+        EXPECT_FALSE(room->isShareSessionOpen());
+        EXPECT_EQ(room->sessionEnds, 1);
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
+        two.fixture.tearDown();
+    });
+}
+
+} // namespace
