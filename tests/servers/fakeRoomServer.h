@@ -404,5 +404,7 @@ private:
 
     QMap<uint64_t, QList<ServerTimer>> m_timers;
     QList<TimerRequest> m_timerRequests;
+    QList<QPair<uint64_t, QByteArray>> m_timerOutbox;
+    bool m_sendingTimerStates = false;
     // ---- end of timers ----
 };

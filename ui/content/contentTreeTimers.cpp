@@ -78,10 +78,12 @@ void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, T
     timer.dataID = Guid::generate();
     DBItem item(timer.itemID, m_room->roomId(), parentFolder, timer.dataID, sortIndex, timer.name,
         timer.displayArea == TimerItem::kLeftArea ? TimerItem::kLeftType : TimerItem::kCentreType, 0, 0);
-    DBData data;
-    timer.toDBItem(item, data);
-    data.type = item.type;
-    m_room->addItemAndData(&item, &data);
+    // The cache keeps a reference to the block.
+    auto* data = new DBData;
+    timer.toDBItem(item, *data);
+    data->type = item.type;
+    m_room->addItemAndData(&item, data);
+    data->release();
     m_timerDialog = nullptr;
 }
 

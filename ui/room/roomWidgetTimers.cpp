@@ -49,8 +49,11 @@ void RoomWidget::openTimerItem(const DBItem& item, const DBData& data)
 {
     if (item.type != kContentTypeCentreTimer && item.type != kContentTypeLeftTimer)
         return;
-    if (TimerView* view = timerViewOf(TimerItem::fromDBItem(item).displayArea))
-        view->openItem(item, data);
+    TimerView* view = timerViewOf(TimerItem::fromDBItem(item).displayArea);
+    if (!view)
+        return;
+    view->openItem(item, data);
+    view->show();
 }
 
 void RoomWidget::onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,

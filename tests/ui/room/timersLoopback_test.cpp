@@ -76,7 +76,7 @@ protected:
     FakeRoomServer& server() { return fixture->roomServer(); }
     QList<FakeRoomServer::TimerRequest> requests() { return server().timerRequests(); }
     // Says what each window shows when the wait ends without it.
-    QString shown() const
+    QString shown()
     {
         QString out;
         for (TimerWindow* w : windows) {
@@ -86,6 +86,8 @@ protected:
                        .arg(w->centerTimerView()->isVisible())
                        .arg(w->centerTimerView()->isRunning());
         }
+        for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, false, OP_TIMER_STATE))
+            out += QStringLiteral("\nto %1: %2").arg(t.userId).arg(QString::fromLatin1(t.bytes.mid(7).toHex()));
         return out;
     }
     bool bothShow(const QString& time, const QString& timeStyle)

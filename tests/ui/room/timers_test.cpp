@@ -601,9 +601,11 @@ TEST_F(TimersTest, PicturesAtBothScales)
 {
     testsupport::runAtBothScales([this] {
         const double s = uiScaleFactor(QGuiApplication::primaryScreen());
-        auto picture = [&](TimerView* view, const QString& name) {
+        auto picture = [&](TimerView* view, const QString& name, int width = 560) {
             view->applyScaleFactor(s);
-            view->resize(int(560 * s), int(170 * s));
+            view->show();
+            view->resize(int(width * s), int(170 * s));
+            QApplication::processEvents();
             const QString path = testsupport::saveGrab(view, name);
             EXPECT_FALSE(path.isEmpty()) << name.toStdString();
         };
@@ -617,8 +619,7 @@ TEST_F(TimersTest, PicturesAtBothScales)
         picture(stopped, QStringLiteral("timer.centre.stopped"));
         auto* side = new TimerView(room.get(), nullptr, true);
         side->applyTimerState(itemIdOf(2), 1, "Questions", "Ask now", 15, 6, true, true, false);
-        side->resize(int(300 * s), int(150 * s));
-        picture(side, QStringLiteral("timer.left.running"));
+        picture(side, QStringLiteral("timer.left.running"), 300);
 
         TimerProperties* fresh = room->contentTree()->openNewTimer(Guid(), 0, 0);
         fresh->nameEdit()->setText("Tea break");
