@@ -562,11 +562,13 @@ private:
 
 public:
     // ---- Collaboration and breakout requests ----
+    // The room keeps the timer's time; the pane is 0 for the centre, 1 for the left pane. Stop's flag 1
+    // closes the timer for everybody.
     void sendTimerStart(const Guid& session, const Guid& timerId, const QString& name, const QString& message,
-        int32_t minutes, bool countUp, bool autoStart);
+        uint32_t minutes, bool countUp, uint8_t displayArea);
     void sendTimerStop(const Guid& session, const Guid& timerId, uint8_t flag);
     void sendTimerData(const Guid& session, const Guid& timerId, const QString& name, const QString& message,
-        int32_t minutes, bool countUp, bool autoStart);
+        uint32_t minutes, bool countUp, uint8_t displayArea);
     void sendOpenProfileItem(const Guid& session, const Guid& itemId, const QString& name, const QByteArray& data);
     void sendModifyProfileItem(const Guid& session, const Guid& itemId, const QString& name, const QByteArray& data);
     void sendCloseProfileItem(const Guid& session, const Guid& itemId);
@@ -606,7 +608,7 @@ public:
 private:
     ObjMsg* newSessionMsg(uint16_t opcode, const Guid& session) const;
     void writeTimer(uint16_t opcode, const Guid& session, const Guid& timerId, const QString& name,
-        const QString& message, int32_t minutes, bool countUp, bool autoStart);
+        const QString& message, uint32_t minutes, bool countUp, uint8_t displayArea);
     void writeProfileItem(
         uint16_t opcode, const Guid& session, const Guid& itemId, const QString& name, const QByteArray& data);
     void sendItemIdList(uint16_t opcode, const Guid& itemId, const QList<int32_t>& ids);
@@ -798,8 +800,10 @@ public:
     virtual void onSurveyClear(const Guid& itemId) { }
     virtual void onSurveyResults(const Guid& itemId, uint32_t value1, uint32_t value2, const QList<uint32_t>& counts) {
     }
-    virtual void onTimerState(const Guid& itemId, uint8_t state, const QString& text1, const QString& text2,
-        int32_t value1, int32_t value2, bool flag1, bool flag2, bool flag3)
+    // A timer's state as the room keeps it: pane, name, message, duration, the minutes to show, and the
+    // count-up, running and closing flags.
+    virtual void onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
+        int32_t duration, int32_t value, bool countUp, bool running, bool closing)
     {
     }
     // Takes the header over; the default deletes it.

@@ -17,28 +17,28 @@ ObjMsg* RoomApi::newSessionMsg(uint16_t opcode, const Guid& session) const
 // ---- Timers ----
 
 void RoomApi::writeTimer(uint16_t opcode, const Guid& session, const Guid& timerId, const QString& name,
-    const QString& message, int32_t minutes, bool countUp, bool autoStart)
+    const QString& message, uint32_t minutes, bool countUp, uint8_t displayArea)
 {
     ObjMsg* msg = newSessionMsg(opcode, session);
     msg->writeGuid(timerId);
     msg->writeString(name);
     msg->writeString(message);
-    msg->writeInt32(minutes);
+    msg->writeU32(minutes);
     msg->writeU8(countUp ? 1 : 0);
-    msg->writeU8(autoStart ? 1 : 0);
+    msg->writeU8(displayArea);
     sendRequest(msg);
 }
 
 void RoomApi::sendTimerStart(const Guid& session, const Guid& timerId, const QString& name, const QString& message,
-    int32_t minutes, bool countUp, bool autoStart)
+    uint32_t minutes, bool countUp, uint8_t displayArea)
 {
-    writeTimer(OP_TIMER_START, session, timerId, name, message, minutes, countUp, autoStart);
+    writeTimer(OP_TIMER_START, session, timerId, name, message, minutes, countUp, displayArea);
 }
 
 void RoomApi::sendTimerData(const Guid& session, const Guid& timerId, const QString& name, const QString& message,
-    int32_t minutes, bool countUp, bool autoStart)
+    uint32_t minutes, bool countUp, uint8_t displayArea)
 {
-    writeTimer(OP_TIMER_DATA, session, timerId, name, message, minutes, countUp, autoStart);
+    writeTimer(OP_TIMER_DATA, session, timerId, name, message, minutes, countUp, displayArea);
 }
 
 void RoomApi::sendTimerStop(const Guid& session, const Guid& timerId, uint8_t flag)

@@ -792,6 +792,9 @@ std::vector<Picture> pictures()
     // Video tile buttons, drawn over the picture.
     icon(sw + "pause_white.png", 24, 24, kPauseBars, kWhite, 2.5);
     raw(sw + "play_arrow_white.png", 24, 24, 24, 24, filledTriangle("8,5 19,12 8,19", kWhite));
+    // The room timer's start and stop button, on the timer's dark header strip.
+    raw(sw + "start.png", 16, 16, 24, 24, filledTriangle("7,4 20,12 7,20", "#4CC35A"));
+    raw(sw + "stop.png", 16, 16, 24, 24, "<rect x=\"5\" y=\"5\" width=\"14\" height=\"14\" rx=\"2\" fill=\"#E85A4F\"/>");
     icon(sw + "camera_snap_white.png", 24, 24, kCamera, kWhite);
     icon(sw + "pic_in_pic_white.png", 22, 22, kPicInPic, kWhite);
     icon(sw + "pinned_white.png", 24, 24, kPin, kWhite);

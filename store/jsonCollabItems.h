@@ -1,7 +1,14 @@
 #pragma once
-// The survey and timer items of the collaborative content. Only their type identity and the leading
-// "version" field live here so far; their members come with the survey and timer features.
+// The survey and timer items of the collaborative content. The survey holds only its type identity and
+// the leading "version" field so far; its members come with the survey feature.
+#include "base/guid.h"
 #include "store/transportable.h"
+
+#include <QByteArray>
+#include <QString>
+
+class DBItem;
+class DBData;
 
 template<class Item, class Made> class JsonItemLoader;
 
@@ -19,16 +26,47 @@ private:
     void readFields(TransportReader& reader);
 };
 
+// A room timer: minutes counted up or down for everybody, with a message shown while it runs. The item's
+// type says where it shows (12 the centre, 14 the left pane); its data block is one timer-item message
+// holding the message, the duration and the two flags. Name and display area live in the item only.
 class TimerItem : public Transportable {
 public:
     static constexpr const char* kTypeName = "Timer.ContentType.Palvek";
     static constexpr quint16 kTypeCode = 12;
+    static constexpr quint16 kCentreType = 12;
+    static constexpr quint16 kLeftType = 14;
+    static constexpr int32_t kCentreArea = 0;
+    static constexpr int32_t kLeftArea = 1;
     static TransportLoader& typeLoader();
+
+    TimerItem() = default;
+
+    // Ids, name and area from the item; the rest at the defaults of a timer without data.
+    static TimerItem fromDBItem(const DBItem& item);
+    // The item and its data block; an empty block gives the defaults of fromDBItem, a short one reads the
+    // missing fields as 0.
+    void load(const DBItem& item, const DBData& data);
+    // What a room's timer state names (the auto-start choice stays).
+    void assign(const Guid& id, const QString& newName, const QString& newMessage, uint32_t minutes, bool up,
+        int32_t area);
+    // The data block: one complete timer-item message.
+    QByteArray toDataBlob() const;
+    void toDBItem(DBItem& item, DBData& data) const;
 
     TransportLoader* loader() const override;
     void write(TransportWriter& writer) const override;
 
+    QString name;
+    QString message;
+    uint32_t duration = 0;
+    bool countUp = false;
+    bool autoStart = true;
+    int32_t displayArea = kCentreArea;
+    Guid itemID;
+    Guid dataID;
+
 private:
     template<class, class> friend class JsonItemLoader;
     void readFields(TransportReader& reader);
+    void takeArea(uint16_t type);
 };

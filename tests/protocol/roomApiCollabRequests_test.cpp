@@ -59,8 +59,12 @@ TEST(RoomApiCollabRequests, GoldenBytes)
         { [&](RoomApi& a) { a.sendSurveyChangeVote(session, item, 3, 4); }, OP_SURVEY_CHANGE_VOTE,
             hex(kHeader) + hex(kItem) + hex("00000003 00000004") },
         { [&](RoomApi& a) { a.sendYesNoClear(session); }, OP_YES_NO_CLEAR, hex(kHeader) },
-        { [&](RoomApi& a) { a.sendTimerStart(session, item, "n", "m", -5, true, false); }, OP_TIMER_START,
+        { [&](RoomApi& a) { a.sendTimerStart(session, item, "n", "m", 0xfffffffbu, true, 0); }, OP_TIMER_START,
             hex(kHeader) + hex(kItem) + hex("00000001 6e 00000001 6d fffffffb 01 00") },
+        { [&](RoomApi& a) { a.sendTimerData(session, item, "", "m", 5, false, 1); }, OP_TIMER_DATA,
+            hex(kHeader) + hex(kItem) + hex("00000000 00000001 6d 00000005 00 01") },
+        { [&](RoomApi& a) { a.sendTimerStop(session, item, 1); }, OP_TIMER_STOP,
+            hex(kHeader) + hex(kItem) + hex("01") },
         { [&](RoomApi& a) { a.sendOpenProfileItem(session, item, "p", QByteArray("z")); }, OP_OPEN_PROFILE_ITEM,
             hex(kHeader) + hex(kItem) + hex("00000001 70 00000001 7a") },
         // Breakouts: the room id is this room's (77); the second u64 repeats the opcode.

@@ -363,4 +363,48 @@ private:
 
     QMap<uint64_t, ContentStore> m_content;
     // ---- end of content store ----
+    // ---- timers (roomTimers.cpp) ----
+public:
+    // A timer as the room keeps it; value is the minutes its state shows.
+    struct ServerTimer {
+        Guid itemId;
+        QString name;
+        QString message;
+        uint32_t duration = 0;
+        bool countUp = false;
+        uint8_t displayArea = 0;
+        bool running = false;
+        int32_t value = 0;
+    };
+    // One start (31150), stop (31151) or settings change (31152) as the server decoded it.
+    struct TimerRequest {
+        uint16_t opcode = 0;
+        uint64_t roomId = 0;
+        uint64_t userId = 0; // the link's user
+        uint64_t senderId = 0; // the id the message carries
+        Guid itemId;
+        QString name;
+        QString message;
+        uint32_t duration = 0;
+        bool countUp = false;
+        uint8_t displayArea = 0;
+        bool closing = false;
+    };
+    QList<TimerRequest> timerRequests() const { return m_timerRequests; }
+    void clearTimerRequests() { m_timerRequests.clear(); }
+    QList<ServerTimer> timersOf(uint64_t roomId) const { return m_timers.value(roomId); }
+    // Running timers of the room move on by whole minutes (down from the duration, up from 0) and their
+    // states go to everybody; a timer that reaches its end stops.
+    void tickTimers(uint64_t roomId, int minutes);
+
+private:
+    static QList<uint16_t> timerOpcodes();
+    bool onTimerMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    void sendTimerState(uint64_t roomId, const ServerTimer& timer, bool closing);
+
+    QMap<uint64_t, QList<ServerTimer>> m_timers;
+    QList<TimerRequest> m_timerRequests;
+    QList<QPair<uint64_t, QByteArray>> m_timerOutbox;
+    bool m_sendingTimerStates = false;
+    // ---- end of timers ----
 };

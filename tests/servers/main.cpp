@@ -137,8 +137,16 @@ int main(int argc, char** argv)
         qPrintable(parser.value("ports")), plain ? "plain TCP" : "TLS", qPrintable(dir));
     std::fflush(stdout);
 
-    if (!parser.isSet("self-check"))
+    if (!parser.isSet("self-check")) {
+        // Room timers count in whole minutes of the wall clock here; tests tick them themselves.
+        QTimer minute;
+        QObject::connect(&minute, &QTimer::timeout, &rooms, [&rooms] {
+            for (const ServerRoom& room : rooms.data().rooms)
+                rooms.tickTimers(room.roomId, 1);
+        });
+        minute.start(60 * 1000);
         return app.exec();
+    }
 
     gUsePrivateCert = !plain;
     usePrivateCaEditionFile(dir + QStringLiteral("/palvek.alpha.ini"));

@@ -1,5 +1,8 @@
 #include "ui/content/contentTree.h"
 
+#include "ui/content/timerProperties.h"
+#include "ui/content/timerView.h"
+
 #include "ui/models/roomModel.h"
 
 #include <QAction>

@@ -9,11 +9,17 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTreeView>
 
 class QAction;
+class DBData;
+class DBItem;
 class MgrModel;
+class TimerItem;
+class TimerProperties;
+class TimerView;
 class QMenu;
 class RoomModel;
 
@@ -161,4 +167,36 @@ private:
     QAction* m_smallIconAct = nullptr;
     QAction* m_largeIconAct = nullptr;
     QAction* m_carouselAct = nullptr;
+
+    // ---- Timers and saved item properties ----
+public:
+    // The room window's two timer views (not owned), which saves and renames reach.
+    void setTimerViews(TimerView* centre, TimerView* left);
+    // A new timer for the folder at the sort index, shown in the pane given (0 centre, 1 left).
+    TimerProperties* openNewTimer(const Guid& parentFolder, quint16 sortIndex, int32_t displayArea);
+    // Edits the timer item; its data fills the dialog now, or when it arrives (itemDataArrived).
+    TimerProperties* openTimerProperties(const Guid& itemId);
+    // A data block the room sent: a properties dialog waiting for it is filled.
+    void itemDataArrived(const DBData& data);
+    TimerProperties* timerDialog() const;
+    // The dialogs' OK: a new timer goes to the room with its data (permission 0).
+    void createTimerItem(const Guid& parentFolder, quint16 sortIndex, TimerItem& timer);
+    // An existing timer's settings go to the room, and the view showing it restarts with them.
+    void updateTimerItem(const TimerItem& timer);
+    // Renames an existing item in the room and retitles the timer view that shows it.
+    void renameContent(const Guid& itemId, const QString& newName);
+    // Cancels the open properties dialogs without saving.
+    void closeDialogs();
+
+public slots:
+    void onTimerPropertiesClosed();
+
+private:
+    // Permission 0, else the refusal; a refused save also forgets the dialog of its kind.
+    bool mayModifyContent();
+
+    QPointer<TimerProperties> m_timerDialog;
+    QPointer<TimerView> m_centerTimerView;
+    QPointer<TimerView> m_leftTimerView;
+    // ---- end of timers and saved item properties ----
 };

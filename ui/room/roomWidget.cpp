@@ -142,6 +142,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     buildBreakoutPane();
 
+    buildTimerViews();
+
     // Pane tree.
     buildPanes();
     setupHealthAndStatus();

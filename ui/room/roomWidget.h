@@ -89,6 +89,7 @@ class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class RoomContentView;
+class TimerView;
 class SipBridgeButton;
 class SoundPlayer;
 class StatusWidget;
@@ -1728,4 +1729,29 @@ public:
     // Another participant paused his share (or camera): its tile says so until pictures come again.
     void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
     // ---- end of sharing the screen from the room window ----
+
+    // ---- Room timers (roomWidgetTimers.cpp) ----
+public:
+    TimerView* centerTimerView() const;
+    TimerView* leftTimerView() const;
+    // A timer item of type 12 or 14 is about to show (its data follows); chosenHere when this user picked
+    // it in the tree, so that the view starts or shares it once loaded.
+    void loadTimerItem(const DBItem& item, bool chosenHere);
+    // The timer's data arrived: the view of its pane opens it.
+    void openTimerItem(const DBItem& item, const DBData& data);
+    // The room's state of a timer reaches the view of its pane; a closing state of the room's current
+    // item also resets the current item.
+    void onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
+        int32_t duration, int32_t value, bool countUp, bool running, bool closing) override;
+    // A block the room sent also fills a properties dialog that waits for it.
+    void onDataDownloaded(DBData* data) override;
+
+private:
+    void buildTimerViews();
+    // The room link is gone: both views stop and hide, telling nobody.
+    void resetTimerViews();
+    // The content tree's properties dialogs close unsaved.
+    void closeContentDialogs();
+    TimerView* timerViewOf(int32_t displayArea) const;
+    // ---- end of room timers ----
 };

@@ -57,6 +57,7 @@ RoomWidget::~RoomWidget()
     m_toolbarCloseTimer.stop();
     onStopFlashing();
     closeOpenDialogs();
+    closeContentDialogs();
     closeRecordingForWindowClose(true);
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;
@@ -342,8 +343,9 @@ void RoomWidget::teardownForLostConnection()
             onSpeakerButton();
         applyPermissions();
     }
-    // The room's dialogs close; the survey, business-card, hosted-video, table and link views go.
+    // The room's dialogs close; the timer, survey, business-card, hosted-video, table and link views go.
     closeOpenDialogs();
+    resetTimerViews();
     hideViews({ m_centerSurveyView.data(), m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(),
         m_tableWidget.data(), m_urlView.data() });
     cleanCenterStage();

@@ -265,6 +265,9 @@ void RoomWidget::applyPermissions()
             m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(), m_urlView.data() })
         if (view)
             view->applyPermissions();
+    // Edits that could no longer be saved are dropped.
+    if (!hasPermission(RoomPermission::ModifyContent))
+        closeContentDialogs();
 
     permissionHooks(19);
     showWidget(m_quickKeyLabel, inviteEntries);

@@ -1,0 +1,141 @@
+// The content tree's side of timers and of saving edited item properties: the timer dialog it
+// remembers, creating a timer, saving an edited one, renaming, and closing its dialogs at once.
+#include "base/globals.h"
+#include "base/log.h"
+#include "store/dbItem.h"
+#include "store/jsonCollabItems.h"
+#include "store/permissionIds.h"
+#include "ui/content/contentTree.h"
+#include "ui/content/timerProperties.h"
+#include "ui/content/timerView.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/roomModel.h"
+
+TimerProperties* ContentTree::timerDialog() const
+{
+    return m_timerDialog;
+}
+
+void ContentTree::setTimerViews(TimerView* centre, TimerView* left)
+{
+    m_centerTimerView = centre;
+    m_leftTimerView = left;
+}
+
+bool ContentTree::mayModifyContent()
+{
+    if (m_room->hasPermission(RoomPermission::ModifyContent))
+        return true;
+    new VDialog(nullptr, nullptr, gFullProductName, tr("Sorry, you do not have permission to do this right now."),
+        this, true);
+    return false;
+}
+
+TimerProperties* ContentTree::openNewTimer(const Guid& parentFolder, quint16 sortIndex, int32_t displayArea)
+{
+    m_timerDialog = new TimerProperties(parentFolder, sortIndex, displayArea, this, window());
+    connect(m_timerDialog, &TimerProperties::done, this, &ContentTree::onTimerPropertiesClosed);
+    return m_timerDialog;
+}
+
+TimerProperties* ContentTree::openTimerProperties(const Guid& itemId)
+{
+    DBItem item;
+    item.itemID = itemId;
+    if (!m_room->getItem(item))
+        return nullptr;
+    TimerProperties* dialog = openNewTimer(item.parentID, item.sortIdx, TimerItem::fromDBItem(item).displayArea);
+    DBData* data = item.dataSize > 0 ? m_room->getData(item.dataID, item.type, true) : nullptr;
+    if (data) {
+        dialog->loadItem(item, *data);
+        data->release();
+    } else if (item.dataSize > 0) {
+        dialog->loadItemPending(item);
+    } else {
+        dialog->loadItem(item, DBData());
+    }
+    return dialog;
+}
+
+void ContentTree::itemDataArrived(const DBData& data)
+{
+    if (!m_timerDialog || !m_timerDialog->isPending() || m_timerDialog->timer().dataID != data.dataID)
+        return;
+    DBItem item;
+    item.itemID = m_timerDialog->timer().itemID;
+    if (m_room->getItem(item))
+        m_timerDialog->loadItem(item, data);
+}
+
+void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, TimerItem& timer)
+{
+    if (!m_room->hasPermission(RoomPermission::ModifyContent)) {
+        m_timerDialog = nullptr;
+        mayModifyContent();
+        return;
+    }
+    timer.itemID = Guid::generate();
+    timer.dataID = Guid::generate();
+    DBItem item(timer.itemID, m_room->roomId(), parentFolder, timer.dataID, sortIndex, timer.name,
+        timer.displayArea == TimerItem::kLeftArea ? TimerItem::kLeftType : TimerItem::kCentreType, 0, 0);
+    // The cache keeps a reference to the block.
+    auto* data = new DBData;
+    timer.toDBItem(item, *data);
+    data->type = item.type;
+    m_room->addItemAndData(&item, data);
+    data->release();
+    m_timerDialog = nullptr;
+}
+
+void ContentTree::updateTimerItem(const TimerItem& timer)
+{
+    if (!m_room->hasPermission(RoomPermission::ModifyContent)) {
+        m_timerDialog = nullptr;
+        mayModifyContent();
+        return;
+    }
+    const QByteArray blob = timer.toDataBlob();
+    const DBData data(timer.dataID, timer.displayArea == TimerItem::kCentreArea ? TimerItem::kCentreType
+                                                                                 : TimerItem::kLeftType,
+        blob.constData(), blob.size());
+    if (!blob.isEmpty())
+        m_room->modifyItemData(timer.itemID, data);
+    TimerView* view = timer.displayArea == TimerItem::kLeftArea ? m_leftTimerView.data()
+        : timer.displayArea == TimerItem::kCentreArea           ? m_centerTimerView.data()
+                                                                : nullptr;
+    if (view && view->itemId() == timer.itemID)
+        view->applyProperties(timer);
+    m_timerDialog = nullptr;
+}
+
+void ContentTree::renameContent(const Guid& itemId, const QString& newName)
+{
+    if (!mayModifyContent() || newName.isEmpty())
+        return;
+    DBItem item;
+    item.itemID = itemId;
+    if (!m_room->getItem(item))
+        return;
+    qCInfo(logCategoryContent).noquote().nospace()
+        << "___uEvent74   ___ Content Renamed: " << item.name << " -> " << newName;
+    item.name = newName;
+    m_room->modifyItem(item);
+    TimerView* view = item.type == TimerItem::kCentreType ? m_centerTimerView.data()
+        : item.type == TimerItem::kLeftType               ? m_leftTimerView.data()
+                                                          : nullptr;
+    if (view && view->itemId() == itemId)
+        view->setTitle(newName);
+}
+
+void ContentTree::closeDialogs()
+{
+    if (m_timerDialog)
+        m_timerDialog->onCancel();
+}
+
+void ContentTree::onTimerPropertiesClosed()
+{
+    // An older dialog closing late must not make the tree forget a newer one.
+    if (sender() == m_timerDialog.data())
+        m_timerDialog = nullptr;
+}
