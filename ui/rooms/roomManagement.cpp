@@ -1,8 +1,10 @@
 // The rooms tab's questions and confirmations that create, rename and delete rooms and room groups,
 // release another owner's room, ask for keys and event history, and the dialogs the tab keeps open.
 #include "base/globals.h"
+#include "store/roomRecord.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/rooms/offerRoomAccessDlg.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/rooms/roomsTabHost.h"
 
@@ -314,6 +316,24 @@ QList<QWidget*> RoomTreeWidget::offerDialogs() const
         if (dialog)
             out.append(dialog);
     return out;
+}
+
+void RoomTreeWidget::openAccessOfferDialogs()
+{
+    constexpr int kOfferedAccess = 1;
+    for (int i = 0; i < m_model.roomCount(); ++i) {
+        const uint64_t roomId = m_model.roomAt(i)->m_roomId;
+        const RoomItem* room = m_model.findRoomItem(roomId);
+        if (!room || room->accessState() != kOfferedAccess || m_model.isOwnRoom(roomId))
+            continue;
+        auto* dialog = new OfferRoomAccessDlg(*room, m_model);
+        if (QObject* source = m_pane ? m_pane->signOutSource() : nullptr) {
+            connect(source, SIGNAL(notifySignOut()), dialog, SLOT(onSignOut()));
+            connect(source, SIGNAL(notifyLostMgr()), dialog, SLOT(onSignOut()));
+        }
+        connect(dialog, &OfferRoomAccessDlg::offerRoomDlgClosed, this, &RoomTreeWidget::onOfferRoomDlgClosed);
+        addOfferDialog(dialog);
+    }
 }
 
 void RoomTreeWidget::closeAccessOfferDialogs()

@@ -524,11 +524,12 @@ void RoomTreeWidget::refresh()
     // 1, 2.
     const int ownRooms = m_model.ownRoomCount();
     restoreExpandedGroups();
-    // The offers still unanswered come back with the access work's step after it.
+    // Each refresh puts new dialogs in place of the old for the offers still unanswered.
     closeAccessOfferDialogs();
     // The maximum travels as a signed 16-bit value.
     const int16_t maximum = int16_t(m_model.maxOwnRooms());
     m_canAddRoom = maximum != 0 && maximum > ownRooms;
+    openAccessOfferDialogs();
     if (m_accessDlg && m_pane)
         m_model.sendGetRoomUserAccessList(m_accessDlgRoom, m_pane->portalLanguage());
     if (m_selectedRoom != 0) {

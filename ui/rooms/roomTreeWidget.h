@@ -202,6 +202,8 @@ private:
     // A confirmation: OK runs slot on the tab.
     void confirm(const QString& title, const QString& text, const char* slot);
     bool groupNameTaken(const QString& name) const;
+    // One offer dialog for each room of another owner whose access offer is unanswered.
+    void openAccessOfferDialogs();
     VQuestionDlg* askName(const QString& title, const QString& prompt, bool saveWording);
 
     uint64_t m_pendingRoom = 0;

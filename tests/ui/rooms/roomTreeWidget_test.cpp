@@ -5,6 +5,8 @@
 #include "support/runUntil.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/modelTestSupport.h"
+#include "support/scaledRuns.h"
+#include "ui/rooms/offerRoomAccessDlg.h"
 #include "ui/rooms/roomTreeView.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/rooms/roomsTabHost.h"
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,7 +51,7 @@ public:
     QWidget* paneWidget() override { return nullptr; }
     QAbstractItemView* contactsItemView() const override { return nullptr; }
     QPoint paneTopLeft() const override { return QPoint(); }
-    QObject* signOutSource() override { return nullptr; }
+    QObject* signOutSource() override { return source; }
 
     int favoriteCalls = 0;
     QString key;
@@ -57,6 +60,15 @@ public:
     bool eventsShown = false;
     bool eventsEnabled = false;
     QStringList calls;
+    QObject* source = nullptr;
+};
+
+// The pane's two notices that end the session.
+class SignOutSource : public QObject {
+    Q_OBJECT
+signals:
+    void notifySignOut();
+    void notifyLostMgr();
 };
 
 // A signed-on model: the senders write a session and a user.
@@ -777,4 +789,168 @@ TEST_F(RoomTreeTest, AResizeLaysOutTheHeaderOnly)
     EXPECT_EQ(body->readString(), QStringLiteral("de"));
 }
 
+// ---- Access offers ----
+
+class AccessOfferTest : public RoomTreeTest {
+protected:
+    void SetUp() override
+    {
+        RoomTreeTest::SetUp();
+        pane.source = &source;
+    }
+    void offer(const QString& owner, const QString& role)
+    {
+        WireRoom offered { 7007, QStringLiteral("Studio"), 0, 1, 0, role };
+        offered.properties = { { QStringLiteral("OwnerStatus"), QStringLiteral("1") },
+            { QStringLiteral("OwnerDescription"), owner } };
+        QList<WireRoom> list = standardRooms();
+        list.append(offered);
+        rooms(list);
+    }
+    OfferRoomAccessDlg* onlyOffer() const
+    {
+        const QList<QWidget*> open = tab->offerDialogs();
+        return open.size() == 1 ? qobject_cast<OfferRoomAccessDlg*>(open.first()) : nullptr;
+    }
+    // The answers sent, as "room:flag".
+    QStringList answers()
+    {
+        QStringList out;
+        for (int i = 0; i < model.sent.size(); ++i) {
+            if (model.sent.at(i) != OP_ROOM_ACCESS_ANSWER)
+                continue;
+            std::unique_ptr<ObjMsg> msg(testsupport::receivedMsg(OP_ROOM_ACCESS_ANSWER, model.sentPayloads.at(i)));
+            Guid session;
+            uint64_t user = 0;
+            uint16_t tag = 0;
+            uint8_t flag = 9;
+            msg->readGuid(session);
+            msg->readU64(user);
+            msg->readU16(tag);
+            const uint64_t room = u64(*msg);
+            msg->readU8(flag);
+            out << QStringLiteral("%1:%2").arg(room).arg(flag);
+        }
+        return out;
+    }
+
+    SignOutSource source;
+};
+
+TEST_F(AccessOfferTest, ARefreshOpensOneQuestionPerUnansweredOffer)
+{
+    offer(QStringLiteral("Dana Reyes"), QStringLiteral("Presenter"));
+    makeTab();
+    OfferRoomAccessDlg* dialog = onlyOffer();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->roomId(), 7007u);
+    EXPECT_EQ(dialog->text(),
+        QStringLiteral("You have been offered access to a room:\n\nRoom name: Studio [Pending]\nRoom owner: Dana Reyes\n"
+                       "Access role: Presenter\n\nDo you want to accept?"));
+    EXPECT_TRUE(dialog->yesButton()->isDefault());
+    // Rooms of access kind 2 and own rooms are no offers.
+    EXPECT_TRUE(answers().isEmpty());
+}
+
+TEST_F(AccessOfferTest, AnUnknownOwnerAndRoleReadUnknown)
+{
+    offer(QStringLiteral("0"), QString());
+    makeTab();
+    ASSERT_TRUE(onlyOffer());
+    EXPECT_TRUE(onlyOffer()->text().contains(QStringLiteral("Room owner: Unknown\nAccess role: Unknown\n")))
+        << onlyOffer()->text().toStdString();
+}
+
+TEST_F(AccessOfferTest, EachWayOfAnsweringSendsOneAnswer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OfferRoomAccessDlg*)> answer;
+        QString sent;
+    };
+    const Case cases[] = {
+        { "Yes", [](OfferRoomAccessDlg* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, "7007:1" },
+        { "Return", [](OfferRoomAccessDlg* d) { QTest::keyClick(d->yesButton(), Qt::Key_Return); }, "7007:1" },
+        { "No", [](OfferRoomAccessDlg* d) { QTest::mouseClick(d->noButton(), Qt::LeftButton); }, "7007:0" },
+        { "Escape", [](OfferRoomAccessDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }, "7007:0" },
+        { "frame close", [](OfferRoomAccessDlg* d) { d->close(); }, "7007:0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offer(QStringLiteral("Dana"), QStringLiteral("Presenter"));
+        makeTab();
+        QPointer<OfferRoomAccessDlg> dialog = onlyOffer();
+        ASSERT_TRUE(dialog);
+        c.answer(dialog);
+        EXPECT_EQ(answers(), QStringList({ c.sent }));
+        EXPECT_TRUE(tab->offerDialogs().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog);
+        tab.reset();
+    }
+}
+
+TEST_F(AccessOfferTest, SignOutAndALostManagerDropTheOfferUnanswered)
+{
+    for (bool lost : { false, true }) {
+        SCOPED_TRACE(lost ? "lost manager" : "sign-out");
+        offer(QStringLiteral("Dana"), QStringLiteral("Presenter"));
+        makeTab();
+        QPointer<OfferRoomAccessDlg> dialog = onlyOffer();
+        ASSERT_TRUE(dialog);
+        if (lost)
+            emit source.notifyLostMgr();
+        else
+            emit source.notifySignOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog);
+        EXPECT_TRUE(tab->offerDialogs().isEmpty());
+        EXPECT_TRUE(answers().isEmpty());
+        tab.reset();
+    }
+}
+
+TEST_F(AccessOfferTest, AResizeKeepsTheQuestionAndARefreshRenewsIt)
+{
+    offer(QStringLiteral("Dana"), QStringLiteral("Presenter"));
+    makeTab();
+    QPointer<OfferRoomAccessDlg> dialog = onlyOffer();
+    ASSERT_TRUE(dialog);
+    tab->resize(340, 360);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onlyOffer(), dialog.data());
+    EXPECT_TRUE(dialog->isVisible());
+
+    tab->refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog);
+    ASSERT_TRUE(onlyOffer());
+    EXPECT_TRUE(onlyOffer()->isVisible());
+    // The old question was dropped, not answered.
+    EXPECT_TRUE(answers().isEmpty());
+
+    // Once answered, the next room list asks no more.
+    QTest::mouseClick(onlyOffer()->yesButton(), Qt::LeftButton);
+    WireRoom accepted { 7007, QStringLiteral("Studio"), 0, 2 };
+    QList<WireRoom> list = standardRooms();
+    list.append(accepted);
+    rooms(list);
+    tab->refresh();
+    EXPECT_TRUE(tab->offerDialogs().isEmpty());
+}
+
+TEST_F(AccessOfferTest, TheQuestionLooksRightAtBothScales)
+{
+    testsupport::runAtBothScales([this] {
+        offer(QStringLiteral("Dana Reyes"), QStringLiteral("Presenter"));
+        makeTab();
+        ASSERT_TRUE(onlyOffer());
+        EXPECT_FALSE(testsupport::saveGrab(onlyOffer(), QStringLiteral("rooms-access-offer")).isEmpty());
+    });
+}
+
 } // namespace
+
+#include "roomTreeWidget_test.moc"
