@@ -526,6 +526,10 @@ public slots:
     void onNoCameraOk();
     void onShowKeyLink(bool show);
     // ---- end of settings window and option slots ----
+    // ---- room access and keys (palvekRoomAccess.cpp) ----
+public:
+    void onRoomGroupKeys(uint64_t groupId, QList<GroupKey> keys) override;
+    // ---- end of room access and keys ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

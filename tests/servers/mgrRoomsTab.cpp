@@ -1,10 +1,12 @@
 #include "servers/mgrRoomsTab.h"
 
 #include "base/objMsg.h"
+#include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
@@ -52,30 +54,47 @@ uint64_t nextId(const QJsonArray& list, const char* key, uint64_t floor)
     return next;
 }
 
+// Lets change edit one account's "managerModel" entry; false (and nothing changed) for an account without
+// one.
+bool changeWorld(FakeManagerServer& server, uint64_t userId, const std::function<void(QJsonObject& world)>& change)
+{
+    const QString user = QString::number(userId);
+    QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
+    QJsonObject world = models.value(user).toObject();
+    if (world.isEmpty())
+        return false;
+    change(world);
+    models.insert(user, world);
+    server.data().json.insert(QStringLiteral("managerModel"), models);
+    return true;
+}
+
+void sendRoomListToUser(FakeManagerServer& server, uint64_t userId)
+{
+    for (ServerLink* other : server.links())
+        if (other->isOpen() && signedOnUser(*other) == userId)
+            sendRoomList(*other, server);
+}
+
 // Lets change edit the signed-on user's groups and rooms, then sends the room list to each of the
 // user's links.
 void changeRooms(ServerLink& link, FakeManagerServer& server,
     const std::function<void(QJsonObject& world, QJsonArray& groups, QJsonArray& rooms)>& change)
 {
     const uint64_t userId = signedOnUser(link);
-    const QString user = QString::number(userId);
-    QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
-    QJsonObject world = models.value(user).toObject();
+    const bool changed = changeWorld(server, userId, [&](QJsonObject& world) {
+        QJsonArray groups = world.value(QStringLiteral("roomGroups")).toArray();
+        QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+        change(world, groups, rooms);
+        world.insert(QStringLiteral("roomGroups"), groups);
+        world.insert(QStringLiteral("rooms"), rooms);
+    });
     // An account without an entry lists the data file's rooms, which these requests do not change.
-    if (world.isEmpty()) {
+    if (!changed) {
         sendRoomList(link, server);
         return;
     }
-    QJsonArray groups = world.value(QStringLiteral("roomGroups")).toArray();
-    QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
-    change(world, groups, rooms);
-    world.insert(QStringLiteral("roomGroups"), groups);
-    world.insert(QStringLiteral("rooms"), rooms);
-    models.insert(user, world);
-    server.data().json.insert(QStringLiteral("managerModel"), models);
-    for (ServerLink* other : server.links())
-        if (other->isOpen() && signedOnUser(*other) == userId)
-            sendRoomList(*other, server);
+    sendRoomListToUser(server, userId);
 }
 
 // Sets one field of the room with the id, if the user has it.
@@ -210,4 +229,116 @@ void installMgrRoomsTab(FakeManagerServer& server)
         });
         return true;
     });
+}
+
+// ---- Room-group provisioning keys ----
+
+namespace {
+
+constexpr int kIndefiniteHours = 0xFFFF;
+
+QJsonArray groupKeysOf(FakeManagerServer& server, uint64_t userId, uint64_t groupId)
+{
+    return server.data()
+        .json.value(QStringLiteral("managerModel"))
+        .toObject()
+        .value(QString::number(userId))
+        .toObject()
+        .value(QStringLiteral("groupKeys"))
+        .toObject()
+        .value(QString::number(groupId))
+        .toArray();
+}
+
+void setGroupKeys(FakeManagerServer& server, uint64_t userId, uint64_t groupId, const QJsonArray& keys)
+{
+    changeWorld(server, userId, [&](QJsonObject& world) {
+        QJsonObject all = world.value(QStringLiteral("groupKeys")).toObject();
+        if (keys.isEmpty())
+            all.remove(QString::number(groupId));
+        else
+            all.insert(QString::number(groupId), keys);
+        world.insert(QStringLiteral("groupKeys"), all);
+    });
+}
+
+void sendGroupKeys(ServerLink& link, FakeManagerServer& server, uint64_t groupId)
+{
+    const uint64_t userId = signedOnUser(link);
+    const QJsonArray keys = groupKeysOf(server, userId, groupId);
+    auto* msg = new ObjMsg(OP_ROOM_GROUP_KEYS);
+    msg->writeU64(userId);
+    msg->writeU16(0);
+    msg->writeU64(groupId);
+    msg->writeU16(uint16_t(keys.size()));
+    for (const QJsonValue& v : keys) {
+        const QJsonObject key = v.toObject();
+        msg->writeString(key.value(QStringLiteral("key")).toString());
+        msg->writeString(key.value(QStringLiteral("description")).toString());
+        msg->writeInt64(int64_t(u64Of(key.value(QStringLiteral("expiry")))));
+    }
+    link.send(msg);
+}
+
+} // namespace
+
+std::shared_ptr<GroupKeyRequests> installMgrGroupKeys(FakeManagerServer& server)
+{
+    FakeManagerServer* s = &server;
+    auto record = std::make_shared<GroupKeyRequests>();
+
+    server.setHandler(OP_GET_ROOM_GROUP_KEYS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_GET_ROOM_GROUP_KEYS };
+        request.groupId = readU64(msg);
+        request.language = msg.readString();
+        record->requests << request;
+        sendGroupKeys(link, *s, request.groupId);
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_GROUP_KEYS_ACQUIRE, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_ROOM_GROUP_KEYS_ACQUIRE };
+        request.groupId = readU64(msg);
+        uint16_t hours = 0;
+        msg.readU16(hours);
+        request.hours = hours;
+        request.language = msg.readString();
+        record->requests << request;
+        const uint64_t userId = signedOnUser(link);
+        QJsonArray keys = groupKeysOf(*s, userId, request.groupId);
+        QJsonObject key;
+        key.insert(QStringLiteral("key"), QStringLiteral("GK-%1-%2").arg(request.groupId).arg(keys.size() + 1));
+        key.insert(QStringLiteral("description"), QStringLiteral("Provisioning key"));
+        const int64_t expiry = hours == kIndefiniteHours
+            ? 0
+            : dateTimeToFileTime(QDateTime::currentDateTimeUtc().addSecs(int64_t(hours) * 3600));
+        key.insert(QStringLiteral("expiry"), QString::number(expiry));
+        keys.append(key);
+        setGroupKeys(*s, userId, request.groupId, keys);
+        // The owner sees the key that was made.
+        sendGroupKeys(link, *s, request.groupId);
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_GROUP_KEYS_REVOKE, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_ROOM_GROUP_KEYS_REVOKE };
+        request.groupId = readU64(msg);
+        record->requests << request;
+        setGroupKeys(*s, signedOnUser(link), request.groupId, QJsonArray());
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_GROUP_REMOVE_ACCESS, [record](ServerLink&, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_ROOM_GROUP_REMOVE_ACCESS };
+        request.groupId = readU64(msg);
+        request.flag = readU8(msg);
+        request.address = msg.readString();
+        record->requests << request;
+        return true;
+    });
+    return record;
 }

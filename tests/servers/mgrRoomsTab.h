@@ -10,5 +10,29 @@
 // rooms and only gets its list again.
 #include "servers/fakeManagerServer.h"
 
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
 // Installs (and replaces) the handlers of these requests.
 void installMgrRoomsTab(FakeManagerServer& server);
+
+// A room group's provisioning keys, kept in the account's "groupKeys" by group id (key, description,
+// FILETIME expiry as decimal text, 0 = never): 31244 is answered with 31240 (no keys for a group without an
+// entry); 31239 makes a key of the asked lifetime (0xFFFF hours: never expires) and answers 31240 again;
+// 31243 drops the group's keys; 31241 (group, flag byte, address) is only recorded.
+struct GroupKeyRequests {
+    struct Request {
+        uint16_t opcode = 0;
+        uint64_t groupId = 0;
+        int hours = 0; // 31239
+        QString language; // 31244, 31239
+        uint8_t flag = 0; // 31241
+        QString address; // 31241
+    };
+    QList<Request> requests;
+};
+
+// Installs (and replaces) the handlers of 31244, 31239, 31243 and 31241.
+std::shared_ptr<GroupKeyRequests> installMgrGroupKeys(FakeManagerServer& server);

@@ -5,10 +5,12 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/rooms/offerRoomAccessDlg.h"
+#include "ui/rooms/roomGroupAccessDlgs.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/rooms/roomsTabHost.h"
 
 #include <QPushButton>
+#include <iterator>
 
 // ---- Messages and questions ----
 
@@ -223,7 +225,65 @@ void RoomTreeWidget::onManageGroupAccess(RoomGroupItem* item)
     m_model.sendGetRoomGroupKeys(m_groupOperationId, m_pane->portalLanguage());
 }
 
-void RoomTreeWidget::onDeleteGroupAccess(RoomGroupItem*) { }
+void RoomTreeWidget::onRoomGroupKeysReceived(uint64_t groupId, const QList<GroupKey>& keys)
+{
+    const RoomGroupRecord* group = m_model.findRoomGroup(groupId);
+    // A group gone from the room list has no name to show.
+    if (!group)
+        return;
+    // The old dialog is still wired to this tab; one open at a time.
+    if (m_groupKeysDlg)
+        m_groupKeysDlg->close();
+    m_groupOperationId = groupId;
+    auto* dialog = new RoomGroupKeysDlg(group->name, keys);
+    m_groupKeysDlg = dialog;
+    connect(dialog, &QDialog::accepted, this, &RoomTreeWidget::onCreateRoomGroupKey);
+    connect(dialog, &RoomGroupKeysDlg::revokeAll, this, &RoomTreeWidget::onRevokeRoomGroupKeys);
+    connect(dialog, &QDialog::rejected, this, &RoomTreeWidget::onCancelRoomGroupKey);
+}
+
+RoomGroupKeysDlg* RoomTreeWidget::groupKeysDialog() const
+{
+    return qobject_cast<RoomGroupKeysDlg*>(m_groupKeysDlg.data());
+}
+
+int RoomTreeWidget::groupKeyHours(int durationIndex)
+{
+    // "Indefinitely" travels as the 16-bit value 0xFFFF.
+    static constexpr int kHours[] = { 24, 48, 168, 744, 8760, 0xFFFF };
+    return durationIndex >= 0 && durationIndex < int(std::size(kHours)) ? kHours[durationIndex] : 0;
+}
+
+void RoomTreeWidget::onCreateRoomGroupKey()
+{
+    RoomGroupKeysDlg* dialog = groupKeysDialog();
+    if (!dialog)
+        return;
+    if (m_pane)
+        m_model.sendRoomGroupKeysAcquire(m_groupOperationId, groupKeyHours(dialog->durationIndex()), m_pane->portalLanguage());
+    dialog->close();
+    m_groupKeysDlg = nullptr;
+}
+
+void RoomTreeWidget::onCancelRoomGroupKey()
+{
+    if (m_groupKeysDlg)
+        m_groupKeysDlg->close();
+    m_groupKeysDlg = nullptr;
+}
+
+void RoomTreeWidget::onRevokeRoomGroupKeys()
+{
+    m_model.sendRoomGroupKeysRevoke(m_groupOperationId);
+    if (m_groupKeysDlg)
+        m_groupKeysDlg->close();
+}
+
+void RoomTreeWidget::onDeleteGroupAccess(RoomGroupItem* item)
+{
+    if (item)
+        new DeleteGroupAccessDlg(item->groupId(), m_model);
+}
 
 // ---- Keys, events and access ----
 

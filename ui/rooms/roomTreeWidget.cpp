@@ -20,9 +20,11 @@ const QString kExpandedOrgGroupsKey = QStringLiteral("ExpandedOrgGroups");
 const QChar kRoomGroupSeparator = QLatin1Char(',');
 const QChar kOrgGroupSeparator = QLatin1Char('|');
 
-// The room access, group access, presentation and persistent key and event windows are not built yet:
-// their entries stay hidden rather than open nothing.
+// The room access, presentation and persistent key windows are not built yet: their entries stay hidden
+// rather than open nothing.
 constexpr bool kAccessWindowsBuilt = false;
+// The events window is not built yet either.
+constexpr bool kEventsWindowBuilt = false;
 
 } // namespace
 
@@ -238,8 +240,8 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
         menu->addAction(m_addGroup);
         menu->addSeparator();
         const bool groupAccess = m_model.hasAccountPermission(AccountPermission::GroupAccess);
-        m_manageGroupAccess->setVisible(groupAccess && kAccessWindowsBuilt);
-        m_deleteGroupAccess->setVisible(groupAccess && kAccessWindowsBuilt);
+        m_manageGroupAccess->setVisible(groupAccess);
+        m_deleteGroupAccess->setVisible(groupAccess);
         menu->addAction(m_manageGroupAccess);
         menu->addAction(m_deleteGroupAccess);
         menu->addSeparator();
@@ -296,7 +298,7 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     m_keysMenu->menuAction()->setVisible(quick || presentation || persistent);
     menu->addMenu(m_keysMenu);
     menu->addSeparator();
-    m_events->setVisible(kAccessWindowsBuilt
+    m_events->setVisible(kEventsWindowBuilt
         && (room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events)));
     menu->addAction(m_events);
     m_eventHistory->setVisible(room->hasPermission(RoomPermission::EventHistory));

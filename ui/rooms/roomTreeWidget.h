@@ -4,6 +4,7 @@
 // the expanded groups kept in the settings, and the questions that create, rename and delete rooms and
 // groups. Every change is a request to the manager; the tree changes with its next room list.
 // GUI thread only.
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/rooms/roomTreeView.h"
 
@@ -19,6 +20,7 @@ class MgrModel;
 class QAction;
 class QMenu;
 class RoomGroupItem;
+class RoomGroupKeysDlg;
 class RoomItem;
 class RoomsTabHost;
 
@@ -154,6 +156,9 @@ public:
     VQuestionDlg* createGroupDialog() const { return m_createGroupDlg; }
     VQuestionDlg* renameRoomDialog() const { return m_renameRoomDlg; }
     VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
+    RoomGroupKeysDlg* groupKeysDialog() const;
+    // Hours of a provisioning key by the keys dialog's duration entry; 0 for an unknown entry.
+    static int groupKeyHours(int durationIndex);
     uint64_t pendingRoom() const { return m_pendingRoom; }
     bool persistentKeysRequested() const { return m_persistentKeysRequested; }
     bool presentationKeysRequested() const { return m_presentationKeysRequested; }
@@ -185,6 +190,11 @@ public slots:
     void onRoomKeysDlgClosed();
     void onPresentationKeysDlgClosed();
     void onManageGroupAccess(RoomGroupItem* item);
+    // A group's provisioning keys arrived: a new keys dialog takes the place of an open one.
+    void onRoomGroupKeysReceived(uint64_t groupId, const QList<GroupKey>& keys);
+    void onCreateRoomGroupKey();
+    void onCancelRoomGroupKey();
+    void onRevokeRoomGroupKeys();
     void closeAccessOfferDialogs();
     void onOfferRoomDlgClosed(QWidget* offerRoomDlg);
     // Filled by the access, group access and events dialogs.

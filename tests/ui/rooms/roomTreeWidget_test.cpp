@@ -5,6 +5,7 @@
 #include "support/runUntil.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/modelTestSupport.h"
+#include "roomsTabFixture.h"
 #include "support/scaledRuns.h"
 #include "ui/rooms/offerRoomAccessDlg.h"
 #include "ui/rooms/roomTreeView.h"
@@ -33,35 +34,8 @@ constexpr uint64_t kBigGroup = 5000000000ULL;
 constexpr uint64_t kProjects = 40;
 constexpr int kMaxRoomsAttribute = 5003;
 
-class RecordingPane : public RoomsTabHost {
-public:
-    void applyFavoriteRoomsOption() override { ++favoriteCalls; }
-    void onCreateKey() override { calls << QStringLiteral("onCreateKey"); }
-    QString keyText() const override { return key; }
-    void setKeyText(const QString& text) override { key = text; }
-    void setEnterRoomEnabled(bool enabled) override { enterEnabled = enabled; }
-    void setCreateKeyEnabled(bool enabled) override { createKeyEnabled = enabled; }
-    void setEventsButtonShown(bool shown) override { eventsShown = shown; }
-    void setEventsButtonEnabled(bool enabled) override { eventsEnabled = enabled; }
-    bool roomsPageShown() const override { return true; }
-    int paneWidth() const override { return 300; }
-    QString portalLanguage() const override { return QStringLiteral("de"); }
-    void signOut() override { calls << QStringLiteral("signOut"); }
-    void exitApplication() override { calls << QStringLiteral("exit"); }
-    QWidget* paneWidget() override { return nullptr; }
-    QAbstractItemView* contactsItemView() const override { return nullptr; }
-    QPoint paneTopLeft() const override { return QPoint(); }
-    QObject* signOutSource() override { return source; }
-
-    int favoriteCalls = 0;
-    QString key;
-    bool enterEnabled = false;
-    bool createKeyEnabled = false;
-    bool eventsShown = false;
-    bool eventsEnabled = false;
-    QStringList calls;
-    QObject* source = nullptr;
-};
+using roomstest::RecordingPane;
+using roomstest::closeTopLevels;
 
 // The pane's two notices that end the session.
 class SignOutSource : public QObject {
@@ -125,14 +99,6 @@ void doubleClick(QWidget* widget, const QPoint& at)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-void closeTopLevels()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w) && w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class RoomTreeTest : public ::testing::Test {
@@ -302,11 +268,11 @@ TEST_F(RoomTreeTest, GroupAndBackgroundMenus)
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
         QStringList({ "Add &new room to group", "Add room &group", "&Delete group", "&Rename group", "&Log out",
             "E&xit" }));
-    // Group access allowed: its entries stay hidden while their windows are not built.
+    // Group access allowed: the group's keys and the removal of a user's access.
     account(5, { 7 });
     tab->refresh();
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
-        QStringList({ "Add &new room to group", "Add room &group",
+        QStringList({ "Add &new room to group", "Add room &group", "Manage group acces&s", "Delete grou&p access",
             "&Delete group", "&Rename group", "&Log out", "E&xit" }));
     // The organisation group opens no menu.
     EXPECT_FALSE(tab->buildMenu(groupIndex(QStringLiteral("Acme"))).menu);
