@@ -108,6 +108,81 @@ void setRoomField(QJsonArray& rooms, uint64_t roomId, const QString& field, cons
     rooms[at] = room;
 }
 
+// The account whose own rooms (access kind 0) hold the room; 0 when none has it.
+uint64_t ownerOf(FakeManagerServer& server, uint64_t roomId)
+{
+    const QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
+    for (auto it = models.begin(); it != models.end(); ++it) {
+        const QJsonArray rooms = it.value().toObject().value(QStringLiteral("rooms")).toArray();
+        const int at = indexOfId(rooms, "roomId", roomId);
+        if (at >= 0 && rooms[at].toObject().value(QStringLiteral("access")).toInt() == 0)
+            return it.key().toULongLong();
+    }
+    return 0;
+}
+
+// Lets change edit the owner's access list of the room.
+void changeAccessList(FakeManagerServer& server, uint64_t owner, uint64_t roomId,
+    const std::function<void(QJsonArray& members)>& change)
+{
+    changeWorld(server, owner, [&](QJsonObject& world) {
+        QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
+        QJsonArray members = lists.value(QString::number(roomId)).toArray();
+        change(members);
+        lists.insert(QString::number(roomId), members);
+        world.insert(QStringLiteral("accessLists"), lists);
+    });
+}
+
+// The owner's assignable roles with these ids, as an access list writes them.
+QJsonArray rolesWithIds(FakeManagerServer& server, uint64_t owner, const QList<uint32_t>& ids)
+{
+    const QJsonArray offered = server.data()
+                                   .json.value(QStringLiteral("managerModel"))
+                                   .toObject()
+                                   .value(QString::number(owner))
+                                   .toObject()
+                                   .value(QStringLiteral("assignableRoles"))
+                                   .toArray();
+    QJsonArray out;
+    for (const QJsonValue& v : offered) {
+        const QJsonObject role = v.toObject();
+        if (!ids.contains(uint32_t(role.value(QStringLiteral("id")).toInt())))
+            continue;
+        QJsonObject kept;
+        kept.insert(QStringLiteral("id"), role.value(QStringLiteral("id")));
+        kept.insert(QStringLiteral("name"), role.value(QStringLiteral("name")));
+        kept.insert(QStringLiteral("text"), role.value(QStringLiteral("text")));
+        out.append(kept);
+    }
+    return out;
+}
+
+QList<uint32_t> readRoleIds(ObjMsg& msg)
+{
+    QList<uint32_t> ids;
+    const uint8_t count = readU8(msg);
+    for (int i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        msg.readU32(id);
+        ids << id;
+    }
+    return ids;
+}
+
+// Takes the room out of the user's list (an offer withdrawn or access taken away) and tells the user.
+void dropRoomOf(FakeManagerServer& server, uint64_t userId, uint64_t roomId)
+{
+    changeWorld(server, userId, [&](QJsonObject& world) {
+        QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+        const int at = indexOfId(rooms, "roomId", roomId);
+        if (at >= 0 && rooms[at].toObject().value(QStringLiteral("access")).toInt() != 0)
+            rooms.removeAt(at);
+        world.insert(QStringLiteral("rooms"), rooms);
+    });
+    sendRoomListToUser(server, userId);
+}
+
 } // namespace
 
 void installMgrRoomsTab(FakeManagerServer& server)
@@ -227,6 +302,24 @@ void installMgrRoomsTab(FakeManagerServer& server)
             else
                 rooms.removeAt(at);
         });
+        // The owner's list shows the answer: an accepted member, or none.
+        const uint64_t userId = signedOnUser(link);
+        const uint64_t owner = ownerOf(*s, roomId);
+        if (owner != 0) {
+            changeAccessList(*s, owner, roomId, [&](QJsonArray& members) {
+                const int at = indexOfId(members, "userId", userId);
+                if (at < 0)
+                    return;
+                if (!accepted) {
+                    members.removeAt(at);
+                    return;
+                }
+                QJsonObject member = members[at].toObject();
+                member.insert(QStringLiteral("status"), 2);
+                members[at] = member;
+            });
+            sendRoomListToUser(*s, owner);
+        }
         return true;
     });
 }
@@ -338,6 +431,127 @@ std::shared_ptr<GroupKeyRequests> installMgrGroupKeys(FakeManagerServer& server)
         request.flag = readU8(msg);
         request.address = msg.readString();
         record->requests << request;
+        return true;
+    });
+    return record;
+}
+
+// ---- Room access ----
+
+std::shared_ptr<RoomAccessRequests> installMgrRoomAccess(FakeManagerServer& server)
+{
+    FakeManagerServer* s = &server;
+    auto record = std::make_shared<RoomAccessRequests>();
+
+    server.setHandler(OP_OFFER_ROOM, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_OFFER_ROOM };
+        request.userId = readU64(msg);
+        request.roomId = readU64(msg);
+        request.roleIds = readRoleIds(msg);
+        record->requests << request;
+        const uint64_t owner = signedOnUser(link);
+        const QJsonObject ownerWorld =
+            s->data().json.value(QStringLiteral("managerModel")).toObject().value(QString::number(owner)).toObject();
+        const QJsonArray ownRooms = ownerWorld.value(QStringLiteral("rooms")).toArray();
+        const int at = indexOfId(ownRooms, "roomId", request.roomId);
+        if (at < 0)
+            return true;
+        const QJsonArray roles = rolesWithIds(*s, owner, request.roleIds);
+        QString first;
+        QString last;
+        for (const QJsonValue& v : ownerWorld.value(QStringLiteral("contacts")).toArray())
+            if (u64Of(v.toObject().value(QStringLiteral("userId"))) == request.userId) {
+                first = v.toObject().value(QStringLiteral("first")).toString();
+                last = v.toObject().value(QStringLiteral("last")).toString();
+            }
+        changeAccessList(*s, owner, request.roomId, [&](QJsonArray& members) {
+            QJsonObject member;
+            member.insert(QStringLiteral("userId"), idValue(request.userId));
+            member.insert(QStringLiteral("first"), first);
+            member.insert(QStringLiteral("last"), last);
+            member.insert(QStringLiteral("status"), 1);
+            member.insert(QStringLiteral("roles"), roles);
+            const int old = indexOfId(members, "userId", request.userId);
+            if (old >= 0)
+                members[old] = member;
+            else
+                members.append(member);
+        });
+        // The offered user's list gains the room, offered (access kind 1).
+        QStringList roleNames;
+        for (const QJsonValue& r : roles)
+            roleNames << r.toObject().value(QStringLiteral("name")).toString();
+        changeWorld(*s, request.userId, [&](QJsonObject& world) {
+            QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+            if (indexOfId(rooms, "roomId", request.roomId) >= 0)
+                return;
+            QJsonObject room;
+            room.insert(QStringLiteral("roomId"), idValue(request.roomId));
+            room.insert(QStringLiteral("name"), ownRooms[at].toObject().value(QStringLiteral("name")));
+            room.insert(QStringLiteral("access"), 1);
+            room.insert(QStringLiteral("role"), roleNames.join(QStringLiteral(", ")));
+            QJsonObject properties;
+            properties.insert(QStringLiteral("OwnerStatus"), QStringLiteral("1"));
+            properties.insert(QStringLiteral("OwnerDescription"),
+                QStringLiteral("%1 %2").arg(ownerWorld.value(QStringLiteral("firstName")).toString(),
+                    ownerWorld.value(QStringLiteral("lastName")).toString()));
+            room.insert(QStringLiteral("properties"), properties);
+            rooms.append(room);
+            world.insert(QStringLiteral("rooms"), rooms);
+        });
+        sendRoomListToUser(*s, request.userId);
+        return true;
+    });
+
+    server.setHandler(OP_CHANGE_ROOM_ACCESS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_CHANGE_ROOM_ACCESS };
+        request.userId = readU64(msg);
+        request.roomId = readU64(msg);
+        request.roleIds = readRoleIds(msg);
+        record->requests << request;
+        const uint64_t owner = signedOnUser(link);
+        const QJsonArray roles = rolesWithIds(*s, owner, request.roleIds);
+        changeAccessList(*s, owner, request.roomId, [&](QJsonArray& members) {
+            const int at = indexOfId(members, "userId", request.userId);
+            if (at < 0)
+                return;
+            QJsonObject member = members[at].toObject();
+            member.insert(QStringLiteral("roles"), roles);
+            members[at] = member;
+        });
+        return true;
+    });
+
+    server.setHandler(OP_DELETE_ROOM_ACCESS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_DELETE_ROOM_ACCESS };
+        request.userId = readU64(msg);
+        request.roomId = readU64(msg);
+        record->requests << request;
+        changeAccessList(*s, signedOnUser(link), request.roomId, [&](QJsonArray& members) {
+            const int at = indexOfId(members, "userId", request.userId);
+            if (at >= 0)
+                members.removeAt(at);
+        });
+        dropRoomOf(*s, request.userId, request.roomId);
+        return true;
+    });
+
+    server.setHandler(OP_DELETE_ALL_ROOM_ACCESS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_DELETE_ALL_ROOM_ACCESS };
+        request.roomId = readU64(msg);
+        record->requests << request;
+        QList<uint64_t> members;
+        changeAccessList(*s, signedOnUser(link), request.roomId, [&](QJsonArray& list) {
+            for (const QJsonValue& v : list)
+                members << u64Of(v.toObject().value(QStringLiteral("userId")));
+            list = QJsonArray();
+        });
+        for (uint64_t member : members)
+            dropRoomOf(*s, member, request.roomId);
         return true;
     });
     return record;

@@ -5,7 +5,9 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/rooms/offerRoomAccessDlg.h"
+#include "ui/rooms/roomAccessDlg.h"
 #include "ui/rooms/roomGroupAccessDlgs.h"
+#include "ui/rooms/roomKeysDlgs.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/rooms/roomsTabHost.h"
 
@@ -295,13 +297,34 @@ void RoomTreeWidget::onGetEventHistory(qulonglong roomId)
 void RoomTreeWidget::onGetPersistentKeys(qulonglong roomId)
 {
     m_persistentKeysRequested = true;
-    m_model.sendGetRoomKeys(roomId, kPersistentKeyKind);
+    m_model.sendGetRoomKeys(roomId, uint8_t(KT_PERSISTENT));
 }
 
 void RoomTreeWidget::onGetPresentationKeys(qulonglong roomId)
 {
     m_presentationKeysRequested = true;
-    m_model.sendGetRoomKeys(roomId, kPresentationKeyKind);
+    m_model.sendGetRoomKeys(roomId, uint8_t(KT_PRESENTATION));
+}
+
+void RoomTreeWidget::onKeysReceived(const RoomRecord& keys, int kind)
+{
+    if (kind == KT_PERSISTENT && m_persistentKeysRequested) {
+        if (auto* open = qobject_cast<KeyListDialog*>(m_roomKeysDlg.data())) {
+            open->setKeys(keys);
+            return;
+        }
+        auto* dialog = new RoomKeysDlg(keys, m_model, this);
+        m_roomKeysDlg = dialog;
+        connect(dialog, &KeyListDialog::dlgClosed, this, &RoomTreeWidget::onRoomKeysDlgClosed);
+    } else if (kind == KT_PRESENTATION && m_presentationKeysRequested) {
+        if (auto* open = qobject_cast<KeyListDialog*>(m_presentationKeysDlg.data())) {
+            open->setKeys(keys);
+            return;
+        }
+        auto* dialog = new PresentationKeysDlg(keys, m_model, this);
+        m_presentationKeysDlg = dialog;
+        connect(dialog, &KeyListDialog::dlgClosed, this, &RoomTreeWidget::onPresentationKeysDlgClosed);
+    }
 }
 
 void RoomTreeWidget::onRoomKeysDlgClosed()
@@ -316,7 +339,23 @@ void RoomTreeWidget::onPresentationKeysDlgClosed()
     m_presentationKeysRequested = false;
 }
 
-void RoomTreeWidget::onRoomAccess(qulonglong) { }
+void RoomTreeWidget::onRoomAccess(qulonglong roomId)
+{
+    const RoomItem* room = m_model.findRoomItem(roomId);
+    if (!room)
+        return;
+    if (m_accessDlg)
+        m_accessDlg->close();
+    auto* dialog = new RoomAccessDlg(*room, m_model, m_pane);
+    keepAccessDialog(dialog, roomId);
+    connect(dialog, &QDialog::accepted, this, &RoomTreeWidget::onRoomAccessClosed);
+    connect(dialog, &QDialog::rejected, this, &RoomTreeWidget::onRoomAccessClosed);
+}
+
+RoomAccessDlg* RoomTreeWidget::accessDialog() const
+{
+    return qobject_cast<RoomAccessDlg*>(m_accessDlg.data());
+}
 
 void RoomTreeWidget::onRoomAccessClosed()
 {
@@ -324,7 +363,19 @@ void RoomTreeWidget::onRoomAccessClosed()
     m_accessDlgRoom = 0;
 }
 
-void RoomTreeWidget::onRoomAccessList(uint64_t) { }
+void RoomTreeWidget::onRoomAccessList(uint64_t roomId)
+{
+    if (RoomAccessDlg* dialog = accessDialog())
+        if (m_accessDlgRoom == roomId)
+            dialog->onAccessList(roomId);
+}
+
+void RoomTreeWidget::onAssignableRoomRoles(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles)
+{
+    if (RoomAccessDlg* dialog = accessDialog())
+        if (m_accessDlgRoom == roomId)
+            dialog->onRolesReceived(userId, roles);
+}
 
 void RoomTreeWidget::showEventsDialog(qulonglong) { }
 

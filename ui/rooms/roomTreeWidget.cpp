@@ -20,10 +20,7 @@ const QString kExpandedOrgGroupsKey = QStringLiteral("ExpandedOrgGroups");
 const QChar kRoomGroupSeparator = QLatin1Char(',');
 const QChar kOrgGroupSeparator = QLatin1Char('|');
 
-// The room access, presentation and persistent key windows are not built yet: their entries stay hidden
-// rather than open nothing.
-constexpr bool kAccessWindowsBuilt = false;
-// The events window is not built yet either.
+// The events window is not built yet: its entry stays hidden rather than open nothing.
 constexpr bool kEventsWindowBuilt = false;
 
 } // namespace
@@ -285,13 +282,13 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     menu->addSeparator();
     addMoveMenu(out, *room);
     menu->addSeparator();
-    m_manageAccess->setVisible(room->hasPermission(RoomPermission::ManageRoomAccess) && kAccessWindowsBuilt);
+    m_manageAccess->setVisible(room->hasPermission(RoomPermission::ManageRoomAccess));
     menu->addAction(m_manageAccess);
     m_releaseAccess->setVisible(room->accessState() != 0 && room->ownerStatus() != QLatin1String("2"));
     menu->addAction(m_releaseAccess);
     const bool quick = room->hasPermission(RoomPermission::CreateKeys);
-    const bool presentation = room->hasPermission(RoomPermission::PresentationKeys) && kAccessWindowsBuilt;
-    const bool persistent = room->hasPermission(RoomPermission::PersistentKeys) && kAccessWindowsBuilt;
+    const bool presentation = room->hasPermission(RoomPermission::PresentationKeys);
+    const bool persistent = room->hasPermission(RoomPermission::PersistentKeys);
     m_quickKey->setVisible(quick);
     m_presentationKeys->setVisible(presentation);
     m_persistentKeys->setVisible(persistent);

@@ -20,8 +20,10 @@ class MgrModel;
 class QAction;
 class QMenu;
 class RoomGroupItem;
+class RoomAccessDlg;
 class RoomGroupKeysDlg;
 class RoomItem;
+class RoomRecord;
 class RoomsTabHost;
 
 // One context menu of the tab, built apart from running it. The row's ids are kept, never its item: a
@@ -40,8 +42,6 @@ class RoomTreeWidget : public QWidget {
 public:
     // Url kind of the event history (MgrApi::sendGetUrlForLongItem).
     static constexpr uint16_t kEventHistoryUrlKind = 2;
-    static constexpr uint8_t kPresentationKeyKind = 4;
-    static constexpr uint8_t kPersistentKeyKind = 5;
 
     RoomTreeWidget(MgrModel& model, RoomsTabHost* pane, QWidget* parent = nullptr);
     ~RoomTreeWidget() override;
@@ -157,6 +157,9 @@ public:
     VQuestionDlg* renameRoomDialog() const { return m_renameRoomDlg; }
     VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
     RoomGroupKeysDlg* groupKeysDialog() const;
+    QWidget* roomKeysDialog() const { return m_roomKeysDlg; }
+    RoomAccessDlg* accessDialog() const;
+    QWidget* presentationKeysDialog() const { return m_presentationKeysDlg; }
     // Hours of a provisioning key by the keys dialog's duration entry; 0 for an unknown entry.
     static int groupKeyHours(int durationIndex);
     uint64_t pendingRoom() const { return m_pendingRoom; }
@@ -185,6 +188,8 @@ public slots:
     void onDeleteRoomAccess(qulonglong roomId);
     void onDeleteRoomAccessConfirmed();
     void onGetEventHistory(qulonglong roomId);
+    // A key reply of the manager: shown when this tab asked for that kind.
+    void onKeysReceived(const RoomRecord& keys, int kind);
     void onGetPersistentKeys(qulonglong roomId);
     void onGetPresentationKeys(qulonglong roomId);
     void onRoomKeysDlgClosed();
@@ -197,10 +202,12 @@ public slots:
     void onRevokeRoomGroupKeys();
     void closeAccessOfferDialogs();
     void onOfferRoomDlgClosed(QWidget* offerRoomDlg);
-    // Filled by the access, group access and events dialogs.
+    // Filled by the events dialog.
     void onRoomAccess(qulonglong roomId);
     void onRoomAccessClosed();
     void onRoomAccessList(uint64_t roomId);
+    // Roles the manager offers for a user in a room: for the open access dialog of that room only.
+    void onAssignableRoomRoles(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles);
     void onDeleteGroupAccess(RoomGroupItem* item);
     void showEventsDialog(qulonglong roomId);
     void onEventsDlgClosed();

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "store/roomRecord.h"
 #include "support/runUntil.h"
 #include "ui/models/modelTestSupport.h"
 #include "ui/rooms/roomTreeWidget.h"
@@ -63,6 +64,23 @@ public:
     {
         if (tab)
             tab->onRoomGroupKeysReceived(groupId, keys);
+    }
+    void onRoomAccessList(uint64_t roomId) override
+    {
+        modeltest::RecordingModel::onRoomAccessList(roomId);
+        if (tab)
+            tab->onRoomAccessList(roomId);
+    }
+    void onRolesReceived(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles) override
+    {
+        modeltest::RecordingModel::onRolesReceived(roomId, userId, roles);
+        if (tab)
+            tab->onAssignableRoomRoles(roomId, userId, roles);
+    }
+    void onRoomKeys(RoomRecord* room, uint8_t kind) override
+    {
+        if (tab && room)
+            tab->onKeysReceived(*room, kind);
     }
 
     RoomTreeWidget* tab = nullptr;
