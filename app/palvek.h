@@ -5,6 +5,7 @@
 #include "app/qClientManager.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/room/roomWindowHost.h"
+#include "ui/rooms/roomKeyDialogs.h"
 #include "ui/settings/settingsHost.h"
 #include "ui/sharing/nativeEvents.h"
 
