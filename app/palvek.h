@@ -5,6 +5,7 @@
 #include "app/qClientManager.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/room/roomWindowHost.h"
+#include "ui/rooms/roomKeyDialogs.h"
 #include "ui/settings/settingsHost.h"
 #include "ui/sharing/nativeEvents.h"
 
@@ -526,6 +527,19 @@ public slots:
     void onNoCameraOk();
     void onShowKeyLink(bool show);
     // ---- end of settings window and option slots ----
+    // ---- room access and keys (palvekRoomAccess.cpp) ----
+public:
+    void onRoomGroupKeys(uint64_t groupId, QList<GroupKey> keys) override;
+    void onRolesReceived(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles) override;
+    void onRoomAccessList(uint64_t roomId) override;
+    // The rooms tab's key dialogs first, then the room windows of that room.
+    void onRoomKeys(RoomRecord* room, uint8_t kind) override;
+    // Opens the key dialogs over a room window.
+    RoomKeyDialogs* roomKeyDialogs() override;
+
+private:
+    std::unique_ptr<RoomKeyDialogs> m_roomKeyDialogs;
+    // ---- end of room access and keys ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

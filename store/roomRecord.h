@@ -12,13 +12,29 @@
 
 class ObjMsg;
 
+// The role a key grants or a meeting participant has. Keys carry Presenter or Participant.
+enum class MeetingRoleType : int32_t { Unspecified = 0, Presenter = 1, PromotedToPresenter = 2, Participant = 3 };
+
+// The kind of a room key. 1 and 2 are the room's quick keys, kept on the rooms-tree item.
+enum KeyType : int32_t {
+    KT_NONE = 0,
+    KT_QUICK = 1,
+    KT_QUICK_ROOM = 2,
+    KT_EVENT = 3,
+    KT_PRESENTATION = 4,
+    KT_PERSISTENT = 5,
+};
+
 // One access key of a room, as the manager hands it out.
 struct RoomKeyInfo {
-    int32_t keyType = 0; // 1 and 2 the quick keys, 3 event, 4 presentation, 5 persistent
-    int32_t role = 0; // the meeting role the key grants
+    int32_t keyType = 0; // a KeyType
+    int32_t role = 0; // a MeetingRoleType: the meeting role the key grants
     QString key;
     QString label; // the text that travels after the key
     uint64_t expiry = 0; // 100-nanosecond units since 1601-01-01 UTC; 0 = none
+
+    KeyType type() const { return KeyType(keyType); }
+    MeetingRoleType meetingRole() const { return MeetingRoleType(role); }
 };
 
 class RoomRecord {

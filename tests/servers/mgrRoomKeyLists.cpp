@@ -2,13 +2,21 @@
 
 #include "base/guid.h"
 #include "base/objMsg.h"
+#include "base/vutil.h"
 #include "protocol/opcodes.h"
+
+#include <QDateTime>
 
 namespace {
 
 constexpr uint16_t kCreateRoomKeys = 31182;
 constexpr uint16_t kRoomKeysAnswer = 31183;
 constexpr uint16_t kGetRoomKeys = 31185;
+constexpr uint16_t kRevokeRoomKeys = 31184;
+constexpr uint8_t kPresentationKeys = 4;
+constexpr uint8_t kPersistentKeys = 5;
+constexpr int32_t kPresenterRole = 1;
+constexpr int32_t kParticipantRole = 3;
 constexpr uint16_t kGetEventList = 31085;
 constexpr uint16_t kEventListAnswer = 31086;
 
@@ -55,11 +63,39 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
         msg.readString();
         msg.readU16(request.count);
         answers->requests << request;
+        if (request.kind == kPresentationKeys || request.kind == kPersistentKeys) {
+            // A new pair replaces the room's keys of that kind; presentation keys last the asked minutes.
+            const uint64_t expiry = request.kind == kPersistentKeys
+                ? 0
+                : uint64_t(dateTimeToFileTime(QDateTime::currentDateTimeUtc().addSecs(int64_t(request.count) * 60)));
+            QList<RoomKeyInfo> pair;
+            for (int32_t role : { kPresenterRole, kParticipantRole }) {
+                RoomKeyInfo key;
+                key.keyType = request.kind;
+                key.role = role;
+                key.key = QStringLiteral("%1-%2-%3").arg(request.kind == kPersistentKeys ? "PK" : "TK").arg(role).arg(request.roomId);
+                key.label = role == kPresenterRole ? QStringLiteral("Presenter") : QStringLiteral("Participant");
+                key.expiry = expiry;
+                pair << key;
+            }
+            answers->lists[request.kind] = pair;
+            link.send(keysAnswer(userId, request.roomId, request.kind, pair));
+            return true;
+        }
         RoomKeyInfo key;
         key.keyType = request.kind;
         key.key = answers->quickKey;
         key.expiry = answers->quickKeyExpiry;
         link.send(keysAnswer(userId, request.roomId, request.kind, { key }));
+        return true;
+    });
+    server.setHandler(kRevokeRoomKeys, [answers](ServerLink&, ObjMsg& msg) {
+        readHeader(msg);
+        RoomKeyAnswers::Request request { kRevokeRoomKeys, 0, 0, 0 };
+        msg.readU64(request.roomId);
+        msg.readU8(request.kind);
+        answers->requests << request;
+        answers->lists.remove(request.kind);
         return true;
     });
     server.setHandler(kGetRoomKeys, [answers](ServerLink& link, ObjMsg& msg) {

@@ -1,10 +1,12 @@
 #include "servers/mgrRoomsTab.h"
 
 #include "base/objMsg.h"
+#include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
@@ -52,30 +54,47 @@ uint64_t nextId(const QJsonArray& list, const char* key, uint64_t floor)
     return next;
 }
 
+// Lets change edit one account's "managerModel" entry; false (and nothing changed) for an account without
+// one.
+bool changeWorld(FakeManagerServer& server, uint64_t userId, const std::function<void(QJsonObject& world)>& change)
+{
+    const QString user = QString::number(userId);
+    QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
+    QJsonObject world = models.value(user).toObject();
+    if (world.isEmpty())
+        return false;
+    change(world);
+    models.insert(user, world);
+    server.data().json.insert(QStringLiteral("managerModel"), models);
+    return true;
+}
+
+void sendRoomListToUser(FakeManagerServer& server, uint64_t userId)
+{
+    for (ServerLink* other : server.links())
+        if (other->isOpen() && signedOnUser(*other) == userId)
+            sendRoomList(*other, server);
+}
+
 // Lets change edit the signed-on user's groups and rooms, then sends the room list to each of the
 // user's links.
 void changeRooms(ServerLink& link, FakeManagerServer& server,
     const std::function<void(QJsonObject& world, QJsonArray& groups, QJsonArray& rooms)>& change)
 {
     const uint64_t userId = signedOnUser(link);
-    const QString user = QString::number(userId);
-    QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
-    QJsonObject world = models.value(user).toObject();
+    const bool changed = changeWorld(server, userId, [&](QJsonObject& world) {
+        QJsonArray groups = world.value(QStringLiteral("roomGroups")).toArray();
+        QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+        change(world, groups, rooms);
+        world.insert(QStringLiteral("roomGroups"), groups);
+        world.insert(QStringLiteral("rooms"), rooms);
+    });
     // An account without an entry lists the data file's rooms, which these requests do not change.
-    if (world.isEmpty()) {
+    if (!changed) {
         sendRoomList(link, server);
         return;
     }
-    QJsonArray groups = world.value(QStringLiteral("roomGroups")).toArray();
-    QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
-    change(world, groups, rooms);
-    world.insert(QStringLiteral("roomGroups"), groups);
-    world.insert(QStringLiteral("rooms"), rooms);
-    models.insert(user, world);
-    server.data().json.insert(QStringLiteral("managerModel"), models);
-    for (ServerLink* other : server.links())
-        if (other->isOpen() && signedOnUser(*other) == userId)
-            sendRoomList(*other, server);
+    sendRoomListToUser(server, userId);
 }
 
 // Sets one field of the room with the id, if the user has it.
@@ -87,6 +106,81 @@ void setRoomField(QJsonArray& rooms, uint64_t roomId, const QString& field, cons
     QJsonObject room = rooms[at].toObject();
     room.insert(field, value);
     rooms[at] = room;
+}
+
+// The account whose own rooms (access kind 0) hold the room; 0 when none has it.
+uint64_t ownerOf(FakeManagerServer& server, uint64_t roomId)
+{
+    const QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
+    for (auto it = models.begin(); it != models.end(); ++it) {
+        const QJsonArray rooms = it.value().toObject().value(QStringLiteral("rooms")).toArray();
+        const int at = indexOfId(rooms, "roomId", roomId);
+        if (at >= 0 && rooms[at].toObject().value(QStringLiteral("access")).toInt() == 0)
+            return it.key().toULongLong();
+    }
+    return 0;
+}
+
+// Lets change edit the owner's access list of the room.
+void changeAccessList(FakeManagerServer& server, uint64_t owner, uint64_t roomId,
+    const std::function<void(QJsonArray& members)>& change)
+{
+    changeWorld(server, owner, [&](QJsonObject& world) {
+        QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
+        QJsonArray members = lists.value(QString::number(roomId)).toArray();
+        change(members);
+        lists.insert(QString::number(roomId), members);
+        world.insert(QStringLiteral("accessLists"), lists);
+    });
+}
+
+// The owner's assignable roles with these ids, as an access list writes them.
+QJsonArray rolesWithIds(FakeManagerServer& server, uint64_t owner, const QList<uint32_t>& ids)
+{
+    const QJsonArray offered = server.data()
+                                   .json.value(QStringLiteral("managerModel"))
+                                   .toObject()
+                                   .value(QString::number(owner))
+                                   .toObject()
+                                   .value(QStringLiteral("assignableRoles"))
+                                   .toArray();
+    QJsonArray out;
+    for (const QJsonValue& v : offered) {
+        const QJsonObject role = v.toObject();
+        if (!ids.contains(uint32_t(role.value(QStringLiteral("id")).toInt())))
+            continue;
+        QJsonObject kept;
+        kept.insert(QStringLiteral("id"), role.value(QStringLiteral("id")));
+        kept.insert(QStringLiteral("name"), role.value(QStringLiteral("name")));
+        kept.insert(QStringLiteral("text"), role.value(QStringLiteral("text")));
+        out.append(kept);
+    }
+    return out;
+}
+
+QList<uint32_t> readRoleIds(ObjMsg& msg)
+{
+    QList<uint32_t> ids;
+    const uint8_t count = readU8(msg);
+    for (int i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        msg.readU32(id);
+        ids << id;
+    }
+    return ids;
+}
+
+// Takes the room out of the user's list (an offer withdrawn or access taken away) and tells the user.
+void dropRoomOf(FakeManagerServer& server, uint64_t userId, uint64_t roomId)
+{
+    changeWorld(server, userId, [&](QJsonObject& world) {
+        QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+        const int at = indexOfId(rooms, "roomId", roomId);
+        if (at >= 0 && rooms[at].toObject().value(QStringLiteral("access")).toInt() != 0)
+            rooms.removeAt(at);
+        world.insert(QStringLiteral("rooms"), rooms);
+    });
+    sendRoomListToUser(server, userId);
 }
 
 } // namespace
@@ -208,6 +302,257 @@ void installMgrRoomsTab(FakeManagerServer& server)
             else
                 rooms.removeAt(at);
         });
+        // The owner's list shows the answer: an accepted member, or none.
+        const uint64_t userId = signedOnUser(link);
+        const uint64_t owner = ownerOf(*s, roomId);
+        if (owner != 0) {
+            changeAccessList(*s, owner, roomId, [&](QJsonArray& members) {
+                const int at = indexOfId(members, "userId", userId);
+                if (at < 0)
+                    return;
+                if (!accepted) {
+                    members.removeAt(at);
+                    return;
+                }
+                QJsonObject member = members[at].toObject();
+                member.insert(QStringLiteral("status"), 2);
+                members[at] = member;
+            });
+            sendRoomListToUser(*s, owner);
+        }
         return true;
     });
+}
+
+// ---- Room-group provisioning keys ----
+
+namespace {
+
+constexpr int kIndefiniteHours = 0xFFFF;
+
+QJsonArray groupKeysOf(FakeManagerServer& server, uint64_t userId, uint64_t groupId)
+{
+    return server.data()
+        .json.value(QStringLiteral("managerModel"))
+        .toObject()
+        .value(QString::number(userId))
+        .toObject()
+        .value(QStringLiteral("groupKeys"))
+        .toObject()
+        .value(QString::number(groupId))
+        .toArray();
+}
+
+void setGroupKeys(FakeManagerServer& server, uint64_t userId, uint64_t groupId, const QJsonArray& keys)
+{
+    changeWorld(server, userId, [&](QJsonObject& world) {
+        QJsonObject all = world.value(QStringLiteral("groupKeys")).toObject();
+        if (keys.isEmpty())
+            all.remove(QString::number(groupId));
+        else
+            all.insert(QString::number(groupId), keys);
+        world.insert(QStringLiteral("groupKeys"), all);
+    });
+}
+
+void sendGroupKeys(ServerLink& link, FakeManagerServer& server, uint64_t groupId)
+{
+    const uint64_t userId = signedOnUser(link);
+    const QJsonArray keys = groupKeysOf(server, userId, groupId);
+    auto* msg = new ObjMsg(OP_ROOM_GROUP_KEYS);
+    msg->writeU64(userId);
+    msg->writeU16(0);
+    msg->writeU64(groupId);
+    msg->writeU16(uint16_t(keys.size()));
+    for (const QJsonValue& v : keys) {
+        const QJsonObject key = v.toObject();
+        msg->writeString(key.value(QStringLiteral("key")).toString());
+        msg->writeString(key.value(QStringLiteral("description")).toString());
+        msg->writeInt64(int64_t(u64Of(key.value(QStringLiteral("expiry")))));
+    }
+    link.send(msg);
+}
+
+} // namespace
+
+std::shared_ptr<GroupKeyRequests> installMgrGroupKeys(FakeManagerServer& server)
+{
+    FakeManagerServer* s = &server;
+    auto record = std::make_shared<GroupKeyRequests>();
+
+    server.setHandler(OP_GET_ROOM_GROUP_KEYS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_GET_ROOM_GROUP_KEYS };
+        request.groupId = readU64(msg);
+        request.language = msg.readString();
+        record->requests << request;
+        sendGroupKeys(link, *s, request.groupId);
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_GROUP_KEYS_ACQUIRE, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_ROOM_GROUP_KEYS_ACQUIRE };
+        request.groupId = readU64(msg);
+        uint16_t hours = 0;
+        msg.readU16(hours);
+        request.hours = hours;
+        request.language = msg.readString();
+        record->requests << request;
+        const uint64_t userId = signedOnUser(link);
+        QJsonArray keys = groupKeysOf(*s, userId, request.groupId);
+        QJsonObject key;
+        key.insert(QStringLiteral("key"), QStringLiteral("GK-%1-%2").arg(request.groupId).arg(keys.size() + 1));
+        key.insert(QStringLiteral("description"), QStringLiteral("Provisioning key"));
+        const int64_t expiry = hours == kIndefiniteHours
+            ? 0
+            : dateTimeToFileTime(QDateTime::currentDateTimeUtc().addSecs(int64_t(hours) * 3600));
+        key.insert(QStringLiteral("expiry"), QString::number(expiry));
+        keys.append(key);
+        setGroupKeys(*s, userId, request.groupId, keys);
+        // The owner sees the key that was made.
+        sendGroupKeys(link, *s, request.groupId);
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_GROUP_KEYS_REVOKE, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_ROOM_GROUP_KEYS_REVOKE };
+        request.groupId = readU64(msg);
+        record->requests << request;
+        setGroupKeys(*s, signedOnUser(link), request.groupId, QJsonArray());
+        return true;
+    });
+
+    server.setHandler(OP_ROOM_GROUP_REMOVE_ACCESS, [record](ServerLink&, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        GroupKeyRequests::Request request { OP_ROOM_GROUP_REMOVE_ACCESS };
+        request.groupId = readU64(msg);
+        request.flag = readU8(msg);
+        request.address = msg.readString();
+        record->requests << request;
+        return true;
+    });
+    return record;
+}
+
+// ---- Room access ----
+
+std::shared_ptr<RoomAccessRequests> installMgrRoomAccess(FakeManagerServer& server)
+{
+    FakeManagerServer* s = &server;
+    auto record = std::make_shared<RoomAccessRequests>();
+
+    server.setHandler(OP_OFFER_ROOM, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_OFFER_ROOM };
+        request.userId = readU64(msg);
+        request.roomId = readU64(msg);
+        request.roleIds = readRoleIds(msg);
+        record->requests << request;
+        const uint64_t owner = signedOnUser(link);
+        const QJsonObject ownerWorld =
+            s->data().json.value(QStringLiteral("managerModel")).toObject().value(QString::number(owner)).toObject();
+        const QJsonArray ownRooms = ownerWorld.value(QStringLiteral("rooms")).toArray();
+        const int at = indexOfId(ownRooms, "roomId", request.roomId);
+        if (at < 0)
+            return true;
+        const QJsonArray roles = rolesWithIds(*s, owner, request.roleIds);
+        QString first;
+        QString last;
+        for (const QJsonValue& v : ownerWorld.value(QStringLiteral("contacts")).toArray())
+            if (u64Of(v.toObject().value(QStringLiteral("userId"))) == request.userId) {
+                first = v.toObject().value(QStringLiteral("first")).toString();
+                last = v.toObject().value(QStringLiteral("last")).toString();
+            }
+        changeAccessList(*s, owner, request.roomId, [&](QJsonArray& members) {
+            QJsonObject member;
+            member.insert(QStringLiteral("userId"), idValue(request.userId));
+            member.insert(QStringLiteral("first"), first);
+            member.insert(QStringLiteral("last"), last);
+            member.insert(QStringLiteral("status"), 1);
+            member.insert(QStringLiteral("roles"), roles);
+            const int old = indexOfId(members, "userId", request.userId);
+            if (old >= 0)
+                members[old] = member;
+            else
+                members.append(member);
+        });
+        // The offered user's list gains the room, offered (access kind 1).
+        QStringList roleNames;
+        for (const QJsonValue& r : roles)
+            roleNames << r.toObject().value(QStringLiteral("name")).toString();
+        changeWorld(*s, request.userId, [&](QJsonObject& world) {
+            QJsonArray rooms = world.value(QStringLiteral("rooms")).toArray();
+            if (indexOfId(rooms, "roomId", request.roomId) >= 0)
+                return;
+            QJsonObject room;
+            room.insert(QStringLiteral("roomId"), idValue(request.roomId));
+            room.insert(QStringLiteral("name"), ownRooms[at].toObject().value(QStringLiteral("name")));
+            room.insert(QStringLiteral("access"), 1);
+            room.insert(QStringLiteral("role"), roleNames.join(QStringLiteral(", ")));
+            QJsonObject properties;
+            properties.insert(QStringLiteral("OwnerStatus"), QStringLiteral("1"));
+            properties.insert(QStringLiteral("OwnerDescription"),
+                QStringLiteral("%1 %2").arg(ownerWorld.value(QStringLiteral("firstName")).toString(),
+                    ownerWorld.value(QStringLiteral("lastName")).toString()));
+            room.insert(QStringLiteral("properties"), properties);
+            rooms.append(room);
+            world.insert(QStringLiteral("rooms"), rooms);
+        });
+        sendRoomListToUser(*s, request.userId);
+        return true;
+    });
+
+    server.setHandler(OP_CHANGE_ROOM_ACCESS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_CHANGE_ROOM_ACCESS };
+        request.userId = readU64(msg);
+        request.roomId = readU64(msg);
+        request.roleIds = readRoleIds(msg);
+        record->requests << request;
+        const uint64_t owner = signedOnUser(link);
+        const QJsonArray roles = rolesWithIds(*s, owner, request.roleIds);
+        changeAccessList(*s, owner, request.roomId, [&](QJsonArray& members) {
+            const int at = indexOfId(members, "userId", request.userId);
+            if (at < 0)
+                return;
+            QJsonObject member = members[at].toObject();
+            member.insert(QStringLiteral("roles"), roles);
+            members[at] = member;
+        });
+        return true;
+    });
+
+    server.setHandler(OP_DELETE_ROOM_ACCESS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_DELETE_ROOM_ACCESS };
+        request.userId = readU64(msg);
+        request.roomId = readU64(msg);
+        record->requests << request;
+        changeAccessList(*s, signedOnUser(link), request.roomId, [&](QJsonArray& members) {
+            const int at = indexOfId(members, "userId", request.userId);
+            if (at >= 0)
+                members.removeAt(at);
+        });
+        dropRoomOf(*s, request.userId, request.roomId);
+        return true;
+    });
+
+    server.setHandler(OP_DELETE_ALL_ROOM_ACCESS, [s, record](ServerLink& link, ObjMsg& msg) {
+        skipSessionHeader(msg);
+        RoomAccessRequests::Request request { OP_DELETE_ALL_ROOM_ACCESS };
+        request.roomId = readU64(msg);
+        record->requests << request;
+        QList<uint64_t> members;
+        changeAccessList(*s, signedOnUser(link), request.roomId, [&](QJsonArray& list) {
+            for (const QJsonValue& v : list)
+                members << u64Of(v.toObject().value(QStringLiteral("userId")));
+            list = QJsonArray();
+        });
+        for (uint64_t member : members)
+            dropRoomOf(*s, member, request.roomId);
+        return true;
+    });
+    return record;
 }

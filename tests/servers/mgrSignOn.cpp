@@ -382,6 +382,8 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Rooms and room groups made, renamed, moved, favoured and deleted from the rooms tab.
     installMgrRoomsTab(server);
+    installMgrGroupKeys(server);
+    installMgrRoomAccess(server);
 
     // Invitations of two-person calls and their withdrawals.
     installMgrCalls(server);

@@ -2,16 +2,19 @@
 // The key dialogs that a room window opens: the persistent room keys (kind 5) and the presentation keys
 // (kind 4) of one room. The rooms tab builds them; a room window reaches them through RoomKeyDialogs,
 // which the main window hands out. GUI thread only.
-#include <QObject>
+#include "ui/foundation/baseDialog.h"
 
 class QWidget;
 class RoomRecord;
 
 // One open key-list dialog. It deletes itself once closed, after emitting dlgClosed().
-class KeyListDialog : public QObject {
+class KeyListDialog : public BaseDialog {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit KeyListDialog(QWidget* parent = nullptr)
+        : BaseDialog(parent)
+    {
+    }
     ~KeyListDialog() override = default;
 
     // Shows the record's keys of the dialog's kind instead of the ones shown.

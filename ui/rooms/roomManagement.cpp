@@ -1,12 +1,18 @@
 // The rooms tab's questions and confirmations that create, rename and delete rooms and room groups,
 // release another owner's room, ask for keys and event history, and the dialogs the tab keeps open.
 #include "base/globals.h"
+#include "store/roomRecord.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/rooms/offerRoomAccessDlg.h"
+#include "ui/rooms/roomAccessDlg.h"
+#include "ui/rooms/roomGroupAccessDlgs.h"
+#include "ui/rooms/roomKeysDlgs.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/rooms/roomsTabHost.h"
 
 #include <QPushButton>
+#include <iterator>
 
 // ---- Messages and questions ----
 
@@ -221,7 +227,65 @@ void RoomTreeWidget::onManageGroupAccess(RoomGroupItem* item)
     m_model.sendGetRoomGroupKeys(m_groupOperationId, m_pane->portalLanguage());
 }
 
-void RoomTreeWidget::onDeleteGroupAccess(RoomGroupItem*) { }
+void RoomTreeWidget::onRoomGroupKeysReceived(uint64_t groupId, const QList<GroupKey>& keys)
+{
+    const RoomGroupRecord* group = m_model.findRoomGroup(groupId);
+    // A group gone from the room list has no name to show.
+    if (!group)
+        return;
+    // The old dialog is still wired to this tab; one open at a time.
+    if (m_groupKeysDlg)
+        m_groupKeysDlg->close();
+    m_groupOperationId = groupId;
+    auto* dialog = new RoomGroupKeysDlg(group->name, keys);
+    m_groupKeysDlg = dialog;
+    connect(dialog, &QDialog::accepted, this, &RoomTreeWidget::onCreateRoomGroupKey);
+    connect(dialog, &RoomGroupKeysDlg::revokeAll, this, &RoomTreeWidget::onRevokeRoomGroupKeys);
+    connect(dialog, &QDialog::rejected, this, &RoomTreeWidget::onCancelRoomGroupKey);
+}
+
+RoomGroupKeysDlg* RoomTreeWidget::groupKeysDialog() const
+{
+    return qobject_cast<RoomGroupKeysDlg*>(m_groupKeysDlg.data());
+}
+
+int RoomTreeWidget::groupKeyHours(int durationIndex)
+{
+    // "Indefinitely" travels as the 16-bit value 0xFFFF.
+    static constexpr int kHours[] = { 24, 48, 168, 744, 8760, 0xFFFF };
+    return durationIndex >= 0 && durationIndex < int(std::size(kHours)) ? kHours[durationIndex] : 0;
+}
+
+void RoomTreeWidget::onCreateRoomGroupKey()
+{
+    RoomGroupKeysDlg* dialog = groupKeysDialog();
+    if (!dialog)
+        return;
+    if (m_pane)
+        m_model.sendRoomGroupKeysAcquire(m_groupOperationId, groupKeyHours(dialog->durationIndex()), m_pane->portalLanguage());
+    dialog->close();
+    m_groupKeysDlg = nullptr;
+}
+
+void RoomTreeWidget::onCancelRoomGroupKey()
+{
+    if (m_groupKeysDlg)
+        m_groupKeysDlg->close();
+    m_groupKeysDlg = nullptr;
+}
+
+void RoomTreeWidget::onRevokeRoomGroupKeys()
+{
+    m_model.sendRoomGroupKeysRevoke(m_groupOperationId);
+    if (m_groupKeysDlg)
+        m_groupKeysDlg->close();
+}
+
+void RoomTreeWidget::onDeleteGroupAccess(RoomGroupItem* item)
+{
+    if (item)
+        new DeleteGroupAccessDlg(item->groupId(), m_model);
+}
 
 // ---- Keys, events and access ----
 
@@ -233,13 +297,34 @@ void RoomTreeWidget::onGetEventHistory(qulonglong roomId)
 void RoomTreeWidget::onGetPersistentKeys(qulonglong roomId)
 {
     m_persistentKeysRequested = true;
-    m_model.sendGetRoomKeys(roomId, kPersistentKeyKind);
+    m_model.sendGetRoomKeys(roomId, uint8_t(KT_PERSISTENT));
 }
 
 void RoomTreeWidget::onGetPresentationKeys(qulonglong roomId)
 {
     m_presentationKeysRequested = true;
-    m_model.sendGetRoomKeys(roomId, kPresentationKeyKind);
+    m_model.sendGetRoomKeys(roomId, uint8_t(KT_PRESENTATION));
+}
+
+void RoomTreeWidget::onKeysReceived(const RoomRecord& keys, int kind)
+{
+    if (kind == KT_PERSISTENT && m_persistentKeysRequested) {
+        if (auto* open = qobject_cast<KeyListDialog*>(m_roomKeysDlg.data())) {
+            open->setKeys(keys);
+            return;
+        }
+        auto* dialog = new RoomKeysDlg(keys, m_model, this);
+        m_roomKeysDlg = dialog;
+        connect(dialog, &KeyListDialog::dlgClosed, this, &RoomTreeWidget::onRoomKeysDlgClosed);
+    } else if (kind == KT_PRESENTATION && m_presentationKeysRequested) {
+        if (auto* open = qobject_cast<KeyListDialog*>(m_presentationKeysDlg.data())) {
+            open->setKeys(keys);
+            return;
+        }
+        auto* dialog = new PresentationKeysDlg(keys, m_model, this);
+        m_presentationKeysDlg = dialog;
+        connect(dialog, &KeyListDialog::dlgClosed, this, &RoomTreeWidget::onPresentationKeysDlgClosed);
+    }
 }
 
 void RoomTreeWidget::onRoomKeysDlgClosed()
@@ -254,7 +339,23 @@ void RoomTreeWidget::onPresentationKeysDlgClosed()
     m_presentationKeysRequested = false;
 }
 
-void RoomTreeWidget::onRoomAccess(qulonglong) { }
+void RoomTreeWidget::onRoomAccess(qulonglong roomId)
+{
+    const RoomItem* room = m_model.findRoomItem(roomId);
+    if (!room)
+        return;
+    if (m_accessDlg)
+        m_accessDlg->close();
+    auto* dialog = new RoomAccessDlg(*room, m_model, m_pane);
+    keepAccessDialog(dialog, roomId);
+    connect(dialog, &QDialog::accepted, this, &RoomTreeWidget::onRoomAccessClosed);
+    connect(dialog, &QDialog::rejected, this, &RoomTreeWidget::onRoomAccessClosed);
+}
+
+RoomAccessDlg* RoomTreeWidget::accessDialog() const
+{
+    return qobject_cast<RoomAccessDlg*>(m_accessDlg.data());
+}
 
 void RoomTreeWidget::onRoomAccessClosed()
 {
@@ -262,7 +363,19 @@ void RoomTreeWidget::onRoomAccessClosed()
     m_accessDlgRoom = 0;
 }
 
-void RoomTreeWidget::onRoomAccessList(uint64_t) { }
+void RoomTreeWidget::onRoomAccessList(uint64_t roomId)
+{
+    if (RoomAccessDlg* dialog = accessDialog())
+        if (m_accessDlgRoom == roomId)
+            dialog->onAccessList(roomId);
+}
+
+void RoomTreeWidget::onAssignableRoomRoles(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles)
+{
+    if (RoomAccessDlg* dialog = accessDialog())
+        if (m_accessDlgRoom == roomId)
+            dialog->onRolesReceived(userId, roles);
+}
 
 void RoomTreeWidget::showEventsDialog(qulonglong) { }
 
@@ -314,6 +427,24 @@ QList<QWidget*> RoomTreeWidget::offerDialogs() const
         if (dialog)
             out.append(dialog);
     return out;
+}
+
+void RoomTreeWidget::openAccessOfferDialogs()
+{
+    constexpr int kOfferedAccess = 1;
+    for (int i = 0; i < m_model.roomCount(); ++i) {
+        const uint64_t roomId = m_model.roomAt(i)->m_roomId;
+        const RoomItem* room = m_model.findRoomItem(roomId);
+        if (!room || room->accessState() != kOfferedAccess || m_model.isOwnRoom(roomId))
+            continue;
+        auto* dialog = new OfferRoomAccessDlg(*room, m_model);
+        if (QObject* source = m_pane ? m_pane->signOutSource() : nullptr) {
+            connect(source, SIGNAL(notifySignOut()), dialog, SLOT(onSignOut()));
+            connect(source, SIGNAL(notifyLostMgr()), dialog, SLOT(onSignOut()));
+        }
+        connect(dialog, &OfferRoomAccessDlg::offerRoomDlgClosed, this, &RoomTreeWidget::onOfferRoomDlgClosed);
+        addOfferDialog(dialog);
+    }
 }
 
 void RoomTreeWidget::closeAccessOfferDialogs()

@@ -20,9 +20,8 @@ const QString kExpandedOrgGroupsKey = QStringLiteral("ExpandedOrgGroups");
 const QChar kRoomGroupSeparator = QLatin1Char(',');
 const QChar kOrgGroupSeparator = QLatin1Char('|');
 
-// The room access, group access, presentation and persistent key and event windows are not built yet:
-// their entries stay hidden rather than open nothing.
-constexpr bool kAccessWindowsBuilt = false;
+// The events window is not built yet: its entry stays hidden rather than open nothing.
+constexpr bool kEventsWindowBuilt = false;
 
 } // namespace
 
@@ -238,8 +237,8 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
         menu->addAction(m_addGroup);
         menu->addSeparator();
         const bool groupAccess = m_model.hasAccountPermission(AccountPermission::GroupAccess);
-        m_manageGroupAccess->setVisible(groupAccess && kAccessWindowsBuilt);
-        m_deleteGroupAccess->setVisible(groupAccess && kAccessWindowsBuilt);
+        m_manageGroupAccess->setVisible(groupAccess);
+        m_deleteGroupAccess->setVisible(groupAccess);
         menu->addAction(m_manageGroupAccess);
         menu->addAction(m_deleteGroupAccess);
         menu->addSeparator();
@@ -283,20 +282,20 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     menu->addSeparator();
     addMoveMenu(out, *room);
     menu->addSeparator();
-    m_manageAccess->setVisible(room->hasPermission(RoomPermission::ManageRoomAccess) && kAccessWindowsBuilt);
+    m_manageAccess->setVisible(room->hasPermission(RoomPermission::ManageRoomAccess));
     menu->addAction(m_manageAccess);
     m_releaseAccess->setVisible(room->accessState() != 0 && room->ownerStatus() != QLatin1String("2"));
     menu->addAction(m_releaseAccess);
     const bool quick = room->hasPermission(RoomPermission::CreateKeys);
-    const bool presentation = room->hasPermission(RoomPermission::PresentationKeys) && kAccessWindowsBuilt;
-    const bool persistent = room->hasPermission(RoomPermission::PersistentKeys) && kAccessWindowsBuilt;
+    const bool presentation = room->hasPermission(RoomPermission::PresentationKeys);
+    const bool persistent = room->hasPermission(RoomPermission::PersistentKeys);
     m_quickKey->setVisible(quick);
     m_presentationKeys->setVisible(presentation);
     m_persistentKeys->setVisible(persistent);
     m_keysMenu->menuAction()->setVisible(quick || presentation || persistent);
     menu->addMenu(m_keysMenu);
     menu->addSeparator();
-    m_events->setVisible(kAccessWindowsBuilt
+    m_events->setVisible(kEventsWindowBuilt
         && (room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events)));
     menu->addAction(m_events);
     m_eventHistory->setVisible(room->hasPermission(RoomPermission::EventHistory));
@@ -524,11 +523,12 @@ void RoomTreeWidget::refresh()
     // 1, 2.
     const int ownRooms = m_model.ownRoomCount();
     restoreExpandedGroups();
-    // The offers still unanswered come back with the access work's step after it.
+    // Each refresh puts new dialogs in place of the old for the offers still unanswered.
     closeAccessOfferDialogs();
     // The maximum travels as a signed 16-bit value.
     const int16_t maximum = int16_t(m_model.maxOwnRooms());
     m_canAddRoom = maximum != 0 && maximum > ownRooms;
+    openAccessOfferDialogs();
     if (m_accessDlg && m_pane)
         m_model.sendGetRoomUserAccessList(m_accessDlgRoom, m_pane->portalLanguage());
     if (m_selectedRoom != 0) {

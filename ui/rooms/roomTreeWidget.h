@@ -4,6 +4,7 @@
 // the expanded groups kept in the settings, and the questions that create, rename and delete rooms and
 // groups. Every change is a request to the manager; the tree changes with its next room list.
 // GUI thread only.
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/rooms/roomTreeView.h"
 
@@ -19,7 +20,10 @@ class MgrModel;
 class QAction;
 class QMenu;
 class RoomGroupItem;
+class RoomAccessDlg;
+class RoomGroupKeysDlg;
 class RoomItem;
+class RoomRecord;
 class RoomsTabHost;
 
 // One context menu of the tab, built apart from running it. The row's ids are kept, never its item: a
@@ -38,8 +42,6 @@ class RoomTreeWidget : public QWidget {
 public:
     // Url kind of the event history (MgrApi::sendGetUrlForLongItem).
     static constexpr uint16_t kEventHistoryUrlKind = 2;
-    static constexpr uint8_t kPresentationKeyKind = 4;
-    static constexpr uint8_t kPersistentKeyKind = 5;
 
     RoomTreeWidget(MgrModel& model, RoomsTabHost* pane, QWidget* parent = nullptr);
     ~RoomTreeWidget() override;
@@ -154,6 +156,12 @@ public:
     VQuestionDlg* createGroupDialog() const { return m_createGroupDlg; }
     VQuestionDlg* renameRoomDialog() const { return m_renameRoomDlg; }
     VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
+    RoomGroupKeysDlg* groupKeysDialog() const;
+    QWidget* roomKeysDialog() const { return m_roomKeysDlg; }
+    RoomAccessDlg* accessDialog() const;
+    QWidget* presentationKeysDialog() const { return m_presentationKeysDlg; }
+    // Hours of a provisioning key by the keys dialog's duration entry; 0 for an unknown entry.
+    static int groupKeyHours(int durationIndex);
     uint64_t pendingRoom() const { return m_pendingRoom; }
     bool persistentKeysRequested() const { return m_persistentKeysRequested; }
     bool presentationKeysRequested() const { return m_presentationKeysRequested; }
@@ -180,17 +188,26 @@ public slots:
     void onDeleteRoomAccess(qulonglong roomId);
     void onDeleteRoomAccessConfirmed();
     void onGetEventHistory(qulonglong roomId);
+    // A key reply of the manager: shown when this tab asked for that kind.
+    void onKeysReceived(const RoomRecord& keys, int kind);
     void onGetPersistentKeys(qulonglong roomId);
     void onGetPresentationKeys(qulonglong roomId);
     void onRoomKeysDlgClosed();
     void onPresentationKeysDlgClosed();
     void onManageGroupAccess(RoomGroupItem* item);
+    // A group's provisioning keys arrived: a new keys dialog takes the place of an open one.
+    void onRoomGroupKeysReceived(uint64_t groupId, const QList<GroupKey>& keys);
+    void onCreateRoomGroupKey();
+    void onCancelRoomGroupKey();
+    void onRevokeRoomGroupKeys();
     void closeAccessOfferDialogs();
     void onOfferRoomDlgClosed(QWidget* offerRoomDlg);
-    // Filled by the access, group access and events dialogs.
+    // Filled by the events dialog.
     void onRoomAccess(qulonglong roomId);
     void onRoomAccessClosed();
     void onRoomAccessList(uint64_t roomId);
+    // Roles the manager offers for a user in a room: for the open access dialog of that room only.
+    void onAssignableRoomRoles(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles);
     void onDeleteGroupAccess(RoomGroupItem* item);
     void showEventsDialog(qulonglong roomId);
     void onEventsDlgClosed();
@@ -202,6 +219,8 @@ private:
     // A confirmation: OK runs slot on the tab.
     void confirm(const QString& title, const QString& text, const char* slot);
     bool groupNameTaken(const QString& name) const;
+    // One offer dialog for each room of another owner whose access offer is unanswered.
+    void openAccessOfferDialogs();
     VQuestionDlg* askName(const QString& title, const QString& prompt, bool saveWording);
 
     uint64_t m_pendingRoom = 0;

@@ -5,6 +5,9 @@
 #include "support/runUntil.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/modelTestSupport.h"
+#include "roomsTabFixture.h"
+#include "support/scaledRuns.h"
+#include "ui/rooms/offerRoomAccessDlg.h"
 #include "ui/rooms/roomTreeView.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/rooms/roomsTabHost.h"
@@ -20,6 +23,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -30,33 +34,15 @@ constexpr uint64_t kBigGroup = 5000000000ULL;
 constexpr uint64_t kProjects = 40;
 constexpr int kMaxRoomsAttribute = 5003;
 
-class RecordingPane : public RoomsTabHost {
-public:
-    void applyFavoriteRoomsOption() override { ++favoriteCalls; }
-    void onCreateKey() override { calls << QStringLiteral("onCreateKey"); }
-    QString keyText() const override { return key; }
-    void setKeyText(const QString& text) override { key = text; }
-    void setEnterRoomEnabled(bool enabled) override { enterEnabled = enabled; }
-    void setCreateKeyEnabled(bool enabled) override { createKeyEnabled = enabled; }
-    void setEventsButtonShown(bool shown) override { eventsShown = shown; }
-    void setEventsButtonEnabled(bool enabled) override { eventsEnabled = enabled; }
-    bool roomsPageShown() const override { return true; }
-    int paneWidth() const override { return 300; }
-    QString portalLanguage() const override { return QStringLiteral("de"); }
-    void signOut() override { calls << QStringLiteral("signOut"); }
-    void exitApplication() override { calls << QStringLiteral("exit"); }
-    QWidget* paneWidget() override { return nullptr; }
-    QAbstractItemView* contactsItemView() const override { return nullptr; }
-    QPoint paneTopLeft() const override { return QPoint(); }
-    QObject* signOutSource() override { return nullptr; }
+using roomstest::RecordingPane;
+using roomstest::closeTopLevels;
 
-    int favoriteCalls = 0;
-    QString key;
-    bool enterEnabled = false;
-    bool createKeyEnabled = false;
-    bool eventsShown = false;
-    bool eventsEnabled = false;
-    QStringList calls;
+// The pane's two notices that end the session.
+class SignOutSource : public QObject {
+    Q_OBJECT
+signals:
+    void notifySignOut();
+    void notifyLostMgr();
 };
 
 // A signed-on model: the senders write a session and a user.
@@ -113,14 +99,6 @@ void doubleClick(QWidget* widget, const QPoint& at)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-void closeTopLevels()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w) && w->isVisible())
-            w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class RoomTreeTest : public ::testing::Test {
@@ -232,13 +210,16 @@ TEST_F(RoomTreeTest, RoomMenuShowsTheEntriesTheRoomAllows)
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "&Log out", "E&xit" } },
         { "delete, rename, access, history", { 3, 4, 6, 50 }, 0, QString(), 0, true, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "&Delete", "&Rename", "Add room &group",
-                "&Move to room group{Projects}", "Get event &history", "&Log out", "E&xit" } },
+                "&Move to room group{Projects}", "Manage acces&s", "Get event &history", "&Log out", "E&xit" } },
         { "all keys and events", { 7, 52, 55, 8 }, 0, QString(), 0, false, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group",
-                "Room &keys{&Quick}", "&Log out", "E&xit" } },
+                "Room &keys{&Quick,&Presentation,Persisten&t}", "&Log out", "E&xit" } },
         { "view events, presentation keys", { 22, 55 }, 0, QString(), 0, false, 5,
-            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "&Log out",
-                "E&xit" } },
+            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Room &keys{&Presentation}",
+                "&Log out", "E&xit" } },
+        { "persistent keys", { 52 }, 0, QString(), 0, false, 5,
+            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Room &keys{Persisten&t}",
+                "&Log out", "E&xit" } },
         { "granted access", {}, 2, QStringLiteral("1"), 0, false, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Release room a&ccess",
                 "&Log out", "E&xit" } },
@@ -290,11 +271,11 @@ TEST_F(RoomTreeTest, GroupAndBackgroundMenus)
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
         QStringList({ "Add &new room to group", "Add room &group", "&Delete group", "&Rename group", "&Log out",
             "E&xit" }));
-    // Group access allowed: its entries stay hidden while their windows are not built.
+    // Group access allowed: the group's keys and the removal of a user's access.
     account(5, { 7 });
     tab->refresh();
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
-        QStringList({ "Add &new room to group", "Add room &group",
+        QStringList({ "Add &new room to group", "Add room &group", "Manage group acces&s", "Delete grou&p access",
             "&Delete group", "&Rename group", "&Log out", "E&xit" }));
     // The organisation group opens no menu.
     EXPECT_FALSE(tab->buildMenu(groupIndex(QStringLiteral("Acme"))).menu);
@@ -777,4 +758,168 @@ TEST_F(RoomTreeTest, AResizeLaysOutTheHeaderOnly)
     EXPECT_EQ(body->readString(), QStringLiteral("de"));
 }
 
+// ---- Access offers ----
+
+class AccessOfferTest : public RoomTreeTest {
+protected:
+    void SetUp() override
+    {
+        RoomTreeTest::SetUp();
+        pane.source = &source;
+    }
+    void offer(const QString& owner, const QString& role)
+    {
+        WireRoom offered { 7007, QStringLiteral("Studio"), 0, 1, 0, role };
+        offered.properties = { { QStringLiteral("OwnerStatus"), QStringLiteral("1") },
+            { QStringLiteral("OwnerDescription"), owner } };
+        QList<WireRoom> list = standardRooms();
+        list.append(offered);
+        rooms(list);
+    }
+    OfferRoomAccessDlg* onlyOffer() const
+    {
+        const QList<QWidget*> open = tab->offerDialogs();
+        return open.size() == 1 ? qobject_cast<OfferRoomAccessDlg*>(open.first()) : nullptr;
+    }
+    // The answers sent, as "room:flag".
+    QStringList answers()
+    {
+        QStringList out;
+        for (int i = 0; i < model.sent.size(); ++i) {
+            if (model.sent.at(i) != OP_ROOM_ACCESS_ANSWER)
+                continue;
+            std::unique_ptr<ObjMsg> msg(testsupport::receivedMsg(OP_ROOM_ACCESS_ANSWER, model.sentPayloads.at(i)));
+            Guid session;
+            uint64_t user = 0;
+            uint16_t tag = 0;
+            uint8_t flag = 9;
+            msg->readGuid(session);
+            msg->readU64(user);
+            msg->readU16(tag);
+            const uint64_t room = u64(*msg);
+            msg->readU8(flag);
+            out << QStringLiteral("%1:%2").arg(room).arg(flag);
+        }
+        return out;
+    }
+
+    SignOutSource source;
+};
+
+TEST_F(AccessOfferTest, ARefreshOpensOneQuestionPerUnansweredOffer)
+{
+    offer(QStringLiteral("Dana Reyes"), QStringLiteral("Presenter"));
+    makeTab();
+    OfferRoomAccessDlg* dialog = onlyOffer();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->roomId(), 7007u);
+    EXPECT_EQ(dialog->text(),
+        QStringLiteral("You have been offered access to a room:\n\nRoom name: Studio [Pending]\nRoom owner: Dana Reyes\n"
+                       "Access role: Presenter\n\nDo you want to accept?"));
+    EXPECT_TRUE(dialog->yesButton()->isDefault());
+    // Rooms of access kind 2 and own rooms are no offers.
+    EXPECT_TRUE(answers().isEmpty());
+}
+
+TEST_F(AccessOfferTest, AnUnknownOwnerAndRoleReadUnknown)
+{
+    offer(QStringLiteral("0"), QString());
+    makeTab();
+    ASSERT_TRUE(onlyOffer());
+    EXPECT_TRUE(onlyOffer()->text().contains(QStringLiteral("Room owner: Unknown\nAccess role: Unknown\n")))
+        << onlyOffer()->text().toStdString();
+}
+
+TEST_F(AccessOfferTest, EachWayOfAnsweringSendsOneAnswer)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OfferRoomAccessDlg*)> answer;
+        QString sent;
+    };
+    const Case cases[] = {
+        { "Yes", [](OfferRoomAccessDlg* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, "7007:1" },
+        { "Return", [](OfferRoomAccessDlg* d) { QTest::keyClick(d->yesButton(), Qt::Key_Return); }, "7007:1" },
+        { "No", [](OfferRoomAccessDlg* d) { QTest::mouseClick(d->noButton(), Qt::LeftButton); }, "7007:0" },
+        { "Escape", [](OfferRoomAccessDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }, "7007:0" },
+        { "frame close", [](OfferRoomAccessDlg* d) { d->close(); }, "7007:0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offer(QStringLiteral("Dana"), QStringLiteral("Presenter"));
+        makeTab();
+        QPointer<OfferRoomAccessDlg> dialog = onlyOffer();
+        ASSERT_TRUE(dialog);
+        c.answer(dialog);
+        EXPECT_EQ(answers(), QStringList({ c.sent }));
+        EXPECT_TRUE(tab->offerDialogs().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog);
+        tab.reset();
+    }
+}
+
+TEST_F(AccessOfferTest, SignOutAndALostManagerDropTheOfferUnanswered)
+{
+    for (bool lost : { false, true }) {
+        SCOPED_TRACE(lost ? "lost manager" : "sign-out");
+        offer(QStringLiteral("Dana"), QStringLiteral("Presenter"));
+        makeTab();
+        QPointer<OfferRoomAccessDlg> dialog = onlyOffer();
+        ASSERT_TRUE(dialog);
+        if (lost)
+            emit source.notifyLostMgr();
+        else
+            emit source.notifySignOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog);
+        EXPECT_TRUE(tab->offerDialogs().isEmpty());
+        EXPECT_TRUE(answers().isEmpty());
+        tab.reset();
+    }
+}
+
+TEST_F(AccessOfferTest, AResizeKeepsTheQuestionAndARefreshRenewsIt)
+{
+    offer(QStringLiteral("Dana"), QStringLiteral("Presenter"));
+    makeTab();
+    QPointer<OfferRoomAccessDlg> dialog = onlyOffer();
+    ASSERT_TRUE(dialog);
+    tab->resize(340, 360);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onlyOffer(), dialog.data());
+    EXPECT_TRUE(dialog->isVisible());
+
+    tab->refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog);
+    ASSERT_TRUE(onlyOffer());
+    EXPECT_TRUE(onlyOffer()->isVisible());
+    // The old question was dropped, not answered.
+    EXPECT_TRUE(answers().isEmpty());
+
+    // Once answered, the next room list asks no more.
+    QTest::mouseClick(onlyOffer()->yesButton(), Qt::LeftButton);
+    WireRoom accepted { 7007, QStringLiteral("Studio"), 0, 2 };
+    QList<WireRoom> list = standardRooms();
+    list.append(accepted);
+    rooms(list);
+    tab->refresh();
+    EXPECT_TRUE(tab->offerDialogs().isEmpty());
+}
+
+TEST_F(AccessOfferTest, TheQuestionLooksRightAtBothScales)
+{
+    testsupport::runAtBothScales([this] {
+        offer(QStringLiteral("Dana Reyes"), QStringLiteral("Presenter"));
+        makeTab();
+        ASSERT_TRUE(onlyOffer());
+        EXPECT_FALSE(testsupport::saveGrab(onlyOffer(), QStringLiteral("rooms-access-offer")).isEmpty());
+    });
+}
+
 } // namespace
+
+#include "roomTreeWidget_test.moc"

@@ -1,0 +1,301 @@
+// The access dialog of an own room against the loopback manager server: the list sorted and selected,
+// roles changed and saved, one member or everybody removed, access offered to a dropped contact, the
+// pending and listed contacts refused, the role request timing out, and its placement.
+#include "roomsTabFixture.h"
+
+#include "servers/mgrModelAnswers.h"
+#include "servers/mgrRoomsTab.h"
+#include "support/modalAnswerer.h"
+#include "support/scaledRuns.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/rooms/roomAccessDlg.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+
+namespace {
+
+using namespace roomstest;
+using testsupport::runUntil;
+
+constexpr uint64_t kRoom = 7001; // "Room 10": Cara (2001) accepted, Zed (3999) pending
+constexpr uint64_t kCara = 2001;
+constexpr uint64_t kBob = 3004;
+
+class RoomAccessTest : public TabLoopback {
+protected:
+    void SetUp() override
+    {
+        TabLoopback::SetUp();
+        if (HasFatalFailure())
+            return;
+        record = installMgrRoomAccess(*server);
+        contacts.setModel(session->contactsModel());
+        pane.contacts = &contacts;
+        pane.topLeft = QPoint(600, 40);
+    }
+    RoomAccessDlg* open()
+    {
+        tab->onRoomAccess(kRoom);
+        RoomAccessDlg* dialog = tab->accessDialog();
+        if (!dialog || !runUntil([&] { return dialog->accessView()->model() && rows() == 2; }))
+            return nullptr;
+        return dialog;
+    }
+    int rows() const { return tab->accessDialog()->accessView()->model()->rowCount(); }
+    QString shown(int row, int column = 0) const
+    {
+        return tab->accessDialog()->accessView()->model()->index(row, column).data().toString();
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int row = 0; row < rows(); ++row)
+            out << shown(row);
+        return out;
+    }
+    void clickRow(int row)
+    {
+        RoomAccessView* view = tab->accessDialog()->accessView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+            view->visualRect(view->model()->index(row, 1)).center());
+    }
+    bool rolesShown() const
+    {
+        return !tab->accessDialog()->roleChoices().isEmpty() && tab->accessDialog()->loadingLabel()->isHidden();
+    }
+    QStringList choices(bool checkedOnly = false) const
+    {
+        QStringList out;
+        for (QRadioButton* choice : tab->accessDialog()->roleChoices())
+            if (!checkedOnly || choice->isChecked())
+                out << choice->text();
+        return out;
+    }
+    std::unique_ptr<QMimeData> dragged(const QList<uint64_t>& userIds) const
+    {
+        QModelIndexList indexes;
+        for (uint64_t id : userIds)
+            if (const BuddyItem* contact = session->findBuddyItem(id))
+                indexes << contact->index();
+        return std::unique_ptr<QMimeData>(session->contactsModel()->mimeData(indexes));
+    }
+    QString request(int at) const
+    {
+        const RoomAccessRequests::Request& r = record->requests.at(at);
+        QStringList ids;
+        for (uint32_t id : r.roleIds)
+            ids << QString::number(id);
+        return QStringLiteral("%1 %2 %3 [%4]").arg(r.opcode).arg(r.userId).arg(r.roomId).arg(ids.join(QLatin1Char(',')));
+    }
+    void setAssignableRoles(const QJsonArray& roles)
+    {
+        QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
+        QJsonObject world = models.value(QStringLiteral("2002")).toObject();
+        world.insert(QStringLiteral("assignableRoles"), roles);
+        models.insert(QStringLiteral("2002"), world);
+        server->data().json.insert(QStringLiteral("managerModel"), models);
+    }
+
+    std::shared_ptr<RoomAccessRequests> record;
+    QTreeView contacts;
+};
+
+TEST_F(RoomAccessTest, TheListIsShownLeftOfThePane)
+{
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Room access: Room 10"));
+    EXPECT_EQ(dialog->pos().x(), 600 - 460);
+    EXPECT_GE(dialog->height(), 420);
+    EXPECT_EQ(names(), QStringList({ "Cara T", "Zed Guest" }));
+    EXPECT_EQ(shown(0, 1), QStringLiteral("Host, Guest"));
+    EXPECT_TRUE(dialog->revokeAllButton()->isVisible());
+    EXPECT_FALSE(dialog->offerButton()->isVisible() || dialog->saveButton()->isVisible()
+        || dialog->deleteButton()->isVisible() || dialog->rolesBox()->isVisible());
+    EXPECT_EQ(dialog->hintLabel()->text(),
+        QStringLiteral("To offer someone room access, drag and drop their name from the Contacts list into this window."));
+    // The menu entry is there for an owner with the right; opened again, one dialog.
+    QPointer<RoomAccessDlg> first = dialog;
+    tab->onRoomAccess(kRoom);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(tab->accessDialog());
+
+    // Near the screen's left edge it sits at x = 0.
+    pane.topLeft = QPoint(200, 40);
+    tab->onRoomAccess(kRoom);
+    EXPECT_EQ(tab->accessDialog()->pos().x(), 0);
+}
+
+TEST_F(RoomAccessTest, AClickSelectsTheMemberShownInThatRowAndSaveChangesTheRole)
+{
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    // Sorted by status, descending: Zed (Pending) above Cara (Accepted)... whatever the words, the row counts.
+    dialog->accessView()->sortByColumn(2, Qt::DescendingOrder);
+    const QString top = shown(0);
+    clickRow(0);
+    EXPECT_EQ(dialog->selectedMember(), top == QStringLiteral("Cara T") ? kCara : 3999u) << top.toStdString();
+    // A late role reply would select its member again: wait for it.
+    ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+    dialog->accessView()->sortByColumn(0, Qt::AscendingOrder);
+    clickRow(0);
+    EXPECT_EQ(dialog->selectedMember(), kCara);
+    EXPECT_TRUE(dialog->deleteButton()->isVisible());
+    EXPECT_FALSE(dialog->revokeAllButton()->isVisible());
+    EXPECT_EQ(dialog->loadingLabel()->text(), QStringLiteral("Loading, please wait..."));
+    ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+    EXPECT_EQ(dialog->rolesBox()->title(), QStringLiteral("Available roles for Cara T"));
+    EXPECT_EQ(choices(), QStringList({ "Guest", "Host" }));
+    EXPECT_TRUE(dialog->saveButton()->isVisible());
+    EXPECT_FALSE(dialog->offerButton()->isVisible());
+
+    QTest::mouseClick(dialog->roleChoices().at(choices().indexOf(QStringLiteral("Guest"))), Qt::LeftButton);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !record->requests.isEmpty(); }));
+    EXPECT_EQ(request(0), QStringLiteral("22118 2001 7001 [3]"));
+    EXPECT_FALSE(dialog->rolesBox()->isVisible());
+    EXPECT_TRUE(dialog->revokeAllButton()->isVisible());
+    EXPECT_FALSE(dialog->appliedLabel()->isVisible());
+    EXPECT_TRUE(dialog->saveTimer().isActive());
+    ASSERT_TRUE(runUntil([&] { return dialog->appliedLabel()->isVisible(); }));
+    // The refreshed list shows the new role.
+    ASSERT_TRUE(runUntil([&] { return rows() == 2 && shown(0, 1) == QStringLiteral("Guest"); }));
+
+    // Blank space selects nobody and shows the hint again.
+    dialog->onAccessViewSelection(QModelIndex());
+    EXPECT_EQ(dialog->selectedMember(), 0u);
+    EXPECT_FALSE(dialog->deleteButton()->isVisible());
+    EXPECT_TRUE(dialog->hintLabel()->isVisible());
+}
+
+TEST_F(RoomAccessTest, DeleteAndRevokeAllAskFirst)
+{
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    clickRow(0);
+    answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, dialog);
+    QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !record->requests.isEmpty(); }));
+    EXPECT_EQ(request(0), QStringLiteral("22117 2001 7001 []"));
+    ASSERT_TRUE(runUntil([&] { return rows() == 1; }));
+    EXPECT_EQ(names(), QStringList({ "Zed Guest" }));
+
+    answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, dialog);
+    QTest::mouseClick(dialog->revokeAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return record->requests.size() == 2; }));
+    EXPECT_EQ(request(1), QStringLiteral("31248 0 7001 []"));
+    ASSERT_TRUE(runUntil([&] { return rows() == 0; }));
+}
+
+TEST_F(RoomAccessTest, ADroppedContactIsOfferedTheDefaultRole)
+{
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    dialog->dropContacts(dragged({ kBob }).get());
+    EXPECT_TRUE(dialog->offering());
+    EXPECT_EQ(dialog->selectedMember(), kBob);
+    EXPECT_EQ(dialog->hintLabel()->text(),
+        QStringLiteral("Select the role you want them to have, and click the Send offer button"));
+    ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+    EXPECT_EQ(choices(true), QStringList({ "Host" }));
+    EXPECT_TRUE(dialog->offerButton()->isVisible());
+    EXPECT_FALSE(dialog->revokeAllButton()->isVisible());
+    QTest::mouseClick(dialog->offerButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !record->requests.isEmpty(); }));
+    EXPECT_EQ(request(0), QStringLiteral("22115 3004 7001 [1]"));
+    EXPECT_FALSE(dialog->offering());
+    EXPECT_EQ(dialog->selectedMember(), 0u);
+    EXPECT_TRUE(dialog->revokeAllButton()->isVisible());
+    ASSERT_TRUE(runUntil([&] { return rows() == 3; }));
+    EXPECT_TRUE(names().contains(QStringLiteral("Bob B")));
+}
+
+TEST_F(RoomAccessTest, PendingAndListedContactsAreRefused)
+{
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    const struct {
+        uint64_t userId;
+        QString message;
+    } cases[] = {
+        { 3001, QStringLiteral("Sorry, Asked Person is pending and cannot be given access to the room.") },
+        { kCara, QStringLiteral("You have already offered room access to that person.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userId);
+        dialog->dropContacts(dragged({ c.userId }).get());
+        auto* message = ModalAnswerer::findTopLevel<VDialog>(false);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), c.message);
+        message->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog->offering());
+    }
+    // A new contact before a pending one is offered, and the message still shows.
+    dialog->dropContacts(dragged({ kBob, 3001 }).get());
+    EXPECT_TRUE(dialog->offering());
+    EXPECT_EQ(dialog->selectedMember(), kBob);
+    auto* message = ModalAnswerer::findTopLevel<VDialog>(false);
+    ASSERT_TRUE(message);
+    message->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(record->requests.isEmpty());
+}
+
+TEST_F(RoomAccessTest, OneRoleIsFixedAndAnUnansweredRoleRequestSaysSo)
+{
+    QJsonObject only;
+    only.insert(QStringLiteral("id"), 3);
+    only.insert(QStringLiteral("name"), QStringLiteral("Guest"));
+    only.insert(QStringLiteral("text"), QStringLiteral("g"));
+    only.insert(QStringLiteral("flag"), 0);
+    setAssignableRoles(QJsonArray({ only }));
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    // Editing: the one role is shown fixed, without Save.
+    clickRow(0);
+    ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+    ASSERT_EQ(dialog->roleChoices().size(), 1);
+    EXPECT_FALSE(dialog->roleChoices().first()->isEnabled());
+    EXPECT_FALSE(dialog->saveButton()->isVisible());
+    // Offering: that role is sent.
+    dialog->dropContacts(dragged({ kBob }).get());
+    ASSERT_TRUE(runUntil([&] { return rolesShown() && dialog->offerButton()->isVisible(); }));
+    QTest::mouseClick(dialog->offerButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !record->requests.isEmpty(); }));
+    EXPECT_EQ(request(0), QStringLiteral("22115 3004 7001 [3]"));
+
+    // The role request goes unanswered: the loading timer gives up.
+    server->setHandler(OP_GET_ASSIGNABLE_ROOM_ROLES, [](ServerLink&, ObjMsg&) { return true; });
+    ASSERT_TRUE(runUntil([&] { return rows() == 3; }));
+    dialog->accessView()->sortByColumn(0, Qt::AscendingOrder);
+    clickRow(names().indexOf(QStringLiteral("Cara T")));
+    EXPECT_TRUE(dialog->loadingTimer().isActive());
+    EXPECT_EQ(dialog->loadingTimer().interval(), 6000);
+    dialog->onLoadingTimer();
+    EXPECT_EQ(dialog->loadingLabel()->text(), QStringLiteral("Unable to load, please try again later."));
+    EXPECT_TRUE(dialog->loadingLabel()->isVisible());
+}
+
+TEST_F(RoomAccessTest, TheDialogWithRolesLooksRight)
+{
+    testsupport::runAtBothScales([this] {
+        RoomAccessDlg* dialog = open();
+        ASSERT_TRUE(dialog);
+        clickRow(0);
+        ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+        EXPECT_FALSE(testsupport::saveGrab(dialog, QStringLiteral("rooms-access")).isEmpty());
+    });
+}
+
+} // namespace
