@@ -183,6 +183,7 @@ void globalInitSettings(ClientType& clientType, const QString& executableDir)
             gVideoAnalyticsServerPort = uint16_t(file.number("VideoAnalyticsServerPort", 0) & 0xFFFF);
             gBaseUrl = file.text("BaseURL", QString());
             gSpeechServerUrl = file.text("SpeechServerURL", QString());
+            gEventServicesUrl = file.text("EventServicesURL", QString());
             vlogPrintf("Settings coming from ini file mgr=%s  gBaseUrl = %s  name=%s", gIMServer.toUtf8().constData(),
                 gBaseUrl.toUtf8().constData(), gProductName.toUtf8().constData());
         } else {

@@ -12,6 +12,7 @@ QString gVideoAnalyticsServer;
 uint16_t gVideoAnalyticsServerPort = 0;
 QString gBaseUrl;
 QString gSpeechServerUrl;
+QString gEventServicesUrl;
 QString gDataDirectory;
 QString gFileDateFormat = QStringLiteral("MM-dd-yyyy");
 QString gFileTimestampFormat = QStringLiteral("MM-dd-yyyy_hh-mmap");

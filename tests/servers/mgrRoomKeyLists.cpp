@@ -9,8 +9,6 @@ namespace {
 constexpr uint16_t kCreateRoomKeys = 31182;
 constexpr uint16_t kRoomKeysAnswer = 31183;
 constexpr uint16_t kGetRoomKeys = 31185;
-constexpr uint16_t kGetEventList = 31085;
-constexpr uint16_t kEventListAnswer = 31086;
 
 // The session header of a request: GUID, user id, tag; the user id is returned.
 uint64_t readHeader(ObjMsg& msg)
@@ -69,19 +67,6 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
         msg.readU8(request.kind);
         answers->requests << request;
         link.send(keysAnswer(userId, request.roomId, request.kind, answers->lists.value(request.kind)));
-        return true;
-    });
-    server.setHandler(kGetEventList, [answers](ServerLink& link, ObjMsg& msg) {
-        const uint64_t userId = readHeader(msg);
-        RoomKeyAnswers::Request request { kGetEventList, 0, 0, 0 };
-        msg.readU64(request.roomId);
-        answers->requests << request;
-        auto* reply = new ObjMsg(kEventListAnswer);
-        reply->writeU64(userId);
-        reply->writeU16(0);
-        reply->writeU64(request.roomId);
-        reply->writeU16(0);
-        link.send(reply);
         return true;
     });
     return answers;

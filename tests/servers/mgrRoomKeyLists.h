@@ -1,8 +1,7 @@
 #pragma once
-// What the fake manager server answers about a room's keys and events: a quick key for OP_CREATE_ROOM_KEYS_V2
-// (31182, answered with 31183: the text, the kind and a FILETIME expiry), the key lists of kinds 4 and 5
-// for OP_GET_ROOM_KEYS_V2 (31185, answered with 31183) and an empty event list for OP_GET_EVENT_LIST
-// (31085, answered with 31086). The keys come from the test.
+// What the fake manager server answers about a room's keys: a quick key for OP_CREATE_ROOM_KEYS_V2
+// (31182, answered with 31183: the text, the kind and a FILETIME expiry) and the key lists of kinds 4 and 5
+// for OP_GET_ROOM_KEYS_V2 (31185, answered with 31183). The keys come from the test. Events: mgrEvents.h.
 #include "servers/fakeManagerServer.h"
 #include "store/roomRecord.h"
 
@@ -26,5 +25,5 @@ struct RoomKeyAnswers {
     QList<Request> requests;
 };
 
-// Installs (and replaces) the handlers of 31182, 31185 and 31085.
+// Installs (and replaces) the handlers of 31182 and 31185.
 std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& server);

@@ -264,8 +264,6 @@ void RoomTreeWidget::onRoomAccessClosed()
 
 void RoomTreeWidget::onRoomAccessList(uint64_t) { }
 
-void RoomTreeWidget::showEventsDialog(qulonglong) { }
-
 void RoomTreeWidget::onEventsDlgClosed()
 {
     if (m_eventsDlg)

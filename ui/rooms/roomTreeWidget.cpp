@@ -296,8 +296,8 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     m_keysMenu->menuAction()->setVisible(quick || presentation || persistent);
     menu->addMenu(m_keysMenu);
     menu->addSeparator();
-    m_events->setVisible(kAccessWindowsBuilt
-        && (room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events)));
+    m_events->setVisible(
+        room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events));
     menu->addAction(m_events);
     m_eventHistory->setVisible(room->hasPermission(RoomPermission::EventHistory));
     menu->addAction(m_eventHistory);
