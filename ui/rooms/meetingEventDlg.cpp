@@ -52,9 +52,11 @@ uint32_t secondsSince1970(const QDateTime& when)
     return uint32_t(when.toSecsSinceEpoch());
 }
 
-QToolButton* toolButton(const QString& text, const QString& icon, const QSize& iconSize, const QString& tip)
+// Made with its parent: the size hint reads the Delete button's height, also while it is hidden.
+QToolButton* toolButton(
+    QWidget* parent, const QString& text, const QString& icon, const QSize& iconSize, const QString& tip)
 {
-    auto* button = new QToolButton;
+    auto* button = new QToolButton(parent);
     button->setText(text);
     button->setIcon(QIcon(icon));
     button->setIconSize(iconSize);
@@ -234,11 +236,11 @@ MeetingEventDlg::MeetingEventDlg(
 
     m_table = new MeetingEventTable(manager, roomId, this);
 
-    m_copy = toolButton(tr("Copy"), QStringLiteral(":sharedWidgets/copy.png"), QSize(kCopyIconWidth, kCopyIconHeight),
+    m_copy = toolButton(mainWidget(), tr("Copy"), QStringLiteral(":sharedWidgets/copy.png"), QSize(kCopyIconWidth, kCopyIconHeight),
         tr("Copy selected key to clipboard"));
-    m_copyUrl = toolButton(tr("Copy URL"), QStringLiteral(":sharedWidgets/copyLink.png"),
+    m_copyUrl = toolButton(mainWidget(), tr("Copy URL"), QStringLiteral(":sharedWidgets/copyLink.png"),
         QSize(kCopyIconWidth, kCopyIconHeight), tr("Copy the attend URL for the selected key to clipboard"));
-    m_delete = toolButton(tr("Delete"), QStringLiteral(":sharedWidgets/deleteItem.png"),
+    m_delete = toolButton(mainWidget(), tr("Delete"), QStringLiteral(":sharedWidgets/deleteItem.png"),
         QSize(kDeleteIconSize, kDeleteIconSize), tr("Delete selected event"));
     auto* tools = new QHBoxLayout;
     tools->addStretch();
@@ -247,7 +249,7 @@ MeetingEventDlg::MeetingEventDlg(
     tools->addWidget(m_delete);
     tools->addStretch();
 
-    m_help = new QToolButton;
+    m_help = new QToolButton(mainWidget());
     m_help->setProperty("action", QStringLiteral("help"));
     m_help->setToolTip(tr("Help for events"));
     m_help->setAccessibleName(tr("Help for events"));
