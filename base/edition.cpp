@@ -1,5 +1,6 @@
 #include "base/edition.h"
 
+#include "base/eventServices.h"
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/logger.h"

@@ -1,4 +1,5 @@
 #include "base/globals.h"
+#include "base/eventServices.h"
 
 QString gProductName = QStringLiteral("Palvek");
 QString gSettingsProductName = QStringLiteral("Palvek");

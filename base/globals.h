@@ -20,9 +20,6 @@ extern uint16_t gVideoAnalyticsServerPort;
 extern QString gBaseUrl;
 // The speech server's base address ("https://" and host), edition key "SpeechServerURL".
 extern QString gSpeechServerUrl;
-// The HTTPS order page of event services (form number and access code in its query), edition key
-// "EventServicesURL"; empty: the events editor shows the services texts without a link.
-extern QString gEventServicesUrl;
 extern QString gDataDirectory;
 extern QString gFileDateFormat;
 extern QString gFileTimestampFormat;

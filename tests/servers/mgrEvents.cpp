@@ -1,6 +1,5 @@
 #include "servers/mgrEvents.h"
 
-#include "base/guid.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "servers/mgrSignOn.h"
@@ -82,16 +81,11 @@ void writeEvent(ObjMsg& msg, const QJsonObject& e)
     }
 }
 
-// Session GUID, user id, tag.
-uint64_t readHeader(ObjMsg& msg)
+// The session header read past; the user is the one the link signed on as.
+uint64_t readHeader(ServerLink& link, ObjMsg& msg)
 {
-    Guid session;
-    msg.readGuid(session);
-    uint64_t userId = 0;
-    msg.readU64(userId);
-    uint16_t tag = 0;
-    msg.readU16(tag);
-    return userId;
+    skipSessionHeader(msg);
+    return signedOnUser(link);
 }
 
 void readEventFields(ObjMsg& msg, MgrEventRecord::Request& r)
@@ -116,6 +110,19 @@ void sendStatus(ServerLink& link, uint64_t userId, uint16_t command, uint16_t co
     msg->writeString(code == 0 ? QString() : QStringLiteral("The event could not be changed."));
     msg->writeString(QString());
     link.send(msg);
+}
+
+// The room of the event a change names, or empty after refusing it (the test's code, or 1 for an
+// unknown event).
+QString acceptedChange(ServerLink& link, const MgrEventRecord& record, const MgrEventRecord::Request& r,
+    const QJsonObject& events, int* index)
+{
+    const QString room = roomOfEvent(events, r.eventId, index);
+    if (record.refusalCode != 0 || room.isEmpty()) {
+        sendStatus(link, r.userId, r.opcode, record.refusalCode != 0 ? record.refusalCode : 1);
+        return QString();
+    }
+    return room;
 }
 
 } // namespace
@@ -144,7 +151,7 @@ std::shared_ptr<MgrEventRecord> installMgrEvents(FakeManagerServer& server)
     server.setHandler(OP_GET_EVENT_LIST, [s, record](ServerLink& link, ObjMsg& msg) {
         MgrEventRecord::Request r;
         r.opcode = OP_GET_EVENT_LIST;
-        r.userId = readHeader(msg);
+        r.userId = readHeader(link, msg);
         msg.readU64(r.roomId);
         record->requests << r;
         QJsonArray list = roomEvents(*s).value(QString::number(r.roomId)).toArray();
@@ -171,7 +178,7 @@ std::shared_ptr<MgrEventRecord> installMgrEvents(FakeManagerServer& server)
     server.setHandler(OP_CREATE_EVENT, [s, record](ServerLink& link, ObjMsg& msg) {
         MgrEventRecord::Request r;
         r.opcode = OP_CREATE_EVENT;
-        r.userId = readHeader(msg);
+        r.userId = readHeader(link, msg);
         msg.readU64(r.roomId);
         readEventFields(msg, r);
         const uint64_t id = nextEventId(roomEvents(*s));
@@ -194,18 +201,16 @@ std::shared_ptr<MgrEventRecord> installMgrEvents(FakeManagerServer& server)
     server.setHandler(OP_UPDATE_EVENT, [s, record](ServerLink& link, ObjMsg& msg) {
         MgrEventRecord::Request r;
         r.opcode = OP_UPDATE_EVENT;
-        r.userId = readHeader(msg);
+        r.userId = readHeader(link, msg);
         msg.readU64(r.eventId);
         msg.readU64(r.roomId);
         readEventFields(msg, r);
         record->requests << r;
         QJsonObject events = roomEvents(*s);
         int index = -1;
-        const QString room = roomOfEvent(events, r.eventId, &index);
-        if (record->refusalCode != 0 || room.isEmpty()) {
-            sendStatus(link, r.userId, OP_UPDATE_EVENT, record->refusalCode != 0 ? record->refusalCode : 1);
+        const QString room = acceptedChange(link, *record, r, events, &index);
+        if (room.isEmpty())
             return true;
-        }
         QJsonArray list = events.value(room).toArray();
         QJsonObject e = list.at(index).toObject();
         e.insert(QStringLiteral("title"), r.title);
@@ -222,16 +227,14 @@ std::shared_ptr<MgrEventRecord> installMgrEvents(FakeManagerServer& server)
     server.setHandler(OP_DELETE_EVENT, [s, record](ServerLink& link, ObjMsg& msg) {
         MgrEventRecord::Request r;
         r.opcode = OP_DELETE_EVENT;
-        r.userId = readHeader(msg);
+        r.userId = readHeader(link, msg);
         msg.readU64(r.eventId);
         record->requests << r;
         QJsonObject events = roomEvents(*s);
         int index = -1;
-        const QString room = roomOfEvent(events, r.eventId, &index);
-        if (record->refusalCode != 0 || room.isEmpty()) {
-            sendStatus(link, r.userId, OP_DELETE_EVENT, record->refusalCode != 0 ? record->refusalCode : 1);
+        const QString room = acceptedChange(link, *record, r, events, &index);
+        if (room.isEmpty())
             return true;
-        }
         QJsonArray list = events.value(room).toArray();
         for (const QJsonValue& key : list.at(index).toObject().value(QStringLiteral("keys")).toArray())
             for (ServerRoom& serverRoom : s->data().rooms)

@@ -1,6 +1,7 @@
 #include "ui/rooms/editEventWidget.h"
 
 #include "base/globals.h"
+#include "base/eventServices.h"
 #include "base/vutil.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/serverLinks.h"

@@ -440,29 +440,27 @@ void MeetingEventDlg::onDeleteYes()
     onEditClose();
 }
 
-void MeetingEventDlg::onCopyKey()
+const QStandardItem* MeetingEventDlg::currentKeyItem()
 {
     const QModelIndex index = m_table->currentIndex();
     if (!index.isValid()
         || (index.column() != MeetingEventTable::PresenterKeyColumn
             && index.column() != MeetingEventTable::ParticipantKeyColumn)) {
         showNotice(tr("Please select a key to copy from the table"));
-        return;
+        return nullptr;
     }
-    if (const QStandardItem* item = m_table->eventModel()->itemFromIndex(index))
+    return m_table->eventModel()->itemFromIndex(index);
+}
+
+void MeetingEventDlg::onCopyKey()
+{
+    if (const QStandardItem* item = currentKeyItem())
         QApplication::clipboard()->setText(item->text());
 }
 
 void MeetingEventDlg::onCopyLink()
 {
-    const QModelIndex index = m_table->currentIndex();
-    if (!index.isValid()
-        || (index.column() != MeetingEventTable::PresenterKeyColumn
-            && index.column() != MeetingEventTable::ParticipantKeyColumn)) {
-        showNotice(tr("Please select a key to copy from the table"));
-        return;
-    }
-    if (const QStandardItem* item = m_table->eventModel()->itemFromIndex(index))
+    if (const QStandardItem* item = currentKeyItem())
         QApplication::clipboard()->setText(clientUrlArg(QStringLiteral("Attend"), item->text()));
 }
 

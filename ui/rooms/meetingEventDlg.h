@@ -128,6 +128,9 @@ protected:
 private:
     void showNotice(const QString& text);
     void enterWithKey(int column);
+    // The item of the current cell when it lies in a key column (null for an empty one); otherwise
+    // tells the user to pick a key and gives null.
+    const QStandardItem* currentKeyItem();
     QStandardItem* eventItemOfRow(int row) const;
     void adjustToContents();
 

@@ -24,19 +24,7 @@ QString attendLink(const QString& key)
     return clientUrlArg(QStringLiteral("Attend"), key);
 }
 
-// A line break would end the property early and a double quote would end the quoted parameter.
-QString organizerCn(const QString& name)
-{
-    QString cn = name;
-    cn.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    cn.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    cn.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    cn.remove(QLatin1Char('"'));
-    if (cn.contains(QLatin1Char(':')) || cn.contains(QLatin1Char(';')) || cn.contains(QLatin1Char(',')))
-        cn = QLatin1Char('"') + cn + QLatin1Char('"');
-    return cn;
-}
-
+// A line break would end the property early.
 QString oneLine(const QString& text)
 {
     QString out = text;
@@ -44,6 +32,16 @@ QString oneLine(const QString& text)
     out.replace(QLatin1Char('\r'), QLatin1Char(' '));
     out.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return out;
+}
+
+// A double quote would end the quoted parameter.
+QString organizerCn(const QString& name)
+{
+    QString cn = oneLine(name);
+    cn.remove(QLatin1Char('"'));
+    if (cn.contains(QLatin1Char(':')) || cn.contains(QLatin1Char(';')) || cn.contains(QLatin1Char(',')))
+        cn = QLatin1Char('"') + cn + QLatin1Char('"');
+    return cn;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // may schedule) and Dev (2002, permission 22, sees the events) share room 6001; Cara also has room 7200
 // without a capacity or large-event capacity. Events are created through the dialog or stored on the
 // server as a user would have made them; every list the dialog shows is the server's answer.
+#include "base/eventServices.h"
 #include "base/globals.h"
 #include "base/serverTexts.h"
 #include "base/vutil.h"
@@ -115,6 +116,17 @@ VDialog* noticeSaying(const QString& text)
     return nullptr;
 }
 
+// A chooser that picks the menu entry with this text.
+std::function<QAction*(QMenu*)> entryNamed(const QString& text)
+{
+    return [text](QMenu* m) -> QAction* {
+        for (QAction* a : m->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+}
+
 QStringList visibleNotices()
 {
     QStringList out;
@@ -200,14 +212,8 @@ protected:
     void logOn(std::unique_ptr<EventsModel>& m, const QString& email, const QString& password)
     {
         m = std::make_unique<EventsModel>();
-        m->toServer = true;
-        m->connectToMgr();
+        ASSERT_TRUE(logOnModel(*m, email, password));
         EventsModel* r = m.get();
-        ASSERT_TRUE(runUntil([&] { return r->countCalls(QStringLiteral("onManagerConnected")) > 0; }));
-        m->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(runUntil([&] { return r->countCalls(QStringLiteral("onAcctLogonInfo ") + email) > 0; }));
-        m->sendLogonByEmail(
-            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), m->hardwareToken());
         ASSERT_TRUE(runUntil([&] { return r->findRoomItem(kRoom) != nullptr; }));
     }
     void signOnDev()
@@ -383,6 +389,29 @@ TEST_F(MeetingEventsTest, OneUserSchedulesAnEventAnotherSeesItReadOnlyAndEntersW
     EXPECT_EQ(theirs->table()->eventModel()->rowCount(), 1);
     reload(*devModel, *devTab);
     EXPECT_EQ(theirs->table()->eventModel()->rowCount(), 0);
+}
+
+TEST_F(MeetingEventsTest, ThePanesButtonOpensOnlyTheEventsOfARoomTheUserMaySchedule)
+{
+    caraTab->onEventsButton();
+    EXPECT_EQ(visibleNotices(), QStringList({ QStringLiteral("Please select a room from the list above and try again.") }));
+    EXPECT_FALSE(caraTab->eventsDialog());
+    closeNotices();
+
+    caraTab->treeView()->setCurrentIndex(caraModel->findRoomIndex(kRoom));
+    caraTab->onEventsButton();
+    auto* dialog = qobject_cast<MeetingEventDlg*>(caraTab->eventsDialog());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->roomId(), kRoom);
+    EXPECT_TRUE(visibleNotices().isEmpty());
+
+    // Bit 22 alone shows the events through the menu, not through the pane's button.
+    signOnDev();
+    devTab->treeView()->setCurrentIndex(devModel->findRoomIndex(kRoom));
+    devTab->onEventsButton();
+    EXPECT_EQ(visibleNotices(),
+        QStringList({ QStringLiteral("Sorry, you do not have permission to schedule events in that room") }));
+    EXPECT_FALSE(devTab->eventsDialog());
 }
 
 TEST_F(MeetingEventsTest, TheTableShowsTimesKeysAndCapacitiesInBothLocales)
@@ -737,12 +766,7 @@ TEST_F(MeetingEventsTest, TheCalendarFileGoesToTheHomeFolderAndToTheDesktop)
     MeetingEventDlg* dialog = open(*caraTab, *caraModel, kRoom);
     ASSERT_TRUE(dialog);
     clickCell(dialog, 0, MeetingEventTable::PresenterKeyColumn);
-    dialog->setMenuChooser([](QMenu* m) {
-        for (QAction* a : m->actions())
-            if (a->text() == QStringLiteral("Create calendar &item"))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    });
+    dialog->setMenuChooser(entryNamed(QStringLiteral("Create calendar &item")));
     dialog->showEventMenu(id);
     const QString path = home.path() + QStringLiteral("/Q3_Q4 kickoff_ plan.ics");
     ASSERT_EQ(files.opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
@@ -773,12 +797,7 @@ TEST_F(MeetingEventsTest, TheCalendarFileGoesToTheHomeFolderAndToTheDesktop)
     qputenv("HOME", savedHome);
 
     // The details text of the same event reaches the clipboard.
-    dialog->setMenuChooser([](QMenu* m) {
-        for (QAction* a : m->actions())
-            if (a->text() == QStringLiteral("Copy event detail&s"))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    });
+    dialog->setMenuChooser(entryNamed(QStringLiteral("Copy event detail&s")));
     dialog->showEventMenu(id);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QStringLiteral("Palvek Event: Q3/Q4 kickoff: plan\nRoom: Town Hall\nStart: ")));
