@@ -540,6 +540,15 @@ public:
 private:
     std::unique_ptr<RoomKeyDialogs> m_roomKeyDialogs;
     // ---- end of room access and keys ----
+
+    // ---- meeting events (palvekEvents.cpp) ----
+public:
+    // The rooms tab's events dialog follows the manager's event lists and accepted changes.
+    void onEventList(uint64_t roomId) override;
+    void onEventChanged() override;
+    // A room window's events button.
+    void showMeetingEvents(uint64_t roomId) override;
+    // ---- end of meeting events ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

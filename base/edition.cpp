@@ -1,5 +1,6 @@
 #include "base/edition.h"
 
+#include "base/eventServices.h"
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/logger.h"
@@ -183,6 +184,7 @@ void globalInitSettings(ClientType& clientType, const QString& executableDir)
             gVideoAnalyticsServerPort = uint16_t(file.number("VideoAnalyticsServerPort", 0) & 0xFFFF);
             gBaseUrl = file.text("BaseURL", QString());
             gSpeechServerUrl = file.text("SpeechServerURL", QString());
+            gEventServicesUrl = file.text("EventServicesURL", QString());
             vlogPrintf("Settings coming from ini file mgr=%s  gBaseUrl = %s  name=%s", gIMServer.toUtf8().constData(),
                 gBaseUrl.toUtf8().constData(), gProductName.toUtf8().constData());
         } else {

@@ -1,4 +1,5 @@
 #include "base/globals.h"
+#include "base/eventServices.h"
 
 QString gProductName = QStringLiteral("Palvek");
 QString gSettingsProductName = QStringLiteral("Palvek");
@@ -12,6 +13,7 @@ QString gVideoAnalyticsServer;
 uint16_t gVideoAnalyticsServerPort = 0;
 QString gBaseUrl;
 QString gSpeechServerUrl;
+QString gEventServicesUrl;
 QString gDataDirectory;
 QString gFileDateFormat = QStringLiteral("MM-dd-yyyy");
 QString gFileTimestampFormat = QStringLiteral("MM-dd-yyyy_hh-mmap");

@@ -585,6 +585,13 @@ void addRoomModelPictures(std::vector<Picture>& list)
         "<path d=\"M4 5 H20 V15 H10 L6 19 V15 H4 Z\"/><path d=\"M8 9 H16 M8 12 H13\"/>", kRoomBlue);
     icon(sw + "deleteItem.png", 16, 16, "<circle cx=\"12\" cy=\"12\" r=\"8\"/><path d=\"M9 9 L15 15 M15 9 L9 15\"/>",
         "#C62828");
+    // The events dialog: a new event, and copying a key or its attend link (a page and a page with a link).
+    icon(sw + "plus.png", 16, 16, "<path d=\"M12 4 V20 M4 12 H20\"/>", "#FFFFFF", 3);
+    icon(sw + "copy.png", 19, 25, kCopy, kGray);
+    icon(sw + "copyLink.png", 19, 25,
+        "<path d=\"M16 8 V4 H4 V17 H8\"/><rect x=\"8\" y=\"8\" width=\"12\" height=\"13\" rx=\"1\"/>"
+        "<path d=\"M12 15 L16 13 M11.5 13.5 A1.6 1.6 0 0 0 12 16.5 M16.5 11.5 A1.6 1.6 0 0 1 16 14.5\"/>",
+        kAccent);
     const QString clock = QStringLiteral("<circle cx=\"12\" cy=\"13\" r=\"8\"/><path d=\"M12 9 V13 L15 15 M10 3 "
                                          "H14\"/>");
     const QString chart = QStringLiteral("<path d=\"M4 20 H20 M7 20 V12 M12 20 V6 M17 20 V15\"/>");

@@ -236,6 +236,7 @@ void sendRooms(ServerLink& link, FakeManagerServer& server)
             o.insert(QStringLiteral("roomId"), QString::number(room.roomId));
             o.insert(QStringLiteral("name"), room.name);
             o.insert(QStringLiteral("capacity"), 0);
+            o.insert(QStringLiteral("permissionsHex"), room.json.value(QStringLiteral("permissionsHex")));
             writeRoom(*msg, o);
         }
         msg->writeU16(0);

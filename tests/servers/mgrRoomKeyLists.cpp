@@ -17,8 +17,6 @@ constexpr uint8_t kPresentationKeys = 4;
 constexpr uint8_t kPersistentKeys = 5;
 constexpr int32_t kPresenterRole = 1;
 constexpr int32_t kParticipantRole = 3;
-constexpr uint16_t kGetEventList = 31085;
-constexpr uint16_t kEventListAnswer = 31086;
 
 // The session header of a request: GUID, user id, tag; the user id is returned.
 uint64_t readHeader(ObjMsg& msg)
@@ -105,19 +103,6 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
         msg.readU8(request.kind);
         answers->requests << request;
         link.send(keysAnswer(userId, request.roomId, request.kind, answers->lists.value(request.kind)));
-        return true;
-    });
-    server.setHandler(kGetEventList, [answers](ServerLink& link, ObjMsg& msg) {
-        const uint64_t userId = readHeader(msg);
-        RoomKeyAnswers::Request request { kGetEventList, 0, 0, 0 };
-        msg.readU64(request.roomId);
-        answers->requests << request;
-        auto* reply = new ObjMsg(kEventListAnswer);
-        reply->writeU64(userId);
-        reply->writeU16(0);
-        reply->writeU64(request.roomId);
-        reply->writeU16(0);
-        link.send(reply);
         return true;
     });
     return answers;

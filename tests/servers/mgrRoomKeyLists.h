@@ -1,10 +1,10 @@
 #pragma once
-// What the fake manager server answers about a room's keys and events: a quick key for OP_CREATE_ROOM_KEYS_V2
+// What the fake manager server answers about a room's keys: a quick key for OP_CREATE_ROOM_KEYS_V2
 // (31182, answered with 31183: the text, the kind and a FILETIME expiry); for kinds 4 and 5 a new presenter
 // (role 1) and participant (role 3) pair in place of that kind's list, presentation keys valid for the
 // asked minutes, persistent ones without expiry; the key lists of kinds 4 and 5 for OP_GET_ROOM_KEYS_V2
-// (31185, answered with 31183); OP_REVOKE_ROOM_KEYS (31184) empties that kind's list without an answer;
-// and an empty event list for OP_GET_EVENT_LIST (31085, answered with 31086). The keys come from the test.
+// (31185, answered with 31183); OP_REVOKE_ROOM_KEYS (31184) empties that kind's list without an answer.
+// The keys come from the test. Events: mgrEvents.h.
 #include "servers/fakeManagerServer.h"
 #include "store/roomRecord.h"
 
@@ -28,5 +28,5 @@ struct RoomKeyAnswers {
     QList<Request> requests;
 };
 
-// Installs (and replaces) the handlers of 31182, 31184, 31185 and 31085.
+// Installs (and replaces) the handlers of 31182, 31184 and 31185.
 std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& server);

@@ -1,6 +1,7 @@
 #include "servers/mgrSignOn.h"
 
 #include "servers/mgrCalls.h"
+#include "servers/mgrEvents.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrPresence.h"
 #include "servers/mgrRoomKeys.h"
@@ -387,6 +388,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Invitations of two-person calls and their withdrawals.
     installMgrCalls(server);
+
+    // Scheduled meeting events of the rooms, shared by the rooms' users.
+    installMgrEvents(server);
 
     // The signed-on accounts' presence, relayed between them.
     installMgrPresence(server);

@@ -377,8 +377,6 @@ void RoomTreeWidget::onAssignableRoomRoles(uint64_t roomId, uint64_t userId, con
             dialog->onRolesReceived(userId, roles);
 }
 
-void RoomTreeWidget::showEventsDialog(qulonglong) { }
-
 void RoomTreeWidget::onEventsDlgClosed()
 {
     if (m_eventsDlg)

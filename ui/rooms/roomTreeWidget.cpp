@@ -20,9 +20,6 @@ const QString kExpandedOrgGroupsKey = QStringLiteral("ExpandedOrgGroups");
 const QChar kRoomGroupSeparator = QLatin1Char(',');
 const QChar kOrgGroupSeparator = QLatin1Char('|');
 
-// The events window is not built yet: its entry stays hidden rather than open nothing.
-constexpr bool kEventsWindowBuilt = false;
-
 } // namespace
 
 RoomTreeWidget::RoomTreeWidget(MgrModel& model, RoomsTabHost* pane, QWidget* parent)
@@ -295,8 +292,8 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     m_keysMenu->menuAction()->setVisible(quick || presentation || persistent);
     menu->addMenu(m_keysMenu);
     menu->addSeparator();
-    m_events->setVisible(kEventsWindowBuilt
-        && (room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events)));
+    m_events->setVisible(
+        room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events));
     menu->addAction(m_events);
     m_eventHistory->setVisible(room->hasPermission(RoomPermission::EventHistory));
     menu->addAction(m_eventHistory);

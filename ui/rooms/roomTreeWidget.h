@@ -68,7 +68,7 @@ public:
     void showFavoritesOnly(bool on);
     bool favoritesOnly() const { return m_favoritesOnly; }
     void onOptionsChanged() { }
-    void notifyEventsDialog(uint64_t) { }
+    void notifyEventsDialog(uint64_t roomId);
     // The room id of the view's current row when it is a room, else 0.
     uint64_t selectedRoomId() const;
     // Enters the selected room as a double click would; false when none is selected.
@@ -99,7 +99,7 @@ public slots:
     void onRightClickRoomGroup(const QModelIndex& index);
     void onCollapseExpand(const QModelIndex& index);
     void onChangeRoomFavorite(RoomItem* room);
-    void onEventsButton() { }
+    void onEventsButton();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -209,7 +209,7 @@ public slots:
     // Roles the manager offers for a user in a room: for the open access dialog of that room only.
     void onAssignableRoomRoles(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles);
     void onDeleteGroupAccess(RoomGroupItem* item);
-    void showEventsDialog(qulonglong roomId);
+    void showEventsDialog(qulonglong roomId, qulonglong eventId = 0);
     void onEventsDlgClosed();
     void reloadEvents();
 
@@ -243,4 +243,16 @@ private:
     bool m_persistentKeysRequested = false;
     bool m_presentationKeysRequested = false;
     // ---- end of room and room group management ----
+
+    // ---- Meeting events (roomEvents.cpp) ----
+public:
+    // An event list or a new event of the room has arrived: the open dialog of that room shows it, and the
+    // event it was opened for.
+    void onEventsReceived(uint64_t roomId);
+    QWidget* eventsDialog() const { return m_eventsDlg; }
+    uint64_t pendingEvent() const { return m_pendingEvent; }
+
+private:
+    uint64_t m_pendingEvent = 0;
+    // ---- end of meeting events ----
 };

@@ -42,14 +42,7 @@ protected:
     void logOn(std::unique_ptr<RecordingModel>& m, const QString& email, const QString& password)
     {
         m = std::make_unique<RecordingModel>();
-        m->toServer = true;
-        m->connectToMgr();
-        RecordingModel* r = m.get();
-        ASSERT_TRUE(runUntil([&] { return r->countCalls(QStringLiteral("onManagerConnected")) > 0; }));
-        m->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(runUntil([&] { return r->countCalls(QStringLiteral("onAcctLogonInfo ") + email) > 0; }));
-        m->sendLogonByEmail(
-            email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), m->hardwareToken());
+        ASSERT_TRUE(logOnModel(*m, email, password));
     }
 
     LoopbackTrust trust;

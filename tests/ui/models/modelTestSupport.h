@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "support/msgBytes.h"
+#include "support/runUntil.h"
 #include "ui/models/mgrModel.h"
 
 #include <QByteArray>
@@ -318,6 +319,22 @@ inline QStringList childTexts(const QStandardItem* parent)
     for (int row = 0; row < parent->rowCount(); ++row)
         out << parent->child(row, 0)->text();
     return out;
+}
+
+// Connects the model to the manager at gIMServer over its own link and logs on with the address and
+// password; false when a step's answer does not come.
+inline bool logOnModel(RecordingModel& m, const QString& email, const QString& password)
+{
+    m.toServer = true;
+    m.connectToMgr();
+    if (!testsupport::runUntil([&] { return m.countCalls(QStringLiteral("onManagerConnected")) > 0; }))
+        return false;
+    m.sendGetAcctLogonInfo(email);
+    if (!testsupport::runUntil([&] { return m.countCalls(QStringLiteral("onAcctLogonInfo ") + email) > 0; }))
+        return false;
+    m.sendLogonByEmail(
+        email, password, uint8_t(MgrApi::kDefaultClientType), QStringLiteral("testhost"), m.hardwareToken());
+    return true;
 }
 
 } // namespace modeltest

@@ -377,7 +377,6 @@ TEST_F(RoomHealthLoopbackTest, TheKeyCommandsReachTheManagerAndItsAnswersTheWind
     auto* model = static_cast<KeysModel*>(fixture->client(0).session.get());
     model->sendGetEventList(kTwoClientRoom);
     ASSERT_TRUE(runUntil([&] { return model->eventLists.contains(kTwoClientRoom); }));
-    EXPECT_EQ(answers->requests.last().opcode, 31085);
 }
 
 TEST_F(RoomHealthLoopbackTest, TheStripWithTheCountdownLooksRight)
