@@ -10,6 +10,7 @@
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/sharing/mediaSurface.h"
+#include "ui/sharing/myAnnotation.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -230,6 +231,9 @@ MediaWidget::~MediaWidget()
             delete menu;
     }
     m_regionQueue.clear();
+    // The editors of text annotations are children of the surface: the annotations go first.
+    m_clipboard.reset();
+    deleteAllAnnotations();
     // The surface calls back into the tile (leave, paint): it goes while the tile is still whole.
     delete m_scrollArea;
     m_scrollArea = nullptr;
@@ -383,6 +387,7 @@ void MediaWidget::layoutPass()
     }
     m_zoomButton->show();
     m_pinButton->setVisible(m_pinButton->isEnabled() && m_kind == StreamCamera);
+    scheduleTextPlacement();
 
     if (gRecordingBot && m_kind == StreamDesktop)
         VLOG << "media widget resize event width=" << width() << "  height=" << height();
