@@ -618,6 +618,10 @@ void MediaSurface::queueKey(QKeyEvent* event, bool pressed)
 
 void MediaSurface::keyPressEvent(QKeyEvent* event)
 {
+    // Keys typed into a text annotation's editor stay there.
+    if (m_tile->hasSelection() && m_tile->selectedAnnotation()->editor()
+        && m_tile->selectedAnnotation()->editor()->hasFocus())
+        return;
     queueKey(event, true);
 }
 

@@ -192,6 +192,17 @@ public:
     void setFilledSquareTool(bool on);
     void setLineTool(bool on);
     void setArrowTool() { m_drawingTool = 0; }
+    // ---- Editing by mouse and keys (per-mille positions) ----
+    void annotateMouse(int kind, int x, int y, bool pressed);
+    void commitNewAnnotation();
+    bool selectAt(int x, int y);
+    void dragSelection(QPoint delta, int x, int pressX, int y, int pressY, bool final);
+    void updateHoverHandle(int kind, int x, int y, bool pressed);
+    int currentHandle() const { return m_handle; }
+    bool resizing() const { return m_resizing; }
+    bool pasteGuard() const { return m_pasteGuard; }
+    // A pinch on the selected annotation: the change of rotation, the total scale, whether it ended.
+    void pinchSelection(double rotationChange, double totalScale, bool finished);
     // A delayed placement of the text editors is waiting.
     bool textPlacementPending() const { return m_textPlacementPending; }
 
@@ -290,13 +301,15 @@ public slots:
     void onPinnedButtonClicked();
     void copyAnnotation();
     void pasteAnnotation();
+    void ctrlVTimer();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // The local key actions of a key record (annotation editing), when remote control is off.
-    virtual void handleLocalKey(int qtKey, bool pressed, bool ctrl, bool alt, bool shift) { }
+    // The local key actions of a key record (annotation editing), when remote control is off; false drops
+    // the rest of the flush's key records.
+    virtual bool handleLocalKey(int qtKey, bool pressed, bool ctrl, bool alt, bool shift);
 
 private:
     struct MouseRecord {
@@ -324,7 +337,7 @@ private:
     void layoutPass();
     void pixelateRegions(QImage& picture);
     void uploadAnalysisPicture(const QImage& picture);
-    void handleKeyRecord(const KeyRecord& record);
+    bool handleKeyRecord(const KeyRecord& record);
     void scheduleFlush(int delayMs);
     void runVideoPanelMenu(QPoint globalPos);
     void setTool(int kind, bool on);
@@ -418,4 +431,11 @@ private:
     Guid m_contentItemId;
     bool m_textPermission = true;
     bool m_textPlacementPending = false;
+    bool m_pasteGuard = false;
+    bool m_pressTracked = false;
+    bool m_dragging = false;
+    bool m_resizing = false;
+    int m_handle = 8;
+    QPoint m_pressPos;
+    QPoint m_lastPos;
 };

@@ -131,7 +131,9 @@ void MediaWidget::setAnnotationColor(const QColor& colour)
 
 void MediaWidget::deleteAllAnnotations()
 {
-    delete m_beingDrawn;
+    // A committed annotation being drawn is already a member of the list.
+    if (!m_beingDrawnCommitted)
+        delete m_beingDrawn;
     m_beingDrawn = nullptr;
     m_beingDrawnCommitted = false;
     m_selected = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPolygon>
 #include <QVector>
 
 class MediaSurface;
@@ -31,7 +32,15 @@ public:
     MyAnnotation(const MyAnnotation&) = delete;
     MyAnnotation& operator=(const MyAnnotation&) = delete;
 
+    // The handle or the hit under a per-mille point, on the box as the surface shows it (turned and
+    // scaled); without a surface, the record's own tests.
+    int handleAt(int x, int y) const override;
+    bool contains(int x, int y) const override;
+
     void takeResizeSnapshot();
+    void beginResize() { takeResizeSnapshot(); }
+    // Every point recomputed from the snapshot, the box stretched by (dx, dy) at the handle.
+    void resizeByHandle(int dx, int dy, int handle);
     const ResizeSnapshot& resizeSnapshot() const { return m_snapshot; }
 
     MediaSurface* surface() const { return m_surface; }
@@ -43,6 +52,10 @@ public:
     QPixmap picture;
 
 private:
+    // The box around the points as shown: 8 per-mille outside top-left, 16 outside bottom-right.
+    QPolygon shownBox() const;
+    QPoint shown(QPoint permille) const;
+
     MediaSurface* m_surface = nullptr;
     WBedit* m_editor = nullptr;
     ResizeSnapshot m_snapshot;

@@ -140,6 +140,11 @@ void WBTextToolBar::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = mapTo(m_surface, event->pos());
     MediaWidget* tile = m_surface->tile();
+    if (m_dragging) {
+        const QPoint f = m_surface->widgetToPermille(p);
+        tile->dragSelection(f - m_lastPermille, f.x(), m_pressPermille.x(), f.y(), m_pressPermille.y(), false);
+        m_lastPermille = f;
+    }
     const Qt::KeyboardModifiers m = event->modifiers();
     tile->onSurfaceMouse(MediaWidget::kMouseMove, p.x(), p.y(), false, m & Qt::ControlModifier, m & Qt::AltModifier,
         m & Qt::ShiftModifier);
