@@ -17,17 +17,6 @@ using namespace mediatest;
 
 namespace mediatest {
 
-// The room grants exactly these permissions.
-inline void grant(RecordingRoomApi& room, std::initializer_list<RoomPermission> permissions)
-{
-    QByteArray bytes(kPermissionAddressBytes, '\0');
-    for (RoomPermission p : permissions) {
-        const int id = int(p);
-        bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
-    }
-    room.setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
-}
-
 inline Guid guidOf(uint8_t b)
 {
     Guid g;

@@ -22,14 +22,6 @@ using namespace mediatest;
 
 namespace {
 
-void grantDrawing(RecordingRoomApi& room)
-{
-    QByteArray bytes(kPermissionAddressBytes, '\0');
-    const int id = int(RoomPermission::DrawingTools);
-    bytes[id / 8] = char(0x80 >> (id % 8));
-    room.setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
-}
-
 class HookTile : public MediaWidget {
 public:
     using MediaWidget::MediaWidget;
@@ -51,7 +43,7 @@ struct TextTile {
         : room((initFoundationResources(), std::make_unique<TileRoom>()))
         , tile(std::make_unique<HookTile>(room.get()))
     {
-        grantDrawing(*room);
+        grant(*room, { RoomPermission::DrawingTools });
         tile->setStreamType(StreamCamera);
         tile->setOwner(4242, 3);
         tile->resize(640, 360);
@@ -271,7 +263,7 @@ TEST(TileAnnotationLook, EveryKindAndATextWithItsToolBar)
     testsupport::runAtBothScales([] {
         initFoundationResources();
         auto room = std::make_unique<TileRoom>();
-        grantDrawing(*room);
+        grant(*room, { RoomPermission::DrawingTools });
         MediaWidget tile(room.get());
         tile.setStreamType(StreamCamera);
         tile.setOwner(4242, 3);
