@@ -518,8 +518,9 @@ void RoomApi::rcv_OP_VIDEO_ANNOTATION(ObjMsg& m)
     const uint32_t n = boundedCount(m, readU16(m), kPointBytes, "annotation point");
     a->points.reserve(int(n));
     for (uint32_t i = 0; i < n; ++i) {
-        const int x = readU16(m);
-        const int y = readU16(m);
+        // Signed on the wire: a stroke may run past the picture's edges.
+        const int x = int16_t(readU16(m));
+        const int y = int16_t(readU16(m));
         a->points.append(QPoint(x, y));
     }
     const uint64_t owner = readU64(m);

@@ -460,6 +460,8 @@ public:
     // The chat language button: the room window keeps the flag and forwards it to the main window, which
     // then opens the translation-services settings on the second call.
     virtual void unclearNotify25(bool value) { }
+    // An annotation entered a media tile: the room window switches its centre-stage text tool off.
+    virtual void unclearNotify15() { }
     virtual void showTranslationServicesSettings() { }
     virtual void onBlockPrivateChat(uint64_t userId, bool block) { }
     virtual void onPrivateChatBlocked(uint64_t userId) { }

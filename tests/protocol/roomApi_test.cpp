@@ -467,6 +467,22 @@ TEST(RoomApiDispatch, VideoAnnotationDefaults)
     EXPECT_TRUE(room.called(QStringLiteral("onVideoAnnotation 9 12")));
 }
 
+// Strokes may run past the picture's edges: the points come back as sent, negative ones included.
+TEST(RoomApiDispatch, VideoAnnotationPointsAreSigned)
+{
+    RecordingRoomApi room;
+    Annotation sent;
+    sent.id = guidOf(7);
+    sent.kind = Annotation::KindPencil;
+    sent.points = { QPoint(-5, 1200), QPoint(32767, -32768) };
+    room.sendVideoAnnotation(sent, 9, 12);
+    ASSERT_EQ(room.sent.size(), 1u);
+    room.receive(OP_VIDEO_ANNOTATION, room.sent[0].payload());
+    ASSERT_TRUE(room.lastAnnotation);
+    EXPECT_EQ(room.lastAnnotation->points, sent.points);
+    EXPECT_TRUE(room.lastAnnotation->id == sent.id);
+}
+
 TEST(RoomApiDispatch, UsersHealthSamplesAndVersions)
 {
     RecordingRoomApi room;

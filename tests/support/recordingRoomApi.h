@@ -148,6 +148,7 @@ public:
         uint64_t userId, bool kindOne, const QString& text1, const QString& text2, const QString& text3) override;
     void onLaunchForAll(const Guid& itemId, const QString& text) override;
     void onChatLine(const ChatRecord& record) override;
+    void unclearNotify15() override { record(QStringLiteral("unclearNotify15")); }
     void onChatHistoryComplete() override;
     void onChatDelete() override;
     void onChatTyping(const QString& name) override;

@@ -567,7 +567,7 @@ QWidget* RoomWidget::recordingMainArea() const
 
 bool RoomWidget::tileHasAnnotations(MediaWidget* tile) const
 {
-    return tile && tile->annotating();
+    return tile && !tile->annotations().isEmpty();
 }
 
 QPoint RoomWidget::recordingCursorPos() const

@@ -14,6 +14,7 @@
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/whiteBoardMediaWidget.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -291,7 +292,11 @@ void RoomWidget::onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t strea
         return;
     }
     // A share opens in a window of its own; it is still the room's child so that it goes with the room.
-    auto* tile = kind == StreamDesktop ? new MediaWidget(this, this, Qt::Window) : new MediaWidget(this, m_tileParent);
+    auto* tile = kind == StreamDesktop ? new WhiteBoardMediaWidget(this, -1, this, Qt::Window)
+                                       : new WhiteBoardMediaWidget(this, -1, m_tileParent);
+    // A shared desktop is controlled, not drawn on.
+    if (kind == StreamDesktop)
+        tile->setAnnotating(false);
     tile->setStreamType(kind);
     if (kind == StreamDesktop) {
         tile->setIsVideo(true);
@@ -398,8 +403,7 @@ bool RoomWidget::startLocalVideo(bool on, int camera)
         const uint16_t streamId = camera == 2 ? cameraTwoStreamId() : cameraOneStreamId();
         if (VideoCustomPopup* popup = camera == 2 ? m_cameraTwoPopup.data() : m_cameraOnePopup.data())
             popup->setText(tr("Video is ON"));
-        auto* tile = new MediaWidget(this, m_tileParent);
-        tile->setCameraIndex(camera);
+        auto* tile = new WhiteBoardMediaWidget(this, camera, m_tileParent);
         tile->setPaused(false);
         tile->setStreamType(StreamCamera);
         connect(tile, &MediaWidget::pauseVideo, this, &RoomWidget::onVideoPause);

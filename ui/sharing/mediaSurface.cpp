@@ -2,9 +2,19 @@
 
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
+#include "ui/sharing/annotationPainter.h"
 #include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/myAnnotation.h"
+#include "ui/sharing/wbEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QColorDialog>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QCursor>
 #include <QDesktopWidget>
 #include <QFontMetrics>
@@ -72,6 +82,12 @@ MediaSurface::MediaSurface(MediaWidget* tile)
     m_presenceTimer.setInterval(kPresenceIntervalMs);
     connect(&m_presenceTimer, &QTimer::timeout, this, &MediaSurface::onMouseTimer);
     m_presenceTimer.start();
+
+    m_textToolBar = new WBTextToolBar(this);
+    connect(m_textToolBar->biggerButton(), &QPushButton::clicked, this, &MediaSurface::onFontBigger);
+    connect(m_textToolBar->smallerButton(), &QPushButton::clicked, this, &MediaSurface::onFontSmaller);
+    connect(m_textToolBar->colourButton(), &QPushButton::clicked, this, &MediaSurface::onChangeColor);
+    connect(m_textToolBar->deleteButton(), &QPushButton::clicked, this, &MediaSurface::onDeleteText);
 }
 
 MediaSurface::~MediaSurface()
@@ -80,6 +96,10 @@ MediaSurface::~MediaSurface()
     m_busyTimer.stop();
     m_magnifier->hide();
     m_magnifier->deleteLater();
+    if (m_colorDialog) {
+        m_colorDialog->hide();
+        delete m_colorDialog;
+    }
 }
 
 void MediaSurface::setPixmap(const QPixmap& pixmap)
@@ -329,7 +349,11 @@ void MediaSurface::paintOverlays(QPainter& painter)
 {
     painter.save();
     painter.setClipRect(QRect(m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight));
-    // The annotations of the tile are painted here by the annotating tile's pass.
+    for (MyAnnotation* a : m_tile->annotations())
+        paintAnnotation(painter, a, m_offsetX, m_offsetY, a == m_tile->selectedAnnotation(), m_scaleX,
+            float(m_displayedWidth), float(m_displayedHeight));
+    paintAnnotation(painter, m_tile->annotationBeingDrawn(), m_offsetX, m_offsetY, false, m_scaleX,
+        float(m_displayedWidth), float(m_displayedHeight));
     if (!m_pixmap.isNull())
         paintUserPointers(painter);
     painter.restore();
@@ -594,10 +618,194 @@ void MediaSurface::queueKey(QKeyEvent* event, bool pressed)
 
 void MediaSurface::keyPressEvent(QKeyEvent* event)
 {
+    // Keys typed into a text annotation's editor stay there.
+    if (m_tile->hasSelection() && m_tile->selectedAnnotation()->editor()
+        && m_tile->selectedAnnotation()->editor()->hasFocus())
+        return;
     queueKey(event, true);
 }
 
 void MediaSurface::keyReleaseEvent(QKeyEvent* event)
 {
     queueKey(event, false);
+}
+
+// ---- Text annotations ----
+
+void MediaSurface::createTextEditor(MyAnnotation* a)
+{
+    if (!a || a->points.isEmpty())
+        return;
+    const QPoint pos = permilleToWidget(a->points.first(), m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight);
+    if (a->fontSize < 1)
+        a->fontSize = 16;
+    auto* editor = new WBedit(this, a);
+    a->setEditor(editor);
+    editor->document()->setUndoRedoEnabled(false);
+    QFont font = sharedFont11pt();
+    font.setPointSizeF(std::max(kSmallestShownFont, double(m_scaleX) * a->fontSize));
+    editor->setFont(font);
+    QPalette palette = editor->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setBrush(group, QPalette::Base, QBrush(Qt::NoBrush));
+    const QColor colour(a->red, a->green, a->blue, a->alpha);
+    palette.setColor(QPalette::Text, colour);
+    editor->setPalette(palette);
+    editor->setStyleSheet(QStringLiteral("border: 0px;"));
+    editor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    editor->setTextColor(colour);
+    if (!a->text.isEmpty()) {
+        editor->setPlainText(a->text);
+        QTextCursor all(editor->document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat format;
+        format.setForeground(colour);
+        all.mergeCharFormat(format);
+    }
+    editor->resize(100, 100);
+    editor->move(pos);
+    editor->show();
+    applyTextFont(a);
+    editor->document()->setUndoRedoEnabled(true);
+    if (m_tile->textPermission())
+        m_textToolBar->raise();
+}
+
+void MediaSurface::applyTextFont(MyAnnotation* a)
+{
+    if (gRenderingRecordingFrame || !a || !a->editor())
+        return;
+    WBedit* editor = a->editor();
+    const double size = std::max(kSmallestShownFont, double(m_scaleX) * a->fontSize);
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFontPointSize(size);
+    all.mergeCharFormat(format);
+    QFont font = editor->font();
+    font.setPointSizeF(size);
+    editor->setFont(font);
+    editor->resize(textDocumentSize(editor));
+    updateTextExtent(a);
+}
+
+void MediaSurface::placeTextEditor(MyAnnotation* a)
+{
+    if (!a || a->points.isEmpty() || !a->editor())
+        return;
+    a->editor()->move(
+        permilleToWidget(a->points.first(), m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight));
+    if (a == m_tile->selectedAnnotation() && m_tile->textPermission()) {
+        m_textToolBar->move(a->editor()->x(), a->editor()->y() - kToolBarAbove);
+        m_textToolBar->show();
+        m_textToolBar->raise();
+    }
+}
+
+void MediaSurface::updateTextExtent(MyAnnotation* a)
+{
+    if (!a || a->points.size() < 2 || !a->editor())
+        return;
+    const WBedit* editor = a->editor();
+    a->points[1] = widgetToPermille(editor->pos() + QPoint(editor->width(), editor->height()));
+}
+
+QSize MediaSurface::textDocumentSize(QTextEdit* editor)
+{
+    QTextDocument* doc = editor->document();
+    const QFont base = doc->defaultFont();
+    int width = 26;
+    int height = 16;
+    int widest = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        int advance = 0;
+        int tallest = 0;
+        bool anyFragment = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.text().isEmpty())
+                continue;
+            anyFragment = true;
+            const QFontMetrics fm(fragment.charFormat().font().resolve(base));
+            advance += fm.horizontalAdvance(fragment.text());
+            tallest = std::max(tallest, fm.height());
+            widest = std::max(widest, fm.maxWidth());
+        }
+        if (!anyFragment)
+            tallest = QFontMetrics(block.charFormat().font().resolve(base)).height();
+        width = std::max(width, advance + 36);
+        const int blockHeight = int(doc->documentLayout()->blockBoundingRect(block).height());
+        height += (blockHeight > 0 ? blockHeight : tallest) + 4;
+    }
+    return QSize(width + widest, height);
+}
+
+void MediaSurface::onFontBigger()
+{
+    if (!m_tile->hasSelection())
+        return;
+    MyAnnotation* a = m_tile->selectedAnnotation();
+    if (a->fontSize >= kLargestFontToGrow)
+        return;
+    a->fontSize += kFontStep;
+    m_tile->annotationChanged(a, true);
+    applyTextFont(a);
+    update();
+}
+
+void MediaSurface::onFontSmaller()
+{
+    if (!m_tile->hasSelection())
+        return;
+    MyAnnotation* a = m_tile->selectedAnnotation();
+    if (a->fontSize <= kSmallestFontToShrink)
+        return;
+    a->fontSize -= kFontStep;
+    m_tile->annotationChanged(a, true);
+    applyTextFont(a);
+    update();
+}
+
+void MediaSurface::onChangeColor()
+{
+    if (!m_tile->hasSelection())
+        return;
+    MyAnnotation* a = m_tile->selectedAnnotation();
+    QColor start(Qt::black);
+    if (a->editor()) {
+        const QColor current = a->editor()->currentCharFormat().foreground().color();
+        if (current.isValid())
+            start = current;
+    }
+    if (m_colorDialog) {
+        m_colorDialog->hide();
+        delete m_colorDialog;
+    }
+    m_colorDialog = new QColorDialog(start);
+    m_colorDialog->setModal(true);
+    connect(m_colorDialog, &QColorDialog::finished, this, &MediaSurface::onColorDialogFinished);
+    m_colorDialog->show();
+    m_colorDialog->raise();
+    m_colorDialog->activateWindow();
+}
+
+void MediaSurface::onColorDialogFinished(int result)
+{
+    QColorDialog* dialog = m_colorDialog;
+    m_colorDialog = nullptr;
+    if (!dialog)
+        return;
+    const QColor chosen = dialog->selectedColor();
+    dialog->deleteLater();
+    if (result == QDialog::Accepted && chosen.isValid())
+        m_tile->setAnnotationColor(chosen);
+}
+
+void MediaSurface::onDeleteText()
+{
+    if (!m_tile->hasSelection())
+        return;
+    const Guid id = m_tile->selectedAnnotation()->id;
+    m_tile->selectAnnotation(nullptr);
+    m_tile->deleteAnnotation(id);
 }

@@ -3,6 +3,7 @@
 // size, the name box, other participants' pointers, the talking mark and the busy image, keeps the
 // displayed picture's geometry that remote input is mapped with, runs the magnifier, and hands the
 // tile's mouse and key input to it. GUI thread only.
+#include <QColorDialog>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -14,8 +15,12 @@
 #include <cstdint>
 
 class MediaWidget;
+class MyAnnotation;
+
 class QLabel;
 class QPainter;
+class QTextEdit;
+class WBTextToolBar;
 
 // Raised while the room window renders its video panel into a local recording frame: surfaces then
 // restore their on-screen geometry after painting.
@@ -90,7 +95,29 @@ public:
     QPoint pictureToWidget(QPoint point) const;
     QPoint lastMousePosition() const { return m_lastMouse; }
 
+    MediaWidget* tile() const { return m_tile; }
+
+    // ---- Text annotations ----
+    static constexpr int kToolBarAbove = 42;
+    static constexpr int kFontStep = 2;
+    static constexpr double kLargestFontToGrow = 50;
+    static constexpr double kSmallestFontToShrink = 6;
+    static constexpr double kSmallestShownFont = 2;
+    void createTextEditor(MyAnnotation* annotation);
+    void applyTextFont(MyAnnotation* annotation);
+    void placeTextEditor(MyAnnotation* annotation);
+    void updateTextExtent(MyAnnotation* annotation);
+    // The size an editor needs for its text.
+    static QSize textDocumentSize(QTextEdit* editor);
+    WBTextToolBar* textToolBar() const { return m_textToolBar; }
+    QColorDialog* colorDialog() const { return m_colorDialog; }
+
 public slots:
+    void onFontBigger();
+    void onFontSmaller();
+    void onChangeColor();
+    void onColorDialogFinished(int result);
+    void onDeleteText();
     void moveZoomWindow(const QPixmap& pixmap, bool stretched, QPainter& painter);
     void onMouseTimer();
     void onWaitTimer();
@@ -155,4 +182,6 @@ private:
     QTimer m_busyTimer;
     QTimer m_presenceTimer;
     QPoint m_lastMouse;
+    WBTextToolBar* m_textToolBar = nullptr;
+    QPointer<QColorDialog> m_colorDialog;
 };

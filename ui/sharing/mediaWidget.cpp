@@ -6,10 +6,12 @@
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/sharing/mediaSurface.h"
+#include "ui/sharing/myAnnotation.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -230,6 +232,9 @@ MediaWidget::~MediaWidget()
             delete menu;
     }
     m_regionQueue.clear();
+    // The editors of text annotations are children of the surface: the annotations go first.
+    m_clipboard.reset();
+    deleteAllAnnotations();
     // The surface calls back into the tile (leave, paint): it goes while the tile is still whole.
     delete m_scrollArea;
     m_scrollArea = nullptr;
@@ -383,6 +388,7 @@ void MediaWidget::layoutPass()
     }
     m_zoomButton->show();
     m_pinButton->setVisible(m_pinButton->isEnabled() && m_kind == StreamCamera);
+    scheduleTextPlacement();
 
     if (gRecordingBot && m_kind == StreamDesktop)
         VLOG << "media widget resize event width=" << width() << "  height=" << height();
@@ -941,7 +947,13 @@ void MediaWidget::onSurfaceMouse(int kind, int x, int y, bool pressed, bool ctrl
     const float rx = float(x - m_surface->offsetX()) / float(shownWidth);
     const float ry = float(y - m_surface->offsetY()) / float(shownHeight);
     const QSize picture = m_surface->hasPicture() ? m_surface->pixmap().size() : QSize(150, 150);
-    // Hovering and drawing on annotations belong to the annotating tile.
+    updateHoverHandle(kind, int(rx * 1000.0f), int(ry * 1000.0f), pressed);
+    if (m_room && m_annotating && m_room->hasPermission(RoomPermission::DrawingTools)) {
+        QPointer<MediaWidget> self(this);
+        annotateMouse(kind, int(rx * 1000.0f), int(ry * 1000.0f), pressed);
+        if (!self)
+            return;
+    }
     if (!m_remoteControl && kind != kMouseMove)
         return;
     MouseRecord record { kind, int(rx * float(picture.width())), int(ry * float(picture.height())), pressed, ctrl, alt,
@@ -987,14 +999,15 @@ void MediaWidget::sendAllAppShareMsgs()
             emit laserInput(m_streamId, m_userId, r.x, r.y);
     }
     for (int i = 0; i < keys.size() && self; ++i)
-        handleKeyRecord(keys.at(i));
+        if (!handleKeyRecord(keys.at(i)))
+            break;
 }
 
-void MediaWidget::handleKeyRecord(const KeyRecord& record)
+bool MediaWidget::handleKeyRecord(const KeyRecord& record)
 {
-    if (m_remoteControl)
-        emit keboardInput(m_streamId, m_presenterId, record.qtKey, record.virtualKey, record.down, record.ctrl,
-            record.alt, record.shift);
-    else
-        handleLocalKey(record.qtKey, record.down, record.ctrl, record.alt, record.shift);
+    if (!m_remoteControl)
+        return handleLocalKey(record.qtKey, record.down, record.ctrl, record.alt, record.shift);
+    emit keboardInput(m_streamId, m_presenterId, record.qtKey, record.virtualKey, record.down, record.ctrl, record.alt,
+        record.shift);
+    return true;
 }

@@ -7,8 +7,11 @@
 #include "engine/videoPlayerInterface.h"
 #include "ui/foundation/videoLayouts.h"
 
+#include "base/guid.h"
+
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -19,7 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-class Guid;
+class DBSubItem;
 class MediaSurface;
 class MyAnnotation;
 class QAction;
@@ -67,7 +70,12 @@ public:
     // ---- VideoPlayerInterface ----
     void onSpeakingStarted(uint64_t userId) override;
     void onSpeakingStopped(uint64_t userId) override;
-    // Annotation hooks of the annotating tile; nothing here.
+    // The tile takes the annotation over and returns true; an id already on the tile is refused (false)
+    // and the caller keeps it. index: the stacking place, appended when outside the list.
+    virtual bool addAnnotation(MyAnnotation* annotation, int index);
+    // The former index of the removed annotation, -1 when none had that id.
+    virtual int removeAnnotation(const Guid& id);
+    // Hooks that report the user's edits; the annotating tile sends them, a plain tile does nothing.
     virtual void annotationCreated(MyAnnotation* annotation, bool flag) { }
     virtual void annotationChanged(MyAnnotation* annotation, bool final) { }
     // option: the rotation, 1 to 3 quarter turns clockwise.
@@ -121,7 +129,6 @@ public:
     void showPicInPic(QWidget* smallTile);
     void setPressMode(bool good);
     void setSwitchCameraEnabled(bool) { }
-    void setArrowTool() { m_drawingTool = 0; }
     bool hasDrawingTool() const { return m_drawingTool != 0; }
     void setPointerType(int type);
     void setAnnotating(bool on) { m_annotating = on; }
@@ -152,6 +159,53 @@ public:
     // The width a region is shrunk to before it is blown up again (0: left as it is).
     static int pixelationWidth(int width);
 
+    // ---- Annotations ----
+    const QList<MyAnnotation*>& annotations() const { return m_annotations; }
+    MyAnnotation* findAnnotation(const Guid& id) const;
+    bool hasSelection() const;
+    MyAnnotation* selectedAnnotation() const { return m_selected; }
+    void selectAnnotation(MyAnnotation* annotation);
+    MyAnnotation* annotationBeingDrawn() const { return m_beingDrawn; }
+    bool textPermission() const { return m_textPermission; }
+    void setAnnotationColor(const QColor& colour);
+    QColor drawingColour() const { return m_drawingColour; }
+    void clearAllAnnotations();
+    bool eraseAllAnnotations();
+    void clearVideoAnalysisAnnotations();
+    const MyAnnotation* clipboardAnnotation() const { return m_clipboard.get(); }
+    void setPastePosition(QPoint widgetPos) { m_pastePos = widgetPos; }
+    QPoint pastePosition() const { return m_pastePos; }
+    void saveAnnotationOrder();
+    void setAnnotationOrder(const DBSubItem& subItem);
+    const QVector<Guid>& annotationOrder() const { return m_order; }
+    Guid orderSubItemId() const { return m_orderSubItemId; }
+    void raiseAnnotation(MyAnnotation* annotation);
+    void lowerAnnotation(MyAnnotation* annotation);
+    int drawingTool() const { return m_drawingTool; }
+    void setTextTool(bool on);
+    void setPencilTool(bool on);
+    void setCalligraphyTool(bool on);
+    void setHighlighterTool(bool on);
+    void setOvalTool(bool on);
+    void setFilledOvalTool(bool on);
+    void setSquareTool(bool on);
+    void setFilledSquareTool(bool on);
+    void setLineTool(bool on);
+    void setArrowTool() { m_drawingTool = 0; }
+    // ---- Editing by mouse and keys (per-mille positions) ----
+    void annotateMouse(int kind, int x, int y, bool pressed);
+    void commitNewAnnotation();
+    bool selectAt(int x, int y);
+    void dragSelection(QPoint delta, int x, int pressX, int y, int pressY, bool final);
+    void updateHoverHandle(int kind, int x, int y, bool pressed);
+    int currentHandle() const { return m_handle; }
+    bool resizing() const { return m_resizing; }
+    bool pasteGuard() const { return m_pasteGuard; }
+    // A pinch on the selected annotation: the change of rotation, the total scale, whether it ended.
+    void pinchSelection(double rotationChange, double totalScale, bool finished);
+    // A delayed placement of the text editors is waiting.
+    bool textPlacementPending() const { return m_textPlacementPending; }
+
     // ---- Input ----
     // The dispatcher of one mouse event in surface pixels.
     void onSurfaceMouse(int kind, int x, int y, bool pressed, bool ctrl, bool alt, bool shift);
@@ -162,6 +216,7 @@ public:
     int queuedKeyRecords() const { return m_keyQueue.size(); }
     bool inputFlushScheduled() const { return m_flushScheduled; }
     void scheduleRepaint(int delayMs);
+    bool repaintScheduled() const { return m_repaintScheduled; }
 
     // ---- What the surface reads ----
     MediaSurface* surface() const { return m_surface; }
@@ -237,18 +292,24 @@ public slots:
     void onResumeButton();
     void onPicInPicButton();
     void needUpdate();
+    void moveTextWidgets();
+    void updateTextPermission();
     void onGetRemoteClipboardButton();
     void onSendLocalClipboardButton();
     void onUserInfoButton();
     void switchShowUserInfo();
     void onPinnedButtonClicked();
+    void copyAnnotation();
+    void pasteAnnotation();
+    void ctrlVTimer();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // The local key actions of a key record (annotation editing), when remote control is off.
-    virtual void handleLocalKey(int qtKey, bool pressed, bool ctrl, bool alt, bool shift) { }
+    // The local key actions of a key record (annotation editing), when remote control is off; false drops
+    // the rest of the flush's key records.
+    virtual bool handleLocalKey(int qtKey, bool pressed, bool ctrl, bool alt, bool shift);
 
 private:
     struct MouseRecord {
@@ -276,9 +337,13 @@ private:
     void layoutPass();
     void pixelateRegions(QImage& picture);
     void uploadAnalysisPicture(const QImage& picture);
-    void handleKeyRecord(const KeyRecord& record);
+    bool handleKeyRecord(const KeyRecord& record);
     void scheduleFlush(int delayMs);
     void runVideoPanelMenu(QPoint globalPos);
+    void setTool(int kind, bool on);
+    void deleteAllAnnotations();
+    // Places the text editors now and once more a little later, when the layout has settled.
+    void scheduleTextPlacement();
 
     RoomApi* m_room;
     QScrollArea* m_scrollArea = nullptr;
@@ -352,4 +417,25 @@ private:
     QQueue<FrameRectList> m_regionQueue;
     QVector<MouseRecord> m_mouseQueue;
     QVector<KeyRecord> m_keyQueue;
+
+    // Annotations, in stacking order (the last on top); the tile owns them.
+    QList<MyAnnotation*> m_annotations;
+    MyAnnotation* m_selected = nullptr;
+    MyAnnotation* m_beingDrawn = nullptr;
+    bool m_beingDrawnCommitted = false;
+    std::unique_ptr<MyAnnotation> m_clipboard;
+    QPoint m_pastePos;
+    QVector<Guid> m_order;
+    Guid m_orderSubItemId;
+    bool m_orderSubItemNew = false;
+    Guid m_contentItemId;
+    bool m_textPermission = true;
+    bool m_textPlacementPending = false;
+    bool m_pasteGuard = false;
+    bool m_pressTracked = false;
+    bool m_dragging = false;
+    bool m_resizing = false;
+    int m_handle = 8;
+    QPoint m_pressPos;
+    QPoint m_lastPos;
 };

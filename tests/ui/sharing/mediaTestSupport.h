@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the media tile tests: pictures of known colours and a tile set up as the room window sets
 // up its tiles.
+#include "store/permissionIds.h"
 #include "support/recordingRoomApi.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/sharing/mediaSurface.h"
@@ -10,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <initializer_list>
 #include <memory>
 
 namespace mediatest {
@@ -75,6 +77,17 @@ struct Tile {
     std::unique_ptr<TileRoom> room;
     std::unique_ptr<MediaWidget> tile;
 };
+
+// The room grants exactly these permissions.
+inline void grant(RecordingRoomApi& room, std::initializer_list<RoomPermission> permissions)
+{
+    QByteArray bytes(kPermissionAddressBytes, '\0');
+    for (RoomPermission p : permissions) {
+        const int id = int(p);
+        bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+    }
+    room.setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
+}
 
 inline void settle()
 {
