@@ -460,7 +460,7 @@ void FakeRoomServer::installHandlers()
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
-    roomOpcodes << breakoutOpcodes();
+    roomOpcodes << breakoutOpcodes() << inviteOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -686,6 +686,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onCallMessage(from, msg))
             break;
         if (onRecordingMessage(from.roomId, from.userId, msg))
+            break;
+        if (onInviteMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

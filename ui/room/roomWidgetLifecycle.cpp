@@ -57,6 +57,8 @@ RoomWidget::~RoomWidget()
     m_toolbarCloseTimer.stop();
     onStopFlashing();
     closeOpenDialogs();
+    endInviteWait();
+    closeInviteDialogs();
     closeRecordingForWindowClose(true);
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;
