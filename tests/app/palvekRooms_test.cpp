@@ -1195,7 +1195,7 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     EXPECT_EQ(root->child(1)->child(0)->text(), QStringLiteral("555-41"));
     EXPECT_EQ(root->child(1)->child(1)->text(), QStringLiteral("h@x.test"));
     EXPECT_EQ(root->child(1)->child(0)->data(kContactRoleIdRole).toString(), QStringLiteral("r-g"));
-    QStandardItem* dev = findRow(root->child(0), window->findBuddyItem(2002)->text(), BuddyItem::kType);
+    QStandardItem* dev = findRow(root->child(0), window->findBuddyItem(2002)->displayName(), BuddyItem::kType);
     ASSERT_TRUE(dev);
 
     // Dev chosen: the roles are asked with the invitee and the flag of the service's e-mail.
@@ -1254,10 +1254,11 @@ TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicke
     RecordingRoom* room = caraInRoomWithDev();
     ASSERT_TRUE(room);
     roomServer->setIgnoreContacts(true);
-    room->setInviteWaitIntervalForTest(50);
     chooseInviteContact(room);
     ASSERT_TRUE(runUntil([&] { return requestsOf(OP_GET_CONTACTS).size() == 1; }));
     ASSERT_TRUE(room->inviteWaitTimer());
+    EXPECT_TRUE(room->inviteWaitTimer()->isActive());
+    EXPECT_EQ(room->inviteWaitTimer()->interval(), 20000);
     // The timer's expiry, driven: the failure is told and the entry is free again.
     QMetaObject::invokeMethod(room->inviteWaitTimer(), "timeout", Qt::DirectConnection);
     const auto failure = [] {
@@ -1276,11 +1277,9 @@ TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicke
     ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
     QPointer<InviteContactDialog> first = room->inviteContactDialog();
     EXPECT_FALSE(room->inviteContactAction()->isEnabled());
+    LogCapture log;
     roomServer->sendContactsTo(kSignOnRoom, 2001);
-    const int pings = server->countReceived(OP_APP_PING);
-    window->sendAppPing(1);
-    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_APP_PING) > pings; }));
-    QApplication::processEvents();
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("contacts answer dropped")) == 1; }));
     EXPECT_EQ(room->inviteContactDialog(), first.data());
     int pickers = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -1300,15 +1299,16 @@ TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicke
     EXPECT_TRUE(requestsOf(OP_GET_INVITE_ROLES_AND_OPTIONS).isEmpty());
 
     // A rebuilt contact list gives the open picker a fresh own-contacts group.
-    QStandardItem* before = first->model()->item(0, 0)->child(0);
+    constexpr int kMark = Qt::UserRole + 900;
+    first->model()->item(0, 0)->child(0)->setData(true, kMark);
     window->onBuddyListChanged();
     QStandardItem* after = nullptr;
     for (int r = 0; r < first->model()->item(0, 0)->rowCount(); ++r)
         if (first->model()->item(0, 0)->child(r)->type() == BuddyGroupItem::kType)
             after = first->model()->item(0, 0)->child(r);
     ASSERT_TRUE(after);
-    EXPECT_NE(after, before);
-    EXPECT_TRUE(findRow(after, window->findBuddyItem(2002)->text(), BuddyItem::kType));
+    EXPECT_FALSE(after->data(kMark).toBool());
+    EXPECT_TRUE(findRow(after, window->findBuddyItem(2002)->displayName(), BuddyItem::kType));
 }
 
 // ---- Translation ----

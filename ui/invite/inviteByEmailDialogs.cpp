@@ -208,14 +208,14 @@ void InviteEmailAddressesDlg::onCancel()
     close();
 }
 
-void InviteEmailAddressesDlg::selectPart(const QString& text, const QString& part, bool fromStartExcluded, bool toEnd)
+void InviteEmailAddressesDlg::selectPart(const QString& text, const QString& part)
 {
     const int at = text.indexOf(part);
-    if (at < 0 || (fromStartExcluded && at == 0))
+    if (at < 0)
         return;
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(at);
-    cursor.setPosition(toEnd ? text.size() : at + part.size(), QTextCursor::KeepAnchor);
+    cursor.setPosition(at + part.size(), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
     m_edit->setFocus();
 }
@@ -231,7 +231,17 @@ void InviteEmailAddressesDlg::onSend()
     }
     if (parts.size() > kMaxAddresses) {
         m_error->setText(tr("Exceeded limit of 100 email addresses.  Please remove some addresses."));
-        selectPart(text, parts.at(kMaxAddresses), true, true);
+        // The parts stand in the text in order: the first one over the limit is found after the others.
+        int at = 0;
+        for (int i = 0; i < kMaxAddresses; ++i)
+            at = text.indexOf(parts.at(i), at) + parts.at(i).size();
+        at = text.indexOf(parts.at(kMaxAddresses), at);
+        if (at > 0) {
+            QTextCursor cursor = m_edit->textCursor();
+            cursor.setPosition(at);
+            cursor.setPosition(text.size(), QTextCursor::KeepAnchor);
+            m_edit->setTextCursor(cursor);
+        }
         m_edit->setFocus();
         return;
     }
@@ -243,7 +253,7 @@ void InviteEmailAddressesDlg::onSend()
         if (part.endsWith(QLatin1Char(';')))
             part.chop(1);
         if (!isValidEmailAddress(part)) {
-            selectPart(text, part, false, false);
+            selectPart(text, part);
             m_error->setText(tr("\"%1\" is not a valid email address.").arg(part));
             return;
         }

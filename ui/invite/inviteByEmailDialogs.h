@@ -94,9 +94,8 @@ public slots:
     void onCancel();
 
 private:
-    // Selects the first occurrence of the part in the field's text (from after the start only when
-    // fromStartExcluded), and focuses the field.
-    void selectPart(const QString& text, const QString& part, bool fromStartExcluded, bool toEnd);
+    // Selects the first occurrence of the part in the field's text and focuses the field.
+    void selectPart(const QString& text, const QString& part);
 
     quint64 m_roomId = 0;
     QString m_subject;

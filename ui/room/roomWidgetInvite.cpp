@@ -6,7 +6,10 @@
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
 #include "store/roomRecord.h"
+#include "base/vutil.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/invite/abstractDragInviteWaitDialog.h"
+#include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/invite/inviteContactDialog.h"
 #include "ui/invite/inviteRoleOptionDialogs.h"
 #include "ui/models/managerItems.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +43,48 @@ void unsetCursorOf(QWidget* widget)
 {
     if (widget)
         widget->unsetCursor();
+}
+
+// One invitation option sent as an e-mail by the user's e-mail choice; true when the manager sends it.
+bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonObject& option)
+{
+    const auto text = [&option](const char* key) { return option.value(QLatin1String(key)).toVariant().toString(); };
+    const QString subject = text("Subject");
+    const QString key = text("Key");
+    const QString body = invitationEmailBody(text("BoilerPlateTextPre"), text("InvitationText"), text("BoilerPlateTextPost"));
+    UserPrefs prefs;
+    prefs.load();
+    switch (prefs.sendEmailChoice) {
+    case 0:
+        if (room->host())
+            room->host()->openEmailSettings(room);
+        return false;
+    case 1:
+        // Every part goes into the link encoded: no text of the server's can add a header field.
+        if (!isValidEmailAddress(address)) {
+            VLOG << QStringLiteral("Invite - no e-mail opened for the address \"%1\": not a valid address.").arg(address);
+            return false;
+        }
+        QDesktopServices::openUrl(mailLink({ address }, subject, body));
+        return false;
+    case 2:
+        if (room->managerModel())
+            room->managerModel()->sendEmailInviteToRoom(
+                room->roomId(), 0, address, room->language(), subject, QString(), key, QString());
+        return true;
+    case 3: {
+        auto* dialog = new InviteByEmailInvitationDetailsDlg(room, subject, body);
+        dialog->setDeleteOnClose();
+        QObject::connect(dialog, &InviteByEmailInvitationDetailsDlg::openGeneralSettings, room,
+            &QClientRoom::onOpenGeneralSettings);
+        dialog->exec();
+        return false;
+    }
+    default:
+        VLOG << QStringLiteral("Urecognized email option (%1) is not supported.   No invitation sent.")
+                    .arg(prefs.sendEmailChoice);
+        return false;
+    }
 }
 
 } // namespace
@@ -127,7 +173,7 @@ void RoomWidget::onInviteContact()
 
 BuddyGroupItem* RoomWidget::buildOwnContactsGroup(MgrModel* model) const
 {
-    auto* root = new BuddyGroupItem(tr("%1 contacts").arg(displayName()), 0);
+    auto* root = new BuddyGroupItem(tr("%1 contacts").arg(userName()), 0);
     if (!model || !model->contactsModel())
         return root;
     QStandardItemModel* contacts = model->contactsModel();
@@ -344,11 +390,7 @@ void RoomWidget::onSendInvitaion(InviteContactSelectOptionsDialog* dialog, const
             managerModel()->sendInviteUserToRoom(roomId(), dialog->userId(), sessionKind(), false, key);
         break;
     case 1:
-        // E-mail invitations come with the mail feature; until then the room server's types serve.
-        notice = false;
-        qCWarning(logCategoryGeneral).noquote()
-            << QStringLiteral("Invitation option %1 not supported by client.  Expected %2 instead.")
-                   .arg(invitationTypeName(option.type), invitationTypeName(4));
+        notice = inviteContactByEmail(this, dialog->email(), option.details);
         break;
     case 2:
     case 3:
@@ -446,9 +488,7 @@ bool RoomWidget::inviteOtherUsers(bool waitForAnswer, bool allowOffline)
             add(id);
         else if (contact->contactState() != kContactConfirmed)
             remember(pendingName, contact->displayName());
-        else if (!contact->isOnline())
-            (hasUser(id) ? void() : add(id));
-        else if (contact->userMode() == UserModeDoNotDisturb)
+        else if (contact->isOnline() && contact->userMode() == UserModeDoNotDisturb)
             remember(quietName, contact->displayName());
         else if (!hasUser(id))
             add(id);

@@ -69,7 +69,6 @@ TEST(InviteByEmail, CopyingFillsTheClipboardAndShowsTheNoticeOverTheFrameForAWhi
     EXPECT_GT(at.bottom(), frame.top());
     EXPECT_LE(at.bottom(), frame.bottom());
     EXPECT_NEAR(frame.bottom() - at.bottom(), 4, 2);
-    EXPECT_FALSE(testsupport::saveGrab(dialog, QStringLiteral("InviteByEmail.details")).isEmpty());
 
     // The hide timer is driven, not waited for.
     const QList<QTimer*> timers = notice->findChildren<QTimer*>();
@@ -149,12 +148,12 @@ TEST(InviteByEmail, TheAddressListIsCheckedBeforeAnythingIsSent)
     for (const Case& c : cases) {
         QWidget parent;
         QStringList sent;
-        // The dialog is modal and shows itself; its answer is given from the event loop.
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<InviteEmailAddressesDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog) << c.name;
-            QObject::connect(dialog, &InviteEmailAddressesDlg::send, [&](QStringList list, quint64 roomId, QString subject,
-                                                                         QString key, QString json, QWidget* to) {
+        // The dialog shows itself, modal.
+        InviteEmailAddressesDlg dialog(&parent, 6001, QStringLiteral("Join us"), QStringLiteral("K"), QStringLiteral("{}"));
+        EXPECT_TRUE(dialog.isVisible()) << c.name;
+        EXPECT_TRUE(dialog.isModal()) << c.name;
+        QObject::connect(&dialog, &InviteEmailAddressesDlg::send,
+            [&](QStringList list, quint64 roomId, QString subject, QString key, QString json, QWidget* to) {
                 sent = list;
                 EXPECT_EQ(roomId, 6001u);
                 EXPECT_EQ(subject, QStringLiteral("Join us"));
@@ -162,26 +161,51 @@ TEST(InviteByEmail, TheAddressListIsCheckedBeforeAnythingIsSent)
                 EXPECT_EQ(json, QStringLiteral("{}"));
                 EXPECT_EQ(to, &parent);
             });
-            dialog->addressEdit()->setPlainText(c.typed);
-            QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
-            EXPECT_EQ(dialog->errorLabel()->text(), c.error) << c.name;
-            EXPECT_EQ(dialog->addressEdit()->textCursor().selectedText(), c.selected.isEmpty() ? QString() : c.selected)
-                << c.name;
-            if (!c.error.isEmpty()) {
-                EXPECT_TRUE(dialog->isVisible()) << c.name;
-                if (QString::fromUtf8(c.name) == QLatin1String("a five-letter last part"))
-                    EXPECT_FALSE(testsupport::saveGrab(dialog, QStringLiteral("InviteByEmail.addresses")).isEmpty());
-                // Typing clears the error.
-                QTest::keyClick(dialog->addressEdit(), Qt::Key_End);
-                QTest::keyClicks(dialog->addressEdit(), QStringLiteral(" "));
-                EXPECT_TRUE(dialog->errorLabel()->text().isEmpty()) << c.name;
-                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-            }
-        });
-        InviteEmailAddressesDlg dialog(&parent, 6001, QStringLiteral("Join us"), QStringLiteral("K"), QStringLiteral("{}"));
+        dialog.addressEdit()->setPlainText(c.typed);
+        QTest::mouseClick(dialog.sendButton(), Qt::LeftButton);
         EXPECT_EQ(sent, c.sent) << c.name;
-        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(dialog.errorLabel()->text(), c.error) << c.name;
+        EXPECT_EQ(dialog.addressEdit()->textCursor().selectedText(), c.selected) << c.name;
+        EXPECT_EQ(dialog.isVisible(), !c.error.isEmpty()) << c.name;
+        if (!c.error.isEmpty()) {
+            // Typing clears the error; Cancel ends the dialog without sending.
+            QTest::keyClick(dialog.addressEdit(), Qt::Key_End);
+            QTest::keyClicks(dialog.addressEdit(), QStringLiteral(" "));
+            EXPECT_TRUE(dialog.errorLabel()->text().isEmpty()) << c.name;
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            EXPECT_FALSE(dialog.isVisible()) << c.name;
+            EXPECT_TRUE(sent.isEmpty()) << c.name;
+        }
     }
+}
+
+TEST(InviteByEmail, TheEmailDialogsAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        initFoundationResources();
+        QWidget parent;
+        InviteByEmailInvitationDetailsDlg details(
+            &parent, QStringLiteral("Subject"), QStringLiteral("Hello\nJoin at https://x.test/6001\nBye"));
+        details.show();
+        QApplication::processEvents();
+        QTest::mouseClick(details.form().toolButton_copyMessageBody, Qt::LeftButton);
+        ASSERT_TRUE(details.noticeLabel()->isVisible());
+        const QImage shown = testsupport::savedPicture(&details, QStringLiteral("InviteByEmail.details"));
+        testsupport::expectTextsShown(&details, shown);
+
+        InviteEmailAddressesDlg addresses(&parent, 6001, QStringLiteral("Join us"), QString(), QString());
+        addresses.addressEdit()->setPlainText(QStringLiteral("ann@x.test bad"));
+        QTest::mouseClick(addresses.sendButton(), Qt::LeftButton);
+        ASSERT_FALSE(addresses.errorLabel()->text().isEmpty());
+        const QImage refused = testsupport::savedPicture(&addresses, QStringLiteral("InviteByEmail.addresses"));
+        testsupport::expectTextsShown(&addresses, refused);
+        addresses.close();
+
+        SendEmailChoiceUndefinedDlg undefined(&parent);
+        undefined.show();
+        const QImage missing = testsupport::savedPicture(&undefined, QStringLiteral("InviteByEmail.noChoice"));
+        testsupport::expectTextsShown(&undefined, missing);
+    });
 }
 
 TEST(InviteByEmail, RecipientsFromAMailProgramArriveAsBareAddresses)

@@ -1,14 +1,22 @@
 // Inviting selected and dropped users from the room window: who is refused, who gets a pop-up and who
 // an e-mail, the two members of a two-person room, and drops judged by source, rights and capacity.
 #include "callsSupport.h"
+#include "base/userPrefs.h"
 #include "recordingRoomHost.h"
-#include "store/roomRecord.h"
+#include "support/logCapture.h"
+#include "support/modalAnswerer.h"
+#include "support/urlCatcher.h"
+#include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/vStandardItemModel.h"
 
 #include <QApplication>
 #include <QDataStream>
+#include <QDesktopServices>
 #include <QDropEvent>
+#include <QJsonObject>
+#include <QTextEdit>
+#include <QUrlQuery>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -174,7 +182,7 @@ TEST_F(RoomInvite, SelectedContactsAreRefusedInvitedOrMailedByTheirState)
     }
 }
 
-TEST_F(RoomInvite, PairMembersAndTheInitialInviteeAreInvitedOnceAndTheFlagFollows)
+TEST_F(RoomInvite, PairMembersAndTheInitialInviteeAreInvitedAndTheFlagKeepsThePairOutOfASelection)
 {
     build(SessionKindPrivateCall, { { 21, "Dee", Person::Available }, { 22, "Eve", Person::Offline } });
     // The contact's own room: the second member is this user and never invited.
@@ -182,19 +190,27 @@ TEST_F(RoomInvite, PairMembersAndTheInitialInviteeAreInvitedOnceAndTheFlagFollow
     EXPECT_TRUE(room->inviteOtherUsers(false, false));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 21 }));
     EXPECT_TRUE(room->pairInviteSent());
-    // Sent once: the next chat line invites nobody and clears the flag.
+    // With the flag set a selection goes out without the pair member.
     model.sent.clear();
-    EXPECT_FALSE(room->inviteOtherUsers(false, false));
-    EXPECT_TRUE(model.sent.isEmpty());
-    EXPECT_FALSE(room->pairInviteSent());
+    room->select({ 23 });
+    EXPECT_TRUE(room->inviteOtherUsers(false, false));
+    EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 23 }));
+    EXPECT_TRUE(room->pairInviteSent());
+    // Nobody selected clears it: the member is asked again.
+    model.sent.clear();
+    EXPECT_TRUE(room->inviteOtherUsers(false, false));
+    EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 21 }));
+    EXPECT_TRUE(room->pairInviteSent());
 
     // An offline pair member only when offline invitations are allowed.
     room->setPairMembers(22, kOwnId);
+    model.sent.clear();
     EXPECT_FALSE(room->inviteOtherUsers(false, false));
+    EXPECT_FALSE(room->pairInviteSent());
     EXPECT_TRUE(room->inviteOtherUsers(false, true));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 22 }));
 
-    // A member already present is not invited; the initial invitee is, once.
+    // A member already present is not invited; the initial invitee is.
     room->setPairInviteSent(false);
     room->addPerson(22);
     room->setInitialInvitee(21);
@@ -257,8 +273,6 @@ TEST_F(RoomInvite, ADropIsJudgedBySourceRightsKindAndCapacity)
         room->addPerson(kOwnId);
         for (int i = 0; i < c.present; ++i)
             room->addPerson(40 + i);
-        RoomRecord record;
-        record.m_roomId = kRoomId;
         if (c.storedCapacity > 0) {
             auto* item = new RoomItem(QStringLiteral("Here"), kRoomId);
             item->setCapacity(int16_t(c.storedCapacity));
@@ -281,6 +295,99 @@ TEST_F(RoomInvite, ADropIsJudgedBySourceRightsKindAndCapacity)
         room.reset();
         model.roomsModel()->clear();
     }
+}
+
+void setEmailChoice(int choice)
+{
+    UserPrefs prefs;
+    prefs.load();
+    prefs.sendEmailChoice = choice;
+    prefs.save();
+}
+
+TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
+{
+    build(SessionKindOrdinary, {});
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    const QString subject = QStringLiteral("Meet & greet? a=b #1 100%");
+    const QJsonObject details { { QStringLiteral("Subject"), subject }, { QStringLiteral("Key"), QStringLiteral("K-9") },
+        { QStringLiteral("BoilerPlateTextPre"), QStringLiteral("Hi") },
+        { QStringLiteral("InvitationText"), QStringLiteral("Join: https://x.test/?r=1&k=2#top") },
+        { QStringLiteral("BoilerPlateTextPost"), QStringLiteral("50% off=free") } };
+    const QString body = QStringLiteral("Hi\nJoin: https://x.test/?r=1&k=2#top\n50% off=free");
+    struct Case {
+        const char* name;
+        int choice;
+        QString address;
+        bool notice;
+        int settingsAsked;
+        int links;
+        int mails;
+        bool details;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "no choice", 0, "ann@x.test", false, 1, 0, 0, false, nullptr },
+        { "the desktop's mail program", 1, "ann@x.test", false, 0, 1, 0, false, nullptr },
+        { "an address adding a header", 1, "a@b.test?cc=c@d.test", false, 0, 0, 0, false, "not a valid address" },
+        { "the service's e-mail", 2, "ann@x.test", true, 0, 0, 1, false, nullptr },
+        { "no mail program", 3, "ann@x.test", false, 0, 0, 0, true, nullptr },
+        { "an unknown choice", 9, "ann@x.test", false, 0, 0, 0, false,
+            "Urecognized email option (9) is not supported.   No invitation sent." },
+    };
+    for (const Case& c : cases) {
+        setEmailChoice(c.choice);
+        catcher.opened.clear();
+        host.emailSettingsAskers.clear();
+        model.sent.clear();
+        InviteRole role(QStringLiteral("r"), QStringLiteral("Guest"), QStringLiteral("guest"), QString(), {},
+            { InviteOption(1, QStringLiteral("By e-mail"), details) });
+        InviteContactSelectOptionsDialog options(room.get(), kRoomId, 0, c.address, QString(), QStringLiteral("Ann"),
+            UserModeAvailable, role, false);
+        QString shownBody;
+        if (c.details)
+            answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
+                shownBody = d->form().textEdit_messageBody->toPlainText();
+                d->close();
+            });
+        LogCapture log;
+        room->onSendInvitaion(&options, role.options.first());
+        EXPECT_EQ(!options.noticeLabel()->text().isEmpty(), c.notice) << c.name;
+        EXPECT_EQ(host.emailSettingsAskers.size(), c.settingsAsked) << c.name;
+        ASSERT_EQ(catcher.opened.size(), c.links) << c.name;
+        if (c.links) {
+            const QUrl link = catcher.opened.first();
+            EXPECT_EQ(link.scheme(), QStringLiteral("mailto"));
+            EXPECT_EQ(link.path(), c.address) << c.name;
+            const QUrlQuery query(link);
+            EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 2) << c.name;
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject) << c.name;
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body) << c.name;
+            EXPECT_TRUE(link.fragment().isEmpty()) << c.name;
+        }
+        EXPECT_EQ(inviteesOf(OP_SEND_EMAIL_INVITE_TO_ROOM).size(), c.mails) << c.name;
+        if (c.mails) {
+            ObjMsg* read = testsupport::receivedMsg(OP_SEND_EMAIL_INVITE_TO_ROOM, model.sent.first().bytes);
+            read->readString();
+            uint64_t skip = 0;
+            uint16_t zero = 0;
+            read->readU64(skip);
+            read->readU16(zero);
+            read->readU64(skip);
+            read->readU64(skip);
+            QStringList texts;
+            for (int i = 0; i < 5; ++i)
+                texts << read->readString();
+            read->release();
+            EXPECT_EQ(texts, QStringList({ c.address, room->language(), subject, QString(), QStringLiteral("K-9") }));
+        }
+        EXPECT_EQ(shownBody, c.details ? body : QString()) << c.name;
+        if (c.logged)
+            EXPECT_EQ(log.count(QString::fromUtf8(c.logged)), 1) << c.name;
+    }
+    setEmailChoice(0);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
 
 } // namespace
