@@ -4,6 +4,7 @@
 #include "app/palvek.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "base/userPrefs.h"
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
@@ -1096,9 +1097,10 @@ QByteArray roomRights(std::initializer_list<RoomPermission> ids)
 
 void setEmailChoice(int choice)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
-    settings.beginGroup(QStringLiteral("Settings"));
-    settings.setValue(QStringLiteral("sendEmailChoice"), choice);
+    UserPrefs prefs;
+    prefs.load();
+    prefs.sendEmailChoice = choice;
+    prefs.save();
 }
 
 QStandardItem* findRow(QStandardItem* parent, const QString& text, int type)
@@ -1142,8 +1144,9 @@ protected:
         };
         roomServer->installRoomInvites(invites);
         roomServer->setUserPermissions(kSignOnRoom, 2001, 1, roomRights({ RoomPermission::Invite }));
-        setEmailChoice(2);
         signOnCara();
+        // The preferences live under the edition's name, known once the window is built.
+        setEmailChoice(2);
         if (!runUntil([&] { return window->findBuddyItem(2002) != nullptr; }) || !secondSignsOnAsDev())
             return nullptr;
         clickRoom(kSignOnRoom);
@@ -1168,6 +1171,11 @@ protected:
             if (r.opcode == opcode)
                 found << r;
         return found;
+    }
+    void TearDown() override
+    {
+        setEmailChoice(0);
+        PalvekRooms::TearDown();
     }
     std::shared_ptr<MgrInvitationRecord> relayed;
 };

@@ -9,6 +9,7 @@
 #include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/vStandardItemModel.h"
+#include "ui/room/peopleWidget.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -51,6 +52,8 @@ public:
         addUser(id, QStringLiteral("P%1").arg(id), QString(), 0, QStringLiteral("12.0.0.1"), QString(), QString(), 3,
             0, nullptr, 0);
     }
+    // The window's drop handler, as the toolkit calls it for a drop on the window.
+    void drop(QDropEvent* event) { dropEvent(event); }
     void select(const QList<uint64_t>& ids) { setInvitationSelection(ids); }
     QList<uint64_t> selection() const { return invitationSelection(); }
 };
@@ -283,12 +286,13 @@ TEST_F(RoomInvite, ADropIsJudgedBySourceRightsKindAndCapacity)
         QObject* source = c.source == Elsewhere ? nullptr
             : c.source == PeopleList           ? static_cast<QObject*>(room->peoplePane())
                                                : &contactList;
-        if (c.source == PeopleList)
+        if (c.source == PeopleList) {
             ASSERT_TRUE(source) << c.name;
+        }
         room->setDropSourceForTest(source);
         std::unique_ptr<QMimeData> mime(dragOf(c.dropped));
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(room.get(), &drop);
+        room->drop(&drop);
         EXPECT_EQ(takeMessages(), c.message.isEmpty() ? QStringList() : QStringList({ c.message })) << c.name;
         EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), c.popups) << c.name;
         EXPECT_EQ(drop.isAccepted(), !c.popups.isEmpty()) << c.name;
@@ -350,8 +354,8 @@ TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
             answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
                 shownBody = d->form().textEdit_messageBody->toPlainText();
                 d->close();
-            });
-        LogCapture log;
+            }, &options);
+        testsupport::LogCapture log;
         room->onSendInvitaion(&options, role.options.first());
         EXPECT_EQ(!options.noticeLabel()->text().isEmpty(), c.notice) << c.name;
         EXPECT_EQ(host.emailSettingsAskers.size(), c.settingsAsked) << c.name;
@@ -383,8 +387,9 @@ TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
             EXPECT_EQ(texts, QStringList({ c.address, room->language(), subject, QString(), QStringLiteral("K-9") }));
         }
         EXPECT_EQ(shownBody, c.details ? body : QString()) << c.name;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_EQ(log.count(QString::fromUtf8(c.logged)), 1) << c.name;
+        }
     }
     setEmailChoice(0);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
