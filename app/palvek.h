@@ -417,7 +417,7 @@ public:
     void onRefreshLayout(uint64_t userId) override;
     virtual void onMoveToRoom(uint64_t targetUserId, uint64_t initiatingUserId, const QString& initiatingUserName,
         uint64_t sourceRoomId, uint64_t targetRoomId, const QString& targetRoomName);
-    virtual void onRoomUsersChanged(uint64_t roomId, uint64_t userId);
+    void onRoomUsersChanged(uint64_t roomId, uint64_t userId) override;
     AbstractDragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const override;
     const QList<InviteRoomDialog*>& inviteRoomDialogs() const { return m_inviteRoomDialogs; }
     const QList<AbstractDragInviteWaitDialog*>& waitDialogs() const { return m_waitDialogs; }
@@ -549,6 +549,14 @@ public:
     // A room window's events button.
     void showMeetingEvents(uint64_t roomId) override;
     // ---- end of meeting events ----
+
+    // ---- inviting contacts into rooms (palvekInvites.cpp) ----
+public:
+    // The contact list was rebuilt: every open room window's contact picker follows.
+    void onBuddyListChanged() override;
+    // Room windows offer "Invite contact" only while the user has contacts.
+    bool hasContacts() const override { return QClientManager::hasContacts(); }
+    // ---- end of inviting contacts into rooms ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

@@ -81,6 +81,10 @@ void Palvek::onInvite()
         if (item)
             state.userList.append(item->userId());
     state.participant = selected.first() ? selected.first()->userId() : 0;
+    // The contact's own private room: the contact and this user are its two members.
+    room->setPairMembers(state.participant, userId());
+    if (selected.size() == 1)
+        room->setInitialInvitee(state.participant);
     room->closeHostedVideo();
     room->show();
     goToRoom(room);
@@ -256,8 +260,10 @@ void Palvek::joinInvitedRoom(
     if (entryKind == 8)
         state.partner = inviterId;
     BuddyItem* inviter = findBuddyItem(inviterId);
-    if (inviter && inviter->privateRoomId() == roomId)
+    if (inviter && inviter->privateRoomId() == roomId) {
         state.participant = userId();
+        room->setPairMembers(inviterId, userId());
+    }
     else if (entryKind == 0)
         state.partner = inviterId;
 
@@ -296,6 +302,7 @@ void Palvek::onRefreshLayout(uint64_t contactId)
     setRoomEntry(room, 0, contactId);
     RoomWindowState& state = roomState(room);
     state.participant = userId();
+    room->setPairMembers(contactId, userId());
     state.userList.append(contactId);
     room->closeHostedVideo();
     room->showMinimized();
@@ -346,4 +353,14 @@ void Palvek::closeInvitationDialogs()
     for (int i = waits.size() - 1; i >= 0; --i)
         if (m_waitDialogs.contains(waits.at(i)))
             waits.at(i)->close();
+}
+
+// ---- The contact list rebuilt ----
+
+void Palvek::onBuddyListChanged()
+{
+    QClientManager::onBuddyListChanged();
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i))
+            room->onContactListChanged();
 }

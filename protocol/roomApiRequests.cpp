@@ -348,7 +348,8 @@ void RoomApi::sendInviteToRoom(
     msg->writeString(text1);
     msg->writeU8(kind);
     msg->writeString(text2);
-    QByteArray json = QJsonDocument(options).toJson(QJsonDocument::Compact);
+    // The server reads the details as the JSON writer lays them out; no details, no text.
+    QByteArray json = options.isEmpty() ? QByteArray() : QJsonDocument(options).toJson(QJsonDocument::Indented);
     const int zero = json.indexOf('\0');
     if (zero >= 0)
         json.truncate(zero);

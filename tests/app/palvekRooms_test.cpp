@@ -4,9 +4,11 @@
 #include "app/palvek.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "base/userPrefs.h"
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
+#include "store/permissionIds.h"
 #include "servers/loopback.h"
 #include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
@@ -21,6 +23,9 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/dragInviteWaitDialog.h"
 #include "ui/invite/inviteRoomDialog.h"
+#include "ui/invite/inviteContactDialog.h"
+#include "ui/invite/inviteRoleOptionDialogs.h"
+#include "ui/models/vStandardItemModel.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/roomPeople.h"
 #include "ui/presence/contactsView.h"
@@ -32,6 +37,10 @@
 #include "ui/signon/logonWidget.h"
 
 #include <QApplication>
+#include <QStandardItem>
+#include <QMenu>
+#include <QJsonObject>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -1069,6 +1078,245 @@ TEST_F(PalvekRooms, CancellingAWaitSendsTheCancelAndTheInviteesAnswerClosesTheWa
     window->setFailureCountForTest(2);
     window->onRoomUsersChanged(7001, 2002);
     EXPECT_EQ(window->failureCount(), 0);
+}
+
+// ---- Inviting contacts from a room window ----
+
+namespace {
+
+// Permission bytes holding exactly the ids: bit 7 - id % 8 of byte id / 8.
+QByteArray roomRights(std::initializer_list<RoomPermission> ids)
+{
+    QByteArray bytes(16, '\0');
+    for (RoomPermission permission : ids) {
+        const int id = int(permission);
+        bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+    }
+    return bytes;
+}
+
+void setEmailChoice(int choice)
+{
+    UserPrefs prefs;
+    prefs.load();
+    prefs.sendEmailChoice = choice;
+    prefs.save();
+}
+
+QStandardItem* findRow(QStandardItem* parent, const QString& text, int type)
+{
+    for (int r = 0; parent && r < parent->rowCount(); ++r) {
+        QStandardItem* child = parent->child(r, 0);
+        if (child && child->text() == text && child->type() == type)
+            return child;
+        if (QStandardItem* deeper = findRow(child, text, type))
+            return deeper;
+    }
+    return nullptr;
+}
+
+void clickLabel(QLabel* label)
+{
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+}
+
+} // namespace
+
+class PalvekRoomInvites : public PalvekRooms {
+protected:
+    // Cara (2001) in the sign-on room with the right to invite, Dev (2002) signed on in a second client.
+    RecordingRoom* caraInRoomWithDev()
+    {
+        relayed = installMgrInvitations(*server);
+        FakeRoomServer::RoomInvites invites;
+        invites.contactsJson = QStringLiteral(
+            R"({"Name":"","Type":"Root","ChildGroups":[{"Name":"Mine","Type":"PalvekTrayContactsPlaceHolder"},)"
+            R"({"Name":"Guests","Contacts":[{"ContactId":41,"Name":"","Phone":"555-41","Email":"g@x.test","RoleId":"r-g"},)"
+            R"({"ContactId":42,"Name":"","Phone":"","Email":"h@x.test"}]},{"Name":"Nobody"}]})");
+        invites.inviteeName = QStringLiteral("Dev Test");
+        QJsonObject copied { { QStringLiteral("InvitationText"), QStringLiteral("Join at https://x.test/6001?k=1&a=#b") } };
+        QJsonObject sent { { QStringLiteral("Key"), QStringLiteral("K-6001") }, { QStringLiteral("Where"), 3 } };
+        invites.roles = {
+            { QStringLiteral("r-host"), QStringLiteral("Host"), QStringLiteral("host"), QStringLiteral("Host it"), {} },
+            { QStringLiteral("r-guest"), QStringLiteral("Guest"), QStringLiteral("guest"), QStringLiteral("Please join"),
+                { InviteOption(0, QStringLiteral("Pop-up"), {}), InviteOption(5, QStringLiteral("Copy text"), copied),
+                    InviteOption(4, QStringLiteral("By the room"), sent) } },
+        };
+        roomServer->installRoomInvites(invites);
+        roomServer->setUserPermissions(kSignOnRoom, 2001, 1, roomRights({ RoomPermission::Invite }));
+        signOnCara();
+        // The preferences live under the edition's name, known once the window is built.
+        setEmailChoice(2);
+        if (!runUntil([&] { return window->findBuddyItem(2002) != nullptr; }) || !secondSignsOnAsDev())
+            return nullptr;
+        clickRoom(kSignOnRoom);
+        auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
+        if (!room || !runUntil([&] { return room->isEntered() && room->inviteContactAction()->isVisible(); }))
+            return nullptr;
+        return room;
+    }
+    // Chooses "Invite contact" from the room window's Invite menu with the mouse.
+    static void chooseInviteContact(RecordingRoom* room)
+    {
+        QMenu* menu = room->inviteMenu();
+        menu->popup(room->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(runUntil([&] { return menu->isVisible(); }));
+        const QRect at = menu->actionGeometry(room->inviteContactAction());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at.center());
+    }
+    QList<FakeRoomServer::RoomInviteRequest> requestsOf(uint16_t opcode) const
+    {
+        QList<FakeRoomServer::RoomInviteRequest> found;
+        for (const auto& r : roomServer->inviteRequests())
+            if (r.opcode == opcode)
+                found << r;
+        return found;
+    }
+    void TearDown() override
+    {
+        setEmailChoice(0);
+        PalvekRooms::TearDown();
+    }
+    std::shared_ptr<MgrInvitationRecord> relayed;
+};
+
+TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
+{
+    RecordingRoom* room = caraInRoomWithDev();
+    ASSERT_TRUE(room);
+    chooseInviteContact(room);
+    EXPECT_FALSE(room->inviteContactAction()->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
+    ASSERT_EQ(requestsOf(OP_GET_CONTACTS).size(), 1);
+    EXPECT_EQ(room->inviteWaitTimer(), nullptr);
+    InviteContactDialog* picker = room->inviteContactDialog();
+
+    // The own contacts under the user's name, the server's group with people named by telephone or
+    // address, and no empty group.
+    QStandardItem* root = picker->model()->item(0, 0);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->rowCount(), 2);
+    EXPECT_EQ(root->child(0)->type(), BuddyGroupItem::kType);
+    EXPECT_EQ(root->child(0)->text(), QStringLiteral("%1 contacts").arg(window->userName()));
+    EXPECT_EQ(root->child(1)->text(), QStringLiteral("Guests"));
+    EXPECT_EQ(root->child(1)->rowCount(), 2);
+    EXPECT_EQ(root->child(1)->child(0)->text(), QStringLiteral("555-41"));
+    EXPECT_EQ(root->child(1)->child(1)->text(), QStringLiteral("h@x.test"));
+    EXPECT_EQ(root->child(1)->child(0)->data(kContactRoleIdRole).toString(), QStringLiteral("r-g"));
+    QStandardItem* dev = findRow(root->child(0), window->findBuddyItem(2002)->displayName(), BuddyItem::kType);
+    ASSERT_TRUE(dev);
+
+    // Dev chosen: the roles are asked with the invitee and the flag of the service's e-mail.
+    QTreeView* view = picker->view();
+    view->scrollTo(dev->index());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(dev->index()).center());
+    QTest::mouseClick(picker->inviteButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return room->inviteRoleDialog() != nullptr; }));
+    const auto roleRequests = requestsOf(OP_GET_INVITE_ROLES_AND_OPTIONS);
+    ASSERT_EQ(roleRequests.size(), 1);
+    EXPECT_EQ(roleRequests.first().inviteeId, 2002u);
+    EXPECT_EQ(roleRequests.first().value, 1);
+    ASSERT_EQ(room->inviteRoleDialog()->roleLinks().size(), 2);
+
+    // The guest role offers a pop-up: it goes out at once with the role's text and the wait flag.
+    clickLabel(room->inviteRoleDialog()->roleLinks().at(1));
+    ASSERT_TRUE(runUntil([&] { return relayed->invitations.size() == 1 && !second->inviteRoomDialogs().isEmpty(); }));
+    EXPECT_EQ(relayed->invitations.first().inviteeId, 2002u);
+    EXPECT_TRUE(relayed->invitations.first().wait);
+    EXPECT_EQ(relayed->invitations.first().text, QStringLiteral("Please join"));
+    // Cara's options dialog became her wait dialog.
+    ASSERT_TRUE(runUntil([&] { return window->waitDialogs().size() == 1; }));
+    auto* options = qobject_cast<InviteContactSelectOptionsDialog*>(window->waitDialogs().first());
+    ASSERT_TRUE(options);
+    EXPECT_EQ(room->inviteOptionsDialog(), nullptr);
+    EXPECT_TRUE(options->isVisible());
+    ASSERT_EQ(options->optionLinks().size(), 2);
+
+    // The clipboard way copies the invitation text; the room's way sends the key and the details.
+    clickLabel(options->optionLinks().at(0));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Join at https://x.test/6001?k=1&a=#b"));
+    EXPECT_EQ(options->noticeLabel()->text(), QStringLiteral("Copy text - copied"));
+    clickLabel(options->optionLinks().at(1));
+    ASSERT_TRUE(runUntil([&] { return requestsOf(OP_INVITE_TO_ROOM).size() == 1; }));
+    const auto sent = requestsOf(OP_INVITE_TO_ROOM).first();
+    EXPECT_EQ(sent.inviteeId, 2002u);
+    EXPECT_EQ(sent.value, 4);
+    EXPECT_EQ(sent.texts, QStringList({ QStringLiteral("K-6001"), QStringLiteral("By the room"),
+                              QStringLiteral("{\n    \"Key\": \"K-6001\",\n    \"Where\": 3\n}\n") }));
+    EXPECT_EQ(options->noticeLabel()->text(), QStringLiteral("By the room - sent"));
+
+    // Dev answers Yes and enters: Cara's people list shows Dev and her wait closes.
+    InviteRoomDialog* asked = second->inviteRoomDialogs().first();
+    QTest::mouseClick(asked->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return room->hasUser(2002); }));
+    EXPECT_TRUE(runUntil([&] { return window->waitDialogs().isEmpty(); }));
+
+    // Closing the picker with nothing outstanding frees the entry again.
+    QTest::mouseClick(picker->closeDialogButton(), Qt::LeftButton);
+    EXPECT_TRUE(room->inviteContactAction()->isEnabled());
+    EXPECT_EQ(room->inviteContactDialog(), nullptr);
+}
+
+TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicker)
+{
+    RecordingRoom* room = caraInRoomWithDev();
+    ASSERT_TRUE(room);
+    roomServer->setIgnoreContacts(true);
+    chooseInviteContact(room);
+    ASSERT_TRUE(runUntil([&] { return requestsOf(OP_GET_CONTACTS).size() == 1; }));
+    ASSERT_TRUE(room->inviteWaitTimer());
+    EXPECT_TRUE(room->inviteWaitTimer()->isActive());
+    EXPECT_EQ(room->inviteWaitTimer()->interval(), 20000);
+    // The timer's expiry, driven: the failure is told and the entry is free again.
+    QMetaObject::invokeMethod(room->inviteWaitTimer(), "timeout", Qt::DirectConnection);
+    const auto failure = [] {
+        for (VDialog* d : openDialogs())
+            if (d->text() == QStringLiteral("Unable to complete operation."))
+                return d;
+        return static_cast<VDialog*>(nullptr);
+    };
+    ASSERT_TRUE(failure());
+    failure()->close();
+    EXPECT_TRUE(room->inviteContactAction()->isEnabled());
+    EXPECT_EQ(room->inviteWaitTimer(), nullptr);
+
+    // Two late answers: the first opens the picker and holds the entry, the second is dropped.
+    roomServer->sendContactsTo(kSignOnRoom, 2001);
+    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
+    QPointer<InviteContactDialog> first = room->inviteContactDialog();
+    EXPECT_FALSE(room->inviteContactAction()->isEnabled());
+    LogCapture log;
+    roomServer->sendContactsTo(kSignOnRoom, 2001);
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("contacts answer dropped")) == 1; }));
+    EXPECT_EQ(room->inviteContactDialog(), first.data());
+    int pickers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<InviteContactDialog*>(w) && w->isVisible())
+            ++pickers;
+    EXPECT_EQ(pickers, 1);
+
+    // Somebody already present is refused without a request.
+    room->onInviteContactSelected(2001, QString(), QString(), QString());
+    bool refused = false;
+    for (VDialog* d : openDialogs())
+        if (d->text() == QStringLiteral("Sorry, the contact you've selected is already in this room")) {
+            refused = true;
+            d->close();
+        }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(requestsOf(OP_GET_INVITE_ROLES_AND_OPTIONS).isEmpty());
+
+    // A rebuilt contact list gives the open picker a fresh own-contacts group.
+    constexpr int kMark = Qt::UserRole + 900;
+    first->model()->item(0, 0)->child(0)->setData(true, kMark);
+    window->onBuddyListChanged();
+    QStandardItem* after = nullptr;
+    for (int r = 0; r < first->model()->item(0, 0)->rowCount(); ++r)
+        if (first->model()->item(0, 0)->child(r)->type() == BuddyGroupItem::kType)
+            after = first->model()->item(0, 0)->child(r);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->data(kMark).toBool());
+    EXPECT_TRUE(findRow(after, window->findBuddyItem(2002)->displayName(), BuddyItem::kType));
 }
 
 // ---- Translation ----

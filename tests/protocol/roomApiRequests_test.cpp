@@ -106,7 +106,20 @@ TEST(RoomApiRequests, GoldenBytes)
                 .str("a")
                 .u8(2)
                 .str("b")
-                .str("{\"k\":1}") },
+                .str("{\n    \"k\": 1\n}\n") },
+        { "invite without details",
+            [](RoomApi& r) { r.sendInviteToRoom(5, QStringLiteral("a"), 4, QStringLiteral("b"), QJsonObject()); },
+            OP_INVITE_TO_ROOM,
+            PayloadWriter()
+                .str(sessionGuid().toQString())
+                .u64(kLocal)
+                .u16(0)
+                .u64(kRoom)
+                .u64(5)
+                .str("a")
+                .u8(4)
+                .str("b")
+                .str("") },
         { "metrics",
             [metricBlob](RoomApi& r) {
                 r.sendClientMetrics({ { 1011, 250 } }, { { 5, metricBlob } });

@@ -460,7 +460,7 @@ void FakeRoomServer::installHandlers()
         OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
-    roomOpcodes << breakoutOpcodes() << timerOpcodes();
+    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -689,6 +689,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onRecordingMessage(from.roomId, from.userId, msg))
             break;
         if (onTimerMessage(from.roomId, from.userId, msg))
+            break;
+        if (onInviteMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

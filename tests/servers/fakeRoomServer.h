@@ -288,6 +288,44 @@ private:
     static QList<uint16_t> callOpcodes();
     bool onCallMessage(Member& from, ObjMsg& msg);
     // ---- end of two-person calls ----
+    // ---- invitations into the room (roomInvites.cpp) ----
+public:
+    struct InviteRoleAnswer {
+        QString id;
+        QString name;
+        QString label;
+        QString inviteText;
+        QList<InviteOption> options;
+    };
+    // What the room answers for invitations: the contacts document (31375 → 31376) and, per invitee's
+    // presence, the roles (31387 → 31388). With ignore set the contacts request gets no answer.
+    struct RoomInvites {
+        QString contactsJson;
+        QString inviteeName;
+        uint8_t inviteeMode = 0;
+        QList<InviteRoleAnswer> roles;
+        bool ignoreContacts = false;
+    };
+    struct RoomInviteRequest {
+        uint16_t opcode = 0;
+        uint64_t roomId = 0;
+        uint64_t userId = 0; // the asker
+        uint64_t inviteeId = 0;
+        QStringList texts; // the strings after the ids, in order
+        uint8_t value = 0; // the flag of 31387, the invitation type of 31393
+    };
+    void installRoomInvites(const RoomInvites& invites) { m_invites = invites; }
+    void setIgnoreContacts(bool on) { m_invites.ignoreContacts = on; }
+    // Answers the contacts request now (a late answer).
+    void sendContactsTo(uint64_t roomId, uint64_t userId);
+    QList<RoomInviteRequest> inviteRequests() const { return m_inviteRequests; }
+
+private:
+    static QList<uint16_t> inviteOpcodes();
+    bool onInviteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    RoomInvites m_invites;
+    QList<RoomInviteRequest> m_inviteRequests;
+    // ---- end of invitations into the room ----
     // ---- recording (roomRecording.cpp) ----
 public:
     // One OP_RECORDING request as the server decoded it (action 0 stop, 1 start, 2 pause).

@@ -36,7 +36,6 @@ bool isPending(PendingFeature feature)
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:
     case PendingFeature::FileTransfer:
-    case PendingFeature::ContactInvitation:
     case PendingFeature::MailInvitation:
     case PendingFeature::PhoneBridge:
     case PendingFeature::ConnectionSettings:

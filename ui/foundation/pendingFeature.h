@@ -13,8 +13,7 @@ enum class PendingFeature {
     Whiteboard,
     ContentDeletion,
     FileTransfer,
-    ContactInvitation, // inviting a contact into the room
-    MailInvitation,
+    MailInvitation, // inviting by e-mail
     PhoneBridge, // joining the room's audio bridge by phone
     ConnectionSettings, // the settings window's connection page (the sign-on page's gear)
     DeviceSettings, // its audio and video page (the device pop-ups' gear)

@@ -22,6 +22,13 @@
 // ---- breakout panel ----
 #include "ui/room/breakoutView.h"
 // ---- end of breakout panel ----
+// ---- inviting contacts ----
+#include "ui/invite/inviteContactDialog.h"
+#include "ui/invite/inviteRoleOptionDialogs.h"
+class BuddyGroupItem;
+class QJsonObject;
+class QStandardItemModel;
+// ---- end of inviting contacts ----
 
 #include <QColor>
 #include <QFont>
@@ -1134,9 +1141,10 @@ public:
     void toggleQuestions() { onQmgrButton(); }
     // Shows the window as it was (maximised or normal), raised and active, unless it is active.
     void bringToFront();
-    // Invites the users of the window's invitation selection (selected) into the room; the invitation
-    // feature gives it its work.
-    virtual void inviteOtherUsers(bool selected, bool flag);
+    // Invites the users of the invitation selection, the pair members and the initial invitee: pop-ups
+    // with the wait flag, e-mails to offline contacts (pair members offline or not contacts only when
+    // allowOffline). True when at least one invitation went out.
+    virtual bool inviteOtherUsers(bool waitForAnswer, bool allowOffline);
 
 public slots:
     // Everything the chat panel sends: the assistant copy first, the invitation of an empty two-person
@@ -1754,4 +1762,72 @@ private:
     void closeContentDialogs();
     TimerView* timerViewOf(int32_t displayArea) const;
     // ---- end of room timers ----
+
+    // ---- Inviting contacts into the room (roomWidgetInvite.cpp) ----
+public:
+    static constexpr int kInviteWaitMs = 20000;
+    // The contact picker's item tree of one group of the room server's contacts document.
+    QStandardItem* buildInviteContactTree(const QJsonObject& group, QStandardItem* parent);
+    // The user's own contact list as a group for the picker (copies of the rows).
+    BuddyGroupItem* buildOwnContactsGroup(MgrModel* model) const;
+    static QString invitationTypeName(int type);
+    void onContacts(const QString& json) override;
+    void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone,
+        const QString& name, UserMode mode, const QList<InviteRole>& roles) override;
+    AbstractDragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name) override;
+    // The shell rebuilt the contact list: an open picker gets a fresh own-contacts group.
+    void onContactListChanged();
+    void onContactPresenceChanged(BuddyItem* contact) override;
+    // The two members of a two-person room and the user a private chat or call was opened for.
+    void setPairMembers(uint64_t first, uint64_t second) { m_pairMembers[0] = first, m_pairMembers[1] = second; }
+    void setInitialInvitee(uint64_t userId) { m_initialInvitee = userId; }
+    // The users the next inviteOtherUsers call invites.
+    void setInvitationSelection(const QList<uint64_t>& ids) { m_invitationSelection = ids; }
+    bool pairInviteSent() const { return m_pairInviteSent; }
+    void setPairInviteSent(bool sent) { m_pairInviteSent = sent; }
+    // The source widget of the drag being dropped; a test can name it (null: the drag's own source).
+    void setDropSourceForTest(QObject* source, bool set = true) { m_dropSource = source, m_dropSourceSet = set; }
+    void setInviteWaitIntervalForTest(int ms) { m_inviteWaitMs = ms; }
+    InviteContactDialog* inviteContactDialog() const { return m_inviteDlg; }
+    InviteContactSelectRoleDialog* inviteRoleDialog() const { return m_inviteRoleDlg; }
+    InviteContactSelectOptionsDialog* inviteOptionsDialog() const { return m_inviteOptionsDlg; }
+    QTimer* inviteWaitTimer() const { return m_inviteWaitTimer; }
+    QAction* inviteContactAction() const { return m_inviteContactAct; }
+    QMenu* inviteMenu() const { return m_inviteMenu; }
+    QMenu* moveToRoomMenu() const { return m_moveToRoomMenu; }
+
+public slots:
+    void onInviteContactSelected(quint64 userId, const QString& email, const QString& telephone, const QString& roleId);
+    void onInviteRoleSelected(quint64 userId, const QString& email, const QString& telephone, const QString& name,
+        UserMode mode, const InviteRole& role);
+    void onSendInvitaion(InviteContactSelectOptionsDialog* dialog, const InviteOption& option);
+    void onCancelInvitation(quint64 userId);
+    void onInviteDlgClosed();
+    void onInviteSelectRoleDlgClosed();
+    void onInviteSelectionOptionDlgClosed();
+    void onTimeoutWaitSrvRespInvite();
+    void getAvailableRooms();
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void startInviteWait();
+    void endInviteWait();
+    // Closes the picker, the role and the options dialog (the Invite entry is hidden).
+    void closeInviteDialogs();
+    void showInviteMessage(const QString& text, QWidget* parent, bool withReceiver = true);
+
+    QPointer<InviteContactDialog> m_inviteDlg;
+    QPointer<InviteContactSelectRoleDialog> m_inviteRoleDlg;
+    QPointer<InviteContactSelectOptionsDialog> m_inviteOptionsDlg;
+    QStandardItemModel* m_inviteModel = nullptr; // the picker's, a child of the window
+    QTimer* m_inviteWaitTimer = nullptr;
+    int m_inviteWaitMs = kInviteWaitMs;
+    uint64_t m_pairMembers[2] = { 0, 0 };
+    uint64_t m_initialInvitee = 0;
+    bool m_pairInviteSent = false;
+    QObject* m_dropSource = nullptr;
+    bool m_dropSourceSet = false;
+    // ---- end of inviting contacts into the room ----
 };

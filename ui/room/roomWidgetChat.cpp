@@ -129,11 +129,6 @@ void RoomWidget::bringToFront()
     activateWindow();
 }
 
-void RoomWidget::inviteOtherUsers(bool, bool)
-{
-    VLOG << "The other participant of " << roomLogText() << " is to be invited.";
-}
-
 // ---- Panes ----
 
 void RoomWidget::onChatButton()

@@ -452,7 +452,6 @@ void RoomWidget::holdPendingControls()
         { m_snapDesktopAct, PendingFeature::Snapshots },
         { m_quickSnapAct, PendingFeature::Snapshots },
         { m_fileTransferAct, PendingFeature::FileTransfer },
-        { m_inviteContactAct, PendingFeature::ContactInvitation },
         { m_inviteEmailAct, PendingFeature::MailInvitation },
         { m_joinBridgeAct, PendingFeature::PhoneBridge },
         { m_themeAct, PendingFeature::CustomizationSettings },

@@ -46,6 +46,8 @@ bool RoomWidget::updateInviteMenu()
         return false;
     const bool contact = hasPermission(RoomPermission::Invite) && host() && host()->hasContacts();
     setShown(m_inviteContactAct, contact);
+    if (!contact)
+        closeInviteDialogs();
     const bool email = hasPermission(RoomPermission::Invite);
     setShown(m_inviteEmailAct, email);
     const bool quick = hasPermission(RoomPermission::CreateKeys);
@@ -245,8 +247,6 @@ void RoomWidget::onPresentationKeysDlgClosed()
 }
 
 // ---- Invitations ----
-
-void RoomWidget::onInviteContact() { }
 
 void RoomWidget::onInviteByEmail()
 {

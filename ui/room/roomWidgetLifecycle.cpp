@@ -58,6 +58,8 @@ RoomWidget::~RoomWidget()
     onStopFlashing();
     closeOpenDialogs();
     closeContentDialogs();
+    endInviteWait();
+    closeInviteDialogs();
     closeRecordingForWindowClose(true);
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;

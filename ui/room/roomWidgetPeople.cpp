@@ -910,6 +910,8 @@ void RoomWidget::onUserEntered(uint64_t userId)
     RoomPeopleWidget* pane = peoplePane();
     if (pane && pane->list()->voteColumnShown())
         countPollVotes();
+    if (host())
+        host()->onRoomUsersChanged(roomId(), userId);
 }
 
 void RoomWidget::onRoomUserData()

@@ -136,5 +136,7 @@ public:
     {
         return nullptr;
     }
+    // A user entered the room (a wait dialog for that user closes).
+    virtual void onRoomUsersChanged(uint64_t roomId, uint64_t userId) { }
     // ---- end of invitations ----
 };

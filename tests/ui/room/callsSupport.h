@@ -188,9 +188,10 @@ public:
     }
     void noShareMenuChosen() override { calls << QStringLiteral("noShareMenuChosen"); }
     void onVideoMailButton() override { calls << QStringLiteral("onVideoMailButton"); }
-    void inviteOtherUsers(bool selected, bool flag) override
+    bool inviteOtherUsers(bool selected, bool flag) override
     {
         calls << QStringLiteral("inviteOtherUsers %1 %2").arg(selected).arg(flag);
+        return false;
     }
     // A share-region window of that geometry, as the share feature sets it.
     void openRegion(const QRect& geometry)

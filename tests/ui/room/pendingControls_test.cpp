@@ -105,14 +105,17 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "S&nap screen", "Transfer &file",
-             "Invite &contact", "Invite by &email", "&Join audio bridge", "&Theme" }) {
+    for (const char* text : { "S&nap screen", "Transfer &file", "Invite by &email", "&Join audio bridge", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_FALSE(action->isVisible()) << text;
         action->setVisible(true);
         EXPECT_FALSE(action->isVisible()) << text;
     }
+    // Inviting contacts is built: its entry follows the permission and the contact list alone.
+    QAction* inviteContact = actionNamed(room.get(), QStringLiteral("Invite &contact"));
+    ASSERT_TRUE(inviteContact);
+    EXPECT_FALSE(isHeldUntilBuilt(inviteContact));
     // The tool-bar choice offers no box for them either.
     room->onCustomizeToolbar();
     CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();

@@ -57,7 +57,11 @@ public:
             list << m.opcode;
         return list;
     }
-    void inviteOtherUsers(bool selected, bool flag) override { invitationHookCalls.append({ selected, flag }); }
+    bool inviteOtherUsers(bool selected, bool flag) override
+    {
+        invitationHookCalls.append({ selected, flag });
+        return false;
+    }
     void closeRoom() override { ++closes; }
     // The room's permissions become exactly these, and the window applies them.
     void grant(std::initializer_list<RoomPermission> ids)

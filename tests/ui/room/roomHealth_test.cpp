@@ -314,16 +314,17 @@ TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
     RoomHealthTestAccess access(r);
     grantOwn(r, { RoomPermission::Invite });
     EXPECT_TRUE(r->updateInviteMenu());
-    // Both invitation entries wait for the invitation feature, whatever the permissions allow.
+    // Inviting a contact needs contacts as well; inviting by e-mail waits for its feature.
     EXPECT_FALSE(access.inviteContact()->isVisible());
     EXPECT_FALSE(access.inviteEmail()->isVisible());
     for (QAction* a : { access.quickKey(), access.events(), access.presentationKeys(), access.persistentKeys() })
         EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
     host.contacts = true;
     EXPECT_TRUE(r->updateInviteMenu());
-    EXPECT_FALSE(access.inviteContact()->isVisible());
+    EXPECT_TRUE(access.inviteContact()->isVisible());
     grantOwn(r, { RoomPermission::Events });
     EXPECT_TRUE(r->updateInviteMenu());
+    EXPECT_FALSE(access.inviteContact()->isVisible());
     EXPECT_TRUE(access.events()->isVisible());
     EXPECT_FALSE(access.inviteEmail()->isVisible());
     grantOwn(r, {});
