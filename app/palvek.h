@@ -526,6 +526,11 @@ public slots:
     void onNoCameraOk();
     void onShowKeyLink(bool show);
     // ---- end of settings window and option slots ----
+    // ---- room content ----
+public:
+    // A room's task step records the user's voice: the audio engine's detection follows.
+    void setVoiceDetection(bool on) override { setAudioStreamFlag(on); }
+    // ---- end of room content ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

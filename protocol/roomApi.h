@@ -459,6 +459,14 @@ public:
     // The chat language button: the room window keeps the flag and forwards it to the main window, which
     // then opens the translation-services settings on the second call.
     virtual void unclearNotify25(bool value) { }
+    // Window commands the room session raises without a message of their own: take a snapshot, toggle
+    // the desktop share, toggle the content panel, add a whiteboard at the top of the tree, close the
+    // whiteboard.
+    virtual void snap() { }
+    virtual void unclearNotify22() { }
+    virtual void unclearNotify23() { }
+    virtual void unclearNotify24() { }
+    virtual void openWhiteBoardItem() { }
     virtual void showTranslationServicesSettings() { }
     virtual void onBlockPrivateChat(uint64_t userId, bool block) { }
     virtual void onPrivateChatBlocked(uint64_t userId) { }

@@ -1712,6 +1712,23 @@ private:
     QTimer m_treeReloadTimer;
     QPointer<TimeKiller> m_timeKiller;
     bool m_timeKillerArmed = false;
+
+public:
+    // Window commands of the room session: 21 the snapshot command, 22 the desktop share, 23 the content
+    // panel; 72 whether the current item is the one the left-pane survey shows; 73 closes the whiteboard.
+    void snap() override;
+    void unclearNotify22() override;
+    void unclearNotify23() override;
+    bool onCurrentItemShown(const Guid& itemId) override;
+    void openWhiteBoardItem() override;
+    using QClientRoom::openWhiteBoardItem;
+    void closeWhiteBoard();
+    // The tree's "Clos&e": the view showing an item of the type closes.
+    void closeItemView(int type);
+    StageBoard* stageBoard() const override;
+    // The content type of the item on the stage (the cache's record), -1 without one.
+    int stageItemType();
+    void refreshContentTreeItems() override;
     // ---- end of room content tree ----
 
     // ---- Controls held until their feature is built (roomWidgetContent.cpp) ----
@@ -1719,4 +1736,5 @@ public:
     // The tool-bar buttons, menu entries and choices whose feature is pending stay hidden.
     void holdPendingControls();
     void holdPendingToolbarChoices(CustomizeToolbarDlg* dialog);
+
 };

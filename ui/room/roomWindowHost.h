@@ -137,4 +137,8 @@ public:
         return nullptr;
     }
     // ---- end of invitations ----
+    // ---- room content (qClientRoomContent.cpp) ----
+    // Voice detection on received audio, switched off while a task step records the user's voice.
+    virtual void setVoiceDetection(bool on) { }
+    // ---- end of room content ----
 };
