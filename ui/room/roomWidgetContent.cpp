@@ -112,6 +112,10 @@ void RoomWidget::buildContentTree()
     });
 
     connect(m_contentTreeView, &ContentTree::itemImageChanged, m_contentCoverFlow, &CoverFlow::setItemImage);
+    // The file page pages through the folder and closes like the other stage views.
+    connect(m_fileContentWidget, &FileContentWidget::pageLeft, this, &RoomWidget::onPageLeft);
+    connect(m_fileContentWidget, &FileContentWidget::pageRight, this, &RoomWidget::onPageRight);
+    connect(m_fileContentWidget, &FileContentWidget::pageClosed, this, &RoomWidget::onCannotDisplayContentClosed);
 
     m_treeReloadTimer.setSingleShot(true);
     m_treeReloadTimer.setInterval(kTreeReloadDelayMs);

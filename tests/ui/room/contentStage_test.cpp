@@ -3,8 +3,12 @@
 #include "contentTreeSupport.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "support/urlCatcher.h"
+#include "ui/foundation/fileContentWidget.h"
 #include "ui/content/centerStage.h"
 
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QPainter>
 #include <QStandardItem>
 #include <QTest>
@@ -314,6 +318,164 @@ TEST_F(ContentStageTest, WindowCommandsOfTheRoomSession)
     room->setVoiceDetection(false);
     room->setVoiceDetection(true);
     EXPECT_EQ(host.voiceDetection, QList<bool>({ false, true }));
+}
+
+TEST_F(ContentStageTest, TheCurrentItemOpensInItsViewAsATable)
+{
+    auto* page = static_cast<FileContentWidget*>(RoomWidgetTestAccess(room.get()).fileContentWidget());
+    ASSERT_NE(page, nullptr);
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    const struct {
+        int type;
+        bool shownWhileLoading;
+        bool shownWithData;
+    } cases[] = {
+        { 1, false, false },
+        { 9, false, false },
+        { kContentTypeDocument, false, true },
+        { kContentTypeFolder, true, false },
+        { 40, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        page->hide();
+        const DBItem item = contentItem(60, c.type, 0, 1, QStringLiteral("item.doc"));
+        room->onUrlItemLoading(item);
+        EXPECT_TRUE(room->stageDataPending());
+        EXPECT_EQ(page->isVisible(), c.shownWhileLoading);
+        auto* data = new DBData(dataIdOf(60), 8, "abc", 3);
+        room->onVideoMessageItem(item, data);
+        data->release();
+        EXPECT_FALSE(room->stageDataPending());
+        // 1 and 9 change nothing; a folder clears the centre views.
+        EXPECT_EQ(page->isVisible(), c.shownWithData);
+        if (c.shownWithData)
+            EXPECT_EQ(page->itemId(), itemIdOf(60));
+    }
+}
+
+TEST_F(ContentStageTest, AnEmptyStageHidesEveryCentralViewButTheTimerAndTheSurvey)
+{
+    RoomWidgetTestAccess access(room.get());
+    auto* notes = new StageSurvey(room.get());
+    auto* table = new StageSurvey(room.get());
+    auto* timer = new StageSurvey(room.get());
+    auto* survey = new StageSurvey(room.get());
+    access.setNotesView(notes);
+    access.setTableView(table);
+    access.setCenterTimerView(timer);
+    access.setCenterSurveyView(survey);
+    RecordingBoard* board = addBoard();
+    auto* page = access.fileContentWidget();
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    for (QWidget* w : { static_cast<QWidget*>(notes), static_cast<QWidget*>(table), static_cast<QWidget*>(timer),
+             static_cast<QWidget*>(survey), static_cast<QWidget*>(board), page })
+        w->show();
+    DBItem empty;
+    auto* none = new DBData();
+    room->onVideoMessageItem(empty, none);
+    none->release();
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_TRUE(survey->isVisible());
+}
+
+TEST_F(ContentStageTest, APictureOpensOnTheWhiteboardWithTheStagesFitAndPointer)
+{
+    RecordingBoard* board = addBoard();
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto* data = new DBData(dataIdOf(1), 2, png.constData(), png.size());
+    room->onVideoMessageItem(contentItem(1, kContentTypeImage, 0, 1, QStringLiteral("photo.png")), data);
+    data->release();
+    EXPECT_TRUE(board->calls.contains(QStringLiteral("background picture 1")));
+    EXPECT_EQ(board->id, itemIdOf(1));
+    EXPECT_TRUE(board->fit);
+    EXPECT_TRUE(board->isVisibleTo(stage));
+    EXPECT_EQ(room->currentStageContentId(), itemIdOf(1));
+}
+
+TEST_F(ContentStageTest, AddressesFromTheRoomAsATable)
+{
+    UrlCatcher catcher;
+    for (const char* scheme : { "http", "https", "httpfile", "file" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    const struct {
+        const char* text;
+        const char* opened;
+    } cases[] = {
+        { "example.org", "http://www.example.org" },
+        { "10.0.0.1", "http://10.0.0.1" },
+        { "www.x.org", "http://www.x.org" },
+        { "HTTPS://a.b", "https://a.b" },
+        { "ab", "http://www.ab" },
+        { "httpfile:/etc/passwd", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        catcher.opened.clear();
+        room->openUrl(QString::fromLatin1(c.text));
+        if (c.opened)
+            EXPECT_EQ(catcher.opened, QList<QUrl>({ QUrl(QString::fromLatin1(c.opened)) }));
+        else
+            EXPECT_TRUE(catcher.opened.isEmpty());
+    }
+    for (const char* scheme : { "http", "https", "httpfile", "file" })
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST_F(ContentStageTest, TheRoomsBookmarkAndStartPageNoticesMarkTheTree)
+{
+    plainIcon(2, 32);
+    plainIcon(3, 32);
+    tree->addBookmark(room->rowIndex(2));
+    ASSERT_EQ(room->sentCount(OP_ADD_BOOKMARKS), 1);
+    // Marked only once the room says so.
+    EXPECT_FALSE(bold(2));
+    room->onAddBookmarks({ itemIdOf(2) });
+    EXPECT_TRUE(bold(2));
+    EXPECT_TRUE(room->isBookmarked(itemIdOf(2)));
+    // Another row while one is held sends nothing.
+    tree->addBookmark(room->rowIndex(3));
+    EXPECT_EQ(room->sentCount(OP_ADD_BOOKMARKS), 1);
+    room->onClearBookmarks({ itemIdOf(2) });
+    EXPECT_FALSE(bold(2));
+    EXPECT_FALSE(room->isBookmarked(itemIdOf(2)));
+
+    room->onSetStartupContentId(itemIdOf(3));
+    EXPECT_EQ(tree->startPageId(), itemIdOf(3));
+    EXPECT_TRUE(bold(3));
+}
+
+TEST_F(ContentStageTest, ClosingAnItemsViewAsATable)
+{
+    RecordingBoard* board = addBoard();
+    const struct {
+        int type;
+        bool clearsStage;
+    } cases[] = { { kContentTypeImage, true }, { kContentTypeWhiteboard, true }, { kContentTypeNotes, false },
+        { kContentTypeTextDocument, false }, { kContentTypeCentreTimer, false }, { kContentTypeLeftSurvey, false },
+        { kContentTypeBusinessCard, false }, { 18, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        board->id = itemIdOf(3);
+        room->sent.clear();
+        room->setCurrentItemIdForTest(itemIdOf(3));
+        room->closeItemView(c.type);
+        EXPECT_EQ(board->id == Guid(), c.clearsStage);
+        EXPECT_EQ(room->currentItemsSent().size(), c.clearsStage ? 1 : 0);
+    }
 }
 
 } // namespace
