@@ -557,6 +557,12 @@ public:
     // Room windows offer "Invite contact" only while the user has contacts.
     bool hasContacts() const override { return QClientManager::hasContacts(); }
     // ---- end of inviting contacts into rooms ----
+
+    // ---- room content ----
+public:
+    // A room's task step records the user's voice: the audio engine's detection follows.
+    void setVoiceDetection(bool on) override { setAudioStreamFlag(on); }
+    // ---- end of room content ----
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

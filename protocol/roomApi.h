@@ -462,6 +462,15 @@ public:
     virtual void unclearNotify25(bool value) { }
     // An annotation entered a media tile: the room window switches its centre-stage text tool off.
     virtual void unclearNotify15() { }
+
+    // Window commands the room session raises without a message of their own: take a snapshot, toggle
+    // the desktop share, toggle the content panel, add a whiteboard at the top of the tree, close the
+    // whiteboard.
+    virtual void snap() { }
+    virtual void unclearNotify22() { }
+    virtual void unclearNotify23() { }
+    virtual void unclearNotify24() { }
+    virtual void openWhiteBoardItem() { }
     virtual void showTranslationServicesSettings() { }
     virtual void onBlockPrivateChat(uint64_t userId, bool block) { }
     virtual void onPrivateChatBlocked(uint64_t userId) { }

@@ -747,6 +747,11 @@ std::vector<Picture> pictures()
         "<circle cx=\"12\" cy=\"12\" r=\"12\" fill=\"#D6D6D6\"/><circle cx=\"12\" cy=\"9\" r=\"4.5\" "
         "fill=\"#8C8C8C\"/><path d=\"M4.5 20 C5.5 16 8.5 15 12 15 C15.5 15 18.5 16 19.5 20 Z\" fill=\"#8C8C8C\"/>");
     raw(sw + "YesOn.png", 16, 16, 24, 24, glyph(kCheck, "#2EB82E", 3));
+    // The start-page mark over a content row's icon: a green flag on a white disc, readable on thumbnails.
+    raw(sw + "startupPage.png", 16, 16, 16, 16,
+        "<circle cx=\"8\" cy=\"8\" r=\"7.5\" fill=\"#FFFFFF\" stroke=\"#2E8B2E\"/>"
+        "<path d=\"M5.5 13 V3.5\" stroke=\"#2E8B2E\" stroke-width=\"1.5\"/>"
+        "<path d=\"M6 3.5 H12 L10.5 5.75 L12 8 H6 Z\" fill=\"#2EB82E\"/>");
     raw(sw + "userGray55.png", 55, 55, 24, 24,
         "<rect width=\"24\" height=\"24\" fill=\"#D6D6D6\"/><circle cx=\"12\" cy=\"9\" r=\"4.5\" fill=\"#8C8C8C\"/>"
         "<path d=\"M3 24 C3 17.5 7 15 12 15 C17 15 21 17.5 21 24 Z\" fill=\"#8C8C8C\"/>");

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "engine/linkKeys.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
 #include "protocol/stream.h"
 
 #include <QNetworkDatagram>
@@ -454,7 +455,8 @@ void FakeRoomServer::installHandlers()
         onEnter(link, msg);
         return true;
     });
-    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_SET_CURRENT_CONTENT, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
+    QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_SET_CURRENT_CONTENT, OP_ADD_BOOKMARKS,
+        OP_CLEAR_BOOKMARKS, OP_SET_STARTUP_CONTENT_ID, kOpLaunchForAll, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
         OP_START_VIDEO, kStopVideo, OP_PAUSE_VIDEO, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
         OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
         OP_VIDEO_ANALYSIS_DATA };
@@ -612,6 +614,10 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         break;
     case OP_CONTENT:
     case OP_SET_CURRENT_CONTENT:
+    case OP_ADD_BOOKMARKS:
+    case OP_CLEAR_BOOKMARKS:
+    case OP_SET_STARTUP_CONTENT_ID:
+    case kOpLaunchForAll:
         onContent(from.roomId, from.userId, msg);
         break;
     case OP_KEYBD_INPUT:

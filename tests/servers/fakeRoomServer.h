@@ -386,6 +386,9 @@ public:
         QList<DBSubItem> subItems;
         QMap<QByteArray, DBData> data;
         Guid currentItem;
+        // The room's one bookmark (OP_ADD_BOOKMARKS, OP_CLEAR_BOOKMARKS) and its start page.
+        Guid bookmark;
+        Guid startPage;
     };
     ContentStore contentOf(uint64_t roomId) const { return m_content.value(roomId); }
     // Seeds the store with an item and, when the block has bytes, its data (id and type from the item).

@@ -3,6 +3,7 @@
 // additions, changes and deletions and tells the room of them, and relays the room's current item.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/msgReads.h"
 
@@ -141,6 +142,38 @@ void FakeRoomServer::onContent(uint64_t roomId, uint64_t userId, ObjMsg& msg)
     ContentStore& store = m_content[roomId];
     if (msg.opcode() == OP_SET_CURRENT_CONTENT) {
         store.currentItem = readId(msg);
+        msg.rewindPayload();
+        sendContentToRoom(roomId, msg, userId);
+        return;
+    }
+    if (msg.opcode() == OP_ADD_BOOKMARKS || msg.opcode() == OP_CLEAR_BOOKMARKS) {
+        // One bookmark per room; what changed goes to everybody, the sender included.
+        const bool add = msg.opcode() == OP_ADD_BOOKMARKS;
+        uint16_t count = 0;
+        msg.readU16(count);
+        QList<Guid> changed;
+        for (uint16_t i = 0; i < count; ++i) {
+            const Guid id = readId(msg);
+            if (add && !store.bookmark.isNotNull()) {
+                store.bookmark = id;
+                changed << id;
+            } else if (!add && store.bookmark == id) {
+                store.bookmark = Guid();
+                changed << id;
+            }
+        }
+        if (changed.isEmpty())
+            return;
+        ObjMsg out(msg.opcode());
+        out.writeU16(uint16_t(changed.size()));
+        for (const Guid& id : qAsConst(changed))
+            out.writeGuid(id);
+        sendContentToRoom(roomId, out, 0);
+        return;
+    }
+    if (msg.opcode() == OP_SET_STARTUP_CONTENT_ID || msg.opcode() == kOpLaunchForAll) {
+        if (msg.opcode() == OP_SET_STARTUP_CONTENT_ID)
+            store.startPage = readId(msg);
         msg.rewindPayload();
         sendContentToRoom(roomId, msg, userId);
         return;

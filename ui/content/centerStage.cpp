@@ -1,7 +1,18 @@
 #include "ui/content/centerStage.h"
 
+#include "ui/models/roomContent.h"
+
 #include <QResizeEvent>
 #include <cmath>
+
+QColor StageToolState::colourOf(StageTool tool) const
+{
+    if (tool == StageTool::Text)
+        return textColour;
+    if (tool == StageTool::HiLiter)
+        return hiLiterColour;
+    return penColour;
+}
 
 CenterStageWidget::CenterStageWidget(StageHost* host, QWidget* parent)
     : RoomContentView(parent)
@@ -84,4 +95,66 @@ void CenterStageWidget::resizeEvent(QResizeEvent* event)
 {
     RoomContentView::resizeEvent(event);
     layoutStage();
+}
+
+// ---- Tool state ----
+
+bool CenterStageWidget::fitsToView(int contentType)
+{
+    switch (contentType) {
+    case kContentTypeDocument:
+    case kContentTypeFolder:
+    case kContentTypeHandouts:
+    case kContentTypeLeftTimer:
+    case kContentTypeLeftSurvey:
+    case kContentTypeBusinessCard:
+    case kContentTypeImportedCard:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CenterStageWidget::applyToolSettings()
+{
+    const int type = m_host->stageItemType();
+    const bool drawable = type == kContentTypeImage || type == kContentTypeWhiteboard;
+    bool print = false;
+    bool exportShown = false;
+    bool paging = false;
+    if (StageBoard* board = this->board()) {
+        static constexpr StageTool kOrder[] = { StageTool::Text, StageTool::Pencil, StageTool::Calligraphy,
+            StageTool::HiLiter, StageTool::Oval, StageTool::FilledOval, StageTool::Square,
+            StageTool::FilledSquare, StageTool::Line };
+        for (StageTool tool : kOrder) {
+            if (!m_tools.selected.contains(tool))
+                continue;
+            board->setTool(tool);
+            board->setAnnotationColor(m_tools.colourOf(tool));
+        }
+        board->setPointerType(m_tools.pointerType);
+        board->setFitToView(m_tools.stretch && fitsToView(type));
+        if (drawable) {
+            print = m_host->stagePermission(RoomPermission::Print);
+            exportShown = m_host->stagePermission(RoomPermission::Export);
+            paging = m_host->stagePermission(RoomPermission::NavigateContent);
+        }
+    }
+    m_host->applyTileTools(m_tools);
+    if (m_host->mediaTileCount() > 0 && !drawable)
+        print = exportShown = paging = false;
+    if (print != m_printShown || exportShown != m_exportShown || paging != m_pagingShown) {
+        m_printShown = print;
+        m_exportShown = exportShown;
+        m_pagingShown = paging;
+        emit toolVisibilityChanged();
+    }
+}
+
+void CenterStageWidget::setStretch(bool fit)
+{
+    m_tools.stretch = fit;
+    m_host->setTileStretch(fit);
+    if (StageBoard* board = this->board())
+        board->setFitToView(fit && fitsToView(m_host->stageItemType()));
 }

@@ -2,10 +2,49 @@
 // The centre stage of a room window: its tool bar at the top, the whiteboard below it and, while the
 // video panel sits over the stage, the panel's tiles floating on it. What it needs of the video panel
 // and of the room window it reaches through the two small interfaces below. GUI thread only.
+#include "store/permissionIds.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/videoLayouts.h"
 
+#include <QColor>
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
+
+// The drawing tools of the stage, in the order a clean-up switches them on again.
+enum class StageTool { Text, Pencil, Calligraphy, HiLiter, Oval, FilledOval, Square, FilledSquare, Line };
+
+// What the tool bar chose, shared by the whiteboard and the media tiles. The text tool and the
+// highlighter have colours of their own; the other tools share the pen colour.
+struct StageToolState {
+    QList<StageTool> selected;
+    QColor penColour { Qt::red };
+    QColor textColour { Qt::black };
+    QColor hiLiterColour { Qt::yellow };
+    int pointerType = 0;
+    bool stretch = true;
+
+    QColor colourOf(StageTool tool) const;
+};
+
+// The board that draws on the stage (the room's whiteboard), as the stage and the room set it up.
+class StageBoard {
+public:
+    virtual void reset() = 0;
+    // A null picture empties the background; resize lets the board size its scene again.
+    virtual void setBackgroundPixmap(const QPixmap& picture, bool resize) = 0;
+    virtual void setItemId(const Guid& itemId) = 0;
+    virtual Guid itemId() const = 0;
+    // The item's data is a picture (data type 2): the board enlarges its scene for large images.
+    virtual void setImageBased(bool on) = 0;
+    virtual void setTool(StageTool tool) = 0;
+    virtual void setAnnotationColor(const QColor& colour) = 0;
+    virtual void setPointerType(int type) = 0;
+    virtual void setFitToView(bool fit) = 0;
+
+protected:
+    ~StageBoard() = default;
+};
 
 // The room's video panel as the stage moves it between its three places.
 class StageVideoPanel {
@@ -31,6 +70,14 @@ public:
     virtual void dockVideoPanelLeft(QWidget* panel) = 0;
     virtual void cleanLeftPane(bool resize) = 0;
     virtual void cleanCenterStage() = 0;
+    // The content type of the item on the stage as the cache knows it; -1 without one.
+    virtual int stageItemType() = 0;
+    virtual bool stagePermission(RoomPermission permission) const = 0;
+    // The room's media tiles: how many there are, the tools and pointer applied to each, and the fit mode
+    // of every tile but the shared screens.
+    virtual int mediaTileCount() const = 0;
+    virtual void applyTileTools(const StageToolState& tools) = 0;
+    virtual void setTileStretch(bool fit) = 0;
 
 protected:
     ~StageHost() = default;
@@ -44,10 +91,21 @@ public:
 
     void setVideoPanel(StageVideoPanel* panel) { m_panel = panel; }
     // The room's whiteboard (not owned), set once by the room window.
-    void setWhiteBoard(QWidget* whiteBoard) { m_whiteBoard = whiteBoard; }
+    void setWhiteBoard(QWidget* whiteBoard, StageBoard* board = nullptr)
+    {
+        m_whiteBoard = whiteBoard;
+        m_board = board;
+    }
     QWidget* whiteBoard() const { return m_whiteBoard; }
+    // The whiteboard's drawing side; null while there is none.
+    StageBoard* board() const { return m_whiteBoard ? m_board : nullptr; }
     bool whiteBoardVisible() const { return m_whiteBoard && m_whiteBoard->isVisible(); }
     QWidget* toolBar() const { return m_toolBar; }
+signals:
+    // Print, export and paging were shown or hidden.
+    void toolVisibilityChanged();
+
+public:
     // round(30 x s).
     int toolBarHeight() const;
     VideoLayouts videoPosition() const { return m_videoPosition; }
@@ -56,8 +114,22 @@ public:
     // Tool bar at the top, whiteboard below it, and the panel's area in position Center.
     void layoutStage();
     // Fit to page (default on) and the pointer type (0 none) that new tiles take.
-    bool stretch() const { return m_stretch; }
-    int pointerType() const { return m_pointerType; }
+    bool stretch() const { return m_tools.stretch; }
+    int pointerType() const { return m_tools.pointerType; }
+    const StageToolState& tools() const { return m_tools; }
+    // The tool bar's choices; applyToolSettings carries them out.
+    void setTools(const StageToolState& tools) { m_tools = tools; }
+    // The end of every clean-up of the stage: the chosen tools, colours, pointer and fit mode go to the
+    // whiteboard and to every tile again, and print, export and paging show only for pictures and
+    // whiteboards, as the permissions allow.
+    void applyToolSettings();
+    // The fit mode for every tile but shared screens, and for the whiteboard where its item is fitted.
+    void setStretch(bool fit);
+    // Whether items of the content type are fitted to the view (documents, folders and the like never are).
+    static bool fitsToView(int contentType);
+    bool printShown() const { return m_printShown; }
+    bool exportShown() const { return m_exportShown; }
+    bool pagingShown() const { return m_pagingShown; }
     // The tile being dragged, null when none.
     void setDraggedTile(QWidget* tile) { m_draggedTile = tile; }
     QWidget* draggedTile() const { return m_draggedTile; }
@@ -74,10 +146,13 @@ private:
     StageHost* m_host;
     StageVideoPanel* m_panel = nullptr;
     QPointer<QWidget> m_whiteBoard;
+    StageBoard* m_board = nullptr;
     QPointer<QWidget> m_draggedTile;
     QWidget* m_toolBar = nullptr;
     VideoLayouts m_videoPosition = VideoLayoutCenter;
-    bool m_stretch = true;
-    int m_pointerType = 0;
+    StageToolState m_tools;
+    bool m_printShown = false;
+    bool m_exportShown = false;
+    bool m_pagingShown = false;
     double m_scale = 1.0;
 };

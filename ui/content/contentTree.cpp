@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItem>
 #include <algorithm>
 #include <cmath>
@@ -68,10 +69,13 @@ ContentTree::ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent
     m_smallIconAct->setChecked(true);
     m_backAct->setEnabled(false);
     m_forwardAct->setEnabled(false);
+    // Enabled when a bookmark arrives (with permission 86) or the menu opens over one.
+    m_goToBookmarkAct->setEnabled(false);
 
     connect(m_backAct, &QAction::triggered, this, &ContentTree::historyBack);
     connect(m_forwardAct, &QAction::triggered, this, &ContentTree::historyForward);
     connect(m_goToBookmarkAct, &QAction::triggered, this, &ContentTree::goToBookmark);
+    connect(m_bookmarkAct, &QAction::triggered, this, [this] { addBookmark(m_menuRow); });
     connect(m_clearBookmarkAct, &QAction::triggered, this, [this] { requestClearBookmark(0); });
     connect(m_smallIconAct, &QAction::triggered, this, [this] {
         checkViewAction(m_smallIconAct);
@@ -277,14 +281,137 @@ void ContentTree::resetNavigation()
 
 void ContentTree::addBookmarks(const QList<Guid>& itemIds)
 {
-    if (m_bookmarks.isEmpty() && !itemIds.isEmpty())
-        m_bookmarks.append(itemIds.first());
+    for (const Guid& id : itemIds) {
+        if (!m_bookmarks.isEmpty() || m_bookmarks.contains(id))
+            continue;
+        m_bookmarks.append(id);
+        if (QStandardItem* row = m_room->findContentItem(id)) {
+            updateItemIcon(row, id);
+            if (m_room->hasPermission(RoomPermission::Bookmarks))
+                m_goToBookmarkAct->setEnabled(true);
+        }
+    }
 }
 
 void ContentTree::clearBookmarks(const QList<Guid>& itemIds)
 {
-    for (const Guid& id : itemIds)
+    for (const Guid& id : itemIds) {
+        unmarkRow(id);
         m_bookmarks.removeAll(id);
+    }
+}
+
+void ContentTree::refreshBookmarkMarks()
+{
+    for (const Guid& id : m_bookmarks) {
+        if (QStandardItem* row = m_room->findContentItem(id)) {
+            m_room->refreshContentItemIcon(id);
+            updateItemIcon(row, id);
+        }
+    }
+}
+
+void ContentTree::reapplyBookmarkMarks()
+{
+    for (const Guid& id : m_bookmarks)
+        if (QStandardItem* row = m_room->findContentItem(id))
+            updateItemIcon(row, id);
+}
+
+// ---- Marks ----
+
+QPixmap ContentTree::rowPixmap(const QStandardItem* row) const
+{
+    const QIcon icon = row->icon();
+    const QSize size = icon.actualSize(iconSize(), QIcon::Normal, QIcon::Off);
+    return icon.pixmap(size, QIcon::Normal, QIcon::Off);
+}
+
+void ContentTree::setRowBold(QStandardItem* row, bool bold)
+{
+    QFont font = row->font();
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    row->setFont(font);
+}
+
+void ContentTree::updateItemIcon(QStandardItem* row, const Guid& itemId)
+{
+    if (!row)
+        return;
+    QPixmap picture = rowPixmap(row);
+    if (!picture.isNull()) {
+        const int d = picture.width() / 8;
+        const int right = d < 6 ? 10 : d + 4;
+        const int bottom = int(0.8 * picture.height()) - 1;
+        QPainter painter(&picture);
+        painter.fillRect(QRect(QPoint(5, 0), QPoint(right, bottom)), Qt::red);
+        painter.end();
+        row->setIcon(QIcon(picture));
+    }
+    setRowBold(row, true);
+    emit itemImageChanged(itemId, picture);
+}
+
+void ContentTree::setStartPageIcon(QStandardItem* row)
+{
+    if (!row)
+        return;
+    QPixmap picture = rowPixmap(row);
+    if (!picture.isNull()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, QPixmap(QStringLiteral(":sharedWidgets/startupPage.png")));
+        painter.end();
+        row->setIcon(QIcon(picture));
+    }
+    setRowBold(row, true);
+    emit itemImageChanged(m_startPageId, picture);
+}
+
+void ContentTree::unmarkRow(const Guid& itemId)
+{
+    QStandardItem* row = itemId.isNotNull() ? m_room->findContentItem(itemId) : nullptr;
+    if (!row)
+        return;
+    setRowBold(row, false);
+    m_room->refreshContentItemIcon(itemId);
+    emit itemImageChanged(itemId, row->icon().pixmap(iconSize()));
+}
+
+void ContentTree::setStartPage(const Guid& itemId)
+{
+    if (itemId != m_startPageId)
+        clearStartPageMark();
+    if (!itemId.isNotNull())
+        return;
+    QStandardItem* row = m_room->findContentItem(itemId);
+    if (!row)
+        return;
+    m_startPageId = itemId;
+    setRowBold(row, false);
+    m_room->refreshContentItemIcon(itemId);
+    setStartPageIcon(row);
+}
+
+void ContentTree::clearStartPageMark()
+{
+    unmarkRow(m_startPageId);
+    m_startPageId = Guid();
+}
+
+void ContentTree::addBookmark(const QModelIndex& row)
+{
+    if (!m_room->hasPermission(RoomPermission::Bookmarks) || !row.isValid())
+        return;
+    const Guid id = rowId(row);
+    if (m_bookmarks.contains(id) || !m_bookmarks.isEmpty())
+        return;
+    m_room->sendAddBookmarks({ id });
+}
+
+void ContentTree::closeItemView(const QModelIndex& row)
+{
+    if (row.isValid())
+        m_host->closeItemView(rowType(row));
 }
 
 void ContentTree::requestClearBookmark(int position)
@@ -355,9 +482,12 @@ void ContentTree::showContextMenu(const QPoint& globalPos)
     if (navigate)
         m_menu->addActions({ m_backAct, m_forwardAct });
     if (m_room->hasPermission(RoomPermission::Bookmarks)) {
+        const QModelIndex row = indexAt(viewport()->mapFromGlobal(globalPos));
+        m_menuRow = row.isValid() ? QPersistentModelIndex(row) : QPersistentModelIndex(currentIndex());
+        m_bookmarkAct->setEnabled(m_menuRow.isValid() && m_bookmarks.isEmpty());
         m_goToBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
         m_clearBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
-        m_menu->addActions({ m_goToBookmarkAct, m_clearBookmarkAct });
+        m_menu->addActions({ m_bookmarkAct, m_goToBookmarkAct, m_clearBookmarkAct });
     }
     m_menu->addSeparator();
     m_menu->addActions({ m_smallIconAct, m_largeIconAct });

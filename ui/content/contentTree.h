@@ -21,6 +21,7 @@ class TimerItem;
 class TimerProperties;
 class TimerView;
 class QMenu;
+class QStandardItem;
 class RoomModel;
 
 // What the tree needs of the room window it sits in.
@@ -32,6 +33,8 @@ public:
     // web-tour link's id and its views make way for it. False when a view already shows the item as
     // chosen: nothing is sent or recorded.
     virtual bool makeWayForChoice(const Guid& itemId, int type) = 0;
+    // The view that shows an item of the type closes; hidden views are left alone.
+    virtual void closeItemView(int type) = 0;
 
 protected:
     ~ContentTreeHost() = default;
@@ -69,9 +72,26 @@ public:
     void showAsList();
     void showAsIcons();
     bool isBookmarked(const Guid& itemId) const { return m_bookmarks.contains(itemId); }
+    // Asks the room to bookmark the row's item (permission 86); the room holds one bookmark, so nothing
+    // goes out while another is held. The list changes with the room's notice.
+    void addBookmark(const QModelIndex& row);
+    // The view showing the row's item closes (the "Clos&e" command).
+    void closeItemView(const QModelIndex& row);
     // The room's bookmark notices; a notice is taken only while no bookmark is held, and keeps its first id.
     void addBookmarks(const QList<Guid>& itemIds);
     void clearBookmarks(const QList<Guid>& itemIds);
+    // The marks live on the rows' icons: a red bar over the left of a bookmarked item's icon, the start-page
+    // picture over the top-left corner of the start page's; both make the name bold. A new thumbnail
+    // replaces the icon, so whoever sets one draws the marks again.
+    void updateItemIcon(QStandardItem* row, const Guid& itemId);
+    void setStartPageIcon(QStandardItem* row);
+    // Each bookmarked row's icon is reset from its type and marked again (a change of icon size).
+    void refreshBookmarkMarks();
+    // The mark is drawn again on each bookmarked row (rows made after the bookmark arrived).
+    void reapplyBookmarkMarks();
+    // Moves the start-page mark to the item (none for the null id or an item without a row).
+    void setStartPage(const Guid& itemId);
+    void clearStartPageMark();
 
     // The key of a path in a file list's natural order: runs of decimal digits padded to 8 digits.
     static QString naturalSortKey(const QString& path);
@@ -113,6 +133,8 @@ signals:
     void viewContentCoverFlow();
     void closePanel();
     void exportStatusChanged(int status);
+    // A row's icon was drawn again: the carousel shows the same picture.
+    void itemImageChanged(const Guid& itemId, const QPixmap& picture);
 
 public slots:
     // The menu at the point of the screen: Back, Forward, the bookmark entries and the three looks, each
@@ -137,6 +159,11 @@ private:
     void page(int step);
     void updateHistoryActions();
     void checkViewAction(QAction* checked);
+    // The row's icon as a pixmap of the tree's icon size.
+    QPixmap rowPixmap(const QStandardItem* row) const;
+    void setRowBold(QStandardItem* row, bool bold);
+    // The icon is reset from the type and the font made normal; the carousel gets the reset picture.
+    void unmarkRow(const Guid& itemId);
 
     RoomModel* m_room;
     ContentTreeHost* m_host;
@@ -159,6 +186,8 @@ private:
     bool m_switchPending = false;
 
     QMenu* m_menu = nullptr;
+    // The row the menu opened over (else the current row), for its row commands.
+    QPersistentModelIndex m_menuRow;
     QAction* m_backAct = nullptr;
     QAction* m_forwardAct = nullptr;
     QAction* m_bookmarkAct = nullptr;

@@ -29,12 +29,16 @@ constexpr int kContentParentRole = Qt::UserRole + 25; // 281
 constexpr int kContentThumbnailRole = Qt::UserRole + 38; // 294
 
 // Content types the tree treats apart.
+constexpr int kContentTypeVideoMessage = 0;
 constexpr int kContentTypeImage = 2;
 constexpr int kContentTypeDocument = 3;
 constexpr int kContentTypeWhiteboard = 4;
 constexpr int kContentTypeFolder = 5;
+// Also the type of an empty item record: no item on the stage.
+constexpr int kContentTypeEmpty = 6;
 constexpr int kContentTypeNotes = 8;
 constexpr int kContentTypeHandouts = 10;
+constexpr int kContentTypeTextDocument = 11;
 constexpr int kContentTypeCentreTimer = 12;
 constexpr int kContentTypeCentreSurvey = 13;
 constexpr int kContentTypeLeftTimer = 14;
@@ -46,6 +50,7 @@ constexpr int kContentTypeBusinessCard = 22;
 constexpr int kContentTypeTable = 24;
 constexpr int kContentTypeImportedCard = 26;
 constexpr int kContentTypeTaskList = 29;
+constexpr int kContentTypeHostedVideo = 31;
 // Nested resolution passes allowed before the pending rows are dropped.
 constexpr int kMaxResolutionDepth = 200;
 // Downloaded pictures become icons of at most this size.

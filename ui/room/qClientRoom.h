@@ -33,6 +33,8 @@
 class BuddyItem;
 class AbstractDragInviteWaitDialog;
 class ContentTree;
+class QStandardItem;
+class StageBoard;
 class DBItem;
 class MgrModel;
 class QDateTime;
@@ -281,6 +283,17 @@ public:
     bool isBookmarked(const Guid& itemId) const;
     // Whether the item's cached data block (not asked for) has data type 2.
     bool hasDataType2(const DBItem& item);
+    // The tree's marks drawn again over a new icon of the row; nothing without a tree.
+    void updateItemIcon(QStandardItem* row, const Guid& itemId);
+    void setStartPageIcon(QStandardItem* row);
+    // The audio engine's switch of voice detection on received audio (the main window keeps it).
+    void setVoiceDetection(bool on);
+    // The room window's whiteboard; none here.
+    virtual StageBoard* stageBoard() const { return nullptr; }
+    // The whiteboard starts afresh on the item: empty background, the item's id, and whether its data is
+    // a picture. The null id empties the board.
+    using RoomApi::openWhiteBoardItem;
+    void openWhiteBoardItem(const Guid& itemId);
     // Slot 243: the item becomes the room's current item 500 ms later.
     void delaySetItem(const Guid& itemId) override;
     const Guid& delayedItemId() const { return m_delayedItemId; }

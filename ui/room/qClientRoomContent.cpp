@@ -1,9 +1,11 @@
 // The room bridge's share of the content events: the delayed setting of the current item, the watchdog
 // of a change of the current item that never got its answer, and the questions views ask of the tree and
 // the cache.
+#include "store/dbItem.h"
+#include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/room/qClientRoom.h"
-#include "store/dbItem.h"
+#include "ui/room/roomWindowHost.h"
 
 namespace {
 
@@ -25,6 +27,37 @@ bool QClientRoom::hasDataType2(const DBItem& item)
     const bool image = data->type == kImageDataType;
     data->release();
     return image;
+}
+
+void QClientRoom::updateItemIcon(QStandardItem* row, const Guid& itemId)
+{
+    if (ContentTree* tree = contentTree())
+        tree->updateItemIcon(row, itemId);
+}
+
+void QClientRoom::setStartPageIcon(QStandardItem* row)
+{
+    if (ContentTree* tree = contentTree())
+        tree->setStartPageIcon(row);
+}
+
+void QClientRoom::setVoiceDetection(bool on)
+{
+    if (host())
+        host()->setVoiceDetection(on);
+}
+
+void QClientRoom::openWhiteBoardItem(const Guid& itemId)
+{
+    StageBoard* board = stageBoard();
+    if (!board)
+        return;
+    board->reset();
+    board->setBackgroundPixmap(QPixmap(), true);
+    board->setItemId(itemId);
+    DBItem item;
+    item.itemID = itemId;
+    board->setImageBased(itemId.isNotNull() && getItem(item) && hasDataType2(item));
 }
 
 void QClientRoom::delaySetItem(const Guid& itemId)

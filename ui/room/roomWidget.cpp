@@ -222,7 +222,8 @@ void RoomWidget::buildContentPane()
     header->setSpacing(3);
     m_contentHeaderLabel = new QLabel(tr("Content"), m_contentHeader);
     m_contentHeaderLabel->setFont(sectionFont);
-    m_contentHeaderLabel->setStyleSheet(QStringLiteral("QLabel { color:white;} "));
+    // The header sits on the light left pane: dark text, as the hand-up section's title.
+    m_contentHeaderLabel->setStyleSheet(QStringLiteral("QLabel { color:black; background-color:transparent; }"));
     m_contentMenuButton = new QPushButton(m_contentHeader);
     m_contentMenuButton->setFlat(true);
     m_contentMenuButton->setToolTip(tr("Open content file menu"));
@@ -282,7 +283,7 @@ void RoomWidget::buildContentPane()
     row->setSpacing(3);
     auto* label = new QLabel(tr("Content"), carouselHeader);
     label->setFont(sectionFont);
-    label->setStyleSheet(QStringLiteral("QLabel { color:white;} "));
+    label->setStyleSheet(QStringLiteral("QLabel { color:black; background-color:transparent; }"));
     m_coverFlowMenuButton = new QPushButton(carouselHeader);
     m_coverFlowMenuButton->setFlat(true);
     m_coverFlowMenuButton->setAccessibleName(tr("Content view menu"));

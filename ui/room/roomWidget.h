@@ -1721,6 +1721,23 @@ private:
     QTimer m_treeReloadTimer;
     QPointer<TimeKiller> m_timeKiller;
     bool m_timeKillerArmed = false;
+
+public:
+    // Window commands of the room session: 21 the snapshot command, 22 the desktop share, 23 the content
+    // panel; 72 whether the current item is the one the left-pane survey shows; 73 closes the whiteboard.
+    void snap() override;
+    void unclearNotify22() override;
+    void unclearNotify23() override;
+    bool onCurrentItemShown(const Guid& itemId) override;
+    void openWhiteBoardItem() override;
+    using QClientRoom::openWhiteBoardItem;
+    void closeWhiteBoard();
+    // The tree's "Clos&e": the view showing an item of the type closes.
+    void closeItemView(int type);
+    StageBoard* stageBoard() const override;
+    // The content type of the item on the stage (the cache's record), -1 without one.
+    int stageItemType();
+    void refreshContentTreeItems() override;
     // ---- end of room content tree ----
 
     // ---- Controls held until their feature is built (roomWidgetContent.cpp) ----
@@ -1830,4 +1847,56 @@ private:
     QObject* m_dropSource = nullptr;
     bool m_dropSourceSet = false;
     // ---- end of inviting contacts into the room ----
+
+    // ---- the current item on the stage (roomWidgetStage.cpp) ----
+public:
+    // Callback 74: the item became current and its data is still awaited; 71: its record and data are at
+    // hand. Each shows the view that fits the item's type and moves the other central views aside.
+    void onUrlItemLoading(const DBItem& item) override;
+    void onVideoMessageItem(const DBItem& item, DBData* data) override;
+    // Callbacks 230, 231 and 238: the room's bookmark and start page, marked in the tree.
+    void onAddBookmarks(const QList<Guid>& itemIds) override;
+    void onClearBookmarks(const QList<Guid>& itemIds) override;
+    void onSetStartupContentId(const Guid& itemId) override;
+    // Callback 241: a presenter opens the item on every desktop; only a visible view showing it acts.
+    void onLaunchForAll(const Guid& itemId, const QString& text) override;
+    // Callback 281: an address from the room, opened by the desktop only over http or https.
+    void openUrl(const QString& text) override;
+    // The address openUrl builds from a room's text (no scheme: "http://", and "www." unless it looks
+    // like a numeric address).
+    static QUrl addressOf(const QString& text);
+    // Set while the current item's data is awaited.
+    bool stageDataPending() const { return m_stageDataPending; }
+    // The ids the left-pane and central views were shown for (null when closed).
+    const Guid& profileItemId() const { return m_profileItemId; }
+    const Guid& leftTimerItemId() const { return m_leftTimerItemId; }
+    const Guid& leftSurveyItemId() const { return m_leftSurveyItemId; }
+    const Guid& centerTimerItemId() const { return m_centerTimerItemId; }
+    const Guid& centerSurveyItemId() const { return m_centerSurveyItemId; }
+    const Guid& urlItemId() const { return m_urlItemId; }
+
+public slots:
+    void onCannotDisplayContentClosed();
+    void onUrlViewClosed();
+    void onCenterTimerClosed();
+    void onCenterSurveyClosed();
+    void onHostedVideoClosed();
+
+private:
+    // The stage views (whiteboard, task list, hosted video, notes, table) step aside.
+    void hideStageViews();
+    // Every central view but the one kept (the centre timer and survey stay).
+    void clearCentreViewsExcept(QWidget* kept);
+    // The whiteboard starts on the item with the picture as its background and shows.
+    void showOnWhiteBoard(const DBItem& item, const QPixmap& picture);
+    // Tiles go back to the panel's place; without tiles the stage is cleaned.
+    void finishStageItem();
+    bool m_stageDataPending = false;
+    Guid m_profileItemId;
+    Guid m_leftTimerItemId;
+    Guid m_leftSurveyItemId;
+    Guid m_centerTimerItemId;
+    Guid m_centerSurveyItemId;
+    Guid m_urlItemId;
+    // ---- end of the current item on the stage ----
 };

@@ -54,6 +54,7 @@ public:
             m_room->m_switchingContent = true;
         return true;
     }
+    void closeItemView(int type) override { m_room->closeItemView(type); }
 
 private:
     RoomWidget* m_room;
@@ -110,6 +111,12 @@ void RoomWidget::buildContentTree()
             setCurrentContent(id, isSideContentType(RoomModel::contentItemType(findContentItem(id))) ? 1 : 0, true);
     });
 
+    connect(m_contentTreeView, &ContentTree::itemImageChanged, m_contentCoverFlow, &CoverFlow::setItemImage);
+    // The file page pages through the folder and closes like the other stage views.
+    connect(m_fileContentWidget, &FileContentWidget::pageLeft, this, &RoomWidget::onPageLeft);
+    connect(m_fileContentWidget, &FileContentWidget::pageRight, this, &RoomWidget::onPageRight);
+    connect(m_fileContentWidget, &FileContentWidget::pageClosed, this, &RoomWidget::onCannotDisplayContentClosed);
+
     m_treeReloadTimer.setSingleShot(true);
     m_treeReloadTimer.setInterval(kTreeReloadDelayMs);
     connect(&m_treeReloadTimer, &QTimer::timeout, this, &RoomWidget::reloadContentTreeTimer);
@@ -151,6 +158,8 @@ void RoomWidget::onContentButton()
         m_contentPane->show();
         if (m_contentButton)
             m_contentButton->setChecked(true);
+        if (m_contentTreeView)
+            m_contentTreeView->reapplyBookmarkMarks();
     }
     cleanLeftPane(true);
 }
@@ -164,6 +173,8 @@ void RoomWidget::onContentListView()
         onContentButton();
     relayout();
     update();
+    if (m_contentTreeView)
+        m_contentTreeView->refreshBookmarkMarks();
 }
 
 void RoomWidget::onContentIconView()
@@ -175,6 +186,8 @@ void RoomWidget::onContentIconView()
     m_contentPaneOpen = true;
     relayout();
     update();
+    if (m_contentTreeView)
+        m_contentTreeView->refreshBookmarkMarks();
 }
 
 void RoomWidget::onContentRowsView()
@@ -280,10 +293,18 @@ void RoomWidget::reloadContentTreeTimer()
 void RoomWidget::onContentTreeChanged()
 {
     QClientRoom::onContentTreeChanged();
-    if (m_contentTreeView)
+    if (m_contentTreeView) {
         m_contentTreeView->selectItemById(currentItemId());
+        refreshContentTreeItems();
+    }
     if (m_contentCoverFlow && !m_carouselSection->isHidden())
         rerootCoverFlow();
+}
+
+void RoomWidget::refreshContentTreeItems()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->reapplyBookmarkMarks();
 }
 
 void RoomWidget::onItemRemoved(const Guid& itemId)
@@ -317,6 +338,9 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
 
 Guid RoomWidget::currentStageContentId()
 {
+    if (StageBoard* board = stageBoard())
+        if (board->itemId().isNotNull())
+            return board->itemId();
     for (RoomContentView* view : { m_notesWidget.data(), m_centerTimerView.data(), m_centerSurveyView.data() })
         if (view && view->isVisible())
             return view->itemId();
@@ -341,6 +365,81 @@ void RoomWidget::onQuestionRemoved()
 }
 
 // ---- The centre stage as others read it ----
+
+StageBoard* RoomWidget::stageBoard() const
+{
+    return m_stage ? m_stage->board() : nullptr;
+}
+
+int RoomWidget::stageItemType()
+{
+    DBItem item;
+    item.itemID = currentStageContentId();
+    if (!item.itemID.isNotNull() || !getItem(item))
+        return -1;
+    return int(item.type);
+}
+
+void RoomWidget::closeWhiteBoard()
+{
+    QClientRoom::openWhiteBoardItem(Guid());
+    if (m_stage && m_stage->whiteBoard())
+        m_stage->whiteBoard()->hide();
+    if (StageBoard* board = stageBoard())
+        board->reset();
+    setCurrentContent(Guid(), 0, true);
+    cleanCenterStage();
+}
+
+void RoomWidget::closeItemView(int type)
+{
+    switch (type) {
+    case kContentTypeVideoMessage:
+        if (m_videoMessageDialog)
+            m_videoMessageDialog->close();
+        return;
+    case kContentTypeNotes:
+    case kContentTypeTextDocument:
+    case kContentTypeCentreTimer:
+    case kContentTypeCentreSurvey:
+    case kContentTypeLeftTimer:
+    case kContentTypeLeftSurvey:
+    case kContentTypeBusinessCard:
+        // Closed by their own views' commands.
+        return;
+    default:
+        // Pictures, whiteboards and every other kind: the stage is cleared.
+        closeWhiteBoard();
+        return;
+    }
+}
+
+// ---- Window commands of the room session ----
+
+void RoomWidget::snap()
+{
+    onSnapButton();
+}
+
+void RoomWidget::unclearNotify22()
+{
+    toggleShare();
+}
+
+void RoomWidget::unclearNotify23()
+{
+    onContentButton();
+}
+
+bool RoomWidget::onCurrentItemShown(const Guid&)
+{
+    return m_leftSurveyView && currentItemId() == m_leftSurveyView->itemId();
+}
+
+void RoomWidget::openWhiteBoardItem()
+{
+    closeWhiteBoard();
+}
 
 int RoomWidget::centerStagePointerType() const
 {

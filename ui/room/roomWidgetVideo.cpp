@@ -34,6 +34,24 @@ public:
     void dockVideoPanelLeft(QWidget* panel) override { m_room->dockVideoPanelLeft(panel); }
     void cleanLeftPane(bool resize) override { m_room->cleanLeftPane(resize); }
     void cleanCenterStage() override { m_room->cleanCenterStage(); }
+    int stageItemType() override { return m_room->stageItemType(); }
+    bool stagePermission(RoomPermission permission) const override { return m_room->hasPermission(permission); }
+    int mediaTileCount() const override { return int(m_room->mediaTiles().size()); }
+    void applyTileTools(const StageToolState& tools) override
+    {
+        // The tiles draw with the arrow until the tool bar picks a tool.
+        for (MediaWidget* tile : m_room->mediaTiles()) {
+            if (tools.selected.isEmpty())
+                tile->setArrowTool();
+            tile->setPointerType(tools.pointerType);
+        }
+    }
+    void setTileStretch(bool fit) override
+    {
+        for (MediaWidget* tile : m_room->mediaTiles())
+            if (tile->streamType() != StreamDesktop)
+                tile->setStretch(fit);
+    }
 
 private:
     RoomWidget* m_room;
@@ -132,6 +150,7 @@ void RoomWidget::cleanCenterStage()
     else
         onLargeVidRes();
     m_stage->layoutStage();
+    m_stage->applyToolSettings();
 }
 
 // ---- Positions and layouts ----

@@ -139,4 +139,8 @@ public:
     // A user entered the room (a wait dialog for that user closes).
     virtual void onRoomUsersChanged(uint64_t roomId, uint64_t userId) { }
     // ---- end of invitations ----
+    // ---- room content (qClientRoomContent.cpp) ----
+    // Voice detection on received audio, switched off while a task step records the user's voice.
+    virtual void setVoiceDetection(bool on) { }
+    // ---- end of room content ----
 };

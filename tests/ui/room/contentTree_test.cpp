@@ -394,7 +394,7 @@ TEST_F(ContentTreeTest, TheContentMenuSwitchesToTheCarousel)
     QTest::mouseClick(access.contentMenuButton(), Qt::LeftButton);
     ASSERT_TRUE(pick.answered());
     EXPECT_EQ(offered,
-        (QStringList { "&Back", "&Forward", "&Go to bookmark", "Clear bookmar&k", "&Small icon list",
+        (QStringList { "&Back", "&Forward", "Book&mark", "&Go to bookmark", "Clear bookmar&k", "&Small icon list",
             "&Large icon list", "&Content carousel" }));
     EXPECT_TRUE(tree->carouselAction()->isChecked());
     EXPECT_FALSE(tree->smallIconAction()->isChecked());

@@ -164,4 +164,8 @@ public:
     void startSpeechTranslation(uint64_t roomId) override { speechStarts.append(roomId); }
     void completePendingMoves(uint64_t userId, uint64_t roomId) override { completedMoves.append({ userId, roomId }); }
     // ---- end of lifecycle and permissions, more ----
+    // ---- room content ----
+    QList<bool> voiceDetection;
+    void setVoiceDetection(bool on) override { voiceDetection.append(on); }
+    // ---- end of room content ----
 };

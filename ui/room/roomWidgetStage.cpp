@@ -1,0 +1,306 @@
+// The room's current item on the stage: the view that fits the item's type opens and the other central
+// views step aside, the room's bookmark and start page are marked in the tree, and a presenter's launch
+// for all or address reaches the desktop only through what this window shows or allows.
+#include "base/log.h"
+#include "store/dbItem.h"
+#include "ui/content/centerStage.h"
+#include "ui/content/contentTree.h"
+#include "ui/foundation/fileContentWidget.h"
+#include "ui/room/contentCoverFlow.h"
+#include "ui/room/roomWidget.h"
+#include "ui/room/videoPanelWidget.h"
+
+#include <QDesktopServices>
+#include <QPixmap>
+
+namespace {
+
+bool shows(const QWidget* view, const Guid& itemId, const Guid& shownId)
+{
+    return view && view->isVisible() && shownId == itemId;
+}
+
+} // namespace
+
+// ---- Views stepping aside ----
+
+void RoomWidget::hideStageViews()
+{
+    if (m_stage && m_stage->whiteBoard())
+        m_stage->whiteBoard()->hide();
+    if (StageBoard* board = stageBoard())
+        board->reset();
+    hideViews({ m_taskList.data(), m_hostedVideoView.data(), m_notesWidget.data(), m_tableWidget.data() });
+}
+
+void RoomWidget::clearCentreViewsExcept(QWidget* kept)
+{
+    QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
+    for (QWidget* view : { static_cast<QWidget*>(m_notesWidget.data()), board,
+             static_cast<QWidget*>(m_taskList.data()), static_cast<QWidget*>(m_hostedVideoView.data()),
+             static_cast<QWidget*>(m_tableWidget.data()), static_cast<QWidget*>(m_urlView.data()),
+             static_cast<QWidget*>(m_fileContentWidget) }) {
+        if (!view || view == kept)
+            continue;
+        view->hide();
+        if (view == board && stageBoard())
+            stageBoard()->reset();
+    }
+}
+
+void RoomWidget::showOnWhiteBoard(const DBItem& item, const QPixmap& picture)
+{
+    StageBoard* board = stageBoard();
+    if (!board)
+        return;
+    board->setBackgroundPixmap(picture, true);
+    board->setItemId(item.itemID);
+    board->setImageBased(hasDataType2(item));
+    board->setFitToView(centerStageStretch());
+    board->setPointerType(centerStagePointerType());
+    m_stage->whiteBoard()->show();
+}
+
+void RoomWidget::finishStageItem()
+{
+    if (mediaObjects().count() > 0 && m_stage && m_panel)
+        m_stage->setVideoPosition(m_panel->position());
+    else
+        cleanCenterStage();
+}
+
+// ---- The current item ----
+
+void RoomWidget::onUrlItemLoading(const DBItem& item)
+{
+    m_stageDataPending = true;
+    const int type = item.type;
+    switch (type) {
+    case 1:
+    case 9:
+        return;
+    case kContentTypeImage:
+    case kContentTypeWhiteboard:
+        hideViews({ m_notesWidget.data(), m_taskList.data(), m_urlView.data(), m_hostedVideoView.data(),
+            m_tableWidget.data() });
+        if (m_fileContentWidget)
+            m_fileContentWidget->hide();
+        if (StageBoard* board = stageBoard()) {
+            board->reset();
+            showOnWhiteBoard(item, QPixmap());
+        }
+        cleanCenterStage();
+        return;
+    case kContentTypeDocument:
+        // The page shows once the document's data is here.
+        if (m_fileContentWidget)
+            m_fileContentWidget->showItem(item);
+        hideStageViews();
+        hideViews({ m_urlView.data(), m_centerTimerView.data() });
+        cleanCenterStage();
+        return;
+    case kContentTypeVideoMessage:
+    case kContentTypeNotes:
+    case kContentTypeTextDocument:
+    case kContentTypeCentreTimer:
+    case kContentTypeCentreSurvey:
+    case kContentTypeLeftTimer:
+    case kContentTypeLeftSurvey:
+    case kContentTypeBusinessCard:
+    case kContentTypeImportedCard:
+    case kContentTypeTable:
+    case kContentTypeTaskList:
+    case kContentTypeHostedVideo:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        // Opened by their own views.
+        return;
+    default:
+        if (m_fileContentWidget) {
+            m_fileContentWidget->showItem(item);
+            m_fileContentWidget->show();
+        }
+        cleanCenterStage();
+        return;
+    }
+}
+
+void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
+{
+    m_stageDataPending = false;
+    const int type = item.type;
+    if (type == 1 || type == 9 || type == kContentTypeVideoMessage)
+        return;
+    if (m_contentCoverFlow)
+        m_contentCoverFlow->setCurrentItem(item.itemID);
+    // The tree's own choice (Back and Forward among them) leaves its current row where the user put it.
+    if (m_contentTreeView && m_contentTreeView->currentItemId() != item.itemID)
+        m_contentTreeView->selectItemById(item.itemID);
+    QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
+    QPixmap picture;
+    if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
+        picture.loadFromData(data->blob, uint(data->size));
+    switch (type) {
+    case kContentTypeImage:
+        clearCentreViewsExcept(board);
+        if (StageBoard* b = stageBoard()) {
+            b->reset();
+            if (picture.isNull())
+                b->setBackgroundPixmap(QPixmap(), true);
+            else
+                showOnWhiteBoard(item, picture);
+        }
+        break;
+    case kContentTypeWhiteboard:
+        clearCentreViewsExcept(board);
+        if (StageBoard* b = stageBoard()) {
+            b->reset();
+            showOnWhiteBoard(item, picture);
+        }
+        break;
+    case kContentTypeDocument:
+        if (item.name.endsWith(QLatin1String(".txt"))) {
+            // A text file opens in the notes editor, which comes with its own view.
+            clearCentreViewsExcept(m_notesWidget.data());
+            cleanCenterStage();
+            return;
+        }
+        clearCentreViewsExcept(m_fileContentWidget);
+        if (m_fileContentWidget) {
+            m_fileContentWidget->showItemWithSize(item);
+            m_fileContentWidget->show();
+        }
+        break;
+    case kContentTypeFolder:
+    case kContentTypeEmpty:
+    case kContentTypeHandouts:
+        clearCentreViewsExcept(nullptr);
+        break;
+    case kContentTypeNotes:
+    case kContentTypeTextDocument:
+        clearCentreViewsExcept(m_notesWidget.data());
+        cleanCenterStage();
+        break;
+    case kContentTypeCentreTimer:
+    case kContentTypeCentreSurvey:
+    case kContentTypeLeftTimer:
+    case kContentTypeLeftSurvey:
+    case kContentTypeBusinessCard:
+    case kContentTypeImportedCard:
+    case kContentTypeTable:
+    case kContentTypeTaskList:
+    case kContentTypeHostedVideo:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        // Their views open the item when they come.
+        return;
+    default:
+        clearCentreViewsExcept(m_fileContentWidget);
+        if (m_fileContentWidget) {
+            m_fileContentWidget->showItemWithSize(item);
+            m_fileContentWidget->show();
+        }
+        break;
+    }
+    finishStageItem();
+}
+
+// ---- Bookmark and start page ----
+
+void RoomWidget::onAddBookmarks(const QList<Guid>& itemIds)
+{
+    if (m_contentTreeView)
+        m_contentTreeView->addBookmarks(itemIds);
+}
+
+void RoomWidget::onClearBookmarks(const QList<Guid>& itemIds)
+{
+    if (m_contentTreeView)
+        m_contentTreeView->clearBookmarks(itemIds);
+}
+
+void RoomWidget::onSetStartupContentId(const Guid& itemId)
+{
+    QClientRoom::onSetStartupContentId(itemId);
+    if (m_contentTreeView)
+        m_contentTreeView->setStartPage(itemId);
+}
+
+// ---- Launch for all and addresses ----
+
+void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
+{
+    // The file page opens only video files (launchForMe checks), so a presenter cannot run any room file.
+    if (m_fileContentWidget && shows(m_fileContentWidget, itemId, m_fileContentWidget->itemId())) {
+        VLOG << "On file launched for all from " << text;
+        m_fileContentWidget->launchForMe();
+    }
+}
+
+QUrl RoomWidget::addressOf(const QString& text)
+{
+    QString address = text;
+    if (!address.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+        if (!address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+            && (address.size() < 3 || !address.at(0).isDigit()))
+            address.prepend(QLatin1String("www."));
+        address.prepend(QLatin1String("http://"));
+    }
+    return QUrl(address, QUrl::TolerantMode);
+}
+
+void RoomWidget::openUrl(const QString& text)
+{
+    const QUrl url = addressOf(text);
+    const QString scheme = url.scheme().toLower();
+    // The text comes from the room: only web addresses go to the desktop.
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        VLOG << "Room address not opened (not a web address): " << text;
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+// ---- Views closing ----
+
+void RoomWidget::onCannotDisplayContentClosed()
+{
+    if (m_fileContentWidget)
+        m_fileContentWidget->hide();
+    cleanCenterStage();
+}
+
+void RoomWidget::onUrlViewClosed()
+{
+    m_urlItemId = Guid();
+    if (m_urlView)
+        m_urlView->hide();
+    cleanCenterStage();
+}
+
+void RoomWidget::onCenterTimerClosed()
+{
+    m_centerTimerItemId = Guid();
+    if (m_centerTimerView)
+        m_centerTimerView->hide();
+    cleanCenterStage();
+}
+
+void RoomWidget::onCenterSurveyClosed()
+{
+    m_centerSurveyItemId = Guid();
+    if (m_centerSurveyView)
+        m_centerSurveyView->hide();
+    cleanCenterStage();
+}
+
+void RoomWidget::onHostedVideoClosed()
+{
+    if (m_hostedVideoView)
+        m_hostedVideoView->hide();
+    cleanCenterStage();
+}
