@@ -60,6 +60,8 @@ public:
 
 class Palvek : public QClientManager, public PresenceHost, public RoomWindowHost, public SettingsHost {
     Q_OBJECT
+
+    // ---- Window, theme, tray and the sign-on and presence pages (palvek.cpp) ----
 public:
     static constexpr int kLogonTimeoutMs = 10000;
     static constexpr int kMaxSignInAttempts = 60;
@@ -78,7 +80,6 @@ public:
     // ("/etc/issue" and "/usr/bin/gsettings" unless a test points them elsewhere).
     static void setSystemPaths(const QString& issueFile, const QString& gsettingsProgram);
 
-    // ---- Presence host ----
     MgrModel& model() override { return *this; }
     QObject* object() override { return this; }
     void onOwnStatusChanged(const QString& image, const QString& text, int mode) override;
@@ -86,7 +87,6 @@ public:
     QColor themeColor() const override;
     QDialog* settingsDialog() override;
 
-    // ---- Manager session callbacks ----
     void onManagerConnected() override;
     void onLogonSuccess() override;
     void onClientConfigSettings(const QMap<QString, QString>& settings) override;
@@ -98,50 +98,9 @@ public:
 
     // The Vessra edition's log-on request (the caller sends it).
     ObjMsg* vessraLogonMsg();
-
-    // ---- Close, exit, sign-out and placement ----
-    void stopThreads(bool keepSignOnState) override;
-    // The code the event loop was ended with (0, or 99 after a sign-out); -1 while it runs.
-    int exitCode() const { return m_exitCode; }
     // Puts the Unity panel's tray whitelist back as it was before this process changed it; once per
     // process, and only when the process ends (never for a window rebuilt after a sign-out).
     static void restoreUnityWhitelist();
-    bool m_exitFromTray = false;
-    bool m_signOutRequested = false;
-    bool m_exitAfterUpdateDialogs = false;
-
-    // ---- Sign-on and account answers ----
-    void onHandshakeFailed() override;
-    void onResetPasswordResponse(uint16_t code, const QString& text, const QString& link) override;
-    void onCreateAccountInitiated() override;
-    void onCreateAcctRefused(uint16_t code, const QString& text, const QString& link) override;
-    void onKeyError(uint16_t code, uint16_t window, const QString& text, const QString& link) override;
-    void onLogonElsewhere() override;
-    void onUserInfoChanged() override;
-    void onLanguageChanged(bool language, bool email, bool names) override;
-    void onNoRoomsToEnter() override;
-    void onStatusMessagesChanged() override;
-    // A profile picture arrived: the presence pane and every open room window's people list take it.
-    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
-    // Called when the manager link is up and when a log-in starts.
-    void finishLogonSetup();
-    void showCreateAccountScreen() override;
-    void onCreateAcctBackBtn() override;
-    CreateAccountWidget* createAccountWidget() const { return m_createAccountWidget; }
-    VDialog* keyErrorDialog() const { return m_keyErrorDialog; }
-    VDialog* createAcctRefusedDialog() const { return m_createAcctRefusedDialog; }
-    bool m_needResendEmail = false;
-
-    // ---- Log-on refusals ----
-    void onLogonFailed(uint16_t code, uint16_t tag, const QString& text, const QString& link) override;
-    VDialog* logonErrorDialog() const { return m_logonErrorDialog; }
-    int failureCount() const { return m_failureCount; }
-
-    // ---- Update offers ----
-    void onUpdateAvailable(const QString& latest, const QString& current, bool offeredBefore, const QString& popupRange,
-        const QString& aboutRange) override;
-    const QString& latestVersion() const { return m_latestVersion; }
-    bool showUpdateInAbout() const { return m_showUpdateInAbout; }
 
     void applyTheme();
     void showLogonPage();
@@ -163,12 +122,12 @@ public:
     QString m_keyUserName;
     bool m_startMinimized = false;
     bool m_restarted = false;
-    bool m_exitRequested = false;
     bool m_presenceMaximized = false;
     QPoint m_presencePos;
     QSize m_presenceSize { -1, -1 };
     // The Unity panel's tray whitelist as it was before this process changed it (empty: unchanged).
     QString m_savedSystrayWhitelist;
+    QString currentSessionKey() const override { return m_key; }
 
 public slots:
     void setThemeIndex(int index, bool applyToRoomsOnly);
@@ -185,20 +144,6 @@ public slots:
     void updateTheStatusMenu();
     void changeTrayIcon(bool alert);
     void onShowAbout() override;
-    void exitApp();
-    void trayExit() override;
-    void traySignOut() override;
-    void onCreateAcctRefusedDlgClosed();
-    void onQuickKeyErrorDlg();
-    void onNeedNewVersion();
-    void onDownloadCanceled();
-    void onResendVerificationEmail();
-    void minimizeToNotificationArea();
-    void onLogonTimeout();
-    void onLogonFailedDlg();
-    void onUpgradeAck(quint32 id, int choice);
-    void onShowUpgrades() override;
-    void onInstallAct2();
     void onInstallAct(quint32, int) { }
     void onSettings() override;
     void onAVSettings() override { }
@@ -207,15 +152,6 @@ public slots:
 
 signals:
     void notifySignOut();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Whether a window-system close can hide the window into a notification area.
-    virtual bool canHideToTray() const;
-    // The scale factor of the window's screen.
-    virtual double currentScreenScale() const;
-    // Ends the event loop; the code is kept for exitCode().
-    virtual void endEventLoop(int code);
 
 private:
     void initGlobals();
@@ -226,27 +162,11 @@ private:
     void buildTitleBar();
     void findBestScreenPos();
     bool lightTitleIcons() const;
-
-    void resizeEvent(QResizeEvent* event) override;
-    void savePlacement();
-    void exitFinalPass(QCloseEvent* event);
-    // The server's text when there is one, else the error text of the code.
-    static QString refusalText(uint16_t code, const QString& text);
-    // A dialog of the product's title with the text; OK calls the slot of this window when given.
-    VDialog* showNotice(const QString& text, const char* slot, bool beep, const QString& link = QString(),
-        QWidget* parent = nullptr, const QString& linkText = QString());
-    void showUpdateQuestion(const QString& text);
-    void failGeneral(uint16_t code, const QString& text, const QString& link, QWidget* parent);
-    void failKey(const QString& text, const QString& link, QWidget* parent);
-    void stopConnecting(uint16_t code, const QString& text, const QString& link, QWidget* parent);
-    void showOrUpdateLogonError(const QString& text, const char* slot, bool beep, const QString& link,
-        const QString& linkText, QWidget* parent);
     PresenceWidget* presencePane() const override { return m_presenceWidget; }
 
     NativeEvents m_nativeEvents;
     LogonWidget* m_logonWidget = nullptr;
     QPointer<AboutDialog> m_aboutDialog;
-    bool m_showUpdateInAbout = false;
     PresenceWidget* m_presenceWidget = nullptr;
     QPushButton* m_minimizeButton = nullptr;
     QPushButton* m_maximizeButton = nullptr;
@@ -266,26 +186,202 @@ private:
     int m_signInAttempts = 0;
     QTimer* m_logonTimer = nullptr;
     bool m_signInButtonPressed = false;
-    // The first exit pass ran: the next close is the final one.
-    bool m_exitFirstPassDone = false;
-    int m_exitCode = -1;
     QTimer* m_minimizeAfterLogonTimer = nullptr;
     bool m_loggedOnBefore = false;
+
+    // ---- Sign-on and account answers (palvekAccount.cpp) ----
+public:
+    void onHandshakeFailed() override;
+    void onResetPasswordResponse(uint16_t code, const QString& text, const QString& link) override;
+    void onCreateAccountInitiated() override;
+    void onCreateAcctRefused(uint16_t code, const QString& text, const QString& link) override;
+    void onKeyError(uint16_t code, uint16_t window, const QString& text, const QString& link) override;
+    void onLogonElsewhere() override;
+    void onUserInfoChanged() override;
+    void onLanguageChanged(bool language, bool email, bool names) override;
+    void onNoRoomsToEnter() override;
+    void onStatusMessagesChanged() override;
+    // Called when the manager link is up and when a log-in starts.
+    void finishLogonSetup();
+    void showCreateAccountScreen() override;
+    void onCreateAcctBackBtn() override;
+    CreateAccountWidget* createAccountWidget() const { return m_createAccountWidget; }
+    VDialog* keyErrorDialog() const { return m_keyErrorDialog; }
+    VDialog* createAcctRefusedDialog() const { return m_createAcctRefusedDialog; }
+    bool m_needResendEmail = false;
+    // The reason every open room session sends with its room exit (a download of a new version: 7).
+    static constexpr uint8_t kRoomExitForUpgrade = 7;
+
+public slots:
+    void onCreateAcctRefusedDlgClosed();
+    void onQuickKeyErrorDlg();
+    void onNeedNewVersion();
+    void onDownloadCanceled();
+    void onResendVerificationEmail();
+    void minimizeToNotificationArea();
+
+private:
+    // The server's text when there is one, else the error text of the code.
+    static QString refusalText(uint16_t code, const QString& text);
+    // A dialog of the product's title with the text; OK calls the slot of this window when given.
+    VDialog* showNotice(const QString& text, const char* slot, bool beep, const QString& link = QString(),
+        QWidget* parent = nullptr, const QString& linkText = QString());
+    void showUpdateQuestion(const QString& text);
     CreateAccountWidget* m_createAccountWidget = nullptr; // owned by the stack or this window
     QPointer<VDialog> m_keyErrorDialog;
     QPointer<VDialog> m_createAcctRefusedDialog;
+
+    // ---- Meeting events (palvekEvents.cpp) ----
+public:
+    // The rooms tab's events dialog follows the manager's event lists and accepted changes.
+    void onEventList(uint64_t roomId) override;
+    void onEventChanged() override;
+    // A room window's events button.
+    void showMeetingEvents(uint64_t roomId) override;
+
+    // ---- Close, exit, sign-out and placement (palvekExit.cpp) ----
+public:
+    void stopThreads(bool keepSignOnState) override;
+    // The code the event loop was ended with (0, or 99 after a sign-out); -1 while it runs.
+    int exitCode() const { return m_exitCode; }
+    bool m_exitFromTray = false;
+    bool m_signOutRequested = false;
+    bool m_exitAfterUpdateDialogs = false;
+    bool m_exitRequested = false;
+
+public slots:
+    void exitApp();
+    void trayExit() override;
+    void traySignOut() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Whether a window-system close can hide the window into a notification area.
+    virtual bool canHideToTray() const;
+    // The scale factor of the window's screen.
+    virtual double currentScreenScale() const;
+    // Ends the event loop; the code is kept for exitCode().
+    virtual void endEventLoop(int code);
+
+private:
+    void resizeEvent(QResizeEvent* event) override;
+    void savePlacement();
+    void exitFinalPass(QCloseEvent* event);
+    // The first exit pass ran: the next close is the final one.
+    bool m_exitFirstPassDone = false;
+    int m_exitCode = -1;
+
+    // ---- Invitations and moves (palvekInvites.cpp) ----
+public:
+    void onInvitationSent(uint64_t roomId, uint64_t inviteeId) override;
+    void onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QString& userName) override;
+    void onCancelDragIntoRoom(uint64_t roomId, uint64_t inviterId) override;
+    void onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entryKind, uint64_t inviterId, bool ask,
+        int showMode, const QString& inviterName, const QString& token) override;
+    virtual void joinInvitedRoom(uint64_t roomId, int sessionKind, int entryKind, uint64_t inviterId, int flag,
+        int showMode, const QString& token);
+    void onRefreshLayout(uint64_t userId) override;
+    virtual void onMoveToRoom(uint64_t targetUserId, uint64_t initiatingUserId, const QString& initiatingUserName,
+        uint64_t sourceRoomId, uint64_t targetRoomId, const QString& targetRoomName);
+    void onRoomUsersChanged(uint64_t roomId, uint64_t userId) override;
+    AbstractDragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const override;
+    const QList<InviteRoomDialog*>& inviteRoomDialogs() const { return m_inviteRoomDialogs; }
+    const QList<AbstractDragInviteWaitDialog*>& waitDialogs() const { return m_waitDialogs; }
+    // Sign-out: every invitation dialog, then every wait dialog, each list from its last entry.
+    void closeInvitationDialogs();
+    // The contact list was rebuilt: every open room window's contact picker follows.
+    void onBuddyListChanged() override;
+    // Room windows offer "Invite contact" only while the user has contacts.
+    bool hasContacts() const override { return QClientManager::hasContacts(); }
+
+public slots:
+    void onInvite();
+    void onDragInviteWaitDialogCanceled(quint64 roomId, quint64 userId);
+    void onDragInviteWaitDialogClosed(AbstractDragInviteWaitDialog* dialog);
+    void onInviteRoomDialogClosed(InviteRoomDialog* dialog);
+
+private:
+    QList<InviteRoomDialog*> m_inviteRoomDialogs;
+    QList<AbstractDragInviteWaitDialog*> m_waitDialogs;
+
+    // ---- Log-on refusals (palvekLogonFailures.cpp) ----
+public:
+    void onLogonFailed(uint16_t code, uint16_t tag, const QString& text, const QString& link) override;
+    VDialog* logonErrorDialog() const { return m_logonErrorDialog; }
+    int failureCount() const { return m_failureCount; }
+    // Tests: the count of locked-password refusals that the log-on failures keep.
+    void setFailureCountForTest(int count) { m_failureCount = count; }
+
+public slots:
+    void onLogonTimeout();
+    void onLogonFailedDlg();
+
+private:
+    void failGeneral(uint16_t code, const QString& text, const QString& link, QWidget* parent);
+    void failKey(const QString& text, const QString& link, QWidget* parent);
+    void stopConnecting(uint16_t code, const QString& text, const QString& link, QWidget* parent);
+    void showOrUpdateLogonError(const QString& text, const char* slot, bool beep, const QString& link,
+        const QString& linkText, QWidget* parent);
     QPointer<VDialog> m_logonErrorDialog;
     int m_failureCount = 0;
-    QString m_latestVersion;
+
+    // ---- Room access and keys (palvekRoomAccess.cpp) ----
+public:
+    void onRoomGroupKeys(uint64_t groupId, QList<GroupKey> keys) override;
+    void onRolesReceived(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles) override;
+    void onRoomAccessList(uint64_t roomId) override;
+    // The rooms tab's key dialogs first, then the room windows of that room.
+    void onRoomKeys(RoomRecord* room, uint8_t kind) override;
+    // Opens the key dialogs over a room window.
+    RoomKeyDialogs* roomKeyDialogs() override;
+
+private:
+    std::unique_ptr<RoomKeyDialogs> m_roomKeyDialogs;
+
+    // ---- Room window host (palvekRoomHost.cpp) ----
+public:
+    // What a room window asks of the main window while it follows its room link.
+    void reportLostRoomConnection(QClientRoom* room) override;
+    int countBreakoutRooms(QClientRoom* mainRoom) const override;
+    void closeBreakoutRooms(QClientRoom* mainRoom) override;
+    bool isQuitting() const override;
+    void roomWindowClosing(QClientRoom* room) override;
+    void forgetPendingBreakoutEntry(QClientRoom* mainRoom) override;
+    void enableEnterRoomButton() override;
+    void roomWindowGone() override;
+    void reportLostRoomConnection(RoomWidget* room);
+    int countBreakoutRooms(RoomWidget* room) const;
+    void closeBreakoutRooms(RoomWidget* room);
+    // The open two-person room windows with the user, the room of that id left out.
+    QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const override;
+    int entryKindOf(const QClientRoom* room) const override;
+    bool roomConnectionSummary(uint64_t roomId, QString* summary) const override;
+    QWidget* openSettingsDialog() const override;
+    void showGeneralSettingsPage(bool highlight) override;
+    void minimizeMainWindow() override { showMinimized(); }
+    QRect mainWindowGeometry() const override { return frameGeometry(); }
+    void onDocumentation() override { QClientManager::onDocumentation(); }
+    void onTraining() override { QClientManager::onTraining(); }
+    void onEmailSupport() override { QClientManager::onEmailSupport(); }
+    using QClientManager::onUploadLogfiles;
+    void onUploadLogfiles() override { QClientManager::onUploadLogfiles(); }
+    void onPalvekPortal() override { QClientManager::onPalvekPortal(); }
+    void onShowCustomizationSettings() override;
+    void onShowGeneralSettings() override;
+    // A room's task step records the user's voice: the audio engine's detection follows.
+    void setVoiceDetection(bool on) override { setAudioStreamFlag(on); }
 
     // ---- Room key row (palvekRoomKeys.cpp) ----
 public:
     // After a key error or a failed log-on the key can be tried again.
     void reenableEnterRoom();
     void onRoomCapacity(uint64_t roomId, uint32_t capacity) override;
-    // ---- end of room key row ----
-    // ---- rooms, invitations and translation (palvekRooms, palvekInvites, palvekTranslation, palvekRoomHost.cpp) ----
+
+    // ---- Room windows and navigation (palvekRooms.cpp) ----
 public:
+    // A profile picture arrived: the presence pane and every open room window's people list take it.
+    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override;
+
     // What the main window keeps of an open room window beyond its room session: the room session's
     // entry request (entry kind, inviting user, role, key, window number) lives in its RoomEntryInfo.
     struct RoomWindowState {
@@ -319,21 +415,8 @@ public:
     static constexpr int32_t kMsgRoomWindowDestroyed = 55;
     static constexpr int kRaiseDelayMs = 10;
     static constexpr int kEntryServiceWaitSeconds = 15;
-    static constexpr int64_t kRenewBeforeExpiryMs = 300000;
-
-    // What a room window asks of the main window while it follows its room link (palvekRoomHost.cpp).
-    void reportLostRoomConnection(QClientRoom* room) override;
-    int countBreakoutRooms(QClientRoom* mainRoom) const override;
-    void closeBreakoutRooms(QClientRoom* mainRoom) override;
-    bool isQuitting() const override;
-    void roomWindowClosing(QClientRoom* room) override;
-    void forgetPendingBreakoutEntry(QClientRoom* mainRoom) override;
-    void enableEnterRoomButton() override;
-    QString currentSessionKey() const override { return m_key; }
     void postToMainWindow(VThreadMsg* msg) override { postMsg(msg); }
-    void roomWindowGone() override;
 
-    // Room windows (palvekRooms.cpp).
     virtual RoomWidget* createRoomWidget(int sessionKind);
     int roomWindowCount() const;
     RoomWidget* roomWindowAt(int index) const;
@@ -357,7 +440,6 @@ public:
     // without one.
     void endRoomlessKeyLogIn(VDialog* message);
     void onLostManager() override;
-    void reportLostRoomConnection(RoomWidget* room);
     void onRoomWindowClosed(RoomWidget* room);
     void raiseWindow(QWidget* widget) override;
     QString buddyFirstName(uint64_t userId) const;
@@ -368,8 +450,6 @@ public:
         uint64_t initiatingUserId, uint64_t sourceRoomId, uint64_t targetRoomId, const QString& name, uint8_t role);
     void onBreakoutEnded(uint8_t kind, uint64_t mainRoomId, uint64_t breakoutRoomId);
     void showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t roomId, int ignored, const QString& text);
-    int countBreakoutRooms(RoomWidget* room) const;
-    void closeBreakoutRooms(RoomWidget* room);
     void setBreakoutRoomsValue(uint64_t mainRoomId, uint16_t value);
     void onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry) override;
     void onRoomKeyRevoked(const QString& key);
@@ -388,8 +468,6 @@ public:
     void applyThemeToRooms();
     // Every open room window applies its tool-bar customisation again (an account change).
     void reapplyRoomToolbars();
-    // The reason every open room session sends with its room exit (a download of a new version: 7).
-    static constexpr uint8_t kRoomExitForUpgrade = 7;
     void setRoomsExitReason(uint8_t reason);
     // A refused key log-in: false when the first open room's session is connected (it stays), else that
     // window closes without its questions and true is returned.
@@ -406,73 +484,10 @@ public:
     // The alert of invitations and moves.
     void playAlert();
 
-    // Invitations and moves (palvekInvites.cpp).
-    void onInvitationSent(uint64_t roomId, uint64_t inviteeId) override;
-    void onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QString& userName) override;
-    void onCancelDragIntoRoom(uint64_t roomId, uint64_t inviterId) override;
-    void onReceiveRoomInvite(uint64_t roomId, uint8_t sessionKind, int entryKind, uint64_t inviterId, bool ask,
-        int showMode, const QString& inviterName, const QString& token) override;
-    virtual void joinInvitedRoom(uint64_t roomId, int sessionKind, int entryKind, uint64_t inviterId, int flag,
-        int showMode, const QString& token);
-    void onRefreshLayout(uint64_t userId) override;
-    virtual void onMoveToRoom(uint64_t targetUserId, uint64_t initiatingUserId, const QString& initiatingUserName,
-        uint64_t sourceRoomId, uint64_t targetRoomId, const QString& targetRoomName);
-    void onRoomUsersChanged(uint64_t roomId, uint64_t userId) override;
-    AbstractDragInviteWaitDialog* findDragInviteWaitDialog(uint64_t roomId, uint64_t userId) const override;
-    const QList<InviteRoomDialog*>& inviteRoomDialogs() const { return m_inviteRoomDialogs; }
-    const QList<AbstractDragInviteWaitDialog*>& waitDialogs() const { return m_waitDialogs; }
-    // Sign-out: every invitation dialog, then every wait dialog, each list from its last entry.
-    void closeInvitationDialogs();
-
-    // Translation (palvekTranslation.cpp).
-    void startSpeechTranslation(uint64_t roomId) override;
-    // Creates and starts the speech thread when there is none.
-    void ensureSpeechThread();
-    // Stops the speech thread (5000 ms at most); one that does not end is left running and forgotten.
-    void stopSpeechThread();
-    SpeechThread* speechThread() const { return m_speechThread; }
-    void requestTranslationLanguages();
-    void requestSpeechTranslation(const QString& text, const QString& second, const QString& third,
-        const QByteArray& bytes, uint64_t roomId, int kind, const QString& key, int provider) override;
-    // The open two-person room windows with the user, the room of that id left out.
-    QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const override;
-    int entryKindOf(const QClientRoom* room) const override;
-    bool roomConnectionSummary(uint64_t roomId, QString* summary) const override;
-    void onTextTranslationProvider(
-        const QString& key, uint64_t roomId, const QDateTime& expiry, uint8_t valid, uint8_t provider) override;
-    void onTranslationError(uint64_t roomId, uint16_t code, const QString& text) override;
-    // Each takes the record over and deletes it.
-    void onTranslationReply(SpeechRequest* record);
-    void onTranslationFailed(SpeechRequest* record);
-    virtual void onChatLanguageChanged();
-    // The chat error line of a failed request for its provider.
-    static QString translationErrorLine(int provider, const QString& error);
-
     // Tests: the clock of the entry service's wait, in whole seconds (null restores the real one).
     static void setSecondsClockForTest(int64_t (*clock)());
-    // Tests: the count of locked-password refusals that the log-on failures keep.
-    void setFailureCountForTest(int count) { m_failureCount = count; }
 
-    // ---- Room window host ----
     void showEnterRoomError(QClientRoom* room, const QString& text, const QString& link) override;
-    QWidget* openSettingsDialog() const override;
-    void showGeneralSettingsPage(bool highlight) override;
-    void minimizeMainWindow() override { showMinimized(); }
-    QRect mainWindowGeometry() const override { return frameGeometry(); }
-    void onDocumentation() override { QClientManager::onDocumentation(); }
-    void onTraining() override { QClientManager::onTraining(); }
-    void onEmailSupport() override { QClientManager::onEmailSupport(); }
-    using QClientManager::onUploadLogfiles;
-    void onUploadLogfiles() override { QClientManager::onUploadLogfiles(); }
-    void onPalvekPortal() override { QClientManager::onPalvekPortal(); }
-    void onShowCustomizationSettings() override;
-    void onShowGeneralSettings() override;
-
-public slots:
-    void onInvite();
-    void onDragInviteWaitDialogCanceled(quint64 roomId, quint64 userId);
-    void onDragInviteWaitDialogClosed(AbstractDragInviteWaitDialog* dialog);
-    void onInviteRoomDialogClosed(InviteRoomDialog* dialog);
 
 protected:
     // Builds the room window itself; createRoomWidget numbers and wires it.
@@ -485,8 +500,6 @@ private:
     RoomWidget* openRoomWindow(int sessionKind, uint64_t roomId, const QString& name);
     void scheduleRefreshOrRaise(RoomWidget* room);
     void dropRoomWindow(RoomWidget* room);
-    void armTokenRenewal(RoomWidget* room, int64_t delayMs);
-    void sendTextToTextUsage(const SpeechRequest& record, uint8_t result, const QString& error);
 
     int m_windowCounter = 0;
     QHash<const RoomWidget*, RoomWindowState> m_roomStates;
@@ -497,13 +510,9 @@ private:
     // closeRoomWindow is closing a window without its questions.
     bool m_closingRoomsQuietly = false;
     int64_t m_entryServiceWaitStart = 0;
-    bool m_translationProviderLogged = false;
-    QList<InviteRoomDialog*> m_inviteRoomDialogs;
-    QList<AbstractDragInviteWaitDialog*> m_waitDialogs;
-    SpeechThread* m_speechThread = nullptr;
     std::shared_ptr<SoundPlayer> m_alertSound;
-    // ---- end of rooms, invitations and translation ----
-    // ---- settings window and option slots (palvekSettings.cpp) ----
+
+    // ---- Settings window and option slots (palvekSettings.cpp) ----
 public:
     // Settings host.
     bool isShellShuttingDown() const override { return isShuttingDown(); }
@@ -526,43 +535,51 @@ public slots:
     void resetPopupVideoPos();
     void onNoCameraOk();
     void onShowKeyLink(bool show);
-    // ---- end of settings window and option slots ----
-    // ---- room access and keys (palvekRoomAccess.cpp) ----
+
+    // ---- Translation services (palvekTranslation.cpp) ----
 public:
-    void onRoomGroupKeys(uint64_t groupId, QList<GroupKey> keys) override;
-    void onRolesReceived(uint64_t roomId, uint64_t userId, const QList<RoomAccessRole>& roles) override;
-    void onRoomAccessList(uint64_t roomId) override;
-    // The rooms tab's key dialogs first, then the room windows of that room.
-    void onRoomKeys(RoomRecord* room, uint8_t kind) override;
-    // Opens the key dialogs over a room window.
-    RoomKeyDialogs* roomKeyDialogs() override;
+    static constexpr int64_t kRenewBeforeExpiryMs = 300000;
+
+    void startSpeechTranslation(uint64_t roomId) override;
+    // Creates and starts the speech thread when there is none.
+    void ensureSpeechThread();
+    // Stops the speech thread (5000 ms at most); one that does not end is left running and forgotten.
+    void stopSpeechThread();
+    SpeechThread* speechThread() const { return m_speechThread; }
+    void requestTranslationLanguages();
+    void requestSpeechTranslation(const QString& text, const QString& second, const QString& third,
+        const QByteArray& bytes, uint64_t roomId, int kind, const QString& key, int provider) override;
+    void onTextTranslationProvider(
+        const QString& key, uint64_t roomId, const QDateTime& expiry, uint8_t valid, uint8_t provider) override;
+    void onTranslationError(uint64_t roomId, uint16_t code, const QString& text) override;
+    // Each takes the record over and deletes it.
+    void onTranslationReply(SpeechRequest* record);
+    void onTranslationFailed(SpeechRequest* record);
+    virtual void onChatLanguageChanged();
+    // The chat error line of a failed request for its provider.
+    static QString translationErrorLine(int provider, const QString& error);
 
 private:
-    std::unique_ptr<RoomKeyDialogs> m_roomKeyDialogs;
-    // ---- end of room access and keys ----
+    void armTokenRenewal(RoomWidget* room, int64_t delayMs);
+    void sendTextToTextUsage(const SpeechRequest& record, uint8_t result, const QString& error);
+    bool m_translationProviderLogged = false;
+    SpeechThread* m_speechThread = nullptr;
 
-    // ---- meeting events (palvekEvents.cpp) ----
+    // ---- Update offers (palvekUpgrades.cpp) ----
 public:
-    // The rooms tab's events dialog follows the manager's event lists and accepted changes.
-    void onEventList(uint64_t roomId) override;
-    void onEventChanged() override;
-    // A room window's events button.
-    void showMeetingEvents(uint64_t roomId) override;
-    // ---- end of meeting events ----
+    void onUpdateAvailable(const QString& latest, const QString& current, bool offeredBefore, const QString& popupRange,
+        const QString& aboutRange) override;
+    const QString& latestVersion() const { return m_latestVersion; }
+    bool showUpdateInAbout() const { return m_showUpdateInAbout; }
 
-    // ---- inviting contacts into rooms (palvekInvites.cpp) ----
-public:
-    // The contact list was rebuilt: every open room window's contact picker follows.
-    void onBuddyListChanged() override;
-    // Room windows offer "Invite contact" only while the user has contacts.
-    bool hasContacts() const override { return QClientManager::hasContacts(); }
-    // ---- end of inviting contacts into rooms ----
+public slots:
+    void onUpgradeAck(quint32 id, int choice);
+    void onShowUpgrades() override;
+    void onInstallAct2();
 
-    // ---- room content ----
-public:
-    // A room's task step records the user's voice: the audio engine's detection follows.
-    void setVoiceDetection(bool on) override { setAudioStreamFlag(on); }
-    // ---- end of room content ----
+private:
+    bool m_showUpdateInAbout = false;
+    QString m_latestVersion;
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

@@ -11,7 +11,7 @@ function(palvek_apply_sanitizers)
     endif()
 endfunction()
 
-# Product code builds with warnings as errors (GCC, the product's compiler; clang's fuzz builds differ).
+# Product and test code build with warnings as errors (GCC, the product's compiler; clang's fuzz builds differ).
 function(palvek_warnings_are_errors target)
     if(PALVEK_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -Werror)
@@ -58,6 +58,9 @@ function(palvek_add_test)
         set(main_lib palvek_test_main_core)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
+    palvek_warnings_are_errors(${ARG_NAME})
+    # Tables of cases leave their trailing fields at the defaults on purpose.
+    target_compile_options(${ARG_NAME} PRIVATE -Wno-missing-field-initializers)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${main_lib} GTest::gtest GTest::gmock Qt5::Test)
     target_compile_definitions(${ARG_NAME} PRIVATE PALVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     set(env "QT_QPA_PLATFORM=offscreen" "PALVEK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")

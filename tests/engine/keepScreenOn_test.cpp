@@ -30,13 +30,14 @@ protected:
         m_xvfb.start();
         QByteArray number;
         if (m_xvfb.waitForStarted(kXvfbStartWaitMs)) {
-            QTest::qWaitFor(
+            // What was read decides below, so the wait's own answer is not needed.
+            static_cast<void>(QTest::qWaitFor(
                 [&] {
                     m_xvfb.waitForReadyRead(50);
                     number += m_xvfb.readAllStandardOutput();
                     return number.contains('\n');
                 },
-                kXvfbStartWaitMs);
+                kXvfbStartWaitMs));
         }
         if (!number.contains('\n'))
             SKIP_OR_FAIL_WITHOUT_TOOL() << "Xvfb is not available";

@@ -47,14 +47,6 @@ protected:
     RecordSink* sink = nullptr;
 };
 
-Records frames(uint32_t first, uint32_t last)
-{
-    Records out;
-    for (uint32_t n = first; n <= last; ++n)
-        out.emplace_back(n, 0);
-    return out;
-}
-
 // The numbers of the records, with 0 for a frame's length and 1 for an end-of-speech record.
 Records shape(const Records& records)
 {

@@ -65,13 +65,9 @@ struct StatusMessageEntry {
 
 class PresenceWidget : public QWidget, public RoomsTabHost {
     Q_OBJECT
+
+    // ---- Pane, pages and what the main window calls (presenceWidget.cpp) ----
 public:
-    // Status entry markers in the actions' data.
-    static constexpr int kAvailableEntry = -1;
-    static constexpr int kAwayEntry = -2;
-    static constexpr int kDoNotDisturbEntry = -3;
-    static constexpr int kUnavailableEntry = -4;
-    static constexpr int kCustomEntry = -5;
     static constexpr int kOfflineMode = 3;
     static constexpr int kAfkIntervalMs = 1000;
     static constexpr int kSpinnerIntervalMs = 60;
@@ -84,103 +80,28 @@ public:
     PresenceHost& host() const { return m_host; }
     MgrModel& model() const;
 
-    // ---- Called by the main window ----
     void onLogonOK();
     void updateMyPresenceTab(const QString& name);
     void showOffline(bool connecting);
     void onSignOut();
     void onOptionsChanged();
-    void updateTheme();
     void refreshAfterAccountChange();
     void onRoomListChanged();
     void showRoomsTab();
     // expiry: 100-nanosecond units since 1601.
     void showCreatedKey(uint64_t roomId, const QString& key, int kind, uint64_t expiry);
     void onKeyRevoked(const QString& key);
-    void onStatusMessages();
-    void buildStatusMenu(QMenu* menu);
-    void checkCurrentStatusAction(QMenu* menu, bool hideLogOut);
-    void rebuildTrayStatusMenu();
-    // The tray icon's menu; none without a tray icon.
-    void setTrayMenu(QMenu* menu) { m_trayMenu = menu; }
     void initTabButtons();
-
-    // ---- Contacts list ----
-    void onBuddyListChanged();
-    BuddyItem* onBuddyPresenceChanged(
-        uint64_t userId, int onlineState, int presenceMode, const QString& statusText, bool notify);
-    void onPictureChanged(uint64_t userId);
-    QList<BuddyItem*> selectedContacts() const;
-    ContactsView* contactsView() const { return m_contactsView; }
-    ContactsToolPane* contactsToolPane() const { return m_toolPane; }
-    void hideContactsToolPane();
-    bool isRebuilding() const { return m_rebuilding; }
-
-    // ---- Contact groups and contact commands ----
-    // The context menu for a proxy index of the contacts view; no menu for a row without an item.
-    ContactMenu buildContactMenu(const QModelIndex& proxyIndex);
-    // Runs what the chosen action of a menu stands for.
-    void runContactMenuAction(const ContactMenu& menu, QAction* chosen);
-    void confirmDeleteGroup(BuddyGroupItem* group);
-    void confirmDeleteContact(BuddyItem* contact);
-    // The OK of one delete confirmation: the contact is looked up again by its id.
-    void deleteConfirmedContact(uint64_t userId);
-    // The mail address of onEmailButton for the selected contacts.
-    QUrl contactsMailUrl() const;
-    QAction* addContactAction() const { return m_addContactAction; }
-    QAction* addGroupAction() const { return m_addGroupAction; }
-    QAction* deleteGroupAction() const { return m_deleteGroupAction; }
-    QAction* renameGroupAction() const { return m_renameGroupAction; }
-    QAction* viewProfileAction() const { return m_viewProfileAction; }
-    QAction* deleteContactAction() const { return m_deleteContactAction; }
-    QAction* chatAction() const { return m_chatAction; }
-    QAction* emailAction() const { return m_emailAction; }
     QAction* exitWithShortcutAction() const { return m_exitWithShortcut; }
-    VQuestionDlg* addGroupDialog() const { return m_addGroupDlg; }
-    VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
-    ProfileWidget* profileDialog() const { return m_profileDlg; }
-
-    // ---- Adding contacts and contact requests ----
-    void handlePendingRequests();
-    void acceptContactRequest(uint64_t requesterId);
-    void declineContactRequest(uint64_t requesterId);
-    void onRequestDialogClosed(ConfirmAddBuddyDlg* dialog);
-    // Whether the user's last answer to a contact request was an acceptance.
-    bool lastContactAnswerAccepted() const { return m_lastContactAnswerAccepted; }
-    AddBuddyWidget* addContactWindow() const { return m_addBuddy; }
-    ConfirmAddBuddyDlg* requestDialog() const { return m_requestDlg; }
-    QLineEdit* addByEmailField() const { return m_emailField; }
-    void onSearchForBuddyResult(uint64_t userId, const QString& first, const QString& last, const QString& email,
-        const QString& telephone, const QString& country, bool flag);
-    void onSearchForBuddyFailed(const QString& text);
-
-    // ---- Own status ----
-    void setMyStatus(int mode, const QString& text);
-    void applyIdleState(bool idle);
-    int lastSentMode() const { return m_lastSentMode; }
-    QString lastSentText() const { return m_lastSentText; }
-    bool autoAwayArmed() const { return m_autoAway; }
     int savedMode() const { return m_savedMode; }
     QString savedText() const { return m_savedText; }
-    // Replaces the X idle query (tests).
-    void setIdleSource(IdleSource source) { m_idleSource = std::move(source); }
-    int statusMessageCount() const { return m_statusEntries.size(); }
-    QString statusMessageText(int index) const;
-    int statusMessageMode(int index) const;
-    uint64_t statusMessageId(int index) const;
-    // The next entry of the mode at or after start; -1 when none.
-    int nextStatusMessage(int mode, int start) const;
     // The edition's online tray image (Alpha wins when the name holds both).
     static QString onlineImagePath();
     static QString trayImageForMode(int mode);
 
-    // ---- RoomsTabHost ----
     void applyFavoriteRoomsOption() override;
-    QString keyText() const override;
-    void setKeyText(const QString& text) override;
     void setEnterRoomEnabled(bool enabled) override;
 
-    // ---- State read by the main window and tests ----
     bool isLoggedOn() const { return m_loggedOn; }
     bool wasLoggedOn() const { return m_wasLoggedOn; }
     bool isConnecting() const { return m_connecting; }
@@ -188,11 +109,8 @@ public:
     bool firstLogin() const { return m_firstLogin; }
     double scaleFactor() const { return m_scale; }
     QString shownKey() const { return m_shownKey; }
-    QList<uint64_t> collapsedGroups() const { return m_collapsedGroups; }
     // Milliseconds of the key's wait still to run after the current arming.
     qint64 keyWaitLeftMs() const { return m_keyWaitLeftMs; }
-
-    MyPresenceTab* header() const { return m_header; }
     QMenu* statusMenu() const { return m_statusMenu; }
     QMenu* helpMenu() const { return m_helpMenu; }
     QMenu* contactsOptionsMenu() const { return m_contactsOptionsMenu; }
@@ -222,6 +140,19 @@ public:
     QTimer& spinnerTimer() { return m_spinnerTimer; }
     QTimer& keyTimer() { return m_keyTimer; }
     QList<QShortcut*> tabShortcuts() const { return m_tabShortcuts; }
+    QAction* favoritesOnlyAction() const { return m_favoritesOnly; }
+
+public slots:
+    void onConnectTimer();
+    void onHelpMenu();
+    void onUpgrade();
+    void onContactsTab();
+    void onRoomsTab();
+    void switchTab();
+    void onShowSettingsHelp();
+    void onShowSettings();
+    // One step of the key's wait: re-arms for what is left, or lets the key expire.
+    void onKeyTimer();
 
 signals:
     void invite();
@@ -229,57 +160,6 @@ signals:
     void notifyLostMgr();
     void showUpgrades();
     void changeProfilePicture();
-
-public slots:
-    void onClickedAdd();
-    void onAddContact();
-    void onCloseAddContact();
-    void sendSearchForBuddy(const QString& address);
-    void sendAddBuddy(quint64 groupId, quint64 userId);
-    void sendInviteBuddy(const QString& address);
-    void onAddContactByEmail();
-    void onSendEmailAccountInvite();
-    void onDontSendEmailAccountInvite();
-    void onViewProfile(BuddyItem* item = nullptr);
-    void onProfileClosed();
-    void saveCollapsedGroups(const QModelIndex& index = QModelIndex());
-    void onClickedUser(const QModelIndex& index);
-    void onDoubleClickedUser(const QModelIndex& index);
-    void doShowOnlineOnly();
-    void onSetStatusButton();
-    void onRightClickUser(const QModelIndex& index);
-    void onUserMenuTimer();
-    void onExpandTimer();
-    void onAddBuddyGroup();
-    void onNewBuddyGroupString(const QString& name);
-    void addBuddyGroupDlgClosed();
-    void onRenameGroup(BuddyGroupItem* group);
-    void onRenameBuddyGroupString(const QString& name);
-    void renameBuddyGroupDlgClosed();
-    void onDeleteGroup();
-    void onDeleteButton();
-    void onInviteButton();
-    void onEmailButton();
-    void onConnectTimer();
-    void onAfkTimer();
-    void handleStatusAction(QAction* action);
-    void updateStatusMenu();
-    void onHelpMenu();
-    void onUpgrade();
-    void onCreateKey() override;
-    void onEnterByKey();
-    void keyExpired();
-    void onShowOnlineOnlyBtn();
-    void onViewPeopleImagesBtn();
-    void onShowOnlyRoomFavoritesBtn();
-    void onContactsTab();
-    void onRoomsTab();
-    void switchTab();
-    void onShowSettingsHelp();
-    void onShowSettings();
-    void refreshUI();
-    // One step of the key's wait: re-arms for what is left, or lets the key expire.
-    void onKeyTimer();
 
 protected:
     bool event(QEvent* event) override;
@@ -294,20 +174,11 @@ private:
     void applyTabStyles(bool roomsShown);
     void sizeTabButton(QPushButton* button);
     void sizeKeyField(double factor);
-    void showOwnStatus(int mode, const QString& shownText);
     void armKeyTimer();
     void logMailHandler();
-    void createContactsView();
-    void createContactActions();
-    void createAddByEmailField();
-    void closeContactDialogs();
 
     PresenceHost& m_host;
-    QPointer<QMenu> m_trayMenu;
     std::unique_ptr<UserPrefs> m_prefs;
-    IdleSource m_idleSource;
-
-    MyPresenceTab* m_header = nullptr;
     QMenu* m_statusMenu = nullptr;
     QMenu* m_contactsOptionsMenu = nullptr;
     QMenu* m_roomsOptionsMenu = nullptr;
@@ -315,8 +186,6 @@ private:
     QAction* m_exitWithShortcut = nullptr;
     QAction* m_exit = nullptr;
     QAction* m_logOut = nullptr;
-    QAction* m_changePicture = nullptr;
-    QAction* m_viewMyProfile = nullptr;
     QAction* m_showOffline = nullptr;
     QAction* m_showPictures = nullptr;
     QAction* m_favoritesOnly = nullptr;
@@ -354,21 +223,60 @@ private:
     bool m_firstRoomListHandled = false;
     bool m_firstLogin = true;
     int m_spinnerAngle = 0;
-    bool m_autoAway = true;
     int m_savedMode = 0;
     QString m_savedText;
-    int m_lastSentMode = 0;
-    QString m_lastSentText;
     QString m_shownKey;
-    QList<uint64_t> m_collapsedGroups;
-    QList<StatusMessageEntry> m_statusEntries;
     QString m_fontFamily;
     double m_scale = 1.0;
     std::unique_ptr<SoundPlayer> m_onlineSound;
 
-    ContactsView* m_contactsView = nullptr;
-    ContactsToolPane* m_toolPane = nullptr;
-    bool m_rebuilding = false;
+    // ---- Contact groups and contact commands (contactCommands.cpp) ----
+public:
+    // The context menu for a proxy index of the contacts view; no menu for a row without an item.
+    ContactMenu buildContactMenu(const QModelIndex& proxyIndex);
+    // Runs what the chosen action of a menu stands for.
+    void runContactMenuAction(const ContactMenu& menu, QAction* chosen);
+    void confirmDeleteGroup(BuddyGroupItem* group);
+    void confirmDeleteContact(BuddyItem* contact);
+    // The OK of one delete confirmation: the contact is looked up again by its id.
+    void deleteConfirmedContact(uint64_t userId);
+    // The mail address of onEmailButton for the selected contacts.
+    QUrl contactsMailUrl() const;
+    QAction* addContactAction() const { return m_addContactAction; }
+    QAction* addGroupAction() const { return m_addGroupAction; }
+    QAction* deleteGroupAction() const { return m_deleteGroupAction; }
+    QAction* renameGroupAction() const { return m_renameGroupAction; }
+    QAction* viewProfileAction() const { return m_viewProfileAction; }
+    QAction* deleteContactAction() const { return m_deleteContactAction; }
+    QAction* chatAction() const { return m_chatAction; }
+    QAction* emailAction() const { return m_emailAction; }
+    VQuestionDlg* addGroupDialog() const { return m_addGroupDlg; }
+    VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
+    ProfileWidget* profileDialog() const { return m_profileDlg; }
+    int lastSentMode() const { return m_lastSentMode; }
+    QString lastSentText() const { return m_lastSentText; }
+
+public slots:
+    void onViewProfile(BuddyItem* item = nullptr);
+    void onProfileClosed();
+    void onRightClickUser(const QModelIndex& index);
+    void onUserMenuTimer();
+    void onExpandTimer();
+    void onAddBuddyGroup();
+    void onNewBuddyGroupString(const QString& name);
+    void addBuddyGroupDlgClosed();
+    void onRenameGroup(BuddyGroupItem* group);
+    void onRenameBuddyGroupString(const QString& name);
+    void renameBuddyGroupDlgClosed();
+    void onDeleteGroup();
+    void onDeleteButton();
+    void onInviteButton();
+    void onEmailButton();
+
+private:
+    void createContactActions();
+    int m_lastSentMode = 0;
+    QString m_lastSentText;
     QAction* m_addContactAction = nullptr;
     QAction* m_addGroupAction = nullptr;
     QAction* m_deleteGroupAction = nullptr;
@@ -385,6 +293,36 @@ private:
     QModelIndex m_menuIndex;
     bool m_delayedMenu = false;
     bool m_delayedExpand = false;
+
+    // ---- Adding contacts and contact requests (contactRequests.cpp) ----
+public:
+    void handlePendingRequests();
+    void acceptContactRequest(uint64_t requesterId);
+    void declineContactRequest(uint64_t requesterId);
+    void onRequestDialogClosed(ConfirmAddBuddyDlg* dialog);
+    // Whether the user's last answer to a contact request was an acceptance.
+    bool lastContactAnswerAccepted() const { return m_lastContactAnswerAccepted; }
+    AddBuddyWidget* addContactWindow() const { return m_addBuddy; }
+    ConfirmAddBuddyDlg* requestDialog() const { return m_requestDlg; }
+    QLineEdit* addByEmailField() const { return m_emailField; }
+    void onSearchForBuddyResult(uint64_t userId, const QString& first, const QString& last, const QString& email,
+        const QString& telephone, const QString& country, bool flag);
+    void onSearchForBuddyFailed(const QString& text);
+
+public slots:
+    void onClickedAdd();
+    void onAddContact();
+    void onCloseAddContact();
+    void sendSearchForBuddy(const QString& address);
+    void sendAddBuddy(quint64 groupId, quint64 userId);
+    void sendInviteBuddy(const QString& address);
+    void onAddContactByEmail();
+    void onSendEmailAccountInvite();
+    void onDontSendEmailAccountInvite();
+
+private:
+    void createAddByEmailField();
+    void closeContactDialogs();
     QPointer<AddBuddyWidget> m_addBuddy;
     QPointer<ConfirmAddBuddyDlg> m_requestDlg;
     QList<QPointer<ConfirmAddBuddyDlg>> m_requestDialogs;
@@ -392,8 +330,82 @@ private:
     QWidget* m_emailAddBox = nullptr;
     bool m_lastContactAnswerAccepted = false;
 
+    // ---- Contacts list (contactsList.cpp) ----
+public:
+    void onBuddyListChanged();
+    BuddyItem* onBuddyPresenceChanged(
+        uint64_t userId, int onlineState, int presenceMode, const QString& statusText, bool notify);
+    void onPictureChanged(uint64_t userId);
+    QList<BuddyItem*> selectedContacts() const;
+    ContactsView* contactsView() const { return m_contactsView; }
+    ContactsToolPane* contactsToolPane() const { return m_toolPane; }
+    void hideContactsToolPane();
+    bool isRebuilding() const { return m_rebuilding; }
+    QList<uint64_t> collapsedGroups() const { return m_collapsedGroups; }
+
+public slots:
+    void saveCollapsedGroups(const QModelIndex& index = QModelIndex());
+    void onClickedUser(const QModelIndex& index);
+    void onDoubleClickedUser(const QModelIndex& index);
+    void doShowOnlineOnly();
+    void onSetStatusButton();
+    void onShowOnlineOnlyBtn();
+    void onViewPeopleImagesBtn();
+
+private:
+    void createContactsView();
+    QList<uint64_t> m_collapsedGroups;
+
+    ContactsView* m_contactsView = nullptr;
+    ContactsToolPane* m_toolPane = nullptr;
+    bool m_rebuilding = false;
+
+    // ---- Own status (ownStatus.cpp) ----
+public:
+    // Status entry markers in the actions' data.
+    static constexpr int kAvailableEntry = -1;
+    static constexpr int kAwayEntry = -2;
+    static constexpr int kDoNotDisturbEntry = -3;
+    static constexpr int kUnavailableEntry = -4;
+    static constexpr int kCustomEntry = -5;
+    void onStatusMessages();
+    void buildStatusMenu(QMenu* menu);
+    void checkCurrentStatusAction(QMenu* menu, bool hideLogOut);
+    void rebuildTrayStatusMenu();
+    // The tray icon's menu; none without a tray icon.
+    void setTrayMenu(QMenu* menu) { m_trayMenu = menu; }
+
+    void setMyStatus(int mode, const QString& text);
+    void applyIdleState(bool idle);
+    bool autoAwayArmed() const { return m_autoAway; }
+    // Replaces the X idle query (tests).
+    void setIdleSource(IdleSource source) { m_idleSource = std::move(source); }
+    int statusMessageCount() const { return m_statusEntries.size(); }
+    QString statusMessageText(int index) const;
+    int statusMessageMode(int index) const;
+    uint64_t statusMessageId(int index) const;
+    // The next entry of the mode at or after start; -1 when none.
+    int nextStatusMessage(int mode, int start) const;
+
+public slots:
+    void onAfkTimer();
+    void handleStatusAction(QAction* action);
+    void updateStatusMenu();
+
+private:
+    void showOwnStatus(int mode, const QString& shownText);
+    QPointer<QMenu> m_trayMenu;
+    IdleSource m_idleSource;
+    QAction* m_changePicture = nullptr;
+    QAction* m_viewMyProfile = nullptr;
+    bool m_autoAway = true;
+    QList<StatusMessageEntry> m_statusEntries;
+
     // ---- Room key row, favourite rooms and custom status messages (presenceRoomKeys.cpp) ----
 public:
+    QString keyText() const override;
+    void setKeyText(const QString& text) override;
+
     static constexpr int kMaxKeyLength = 20;
     // The main window passes on the manager's answer to a capacity request.
     void onRoomCapacity(uint64_t roomId, uint32_t capacity);
@@ -407,7 +419,12 @@ public:
     void openCustomizeStatusDialog();
     CustomizeStatusDlg* statusDialog() const;
     RoomListView* roomListView() const { return m_roomListView; }
-    QAction* favoritesOnlyAction() const { return m_favoritesOnly; }
+
+public slots:
+    void onCreateKey() override;
+    void onEnterByKey();
+    void keyExpired();
+    void onShowOnlyRoomFavoritesBtn();
 
 private:
     // The hidden room tile view and the key field's length limit.
@@ -416,7 +433,6 @@ private:
     void onKeyFieldTextChanged(const QString& text);
     QPointer<CustomizeStatusDlg> m_statusDlg;
     RoomListView* m_roomListView = nullptr;
-    // ---- end of room key row, favourite rooms and custom status messages ----
 
     // ---- Rooms tab host (presenceRoomsTab.cpp) ----
 public:
@@ -432,5 +448,16 @@ public:
     QAbstractItemView* contactsItemView() const override;
     QPoint paneTopLeft() const override;
     QObject* signOutSource() override { return this; }
-    // ---- end of rooms tab host ----
+
+    // ---- Light and dark looks and scaling (presenceTheme.cpp) ----
+public:
+    void updateTheme();
+
+    MyPresenceTab* header() const { return m_header; }
+
+public slots:
+    void refreshUI();
+
+private:
+    MyPresenceTab* m_header = nullptr;
 };

@@ -3,32 +3,21 @@
 // its protocol endpoint: one object per open room, made by the main window, shown by it and destroyed by
 // it. Members are grouped by feature area; each area has a source file of its own (roomWidget*.cpp).
 // GUI thread only, except the latest share image, which the capture side writes under its lock.
-#include "ui/foundation/customPopup.h"
-#include "ui/foundation/vDialog.h"
-#include "ui/foundation/videoLayouts.h"
-#include "ui/room/qClientRoom.h"
-#include "ui/room/roomAvHooks.h"
-#include "ui/room/toolbarConfig.h"
-// ---- two-person calls and the saved call state ----
-#include "ui/foundation/voipHandshakeDialog.h"
-#include "ui/room/roomState.h"
-// ---- end of two-person calls and the saved call state ----
-// ---- network health, room keys, events and status strip ----
 #include "engine/engineTrafficStats.h"
 #include "store/mediaStats.h"
+#include "ui/foundation/customPopup.h"
 #include "ui/foundation/editTextDialog.h"
-#include "ui/rooms/roomKeyDialogs.h"
-// ---- end of network health, room keys, events and status strip ----
-// ---- breakout panel ----
-#include "ui/room/breakoutView.h"
-// ---- end of breakout panel ----
-// ---- inviting contacts ----
+#include "ui/foundation/vDialog.h"
+#include "ui/foundation/videoLayouts.h"
+#include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/invite/inviteContactDialog.h"
 #include "ui/invite/inviteRoleOptionDialogs.h"
-class BuddyGroupItem;
-class QJsonObject;
-class QStandardItemModel;
-// ---- end of inviting contacts ----
+#include "ui/room/breakoutView.h"
+#include "ui/room/qClientRoom.h"
+#include "ui/room/roomAvHooks.h"
+#include "ui/room/roomState.h"
+#include "ui/room/toolbarConfig.h"
+#include "ui/rooms/roomKeyDialogs.h"
 
 #include <QColor>
 #include <QFont>
@@ -49,88 +38,83 @@ class QStandardItemModel;
 #include <memory>
 
 class AlertButton;
-class AvRemoteControl;
-class AudioLevelView;
+class ApplauseMeter;
 class AudienceDetailDialog;
-class CapturedFrame;
-class ChatWidget;
-class QuestionMgr;
-class QStandardItem;
-class RoomTab;
 class AudioCustomPopup;
 class AudioHelpCustomPopup;
-class CustomPopup;
-class MediaWidget;
-class ThemeCustomPopup;
-class VDialog;
-class VideoCustomPopup;
+class AudioLevelView;
+class AvRemoteControl;
+class BuddyGroupItem;
+class CapturedFrame;
 class CenterStageWidget;
-class RoomStageHost;
-class VideoPanelWidget;
-class ApplauseMeter;
+class ChatWidget;
 class ClickableLabel;
+class ContentCoverFlow;
+class ContentImporter;
+class ContentTree;
+class ContentTreeHost;
 class CustomizeToolbarDlg;
-class QCloseEvent;
+class CustomPopup;
 class DoubleClickWidget;
 class FileContentWidget;
+class HandupQueue;
+class HandupWindow;
 class HoverButton;
+class MediaWidget;
 class ObjMsg;
 class PeopleView;
 class ProfileWidget;
-class QAbstractItemModel;
-class RoomPeopleWidget;
-class UserRecord;
-class VBasicDialog;
 class QAbstractButton;
+class QAbstractItemModel;
 class QAction;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QHBoxLayout;
+class QJsonObject;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPaintDevice;
 class QPropertyAnimation;
 class QPushButton;
 class QScreen;
+class QShowEvent;
 class QSpacerItem;
 class QSplitter;
+class QStandardItem;
+class QStandardItemModel;
 class QToolButton;
+class QuestionMgr;
 class QVBoxLayout;
-class RoomContentView;
-class TimerView;
-class SipBridgeButton;
-class SoundPlayer;
-class StatusWidget;
-class ToolbarWidget;
-class VProgressBar;
-// ---- network health, room keys, events and status strip ----
-class RoomItem;
-class RoomRecord;
-class VYesNoDialog;
-// ---- end of network health, room keys, events and status strip ----
-// ---- hands, applause, away and polls (roomWidgetHands.cpp, roomWidgetPolls.cpp) ----
-class HandupQueue;
-class HandupWindow;
-class RoomConfigDialog;
-class YesNoBtnWidget;
-class YesNoWidget;
-// ---- end of hands, applause, away and polls ----
-// ---- recording (roomWidgetRecording.cpp) ----
-class ContentImporter;
 class RecDoneDialog;
 class RecordToolBar;
 class RecordWindow;
-// ---- end of recording ----
-// ---- room content tree (roomWidgetContent.cpp) ----
-class ContentCoverFlow;
-class ContentTree;
-class ContentTreeHost;
-class QDragEnterEvent;
-class QDragMoveEvent;
-class QDropEvent;
-class QMimeData;
-class QShowEvent;
+class RoomConfigDialog;
+class RoomContentView;
+class RoomItem;
+class RoomPeopleWidget;
+class RoomRecord;
+class RoomStageHost;
+class RoomTab;
+class SipBridgeButton;
+class SoundPlayer;
+class StatusWidget;
+class ThemeCustomPopup;
 class TimeKiller;
-// ---- end of room content tree ----
+class TimerView;
+class ToolbarWidget;
+class UserRecord;
+class VBasicDialog;
+class VDialog;
+class VideoCustomPopup;
+class VideoPanelWidget;
+class VProgressBar;
+class VYesNoDialog;
+class YesNoBtnWidget;
+class YesNoWidget;
 
 // Where a room window opens: its rectangle and its minimum size.
 struct RoomWindowPlacement {
@@ -159,6 +143,55 @@ struct LeftPaneState {
 
 class RoomWidget : public QClientRoom {
     Q_OBJECT
+
+    // ---- Types and test access the features share ----
+public:
+    // The room's display options from its option text (start values as for a room without options).
+    struct DisplayOptions {
+        bool chatOpen = false;
+        bool micCameraForAllVisible = true;
+        bool addWhiteBoardQuickButtonVisible = true;
+        bool fileTransferQuickButtonVisible = true;
+        bool recordQuickButtonVisible = true;
+        bool contentQuickButtonVisible = true;
+        bool deleteAllContentQuickButtonVisible = false;
+        bool contentPanelOpen = false;
+        bool peoplePanelOpen = true;
+    };
+
+    // What a people menu acts on: the row under the pointer (or the list's current row).
+    struct PeopleTarget {
+        bool row = false; // a row of the people model; false for the no-row case
+        bool own = false;
+        uint64_t userId = 0;
+        UserRecord* record = nullptr;
+        QString email;
+        bool blocksChat = false;
+    };
+    // What a people-menu entry does once chosen; entries of other features register theirs here.
+    using PeopleMenuHandler = std::function<void(const PeopleTarget&)>;
+    using VClientRoom::stopLocalVideo;
+
+private:
+    friend class RoomWidgetTestAccess;
+    friend class RoomWidgetAvAccess;
+    friend class PeopleTestAccess;
+    // The entries of the two override submenus, which the people menu and the hand-up queue's menu share:
+    // the permission each sets (microphone or camera) and its value (1 allow, 2 disallow, 0 default).
+    struct PermissionOverride {
+        QAction* action;
+        RoomPermission permission;
+        int value;
+    };
+    // How closeAtOnce stops the engine.
+    enum class EngineStop { Now, AfterExit };
+
+    friend class RoomStageHost;
+    friend class RoomHealthTestAccess;
+    friend class HandsTestAccess;
+    friend class CallsTestAccess;
+
+    // ---- Frame (roomWidget.cpp) ----
 public:
     // The session kind (SessionKind) and what the room bridge takes. The
     // host and the manager model are not owned. The window is built hidden; the main window shows it.
@@ -166,7 +199,6 @@ public:
         int windowNumber, int spareValue, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~RoomWidget() override;
 
-    // ---- Frame (roomWidget.cpp) ----
     // The name up to its first bracket (a bracket at position 0 is kept), trimmed, without a trailing
     // star, on the title label; the window title is that, " - " and the suffix.
     void setRoomTitle(const QString& name, const QString& suffix);
@@ -197,252 +229,27 @@ public:
     QColor roomBackgroundColour() const { return m_roomBackgroundColour; }
     const QIcon& alertIcon() const { return m_alertIcon; }
     const QImage& pointerImage() const { return m_pointerImage; }
-
-    // ---- Screen scale and overlays (roomWidgetScale.cpp) ----
-    // Reads the screen's factor and re-applies every fixed size for it.
-    void applyScreenScaleFactor();
-    // A geometry animation of the widget from where it is to the rectangle.
-    void animateGeometry(QWidget* widget, const QRect& to, int durationMs);
-    // The running or last geometry animation of the widget, null when none was made.
-    QPropertyAnimation* geometryAnimation(QWidget* widget) const;
-    // The microphone pop-up and the share-window hint float over the tool-bar row; the areas that open
-    // them hand them over here (null when closed).
-    void setMicPopup(QWidget* popup) { m_micPopup = popup; }
-    void setShareWindowHint(QWidget* hint) { m_shareWindowHint = hint; }
-    // Tool-bar state read by the overlay placement.
-    bool toolbarExpanded() const { return m_toolbarExpanded; }
-    void setToolbarExpanded(bool expanded) { m_toolbarExpanded = expanded; }
-    void setAnimateOverlays(bool animate) { m_animateOverlays = animate; }
-
-    // ---- Top bar (roomWidgetTopBar.cpp) ----
-    // A toast beside the window: title, text, link text, picture and lifetime in milliseconds.
-    void showToast(
-        const QString& title, const QString& text, const QString& linkText, const QPixmap& picture, int durationMs);
-    // The snap menu's desktop entry for a desktop of that many screens.
-    static QString snapDesktopText(int screenCount);
-    // Every action of the top bar, in the order of creation.
-    const QList<QAction*>& topBarActions() const { return m_topBarActions; }
-
-    // ---- Dark and light styling (roomWidgetStyle.cpp) ----
-    // One colour entry of the room's theme: kind, tone, red, green, blue. Only kind 1 counts: it sets the
-    // room background and the dark flag (tone 2).
-    void applyThemeColour(const QByteArray& entry);
-    // Restyles the top bar, the tool bars and the panes for the dark flag.
-    void applyThemeStyle();
-
-    // ---- Room window lifecycle (roomWidgetLifecycle.cpp) ----
-    static constexpr int kLossReportMs = 5000;
-    static constexpr int kReentryLossReportMs = 20000;
-    static constexpr int kPrintPreviewRetryMs = 1000;
-    static constexpr int kCloseAfterPreviewMs = 500;
-    static constexpr int kExitDelayMs = 50;
-    static constexpr int kExitDelayRecordingMs = 1000;
-    static constexpr int kToolbarCollapseMs = 2000;
-    // The thread message that asks the main window to destroy the window (object: the window).
-    static constexpr int32_t kMsgDestroyRoomWindow = 55;
-    // The room's exit reasons sent with the room exit.
-    static constexpr uint8_t kExitReasonServerClosed = 6;
-
-    void onEnteredRoom() override;
-    void onLostRoomConnection() override;
-    void onConnectionFailed() override;
-    void onServerResponse(uint16_t command, uint16_t code, uint16_t extra) override;
-    void onGoToRoom() override;
-    void exitRoom() override;
-    // The server closed the room: the exit reason becomes 6, then the window closes.
-    void onRoomClosedByServer() override;
-    bool inRoom() const { return m_inRoom; }
-    bool reconnecting() const { return m_reconnecting; }
-    bool reEntry() const { return m_reEntry; }
-    int lostConnections() const { return m_lostConnections; }
-    bool lossReported() const { return m_lossReported; }
-    bool firstCloseDone() const { return m_firstCloseDone; }
-    bool destroyRequested() const { return m_destroyRequested; }
-    uint8_t exitReason() const { return m_exitReason; }
-    void setExitReason(uint8_t reason) { m_exitReason = reason; }
-    // The print dialog or preview of the window, while open (closing waits for it).
-    void setPrintPreview(QWidget* preview) { m_printPreview = preview; }
-    QTimer* clearTalkersTimer() const { return m_clearTalkersTimer; }
-    // Single-shot timers of the lifecycle: the delayed loss report, the close (or its print-preview
-    // retry) and the exit after the first close.
-    QTimer& lossReportTimer() { return m_lossReportTimer; }
-    QTimer& closeTimer() { return m_closeTimer; }
-    QTimer& exitTimer() { return m_exitTimer; }
-    QTimer& metricTimer() { return m_metricTimer; }
-    void setPeoplePaneOpen(bool open) { m_peoplePaneOpen = open; }
-    void setContentPaneOpen(bool open) { m_contentPaneOpen = open; }
-
-    // ---- Tool bar and its configuration (roomWidgetToolbar.cpp) ----
-    // The room's display options from its option text (start values as for a room without options).
-    struct DisplayOptions {
-        bool chatOpen = false;
-        bool micCameraForAllVisible = true;
-        bool addWhiteBoardQuickButtonVisible = true;
-        bool fileTransferQuickButtonVisible = true;
-        bool recordQuickButtonVisible = true;
-        bool contentQuickButtonVisible = true;
-        bool deleteAllContentQuickButtonVisible = false;
-        bool contentPanelOpen = false;
-        bool peoplePanelOpen = true;
-    };
-    // Sets the options that the option text (a JSON object) names; anything else changes nothing.
-    static void parseDisplayOptions(const QString& text, DisplayOptions& options);
-    // Reads the stored configuration of the session kind, the option text and the role's defaults.
-    void loadToolbarConfig(const QString& optionText, int meetingRole) override;
-    void showMoreButtons(bool show, bool store);
-    ToolbarConfig& toolbarConfig() { return m_toolbarConfig; }
-    const DisplayOptions& displayOptions() const { return m_displayOptions; }
-    const QString& roomOptionText() const { return m_roomOptionText; }
-    CustomizeToolbarDlg* customizeToolbarDlg() const { return m_customizeToolbarDlg; }
-    QTimer& toolbarCloseTimer() { return m_toolbarCloseTimer; }
-
-    // ---- Permissions and meeting roles (roomWidgetPermissions.cpp) ----
-    void applyPermissions() override;
-    // Recording controls are allowed with RecordOnClient, or RecordOnServer together with ModifyContent.
-    bool recordingAllowed() const;
-    // Media tiles show their snapshot buttons once the room settings arrived and Snapshots is held.
-    bool snapshotButtonsAllowed() const;
-    // The audio bridge: not a participant, and BridgeCalls, or TelephoneBridge with an audio-bridge setting.
-    bool audioBridgeAllowed() const;
-    bool firstApplication() const { return m_firstApplication; }
-    bool callEstablished() const { return m_callEstablished; }
-    bool handRaised() const { return m_handRaised; }
-    void setHandRaised(bool up) { m_handRaised = up; }
-    bool peoplePaneOpen() const { return m_peoplePaneOpen; }
-    bool contentPaneOpen() const { return m_contentPaneOpen; }
-    int permissionRuns() const { return m_permissionRuns; }
-    QTimer* applauseTimer() const { return m_applauseTimer; }
-
-    // The shared button styles.
-    static const QString kDarkFlatButtonStyle;
-    static const QString kLightFlatButtonStyle;
-    static const QString kCloseButtonStyle;
-    static const QString kDarkCallButtonStyle;
-    static const QString kLightCallButtonStyle;
-    static const QString kTransparentScrollBarStyle;
-
-signals:
-    void mgrMsg(ObjMsg* msg);
-    void settings();
-    void playSound();
-    void stopPlaySound();
-    void playRoomEnterSound();
-    void stopPlayRoomEnterSound();
+    VideoLayouts currentVideoPosition() const { return VideoLayouts(m_videoPanelPosition); }
+    VideoPanelLayout currentVideoLayout() const { return VideoPanelLayout(m_videoPanelLayout); }
+    void setCurrentVideoLayout(VideoPanelLayout layout) { m_videoPanelLayout = layout; }
+    QWidget* statusStrip() const { return m_roomStatusRow; }
 
 public slots:
-    // ---- Frame ----
     void onMinButton();
     void onMaxButton();
     void refreshLayout();
     void onOpenPalvekEmailSettings();
 
-    // ---- Top bar ----
-    void onTheme();
-    // Asks the main window for the settings dialog (settings()).
-    void onConfigButton();
-
-    // The slots below are the receivers of the top bar's controls. Each is specified with its own feature
-    // and gets its behaviour there; they are virtual so that a feature may be answered elsewhere.
-
-    // Room keys and invitations.
-    virtual void onQuickKey();
-    virtual void onPresentationKey();
-    virtual void onPersistentKey();
-    virtual void onEvents();
-    virtual void onInviteContact();
-    virtual void onInviteByEmail();
-    // People pane, its menu and tool-bar configuration.
-    virtual void onPeopleConfigToolButton();
-    virtual void onPeopleButton();
-    virtual void onShowAudienceDetail();
-    virtual void onShowBreakouts();
-    virtual void onAway();
-    virtual void onBlockPrivateChatAct();
-    virtual void onMoreButtons();
-    virtual void onEnteredToolbar();
-    virtual void onCustomizeToolbar();
-    // Content stage.
-    virtual void onContentButton();
-    virtual void toggleShare();
-    virtual void snapRegion();
-    virtual void snapDesktop();
-    virtual void newSnapRegion();
-    virtual void onNewSnapFinish(bool done);
-    virtual void onSnapButton();
-    virtual void onAddWbButton();
-    virtual void aboutToShowActionsMenu();
-    virtual void onShareWindowButtonClicked();
-    virtual void onDeleteAll();
-    virtual void onPageLeft();
-    virtual void onPageRight();
-    virtual void onFileTransferButton();
-    // Chat and questions.
-    virtual void onChatButton();
-    virtual void onQmgrButton();
-    // Hands and applause.
-    virtual void onHandup();
-    virtual void onApplaud();
-    virtual void onApplauseTimer();
-    // Status strip and room.
-    virtual void onEditStatus();
-    virtual void closeRoom();
-    // Recording.
-    virtual void onShowRecordingToolbar();
-    virtual void onRecordingStatusClicked();
-    // Audio bridge and calls.
-    virtual void onMakeSipCall();
-    virtual void onVoipCall();
-    virtual void onCallHover();
-    virtual void onCallLeave();
-    // Network health.
-    virtual void onHealthBtnHover();
-    virtual void onHealthBtnLeave();
-    // Microphone, speaker and cameras.
-    virtual void onMicButton();
-    virtual void onMicHover();
-    virtual void onMicLeave();
-    virtual void onSpeakerButton();
-    virtual void onSpeakerHover();
-    virtual void onSpeakerLeave();
-    virtual void onVideoOneButton();
-    virtual void onVideoOneHover();
-    virtual void onVideoOneLeave();
-    virtual void onVideoTwoButton();
-    virtual void onVideoTwoHover();
-    virtual void onVideoTwoLeave();
-
-    // ---- Room window lifecycle ----
-    void reportLostRoomConx();
-    void onCloseRetry();
-    // ---- Tool bar and its configuration ----
-    void onCustomizeToolbarUpdated();
-    void onCustomizeToolbarDlgClosed();
-    void closeToolBar();
-    // ---- Permissions ----
-    void updateRoomControlPermissions();
-
 protected:
-    // ---- Room window lifecycle ----
-    void closeEvent(QCloseEvent* event) override;
-    // The engine's state, as the lifecycle and the permissions read it.
-    virtual bool roomConnected() const { return isConnected(); }
-    virtual bool localMicOn() const { return isMicOn(); }
-    virtual bool localSpeakerOn() const { return isSpeakerOn(); }
-
     bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     // The factor of the window's screen (1.0 without a screen).
     virtual double screenFactor() const;
 
 private:
-    friend class RoomWidgetTestAccess;
-    friend class RoomWidgetAvAccess;
-
-    // ---- Frame ----
     void buildHandUpSection();
     void buildContentPane();
     void buildBottomStrip();
@@ -457,8 +264,6 @@ private:
     bool m_wasMaximised = false;
     int m_videoPanelPosition = 0;
     int m_videoPanelLayout = 0;
-    bool m_showMicHelp = true;
-    bool m_showThemeHelp = true;
     QString m_fontFamily;
     QFont m_listFont;
     QImage m_logoWhite;
@@ -466,10 +271,6 @@ private:
     QImage m_pointerImage;
     QIcon m_windowIcon;
     QIcon m_alertIcon;
-    std::unique_ptr<SoundPlayer> m_applauseSound;
-    std::unique_ptr<SoundPlayer> m_roomEnterSound;
-    QTimer m_metricTimer;
-    QTimer m_toolbarCloseTimer;
     QTimer m_exportStatusTimer;
     QLabel* m_exportStatusLabel = nullptr;
     QSpacerItem* m_statusBarSpacer = nullptr;
@@ -483,7 +284,6 @@ private:
     QImage m_shareImage;
     bool m_sharingActive = false;
     bool m_sharingPaused = false;
-    QPointer<QWidget> m_shareRegion;
 
     // Pane tree.
     QVBoxLayout* m_windowLayout = nullptr;
@@ -500,19 +300,9 @@ private:
     QPointer<RoomContentView> m_leftTimerView;
     QPointer<RoomContentView> m_leftSurveyView;
     QPointer<RoomContentView> m_profileView;
-    QPointer<QWidget> m_peoplePane;
-    QPointer<QWidget> m_breakoutPane;
-    QPointer<RoomContentView> m_centerStage;
-    QPointer<RoomContentView> m_notesWidget;
-    QPointer<RoomContentView> m_taskList;
-    QPointer<RoomContentView> m_tableWidget;
     QPointer<RoomContentView> m_centerTimerView;
     QPointer<RoomContentView> m_centerSurveyView;
-    QPointer<RoomContentView> m_hostedVideoView;
     QPointer<RoomContentView> m_urlView;
-    QPointer<QWidget> m_roomTab;
-    QPointer<QWidget> m_contentTree;
-    QPointer<QWidget> m_peopleView;
     StatusWidget* m_callStatus = nullptr;
     FileContentWidget* m_fileContentWidget = nullptr;
     // Content pane and carousel section.
@@ -531,345 +321,8 @@ private:
     // Bottom strip.
     QWidget* m_bottomStrip = nullptr;
     QWidget* m_roomStatusRow = nullptr;
-    QLabel* m_statusMessageLabel = nullptr;
-    QLabel* m_statusCompanionLabel = nullptr;
-
-    // ---- People menu (roomWidgetPeople.cpp) ----
-public:
-    // What a people menu acts on: the row under the pointer (or the list's current row).
-    struct PeopleTarget {
-        bool row = false; // a row of the people model; false for the no-row case
-        bool own = false;
-        uint64_t userId = 0;
-        UserRecord* record = nullptr;
-        QString email;
-        bool blocksChat = false;
-    };
-    // What a people-menu entry does once chosen; entries of other features register theirs here.
-    using PeopleMenuHandler = std::function<void(const PeopleTarget&)>;
-    void setPeopleMenuHandler(QAction* action, PeopleMenuHandler handler);
-    // Fills the menu for the index; false (the menu stays empty) for an index whose row the people model
-    // does not hold.
-    bool buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTarget& target);
-    // Builds the menu, runs it at the pointer and acts on the choice.
-    void peopleContextMenu(const QModelIndex& index);
-    void actOnPeopleChoice(QAction* chosen, const PeopleTarget& target);
-    void ejectUser(uint64_t userId);
-    void emailUser(const QString& address);
-    void startPrivateChat(uint64_t userId);
-    // Four dot-separated numbers compared in order; false for a version that is not four numbers.
-    static bool versionAtLeast(const QString& version, const QString& minimum);
-    void removeUserPointers(uint64_t userId);
-    QModelIndex currentPeopleIndex() const;
-    QModelIndex selectedPeopleIndex() const override { return currentPeopleIndex(); }
-    RoomPeopleWidget* peoplePane() const;
-    PeopleView* peopleView() const;
-    QMenu* breakoutMenu() const { return m_breakoutMenu; }
-    ProfileWidget* profileDialog() const;
-    // The for-all check boxes changed (the pane's slots call these).
-    void audioForAllBoxChanged(bool checked);
-    void videoForAllBoxChanged(bool checked);
-    void applyPeoplePermissions();
-    // The people pane follows the window's scale.
-    void applyPeopleScaleFactor();
-    uint64_t eventId() const { return m_eventId; }
-    const QString& eventName() const { return m_eventName; }
-
-    // Room events.
-    void onUsersChanged(bool entered, const QString& name, uint64_t userId) override;
-    void onUserEntered(uint64_t userId) override;
-    void onRoomUserData() override;
-    void onEventInfo(uint64_t eventId, uint64_t secondId, const QString& name, uint32_t secondsToStart,
-        const QString& description, uint16_t eventValue) override;
-    void onUserNameChanged(uint64_t userId, const QString& name) override;
-    void onParticipantPermissionsChanged() override;
-    void showUserProfile(uint64_t userId) override;
-    void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
-        const QString& text3, const QString& text4) override;
-    void onBreakoutRoomListDone() override;
-    void onBreakoutEnd(uint8_t kind, uint64_t breakoutId, uint64_t userId) override;
-    void onBreakoutMessage(uint8_t kind, uint64_t breakoutId, uint64_t value, const QString& text) override;
-    void onBreakoutAllowNav(bool allow) override;
-    // The local user's new name (from the main window).
-    virtual void changeUserName(const QString& name);
-    // A user's picture (JPEG bytes) arrived.
-    virtual void onUserPicture(uint64_t userId, const QByteArray& bytes);
-    // Rebuilds the "To brea&kout..." submenu from the breakout rows (role 256 text, role 258 id).
-    void rebuildBreakoutMenu(const QAbstractItemModel* breakouts);
-
-public slots:
-    void onPeopleTools();
-    void onAudioForAllClicked();
-    void onVideoForAllClicked();
-    void onViewAudioVideoControlsInPeopleHeader();
-    void onViewPeopleImages();
-    void onEjectAllYes();
-    void onEjectParticipantsYes();
-    void onProfileClosed();
-    void onStopFlashing() { }
-
-protected:
-    // The breakout rows of the room's breakout area.
-    virtual const QAbstractItemModel* breakoutRows() const { return breakoutModel(); }
-    // Whether the audio/video remote controller can take a request now (roomWidgetRemote.cpp).
-    virtual bool avRemoteControlReady() const;
-
-private:
-    void createPeopleMenuActions();
-    void buildPeoplePane();
-    void setForAllFromOptions();
-    void sendEject(uint16_t opcode, const char* what, uint64_t userId);
-    void changeRoleOf(const PeopleTarget& target, bool presenter);
-    // The microphone and camera override sub-menus for a participant of an ordinary room, each checked at
-    // the user's override; the people menu and the hand-up queue's menu both offer them.
-    void addOverrideMenus(QMenu& menu, const UserRecord& user);
-    void setOverrideMenu(
-        QAction* allow, QAction* disallow, QAction* byDefault, int override, RoomPermission roomOption);
-    void askBreakout(QAction* chosen, const PeopleTarget& target);
-    void peopleNotice(const QString& text);
-
-    QHash<QAction*, PeopleMenuHandler> m_peopleMenuHandlers;
-    QAction* m_micForAllAct = nullptr;
-    QAction* m_videoForAllAct = nullptr;
-    QAction* m_showAvControlsAct = nullptr;
-    QAction* m_viewPeopleImagesAct = nullptr;
-    QMenu* m_breakoutMenu = nullptr;
-    bool m_forAllBoxesReact = true;
-    uint64_t m_eventId = 0;
-    QString m_eventName;
-    QString m_eventDescription;
-    int64_t m_secondsToStart = 0;
-    int64_t m_secondsToEnd = 0;
-    QPointer<ProfileWidget> m_profileDialog;
-    QPointer<AudienceDetailDialog> m_audienceDetail;
-    QPointer<QAction> m_blankIconAction;
-    bool m_initialPeopleListDone = false;
-    friend class PeopleTestAccess;
-
-    QAction* m_requestAvControlAct = nullptr;
-    QAction* m_privateChatAct = nullptr;
-    QAction* m_ejectAct = nullptr;
-    QAction* m_ejectAllAct = nullptr;
-    QAction* m_ejectParticipantsAct = nullptr;
-    QAction* m_emailAct = nullptr;
-    QAction* m_sendFileAct = nullptr;
-    QAction* m_viewProfileAct = nullptr;
-    QAction* m_closePeoplePanelAct = nullptr;
-    QAction* m_viewMyProfileAct = nullptr;
-    QAction* m_makePresenterAct = nullptr;
-    QAction* m_makeParticipantAct = nullptr;
-    QAction* m_muteUserMicAct = nullptr;
-    QAction* m_requestRemoteControlAct = nullptr;
-    QAction* m_requestShareScreenAct = nullptr;
-    QMenu* m_micPermissionMenu = nullptr;
-    QAction* m_micAllowAct = nullptr;
-    QAction* m_micDisallowAct = nullptr;
-    QAction* m_micDefaultAct = nullptr;
-    QMenu* m_videoPermissionMenu = nullptr;
-    QAction* m_videoAllowAct = nullptr;
-    QAction* m_videoDisallowAct = nullptr;
-    QAction* m_videoDefaultAct = nullptr;
-    // The entries of the two override submenus, which the people menu and the hand-up queue's menu share:
-    // the permission each sets (microphone or camera) and its value (1 allow, 2 disallow, 0 default).
-    struct PermissionOverride {
-        QAction* action;
-        RoomPermission permission;
-        int value;
-    };
-    QVector<PermissionOverride> permissionOverrides() const;
-    QAction* m_systemInfoAct = nullptr;
-    QAction* m_startPollAct = nullptr;
-    QAction* m_closePollAct = nullptr;
-    QAction* m_resetPollAct = nullptr;
-    QAction* m_configureRoomAct = nullptr;
-    QMenu* m_moveToRoomMenu = nullptr;
-    QAction* m_audienceDetailAct = nullptr;
-    QAction* m_showBreakoutsAct = nullptr;
-    QAction* m_awayAct = nullptr;
-    QAction* m_blockPrivateChatAct = nullptr;
-    // ---- end of people menu ----
-
-    // ---- Screen scale and overlays ----
-    void placeOverlays();
-    void moveOverlay(QWidget* widget, const QRect& to, int durationMs);
-
-    bool m_toolbarExpanded = true;
-    bool m_animateOverlays = false;
-    QPointer<QWidget> m_micPopup;
-    QPointer<QWidget> m_shareWindowHint;
-    QHash<QWidget*, QPointer<QPropertyAnimation>> m_geometryAnimations;
-    // The audio/video button styles: off and on, dark and light, with the window's corner radius.
-    QString m_avOffDarkStyle;
-    QString m_avOnDarkStyle;
-    QString m_avOffLightStyle;
-    QString m_avOnLightStyle;
-
-    // ---- Top bar ----
-    void buildTopBar();
-    void createTopBarActions();
-    void createMenus();
-    void createToolbarHolder();
-    void createMediaButtons();
-    QAction* addTopBarAction(const QString& text, const QString& icon);
-    QPushButton* makeFlatButton(QWidget* parent, const QString& toolTip, const QString& accessibleName);
-
-    QFont m_titleFont;
-    QList<QAction*> m_topBarActions;
-    QAction* m_quickKeyAct = nullptr;
-    QAction* m_presentationKeysAct = nullptr;
-    QAction* m_persistentKeysAct = nullptr;
-    QAction* m_eventsAct = nullptr;
-    QAction* m_inviteContactAct = nullptr;
-    QAction* m_inviteEmailAct = nullptr;
-    QAction* m_settingsAct = nullptr;
-    QAction* m_aboutAct = nullptr;
-    QAction* m_documentationAct = nullptr;
-    QAction* m_trainingAct = nullptr;
-    QAction* m_emailSupportAct = nullptr;
-    QAction* m_uploadLogsAct = nullptr;
-    QAction* m_portalAct = nullptr;
-    QAction* m_peopleConfigAct = nullptr;
-    QAction* m_peopleAct = nullptr;
-    QAction* m_contentAct = nullptr;
-    QAction* m_chatAct = nullptr;
-    QAction* m_questionsAct = nullptr;
-    QAction* m_applaudAct = nullptr;
-    QAction* m_shareScreenAct = nullptr;
-    QAction* m_stopSharingAct = nullptr;
-    QAction* m_raiseHandAct = nullptr;
-    QAction* m_themeAct = nullptr;
-    QAction* m_snapScreenAct = nullptr;
-    QAction* m_snapRegionAct = nullptr;
-    QAction* m_snapDesktopAct = nullptr;
-    QAction* m_quickSnapAct = nullptr;
-    QAction* m_fileTransferAct = nullptr;
-    QAction* m_roomMessageAct = nullptr;
-    QAction* m_exitRoomAct = nullptr;
-    QAction* m_recordingControlsAct = nullptr;
-    QAction* m_joinBridgeAct = nullptr;
-    QAction* m_micShortcutAct = nullptr;
-    QMenu* m_snapMenu = nullptr;
-    QMenu* m_palvekMenu = nullptr;
-    QMenu* m_viewMenu = nullptr;
-    QMenu* m_inviteMenu = nullptr;
-    QMenu* m_actionsMenu = nullptr;
-    QMenu* m_stopSharingMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
-    QMenuBar* m_menuBar = nullptr;
-    // Title row.
-    DoubleClickWidget* m_topBar = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    QLabel* m_quickKeyLabel = nullptr;
-    QPushButton* m_minButton = nullptr;
     QPushButton* m_maxButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    // Tool-bar row.
-    QWidget* m_toolbarRow = nullptr;
-    HoverButton* m_moreButton = nullptr;
-    HoverButton* m_shareWindowButton = nullptr;
-    QPushButton* m_settingsButton = nullptr;
-    HoverButton* m_healthButton = nullptr;
-    // Tool-bar holder.
-    ToolbarWidget* m_toolbarHolder = nullptr;
-    QPushButton* m_peopleButton = nullptr;
-    QPushButton* m_contentButton = nullptr;
-    AlertButton* m_chatButton = nullptr;
-    AlertButton* m_questionsButton = nullptr;
-    AlertButton* m_handButton = nullptr;
-    QPushButton* m_applauseButton = nullptr;
-    QPushButton* m_whiteboardButton = nullptr;
-    QPushButton* m_snapButton = nullptr;
-    QPushButton* m_shareButton = nullptr;
-    QPushButton* m_roomKeyButton = nullptr;
-    QPushButton* m_recordButton = nullptr;
-    VProgressBar* m_bridgeLevelBar = nullptr;
-    QPointer<SipBridgeButton> m_sipButton;
-    QPushButton* m_deleteAllButton = nullptr;
-    QPushButton* m_toolConfigButton = nullptr;
-    // Media-buttons widget.
-    ToolbarWidget* m_mediaButtons = nullptr;
-    VProgressBar* m_micLevelBar = nullptr;
-    HoverButton* m_micButton = nullptr;
-    VProgressBar* m_speakerLevelBar = nullptr;
-    HoverButton* m_speakerButton = nullptr;
-    HoverButton* m_videoOneButton = nullptr;
-    HoverButton* m_videoTwoButton = nullptr;
-    ClickableLabel* m_recordingStatusLabel = nullptr;
-    HoverButton* m_callButton = nullptr;
-    ApplauseMeter* m_applauseMeter = nullptr;
-    QTimer* m_applauseTimer = nullptr;
-    QLabel* m_perfWarnLabel = nullptr;
-    QLabel* m_pressLabel = nullptr;
-    bool m_restoredMenuBarAttribute = false;
 
-    // ---- Room window lifecycle ----
-    void teardownForLostConnection();
-    // Cameras that are on or starting go off, and a running share stops.
-    void stopLocalCamerasAndShare();
-    // Leaves at once, without the close question or the exit pass (an event's end, an ejection, a full
-    // room): the window hides, audio and the meeting stop, and the engine stops now or after an exit.
-    enum class EngineStop { Now, AfterExit };
-    void closeAtOnce(EngineStop stop);
-    // Closes for a full room: the window goes without a second exit.
-    void closeForFullRoom(uint16_t extra);
-    QString roomServerLogText() const;
-    // Calls that later features answer; each does nothing until its feature lands.
-    void prepareCloseHook();
-    // Hides the views of the list that exist.
-    static void hideViews(std::initializer_list<RoomContentView*> views);
-    // A question that runs no loop of its own, for the window may close or go while it is open:
-    // application-modal, deleted once answered, the answer (accepted or not) handed to the function. A
-    // close dismisses the questions still open, unanswered.
-    VBasicDialog* askQuestion(const QString& text, int buttons, std::function<void(bool)> answered);
-    void dismissQuestions();
-    // Before the close takes the breakout rooms along; OK closes again, agreed.
-    void askCloseWithBreakouts();
-
-    bool m_inRoom = false;
-    bool m_reconnecting = false;
-    bool m_reEntry = false;
-    bool m_goToRoomMarked = false;
-    int m_lostConnections = 0;
-    bool m_lossReported = false;
-    bool m_firstCloseDone = false;
-    bool m_destroyRequested = false;
-    uint8_t m_exitReason = 0;
-    bool m_closeRetryPending = false;
-    QList<QPointer<VBasicDialog>> m_questions;
-    QPointer<VBasicDialog> m_breakoutCloseQuestion;
-    bool m_breakoutCloseAgreed = false;
-    QPointer<QWidget> m_printPreview;
-    QTimer* m_clearTalkersTimer = nullptr;
-    QTimer m_lossReportTimer;
-    QTimer m_closeTimer;
-    QTimer m_exitTimer;
-    bool m_lifecycleTimersReady = false;
-    void readyLifecycleTimers();
-    QString m_chatLanguage;
-
-    // ---- Tool bar and its configuration ----
-    void updateMoreButtonLook();
-
-    ToolbarConfig m_toolbarConfig;
-    DisplayOptions m_displayOptions;
-    QString m_roomOptionText;
-    // A child of the window, made at the first request.
-    CustomizeToolbarDlg* m_customizeToolbarDlg = nullptr;
-
-    // ---- Permissions ----
-    // Calls into features of other areas; each is marked where it waits for its feature.
-    void permissionHooks(int step);
-
-    bool m_firstApplication = true;
-    bool m_callEstablished = false;
-    bool m_handRaised = false;
-    bool m_peoplePaneOpen = false;
-    bool m_contentPaneOpen = false;
-    int m_permissionRuns = 0;
-    bool m_micHelpPending = true;
-
-    // ---- Dark and light styling ----
-    QString avButtonStyle(bool on);
     // ---- Microphone, speaker and cameras (roomWidgetAv.cpp, roomWidgetCameras.cpp) ----
 public:
     // The toggles every other feature calls: each flips the room's state. A button shows on only while
@@ -901,9 +354,6 @@ public:
     // The open video-message dialog of this room (null when none): while it is open the microphone's
     // toggles send nothing to the room.
     void setVideoMessageDialog(QWidget* dialog) { m_videoMessageDialog = dialog; }
-    // The other hover pop-ups of the bar (call, network health), closed together with these.
-    void setCallPopup(CustomPopup* popup) { m_callPopup = popup; }
-    void setHealthPopup(CustomPopup* popup) { m_healthPopup = popup; }
     const QString& micLabel() const { return m_micLabel; }
     const QString& speakerLabel() const { return m_speakerLabel; }
     const QString& cameraOneLabel() const { return m_cameraOneLabel; }
@@ -934,7 +384,6 @@ public:
     void onDeviceNotFound() override;
     void onAudioDeviceState(int direction, int state) override;
     void updateButtonIcons(bool show) override;
-    using VClientRoom::stopLocalVideo;
     void stopLocalVideo(int camera) override;
     void onVideoOneFrame(CapturedFrame* frame) override;
     void onMeetingRoleChanged(uint64_t userId, int role) override;
@@ -944,6 +393,22 @@ public:
     virtual void onCamerasChanged();
 
 public slots:
+    // Audio bridge and calls.
+    virtual void onMakeSipCall();
+    // Microphone, speaker and cameras.
+    virtual void onMicButton();
+    virtual void onMicHover();
+    virtual void onMicLeave();
+    virtual void onSpeakerButton();
+    virtual void onSpeakerHover();
+    virtual void onSpeakerLeave();
+    virtual void onVideoOneButton();
+    virtual void onVideoOneHover();
+    virtual void onVideoOneLeave();
+    virtual void onVideoTwoButton();
+    virtual void onVideoTwoHover();
+    virtual void onVideoTwoLeave();
+
     void onMicPopupDone();
     void onSpeakerPopupDone();
     void onMicVolumeSlider(int value);
@@ -973,6 +438,17 @@ protected:
     virtual void recordSpeakerAudio(bool on);
 
 private:
+    bool m_showMicHelp = true;
+    bool m_showThemeHelp = true;
+    QPointer<RoomContentView> m_taskList;
+    QPointer<SipBridgeButton> m_sipButton;
+    VProgressBar* m_micLevelBar = nullptr;
+    HoverButton* m_micButton = nullptr;
+    VProgressBar* m_speakerLevelBar = nullptr;
+    HoverButton* m_videoOneButton = nullptr;
+    HoverButton* m_videoTwoButton = nullptr;
+    bool m_micHelpPending = true;
+
     // The bar button and the mirror get the icon, the checked state and the on or off look.
     void setAvButton(HoverButton* button, int icon, bool checked, bool onLook);
     // The microphone's and the speaker's controls (bar button, level bar, pop-up title, recording mirror)
@@ -1015,8 +491,6 @@ private:
     QPointer<ThemeCustomPopup> m_themeHelpPopup;
     QPointer<VideoCustomPopup> m_cameraOnePopup;
     QPointer<VideoCustomPopup> m_cameraTwoPopup;
-    QPointer<CustomPopup> m_callPopup;
-    QPointer<CustomPopup> m_healthPopup;
     QTimer* m_micHelpTimer = nullptr;
     QTimer m_micHelpDelay;
     QTimer m_themeHelpDelay;
@@ -1030,80 +504,125 @@ private:
     bool m_speakerAskedByUser = false;
     QPointer<QWidget> m_videoMessageDialog;
     RecordingAvMirror* m_recordingAvMirror = nullptr;
-    // ---- end of microphone, speaker and cameras ----
 
-    // ---- Video panel and video tiles (roomWidgetVideo.cpp) ----
+    // ---- Breakout panel (roomWidgetBreakouts.cpp) ----
 public:
-    VideoPanelWidget* videoPanelWidget() const { return m_panel; }
-    CenterStageWidget* centerStageWidget() const { return m_stage; }
-    // The widget whose children the docked camera tiles are: the centre stage in position Center, the
-    // panel otherwise.
-    QWidget* tileParent() const { return m_tileParent; }
-    VideoLayouts currentVideoPosition() const { return VideoLayouts(m_videoPanelPosition); }
-    VideoPanelLayout currentVideoLayout() const { return VideoPanelLayout(m_videoPanelLayout); }
-    void setCurrentVideoLayout(VideoPanelLayout layout) { m_videoPanelLayout = layout; }
-    // The room session's media tiles, in list order.
-    QList<MediaWidget*> mediaTiles() const;
-    int cameraTileCount() const;
-    // Remembers the widget as the tile parent and moves every camera tile into it, showing each.
-    void moveCameraTiles(QWidget* parent);
-    void cleanLeftPane(bool resize);
-    void cleanCenterStage();
-    // The fit-to-page mode the next share tile takes, once (set when share tiles are taken down).
-    void rememberShareFit(bool fit)
-    {
-        m_nextShareFit = fit;
-        m_hasNextShareFit = true;
-    }
+    void onBreakoutRoomListDone() override;
+    void onBreakoutEnd(uint8_t kind, uint64_t breakoutId, uint64_t userId) override;
+    void onBreakoutMessage(uint8_t kind, uint64_t breakoutId, uint64_t value, const QString& text) override;
+    void onBreakoutAllowNav(bool allow) override;
 
-    // Event slots 63, 64, 257 and 245.
-    void onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codec, const QString& text,
-        uint32_t width, uint32_t height) override;
-    void onStopVideo(uint16_t streamId, uint64_t ownerId) override;
-    bool startLocalVideo(bool on, int camera) override;
-    void setVideoLayout(int position) override;
-    // Event slots 196, 197 and 198.
-    virtual void onDisplayOptionsChanged();
-    virtual void setPicInPic();
-    virtual void relayoutVideoPanel();
-    // The screen a share window opens on: the room window's, else the primary one.
-    virtual QScreen* shareWindowScreen() const;
-    // A share window of a stream of that size on an available area: its size.
-    static QSize shareWindowSize(int streamWidth, int streamHeight, const QSize& available);
-
-public slots:
-    void onVideoPanelLayoutChanged(VideoPanelLayout layout);
-    void onMoveVideoPosition(VideoLayouts position);
-    void onPicInPicChanged(bool on);
-    void onMediaWidgetDragBegin(ushort streamId, qulonglong userId, int x, int y);
-    void onMediaWidgetDragMove(ushort streamId, qulonglong userId, int x, int y);
-    void onMediaWidgetDragEnd(ushort streamId, qulonglong userId, int x, int y);
+    // The panel of an ordinary room (none in other rooms).
+    BreakoutView* breakoutView() const { return m_breakoutView; }
+    // The panel's tree takes the breakout model when it has another.
+    void onBreakoutNotice() override;
 
 private:
-    friend class RoomStageHost;
-    void buildVideoPanel();
-    void dockVideoPanelLeft(QWidget* panel);
-    void connectTile(MediaWidget* tile);
-    void updatePeopleIndicators(uint64_t userId, bool stoppedShare);
-    void setPeopleIndicator(uint64_t userId, int kind, bool on);
-    // The panel's side of a local camera going off, before the camera stops: a panel window hides (it
-    // shows again when the position is applied once more and other camera tiles remain) and an own tile
-    // shown as a picture-in-picture inset goes back to the tile parent.
-    void cameraOffPanelSteps(uint16_t streamId);
-    // The session let go of the own tile of a stopped camera: it leaves the panel and is deleted later.
-    void takeDownOwnTile(MediaWidget* tile);
-    // The centre stage applies the panel's current position again.
-    void reapplyVideoPosition();
+    QPointer<QWidget> m_breakoutPane;
 
-    CenterStageWidget* m_stage = nullptr;
-    VideoPanelWidget* m_panel = nullptr;
-    RoomStageHost* m_stageHost = nullptr;
-    QPointer<QWidget> m_tileParent;
-    bool m_nextShareFit = false;
-    bool m_hasNextShareFit = false;
-    // ---- end of video panel and video tiles ----
+    void buildBreakoutPane();
+    // The permission handler's breakout step.
+    void applyBreakoutPermissions();
+    // A lost room link hides the panel and closes its dialogs.
+    void breakoutPaneOnLostConnection();
+
+    QPointer<BreakoutView> m_breakoutView;
+
+    // ---- Two-person calls and the saved call state (roomWidgetCalls.cpp) ----
+public:
+    bool callEstablished() const { return m_callEstablished; }
+    // The other hover pop-ups of the bar (call, network health), closed together with these.
+    void setCallPopup(CustomPopup* popup) { m_callPopup = popup; }
+    uint64_t lastEjectedUser() const { return m_lastEjectedUser; }
+
+    // A re-entered private call room waits this long before it puts its saved state back.
+    static constexpr int kRestoreStateDelayMs = 100;
+    // Bubbles beside the call and microphone buttons: right edge this far right of the button's centre.
+    static constexpr int kBalloonRightOfCentre = 30;
+    // The local recorder's message for a user who left the room.
+    static constexpr int32_t kRecorderUserGone = 59;
+
+    // Sends the audio-call request once the called user is in the room.
+    void updateVoipHandshakeDialog();
+    // The called user declined the room invitation.
+    void onAudioCallDeclined();
+    void inviteUser(uint64_t userId) override;
+    // Puts the saved state back and resets it.
+    void restoreRoomToSavedState();
+    // The lifecycle's calls: at a loss (before the cameras and the share stop), after the loss's
+    // teardown of the microphone and speaker, and at an entry.
+    void saveCallStateOnLoss();
+    void hangUpCallOnLoss();
+    void restoreCallStateOnEntry();
+
+    const RoomState& roomState() const { return m_roomState; }
+    uint64_t callPartner() const { return m_callPartner; }
+    VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
+    QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
+    bool incomingPending() const { return m_incomingPending; }
+    const QList<uint64_t>& invitationSelection() const { return m_invitationSelection; }
+    HoverButton* callButton() const { return m_callButton; }
+    QTimer& restoreStateTimer() { return m_restoreStateTimer; }
+
+    void onUserGone(uint64_t userId) override;
+    void onVoipConfRequest(uint64_t callerId) override;
+    void onVoipConfCancel(uint64_t callerId) override;
+    void onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bool accepted) override;
+    void onVoipCallAccepted() override;
+
+public slots:
+    virtual void onVoipCall();
+    virtual void onCallHover();
+    virtual void onCallLeave();
+
+    void onCallPopupDone();
+    void onVoipHandshakeDlgClosed(int result);
+    void onVoipHandshakeDlgHangUp();
+    void onAcceptIncomingVoipCall(quint64 callerId);
+    void onRejectIncomingVoipCall(quint64 callerId);
+    void onVoipResponseDlgClosed(int result);
+    void onRestoreChatRoomState();
+    // "Leave message": the video-message dialog opens here once it exists.
+    virtual void onVideoMailButton() { }
+
+protected:
+    // The screens as the restore sees them: their full geometries in order.
+    virtual QList<QRect> screenGeometries() const;
+    // The yes/no question before a saved share resumes; yes resumes it.
+    void askResumeSharing(const RoomState& saved);
+    void resumeSharing(const RoomState& saved);
+
+private:
+    QPointer<QWidget> m_shareRegion;
+    HoverButton* m_callButton = nullptr;
+    bool m_callEstablished = false;
+    QPointer<CustomPopup> m_callPopup;
+    uint64_t m_lastEjectedUser = 0;
+    // The user being called: the partner, else the participant of the room who is not the local user.
+    uint64_t calleeId() const;
+    bool canLeaveMessage() const;
+    void noBuddyLog();
+    // A new wait dialog with the title and text, connected and animated; the call button is disabled.
+    void openHandshakeDialog(const QString& title, const QString& text);
+    // Closes the wait dialog without it counting as hanging up.
+    void closeHandshakeDialogDone();
+    // A bubble with the text below the button, its right edge right of the button's centre.
+    void showCallBalloon(const QString& text, QWidget* button);
+    void turnCallAudioOn(bool startAudio);
+    QString callLogTail() const;
+
+    uint64_t m_callPartner = 0;
+    QPointer<VoipHandshakeDialog> m_handshakeDialog;
+    QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
+    bool m_incomingPending = false;
+    QList<uint64_t> m_invitationSelection;
+    RoomState m_roomState;
+    QTimer m_restoreStateTimer;
+
     // ---- Room chat (roomWidgetChat.cpp) ----
 public:
+    ToolbarConfig& toolbarConfig() { return m_toolbarConfig; }
+
     static constexpr int kChatToastMs = 3000;
     // Assistant copy kinds: 0 and 1 the text assistant (1800), 2 the image assistant (1802).
     static constexpr int kAssistantImage = 2;
@@ -1147,6 +666,10 @@ public:
     virtual bool inviteOtherUsers(bool waitForAnswer, bool allowOffline);
 
 public slots:
+    // Chat and questions.
+    virtual void onChatButton();
+    virtual void onQmgrButton();
+
     // Everything the chat panel sends: the assistant copy first, the invitation of an empty two-person
     // room, then the room session's send.
     void sendChatMessage(ObjMsg* message, bool flag);
@@ -1162,6 +685,14 @@ protected:
     virtual bool chatWindowMinimized() const;
 
 private:
+    QPointer<RoomContentView> m_centerStage;
+    QAction* m_chatAct = nullptr;
+    QAction* m_questionsAct = nullptr;
+    AlertButton* m_chatButton = nullptr;
+    AlertButton* m_questionsButton = nullptr;
+
+    ToolbarConfig m_toolbarConfig;
+
     void buildChatTab();
     // The permission handler's chat step: the chat tab's panes and the panel's translation.
     void applyChatPermissions();
@@ -1173,10 +704,123 @@ private:
     QString m_translationKey;
     QString m_chatLanguageCode;
     bool m_historyLoading = false;
-    // ---- end of room chat ----
-    // ---- network health, room keys, events and status strip (roomWidgetHealth.cpp, roomWidgetKeys.cpp,
-    // roomWidgetEvents.cpp, roomWidgetStatus.cpp) ----
+
+    // ---- Content tree, stage, snapshots, sharing and file transfer (roomWidgetContent.cpp) ----
 public:
+    // The tool-bar buttons, menu entries and choices whose feature is pending stay hidden.
+    void holdPendingControls();
+    void holdPendingToolbarChoices(CustomizeToolbarDlg* dialog);
+
+    static constexpr int kTreeReloadDelayMs = 120;
+    // The room's content tree (null in a reduced layout) and the carousel of the current folder.
+    ContentTree* contentTree() const override;
+    ContentCoverFlow* contentCoverFlow() const { return m_contentCoverFlow; }
+    // The item the user chose last, the web-tour link waiting to start, and whether the next item shown
+    // follows a switch the user asked for.
+    const Guid& selectedItemId() const { return m_selectedItemId; }
+    const Guid& webTourItemId() const { return m_webTourItemId; }
+    bool switchingContent() const { return m_switchingContent; }
+    void setSwitchingContent(bool on) { m_switchingContent = on; }
+    bool treeReloadPending() const { return m_treeReloadPending; }
+    QTimer& treeReloadTimer() { return m_treeReloadTimer; }
+    TimeKiller* timeKiller() const;
+    void setTimeKillerArmed(bool on) { m_timeKillerArmed = on; }
+    bool timeKillerArmed() const { return m_timeKillerArmed; }
+    // The centre stage's pointer type (0 without a stage) and fit-to-page flag (false without one).
+    int centerStagePointerType() const;
+    bool centerStageStretch() const;
+    // The window takes a drag at that point of the screen only of item-model rows (contacts) that come
+    // from elsewhere; files and content items over the tree or the stage are left to them.
+    bool acceptsDrag(const QMimeData* mime, const QPoint& at, const QObject* source) const;
+
+    // Room-session callbacks 80, 81, 83, 285, 288, 291, 292 and 297.
+    void onContentTreeChanged() override;
+    void onItemRemoved(const Guid& itemId) override;
+    void onItemModified(const DBItem& item, bool refresh) override;
+    void reloadContentTree() override;
+    Guid currentStageContentId() override;
+    void onQuestionRemoved() override;
+    void refreshContentTree() override;
+    void onContentItemRemoved(const Guid& itemId) override;
+    // Window commands of the room session: 21 the snapshot command, 22 the desktop share, 23 the content
+    // panel; 72 whether the current item is the one the left-pane survey shows; 73 closes the whiteboard.
+    void snap() override;
+    void unclearNotify22() override;
+    void unclearNotify23() override;
+    bool onCurrentItemShown(const Guid& itemId) override;
+    void openWhiteBoardItem() override;
+    using QClientRoom::openWhiteBoardItem;
+    void closeWhiteBoard();
+    // The tree's "Clos&e": the view showing an item of the type closes.
+    void closeItemView(int type);
+    StageBoard* stageBoard() const override;
+    // The content type of the item on the stage (the cache's record), -1 without one.
+    int stageItemType();
+    void refreshContentTreeItems() override;
+
+public slots:
+    // Content stage.
+    virtual void onContentButton();
+    virtual void toggleShare();
+    virtual void snapRegion();
+    virtual void snapDesktop();
+    virtual void newSnapRegion();
+    virtual void onNewSnapFinish(bool done);
+    virtual void onSnapButton();
+    virtual void onAddWbButton();
+    virtual void aboutToShowActionsMenu();
+    virtual void onShareWindowButtonClicked();
+    virtual void onDeleteAll();
+    virtual void onPageLeft();
+    virtual void onPageRight();
+    virtual void onFileTransferButton();
+    // Content tree.
+    void onContentListView();
+    void onContentIconView();
+    void onContentRowsView();
+    void onContentCoverFlowView();
+    void onContentCoverFlowViewMenu(QAction* chosen);
+    void onCoverFlowMenuBtn();
+    void onContentMenuBtn();
+    void reloadContentTreeTimer();
+    void openTimeKiller();
+    void gameOver();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class RoomContentTreeHost;
+    void buildContentTree();
+    // The carousel shows the folder of the room's current item.
+    void rerootCoverFlow();
+    // Files or content items dragged to that point of the screen over the tree or the stage are theirs.
+    bool dragLeftToChild(const QMimeData* mime, const QPoint& at) const;
+
+    ContentTree* m_contentTreeView = nullptr;
+    ContentTreeHost* m_contentTreeHost = nullptr;
+    ContentCoverFlow* m_contentCoverFlow = nullptr;
+    QAction* m_listViewAct = nullptr;
+    QAction* m_rowsViewAct = nullptr;
+    QAction* m_coverFlowViewAct = nullptr;
+    Guid m_selectedItemId;
+    Guid m_webTourItemId;
+    bool m_switchingContent = false;
+    bool m_treeReloadPending = false;
+    QTimer m_treeReloadTimer;
+    QPointer<TimeKiller> m_timeKiller;
+    bool m_timeKillerArmed = false;
+
+    // ---- Network health, room keys, events and status strip (roomWidgetEvents, Health, Keys, Status.cpp) ----
+public:
+    int lostConnections() const { return m_lostConnections; }
+    uint8_t exitReason() const { return m_exitReason; }
+    void setExitReason(uint8_t reason) { m_exitReason = reason; }
+    const QString& eventName() const { return m_eventName; }
+    void setHealthPopup(CustomPopup* popup) { m_healthPopup = popup; }
+
     static constexpr int kMetricTickMs = 1000;
     static constexpr int kHealthReportTicks = 30;
     static constexpr int kLossLogTicks = 300;
@@ -1228,7 +872,6 @@ public:
     bool persistentKeysRequested() const { return m_persistentKeysRequested; }
     KeyListDialog* roomKeysDialog() const { return m_roomKeysDlg; }
     KeyListDialog* presentationKeysDialog() const { return m_presentationKeysDlg; }
-    QLabel* quickKeyLabel() const { return m_quickKeyLabel; }
     // Tests: the key timers (each re-checks the key when it fires).
     const QList<QPointer<QTimer>>& keyTimers() const { return m_keyTimers; }
     // In the Vessra edition: the stores that get a copy of the room key (user scope, owner only).
@@ -1252,7 +895,6 @@ public:
     VYesNoDialog* extendPrompt() const { return m_extendPrompt; }
     VDialog* eventStatusDialog() const { return m_eventStatusDialog; }
     VDialog* ejectDialog() const { return m_ejectDialog; }
-    uint64_t lastEjectedUser() const { return m_lastEjectedUser; }
     QLabel* eventLabel() const { return m_statusCompanionLabel; }
 
     // Status strip, room message and Press mode.
@@ -1260,7 +902,6 @@ public:
     void onSetRoomStatusMsg(const QString& text) override;
     void onPressState(uint64_t userId, bool safe) override;
     const QString& roomMessage() const { return m_roomMessage; }
-    QWidget* statusStrip() const { return m_roomStatusRow; }
     QLabel* roomMessageLabel() const { return m_statusMessageLabel; }
     EditTextDialog* roomMessageEditor() const { return m_roomMessageEditor; }
     QTimer* pressTimer() const { return m_pressTimer; }
@@ -1269,6 +910,19 @@ public:
     bool pressFlag() const { return m_pressFlag; }
 
 public slots:
+    // Room keys and invitations.
+    virtual void onQuickKey();
+    virtual void onPresentationKey();
+    virtual void onPersistentKey();
+    virtual void onEvents();
+    virtual void onInviteContact();
+    virtual void onInviteByEmail();
+    // Status strip and room.
+    virtual void onEditStatus();
+    // Network health.
+    virtual void onHealthBtnHover();
+    virtual void onHealthBtnLeave();
+
     void onHealthPopupDone();
     void onNetworkHealthBtn();
     void roomKeyExpiring();
@@ -1289,7 +943,16 @@ protected:
     virtual bool isPressSafe() const { return true; }
 
 private:
-    friend class RoomHealthTestAccess;
+    QLabel* m_statusMessageLabel = nullptr;
+    QLabel* m_statusCompanionLabel = nullptr;
+    QString m_eventName;
+    QString m_eventDescription;
+    int64_t m_secondsToStart = 0;
+    int64_t m_secondsToEnd = 0;
+    HoverButton* m_healthButton = nullptr;
+    int m_lostConnections = 0;
+    uint8_t m_exitReason = 0;
+    QPointer<CustomPopup> m_healthPopup;
     void setupHealthAndStatus();
     void eventCountdownStep();
     void setHealthIcon(int index);
@@ -1335,7 +998,6 @@ private:
     bool m_extendDeclined = false;
     QPointer<VDialog> m_eventStatusDialog;
     QPointer<VDialog> m_ejectDialog;
-    uint64_t m_lastEjectedUser = 0;
     bool m_closePrepared = false;
     int m_prepareCloseRuns = 0;
 
@@ -1345,49 +1007,13 @@ private:
     bool m_pressFlag = false;
     // The user asked for the settings from this window (an ejection closes them).
     bool m_settingsRequested = false;
-    // ---- end of network health, room keys, events and status strip ----
-    // ---- device remote control, remote clipboard and system information (roomWidgetRemote.cpp) ----
+
+    // ---- Hands, applause, away and polls (roomWidgetHands.cpp, roomWidgetPolls.cpp) ----
 public:
-    AvRemoteControl* avRemoteControl() const { return m_avRemoteControl; }
-    // Event slots 217 and 219-227 go to the controller.
-    void onAvRemoteStarted(uint64_t senderId, bool accepted) override;
-    void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) override;
-    void onAvRemoteEnableMic(uint64_t senderId, bool on) override;
-    void onAvRemoteEnableSpeaker(uint64_t senderId, bool on) override;
-    void onAvRemoteEnableCamera(uint64_t senderId, bool on) override;
-    void onAvRemoteEnableLight(uint64_t senderId, bool on) override;
-    void onAvRemoteMicVolume(uint64_t senderId, uint32_t volume) override;
-    void onAvRemoteSpeakerVolume(uint64_t senderId, uint32_t volume) override;
-    void onAvRemoteCameraZoom(uint64_t senderId, uint32_t zoom) override;
-    void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
-    // A participant who leaves ends a control of that participant (called when a user leaves).
-    void stopAvRemoteControlOf(uint64_t userId);
-    // Slots 126, 127, 153 and 154.
-    void onGetRemoteClipboard(uint64_t requesterId) override;
-    void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
-    void onRequestSystemInfo(uint64_t requesterId) override;
-    void onRequestSystemInfoDenied() override;
-    uint64_t sysInfoRequester() const { return m_sysInfoRequester; }
-    VYesNoDialog* sysInfoDialog() const { return m_sysInfoDialog; }
+    bool handRaised() const { return m_handRaised; }
+    void setHandRaised(bool up) { m_handRaised = up; }
+    QTimer* applauseTimer() const { return m_applauseTimer; }
 
-public slots:
-    void onRequestAvRemoteControl(
-        quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio, bool aControlVideo, bool aControlLight);
-    void onGetSystemInfo(quint64 targetUserId);
-    void onGetSystemInfoOK();
-    void onGetSystemInfoNo();
-    void onGetSystemInfoClosed();
-
-private:
-    void setupRemoteHelp();
-
-    AvRemoteControl* m_avRemoteControl = nullptr;
-    uint64_t m_sysInfoRequester = 0;
-    QPointer<VYesNoDialog> m_sysInfoDialog;
-    // ---- end of device remote control, remote clipboard and system information ----
-
-    // ---- hands, applause, away and polls (roomWidgetHands.cpp, roomWidgetPolls.cpp) ----
-public:
     static constexpr int kApplauseMs = 2000;
     static constexpr int kHandUpToastMs = 3000;
     void onHandDown(uint64_t userId) override;
@@ -1412,16 +1038,19 @@ public:
     void onPollStateChanged(int vote) override;
     YesNoBtnWidget* pollButtons() const;
     YesNoWidget* pollResults() const;
-    QAction* startPollAct() const { return m_startPollAct; }
-    QAction* closePollAct() const { return m_closePollAct; }
-    QAction* resetPollAct() const { return m_resetPollAct; }
-    QAction* configureRoomAct() const { return m_configureRoomAct; }
     RoomConfigDialog* roomConfigDialog() const;
     // Writes the options (id and on) and sends them; false, writing nothing, while the room is not
     // connected, and false when the room session kept no options.
     bool handRoomOptions(const QList<QPair<RoomPermission, bool>>& options);
 
 public slots:
+    virtual void onAway();
+    virtual void onBlockPrivateChatAct();
+    // Hands and applause.
+    virtual void onHandup();
+    virtual void onApplaud();
+    virtual void onApplauseTimer();
+
     // The applaud button and "A&pplaud" (onApplaud itself is someone's applause relayed by the room).
     virtual void applaud();
     void sendAllHandsDown();
@@ -1430,6 +1059,14 @@ public slots:
     void onRoomConfig();
 
 private:
+    std::unique_ptr<SoundPlayer> m_applauseSound;
+    QAction* m_applaudAct = nullptr;
+    QAction* m_raiseHandAct = nullptr;
+    AlertButton* m_handButton = nullptr;
+    ApplauseMeter* m_applauseMeter = nullptr;
+    QTimer* m_applauseTimer = nullptr;
+    bool m_handRaised = false;
+
     void buildHandUpQueue();
     void buildPollWidgets();
     void setHandDisplays(bool raised);
@@ -1452,333 +1089,6 @@ private:
     QPointer<RoomConfigDialog> m_roomConfigDialog;
     bool m_away = false;
     bool m_blockingPrivateChat = false;
-    friend class HandsTestAccess;
-    // ---- end of hands, applause, away and polls ----
-    // ---- lifecycle and permissions, more (roomWidgetLifecycle.cpp, roomWidgetPermissions.cpp) ----
-private:
-    // Every video tile leaves the room's list and is deleted later.
-    void dropAllVideoTiles();
-    // Share tiles shown as windows of their own close with the room window.
-    void closeFloatingTiles();
-    // The question manager's rights and the questions button's count of new questions.
-    void applyQuestionPermissions();
-    // ---- end of lifecycle and permissions, more ----
-    // ---- two-person calls and the saved call state (roomWidgetCalls.cpp) ----
-public:
-    // A re-entered private call room waits this long before it puts its saved state back.
-    static constexpr int kRestoreStateDelayMs = 100;
-    // Bubbles beside the call and microphone buttons: right edge this far right of the button's centre.
-    static constexpr int kBalloonRightOfCentre = 30;
-    // The local recorder's message for a user who left the room.
-    static constexpr int32_t kRecorderUserGone = 59;
-
-    // Sends the audio-call request once the called user is in the room.
-    void updateVoipHandshakeDialog();
-    // The called user declined the room invitation.
-    void onAudioCallDeclined();
-    void inviteUser(uint64_t userId) override;
-    // Puts the saved state back and resets it.
-    void restoreRoomToSavedState();
-    // The lifecycle's calls: at a loss (before the cameras and the share stop), after the loss's
-    // teardown of the microphone and speaker, and at an entry.
-    void saveCallStateOnLoss();
-    void hangUpCallOnLoss();
-    void restoreCallStateOnEntry();
-
-    const RoomState& roomState() const { return m_roomState; }
-    uint64_t callPartner() const { return m_callPartner; }
-    VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
-    QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
-    bool incomingPending() const { return m_incomingPending; }
-    const QList<uint64_t>& invitationSelection() const { return m_invitationSelection; }
-    HoverButton* callButton() const { return m_callButton; }
-    QTimer& restoreStateTimer() { return m_restoreStateTimer; }
-
-    void onUserGone(uint64_t userId) override;
-    void onVoipConfRequest(uint64_t callerId) override;
-    void onVoipConfCancel(uint64_t callerId) override;
-    void onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bool accepted) override;
-    void onVoipCallAccepted() override;
-
-public slots:
-    void onCallPopupDone();
-    void onVoipHandshakeDlgClosed(int result);
-    void onVoipHandshakeDlgHangUp();
-    void onAcceptIncomingVoipCall(quint64 callerId);
-    void onRejectIncomingVoipCall(quint64 callerId);
-    void onVoipResponseDlgClosed(int result);
-    void onRestoreChatRoomState();
-    // "Leave message": the video-message dialog opens here once it exists.
-    virtual void onVideoMailButton() { }
-
-protected:
-    // The screens as the restore sees them: their full geometries in order.
-    virtual QList<QRect> screenGeometries() const;
-    // The yes/no question before a saved share resumes; yes resumes it.
-    void askResumeSharing(const RoomState& saved);
-    void resumeSharing(const RoomState& saved);
-
-private:
-    friend class CallsTestAccess;
-    // The user being called: the partner, else the participant of the room who is not the local user.
-    uint64_t calleeId() const;
-    bool canLeaveMessage() const;
-    void noBuddyLog();
-    // A new wait dialog with the title and text, connected and animated; the call button is disabled.
-    void openHandshakeDialog(const QString& title, const QString& text);
-    // Closes the wait dialog without it counting as hanging up.
-    void closeHandshakeDialogDone();
-    // A bubble with the text below the button, its right edge right of the button's centre.
-    void showCallBalloon(const QString& text, QWidget* button);
-    void turnCallAudioOn(bool startAudio);
-    QString callLogTail() const;
-
-    uint64_t m_callPartner = 0;
-    QPointer<VoipHandshakeDialog> m_handshakeDialog;
-    QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
-    bool m_incomingPending = false;
-    QList<uint64_t> m_invitationSelection;
-    RoomState m_roomState;
-    QTimer m_restoreStateTimer;
-    // ---- end of two-person calls and the saved call state ----
-
-    // ---- recording (roomWidgetRecording.cpp) ----
-public:
-    static constexpr int kRecordingBotWidth = 1920;
-    static constexpr int kRecordingBotHeight = 1200;
-    // A server recording: the status names whether it runs on the server.
-    void startRecording(bool onServer);
-    void stopRecording();
-    bool recordingActive() const { return m_recordingActive; }
-    bool recordingOnServer() const { return m_recordingOnServer; }
-    uint64_t recordingUser() const { return m_recordingUser; }
-    bool recordingTakenOver() const { return m_recordingTakenOver; }
-    bool recordContent() const { return m_recordContent; }
-    void setRecordContent(bool on) { m_recordContent = on; }
-    RecordToolBar* recordToolBar() const;
-    RecordWindow* recordWindow() const { return m_recordWindow; }
-    QLabel* recordingIndicator() const;
-    QAction* recordAction() const { return m_recordingControlsAct; }
-    bool recordingIndicatorShown() const;
-    VDialog* recServerStatusNotice() const { return m_recServerStatusNotice; }
-    VDialog* recordingStoppedNotice() const { return m_recordingStoppedNotice; }
-    VYesNoDialog* stopRecordingConfirmation() const { return m_stopRecordingConfirmation; }
-    RecDoneDialog* recDoneDialog() const;
-    int frameRequests() const { return m_frameRequests; }
-    // Event slots 107-109.
-    void onRecordingStatus(uint32_t status, uint64_t userId, const QString& name, bool onServer) override;
-    void onRecordingStopped(uint64_t userId) override;
-    void onRecServerStatus(uint32_t online) override;
-    // The local recorder ended and its file is finished (the third text is the file name).
-    void recordingFinished(const QString& fileUrl, const QString& filePath, const QString& third);
-    // The recorder's end with its result (0: the file is whole), file path and file name.
-    void recordingEnded(int result, const QString& filePath, const QString& fileName);
-    void onRecordingThreadFinished(VThreadMsg* msg) override;
-    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override;
-    // The picture of the room for the local recorder; false: no frame this time.
-    bool onFillRecordingImage(QPaintDevice* device, const QPixmap* preview, bool& shareFlag);
-    // The lifecycle's steps: the link dropped; the window closes (the tool bar goes, this user's
-    // recording stops); the bot was refused or the user stopped during a loss.
-    void pauseRecordingForLostConnection();
-    void closeRecordingForWindowClose(bool destroying = false);
-    bool stopRecordingBotForRoomError();
-    // What the tool bar reaches of the room.
-    virtual void setAudioRecordingFlags(bool recording, bool postMicrophone);
-    void setRecordSpeakerAudio(bool on) { recordSpeakerAudio(on); }
-    virtual void sendRecordingKeepAlive();
-    // Posts the pause (true) or resume to a local recorder, when one runs.
-    void postRecorderPause(bool on);
-    bool recordingRoomConnected() const { return roomConnected(); }
-    // Switches off the room's devices whose buttons are hidden (the tool bar's mirrors go with it).
-    void switchOffHiddenDevices();
-
-public slots:
-    void onHideRecordingToolbar();
-    void onUploadRecording(const QString& path);
-    void onRecDoneDlgClosed();
-    void onConfirmStopRecording();
-    void onConfirmStopRecordingClosed();
-    void onConfirmRecordWarningClosed();
-    void onRecServerStatusClosed();
-
-protected:
-    // Where the recording's room window grabs; tests give one of their own.
-    virtual QWidget* recordingMainArea() const;
-    // A media tile carries annotations (on the tile or on its drawing surface).
-    virtual bool tileHasAnnotations(MediaWidget* tile) const;
-    virtual QPoint recordingCursorPos() const;
-    // The local recorder for the folder, started, with one reference for the caller.
-    virtual VMsgReceiver* makeRecorder(const QString& folder);
-    // The room's content tree as the recording's upload reaches it (null without one).
-    virtual ContentImporter* contentImporter() const;
-
-private:
-    void showRecordingNotice(QPointer<VDialog>& slot, const QString& text, const char* closedSlot);
-    void recordingStatusGeneral(uint32_t status, uint64_t userId, const QString& name, bool onServer);
-    bool recordingBotStatus(uint32_t status, uint64_t userId, bool onServer);
-    void openRecordingToolbar();
-    QList<QWidget*> recordingContentPanes() const;
-
-    bool m_recordingActive = false;
-    bool m_recordingOnServer = false;
-    uint64_t m_recordingUser = 0;
-    bool m_recordingTakenOver = false;
-    bool m_recordContent = true;
-    int m_frameRequests = 0;
-    QPointer<RecordToolBar> m_recordToolBar;
-    RecordWindow* m_recordWindow = nullptr;
-    QPointer<RecDoneDialog> m_recDoneDialog;
-    QPointer<VYesNoDialog> m_stopRecordingConfirmation;
-    QPointer<VDialog> m_recServerStatusNotice;
-    QPointer<VDialog> m_recordingStoppedNotice;
-    QPointer<VDialog> m_recordWarning;
-    // ---- end of recording ----
-    // ---- breakout panel (roomWidgetBreakouts.cpp) ----
-public:
-    // The panel of an ordinary room (none in other rooms).
-    BreakoutView* breakoutView() const { return m_breakoutView; }
-    // The panel's tree takes the breakout model when it has another.
-    void onBreakoutNotice() override;
-
-private:
-    void buildBreakoutPane();
-    // The permission handler's breakout step.
-    void applyBreakoutPermissions();
-    // A lost room link hides the panel and closes its dialogs.
-    void breakoutPaneOnLostConnection();
-
-    QPointer<BreakoutView> m_breakoutView;
-    // ---- end of breakout panel ----
-    // ---- room content tree (roomWidgetContent.cpp) ----
-public:
-    static constexpr int kTreeReloadDelayMs = 120;
-    // The room's content tree (null in a reduced layout) and the carousel of the current folder.
-    ContentTree* contentTree() const override;
-    ContentCoverFlow* contentCoverFlow() const { return m_contentCoverFlow; }
-    // The item the user chose last, the web-tour link waiting to start, and whether the next item shown
-    // follows a switch the user asked for.
-    const Guid& selectedItemId() const { return m_selectedItemId; }
-    const Guid& webTourItemId() const { return m_webTourItemId; }
-    bool switchingContent() const { return m_switchingContent; }
-    void setSwitchingContent(bool on) { m_switchingContent = on; }
-    bool treeReloadPending() const { return m_treeReloadPending; }
-    QTimer& treeReloadTimer() { return m_treeReloadTimer; }
-    TimeKiller* timeKiller() const;
-    void setTimeKillerArmed(bool on) { m_timeKillerArmed = on; }
-    bool timeKillerArmed() const { return m_timeKillerArmed; }
-    // The centre stage's pointer type (0 without a stage) and fit-to-page flag (false without one).
-    int centerStagePointerType() const;
-    bool centerStageStretch() const;
-    // The window takes a drag at that point of the screen only of item-model rows (contacts) that come
-    // from elsewhere; files and content items over the tree or the stage are left to them.
-    bool acceptsDrag(const QMimeData* mime, const QPoint& at, const QObject* source) const;
-
-    // Room-session callbacks 80, 81, 83, 285, 288, 291, 292 and 297.
-    void onContentTreeChanged() override;
-    void onItemRemoved(const Guid& itemId) override;
-    void onItemModified(const DBItem& item, bool refresh) override;
-    void reloadContentTree() override;
-    Guid currentStageContentId() override;
-    void onQuestionRemoved() override;
-    void refreshContentTree() override;
-    void onContentItemRemoved(const Guid& itemId) override;
-
-public slots:
-    void onContentListView();
-    void onContentIconView();
-    void onContentRowsView();
-    void onContentCoverFlowView();
-    void onContentCoverFlowViewMenu(QAction* chosen);
-    void onCoverFlowMenuBtn();
-    void onContentMenuBtn();
-    void reloadContentTreeTimer();
-    void openTimeKiller();
-    void gameOver();
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    friend class RoomContentTreeHost;
-    void buildContentTree();
-    // The carousel shows the folder of the room's current item.
-    void rerootCoverFlow();
-    // Files or content items dragged to that point of the screen over the tree or the stage are theirs.
-    bool dragLeftToChild(const QMimeData* mime, const QPoint& at) const;
-
-    ContentTree* m_contentTreeView = nullptr;
-    ContentTreeHost* m_contentTreeHost = nullptr;
-    ContentCoverFlow* m_contentCoverFlow = nullptr;
-    QAction* m_listViewAct = nullptr;
-    QAction* m_rowsViewAct = nullptr;
-    QAction* m_coverFlowViewAct = nullptr;
-    Guid m_selectedItemId;
-    Guid m_webTourItemId;
-    bool m_switchingContent = false;
-    bool m_treeReloadPending = false;
-    QTimer m_treeReloadTimer;
-    QPointer<TimeKiller> m_timeKiller;
-    bool m_timeKillerArmed = false;
-
-public:
-    // Window commands of the room session: 21 the snapshot command, 22 the desktop share, 23 the content
-    // panel; 72 whether the current item is the one the left-pane survey shows; 73 closes the whiteboard.
-    void snap() override;
-    void unclearNotify22() override;
-    void unclearNotify23() override;
-    bool onCurrentItemShown(const Guid& itemId) override;
-    void openWhiteBoardItem() override;
-    using QClientRoom::openWhiteBoardItem;
-    void closeWhiteBoard();
-    // The tree's "Clos&e": the view showing an item of the type closes.
-    void closeItemView(int type);
-    StageBoard* stageBoard() const override;
-    // The content type of the item on the stage (the cache's record), -1 without one.
-    int stageItemType();
-    void refreshContentTreeItems() override;
-    // ---- end of room content tree ----
-
-    // ---- Controls held until their feature is built (roomWidgetContent.cpp) ----
-public:
-    // The tool-bar buttons, menu entries and choices whose feature is pending stay hidden.
-    void holdPendingControls();
-    void holdPendingToolbarChoices(CustomizeToolbarDlg* dialog);
-
-    // ---- sharing the screen from the room window (roomWidgetShare.cpp) ----
-protected:
-    void onShareStateChanged(QWidget* frame, bool active, bool paused) override;
-    void onLatestSharePicture(const QImage& picture) override;
-public:
-    // Another participant paused his share (or camera): its tile says so until pictures come again.
-    void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
-    // ---- end of sharing the screen from the room window ----
-
-    // ---- Room timers (roomWidgetTimers.cpp) ----
-public:
-    TimerView* centerTimerView() const;
-    TimerView* leftTimerView() const;
-    // A timer item of type 12 or 14 is about to show (its data follows); chosenHere when this user picked
-    // it in the tree, so that the view starts or shares it once loaded.
-    void loadTimerItem(const DBItem& item, bool chosenHere);
-    // The timer's data arrived: the view of its pane opens it.
-    void openTimerItem(const DBItem& item, const DBData& data);
-    // The room's state of a timer reaches the view of its pane; a closing state of the room's current
-    // item also resets the current item.
-    void onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
-        int32_t duration, int32_t value, bool countUp, bool running, bool closing) override;
-    // A block the room sent also fills a properties dialog that waits for it.
-    void onDataDownloaded(DBData* data) override;
-
-private:
-    void buildTimerViews();
-    // The room link is gone: both views stop and hide, telling nobody.
-    void resetTimerViews();
-    // The content tree's properties dialogs close unsaved.
-    void closeContentDialogs();
-    TimerView* timerViewOf(int32_t displayArea) const;
-    // ---- end of room timers ----
 
     // ---- Inviting contacts into the room (roomWidgetInvite.cpp) ----
 public:
@@ -1846,9 +1156,472 @@ private:
     bool m_pairInviteSent = false;
     QObject* m_dropSource = nullptr;
     bool m_dropSourceSet = false;
-    // ---- end of inviting contacts into the room ----
 
-    // ---- the current item on the stage (roomWidgetStage.cpp) ----
+    // ---- Room window lifecycle (roomWidgetLifecycle.cpp) ----
+public:
+    static constexpr int kLossReportMs = 5000;
+    static constexpr int kReentryLossReportMs = 20000;
+    static constexpr int kPrintPreviewRetryMs = 1000;
+    static constexpr int kCloseAfterPreviewMs = 500;
+    static constexpr int kExitDelayMs = 50;
+    static constexpr int kExitDelayRecordingMs = 1000;
+    static constexpr int kToolbarCollapseMs = 2000;
+    // The thread message that asks the main window to destroy the window (object: the window).
+    static constexpr int32_t kMsgDestroyRoomWindow = 55;
+    // The room's exit reasons sent with the room exit.
+    static constexpr uint8_t kExitReasonServerClosed = 6;
+
+    void onEnteredRoom() override;
+    void onLostRoomConnection() override;
+    void onConnectionFailed() override;
+    void onServerResponse(uint16_t command, uint16_t code, uint16_t extra) override;
+    void onGoToRoom() override;
+    void exitRoom() override;
+    // The server closed the room: the exit reason becomes 6, then the window closes.
+    void onRoomClosedByServer() override;
+    bool inRoom() const { return m_inRoom; }
+    bool reconnecting() const { return m_reconnecting; }
+    bool reEntry() const { return m_reEntry; }
+    bool lossReported() const { return m_lossReported; }
+    bool firstCloseDone() const { return m_firstCloseDone; }
+    bool destroyRequested() const { return m_destroyRequested; }
+    // The print dialog or preview of the window, while open (closing waits for it).
+    void setPrintPreview(QWidget* preview) { m_printPreview = preview; }
+    QTimer* clearTalkersTimer() const { return m_clearTalkersTimer; }
+    // Single-shot timers of the lifecycle: the delayed loss report, the close (or its print-preview
+    // retry) and the exit after the first close.
+    QTimer& lossReportTimer() { return m_lossReportTimer; }
+    QTimer& closeTimer() { return m_closeTimer; }
+    QTimer& exitTimer() { return m_exitTimer; }
+    QTimer& metricTimer() { return m_metricTimer; }
+    QTimer& toolbarCloseTimer() { return m_toolbarCloseTimer; }
+
+public slots:
+    virtual void closeRoom();
+
+    void reportLostRoomConx();
+    void onCloseRetry();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The engine's state, as the lifecycle and the permissions read it.
+    virtual bool roomConnected() const { return isConnected(); }
+    virtual bool localMicOn() const { return isMicOn(); }
+    virtual bool localSpeakerOn() const { return isSpeakerOn(); }
+
+private:
+    QTimer m_metricTimer;
+    QTimer m_toolbarCloseTimer;
+    QPointer<QWidget> m_peoplePane;
+    QPointer<RoomContentView> m_hostedVideoView;
+    QPointer<QWidget> m_roomTab;
+
+    void teardownForLostConnection();
+    // Cameras that are on or starting go off, and a running share stops.
+    void stopLocalCamerasAndShare();
+    // Leaves at once, without the close question or the exit pass (an event's end, an ejection, a full
+    // room): the window hides, audio and the meeting stop, and the engine stops now or after an exit.
+    void closeAtOnce(EngineStop stop);
+    // Closes for a full room: the window goes without a second exit.
+    void closeForFullRoom(uint16_t extra);
+    QString roomServerLogText() const;
+    // Calls that later features answer; each does nothing until its feature lands.
+    void prepareCloseHook();
+    // Hides the views of the list that exist.
+    static void hideViews(std::initializer_list<RoomContentView*> views);
+    // A question that runs no loop of its own, for the window may close or go while it is open:
+    // application-modal, deleted once answered, the answer (accepted or not) handed to the function. A
+    // close dismisses the questions still open, unanswered.
+    VBasicDialog* askQuestion(const QString& text, int buttons, std::function<void(bool)> answered);
+    void dismissQuestions();
+    // Before the close takes the breakout rooms along; OK closes again, agreed.
+    void askCloseWithBreakouts();
+
+    bool m_inRoom = false;
+    bool m_reconnecting = false;
+    bool m_reEntry = false;
+    bool m_goToRoomMarked = false;
+    bool m_lossReported = false;
+    bool m_firstCloseDone = false;
+    bool m_destroyRequested = false;
+    bool m_closeRetryPending = false;
+    QList<QPointer<VBasicDialog>> m_questions;
+    QPointer<VBasicDialog> m_breakoutCloseQuestion;
+    bool m_breakoutCloseAgreed = false;
+    QPointer<QWidget> m_printPreview;
+    QTimer* m_clearTalkersTimer = nullptr;
+    QTimer m_lossReportTimer;
+    QTimer m_closeTimer;
+    QTimer m_exitTimer;
+    bool m_lifecycleTimersReady = false;
+    void readyLifecycleTimers();
+    QString m_chatLanguage;
+
+    // Every video tile leaves the room's list and is deleted later.
+    void dropAllVideoTiles();
+    // Share tiles shown as windows of their own close with the room window.
+    void closeFloatingTiles();
+
+    // ---- People menu (roomWidgetPeople.cpp) ----
+public:
+    void setPeoplePaneOpen(bool open) { m_peoplePaneOpen = open; }
+    bool peoplePaneOpen() const { return m_peoplePaneOpen; }
+    void setPeopleMenuHandler(QAction* action, PeopleMenuHandler handler);
+    // Fills the menu for the index; false (the menu stays empty) for an index whose row the people model
+    // does not hold.
+    bool buildPeopleMenu(QMenu& menu, const QModelIndex& index, PeopleTarget& target);
+    // Builds the menu, runs it at the pointer and acts on the choice.
+    void peopleContextMenu(const QModelIndex& index);
+    void actOnPeopleChoice(QAction* chosen, const PeopleTarget& target);
+    void ejectUser(uint64_t userId);
+    void emailUser(const QString& address);
+    void startPrivateChat(uint64_t userId);
+    // Four dot-separated numbers compared in order; false for a version that is not four numbers.
+    static bool versionAtLeast(const QString& version, const QString& minimum);
+    void removeUserPointers(uint64_t userId);
+    QModelIndex currentPeopleIndex() const;
+    QModelIndex selectedPeopleIndex() const override { return currentPeopleIndex(); }
+    RoomPeopleWidget* peoplePane() const;
+    PeopleView* peopleView() const;
+    QMenu* breakoutMenu() const { return m_breakoutMenu; }
+    ProfileWidget* profileDialog() const;
+    // The for-all check boxes changed (the pane's slots call these).
+    void audioForAllBoxChanged(bool checked);
+    void videoForAllBoxChanged(bool checked);
+    void applyPeoplePermissions();
+    // The people pane follows the window's scale.
+    void applyPeopleScaleFactor();
+    uint64_t eventId() const { return m_eventId; }
+
+    // Room events.
+    void onUsersChanged(bool entered, const QString& name, uint64_t userId) override;
+    void onUserEntered(uint64_t userId) override;
+    void onRoomUserData() override;
+    void onEventInfo(uint64_t eventId, uint64_t secondId, const QString& name, uint32_t secondsToStart,
+        const QString& description, uint16_t eventValue) override;
+    void onUserNameChanged(uint64_t userId, const QString& name) override;
+    void onParticipantPermissionsChanged() override;
+    void showUserProfile(uint64_t userId) override;
+    void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
+        const QString& text3, const QString& text4) override;
+    // The local user's new name (from the main window).
+    virtual void changeUserName(const QString& name);
+    // A user's picture (JPEG bytes) arrived.
+    virtual void onUserPicture(uint64_t userId, const QByteArray& bytes);
+    // Rebuilds the "To brea&kout..." submenu from the breakout rows (role 256 text, role 258 id).
+    void rebuildBreakoutMenu(const QAbstractItemModel* breakouts);
+    QAction* startPollAct() const { return m_startPollAct; }
+    QAction* closePollAct() const { return m_closePollAct; }
+    QAction* resetPollAct() const { return m_resetPollAct; }
+    QAction* configureRoomAct() const { return m_configureRoomAct; }
+
+public slots:
+    virtual void onPeopleButton();
+    virtual void onShowAudienceDetail();
+    virtual void onShowBreakouts();
+
+    void onPeopleTools();
+    void onAudioForAllClicked();
+    void onVideoForAllClicked();
+    void onViewAudioVideoControlsInPeopleHeader();
+    void onViewPeopleImages();
+    void onEjectAllYes();
+    void onEjectParticipantsYes();
+    void onProfileClosed();
+    void onStopFlashing() { }
+
+protected:
+    // The breakout rows of the room's breakout area.
+    virtual const QAbstractItemModel* breakoutRows() const { return breakoutModel(); }
+
+private:
+    std::unique_ptr<SoundPlayer> m_roomEnterSound;
+    QPointer<QWidget> m_peopleView;
+
+    void createPeopleMenuActions();
+    void buildPeoplePane();
+    void setForAllFromOptions();
+    void sendEject(uint16_t opcode, const char* what, uint64_t userId);
+    void changeRoleOf(const PeopleTarget& target, bool presenter);
+    // The microphone and camera override sub-menus for a participant of an ordinary room, each checked at
+    // the user's override; the people menu and the hand-up queue's menu both offer them.
+    void addOverrideMenus(QMenu& menu, const UserRecord& user);
+    void setOverrideMenu(
+        QAction* allow, QAction* disallow, QAction* byDefault, int override, RoomPermission roomOption);
+    void askBreakout(QAction* chosen, const PeopleTarget& target);
+    void peopleNotice(const QString& text);
+
+    QHash<QAction*, PeopleMenuHandler> m_peopleMenuHandlers;
+    QAction* m_micForAllAct = nullptr;
+    QAction* m_videoForAllAct = nullptr;
+    QAction* m_showAvControlsAct = nullptr;
+    QAction* m_viewPeopleImagesAct = nullptr;
+    QMenu* m_breakoutMenu = nullptr;
+    bool m_forAllBoxesReact = true;
+    uint64_t m_eventId = 0;
+    QPointer<ProfileWidget> m_profileDialog;
+    QPointer<AudienceDetailDialog> m_audienceDetail;
+    QPointer<QAction> m_blankIconAction;
+    bool m_initialPeopleListDone = false;
+
+    QAction* m_requestAvControlAct = nullptr;
+    QAction* m_privateChatAct = nullptr;
+    QAction* m_ejectAct = nullptr;
+    QAction* m_ejectAllAct = nullptr;
+    QAction* m_ejectParticipantsAct = nullptr;
+    QAction* m_emailAct = nullptr;
+    QAction* m_sendFileAct = nullptr;
+    QAction* m_viewProfileAct = nullptr;
+    QAction* m_closePeoplePanelAct = nullptr;
+    QAction* m_viewMyProfileAct = nullptr;
+    QAction* m_makePresenterAct = nullptr;
+    QAction* m_makeParticipantAct = nullptr;
+    QAction* m_muteUserMicAct = nullptr;
+    QAction* m_requestRemoteControlAct = nullptr;
+    QAction* m_requestShareScreenAct = nullptr;
+    QMenu* m_micPermissionMenu = nullptr;
+    QAction* m_micAllowAct = nullptr;
+    QAction* m_micDisallowAct = nullptr;
+    QAction* m_micDefaultAct = nullptr;
+    QMenu* m_videoPermissionMenu = nullptr;
+    QAction* m_videoAllowAct = nullptr;
+    QAction* m_videoDisallowAct = nullptr;
+    QAction* m_videoDefaultAct = nullptr;
+    QVector<PermissionOverride> permissionOverrides() const;
+    QAction* m_systemInfoAct = nullptr;
+    QAction* m_startPollAct = nullptr;
+    QAction* m_closePollAct = nullptr;
+    QAction* m_resetPollAct = nullptr;
+    QAction* m_configureRoomAct = nullptr;
+    QMenu* m_moveToRoomMenu = nullptr;
+    QAction* m_audienceDetailAct = nullptr;
+    QAction* m_showBreakoutsAct = nullptr;
+    QAction* m_awayAct = nullptr;
+    QAction* m_blockPrivateChatAct = nullptr;
+    QAction* m_peopleAct = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QPushButton* m_peopleButton = nullptr;
+    bool m_peoplePaneOpen = false;
+
+    // ---- Permissions and meeting roles (roomWidgetPermissions.cpp) ----
+public:
+    void setContentPaneOpen(bool open) { m_contentPaneOpen = open; }
+
+    void applyPermissions() override;
+    // Recording controls are allowed with RecordOnClient, or RecordOnServer together with ModifyContent.
+    bool recordingAllowed() const;
+    // Media tiles show their snapshot buttons once the room settings arrived and Snapshots is held.
+    bool snapshotButtonsAllowed() const;
+    // The audio bridge: not a participant, and BridgeCalls, or TelephoneBridge with an audio-bridge setting.
+    bool audioBridgeAllowed() const;
+    bool firstApplication() const { return m_firstApplication; }
+    bool contentPaneOpen() const { return m_contentPaneOpen; }
+    int permissionRuns() const { return m_permissionRuns; }
+
+public slots:
+    void updateRoomControlPermissions();
+
+signals:
+    void mgrMsg(ObjMsg* msg);
+    void settings();
+    void playSound();
+    void stopPlaySound();
+    void playRoomEnterSound();
+    void stopPlayRoomEnterSound();
+
+private:
+    QPointer<RoomContentView> m_tableWidget;
+    HoverButton* m_speakerButton = nullptr;
+
+    // Calls into features of other areas; each is marked where it waits for its feature.
+    void permissionHooks(int step);
+
+    bool m_firstApplication = true;
+    bool m_contentPaneOpen = false;
+    int m_permissionRuns = 0;
+    // The question manager's rights and the questions button's count of new questions.
+    void applyQuestionPermissions();
+
+    // ---- Recording (roomWidgetRecording.cpp) ----
+public:
+    static constexpr int kRecordingBotWidth = 1920;
+    static constexpr int kRecordingBotHeight = 1200;
+    // A server recording: the status names whether it runs on the server.
+    void startRecording(bool onServer);
+    void stopRecording();
+    bool recordingActive() const { return m_recordingActive; }
+    bool recordingOnServer() const { return m_recordingOnServer; }
+    uint64_t recordingUser() const { return m_recordingUser; }
+    bool recordingTakenOver() const { return m_recordingTakenOver; }
+    bool recordContent() const { return m_recordContent; }
+    void setRecordContent(bool on) { m_recordContent = on; }
+    RecordToolBar* recordToolBar() const;
+    RecordWindow* recordWindow() const { return m_recordWindow; }
+    QLabel* recordingIndicator() const;
+    QAction* recordAction() const { return m_recordingControlsAct; }
+    bool recordingIndicatorShown() const;
+    VDialog* recServerStatusNotice() const { return m_recServerStatusNotice; }
+    VDialog* recordingStoppedNotice() const { return m_recordingStoppedNotice; }
+    VYesNoDialog* stopRecordingConfirmation() const { return m_stopRecordingConfirmation; }
+    RecDoneDialog* recDoneDialog() const;
+    int frameRequests() const { return m_frameRequests; }
+    // Event slots 107-109.
+    void onRecordingStatus(uint32_t status, uint64_t userId, const QString& name, bool onServer) override;
+    void onRecordingStopped(uint64_t userId) override;
+    void onRecServerStatus(uint32_t online) override;
+    // The local recorder ended and its file is finished (the third text is the file name).
+    void recordingFinished(const QString& fileUrl, const QString& filePath, const QString& third);
+    // The recorder's end with its result (0: the file is whole), file path and file name.
+    void recordingEnded(int result, const QString& filePath, const QString& fileName);
+    void onRecordingThreadFinished(VThreadMsg* msg) override;
+    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override;
+    // The picture of the room for the local recorder; false: no frame this time.
+    bool onFillRecordingImage(QPaintDevice* device, const QPixmap* preview, bool& shareFlag);
+    // The lifecycle's steps: the link dropped; the window closes (the tool bar goes, this user's
+    // recording stops); the bot was refused or the user stopped during a loss.
+    void pauseRecordingForLostConnection();
+    void closeRecordingForWindowClose(bool destroying = false);
+    bool stopRecordingBotForRoomError();
+    // What the tool bar reaches of the room.
+    virtual void setAudioRecordingFlags(bool recording, bool postMicrophone);
+    void setRecordSpeakerAudio(bool on) { recordSpeakerAudio(on); }
+    virtual void sendRecordingKeepAlive();
+    // Posts the pause (true) or resume to a local recorder, when one runs.
+    void postRecorderPause(bool on);
+    bool recordingRoomConnected() const { return roomConnected(); }
+    // Switches off the room's devices whose buttons are hidden (the tool bar's mirrors go with it).
+    void switchOffHiddenDevices();
+
+public slots:
+    // Recording.
+    virtual void onShowRecordingToolbar();
+    virtual void onRecordingStatusClicked();
+
+    void onHideRecordingToolbar();
+    void onUploadRecording(const QString& path);
+    void onRecDoneDlgClosed();
+    void onConfirmStopRecording();
+    void onConfirmStopRecordingClosed();
+    void onConfirmRecordWarningClosed();
+    void onRecServerStatusClosed();
+
+protected:
+    // Where the recording's room window grabs; tests give one of their own.
+    virtual QWidget* recordingMainArea() const;
+    // A media tile carries annotations (on the tile or on its drawing surface).
+    virtual bool tileHasAnnotations(MediaWidget* tile) const;
+    virtual QPoint recordingCursorPos() const;
+    // The local recorder for the folder, started, with one reference for the caller.
+    virtual VMsgReceiver* makeRecorder(const QString& folder);
+    // The room's content tree as the recording's upload reaches it (null without one).
+    virtual ContentImporter* contentImporter() const;
+
+private:
+    QPointer<RoomContentView> m_notesWidget;
+    QPointer<QWidget> m_contentTree;
+    QAction* m_recordingControlsAct = nullptr;
+    ClickableLabel* m_recordingStatusLabel = nullptr;
+
+    void showRecordingNotice(QPointer<VDialog>& slot, const QString& text, const char* closedSlot);
+    void recordingStatusGeneral(uint32_t status, uint64_t userId, const QString& name, bool onServer);
+    bool recordingBotStatus(uint32_t status, uint64_t userId, bool onServer);
+    void openRecordingToolbar();
+    QList<QWidget*> recordingContentPanes() const;
+
+    bool m_recordingActive = false;
+    bool m_recordingOnServer = false;
+    uint64_t m_recordingUser = 0;
+    bool m_recordingTakenOver = false;
+    bool m_recordContent = true;
+    int m_frameRequests = 0;
+    QPointer<RecordToolBar> m_recordToolBar;
+    RecordWindow* m_recordWindow = nullptr;
+    QPointer<RecDoneDialog> m_recDoneDialog;
+    QPointer<VYesNoDialog> m_stopRecordingConfirmation;
+    QPointer<VDialog> m_recServerStatusNotice;
+    QPointer<VDialog> m_recordingStoppedNotice;
+    QPointer<VDialog> m_recordWarning;
+
+    // ---- Device remote control, remote clipboard and system information (roomWidgetRemote.cpp) ----
+public:
+    AvRemoteControl* avRemoteControl() const { return m_avRemoteControl; }
+    // Event slots 217 and 219-227 go to the controller.
+    void onAvRemoteStarted(uint64_t senderId, bool accepted) override;
+    void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) override;
+    void onAvRemoteEnableMic(uint64_t senderId, bool on) override;
+    void onAvRemoteEnableSpeaker(uint64_t senderId, bool on) override;
+    void onAvRemoteEnableCamera(uint64_t senderId, bool on) override;
+    void onAvRemoteEnableLight(uint64_t senderId, bool on) override;
+    void onAvRemoteMicVolume(uint64_t senderId, uint32_t volume) override;
+    void onAvRemoteSpeakerVolume(uint64_t senderId, uint32_t volume) override;
+    void onAvRemoteCameraZoom(uint64_t senderId, uint32_t zoom) override;
+    void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
+    // A participant who leaves ends a control of that participant (called when a user leaves).
+    void stopAvRemoteControlOf(uint64_t userId);
+    // Slots 126, 127, 153 and 154.
+    void onGetRemoteClipboard(uint64_t requesterId) override;
+    void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
+    void onRequestSystemInfo(uint64_t requesterId) override;
+    void onRequestSystemInfoDenied() override;
+    uint64_t sysInfoRequester() const { return m_sysInfoRequester; }
+    VYesNoDialog* sysInfoDialog() const { return m_sysInfoDialog; }
+
+public slots:
+    void onRequestAvRemoteControl(
+        quint64 aSelectedUserId, QString aSelectedUserName, bool aControlAudio, bool aControlVideo, bool aControlLight);
+    void onGetSystemInfo(quint64 targetUserId);
+    void onGetSystemInfoOK();
+    void onGetSystemInfoNo();
+    void onGetSystemInfoClosed();
+
+protected:
+    // Whether the audio/video remote controller can take a request now (roomWidgetRemote.cpp).
+    virtual bool avRemoteControlReady() const;
+
+private:
+    void setupRemoteHelp();
+
+    AvRemoteControl* m_avRemoteControl = nullptr;
+    uint64_t m_sysInfoRequester = 0;
+    QPointer<VYesNoDialog> m_sysInfoDialog;
+
+    // ---- Screen scale and overlays (roomWidgetScale.cpp) ----
+public:
+    // Reads the screen's factor and re-applies every fixed size for it.
+    void applyScreenScaleFactor();
+    // A geometry animation of the widget from where it is to the rectangle.
+    void animateGeometry(QWidget* widget, const QRect& to, int durationMs);
+    // The running or last geometry animation of the widget, null when none was made.
+    QPropertyAnimation* geometryAnimation(QWidget* widget) const;
+    // The microphone pop-up and the share-window hint float over the tool-bar row; the areas that open
+    // them hand them over here (null when closed).
+    void setMicPopup(QWidget* popup) { m_micPopup = popup; }
+    void setShareWindowHint(QWidget* hint) { m_shareWindowHint = hint; }
+    void setAnimateOverlays(bool animate) { m_animateOverlays = animate; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeOverlays();
+    void moveOverlay(QWidget* widget, const QRect& to, int durationMs);
+    bool m_animateOverlays = false;
+    QPointer<QWidget> m_micPopup;
+    QPointer<QWidget> m_shareWindowHint;
+    QHash<QWidget*, QPointer<QPropertyAnimation>> m_geometryAnimations;
+    HoverButton* m_shareWindowButton = nullptr;
+    // Tool-bar holder.
+    ToolbarWidget* m_toolbarHolder = nullptr;
+
+    // ---- Sharing the screen from the room window (roomWidgetShare.cpp) ----
+protected:
+    void onShareStateChanged(QWidget* frame, bool active, bool paused) override;
+    void onLatestSharePicture(const QImage& picture) override;
+public:
+    // Another participant paused his share (or camera): its tile says so until pictures come again.
+    void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
+
+    // ---- The current item on the stage (roomWidgetStage.cpp) ----
 public:
     // Callback 74: the item became current and its data is still awaited; 71: its record and data are at
     // hand. Each shows the view that fits the item's type and moves the other central views aside.
@@ -1898,5 +1671,243 @@ private:
     Guid m_centerTimerItemId;
     Guid m_centerSurveyItemId;
     Guid m_urlItemId;
-    // ---- end of the current item on the stage ----
+
+    // ---- Dark and light styling (roomWidgetStyle.cpp) ----
+public:
+    // One colour entry of the room's theme: kind, tone, red, green, blue. Only kind 1 counts: it sets the
+    // room background and the dark flag (tone 2).
+    void applyThemeColour(const QByteArray& entry);
+    // Restyles the top bar, the tool bars and the panes for the dark flag.
+    void applyThemeStyle();
+
+    // The shared button styles.
+    static const QString kDarkFlatButtonStyle;
+    static const QString kLightFlatButtonStyle;
+    static const QString kCloseButtonStyle;
+    static const QString kDarkCallButtonStyle;
+    static const QString kLightCallButtonStyle;
+    static const QString kTransparentScrollBarStyle;
+
+private:
+    // The audio/video button styles: off and on, dark and light, with the window's corner radius.
+    QString m_avOffDarkStyle;
+    QString m_avOnDarkStyle;
+    QString m_avOffLightStyle;
+    QString m_avOnLightStyle;
+
+    QString avButtonStyle(bool on);
+
+    // ---- Room timers (roomWidgetTimers.cpp) ----
+public:
+    TimerView* centerTimerView() const;
+    TimerView* leftTimerView() const;
+    // A timer item of type 12 or 14 is about to show (its data follows); chosenHere when this user picked
+    // it in the tree, so that the view starts or shares it once loaded.
+    void loadTimerItem(const DBItem& item, bool chosenHere);
+    // The timer's data arrived: the view of its pane opens it.
+    void openTimerItem(const DBItem& item, const DBData& data);
+    // The room's state of a timer reaches the view of its pane; a closing state of the room's current
+    // item also resets the current item.
+    void onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
+        int32_t duration, int32_t value, bool countUp, bool running, bool closing) override;
+    // A block the room sent also fills a properties dialog that waits for it.
+    void onDataDownloaded(DBData* data) override;
+
+private:
+    void buildTimerViews();
+    // The room link is gone: both views stop and hide, telling nobody.
+    void resetTimerViews();
+    // The content tree's properties dialogs close unsaved.
+    void closeContentDialogs();
+    TimerView* timerViewOf(int32_t displayArea) const;
+
+    // ---- Tool bar and its configuration (roomWidgetToolbar.cpp) ----
+public:
+    // Tool-bar state read by the overlay placement.
+    bool toolbarExpanded() const { return m_toolbarExpanded; }
+    void setToolbarExpanded(bool expanded) { m_toolbarExpanded = expanded; }
+    // Sets the options that the option text (a JSON object) names; anything else changes nothing.
+    static void parseDisplayOptions(const QString& text, DisplayOptions& options);
+    // Reads the stored configuration of the session kind, the option text and the role's defaults.
+    void loadToolbarConfig(const QString& optionText, int meetingRole) override;
+    void showMoreButtons(bool show, bool store);
+    const DisplayOptions& displayOptions() const { return m_displayOptions; }
+    const QString& roomOptionText() const { return m_roomOptionText; }
+    CustomizeToolbarDlg* customizeToolbarDlg() const { return m_customizeToolbarDlg; }
+
+public slots:
+    // People pane, its menu and tool-bar configuration.
+    virtual void onPeopleConfigToolButton();
+    virtual void onMoreButtons();
+    virtual void onEnteredToolbar();
+    virtual void onCustomizeToolbar();
+
+    void onCustomizeToolbarUpdated();
+    void onCustomizeToolbarDlgClosed();
+    void closeToolBar();
+
+private:
+    bool m_toolbarExpanded = true;
+    QPushButton* m_toolConfigButton = nullptr;
+
+    void updateMoreButtonLook();
+    DisplayOptions m_displayOptions;
+    QString m_roomOptionText;
+    // A child of the window, made at the first request.
+    CustomizeToolbarDlg* m_customizeToolbarDlg = nullptr;
+
+    // ---- Top bar (roomWidgetTopBar.cpp) ----
+public:
+    // A toast beside the window: title, text, link text, picture and lifetime in milliseconds.
+    void showToast(
+        const QString& title, const QString& text, const QString& linkText, const QPixmap& picture, int durationMs);
+    // The snap menu's desktop entry for a desktop of that many screens.
+    static QString snapDesktopText(int screenCount);
+    // Every action of the top bar, in the order of creation.
+    const QList<QAction*>& topBarActions() const { return m_topBarActions; }
+    QLabel* quickKeyLabel() const { return m_quickKeyLabel; }
+
+public slots:
+    void onTheme();
+    // Asks the main window for the settings dialog (settings()).
+    void onConfigButton();
+
+    // The slots below are the receivers of the top bar's controls. Each is specified with its own feature
+    // and gets its behaviour there; they are virtual so that a feature may be answered elsewhere.
+
+private:
+    void buildTopBar();
+    void createTopBarActions();
+    void createMenus();
+    void createToolbarHolder();
+    void createMediaButtons();
+    QAction* addTopBarAction(const QString& text, const QString& icon);
+    QPushButton* makeFlatButton(QWidget* parent, const QString& toolTip, const QString& accessibleName);
+
+    QFont m_titleFont;
+    QList<QAction*> m_topBarActions;
+    QAction* m_quickKeyAct = nullptr;
+    QAction* m_presentationKeysAct = nullptr;
+    QAction* m_persistentKeysAct = nullptr;
+    QAction* m_eventsAct = nullptr;
+    QAction* m_inviteContactAct = nullptr;
+    QAction* m_inviteEmailAct = nullptr;
+    QAction* m_settingsAct = nullptr;
+    QAction* m_aboutAct = nullptr;
+    QAction* m_documentationAct = nullptr;
+    QAction* m_trainingAct = nullptr;
+    QAction* m_emailSupportAct = nullptr;
+    QAction* m_uploadLogsAct = nullptr;
+    QAction* m_portalAct = nullptr;
+    QAction* m_peopleConfigAct = nullptr;
+    QAction* m_contentAct = nullptr;
+    QAction* m_shareScreenAct = nullptr;
+    QAction* m_stopSharingAct = nullptr;
+    QAction* m_themeAct = nullptr;
+    QAction* m_snapScreenAct = nullptr;
+    QAction* m_snapRegionAct = nullptr;
+    QAction* m_snapDesktopAct = nullptr;
+    QAction* m_quickSnapAct = nullptr;
+    QAction* m_fileTransferAct = nullptr;
+    QAction* m_roomMessageAct = nullptr;
+    QAction* m_exitRoomAct = nullptr;
+    QAction* m_joinBridgeAct = nullptr;
+    QAction* m_micShortcutAct = nullptr;
+    QMenu* m_snapMenu = nullptr;
+    QMenu* m_palvekMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_inviteMenu = nullptr;
+    QMenu* m_actionsMenu = nullptr;
+    QMenu* m_stopSharingMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    // Title row.
+    DoubleClickWidget* m_topBar = nullptr;
+    QLabel* m_quickKeyLabel = nullptr;
+    QPushButton* m_minButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    // Tool-bar row.
+    QWidget* m_toolbarRow = nullptr;
+    HoverButton* m_moreButton = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+    QPushButton* m_contentButton = nullptr;
+    QPushButton* m_applauseButton = nullptr;
+    QPushButton* m_whiteboardButton = nullptr;
+    QPushButton* m_snapButton = nullptr;
+    QPushButton* m_shareButton = nullptr;
+    QPushButton* m_roomKeyButton = nullptr;
+    QPushButton* m_recordButton = nullptr;
+    VProgressBar* m_bridgeLevelBar = nullptr;
+    QPushButton* m_deleteAllButton = nullptr;
+    // Media-buttons widget.
+    ToolbarWidget* m_mediaButtons = nullptr;
+    QLabel* m_perfWarnLabel = nullptr;
+    QLabel* m_pressLabel = nullptr;
+    bool m_restoredMenuBarAttribute = false;
+
+    // ---- Video panel and video tiles (roomWidgetVideo.cpp) ----
+public:
+    VideoPanelWidget* videoPanelWidget() const { return m_panel; }
+    CenterStageWidget* centerStageWidget() const { return m_stage; }
+    // The widget whose children the docked camera tiles are: the centre stage in position Center, the
+    // panel otherwise.
+    QWidget* tileParent() const { return m_tileParent; }
+    // The room session's media tiles, in list order.
+    QList<MediaWidget*> mediaTiles() const;
+    int cameraTileCount() const;
+    // Remembers the widget as the tile parent and moves every camera tile into it, showing each.
+    void moveCameraTiles(QWidget* parent);
+    void cleanLeftPane(bool resize);
+    void cleanCenterStage();
+    // The fit-to-page mode the next share tile takes, once (set when share tiles are taken down).
+    void rememberShareFit(bool fit)
+    {
+        m_nextShareFit = fit;
+        m_hasNextShareFit = true;
+    }
+
+    // Event slots 63, 64, 257 and 245.
+    void onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codec, const QString& text,
+        uint32_t width, uint32_t height) override;
+    void onStopVideo(uint16_t streamId, uint64_t ownerId) override;
+    bool startLocalVideo(bool on, int camera) override;
+    void setVideoLayout(int position) override;
+    // Event slots 196, 197 and 198.
+    virtual void onDisplayOptionsChanged();
+    virtual void setPicInPic();
+    virtual void relayoutVideoPanel();
+    // The screen a share window opens on: the room window's, else the primary one.
+    virtual QScreen* shareWindowScreen() const;
+    // A share window of a stream of that size on an available area: its size.
+    static QSize shareWindowSize(int streamWidth, int streamHeight, const QSize& available);
+
+public slots:
+    void onVideoPanelLayoutChanged(VideoPanelLayout layout);
+    void onMoveVideoPosition(VideoLayouts position);
+    void onPicInPicChanged(bool on);
+    void onMediaWidgetDragBegin(ushort streamId, qulonglong userId, int x, int y);
+    void onMediaWidgetDragMove(ushort streamId, qulonglong userId, int x, int y);
+    void onMediaWidgetDragEnd(ushort streamId, qulonglong userId, int x, int y);
+
+private:
+    void buildVideoPanel();
+    void dockVideoPanelLeft(QWidget* panel);
+    void connectTile(MediaWidget* tile);
+    void updatePeopleIndicators(uint64_t userId, bool stoppedShare);
+    void setPeopleIndicator(uint64_t userId, int kind, bool on);
+    // The panel's side of a local camera going off, before the camera stops: a panel window hides (it
+    // shows again when the position is applied once more and other camera tiles remain) and an own tile
+    // shown as a picture-in-picture inset goes back to the tile parent.
+    void cameraOffPanelSteps(uint16_t streamId);
+    // The session let go of the own tile of a stopped camera: it leaves the panel and is deleted later.
+    void takeDownOwnTile(MediaWidget* tile);
+    // The centre stage applies the panel's current position again.
+    void reapplyVideoPosition();
+
+    CenterStageWidget* m_stage = nullptr;
+    VideoPanelWidget* m_panel = nullptr;
+    RoomStageHost* m_stageHost = nullptr;
+    QPointer<QWidget> m_tileParent;
+    bool m_nextShareFit = false;
+    bool m_hasNextShareFit = false;
 };

@@ -120,8 +120,9 @@ TEST(FileContentWidget, TypeIconsAndLaunchButtonsByTheNameEnding)
         const bool hasIcon = *c.icon != 0;
         EXPECT_EQ(p.page.iconLabel()->isHidden(), !hasIcon) << c.name;
         if (hasIcon) {
-            ASSERT_NE(p.page.iconLabel()->pixmap(), nullptr) << c.name;
-            EXPECT_EQ(p.page.iconLabel()->pixmap()->toImage(), QPixmap(QString::fromLatin1(c.icon)).toImage())
+            const QPixmap shown = p.page.iconLabel()->pixmap(Qt::ReturnByValue);
+            ASSERT_FALSE(shown.isNull()) << c.name;
+            EXPECT_EQ(shown.toImage(), QPixmap(QString::fromLatin1(c.icon)).toImage())
                 << c.name;
         }
         EXPECT_EQ(p.page.isLaunchable(), c.launchable) << c.name;

@@ -309,7 +309,6 @@ TEST_F(RemoteLoopbackTest, ClipboardOfTheControlledDesktopReachesTheController)
     enterBoth();
     a()->remoteControlState().controlledUser = kB;
     b()->remoteControlState().userInControl = kA;
-    FakeRoomServer& server = fixture->roomServer();
     QClipboard* clipboard = QApplication::clipboard();
     // Both windows share this process's clipboard: it takes another text as soon as B has answered, so
     // only A's taking of the answer can bring B's text back.

@@ -559,8 +559,9 @@ TEST_F(RoomTreeTest, TypedNamesAreCheckedBeforeTheyAreSent)
         if (c.message.isEmpty()) {
             auto body = lastSent(c.opcode);
             ASSERT_TRUE(body);
-            if (c.opcode != OP_NEW_ROOM_GROUP)
+            if (c.opcode != OP_NEW_ROOM_GROUP) {
                 EXPECT_EQ(u64(*body), c.id);
+            }
             EXPECT_EQ(body->readString(), c.sent);
         } else {
             EXPECT_TRUE(model.sent.isEmpty());

@@ -90,8 +90,9 @@ TEST(SnapshotOverlay, DragsClicksAndEscape)
         if (!c.ok)
             continue;
         const QRect area = c.picked.isNull() ? QRect(0, 0, 640, 400) : c.picked;
-        if (!c.picked.isNull())
+        if (!c.picked.isNull()) {
             EXPECT_EQ(o.overlay.selectionRect(), c.picked) << c.what;
+        }
         ASSERT_EQ(o.picked.size(), area.size()) << c.what;
         EXPECT_EQ(o.picked.toImage().convertToFormat(QImage::Format_RGB32), o.expected.copy(area)) << c.what;
     }
