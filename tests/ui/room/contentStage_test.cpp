@@ -350,8 +350,9 @@ TEST_F(ContentStageTest, TheCurrentItemOpensInItsViewAsATable)
         EXPECT_FALSE(room->stageDataPending());
         // 1 and 9 change nothing; a folder clears the centre views.
         EXPECT_EQ(page->isVisible(), c.shownWithData);
-        if (c.shownWithData)
+        if (c.shownWithData) {
             EXPECT_EQ(page->itemId(), itemIdOf(60));
+        }
     }
 }
 

@@ -415,8 +415,9 @@ TEST(ShareToolBarTest, ScaledButtonSizes)
         bar->onStart();
         frame.delayBegin();
         QApplication::processEvents();
-        if (half)
+        if (half) {
             EXPECT_EQ(bar->snapButton()->size() - box, QSize(36, 36));
+        }
         testsupport::saveGrab(bar, QStringLiteral("shareToolBarSharing"));
         testsupport::saveGrab(&frame, QStringLiteral("shareRegionSharing"));
         frame.onPause();
