@@ -49,6 +49,7 @@ KNOWN_MESSAGES = {
     "adjust the audio using": "OK",
     "would like to add you as a contact": "No",  # Dev's data has contact requests
     "declined to be added as a contact": "OK",
+    "offered access to a room": "No",  # the demo data offers both of them the Waiting room
 }
 NO_MICROPHONE = "No Microphone Found"
 TEST_CAMERA = "Test camera (test build)"

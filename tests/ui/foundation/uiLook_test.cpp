@@ -17,6 +17,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/voipHandshakeDialog.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -512,7 +513,12 @@ TEST(UiLookPictures, EveryIconHasCrispCopiesForLargerScreens)
     const QString qrc = QString::fromUtf8(list.readAll());
     int icons = 0;
     for (const QString& line : qrc.split(QLatin1Char('\n'))) {
-        const QString path = line.trimmed().remove(QStringLiteral("<file>")).remove(QStringLiteral("</file>"));
+        // A picture listed under another name is reached by that name.
+        static const QRegularExpression entry(QStringLiteral("<file(?: alias=\"([^\"]+)\")?>([^<]+)</file>"));
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString path = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
         if (!path.endsWith(QLatin1String(".png")) || path.contains(QLatin1String("_1.5x"))
             || path.contains(QLatin1String("_2x")))
             continue;

@@ -100,13 +100,13 @@ TEST_F(PermissionTest, VisibleControlsFollowPermissionsKindAndRole)
         r->applyPermissions();
         RoomWidgetTestAccess a(r);
         EXPECT_EQ(shown(a.peopleButton()), c.e.people) << c.name;
-        // Sharing and the whiteboard are held hidden until their features are built; the expectations say
-        // what their permissions will show then.
+        // The whiteboard is held hidden until its feature is built; the expectations say what its
+        // permissions will show then.
         EXPECT_EQ(shown(a.contentButton()), c.e.content) << c.name;
         EXPECT_EQ(shown(a.chatButton()), c.e.chat) << c.name;
         EXPECT_EQ(shown(a.handButton()), c.e.hand) << c.name;
         EXPECT_EQ(shown(a.applauseButton()), c.e.applause) << c.name;
-        EXPECT_FALSE(shown(a.shareButton())) << c.name;
+        EXPECT_EQ(shown(a.shareButton()), c.e.share) << c.name;
         EXPECT_EQ(shown(a.recordButton()), c.e.record) << c.name;
         EXPECT_EQ(shown(a.micButton()), c.e.mic) << c.name;
         EXPECT_EQ(shown(a.callButton()), c.e.call) << c.name;
