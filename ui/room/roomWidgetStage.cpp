@@ -20,6 +20,30 @@ bool shows(const QWidget* view, const Guid& itemId, const Guid& shownId)
     return view && view->isVisible() && shownId == itemId;
 }
 
+// Timers, surveys, cards, tables, task lists, hosted videos and types 18 to 21 are opened by their own
+// views when those come; the stage leaves them alone.
+bool opensInItsOwnView(int type)
+{
+    switch (type) {
+    case kContentTypeCentreTimer:
+    case kContentTypeCentreSurvey:
+    case kContentTypeLeftTimer:
+    case kContentTypeLeftSurvey:
+    case kContentTypeBusinessCard:
+    case kContentTypeImportedCard:
+    case kContentTypeTable:
+    case kContentTypeTaskList:
+    case kContentTypeHostedVideo:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- Views stepping aside ----
@@ -75,6 +99,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
 {
     m_stageDataPending = true;
     const int type = item.type;
+    if (opensInItsOwnView(type))
+        return;
     switch (type) {
     case 1:
     case 9:
@@ -102,19 +128,6 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
     case kContentTypeVideoMessage:
     case kContentTypeNotes:
     case kContentTypeTextDocument:
-    case kContentTypeCentreTimer:
-    case kContentTypeCentreSurvey:
-    case kContentTypeLeftTimer:
-    case kContentTypeLeftSurvey:
-    case kContentTypeBusinessCard:
-    case kContentTypeImportedCard:
-    case kContentTypeTable:
-    case kContentTypeTaskList:
-    case kContentTypeHostedVideo:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
         // Opened by their own views.
         return;
     default:
@@ -142,6 +155,8 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     QPixmap picture;
     if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
         picture.loadFromData(data->blob, uint(data->size));
+    if (opensInItsOwnView(type))
+        return;
     switch (type) {
     case kContentTypeImage:
         clearCentreViewsExcept(board);
@@ -183,21 +198,6 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
         clearCentreViewsExcept(m_notesWidget.data());
         cleanCenterStage();
         break;
-    case kContentTypeCentreTimer:
-    case kContentTypeCentreSurvey:
-    case kContentTypeLeftTimer:
-    case kContentTypeLeftSurvey:
-    case kContentTypeBusinessCard:
-    case kContentTypeImportedCard:
-    case kContentTypeTable:
-    case kContentTypeTaskList:
-    case kContentTypeHostedVideo:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-        // Their views open the item when they come.
-        return;
     default:
         clearCentreViewsExcept(m_fileContentWidget);
         if (m_fileContentWidget) {
