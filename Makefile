@@ -8,7 +8,7 @@ export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(LAUNCHER)
 
-.PHONY: deps test run run-second release tsan bench fuzz format clean
+.PHONY: deps test run run-second release tsan bench fuzz format format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -75,8 +75,12 @@ fuzz: deps
 	    -DPALVEK_FUZZ=ON -DPALVEK_TESTS=ON
 	cmake --build build/fuzz -j $(JOBS)
 
-format:
+format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails on any tracked C++ file that make format would change.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -2,13 +2,13 @@
 // password resets, account creation, key errors, a log-on elsewhere, a forced sign-out, account changes
 // and the last steps of a log-on.
 #include "app/palvek.h"
-#include "ui/settings/settings.h"
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/serverTexts.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/settings/settings.h"
 #include "ui/signon/createAccountWidget.h"
 #include "ui/signon/logonWidget.h"
 

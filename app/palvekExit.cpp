@@ -2,7 +2,6 @@
 // clean up and end the loop), the sign-out that ends the loop with 99 so the process builds a new
 // window, and the placement saved per screen.
 #include "app/palvek.h"
-#include "ui/settings/settings.h"
 #include "app/presencePlacement.h"
 #include "base/dataDirUpkeep.h"
 #include "base/globals.h"
@@ -12,6 +11,7 @@
 #include "store/cacheTrim.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/settings/settings.h"
 #include "ui/signon/logonWidget.h"
 
 #include <QApplication>

@@ -118,8 +118,8 @@ void Palvek::onInvitationSent(uint64_t roomId, uint64_t inviteeId)
     }
     if (!dialog)
         return;
-    connect(dialog, &AbstractDragInviteWaitDialog::dragInviteWaitCanceled, this,
-        &Palvek::onDragInviteWaitDialogCanceled);
+    connect(
+        dialog, &AbstractDragInviteWaitDialog::dragInviteWaitCanceled, this, &Palvek::onDragInviteWaitDialogCanceled);
     connect(dialog, &AbstractDragInviteWaitDialog::dlgClosed, this, &Palvek::onDragInviteWaitDialogClosed);
     m_waitDialogs.append(dialog);
     dialog->raise();
@@ -263,8 +263,7 @@ void Palvek::joinInvitedRoom(
     if (inviter && inviter->privateRoomId() == roomId) {
         state.participant = userId();
         room->setPairMembers(inviterId, userId());
-    }
-    else if (entryKind == 0)
+    } else if (entryKind == 0)
         state.partner = inviterId;
 
     if (showMode == 0) {

@@ -8,8 +8,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>

@@ -118,8 +118,7 @@ QString rowsFilter(const Goal& g)
 int main(int argc, char** argv)
 {
     if (argc < 3 || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: %s <goals file> <results folder> [--missed <file>] [--again <folder>]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s <goals file> <results folder> [--missed <file>] [--again <folder>]\n", argv[0]);
         return 2;
     }
     QString missedPath;
@@ -161,8 +160,8 @@ int main(int argc, char** argv)
             out << "bad goal line: " << line << "\n";
             continue;
         }
-        const Goal g{f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3].trimmed(),
-                     f[4].trimmed(), f[5].trimmed(), f[6].trimmed().toDouble()};
+        const Goal g { f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3].trimmed(), f[4].trimmed(), f[5].trimmed(),
+            f[6].trimmed().toDouble() };
         if (!programs.contains(g.program))
             programs.insert(g.program, readResults(results.filePath(g.program + QStringLiteral(".json"))));
         const int number = ++total;

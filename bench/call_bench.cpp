@@ -20,10 +20,10 @@
 #include "media/voiceDetector.h"
 #include "media/webrtcAudioPrivate.h"
 #include "protocol/opcodes.h"
+#include "serverThread.h"
 #include "store/streamFrame.h"
 #include "support/pulseServer.h"
 #include "support/speechTone.h"
-#include "serverThread.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -164,7 +164,7 @@ bool preparePulse(benchmark::State& state)
     }
     static const bool farSink = server.moduleOfSink(QStringLiteral("palvek_far")) >= 0
         || server.pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                            QStringLiteral("sink_name=palvek_far") })
+               QStringLiteral("sink_name=palvek_far") })
             == 0;
     if (!farSink || !server.setDefaultSink(QStringLiteral("palvek_far"))
         || !server.setDefaultSource(server.monitorName())) {
@@ -225,7 +225,9 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
     servers.run([&] { ok = fixture.startServers(&why); });
     for (int i = 0; ok && i < 2; ++i)
         ok = fixture.signOn(fixture.client(i), &why) && fixture.enter(fixture.client(i), true, &why);
-    ok = ok && runUntil([&] { return fixture.room(0)->hasUser(kTwoClientSecondUser) && fixture.room(1)->hasUser(kTwoClientFirstUser); });
+    ok = ok && runUntil([&] {
+        return fixture.room(0)->hasUser(kTwoClientSecondUser) && fixture.room(1)->hasUser(kTwoClientFirstUser);
+    });
 
     std::vector<std::unique_ptr<CountingTile>> tiles; // tiles[i]: client i's camera at the other client
     std::vector<std::unique_ptr<CountingTile>> ownTiles;

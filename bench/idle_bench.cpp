@@ -52,7 +52,8 @@ ProcessSample sample(qint64 pid)
     const double tick = double(sysconf(_SC_CLK_TCK));
     const QString base = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& id : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString name = QString::fromUtf8(readProc(base + QLatin1Char('/') + id + QStringLiteral("/comm")).trimmed());
+        const QString name
+            = QString::fromUtf8(readProc(base + QLatin1Char('/') + id + QStringLiteral("/comm")).trimmed());
         if (name == QLatin1String("servers"))
             continue;
         const QByteArray stat = readProc(base + QLatin1Char('/') + id + QStringLiteral("/stat"));
@@ -127,7 +128,8 @@ void idleRow(benchmark::State& state, const char* kind)
         if (qstrcmp(kind, "bare-qt") == 0)
             child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_qt"), QStringList());
         else
-            child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildOption) + QLatin1String(kind) });
+            child.start(
+                QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildOption) + QLatin1String(kind) });
         QElapsedTimer waited;
         waited.start();
         QByteArray said;

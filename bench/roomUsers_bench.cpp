@@ -72,8 +72,7 @@ void roomEntry(benchmark::State& state, int people)
 }
 
 // Looks every id of the room up in turn, in the list's order or shuffled.
-template <typename Find>
-void walkIds(benchmark::State& state, int people, bool shuffled, Find find)
+template<typename Find> void walkIds(benchmark::State& state, int people, bool shuffled, Find find)
 {
     std::vector<uint64_t> ids(static_cast<size_t>(people));
     for (int i = 0; i < people; ++i)

@@ -21,11 +21,7 @@ public:
     ServerThread& operator=(const ServerThread&) = delete;
 
     // Runs fn on the servers' thread and waits for it.
-    template <typename Fn>
-    void run(Fn fn)
-    {
-        QMetaObject::invokeMethod(&m_context, fn, Qt::BlockingQueuedConnection);
-    }
+    template<typename Fn> void run(Fn fn) { QMetaObject::invokeMethod(&m_context, fn, Qt::BlockingQueuedConnection); }
 
 private:
     QThread m_thread;

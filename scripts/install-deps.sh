@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # build tools
     build-essential g++ cmake ninja-build pkg-config clang libclang-rt-14-dev ccache
+    # the format check of .ci/run and make format
+    clang-format
     # Qt 5
     qtbase5-dev qtbase5-dev-tools qtmultimedia5-dev libqt5multimedia5-plugins libqt5x11extras5-dev
     libqt5svg5-dev qttools5-dev qttools5-dev-tools libqt5opengl5-dev

@@ -581,8 +581,8 @@ void addRoomModelPictures(std::vector<Picture>& list)
     icon(room + "wb.png", 16, 16, kWhiteboard, kRoomBlue);
     icon(sw + "contacts-help.png", 16, 16, kHelp, kGray);
     // The questions panel: the answer column and the remove mark of questions and answers.
-    icon(sw + "answer.png", 16, 16,
-        "<path d=\"M4 5 H20 V15 H10 L6 19 V15 H4 Z\"/><path d=\"M8 9 H16 M8 12 H13\"/>", kRoomBlue);
+    icon(sw + "answer.png", 16, 16, "<path d=\"M4 5 H20 V15 H10 L6 19 V15 H4 Z\"/><path d=\"M8 9 H16 M8 12 H13\"/>",
+        kRoomBlue);
     icon(sw + "deleteItem.png", 16, 16, "<circle cx=\"12\" cy=\"12\" r=\"8\"/><path d=\"M9 9 L15 15 M15 9 L9 15\"/>",
         "#C62828");
     // The events dialog: a new event, and copying a key or its attend link (a page and a page with a link).
@@ -806,7 +806,8 @@ std::vector<Picture> pictures()
     raw(sw + "play_arrow_white.png", 24, 24, 24, 24, filledTriangle("8,5 19,12 8,19", kWhite));
     // The room timer's start and stop button, on the timer's dark header strip.
     raw(sw + "start.png", 16, 16, 24, 24, filledTriangle("7,4 20,12 7,20", "#4CC35A"));
-    raw(sw + "stop.png", 16, 16, 24, 24, "<rect x=\"5\" y=\"5\" width=\"14\" height=\"14\" rx=\"2\" fill=\"#E85A4F\"/>");
+    raw(sw + "stop.png", 16, 16, 24, 24,
+        "<rect x=\"5\" y=\"5\" width=\"14\" height=\"14\" rx=\"2\" fill=\"#E85A4F\"/>");
     icon(sw + "camera_snap_white.png", 24, 24, kCamera, kWhite);
     icon(sw + "pic_in_pic_white.png", 22, 22, kPicInPic, kWhite);
     icon(sw + "pinned_white.png", 24, 24, kPin, kWhite);

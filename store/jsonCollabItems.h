@@ -47,8 +47,8 @@ public:
     // missing fields as 0.
     void load(const DBItem& item, const DBData& data);
     // What a room's timer state names (the auto-start choice stays).
-    void assign(const Guid& id, const QString& newName, const QString& newMessage, uint32_t minutes, bool up,
-        int32_t area);
+    void assign(
+        const Guid& id, const QString& newName, const QString& newMessage, uint32_t minutes, bool up, int32_t area);
     // The data block: one complete timer-item message.
     QByteArray toDataBlob() const;
     void toDBItem(DBItem& item, DBData& data) const;

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <emmintrin.h>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <new>
 
@@ -349,8 +349,7 @@ private:
     {
         const char* open = m_p;
         const bool mayBeMarked = m_end - open > 1
-            && (open[1] == char(kNumberMark)
-                || (m_end - open > 6 && std::memcmp(open + 1, kNumberMarkEscape, 6) == 0));
+            && (open[1] == char(kNumberMark) || (m_end - open > 6 && std::memcmp(open + 1, kNumberMarkEscape, 6) == 0));
         if (!mayBeMarked)
             return skipString();
         QString text;
@@ -962,8 +961,8 @@ Transportable* JsonReader::readEnvelope()
     }
     const Field content = findField(kContentKey);
     if (!content.value.isObject()) {
-        VLOG << "Expected \"" << kContentKey << "\" to be a JSON object value but it is a JSON " << kindName(content.value)
-             << " value instead.  " << typeName << " defaulting to NULL.";
+        VLOG << "Expected \"" << kContentKey << "\" to be a JSON object value but it is a JSON "
+             << kindName(content.value) << " value instead.  " << typeName << " defaulting to NULL.";
         return nullptr;
     }
     m_stack->emplace_back(content.value);

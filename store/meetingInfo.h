@@ -9,9 +9,9 @@
 
 class MeetingInfo : public RefCounter {
 public:
-    MeetingInfo(const QString& name, uint64_t initiatorId, uint64_t answererId, uint32_t localIPv4,
-        uint16_t localPort1, uint16_t localPort2, uint32_t mappedIPv4, uint16_t mappedPort1, uint16_t mappedPort2,
-        uint16_t tcpPort, uint8_t viaProxy);
+    MeetingInfo(const QString& name, uint64_t initiatorId, uint64_t answererId, uint32_t localIPv4, uint16_t localPort1,
+        uint16_t localPort2, uint32_t mappedIPv4, uint16_t mappedPort1, uint16_t mappedPort2, uint16_t tcpPort,
+        uint8_t viaProxy);
     ~MeetingInfo() override;
 
     QString m_name;

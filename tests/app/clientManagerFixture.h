@@ -9,9 +9,9 @@
 #include "servers/mgrSignOn.h"
 #include "support/runUntil.h"
 
-#include <QMap>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMap>
 #include <QPointer>
 #include <QThread>
 #include <QUrl>

@@ -8,12 +8,12 @@
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
-#include "store/permissionIds.h"
 #include "servers/loopback.h"
 #include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
@@ -22,12 +22,12 @@
 #include "ui/chat/speechThread.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/dragInviteWaitDialog.h"
-#include "ui/invite/inviteRoomDialog.h"
 #include "ui/invite/inviteContactDialog.h"
 #include "ui/invite/inviteRoleOptionDialogs.h"
-#include "ui/models/vStandardItemModel.h"
+#include "ui/invite/inviteRoomDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/roomPeople.h"
+#include "ui/models/vStandardItemModel.h"
 #include "ui/presence/contactsView.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/peopleWidget.h"
@@ -37,19 +37,19 @@
 #include "ui/signon/logonWidget.h"
 
 #include <QApplication>
-#include <QStandardItem>
-#include <QMenu>
-#include <QJsonObject>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -959,8 +959,7 @@ TEST_F(PalvekRooms, SignOutClosesEveryInvitationAndWaitDialog)
     ASSERT_EQ(window->inviteRoomDialogs().size(), 2);
     ASSERT_EQ(window->waitDialogs().size(), 2);
     EXPECT_EQ(waitAt(0)->messageLabel()->text(), QStringLiteral("Invitation sent...\nWaiting for Cara T to respond"));
-    EXPECT_EQ(waitAt(1)->messageLabel()->text(),
-        QStringLiteral("Invitation sent...\nWaiting for a response"));
+    EXPECT_EQ(waitAt(1)->messageLabel()->text(), QStringLiteral("Invitation sent...\nWaiting for a response"));
     window->closeInvitationDialogs();
     EXPECT_TRUE(window->inviteRoomDialogs().isEmpty());
     EXPECT_TRUE(window->waitDialogs().isEmpty());
@@ -974,8 +973,8 @@ TEST_F(PalvekRooms, APopUpInvitationIsAskedOnTheOtherClientAndItsAnswerReachesTh
     signOnCara();
     ASSERT_TRUE(runUntil([&] { return window->findBuddyItem(2002) != nullptr; }));
     ASSERT_TRUE(secondSignsOnAsDev());
-    const QString waitText
-        = QStringLiteral("Invitation sent...\nWaiting for %1 to respond").arg(window->findBuddyItem(2002)->displayName());
+    const QString waitText = QStringLiteral("Invitation sent...\nWaiting for %1 to respond")
+                                 .arg(window->findBuddyItem(2002)->displayName());
     const QString question = QStringLiteral("Cara Test is inviting you into a room.  Would you like to accept?");
 
     // Sends the invitation into the room; true once Cara waits and Dev is asked.
@@ -985,7 +984,8 @@ TEST_F(PalvekRooms, APopUpInvitationIsAskedOnTheOtherClientAndItsAnswerReachesTh
     };
     const auto declinedNotice = [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible() && d->text().endsWith(" has declined to enter the room."))
+            if (auto* d = qobject_cast<VDialog*>(w);
+                d && d->isVisible() && d->text().endsWith(" has declined to enter the room."))
                 return d;
         return static_cast<VDialog*>(nullptr);
     };
@@ -1134,11 +1134,13 @@ protected:
             R"({"Name":"Guests","Contacts":[{"ContactId":41,"Name":"","Phone":"555-41","Email":"g@x.test","RoleId":"r-g"},)"
             R"({"ContactId":42,"Name":"","Phone":"","Email":"h@x.test"}]},{"Name":"Nobody"}]})");
         invites.inviteeName = QStringLiteral("Dev Test");
-        QJsonObject copied { { QStringLiteral("InvitationText"), QStringLiteral("Join at https://x.test/6001?k=1&a=#b") } };
+        QJsonObject copied { { QStringLiteral("InvitationText"),
+            QStringLiteral("Join at https://x.test/6001?k=1&a=#b") } };
         QJsonObject sent { { QStringLiteral("Key"), QStringLiteral("K-6001") }, { QStringLiteral("Where"), 3 } };
         invites.roles = {
             { QStringLiteral("r-host"), QStringLiteral("Host"), QStringLiteral("host"), QStringLiteral("Host it"), {} },
-            { QStringLiteral("r-guest"), QStringLiteral("Guest"), QStringLiteral("guest"), QStringLiteral("Please join"),
+            { QStringLiteral("r-guest"), QStringLiteral("Guest"), QStringLiteral("guest"),
+                QStringLiteral("Please join"),
                 { InviteOption(0, QStringLiteral("Pop-up"), {}), InviteOption(5, QStringLiteral("Copy text"), copied),
                     InviteOption(4, QStringLiteral("By the room"), sent) } },
         };
@@ -1241,8 +1243,9 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     const auto sent = requestsOf(OP_INVITE_TO_ROOM).first();
     EXPECT_EQ(sent.inviteeId, 2002u);
     EXPECT_EQ(sent.value, 4);
-    EXPECT_EQ(sent.texts, QStringList({ QStringLiteral("K-6001"), QStringLiteral("By the room"),
-                              QStringLiteral("{\n    \"Key\": \"K-6001\",\n    \"Where\": 3\n}\n") }));
+    EXPECT_EQ(sent.texts,
+        QStringList({ QStringLiteral("K-6001"), QStringLiteral("By the room"),
+            QStringLiteral("{\n    \"Key\": \"K-6001\",\n    \"Where\": 3\n}\n") }));
     EXPECT_EQ(options->noticeLabel()->text(), QStringLiteral("By the room - sent"));
 
     // Dev answers Yes and enters: Cara's people list shows Dev and her wait closes.

@@ -129,8 +129,8 @@ TEST(NameLookup, AnAskerThatIsGoneGetsNoAnswer)
 {
     auto* asker = new QObject();
     bool answered = false;
-    QPointer<QThread> lookup = WorkerDNS_lookup::start(
-        QStringLiteral("10.20.30.41"), asker, [&](quint32) { answered = true; });
+    QPointer<QThread> lookup
+        = WorkerDNS_lookup::start(QStringLiteral("10.20.30.41"), asker, [&](quint32) { answered = true; });
     delete asker;
     EXPECT_TRUE(runUntil([&] { return lookup.isNull(); }));
     EXPECT_FALSE(answered);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 #include <webm/file_reader.h>
 #include <webm/status.h>
 #include <webm/webm_parser.h>
-#include <gtest/gtest.h>
 
 namespace webmtest {
 

@@ -54,8 +54,7 @@ CountingMsg* countingMessage(uint16_t opcode, const QByteArray& payload)
 
 // How many references the room drops on one received message. The test holds one more, so the
 // message outlives the call and its count can be read; it is destroyed when the test lets go.
-template <class Room>
-int releasesOnMessage(Room& room, CountingMsg* msg)
+template<class Room> int releasesOnMessage(Room& room, CountingMsg* msg)
 {
     msg->addRef();
     room.onMessage(msg);
@@ -312,7 +311,8 @@ TEST(RoomApiDispatch, IgnoredOpcodesAndFilter)
     populate(room);
     room.filterOpcode = OP_USER_NAME_CHANGED;
     g_destroyed = 0;
-    const int released = releasesOnMessage(room, countingMessage(OP_USER_NAME_CHANGED, PayloadWriter().u64(kPresenter).str("X")));
+    const int released
+        = releasesOnMessage(room, countingMessage(OP_USER_NAME_CHANGED, PayloadWriter().u64(kPresenter).str("X")));
     EXPECT_TRUE(room.calls.isEmpty());
     EXPECT_EQ(released, 1);
     EXPECT_EQ(g_destroyed, 1);

@@ -456,10 +456,10 @@ void FakeRoomServer::installHandlers()
         return true;
     });
     QList<uint16_t> roomOpcodes { OP_CHAT_LINE, OP_CONTENT, OP_SET_CURRENT_CONTENT, OP_ADD_BOOKMARKS,
-        OP_CLEAR_BOOKMARKS, OP_SET_STARTUP_CONTENT_ID, kOpLaunchForAll, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM, kVideoStreamAlt,
-        OP_START_VIDEO, kStopVideo, OP_PAUSE_VIDEO, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT, OP_LASER_INPUT,
-        OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH, OP_CANT_HEAR_UDP,
-        OP_VIDEO_ANALYSIS_DATA };
+        OP_CLEAR_BOOKMARKS, OP_SET_STARTUP_CONTENT_ID, kOpLaunchForAll, OP_AUDIO, OP_STREAM_FRAME, OP_VIDEO_STREAM,
+        kVideoStreamAlt, OP_START_VIDEO, kStopVideo, OP_PAUSE_VIDEO, OP_MIC_ON, kMicOff, OP_KEYBD_INPUT, OP_MOUSE_INPUT,
+        OP_LASER_INPUT, OP_P2P_INVITE_V2, OP_P2P_ACCEPT, OP_CODEC_INFO, kRoomPing, OP_ROOM_USER_HEALTH,
+        OP_CANT_HEAR_UDP, OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes();

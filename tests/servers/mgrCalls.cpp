@@ -80,8 +80,8 @@ std::shared_ptr<MgrCallRecord> installMgrCalls(FakeManagerServer& server)
         const auto declined = record->decliners.constFind(invitation.inviteeId);
         if (declined != record->decliners.constEnd()) {
             // The header, then the decliner's text.
-            ObjMsg* notice = dragNotice(
-                OP_DECLINE_DRAG_INTO_ROOM, invitation.inviteeId, invitation.inviterId, invitation.roomId);
+            ObjMsg* notice
+                = dragNotice(OP_DECLINE_DRAG_INTO_ROOM, invitation.inviteeId, invitation.inviterId, invitation.roomId);
             notice->writeString(*declined);
             link.send(notice);
             return true;

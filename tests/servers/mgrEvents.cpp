@@ -54,8 +54,8 @@ QString roomOfEvent(const QJsonObject& events, uint64_t eventId, int* index)
     return QString();
 }
 
-QJsonObject eventObject(uint64_t eventId, const QString& title, const QString& text, uint16_t capacity,
-    int64_t start, int64_t end, const QList<QPair<QString, QString>>& keys)
+QJsonObject eventObject(uint64_t eventId, const QString& title, const QString& text, uint16_t capacity, int64_t start,
+    int64_t end, const QList<QPair<QString, QString>>& keys)
 {
     QJsonArray keyList;
     for (const auto& key : keys)

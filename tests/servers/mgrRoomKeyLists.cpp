@@ -71,7 +71,10 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
                 RoomKeyInfo key;
                 key.keyType = request.kind;
                 key.role = role;
-                key.key = QStringLiteral("%1-%2-%3").arg(request.kind == kPersistentKeys ? "PK" : "TK").arg(role).arg(request.roomId);
+                key.key = QStringLiteral("%1-%2-%3")
+                              .arg(request.kind == kPersistentKeys ? "PK" : "TK")
+                              .arg(role)
+                              .arg(request.roomId);
                 key.label = role == kPresenterRole ? QStringLiteral("Presenter") : QStringLiteral("Participant");
                 key.expiry = expiry;
                 pair << key;

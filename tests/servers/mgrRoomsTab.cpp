@@ -122,8 +122,8 @@ uint64_t ownerOf(FakeManagerServer& server, uint64_t roomId)
 }
 
 // Lets change edit the owner's access list of the room.
-void changeAccessList(FakeManagerServer& server, uint64_t owner, uint64_t roomId,
-    const std::function<void(QJsonArray& members)>& change)
+void changeAccessList(
+    FakeManagerServer& server, uint64_t owner, uint64_t roomId, const std::function<void(QJsonArray& members)>& change)
 {
     changeWorld(server, owner, [&](QJsonObject& world) {
         QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
@@ -451,8 +451,8 @@ std::shared_ptr<RoomAccessRequests> installMgrRoomAccess(FakeManagerServer& serv
         request.roleIds = readRoleIds(msg);
         record->requests << request;
         const uint64_t owner = signedOnUser(link);
-        const QJsonObject ownerWorld =
-            s->data().json.value(QStringLiteral("managerModel")).toObject().value(QString::number(owner)).toObject();
+        const QJsonObject ownerWorld
+            = s->data().json.value(QStringLiteral("managerModel")).toObject().value(QString::number(owner)).toObject();
         const QJsonArray ownRooms = ownerWorld.value(QStringLiteral("rooms")).toArray();
         const int at = indexOfId(ownRooms, "roomId", request.roomId);
         if (at < 0)

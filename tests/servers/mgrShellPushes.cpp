@@ -15,7 +15,6 @@ namespace {
 constexpr uint16_t kQuestionRequest = 6;
 constexpr const char* kSignedOnUser = "userId";
 
-
 SupportAnswer readSupportAnswer(ObjMsg& msg)
 {
     SupportAnswer a;

@@ -3,8 +3,8 @@
 // sends, ends, messages and the navigation switch on to everybody in the room (members follow sends and
 // ends, so that a new list can report them).
 #include "servers/fakeRoomServer.h"
-#include "servers/msgReads.h"
 #include "servers/mgrSignOn.h"
+#include "servers/msgReads.h"
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"

@@ -2,10 +2,10 @@
 // history deletion to everybody, the assistant copies (taken and recorded, never answered) and the
 // private-chat block passed to everybody in the room. Also the manager server's text translation.
 #include "servers/roomChat.h"
-#include "servers/msgReads.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
+#include "servers/msgReads.h"
 
 #include <QByteArray>
 

@@ -36,6 +36,7 @@ bool FakeRoomServer::onHandsMessage(uint64_t roomId, uint64_t userId, ObjMsg& ms
     const QByteArray bytes(reinterpret_cast<const char*>(msg.buffer()), msg.end());
     for (uint64_t user : usersIn(roomId))
         if (toSender || user != userId)
-            sendTo(roomId, user, new ObjMsg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size())));
+            sendTo(
+                roomId, user, new ObjMsg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size())));
     return true;
 }

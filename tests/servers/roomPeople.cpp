@@ -3,8 +3,8 @@
 // ejections and renames, and a scripted breakout list. Moves to other rooms (31174) are only recorded;
 // sends to breakouts are the breakout handling's (roomBreakouts.cpp).
 #include "servers/fakeRoomServer.h"
-#include "servers/msgReads.h"
 #include "servers/mgrSignOn.h"
+#include "servers/msgReads.h"
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"

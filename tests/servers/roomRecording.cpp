@@ -3,10 +3,10 @@
 // everybody; keep-alives (22338) are taken and recorded; the recording server's online and offline
 // notices and status broadcasts are sent when a test asks.
 #include "base/objMsg.h"
-#include "servers/msgReads.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "servers/fakeRoomServer.h"
+#include "servers/msgReads.h"
 
 QList<uint16_t> FakeRoomServer::recordingOpcodes()
 {

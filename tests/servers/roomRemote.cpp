@@ -3,9 +3,9 @@
 // 67) and system-information requests and refusals (31132, 31133; target after the session header). A
 // message goes to its target only, and only when its sender field names the member who sent it.
 #include "base/objMsg.h"
-#include "servers/msgReads.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
+#include "servers/msgReads.h"
 
 #include <QByteArray>
 

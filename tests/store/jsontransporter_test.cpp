@@ -460,8 +460,8 @@ TEST_F(JsonTransporterTest, ScalarReadsConvertOrDefaultWithTheirTexts)
 TEST_F(JsonTransporterTest, NumberReadsGiveWhatTheValuesQVariantGives)
 {
     const char* numbers[] = { "0", "-0", "1", "-1", "0.5", "-0.5", "1.5", "2.5", "-2.5", "123.456", "2147483647",
-        "2147483648", "-2147483648", "-2147483649", "2147483647.5", "4294967295", "4294967296", "-4294967295",
-        "65535", "65536", "1e15", "9007199254740991", "9007199254740992", "9007199254740993", "-9007199254740993",
+        "2147483648", "-2147483648", "-2147483649", "2147483647.5", "4294967295", "4294967296", "-4294967295", "65535",
+        "65536", "1e15", "9007199254740991", "9007199254740992", "9007199254740993", "-9007199254740993",
         "9223372036854775807", "-9223372036854775808", "1e300", "-1e300", "5e-324" };
     for (const char* number : numbers) {
         SCOPED_TRACE(number);
@@ -809,7 +809,8 @@ TEST_F(JsonTransporterTest, BigIntegersAfterEscapesAndUnderEncodedNames)
         const QByteArray filler = QByteArray(pad, 'x') + "\\\"\\\\" + QByteArray(pad % 7, '1') + "\\u0022";
         auto r = readerOf("{\"p\":\"" + filler + "\",\"v\":" + number + ",\"q\":\"" + filler + "\"}");
         EXPECT_EQ(r->readUInt64("v"), exact);
-        EXPECT_EQ(r->readString("q"), QString::fromLatin1(QByteArray(pad, 'x') + "\"\\" + QByteArray(pad % 7, '1') + "\""));
+        EXPECT_EQ(
+            r->readString("q"), QString::fromLatin1(QByteArray(pad, 'x') + "\"\\" + QByteArray(pad % 7, '1') + "\""));
     }
     struct Case {
         QByteArray written;
@@ -863,9 +864,10 @@ TEST_F(JsonTransporterTest, BigIntegersUnderLongPathsAndInLongArraysReadBackExac
 // of digits, escapes and the mark's own character still read back exactly, so the marking kept its place.
 TEST_F(JsonTransporterTest, BigIntegersAmongStringsOfDigitsAndNestedContainersReadBackExactly)
 {
-    const QByteArray text = R"({"ids":"18446744073709551615","\u0001":"\u0001x","deep":[[{"v":18446744073709551614}],)"
-                            R"([18446744073709551613, "9223372036854775809", 9223372036854775808]],)"
-                            R"("v":18446744073709551612,"esc":"a\"18446744073709551615\\","w":[ 18446744073709551611 ]})";
+    const QByteArray text
+        = R"({"ids":"18446744073709551615","\u0001":"\u0001x","deep":[[{"v":18446744073709551614}],)"
+          R"([18446744073709551613, "9223372036854775809", 9223372036854775808]],)"
+          R"("v":18446744073709551612,"esc":"a\"18446744073709551615\\","w":[ 18446744073709551611 ]})";
     auto r = readerOf(text);
     EXPECT_EQ(r->readString("ids"), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(r->readString(QString(QChar(1))), QString(QChar(1)) + "x");

@@ -392,7 +392,8 @@ void RecordingRoomApi::onInviteRolesAndOptions(uint64_t userId, const QString& e
 {
     lastRoles = roles;
     lastInviteeName = name;
-    record(QStringLiteral("onInviteRolesAndOptions %1 %2 %3 %4").arg(userId).arg(email).arg(int(mode)).arg(roles.size()));
+    record(
+        QStringLiteral("onInviteRolesAndOptions %1 %2 %3 %4").arg(userId).arg(email).arg(int(mode)).arg(roles.size()));
 }
 
 void RecordingRoomApi::onRoomSettings()

@@ -118,8 +118,8 @@ public:
     void onChangeParticipantPermissions(int count, const uint8_t* mask, const uint8_t* values) override;
     void onParticipantPermissionsChanged() override;
     void onGetUserProfileResp(UserRecord* user) override;
-    void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone,
-        const QString& name, UserMode mode, const QList<InviteRole>& roles) override;
+    void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone, const QString& name,
+        UserMode mode, const QList<InviteRole>& roles) override;
     void onRoomSettings() override;
     void onRoomSettingsChanged() override;
     void onMessage32018(uint64_t value, uint16_t value2) override;

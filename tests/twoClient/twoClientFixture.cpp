@@ -59,8 +59,8 @@ void EnteringSession::onEnterRoomResponse(const RoomAdmission& a)
             continue;
         if (auto* room = dynamic_cast<RoomApi*>(link))
             room->onEnterRoomInfo(a.roomId, a.secondId, a.roomKey, a.session, a.roomName, 1, a.role,
-                uint8_t(a.permissions.size()), reinterpret_cast<const uint8_t*>(a.permissions.constData()),
-                a.options, a.proxies, a.strategy, a.probeDelay, a.requestTimeMs);
+                uint8_t(a.permissions.size()), reinterpret_cast<const uint8_t*>(a.permissions.constData()), a.options,
+                a.proxies, a.strategy, a.probeDelay, a.requestTimeMs);
         return;
     }
 }

@@ -123,9 +123,9 @@ void CenterStageWidget::applyToolSettings()
     bool exportShown = false;
     bool paging = false;
     if (StageBoard* board = this->board()) {
-        static constexpr StageTool kOrder[] = { StageTool::Text, StageTool::Pencil, StageTool::Calligraphy,
-            StageTool::HiLiter, StageTool::Oval, StageTool::FilledOval, StageTool::Square,
-            StageTool::FilledSquare, StageTool::Line };
+        static constexpr StageTool kOrder[]
+            = { StageTool::Text, StageTool::Pencil, StageTool::Calligraphy, StageTool::HiLiter, StageTool::Oval,
+                  StageTool::FilledOval, StageTool::Square, StageTool::FilledSquare, StageTool::Line };
         for (StageTool tool : kOrder) {
             if (!m_tools.selected.contains(tool))
                 continue;

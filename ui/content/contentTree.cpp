@@ -170,8 +170,7 @@ void ContentTree::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton)
         return;
     const QPointF at = event->localPos();
-    const QModelIndex row
-        = indexAt(QPoint(int(std::floor(at.x() + 0.5)), int(std::floor(at.y() + 0.5))));
+    const QModelIndex row = indexAt(QPoint(int(std::floor(at.x() + 0.5)), int(std::floor(at.y() + 0.5))));
     if (row.isValid()) {
         // A click on the current row chooses it again.
         m_navigating = true;
@@ -528,9 +527,8 @@ QStringList ContentTree::naturalOrder(const QStringList& paths)
     keyed.reserve(paths.size());
     for (const QString& p : paths)
         keyed.append({ naturalSortKey(p), p });
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+        [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
     QStringList out;
     out.reserve(keyed.size());
     for (const auto& k : keyed)

@@ -26,8 +26,8 @@ bool ContentTree::mayModifyContent()
 {
     if (m_room->hasPermission(RoomPermission::ModifyContent))
         return true;
-    new VDialog(nullptr, nullptr, gFullProductName, tr("Sorry, you do not have permission to do this right now."),
-        this, true);
+    new VDialog(
+        nullptr, nullptr, gFullProductName, tr("Sorry, you do not have permission to do this right now."), this, true);
     return false;
 }
 
@@ -95,9 +95,9 @@ void ContentTree::updateTimerItem(const TimerItem& timer)
         return;
     }
     const QByteArray blob = timer.toDataBlob();
-    const DBData data(timer.dataID, timer.displayArea == TimerItem::kCentreArea ? TimerItem::kCentreType
-                                                                                 : TimerItem::kLeftType,
-        blob.constData(), blob.size());
+    const DBData data(timer.dataID,
+        timer.displayArea == TimerItem::kCentreArea ? TimerItem::kCentreType : TimerItem::kLeftType, blob.constData(),
+        blob.size());
     if (!blob.isEmpty())
         m_room->modifyItemData(timer.itemID, data);
     TimerView* view = timer.displayArea == TimerItem::kLeftArea ? m_leftTimerView.data()

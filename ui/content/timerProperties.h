@@ -24,8 +24,8 @@ public:
 
     // A new timer for the folder at the sort index, in the pane given (0 centre, 1 left); the tree is not
     // owned. Shows itself.
-    TimerProperties(const Guid& parentFolder, quint16 sortIndex, int32_t displayArea, ContentTree* tree,
-        QWidget* parent = nullptr);
+    TimerProperties(
+        const Guid& parentFolder, quint16 sortIndex, int32_t displayArea, ContentTree* tree, QWidget* parent = nullptr);
     ~TimerProperties() override;
 
     // Editing an existing timer whose data has not arrived: every field waits disabled.

@@ -60,8 +60,8 @@ TimerView::TimerView(RoomModel* room, QWidget* parent, bool left)
     strip->setContentsMargins(0, 0, 0, 0);
 
     m_iconLabel = new QLabel(header);
-    m_iconLabel->setPixmap(QPixmap(m_left ? QStringLiteral(":sharedWidgets/timerLeft.png")
-                                          : QStringLiteral(":sharedWidgets/timerCenter.png")));
+    m_iconLabel->setPixmap(QPixmap(
+        m_left ? QStringLiteral(":sharedWidgets/timerLeft.png") : QStringLiteral(":sharedWidgets/timerCenter.png")));
     strip->addWidget(m_iconLabel);
     m_titleLabel = new QLabel(header);
     m_titleLabel->setTextFormat(Qt::PlainText);
@@ -208,8 +208,8 @@ void TimerView::startStopTimer()
         return;
     }
     if (allowed)
-        m_room->sendTimerStart(m_room->sessionGuid(), m_timer.itemID, m_timer.name, m_timer.message,
-            m_timer.duration, m_timer.countUp, uint8_t(m_timer.displayArea));
+        m_room->sendTimerStart(m_room->sessionGuid(), m_timer.itemID, m_timer.name, m_timer.message, m_timer.duration,
+            m_timer.countUp, uint8_t(m_timer.displayArea));
     m_running = true;
     applyTimerState(m_timer.itemID, m_timer.displayArea, m_timer.name, m_timer.message, int32_t(m_timer.duration),
         m_timer.countUp ? 0 : int32_t(m_timer.duration), m_timer.countUp, true, false);

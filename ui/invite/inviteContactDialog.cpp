@@ -95,7 +95,8 @@ ContactsViewItemDelegate::ContactsViewItemDelegate(QObject* parent)
 {
 }
 
-void ContactsViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ContactsViewItemDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStandardItem* item = itemAt(index);
     if (!item || item->type() != BuddyItem::kType) {
@@ -240,10 +241,9 @@ InviteContactDialog::InviteContactDialog(QWidget* room, QStandardItemModel* mode
 
     PVQSettings settings;
     settings.beginGroup(QStringLiteral("Settings"));
-    m_showOnlineOnly = settings
-                           .value(QLatin1String(kShowOnlineOnlyKey),
-                               settings.value(QStringLiteral("showOnlineOnly"), false))
-                           .toBool();
+    m_showOnlineOnly
+        = settings.value(QLatin1String(kShowOnlineOnlyKey), settings.value(QStringLiteral("showOnlineOnly"), false))
+              .toBool();
     m_showPicturesOn
         = settings.value(QLatin1String(kShowPicturesKey), settings.value(QStringLiteral("facesOn"), true)).toBool();
     settings.endGroup();
@@ -322,8 +322,8 @@ void InviteContactDialog::selectContact(const QModelIndex& index)
             tell(tr("Sorry, %1 is pending and cannot be invited into the room.").arg(contact->displayName()));
             return;
         }
-        emit inviteContactSelected(item->data(kItemIdRole).toULongLong(), contact->email(), contact->telephone(),
-            QString());
+        emit inviteContactSelected(
+            item->data(kItemIdRole).toULongLong(), contact->email(), contact->telephone(), QString());
     } else if (isGroup(item)) {
         tell(tr("Please select a contact, not a group, before clicking the Invite button"));
     } else if (item->type() == Contact::kType) {
@@ -359,9 +359,8 @@ void InviteContactDialog::replaceOwnContactsGroup(BuddyGroupItem* group)
     if (!group)
         return;
     QMap<int, bool> expanded;
-    forEachOwnGroup(m_model->invisibleRootItem(), [&](BuddyGroupItem* g) {
-        expanded.insert(int(g->groupId()), m_view->isExpanded(g->index()));
-    });
+    forEachOwnGroup(m_model->invisibleRootItem(),
+        [&](BuddyGroupItem* g) { expanded.insert(int(g->groupId()), m_view->isExpanded(g->index())); });
 
     BuddyGroupItem* old = nullptr;
     for (QStandardItem* match :
@@ -383,9 +382,8 @@ void InviteContactDialog::replaceOwnContactsGroup(BuddyGroupItem* group)
     }
 
     onShowOfflineContactsBtn();
-    forEachOwnGroup(m_model->invisibleRootItem(), [&](BuddyGroupItem* g) {
-        m_view->setExpanded(g->index(), expanded.value(int(g->groupId()), true));
-    });
+    forEachOwnGroup(m_model->invisibleRootItem(),
+        [&](BuddyGroupItem* g) { m_view->setExpanded(g->index(), expanded.value(int(g->groupId()), true)); });
 }
 
 void InviteContactDialog::closeEvent(QCloseEvent* event)

@@ -250,8 +250,8 @@ InviteContactSelectOptionsDialog::InviteContactSelectOptionsDialog(QWidget* room
     m_notice->hide();
 
     if (!popupSent && mode == UserModeDoNotDisturb) {
-        QPointer<VDialog> notice = new VDialog(room, nullptr, QString(),
-            tr("Sorry, %1 does not wish to be disturbed right now.").arg(name), this, true);
+        QPointer<VDialog> notice = new VDialog(
+            room, nullptr, QString(), tr("Sorry, %1 does not wish to be disturbed right now.").arg(name), this, true);
         QEventLoop wait;
         connect(notice, &VDialog::vdlgClosed, &wait, &QEventLoop::quit);
         connect(notice, &QObject::destroyed, &wait, &QEventLoop::quit);

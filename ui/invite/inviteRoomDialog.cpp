@@ -1,8 +1,8 @@
 #include "ui/invite/inviteRoomDialog.h"
 
 #include "ui/foundation/shownText.h"
-#include "ui/invite/abstractDragInviteWaitDialog.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/invite/abstractDragInviteWaitDialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

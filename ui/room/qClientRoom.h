@@ -18,12 +18,12 @@
 #include <QAction>
 #include <QByteArray>
 #include <QImage>
-#include <QMap>
-#include <QMutex>
-#include <QPoint>
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
+#include <QMutex>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTimer>

@@ -57,7 +57,8 @@ void QClientRoom::createShareMenu()
             icon = QIcon(primary->grabWindow(0));
         m_shareMenuDesktopAction = new QAction(icon, tr("Share entire &desktop"), this);
     } else {
-        m_shareMenuDesktopAction = new QAction(QIcon(QString::fromLatin1(kShareIcon)), tr("Share &primary desktop"), this);
+        m_shareMenuDesktopAction
+            = new QAction(QIcon(QString::fromLatin1(kShareIcon)), tr("Share &primary desktop"), this);
     }
     connect(m_shareMenuDesktopAction, &QAction::triggered, this, &QClientRoom::shareDesktop);
     m_shareMenu->addAction(m_shareMenuDesktopAction);
@@ -192,7 +193,8 @@ void QClientRoom::openShareRegion(bool wholeDesktop, bool snapshotOnly)
         managerSession()->onRoomShareStarted(this);
     if (!m_captureThread) {
         m_captureThread = new CaptureThread;
-        connect(m_captureThread, &CaptureThread::captured, this, &QClientRoom::appShareFrameReady, Qt::QueuedConnection);
+        connect(
+            m_captureThread, &CaptureThread::captured, this, &QClientRoom::appShareFrameReady, Qt::QueuedConnection);
     }
     if (!m_shareRegionWidget) {
         // Handing control over comes with remote control: no Transfer control until then.
@@ -244,7 +246,8 @@ void QClientRoom::requestRegionCapture(int x, int y, int width, int height)
     m_shareFramePending = true;
     if (!m_captureThread) {
         m_captureThread = new CaptureThread;
-        connect(m_captureThread, &CaptureThread::captured, this, &QClientRoom::appShareFrameReady, Qt::QueuedConnection);
+        connect(
+            m_captureThread, &CaptureThread::captured, this, &QClientRoom::appShareFrameReady, Qt::QueuedConnection);
     }
     VThreadMsg msg(CaptureThread::kMsgCapture, nullptr);
     msg.setObject(&regionCapture());

@@ -280,8 +280,6 @@ void RoomConfigDialog::paintAnimation(QPainter& painter, const QPoint& offset)
     painter.drawPixmap(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
 }
 
-
-
 void RoomConfigDialog::closeEvent(QCloseEvent* event)
 {
     m_animationTimer.stop();

@@ -1099,8 +1099,8 @@ public:
     BuddyGroupItem* buildOwnContactsGroup(MgrModel* model) const;
     static QString invitationTypeName(int type);
     void onContacts(const QString& json) override;
-    void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone,
-        const QString& name, UserMode mode, const QList<InviteRole>& roles) override;
+    void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone, const QString& name,
+        UserMode mode, const QList<InviteRole>& roles) override;
     AbstractDragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name) override;
     // The shell rebuilt the contact list: an open picker gets a fresh own-contacts group.
     void onContactListChanged();
@@ -1617,6 +1617,7 @@ private:
 protected:
     void onShareStateChanged(QWidget* frame, bool active, bool paused) override;
     void onLatestSharePicture(const QImage& picture) override;
+
 public:
     // Another participant paused his share (or camera): its tile says so until pictures come again.
     void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;

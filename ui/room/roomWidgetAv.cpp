@@ -202,8 +202,9 @@ void RoomWidget::onAudioDeviceState(int direction, int state)
                 switchSpeaker(true);
         }
         const QString& label = mic ? m_micLabel : m_speakerLabel;
-        const QString selected
-            = managerModel() ? (mic ? managerModel()->selectedMicrophone() : managerModel()->selectedSpeaker()) : QString();
+        const QString selected = managerModel()
+            ? (mic ? managerModel()->selectedMicrophone() : managerModel()->selectedSpeaker())
+            : QString();
         // The device check above named the selected device when it is listed: a listed device that did
         // not start is no device either. Its other texts already say what is missing.
         const QString text

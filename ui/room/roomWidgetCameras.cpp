@@ -130,7 +130,8 @@ void RoomWidget::cameraOn(int camera)
     mirrorCamera(kCameraOnIcon, true);
     setAvButton(button, kCameraOnIcon, true, true);
     const QSize size = hdVideoSetting() ? QSize(1280, 720) : QSize(640, 480);
-    const bool started = managerModel() && managerModel()->startRoomVideo(this, camera, size.width(), size.height(), false);
+    const bool started
+        = managerModel() && managerModel()->startRoomVideo(this, camera, size.width(), size.height(), false);
     if (started) {
         setOwnVideoState(true);
         rescaleAvIcons();
@@ -237,7 +238,8 @@ void RoomWidget::onVideoResume(MediaWidget* tile)
         setCameraTwoRequest(1);
     setAvButton(button, kCameraOnIcon, true, true);
     const bool started = managerModel()
-        && managerModel()->startRoomVideo(this, camera, managerModel()->captureWidth(), managerModel()->captureHeight(), false);
+        && managerModel()->startRoomVideo(
+            this, camera, managerModel()->captureWidth(), managerModel()->captureHeight(), false);
     if (started) {
         setOwnVideoState(true);
         mirrorCamera(kCameraOnIcon, true);

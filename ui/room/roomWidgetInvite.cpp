@@ -3,10 +3,10 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
 #include "store/roomRecord.h"
-#include "base/vutil.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/invite/abstractDragInviteWaitDialog.h"
 #include "ui/invite/inviteByEmailDialogs.h"
@@ -51,7 +51,8 @@ bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonO
     const auto text = [&option](const char* key) { return option.value(QLatin1String(key)).toVariant().toString(); };
     const QString subject = text("Subject");
     const QString key = text("Key");
-    const QString body = invitationEmailBody(text("BoilerPlateTextPre"), text("InvitationText"), text("BoilerPlateTextPost"));
+    const QString body
+        = invitationEmailBody(text("BoilerPlateTextPre"), text("InvitationText"), text("BoilerPlateTextPost"));
     UserPrefs prefs;
     prefs.load();
     switch (prefs.sendEmailChoice) {
@@ -62,7 +63,8 @@ bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonO
     case 1:
         // Every part goes into the link encoded: no text of the server's can add a header field.
         if (!isValidEmailAddress(address)) {
-            VLOG << QStringLiteral("Invite - no e-mail opened for the address \"%1\": not a valid address.").arg(address);
+            VLOG << QStringLiteral("Invite - no e-mail opened for the address \"%1\": not a valid address.")
+                        .arg(address);
             return false;
         }
         QDesktopServices::openUrl(mailLink({ address }, subject, body));
@@ -75,8 +77,8 @@ bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonO
     case 3: {
         auto* dialog = new InviteByEmailInvitationDetailsDlg(room, subject, body);
         dialog->setDeleteOnClose();
-        QObject::connect(dialog, &InviteByEmailInvitationDetailsDlg::openGeneralSettings, room,
-            &QClientRoom::onOpenGeneralSettings);
+        QObject::connect(
+            dialog, &InviteByEmailInvitationDetailsDlg::openGeneralSettings, room, &QClientRoom::onOpenGeneralSettings);
         dialog->exec();
         return false;
     }
@@ -348,11 +350,11 @@ void RoomWidget::onInviteRoleSelected(quint64 userId, const QString& email, cons
     if (!others.isEmpty()) {
         InviteRole copy = role;
         copy.options = others;
-        options = new InviteContactSelectOptionsDialog(
-            this, roomId(), userId, email, telephone, name, mode, copy, popup);
+        options
+            = new InviteContactSelectOptionsDialog(this, roomId(), userId, email, telephone, name, mode, copy, popup);
         connect(options, &InviteContactSelectOptionsDialog::sendInvitation, this, &RoomWidget::onSendInvitaion);
-        connect(options, &InviteContactSelectOptionsDialog::cancelPopupInvitation, this,
-            &RoomWidget::onCancelInvitation);
+        connect(
+            options, &InviteContactSelectOptionsDialog::cancelPopupInvitation, this, &RoomWidget::onCancelInvitation);
         m_inviteOptionsDlg = options;
     }
     if (popup) {
@@ -518,8 +520,8 @@ bool RoomWidget::inviteOtherUsers(bool waitForAnswer, bool allowOffline)
         m_pairInviteSent = false;
 
     const auto quietNotice = [this](const BuddyItem* contact) {
-        showInviteMessage(
-            tr("Sorry, %1 does not wish to be disturbed right now.").arg(contact->displayName()), dialogParent(), false);
+        showInviteMessage(tr("Sorry, %1 does not wish to be disturbed right now.").arg(contact->displayName()),
+            dialogParent(), false);
     };
     const auto pairCandidate = [&](uint64_t id) {
         return id != 0 && id != localUserId() && !m_pairInviteSent && !hasUser(id) && !list.contains(id);
@@ -576,8 +578,8 @@ bool RoomWidget::inviteOtherUsers(bool waitForAnswer, bool allowOffline)
             if (!summary.isEmpty())
                 summary += QStringLiteral(", ");
             summary += QStringLiteral("%0<%1>").arg(contact->displayName(), contact->email());
-            model->sendEmailInviteToRoom(
-                roomId(), contact->userId(), contact->email(), contact->language(), QString(), QString(), QString(), QString());
+            model->sendEmailInviteToRoom(roomId(), contact->userId(), contact->email(), contact->language(), QString(),
+                QString(), QString(), QString());
         } else if (!host() || !host()->findDragInviteWaitDialog(roomId(), id)) {
             model->sendInviteUserToRoom(roomId(), id, sessionKind(), waitForAnswer, QString());
         }

@@ -27,13 +27,13 @@
 #include "ui/room/yesNoWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
+#include "protocol/opcodes.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMenu>
 #include <QSettings>
-#include "protocol/opcodes.h"
 
 #include <QTimer>
 

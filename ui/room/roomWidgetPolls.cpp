@@ -64,9 +64,9 @@ void RoomWidget::onYesNoShow(bool show)
         m_pollButtons->raise();
         // Below the media buttons; below the top bar while they are not shown.
         QWidget* above = m_mediaButtons && m_mediaButtons->isVisibleTo(this) ? static_cast<QWidget*>(m_mediaButtons)
-                                                                              : static_cast<QWidget*>(m_topBar);
-        const int top = above ? above->mapTo(this, QPoint(0, above->height())).y() + kPollBelowMediaBar
-                              : kPollBelowMediaBar;
+                                                                             : static_cast<QWidget*>(m_topBar);
+        const int top
+            = above ? above->mapTo(this, QPoint(0, above->height())).y() + kPollBelowMediaBar : kPollBelowMediaBar;
         m_pollButtons->move((width() - m_pollButtons->width()) / 2, top);
     } else if (m_pollButtons) {
         YesNoBtnWidget* buttons = m_pollButtons;

@@ -60,10 +60,9 @@ void RoomWidget::hideStageViews()
 void RoomWidget::clearCentreViewsExcept(QWidget* kept)
 {
     QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
-    for (QWidget* view : { static_cast<QWidget*>(m_notesWidget.data()), board,
-             static_cast<QWidget*>(m_taskList.data()), static_cast<QWidget*>(m_hostedVideoView.data()),
-             static_cast<QWidget*>(m_tableWidget.data()), static_cast<QWidget*>(m_urlView.data()),
-             static_cast<QWidget*>(m_fileContentWidget) }) {
+    for (QWidget* view : { static_cast<QWidget*>(m_notesWidget.data()), board, static_cast<QWidget*>(m_taskList.data()),
+             static_cast<QWidget*>(m_hostedVideoView.data()), static_cast<QWidget*>(m_tableWidget.data()),
+             static_cast<QWidget*>(m_urlView.data()), static_cast<QWidget*>(m_fileContentWidget) }) {
         if (!view || view == kept)
             continue;
         view->hide();

@@ -74,8 +74,8 @@ public:
     virtual bool emailCommandConfigured() const { return false; }
     virtual bool signedInWithKey() const { return false; }
     virtual void onBreakoutEnded(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t userId) { }
-    virtual void showBreakoutMessage(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t value,
-        const QString& text)
+    virtual void showBreakoutMessage(
+        int kind, uint64_t roomId, uint64_t breakoutId, uint64_t value, const QString& text)
     {
     }
     virtual void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
@@ -91,10 +91,7 @@ public:
     {
     }
     // The open private-room windows with the user, the room of that id left out.
-    virtual QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const
-    {
-        return {};
-    }
+    virtual QList<QClientRoom*> privateRoomWindowsWithUser(uint64_t userId, uint64_t exceptRoomId) const { return {}; }
     // Shows, raises and activates one of the main window's windows.
     virtual void raiseWindow(QWidget* window) { }
     // How the main window entered the room (0: a private room it opened with a contact); -1 unknown.
@@ -116,9 +113,7 @@ public:
     // The settings dialog on its General page with the e-mail choice highlighted, for the asker.
     virtual void openEmailSettings(QWidget* asker) { }
     // Asks for the room's invitation information; the main window continues the invitation.
-    virtual void requestRoomInviteInfo(uint64_t roomId, const QString& first, const QString& second, QWidget* asker)
-    {
-    }
+    virtual void requestRoomInviteInfo(uint64_t roomId, const QString& first, const QString& second, QWidget* asker) { }
     // Closes the main window's settings dialog.
     virtual void closeSettings() { }
     // The object whose notifySignOut() signal closes the room's notices (null: none).

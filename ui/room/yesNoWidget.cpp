@@ -201,7 +201,8 @@ YesNoWidget::YesNoWidget(QWidget* parent)
     const QFont labelFont(font().family(), 10);
     auto icon = [this](const char* name) {
         auto* label = new QLabel(this);
-        label->setPixmap(QPixmap(QString::fromLatin1(name)).scaled(18, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        label->setPixmap(
+            QPixmap(QString::fromLatin1(name)).scaled(18, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         label->setFixedSize(18, 16);
         return label;
     };

@@ -1,7 +1,7 @@
 #include "ui/rooms/editEventWidget.h"
 
-#include "base/globals.h"
 #include "base/eventServices.h"
+#include "base/globals.h"
 #include "base/vutil.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/serverLinks.h"
@@ -119,10 +119,11 @@ EditEventWidget::EditEventWidget(uint64_t roomId, const QString& roomName, MgrMo
     const QString linkText = tr("Ostrel Palvek Event Services");
     const QUrl order(gEventServicesUrl);
     if (isWebAddress(order) && order.scheme() == QLatin1String("https"))
-        m_servicesLink = smallLabel(QStringLiteral("<a href=\"%1\" style=\"color: %2;\">%3</a>")
-                                        .arg(order.toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                                            BaseDialog::styleVariable(QStringLiteral("hyperlink-color")).toHtmlEscaped(),
-                                            linkText.toHtmlEscaped()));
+        m_servicesLink
+            = smallLabel(QStringLiteral("<a href=\"%1\" style=\"color: %2;\">%3</a>")
+                             .arg(order.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                 BaseDialog::styleVariable(QStringLiteral("hyperlink-color")).toHtmlEscaped(),
+                                 linkText.toHtmlEscaped()));
     else
         m_servicesLink = smallLabel(linkText.toHtmlEscaped());
     m_servicesLink->setTextFormat(Qt::RichText);
@@ -378,8 +379,8 @@ void EditEventWidget::onSave()
 void EditEventWidget::onCancel()
 {
     if (m_modified) {
-        new VYesNoDialog(this, gFullProductName, tr("Do you want to save the event information?"), SLOT(onSave()),
-            SLOT(onSaveNo()));
+        new VYesNoDialog(
+            this, gFullProductName, tr("Do you want to save the event information?"), SLOT(onSave()), SLOT(onSaveNo()));
         return;
     }
     m_dialog->onEditClose();

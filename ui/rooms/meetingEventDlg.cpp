@@ -236,8 +236,8 @@ MeetingEventDlg::MeetingEventDlg(
 
     m_table = new MeetingEventTable(manager, roomId, this);
 
-    m_copy = toolButton(mainWidget(), tr("Copy"), QStringLiteral(":sharedWidgets/copy.png"), QSize(kCopyIconWidth, kCopyIconHeight),
-        tr("Copy selected key to clipboard"));
+    m_copy = toolButton(mainWidget(), tr("Copy"), QStringLiteral(":sharedWidgets/copy.png"),
+        QSize(kCopyIconWidth, kCopyIconHeight), tr("Copy selected key to clipboard"));
     m_copyUrl = toolButton(mainWidget(), tr("Copy URL"), QStringLiteral(":sharedWidgets/copyLink.png"),
         QSize(kCopyIconWidth, kCopyIconHeight), tr("Copy the attend URL for the selected key to clipboard"));
     m_delete = toolButton(mainWidget(), tr("Delete"), QStringLiteral(":sharedWidgets/deleteItem.png"),
@@ -578,8 +578,7 @@ QString MeetingEventDlg::eventDetails(uint64_t eventId) const
     if (!event)
         return QString();
     const RoomItem* room = m_manager->findRoomItem(event->roomId);
-    return meetingEventDetails(
-        textInput(*event, room ? room->text() : m_roomName, *m_manager, m_tableFormat, now()));
+    return meetingEventDetails(textInput(*event, room ? room->text() : m_roomName, *m_manager, m_tableFormat, now()));
 }
 
 void MeetingEventDlg::writeICalendar(uint64_t eventId, const QString& roomName)

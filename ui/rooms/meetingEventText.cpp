@@ -94,19 +94,19 @@ QString meetingEventICalendar(const MeetingEventTextInput& in)
     const QString roomLabel = english ? QStringLiteral("Room: ") + in.roomName : tr("Room: %1.").arg(in.roomName);
     const QString keysLabel = english ? QStringLiteral("Keys: ") : tr("Keys: ");
     const QString linkLabel = english ? QStringLiteral("Link: ") : tr("Link: ");
-    const QString capacityLabel = english ? QStringLiteral("Capacity: ") + QString::number(in.capacity)
-                                          : tr("Capacity: %1").arg(in.capacity);
+    const QString capacityLabel
+        = english ? QStringLiteral("Capacity: ") + QString::number(in.capacity) : tr("Capacity: %1").arg(in.capacity);
     const QString infoLabel = english ? QStringLiteral("Additional information:") : tr("Additional information:");
     const QString locationNote = english ? QStringLiteral("(see below for details)") : tr("(see below for details)");
     const QString testLine = english ? QStringLiteral("Test your connection and devices in Palvek prior to the event:")
                                      : tr("Test your connection and devices in Palvek prior to the event:");
 
-    QString description = eventLabel + event.title + QStringLiteral(".   ") + roomLabel + QStringLiteral("   ")
-        + keysLabel;
+    QString description
+        = eventLabel + event.title + QStringLiteral(".   ") + roomLabel + QStringLiteral("   ") + keysLabel;
     for (int i = 0; i < event.properties.size(); ++i) {
         const QString& key = event.properties.at(i).first;
-        const QString role = english ? eventKeyRoleLabel(key, event.properties.at(i).second, false)
-                                     : event.properties.at(i).second;
+        const QString role
+            = english ? eventKeyRoleLabel(key, event.properties.at(i).second, false) : event.properties.at(i).second;
         if (i > 0)
             description += QStringLiteral("    ");
         description += role + QStringLiteral(": ") + key + QLatin1Char(' ') + QStringLiteral("    ") + role
@@ -127,7 +127,8 @@ QString meetingEventICalendar(const MeetingEventTextInput& in)
         QStringLiteral("DTSTAMP:") + icalUtc(in.stamp),
         QStringLiteral("ORGANIZER;CN=") + organizerCn(in.organizerName) + QStringLiteral(":MAILTO:")
             + oneLine(in.organizerEmail),
-        QStringLiteral("DTSTART:") + icalUtc(fileTimeToDateTime(event.start)), QStringLiteral("DTEND:") + icalUtc(fileTimeToDateTime(event.end)),
+        QStringLiteral("DTSTART:") + icalUtc(fileTimeToDateTime(event.start)),
+        QStringLiteral("DTEND:") + icalUtc(fileTimeToDateTime(event.end)),
         QStringLiteral("SUMMARY:") + icalEscapedText(event.title),
         QStringLiteral("DESCRIPTION:") + icalEscapedText(description), QStringLiteral("END:VEVENT"),
         QStringLiteral("END:VCALENDAR") };

@@ -285,15 +285,15 @@ void RoomAccessDlg::dropContacts(const QMimeData* data)
         if (!item)
             continue;
         if (item->findAccessMember(userId)) {
-            new VDialog(nullptr, nullptr, gProductName, tr("You have already offered room access to that person."), this);
+            new VDialog(
+                nullptr, nullptr, gProductName, tr("You have already offered room access to that person."), this);
             break;
         }
         clearChoices();
         startLoading();
         m_selected = userId;
         m_offering = true;
-        qCInfo(logCategoryGeneral).noquote().nospace() << "Offering room access to " << name << " Id "
-                                                       << userId;
+        qCInfo(logCategoryGeneral).noquote().nospace() << "Offering room access to " << name << " Id " << userId;
         m_save->hide();
         m_delete->hide();
         m_manager.sendGetAssignableRoomRoles(userId, m_roomId, m_pane ? m_pane->portalLanguage() : QString());

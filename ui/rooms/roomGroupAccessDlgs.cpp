@@ -69,7 +69,8 @@ RoomGroupKeysDlg::RoomGroupKeysDlg(const QString& groupName, const QList<GroupKe
     // A list view and a styled delegate let the style sheet reach the entries.
     m_duration->setView(new QListView(m_duration));
     m_duration->setItemDelegate(new QStyledItemDelegate(m_duration));
-    m_duration->addItems({ tr("24 Hours"), tr("48 Hours"), tr("1 Week"), tr("1 Month"), tr("1 Year"), tr("Indefinitely") });
+    m_duration->addItems(
+        { tr("24 Hours"), tr("48 Hours"), tr("1 Week"), tr("1 Month"), tr("1 Year"), tr("Indefinitely") });
     m_duration->setMinimumContentsLength(tr("Indefinitely").size());
     m_durationLabel->setBuddy(m_duration);
 

@@ -83,7 +83,8 @@ RoomKeyTable::RoomKeyTable(const RoomRecord& keys, BaseDialog* parent, KeyType k
         m_captions[row]->setTextFormat(Qt::PlainText);
         m_keys[row]->setTextFormat(Qt::PlainText);
         m_keys[row]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_copyKey[row] = copyButton(this, tr("Copy key to clipboard"), QStringLiteral(":sharedWidgets/copy.png"), scale);
+        m_copyKey[row]
+            = copyButton(this, tr("Copy key to clipboard"), QStringLiteral(":sharedWidgets/copy.png"), scale);
         m_copyLink[row] = copyButton(
             this, tr("Copy attend URL to clipboard"), QStringLiteral(":sharedWidgets/copyLink.png"), scale);
         grid->addWidget(m_captions[row], row, 0);
@@ -196,9 +197,10 @@ void KeyPairDialog::buildLayout(QWidget* createPanel, const QString& helpKey, co
     m_keysLayout->addLayout(centred(m_revoke));
 
     const QString portal = clientUrl(QStringLiteral("Portal"));
-    m_portal = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%1</a>")
-                              .arg(portal.toHtmlEscaped(), styleVariable(QStringLiteral("hyperlink-color")).toHtmlEscaped()),
-        mainWidget());
+    m_portal
+        = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%1</a>")
+                         .arg(portal.toHtmlEscaped(), styleVariable(QStringLiteral("hyperlink-color")).toHtmlEscaped()),
+            mainWidget());
     m_portal->setTextFormat(Qt::RichText);
     m_portal->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     m_portal->setProperty("textType", QStringLiteral("small"));
@@ -383,7 +385,8 @@ void PresentationKeysDlg::setKeys(const RoomRecord& keys)
 
 void PresentationKeysDlg::onCreate()
 {
-    m_manager.sendCreateRoomKeys(m_roomId, uint8_t(KT_PRESENTATION), uint16_t(durationMinutes(m_duration->currentIndex())));
+    m_manager.sendCreateRoomKeys(
+        m_roomId, uint8_t(KT_PRESENTATION), uint16_t(durationMinutes(m_duration->currentIndex())));
 }
 
 // ---- For room windows ----

@@ -115,7 +115,8 @@ void RoomTreeWidget::onDeleteRoom(qulonglong roomId)
     if (!m_model.findRoomItem(roomId))
         return;
     m_pendingRoom = roomId;
-    confirm(tr("Delete room"), tr("Are you sure you want to delete this room? All content in the room will be deleted."),
+    confirm(tr("Delete room"),
+        tr("Are you sure you want to delete this room? All content in the room will be deleted."),
         SLOT(onDeleteRoomConfirmed()));
 }
 
@@ -210,8 +211,8 @@ void RoomTreeWidget::onDeleteRoomGroup(RoomGroupItem* item)
     if (!item)
         return;
     m_groupOperationId = item->groupId();
-    confirm(tr("Delete room group"), tr("Delete room group - %1?\n").arg(item->text()),
-        SLOT(onDeleteRoomGroupConfirmed()));
+    confirm(
+        tr("Delete room group"), tr("Delete room group - %1?\n").arg(item->text()), SLOT(onDeleteRoomGroupConfirmed()));
 }
 
 void RoomTreeWidget::onDeleteRoomGroupConfirmed()
@@ -262,7 +263,8 @@ void RoomTreeWidget::onCreateRoomGroupKey()
     if (!dialog)
         return;
     if (m_pane)
-        m_model.sendRoomGroupKeysAcquire(m_groupOperationId, groupKeyHours(dialog->durationIndex()), m_pane->portalLanguage());
+        m_model.sendRoomGroupKeysAcquire(
+            m_groupOperationId, groupKeyHours(dialog->durationIndex()), m_pane->portalLanguage());
     dialog->close();
     m_groupKeysDlg = nullptr;
 }

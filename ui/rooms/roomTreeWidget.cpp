@@ -221,9 +221,9 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
         return out;
     out.menu = std::make_unique<QMenu>();
     QMenu* menu = out.menu.get();
-    for (QAction* action : { m_enter, m_addRoom, m_addRoomToGroup, m_addGroup, m_deleteGroup, m_renameGroup,
-             m_delete, m_rename, m_favorite, m_manageAccess, m_manageGroupAccess, m_deleteGroupAccess,
-             m_releaseAccess, m_eventHistory, m_events, m_exit, m_logOut })
+    for (QAction* action : { m_enter, m_addRoom, m_addRoomToGroup, m_addGroup, m_deleteGroup, m_renameGroup, m_delete,
+             m_rename, m_favorite, m_manageAccess, m_manageGroupAccess, m_deleteGroupAccess, m_releaseAccess,
+             m_eventHistory, m_events, m_exit, m_logOut })
         action->setVisible(true);
 
     if (kind == kRoomGroupRowKind) {
@@ -270,8 +270,8 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     menu->addAction(m_addRoom);
     m_favorite->setText(room->isFavorite() ? tr("Remove room &from favorites") : tr("Add room to &favorites"));
     menu->addAction(m_favorite);
-    const bool dialogOpen = (m_accessDlg && m_accessDlgRoom == out.roomId)
-        || (m_eventsDlg && m_eventsDlgRoom == out.roomId);
+    const bool dialogOpen
+        = (m_accessDlg && m_accessDlgRoom == out.roomId) || (m_eventsDlg && m_eventsDlgRoom == out.roomId);
     m_delete->setVisible(room->hasPermission(RoomPermission::DeleteRoom) && !dialogOpen);
     menu->addAction(m_delete);
     m_rename->setVisible(room->hasPermission(RoomPermission::RenameRoom));

@@ -210,8 +210,8 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
         sizeSettingsList();
     } else {
         buildFullPages();
-        connect(m_settingsList, &QListWidget::itemSelectionChanged, this,
-            &VSettingsDialog::onSettingListSelectionChanged);
+        connect(
+            m_settingsList, &QListWidget::itemSelectionChanged, this, &VSettingsDialog::onSettingListSelectionChanged);
         connect(m_form->stackedWidget_settingPages, &QStackedWidget::currentChanged, this,
             &VSettingsDialog::onSettingPagesCurrentChanged);
         sizeSettingsList();
@@ -291,8 +291,7 @@ void VSettingsDialog::sizeSettingsList()
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(10);
     const QFontMetrics metrics(font);
-    const int textWidth
-        = metrics.boundingRect(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_longestTitle).width();
+    const int textWidth = metrics.boundingRect(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_longestTitle).width();
     const int width = qMax(textWidth, kMinimumListTextWidth) + kListExtraWidth;
     m_settingsList->setMinimumWidth(width);
     m_settingsList->setMaximumWidth(width);
@@ -447,7 +446,8 @@ void VSettingsDialog::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(width() / 2 + kSpinnerHalf, (height() - kSpinnerFromBottom) + kSpinnerHalf);
     painter.rotate(m_spinnerAngle);
-    painter.drawPixmap(QPointF(-kSpinnerHalf, -kSpinnerHalf), QPixmap(QStringLiteral(":sharedWidgets/runningGray.png")));
+    painter.drawPixmap(
+        QPointF(-kSpinnerHalf, -kSpinnerHalf), QPixmap(QStringLiteral(":sharedWidgets/runningGray.png")));
 }
 
 void VSettingsDialog::showFloatingMessage(const QString& text)
@@ -491,8 +491,8 @@ void VSettingsDialog::showRequestResult(int code, const QString& text, const QSt
         message = text;
     else
         message = errorText(code);
-    auto* box = new VDialog(this, nullptr, applicationTitle(), message, this, true, false, false, nullptr, detail,
-        Qt::AlignCenter);
+    auto* box = new VDialog(
+        this, nullptr, applicationTitle(), message, this, true, false, false, nullptr, detail, Qt::AlignCenter);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
     update();
@@ -704,8 +704,7 @@ void VSettingsDialog::onClearCache()
     removeDirectoryTree(base + QStringLiteral("ContentCache"));
     removeDirectoryTree(base + QStringLiteral("BoxTempDir"));
     emit clearCache();
-    showFloatingMessage(
-        tr("Palvek temporary internet files have been deleted. Please exit and re-enter open rooms."));
+    showFloatingMessage(tr("Palvek temporary internet files have been deleted. Please exit and re-enter open rooms."));
 }
 
 // ---- Scale and place ----
@@ -738,19 +737,18 @@ void VSettingsDialog::applyScreenScaling()
         + number(20, s) + QStringLiteral("px; }");
     sheet += QStringLiteral("QPushButton{background-color: #01A982; border: none; color: white; font-size: 10pt; "
                             "font-weight: bold; \t\t\tpadding-left: ")
-        + number(6, s) + QStringLiteral("px; padding-right: ") + number(6, s)
-        + QStringLiteral("px; \t\t\tmin-width: ") + number(90, s) + QStringLiteral("px; min-height: ")
-        + number(30, s) + QStringLiteral("px; margin: ") + number(2, s)
-        + QStringLiteral("px;} \t\t\tQPushButton:hover{ border-width: ") + number(2, s)
+        + number(6, s) + QStringLiteral("px; padding-right: ") + number(6, s) + QStringLiteral("px; \t\t\tmin-width: ")
+        + number(90, s) + QStringLiteral("px; min-height: ") + number(30, s) + QStringLiteral("px; margin: ")
+        + number(2, s) + QStringLiteral("px;} \t\t\tQPushButton:hover{ border-width: ") + number(2, s)
         + QStringLiteral("px; margin: 0px; }");
     sheet += QStringLiteral("QSlider::sub-page:horizontal[sliderType=\"volume\"] {border-radius: ") + number(2, s)
         + QStringLiteral("px;}\tQSlider::groove:horizontal[sliderType=\"volume\"] {border: 0px solid transparent; "
                          "border-radius: ")
         + number(2, s) + QStringLiteral("px; height: ") + number(4, s)
         + QStringLiteral("px;}\tQSlider::handle:horizontal[sliderType=\"volume\"] {background: white; border: ")
-        + number(2, s) + QStringLiteral("px solid #425563; \twidth: ") + number(8, s)
-        + QStringLiteral("px; height: ") + number(10, s) + QStringLiteral("px; margin: -") + number(4, s)
-        + QStringLiteral("px 0; border-radius: ") + number(5, s) + QStringLiteral("px;}");
+        + number(2, s) + QStringLiteral("px solid #425563; \twidth: ") + number(8, s) + QStringLiteral("px; height: ")
+        + number(10, s) + QStringLiteral("px; margin: -") + number(4, s) + QStringLiteral("px 0; border-radius: ")
+        + number(5, s) + QStringLiteral("px;}");
     setStyleSheet(sheet);
     m_form->verticalLayout_4->setContentsMargins(scaled(5, s), scaled(5, s), scaled(5, s), scaled(10, s));
     if (m_form->pushButton_close->property("actionType").toString() == QLatin1String("close"))

@@ -123,8 +123,8 @@ void paintCalligraphy(QPainter& painter, const Annotation& a, const Mapper& map,
     painter.setBrush(Qt::NoBrush);
 }
 
-void paintText(QPainter& painter, const Annotation& a, QPoint p0, QPoint p1, const QColor& colour, bool selected,
-    float scaleX)
+void paintText(
+    QPainter& painter, const Annotation& a, QPoint p0, QPoint p1, const QColor& colour, bool selected, float scaleX)
 {
     auto* mine = dynamic_cast<const MyAnnotation*>(&a);
     // While the editor shows, it shows the text itself.

@@ -61,8 +61,8 @@ int AppShareX11Util::readDistributionCode(const QString& releasePath, const QStr
     QFile release(releasePath);
     if (release.open(QIODevice::ReadOnly | QIODevice::Text) && release.size() > 0) {
         const QByteArray line = release.readLine(kMaxTitleBytes + 1);
-        const std::pair<const char*, int> versions[] = { { "6.6", 5 }, { "6.5", 4 }, { "6.4", 3 }, { "7.0", 6 },
-            { "7.1", 7 } };
+        const std::pair<const char*, int> versions[]
+            = { { "6.6", 5 }, { "6.5", 4 }, { "6.4", 3 }, { "7.0", 6 }, { "7.1", 7 } };
         for (const auto& v : versions)
             if (line.contains(v.first))
                 return v.second;
@@ -114,8 +114,8 @@ bool AppShareX11Util::readCardinals(XWindowId w, XAtomId property, long maxUnits
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(d, w, property, 0, maxUnits, False, requiredType ? requiredType : AnyPropertyType,
-        &actualType, &format, &count, &after, &data);
+    const int status = XGetWindowProperty(d, w, property, 0, maxUnits, False,
+        requiredType ? requiredType : AnyPropertyType, &actualType, &format, &count, &after, &data);
     if (status != Success || !data) {
         if (data)
             XFree(data);
@@ -146,8 +146,8 @@ QByteArray AppShareX11Util::readPropertyBytes(XWindowId w, const char* name) con
     unsigned long after = 0;
     unsigned char* data = nullptr;
     QByteArray bytes;
-    if (XGetWindowProperty(d, w, property, 0, kMaxNameUnits, False, AnyPropertyType, &actualType, &format, &count,
-            &after, &data)
+    if (XGetWindowProperty(
+            d, w, property, 0, kMaxNameUnits, False, AnyPropertyType, &actualType, &format, &count, &after, &data)
             == Success
         && data && format == 8)
         bytes = QByteArray(reinterpret_cast<const char*>(data), int(qMin<unsigned long>(count, kMaxTitleBytes)));

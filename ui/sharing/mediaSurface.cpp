@@ -10,11 +10,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QColorDialog>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFragment>
 #include <QCursor>
 #include <QDesktopWidget>
 #include <QFontMetrics>
@@ -22,7 +17,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -693,8 +693,7 @@ void MediaSurface::placeTextEditor(MyAnnotation* a)
 {
     if (!a || a->points.isEmpty() || !a->editor())
         return;
-    a->editor()->move(
-        permilleToWidget(a->points.first(), m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight));
+    a->editor()->move(permilleToWidget(a->points.first(), m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight));
     if (a == m_tile->selectedAnnotation() && m_tile->textPermission()) {
         m_textToolBar->move(a->editor()->x(), a->editor()->y() - kToolBarAbove);
         m_textToolBar->show();

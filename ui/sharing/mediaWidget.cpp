@@ -1007,7 +1007,7 @@ bool MediaWidget::handleKeyRecord(const KeyRecord& record)
 {
     if (!m_remoteControl)
         return handleLocalKey(record.qtKey, record.down, record.ctrl, record.alt, record.shift);
-    emit keboardInput(m_streamId, m_presenterId, record.qtKey, record.virtualKey, record.down, record.ctrl, record.alt,
-        record.shift);
+    emit keboardInput(
+        m_streamId, m_presenterId, record.qtKey, record.virtualKey, record.down, record.ctrl, record.alt, record.shift);
     return true;
 }

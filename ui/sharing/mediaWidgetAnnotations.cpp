@@ -344,8 +344,8 @@ void MediaWidget::moveTextWidgets()
         m_surface->placeTextEditor(a);
         m_surface->applyTextFont(a);
     }
-    const bool show = hasSelection() && m_selected->editor() && m_room
-        && m_room->hasPermission(RoomPermission::DrawingTools);
+    const bool show
+        = hasSelection() && m_selected->editor() && m_room && m_room->hasPermission(RoomPermission::DrawingTools);
     m_surface->textToolBar()->setVisible(show);
     m_surface->update();
 }

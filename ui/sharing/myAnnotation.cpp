@@ -63,8 +63,8 @@ void MyAnnotation::takeResizeSnapshot()
 
 QPoint MyAnnotation::shown(QPoint p) const
 {
-    return MediaSurface::permilleToWidget(p, m_surface->offsetX(), m_surface->offsetY(), m_surface->displayedWidth(),
-        m_surface->displayedHeight());
+    return MediaSurface::permilleToWidget(
+        p, m_surface->offsetX(), m_surface->offsetY(), m_surface->displayedWidth(), m_surface->displayedHeight());
 }
 
 QPolygon MyAnnotation::shownBox() const

@@ -3,8 +3,8 @@
 #include "ui/sharing/appShareX11Util.h"
 #include "ui/sharing/shareFrame.h"
 
-#include <QX11Info>
 #include <QWidget>
+#include <QX11Info>
 #include <xcb/xproto.h>
 
 #include <X11/Xlib.h>

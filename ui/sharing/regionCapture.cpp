@@ -78,7 +78,8 @@ void coverNonShared(QPainter& painter, int x, int y, int width, int height)
         painter.fillRect(r, kNonSharedGray);
         if (r.width() < RegionCapture::kTextMinSide || r.height() < RegionCapture::kTextMinSide)
             continue;
-        for (int cx = RegionCapture::kTextInset; cx < r.width() - RegionCapture::kTextInset; cx += RegionCapture::kTextCellWidth)
+        for (int cx = RegionCapture::kTextInset; cx < r.width() - RegionCapture::kTextInset;
+             cx += RegionCapture::kTextCellWidth)
             for (int cy = RegionCapture::kTextInset; cy < r.height() - RegionCapture::kTextInset;
                  cy += RegionCapture::kTextCellHeight)
                 painter.drawText(QRect(r.x() + cx, r.y() + cy, qMin(RegionCapture::kTextCellWidth, r.width() - cx),

@@ -40,8 +40,8 @@ int truncate8(int n)
     return n / 8 * 8;
 }
 
-const char kToolTipRule[] =
-    "QToolTip{font-size: 10pt; font-weight: normal; border: 1px solid black; background-color:white; }";
+const char kToolTipRule[]
+    = "QToolTip{font-size: 10pt; font-weight: normal; border: 1px solid black; background-color:white; }";
 
 } // namespace
 
@@ -63,8 +63,7 @@ RegionShareToolBar::RegionShareToolBar(ShareRegionWidget* frame)
 
     m_close = new QToolButton(this);
     m_close->setIcon(QIcon(QStringLiteral(":sharedWidgets/closebtn.png")));
-    m_close->setStyleSheet(
-        QStringLiteral("QToolButton{background-color: transparent; border: none; outline: none;} ")
+    m_close->setStyleSheet(QStringLiteral("QToolButton{background-color: transparent; border: none; outline: none;} ")
         + QLatin1String(kToolTipRule));
     m_close->setMaximumSize(18, 18);
     m_close->setIconSize(QSize(18, 18));

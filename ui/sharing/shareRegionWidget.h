@@ -49,8 +49,17 @@ public:
     static constexpr int kTitleBand = 28;
 
     // Edges and corners of the frame, as the pointer finds them.
-    enum Zone { ZoneMove = 0, ZoneLeft, ZoneRight, ZoneBottom, ZoneBottomLeft, ZoneBottomRight, ZoneTop, ZoneTopLeft,
-        ZoneTopRight };
+    enum Zone {
+        ZoneMove = 0,
+        ZoneLeft,
+        ZoneRight,
+        ZoneBottom,
+        ZoneBottomLeft,
+        ZoneBottomRight,
+        ZoneTop,
+        ZoneTopLeft,
+        ZoneTopRight
+    };
 
     ShareRegionWidget(ShareHost* host, const QString& title, bool desktopMode, bool snapAllowed, bool transferAllowed,
         bool snapshotOnly, QWidget* parent = nullptr, bool applicationWindowMode = false);

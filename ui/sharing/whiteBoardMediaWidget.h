@@ -7,8 +7,8 @@ class WhiteBoardMediaWidget : public MediaWidget {
     Q_OBJECT
 public:
     // cameraIndex: -1 for another participant's stream, the camera's number for the local preview.
-    WhiteBoardMediaWidget(RoomApi* room, int cameraIndex, QWidget* parent = nullptr,
-        Qt::WindowFlags flags = Qt::WindowFlags());
+    WhiteBoardMediaWidget(
+        RoomApi* room, int cameraIndex, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     void annotationCreated(MyAnnotation* annotation, bool flag) override;
     void annotationChanged(MyAnnotation* annotation, bool final) override;

@@ -122,8 +122,7 @@ TEST(FileContentWidget, TypeIconsAndLaunchButtonsByTheNameEnding)
         if (hasIcon) {
             const QPixmap shown = p.page.iconLabel()->pixmap(Qt::ReturnByValue);
             ASSERT_FALSE(shown.isNull()) << c.name;
-            EXPECT_EQ(shown.toImage(), QPixmap(QString::fromLatin1(c.icon)).toImage())
-                << c.name;
+            EXPECT_EQ(shown.toImage(), QPixmap(QString::fromLatin1(c.icon)).toImage()) << c.name;
         }
         EXPECT_EQ(p.page.isLaunchable(), c.launchable) << c.name;
         EXPECT_EQ(p.page.launchForMeButton()->isHidden(), !c.launchable) << c.name;

@@ -17,7 +17,6 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/voipHandshakeDialog.h"
 
-#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -33,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>

@@ -128,7 +128,8 @@ TEST(InviteByEmail, TheAddressListIsCheckedBeforeAnythingIsSent)
         hundred << QStringLiteral("user%1@x.test").arg(i);
     const Case cases[] = {
         { "a hundred addresses", numbered(100), hundred, QString(), QString() },
-        { "101 copies of one", copies, {}, QStringLiteral("Exceeded limit of 100 email addresses.  Please remove some addresses."),
+        { "101 copies of one", copies, {},
+            QStringLiteral("Exceeded limit of 100 email addresses.  Please remove some addresses."),
             QStringLiteral("a@b.test") },
         { "two differing in case", QStringLiteral("Ann@x.test;ann@x.test"),
             { QStringLiteral("Ann@x.test"), QStringLiteral("ann@x.test") }, QString(), QString() },
@@ -149,7 +150,8 @@ TEST(InviteByEmail, TheAddressListIsCheckedBeforeAnythingIsSent)
         QWidget parent;
         QStringList sent;
         // The dialog shows itself, modal.
-        InviteEmailAddressesDlg dialog(&parent, 6001, QStringLiteral("Join us"), QStringLiteral("K"), QStringLiteral("{}"));
+        InviteEmailAddressesDlg dialog(
+            &parent, 6001, QStringLiteral("Join us"), QStringLiteral("K"), QStringLiteral("{}"));
         EXPECT_TRUE(dialog.isVisible()) << c.name;
         EXPECT_TRUE(dialog.isModal()) << c.name;
         QObject::connect(&dialog, &InviteEmailAddressesDlg::send,

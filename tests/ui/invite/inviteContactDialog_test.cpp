@@ -147,7 +147,8 @@ TEST_F(PickerTest, GroupsAndPendingContactsAreRefusedAndAChosenPersonIsReported)
 
     for (const QString& group : { QStringLiteral("Friends"), QStringLiteral("Guests") }) {
         doubleClick(group);
-        EXPECT_EQ(shownMessage(), QStringLiteral("Please select a contact, not a group, before clicking the Invite button"))
+        EXPECT_EQ(
+            shownMessage(), QStringLiteral("Please select a contact, not a group, before clicking the Invite button"))
             << group.toStdString();
     }
     doubleClick(QStringLiteral("Pat Pending"));
@@ -276,8 +277,8 @@ TEST_F(PickerTest, DraggingTheBodyMovesTheWindow)
     QWidget* body = picker.get();
     const QPoint grip(5, picker->height() - 5);
     QTest::mousePress(body, Qt::LeftButton, Qt::NoModifier, grip);
-    QMouseEvent move(QEvent::MouseMove, grip + QPoint(30, 20), body->mapToGlobal(grip + QPoint(30, 20)),
-        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(30, 20), body->mapToGlobal(grip + QPoint(30, 20)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(body, &move);
     QTest::mouseRelease(body, Qt::LeftButton, Qt::NoModifier, grip + QPoint(30, 20));
     EXPECT_EQ(picker->pos(), start + QPoint(30, 20));
@@ -299,8 +300,9 @@ TEST(PickerLook, WithAndWithoutPicturesAtBothScales)
             clearChoices(true, faces);
             auto model = pickerModel();
             InviteContactDialog picker(&room, model.get());
-            EXPECT_FALSE(testsupport::saveGrab(&picker, QStringLiteral("InviteContact.%1").arg(faces ? "pictures" : "plain"))
-                             .isEmpty());
+            EXPECT_FALSE(
+                testsupport::saveGrab(&picker, QStringLiteral("InviteContact.%1").arg(faces ? "pictures" : "plain"))
+                    .isEmpty());
             QPushButton* close = picker.closeDialogButton();
             EXPECT_TRUE(picker.rect().contains(QRect(close->mapTo(&picker, QPoint()), close->size())));
         }

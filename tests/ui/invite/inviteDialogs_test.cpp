@@ -29,7 +29,8 @@ using testsupport::LogCapture;
 namespace {
 
 // The signals' record arguments, for the spies.
-[[maybe_unused]] const int kRegistered = (qRegisterMetaType<InviteRole>(), qRegisterMetaType<InviteOption>(), qRegisterMetaType<UserMode>());
+[[maybe_unused]] const int kRegistered
+    = (qRegisterMetaType<InviteRole>(), qRegisterMetaType<InviteOption>(), qRegisterMetaType<UserMode>());
 
 InviteRole roleOf(const QString& id, const QString& name, const QList<InviteOption>& options = {})
 {
@@ -40,7 +41,8 @@ InviteRole roleOf(const QString& id, const QString& name, const QList<InviteOpti
 QList<InviteOption> usualOptions()
 {
     return { InviteOption(0, QStringLiteral("Pop-up"), {}), InviteOption(1, QStringLiteral("E-mail"), {}),
-        InviteOption(5, QStringLiteral("Copy invitation"), { { QStringLiteral("InvitationText"), QStringLiteral("t") } }) };
+        InviteOption(
+            5, QStringLiteral("Copy invitation"), { { QStringLiteral("InvitationText"), QStringLiteral("t") } }) };
 }
 
 // Collects the log lines, warnings of the categories included, while it lives.
@@ -166,9 +168,9 @@ TEST(InviteRoleDialogTest, OneLinkPerRoleAndALinkSelectsItsRoleEvenWithMarkupInI
 {
     initFoundationResources();
     QWidget room;
-    const QList<InviteRole> roles
-        = { roleOf(QStringLiteral("r-host"), QStringLiteral("Host")), roleOf(QStringLiteral("r\"<1>"), QStringLiteral("<b>x</b>")),
-              roleOf(QStringLiteral("r-guest"), QStringLiteral("Guest")) };
+    const QList<InviteRole> roles = { roleOf(QStringLiteral("r-host"), QStringLiteral("Host")),
+        roleOf(QStringLiteral("r\"<1>"), QStringLiteral("<b>x</b>")),
+        roleOf(QStringLiteral("r-guest"), QStringLiteral("Guest")) };
     InviteContactSelectRoleDialog dialog(&room, 2002, QStringLiteral("dev@example.test"), QStringLiteral("555"),
         QStringLiteral("Dev"), UserModeAvailable, roles);
     EXPECT_TRUE(dialog.isVisible());
@@ -221,15 +223,15 @@ TEST(InviteRoleDialogTest, PresenceIconAndTextFollowTheModeAndAChangedContact)
             &room, 2002, QString(), QString(), QStringLiteral("Dev"), UserMode(c.mode), { roleOf("a", "A") });
         ASSERT_NE(dialog.presenceIcon(), nullptr);
         EXPECT_EQ(dialog.presenceText()->text(), QString::fromLatin1(c.text)) << c.mode;
-        EXPECT_EQ(dialog.presenceIcon()->pixmap(Qt::ReturnByValue).toImage(),
-            QPixmap(QString::fromLatin1(c.icon)).toImage())
+        EXPECT_EQ(
+            dialog.presenceIcon()->pixmap(Qt::ReturnByValue).toImage(), QPixmap(QString::fromLatin1(c.icon)).toImage())
             << c.mode;
         dialog.close();
     }
 
     // A person the room server offers has no presence.
-    InviteContactSelectRoleDialog offered(&room, 0, QStringLiteral("x@example.test"), QString(),
-        QStringLiteral("Xena"), UserModeAvailable, { roleOf("a", "A") });
+    InviteContactSelectRoleDialog offered(&room, 0, QStringLiteral("x@example.test"), QString(), QStringLiteral("Xena"),
+        UserModeAvailable, { roleOf("a", "A") });
     EXPECT_EQ(offered.presenceIcon(), nullptr);
     EXPECT_EQ(offered.presenceText(), nullptr);
     EXPECT_EQ(offered.headerLabel()->text(), QStringLiteral("Select role for Xena"));
@@ -243,8 +245,8 @@ TEST(InviteRoleDialogTest, PresenceIconAndTextFollowTheModeAndAChangedContact)
     other.statusItem()->setText(QStringLiteral("Lunch"));
     dialog.onBuddyChanged(&other);
     EXPECT_EQ(dialog.presenceText()->text(), QStringLiteral("Available"));
-    BuddyItem dev(2002, 1, 0, QStringLiteral("Dev"), QStringLiteral("Dev"), QString(), QStringLiteral("Dev"),
-        QString(), QString(), QString(), 0, 2, QString(), 0, 0, QString(), 0);
+    BuddyItem dev(2002, 1, 0, QStringLiteral("Dev"), QStringLiteral("Dev"), QString(), QStringLiteral("Dev"), QString(),
+        QString(), QString(), 0, 2, QString(), 0, 0, QString(), 0);
     QPixmap red(32, 32);
     red.fill(Qt::red);
     dev.statusItem()->setIcon(QIcon(red));
@@ -286,9 +288,8 @@ TEST(InviteOptionsDialogTest, OptionLinksLeaveThePopUpOutAndAnUnknownTypeSendsNo
     WarningCapture log;
     dialog.onSelectOption(QStringLiteral("9"));
     EXPECT_EQ(send.size(), 1);
-    EXPECT_EQ(log.count(QStringLiteral(
-                  "Failed to send invitation because invitation type (9) not found for Guest role.")),
-        1)
+    EXPECT_EQ(
+        log.count(QStringLiteral("Failed to send invitation because invitation type (9) not found for Guest role.")), 1)
         << log.text().toStdString();
 }
 
@@ -328,16 +329,16 @@ TEST(InviteOptionsDialogTest, TheSentNoticeReadsCopiedOrSentAndHidesAgain)
     QWidget room;
     QList<InviteOption> options = usualOptions();
     options << InviteOption(4, QStringLiteral("Room server"), {});
-    InviteContactSelectOptionsDialog dialog(
-        &room, 6001, 2002, QString(), QString(), QStringLiteral("Dev"), UserModeAvailable, roleOf("r", "G", options), false);
+    InviteContactSelectOptionsDialog dialog(&room, 6001, 2002, QString(), QString(), QStringLiteral("Dev"),
+        UserModeAvailable, roleOf("r", "G", options), false);
     dialog.show();
     EXPECT_FALSE(dialog.noticeLabel()->isVisible());
     struct Case {
         int type;
         const char* text;
     };
-    for (const Case& c : { Case { 5, "Copy invitation - copied" }, Case { 4, "Room server - sent" },
-             Case { 1, "E-mail - sent" } }) {
+    for (const Case& c :
+        { Case { 5, "Copy invitation - copied" }, Case { 4, "Room server - sent" }, Case { 1, "E-mail - sent" } }) {
         dialog.showSentNotice(c.type);
         EXPECT_EQ(dialog.noticeLabel()->text(), QString::fromLatin1(c.text));
         EXPECT_TRUE(dialog.noticeLabel()->isVisible()) << c.type;
@@ -394,15 +395,15 @@ TEST(InviteDialogsLook, EveryDialogAtBothScales)
         auto* invite = new InviteRoomDialog(&room, QStringLiteral("PalvekDev"),
             QStringLiteral("Cara Test is inviting you into a room.  Would you like to accept?"));
         EXPECT_FALSE(testsupport::saveGrab(invite, QStringLiteral("InviteDialogs.inviteRoom")).isEmpty());
-        EXPECT_TRUE(invite->rect().contains(QRect(invite->noButton()->mapTo(invite, QPoint()), invite->noButton()->size())));
+        EXPECT_TRUE(
+            invite->rect().contains(QRect(invite->noButton()->mapTo(invite, QPoint()), invite->noButton()->size())));
         delete invite;
         auto* wait = new DragInviteWaitDialog(nullptr, QStringLiteral("PalvekDev"),
             QStringLiteral("Invitation sent...\nWaiting for Dev Test to respond"), 6001, 2002, nullptr);
         EXPECT_FALSE(testsupport::saveGrab(wait, QStringLiteral("InviteDialogs.wait")).isEmpty());
         delete wait;
         auto* role = new InviteContactSelectRoleDialog(&room, 2002, QString(), QString(), QStringLiteral("Dev Test"),
-            UserModeAway,
-            { roleOf("h", "Host"), roleOf("p", "Presenter"), roleOf("g", "Guest") });
+            UserModeAway, { roleOf("h", "Host"), roleOf("p", "Presenter"), roleOf("g", "Guest") });
         EXPECT_FALSE(testsupport::saveGrab(role, QStringLiteral("InviteDialogs.role")).isEmpty());
         for (QLabel* link : role->roleLinks())
             EXPECT_GE(link->width(), link->sizeHint().width());
@@ -415,8 +416,9 @@ TEST(InviteDialogsLook, EveryDialogAtBothScales)
             dialog->show();
             if (!popup)
                 dialog->showSentNotice(5);
-            EXPECT_FALSE(testsupport::saveGrab(
-                dialog, QStringLiteral("InviteDialogs.options%1").arg(popup ? "PopUp" : "")).isEmpty());
+            EXPECT_FALSE(
+                testsupport::saveGrab(dialog, QStringLiteral("InviteDialogs.options%1").arg(popup ? "PopUp" : ""))
+                    .isEmpty());
             for (QLabel* link : dialog->optionLinks())
                 EXPECT_GE(link->width(), link->sizeHint().width());
             delete dialog;

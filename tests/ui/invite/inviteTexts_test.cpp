@@ -29,7 +29,8 @@ TEST(InviteTexts, NamesAndAddressesShowMarkupAsText)
         const Sink sinks[] = {
             { "invitation question",
                 [](const QString& t) -> QWidget* {
-                    return new InviteRoomDialog(nullptr, QStringLiteral("Palvek"), QStringLiteral("%1 invites you.").arg(t));
+                    return new InviteRoomDialog(
+                        nullptr, QStringLiteral("Palvek"), QStringLiteral("%1 invites you.").arg(t));
                 } },
             { "waiting for the invited user",
                 [](const QString& t) -> QWidget* {

@@ -108,8 +108,8 @@ void fill(BreakoutRoom& room)
     enter(room,
         { { kOwnId, QStringLiteral("Own"), 1 }, { 2, QStringLiteral("Bob"), 3 }, { 3, QStringLiteral("amy"), 3 },
             { 4, QStringLiteral("Cid"), 3 }, { 5, QStringLiteral("Dee"), 3 } });
-    room.receive(OP_BREAKOUT_ROOM_LIST,
-        breakoutList({ { 10, QStringLiteral("Red"), 0 }, { 11, QStringLiteral("Blue"), 1 } }));
+    room.receive(
+        OP_BREAKOUT_ROOM_LIST, breakoutList({ { 10, QStringLiteral("Red"), 0 }, { 11, QStringLiteral("Blue"), 1 } }));
 }
 
 TEST(RoomBreakouts, AListOfNoBreakoutsHoldsOnlyThePlaceholder)
@@ -178,20 +178,19 @@ TEST_P(BreakoutMemberOrder, MembersFollowNamesWithoutCase)
     for (const Person& p : GetParam().people)
         room.receive(OP_BREAKOUT_RECONNECT, reconnect(p.id, 10));
     EXPECT_EQ(memberTexts(room.breakouts, 10), GetParam().expected);
-    EXPECT_EQ(room.breakouts.findBreakoutItem(10)->text(),
-        QStringLiteral("Team (%1)").arg(GetParam().expected.size()));
+    EXPECT_EQ(room.breakouts.findBreakoutItem(10)->text(), QStringLiteral("Team (%1)").arg(GetParam().expected.size()));
     EXPECT_EQ(room.breakouts.memberCount(), GetParam().expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BreakoutMemberOrder,
-    ::testing::Values(MemberCase { "names compared without case",
-                          { { 2, QStringLiteral("carl"), 3 }, { 3, QStringLiteral("Anna"), 3 },
-                              { 4, QStringLiteral("BEN"), 3 } },
-                          { "Anna", "BEN", "carl" } },
+    ::testing::Values(
+        MemberCase { "names compared without case",
+            { { 2, QStringLiteral("carl"), 3 }, { 3, QStringLiteral("Anna"), 3 }, { 4, QStringLiteral("BEN"), 3 } },
+            { "Anna", "BEN", "carl" } },
         MemberCase { "a new name goes before an equal one",
             { { 2, QStringLiteral("bob"), 3 }, { 3, QStringLiteral("Bob"), 3 } }, { "Bob", "bob" } },
-        MemberCase { "two members", { { 2, QStringLiteral("Zed"), 3 }, { 3, QStringLiteral("Amy"), 1 } },
-            { "Amy", "Zed" } }));
+        MemberCase {
+            "two members", { { 2, QStringLiteral("Zed"), 3 }, { 3, QStringLiteral("Amy"), 1 } }, { "Amy", "Zed" } }));
 
 TEST(RoomBreakouts, MembersNeedAPeopleRowAKnownBreakoutAndComeOnce)
 {

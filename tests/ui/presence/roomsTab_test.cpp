@@ -1,6 +1,6 @@
-// The rooms page of the presence pane against the loopback manager server: rooms dragged between groups, moves, new rooms and deleted groups shown once the server sends its room list again and
-// still there at the next sign-on with the same groups expanded; and the page with its "Add room"
-// question at both scales.
+// The rooms page of the presence pane against the loopback manager server: rooms dragged between groups, moves, new
+// rooms and deleted groups shown once the server sends its room list again and still there at the next sign-on with the
+// same groups expanded; and the page with its "Add room" question at both scales.
 #include "presenceFixture.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"

@@ -127,10 +127,12 @@ TEST_F(BreakoutLoopbackTest, APresenterAddsFillsOpensAndEndsBreakouts)
     QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     panel->tree()->dropFrom(&drop, people);
     ASSERT_TRUE(runUntil([&] {
-        return a()->findBreakoutMember(first, kTwoClientSecondUser) && b()->findBreakoutMember(first, kTwoClientSecondUser);
+        return a()->findBreakoutMember(first, kTwoClientSecondUser)
+            && b()->findBreakoutMember(first, kTwoClientSecondUser);
     }));
     EXPECT_EQ(a()->findBreakoutItem(first)->text(), QStringLiteral("Team  1 (1)"));
-    EXPECT_EQ(fixture->roomServer().breakoutsOf(kTwoClientRoom).first().members, QList<uint64_t> { kTwoClientSecondUser });
+    EXPECT_EQ(
+        fixture->roomServer().breakoutsOf(kTwoClientRoom).first().members, QList<uint64_t> { kTwoClientSecondUser });
 
     // Navigation allowed: B's panel opens with the box ticked.
     a()->onShowBreakouts();
@@ -144,7 +146,8 @@ TEST_F(BreakoutLoopbackTest, APresenterAddsFillsOpensAndEndsBreakouts)
 
     // Ending all empties both sides and tells B's main window.
     panel->onEndBreakoutForAll();
-    ASSERT_TRUE(runUntil([&] { return !b()->isInAnyBreakout(kTwoClientSecondUser) && a()->breakoutMemberCount() == 0; }));
+    ASSERT_TRUE(
+        runUntil([&] { return !b()->isInAnyBreakout(kTwoClientSecondUser) && a()->breakoutMemberCount() == 0; }));
     ASSERT_TRUE(runUntil([&] { return !hosts[1].breakoutEnds.isEmpty(); }));
     EXPECT_EQ(hosts[1].breakoutEnds.first().kind, 0);
 

@@ -16,15 +16,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QLabel>
-#include <QToolButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardItem>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeView>
 #include <initializer_list>
 #include <memory>

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace calltest;
 
@@ -24,8 +24,8 @@ QString saveOver(QWidget* window, QWidget* dialog, const QString& name)
     painter.drawPixmap(at, dialog->grab());
     painter.end();
     const double factor = window->screen() ? window->screen()->logicalDotsPerInch() / 96.0 : 1.0;
-    const QString path = QDir(testsupport::artifactDir())
-                             .filePath(name + QStringLiteral("@%1x.png").arg(QString::number(factor)));
+    const QString path
+        = QDir(testsupport::artifactDir()).filePath(name + QStringLiteral("@%1x.png").arg(QString::number(factor)));
     QDir().mkpath(testsupport::artifactDir());
     return picture.save(path) ? path : QString();
 }

@@ -207,10 +207,7 @@ public:
 
 protected:
     bool roomConnected() const override { return connectedFlag; }
-    QList<QRect> screenGeometries() const override
-    {
-        return useScreens ? screens : RoomWidget::screenGeometries();
-    }
+    QList<QRect> screenGeometries() const override { return useScreens ? screens : RoomWidget::screenGeometries(); }
 };
 
 // Bubbles are labels with their text; the test keeps the ones made.

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace calltest;
@@ -293,7 +293,8 @@ TEST_F(Calls, AnOfflineContactsWaitDialogSaysSoAndTheInvitationStillGoesOut)
     bea()->setOnlineState(kOfflineState);
     clickCall();
     ASSERT_NE(room->handshakeDialog(), nullptr);
-    EXPECT_EQ(labelText(room->handshakeDialog()), QStringLiteral("Bea is offline and not available to Audio Conference."));
+    EXPECT_EQ(
+        labelText(room->handshakeDialog()), QStringLiteral("Bea is offline and not available to Audio Conference."));
     ASSERT_EQ(model.count(OP_INVITE_USER_TO_ROOM), 1);
     EXPECT_EQ(readInvitation(model.sent.last().bytes).invitee, kPartnerId);
 }

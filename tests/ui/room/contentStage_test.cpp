@@ -4,8 +4,8 @@
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
 #include "support/urlCatcher.h"
-#include "ui/foundation/fileContentWidget.h"
 #include "ui/content/centerStage.h"
+#include "ui/foundation/fileContentWidget.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -139,7 +139,8 @@ TEST_F(ContentStageTest, BookmarksKeepTheFirstAndClearingForgetsIdsWithoutRows)
     plainIcon(1, 32);
     plainIcon(2, 32);
     QList<Guid> pictures;
-    QObject::connect(tree, &ContentTree::itemImageChanged, [&pictures](const Guid& id, const QPixmap&) { pictures << id; });
+    QObject::connect(
+        tree, &ContentTree::itemImageChanged, [&pictures](const Guid& id, const QPixmap&) { pictures << id; });
     tree->addBookmarks({ itemIdOf(1), itemIdOf(2) });
     EXPECT_EQ(tree->bookmarks(), QList<Guid>({ itemIdOf(1) }));
     EXPECT_TRUE(bold(1));

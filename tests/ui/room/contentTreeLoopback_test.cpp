@@ -52,12 +52,13 @@ protected:
     void SetUp() override
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-            [this](VClientManager* session, uint64_t userId) {
-                auto* w = new TreeWindow(&host, static_cast<MgrModel*>(session), userId);
-                windows << w;
-                return w;
-            });
+        fixture
+            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+                [this](VClientManager* session, uint64_t userId) {
+                    auto* w = new TreeWindow(&host, static_cast<MgrModel*>(session), userId);
+                    windows << w;
+                    return w;
+                });
     }
     void TearDown() override { fixture->tearDown(); }
 
@@ -87,9 +88,8 @@ protected:
             if (!w->findContentItem(itemIdOf(kFile)))
                 w->reloadContentTreeTimer();
         }
-        ASSERT_TRUE(runUntil([&] {
-            return a()->findContentItem(itemIdOf(kFile)) && b()->findContentItem(itemIdOf(kFile));
-        }));
+        ASSERT_TRUE(
+            runUntil([&] { return a()->findContentItem(itemIdOf(kFile)) && b()->findContentItem(itemIdOf(kFile)); }));
     }
     TreeWindow* a() const { return windows.at(0); }
     TreeWindow* b() const { return windows.at(1); }
@@ -97,7 +97,8 @@ protected:
     QList<QPair<Guid, int>> currentItemsFrom(uint64_t userId) const
     {
         QList<QPair<Guid, int>> out;
-        for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_SET_CURRENT_CONTENT)) {
+        for (const auto& t :
+            fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_SET_CURRENT_CONTENT)) {
             if (t.userId != userId || t.bytes.size() < kObjMsgHeaderBytes + 17)
                 continue;
             Guid id;
@@ -154,7 +155,8 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
             }
         }
     }
-    EXPECT_EQ(contentIconPath(QStringLiteral("report.pdf"), kContentTypeDocument), QStringLiteral(":sharedWidgets/pdf.png"));
+    EXPECT_EQ(
+        contentIconPath(QStringLiteral("report.pdf"), kContentTypeDocument), QStringLiteral(":sharedWidgets/pdf.png"));
 
     // A clicks the notes row: the room takes 701 with its id and flag 0, and B makes the item current.
     showTree(a());
@@ -182,16 +184,15 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
     ASSERT_TRUE(runUntil([&] { return !a()->isBusy(); }));
     QTest::mouseClick(a()->contentTree()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(a(), kWhiteboard));
     ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kWhiteboard); }));
-    EXPECT_EQ(a()->contentTree()->history(), (QList<Guid> { itemIdOf(kNotes), itemIdOf(kNotes), itemIdOf(kWhiteboard) }));
+    EXPECT_EQ(
+        a()->contentTree()->history(), (QList<Guid> { itemIdOf(kNotes), itemIdOf(kNotes), itemIdOf(kWhiteboard) }));
     EXPECT_TRUE(a()->deleteItem(itemIdOf(kFile), true));
-    ASSERT_TRUE(runUntil([&] {
-        return !a()->findContentItem(itemIdOf(kFile)) && !b()->findContentItem(itemIdOf(kFile));
-    }));
+    ASSERT_TRUE(
+        runUntil([&] { return !a()->findContentItem(itemIdOf(kFile)) && !b()->findContentItem(itemIdOf(kFile)); }));
     EXPECT_FALSE(a()->contentTree()->history().contains(itemIdOf(kFile)));
     EXPECT_TRUE(a()->deleteItem(itemIdOf(kWhiteboard), true));
-    ASSERT_TRUE(runUntil([&] {
-        return !a()->findContentItem(itemIdOf(kWhiteboard)) && !b()->findContentItem(itemIdOf(kWhiteboard));
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return !a()->findContentItem(itemIdOf(kWhiteboard)) && !b()->findContentItem(itemIdOf(kWhiteboard)); }));
     EXPECT_EQ(a()->contentTree()->history(), (QList<Guid> { itemIdOf(kNotes), itemIdOf(kNotes) }));
     EXPECT_EQ(a()->contentTree()->historyIndex(), 1);
     EXPECT_EQ(fixture->roomServer().contentOf(kTwoClientRoom).items.size(), 2);
@@ -201,7 +202,8 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
     b()->modifyItem(renamed);
     // The room tells both windows; each takes the new name when its copy arrives.
     for (TreeWindow* w : { a(), b() }) {
-        EXPECT_TRUE(runUntil([&] { return w->findContentItem(itemIdOf(kNotes))->text() == QStringLiteral("Minutes"); }));
+        EXPECT_TRUE(
+            runUntil([&] { return w->findContentItem(itemIdOf(kNotes))->text() == QStringLiteral("Minutes"); }));
     }
 }
 

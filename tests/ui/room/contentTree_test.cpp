@@ -2,13 +2,13 @@
 // the gathered reload, drags over the window, the question badge, the mini-game and the bridge's
 // content hooks. The room's answers are fed in as the room server sends them.
 #include "contentTreeSupport.h"
+#include "store/cache.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/timeKiller.h"
 #include "ui/room/contentCoverFlow.h"
-#include "store/cache.h"
 #include "ui/room/questionMgr.h"
 
 #include <QApplication>

@@ -20,8 +20,8 @@ namespace {
 void expectInside(QWidget* outer, QWidget* part)
 {
     const QRect r(part->mapTo(outer, QPoint(0, 0)), part->size());
-    EXPECT_TRUE(outer->rect().contains(r)) << part->metaObject()->className() << " "
-                                           << part->accessibleName().toStdString();
+    EXPECT_TRUE(outer->rect().contains(r))
+        << part->metaObject()->className() << " " << part->accessibleName().toStdString();
 }
 
 TEST(HandsLookTest, PollHandUpAndConfigurationPictures)

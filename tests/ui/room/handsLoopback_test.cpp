@@ -61,7 +61,8 @@ protected:
                 continue;
             room.json.insert(QStringLiteral("members"),
                 QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kPresenterRights) },
-                    { QString::number(kTwoClientSecondUser), roomMemberEntry(MeetingRoleParticipant, kParticipantRights) } });
+                    { QString::number(kTwoClientSecondUser),
+                        roomMemberEntry(MeetingRoleParticipant, kParticipantRights) } });
         }
         FakeRoomServer& server = fixture->roomServer();
         server.setRoomSettings(kTwoClientRoom, 100);

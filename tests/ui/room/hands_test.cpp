@@ -100,7 +100,8 @@ TEST_F(HandsTest, RaisingTheHandWhileAwayComesBackFirstThenRaises)
     EXPECT_TRUE(a.raiseHandAct()->isChecked());
     EXPECT_TRUE(a.handButton()->isChecked());
     EXPECT_EQ(a.handButton()->toolTip(), QStringLiteral("Hand down"));
-    EXPECT_TRUE(room->findUserItem(kOwn)->model()->item(room->findUserRow(kOwn), PeopleHand)->data(kPeopleHandRole).toBool());
+    EXPECT_TRUE(
+        room->findUserItem(kOwn)->model()->item(room->findUserRow(kOwn), PeopleHand)->data(kPeopleHandRole).toBool());
 
     // Raising again while present sends only the hand.
     room->sent.clear();
@@ -331,7 +332,8 @@ TEST_F(HandsTest, QueueMenuChoicesSendForTheRowsUserOrTellThatTheRightIsGone)
     room->sent.clear();
     for (QAction* chosen : { room->allHandsDownAct(), room->handDownAct(), a.micAllowAct() }) {
         room->actOnHandUpChoice(chosen, kBob);
-        EXPECT_EQ(noticeTexts(), QStringList { QStringLiteral("Sorry, you do not have permission to do this right now.") })
+        EXPECT_EQ(
+            noticeTexts(), QStringList { QStringLiteral("Sorry, you do not have permission to do this right now.") })
             << chosen->text().toStdString();
         for (VDialog* d : shown<VDialog>())
             delete d;
@@ -357,7 +359,8 @@ TEST_F(HandsTest, TheQueuesContextMenuRunsAtTheRowAndItsMnemonicLowersTheHand)
         seen = entryTexts(*menu);
         QTest::keyClick(menu, Qt::Key_H);
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, bobRect.center(), queue->viewport()->mapToGlobal(bobRect.center()));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, bobRect.center(), queue->viewport()->mapToGlobal(bobRect.center()));
     QCoreApplication::sendEvent(queue->viewport(), &event);
     EXPECT_EQ(seen, (QStringList { QStringLiteral("&Hand down"), QStringLiteral("&All hands down") }));
     EXPECT_EQ(room->sentOf(OP_HAND_DOWN), QList<QByteArray> { u64(kBob) });

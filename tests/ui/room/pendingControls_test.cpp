@@ -121,8 +121,8 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->box(ToolbarConfig::Share)->isHidden());
-    for (int button : { ToolbarConfig::Snap, ToolbarConfig::Whiteboard,
-             ToolbarConfig::FileTransfer, ToolbarConfig::DeleteAll })
+    for (int button :
+        { ToolbarConfig::Snap, ToolbarConfig::Whiteboard, ToolbarConfig::FileTransfer, ToolbarConfig::DeleteAll })
         EXPECT_TRUE(dialog->box(button)->isHidden()) << button;
     EXPECT_FALSE(dialog->box(ToolbarConfig::Chat)->isHidden());
     EXPECT_FALSE(dialog->box(ToolbarConfig::Content)->isHidden());

@@ -211,7 +211,8 @@ TEST_F(PollsTest, ThePresentersCommandsShowLocallyAndTellTheOthers)
     EXPECT_TRUE(menu.actions().contains(room->startPollAct()));
     room->actOnPeopleChoice(room->startPollAct(), target);
     ASSERT_EQ(room->sentOf(OP_YES_NO_SHOW).size(), 1);
-    EXPECT_EQ(room->sentOf(OP_YES_NO_SHOW).first(), room->sentOf(OP_YES_NO_SHOW).first().left(26) + QByteArray(1, '\1'));
+    EXPECT_EQ(
+        room->sentOf(OP_YES_NO_SHOW).first(), room->sentOf(OP_YES_NO_SHOW).first().left(26) + QByteArray(1, '\1'));
     ASSERT_NE(room->pollButtons(), nullptr);
 
     QMenu again;

@@ -122,8 +122,8 @@ public:
     QList<QPair<uint64_t, uint64_t>> privateWindowQueries;
     QList<QWidget*> raisedWindows;
     int entryKind = -1;
-    void requestSpeechTranslation(const QString& text, const QString& from, const QString& to,
-        const QByteArray& bytes, uint64_t roomId, int operation, const QString& key, int provider) override
+    void requestSpeechTranslation(const QString& text, const QString& from, const QString& to, const QByteArray& bytes,
+        uint64_t roomId, int operation, const QString& key, int provider) override
     {
         speechRequests.append({ text, from, to, bytes, roomId, operation, key, provider });
     }

@@ -3,6 +3,7 @@
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
 #include "servers/roomChat.h"
+#include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
@@ -13,7 +14,6 @@
 #include "ui/settings/settings.h"
 #include "ui/settings/settingsHost.h"
 #include "ui/settings/settingsPageChatQuestions.h"
-#include "support/logCapture.h"
 
 #include <QLabel>
 #include <QRadioButton>

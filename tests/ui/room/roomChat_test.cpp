@@ -1,8 +1,8 @@
 // The room window's chat: the chat tab's fonts, pages and tools, what the window sends for the chat
 // panel, translation requests, the chat language, and the alerts of chat and question notices.
 #include "base/globals.h"
-#include "roomChatSupport.h"
 #include "protocol/opcodes.h"
+#include "roomChatSupport.h"
 #include "support/modalAnswerer.h"
 #include "support/runUntil.h"
 #include "ui/chat/chatRecvText.h"

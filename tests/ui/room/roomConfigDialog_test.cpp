@@ -119,8 +119,9 @@ TEST_F(RoomConfigTest, WithoutOptionsTheDefaultsShowAndTheFirstApplyCreatesThem)
         defaults << RoomConfigDialog::features().at(i).byDefault;
     }
     EXPECT_EQ(shown, defaults);
-    EXPECT_EQ(shown, (QList<bool> { true, true, true, true, true, true, false, false, false, false, true, false, false,
-                         false, false, false, true }));
+    EXPECT_EQ(shown,
+        (QList<bool> { true, true, true, true, true, true, false, false, false, false, true, false, false, false, false,
+            false, true }));
     EXPECT_TRUE(room->sent.isEmpty());
 
     click("Microphone");

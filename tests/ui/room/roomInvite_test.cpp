@@ -1,7 +1,7 @@
 // Inviting selected and dropped users from the room window: who is refused, who gets a pop-up and who
 // an e-mail, the two members of a two-person room, and drops judged by source, rights and capacity.
-#include "callsSupport.h"
 #include "base/userPrefs.h"
+#include "callsSupport.h"
 #include "recordingRoomHost.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
@@ -16,9 +16,9 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QTextEdit>
 #include <QUrlQuery>
-#include <QMimeData>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,8 +49,8 @@ public:
     }
     void addPerson(uint64_t id)
     {
-        addUser(id, QStringLiteral("P%1").arg(id), QString(), 0, QStringLiteral("12.0.0.1"), QString(), QString(), 3,
-            0, nullptr, 0);
+        addUser(id, QStringLiteral("P%1").arg(id), QString(), 0, QStringLiteral("12.0.0.1"), QString(), QString(), 3, 0,
+            nullptr, 0);
     }
     // The window's drop handler, as the toolkit calls it for a drop on the window.
     void drop(QDropEvent* event) { dropEvent(event); }
@@ -147,9 +147,10 @@ TEST_F(RoomInvite, SelectedContactsAreRefusedInvitedOrMailedByTheirState)
     };
     const Case cases[] = {
         { "two in do not disturb and one available", SessionKindOrdinary,
-            { { 11, "Ann", Person::DoNotDisturb }, { 12, "Bo", Person::DoNotDisturb }, { 13, "Cy", Person::Available } },
-            { 11, 12, 13 }, false,
-            { "Sorry, some of your selected contacts do not wish to be disturbed right now." }, {}, {} },
+            { { 11, "Ann", Person::DoNotDisturb }, { 12, "Bo", Person::DoNotDisturb },
+                { 13, "Cy", Person::Available } },
+            { 11, 12, 13 }, false, { "Sorry, some of your selected contacts do not wish to be disturbed right now." },
+            {}, {} },
         { "one in do not disturb", SessionKindOrdinary, { { 11, "Ann", Person::DoNotDisturb } }, { 11 }, false,
             { "Sorry, Ann does not wish to be disturbed right now." }, {}, {} },
         { "two in do not disturb alone", SessionKindOrdinary,
@@ -159,12 +160,12 @@ TEST_F(RoomInvite, SelectedContactsAreRefusedInvitedOrMailedByTheirState)
             { { 11, "Ann", Person::Pending }, { 13, "Cy", Person::Available } }, { 11, 13 }, true,
             { "Sorry, Ann is pending and cannot be invited into the room." }, { 13 }, {} },
         { "two pending", SessionKindOrdinary, { { 11, "Ann", Person::Pending }, { 12, "Bo", Person::Pending } },
-            { 11, 12 }, false,
-            { "Sorry, selected contacts cannot be invited into the room because they are pending." }, {}, {} },
+            { 11, 12 }, false, { "Sorry, selected contacts cannot be invited into the room because they are pending." },
+            {}, {} },
         { "an offline contact in an ordinary room", SessionKindOrdinary, { { 11, "Ann", Person::Offline } }, { 11 },
             true, { "Palvek has sent an e-mail invitation for this room to Ann<ann@x.test>." }, {}, { 11 } },
-        { "an offline contact in a two-person room", SessionKindPrivateCall, { { 11, "Ann", Person::Offline } },
-            { 11 }, true, {}, { 11 }, {} },
+        { "an offline contact in a two-person room", SessionKindPrivateCall, { { 11, "Ann", Person::Offline } }, { 11 },
+            true, {}, { 11 }, {} },
         { "somebody not a contact, twice", SessionKindOrdinary, {}, { 77, 77 }, true, {}, { 77 }, {} },
         { "nobody", SessionKindOrdinary, {}, {}, false, {}, {}, {} },
     };
@@ -284,8 +285,8 @@ TEST_F(RoomInvite, ADropIsJudgedBySourceRightsKindAndCapacity)
         room->setEventInfoValue(c.eventLimit);
         QWidget contactList;
         QObject* source = c.source == Elsewhere ? nullptr
-            : c.source == PeopleList           ? static_cast<QObject*>(room->peoplePane())
-                                               : &contactList;
+            : c.source == PeopleList            ? static_cast<QObject*>(room->peoplePane())
+                                                : &contactList;
         if (c.source == PeopleList) {
             ASSERT_TRUE(source) << c.name;
         }
@@ -315,7 +316,8 @@ TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     const QString subject = QStringLiteral("Meet & greet? a=b #1 100%");
-    const QJsonObject details { { QStringLiteral("Subject"), subject }, { QStringLiteral("Key"), QStringLiteral("K-9") },
+    const QJsonObject details { { QStringLiteral("Subject"), subject },
+        { QStringLiteral("Key"), QStringLiteral("K-9") },
         { QStringLiteral("BoilerPlateTextPre"), QStringLiteral("Hi") },
         { QStringLiteral("InvitationText"), QStringLiteral("Join: https://x.test/?r=1&k=2#top") },
         { QStringLiteral("BoilerPlateTextPost"), QStringLiteral("50% off=free") } };
@@ -347,14 +349,16 @@ TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
         model.sent.clear();
         InviteRole role(QStringLiteral("r"), QStringLiteral("Guest"), QStringLiteral("guest"), QString(), {},
             { InviteOption(1, QStringLiteral("By e-mail"), details) });
-        InviteContactSelectOptionsDialog options(room.get(), kRoomId, 0, c.address, QString(), QStringLiteral("Ann"),
-            UserModeAvailable, role, false);
+        InviteContactSelectOptionsDialog options(
+            room.get(), kRoomId, 0, c.address, QString(), QStringLiteral("Ann"), UserModeAvailable, role, false);
         QString shownBody;
         if (c.details)
-            answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
-                shownBody = d->form().textEdit_messageBody->toPlainText();
-                d->close();
-            }, &options);
+            answerNextModal<InviteByEmailInvitationDetailsDlg>(
+                [&](InviteByEmailInvitationDetailsDlg* d) {
+                    shownBody = d->form().textEdit_messageBody->toPlainText();
+                    d->close();
+                },
+                &options);
         testsupport::LogCapture log;
         room->onSendInvitaion(&options, role.options.first());
         EXPECT_EQ(!options.noticeLabel()->text().isEmpty(), c.notice) << c.name;

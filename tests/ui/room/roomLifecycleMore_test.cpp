@@ -11,8 +11,8 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <QSettings>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -174,8 +174,8 @@ TEST_F(LifecycleMoreTest, EntryGivesTheChatPanelTheStoredChatLanguage)
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
     store.beginGroup(QStringLiteral("Settings"));
     const QVariant saved = store.value(QStringLiteral("ChatLanguageCode"));
-    const QString other = r->chatPanel()->chatLanguage == QLatin1String("de") ? QStringLiteral("fr")
-                                                                              : QStringLiteral("de");
+    const QString other
+        = r->chatPanel()->chatLanguage == QLatin1String("de") ? QStringLiteral("fr") : QStringLiteral("de");
     store.setValue(QStringLiteral("ChatLanguageCode"), other);
     store.sync();
     r->onEnteredRoom();

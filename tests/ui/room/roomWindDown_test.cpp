@@ -28,10 +28,7 @@ namespace {
 
 class WindDownTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-    }
+    void SetUp() override { gFullProductName = QStringLiteral("Ostrel Palvek"); }
     void TearDown() override
     {
         av.reset();

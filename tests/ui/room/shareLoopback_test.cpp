@@ -66,7 +66,8 @@ public:
     }
     static QColor colour(int quadrant)
     {
-        const QColor colours[] = { QColor(230, 30, 30), QColor(30, 200, 40), QColor(30, 50, 230), QColor(240, 220, 30) };
+        const QColor colours[]
+            = { QColor(230, 30, 30), QColor(30, 200, 40), QColor(30, 50, 230), QColor(240, 220, 30) };
         return colours[quadrant];
     }
 

@@ -40,12 +40,13 @@ protected:
     void SetUp() override
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-            [this](VClientManager* session, uint64_t userId) {
-                auto* w = new TimerWindow(&host, static_cast<MgrModel*>(session), userId);
-                windows << w;
-                return w;
-            });
+        fixture
+            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+                [this](VClientManager* session, uint64_t userId) {
+                    auto* w = new TimerWindow(&host, static_cast<MgrModel*>(session), userId);
+                    windows << w;
+                    return w;
+                });
     }
     void TearDown() override { fixture->tearDown(); }
 

@@ -398,7 +398,8 @@ TEST_F(TimersTest, NewTimerGoesToTheRoomWithItsTypeAndDefaultName)
         bool pickLeft;
         uint16_t type;
     };
-    for (const Case& c : { Case { 0, false, kCentreTimer }, Case { 0, true, kLeftTimer }, Case { 1, false, kLeftTimer } }) {
+    for (const Case& c :
+        { Case { 0, false, kCentreTimer }, Case { 0, true, kLeftTimer }, Case { 1, false, kLeftTimer } }) {
         SCOPED_TRACE(c.type);
         QPointer<TimerProperties> dialog = room->contentTree()->openNewTimer(Guid(), 4, c.area);
         ASSERT_TRUE(dialog);
@@ -416,8 +417,8 @@ TEST_F(TimersTest, NewTimerGoesToTheRoomWithItsTypeAndDefaultName)
         DBItem item;
         item.itemID = dialog->timer().itemID;
         ASSERT_TRUE(room->getItem(item));
-        EXPECT_EQ(item.name,
-            "Timer " + QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM-dd-yyyy")));
+        EXPECT_EQ(
+            item.name, "Timer " + QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM-dd-yyyy")));
         EXPECT_EQ(item.type, c.type);
         EXPECT_EQ(item.sortIdx, 4);
         DBData* data = room->getData(item.dataID, item.type, false);
@@ -611,8 +612,8 @@ TEST_F(TimersTest, PicturesAtBothScales)
         };
         auto* running = new TimerView(room.get(), nullptr, false);
         running->setPageNumbers(3, 8);
-        running->applyTimerState(itemIdOf(1), 0, "Tea break", "Back to the review when the timer ends", 10, 2,
-            false, true, false);
+        running->applyTimerState(
+            itemIdOf(1), 0, "Tea break", "Back to the review when the timer ends", 10, 2, false, true, false);
         picture(running, QStringLiteral("timer.centre.running"));
         auto* stopped = new TimerView(room.get(), nullptr, false);
         stopped->applyTimerState(itemIdOf(1), 0, "Tea break", "Back to the review", 10, 4, false, false, false);

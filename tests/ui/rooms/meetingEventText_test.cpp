@@ -137,7 +137,8 @@ TEST_F(MeetingEventTextTest, TheOrganizerLineCannotBeBrokenOrUnquoted)
         { "Lee; Pat", "lee@example.test", "ORGANIZER;CN=\"Lee; Pat\":MAILTO:lee@example.test" },
         { "Dr: Lee", "lee@example.test", "ORGANIZER;CN=\"Dr: Lee\":MAILTO:lee@example.test" },
         { "Pat\nLee", "lee@example.test", "ORGANIZER;CN=Pat Lee:MAILTO:lee@example.test" },
-        { "Pat \"PL\", Lee", "lee@example.test\r\nX-EVIL:1", "ORGANIZER;CN=\"Pat PL, Lee\":MAILTO:lee@example.test X-EVIL:1" },
+        { "Pat \"PL\", Lee", "lee@example.test\r\nX-EVIL:1",
+            "ORGANIZER;CN=\"Pat PL, Lee\":MAILTO:lee@example.test X-EVIL:1" },
     };
     for (const auto& c : cases) {
         in.organizerName = QString::fromUtf8(c.name);

@@ -394,7 +394,8 @@ TEST_F(MeetingEventsTest, OneUserSchedulesAnEventAnotherSeesItReadOnlyAndEntersW
 TEST_F(MeetingEventsTest, ThePanesButtonOpensOnlyTheEventsOfARoomTheUserMaySchedule)
 {
     caraTab->onEventsButton();
-    EXPECT_EQ(visibleNotices(), QStringList({ QStringLiteral("Please select a room from the list above and try again.") }));
+    EXPECT_EQ(
+        visibleNotices(), QStringList({ QStringLiteral("Please select a room from the list above and try again.") }));
     EXPECT_FALSE(caraTab->eventsDialog());
     closeNotices();
 
@@ -420,7 +421,8 @@ TEST_F(MeetingEventsTest, TheTableShowsTimesKeysAndCapacitiesInBothLocales)
     const QDate tomorrow = today.addDays(1);
     addServerEvent(*server, kRoom, QStringLiteral("Today"), QString(), 0, fileTime(today, QTime(23, 30)),
         fileTime(today, QTime(23, 45)),
-        { { QStringLiteral("MEH1"), QStringLiteral("Presenter") }, { QStringLiteral("MEP2"), QStringLiteral("Participant") },
+        { { QStringLiteral("MEH1"), QStringLiteral("Presenter") },
+            { QStringLiteral("MEP2"), QStringLiteral("Participant") },
             { QStringLiteral("MEH3"), QStringLiteral("Presenter") } });
     addServerEvent(*server, kRoom, QStringLiteral("Tomorrow"), QString(), 7, fileTime(tomorrow, QTime(14, 5)),
         fileTime(tomorrow, QTime(15, 0)), { { QStringLiteral("meh9"), QStringLiteral("Host") } });
@@ -483,7 +485,8 @@ TEST_F(MeetingEventsTest, CopyingKeysLinksAndCells)
 
     addServerEvent(*server, kRoom, QStringLiteral("Review"), QString(), 0, fileTime(tomorrow, QTime(9, 0)),
         fileTime(tomorrow, QTime(10, 0)),
-        { { QStringLiteral("MEH7"), QStringLiteral("Presenter") }, { QStringLiteral("MEP8"), QStringLiteral("Participant") } });
+        { { QStringLiteral("MEH7"), QStringLiteral("Presenter") },
+            { QStringLiteral("MEP8"), QStringLiteral("Participant") } });
     MeetingEventDlg* dialog = open(*caraTab, *caraModel, kRoom);
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(empty == dialog && empty->isVisible());
@@ -773,7 +776,8 @@ TEST_F(MeetingEventsTest, TheCalendarFileGoesToTheHomeFolderAndToTheDesktop)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "BEGIN:VCALENDAR\r\n"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "BEGIN:VCALENDAR\r\n"));
     EXPECT_TRUE(bytes.endsWith("END:VCALENDAR\r\n"));
     EXPECT_EQ(bytes.count("\n"), 14);
     EXPECT_EQ(bytes.count("\r\n"), 14);

@@ -65,8 +65,8 @@ protected:
     void clickRow(int row)
     {
         RoomAccessView* view = tab->accessDialog()->accessView();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-            view->visualRect(view->model()->index(row, 1)).center());
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(row, 1)).center());
     }
     bool rolesShown() const
     {
@@ -94,7 +94,11 @@ protected:
         QStringList ids;
         for (uint32_t id : r.roleIds)
             ids << QString::number(id);
-        return QStringLiteral("%1 %2 %3 [%4]").arg(r.opcode).arg(r.userId).arg(r.roomId).arg(ids.join(QLatin1Char(',')));
+        return QStringLiteral("%1 %2 %3 [%4]")
+            .arg(r.opcode)
+            .arg(r.userId)
+            .arg(r.roomId)
+            .arg(ids.join(QLatin1Char(',')));
     }
     void setAssignableRoles(const QJsonArray& roles)
     {
@@ -122,7 +126,8 @@ TEST_F(RoomAccessTest, TheListIsShownLeftOfThePane)
     EXPECT_FALSE(dialog->offerButton()->isVisible() || dialog->saveButton()->isVisible()
         || dialog->deleteButton()->isVisible() || dialog->rolesBox()->isVisible());
     EXPECT_EQ(dialog->hintLabel()->text(),
-        QStringLiteral("To offer someone room access, drag and drop their name from the Contacts list into this window."));
+        QStringLiteral(
+            "To offer someone room access, drag and drop their name from the Contacts list into this window."));
     // The menu entry is there for an owner with the right; opened again, one dialog.
     QPointer<RoomAccessDlg> first = dialog;
     tab->onRoomAccess(kRoom);

@@ -172,8 +172,8 @@ TEST_F(GroupAccessTest, AGroupWithoutKeysHasOneMadeForTheChosenLifetime)
 
 TEST_F(GroupAccessTest, EachDurationEntryAsksForItsHours)
 {
-    const QList<QPair<int, int>> cases = { { 0, 24 }, { 1, 48 }, { 2, 168 }, { 3, 744 }, { 4, 8760 }, { 5, 0xFFFF },
-        { 6, 0 }, { -1, 0 } };
+    const QList<QPair<int, int>> cases
+        = { { 0, 24 }, { 1, 48 }, { 2, 168 }, { 3, 744 }, { 4, 8760 }, { 5, 0xFFFF }, { 6, 0 }, { -1, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ(RoomTreeWidget::groupKeyHours(c.first), c.second) << "index " << c.first;
 
@@ -185,7 +185,8 @@ TEST_F(GroupAccessTest, EachDurationEntryAsksForItsHours)
     ASSERT_TRUE(runUntil([&] { return tab->groupKeysDialog() && tab->groupKeysDialog()->hasKeys(); }));
     EXPECT_EQ(requests().at(1), QStringLiteral("31239 40 168 de 0 "));
     const QString expiry = tab->groupKeysDialog()->table()->item(0, 2)->text();
-    EXPECT_EQ(QDateTime::fromString(expiry, Qt::TextDate).date(), QDate::currentDate().addDays(7)) << expiry.toStdString();
+    EXPECT_EQ(QDateTime::fromString(expiry, Qt::TextDate).date(), QDate::currentDate().addDays(7))
+        << expiry.toStdString();
 }
 
 TEST_F(GroupAccessTest, EveryReplyLeavesOneDialogAndAClosedFrameIsForgotten)
@@ -220,7 +221,8 @@ TEST_F(GroupAccessTest, RemovingGroupAccessNeedsAnAddressOrEveryUser)
     };
     const Case cases[] = {
         { "blanks only", QStringLiteral("   "), false, QString() },
-        { "an address", QStringLiteral("  ann@example.test "), false, QStringLiteral("31241 40 0  0 ann@example.test") },
+        { "an address", QStringLiteral("  ann@example.test "), false,
+            QStringLiteral("31241 40 0  0 ann@example.test") },
         { "every user over an address", QStringLiteral("ann@example.test"), true, QStringLiteral("31241 40 0  1 ") },
     };
     for (const Case& c : cases) {

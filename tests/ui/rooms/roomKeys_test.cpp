@@ -156,8 +156,8 @@ TEST_F(RoomKeysTest, AParticipantKeyAloneLeavesThePresenterRowEmpty)
 
 TEST_F(RoomKeysTest, PresentationKeysLastTheChosenDuration)
 {
-    const QList<QPair<int, int>> minutes = { { 0, 30 }, { 1, 60 }, { 2, 120 }, { 3, 300 }, { 4, 720 }, { 9, 720 },
-        { -1, 720 } };
+    const QList<QPair<int, int>> minutes
+        = { { 0, 30 }, { 1, 60 }, { 2, 120 }, { 3, 300 }, { 4, 720 }, { 9, 720 }, { -1, 720 } };
     for (const auto& c : minutes)
         EXPECT_EQ(PresentationKeysDlg::durationMinutes(c.first), c.second) << "entry " << c.first;
 
@@ -178,7 +178,8 @@ TEST_F(RoomKeysTest, PresentationKeysLastTheChosenDuration)
     EXPECT_EQ(dialog->table()->keyLabel(0)->text(), QStringLiteral("TK-1-7001"));
     const uint64_t expiry = answers->lists[4].last().expiry;
     EXPECT_EQ(dialog->validityLabel()->text(),
-        QStringLiteral("Keys are valid until ") + fileTimeToDateTime(int64_t(expiry)).toLocalTime().toString(gDateTimeFormat));
+        QStringLiteral("Keys are valid until ")
+            + fileTimeToDateTime(int64_t(expiry)).toLocalTime().toString(gDateTimeFormat));
     EXPECT_TRUE(dialog->validityLabel()->text().startsWith(QStringLiteral("Keys are valid until ")));
 
     // Revoked: neither panel until the next reply, which finds no keys.
@@ -252,7 +253,8 @@ TEST_F(RoomKeysTest, BothFacesOfBothDialogsLookRight)
         persistentDialog()->close();
         tab->onGetPresentationKeys(kRoom);
         ASSERT_TRUE(runUntil([&] { return presentationDialog() != nullptr; }));
-        EXPECT_FALSE(testsupport::saveGrab(presentationDialog(), QStringLiteral("rooms-presentation-create")).isEmpty());
+        EXPECT_FALSE(
+            testsupport::saveGrab(presentationDialog(), QStringLiteral("rooms-presentation-create")).isEmpty());
         presentationDialog()->onCreate();
         ASSERT_TRUE(runUntil([&] { return presentationDialog()->keysPanel()->isVisible(); }));
         EXPECT_FALSE(testsupport::saveGrab(presentationDialog(), QStringLiteral("rooms-presentation-keys")).isEmpty());

@@ -2,11 +2,11 @@
 // favourites, expanded groups kept in the settings, names checked before a request, deleting and
 // releasing rooms, entering by double click and Return, and the dialogs closed at sign-out.
 #include "base/userPrefs.h"
+#include "roomsTabFixture.h"
 #include "support/runUntil.h"
+#include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/modelTestSupport.h"
-#include "roomsTabFixture.h"
-#include "support/scaledRuns.h"
 #include "ui/rooms/offerRoomAccessDlg.h"
 #include "ui/rooms/roomTreeView.h"
 #include "ui/rooms/roomTreeWidget.h"
@@ -22,8 +22,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -34,8 +34,8 @@ constexpr uint64_t kBigGroup = 5000000000ULL;
 constexpr uint64_t kProjects = 40;
 constexpr int kMaxRoomsAttribute = 5003;
 
-using roomstest::RecordingPane;
 using roomstest::closeTopLevels;
+using roomstest::RecordingPane;
 
 // The pane's two notices that end the session.
 class SignOutSource : public QObject {
@@ -59,7 +59,8 @@ QStringList shownEntries(const QMenu* menu)
         if (action->isSeparator() || !action->isVisible())
             continue;
         if (action->menu())
-            out << action->text() + QLatin1Char('{') + shownEntries(action->menu()).join(QLatin1Char(',')) + QLatin1Char('}');
+            out << action->text() + QLatin1Char('{') + shownEntries(action->menu()).join(QLatin1Char(','))
+                    + QLatin1Char('}');
         else
             out << action->text();
     }
@@ -134,8 +135,8 @@ protected:
         shared.properties = { { QStringLiteral("OwnerStatus"), QStringLiteral("1") } };
         return { WireRoom { 7001, QStringLiteral("Room 1"), 0, 0, 0, QString(), false, permissionBytes({ 3, 4 }) },
             WireRoom { 7002, QStringLiteral("Daily"), 0, 0, 0, QString(), true },
-            WireRoom { 7003, QStringLiteral("Plan"), kProjects, 0, 0, QString(), false, permissionBytes({ 3 }) },
-            board, shared, WireRoom { 7006, QStringLiteral("Retro"), kBigGroup } };
+            WireRoom { 7003, QStringLiteral("Plan"), kProjects, 0, 0, QString(), false, permissionBytes({ 3 }) }, board,
+            shared, WireRoom { 7006, QStringLiteral("Retro"), kBigGroup } };
     }
     void rooms(const QList<WireRoom>& list, bool withGroups = true)
     {
@@ -218,11 +219,11 @@ TEST_F(RoomTreeTest, RoomMenuShowsTheEntriesTheRoomAllows)
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Room &keys{&Presentation}",
                 "E&vents", "&Log out", "E&xit" } },
         { "persistent keys", { 52 }, 0, QString(), 0, false, 5,
-            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Room &keys{Persisten&t}",
-                "&Log out", "E&xit" } },
+            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Room &keys{Persisten&t}", "&Log out",
+                "E&xit" } },
         { "granted access", {}, 2, QStringLiteral("1"), 0, false, 5,
-            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Release room a&ccess",
-                "&Log out", "E&xit" } },
+            { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "Release room a&ccess", "&Log out",
+                "E&xit" } },
         { "grouped, only group", {}, 0, QString(), kProjects, false, 5,
             { "&Enter", "&Add room", "Add room to &favorites", "Add room &group", "&Move to room group{&un-grouped}",
                 "&Log out", "E&xit" } },
@@ -269,8 +270,8 @@ TEST_F(RoomTreeTest, GroupAndBackgroundMenus)
 {
     makeTab();
     EXPECT_EQ(shownEntries(tab->buildMenu(groupIndex(QStringLiteral("Projects"))).menu.get()),
-        QStringList({ "Add &new room to group", "Add room &group", "&Delete group", "&Rename group", "&Log out",
-            "E&xit" }));
+        QStringList(
+            { "Add &new room to group", "Add room &group", "&Delete group", "&Rename group", "&Log out", "E&xit" }));
     // Group access allowed: the group's keys and the removal of a user's access.
     account(5, { 7 });
     tab->refresh();
@@ -281,8 +282,8 @@ TEST_F(RoomTreeTest, GroupAndBackgroundMenus)
     EXPECT_FALSE(tab->buildMenu(groupIndex(QStringLiteral("Acme"))).menu);
     const RoomsMenu background = tab->buildMenu(QModelIndex());
     EXPECT_EQ(background.kind, RoomsMenu::Background);
-    EXPECT_EQ(shownEntries(background.menu.get()),
-        QStringList({ "&Add room", "Add room &group", "&Log out", "E&xit" }));
+    EXPECT_EQ(
+        shownEntries(background.menu.get()), QStringList({ "&Add room", "Add room &group", "&Log out", "E&xit" }));
 
     // A right click on empty space opens the background menu at the cursor.
     QString shown;
@@ -397,13 +398,13 @@ TEST_F(RoomTreeTest, ARoomsRightsSetTheKeyAndEventsButtons)
         WireRoom { 7002, QStringLiteral("Plain"), 0 } });
     makeTab();
     QTreeView* tree = tab->treeView();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-        tree->visualRect(model.findRoomIndex(7001)).center());
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(model.findRoomIndex(7001)).center());
     EXPECT_TRUE(pane.createKeyEnabled);
     EXPECT_TRUE(pane.eventsShown);
     EXPECT_TRUE(pane.eventsEnabled);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-        tree->visualRect(model.findRoomIndex(7002)).center());
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(model.findRoomIndex(7002)).center());
     EXPECT_FALSE(pane.createKeyEnabled);
     EXPECT_FALSE(pane.eventsEnabled);
 }
@@ -456,8 +457,8 @@ TEST_F(RoomTreeTest, ExpandedGroupsAreKeptAndRestored)
     EXPECT_TRUE(tab->treeView()->isExpanded(groupIndex(QStringLiteral("Big Team"))));
     EXPECT_TRUE(tab->treeView()->isExpanded(groupIndex(QStringLiteral("Acme"))));
     EXPECT_FALSE(tab->treeView()->isExpanded(groupIndex(QStringLiteral("Projects"))));
-    EXPECT_EQ(settings.value(QStringLiteral("Settings/ExpandedRoomGroups")).toString(),
-        QStringLiteral("5000000000,77"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Settings/ExpandedRoomGroups")).toString(), QStringLiteral("5000000000,77"));
 
     settings.setValue(QStringLiteral("Settings/ExpandedRoomGroups"), QString());
     settings.setValue(QStringLiteral("Settings/ExpandedOrgGroups"), QString());
@@ -487,8 +488,8 @@ TEST_F(RoomTreeTest, TypedNamesAreCheckedBeforeTheyAreSent)
     const NameCase cases[] = {
         { "new room trimmed", Ask::NewRoom, "  Team  ", QString(), OP_NEW_ROOM, 0, "Team" },
         { "new room in a group", Ask::NewRoomInGroup, "Sprint", QString(), OP_NEW_ROOM, kProjects, "Sprint" },
-        { "new room named like one", Ask::NewRoom, "daily", "Sorry, that room name already exists. (Names are case insensitive)",
-            0, 0, QString() },
+        { "new room named like one", Ask::NewRoom, "daily",
+            "Sorry, that room name already exists. (Names are case insensitive)", 0, 0, QString() },
         { "rename to another room", Ask::RenameRoom, "DAILY",
             "Sorry, that room name already exists. (Names are case-insensitive)", 0, 0, QString() },
         { "rename to its own name", Ask::RenameRoom, "room 1",
@@ -553,8 +554,8 @@ TEST_F(RoomTreeTest, TypedNamesAreCheckedBeforeTheyAreSent)
         QTest::keyClicks(dialog->lineEdit(), c.typed);
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(tab->createRoomDialog() || tab->renameRoomDialog() || tab->createGroupDialog()
-            || tab->renameGroupDialog());
+        EXPECT_FALSE(
+            tab->createRoomDialog() || tab->renameRoomDialog() || tab->createGroupDialog() || tab->renameGroupDialog());
         EXPECT_EQ(answerMessage(), c.message);
         if (c.message.isEmpty()) {
             auto body = lastSent(c.opcode);
@@ -613,7 +614,8 @@ TEST_F(RoomTreeTest, DeletingTheRoomOfTheShownKeyEmptiesTheKeyBox)
     pane.key = QStringLiteral("QK-7001");
     tab->setCurrentRoom(7001);
     tab->onDeleteRoom(7001);
-    EXPECT_EQ(answerMessage(false), QStringLiteral("Are you sure you want to delete this room? All content in the room will be deleted."));
+    EXPECT_EQ(answerMessage(false),
+        QStringLiteral("Are you sure you want to delete this room? All content in the room will be deleted."));
     EXPECT_TRUE(model.sent.isEmpty());
     EXPECT_EQ(pane.key, QStringLiteral("QK-7001"));
 
@@ -771,8 +773,8 @@ protected:
     void offer(const QString& owner, const QString& role)
     {
         WireRoom offered { 7007, QStringLiteral("Studio"), 0, 1, 0, role };
-        offered.properties = { { QStringLiteral("OwnerStatus"), QStringLiteral("1") },
-            { QStringLiteral("OwnerDescription"), owner } };
+        offered.properties
+            = { { QStringLiteral("OwnerStatus"), QStringLiteral("1") }, { QStringLiteral("OwnerDescription"), owner } };
         QList<WireRoom> list = standardRooms();
         list.append(offered);
         rooms(list);
@@ -817,8 +819,9 @@ TEST_F(AccessOfferTest, ARefreshOpensOneQuestionPerUnansweredOffer)
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(dialog->roomId(), 7007u);
     EXPECT_EQ(dialog->text(),
-        QStringLiteral("You have been offered access to a room:\n\nRoom name: Studio [Pending]\nRoom owner: Dana Reyes\n"
-                       "Access role: Presenter\n\nDo you want to accept?"));
+        QStringLiteral(
+            "You have been offered access to a room:\n\nRoom name: Studio [Pending]\nRoom owner: Dana Reyes\n"
+            "Access role: Presenter\n\nDo you want to accept?"));
     EXPECT_TRUE(dialog->yesButton()->isDefault());
     // Rooms of access kind 2 and own rooms are no offers.
     EXPECT_TRUE(answers().isEmpty());

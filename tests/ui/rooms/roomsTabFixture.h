@@ -110,11 +110,12 @@ protected:
         session = std::make_unique<TabSession>();
         session->toServer = true;
         session->connectToMgr();
-        ASSERT_TRUE(testsupport::runUntil([&] { return session->countCalls(QStringLiteral("onManagerConnected")) > 0; }));
+        ASSERT_TRUE(
+            testsupport::runUntil([&] { return session->countCalls(QStringLiteral("onManagerConnected")) > 0; }));
         const QString email = QStringLiteral("dev@example.test");
         session->sendGetAcctLogonInfo(email);
-        ASSERT_TRUE(testsupport::runUntil(
-            [&] { return session->countCalls(QStringLiteral("onAcctLogonInfo ") + email) > 0; }));
+        ASSERT_TRUE(
+            testsupport::runUntil([&] { return session->countCalls(QStringLiteral("onAcctLogonInfo ") + email) > 0; }));
         session->sendLogonByEmail(email, QStringLiteral("tr0ub4dor"), uint8_t(MgrApi::kDefaultClientType),
             QStringLiteral("testhost"), session->hardwareToken());
         ASSERT_TRUE(testsupport::runUntil([&] { return session->findRoomItem(7001) != nullptr; }));

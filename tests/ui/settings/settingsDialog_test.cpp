@@ -1,9 +1,9 @@
 // The settings window with the Chat/Questions page and a scripted page: switching and closing with
 // unsaved changes, the floating message, the busy spinner and its time-out, failure reports, the frame an
 // old distribution gets, and the account requests it sends.
-#include "settingsFixture.h"
 #include "base/platform.h"
 #include "base/serverTexts.h"
+#include "settingsFixture.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/settings/settingsPageChatQuestions.h"
@@ -233,8 +233,7 @@ TEST_F(SettingsDialogTest, FloatingMessageTimeAndSize)
     QString wide = QStringLiteral("W");
     while (metrics.boundingRect(QRect(0, 0, 300, 100), Qt::AlignCenter | Qt::TextWordWrap, wide).width() <= 320)
         wide += QLatin1Char('W');
-    const int measured
-        = metrics.boundingRect(QRect(0, 0, 300, 100), Qt::AlignCenter | Qt::TextWordWrap, wide).width();
+    const int measured = metrics.boundingRect(QRect(0, 0, 300, 100), Qt::AlignCenter | Qt::TextWordWrap, wide).width();
     dialog->showFloatingMessage(wide);
     EXPECT_EQ(dialog->messageLabel()->width(), measured + 10);
     EXPECT_EQ(dialog->messageLabel()->height(), 100);

@@ -5,8 +5,8 @@
 #include "base/objMsg.h"
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
-#include "support/msgBytes.h"
 #include "support/modalAnswerer.h"
+#include "support/msgBytes.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/settings/settings.h"
@@ -16,11 +16,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QList>
 #include <QListWidget>
 #include <QPair>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <memory>
 
@@ -83,10 +83,7 @@ private:
 // A page whose answers the test sets; a passing save reports itself as the option pages do.
 class ScriptedPage : public SettingsPageBase {
 public:
-    explicit ScriptedPage(const QString& title)
-    {
-        setPageTitle(title);
-    }
+    explicit ScriptedPage(const QString& title) { setPageTitle(title); }
     bool hasChanges() override { return changes; }
     bool validate(QString& message) override
     {

@@ -165,8 +165,8 @@ TEST(AnnotationPainter, EachKindDrawsItsShape)
             } },
         { "highlighter of an opaque colour draws at alpha 120",
             [&] {
-                const QImage image = painted(
-                    make(Annotation::KindHighlighter, { QPoint(100, 500), QPoint(500, 500) }), false, QImage::Format_ARGB32);
+                const QImage image = painted(make(Annotation::KindHighlighter, { QPoint(100, 500), QPoint(500, 500) }),
+                    false, QImage::Format_ARGB32);
                 const QPoint at = mapped(QPoint(300, 500));
                 EXPECT_EQ(qAlpha(image.pixel(at)), 120);
                 // 14 pixels wide.
@@ -198,7 +198,8 @@ TEST(AnnotationPainter, EachKindDrawsItsShape)
             } },
         { "a selected oval's dotted frame lies 5 outside top-left and 10 outside bottom-right",
             [&] {
-                const MyAnnotation selectedOval(make(Annotation::KindOval, { QPoint(200, 200), QPoint(400, 400) }), nullptr);
+                const MyAnnotation selectedOval(
+                    make(Annotation::KindOval, { QPoint(200, 200), QPoint(400, 400) }), nullptr);
                 const QImage image = painted(selectedOval, true);
                 const QRect frame = boxOf(image, QColor(80, 80, 80), 8);
                 const QPoint from = mapped(QPoint(195, 195));
@@ -234,7 +235,9 @@ TEST(AnnotationPainter, EachKindDrawsItsShape)
                 EXPECT_FALSE(isColour(image.pixel(mapped(QPoint(202, 202))), red, 30));
             } },
         { "a picture annotation without a picture draws nothing",
-            [&] { EXPECT_TRUE(blank(painted(make(Annotation::KindImage, { QPoint(200, 200), QPoint(400, 400) })))); } },
+            [&] {
+                EXPECT_TRUE(blank(painted(make(Annotation::KindImage, { QPoint(200, 200), QPoint(400, 400) }))));
+            } },
         { "one point draws nothing at all",
             [&] {
                 const MyAnnotation dot(make(Annotation::KindRectangle, { QPoint(200, 200) }), nullptr);

@@ -1,10 +1,10 @@
 // The window utilities and the native event filter against real X clients under a real window manager
 // (openbox on a private Xvfb), in a child process of this executable.
+#include "support/runUntil.h"
+#include "support/scaledRuns.h"
 #include "ui/sharing/appShareX11Util.h"
 #include "ui/sharing/nativeEvents.h"
 #include "ui/sharing/shareFrame.h"
-#include "support/runUntil.h"
-#include "support/scaledRuns.h"
 
 #include <QApplication>
 #include <QFile>
@@ -197,8 +197,8 @@ TEST(AppShareWindows, SizeStatesOnlyOnceTheAtomsAreLearned)
         QWidget room;
         learnAtoms(room);
         EXPECT_EQ(u->minimisedAtoms(), atoms({ "_NET_WM_STATE_HIDDEN" }));
-        EXPECT_TRUE(u->maximisedAtoms().contains(
-            atoms({ "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ" })));
+        EXPECT_TRUE(
+            u->maximisedAtoms().contains(atoms({ "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ" })));
         EXPECT_FALSE(u->maximisedAtoms().contains(atom("_NET_WM_STATE_HIDDEN")));
         // The room window ends up shown normally, then iconified.
         EXPECT_TRUE(runUntil([&] { return hasState(room.winId(), "_NET_WM_STATE_HIDDEN"); }));
@@ -206,7 +206,8 @@ TEST(AppShareWindows, SizeStatesOnlyOnceTheAtomsAreLearned)
 
         const std::pair<Window, int> cases[] = { { normal.window(), 0 }, { small.window(), 1 }, { big.window(), 2 } };
         for (const auto& c : cases)
-            EXPECT_EQ(u->windowSizeState(c.first), c.second) << QString::fromUtf8(u->windowTitle(c.first)).toStdString();
+            EXPECT_EQ(u->windowSizeState(c.first), c.second)
+                << QString::fromUtf8(u->windowTitle(c.first)).toStdString();
         // Learned once: a second call changes nothing and needs no steps.
         u->learnStateAtoms(&room);
         EXPECT_FALSE(u->isLearning());
@@ -304,7 +305,8 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         ASSERT_TRUE(runUntil([&] {
             return frame.widget.geometry() == frameRect(shared.window()).adjusted(-2, -2, 2, 2)
                 && frameRect(shared.window()).left() > 250;
-        })) << "frame at " << frame.widget.geometry().x() << "," << frame.widget.geometry().y();
+        })) << "frame at "
+            << frame.widget.geometry().x() << "," << frame.widget.geometry().y();
         EXPECT_GT(frame.maskUpdates, 0);
         EXPECT_EQ(u->rememberedRect(), frameRect(shared.window()).adjusted(-2, -2, 2, 2));
 
@@ -359,9 +361,11 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         u->activateWindow(frame.widget.winId());
         ASSERT_TRUE(runUntil([&] { return u->windowState() == 0; }));
         EXPECT_EQ(u->minimisedTime(), 0);
-        ASSERT_TRUE(runUntil([&] { return frame.widget.geometry() == frameRect(shared.window()).adjusted(6, 6, -6, -6); }))
-            << frame.widget.geometry().x() << "," << frame.widget.geometry().y() << " "
-            << frame.widget.geometry().width() << "x" << frame.widget.geometry().height();
+        ASSERT_TRUE(runUntil([&] {
+            return frame.widget.geometry() == frameRect(shared.window()).adjusted(6, 6, -6, -6);
+        })) << frame.widget.geometry().x()
+            << "," << frame.widget.geometry().y() << " " << frame.widget.geometry().width() << "x"
+            << frame.widget.geometry().height();
 
         // Closed by its owner: the frame closes.
         XDestroyWindow(testDisplay(), shared.window());

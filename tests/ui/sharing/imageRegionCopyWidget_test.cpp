@@ -1,8 +1,8 @@
 // The snapshot overlay driven by mouse and keys; its look mid-drag and the screen border's, at both scales.
 #include "ui/sharing/imageRegionCopyWidget.h"
 
-#include "ui/sharing/appShareX11Util.h"
 #include "support/scaledRuns.h"
+#include "ui/sharing/appShareX11Util.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,7 +177,8 @@ TEST(ShareScreenBorder, RingOfTwoPixels)
         EXPECT_EQ(seen.pixel(int(120 * f), int(80 * f)), qRgb(255, 255, 255));
         EXPECT_EQ(seen.pixel(int(1 * f), int(80 * f)), qRgb(255, 0, 0));
         const bool oneAndAHalf = testsupport::scaledChildDpi() == testsupport::kScaleOneAndAHalfDpi;
-        const QString name = QStringLiteral("shareScreenBorder@%1x.png").arg(oneAndAHalf ? QStringLiteral("1.5") : QStringLiteral("1"));
+        const QString name = QStringLiteral("shareScreenBorder@%1x.png")
+                                 .arg(oneAndAHalf ? QStringLiteral("1.5") : QStringLiteral("1"));
         QDir().mkpath(testsupport::artifactDir());
         EXPECT_TRUE(seen.save(QDir(testsupport::artifactDir()).filePath(name)));
         AppShareX11Util::instance()->hideScreenBorder();

@@ -25,8 +25,8 @@ inline Guid guidOf(uint8_t b)
     return g;
 }
 
-inline MyAnnotation* shape(uint8_t id, int kind = Annotation::KindRectangle, QPoint p0 = QPoint(100, 100),
-    QPoint p1 = QPoint(300, 300))
+inline MyAnnotation* shape(
+    uint8_t id, int kind = Annotation::KindRectangle, QPoint p0 = QPoint(100, 100), QPoint p1 = QPoint(300, 300))
 {
     auto* a = new MyAnnotation();
     a->id = guidOf(id);

@@ -4,9 +4,9 @@
 
 #include "base/vthreadMsg.h"
 #include "base/vutil.h"
-#include "ui/sharing/appShareX11Util.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"
+#include "ui/sharing/appShareX11Util.h"
 
 #include <QCursor>
 #include <QDir>

@@ -2,11 +2,11 @@
 // pace, the mask and zones, and the tool bar's layouts, keys and scaled sizes. Timers are fired here.
 #include "ui/sharing/shareRegionWidget.h"
 
+#include "support/runUntil.h"
+#include "support/scaledRuns.h"
 #include "ui/sharing/regionCapture.h"
 #include "ui/sharing/shareHost.h"
 #include "ui/sharing/shareToolBar.h"
-#include "support/runUntil.h"
-#include "support/scaledRuns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -280,8 +280,8 @@ TEST(ShareRegionFrame, SnapshotBarDragsAndStretchesTheFrame)
         at = QPoint(bar->width() / 4, 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, at);
         EXPECT_EQ(frame.zone(), ShareRegionWidget::ZoneTop);
-        QMouseEvent stretch(QEvent::MouseMove, at + QPoint(0, -40), bar->mapToGlobal(at + QPoint(0, -40)),
-            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent stretch(QEvent::MouseMove, at + QPoint(0, -40), bar->mapToGlobal(at + QPoint(0, -40)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &stretch);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
         EXPECT_EQ(frame.geometry().top(), start.top() - 40);

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QColorDialog>
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <cmath>
 
@@ -105,7 +105,8 @@ TEST(TextAnnotationEditor, LeavingTheEditorReportsAtOnce)
 TEST(TextAnnotationEditor, AnEmptyEditorTakesOneLine)
 {
     TextTile t;
-    const int line = int(t.editor()->document()->documentLayout()->blockBoundingRect(t.editor()->document()->begin()).height());
+    const int line
+        = int(t.editor()->document()->documentLayout()->blockBoundingRect(t.editor()->document()->begin()).height());
     EXPECT_GE(line, QFontMetrics(t.editor()->font()).height());
     EXPECT_EQ(t.editor()->size(), QSize(36, 16 + line + 4));
 }
@@ -117,8 +118,8 @@ TEST(TextAnnotationEditor, FontButtonsStepWithinTheirBounds)
         double from;
         double to;
     };
-    const Case cases[] = { { true, 48, 50 }, { true, 50, 50 }, { true, 49, 51 }, { false, 8, 6 }, { false, 6, 6 },
-        { false, 7, 5 } };
+    const Case cases[]
+        = { { true, 48, 50 }, { true, 50, 50 }, { true, 49, 51 }, { false, 8, 6 }, { false, 6, 6 }, { false, 7, 5 } };
     for (const Case& c : cases) {
         TextTile t(QStringLiteral("x"), c.from);
         t.tile->selectAnnotation(t.annotation);
@@ -279,16 +280,18 @@ TEST(TileAnnotationLook, EveryKindAndATextWithItsToolBar)
         tile.addAnnotation(drawn(1, Annotation::KindPencil,
                                { QPoint(40, 60), QPoint(80, 120), QPoint(120, 80), QPoint(160, 140) }, white),
             -1);
-        tile.addAnnotation(
-            drawn(2, Annotation::KindHighlighter, { QPoint(40, 250), QPoint(200, 250), QPoint(220, 300) }, QColor(255, 255, 0)),
+        tile.addAnnotation(drawn(2, Annotation::KindHighlighter,
+                               { QPoint(40, 250), QPoint(200, 250), QPoint(220, 300) }, QColor(255, 255, 0)),
             -1);
         tile.addAnnotation(drawn(3, Annotation::KindLine, { QPoint(250, 60), QPoint(420, 160) }, white), -1);
         tile.addAnnotation(drawn(4, Annotation::KindOval, { QPoint(560, 60), QPoint(700, 220) }, white), -1);
         MyAnnotation* turned = drawn(5, Annotation::KindRectangle, { QPoint(750, 60), QPoint(950, 200) }, white);
         turned->rotation = 15;
         tile.addAnnotation(turned, -1);
-        tile.addAnnotation(drawn(7, Annotation::KindFilledOval, { QPoint(50, 600), QPoint(180, 800) }, QColor(255, 128, 0)), -1);
-        tile.addAnnotation(drawn(8, Annotation::KindFilledRectangle, { QPoint(220, 600), QPoint(360, 800) }, QColor(0, 200, 255)), -1);
+        tile.addAnnotation(
+            drawn(7, Annotation::KindFilledOval, { QPoint(50, 600), QPoint(180, 800) }, QColor(255, 128, 0)), -1);
+        tile.addAnnotation(
+            drawn(8, Annotation::KindFilledRectangle, { QPoint(220, 600), QPoint(360, 800) }, QColor(0, 200, 255)), -1);
         MyAnnotation* picture = drawn(9, Annotation::KindImage, { QPoint(400, 600), QPoint(520, 850) }, white);
         picture->picture = QPixmap(QStringLiteral(":sharedWidgets/trash.png"));
         tile.addAnnotation(picture, -1);
@@ -301,8 +304,8 @@ TEST(TileAnnotationLook, EveryKindAndATextWithItsToolBar)
             -1);
         MyAnnotation* oval = drawn(12, Annotation::KindOval, { QPoint(250, 320), QPoint(380, 460) }, QColor(0, 255, 0));
         tile.addAnnotation(oval, -1);
-        MyAnnotation* text = drawn(6, Annotation::KindText, { QPoint(120, 420), QPoint(300, 500) }, white,
-            QStringLiteral("Look here"));
+        MyAnnotation* text = drawn(
+            6, Annotation::KindText, { QPoint(120, 420), QPoint(300, 500) }, white, QStringLiteral("Look here"));
         tile.addAnnotation(text, -1);
         // A second text, not selected, painted by the surface.
         tile.addAnnotation(drawn(13, Annotation::KindText, { QPoint(420, 300), QPoint(600, 360) }, QColor(255, 255, 0),

@@ -130,7 +130,8 @@ public:
             m_window = line.mid(7).toULong();
         // A managed window counts once the window manager lists it and has framed it.
         if (m_window && !overrideRedirect)
-            testsupport::runUntil([&] { return listed(m_window) && longs(m_window, "_NET_FRAME_EXTENTS").size() == 4; });
+            testsupport::runUntil(
+                [&] { return listed(m_window) && longs(m_window, "_NET_FRAME_EXTENTS").size() == 4; });
         XSync(testDisplay(), False);
     }
     ~Probe()
