@@ -517,7 +517,6 @@ void RoomTreeWidget::refresh()
 {
     if (m_tree->model() != m_model.roomsModel())
         m_tree->setModel(m_model.roomsModel());
-    // 1, 2.
     const int ownRooms = m_model.ownRoomCount();
     restoreExpandedGroups();
     // Each refresh puts new dialogs in place of the old for the offers still unanswered.
