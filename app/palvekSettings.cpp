@@ -77,6 +77,11 @@ void Palvek::showSettingsDlg(bool audioVideoPage)
     m_settingsDialog->show();
 }
 
+void Palvek::closeSettings()
+{
+    onCloseSettings();
+}
+
 void Palvek::onSettings()
 {
     showSettingsDlg(true);

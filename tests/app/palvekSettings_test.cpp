@@ -13,6 +13,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
 #include "ui/settings/settings.h"
 
 #include <QLabel>
@@ -71,6 +72,13 @@ TEST_F(PalvekSettings, PresenceButtonAndRoomCommandShareOneWindow)
     EXPECT_EQ(window->settingsWindow(), first.data());
     QTest::mouseClick(window->presenceWidget()->settingsButton(), Qt::LeftButton);
     EXPECT_EQ(window->settingsWindow(), first.data());
+
+    // A room that asked for it and closes at once (an ejection) takes it down unasked.
+    static_cast<RoomWindowHost*>(window.get())->closeSettings();
+    EXPECT_EQ(window->settingsWindow(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return first.isNull(); }));
+    clickSettingsButton();
+    first = window->settingsWindow();
 
     // Closing it: the window goes, and the next opener builds a new one.
     QTest::mouseClick(first->form().pushButton_close, Qt::LeftButton);
