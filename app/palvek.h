@@ -519,6 +519,8 @@ public:
     // Opens the one settings window (the connection-only one while the manager link is down), on its
     // audio and video page when asked, else on its General page.
     void showSettingsDlg(bool audioVideoPage) override;
+    // A room that asked for the settings window and is closing at once (its user was ejected).
+    void closeSettings() override;
     void onFeatureDetails(uint16_t first, uint64_t roomId, uint16_t third, const QString& text1, const QString& text2,
         uint8_t mode) override;
     // The primary screen's available area the settings window is centred in (tests give another).

@@ -77,6 +77,11 @@ void Palvek::showSettingsDlg(bool audioVideoPage)
     m_settingsDialog->show();
 }
 
+void Palvek::closeSettings()
+{
+    onCloseSettings();
+}
+
 void Palvek::onSettings()
 {
     showSettingsDlg(true);
@@ -124,10 +129,8 @@ void Palvek::onSettingsDlgClosed()
 {
     onCloseSettings();
     // Every open room reads the preferences again (its alerts and pop-ups follow what was saved).
-    UserPrefs prefs;
-    prefs.load();
     for (int i = 0; i < roomWindowCount(); ++i)
-        roomWindowAt(i)->setUserPrefs(prefs);
+        roomWindowAt(i)->onSettingsDlgClosed();
 }
 
 void Palvek::onOptionsChanged()
@@ -136,12 +139,15 @@ void Palvek::onOptionsChanged()
         m_presenceWidget->onOptionsChanged();
     for (int i = 0; i < roomWindowCount(); ++i)
         roomWindowAt(i)->onDisplayOptionsChanged();
-    // 2, 3.
     UserPrefs prefs;
     prefs.load();
     gTimestampFilenames = prefs.timestampFilenames;
     updateFileNameFormats(prefs.dateDMYformat, prefs.times24HrFormat);
     this->prefs().load();
+    // A room sharing its screen keeps the screen awake whatever the option says.
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (roomWindowAt(i)->isShareSessionOpen())
+            return;
     updateKeepScreenOn(false);
 }
 

@@ -1,15 +1,19 @@
 // The settings window from the main window over loopback: the presence pane's settings button and a room's
 // settings command open one window, exit and sign-out delete it, a lost link replaces it, the account
 // update's answer is reported only while one is awaited, and saved options reach the file-name formats.
+#include "engine/keepScreenOn.h"
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
 #include "servers/mgrShellPushes.h"
+#include "store/cache.h"
+#include "store/dbItem.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
 #include "ui/settings/settings.h"
 
 #include <QLabel>
@@ -68,6 +72,13 @@ TEST_F(PalvekSettings, PresenceButtonAndRoomCommandShareOneWindow)
     EXPECT_EQ(window->settingsWindow(), first.data());
     QTest::mouseClick(window->presenceWidget()->settingsButton(), Qt::LeftButton);
     EXPECT_EQ(window->settingsWindow(), first.data());
+
+    // A room that asked for it and closes at once (an ejection) takes it down unasked.
+    static_cast<RoomWindowHost*>(window.get())->closeSettings();
+    EXPECT_EQ(window->settingsWindow(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return first.isNull(); }));
+    clickSettingsButton();
+    first = window->settingsWindow();
 
     // Closing it: the window goes, and the next opener builds a new one.
     QTest::mouseClick(first->form().pushButton_close, Qt::LeftButton);
@@ -169,6 +180,82 @@ TEST_F(PalvekSettings, SavedDateAndClockChoicesGiveTheFileNameFormats)
     }
 }
 
+// The X server's screen saver as the keep-awake code sees it: only whether it is suspended.
+class SuspendOnlyDisplay : public ScreenSaverDisplay {
+public:
+    explicit SuspendOnlyDisplay(bool* suspended)
+        : m_suspended(suspended)
+    {
+    }
+    bool open() override { return true; }
+    void close() override { }
+    ScreenSaverSettings current() override { return {}; }
+    void apply(const ScreenSaverSettings&) override { }
+    void suspend(bool on) override { *m_suspended = on; }
+
+private:
+    bool* m_suspended;
+};
+
+TEST_F(PalvekSettings, SavedKeepAwakeChoiceIsLeftAloneWhileARoomShares)
+{
+    signOn();
+    bool suspended = false;
+    window->setScreenSaverDisplayForTest(std::make_unique<SuspendOnlyDisplay>(&suspended));
+    RoomWidget* room = window->createRoomWidget(2);
+    room->setRoomId(6003);
+    window->addRoom(room);
+    const auto saveKeepAwake = [](bool on) {
+        PVQSettings store;
+        store.setValue(QStringLiteral("Settings/keepScreenAwake"), on);
+        store.sync();
+    };
+    saveKeepAwake(true);
+    window->onOptionsChanged();
+    EXPECT_TRUE(suspended);
+    saveKeepAwake(false);
+    window->onOptionsChanged();
+    EXPECT_FALSE(suspended);
+
+    // A share keeps the screen awake on its own; a saved "off" must not wake the screen saver under it.
+    room->openShareRegion(false, true);
+    ASSERT_TRUE(room->isShareSessionOpen());
+    window->updateKeepScreenOn(true);
+    ASSERT_TRUE(suspended);
+    window->onOptionsChanged();
+    EXPECT_TRUE(suspended);
+    room->endShareSession();
+    window->onOptionsChanged();
+    EXPECT_FALSE(suspended);
+}
+
+TEST_F(PalvekSettings, ClearingTemporaryFilesEmptiesEveryOpenRoomsCache)
+{
+    signOn();
+    Guid block;
+    block.bytes[0] = 7;
+    QList<RoomWidget*> rooms;
+    for (uint64_t roomId : { 6004, 6005 }) {
+        RoomWidget* room = window->createRoomWidget(2);
+        room->setRoomId(roomId);
+        window->addRoom(room);
+        auto* data = new DBData(block, 1, "abc", 3);
+        ASSERT_TRUE(room->cache()->addData(data, false));
+        data->release();
+        rooms << room;
+    }
+    clickSettingsButton();
+    QSignalSpy cleared(window->settingsWindow(), &VSettingsDialog::clearCache);
+    window->settingsWindow()->onClearCache();
+    EXPECT_EQ(cleared.count(), 1);
+    for (RoomWidget* room : rooms) {
+        DBData* kept = room->cache()->getData(block, 1, false);
+        EXPECT_EQ(kept, nullptr) << room->roomId();
+        if (kept)
+            kept->release();
+    }
+}
+
 TEST_F(PalvekSettings, ARequiredUpdateNoticeMarksTheRoomsExitAndRefusingLeaves)
 {
     signOn();
@@ -183,7 +270,7 @@ TEST_F(PalvekSettings, ARequiredUpdateNoticeMarksTheRoomsExitAndRefusingLeaves)
     window->onFeatureDetails(0, roomId, 0, QStringLiteral("New feature"), QStringLiteral("Update now"), 2);
     auto* notice = ModalAnswerer::findTopLevel<VNewFeatureInUseDialog>(false);
     ASSERT_TRUE(notice);
-    EXPECT_EQ(room->exitReason(), Palvek::kRoomExitForUpgrade);
+    EXPECT_EQ(room->exitReason(), 7);
     testsupport::LogCapture log;
     QTest::mouseClick(notice->secondButton(), Qt::LeftButton);
     // Refusing the update leaves the room.

@@ -275,6 +275,51 @@ class Journey:
             reader.wait_for(f"the line {line!r} in the chat tab", lambda nodes, r=reader, l=line: [
                 n for n in self.in_room(r, nodes) if n.role != "text" and n.says(l)])
         self.done()
+
+        self.step("Cara opens Settings from the presence pane, changes the chat's date and clock, saves and "
+                  "closes it; Dev's next line reaches her room")
+        settings = [n for n in cara.find("push button", "Settings")
+                    if n.window is not None and not ROOM_WINDOW.search(n.window.name)]
+        if not settings:
+            raise JourneyError("Cara's presence pane has no Settings button")
+        cara.click(settings[0])
+        month_first = cara.wait_shown("radio button", "Month/Day/Year")
+        dialog = month_first.window
+
+        def in_dialog(nodes):
+            return [n for n in nodes if n.window is not None and n.window.box == dialog.box]
+
+        nodes = in_dialog(cara.nodes())
+        choice = {n.name: n for n in nodes if n.role in ("radio button", "check box")}
+        # The other date order and clock than the locale gave, and details on every line.
+        day_first = choice["Month/Day/Year"].checked
+        twelve_hours = choice["24-hour"].checked
+        for name in (("Month/Day/Year" if not day_first else "Day/Month/Year"),
+                     ("12-hour" if twelve_hours else "24-hour")):
+            cara.click(choice[name])
+        for name in ("Show details for each chat entry", "Include date and time in chat details"):
+            if not choice[name].checked:
+                cara.click(choice[name])
+        cara.click([n for n in nodes if n.role == "push button" and n.name == "Save"][0])
+        cara.wait_for("the saved message",
+                      lambda nodes: [n for n in in_dialog(nodes) if n.says("Account update succeeded!")])
+        cara.click([n for n in in_dialog(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone("radio button", "Month/Day/Year")
+        line = "Dev again, after Cara saved"
+        entry = [n for n in self.in_room(dev, dev.nodes()) if n.role == "text" and n.name == "Enter chat here"]
+        dev.fill(entry[0] if entry else dev.wait_shown("text", "Enter chat here"), line)
+        dev.key("Return")
+        cara.wait_for("Dev's new line in Cara's chat", lambda nodes: [
+            n for n in self.in_room(cara, nodes) if n.role != "text" and n.says(line)])
+        # The history does not give its text to the accessibility bus, only its last line: the stamp is
+        # seen in the step's screenshot, and the saved choices in Cara's change log.
+        wanted = ["Date in day/month/year format: " + ("no -> yes" if day_first else "yes -> no"),
+                  "Time in 24 hour format: " + ("yes -> no" if twelve_hours else "no -> yes")]
+        logs = glob.glob(os.path.join(cara.home, ".*", "*_log.txt"))
+        text = "".join(open(f, encoding="utf-8", errors="replace").read() for f in logs)
+        for change in wanted:
+            self.check("Setting Changed: " + change in text, f"Cara's log has no change line {change!r}")
+        self.done()
         for p in (cara, dev):
             close = [n for n in self.in_room(p, p.nodes()) if n.role == "push button" and n.name == "Close"]
             if close:

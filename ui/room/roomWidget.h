@@ -1911,4 +1911,16 @@ private:
     QPointer<QWidget> m_tileParent;
     bool m_nextShareFit = false;
     bool m_hasNextShareFit = false;
+
+    // ---- After the settings window closes (roomWidgetSettings.cpp) ----
+public:
+    // The main window calls it on every open room once its settings window is gone: the room takes the
+    // saved preferences, and an invitation that waited for the e-mail choice goes on once it is made.
+    virtual void onSettingsDlgClosed();
+    // The invitation text (an invitee's address) kept while the e-mail choice is still to be made.
+    void setWaitingInvitationText(const QString& text) { m_waitingInvitationText = text; }
+    QString waitingInvitationText() const { return m_waitingInvitationText; }
+
+private:
+    QString m_waitingInvitationText;
 };

@@ -57,6 +57,8 @@ bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonO
     prefs.load();
     switch (prefs.sendEmailChoice) {
     case 0:
+        // The invitation goes on once the settings window closes with a choice made.
+        room->setWaitingInvitationText(address);
         if (room->host())
             room->host()->openEmailSettings(room);
         return false;

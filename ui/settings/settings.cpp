@@ -165,6 +165,8 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
         m_form->pushButton_close->setProperty("buttonType", QStringLiteral("action"));
         m_form->pushButton_close->setProperty("actionType", QStringLiteral("close"));
         connect(m_form->pushButton_close, &QPushButton::clicked, this, &QDialog::close);
+        // The button shows an icon only: a screen reader needs its name.
+        m_form->pushButton_close->setAccessibleName(tr("Close"));
         setSizeGripEnabled(true);
     } else {
         m_form->pushButton_close->hide();

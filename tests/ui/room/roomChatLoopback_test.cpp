@@ -1,5 +1,6 @@
 // Two room windows chatting over the loopback room server, and a received line translated through the
 // fake manager server.
+#include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
 #include "servers/roomChat.h"
@@ -10,12 +11,15 @@
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/vedit.h"
 #include "ui/foundation/customButtons.h"
+#include "ui/foundation/toast.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/settings/settings.h"
 #include "ui/settings/settingsHost.h"
 #include "ui/settings/settingsPageChatQuestions.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -336,6 +340,59 @@ TEST_F(RoomChatLoopbackTest, ChatQuestionsChoicesSavedInTheSettingsWindowStampTh
     const QString stamp = QDateTime::fromSecsSinceEpoch(when).toString(QStringLiteral("M/d/yy h:mm ap "));
     EXPECT_TRUE(a()->chatPanel()->historyView()->toPlainText().contains(stamp.trimmed()))
         << a()->chatPanel()->historyView()->toPlainText().toStdString() << " / " << stamp.toStdString();
+}
+
+// The chat pop-ups A's inactive room shows, by their texts.
+QStringList chatPopups()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* toast = qobject_cast<Toast*>(w))
+            texts << toast->textLabel().text();
+    return texts;
+}
+
+TEST_F(RoomChatLoopbackTest, PopUpsSavedOnShowOnceTheSettingsWindowCloses)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(a()->isActiveWindow());
+    const auto bSays = [this](const QString& text) {
+        Vedit* input = b()->chatPanel()->input();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+        return runUntil([&] { return historyHolds(a()->chatPanel(), kSecondName, text); });
+    };
+    b()->onChatButton();
+    // A's room was told to stay quiet: no pop-up yet.
+    ASSERT_TRUE(bSays(QStringLiteral("before the save")));
+    EXPECT_FALSE(chatPopups().contains(QStringLiteral("before the save")));
+
+    ChatSettingsHost settingsHost(*a()->manager);
+    auto* settings = new VSettingsDialog(nullptr, &settingsHost, false, false);
+    // The shell tells every open room once the window is done.
+    QObject::connect(settings, &VSettingsDialog::done, a(), [this] { a()->onSettingsDlgClosed(); });
+    QObject::connect(settings, &VSettingsDialog::done, settings, &QObject::deleteLater);
+    settings->show();
+    {
+        UserPrefs saved;
+        saved.load();
+        saved.showPopupOnChat = true;
+        saved.save();
+    }
+    // Still open: the room keeps what it had.
+    ASSERT_TRUE(bSays(QStringLiteral("while it is open")));
+    EXPECT_FALSE(chatPopups().contains(QStringLiteral("while it is open")));
+    QPointer<VSettingsDialog> open = settings;
+    settings->close();
+    ASSERT_TRUE(runUntil([&] { return open.isNull(); }));
+
+    ASSERT_TRUE(bSays(QStringLiteral("after the close")));
+    EXPECT_TRUE(chatPopups().contains(QStringLiteral("after the close"))) << chatPopups().join('|').toStdString();
+    for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<Toast*>(w))
+            w->deleteLater();
 }
 
 } // namespace

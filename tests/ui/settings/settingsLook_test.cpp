@@ -53,13 +53,25 @@ TEST(SettingsLook, PagesMessageSpinnerAndFrame)
             settle(&dialog);
             testsupport::savedPicture(&dialog, QStringLiteral("settings-floating-message"));
 
+            // The message gone, the spinner is seen alone below the page's middle.
+            dialog.messageTimer()->stop();
+            dialog.messageLabel()->hide();
             dialog.onPersonalInformationChanged(false);
             dialog.busyTimer()->stop();
             for (int i = 0; i < 3; ++i)
                 dialog.onTimer();
             dialog.repaint();
             settle(&dialog);
-            testsupport::savedPicture(&dialog, QStringLiteral("settings-busy"));
+            const QImage busy = testsupport::savedPicture(&dialog, QStringLiteral("settings-busy"));
+            ASSERT_FALSE(busy.isNull());
+            const double ratio = double(busy.width()) / dialog.width();
+            const QRect spinner(QPoint(int((dialog.width() / 2) * ratio), int((dialog.height() - 130) * ratio)),
+                QSize(int(45 * ratio), int(45 * ratio)));
+            int changed = 0;
+            for (int y = spinner.top(); y <= spinner.bottom(); ++y)
+                for (int x = spinner.left(); x <= spinner.right(); ++x)
+                    changed += busy.pixel(x, y) != page.pixel(x, y) ? 1 : 0;
+            EXPECT_GT(changed, 20) << "no spinner painted in " << spinner.x() << "," << spinner.y();
             dialog.showRequestResult(0, QString(), QString());
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != &dialog && w->isVisible())
