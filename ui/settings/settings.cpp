@@ -199,7 +199,6 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
     m_settingsList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_form->verticalLayout_settingsList->addWidget(m_settingsList);
 
-    // 9, 10.
     if (m_connectionOnly) {
         // The Connection page comes with its own change; until then the window lists nothing.
         m_settingsList->setCurrentRow(0);
