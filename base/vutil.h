@@ -19,7 +19,6 @@ constexpr int64_t kFileTimeUnitsPerMs = 10000;
 int64_t fileTimeNow();
 // Counts below zero (the u64 values from 0x8000000000000000 up) give an invalid date-time.
 QDateTime fileTimeToDateTime(int64_t count);
-// Dates outside the count's range give its nearest end (0, or the count of the last millisecond).
 int64_t dateTimeToFileTime(const QDateTime& dateTime);
 // The 100-ns count of a Gregorian date and time; dayOfWeek is accepted and ignored.
 int64_t systemTimeToFileTime(
