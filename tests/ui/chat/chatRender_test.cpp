@@ -373,13 +373,16 @@ TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
         panel->setDisplayOptions(true, false, false, false, c.oneLine);
         view->clear();
         panel->onRecvList({}, true);
-        const QString first = render(chatLine(7, c.name, c.text, kT));
-        const QString second = render(chatLine(8, "Bob", "after it www.b.c", kT + 1));
+        // The line between two others, so it goes both after a line and before one.
+        const QString before = render(chatLine(6, "Cy", "before it", kT - 1));
+        const QString line = render(chatLine(7, c.name, c.text, kT));
+        const QString after = render(chatLine(8, "Bob", "after it www.b.c", kT + 1));
         const std::vector<ShownPiece> made = shownPieces(view->document());
         const QString madeText = view->toPlainText();
         view->clear();
-        view->append(first);
-        view->append(second);
+        view->append(before);
+        view->append(line);
+        view->append(after);
         const std::vector<ShownPiece> imported = shownPieces(view->document());
         EXPECT_EQ(madeText, view->toPlainText()) << c.text.toStdString();
         ASSERT_EQ(made.size(), imported.size()) << c.text.toStdString();
