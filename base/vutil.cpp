@@ -1,5 +1,7 @@
 #include "base/vutil.h"
 
+#include <algorithm>
+
 #include <QLocale>
 #include <QObject>
 #include <QRegularExpression>
@@ -136,7 +138,12 @@ QDateTime fileTimeToDateTime(int64_t count)
 
 int64_t dateTimeToFileTime(const QDateTime& dateTime)
 {
-    return dateTime.toMSecsSinceEpoch() * kFileTimeUnitsPerMs + kFileTimeOf1970;
+    // A date before 1601 or after the last count (in the year 30828) gives the nearest end of the range:
+    // the product would overflow.
+    constexpr int64_t kFirstMs = -kFileTimeOf1970 / kFileTimeUnitsPerMs;
+    constexpr int64_t kLastMs = (INT64_MAX - kFileTimeOf1970) / kFileTimeUnitsPerMs;
+    const int64_t ms = std::clamp<int64_t>(dateTime.toMSecsSinceEpoch(), kFirstMs, kLastMs);
+    return ms * kFileTimeUnitsPerMs + kFileTimeOf1970;
 }
 
 int64_t systemTimeToFileTime(

@@ -2,6 +2,7 @@
 
 #include "base/vutil.h"
 #include "media/videoFrameMsg.h"
+#include "media/zanvoDecoder.h"
 #include "store/streamFrame.h"
 
 #include <QImage>
@@ -108,8 +109,12 @@ StreamFrame* VclientZanvo::decode(const uint8_t* data, int size, int width, int 
     // The size comes from the sender, not from the frame: never size the picture buffers beyond the cap.
     if (!receivedPictureSizeAllowed(width, height))
         return nullptr;
-    if (width != m_width || height != m_height || !m_coder)
+    if (width != m_width || height != m_height || !m_coder) {
+        // Sized only for a frame that paints the whole picture: the first of a stream and of a new size.
+        if (!zanvoFrameCanPaintPicture(data, size > 0 ? size_t(size) : 0, width, height))
+            return nullptr;
         setUp(width, height, false);
+    }
     if (!m_coder)
         return nullptr;
     m_coder->decodeFrame(data, size > 0 ? size_t(size) : 0, width, height);

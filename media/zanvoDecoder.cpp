@@ -35,7 +35,27 @@ uint32_t threeColourChoice(const uint32_t* list, uint32_t prediction, bool bit)
     return bit ? list[0] : list[1];
 }
 
+// The bits of a full frame besides its tiles: the start, detail and end markers, the mode and the quality.
+constexpr uint64_t kFullFrameFixedBits = 3 * kZanvoMarkerBits + kZanvoModeBits + kZanvoQualityBits;
+// The fewest bits a band of tiles takes: one tile code.
+constexpr uint64_t kMinBandBits = 2;
+
 } // namespace
+
+bool zanvoFrameCanPaintPicture(const uint8_t* data, size_t size, int width, int height)
+{
+    ZanvoGeometry geometry;
+    if (!data || !geometry.set(width, height))
+        return false;
+    ZanvoBitReader in(data, size);
+    if (in.bits(kZanvoMarkerBits) != kZanvoStartMarker)
+        return false;
+    const uint32_t mode = in.bits(kZanvoModeBits);
+    if (mode != ZanvoModeFull && mode != ZanvoModeFullWithMap)
+        return false;
+    const uint64_t bands = uint64_t((height + geometry.bandHeight - 1) / geometry.bandHeight);
+    return uint64_t(size) * 8 >= kFullFrameFixedBits + bands * kMinBandBits;
+}
 
 ZanvoDecoder::ZanvoDecoder()
 {

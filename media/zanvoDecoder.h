@@ -12,6 +12,12 @@
 constexpr int32_t kZanvoMaxDcPredictor = 1 << 15;
 constexpr uint64_t kZanvoMaxLevel = 1 << 16;
 
+// Whether data can be a frame that paints the whole of a width x height picture: a full frame (the
+// kind a stream sends first and after every change of size), with at least the bits every band of
+// the picture takes (one tile code). A picture is sized only for such a frame, so a few bytes can
+// never make a decoder allocate for a picture they do not paint.
+bool zanvoFrameCanPaintPicture(const uint8_t* data, size_t size, int width, int height);
+
 class ZanvoDecoder {
 public:
     ZanvoDecoder();

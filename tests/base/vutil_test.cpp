@@ -81,6 +81,27 @@ TEST(FileTime, OutOfRangeCountsAreRefused)
     EXPECT_EQ(last.toMSecsSinceEpoch(), (INT64_MAX - kFileTimeOf1970) / kFileTimeUnitsPerMs);
 }
 
+// Dates beyond either end of the count's range give that end, never an overflowed count.
+TEST(FileTime, DatesOutsideTheRangeGiveItsEnds)
+{
+    // The count of the last whole millisecond: 9223372036854775807 less its part below a millisecond.
+    const int64_t lastMsCount = 9223372036854770000LL;
+    const struct {
+        QDateTime date;
+        int64_t count;
+    } cases[] = {
+        { QDateTime(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC), 0 },
+        { QDateTime(QDate(1600, 12, 31), QTime(23, 59), Qt::UTC), 0 },
+        { QDateTime(QDate(-4000, 1, 1), QTime(0, 0), Qt::UTC), 0 },
+        { QDateTime(QDate(30000, 1, 1), QTime(0, 0), Qt::UTC), 8961858144000000000LL },
+        { QDateTime(QDate(30829, 1, 1), QTime(0, 0), Qt::UTC), lastMsCount },
+        { QDateTime(QDate(200000, 1, 1), QTime(0, 0), Qt::UTC), lastMsCount },
+        { QDateTime::fromMSecsSinceEpoch(INT64_MAX / 2, Qt::UTC), lastMsCount },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dateTimeToFileTime(c.date), c.count) << c.date.toString(Qt::ISODate).toStdString();
+}
+
 // The calendar arithmetic must agree with Qt's calendar, around leap days and century rules.
 TEST(FileTime, SystemTimeAgreesWithCalendar)
 {

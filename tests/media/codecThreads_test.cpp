@@ -276,6 +276,9 @@ TEST(VclientDecoderThread, HugePicturesAndRebuildStormsAreRefused)
     EXPECT_EQ(zanvo->zanvoDecoder()->coder(), nullptr) << "nothing was sized for the picture";
     zanvo->handleStreamFrame(streamFrameMsg(true, 3, 7681, 4320, Bytes(1, 0)));
     EXPECT_EQ(zanvo->zanvoDecoder()->coder(), nullptr);
+    // Within the area bound, one byte cannot paint a picture of 7680 x 4320: nothing is sized either.
+    zanvo->handleStreamFrame(streamFrameMsg(true, 3, 7680, 4320, Bytes(1, 0x66)));
+    EXPECT_EQ(zanvo->zanvoDecoder()->coder(), nullptr);
 
     FakeLibrary fake;
     FakeTimerClock clock;

@@ -199,6 +199,46 @@ TEST(VclientZanvo, DamagedFrameStillAnswersThePicture)
     EXPECT_EQ(std::memcmp(decoder.coder()->picture(), expected.data(), expected.size() * 4), 0);
 }
 
+// A picture is sized only for a frame that paints all of it: a few bytes declaring the largest picture
+// a peer may send never make the decoder allocate for it.
+TEST(VclientZanvo, OnlyAFullFrameSizesThePicture)
+{
+    const int w = 7680;
+    const int h = 4320;
+    std::vector<uint8_t> shortFull(20, 0);
+    shortFull[0] = 0x5E; // start marker, then mode 2 (full)
+    shortFull[1] = 0x40;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> frame;
+    } refused[] = {
+        { "one byte", { 0x66 } },
+        { "an unchanged frame", { 0x5E, 0x0A, 0xC0 } },
+        { "a changes frame", { 0x5E, 0x2A, 0xC0, 0, 0, 0, 0, 0 } },
+        { "no start marker", std::vector<uint8_t>(64, 0xFF) },
+        { "a full frame shorter than its 135 bands", shortFull },
+    };
+    for (const auto& c : refused) {
+        VclientZanvo decoder(1, 0);
+        FramePtr picture(decoder.decode(c.frame.data(), int(c.frame.size()), w, h, false));
+        EXPECT_FALSE(picture) << c.what;
+        EXPECT_EQ(decoder.coder(), nullptr) << c.what;
+    }
+
+    // A stream's key frame sizes the picture; a damaged frame of the same size after it still answers it.
+    VclientZanvo encoder(1, 0);
+    VclientZanvo decoder(1, 0);
+    FramePtr key = encode32(encoder, text(64, 40, 3), 64, 40);
+    ASSERT_TRUE(key);
+    FramePtr shown(decoder.decode(key->m_data, key->m_size, 64, 40, false));
+    ASSERT_TRUE(shown);
+    ASSERT_NE(decoder.coder(), nullptr);
+    const uint8_t unchanged[] = { 0x5E, 0x0A, 0xC0 };
+    FramePtr again(decoder.decode(unchanged, int(sizeof unchanged), 64, 40, false));
+    EXPECT_TRUE(again);
+    EXPECT_EQ(decoder.coder()->decoderStatus(), kZanvoStatusOk);
+}
+
 TEST(VclientZanvo, SizesOutOfRangeGiveNoFrame)
 {
     VclientZanvo decoder(1, 0);

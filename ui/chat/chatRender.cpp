@@ -13,9 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QUrl>
+#include <QVector>
 
 namespace {
 
@@ -77,6 +82,127 @@ int webAddressEnd(const QChar* s, int n, int from)
             return i;
     }
     return n;
+}
+
+// One web address of a line's HTML, as its link shows it: the text between the tags and the href.
+struct ShownAddress {
+    QString text;
+    QString href;
+};
+
+// The address's HTML as text: the character references chatHtmlEscaped makes, nothing else. False for
+// anything the link's text would not show as it stands (white space, which Qt folds into one blank, and
+// markup, which would mean the address sits inside a tag).
+bool addressShownText(const QChar* s, int length, QString* text)
+{
+    static const struct {
+        QLatin1String reference;
+        QChar c;
+    } kReferences[] = {
+        { QLatin1String("&amp;"), QLatin1Char('&') },
+        { QLatin1String("&lt;"), QLatin1Char('<') },
+        { QLatin1String("&gt;"), QLatin1Char('>') },
+        { QLatin1String("&quot;"), QLatin1Char('"') },
+        { QLatin1String("&#39;"), QLatin1Char('\'') },
+    };
+    text->reserve(length);
+    for (int i = 0; i < length; ++i) {
+        const QChar c = s[i];
+        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"'))
+            return false;
+        if (c != QLatin1Char('&')) {
+            *text += c;
+            continue;
+        }
+        bool known = false;
+        for (const auto& r : kReferences) {
+            const int n = r.reference.size();
+            if (length - i >= n && QStringView(s + i, n) == r.reference) {
+                *text += r.c;
+                i += n - 1;
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+// The web addresses of html as chatLinkified links them; false when one of them is not plain text.
+bool shownAddresses(const QString& html, QVector<ShownAddress>* out)
+{
+    const QChar* s = html.constData();
+    const int n = html.size();
+    const WebStart* which = nullptr;
+    for (int start = nextWebAddress(s, n, 0, &which); start >= 0;) {
+        const int end = webAddressEnd(s, n, start);
+        ShownAddress address;
+        if (!addressShownText(s + start, end - start, &address.text))
+            return false;
+        address.href = which->scheme ? address.text : QLatin1String("http://") + address.text;
+        out->append(address);
+        start = nextWebAddress(s, n, end, &which);
+    }
+    return true;
+}
+
+// What Qt's rich-text import adds to the character format of a link's text, with the href and the title
+// standing as kProbeHref and kProbeTitle. Taken from the import itself, so a link made here shows as one
+// the import makes (colour, underline, anchor, tool tip).
+const QString kProbeHref = QStringLiteral("probe-href");
+const QString kProbeTitle = QStringLiteral("probe-title");
+
+QTextCharFormat importedLinkFormat()
+{
+    static qint64 paletteKey = -1;
+    static QTextCharFormat added;
+    const qint64 key = QGuiApplication::palette().cacheKey();
+    if (key == paletteKey)
+        return added;
+    QTextDocument probe;
+    probe.setHtml(QLatin1String("<span style=\"color: black;\">x<A href=\"") + kProbeHref
+        + QLatin1String("\"  title=\"") + kProbeTitle + QLatin1String("\">y</A></span>"));
+    QTextCursor cursor(&probe);
+    cursor.setPosition(1);
+    const QTextCharFormat plain = cursor.charFormat();
+    cursor.setPosition(2);
+    const QTextCharFormat linked = cursor.charFormat();
+    added = QTextCharFormat();
+    const QMap<int, QVariant> properties = linked.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (plain.property(it.key()) != it.value())
+            added.setProperty(it.key(), it.value());
+    }
+    paletteKey = key;
+    return added;
+}
+
+// Where the shown addresses lie in the document from position from on: the same starts and ends as in
+// the HTML, where a blank or tab became one blank and "<br>" a line separator. False when they differ.
+bool addressRanges(
+    QTextDocument* doc, int from, const QVector<ShownAddress>& addresses, QVector<QPair<int, int>>* ranges)
+{
+    int k = 0;
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QChar* s = text.constData();
+        const int n = text.size();
+        const int base = block.position();
+        const WebStart* which = nullptr;
+        for (int start = nextWebAddress(s, n, std::max(0, from - base), &which); start >= 0;) {
+            int end = start;
+            while (end < n && s[end] != QLatin1Char(' ') && s[end] != QChar::LineSeparator)
+                ++end;
+            if (k >= addresses.size() || QStringView(s + start, end - start) != addresses[k].text)
+                return false;
+            ranges->append(qMakePair(base + start, base + end));
+            ++k;
+            start = nextWebAddress(s, n, end, &which);
+        }
+    }
+    return k == addresses.size();
 }
 
 } // namespace
@@ -164,6 +290,63 @@ QString chatLinkified(const QString& html)
 }
 
 // ---- One line ----
+
+namespace {
+
+// Appends html as the view would append linked, its form with the links.
+void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
+{
+    // Qt's import takes some microseconds per <A> element, a line of 800 addresses forty times as long as
+    // its text: the line goes in without them and its addresses get the links' format in place.
+    QVector<ShownAddress> addresses;
+    if (!shownAddresses(html, &addresses)) {
+        view->append(linked);
+        return;
+    }
+    QTextDocument* doc = view->document();
+    const int from = doc->characterCount() - 1;
+    view->append(html);
+    QVector<QPair<int, int>> ranges;
+    QTextCursor cursor(doc);
+    if (!addressRanges(doc, from, addresses, &ranges)) {
+        // Not found as the HTML holds them: the line goes in as the import makes it.
+        cursor.setPosition(from);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        view->append(linked);
+        return;
+    }
+    const QTextCharFormat added = importedLinkFormat();
+    // The properties that hold text (the href and the tool tip among them); QVariant's own comparison
+    // would take a flag of true for any text.
+    QVector<int> textProperties;
+    const QMap<int, QVariant> properties = added.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.value().userType() == QMetaType::QString)
+            textProperties.append(it.key());
+    }
+    cursor.beginEditBlock();
+    for (int i = 0; i < ranges.size(); ++i) {
+        QTextCharFormat format = added;
+        for (int property : textProperties) {
+            const QString value = added.stringProperty(property);
+            if (value == kProbeHref)
+                format.setProperty(property, addresses[i].href);
+            else if (value == kProbeTitle)
+                format.setProperty(property, addresses[i].text);
+        }
+        // One format runs through an address (it holds no markup): the link's is that one with the link's.
+        cursor.setPosition(ranges[i].first + 1);
+        QTextCharFormat merged = cursor.charFormat();
+        merged.merge(format);
+        cursor.setPosition(ranges[i].first);
+        cursor.setPosition(ranges[i].second, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(merged);
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
 
 void ChatWidget::resetHeaderState()
 {
@@ -268,14 +451,16 @@ QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool 
     }
     if (!m_oneLine)
         html += QLatin1String("</td></table>");
-    html = chatLinkified(html);
-
-    view->append(html);
+    const QString linked = chatLinkified(html);
+    if (linked.size() == html.size())
+        view->append(html);
+    else
+        appendLinked(view, html, linked);
     QString spoken = line.m_text;
     spoken.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     spoken.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     view->setAccessibleName(line.m_senderName + QLatin1String(": ") + spoken);
-    return html;
+    return linked;
 }
 
 // ---- Pages ----

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -258,6 +259,16 @@ QStringList anchors(QTextDocument* doc)
     return out;
 }
 
+// The longest line this client sends, of 800 addresses.
+QString longLineOfAddresses()
+{
+    QString text;
+    for (int i = 0; i < 800; ++i)
+        text += QStringLiteral("www.%1 ").arg(QChar(QLatin1Char(char('a' + i % 26))));
+    text.truncate(kChatMaxMessageChars);
+    return text;
+}
+
 TEST_F(ChatRenderTest, HostileTextShowsAsTextAndMakesNoLinks)
 {
     panel->setTranslationEnabled(true);
@@ -293,6 +304,116 @@ TEST_F(ChatRenderTest, HostileTextShowsAsTextAndMakesNoLinks)
         EXPECT_FALSE(view->toHtml().contains("font-weight:600")) << c.text.toStdString();
         EXPECT_FALSE(view->toHtml().contains("passwd\"")) << c.text.toStdString();
     }
+}
+
+// The document as it shows: every block's format and every fragment's text and character format, each
+// format as its properties without the number of its table or frame (which counts every object the
+// document ever made).
+struct ShownPiece {
+    int position;
+    QString text;
+    QMap<int, QVariant> block;
+    QMap<int, QVariant> chars;
+};
+
+QMap<int, QVariant> shownProperties(const QTextFormat& format)
+{
+    QMap<int, QVariant> properties = format.properties();
+    properties.remove(QTextFormat::ObjectIndex);
+    return properties;
+}
+
+std::string printed(const QMap<int, QVariant>& properties)
+{
+    QString out;
+    QDebug(&out) << properties;
+    return out.toStdString();
+}
+
+std::vector<ShownPiece> shownPieces(QTextDocument* doc)
+{
+    std::vector<ShownPiece> out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        out.push_back({ b.position(), QStringLiteral("[block]"), shownProperties(b.blockFormat()),
+            shownProperties(b.charFormat()) });
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            out.push_back(
+                { it.fragment().position(), it.fragment().text(), {}, shownProperties(it.fragment().charFormat()) });
+    }
+    return out;
+}
+
+// Lines with web addresses get their links without Qt's import of <A> elements; what the view then holds
+// must be what importing the returned HTML gives: the same text, links, colours and tool tips.
+TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
+{
+    const struct {
+        bool oneLine;
+        QString name;
+        QString text;
+    } cases[] = {
+        { false, "Ann", "see www.a.com now" },
+        { true, "Ann", "see www.a.com now" },
+        { false, "Ann", "www.first then HTTPS://Second.org/x?a=1&b=2 and http://third" },
+        { false, "Ann", "a  www.x   www.y  \n  www.z\tend\nwww.w" },
+        { false, "Ann", "go www.a.com\"><b>x</b>&y=1' now <br> www.b<br>c" },
+        { false, "www.name.org", "the name is an address, http://x.y too" },
+        { true, "www.name.org", "one line: http://x.y" },
+        { false, "Ann", "\U0001F600www.a\U0001F600 b \u00FCwww.\u00FC" },
+        // White space other than blanks and tabs inside an address: Qt folds it, the import path stays.
+        { false, "Ann", "www.a\rb and www.c\u2003d and www.e\u00A0f" },
+        // Characters inside an address that the import keeps, splits the paragraph at or replaces.
+        { false, "Ann", QStringLiteral("www.a") + QChar(0) + QStringLiteral("b www.c") },
+        { false, "Ann", QStringLiteral("www.a") + QChar(0xFDD0) + QStringLiteral("b www.c") },
+        { true, "Ann", QStringLiteral("x www.a") + QChar(0xD800) + QStringLiteral("b www.c") },
+        { false, "Ann", longLineOfAddresses() },
+    };
+    ChatRecvText* view = panel->historyView();
+    for (const auto& c : cases) {
+        panel->setDisplayOptions(true, false, false, false, c.oneLine);
+        view->clear();
+        panel->onRecvList({}, true);
+        // The line between two others, so it goes both after a line and before one.
+        const QString before = render(chatLine(6, "Cy", "before it", kT - 1));
+        const QString line = render(chatLine(7, c.name, c.text, kT));
+        const QString after = render(chatLine(8, "Bob", "after it www.b.c", kT + 1));
+        const std::vector<ShownPiece> made = shownPieces(view->document());
+        const QString madeText = view->toPlainText();
+        view->clear();
+        view->append(before);
+        view->append(line);
+        view->append(after);
+        const std::vector<ShownPiece> imported = shownPieces(view->document());
+        EXPECT_EQ(madeText, view->toPlainText()) << c.text.toStdString();
+        ASSERT_EQ(made.size(), imported.size()) << c.text.toStdString();
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i].position, imported[i].position) << c.text.toStdString() << " at " << i;
+            EXPECT_EQ(made[i].text, imported[i].text) << c.text.toStdString() << " at " << i;
+            // Compared by their properties: QTextFormat's own comparison also takes the order they were set in.
+            EXPECT_TRUE(made[i].block == imported[i].block) << c.text.toStdString() << " at " << i;
+            EXPECT_TRUE(made[i].chars == imported[i].chars)
+                << c.text.toStdString() << " at " << i << ": " << made[i].text.toStdString() << " made "
+                << printed(made[i].chars) << " imported " << printed(imported[i].chars);
+        }
+    }
+}
+
+TEST_F(ChatRenderTest, TheLinksOfALineAreItsAddresses)
+{
+    render(chatLine(7, "Ann", "www.a.com and https://b.org/p?q=1&r=2 then HTTP://C.NET", kT));
+    QTextDocument* doc = panel->historyView()->document();
+    EXPECT_EQ(anchors(doc), (QStringList { "http://www.a.com", "https://b.org/p?q=1&r=2", "HTTP://C.NET" }));
+    QStringList tips;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor()) {
+                tips << it.fragment().charFormat().toolTip();
+                EXPECT_EQ(it.fragment().text(), it.fragment().charFormat().toolTip());
+                EXPECT_TRUE(it.fragment().charFormat().fontUnderline());
+            }
+        }
+    }
+    EXPECT_EQ(tips, (QStringList { "www.a.com", "https://b.org/p?q=1&r=2", "HTTP://C.NET" }));
 }
 
 TEST_F(ChatRenderTest, AWebAddressWithMarkupStaysOneQuotedLink)

@@ -304,8 +304,19 @@ TEST_F(RoomHealthLoopbackTest, APresenterExtendsTheEventAndARefusalIsShown)
     QTest::mouseClick(a()->extendPrompt()->yesButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return !dialogsSaying(QStringLiteral("The event has been extended.")).isEmpty(); }));
     EXPECT_EQ(server().extendRequests(), QList<uint64_t> { 88 });
-    // The new end comes as the room's own event-end message, which may follow the answer's notice.
+    // The new end comes as the room's own event-end message, which may follow the answer's notice. It
+    // reaches both windows: until the participant's has taken it, a notice it shows may still come up
+    // over the next prompt and hold its answer back.
     EXPECT_TRUE(runUntil([&] { return a()->secondsToEnd() == 900; })) << a()->secondsToEnd();
+    EXPECT_TRUE(runUntil([&] { return b()->secondsToEnd() == 900; })) << b()->secondsToEnd();
+    // Their users read the notices and close them; a notice under a later one takes its click once that
+    // one has gone.
+    ASSERT_TRUE(runUntil([&] {
+        const QList<VDialog*> shown = dialogsSaying(QStringLiteral("The event has been extended."));
+        for (VDialog* notice : shown)
+            QTest::mouseClick(notice->okButton(), Qt::LeftButton);
+        return shown.isEmpty();
+    }));
 
     server().setExtendAnswer(false);
     server().sendEventEnd(kTwoClientRoom, kTwoClientRoom, 88, 5, 60);
