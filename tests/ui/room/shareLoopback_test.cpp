@@ -465,8 +465,8 @@ TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGra
                 && nearGray(picture.pixelColor(grayed + QPoint(0, 1)))
                 && nearGray(picture.pixelColor(grayed + QPoint(1, 0)));
         });
-        if (!seen)
-            tilePicture(two.shareTile()).save(testsupport::artifactDir() + QStringLiteral("/shareWindowSeen.png"));
+        // Kept to look at: the window's colour with the covered part grayed and named.
+        tilePicture(two.shareTile()).save(testsupport::artifactDir() + QStringLiteral("/shareWindowSeen.png"));
         ASSERT_TRUE(seen);
         // Nothing of the covering window's own colour reaches the receiver.
         const QImage picture = tilePicture(two.shareTile());

@@ -8,6 +8,7 @@
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
+#include "ui/foundation/sharedFonts.h"
 #include "ui/sharing/balloonTip.h"
 #include "ui/sharing/myAnnotation.h"
 #include "ui/sharing/whiteBoardMediaWidget.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -267,6 +270,32 @@ TEST(TileAnnotationMenu, TheStreamMayStopWhileTheMenuIsOpen)
     EXPECT_TRUE(menu.isNull());
 }
 
+TEST(TileAnnotationMenu, AStrokeRemovedByTheRoomWhileItIsDrawnEndsTheDrawing)
+{
+    MenuTile t(StreamCamera);
+    t.tile->surface()->setMouseTracking(true);
+    t.tile->setPencilTool(true);
+    auto move = [&](QPoint permille) {
+        const QPoint pos = t.px(permille);
+        QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(t.tile->surface()->mapToGlobal(pos)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.tile->surface(), &event);
+    };
+    QTest::mousePress(t.tile->surface(), Qt::LeftButton, {}, t.px(QPoint(100, 100)));
+    move(QPoint(150, 150));
+    ASSERT_EQ(t.tile->annotations().size(), 1);
+    ASSERT_TRUE(t.tile->annotationBeingDrawn());
+    // Another participant deleted it (or replaced it with his version): the tile lets it go.
+    t.tile->removeAnnotation(t.tile->annotations().first()->id);
+    EXPECT_EQ(t.tile->annotationBeingDrawn(), nullptr);
+    t.room->clearRecords();
+    for (int i = 0; i < 8; ++i)
+        move(QPoint(160 + 10 * i, 150));
+    QTest::mouseRelease(t.tile->surface(), Qt::LeftButton, {}, t.px(QPoint(250, 150)));
+    EXPECT_TRUE(t.tile->annotations().isEmpty());
+    EXPECT_TRUE(t.room->sent.empty());
+}
+
 // ---- The statistics bubble ----
 
 void shiftClick(MediaWidget* tile, QPoint at)
@@ -376,6 +405,34 @@ TEST(BalloonTipFading, OpaqueThenFadingThenClosedAndDone)
     EXPECT_FALSE(tip.timer()->isActive());
 }
 
+TEST(BalloonTipFading, AMadeBubbleFitsItsTextAndGoesWhenDone)
+{
+    initFoundationResources();
+    QWidget parent;
+    parent.resize(400, 300);
+    // Without a maker of a test's own, a real bubble, sized for its text and its 40-pixel margin.
+    QPointer<QWidget> made = BalloonTip::make(QStringLiteral("Calling Dev"), &parent);
+    auto* tip = qobject_cast<BalloonTip*>(made.data());
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->parentWidget(), &parent);
+    const QFontMetrics metrics(sharedFont11pt());
+    EXPECT_EQ(tip->size(),
+        QSize(metrics.horizontalAdvance(QStringLiteral("Calling Dev")) + uiScaled(40, tip->screen()),
+            2 * metrics.height()));
+    tip->show();
+    while (tip->elapsedMs() < 4050)
+        tip->onTimer();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(made.isNull());
+
+    // A test's maker replaces it, and an empty one brings it back.
+    BalloonTip::setMaker([](const QString& text, QWidget* p) { return new QLabel(text, p); });
+    QWidget* label = BalloonTip::make(QStringLiteral("x"), &parent);
+    EXPECT_TRUE(qobject_cast<QLabel*>(label));
+    BalloonTip::setMaker({});
+    EXPECT_TRUE(qobject_cast<BalloonTip*>(BalloonTip::make(QStringLiteral("x"), &parent)));
+}
+
 TEST(BalloonTipLook, ABubbleWithItsPointerAtTheTopRight)
 {
     testsupport::runAtBothScales([] {
@@ -402,6 +459,35 @@ TEST(BalloonTipLook, ABubbleWithItsPointerAtTheTopRight)
         EXPECT_GT(testsupport::pixelsStandingOut(
                       picture, QRect(int(60 * f), int(50 * f), int(200 * f), int(80 * f)), Qt::white, 3.0),
             50);
+    });
+}
+
+TEST(SelectedAnnotationLook, ARectangleWithItsDottedFrame)
+{
+    testsupport::runAtBothScales([] {
+        MenuTile t(StreamCamera);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(t.tile.get()));
+        t.tile->surface()->repaint(); // the picture's geometry comes from a paint
+        ASSERT_EQ(t.tile->surface()->displayedWidth(), 640);
+        MyAnnotation* a = t.add(1, Annotation::KindRectangle, QPoint(300, 300), QPoint(600, 700));
+        a->red = 255;
+        a->green = 255;
+        a->blue = 255;
+        t.tile->selectAnnotation(a);
+        settle();
+        const QImage picture = testsupport::savedPicture(t.tile.get(), QStringLiteral("selectedRectangle"));
+        ASSERT_FALSE(picture.isNull());
+        // The dotted frame lies outside the shape (5 per mille above and left, 10 below and right): grey
+        // dots over the picture's colours along its top edge.
+        const QPoint surfaceAt = t.tile->surface()->mapTo(t.tile.get(), QPoint(0, 0));
+        const int top = surfaceAt.y() + t.px(QPoint(0, 295)).y() + 2;
+        int dots = 0;
+        for (int x = t.px(QPoint(300, 0)).x(); x < t.px(QPoint(600, 0)).x(); ++x)
+            for (int y = top - 1; y <= top + 1; ++y) {
+                const QColor c = picture.pixelColor(surfaceAt.x() + x, y);
+                dots += qAbs(c.red() - c.green()) < 30 && qAbs(c.green() - c.blue()) < 30 && c.red() < 160 ? 1 : 0;
+            }
+        EXPECT_GT(dots, 10);
     });
 }
 
