@@ -401,7 +401,7 @@ class Journey:
 
         self.step("Cara shares her desktop: Dev's share window shows the picture and closes when she stops")
         room = cara.wait_for("the room window", self.room)[0]
-        cara_windows = [w.name for w in cara.windows() if w.role == "frame"]
+        cara_windows = {w.name for w in cara.windows() if w.name}
         dev_room = dev.wait_for("the room window", self.room)[0].name
         cara.bring_to_front(room)
         cara.key("ctrl+d")
