@@ -19,8 +19,11 @@ void WhiteBoardMediaWidget::annotationCreated(MyAnnotation* annotation, bool)
 {
     // The order first, so the others stack the new annotation where it stands here.
     saveAnnotationOrder();
-    if (room() && annotation)
+    if (room() && annotation) {
         room()->sendVideoAnnotation(*annotation, m_userId, m_streamId);
+        // The room window ends the stage's text tool: a drawn stroke never passed through addAnnotation.
+        room()->unclearNotify15();
+    }
 }
 
 void WhiteBoardMediaWidget::annotationChanged(MyAnnotation* annotation, bool)

@@ -185,7 +185,17 @@ TEST(AnnotationLoopbackTest, WhatOneDrawsOnAVideoTileTheOtherSeesOnHisPreview)
         a->setSquareTool(true);
         stroke(a, { QPoint(550, 150), QPoint(650, 250), QPoint(750, 350) });
         ASSERT_EQ(a->annotations().size(), 2);
-        ASSERT_TRUE(runUntil([&] { return b->annotations().size() == 2; }));
+        // The last report of each (at its release) arrives after the first: the points are waited for.
+        const bool same = runUntil([&] {
+            if (b->annotations().size() != 2)
+                return false;
+            for (int i = 0; i < 2; ++i)
+                if (b->annotations().at(i)->points != a->annotations().at(i)->points)
+                    return false;
+            return true;
+        });
+        ASSERT_EQ(b->annotations().size(), 2);
+        EXPECT_TRUE(same);
         for (int i = 0; i < 2; ++i) {
             EXPECT_TRUE(b->annotations().at(i)->id == a->annotations().at(i)->id) << i;
             EXPECT_EQ(b->annotations().at(i)->points, a->annotations().at(i)->points) << i;
