@@ -444,6 +444,42 @@ class Journey:
         cara.press("OK")
         self.done()
 
+        self.step("Cara shares her desktop: Dev's share window shows the picture and closes when she stops")
+        room = cara.wait_for("the room window", self.room)[0]
+        cara_windows = {w.name for w in cara.windows() if w.name}
+        dev_room = dev.wait_for("the room window", self.room)[0].name
+        cara.bring_to_front(room)
+        cara.key("ctrl+d")
+        cara.wait_shown(says="Do you want to share your desktop now?")
+        cara.press("Yes")
+        share = dev.wait_for("a share window", lambda nodes: [
+            w for w in self.room(nodes) if w.name != dev_room and w.box[2] > 100 and w.box[3] > 100])[0]
+        x, y, w, h = share.box
+        region = (x + w // 8, y + h // 8, w * 3 // 4, h * 3 // 4)
+        shares = []
+
+        def picture_shown():
+            shares.append(measure.commonest_share(self.desk.grab(region)))
+            return shares[-1] < 0.6
+
+        try:
+            wait_until("the share window shows the desktop", picture_shown, SHOWN_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, f"Dev's share window shows no picture (commonest colour {shares[0]:.2f} to "
+                              f"{shares[-1]:.2f} of it)")
+        self.desk.screenshot(f"{self.step_number:02d}-desktop-shared")
+        cara.press("Stop", window="Share control")
+        dev.wait_for("the share window closed", lambda nodes: not [
+            w for w in self.room(nodes) if w.name != dev_room])
+        # Sharing put Cara's windows aside; she brings them back as from the task bar.
+        for name in cara_windows:
+            for wid in self.desk.xdotool("search", "--all", "--pid", str(cara.process.pid), "--name",
+                                         "^" + re.escape(name) + "$", check=False).stdout.split():
+                self.desk.xdotool("windowactivate", wid, check=False)
+        cara.wait_for("the room window back", lambda nodes: [
+            n for n in self.room(nodes) if n.box[2] > 100 and n.box[3] > 100])
+        self.done()
+
         self.step("sign-out returns to the sign-on page; Exit from the tray ends both with status 0")
         self.popup(dev, dev.wait_shown("push button", "Options"), "l")
         dev.wait_shown("text", "Email or key")

@@ -78,3 +78,14 @@ def changed_share(a, b):
     if len(pa) != len(pb) or not pa:
         return 1.0
     return sum(1 for x, y in zip(pa, pb) if sum(abs(i - j) for i, j in zip(x, y)) > 60) / len(pa)
+
+
+def commonest_share(grab):
+    """The share of the pixels that have the grab's commonest colour (a blank area is near 1)."""
+    ps = pixels(grab)
+    if not ps:
+        return 1.0
+    counts = {}
+    for p in ps:
+        counts[p] = counts.get(p, 0) + 1
+    return max(counts.values()) / len(ps)

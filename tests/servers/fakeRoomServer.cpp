@@ -462,7 +462,7 @@ void FakeRoomServer::installHandlers()
         OP_CANT_HEAR_UDP, OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
-    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes();
+    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -697,6 +697,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onTimerMessage(from.roomId, from.userId, msg))
             break;
         if (onInviteMessage(from.roomId, from.userId, msg))
+            break;
+        if (onAnnotationMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

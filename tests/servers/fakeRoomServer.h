@@ -448,4 +448,11 @@ private:
     QList<QPair<uint64_t, QByteArray>> m_timerOutbox;
     bool m_sendingTimerStates = false;
     // ---- end of timers ----
+
+    // ---- annotations on video tiles (roomAnnotations.cpp) ----
+private:
+    // Annotations, deletions, erasures and stacking orders on a video tile go to the others in the room.
+    static QList<uint16_t> annotationOpcodes();
+    bool onAnnotationMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // ---- end of annotations on video tiles ----
 };

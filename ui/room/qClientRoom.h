@@ -376,4 +376,13 @@ private:
     mutable QMutex m_lastSharedFrameMutex;
     QImage m_lastSharedFrame;
     // ---- end of sharing the screen from the room ----
+    // ---- annotations others draw on video tiles (qClientRoomAnnotations.cpp) ----
+public:
+    // The tile of that owner's stream takes the received change; a stream without a tile changes nothing.
+    // A received annotation replaces the one of its id in its place, keeping the local text size.
+    void onVideoAnnotation(Annotation* annotation, uint64_t videoOwner, uint16_t streamId) override;
+    void onVideoAnnotationDel(const Guid& annotationId, uint64_t videoOwner, uint16_t streamId) override;
+    void onVideoAnnotationDelAll(uint64_t videoOwner, uint16_t streamId) override;
+    void onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem) override;
+    // ---- end of annotations others draw on video tiles ----
 };

@@ -234,7 +234,8 @@ void QClientRoom::openShareRegion(bool wholeDesktop, bool snapshotOnly)
 
 void QClientRoom::delayResizeRegionWindow()
 {
-    if (m_shareRegionWidget)
+    // A frame laid around a shared window keeps that window's size.
+    if (m_shareRegionWidget && !m_shareRegionWidget->isApplicationWindowMode())
         m_shareRegionWidget->resize(kRegionResizedWidth, kRegionResizedHeight);
 }
 

@@ -1621,6 +1621,14 @@ protected:
 public:
     // Another participant paused his share (or camera): its tile says so until pictures come again.
     void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
+    // Shares one application window: the other shareable windows are minimised, the share frame is laid
+    // around the window and follows it. Nothing while a share runs or a window is already shared.
+    void shareApplicationWindow(unsigned long windowId) override;
+    // The window utility watches the shared window, unless it is one of this program's own windows.
+    void watchSharedWindow();
+    // Stops watching it and forgets the shared window, its room and its frame.
+    void unwatchSharedWindow();
+    void onShareSessionEnded() override;
 
     // ---- The current item on the stage (roomWidgetStage.cpp) ----
 public:

@@ -13,6 +13,8 @@
 #include <QCursor>
 #include <QDesktopWidget>
 #include <QFontMetrics>
+#include <QGesture>
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -494,7 +496,15 @@ bool MediaSurface::event(QEvent* event)
         }
         break;
     case QEvent::Gesture:
-        // Pan and swipe are accepted and ignored; pinches act on annotations of the annotating tile.
+        // Pan and swipe are accepted and ignored; a pinch acts on the selected annotation.
+        if (auto* pinch = static_cast<QPinchGesture*>(static_cast<QGestureEvent*>(event)->gesture(Qt::PinchGesture))) {
+            const QPinchGesture::ChangeFlags changed = pinch->changeFlags();
+            const double turn = changed & QPinchGesture::RotationAngleChanged
+                ? pinch->rotationAngle() - pinch->lastRotationAngle()
+                : 0.0;
+            const double scale = changed & QPinchGesture::ScaleFactorChanged ? pinch->totalScaleFactor() : 1.0;
+            m_tile->pinchSelection(turn, scale, pinch->state() == Qt::GestureFinished);
+        }
         event->accept();
         return true;
     default:

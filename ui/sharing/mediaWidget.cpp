@@ -892,6 +892,110 @@ void MediaWidget::contextMenuEvent(QContextMenuEvent* event)
     }
     // Other tiles offer the annotation menu, which needs the drawing tools and an annotation to act on;
     // a tile without annotations opens no menu.
+    if (!m_room->hasPermission(RoomPermission::DrawingTools) || m_annotations.isEmpty())
+        return;
+    const bool selected = hasSelection();
+    const bool erase = m_room->hasPermission(RoomPermission::EraseAnnotations);
+    const bool image = selected && m_selected->kind == Annotation::KindImage;
+    m_contextActions[kMenuBringToFront]->setEnabled(selected);
+    m_contextActions[kMenuSendToBack]->setEnabled(selected);
+    m_contextActions[kMenuRestoreSize]->setEnabled(image);
+    m_contextActions[kMenuColour]->setEnabled(selected && !image);
+    m_contextActions[kMenuCut]->setEnabled(selected);
+    m_contextActions[kMenuCopy]->setEnabled(selected);
+    m_contextActions[kMenuPaste]->setEnabled(bool(m_clipboard));
+    m_contextActions[kMenuDelete]->setEnabled(selected && erase);
+    m_contextActions[kMenuEraseAll]->setEnabled(true);
+    // Paste puts the copy where the menu opened.
+    m_pastePos = m_surface->mapFrom(this, event->pos());
+
+    QPointer<MediaWidget> self(this);
+    QMenu* menu = m_contextMenu;
+    m_menuInExec = menu;
+    QAction* chosen = menu->exec(event->globalPos());
+    if (!self) {
+        // The stream stopped while the menu ran: the tile is gone and left the menu to this call.
+        delete menu;
+        return;
+    }
+    m_menuInExec = nullptr;
+    if (m_destroying || !chosen)
+        return;
+    const int choice = m_contextActions.indexOf(chosen);
+    switch (choice) {
+    case kMenuBringToFront:
+        bringToFront();
+        break;
+    case kMenuSendToBack:
+        sendToBack();
+        break;
+    case kMenuRestoreSize:
+        restoreImageSize();
+        break;
+    case kMenuColour:
+        emit chooseColor();
+        break;
+    case kMenuCut:
+        // Cutting deletes, which needs the erase permission: without it nothing is copied either.
+        if (selected && m_room->hasPermission(RoomPermission::EraseAnnotations)) {
+            copyAnnotation();
+            deleteSelectedAnnotation();
+        }
+        break;
+    case kMenuCopy:
+        copyAnnotation();
+        break;
+    case kMenuPaste:
+        pasteAnnotation();
+        break;
+    case kMenuDelete:
+        if (m_room->hasPermission(RoomPermission::EraseAnnotations))
+            deleteSelectedAnnotation();
+        break;
+    case kMenuEraseAll:
+        if (m_room->hasPermission(RoomPermission::EraseAnnotations))
+            emit eraseAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaWidget::deleteSelectedAnnotation()
+{
+    if (!hasSelection())
+        return;
+    const Guid id = m_selected->id;
+    QPointer<MediaWidget> self(this);
+    deleteAnnotation(id);
+    if (self)
+        selectAnnotation(nullptr);
+}
+
+void MediaWidget::bringToFront()
+{
+    if (hasSelection())
+        raiseAnnotation(m_selected);
+}
+
+void MediaWidget::sendToBack()
+{
+    if (hasSelection())
+        lowerAnnotation(m_selected);
+}
+
+void MediaWidget::restoreImageSize()
+{
+    if (!hasSelection() || m_selected->kind != Annotation::KindImage || m_selected->points.size() < 2)
+        return;
+    MyAnnotation* a = m_selected;
+    const QPoint first = MediaSurface::permilleToWidget(a->points.first(), m_surface->offsetX(), m_surface->offsetY(),
+        m_surface->displayedWidth(), m_surface->displayedHeight());
+    const QPoint size(int(float(a->picture.width()) * m_surface->scaleX()) - 1,
+        int(float(a->picture.height()) * m_surface->scaleY()) - 1);
+    a->points[1] = m_surface->widgetToPermille(first + size);
+    annotationChanged(a, true);
+    m_surface->update();
 }
 
 void MediaWidget::runVideoPanelMenu(QPoint globalPos)

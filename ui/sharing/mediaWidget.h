@@ -302,6 +302,11 @@ public slots:
     void copyAnnotation();
     void pasteAnnotation();
     void ctrlVTimer();
+    // The annotation menu's commands on the selected annotation.
+    void bringToFront();
+    void sendToBack();
+    // An image annotation shown at its picture's own pixel size at the surface's scale.
+    void restoreImageSize();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -330,7 +335,21 @@ private:
         bool shift;
     };
 
+    // The annotation menu's entries, in m_contextActions.
+    enum ContextEntry {
+        kMenuBringToFront = 0,
+        kMenuSendToBack,
+        kMenuCut,
+        kMenuCopy,
+        kMenuPaste,
+        kMenuRestoreSize,
+        kMenuColour,
+        kMenuDelete,
+        kMenuEraseAll
+    };
     void buildMenus();
+    // Deleting as the room hears of it, then no selection (the tile may be gone after the first step).
+    void deleteSelectedAnnotation();
     QPushButton* addTitleButton(const QString& name, const QString& toolTip);
     void applyScaledIcons();
     void applyPinLook(int side);

@@ -59,6 +59,11 @@ int MediaWidget::removeAnnotation(const Guid& id)
             m_surface->textToolBar()->hide();
             m_selected = nullptr;
         }
+        // Another participant may replace or delete the stroke still being drawn here: the drawing ends.
+        if (gone == m_beingDrawn) {
+            m_beingDrawn = nullptr;
+            m_beingDrawnCommitted = false;
+        }
         delete gone;
     }
     scheduleRepaint(kRemoveRepaintMs);

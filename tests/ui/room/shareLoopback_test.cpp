@@ -3,23 +3,31 @@
 // tile opens, shows the shared pictures, says when the share is paused and closes when it ends. The share
 // frame's timers are fired here.
 #include "qClientRoomTestSupport.h"
+#include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/room/roomWidget.h"
+#include "ui/sharing/appShareX11Util.h"
 #include "ui/sharing/mediaSurface.h"
 #include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/nativeEvents.h"
 #include "ui/sharing/regionCapture.h"
 #include "ui/sharing/shareRegionWidget.h"
 #include "ui/sharing/shareToolBar.h"
 
 #include "store/streamFrame.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// X11 last: its macros would rewrite names in the headers above.
+#include "ui/sharing/x11Probes.h"
 
 using namespace roomtest;
 
@@ -106,13 +114,30 @@ bool showsQuadrants(const QImage& picture)
     return true;
 }
 
+// A room window that shares: the window sharing of the share menu is the room window's.
+class SharingWindow : public RoomWidget {
+public:
+    SharingWindow(RoomWindowHost* host, MgrModel* manager, uint64_t userId)
+        : RoomWidget(2, host, manager, userId, QStringLiteral("Dev Test"), 0, -1)
+    {
+        auto* probe = new TestReceiver;
+        engine()->postMsg(new VThreadMsg(0, probe));
+        probe->waitForMessages(1);
+        probe->release();
+    }
+    ~SharingWindow() override { detachFromEngine(); }
+};
+
 class SharePair {
 public:
-    SharePair()
+    // sharerIsWindow: the sharing client is a room window instead of a bare bridge.
+    explicit SharePair(bool sharerIsWindow = false)
         : fixture([] { return std::unique_ptr<VClientManager>(new LinkModel); },
-            [this](VClientManager* session, uint64_t userId) -> VClientRoom* {
+            [this, sharerIsWindow](VClientManager* session, uint64_t userId) -> VClientRoom* {
                 if (userId == kTwoClientFirstUser)
                     return window = new WatchingWindow(&host, static_cast<MgrModel*>(session), userId);
+                if (sharerIsWindow)
+                    return sharingWindow = new SharingWindow(&host, static_cast<MgrModel*>(session), userId);
                 return sharer = new SharingRoom(&host, static_cast<MgrModel*>(session), userId);
             })
     {
@@ -122,10 +147,16 @@ public:
         if (!fixture.startServers(why))
             return false;
         fixture.roomServer().setRoomSettings(kTwoClientRoom, 100);
+        fixture.roomServer().setUserPermissions(
+            kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes({ RoomPermission::Share }));
         for (int i = 0; i < 2; ++i)
             if (!fixture.signOn(fixture.client(i), why) || !fixture.enter(fixture.client(i), true, why))
                 return false;
-        return window && sharer;
+        return window && (sharer || sharingWindow);
+    }
+    QClientRoom* sharingRoom() const
+    {
+        return sharingWindow ? static_cast<QClientRoom*>(sharingWindow) : static_cast<QClientRoom*>(sharer);
     }
     MediaWidget* shareTile() const
     {
@@ -148,7 +179,7 @@ public:
     bool tickUntil(const std::function<bool(MediaWidget*)>& done)
     {
         for (int i = 0; i < 200; ++i) {
-            if (ShareRegionWidget* frame = sharer->shareRegionWidget())
+            if (ShareRegionWidget* frame = sharingRoom()->shareRegionWidget())
                 frame->onTimer();
             QTest::qWait(30);
             if (MediaWidget* tile = shareTile())
@@ -161,6 +192,7 @@ public:
     RecordingRoomHost host;
     WatchingWindow* window = nullptr;
     SharingRoom* sharer = nullptr;
+    SharingWindow* sharingWindow = nullptr;
     TwoClientFixture fixture;
 };
 
@@ -352,6 +384,208 @@ TEST(ShareLoopbackTest, RestartAnnouncesANewStreamWithTheCaptureSize)
         EXPECT_EQ(room->sessionEnds, 1);
         ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
         two.fixture.tearDown();
+    });
+}
+
+bool nearGray(const QColor& c)
+{
+    return near(c, QColor(160, 160, 164));
+}
+
+// The utility is process-wide: a test leaves it without a shared window.
+struct SharedWindowReset {
+    ~SharedWindowReset()
+    {
+        AppShareX11Util* u = AppShareX11Util::instance();
+        u->setSharedWindow(0);
+        u->setWatcher(nullptr);
+        u->setFrame(nullptr);
+        u->setWindowState(0);
+    }
+};
+
+TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGrayed)
+{
+    runOnDesktop(kDesktop, [] {
+        SharedWindowReset reset;
+        NativeEvents filter;
+        qApp->installNativeEventFilter(&filter);
+        SharePair two(true);
+        QString why;
+        ASSERT_TRUE(two.start(&why)) << why.toStdString();
+        ASSERT_TRUE(runUntil([&] { return two.sharingWindow->hasPermission(RoomPermission::Share); }));
+        const QRect place(150, 120, 400, 300);
+        x11probes::Probe shared(QStringLiteral("shared probe"), QStringLiteral("e01e1e"), place);
+        x11probes::Probe plain(QStringLiteral("plain probe"), QStringLiteral("1ec828"), QRect(700, 100, 200, 150));
+        ASSERT_TRUE(shared.window() && plain.window());
+
+        // The window list of the share menu names the window; its entry shares it.
+        SharingWindow* room = two.sharingWindow;
+        room->buildShareMenu(false, QPoint());
+        QAction* entry = nullptr;
+        for (QAction* a : room->shareApplicationMenu()->actions())
+            if (a->text() == QStringLiteral("shared probe"))
+                entry = a;
+        ASSERT_TRUE(entry);
+        EXPECT_FALSE(entry->icon().isNull());
+        entry->trigger();
+        ASSERT_TRUE(room->isShareSessionOpen());
+        ShareRegionWidget* frame = room->shareRegionWidget();
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->isApplicationWindowMode());
+        AppShareX11Util* util = AppShareX11Util::instance();
+        EXPECT_EQ(util->sharedWindow(), shared.window());
+        // The other shareable windows went out of the way.
+        ASSERT_TRUE(runUntil([&] { return x11probes::hasState(plain.window(), "_NET_WM_STATE_HIDDEN"); }));
+        EXPECT_FALSE(x11probes::hasState(shared.window(), "_NET_WM_STATE_HIDDEN"));
+
+        // The frame lies around the window, and stays there past the region frame's delayed resize.
+        const QRect around = x11probes::frameRect(shared.window()).adjusted(-2, -2, 2, 2);
+        ASSERT_TRUE(runUntil([&] { return frame->geometry() == around; }))
+            << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
+        QTest::qWait(QClientRoom::kRegionResizeDelayMs + 100);
+        EXPECT_EQ(frame->geometry(), around);
+        frame->delayBegin();
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
+        ASSERT_TRUE(two.parkTile());
+
+        // A window that opens over the shared one is grayed at the receiver; the rest shows the window.
+        x11probes::Probe cover(QStringLiteral("cover probe"), QStringLiteral("1e32e6"), QRect(420, 320, 300, 250));
+        ASSERT_TRUE(cover.window());
+        const QPoint origin = frame->captureRect().topLeft();
+        const QPoint ownPart = QPoint(250, 200) - origin;
+        const QRect overlap = place.intersected(x11probes::frameRect(cover.window()));
+        ASSERT_FALSE(overlap.isEmpty());
+        const QPoint grayed = overlap.center() - origin;
+        const bool seen = two.tickUntil([&](MediaWidget* t) {
+            const QImage picture = tilePicture(t);
+            if (picture.size() != frame->captureRect().size())
+                return false;
+            return near(picture.pixelColor(ownPart), QColor(0xe0, 0x1e, 0x1e))
+                && nearGray(picture.pixelColor(grayed + QPoint(0, 1)))
+                && nearGray(picture.pixelColor(grayed + QPoint(1, 0)));
+        });
+        // Kept to look at: the window's colour with the covered part grayed and named.
+        tilePicture(two.shareTile()).save(testsupport::artifactDir() + QStringLiteral("/shareWindowSeen.png"));
+        ASSERT_TRUE(seen);
+        // Nothing of the covering window's own colour reaches the receiver.
+        const QImage picture = tilePicture(two.shareTile());
+        for (int y = overlap.top() + 4; y < overlap.bottom() - 4; y += 7)
+            for (int x = overlap.left() + 4; x < overlap.right() - 4; x += 7)
+                ASSERT_FALSE(near(picture.pixelColor(QPoint(x, y) - origin), QColor(0x1e, 0x32, 0xe6)))
+                    << x << "," << y;
+
+        // The end lets the window go.
+        room->toggleShare();
+        EXPECT_FALSE(room->isShareSessionOpen());
+        EXPECT_EQ(util->sharedWindow(), 0UL);
+        EXPECT_EQ(util->frame(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
+        two.fixture.tearDown();
+        qApp->removeNativeEventFilter(&filter);
+    });
+}
+
+// A room of its own, never connected: the share menu and the capture request without a room link.
+class MenuRoom : public TestRoom {
+public:
+    MenuRoom(RoomWindowHost* host, MgrModel* manager)
+        : TestRoom(host, manager)
+    {
+    }
+    void shareApplicationWindow(unsigned long windowId) override { sharedWindows << windowId; }
+    void grantShare()
+    {
+        QByteArray bytes = roomtest::permissionBytes({ RoomPermission::Share });
+        setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
+    }
+    QList<unsigned long> sharedWindows;
+};
+
+TEST(ShareBridge, TheDesktopEntryNamesTheOnlyScreenOrThePrimaryOfSeveral)
+{
+    runOnDesktop(kDesktop, [] {
+        struct Case {
+            QList<QRect> screens;
+            QString text;
+        };
+        const Case cases[] = {
+            { { QRect(0, 0, 1280, 800) }, QStringLiteral("Share entire &desktop") },
+            { { QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768) }, QStringLiteral("Share &primary desktop") },
+        };
+        RecordingRoomHost host;
+        RecordingModel model;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            RegionCapture::setScreenGeometriesForTest(c.screens);
+            MenuRoom room(&host, &model);
+            room.buildShareMenu(false, QPoint());
+            ASSERT_TRUE(room.shareMenuDesktopAction());
+            EXPECT_EQ(room.shareMenuDesktopAction()->text(), c.text);
+            EXPECT_TRUE(room.shareMenu()->actions().contains(room.shareMenuDesktopAction()));
+            EXPECT_TRUE(room.shareMenu()->actions().contains(room.shareMenuRegionAction()));
+        }
+        RegionCapture::setScreenGeometriesForTest({});
+    });
+}
+
+TEST(ShareBridge, TheWindowListOffersWindowsWithTheirOwnIconsAndSharesOnlyWithThePermission)
+{
+    runOnDesktop(kDesktop, [] {
+        RecordingRoomHost host;
+        RecordingModel model;
+        x11probes::Probe red(QStringLiteral("red probe"), QStringLiteral("ff0000"), QRect(100, 100, 200, 150));
+        ASSERT_TRUE(red.window());
+        MenuRoom room(&host, &model);
+        room.buildShareMenu(false, QPoint());
+        QStringList titles;
+        QAction* redEntry = nullptr;
+        for (QAction* a : room.shareApplicationMenu()->actions()) {
+            titles << a->text();
+            if (a->text() == QStringLiteral("red probe"))
+                redEntry = a;
+        }
+        ASSERT_TRUE(redEntry) << titles.join(QLatin1Char('|')).toStdString();
+        // The entry's icon is the window's own: its colour with a white top row.
+        const QImage icon = redEntry->icon().pixmap(16, 16).toImage();
+        ASSERT_EQ(icon.size(), QSize(16, 16));
+        EXPECT_EQ(icon.pixelColor(8, 0), QColor(Qt::white));
+        EXPECT_EQ(icon.pixelColor(8, 8), QColor(255, 0, 0));
+        // The entry sits in the share menu under its own title.
+        QStringList top;
+        for (QAction* a : room.shareMenu()->actions())
+            top << a->text();
+        EXPECT_TRUE(top.contains(QStringLiteral("An applicatio&n"))) << top.join(QLatin1Char('|')).toStdString();
+
+        // Chosen without the right to share: nothing; with it, that window.
+        redEntry->trigger();
+        EXPECT_TRUE(room.sharedWindows.isEmpty());
+        room.grantShare();
+        redEntry->trigger();
+        EXPECT_EQ(room.sharedWindows, QList<unsigned long> { red.window() });
+
+        // Built again, the list is the windows of now.
+        room.buildShareMenu(false, QPoint());
+        int reds = 0;
+        for (QAction* a : room.shareApplicationMenu()->actions())
+            reds += a->text() == QStringLiteral("red probe") ? 1 : 0;
+        EXPECT_EQ(reds, 1);
+    });
+}
+
+TEST(ShareBridge, NothingIsCapturedWhileTheRoomLinkIsDown)
+{
+    runOnDesktop(kDesktop, [] {
+        RecordingRoomHost host;
+        RecordingModel model;
+        MenuRoom room(&host, &model);
+        ASSERT_FALSE(room.isConnected());
+        room.openShareRegion(false, false);
+        room.requestRegionCapture(100, 100, 64, 48);
+        EXPECT_FALSE(room.isShareFramePending());
+        QTest::qWait(50);
+        EXPECT_EQ(room.regionCapture().width, 0);
+        room.endShareSession();
     });
 }
 

@@ -354,6 +354,8 @@ TEST(AnnotatingTile, SendsWhatTheUserDraws)
     ASSERT_GE(sent.size(), 2);
     EXPECT_EQ(sent.mid(0, 2), QList<uint16_t>({ OP_VIDEO_ZORDER, OP_VIDEO_ANNOTATION }));
     EXPECT_LE(sent.size(), 3);
+    // The room window hears of the new annotation (it ends the stage's text tool).
+    EXPECT_TRUE(t.room->called(QStringLiteral("unclearNotify15")));
     t.room->clearRecords();
     t.release(QPoint(140, 140));
     EXPECT_EQ(opcodes(*t.room), QList<uint16_t>({ OP_VIDEO_ANNOTATION }));
