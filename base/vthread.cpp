@@ -383,7 +383,8 @@ int32_t VThread::runLoop()
     if (state() != StateRunning)
         return 0;
     while (state() == StateRunning) {
-        processMessages();
+        // Sleeps until the next timer is due (a second at most), as every post wakes the loop anyway.
+        const int64_t untilTimer = processMessages();
 
         fd_set readSet;
         fd_set writeSet;
@@ -407,8 +408,11 @@ int32_t VThread::runLoop()
         }
         m_maxFd = highest + 1;
 
+        // Without a wake-up descriptor nothing would end an early sleep: poll as before.
+        const int64_t waitMs = watchable(wakeFd) ? std::max<int64_t>(0, untilTimer) : kSelectTimeoutMs;
         timeval timeout {};
-        timeout.tv_usec = kSelectTimeoutMs * 1000;
+        timeout.tv_sec = waitMs / 1000;
+        timeout.tv_usec = (waitMs % 1000) * 1000;
         const int ready = select(m_maxFd, &readSet, &writeSet, nullptr, &timeout);
         if (ready == -1) {
             if (errno == EINTR)

@@ -32,8 +32,12 @@ Results readResults(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return out;
+    // Google Benchmark writes the spread of a counter that is zero in every row as NaN, which JSON
+    // (and Qt's reader, which then drops the whole file) does not allow.
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QRegularExpression(QStringLiteral(":\\s*-?(nan|NaN|inf|Infinity)\\b")), QStringLiteral(": null"));
     const QJsonArray rows
-        = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("benchmarks")).toArray();
+        = QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("benchmarks")).toArray();
     for (const QJsonValue& v : rows) {
         const QJsonObject row = v.toObject();
         const bool aggregate = row.value(QLatin1String("run_type")).toString() == QLatin1String("aggregate");

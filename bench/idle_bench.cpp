@@ -56,10 +56,17 @@ ProcessSample sample(qint64 pid)
             = QString::fromUtf8(readProc(base + QLatin1Char('/') + id + QStringLiteral("/comm")).trimmed());
         if (name == QLatin1String("servers"))
             continue;
-        const QByteArray stat = readProc(base + QLatin1Char('/') + id + QStringLiteral("/stat"));
-        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (f.size() > 12)
-            out.cpuSeconds += (f[11].toDouble() + f[12].toDouble()) / tick;
+        // Nanoseconds on a processor (schedstat): the clock ticks of stat (10 ms) are a quarter of a
+        // percent over the idle seconds, coarser than the goals.
+        const QByteArray onCpu = readProc(base + QLatin1Char('/') + id + QStringLiteral("/schedstat"));
+        if (!onCpu.isEmpty()) {
+            out.cpuSeconds += onCpu.split(' ').value(0).toDouble() / 1e9;
+        } else {
+            const QByteArray stat = readProc(base + QLatin1Char('/') + id + QStringLiteral("/stat"));
+            const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (f.size() > 12)
+                out.cpuSeconds += (f[11].toDouble() + f[12].toDouble()) / tick;
+        }
         int64_t switches = 0;
         for (const QByteArray& line : readProc(base + QLatin1Char('/') + id + QStringLiteral("/status")).split('\n'))
             if (line.startsWith("voluntary_ctxt_switches") || line.startsWith("nonvoluntary_ctxt_switches"))

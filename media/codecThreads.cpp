@@ -171,7 +171,6 @@ VclientDecoderThread::VclientDecoderThread(
     case MediaCodecH264:
     case MediaCodecH265:
         m_libraryDecoder = GenericDecoder::create(codecType, streamId, owner);
-        startTimer(this, kDecodeTimerId, kDecodeIntervalMs);
         break;
     case MediaCodecZanvo:
         m_zanvo = new VclientZanvo(streamId, owner);
@@ -197,6 +196,20 @@ void VclientDecoderThread::releaseQueue()
 {
     while (m_queue.count() > 0)
         m_queue.takeFirst()->release();
+    paceQueue();
+}
+
+void VclientDecoderThread::paceQueue()
+{
+    // The decode timer runs only while frames wait: an idle decoder does not wake its thread.
+    const bool waiting = m_queue.count() > 0;
+    if (waiting == m_decodeTimerOn)
+        return;
+    m_decodeTimerOn = waiting;
+    if (waiting)
+        startTimer(this, kDecodeTimerId, kDecodeIntervalMs);
+    else
+        killTimer(this, kDecodeTimerId);
 }
 
 void VclientDecoderThread::postMsg(VThreadMsg* msg)
@@ -236,6 +249,7 @@ void VclientDecoderThread::onTimer(int32_t id)
 {
     if (id == kDecodeTimerId && m_queue.count() > 0)
         decodeOldest();
+    paceQueue();
 }
 
 void VclientDecoderThread::decodeOldest()
@@ -354,6 +368,7 @@ void VclientDecoderThread::queueVideoStream(ObjMsg* msg)
     m_queue.append(msg);
     while (m_queue.count() > m_queueBound / 2)
         decodeOldest();
+    paceQueue();
 }
 
 void VclientDecoderThread::applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine)

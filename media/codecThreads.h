@@ -138,6 +138,7 @@ public:
     void* engine() const { return m_engine; }
     // Test seam: appends to the queue without the catch-up rule.
     void appendToQueueForTest(ObjMsg* msg) { m_queue.append(msg); }
+    bool decodeTimerRunning() const { return m_decodeTimerOn; }
 
     // The green-key rule over 24-bit rows (red, green, blue).
     static void applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine);
@@ -148,6 +149,7 @@ private:
     bool rebuildOnSizeChange(int codecType, uint64_t sender, int width, int height);
     void decodeOldest();
     void releaseQueue();
+    void paceQueue();
     // Posts the picture to the receiver, or frees what it would carry.
     void postPicture(QImage* picture, uint64_t sender, uint16_t streamId, bool keyFrame, int codecType, int frameOption,
         FrameRectList* rects);
@@ -166,5 +168,6 @@ private:
     uint16_t m_streamId;
     uint64_t m_owner;
     bool m_keyFrameSeen = false;
+    bool m_decodeTimerOn = false;
     std::atomic<int32_t> m_droppedFrameMsgs { 0 };
 };

@@ -1,5 +1,7 @@
 #include "media/ostrelWebm.h"
 
+#include "media/avformatLibrary.h"
+
 #include "base/edition.h"
 #include "base/log.h"
 #include "media/ostrelVorbisEncoder.h"
@@ -70,8 +72,8 @@ void OstrelWebmImpl::release()
     }
     if (m_output) {
         if (m_output->pb)
-            avio_closep(&m_output->pb);
-        avformat_free_context(m_output);
+            m_av->ioClosep(&m_output->pb);
+        m_av->freeContext(m_output);
         m_output = nullptr;
     }
     m_headerWritten = false;
@@ -99,21 +101,23 @@ bool OstrelWebmImpl::open(const char* pathUtf8, uint32_t width, uint32_t height,
         return false;
     }
 
-    if (avformat_alloc_output_context2(&m_output, nullptr, "webm", nullptr) < 0 || !m_output) {
+    // FFmpeg is loaded with the first recording, not with the program.
+    m_av = avformatCalls();
+    if (!m_av || m_av->allocOutputContext2(&m_output, nullptr, "webm", nullptr) < 0 || !m_output) {
         ostrelWebmPrint("\n OstrelWebmImpl:: failed to initialize Writer");
         m_output = nullptr;
         return false;
     }
     // The file protocol named outright: a colon in the folder's name cannot pick another protocol.
     const QByteArray url = QByteArrayLiteral("file:") + QByteArray(pathUtf8);
-    if (avio_open(&m_output->pb, url.constData(), AVIO_FLAG_WRITE) < 0) {
+    if (m_av->ioOpen(&m_output->pb, url.constData(), AVIO_FLAG_WRITE) < 0) {
         ostrelWebmPrint("\n OstrelWebmImpl:: failed to open %s", pathUtf8);
         release();
         return false;
     }
-    av_dict_set(&m_output->metadata, "encoding_tool", kWritingApp, 0);
+    m_av->dictSet(&m_output->metadata, "encoding_tool", kWritingApp, 0);
 
-    AVStream* video = avformat_new_stream(m_output, nullptr);
+    AVStream* video = m_av->newStream(m_output, nullptr);
     if (!video) {
         ostrelWebmPrint("\n OstrelWebmImpl:: failed to add video track");
         release();
@@ -133,7 +137,7 @@ bool OstrelWebmImpl::open(const char* pathUtf8, uint32_t width, uint32_t height,
     }
 
     if (hasAudio) {
-        AVStream* audio = avformat_new_stream(m_output, nullptr);
+        AVStream* audio = m_av->newStream(m_output, nullptr);
         if (!audio) {
             ostrelWebmPrint("\n OstrelWebmImpl:: failed to add audio track");
             release();
@@ -145,7 +149,7 @@ bool OstrelWebmImpl::open(const char* pathUtf8, uint32_t width, uint32_t height,
         par->codec_type = AVMEDIA_TYPE_AUDIO;
         par->codec_id = AV_CODEC_ID_VORBIS;
         par->sample_rate = int(sampleRate);
-        av_channel_layout_default(&par->ch_layout, int(channels));
+        m_av->channelLayoutDefault(&par->ch_layout, int(channels));
         par->bits_per_raw_sample = int(bitsPerSample);
         m_vorbis = new OstrelVorbisEncoder(this);
         m_vorbis->setTrack(m_audioTrack);
@@ -154,7 +158,7 @@ bool OstrelWebmImpl::open(const char* pathUtf8, uint32_t width, uint32_t height,
             return false;
         }
         const QByteArray& headers = m_vorbis->codecPrivate();
-        par->extradata = static_cast<uint8_t*>(av_mallocz(size_t(headers.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+        par->extradata = static_cast<uint8_t*>(m_av->mallocz(size_t(headers.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!par->extradata) {
             ostrelWebmPrint("\n OstrelVorbisEncoder:: could not add audio private data");
             release();
@@ -164,7 +168,7 @@ bool OstrelWebmImpl::open(const char* pathUtf8, uint32_t width, uint32_t height,
         par->extradata_size = headers.size();
     }
 
-    if (avformat_write_header(m_output, nullptr) < 0) {
+    if (m_av->writeHeader(m_output, nullptr) < 0) {
         ostrelWebmPrint("\n OstrelWebmImpl:: failed to initialize Writer");
         release();
         return false;
@@ -179,22 +183,22 @@ bool OstrelWebmImpl::writePacket(
 {
     if (!m_headerWritten || track < 0 || track >= int(m_output->nb_streams))
         return false;
-    AVPacket* packet = av_packet_alloc();
-    if (!packet || av_new_packet(packet, int(size)) < 0) {
-        av_packet_free(&packet);
+    AVPacket* packet = m_av->packetAlloc();
+    if (!packet || m_av->newPacket(packet, int(size)) < 0) {
+        m_av->packetFree(&packet);
         return false;
     }
     std::memcpy(packet->data, data, size);
     const AVRational ms { 1, 1000 };
     const AVRational base = m_output->streams[track]->time_base;
-    packet->pts = av_rescale_q(timeMs, ms, base);
+    packet->pts = m_av->rescaleQ(timeMs, ms, base);
     packet->dts = packet->pts;
-    packet->duration = av_rescale_q(durationMs, ms, base);
+    packet->duration = m_av->rescaleQ(durationMs, ms, base);
     packet->stream_index = track;
     if (keyFrame)
         packet->flags |= AV_PKT_FLAG_KEY;
-    const int result = av_interleaved_write_frame(m_output, packet);
-    av_packet_free(&packet);
+    const int result = m_av->interleavedWriteFrame(m_output, packet);
+    m_av->packetFree(&packet);
     // A write error of the file (a full disk) stays in the output context until it is looked at.
     return result >= 0 && !(m_output->pb && m_output->pb->error < 0);
 }
@@ -238,11 +242,11 @@ bool OstrelWebmImpl::finalize()
         ok = false;
     if (m_hasAudio && m_vorbis && !m_vorbis->finish(m_audioTime))
         ok = false;
-    if (av_write_trailer(m_output) < 0) {
+    if (m_av->writeTrailer(m_output) < 0) {
         ostrelWebmPrint("\n OstrelWebmImpl:: failed to finalize segment");
         ok = false;
     }
-    if (avio_closep(&m_output->pb) < 0)
+    if (m_av->ioClosep(&m_output->pb) < 0)
         ok = false;
     release();
     return ok;

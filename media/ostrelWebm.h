@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct AVFormatContext;
+struct AvFormatCalls;
 class OstrelVorbisEncoder;
 class OstrelVPXEncoder;
 
@@ -60,6 +61,7 @@ private:
     bool m_hasAudio = false;
     int m_videoTrack = -1;
     int m_audioTrack = -1;
+    const AvFormatCalls* m_av = nullptr; // loaded by the first open
     AVFormatContext* m_output = nullptr;
     bool m_headerWritten = false;
     OstrelVPXEncoder* m_vp8 = nullptr;

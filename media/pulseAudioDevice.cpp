@@ -433,14 +433,25 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
     attr.fragsize = uint32_t(-1);
     int rc = 0;
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+    const size_t samples10ms = format.rate / 100;
     if (direction == kRecording) {
+        // Reserved once: a second of capture (older capture is dropped) and a few pieces more.
+        st.pending.clear();
+        st.pending.reserve(size_t(bytes10ms) * 108);
         pa_stream_set_read_callback(
-            st.stream, [](pa_stream*, size_t, void* userdata) { signalMainloop(userdata); }, m_mainloop);
-        attr.fragsize = bytes10ms;
+            st.stream,
+            [](pa_stream*, size_t, void* userdata) { static_cast<PulseAudioDeviceModule*>(userdata)->onReadable(); },
+            this);
+        // 20 ms fragments: the encoder takes 20 ms frames, so smaller ones only wake the client twice.
+        attr.fragsize = bytes10ms * 2;
         rc = pa_stream_connect_record(st.stream, st.device.name.constData(), &attr, flags);
     } else {
+        st.block.assign(samples10ms * format.channels, 0);
+        st.elapsedMs = 0;
         pa_stream_set_write_callback(
-            st.stream, [](pa_stream*, size_t, void* userdata) { signalMainloop(userdata); }, m_mainloop);
+            st.stream,
+            [](pa_stream*, size_t, void* userdata) { static_cast<PulseAudioDeviceModule*>(userdata)->onWritable(); },
+            this);
         attr.tlength = bytes10ms * 4;
         attr.minreq = bytes10ms;
         rc = pa_stream_connect_playback(st.stream, st.device.name.constData(), &attr, flags, nullptr, nullptr);
@@ -469,6 +480,11 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         return -1;
     }
     st.ready = true;
+    st.running = true;
+    // What the server asked for while the stream was being set up was left: it asks again only for
+    // what it has been given.
+    if (direction == kPlayout)
+        onWritable();
     pa_threaded_mainloop_unlock(m_mainloop);
     log(Severity::Info,
         QStringLiteral("%1 stream on %2 at %3 Hz, %4 channel(s)")
@@ -476,11 +492,6 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
             .arg(QString::fromUtf8(st.device.name))
             .arg(format.rate)
             .arg(format.channels));
-    st.running = true;
-    if (direction == kRecording)
-        st.thread = std::thread([this] { captureLoop(); });
-    else
-        st.thread = std::thread([this] { playoutLoop(); });
     return 0;
 }
 
@@ -489,13 +500,10 @@ int32_t PulseAudioDeviceModule::stopStream(Direction direction)
     Stream& st = direction == kRecording ? m_capture : m_playout;
     if (!m_mainloop)
         return 0;
+    // The callbacks run under the main-loop lock: none runs while it is held here, and none after.
     pa_threaded_mainloop_lock(m_mainloop);
     st.stopping = true;
-    pa_threaded_mainloop_signal(m_mainloop, 0);
-    pa_threaded_mainloop_unlock(m_mainloop);
-    if (st.thread.joinable())
-        st.thread.join();
-    pa_threaded_mainloop_lock(m_mainloop);
+    st.running = false;
     if (st.stream) {
         pa_stream_set_state_callback(st.stream, nullptr, nullptr);
         pa_stream_set_read_callback(st.stream, nullptr, nullptr);
@@ -507,8 +515,8 @@ int32_t PulseAudioDeviceModule::stopStream(Direction direction)
     st.stopping = false;
     st.ended = false;
     st.ready = false;
+    st.pending.clear();
     pa_threaded_mainloop_unlock(m_mainloop);
-    st.running = false;
     return 0;
 }
 
@@ -523,95 +531,83 @@ int PulseAudioDeviceModule::streamIndex(Direction direction)
     return index == PA_INVALID_INDEX ? -1 : int(index);
 }
 
-void PulseAudioDeviceModule::captureLoop()
+void PulseAudioDeviceModule::onReadable()
 {
     Stream& st = m_capture;
+    if (!st.stream)
+        return;
+    const bool deliver = st.running && !st.stopping && !st.ended;
     const uint32_t rate = st.device.rate ? st.device.rate : 48000;
     const size_t channels = st.stereo ? 2 : 1;
     const size_t samples10ms = rate / 100;
     const size_t chunk = samples10ms * channels * 2;
     const size_t limit = chunk * 100; // one second: older capture is dropped
-    std::vector<char> pending;
-    pending.reserve(limit + chunk * 8);
     for (;;) {
-        pa_threaded_mainloop_lock(m_mainloop);
-        while (!st.stopping && !st.ended) {
-            const size_t readable = pa_stream_readable_size(st.stream);
-            if (readable == size_t(-1)) {
-                st.ended = true;
-                break;
-            }
-            if (readable > 0)
-                break;
-            pa_threaded_mainloop_wait(m_mainloop);
-        }
-        if (st.stopping || st.ended) {
-            pa_threaded_mainloop_unlock(m_mainloop);
-            break;
+        const size_t readable = pa_stream_readable_size(st.stream);
+        if (readable == size_t(-1)) {
+            st.ended = true; // the state callback reports it
+            return;
         }
         const void* data = nullptr;
         size_t n = 0;
-        if (pa_stream_peek(st.stream, &data, &n) == 0 && n > 0) {
+        if (readable == 0 || pa_stream_peek(st.stream, &data, &n) != 0 || n == 0)
+            break;
+        if (deliver) {
             if (data)
-                pending.insert(pending.end(), static_cast<const char*>(data), static_cast<const char*>(data) + n);
+                st.pending.insert(st.pending.end(), static_cast<const char*>(data), static_cast<const char*>(data) + n);
             else
-                pending.insert(pending.end(), n, 0); // a hole in the recording
-            pa_stream_drop(st.stream);
+                st.pending.insert(st.pending.end(), n, 0); // a hole in the recording
         }
-        pa_usec_t latency = 0;
-        int negative = 0;
-        const uint32_t delayMs
-            = pa_stream_get_latency(st.stream, &latency, &negative) == 0 && !negative ? uint32_t(latency / 1000) : 0;
-        pa_threaded_mainloop_unlock(m_mainloop);
-
-        if (pending.size() > limit)
-            pending.erase(pending.begin(), pending.begin() + ptrdiff_t((pending.size() - limit) / chunk * chunk));
-        size_t at = 0;
-        while (pending.size() - at >= chunk) {
-            if (AudioTransport* t = m_transport.load()) {
-                uint32_t newLevel = 0;
-                t->RecordedDataIsAvailable(
-                    pending.data() + at, samples10ms, channels * 2, channels, rate, delayMs, 0, 0, false, newLevel);
-            }
-            at += chunk;
-        }
-        pending.erase(pending.begin(), pending.begin() + ptrdiff_t(at));
+        pa_stream_drop(st.stream);
+        if (st.pending.size() > limit)
+            st.pending.erase(
+                st.pending.begin(), st.pending.begin() + ptrdiff_t((st.pending.size() - limit) / chunk * chunk));
     }
+    if (!deliver)
+        return;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    const uint32_t delayMs
+        = pa_stream_get_latency(st.stream, &latency, &negative) == 0 && !negative ? uint32_t(latency / 1000) : 0;
+    size_t at = 0;
+    while (st.pending.size() - at >= chunk) {
+        if (AudioTransport* t = m_transport.load()) {
+            uint32_t newLevel = 0;
+            t->RecordedDataIsAvailable(
+                st.pending.data() + at, samples10ms, channels * 2, channels, rate, delayMs, 0, 0, false, newLevel);
+        }
+        at += chunk;
+    }
+    st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(at));
 }
 
-void PulseAudioDeviceModule::playoutLoop()
+void PulseAudioDeviceModule::onWritable()
 {
     Stream& st = m_playout;
+    if (!st.stream || !st.running || st.stopping || st.ended)
+        return;
     const uint32_t rate = st.device.rate ? st.device.rate : 48000;
     const size_t channels = st.stereo ? 2 : 1;
     const size_t samples10ms = rate / 100;
     const size_t chunk = samples10ms * channels * 2;
-    std::vector<int16_t> buffer(samples10ms * channels);
-    int64_t elapsedMs = 0;
-    pa_threaded_mainloop_lock(m_mainloop);
-    while (!st.stopping && !st.ended) {
+    for (;;) {
         const size_t writable = pa_stream_writable_size(st.stream);
-        if (writable == size_t(-1))
-            break;
-        if (writable < chunk) {
-            pa_threaded_mainloop_wait(m_mainloop);
-            continue;
+        if (writable == size_t(-1)) {
+            st.ended = true;
+            return;
         }
-        pa_threaded_mainloop_unlock(m_mainloop);
+        if (writable < chunk)
+            return;
         size_t out = 0;
         if (AudioTransport* t = m_transport.load()) {
             int64_t ntp = -1;
-            t->NeedMorePlayData(samples10ms, channels * 2, channels, rate, buffer.data(), out, &elapsedMs, &ntp);
+            t->NeedMorePlayData(samples10ms, channels * 2, channels, rate, st.block.data(), out, &st.elapsedMs, &ntp);
         } else {
-            std::fill(buffer.begin(), buffer.end(), 0);
+            std::fill(st.block.begin(), st.block.end(), 0);
         }
-        elapsedMs += 10;
-        pa_threaded_mainloop_lock(m_mainloop);
-        if (st.stopping || st.ended)
-            break;
-        pa_stream_write(st.stream, buffer.data(), chunk, nullptr, 0, PA_SEEK_RELATIVE);
+        st.elapsedMs += 10;
+        pa_stream_write(st.stream, st.block.data(), chunk, nullptr, 0, PA_SEEK_RELATIVE);
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
 }
 
 int32_t PulseAudioDeviceModule::setVolume(bool source, uint32_t volume)

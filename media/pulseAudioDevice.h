@@ -1,9 +1,10 @@
 #pragma once
 // The audio device module on PulseAudio (libpulse's threaded main loop). The server's sources and sinks
 // are the recording and playout devices, the server's default first and the rest in the server's order,
-// named by their descriptions with the server's names as unique ids. A capture and a playout stream
-// each run a thread of their own that calls the transport in 10 ms pieces at the device's rate; a stream
-// that the server ends is reported to the stream-ended observer.
+// named by their descriptions with the server's names as unique ids. The capture and playout streams'
+// read and write callbacks, on the main loop's thread, call the transport in 10 ms pieces at the device's
+// rate (no thread of their own to wake); a stream that the server ends is reported to the stream-ended
+// observer.
 #include "media/audioDeviceModule.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 struct pa_threaded_mainloop;
@@ -70,8 +70,10 @@ public:
 private:
     struct Stream {
         pa_stream* stream = nullptr;
-        std::thread thread;
-        std::atomic<bool> running { false };
+        std::atomic<bool> running { false }; // set and cleared under the main-loop lock
+        std::vector<char> pending; // capture not yet handed over in whole 10 ms pieces
+        std::vector<int16_t> block; // one 10 ms piece of playout
+        int64_t elapsedMs = 0; // playout handed to the server
         bool stopping = false; // under the main-loop lock
         bool ended = false; // under the main-loop lock
         bool ready = false; // under the main-loop lock
@@ -89,8 +91,10 @@ private:
     bool deviceAt(bool sources, int index, Device& out);
     int32_t startStream(Direction direction);
     int32_t stopStream(Direction direction);
-    void captureLoop();
-    void playoutLoop();
+    // On the main loop's thread, under its lock: what the server has recorded goes to the transport,
+    // and what it can take comes from it.
+    void onReadable();
+    void onWritable();
     int32_t setVolume(bool source, uint32_t volume);
     int32_t getVolume(bool source, uint32_t* volume);
     void streamStateChanged(Direction direction);

@@ -135,7 +135,7 @@ TEST(VclientDecoderThread, DecodersAndTimerFollowTheCodecType)
         auto thread = idleDecoder(c.codecType);
         EXPECT_EQ(thread->libraryDecoder() != nullptr, c.library);
         EXPECT_EQ(thread->zanvoDecoder() != nullptr, c.zanvo);
-        EXPECT_EQ(thread->timerCount(), c.library ? 1 : 0);
+        EXPECT_EQ(thread->timerCount(), 0) << "no frame waits to be decoded";
         EXPECT_EQ(thread->stats().codec(), c.codecType);
         EXPECT_TRUE(thread->matches(kStream, kOwner));
         EXPECT_FALSE(thread->matches(kStream + 1, kOwner));
@@ -177,6 +177,36 @@ TEST(VclientDecoderThread, QueueCatchesUpAboveFifteenAndTheTimerDrainsOne)
     thread->onTimer(VclientDecoderThread::kDecodeTimerId);
     EXPECT_EQ(thread->queuedCount(), 14);
     EXPECT_EQ(fakeCounts().decodes - decodes, 7);
+}
+
+TEST(VclientDecoderThread, TheDecodeTimerRunsOnlyWhileFramesWait)
+{
+    FakeLibrary fake;
+    auto thread = idleDecoder(2);
+    StreamMsg m;
+    m.key = false;
+    thread->queueVideoStream(videoStreamMsg(m));
+    EXPECT_EQ(thread->timerCount(), 0) << "a dropped delta frame leaves nothing to pace";
+    m.key = true;
+    thread->queueVideoStream(videoStreamMsg(m));
+    m.key = false;
+    thread->queueVideoStream(videoStreamMsg(m));
+    EXPECT_EQ(thread->queuedCount(), 2);
+    EXPECT_EQ(thread->timerCount(), 1);
+    EXPECT_TRUE(thread->decodeTimerRunning());
+    thread->onTimer(VclientDecoderThread::kDecodeTimerId);
+    EXPECT_EQ(thread->timerCount(), 1) << "one frame still waits";
+    thread->onTimer(VclientDecoderThread::kDecodeTimerId);
+    EXPECT_EQ(thread->queuedCount(), 0);
+    EXPECT_EQ(thread->timerCount(), 0);
+    EXPECT_FALSE(thread->decodeTimerRunning());
+    // A key frame that throws away a backlog still leaves itself to decode.
+    for (int i = 0; i < 3; ++i)
+        thread->queueVideoStream(videoStreamMsg(m));
+    m.key = true;
+    thread->queueVideoStream(videoStreamMsg(m));
+    EXPECT_GT(thread->queuedCount(), 0);
+    EXPECT_EQ(thread->timerCount(), 1);
 }
 
 TEST(VclientDecoderThread, KeyFrameThrowsAwayABacklogAboveFifteen)

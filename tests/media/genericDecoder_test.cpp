@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <dlfcn.h>
 #include <memory>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
 
 using namespace videotest;
 
@@ -90,6 +92,50 @@ TEST(DecoderLibrary, StandInDecodesVp8AndAnswersInvalidDataForGarbage)
     EXPECT_FALSE(decodeBytes(*decoder, garbage, 0));
     EXPECT_EQ(log.count("Error decoding ffmpeg: -1094995529"), 1);
     EXPECT_EQ(log.count("creating new decoder"), 1);
+}
+
+// The stand-in's RGB is libvpx's own picture through BT.601 (studio range, 16.16 fixed point), byte for
+// byte, at an even and an odd width.
+TEST(DecoderLibrary, StandInVp8PicturesAreLibvpxsPlanesInBt601)
+{
+    auto clip = [](int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    for (const int width : { 176, 175 }) {
+        SCOPED_TRACE(width);
+        const int height = 143;
+        DecoderPtr decoder(GenericDecoder::create(1, 3, 44));
+        ASSERT_TRUE(decoder);
+        VclientVP8 encoder(3, 0);
+        vpx_codec_ctx_t reference {};
+        ASSERT_EQ(vpx_codec_dec_init(&reference, vpx_codec_vp8_dx(), nullptr, 0), VPX_CODEC_OK);
+        for (int i = 0; i < 3; ++i) {
+            QImage image = movingScene(width, height, i);
+            FramePtr encoded(encoder.encode(image.bits(), int(image.sizeInBytes()), width, height, 4, 2));
+            ASSERT_TRUE(encoded);
+            FramePtr picture(
+                decoder->decodeFrame(encoded->m_data, encoded->m_size, 1, 1, int64_t(encoded->m_frameNumber)));
+            ASSERT_TRUE(picture);
+            ASSERT_EQ(
+                vpx_codec_decode(&reference, encoded->m_data, unsigned(encoded->m_size), nullptr, 0), VPX_CODEC_OK);
+            vpx_codec_iter_t iter = nullptr;
+            const vpx_image_t* planes = vpx_codec_get_frame(&reference, &iter);
+            ASSERT_TRUE(planes);
+            ASSERT_EQ(picture->m_width, width);
+            ASSERT_EQ(picture->m_height, height);
+            int wrong = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const int c = 76309 * (planes->planes[0][y * planes->stride[0] + x] - 16);
+                    const int u = planes->planes[1][(y / 2) * planes->stride[1] + x / 2] - 128;
+                    const int v = planes->planes[2][(y / 2) * planes->stride[2] + x / 2] - 128;
+                    const uint8_t* p = picture->m_data + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                    wrong += p[0] != clip((c + 104597 * v) >> 16) || p[1] != clip((c - 25675 * u - 53279 * v) >> 16)
+                        || p[2] != clip((c + 132201 * u) >> 16);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        vpx_codec_destroy(&reference);
+    }
 }
 
 // Streams made by the ffmpeg tool, cut into Annex B units and sent through the wrapper to the stand-in.

@@ -1,5 +1,6 @@
 // The WebM writer of local recordings: colour conversion, the Vorbis headers' lacing, the bit rate
 // setting, and a short file read back with libwebm's parser.
+#include "media/avformatLibrary.h"
 #include "media/ostrelVorbisEncoder.h"
 #include "media/ostrelVpxEncoder.h"
 #include "media/ostrelWebm.h"
@@ -142,6 +143,31 @@ TEST_F(BitRateTest, ComesFromTheFirstEditionFileWithItsDefaultOf2800)
     EXPECT_EQ(writer.vp8Encoder()->config().rc_end_usage, VPX_CBR);
     EXPECT_EQ(writer.frameDuration(), 66u);
     EXPECT_TRUE(writer.finalize());
+}
+
+// In a process of its own (the test program run again for this test alone): FFmpeg's libraries are
+// mapped by the first recording, not by the program's start. Exit 0: not before, and after.
+int recordOnceAndSayWhatWasMapped(const char* path)
+{
+    if (avformatMapped())
+        return 1;
+    OstrelWebmContainer writer;
+    if (!writer.open(path, 64, 48, 15, true, 16000, 16, 1))
+        return 2;
+    const bool mapped = avformatMapped();
+    writer.finalize();
+    return mapped ? 0 : 3;
+}
+
+TEST(OstrelWebmImpl, FfmpegIsLoadedWithTheFirstRecording)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = (dir.path() + QStringLiteral("/first.webm")).toUtf8();
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(std::exit(recordOnceAndSayWhatWasMapped(path.constData())), ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(avformatCalls(), nullptr);
+    EXPECT_TRUE(avformatMapped());
 }
 
 TEST(OstrelWebmImpl, OpenFailsForAFileThatCannotBeMade)

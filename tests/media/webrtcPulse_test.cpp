@@ -330,14 +330,14 @@ TEST_F(WebrtcPulseTest, ResetRestartsWhatRanOnTheRememberedIndexes)
     server().unloadModule(module);
 }
 
-TEST_F(WebrtcPulseTest, StopAudioEndsBothThreadsAndTheStreams)
+TEST_F(WebrtcPulseTest, StopAudioEndsTheMainLoopAndTheStreams)
 {
     // A sanitizer's runtime starts a helper thread with the first thread of the process: before counting.
     std::thread([] {}).join();
     const int tasksBefore = taskCount();
     startOnTestSink();
-    // The layer's main loop, its capture thread and its playout thread.
-    EXPECT_GE(taskCount(), tasksBefore + 3);
+    // The layer's main loop alone: both streams' callbacks run on it, no thread of their own.
+    EXPECT_EQ(taskCount(), tasksBefore + 1);
     const size_t postsBefore = audio->posts().size();
     ASSERT_TRUE(pumpUntil([&] { return audio->posts().size() > postsBefore; })); // capture runs
     backend->stopAudio();
@@ -347,7 +347,7 @@ TEST_F(WebrtcPulseTest, StopAudioEndsBothThreadsAndTheStreams)
     EXPECT_EQ(backend->audioLib().module(), nullptr);
     const size_t postsAfter = audio->posts().size();
     QCoreApplication::processEvents();
-    EXPECT_EQ(audio->posts().size(), postsAfter); // nothing can post any more: the threads are gone
+    EXPECT_EQ(audio->posts().size(), postsAfter); // nothing can post any more: the main loop is gone
 }
 
 TEST_F(WebrtcPulseTest, AStreamKilledAtTheServerIsReopened)

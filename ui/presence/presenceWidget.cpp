@@ -541,9 +541,18 @@ void PresenceWidget::setConnecting(bool connecting)
     m_connecting = connecting;
     m_header->setVisible(!connecting);
     if (connecting)
-        m_spinnerTimer.start(kSpinnerIntervalMs);
+        runSpinnerWhileShown();
     else
         update();
+}
+
+void PresenceWidget::runSpinnerWhileShown()
+{
+    // A hidden pane (the sign-on page is up) draws nothing: its spinner would only wake the process.
+    if (m_connecting && isVisible())
+        m_spinnerTimer.start(kSpinnerIntervalMs);
+    else
+        m_spinnerTimer.stop();
 }
 
 void PresenceWidget::onConnectTimer()
@@ -713,7 +722,10 @@ bool PresenceWidget::event(QEvent* event)
             return true;
         }
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        runSpinnerWhileShown();
+    return handled;
 }
 
 void PresenceWidget::mousePressEvent(QMouseEvent* event)

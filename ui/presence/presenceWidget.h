@@ -171,6 +171,7 @@ private:
     QPushButton* makeToolButton(
         const QString& accessibleName, const QString& toolTip, QSize buttonSize, QSize iconSize);
     void setConnecting(bool connecting);
+    void runSpinnerWhileShown();
     void applyTabStyles(bool roomsShown);
     void sizeTabButton(QPushButton* button);
     void sizeKeyField(double factor);

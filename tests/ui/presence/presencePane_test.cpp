@@ -206,6 +206,39 @@ TEST_F(PaneTest, ARevokedKeyClearsOnlyAMatchingField)
     EXPECT_EQ(pane->keyField()->text(), QStringLiteral("TYPED"));
 }
 
+TEST_F(PaneTest, TheSpinnerRunsEverySixtyMillisecondsOnlyWhileAConnectingPaneIsShown)
+{
+    makeOfflinePane();
+    pane->showOffline(true);
+    EXPECT_TRUE(pane->isConnecting());
+    EXPECT_FALSE(pane->spinnerTimer().isActive()) << "hidden, as while the sign-on page is up";
+
+    pane->show();
+    EXPECT_TRUE(pane->spinnerTimer().isActive());
+    EXPECT_EQ(pane->spinnerTimer().interval(), 60);
+    const int before = pane->spinnerAngle();
+    EXPECT_TRUE(runUntil([&] { return pane->spinnerAngle() != before; }));
+
+    // Hidden with its window, then shown again.
+    QWidget window;
+    pane->setParent(&window);
+    window.show();
+    pane->show();
+    EXPECT_TRUE(pane->spinnerTimer().isActive());
+    window.hide();
+    EXPECT_FALSE(pane->spinnerTimer().isActive());
+    window.show();
+    EXPECT_TRUE(pane->spinnerTimer().isActive());
+
+    // Offline without connecting: no spinner, shown or not.
+    pane->showOffline(false);
+    EXPECT_FALSE(pane->spinnerTimer().isActive());
+    window.hide();
+    window.show();
+    EXPECT_FALSE(pane->spinnerTimer().isActive());
+    pane->setParent(nullptr);
+}
+
 TEST_F(PaneTest, TheSpinnerTurnsInFifteenDegreeSteps)
 {
     makeOfflinePane();

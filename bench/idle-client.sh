@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The installed client beside the bare Qt Widgets program (bench_bare_qt), each on a private Xvfb, with
+# Qt's GLX support and with QT_XCB_GL_INTEGRATION=none: resident memory, wake-ups per second (context
+# switches of every thread) and CPU over a few idle seconds, at the sign-on page and signed on at the
+# loopback servers (dev@example.test, typed with xdotool), and the time from launch to the first window
+# and from Return to the client's "sign in success".
+# usage: bash scripts/in-private-net.sh bash bench/idle-client.sh <bench build>
+#        (after cmake --build <bench build> --target palvek palvek_test_server bench_bare_qt)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+idle_s=${IDLE_S:-8}
+work=$(mktemp -d -t palvek-idle.XXXXXX)
+prefix=$work/install
+cmake --install "$build" --prefix "$prefix" >/dev/null
+share=$prefix/share/ostrelpalvek
+cp "$root/resources/edition/palvek.alpha.ini" "$share/palvek.alpha.ini"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+display=:$((RANDOM % 500 + 300))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+sleep 1
+openbox >/dev/null 2>&1 &
+pids+=($!)
+"$build/tests/palvek_test_server" --address 127.0.0.9 --ports 5228 \
+    --data "$root/tests/servers/data/signOn.json" --content "$root/tests/servers/data/roomContent.json" \
+    --dir "$share" >"$work/servers.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q '^fake manager server on' "$work/servers.log" && break; sleep 0.2; done
+
+# Nanoseconds on a processor and context switches, summed over the process's threads.
+sample() {
+    local ns=0 switches=0 d t
+    for d in /proc/"$1"/task/*; do
+        read -r t _ <"$d/schedstat"
+        ns=$((ns + t))
+        switches=$((switches + $(awk '/ctxt_switches/ { n += $2 } END { print n }' "$d/status")))
+    done
+    echo "$ns $switches"
+}
+measure() {
+    local ns0 s0 ns1 s1 a b rss
+    read -r ns0 s0 < <(sample "$2")
+    a=$(date +%s.%N)
+    sleep "$idle_s"
+    read -r ns1 s1 < <(sample "$2")
+    b=$(date +%s.%N)
+    rss=$(awk '/^Rss:/ { print $2 }' /proc/"$2"/smaps_rollup)
+    awk -v n="$1" -v r="$rss" -v c=$((ns1 - ns0)) -v s=$((s1 - s0)) -v a="$a" -v b="$b" \
+        'BEGIN { d = b - a; printf "%-32s %7.1f MB %7.1f wake-ups/s %6.3f %% of a core\n", n, r / 1024, s / d, 100 * c / 1e9 / d }'
+}
+for gl in on off; do
+    if [ "$gl" = off ]; then export QT_XCB_GL_INTEGRATION=none; else unset QT_XCB_GL_INTEGRATION; fi
+    "$build/bench/bench_bare_qt" >/dev/null 2>&1 &
+    bare=$!
+    sleep 4
+    measure "bare Qt Widgets (GL $gl)" "$bare"
+    kill "$bare"
+    wait "$bare" 2>/dev/null || true
+    export HOME=$work/home-$gl
+    mkdir -p "$HOME"
+    start=$(date +%s.%N)
+    "$prefix/bin/palvek" >"$work/client-$gl.log" 2>&1 &
+    client=$!
+    pids+=("$client")
+    window=
+    for _ in $(seq 400); do
+        window=$(xdotool search --onlyvisible --pid "$client" 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        sleep 0.025
+    done
+    echo "launch to the first window (GL $gl): $(echo "$(date +%s.%N) - $start" | bc) s"
+    sleep 6
+    measure "client, sign-on page (GL $gl)" "$client"
+    # The e-mail field has the focus on the sign-on page; Return asks for the password.
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.5
+    xdotool type --delay 20 'dev@example.test'
+    xdotool key Return
+    sleep 1.5
+    xdotool type --delay 20 'tr0ub4dor'
+    start=$(date +%s.%N)
+    xdotool key Return
+    for _ in $(seq 400); do grep -rqs "sign in success" "$HOME" && break; sleep 0.01; done
+    echo "Return to \"sign in success\" (GL $gl): $(echo "$(date +%s.%N) - $start" | bc) s"
+    # The first sign-on's audio question.
+    sleep 2
+    xdotool key Escape
+    sleep 6
+    measure "client, signed on (GL $gl)" "$client"
+    kill "$client"
+    wait "$client" 2>/dev/null || true
+done
