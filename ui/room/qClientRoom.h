@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 class BuddyItem;
 class AbstractDragInviteWaitDialog;
@@ -372,7 +373,7 @@ private:
     // Kept by the engine session until its engine has stopped: a frame in flight points into it.
     RefCounter* m_regionCaptureHolder = nullptr;
     CaptureThread* m_captureThread = nullptr;
-    QByteArray m_snapshotBitmap;
+    std::vector<uint8_t> m_snapshotBitmap;
     mutable QMutex m_lastSharedFrameMutex;
     QImage m_lastSharedFrame;
     // ---- end of sharing the screen from the room ----

@@ -273,11 +273,15 @@ void QClientRoom::appShareFrameReady(bool captured)
     RegionCapture& c = regionCapture();
     if (m_shareSnapshotRequested) {
         m_shareSnapshotRequested = false;
+        m_shareFramePending = false;
+        // An empty capture has no picture to keep, and its header would not fit the buffer.
+        if (c.width <= 0 || c.height <= 0 || !c.pixels)
+            return;
         const int row = (c.width * 3 + 3) / 4 * 4;
-        const int size = 54 + c.height * row;
-        if (m_snapshotBitmap.size() < size)
-            m_snapshotBitmap.resize(size);
-        auto* cursor = reinterpret_cast<uint8_t*>(m_snapshotBitmap.data());
+        const int size = kBmpHeaderSize + c.height * row;
+        if (m_snapshotBitmap.size() < size_t(size))
+            m_snapshotBitmap.resize(size_t(size));
+        uint8_t* cursor = m_snapshotBitmap.data();
         writeBmpHeader(cursor, c.width, -c.height, 24);
         for (int y = 0; y < c.height; ++y) {
             memcpy(cursor, c.pixels + size_t(y) * size_t(c.width) * 3, size_t(c.width) * 3);
@@ -285,9 +289,8 @@ void QClientRoom::appShareFrameReady(bool captured)
             cursor += row;
         }
         QPixmap pixmap;
-        if (pixmap.loadFromData(reinterpret_cast<const uchar*>(m_snapshotBitmap.constData()), uint(size), "BMP"))
+        if (pixmap.loadFromData(m_snapshotBitmap.data(), uint(size), "BMP"))
             pixmapToContent(pixmap);
-        m_shareFramePending = false;
         return;
     }
     if (m_shareSnapshotOnly) {
