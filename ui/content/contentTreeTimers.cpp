@@ -5,6 +5,7 @@
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/permissionIds.h"
+#include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/timerProperties.h"
 #include "ui/content/timerView.h"
@@ -125,12 +126,20 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
                                                           : nullptr;
     if (view && view->itemId() == itemId)
         view->setTitle(newName);
+    else if (!view)
+        m_host->retitleItemView(item.type, itemId, newName);
 }
 
 void ContentTree::closeDialogs()
 {
     if (m_timerDialog)
         m_timerDialog->onCancel();
+    if (m_folderDialog)
+        m_folderDialog->close();
+    if (m_renameDialog)
+        m_renameDialog->close();
+    if (m_deleteAllDialog)
+        m_deleteAllDialog->close();
 }
 
 void ContentTree::onTimerPropertiesClosed()

@@ -98,6 +98,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
 {
     m_stageDataPending = true;
     const int type = item.type;
+    if (type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
+        loadTimerItem(item, item.itemID == m_selectedItemId);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -154,6 +156,8 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     QPixmap picture;
     if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
         picture.loadFromData(data->blob, uint(data->size));
+    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data)
+        openTimerItem(item, *data);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
