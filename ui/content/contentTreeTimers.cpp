@@ -83,6 +83,7 @@ void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, T
     auto* data = new DBData;
     timer.toDBItem(item, *data);
     data->type = item.type;
+    startFolderCheck(parentFolder);
     m_room->addItemAndData(&item, data);
     data->release();
     m_timerDialog = nullptr;

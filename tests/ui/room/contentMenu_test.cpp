@@ -7,6 +7,7 @@
 #include "support/modalAnswerer.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/myMimeData.h"
+#include "ui/content/timerProperties.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/qrCodeDialog.h"
 #include "ui/foundation/vDialog.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -678,6 +680,46 @@ TEST_F(ContentMenuTest, AChangeOfTheTreeWhileTheMenuIsOpenRefusesTheChoice)
     EXPECT_EQ(tree->renameDialog(), nullptr);
     EXPECT_FALSE(tree->treeChangedWhileChoiceOpen());
     EXPECT_FALSE(tree->choiceOpen());
+}
+
+TEST_F(ContentMenuTest, TimersAreMadeAndEditedFromTheMenu)
+{
+    grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::CreateTimers });
+    // "Time&r" on the whiteboard in the folder: a new timer for the folder at the whiteboard's place, in
+    // the centre.
+    choose(ContentTree::Command::Timer, kBoard);
+    QPointer<TimerProperties> dialog = tree->timerDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->centerButton()->isChecked());
+    QTest::keyClicks(dialog->nameEdit(), QStringLiteral("Tea"));
+    QTest::keyClicks(dialog->durationEdit(), QStringLiteral("5"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    const QList<ContentSent> added = contentSent(kAddWithData);
+    ASSERT_EQ(added.size(), 1);
+    const DBItem made = itemsOf(added.first()).value(0);
+    EXPECT_EQ(made.name, QStringLiteral("Tea"));
+    EXPECT_EQ(made.type, kContentTypeCentreTimer);
+    EXPECT_EQ(made.parentID, itemIdOf(kFolder));
+    EXPECT_EQ(made.sortIdx, 1);
+    // The folder is renumbered a second later, as after every creation.
+    EXPECT_TRUE(tree->folderCheckTimer()->isActive());
+    EXPECT_EQ(tree->folderCheckTarget(), itemIdOf(kFolder));
+    QApplication::processEvents();
+    EXPECT_EQ(tree->timerDialog(), nullptr);
+
+    // Its row offers "P&roperties", which opens the dialog on the timer.
+    const QModelIndex timerRow = room->findContentItem(made.itemID)->index();
+    EXPECT_TRUE(tree->buildContextMenu(timerRow).properties);
+    EXPECT_TRUE(offered(tree->contextMenu()).contains(QStringLiteral("P&roperties")));
+    tree->runChosen(tree->commandAction(ContentTree::Command::Properties), timerRow,
+        room->contentModel()->rowCount(timerRow.parent()));
+    ASSERT_NE(tree->timerDialog(), nullptr);
+    EXPECT_EQ(tree->timerDialog()->timer().itemID, made.itemID);
+    tree->timerDialog()->onCancel();
+    // Without 45 neither entry is offered.
+    grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent });
+    EXPECT_FALSE(tree->buildContextMenu(timerRow).properties);
+    EXPECT_FALSE(offered(tree->addSubmenu()).contains(QStringLiteral("Time&r")));
 }
 
 } // namespace
