@@ -156,8 +156,11 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     QPixmap picture;
     if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
         picture.loadFromData(data->blob, uint(data->size));
-    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data)
+    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data) {
+        // An item whose data was at hand comes here without the loading call first.
+        loadTimerItem(item, item.itemID == m_selectedItemId);
         openTimerItem(item, *data);
+    }
     if (opensInItsOwnView(type))
         return;
     switch (type) {
