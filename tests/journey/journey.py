@@ -324,10 +324,13 @@ class Journey:
         tea = cara.wait_for("the timer's row", lambda nodes: self.content_row(cara, nodes, "Tea"))
         dev.wait_for("the timer's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, "Tea"))
         cara.click(tea)
+        # Chosen by Cara (who may run timers), it starts for the room: both views show it running.
         for p in (cara, dev):
-            p.wait_for("the timer on the stage", lambda nodes, p=p: [
+            p.wait_for("the running timer on the stage", lambda nodes, p=p: [
                 n for n in self.in_room(p, nodes) if n.role == "label" and n.says("Tea")]
-                and [n for n in self.in_room(p, nodes) if n.role == "label" and n.says("Minutes")])
+                and [n for n in self.in_room(p, nodes) if n.role == "label" and n.says("Minutes")]
+                and [n for n in self.in_room(p, nodes) if n.role in ("push button", "toggle button")
+                     and n.says("Stop")])
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Tea"))
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")

@@ -412,8 +412,8 @@ TEST_F(ContentTreeTest, TheContentMenuSwitchesToTheCarousel)
     ASSERT_TRUE(pick.answered());
     ASSERT_TRUE(pickView.answered());
     EXPECT_EQ(offered,
-        (QStringList { "Vie&w", "&Back", "&Forward", "Book&mark", "&Go to bookmark", "Clear bookmar&k",
-            "Cl&ose content panel" }));
+        (QStringList {
+            "Vie&w", "&Back", "&Forward", "Book&mark", "&Go to bookmark", "Clear bookmar&k", "Cl&ose content panel" }));
     EXPECT_EQ(views, (QStringList { "&Small icon list", "&Large icon list", "&Content carousel" }));
     EXPECT_TRUE(tree->carouselAction()->isChecked());
     EXPECT_FALSE(tree->smallIconAction()->isChecked());
