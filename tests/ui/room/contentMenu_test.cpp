@@ -8,6 +8,8 @@
 #include "ui/content/contentDialogs.h"
 #include "ui/content/myMimeData.h"
 #include "ui/content/timerProperties.h"
+#include "ui/content/timerView.h"
+#include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/qrCodeDialog.h"
 #include "ui/foundation/vDialog.h"
@@ -44,6 +46,7 @@ constexpr int kRecording = 10; // a hosted recording in the inner folder
 constexpr int kOtherPicture = 11; // named like the first picture
 constexpr int kDotPdf = 12;
 constexpr int kFinal = 13;
+constexpr int kLeftTimer = 14; // a left-pane timer in the inner folder
 
 constexpr uint16_t kDeleteTree = 87;
 constexpr uint16_t kModify = 61;
@@ -75,6 +78,7 @@ QList<DBItem> seededTree()
         contentItem(kOtherPicture, kContentTypeImage, 0, 6, QStringLiteral("Photo")),
         contentItem(kDotPdf, kContentTypeDocument, 0, 7, QStringLiteral(".pdf")),
         contentItem(kFinal, kContentTypeDocument, 0, 8, QStringLiteral("report.final")),
+        contentItem(kLeftTimer, kContentTypeLeftTimer, kInnerFolder, 1, QStringLiteral("Break")),
     };
 }
 
@@ -720,6 +724,52 @@ TEST_F(ContentMenuTest, TimersAreMadeAndEditedFromTheMenu)
     grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent });
     EXPECT_FALSE(tree->buildContextMenu(timerRow).properties);
     EXPECT_FALSE(offered(tree->addSubmenu()).contains(QStringLiteral("Time&r")));
+}
+
+TEST_F(ContentMenuTest, OpenViewsFollowARenameAndADeletionAtOnce)
+{
+    grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::DeleteContent,
+        RoomPermission::CreateTimers });
+    // The file page shows Report.PDF: a rename retitles it before the room answers.
+    DBItem report;
+    report.itemID = itemIdOf(kReport);
+    ASSERT_TRUE(room->getItem(report));
+    FileContentWidget* page = room->findChild<FileContentWidget*>();
+    ASSERT_NE(page, nullptr);
+    page->showItem(report);
+    tree->renameContent(itemIdOf(kReport), QStringLiteral("Budget.PDF"));
+    EXPECT_EQ(page->nameLabel()->text(), QStringLiteral("Budget.PDF"));
+    // Another file's rename leaves the page alone.
+    tree->renameContent(itemIdOf(kSlides), QStringLiteral("deck.pptx"));
+    EXPECT_EQ(page->nameLabel()->text(), QStringLiteral("Budget.PDF"));
+
+    // A left-pane timer on view closes when its item is deleted; the row stays until the room answers.
+    tree->expandAll();
+    ASSERT_TRUE(row(kLeftTimer).isValid());
+    DBItem timer;
+    timer.itemID = itemIdOf(kLeftTimer);
+    ASSERT_TRUE(room->getItem(timer));
+    room->resize(900, 640);
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    room->loadTimerItem(timer, false);
+    room->openTimerItem(timer, DBData(dataIdOf(kLeftTimer), kContentTypeLeftTimer, nullptr, 0));
+    TimerView* left = room->leftTimerView();
+    ASSERT_TRUE(left->isVisible());
+    choose(ContentTree::Command::Delete, kLeftTimer);
+    ASSERT_NE(tree->deleteDialog(), nullptr);
+    QTest::mouseClick(tree->deleteDialog()->deleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(row(kLeftTimer).isValid());
+    EXPECT_EQ(contentSent(kDeleteTree).size(), 1);
+
+    // Sharing a top folder as handouts changes its type for everybody (61 with type 10).
+    room->sent.clear();
+    choose(ContentTree::Command::ShareHandouts, kTopFolder);
+    const QList<ContentSent> changes = contentSent(kModify);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(itemsOf(changes.first()).value(0).type, kContentTypeHandouts);
+    EXPECT_EQ(itemsOf(changes.first()).value(0).itemID, itemIdOf(kTopFolder));
 }
 
 } // namespace
