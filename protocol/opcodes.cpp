@@ -68,6 +68,7 @@ constexpr OpcodeRow kOpcodeRows[kOpcodeTableRows] = {
     { 106, L"OP_CANT_HEAR_UDP" },
     { 107, L"OP_VIDEO_ZORDER" },
     { 108, L"OP_VIDEO_STREAM" },
+    { 119, L"OP_STORED_TABLE" },
     { 130, L"OP_EJECT" },
     { 131, L"OP_EJECT_ALL" },
     { 132, L"OP_EJECT_PARTICIPANTS" },

@@ -62,6 +62,7 @@ enum Opcode : uint16_t {
     OP_CANT_HEAR_UDP = 106,
     OP_VIDEO_ZORDER = 107,
     OP_VIDEO_STREAM = 108,
+    OP_STORED_TABLE = 119, // a table item's stored data block
     OP_EJECT = 130,
     OP_EJECT_ALL = 131,
     OP_EJECT_PARTICIPANTS = 132,
@@ -527,7 +528,7 @@ enum Opcode : uint16_t {
 };
 
 // Rows in the name table (two opcodes have two rows each).
-constexpr int kOpcodeTableRows = 504;
+constexpr int kOpcodeTableRows = 505;
 
 // The name of an opcode, or its decimal number when the table has no row for it. The number text
 // lives in a per-thread buffer that the next unnamed lookup on the same thread overwrites.

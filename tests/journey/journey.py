@@ -153,6 +153,14 @@ class Journey:
         rows = [n for n in self.in_room(person, nodes) if n.name == name and n.role in ("tree item", "table cell")]
         return rows[0] if rows else None
 
+    def below_rows(self, person):
+        """A screen point of the content tree beside its rows (near its bottom edge)."""
+        trees = [n for n in self.in_room(person, person.nodes()) if n.role in ("tree", "tree table")]
+        if not trees:
+            raise JourneyError(f"{person.name}: no content tree in the room window")
+        x, y, w, h = trees[0].box
+        return (x + w // 2, y + h - 12)
+
     def open_menu(self, person, menu, item):
         """A menu of the room window's menu bar, then one of its items."""
         person.click([n for n in self.in_room(person, person.nodes()) if n.role == "menu item" and n.name == menu][0])
@@ -335,6 +343,40 @@ class Journey:
             self.check(self.content_row(cara, cara.nodes(), name) is not None, f"Cara's folder has no row {name!r}")
         cara.click(notes)
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Notes"))
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
+        self.step("Cara makes a folder from the content menu; Dev's tree shows it")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        # Beside the rows: the bottom of the tree, below its few rows.
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("f")
+        name = cara.wait_shown("text", "Folder name")
+        cara.fill(name, "Homework")
+        cara.key("Return")
+        dev.wait_for("Cara's folder in Dev's content tree", lambda nodes: self.content_row(dev, nodes, "Homework"))
+        self.done()
+
+        self.step("Cara makes a timer from the content menu and opens it; Dev's stage shows it counting")
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("r")
+        cara.fill(cara.wait_shown("text", "Timer name"), "Tea")
+        cara.fill(cara.wait_shown("text", "Duration in minutes"), "5")
+        cara.press("OK")
+        tea = cara.wait_for("the timer's row", lambda nodes: self.content_row(cara, nodes, "Tea"))
+        dev.wait_for("the timer's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, "Tea"))
+        cara.click(tea)
+        # Chosen by Cara (who may run timers), it starts for the room: both views show it running.
+        for p in (cara, dev):
+            p.wait_for("the running timer on the stage", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "label" and n.says("Tea")]
+                and [n for n in self.in_room(p, nodes) if n.role == "label" and n.says("Minutes")]
+                and [n for n in self.in_room(p, nodes) if n.role in ("push button", "toggle button")
+                     and n.says("Stop")])
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Tea"))
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
         self.done()

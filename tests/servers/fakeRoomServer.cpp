@@ -327,6 +327,15 @@ QList<FakeRoomServer::Traffic> FakeRoomServer::trafficOf(Channel channel, bool i
     return found;
 }
 
+QList<FakeRoomServer::Traffic> FakeRoomServer::trafficOf(Channel channel, bool incoming) const
+{
+    QList<Traffic> found;
+    for (const Traffic& t : m_traffic)
+        if (t.channel == channel && t.incoming == incoming)
+            found << t;
+    return found;
+}
+
 void FakeRoomServer::clearTraffic()
 {
     m_traffic.clear();
@@ -462,7 +471,8 @@ void FakeRoomServer::installHandlers()
         OP_CANT_HEAR_UDP, OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
-    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes();
+    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes()
+                << contentEditOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -699,6 +709,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onInviteMessage(from.roomId, from.userId, msg))
             break;
         if (onAnnotationMessage(from.roomId, from.userId, msg))
+            break;
+        if (onContentEditMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

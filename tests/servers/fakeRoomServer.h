@@ -111,6 +111,8 @@ public:
 
     QList<Traffic> traffic() const { return m_traffic; }
     QList<Traffic> trafficOf(Channel channel, bool incoming, uint16_t opcode) const;
+    // Every message of the channel and direction, in the order they passed.
+    QList<Traffic> trafficOf(Channel channel, bool incoming) const;
     QList<FrameAck> frameAcks() const { return m_acks; }
     // Opcodes of the frames as they arrived on TLS links, before the streamer unpacked them.
     QList<uint16_t> tlsFrames() const { return m_tlsFrames; }
@@ -455,4 +457,26 @@ private:
     static QList<uint16_t> annotationOpcodes();
     bool onAnnotationMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // ---- end of annotations on video tiles ----
+    // ---- deleting, copying and converting content (roomContentEdits.cpp) ----
+public:
+    // The PDF conversions asked for (content code 98): item id and whether the upload is kept.
+    struct PdfConversion {
+        Guid itemId;
+        bool keepUploaded = false;
+    };
+    QList<PdfConversion> pdfConversions() const { return m_pdfConversions; }
+
+private:
+    static QList<uint16_t> contentEditOpcodes();
+    // The question list's deletion (324) goes to the others.
+    bool onContentEditMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // 87 removes an item with its subtree (107 for each, to everybody), 65 empties the store and goes to
+    // everybody, 84 copies an item with its data, sub-items and children under fresh ids (104 for each).
+    bool onContentEditCode(uint64_t roomId, uint64_t userId, uint16_t code, ObjMsg& msg);
+    void removeSubtree(uint64_t roomId, const Guid& itemId, QList<Guid>& removed);
+    void copySubtree(
+        uint64_t roomId, const DBItem& source, const Guid& parent, uint16_t sortIndex, QList<DBItem>& made);
+
+    QList<PdfConversion> m_pdfConversions;
+    // ---- end of deleting, copying and converting content ----
 };

@@ -75,20 +75,34 @@ ContentTree::ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent
     connect(m_backAct, &QAction::triggered, this, &ContentTree::historyBack);
     connect(m_forwardAct, &QAction::triggered, this, &ContentTree::historyForward);
     connect(m_goToBookmarkAct, &QAction::triggered, this, &ContentTree::goToBookmark);
-    connect(m_bookmarkAct, &QAction::triggered, this, [this] { addBookmark(m_menuRow); });
-    connect(m_clearBookmarkAct, &QAction::triggered, this, [this] { requestClearBookmark(0); });
+    // Chosen in the context menu, these run after its re-checks (runChosen); from elsewhere at once.
+    connect(m_bookmarkAct, &QAction::triggered, this, [this] {
+        if (!m_choiceOpen)
+            addBookmark(m_menuRow);
+    });
+    connect(m_clearBookmarkAct, &QAction::triggered, this, [this] {
+        if (!m_choiceOpen)
+            requestClearBookmark(0);
+    });
     connect(m_smallIconAct, &QAction::triggered, this, [this] {
+        if (m_choiceOpen)
+            return;
         checkViewAction(m_smallIconAct);
         emit viewContentListSmallIcon();
     });
     connect(m_largeIconAct, &QAction::triggered, this, [this] {
+        if (m_choiceOpen)
+            return;
         checkViewAction(m_largeIconAct);
         emit viewContentListBigIcon();
     });
     connect(m_carouselAct, &QAction::triggered, this, [this] {
+        if (m_choiceOpen)
+            return;
         checkViewAction(m_carouselAct);
         emit viewContentCoverFlow();
     });
+    buildCommandActions();
     // Rows are renamed through the room, never edited in place; dragging rows comes with its own handling
     // (until then a drop inside the tree would copy rows that the room never made).
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -470,31 +484,6 @@ void ContentTree::showAsIcons()
 {
     setIconSize(kLargeIconSize);
     checkViewAction(m_largeIconAct);
-}
-
-// ---- The menu ----
-
-void ContentTree::showContextMenu(const QPoint& globalPos)
-{
-    m_menu->clear();
-    const bool navigate = m_room->hasPermission(RoomPermission::NavigateContent);
-    if (navigate)
-        m_menu->addActions({ m_backAct, m_forwardAct });
-    if (m_room->hasPermission(RoomPermission::Bookmarks)) {
-        const QModelIndex row = indexAt(viewport()->mapFromGlobal(globalPos));
-        m_menuRow = row.isValid() ? QPersistentModelIndex(row) : QPersistentModelIndex(currentIndex());
-        m_bookmarkAct->setEnabled(m_menuRow.isValid() && m_bookmarks.isEmpty());
-        m_goToBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
-        m_clearBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
-        m_menu->addActions({ m_bookmarkAct, m_goToBookmarkAct, m_clearBookmarkAct });
-    }
-    m_menu->addSeparator();
-    m_menu->addActions({ m_smallIconAct, m_largeIconAct });
-    if (navigate)
-        m_menu->addAction(m_carouselAct);
-    m_choiceOpen = true;
-    m_menu->exec(globalPos);
-    m_choiceOpen = false;
 }
 
 // ---- Natural order ----

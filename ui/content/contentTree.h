@@ -11,11 +11,17 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 
+class AddFolderDlg;
+class ItemContent;
 class QAction;
 class DBData;
 class DBItem;
+class RenameContentDlg;
+class VerifyDeleteAllContentDlg;
+class VerifyDeleteContentDlg;
 class MgrModel;
 class TimerItem;
 class TimerProperties;
@@ -35,6 +41,13 @@ public:
     virtual bool makeWayForChoice(const Guid& itemId, int type) = 0;
     // The view that shows an item of the type closes; hidden views are left alone.
     virtual void closeItemView(int type) = 0;
+    // A renamed item's view (a view of its type showing that id) takes the new title at once.
+    virtual void retitleItemView(int type, const Guid& itemId, const QString& name)
+    {
+        Q_UNUSED(type);
+        Q_UNUSED(itemId);
+        Q_UNUSED(name);
+    }
 
 protected:
     ~ContentTreeHost() = default;
@@ -228,4 +241,144 @@ private:
     QPointer<TimerView> m_centerTimerView;
     QPointer<TimerView> m_leftTimerView;
     // ---- end of timers and saved item properties ----
+
+    // ---- Context menu and its commands (contentTreeMenu.cpp, contentTreeCreate.cpp, contentTreeDelete.cpp) ----
+public:
+    // What a menu opening offers, one flag per group.
+    struct MenuFlags {
+        bool add = false;
+        bool copy = false;
+        bool paste = false;
+        bool pasteAfter = false;
+        bool rename = false;
+        bool close = false;
+        bool exportItem = false;
+        bool import = false;
+        bool shareHandouts = false;
+        bool stopSharingHandouts = false;
+        bool deleteItem = false;
+        bool deleteAll = false;
+        bool convert = false;
+        bool properties = false;
+        bool surveyHistory = false;
+        bool backForward = false;
+        bool bookmarks = false;
+        bool startPage = false;
+        bool qrCode = false;
+    };
+    // The commands of the menu.
+    enum class Command {
+        Folder,
+        Notes,
+        Table,
+        TaskList,
+        Timer,
+        Whiteboard,
+        Copy,
+        Paste,
+        PasteAfter,
+        Rename,
+        QrCode,
+        Close,
+        Export,
+        Import,
+        ShareHandouts,
+        StopSharingHandouts,
+        SetStartPage,
+        ClearStartPage,
+        Delete,
+        DeleteAll,
+        Convert,
+        Properties,
+        ClosePanel,
+    };
+    // Fills the member menu for the row (invalid: beside the rows) from its type and the room's
+    // permissions. Entries whose feature is not built stay out even when their flag is set.
+    MenuFlags buildContextMenu(const QModelIndex& row);
+    QAction* commandAction(Command command) const;
+    QMenu* addSubmenu() const { return m_addMenu; }
+    QMenu* viewSubmenu() const { return m_viewMenu; }
+    // The command the user chose, run after the re-checks (the tree changed meanwhile: refused with a
+    // message; the row count at the row's level changed or neither 31 nor 1 is held: nothing).
+    void runChosen(QAction* chosen, const QModelIndex& row, int rowsAtLevel);
+
+    // Where a new item goes for a clicked row: into a folder at its end, else in the row's place.
+    void insertPosition(int clickedType, const QModelIndex& row, Guid& parent, quint16& sortIndex) const;
+    // Each creation answers the new item's id, the null id when refused (permission 0).
+    Guid addFolder(const Guid& parent, quint16 sortIndex, const QString& name);
+    Guid createNotes(const Guid& parent, quint16 sortIndex);
+    Guid createTaskList(const Guid& parent, quint16 sortIndex);
+    Guid createWhiteboard(const Guid& parent, quint16 sortIndex);
+    Guid createTableItem(const Guid& parent, quint16 sortIndex);
+    // A whiteboard at the end of the top level that becomes the room's current item; a refusal sends
+    // nothing and leaves the current item as it is.
+    Guid addWhiteboardAtRoot();
+    // The folder's children (null: the top level) take the sort indexes 0..n-1 of their rows; one list
+    // message carries those that changed.
+    void renumberChildren(QStandardItem* folder);
+    // The copy goes to the folder at the index unless it would pass the storage limit.
+    bool deepCopyInto(const Guid& folder, quint16 sortIndex, const ItemContent& content);
+    // The row's item on the clipboard (permission checked by the caller); the retry message while pieces
+    // of it are still arriving.
+    void copyToClipboard(const QModelIndex& row);
+    void requestPdfConversion(const Guid& itemId, bool keepUploadedFile);
+    void confirmDelete(const QModelIndex& row);
+    // A hosted recording anywhere below the row (null: the whole tree).
+    bool containsHostedVideo(const QStandardItem* row) const;
+    void startRename(const QModelIndex& row);
+    void onSetStartPage(const QModelIndex& row);
+    void onClearStartPage();
+    // The room window's temporary folder for items handed out as files.
+    QString tempFolder() const;
+    bool roomConnected() const;
+
+    AddFolderDlg* folderDialog() const;
+    RenameContentDlg* renameDialog() const;
+    VerifyDeleteContentDlg* deleteDialog() const;
+    VerifyDeleteAllContentDlg* deleteAllDialog() const;
+    const Guid& pendingDeleteId() const { return m_pendingDeleteId; }
+    const Guid& folderCheckTarget() const { return m_folderCheckTarget; }
+    QTimer* folderCheckTimer() const { return m_folderCheckTimer; }
+    static QString datedName(const QString& word);
+
+public slots:
+    void onAddFolder();
+    void onAddFolderDlgClosed();
+    void onCheckFolderIndexes();
+    void onDeleteYes(bool deleteRecordings);
+    void onDeleteDone();
+    void onDeleteAll();
+    void onDeleteALLYes(bool chat, bool questions, bool recordings);
+    void onDeleteAllDone();
+    void onRenameString(const QString& name);
+    void onRenameDlgClosed();
+    void onGetQrCode(const QString& name, const QString& guidText);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildCommandActions();
+    bool refuse(const QString& text);
+    void openAddFolderDialog(const Guid& parent, quint16 sortIndex);
+    Guid createPlaceholderItem(const Guid& parent, quint16 sortIndex, int type, const QString& name);
+    void startFolderCheck(const Guid& folder);
+    void runCommand(QAction* chosen, const QModelIndex& row);
+    void openProperties(const QModelIndex& row);
+
+    QMenu* m_addMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QList<QAction*> m_commandActions;
+    MenuFlags m_flags;
+    QPointer<AddFolderDlg> m_folderDialog;
+    QPointer<RenameContentDlg> m_renameDialog;
+    QPointer<VerifyDeleteContentDlg> m_deleteDialog;
+    QPointer<VerifyDeleteAllContentDlg> m_deleteAllDialog;
+    Guid m_pendingDeleteId;
+    Guid m_renameId;
+    QString m_renameExtension;
+    Guid m_folderCheckSource;
+    Guid m_folderCheckTarget;
+    QTimer* m_folderCheckTimer = nullptr;
+    // ---- end of context menu and its commands ----
 };

@@ -5,6 +5,7 @@
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/permissionIds.h"
+#include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/timerProperties.h"
 #include "ui/content/timerView.h"
@@ -82,6 +83,7 @@ void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, T
     auto* data = new DBData;
     timer.toDBItem(item, *data);
     data->type = item.type;
+    startFolderCheck(parentFolder);
     m_room->addItemAndData(&item, data);
     data->release();
     m_timerDialog = nullptr;
@@ -125,12 +127,20 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
                                                           : nullptr;
     if (view && view->itemId() == itemId)
         view->setTitle(newName);
+    else if (!view)
+        m_host->retitleItemView(item.type, itemId, newName);
 }
 
 void ContentTree::closeDialogs()
 {
     if (m_timerDialog)
         m_timerDialog->onCancel();
+    if (m_folderDialog)
+        m_folderDialog->close();
+    if (m_renameDialog)
+        m_renameDialog->close();
+    if (m_deleteAllDialog)
+        m_deleteAllDialog->close();
 }
 
 void ContentTree::onTimerPropertiesClosed()

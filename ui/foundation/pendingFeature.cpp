@@ -33,8 +33,6 @@ bool isPending(PendingFeature feature)
     switch (feature) {
     case PendingFeature::ShareHandOvers:
     case PendingFeature::Snapshots:
-    case PendingFeature::Whiteboard:
-    case PendingFeature::ContentDeletion:
     case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
     case PendingFeature::PhoneBridge:
@@ -43,6 +41,8 @@ bool isPending(PendingFeature feature)
     case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
+    case PendingFeature::Whiteboard:
+    case PendingFeature::ContentDeletion:
         break;
     }
     return false;

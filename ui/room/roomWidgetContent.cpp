@@ -6,6 +6,7 @@
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/timerView.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/pendingFeature.h"
@@ -55,6 +56,12 @@ public:
         return true;
     }
     void closeItemView(int type) override { m_room->closeItemView(type); }
+    void retitleItemView(int type, const Guid& itemId, const QString& name) override
+    {
+        if (type == kContentTypeDocument && m_room->m_fileContentWidget
+            && m_room->m_fileContentWidget->itemId() == itemId)
+            m_room->m_fileContentWidget->setTitle(name);
+    }
 
 private:
     RoomWidget* m_room;
@@ -573,8 +580,36 @@ void RoomWidget::snapDesktop() { }
 void RoomWidget::newSnapRegion() { }
 void RoomWidget::onNewSnapFinish(bool) { }
 void RoomWidget::onSnapButton() { }
-void RoomWidget::onAddWbButton() { }
 void RoomWidget::aboutToShowActionsMenu() { }
 void RoomWidget::onShareWindowButtonClicked() { }
-void RoomWidget::onDeleteAll() { }
 void RoomWidget::onFileTransferButton() { }
+
+// ---- The tool bar's content commands ----
+
+void RoomWidget::onAddWbButton()
+{
+    // The first visible central view makes way for the new whiteboard.
+    if (m_centerTimerView && m_centerTimerView->isVisible()) {
+        if (TimerView* timer = centerTimerView())
+            timer->closeTimer();
+    } else if (m_fileContentWidget && m_fileContentWidget->isVisible()) {
+        m_fileContentWidget->hide();
+    }
+    if (!m_contentTreeView)
+        return;
+    m_contentTreeView->addWhiteboardAtRoot();
+    if (m_carouselSection->isHidden() && !m_contentPane->isVisibleTo(this)) {
+        onContentButton();
+        if (!m_toolbarConfig.flag(ToolbarConfig::Content)) {
+            m_toolbarConfig.setTransient(ToolbarConfig::TransientContent, true);
+            if (m_contentAct)
+                m_contentAct->setVisible(true);
+        }
+    }
+}
+
+void RoomWidget::onDeleteAll()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->onDeleteAll();
+}

@@ -98,6 +98,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
 {
     m_stageDataPending = true;
     const int type = item.type;
+    if (type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
+        loadTimerItem(item, item.itemID == m_selectedItemId);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -154,6 +156,11 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     QPixmap picture;
     if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
         picture.loadFromData(data->blob, uint(data->size));
+    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data) {
+        // An item whose data was at hand comes here without the loading call first.
+        loadTimerItem(item, item.itemID == m_selectedItemId);
+        openTimerItem(item, *data);
+    }
     if (opensInItsOwnView(type))
         return;
     switch (type) {

@@ -375,14 +375,31 @@ TEST_F(ContentTreeTest, TheContentMenuSwitchesToTheCarousel)
     choose(3);
     RoomWidgetTestAccess access(room.get());
     QStringList offered;
+    QStringList views;
+    // The top menu opens its "Vie&w" submenu, whose carousel entry is then chosen.
     ModalAnswerer pick([] { return static_cast<QWidget*>(ModalAnswerer::findTopLevel<QMenu>(false)); },
         [&offered](QWidget* w) {
             auto* menu = static_cast<QMenu*>(w);
-            QAction* carousel = nullptr;
+            QAction* view = nullptr;
             for (QAction* a : menu->actions()) {
-                if (a->isSeparator())
+                if (a->isSeparator() || !a->isVisible())
                     continue;
                 offered << a->text();
+                if (a->menu())
+                    view = a;
+            }
+            if (view)
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(view).center());
+            else
+                menu->close();
+        });
+    ModalAnswerer pickView(
+        [this] { return tree->viewSubmenu()->isVisible() ? static_cast<QWidget*>(tree->viewSubmenu()) : nullptr; },
+        [&views](QWidget* w) {
+            auto* menu = static_cast<QMenu*>(w);
+            QAction* carousel = nullptr;
+            for (QAction* a : menu->actions()) {
+                views << a->text();
                 if (a->text() == QStringLiteral("&Content carousel"))
                     carousel = a;
             }
@@ -393,9 +410,11 @@ TEST_F(ContentTreeTest, TheContentMenuSwitchesToTheCarousel)
         });
     QTest::mouseClick(access.contentMenuButton(), Qt::LeftButton);
     ASSERT_TRUE(pick.answered());
+    ASSERT_TRUE(pickView.answered());
     EXPECT_EQ(offered,
-        (QStringList { "&Back", "&Forward", "Book&mark", "&Go to bookmark", "Clear bookmar&k", "&Small icon list",
-            "&Large icon list", "&Content carousel" }));
+        (QStringList {
+            "Vie&w", "&Back", "&Forward", "Book&mark", "&Go to bookmark", "Clear bookmar&k", "Cl&ose content panel" }));
+    EXPECT_EQ(views, (QStringList { "&Small icon list", "&Large icon list", "&Content carousel" }));
     EXPECT_TRUE(tree->carouselAction()->isChecked());
     EXPECT_FALSE(tree->smallIconAction()->isChecked());
     EXPECT_FALSE(access.carouselSection()->isHidden());

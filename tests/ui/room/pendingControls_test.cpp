@@ -90,11 +90,11 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     for (QWidget* built : { static_cast<QWidget*>(a.peopleButton()), static_cast<QWidget*>(a.chatButton()),
              static_cast<QWidget*>(a.handButton()), static_cast<QWidget*>(a.recordButton()),
              static_cast<QWidget*>(a.contentButton()), static_cast<QWidget*>(a.settingsButton()),
-             static_cast<QWidget*>(a.shareButton()) })
+             static_cast<QWidget*>(a.shareButton()), static_cast<QWidget*>(a.whiteboardButton()),
+             static_cast<QWidget*>(a.deleteAllButton()) })
         EXPECT_FALSE(built->isHidden()) << built->accessibleName().toStdString();
     // ...and none of the ones waiting for their feature, even when shown again directly.
-    for (QWidget* pending : { static_cast<QWidget*>(a.snapButton()), static_cast<QWidget*>(a.whiteboardButton()),
-             static_cast<QWidget*>(a.deleteAllButton()), static_cast<QWidget*>(a.shareWindowButton()) }) {
+    for (QWidget* pending : { static_cast<QWidget*>(a.snapButton()), static_cast<QWidget*>(a.shareWindowButton()) }) {
         ASSERT_TRUE(pending);
         EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
         pending->show();
@@ -120,9 +120,9 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     room->onCustomizeToolbar();
     CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->box(ToolbarConfig::Share)->isHidden());
-    for (int button :
-        { ToolbarConfig::Snap, ToolbarConfig::Whiteboard, ToolbarConfig::FileTransfer, ToolbarConfig::DeleteAll })
+    for (int button : { ToolbarConfig::Share, ToolbarConfig::Whiteboard, ToolbarConfig::DeleteAll })
+        EXPECT_FALSE(dialog->box(button)->isHidden()) << button;
+    for (int button : { ToolbarConfig::Snap, ToolbarConfig::FileTransfer })
         EXPECT_TRUE(dialog->box(button)->isHidden()) << button;
     EXPECT_FALSE(dialog->box(ToolbarConfig::Chat)->isHidden());
     EXPECT_FALSE(dialog->box(ToolbarConfig::Content)->isHidden());

@@ -275,10 +275,10 @@ TEST_F(RoomWidgetTest, ButtonsAndTheirReceivers)
     EXPECT_EQ(a.mediaButtons()->objectName(), QStringLiteral("mediaBtnWidget"));
     EXPECT_EQ(a.callButton()->text(), QStringLiteral("Call"));
 
-    // After construction no button of the holder shows (delete-all waits for its feature), the holder
-    // and the media buttons themselves do, and the window buttons do not.
+    // After construction no button of the holder shows but delete-all, the holder and the media buttons
+    // themselves do, and the window buttons do not.
     for (QWidget* c : a.toolbarHolder()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        EXPECT_TRUE(c->isHidden()) << c->metaObject()->className();
+        EXPECT_EQ(c->isHidden(), c != a.deleteAllButton()) << c->metaObject()->className();
     for (QWidget* hidden : { static_cast<QWidget*>(a.shareWindowButton()),
              static_cast<QWidget*>(a.recordingStatusLabel()), static_cast<QWidget*>(a.callButton()), a.applauseMeter(),
              static_cast<QWidget*>(a.pressLabel()), static_cast<QWidget*>(a.perfWarnLabel()),

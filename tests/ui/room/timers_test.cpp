@@ -277,6 +277,34 @@ TEST_F(TimersTest, OpeningWithDataStartsSharesOrLeavesAlone)
     }
 }
 
+TEST_F(TimersTest, AClickOnATimerRowOpensAndStartsItHere)
+{
+    room->resize(900, 640);
+    room->show();
+    if (!room->contentPaneOpen())
+        room->onContentButton();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    // A timer made here: its record and data are in the cache at once.
+    ContentTree* tree = room->contentTree();
+    QPointer<TimerProperties> dialog = tree->openNewTimer(Guid(), 0, 0);
+    ASSERT_TRUE(dialog);
+    QTest::keyClicks(dialog->nameEdit(), QStringLiteral("Tea"));
+    QTest::keyClicks(dialog->durationEdit(), QStringLiteral("5"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    const Guid id = dialog ? dialog->timer().itemID : Guid();
+    ASSERT_TRUE(id.isNotNull());
+    QStandardItem* row = room->findContentItem(id);
+    ASSERT_NE(row, nullptr);
+    room->sent.clear();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(row->index()).center());
+    // Chosen here with auto start: the view opens and starts the timer for the room.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return centre->isVisible(); }, 2000));
+    EXPECT_EQ(room->currentItemsSent(), QList<Guid> { id });
+    EXPECT_EQ(opcodesOf(sentTimers()), QList<uint16_t> { OP_TIMER_START });
+    EXPECT_EQ(centre->titleLabel()->text(), "Tea");
+    EXPECT_FALSE(left->isVisible());
+}
+
 TEST_F(TimersTest, PermissionsShowTheButtonsAndTheLeftFormHasNoPages)
 {
     EXPECT_EQ(left->previousButton(), nullptr);

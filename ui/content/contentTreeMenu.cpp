@@ -1,0 +1,541 @@
+// The content tree's context menu: built at every opening from the row's type and the room's
+// permissions, run modally, and the chosen command carried out only after the tree and the permissions
+// were checked again. Also the commands whose code is the tree's own: copying an item to the clipboard,
+// converting a PDF, the QR code and the hand-over to a properties dialog.
+#include "base/globals.h"
+#include "base/log.h"
+#include "base/objMsg.h"
+#include "base/platform.h"
+#include "base/userPrefs.h"
+#include "protocol/opcodes.h"
+#include "store/dbItem.h"
+#include "store/permissionIds.h"
+#include "ui/content/contentTree.h"
+#include "ui/content/myMimeData.h"
+#include "ui/content/timerProperties.h"
+#include "ui/foundation/coverFlow.h"
+#include "ui/foundation/qrCodeDialog.h"
+#include "ui/foundation/vDialog.h"
+#include "ui/models/itemContent.h"
+#include "ui/models/roomModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStandardItem>
+
+namespace {
+
+// Private two-person rooms share no handouts.
+constexpr int kPrivateRoomKind = 77;
+
+struct CommandEntry {
+    ContentTree::Command command;
+    const char* text;
+    const char* icon;
+};
+
+const CommandEntry kCommands[] = {
+    { ContentTree::Command::Folder, QT_TRANSLATE_NOOP("ContentTree", "&Folder"), ":sharedWidgets/folder.png" },
+    { ContentTree::Command::Notes, QT_TRANSLATE_NOOP("ContentTree", "&Notes"), ":sharedWidgets/textleft.png" },
+    { ContentTree::Command::Table, QT_TRANSLATE_NOOP("ContentTree", "&Table"), ":sharedWidgets/table.png" },
+    { ContentTree::Command::TaskList, QT_TRANSLATE_NOOP("ContentTree", "Task &list"), ":sharedWidgets/taskList.png" },
+    { ContentTree::Command::Timer, QT_TRANSLATE_NOOP("ContentTree", "Time&r"), ":sharedWidgets/timerCenter.png" },
+    { ContentTree::Command::Whiteboard, QT_TRANSLATE_NOOP("ContentTree", "&Whiteboard"),
+        ":sharedWidgets/images/room/wb.png" },
+    { ContentTree::Command::Copy, QT_TRANSLATE_NOOP("ContentTree", "&Copy"), nullptr },
+    { ContentTree::Command::Paste, QT_TRANSLATE_NOOP("ContentTree", "&Paste"), nullptr },
+    { ContentTree::Command::PasteAfter, QT_TRANSLATE_NOOP("ContentTree", "Paste after"), nullptr },
+    { ContentTree::Command::Rename, QT_TRANSLATE_NOOP("ContentTree", "Re&name"), nullptr },
+    { ContentTree::Command::QrCode, QT_TRANSLATE_NOOP("ContentTree", "Generate QR code"), nullptr },
+    { ContentTree::Command::Close, QT_TRANSLATE_NOOP("ContentTree", "Clos&e"), nullptr },
+    { ContentTree::Command::Export, QT_TRANSLATE_NOOP("ContentTree", "E&xport"), nullptr },
+    { ContentTree::Command::Import, QT_TRANSLATE_NOOP("ContentTree", "&Import"), nullptr },
+    { ContentTree::Command::ShareHandouts, QT_TRANSLATE_NOOP("ContentTree", "Share &handouts folder"), nullptr },
+    { ContentTree::Command::StopSharingHandouts, QT_TRANSLATE_NOOP("ContentTree", "Stop sharing &handouts folder"),
+        nullptr },
+    { ContentTree::Command::SetStartPage, QT_TRANSLATE_NOOP("ContentTree", "&Set as start page"),
+        ":sharedWidgets/startupPage.png" },
+    { ContentTree::Command::ClearStartPage, QT_TRANSLATE_NOOP("ContentTree", "C&lear start page"), nullptr },
+    { ContentTree::Command::Delete, QT_TRANSLATE_NOOP("ContentTree", "&Delete"), nullptr },
+    { ContentTree::Command::DeleteAll, QT_TRANSLATE_NOOP("ContentTree", "Delete all room conten&t"), nullptr },
+    { ContentTree::Command::Convert, QT_TRANSLATE_NOOP("ContentTree", "Con&vert"), nullptr },
+    { ContentTree::Command::Properties, QT_TRANSLATE_NOOP("ContentTree", "P&roperties"), nullptr },
+    { ContentTree::Command::ClosePanel, QT_TRANSLATE_NOOP("ContentTree", "Cl&ose content panel"), nullptr },
+};
+
+// Commands whose features come with later changes: their flags are worked out, their entries stay out
+// of the menu so that nothing is offered that does nothing.
+bool isBuilt(ContentTree::Command command)
+{
+    switch (command) {
+    case ContentTree::Command::Paste:
+    case ContentTree::Command::PasteAfter:
+    case ContentTree::Command::Export:
+    case ContentTree::Command::Import:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isFolderType(int type)
+{
+    return type == kContentTypeFolder || type == kContentTypeHandouts;
+}
+
+// The types whose view "Clos&e" closes.
+bool closesView(int type)
+{
+    switch (type) {
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 8:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 24:
+    case 29:
+    case 31:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool exports(int type)
+{
+    return type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 8 || type == 10 || type == 11
+        || type == kContentTypeTable;
+}
+
+// Types that cannot be the room's start page.
+bool refusesStartPage(int type)
+{
+    switch (type) {
+    case 0:
+    case 3:
+    case 5:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 19:
+    case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Guid rowIdOf(const QModelIndex& row)
+{
+    return guidFromString(row.data(kContentIdRole).toString());
+}
+
+bool clipboardHoldsContent()
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return mime && mime->hasFormat(QLatin1String(kContentDragFormat)) && qobject_cast<const MyMimeData*>(mime);
+}
+
+} // namespace
+
+void ContentTree::buildCommandActions()
+{
+    m_addMenu = new QMenu(tr("&Add"), this);
+    m_viewMenu = new QMenu(tr("Vie&w"), this);
+    for (const CommandEntry& entry : kCommands) {
+        auto* action = new QAction(tr(entry.text), this);
+        if (entry.icon)
+            action->setIcon(QIcon(QString::fromLatin1(entry.icon)));
+        action->setData(int(entry.command));
+        m_commandActions.append(action);
+    }
+    m_folderCheckTimer = new QTimer(this);
+    m_folderCheckTimer->setSingleShot(true);
+    m_folderCheckTimer->setInterval(1000);
+    connect(m_folderCheckTimer, &QTimer::timeout, this, &ContentTree::onCheckFolderIndexes);
+}
+
+QAction* ContentTree::commandAction(Command command) const
+{
+    for (QAction* action : m_commandActions)
+        if (action->data().toInt() == int(command))
+            return action;
+    return nullptr;
+}
+
+bool ContentTree::roomConnected() const
+{
+    return m_room->isConnected();
+}
+
+QString ContentTree::tempFolder() const
+{
+    return appConfigDirectory() + QStringLiteral("MyTemp") + QString::number(m_room->roomId());
+}
+
+void ContentTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // Without the room link nothing can be done to the content.
+    if (m_room->isConnected())
+        showContextMenu(event->globalPos());
+}
+
+ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
+{
+    const bool hasRow = row.isValid();
+    const int type = hasRow ? row.data(kContentTypeRole).toInt() : kContentTypeEmpty;
+    const Guid parentId = hasRow ? guidFromString(row.data(kContentParentRole).toString()) : Guid();
+    const auto may = [this](RoomPermission p) { return m_room->hasPermission(p); };
+    m_addMenu->clear();
+    m_viewMenu->clear();
+    m_menu->clear();
+    MenuFlags f;
+
+    f.exportItem = (may(RoomPermission::Export) || may(RoomPermission::Handouts)) && exports(type);
+    QList<Command> adds;
+    if (may(RoomPermission::ModifyContent)) {
+        f.add = f.import = f.paste = true;
+        f.copy = hasRow;
+        f.pasteAfter = isFolderType(type);
+        f.rename = hasRow && type != kContentTypeEmpty && type != kContentTypeBusinessCard;
+        adds << Command::Folder;
+        if (may(RoomPermission::Notes))
+            adds << Command::Notes;
+        if (may(RoomPermission::TableShape))
+            adds << Command::Table;
+        if (may(RoomPermission::CreateTaskLists))
+            adds << Command::TaskList;
+        if (may(RoomPermission::CreateTimers))
+            adds << Command::Timer;
+        adds << Command::Whiteboard;
+        if (m_room->sessionKind() != kPrivateRoomKind) {
+            f.shareHandouts = type == kContentTypeFolder && !parentId.isNotNull();
+            f.stopSharingHandouts = type == kContentTypeHandouts;
+        }
+        f.properties
+            = (type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers);
+        f.convert = type == kContentTypeDocument
+            && row.data(Qt::DisplayRole).toString().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    }
+    if (may(RoomPermission::DeleteContent)) {
+        f.deleteItem = hasRow;
+        f.deleteAll = true;
+    }
+    f.close = hasRow && may(RoomPermission::NavigateContent) && closesView(type);
+    f.bookmarks = may(RoomPermission::Bookmarks);
+    f.startPage = may(RoomPermission::StartPage);
+    f.backForward = may(RoomPermission::NavigateContent);
+    f.qrCode = hasRow && may(RoomPermission::QrCodes)
+        && (type == kContentTypeImage || type == kContentTypeWhiteboard || type == kContentTypeTaskList);
+    m_flags = f;
+
+    const auto put = [this](QMenu* menu, Command command, bool shown, bool enabled = true) {
+        if (!shown || !isBuilt(command))
+            return;
+        QAction* action = commandAction(command);
+        action->setEnabled(enabled);
+        menu->addAction(action);
+    };
+    m_viewMenu->addActions({ m_smallIconAct, m_largeIconAct });
+    if (f.backForward)
+        m_viewMenu->addAction(m_carouselAct);
+    m_menu->addMenu(m_viewMenu);
+    m_menu->addSeparator();
+    if (f.add) {
+        for (Command c : qAsConst(adds))
+            put(m_addMenu, c, true);
+        m_menu->addMenu(m_addMenu);
+    }
+    m_menu->addSeparator();
+    const bool pasteReady = clipboardHoldsContent();
+    put(m_menu, Command::Copy, f.copy, hasRow);
+    put(m_menu, Command::Paste, f.paste, pasteReady);
+    put(m_menu, Command::PasteAfter, f.pasteAfter, pasteReady);
+    m_menu->addSeparator();
+    put(m_menu, Command::Rename, f.rename);
+    if (f.qrCode) {
+        m_menu->addSeparator();
+        put(m_menu, Command::QrCode, true);
+    }
+    m_menu->addSeparator();
+    put(m_menu, Command::Close, f.close);
+    m_menu->addSeparator();
+    put(m_menu, Command::Export, f.exportItem);
+    put(m_menu, Command::Import, f.import);
+    m_menu->addSeparator();
+    put(m_menu, Command::ShareHandouts, f.shareHandouts);
+    put(m_menu, Command::StopSharingHandouts, f.stopSharingHandouts);
+    m_menu->addSeparator();
+    if (f.backForward)
+        m_menu->addActions({ m_backAct, m_forwardAct });
+    m_menu->addSeparator();
+    if (f.bookmarks) {
+        const Guid held = m_bookmarks.value(0);
+        m_bookmarkAct->setEnabled(hasRow && !isFolderType(type) && (!held.isNotNull() || !rowOf(held).isValid()));
+        m_goToBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
+        m_clearBookmarkAct->setEnabled(!m_bookmarks.isEmpty());
+        m_menu->addActions({ m_bookmarkAct, m_goToBookmarkAct, m_clearBookmarkAct });
+    }
+    m_menu->addSeparator();
+    put(m_menu, Command::SetStartPage, f.startPage, hasRow && !refusesStartPage(type));
+    put(m_menu, Command::ClearStartPage, f.startPage, m_startPageId.isNotNull());
+    m_menu->addSeparator();
+    put(m_menu, Command::Delete, f.deleteItem);
+    put(m_menu, Command::DeleteAll, f.deleteAll);
+    m_menu->addSeparator();
+    put(m_menu, Command::Convert, f.convert);
+    m_menu->addSeparator();
+    put(m_menu, Command::Properties, f.properties);
+    m_menu->addSeparator();
+    put(m_menu, Command::ClosePanel, true);
+    return f;
+}
+
+void ContentTree::showContextMenu(const QPoint& globalPos)
+{
+    const QPoint at = viewport()->mapFromGlobal(globalPos);
+    // Over the rows: the row under the pointer (none beside them); from elsewhere (the panel's menu
+    // button): the current row.
+    const QModelIndex row = viewport()->rect().contains(at) ? indexAt(at) : currentIndex();
+    m_menuRow = QPersistentModelIndex(row);
+    buildContextMenu(row);
+    const QModelIndex parent = row.isValid() ? row.parent() : QModelIndex();
+    const int rowsAtLevel = model() ? model()->rowCount(parent) : 0;
+    m_choiceOpen = true;
+    m_treeChangedWhileChoiceOpen = false;
+    // The room keeps changing the tree while the menu runs its own event loop.
+    QList<QMetaObject::Connection> watches;
+    if (QAbstractItemModel* rows = model()) {
+        const auto changed = [this] { m_treeChangedWhileChoiceOpen = true; };
+        watches << connect(rows, &QAbstractItemModel::rowsInserted, this, changed)
+                << connect(rows, &QAbstractItemModel::rowsRemoved, this, changed)
+                << connect(rows, &QAbstractItemModel::rowsMoved, this, changed)
+                << connect(rows, &QAbstractItemModel::modelReset, this, changed);
+    }
+    QAction* chosen = m_menu->exec(globalPos);
+    for (const QMetaObject::Connection& c : qAsConst(watches))
+        disconnect(c);
+    m_choiceOpen = false;
+    runChosen(chosen, m_menuRow, rowsAtLevel);
+}
+
+void ContentTree::runChosen(QAction* chosen, const QModelIndex& row, int rowsAtLevel)
+{
+    if (!chosen)
+        return;
+    if (chosen == commandAction(Command::ClosePanel)) {
+        emit closePanel();
+        return;
+    }
+    const bool mayAct
+        = m_room->hasPermission(RoomPermission::Handouts) || m_room->hasPermission(RoomPermission::ContentPanel);
+    const bool viewAction = chosen == m_smallIconAct || chosen == m_largeIconAct || chosen == m_carouselAct;
+    if (m_treeChangedWhileChoiceOpen) {
+        m_treeChangedWhileChoiceOpen = false;
+        if (viewAction && !mayAct)
+            chosen->setChecked(false);
+        new VDialog(nullptr, nullptr, gFullProductName,
+            tr("The content tree is being modified by another user.  Please wait a few minutes and try again."), this,
+            true);
+        return;
+    }
+    const QModelIndex parent = row.isValid() ? row.parent() : QModelIndex();
+    if (!mayAct || !model() || model()->rowCount(parent) != rowsAtLevel)
+        return;
+    // Back, Forward and Go to bookmark act through their own connections.
+    if (chosen == m_backAct || chosen == m_forwardAct || chosen == m_goToBookmarkAct)
+        return;
+    if (chosen == m_smallIconAct) {
+        checkViewAction(m_smallIconAct);
+        emit viewContentListSmallIcon();
+    } else if (chosen == m_largeIconAct) {
+        checkViewAction(m_largeIconAct);
+        emit viewContentListBigIcon();
+    } else if (chosen == m_carouselAct) {
+        if (m_room->hasPermission(RoomPermission::NavigateContent)) {
+            checkViewAction(m_carouselAct);
+            emit viewContentCoverFlow();
+        }
+    } else if (chosen == m_bookmarkAct) {
+        addBookmark(row);
+    } else if (chosen == m_clearBookmarkAct) {
+        requestClearBookmark(0);
+    } else {
+        runCommand(chosen, row);
+    }
+}
+
+void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
+{
+    const auto may = [this](RoomPermission p) { return m_room->hasPermission(p); };
+    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : kContentTypeEmpty;
+    Guid parent;
+    quint16 sortIndex = 0;
+    insertPosition(type, row, parent, sortIndex);
+    switch (Command(chosen->data().toInt())) {
+    case Command::Copy:
+        if (may(RoomPermission::ModifyContent))
+            copyToClipboard(row);
+        break;
+    case Command::Rename:
+        if (may(RoomPermission::ModifyContent))
+            startRename(row);
+        break;
+    case Command::Folder:
+        if (may(RoomPermission::ModifyContent))
+            openAddFolderDialog(parent, sortIndex);
+        break;
+    case Command::Notes:
+        if (may(RoomPermission::Notes))
+            createNotes(parent, sortIndex);
+        break;
+    case Command::TaskList:
+        if (may(RoomPermission::CreateTaskLists))
+            createTaskList(parent, sortIndex);
+        break;
+    case Command::Whiteboard:
+        if (may(RoomPermission::ModifyContent))
+            createWhiteboard(parent, sortIndex);
+        else
+            refuse(tr("Sorry, you do not have permission to do this right now."));
+        break;
+    case Command::Timer:
+        if (may(RoomPermission::CreateTimers))
+            openNewTimer(parent, sortIndex, TimerItem::kCentreArea);
+        break;
+    case Command::Table:
+        if (may(RoomPermission::TableShape))
+            createTableItem(parent, sortIndex);
+        break;
+    case Command::ShareHandouts:
+        if (may(RoomPermission::ModifyContent) && row.isValid())
+            m_room->shareHandoutsFolder(rowIdOf(row));
+        break;
+    case Command::StopSharingHandouts:
+        if (may(RoomPermission::ModifyContent) && row.isValid())
+            m_room->stopSharingHandoutsFolder(rowIdOf(row));
+        break;
+    case Command::Delete:
+        if (may(RoomPermission::DeleteContent) && row.isValid())
+            confirmDelete(row);
+        break;
+    case Command::DeleteAll:
+        onDeleteAll();
+        break;
+    case Command::Close:
+        if (may(RoomPermission::NavigateContent))
+            closeItemView(row);
+        break;
+    case Command::SetStartPage:
+        onSetStartPage(row);
+        break;
+    case Command::ClearStartPage:
+        onClearStartPage();
+        break;
+    case Command::QrCode:
+        if (may(RoomPermission::QrCodes) && row.isValid())
+            onGetQrCode(row.data(Qt::DisplayRole).toString(), row.data(kContentIdRole).toString());
+        break;
+    case Command::Properties:
+        if (row.isValid())
+            openProperties(row);
+        break;
+    case Command::Convert:
+        if (may(RoomPermission::ModifyContent)) {
+            UserPrefs prefs;
+            prefs.load();
+            if (row.data(Qt::DisplayRole).toString().endsWith(QLatin1String("pdf"), Qt::CaseInsensitive))
+                requestPdfConversion(rowIdOf(row), prefs.uploadOriginalContent);
+        }
+        break;
+    case Command::Paste:
+    case Command::PasteAfter:
+    case Command::Export:
+    case Command::Import:
+    case Command::ClosePanel:
+        break;
+    }
+}
+
+void ContentTree::openProperties(const QModelIndex& row)
+{
+    const int type = row.data(kContentTypeRole).toInt();
+    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
+        && m_room->hasPermission(RoomPermission::CreateTimers))
+        openTimerProperties(rowIdOf(row));
+}
+
+bool ContentTree::refuse(const QString& text)
+{
+    new VDialog(nullptr, nullptr, gFullProductName, text, this, true);
+    return false;
+}
+
+// ---- Copy ----
+
+void ContentTree::copyToClipboard(const QModelIndex& row)
+{
+    QApplication::clipboard()->clear(QClipboard::Clipboard);
+    if (!row.isValid())
+        return;
+    DBItem item;
+    item.itemID = rowIdOf(row);
+    if (!m_room->getItem(item))
+        return;
+    auto* content = new ItemContent;
+    if (content->load(*m_room, item, true) >= 1) {
+        content->release();
+        refuse(tr("Try your copy again.  Palvek was busy gathering your file(s)."));
+        return;
+    }
+    auto* mime = new MyMimeData(tempFolder());
+    mime->setContent(window(), content, item.type);
+    content->release();
+    ObjMsg record(OP_CONTENT);
+    item.write(record);
+    record.finalize();
+    mime->setData(QString::fromLatin1(kContentDragFormat),
+        QByteArray(reinterpret_cast<const char*>(record.buffer()), int(record.end())));
+    QApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+void ContentTree::requestPdfConversion(const Guid& itemId, bool keepUploadedFile)
+{
+    if (!itemId.isNotNull()) {
+        qCInfo(logCategoryContent) << "Request PDF conversion with NULL id.  Suspect this is a defect.)";
+        return;
+    }
+    DBItem item;
+    item.itemID = itemId;
+    if (!m_room->getItem(item)) {
+        qCInfo(logCategoryContent).noquote()
+            << "PDF conversion not requested since item is no longer in cache.  PDF itemID=" + itemId.toQString();
+        return;
+    }
+    m_room->convertPdfItem(itemId, keepUploadedFile ? 1 : 0);
+}
+
+// ---- QR code ----
+
+void ContentTree::onGetQrCode(const QString& name, const QString& guidText)
+{
+    qCInfo(logCategoryContent).noquote() << "onGetQrCode: " + name + QLatin1Char(' ') + guidText;
+    QrCodeDialog dialog(name, guidText, this);
+    dialog.exec();
+}
