@@ -1911,4 +1911,15 @@ private:
     QPointer<QWidget> m_tileParent;
     bool m_nextShareFit = false;
     bool m_hasNextShareFit = false;
+
+    // ---- The whiteboard on the stage (roomWidgetWhiteBoard.cpp) ----
+public:
+    WhiteBoard* whiteBoardView() const override { return m_whiteBoardView; }
+    // The board took a text box: the stage's text tool is off again.
+    void onWhiteBoardTextStarted() override;
+
+private:
+    // The room's one board, given to the centre stage.
+    void buildWhiteBoard();
+    WhiteBoard* m_whiteBoardView = nullptr;
 };
