@@ -111,6 +111,7 @@ WhiteBoard::WhiteBoard(WhiteBoardHost* host, QWidget* parent)
     m_waitTimer.setInterval(kWaitTimerMs);
     connect(&m_waitTimer, &QTimer::timeout, this, &WhiteBoard::onWaitTimer);
 
+    setAccessibleName(tr("Whiteboard"));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

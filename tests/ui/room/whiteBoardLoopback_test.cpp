@@ -197,14 +197,14 @@ TEST_F(WhiteBoardLoopbackTest, BothBoardsShowTheSameDrawing)
     for (const QPoint& p : text->annotation().points)
         textLine += QStringLiteral(" %1,%2").arg(p.x()).arg(p.y());
     fire(text->textTimer());
+    fire(boardA()->thumbnailTimer());
 
     const QMap<QByteArray, QString> drawn = contentsOf(boardA());
     ASSERT_EQ(drawn.size(), 3);
     EXPECT_EQ(
         drawn.value(QByteArray(reinterpret_cast<const char*>(textId.bytes), 16)), textLine + QStringLiteral(" Hi"));
     ASSERT_TRUE(runUntil([&] { return contentsOf(boardB()) == drawn; })) << "B shows what A drew";
-    // A's thumbnail goes to the room a second after the last change.
-    fire(boardA()->thumbnailTimer());
+    // A's thumbnail, due a second after the last change, is in the room.
     ASSERT_TRUE(runUntil([&] {
         for (const DBSubItem& sub : stored())
             if (sub.type == 2)
@@ -256,8 +256,10 @@ TEST_F(WhiteBoardLoopbackTest, BothBoardsShowTheSameDrawing)
 
     // A erases all: both boards empty, the thumbnail stays in the room.
     boardA()->eraseAllAnnotations();
-    ASSERT_TRUE(
-        runUntil([&] { return boardA()->annotationItems().isEmpty() && boardB()->annotationItems().isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return boardA()->annotationItems().isEmpty() && boardB()->annotationItems().isEmpty();
+    })) << boardA()->annotationItems().size()
+        << " " << boardB()->annotationItems().size() << " " << stored().size();
     ASSERT_TRUE(runUntil([&] {
         for (const DBSubItem& sub : stored())
             if (sub.type != 2)
