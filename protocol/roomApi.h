@@ -731,8 +731,17 @@ public:
     void stopSharingHandoutsFolder(const Guid& itemId);
     void addAnnotation(const Annotation& annotation, const Guid& whiteboardId, DBData* data);
     void modifyAnnotation(const Annotation& annotation, const Guid& whiteboardId, DBData* data, bool save);
+    // An annotation keeps at most this many points (the stored count is 16 bits).
+    static constexpr int kMaxAnnotationPoints = 65535;
     // The stored form of a whiteboard annotation: a whole finalised message.
     static QByteArray annotationBlob(const Annotation& annotation);
+    // Reads a stored annotation body into the record; fields the body lacks take their defaults (rotation
+    // and, but for texts, the font size keep what the record holds).
+    static void readAnnotationBody(const uint8_t* blob, int32_t size, Annotation& annotation);
+    // A whiteboard's stacking order, bottom first, as its board record stores it.
+    static QByteArray boardRecordBlob(const QList<Guid>& ids);
+    // False for an empty blob or a bad header; the ids are bounded by the bytes present.
+    static bool readBoardRecord(const uint8_t* blob, int32_t size, QList<Guid>& ids);
     void forgetItem(const Guid& itemId);
     void addToContentTotal(const Guid& itemId);
     void subtractFromContentTotal(const Guid& itemId);

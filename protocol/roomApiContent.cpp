@@ -60,8 +60,6 @@ constexpr int64_t kSlowDownloadMs = 30000;
 // Smallest wire sizes, for bounding counts against the bytes left.
 constexpr int64_t kGuidBytes = 16;
 constexpr int64_t kStringMinBytes = 4;
-// An annotation keeps at most this many points (the count is 16 bits).
-constexpr int kMaxAnnotationPoints = 65535;
 
 int64_t (*g_contentClock)() = nullptr;
 
@@ -492,34 +490,121 @@ QByteArray RoomApi::annotationBlob(const Annotation& a)
     msg.writeU8(a.green);
     msg.writeU8(a.blue);
     msg.writeString(a.text);
+    // The count is 16 bits: a longer stroke keeps its first points (the board ends strokes there).
     const int n = qMin(a.points.size(), kMaxAnnotationPoints);
     msg.writeU16(n);
     for (int i = 0; i < n; ++i) {
         msg.writeU16(a.points.at(i).x());
         msg.writeU16(a.points.at(i).y());
     }
+    // baseScale belongs to the item on screen and is never stored.
     msg.writeDouble(a.rotation);
     msg.writeDouble(a.scale);
-    msg.writeDouble(a.baseScale);
+    msg.writeDouble(a.zoom);
     msg.writeU8(a.alpha);
     msg.writeString(a.extraText);
     msg.writeDouble(a.fontSize);
     msg.writeString(a.fontFamily);
-    msg.writeString(a.fontStyle);
     msg.writeString(a.fontWeight);
+    msg.writeString(a.fontStyle);
     msg.writeU8(a.background);
     msg.finalize();
     return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+}
+
+void RoomApi::readAnnotationBody(const uint8_t* blob, int32_t size, Annotation& a)
+{
+    // Bodies come from other participants and may end anywhere: every field that is missing takes
+    // its default, a cut point list keeps its count with zeros.
+    ObjMsg msg(blob, size);
+    msg.rewindPayload();
+    msg.readGuid(a.id);
+    uint8_t byte = 0;
+    if (msg.readU8(byte))
+        a.kind = byte;
+    msg.readU8(a.red);
+    msg.readU8(a.green);
+    msg.readU8(a.blue);
+    a.text = msg.readString();
+    uint16_t n = 0;
+    msg.readU16(n);
+    a.points.resize(n);
+    for (int i = 0; i < n; ++i) {
+        uint16_t x = 0;
+        uint16_t y = 0;
+        msg.readU16(x);
+        msg.readU16(y);
+        a.points[i] = QPoint(int16_t(x), int16_t(y));
+    }
+    msg.readDouble(a.rotation);
+    a.scale = 1.0;
+    a.zoom = 1.0;
+    msg.readDouble(a.scale);
+    msg.readDouble(a.zoom);
+    a.alpha = 255;
+    if (msg.readU8(byte) && byte != 0)
+        a.alpha = byte;
+    a.extraText = msg.readString();
+    if (!msg.readDouble(a.fontSize) && a.kind == Annotation::KindText) {
+        // Old text bodies kept the point size in the red byte, and were always black.
+        a.fontSize = a.red != 0 ? double(a.red) : 18.0;
+        a.red = a.green = a.blue = 0;
+        a.alpha = 255;
+    }
+    a.fontFamily = msg.readString();
+    if (a.fontFamily.isEmpty())
+        a.fontFamily = QStringLiteral("Calibri");
+    a.fontWeight = msg.readString();
+    if (a.fontWeight.isEmpty())
+        a.fontWeight = QStringLiteral("Normal");
+    a.fontStyle = msg.readString();
+    if (a.fontStyle.isEmpty())
+        a.fontStyle = QStringLiteral("Normal");
+    a.background = 1;
+    if (msg.readU8(byte))
+        a.background = byte != 0 ? 1 : 0;
+}
+
+QByteArray RoomApi::boardRecordBlob(const QList<Guid>& ids)
+{
+    ObjMsg msg(0);
+    msg.writeU32(uint32_t(ids.size()));
+    for (const Guid& id : ids)
+        msg.writeGuid(id);
+    msg.finalize();
+    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+}
+
+bool RoomApi::readBoardRecord(const uint8_t* blob, int32_t size, QList<Guid>& ids)
+{
+    ids.clear();
+    if (!blob || size <= 0)
+        return false;
+    ObjMsg msg(blob, size);
+    if (!msg.isValid())
+        return false;
+    msg.rewindPayload();
+    uint32_t n = 0;
+    if (!msg.readU32(n))
+        return false;
+    // The count comes from another participant: never more ids than the bytes hold.
+    n = uint32_t(qMin<int64_t>(n, msg.remaining() / kGuidBytes));
+    ids.reserve(int(n));
+    for (uint32_t i = 0; i < n; ++i) {
+        Guid id;
+        msg.readGuid(id);
+        ids.append(id);
+    }
+    return true;
 }
 
 DBSubItem* RoomApi::annotationSubItem(const Annotation& a, const Guid& whiteboardId, const DBData* data) const
 {
     const QByteArray blob = annotationBlob(a);
     auto* sub = new DBSubItem(a.id, whiteboardId, m_roomId, kTypeAnnotation, blob.constData(), blob.size());
-    if (data) {
-        sub->dataID = data->dataID;
-        sub->dataSize = data->size;
-    }
+    // Without a new block the annotation's own image block stays named, or a change would orphan it.
+    sub->dataID = data ? data->dataID : a.dataId;
+    sub->dataSize = data ? data->size : int32_t(a.dataSize);
     return sub;
 }
 

@@ -333,7 +333,8 @@ class Journey:
             if close:
                 p.click(close[0])
 
-        self.step("both content panels list the room's items; Cara opens the folder and chooses the notes")
+        self.step("both content panels list the room's items; Cara opens the folder, chooses the notes, then the "
+                  "whiteboard, which both stages show")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
             p.wait_for("the room's folder in the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
@@ -343,6 +344,10 @@ class Journey:
             self.check(self.content_row(cara, cara.nodes(), name) is not None, f"Cara's folder has no row {name!r}")
         cara.click(notes)
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Notes"))
+        # The whiteboard she chooses next comes up on both stages.
+        cara.click(self.content_row(cara, cara.nodes(), "Board"))
+        for p in (cara, dev):
+            self.settle_messages(p, lambda nodes, p=p: [n for n in self.in_room(p, nodes) if n.name == "Whiteboard"])
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
         self.done()

@@ -502,3 +502,232 @@ TEST(RoomApiContent, MultiMessageFuzzSeedsAreCurrent)
             { "cached-room-stage", stage + next + data + next + subItems + next + tree },
         });
 }
+
+// ---- Whiteboard sub-item bodies ----
+
+namespace {
+
+// A double as the body stores it: a signed count of millionths.
+uint64_t millionths(double v)
+{
+    return uint64_t(int64_t(v * 1000000.0));
+}
+
+Annotation sampleAnnotation()
+{
+    Annotation a;
+    a.id = guidOf(0x5a);
+    a.kind = Annotation::KindText;
+    a.red = 10;
+    a.green = 20;
+    a.blue = 30;
+    a.text = QStringLiteral("<b>hi</b>");
+    a.points = { QPoint(-5, 1200), QPoint(300, 40) };
+    a.rotation = 12.5;
+    a.scale = 1.5;
+    a.baseScale = 3.0;
+    a.zoom = 2.0;
+    a.alpha = 200;
+    a.extraText = QStringLiteral("x");
+    a.fontSize = 24.25;
+    a.fontFamily = QStringLiteral("Verdana");
+    a.fontWeight = QStringLiteral("Bold");
+    a.fontStyle = QStringLiteral("Italic");
+    a.background = 0;
+    return a;
+}
+
+Annotation readBody(const QByteArray& body, Annotation start = Annotation())
+{
+    RoomApi::readAnnotationBody(reinterpret_cast<const uint8_t*>(body.constData()), body.size(), start);
+    return start;
+}
+
+// The body of sampleAnnotation up to and including field `fields` (1-based), header included.
+QByteArray bodyUpTo(int fields)
+{
+    const QByteArray whole = RoomApi::annotationBlob(sampleAnnotation());
+    // Byte offsets after each field, counted from the field sizes.
+    const int afterPoints = 7 + 16 + 4 + 4 + 9 + 2 + 2 * 4;
+    const QList<int> ends { 7 + 16, 7 + 17, 7 + 18, 7 + 19, 7 + 20, 7 + 20 + 4 + 9, 7 + 20 + 4 + 9 + 2, afterPoints,
+        afterPoints + 8, afterPoints + 16, afterPoints + 24, afterPoints + 25, afterPoints + 30, afterPoints + 38 };
+    return whole.left(ends.at(fields - 1));
+}
+
+} // namespace
+
+// The stored body is pinned byte by byte: rotation, scale, zoom, then the weight before the style, and no
+// base scale.
+TEST(WhiteboardBody, WriterPutsTheFieldsInTheirStoredOrder)
+{
+    const QByteArray payload = PayloadWriter()
+                                   .guid(guidOf(0x5a))
+                                   .u8(6)
+                                   .u8(10)
+                                   .u8(20)
+                                   .u8(30)
+                                   .str(QStringLiteral("<b>hi</b>"))
+                                   .u16(2)
+                                   .u16(0xfffb)
+                                   .u16(1200)
+                                   .u16(300)
+                                   .u16(40)
+                                   .u64(millionths(12.5))
+                                   .u64(millionths(1.5))
+                                   .u64(millionths(2.0))
+                                   .u8(200)
+                                   .str(QStringLiteral("x"))
+                                   .u64(millionths(24.25))
+                                   .str(QStringLiteral("Verdana"))
+                                   .str(QStringLiteral("Bold"))
+                                   .str(QStringLiteral("Italic"))
+                                   .u8(0);
+    const QByteArray blob = RoomApi::annotationBlob(sampleAnnotation());
+    ASSERT_EQ(blob.size(), 7 + payload.size());
+    EXPECT_EQ(blob.mid(7).toHex(), payload.toHex());
+    // A whole finalised message of opcode 0.
+    ObjMsg parsed(reinterpret_cast<const uint8_t*>(blob.constData()), int32_t(blob.size()));
+    EXPECT_TRUE(parsed.isValid());
+    EXPECT_EQ(parsed.opcode(), 0);
+}
+
+TEST(WhiteboardBody, EveryFieldComesBack)
+{
+    const Annotation in = sampleAnnotation();
+    Annotation held;
+    held.baseScale = 4.0;
+    const Annotation out = readBody(RoomApi::annotationBlob(in), held);
+    EXPECT_EQ(out.id, in.id);
+    EXPECT_EQ(out.kind, 6);
+    EXPECT_EQ(out.red, 10);
+    EXPECT_EQ(out.green, 20);
+    EXPECT_EQ(out.blue, 30);
+    EXPECT_EQ(out.text, QStringLiteral("<b>hi</b>"));
+    EXPECT_EQ(out.points, (QVector<QPoint> { QPoint(-5, 1200), QPoint(300, 40) }));
+    EXPECT_DOUBLE_EQ(out.rotation, 12.5);
+    EXPECT_DOUBLE_EQ(out.scale, 1.5);
+    EXPECT_DOUBLE_EQ(out.zoom, 2.0);
+    EXPECT_DOUBLE_EQ(out.baseScale, 4.0) << "the base scale is never read";
+    EXPECT_EQ(out.alpha, 200);
+    EXPECT_EQ(out.extraText, QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(out.fontSize, 24.25);
+    EXPECT_EQ(out.fontFamily, QStringLiteral("Verdana"));
+    EXPECT_EQ(out.fontWeight, QStringLiteral("Bold"));
+    EXPECT_EQ(out.fontStyle, QStringLiteral("Italic"));
+    EXPECT_EQ(out.background, 0);
+}
+
+// Bodies written by older or other clients end early; what is missing takes the stored defaults.
+TEST(WhiteboardBody, ShortBodiesReadWithDefaults)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        uint8_t red;
+        int fields;
+        double fontSize;
+        uint8_t red2;
+        uint8_t alpha;
+    };
+    const Case cases[] = {
+        { "text without its size, red 24", 6, 24, 13, 24.0, 0, 255 },
+        { "text without its size, red 0", 6, 0, 13, 18.0, 0, 255 },
+        { "line without its size keeps the held size", 3, 24, 13, 30.0, 24, 200 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotation a = sampleAnnotation();
+        a.kind = c.kind;
+        a.red = c.red;
+        const QByteArray whole = RoomApi::annotationBlob(a);
+        Annotation held;
+        held.fontSize = 30.0;
+        const Annotation out = readBody(whole.left(bodyUpTo(c.fields).size()), held);
+        EXPECT_DOUBLE_EQ(out.fontSize, c.fontSize);
+        EXPECT_EQ(out.red, c.red2);
+        EXPECT_EQ(out.green, c.kind == 6 ? 0 : 20);
+        EXPECT_EQ(out.alpha, c.alpha);
+    }
+
+    // Ending right after the points.
+    Annotation held;
+    held.rotation = 33.0;
+    held.scale = 7.0;
+    held.zoom = 7.0;
+    held.alpha = 9;
+    held.fontFamily = QStringLiteral("Held");
+    held.background = 0;
+    const Annotation out = readBody(bodyUpTo(8), held);
+    EXPECT_EQ(out.points.size(), 2);
+    EXPECT_DOUBLE_EQ(out.rotation, 33.0);
+    EXPECT_DOUBLE_EQ(out.scale, 1.0);
+    EXPECT_DOUBLE_EQ(out.zoom, 1.0);
+    EXPECT_EQ(out.alpha, 255);
+    EXPECT_EQ(out.fontFamily, QStringLiteral("Calibri"));
+    EXPECT_EQ(out.fontWeight, QStringLiteral("Normal"));
+    EXPECT_EQ(out.fontStyle, QStringLiteral("Normal"));
+    EXPECT_EQ(out.background, 1);
+}
+
+TEST(WhiteboardBody, ZeroAlphaAndCutPointsAndLongStrokes)
+{
+    Annotation clear = sampleAnnotation();
+    clear.alpha = 0;
+    EXPECT_EQ(readBody(RoomApi::annotationBlob(clear)).alpha, 255);
+
+    // Cut after the first point's x: the count stands, the missing coordinates are 0.
+    const QByteArray cut = bodyUpTo(7) + RoomApi::annotationBlob(sampleAnnotation()).mid(bodyUpTo(7).size(), 2);
+    const Annotation out = readBody(cut);
+    EXPECT_EQ(out.points, (QVector<QPoint> { QPoint(-5, 0), QPoint(0, 0) }));
+
+    // The count is 16 bits: the first 65 535 points are kept.
+    Annotation stroke;
+    stroke.kind = Annotation::KindPencil;
+    for (int i = 0; i < 65537; ++i)
+        stroke.points.append(QPoint(i % 1000, i % 7));
+    const Annotation back = readBody(RoomApi::annotationBlob(stroke));
+    ASSERT_EQ(back.points.size(), 65535);
+    EXPECT_EQ(back.points.last(), QPoint(65534 % 1000, 65534 % 7));
+}
+
+TEST(WhiteboardBody, BoardRecordIsBoundedByItsBytes)
+{
+    const QList<Guid> ids { guidOf(1), Guid(), guidOf(3) };
+    const QByteArray blob = RoomApi::boardRecordBlob(ids);
+    EXPECT_EQ(blob.mid(7).toHex(), PayloadWriter().u32(3).guid(guidOf(1)).guid(Guid()).guid(guidOf(3)).data().toHex());
+    QList<Guid> read;
+    ASSERT_TRUE(RoomApi::readBoardRecord(reinterpret_cast<const uint8_t*>(blob.constData()), blob.size(), read));
+    EXPECT_EQ(read, ids);
+
+    // A count of a million over two ids' bytes, in a valid header.
+    ObjMsg lying(0);
+    lying.writeU32(1000000);
+    lying.writeGuid(guidOf(1));
+    lying.writeGuid(guidOf(2));
+    lying.finalize();
+    ASSERT_TRUE(RoomApi::readBoardRecord(lying.buffer(), lying.end(), read));
+    EXPECT_EQ(read, (QList<Guid> { guidOf(1), guidOf(2) }));
+
+    // A broken header or nothing at all is refused.
+    QByteArray broken = blob;
+    broken[0] = char(broken[0] ^ 0x55);
+    EXPECT_FALSE(RoomApi::readBoardRecord(reinterpret_cast<const uint8_t*>(broken.constData()), broken.size(), read));
+    EXPECT_FALSE(RoomApi::readBoardRecord(nullptr, 0, read));
+}
+
+TEST(WhiteboardBody, FuzzSeedsAreCurrent)
+{
+    Annotation pencil;
+    pencil.id = guidOf(0x61);
+    pencil.kind = Annotation::KindPencil;
+    pencil.points = { QPoint(1, 2), QPoint(3, 4), QPoint(-5, 1200) };
+    const QByteArray reader0(1, '\0');
+    const QByteArray reader1(1, '\1');
+    checkFuzzSeeds(QStringLiteral("annotationBody"),
+        {
+            { "text-body", reader0 + RoomApi::annotationBlob(sampleAnnotation()) },
+            { "pencil-body", reader0 + RoomApi::annotationBlob(pencil) },
+            { "text-body-without-size", reader0 + bodyUpTo(13) },
+            { "board-record", reader1 + RoomApi::boardRecordBlob({ guidOf(1), Guid(), guidOf(3) }) },
+        });
+}

@@ -630,9 +630,12 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
     case kOpLaunchForAll:
         onContent(from.roomId, from.userId, msg);
         break;
+    case OP_LASER_INPUT:
+        // Pointers show on everybody's whiteboard.
+        relayToOthers(from, msg, false);
+        break;
     case OP_KEYBD_INPUT:
-    case OP_MOUSE_INPUT:
-    case OP_LASER_INPUT: {
+    case OP_MOUSE_INPUT: {
         Member* presenter = member(from.roomId, m_presenters.value(from.roomId));
         if (presenter && presenter != &from)
             deliverTo(*presenter, wholeMessage(msg), false, msg.opcode() != OP_KEYBD_INPUT);

@@ -406,6 +406,10 @@ private:
 
     QMap<uint64_t, ContentStore> m_content;
     // ---- end of content store ----
+    // ---- whiteboard sub-items (roomWhiteboard.cpp) ----
+    // The codes of the whiteboard's sub-items; false for any other code.
+    bool onWhiteboardContent(uint64_t roomId, uint64_t userId, uint16_t code, ObjMsg& msg);
+    // ---- end of whiteboard sub-items ----
     // ---- timers (roomTimers.cpp) ----
 public:
     // A timer as the room keeps it; value is the minutes its state shows.

@@ -99,7 +99,8 @@ public:
     QWidget* whiteBoard() const { return m_whiteBoard; }
     // The whiteboard's drawing side; null while there is none.
     StageBoard* board() const { return m_whiteBoard ? m_board : nullptr; }
-    bool whiteBoardVisible() const { return m_whiteBoard && m_whiteBoard->isVisible(); }
+    // Shown on the stage, also while the stage itself is hidden (the stage shows because of it).
+    bool whiteBoardVisible() const { return m_whiteBoard && !m_whiteBoard->isHidden(); }
     QWidget* toolBar() const { return m_toolBar; }
 signals:
     // Print, export and paging were shown or hidden.

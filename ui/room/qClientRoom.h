@@ -14,6 +14,7 @@
 // queued messages with their payloads.
 #include "ui/models/roomModel.h"
 #include "ui/sharing/shareHost.h"
+#include "ui/sharing/whiteBoardHost.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -48,7 +49,9 @@ class QMenu;
 class ShareRegionWidget;
 struct RegionCapture;
 
-class QClientRoom : public QWidget, public RoomModel, public ShareHost {
+class WhiteBoard;
+
+class QClientRoom : public QWidget, public RoomModel, public ShareHost, public WhiteBoardHost {
     Q_OBJECT
 public:
     static constexpr int kConnectWatchdogMs = 90000;
@@ -386,4 +389,24 @@ public:
     void onVideoAnnotationDelAll(uint64_t videoOwner, uint16_t streamId) override;
     void onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem) override;
     // ---- end of annotations others draw on video tiles ----
+
+    // ---- The whiteboard's room (qClientRoomWhiteBoard.cpp) ----
+public:
+    // The room window's whiteboard; none here.
+    virtual WhiteBoard* whiteBoardView() const { return nullptr; }
+    RoomApi* boardRoom() override { return this; }
+    QStandardItem* boardContentRow(const Guid& itemId) override { return findContentItem(itemId); }
+    QStandardItem* boardUserRow(uint64_t userId) override { return findUserItem(userId); }
+    bool boardIsBookmarked(const Guid& itemId) override { return isBookmarked(itemId); }
+    void boardUpdateItemIcon(QStandardItem* row, const Guid& itemId) override { updateItemIcon(row, itemId); }
+    void boardSetStartPageIcon(QStandardItem* row) override { setStartPageIcon(row); }
+    // Sub-items, data blocks and pointers of the item the board shows go to the board.
+    void onSubItemAdded(const DBSubItem& subItem) override;
+    void onSubItemModified(const DBSubItem& subItem) override;
+    void onSubItemRemoved(const Guid& subItemId) override;
+    void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
+    void onDataDownloaded(DBData* data) override;
+    void onLaserInput(
+        uint16_t streamId, uint64_t targetUserId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t state) override;
+    // ---- end of the whiteboard's room ----
 };

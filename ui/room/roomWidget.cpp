@@ -138,6 +138,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     // Centre stage and video panel, and the chat tab with its chat and questions panes.
     buildVideoPanel();
+    buildWhiteBoard();
     buildChatTab();
 
     buildBreakoutPane();

@@ -1931,4 +1931,15 @@ public:
 
 private:
     QString m_waitingInvitationText;
+
+    // ---- The whiteboard on the stage (roomWidgetWhiteBoard.cpp) ----
+public:
+    WhiteBoard* whiteBoardView() const override { return m_whiteBoardView; }
+    // The board took a text box: the stage's text tool is off again.
+    void onWhiteBoardTextStarted() override;
+
+private:
+    // The room's one board, given to the centre stage.
+    void buildWhiteBoard();
+    WhiteBoard* m_whiteBoardView = nullptr;
 };

@@ -100,26 +100,12 @@ void paintCalligraphy(QPainter& painter, const Annotation& a, const Mapper& map,
     const Transformed t(painter, a, strokeCentre(a, map));
     painter.setPen(penOf(colour, 2));
     painter.setBrush(colour);
-    const bool thinOut = a.points.size() > 9;
-    QPoint prevB;
-    QPoint prevA;
-    for (int i = 0; i < a.points.size(); ++i) {
-        const QPoint p = map(a.points.at(i));
-        const QPoint b = p + QPoint(5, -5);
-        const QPoint an = p + QPoint(-5, 5);
-        QPolygon nib;
-        if (i == 0) {
-            nib << b << b + QPoint(5, 0) << an << an + QPoint(5, 0);
-        } else {
-            // Long strokes skip nibs that hardly moved: they add nothing but polygons to fill.
-            if (thinOut && std::abs(b.x() - prevB.x()) + std::abs(b.y() - prevB.y()) < 6)
-                continue;
-            nib << prevB << b << an << prevA;
-        }
+    QVector<QPoint> mapped;
+    mapped.reserve(a.points.size());
+    for (const QPoint& p : a.points)
+        mapped.append(map(p));
+    for (const QPolygon& nib : calligraphyNibs(mapped))
         painter.drawPolygon(nib, Qt::OddEvenFill);
-        prevB = b;
-        prevA = an;
-    }
     painter.setBrush(Qt::NoBrush);
 }
 
@@ -263,4 +249,30 @@ void paintAnnotation(QPainter& painter, const Annotation* a, int offsetX, int of
     }
     if (selected && frame && dynamic_cast<const MyAnnotation*>(a))
         paintSelectionFrame(painter, *a, map);
+}
+
+QVector<QPolygon> calligraphyNibs(const QVector<QPoint>& points)
+{
+    QVector<QPolygon> nibs;
+    const bool thinOut = points.size() > 9;
+    QPoint prevB;
+    QPoint prevA;
+    for (int i = 0; i < points.size(); ++i) {
+        const QPoint p = points.at(i);
+        const QPoint b = p + QPoint(5, -5);
+        const QPoint an = p + QPoint(-5, 5);
+        QPolygon nib;
+        if (i == 0) {
+            nib << b << b + QPoint(5, 0) << an << an + QPoint(5, 0);
+        } else {
+            // Long strokes skip nibs that hardly moved: they add nothing but polygons to fill.
+            if (thinOut && std::abs(b.x() - prevB.x()) + std::abs(b.y() - prevB.y()) < 6)
+                continue;
+            nib << prevB << b << an << prevA;
+        }
+        nibs.append(nib);
+        prevB = b;
+        prevA = an;
+    }
+    return nibs;
 }

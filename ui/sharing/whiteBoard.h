@@ -1,0 +1,223 @@
+#pragma once
+// The view of one whiteboard content item: its scene holds one item per annotation sub-item and one per
+// visible pointer of a participant. Everything drawn is stored in the room as sub-items of the item
+// (annotations, the stacking order, the thumbnail); the board keeps nothing of its own. The room window
+// shows one on its stage; exports build one off screen. GUI thread only.
+#include "base/guid.h"
+#include "store/dbItem.h"
+
+#include <QColor>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QTimer>
+
+class Annotation;
+class DBData;
+class QGraphicsPixmapItem;
+class QGraphicsSimpleTextItem;
+class RoomApi;
+class WhiteBoard;
+class WhiteBoardHost;
+class WhiteBoardItem;
+
+class GraphicsScene : public QGraphicsScene {
+    Q_OBJECT
+public:
+    explicit GraphicsScene(WhiteBoard* board);
+    bool event(QEvent* event) override;
+
+private:
+    WhiteBoard* m_board;
+};
+
+class WhiteBoard : public QGraphicsView {
+    Q_OBJECT
+public:
+    static constexpr double kDefaultWidth = 1024.0;
+    static constexpr double kDefaultHeight = 768.0;
+    static constexpr int kThumbnailMs = 1000;
+    static constexpr int kReloadZorderMs = 500;
+    static constexpr int kWaitTimerMs = 60;
+    // The stream number of whiteboard pointer messages.
+    static constexpr uint16_t kPointerStream = 7;
+
+    WhiteBoard(WhiteBoardHost* host, QWidget* parent = nullptr);
+    ~WhiteBoard() override;
+
+    // ---- Showing an item ----
+    void reset();
+    void showLoadingNotice(bool on);
+    bool isLoading() const { return m_loading; }
+    void setBackgroundPixmap(const QPixmap& pixmap, bool resize);
+    const QPixmap& backgroundPixmap() const { return m_background; }
+    void setFitToView(bool on);
+    bool fitToView() const { return m_fit; }
+    void setPointerType(int type);
+    int pointerType() const { return m_pointerType; }
+    // The item's sub-items already at hand are loaded; the others arrive through loadSubItem.
+    void setItemId(const Guid& itemId);
+    const Guid& itemId() const { return m_itemId; }
+    void setImageBased(bool on) { m_imageBased = on; }
+    bool imageBased() const { return m_imageBased; }
+    double boardWidth() const { return m_width; }
+    double boardHeight() const { return m_height; }
+    // The room window's screen scale; text items choose their point size by it.
+    void applyScaleFactor(double factor);
+    double uiScale() const;
+    // Where drawBackground puts the background pixmap.
+    QPointF backgroundOrigin() const;
+
+    // ---- Tools ----
+    void setSelectTool();
+    void setTextTool(bool on);
+    void setPencilTool(bool on);
+    void setHighlighterTool(bool on);
+    void setLineTool(bool on);
+    void setOvalTool(bool on);
+    void setFilledOvalTool(bool on);
+    void setSquareTool(bool on);
+    void setFilledSquareTool(bool on);
+    void setCalligraphyTool(bool on);
+    void setAnnotationColor(const QColor& colour) { m_colour = colour; }
+    const QColor& annotationColor() const { return m_colour; }
+    int tool() const { return m_tool; }
+    bool itemsLocked() const { return m_locked; }
+    bool isRendering() const { return m_rendering; }
+    const QPixmap& arrowImage() const { return m_arrow; }
+    void updateCursor();
+    // Room permission 37.
+    bool canAnnotate() const;
+
+    // ---- Selection ----
+    void setCurrentItem(WhiteBoardItem* item, bool force = false);
+    WhiteBoardItem* currentItem() const { return m_current; }
+    bool selectionContains(WhiteBoardItem* item);
+    const QList<WhiteBoardItem*>& selectionList() const { return m_selection; }
+    WhiteBoardItem* pendingItem() const { return m_pending; }
+    // Takes the item out of every list of the board (it is about to go).
+    void forgetItem(WhiteBoardItem* item);
+
+    // ---- Coordinates ----
+    QPoint toPerMille(const QPointF& boardPoint) const;
+    QPointF toBoardPoint(const QPoint& perMille) const;
+
+    // ---- Pointers ----
+    void showUserPointer(uint64_t userId, int x, int y, int type);
+    bool moveUserPointer(uint64_t userId, int x, int y, int type);
+    bool hasUserPointer(uint64_t userId) const;
+    void removeUserPointer(uint64_t userId);
+    WhiteBoardItem* userPointer(uint64_t userId) const;
+
+    // ---- Persistence ----
+    void loadSubItem(const DBSubItem& subItem, bool idsOnly);
+    void removeAnnotation(const Guid& annotationId);
+    void onItemDataDownloaded(DBData* data);
+    virtual void sendNewSubItem(const Annotation& annotation, DBData* data);
+    virtual void sendChangedSubItem(const Annotation& annotation, bool save);
+    void saveZorder();
+    void reloadZorder();
+    void bringToFront(WhiteBoardItem* item);
+    void sendToBack(WhiteBoardItem* item);
+    void applyImageData(DBData* data, WhiteBoardItem* item);
+    void growToImage(WhiteBoardItem* item);
+    bool isOriginalImage(WhiteBoardItem* item);
+    void attachBackground(WhiteBoardItem* item);
+    void detachBackground();
+    void createOriginalImageAnnotation();
+    void deleteItem(WhiteBoardItem* item);
+    void deleteSelected();
+    // A text box left empty: it goes from the board and, as it was stored when placed, from the room.
+    void discardTextItem(WhiteBoardItem* item);
+    void eraseAllAnnotations();
+    void scheduleThumbnail();
+    QPixmap thumbnailPixmap();
+    QPixmap renderToPixmap();
+    // PNG, or JPEG for a ".jpg" name; false when nothing was written.
+    bool saveImage(const QString& fileName);
+    // The name saveImage writes under, and whether as JPEG.
+    static QString imageFileName(const QString& fileName, bool* jpeg);
+
+    // The board's items, bottom first, pointers and the loading notice excluded.
+    QList<WhiteBoardItem*> annotationItems() const;
+    WhiteBoardItem* findItem(const Guid& annotationId) const;
+    const DBSubItem& boardRecord() const { return m_boardRecord; }
+    bool zorderReloadPending() const { return m_zorderPending; }
+    QTimer& thumbnailTimer() { return m_thumbnailTimer; }
+    QTimer& waitTimer() { return m_waitTimer; }
+    QTimer& zorderTimer() { return m_zorderTimer; }
+    double spinnerAngle() const { return m_spinnerAngle; }
+
+signals:
+    void pageLeft();
+    void pageRight();
+
+public slots:
+    void onWaitTimer();
+    void delayLoadZorder();
+    void onReloadZorder();
+    void updateThumbnail();
+
+protected:
+    virtual void currentItemChanged(WhiteBoardItem* item) { }
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    RoomApi* room() const;
+    void setDrawingTool(int kind, bool on);
+    void lockItems();
+    void unlockItems();
+    void applyFit();
+    void refreshView();
+    void raisePointers();
+    void renumber();
+    void dropPending();
+    void endStroke();
+    WhiteBoardItem* newAnnotationItem(int kind);
+    WhiteBoardItem* itemAt(const QPoint& viewPoint) const;
+    void sendLocalPointer(const QPointF& scenePoint);
+
+    WhiteBoardHost* m_host;
+    GraphicsScene* m_scene;
+    Guid m_itemId;
+    bool m_imageBased = false;
+    DBSubItem m_boardRecord;
+    double m_width = kDefaultWidth;
+    double m_height = kDefaultHeight;
+    QPixmap m_background;
+    bool m_fit = true;
+    int m_tool = 0;
+    QColor m_colour;
+    WhiteBoardItem* m_current = nullptr;
+    QList<WhiteBoardItem*> m_selection;
+    bool m_selectionMoved = false;
+    WhiteBoardItem* m_pending = nullptr;
+    QList<QPointF> m_strokePoints;
+    bool m_drawing = false;
+    bool m_locked = false;
+    bool m_rendering = false;
+    int m_pointerType = 0;
+    int m_pointerMoves = 0;
+    QPixmap m_arrow;
+    QPixmap m_spinnerPixmap;
+    bool m_loading = false;
+    QGraphicsPixmapItem* m_spinner = nullptr;
+    QGraphicsSimpleTextItem* m_notice = nullptr;
+    double m_spinnerAngle = 0.0;
+    QTimer m_waitTimer;
+    QTimer m_thumbnailTimer;
+    QTimer m_zorderTimer;
+    bool m_zorderPending = false;
+    QPointF m_pastePosition;
+    // Ctrl as the mouse event being handled carries it (the application's state may lag behind).
+    bool m_ctrlHeld = false;
+    double m_scale = 0.0;
+};

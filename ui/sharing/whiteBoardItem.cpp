@@ -1,0 +1,431 @@
+#include "ui/sharing/whiteBoardItem.h"
+
+#include "ui/sharing/annotationPainter.h"
+#include "ui/sharing/whiteBoard.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
+
+namespace {
+
+const QColor kHintColour(140, 140, 140);
+const QColor kSelectionColour(80, 80, 80);
+constexpr int kHighlighterAlpha = 120;
+constexpr int kHighlighterWidth = 16;
+constexpr int kBand = 10;
+
+} // namespace
+
+WhiteBoardItem::WhiteBoardItem(WhiteBoard* board)
+    : m_board(board)
+{
+    setPlainText(QStringLiteral("  "));
+    grabGesture(Qt::PinchGesture);
+    grabGesture(Qt::PanGesture);
+    grabGesture(Qt::SwipeGesture);
+    grabGesture(Qt::TapAndHoldGesture);
+    grabGesture(Qt::TapGesture);
+    setAcceptTouchEvents(true);
+    for (QTimer* t : { &m_usersTimer, &m_textTimer, &m_zoomTimer })
+        t->setSingleShot(true);
+    m_usersTimer.setInterval(kUsersTimerMs);
+    m_textTimer.setInterval(kTextTimerMs);
+    m_zoomTimer.setInterval(kZoomTimerMs);
+    connect(&m_usersTimer, &QTimer::timeout, this, &WhiteBoardItem::onUpdateUsersTimer);
+    connect(&m_textTimer, &QTimer::timeout, this, &WhiteBoardItem::onUpdateTextTimer);
+    connect(&m_zoomTimer, &QTimer::timeout, this, &WhiteBoardItem::onUpdateZoomTimer);
+}
+
+WhiteBoardItem::~WhiteBoardItem()
+{
+    stopTimers();
+}
+
+void WhiteBoardItem::setMovable(bool on)
+{
+    setFlags(on ? (ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsScenePositionChanges)
+                : GraphicsItemFlags());
+}
+
+void WhiteBoardItem::showHint()
+{
+    m_hint = true;
+    setPlainText(tr("Type here"));
+    setDefaultTextColor(kHintColour);
+}
+
+void WhiteBoardItem::refresh()
+{
+    setMovable(!(m_board->itemsLocked() || m_isPointer));
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    m_colour = QColor(m_annotation.red, m_annotation.green, m_annotation.blue, m_annotation.alpha);
+    // Texts are stored as markup but shown plain, in the annotation's own font and colour.
+    QString plain;
+    if (!m_annotation.text.isEmpty()) {
+        QTextDocument scratch;
+        scratch.setHtml(m_annotation.text);
+        plain = scratch.toPlainText();
+    }
+    if (plain.isEmpty()) {
+        showHint();
+    } else {
+        m_hint = false;
+        setPlainText(plain);
+        setDefaultTextColor(m_colour);
+    }
+    QFont font(m_annotation.fontFamily);
+    font.setPointSizeF(m_annotation.fontSize > 0 ? m_annotation.fontSize : 18.0);
+    const double factor = m_board->uiScale();
+    if (factor > 0 && factor != 1.0) {
+        // On a scaled screen the text keeps the height it has at scale 1.
+        const QFontMetrics metrics(font);
+        const int target = int(std::lround((metrics.ascent() + metrics.descent()) / factor));
+        for (int size = int(m_annotation.fontSize); size >= 6; --size) {
+            QFont trial(font);
+            trial.setPointSize(size);
+            const QFontMetrics m(trial);
+            if (m.ascent() + m.descent() <= target) {
+                font = trial;
+                break;
+            }
+        }
+    }
+    font.setBold(m_annotation.fontWeight.contains(QLatin1String("BOLD"), Qt::CaseInsensitive));
+    if (m_annotation.fontStyle.contains(QLatin1String("Italic"), Qt::CaseInsensitive))
+        font.setItalic(true);
+    setFont(font);
+    updateGeometry(true);
+    m_centre = QPointF(m_x + m_w / 2, m_y + m_h / 2);
+    m_savedPoints = m_annotation.points;
+}
+
+void WhiteBoardItem::updateGeometry(bool apply)
+{
+    prepareGeometryChange();
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    m_annotation.boundingBox(left, top, right, bottom);
+    const int width = right - left == 0 ? 1 : right - left;
+    const int height = bottom - top == 0 ? 1 : bottom - top;
+    const QPointF topLeft = m_board->toBoardPoint(QPoint(left, top));
+    const QPointF bottomRight = m_board->toBoardPoint(QPoint(left + width, top + height));
+    m_x = topLeft.x();
+    m_y = topLeft.y();
+    m_w = bottomRight.x() - topLeft.x();
+    m_h = bottomRight.y() - topLeft.y();
+    m_intWidth = int(m_w);
+    m_intHeight = int(m_h);
+    m_local = QRectF(QPointF(0, 0), QPointF(m_w - 1, m_h - 1));
+    setTransformOriginPoint((m_intWidth - 1) / 2, (m_intHeight - 1) / 2);
+    if (apply) {
+        m_placing = true;
+        setPos(m_x, m_y);
+        m_placing = false;
+        setRotation(m_annotation.rotation);
+        setScale(m_annotation.zoom * m_annotation.scale);
+    }
+    m_geometryKnown = true;
+}
+
+QRectF WhiteBoardItem::boundingRect() const
+{
+    if (m_annotation.kind == Annotation::KindText)
+        return QGraphicsTextItem::boundingRect();
+    return QRectF(-kBand, -kBand, m_w + 2 * kBand, m_h + 2 * kBand);
+}
+
+QPainterPath WhiteBoardItem::shape() const
+{
+    if (m_annotation.kind == Annotation::KindText)
+        return QGraphicsTextItem::shape();
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+void WhiteBoardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    if (m_annotation.kind == Annotation::KindText) {
+        QGraphicsTextItem::paint(painter, option, widget);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(boundingRect());
+    if (m_isPointer) {
+        paintPointer(painter);
+        painter->restore();
+        return;
+    }
+    const QVector<QPoint>& points = m_annotation.points;
+    if (points.size() >= 2) {
+        QVector<QPointF> local;
+        local.reserve(points.size());
+        const QPointF origin(m_x, m_y);
+        for (const QPoint& p : points)
+            local.append(m_board->toBoardPoint(p) - origin);
+        QPen pen(m_colour, 2);
+        pen.setCapStyle(Qt::FlatCap);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        switch (m_annotation.kind) {
+        case Annotation::KindPencil:
+        case Annotation::KindHighlighter: {
+            QPainterPath path(local.first());
+            for (int i = 1; i < local.size(); ++i)
+                path.lineTo(local.at(i));
+            if (m_annotation.kind == Annotation::KindHighlighter) {
+                QColor faint(m_colour);
+                faint.setAlpha(kHighlighterAlpha);
+                QPen wide(faint, kHighlighterWidth);
+                wide.setCapStyle(Qt::FlatCap);
+                painter->setPen(wide);
+            }
+            painter->drawPath(path);
+            break;
+        }
+        case Annotation::KindLine:
+            painter->drawLine(local.at(0), local.at(1));
+            break;
+        case Annotation::KindOval:
+            painter->drawEllipse(m_local);
+            break;
+        case Annotation::KindRectangle:
+            painter->drawRect(m_local);
+            break;
+        case Annotation::KindFilledOval:
+            painter->setBrush(m_colour);
+            painter->drawEllipse(m_local);
+            break;
+        case Annotation::KindFilledRectangle:
+            painter->fillRect(m_local, m_colour);
+            break;
+        case Annotation::KindImage:
+            if (!m_picture.isNull())
+                painter->drawPixmap(m_local, m_picture, QRectF(m_picture.rect()));
+            break;
+        case Annotation::KindCalligraphy: {
+            painter->setBrush(m_colour);
+            QVector<QPoint> whole;
+            whole.reserve(local.size());
+            for (const QPointF& p : qAsConst(local))
+                whole.append(p.toPoint());
+            for (const QPolygon& nib : calligraphyNibs(whole))
+                painter->drawPolygon(nib, Qt::OddEvenFill);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (isSelected() && !m_board->isRendering()) {
+        QPen dotted(kSelectionColour, 2, Qt::DotLine);
+        painter->setPen(dotted);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(-8, -8, m_w + 14, m_h + 14));
+    }
+    painter->restore();
+}
+
+void WhiteBoardItem::paintPointer(QPainter* painter)
+{
+    QFont font(QStringLiteral("Verdana"), 12);
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    painter->setPen(Qt::red);
+    const double r = m_w - 1;
+    const double b = m_h - 1;
+    const QPixmap& arrow = m_board->arrowImage();
+    switch (m_pointerStyle) {
+    case int(PointerStyle::RedDot): {
+        const QBrush previous = painter->brush();
+        painter->setBrush(Qt::red);
+        painter->drawEllipse(QRectF(r - 10, b - 22, 10, 10));
+        painter->setBrush(previous);
+        break;
+    }
+    case int(PointerStyle::Arrow):
+        painter->drawPixmap(QPointF(r - 14, b - 30), arrow);
+        break;
+    case int(PointerStyle::ArrowWithPicture): {
+        painter->drawPixmap(QPointF(r - 14, b - 30), arrow);
+        double nameY = b - 40;
+        if (!m_userPicture.isNull()) {
+            const QPointF at(r - m_userPicture.width() - 15, b - m_userPicture.height() - 20);
+            painter->drawPixmap(at, m_userPicture);
+            nameY = at.y() - 10;
+        }
+        const double nameWidth = QFontMetricsF(font).horizontalAdvance(m_userName);
+        painter->drawText(QPointF(qMax(0.0, r - nameWidth - 10), nameY), m_userName);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WhiteBoardItem::makePointer(uint64_t userId, const QString& name, const QPixmap& picture)
+{
+    m_isPointer = true;
+    m_userId = userId;
+    m_userName = name;
+    m_userPicture = picture;
+}
+
+void WhiteBoardItem::setEditing(bool on)
+{
+    if (!m_board->canAnnotate() || m_annotation.kind != Annotation::KindText)
+        return;
+    setMovable(true);
+    if (on) {
+        setTextInteractionFlags(Qt::TextEditorInteraction);
+        m_editing = true;
+        setFocus(Qt::OtherFocusReason);
+        setCursor(Qt::IBeamCursor);
+    } else {
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        m_editing = false;
+        clearFocus();
+        m_board->updateCursor();
+    }
+}
+
+void WhiteBoardItem::announceChange(bool now)
+{
+    if (now) {
+        // The saved change carries everything a pending live update would.
+        m_usersTimer.stop();
+        m_usersArmed = false;
+        m_board->sendChangedSubItem(m_annotation, true);
+        return;
+    }
+    if (m_usersArmed)
+        return;
+    m_usersArmed = true;
+    m_usersTimer.start();
+}
+
+void WhiteBoardItem::stopTimers()
+{
+    m_usersTimer.stop();
+    m_textTimer.stop();
+    m_zoomTimer.stop();
+    m_usersArmed = m_textArmed = m_zoomArmed = false;
+}
+
+void WhiteBoardItem::onUpdateUsersTimer()
+{
+    m_usersArmed = false;
+    m_board->sendChangedSubItem(m_annotation, false);
+}
+
+void WhiteBoardItem::onUpdateTextTimer()
+{
+    m_textArmed = false;
+    const QString plain = toPlainText();
+    m_annotation.text = plain.isEmpty() ? QString() : toHtml();
+    announceChange(true);
+    m_board->scheduleThumbnail();
+    if (plain.isEmpty() && !m_hint)
+        showHint();
+}
+
+void WhiteBoardItem::onUpdateZoomTimer()
+{
+    m_zoomArmed = false;
+    announceChange(true);
+}
+
+void WhiteBoardItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_pressed = true;
+    m_moved = false;
+    QGraphicsTextItem::mousePressEvent(event);
+    if (!m_isPointer && !m_board->itemsLocked() && m_board->tool() == 0)
+        m_board->setCurrentItem(this);
+}
+
+void WhiteBoardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsTextItem::mouseReleaseEvent(event);
+    m_pressed = false;
+    if (m_moved && !m_board->selectionList().contains(this)) {
+        announceChange(true);
+        m_board->scheduleThumbnail();
+    }
+    m_moved = false;
+}
+
+void WhiteBoardItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsTextItem::mouseDoubleClickEvent(event);
+    if (!m_board->itemsLocked() && m_board->canAnnotate())
+        setEditing(true);
+}
+
+void WhiteBoardItem::keyPressEvent(QKeyEvent* event)
+{
+    if (m_hint) {
+        m_hint = false;
+        setPlainText(QString());
+        setDefaultTextColor(m_colour);
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void WhiteBoardItem::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!m_board->canAnnotate())
+        return;
+    QGraphicsTextItem::keyReleaseEvent(event);
+    if (!m_textArmed) {
+        m_textArmed = true;
+        m_textTimer.start();
+    }
+}
+
+void WhiteBoardItem::focusOutEvent(QFocusEvent* event)
+{
+    QGraphicsTextItem::focusOutEvent(event);
+    setEditing(false);
+    if (!m_board->canAnnotate())
+        return;
+    if (toPlainText().isEmpty()) {
+        m_board->discardTextItem(this);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+}
+
+QVariant WhiteBoardItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged && !m_placing && m_geometryKnown && !m_isPointer) {
+        // A drag: the points follow the item's new place on the board.
+        const QPointF now = value.toPointF();
+        const QPoint from = m_board->toPerMille(QPointF(m_x, m_y));
+        const QPoint to = m_board->toPerMille(now);
+        const QPoint delta = to - from;
+        if (!delta.isNull()) {
+            m_annotation.moveBy(delta.x(), delta.y());
+            m_x = now.x();
+            m_y = now.y();
+            m_moved = true;
+            m_board->selectionContains(this);
+            announceChange(false);
+        }
+    }
+    return QGraphicsTextItem::itemChange(change, value);
+}

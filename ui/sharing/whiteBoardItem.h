@@ -1,0 +1,115 @@
+#pragma once
+// One annotation of a whiteboard as a scene item: strokes, lines, shapes, images and texts, and the
+// pointers of other participants. Texts use the scene's own text editing. The item reports its own
+// changes to the board, which stores them in the room. GUI thread only.
+#include "store/annotation.h"
+
+#include <QColor>
+#include <QGraphicsTextItem>
+#include <QPixmap>
+#include <QTimer>
+#include <QVector>
+
+class WhiteBoard;
+
+// How a remote participant's pointer is drawn.
+enum class PointerStyle { RedDot = 1, Arrow = 2, ArrowWithPicture = 3 };
+
+class WhiteBoardItem : public QGraphicsTextItem {
+    Q_OBJECT
+public:
+    static constexpr int kUsersTimerMs = 500;
+    static constexpr int kTextTimerMs = 600;
+    static constexpr int kZoomTimerMs = 5000;
+    // No resize handle.
+    static constexpr int kNoHandle = 8;
+
+    explicit WhiteBoardItem(WhiteBoard* board);
+    ~WhiteBoardItem() override;
+
+    Annotation& annotation() { return m_annotation; }
+    const Annotation& annotation() const { return m_annotation; }
+    // Applies the annotation to the item: flags, colour, text, font and geometry.
+    void refresh();
+    // The item rectangle from the points; apply also sets position, rotation and scale.
+    void updateGeometry(bool apply);
+    void setEditing(bool on);
+    bool isEditing() const { return m_editing; }
+    // now: stored at once with saving; otherwise one live update within 500 ms, without saving.
+    void announceChange(bool now);
+    void stopTimers();
+
+    bool hintShown() const { return m_hint; }
+    const QColor& displayColour() const { return m_colour; }
+    QRectF itemRect() const { return QRectF(m_x, m_y, m_w, m_h); }
+    const QPixmap& picture() const { return m_picture; }
+    void setPicture(const QPixmap& picture) { m_picture = picture; }
+    bool usersTimerArmed() const { return m_usersArmed; }
+    QTimer& usersTimer() { return m_usersTimer; }
+    QTimer& textTimer() { return m_textTimer; }
+    bool textTimerArmed() const { return m_textArmed; }
+
+    // Pointer items: a remote participant's pointer, never stored.
+    void makePointer(uint64_t userId, const QString& name, const QPixmap& picture);
+    bool isPointer() const { return m_isPointer; }
+    uint64_t pointerUser() const { return m_userId; }
+    const QString& pointerName() const { return m_userName; }
+    int pointerStyle() const { return m_pointerStyle; }
+    void setPointerStyle(int style) { m_pointerStyle = style; }
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void paintPointer(QPainter* painter);
+
+public slots:
+    void onUpdateUsersTimer();
+    void onUpdateTextTimer();
+    void onUpdateZoomTimer();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    void showHint();
+    void setMovable(bool on);
+
+    WhiteBoard* m_board;
+    Annotation m_annotation;
+    QColor m_colour;
+    double m_x = 0.0;
+    double m_y = 0.0;
+    double m_w = 100.0;
+    double m_h = 100.0;
+    int m_intWidth = 100;
+    int m_intHeight = 100;
+    QRectF m_local { 0, 0, 99, 99 };
+    QPixmap m_picture;
+    int m_handle = kNoHandle;
+    QPointF m_centre;
+    QVector<QPoint> m_savedPoints;
+    bool m_hint = true;
+    bool m_geometryKnown = false;
+    bool m_pressed = false;
+    bool m_moved = false;
+    bool m_editing = false;
+    bool m_usersArmed = false;
+    bool m_textArmed = false;
+    bool m_zoomArmed = false;
+    // Set while the item places itself, so that its own moves are not taken for a drag.
+    bool m_placing = false;
+    bool m_isPointer = false;
+    uint64_t m_userId = 0;
+    QString m_userName;
+    QPixmap m_userPicture;
+    int m_pointerStyle = 0;
+    QTimer m_usersTimer;
+    QTimer m_textTimer;
+    QTimer m_zoomTimer;
+};
