@@ -37,12 +37,12 @@ bool isPending(PendingFeature feature)
     case PendingFeature::ContentDeletion:
     case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
-    case PendingFeature::PhoneBridge:
     case PendingFeature::ConnectionSettings:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
+    case PendingFeature::PhoneBridge:
         break;
     }
     return false;
