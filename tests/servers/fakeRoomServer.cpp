@@ -463,6 +463,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes();
+    roomOpcodes << sipOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -697,6 +698,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onTimerMessage(from.roomId, from.userId, msg))
             break;
         if (onInviteMessage(from.roomId, from.userId, msg))
+            break;
+        if (onSipMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

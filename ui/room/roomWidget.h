@@ -1916,6 +1916,8 @@ private:
     bool m_hasNextShareFit = false;
 
     // ---- Audio bridge (roomWidgetSip.cpp) ----
+    friend class SipTestAccess;
+
 public:
     // What the bridge button and dialogs reach of the window.
     QWidget* sipParentWidget() override { return this; }

@@ -120,6 +120,7 @@ void RoomWidget::closeSipDialogs()
     SipAudioMain1* start = sipStartDialog();
     if (!start)
         return;
+    VLOG << QStringLiteral("%1: the bridge dialogs close").arg(roomServerLogText());
     if (SipAudioMain2* call = start->callDialog())
         call->onCloseButton();
     else

@@ -104,6 +104,7 @@ SipAudioMain1::SipAudioMain1(SipRoomHost* room, bool manageOnly, bool canUseBrid
         m_form.codeList, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SipAudioMain1::onSelectionChanged);
 
     setTitle(tr("Palvek Audio Conferencing"));
+    setWindowTitle(tr("Palvek Audio Conferencing"));
     adjustSize();
 
     const SipConference* account = firstAccount(m_room);

@@ -134,9 +134,11 @@ SipAudioMain2::SipAudioMain2(SipRoomHost* room, bool recording)
 {
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setTitle(tr("Making Call"));
+    setWindowTitle(tr("Making Call"));
     m_form.setupUi(mainWidget());
     if (m_recording) {
         setTitle(tr("Recording Dial-In Sequence"));
+        setWindowTitle(tr("Recording Dial-In Sequence"));
         m_form.conferenceCodeButton->setText(tr("Send") + QStringLiteral("\n") + tr("Conference Code"));
         m_form.leaderPinButton->setText(tr("Send") + QStringLiteral("\n") + tr("Leader Pin"));
         for (QWidget* w : std::initializer_list<QWidget*> { m_form.conferenceLabel, m_form.templateName,
@@ -382,6 +384,7 @@ void SipAudioMain2::onCloseButton()
     if (m_closing)
         return;
     m_closing = true;
+    VLOG << QStringLiteral("bridge call dialog closes (answered %1, pending %2)").arg(m_answered).arg(m_callPending);
     if (m_room)
         m_room->dropBridgeAudioStream();
     if (m_answered || m_callPending)

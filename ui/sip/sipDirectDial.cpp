@@ -70,6 +70,7 @@ SipDirectDial::SipDirectDial(SipAudioMain1* start)
 {
     m_form.setupUi(mainWidget());
     setTitle(tr("Palvek Direct Dial"));
+    setWindowTitle(tr("Palvek Direct Dial"));
     connect(m_form.makeCallButton, &QPushButton::clicked, this, &SipDirectDial::onMakeCallButton);
     connect(m_form.cancelButton, &QPushButton::clicked, this, &SipDirectDial::onCancelButton);
     connect(m_form.phoneNumber, &QLineEdit::textChanged, this, &SipDirectDial::onPhoneNumberChanged);
