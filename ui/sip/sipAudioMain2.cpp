@@ -86,6 +86,9 @@ void Ui::SipMain2::setupUi(QWidget* area)
     statusBox->setReadOnly(true);
     statusBox->setFocusPolicy(Qt::NoFocus);
     statusBox->setMaximumHeight(100);
+    // Wide enough for the longest status line on one line.
+    statusBox->setMinimumWidth(
+        statusBox->fontMetrics().horizontalAdvance(QStringLiteral("Sending Conference ID and Leader Pin")) + 40);
     mainLayout->addWidget(statusBox);
     auto* codeRow = new QHBoxLayout;
     conferenceCodeButton = toolButton(formText("Send conference\n code"), "conferenceCodeButton", area);

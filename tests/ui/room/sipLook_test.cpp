@@ -42,7 +42,7 @@ TEST(SipLookTest, BridgeButtonAndDialogPictures)
         room.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
         room.applyPermissions();
-        QWidget* bar = RoomWidgetTestAccess(&room).toolbarRow();
+        QWidget* bar = RoomWidgetTestAccess(&room).toolbarHolder();
         ASSERT_TRUE(room.sipButton()->isVisible());
         EXPECT_FALSE(testsupport::saveGrab(bar, QStringLiteral("sipTopBar-idle")).isEmpty());
 

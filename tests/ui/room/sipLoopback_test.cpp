@@ -76,6 +76,14 @@ protected:
         }
         ASSERT_TRUE(runUntil([&] { return a()->hasUser(kTwoClientFirstUser) && b()->hasUser(kTwoClientSecondUser); }));
         ASSERT_TRUE(runUntil([&] { return !a()->managerModel()->sipConfigs().empty(); }));
+        // The admission's room settings and the room server's permissions come over two links in either
+        // order: the rooms settle when no more permission runs come.
+        for (int settled = 0, tries = 0; settled < 2 && tries < 20; ++tries) {
+            const int runs = a()->permissionRuns() + b()->permissionRuns();
+            QTest::qWait(150);
+            settled = runs == a()->permissionRuns() + b()->permissionRuns() ? settled + 1 : 0;
+        }
+        ASSERT_TRUE(a()->hasPermission(RoomPermission::BridgeCalls) && b()->hasPermission(RoomPermission::BridgeCalls));
         for (RoomWidget* r : rooms) {
             r->setToolbarExpanded(true);
             r->applyPermissions();
@@ -125,6 +133,17 @@ protected:
         return callDialogOf(a());
     }
 
+    // Waits for the answer; a dialog that went meanwhile fails with what the client logged.
+    bool answered(SipAudioMain2* call)
+    {
+        QPointer<SipAudioMain2> watched(call);
+        if (runUntil([&] { return watched && watched->isAnswered(); }))
+            return true;
+        ADD_FAILURE() << (watched ? "not answered" : "the call dialog went") << "\n" << log.text().toStdString();
+        return false;
+    }
+
+    testsupport::LogCapture log;
     RecordingRoomHost hosts[2];
     QList<LoopSipRoom*> rooms;
     std::unique_ptr<TwoClientFixture> fixture;
@@ -132,7 +151,7 @@ protected:
 
 TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEndsIt)
 {
-    testsupport::LogCapture log;
+    log.clear();
     SipAudioMain2* call = callEntry(0);
     ASSERT_NE(call, nullptr);
     EXPECT_TRUE(call->isVisible());
@@ -143,7 +162,7 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_TRUE(b()->isP2PAllowed());
 
     // The gateway answers: the template goes out whole, once; the call runs on behind "Hide".
-    ASSERT_TRUE(runUntil([&] { return call->isAnswered(); }));
+    ASSERT_TRUE(answered(call));
     ASSERT_EQ(server().sipCalls().size(), 1);
     EXPECT_EQ(server().sipCalls()[0].userId, kTwoClientSecondUser);
     EXPECT_EQ(server().sipCalls()[0].fields, kEntryCall);
@@ -225,12 +244,12 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
 
 TEST_F(SipLoopbackTest, KeysGoOutOneByOneAndASecondAnswerChangesNothing)
 {
-    testsupport::LogCapture log;
+    log.clear();
     // The second entry has no template: nothing is dialled at the answer.
     SipAudioMain2* call = callEntry(1);
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->form().templateName->text(), QStringLiteral("Quiet"));
-    ASSERT_TRUE(runUntil([&] { return call->isAnswered(); }));
+    ASSERT_TRUE(answered(call));
     EXPECT_EQ(statusLines(call).last(), QStringLiteral("Sending Conference ID and Leader Pin"));
     server().sendSipAnswered(kTwoClientRoom, kTwoClientSecondUser);
     ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("bridge call answered again")) == 1; }));
@@ -289,7 +308,7 @@ TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClos
     server().setSipMode(FakeRoomServer::SipMode::Answer);
     call = callEntry(0);
     ASSERT_NE(call, nullptr);
-    ASSERT_TRUE(runUntil([&] { return call->isAnswered(); }));
+    ASSERT_TRUE(answered(call));
     QPointer<SipAudioMain2> watched(call);
     server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerWithoutBridge));
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 2; }));
@@ -303,8 +322,7 @@ TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClos
     ASSERT_TRUE(runUntil([&] { return a()->sipButton()->isVisible(); }));
     call = callEntry(0);
     ASSERT_NE(call, nullptr);
-    ASSERT_TRUE(runUntil([&] { return call->isAnswered(); }))
-        << statusLines(call).join(QLatin1Char('|')).toStdString() << " calls " << server().sipCalls().size();
+    ASSERT_TRUE(answered(call));
     a()->close();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 3; }));
 }
@@ -328,7 +346,7 @@ TEST_F(SipLoopbackTest, ADirectCallDialsTheTypedNumberAndReportsItsDisconnection
     EXPECT_EQ(server().sipCalls()[0].fields, QStringList({ "na", "na", "na", "na", "direct8+15551234567" }));
     EXPECT_TRUE(call->form().buttonBox->isVisible());
     EXPECT_TRUE(call->form().hideButton->isHidden());
-    ASSERT_TRUE(runUntil([&] { return call->isAnswered(); }));
+    ASSERT_TRUE(answered(call));
     // No template for a direct call.
     QTest::qWait(100);
     EXPECT_TRUE(keysOf(kTwoClientSecondUser).isEmpty());
