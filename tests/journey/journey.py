@@ -382,8 +382,8 @@ class Journey:
         self.step("Dev calls the room's audio bridge: answered, hidden and brought back, Cara sees the call, Dev hangs up")
         self.open_menu(dev, "Actions", "Join audio bridge")
         dev.press("Make Call", window="Palvek Audio Conferencing")
-        dev.wait_shown(says="call answered", window="Making Call")
-        dev.wait_shown(says="Sending Conference ID and Leader Pin", window="Making Call")
+        # Answered, the call runs on behind "Hide" (the status box's lines are not on the accessibility bus).
+        dev.wait_shown("push button", "Hide", window="Making Call")
         # Cara placed no call: her actions menu now offers the bridge, whose call runs for the whole room.
         person_menu = [n for n in self.in_room(cara, cara.nodes()) if n.role == "menu item" and n.name == "Actions"]
         if self.check(bool(person_menu), "Cara's room window has no Actions menu"):
