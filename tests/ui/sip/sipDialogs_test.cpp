@@ -68,9 +68,15 @@ TEST(SipDialogs, OnlyTheTwelveTouchToneKeysGoOutEachAsItsOwnMessage)
         QString key;
         bool sent;
     } cases[] = {
-        { QStringLiteral("1"), true }, { QStringLiteral("*"), true }, { QStringLiteral("#"), true },
-        { QStringLiteral("0"), true }, { QStringLiteral("9"), true }, { QStringLiteral("a"), false },
-        { QStringLiteral("P"), false }, { QString(), false }, { QStringLiteral("12"), false },
+        { QStringLiteral("1"), true },
+        { QStringLiteral("*"), true },
+        { QStringLiteral("#"), true },
+        { QStringLiteral("0"), true },
+        { QStringLiteral("9"), true },
+        { QStringLiteral("a"), false },
+        { QStringLiteral("P"), false },
+        { QString(), false },
+        { QStringLiteral("12"), false },
         { QStringLiteral("\u0661"), false },
     };
     QList<QStringList> expected;
