@@ -582,6 +582,11 @@ public slots:
 private:
     bool m_showUpdateInAbout = false;
     QString m_latestVersion;
+
+    // ---- Audio bridge (palvekSip.cpp) ----
+public:
+    // A room's bridge call starts or ends: the audio thread drops the bridge's stream (user 0).
+    void dropBridgeAudio() override;
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

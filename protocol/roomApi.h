@@ -311,6 +311,8 @@ public:
     void recheckP2PMode() { updateP2PMode(); }
     void setP2PAllowed(bool allowed);
     bool isP2PModeOn() const { return m_p2pModeOn; }
+    // Whether peer-to-peer media may run (off while a bridge call is placed).
+    bool isP2PAllowed() const { return m_p2pAllowed; }
     bool isPeerConnected() const { return m_peerConnected; }
     bool isP2PInitiator() const { return m_p2pInitiator; }
     bool p2pInviteReceived() const { return m_p2pInviteReceived; }

@@ -927,6 +927,8 @@ std::vector<Picture> pictures()
         icon(room + pair.light, 32, 32, pair.body, kRoomBlue, pair.stroke);
         icon(room + pair.dark, 32, 32, pair.body, kWhite, pair.stroke);
     }
+    // The bridge button while a bridge call of the room is active, one picture for light and dark rooms.
+    icon(room + "makecallON.png", 32, 32, kCall, kAccent, 2.0);
     // The hands-up list's mark of a raised hand.
     raw(room + "handupOn.png", 13, 20, 24, 24,
         QStringLiteral("<g transform=\"translate(-2 0)\">%1</g>").arg(glyph(kHand, "#D97A00", 2.4)));

@@ -471,6 +471,29 @@ class Journey:
         self.settle_messages(cara, lambda nodes: True, {"Recording complete": "Close"},
                              required=("Recording complete",))
 
+        self.step("Dev calls the room's audio bridge: answered, hidden and brought back, Cara sees the call, Dev hangs up")
+        self.open_menu(dev, "Actions", "Join audio bridge")
+        dev.press("Make Call", window="Palvek Audio Conferencing")
+        # Answered, the call runs on behind "Hide" (the status box's lines are not on the accessibility bus).
+        dev.wait_shown("push button", "Hide", window="Making Call")
+        # Cara placed no call: her actions menu now offers the bridge, whose call runs for the whole room.
+        person_menu = [n for n in self.in_room(cara, cara.nodes()) if n.role == "menu item" and n.name == "Actions"]
+        if self.check(bool(person_menu), "Cara's room window has no Actions menu"):
+            cara.click(person_menu[0])
+            try:
+                cara.wait_shown("menu item", "Join audio bridge")
+            except JourneyError:
+                self.check(False, "Cara's actions menu does not show the running bridge call")
+            cara.key("Escape")
+        dev.press("Hide", window="Making Call")
+        dev.wait_gone("push button", "Hang up", window="Making Call")
+        self.open_menu(dev, "Actions", "Join audio bridge")
+        dev.press("Hang up", window="Making Call")
+        dev.wait_gone("push button", "Hang up", window="Making Call")
+        dev.press("Close", window="Making Call")
+        dev.wait_gone(window="Making Call")
+        self.done()
+
         self.step("a failed microphone is shown off with the no-device text")
         mic = self.button(cara, "Microphone")
         if mic.checked:

@@ -471,8 +471,8 @@ void FakeRoomServer::installHandlers()
         OP_CANT_HEAR_UDP, OP_VIDEO_ANALYSIS_DATA };
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
-    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes()
-                << contentEditOpcodes();
+    roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes() << contentEditOpcodes()
+                << sipOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -714,6 +714,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onAnnotationMessage(from.roomId, from.userId, msg))
             break;
         if (onContentEditMessage(from.roomId, from.userId, msg))
+            break;
+        if (onSipMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

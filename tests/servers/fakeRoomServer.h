@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
@@ -483,4 +484,43 @@ private:
 
     QList<PdfConversion> m_pdfConversions;
     // ---- end of deleting, copying and converting content ----
+    // ---- audio bridge (roomSip.cpp) ----
+public:
+    // How the room's SIP gateway stand-in answers a call request (12300): answered (12303 to the caller,
+    // 12308 to every member), refused (12390 with the set codes, to the caller) or not at all.
+    enum class SipMode { Answer, Refuse, Silent };
+    struct SipCallRequest {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        QStringList fields; // gateway, transport, user, password, number
+    };
+    struct SipKeys {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        QString keys;
+    };
+    void setSipMode(SipMode mode, int32_t err1 = 0, uint32_t err2 = 0);
+    QList<SipCallRequest> sipCalls() const { return m_sipCalls; }
+    QList<SipKeys> sipKeys() const { return m_sipKeys; }
+    // The users whose hang-up (12333) was taken, in order.
+    QList<uint64_t> sipHangUps(uint64_t roomId) const { return m_sipHangUps.value(roomId); }
+    bool sipCallUp(uint64_t roomId) const { return m_sipCallsUp.contains(roomId); }
+    // Unasked: the answer again, an error to one member, the end of the room's call (12399 to everybody).
+    void sendSipAnswered(uint64_t roomId, uint64_t userId);
+    void sendSipCallError(uint64_t roomId, uint64_t userId, int32_t err1, uint32_t err2);
+    void endSipCall(uint64_t roomId);
+
+private:
+    static QList<uint16_t> sipOpcodes();
+    bool onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+
+    SipMode m_sipMode = SipMode::Answer;
+    int32_t m_sipErr1 = 0;
+    uint32_t m_sipErr2 = 0;
+    QList<SipCallRequest> m_sipCalls;
+    QList<SipKeys> m_sipKeys;
+    QMap<uint64_t, QList<uint64_t>> m_sipHangUps;
+    // Rooms with a call placed and not yet ended: only their hang-up ends a call.
+    QSet<uint64_t> m_sipCallsUp;
+    // ---- end of audio bridge ----
 };

@@ -18,6 +18,7 @@
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
 #include "ui/rooms/roomKeyDialogs.h"
+#include "ui/sip/sipRoomHost.h"
 
 #include <QColor>
 #include <QFont>
@@ -99,7 +100,9 @@ class RoomPeopleWidget;
 class RoomRecord;
 class RoomStageHost;
 class RoomTab;
+class SipAudioMain1;
 class SipBridgeButton;
+class SipVButton;
 class SoundPlayer;
 class StatusWidget;
 class ThemeCustomPopup;
@@ -141,7 +144,7 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom {
+class RoomWidget : public QClientRoom, public SipRoomHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -1942,4 +1945,42 @@ private:
     // The room's one board, given to the centre stage.
     void buildWhiteBoard();
     WhiteBoard* m_whiteBoardView = nullptr;
+
+    // ---- Audio bridge (roomWidgetSip.cpp) ----
+    friend class SipTestAccess;
+
+public:
+    // What the bridge button and dialogs reach of the window.
+    QWidget* sipParentWidget() override { return this; }
+    RoomApi* sipRoomApi() override { return this; }
+    MgrModel* sipMgrModel() const override;
+    SipAudioMain1* sipStartDialog() const override;
+    void setSipStartDialog(SipAudioMain1* dialog) override;
+    bool sipCallActive() const override { return m_sipCallActive; }
+    void setSipCallActive(bool active) override { m_sipCallActive = active; }
+    bool sipCallByOther() const override { return m_sipCallByOther; }
+    void setSipLevel(int level) override;
+    void dropBridgeAudioStream() override;
+    bool showActiveSipDialog() override;
+    SipVButton* sipButton() const;
+    QAction* joinBridgeAction() const { return m_joinBridgeAct; }
+    // The room server's answer to the call request (12303) and the call's state (12308, 12390, 12399).
+    void onSipAnswered() override;
+    void onSipCallState(ObjMsg* msg) override;
+
+private:
+    // The bridge button inside its level bar, in the top bar.
+    void buildSipButton();
+    // The call dialog closes through its Close (which hangs up), else the start dialog closes.
+    void closeSipDialogs();
+    void setSipButtonIcon(const QString& file);
+
+    // The start dialog goes before the rest of the window, while the window can still answer it.
+    struct SipStartDialogOwner {
+        QPointer<SipAudioMain1> dialog;
+        ~SipStartDialogOwner();
+    };
+    bool m_sipCallActive = false;
+    bool m_sipCallByOther = false;
+    SipStartDialogOwner m_sipStartDialog;
 };

@@ -686,7 +686,3 @@ void RoomWidget::enableAvControls(bool enable)
     if (m_healthButton)
         m_healthButton->update();
 }
-
-// ---- Receivers of other features ----
-
-void RoomWidget::onMakeSipCall() { }

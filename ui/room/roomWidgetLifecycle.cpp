@@ -525,6 +525,8 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     // empty notice.
     hideViews({ m_taskList.data(), m_hostedVideoView.data() });
     closeRecordingForWindowClose();
+    // A bridge call ends with the window.
+    closeSipDialogs();
     closeOpenDialogs();
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->hide();

@@ -57,10 +57,10 @@ bool RoomWidget::audioBridgeAllowed() const
 {
     if (isParticipant())
         return false;
-    // The manager's audio-bridge setting comes with the audio bridge; until then no bridge is set up.
-    const bool bridgeConfigured = false;
-    return hasPermission(RoomPermission::BridgeCalls)
-        || (hasPermission(RoomPermission::TelephoneBridge) && bridgeConfigured);
+    // A bridge needs a gateway to call through; a direct call needs none.
+    const MgrModel* model = managerModel();
+    const bool gateway = model && !model->sipConfigs().empty();
+    return (hasPermission(RoomPermission::TelephoneBridge) && gateway) || hasPermission(RoomPermission::BridgeCalls);
 }
 
 void RoomWidget::permissionHooks(int step)
@@ -86,6 +86,8 @@ void RoomWidget::permissionHooks(int step)
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
     case 27: // the audio-bridge dialogs
+        closeSipDialogs();
+        break;
     case 28: // the recording tool bar
     case 29: // the list of other rooms (MoveUsers)
     default:
@@ -331,7 +333,8 @@ void RoomWidget::applyPermissions()
     const bool bridge = audioBridgeAllowed();
     if (!bridge)
         permissionHooks(27);
-    showAction(m_joinBridgeAct, bridge);
+    // Another member's call stays reachable through the action, to hang it up from the bridge button.
+    showAction(m_joinBridgeAct, sipCallByOther() || bridge);
 
     // Recording.
     showAction(m_recordingControlsAct, recordingAllowed());

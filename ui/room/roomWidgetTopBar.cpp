@@ -286,14 +286,13 @@ void RoomWidget::createToolbarHolder()
     m_recordingStatusLabel->setFont(demiBold8);
     connect(m_recordingStatusLabel, &ClickableLabel::clicked, this, &RoomWidget::onRecordingStatusClicked);
 
-    // The third level bar holds the audio-bridge button once the bridge provides one.
+    // The third level bar holds the audio-bridge button.
     m_bridgeLevelBar = new VProgressBar(m_toolbarHolder);
     m_bridgeLevelBar->setOrientation(Qt::Vertical);
     m_bridgeLevelBar->setRange(0, 100);
     m_bridgeLevelBar->setValue(0);
     m_bridgeLevelBar->setFixedSize(40, 36);
-    if (m_sipButton)
-        connect(m_sipButton, &QPushButton::clicked, this, &RoomWidget::onMakeSipCall);
+    buildSipButton();
 
     m_deleteAllButton = button(
         tr("Delete all content"), QStringLiteral(":sharedWidgets/deleteAllwhite.png"), QSize(36, 36), QSize(24, 24));

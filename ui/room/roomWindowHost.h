@@ -138,4 +138,8 @@ public:
     // Voice detection on received audio, switched off while a task step records the user's voice.
     virtual void setVoiceDetection(bool on) { }
     // ---- end of room content ----
+    // ---- audio bridge (roomWidgetSip.cpp) ----
+    // Drops the bridge's received audio stream (user 0 of the audio thread) and the mixer's pending buffers.
+    virtual void dropBridgeAudio() { }
+    // ---- end of audio bridge ----
 };

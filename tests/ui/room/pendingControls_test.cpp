@@ -5,6 +5,7 @@
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/pendingFeature.h"
 #include "ui/room/customizeToolbarDlg.h"
+#include "ui/sip/sipVButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,13 +106,18 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "S&nap screen", "Transfer &file", "Invite by &email", "&Join audio bridge", "&Theme" }) {
+    for (const char* text : { "S&nap screen", "Transfer &file", "Invite by &email", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_FALSE(action->isVisible()) << text;
         action->setVisible(true);
         EXPECT_FALSE(action->isVisible()) << text;
     }
+    // The audio bridge is built: its action and button follow the bridge's availability alone.
+    QAction* joinBridge = actionNamed(room.get(), QStringLiteral("&Join audio bridge"));
+    ASSERT_TRUE(joinBridge);
+    EXPECT_FALSE(isHeldUntilBuilt(joinBridge));
+    EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(room->sipButton())));
     // Inviting contacts is built: its entry follows the permission and the contact list alone.
     QAction* inviteContact = actionNamed(room.get(), QStringLiteral("Invite &contact"));
     ASSERT_TRUE(inviteContact);

@@ -168,4 +168,8 @@ public:
     QList<bool> voiceDetection;
     void setVoiceDetection(bool on) override { voiceDetection.append(on); }
     // ---- end of room content ----
+    // ---- audio bridge ----
+    int bridgeAudioDrops = 0;
+    void dropBridgeAudio() override { ++bridgeAudioDrops; }
+    // ---- end of audio bridge ----
 };

@@ -1,0 +1,360 @@
+// Bridge calls between two room windows on the loopback servers: A (2002) calls through the bridge
+// configuration of the sign-on data, the room server's SIP stand-in answers, and B (2001) sees the call
+// and may end it. The keys, errors, hang-ups and closes go over the real room links.
+#include "sipSupport.h"
+#include "support/logCapture.h"
+#include "twoClient/twoClientFixture.h"
+#include "ui/foundation/sharedFonts.h"
+
+#include <QContextMenuEvent>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace siptest;
+using namespace roomtest;
+
+namespace {
+
+const std::initializer_list<RoomPermission> kCallerRights { RoomPermission::Speaker, RoomPermission::Microphone,
+    RoomPermission::People, RoomPermission::TelephoneBridge, RoomPermission::BridgeCalls };
+const std::initializer_list<RoomPermission> kCallerWithoutBridge { RoomPermission::Speaker, RoomPermission::Microphone,
+    RoomPermission::People };
+const std::initializer_list<RoomPermission> kOtherRights { RoomPermission::Speaker, RoomPermission::People,
+    RoomPermission::BridgeCalls };
+
+// The bridge of the sign-on data for 2002.
+const QStringList kEntryCall { QStringLiteral("sip.example.test"), QStringLiteral("TLS"), QStringLiteral("bridge-2002"),
+    QStringLiteral("gw-Secret-77"), QStringLiteral("+15550100") };
+
+class LoopSipRoom : public RoomWidget {
+public:
+    LoopSipRoom(RoomWindowHost* host, MgrModel* model, uint64_t userId)
+        : RoomWidget(SessionKindOrdinary, host, model, userId, QStringLiteral("Dev Test"), 1, -1)
+    {
+    }
+    ~LoopSipRoom() override { detachFromEngine(); }
+};
+
+class SipLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFullProductName = QStringLiteral("Ostrel Palvek");
+        PVQSettings s;
+        s.beginGroup(QStringLiteral("Settings"));
+        s.setValue(QStringLiteral("SipCodeListIndex"), 0);
+        s.setValue(QStringLiteral("DirectDialPhoneNumber"), QString());
+        s.endGroup();
+        fixture
+            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+                [this](VClientManager* session, uint64_t userId) {
+                    auto* room = new LoopSipRoom(&hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
+                    rooms << room;
+                    return room;
+                });
+        QString why;
+        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
+        for (ServerRoom& room : fixture->manager().data().rooms) {
+            if (room.roomId == kTwoClientRoom)
+                room.json.insert(QStringLiteral("members"),
+                    QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kOtherRights) },
+                        { QString::number(kTwoClientSecondUser), roomMemberEntry(1, kCallerRights) } });
+        }
+        FakeRoomServer& server = fixture->roomServer();
+        server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes(kOtherRights));
+        server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerRights));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
+            ASSERT_TRUE(fixture->enter(fixture->client(i), false, &why)) << why.toStdString();
+            ASSERT_TRUE(runUntil([&] {
+                RoomWidget* r = rooms.value(i);
+                return r && r->inRoom() && r->hasUser(fixture->userId(i)) && r->hasPermission(RoomPermission::People);
+            }));
+        }
+        ASSERT_TRUE(runUntil([&] { return a()->hasUser(kTwoClientFirstUser) && b()->hasUser(kTwoClientSecondUser); }));
+        ASSERT_TRUE(runUntil([&] { return !a()->managerModel()->sipConfigs().empty(); }));
+        // The admission's room settings and the room server's permissions come over two links in either
+        // order: the rooms settle when no more permission runs come.
+        for (int settled = 0, tries = 0; settled < 2 && tries < 20; ++tries) {
+            const int runs = a()->permissionRuns() + b()->permissionRuns();
+            QTest::qWait(150);
+            settled = runs == a()->permissionRuns() + b()->permissionRuns() ? settled + 1 : 0;
+        }
+        ASSERT_TRUE(a()->hasPermission(RoomPermission::BridgeCalls) && b()->hasPermission(RoomPermission::BridgeCalls));
+        for (RoomWidget* r : rooms) {
+            r->setToolbarExpanded(true);
+            r->applyPermissions();
+            r->resize(1000, 700);
+            r->show();
+        }
+        ASSERT_TRUE(runUntil([&] { return a()->sipButton()->isVisible() && b()->sipButton()->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        fixture->tearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    RoomWidget* a() { return roomOf(kTwoClientSecondUser); }
+    RoomWidget* b() { return roomOf(kTwoClientFirstUser); }
+    RecordingRoomHost& hostOf(RoomWidget* r) { return hosts[rooms.indexOf(static_cast<LoopSipRoom*>(r))]; }
+    RoomWidget* roomOf(uint64_t userId)
+    {
+        for (LoopSipRoom* r : rooms)
+            if (r->localUserId() == userId)
+                return r;
+        return nullptr;
+    }
+    FakeRoomServer& server() { return fixture->roomServer(); }
+    QStringList keysOf(uint64_t userId)
+    {
+        QStringList keys;
+        for (const auto& k : server().sipKeys())
+            if (k.userId == userId)
+                keys << k.keys;
+        return keys;
+    }
+    int hangUpsOf(uint64_t userId) { return server().sipHangUps(kTwoClientRoom).count(userId); }
+    SipAudioMain2* callDialogOf(RoomWidget* r)
+    {
+        return r->sipStartDialog() ? r->sipStartDialog()->callDialog() : nullptr;
+    }
+    // A's bridge button, then Make Call on the entry at that index; the call dialog once it is shown.
+    SipAudioMain2* callEntry(int index)
+    {
+        QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+        SipAudioMain1* start = a()->sipStartDialog();
+        if (!start || !start->isVisible())
+            return nullptr;
+        start->form().codeList->setCurrentIndex(index);
+        QTest::mouseClick(start->form().callButton, Qt::LeftButton);
+        return callDialogOf(a());
+    }
+
+    // Waits for the answer; a dialog that went meanwhile fails with what the client logged.
+    bool answered(SipAudioMain2* call)
+    {
+        QPointer<SipAudioMain2> watched(call);
+        if (runUntil([&] { return watched && watched->isAnswered(); }))
+            return true;
+        ADD_FAILURE() << (watched ? "not answered" : "the call dialog went") << "\n" << log.text().toStdString();
+        return false;
+    }
+
+    testsupport::LogCapture log;
+    RecordingRoomHost hosts[2];
+    QList<LoopSipRoom*> rooms;
+    std::unique_ptr<TwoClientFixture> fixture;
+};
+
+TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEndsIt)
+{
+    log.clear();
+    SipAudioMain2* call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    EXPECT_TRUE(call->isVisible());
+    EXPECT_FALSE(a()->sipStartDialog()->isVisible());
+    EXPECT_EQ(call->form().templateName->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(statusLines(call).value(0), QStringLiteral("making call"));
+    EXPECT_FALSE(a()->isP2PAllowed());
+    EXPECT_TRUE(b()->isP2PAllowed());
+
+    // The gateway answers: the template goes out whole, once; the call runs on behind "Hide".
+    ASSERT_TRUE(answered(call));
+    ASSERT_EQ(server().sipCalls().size(), 1);
+    EXPECT_EQ(server().sipCalls()[0].userId, kTwoClientSecondUser);
+    EXPECT_EQ(server().sipCalls()[0].fields, kEntryCall);
+    EXPECT_EQ(
+        statusLines(call), QStringList({ "making call", "call answered", "Sending Conference ID and Leader Pin" }));
+    ASSERT_TRUE(runUntil([&] { return keysOf(kTwoClientSecondUser).size() == 1; }));
+    EXPECT_EQ(keysOf(kTwoClientSecondUser), QStringList({ "PP123#PPPPP999#" }));
+    EXPECT_EQ(call->form().cancelButton->text(), QStringLiteral("Hide"));
+    EXPECT_TRUE(call->form().buttonBox->isHidden());
+    EXPECT_EQ(call->form().hideButton->text(), QStringLiteral("Show Dial Pad"));
+
+    // Every member hears that a call is active: the icon changes; B's click opens nothing.
+    ASSERT_TRUE(runUntil([&] { return a()->sipCallActive() && b()->sipCallActive(); }));
+    EXPECT_TRUE(b()->sipCallByOther());
+    EXPECT_FALSE(a()->sipCallByOther());
+    EXPECT_TRUE(b()->sipButton()->isBridgeConnected());
+    auto iconImage = [](QAbstractButton* button) { return button->icon().pixmap(QSize(24, 24)).toImage(); };
+    QPushButton activeLook;
+    activeLook.setIconSize(b()->sipButton()->iconSize());
+    setScaledButtonIcon(&activeLook, QStringLiteral(":sharedWidgets/images/room/makecallON.png"), b()->scaleFactor());
+    QPushButton idleLook;
+    idleLook.setIconSize(b()->sipButton()->iconSize());
+    setScaledButtonIcon(&idleLook, QStringLiteral(":sharedWidgets/images/room/call_v2.png"), b()->scaleFactor());
+    ASSERT_NE(iconImage(&activeLook), iconImage(&idleLook));
+    EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&activeLook));
+    // The bridge's level shows on the bar behind the button while the call runs.
+    SipTestAccess(a()).levelBar()->setValue(40);
+    QTest::mouseClick(b()->sipButton(), Qt::LeftButton);
+    b()->joinBridgeAction()->trigger();
+    EXPECT_EQ(b()->sipStartDialog(), nullptr);
+    EXPECT_EQ(server().sipCalls().size(), 1);
+
+    // A hides its call dialog; B hangs the call up from its bridge button's menu.
+    QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(call->isVisible());
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* act : menu->actions())
+                if (act->isVisible())
+                    offered << act->text();
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), b()->sipButton()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(b()->sipButton(), &menuEvent);
+    EXPECT_EQ(offered, QStringList({ "&Hang up active call" }));
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientFirstUser) == 1; }));
+
+    // The room's end of call shows A's call dialog again with the Close button; A hangs up its side.
+    ASSERT_TRUE(runUntil([&] { return call->isVisible() && !a()->sipCallActive(); }));
+    EXPECT_EQ(statusLines(call).last(), QStringLiteral("Audio Bridge Disconnected"));
+    EXPECT_EQ(call->form().cancelButton->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(call->form().hangUpButton->isHidden());
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
+    EXPECT_EQ(SipTestAccess(a()).levelBar()->value(), 0);
+    EXPECT_TRUE(a()->isP2PAllowed());
+    ASSERT_TRUE(runUntil([&] { return !b()->sipCallActive() && !b()->sipCallByOther(); }));
+    QPushButton idleThemeLook;
+    idleThemeLook.setIconSize(b()->sipButton()->iconSize());
+    setScaledButtonIcon(&idleThemeLook,
+        b()->darkTheme() ? QStringLiteral(":sharedWidgets/images/room/call_v2_white.png")
+                         : QStringLiteral(":sharedWidgets/images/room/call_v2.png"),
+        b()->scaleFactor());
+    EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&idleThemeLook));
+    EXPECT_FALSE(server().sipCallUp(kTwoClientRoom));
+    // A's hang-up after the end ends nothing more.
+    QTest::qWait(200);
+    EXPECT_EQ(server().sipHangUps(kTwoClientRoom).size(), 2);
+
+    // Close ends both dialogs; the gateway's password was never logged.
+    QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("gw-Secret-77")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("bridge-2002")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("attempting to call: +15550100")), 1);
+}
+
+TEST_F(SipLoopbackTest, KeysGoOutOneByOneAndASecondAnswerChangesNothing)
+{
+    log.clear();
+    // The second entry has no template: nothing is dialled at the answer.
+    SipAudioMain2* call = callEntry(1);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->form().templateName->text(), QStringLiteral("Quiet"));
+    ASSERT_TRUE(answered(call));
+    EXPECT_EQ(statusLines(call).last(), QStringLiteral("Sending Conference ID and Leader Pin"));
+    server().sendSipAnswered(kTwoClientRoom, kTwoClientSecondUser);
+    ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("bridge call answered again")) == 1; }));
+    EXPECT_EQ(statusLines(call).count(QStringLiteral("call answered")), 1);
+
+    // The dial pad and the keyboard: each key its own message, a letter nothing.
+    QTest::mouseClick(call->form().hideButton, Qt::LeftButton);
+    EXPECT_TRUE(call->form().buttonBox->isVisible());
+    EXPECT_EQ(call->form().hideButton->text(), QStringLiteral("Hide Dial Pad"));
+    QTest::mouseClick(call->form().key(QStringLiteral("1")), Qt::LeftButton);
+    QTest::keyClick(call, Qt::Key_Asterisk, Qt::NoModifier);
+    QTest::keyClick(call, 'a');
+    QTest::keyClick(call, Qt::Key_NumberSign, Qt::ShiftModifier);
+    QTest::mouseClick(call->form().key(QStringLiteral("0")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return keysOf(kTwoClientSecondUser).size() == 4; }));
+    EXPECT_EQ(keysOf(kTwoClientSecondUser), QStringList({ "1", "*", "#", "0" }));
+    EXPECT_EQ(statusLines(call).mid(3), QStringList({ "1", "*", "#", "0" }));
+    QTest::mouseClick(call->form().hideButton, Qt::LeftButton);
+    EXPECT_TRUE(call->form().buttonBox->isHidden());
+
+    // Hidden, the bridge button brings the same call dialog back.
+    QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(call->isVisible());
+    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    EXPECT_TRUE(call->isVisible());
+    EXPECT_EQ(callDialogOf(a()), call);
+    EXPECT_EQ(server().sipCalls().size(), 1);
+
+    // Escape hangs up, drops the bridge's stream and closes both dialogs.
+    const int drops = hostOf(a()).bridgeAudioDrops;
+    QTest::keyClick(call, Qt::Key_Escape);
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_FALSE(call->isVisible());
+    EXPECT_GT(hostOf(a()).bridgeAudioDrops, drops);
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !b()->sipCallActive(); }));
+}
+
+TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClosingWindow)
+{
+    server().setSipMode(FakeRoomServer::SipMode::Silent);
+    SipAudioMain2* call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(runUntil([&] { return server().sipCalls().size() == 1; }));
+    EXPECT_TRUE(call->isCallPending());
+    const int drops = hostOf(a()).bridgeAudioDrops;
+    QTest::keyClick(call, Qt::Key_Escape);
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_GT(hostOf(a()).bridgeAudioDrops, drops);
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The room's end of that call (12399) must reach A before the next call, which it would end too.
+    QTest::qWait(300);
+
+    // The bridge permissions withdrawn during a call close the call dialog with a hang-up.
+    server().setSipMode(FakeRoomServer::SipMode::Answer);
+    call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(answered(call));
+    QPointer<SipAudioMain2> watched(call);
+    server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerWithoutBridge));
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 2; }));
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_TRUE(!watched || !watched->isVisible());
+    EXPECT_FALSE(a()->sipButton()->isVisible());
+    EXPECT_FALSE(a()->joinBridgeAction()->isVisible());
+
+    // Back again, a call runs while the room window closes: the window's close hangs up.
+    server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerRights));
+    ASSERT_TRUE(runUntil([&] { return a()->sipButton()->isVisible(); }));
+    call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(answered(call));
+    a()->close();
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 3; }));
+}
+
+TEST_F(SipLoopbackTest, ADirectCallDialsTheTypedNumberAndReportsItsDisconnection)
+{
+    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    SipAudioMain1* start = a()->sipStartDialog();
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->form().directDialButton->isVisible());
+    QTest::mouseClick(start->form().directDialButton, Qt::LeftButton);
+    SipDirectDial* dial = start->directDial();
+    ASSERT_NE(dial, nullptr);
+    EXPECT_TRUE(dial->isVisible());
+    EXPECT_FALSE(start->isVisible());
+    QTest::keyClicks(dial->form().phoneNumber, QStringLiteral("(555) 123-4567"));
+    QTest::mouseClick(dial->form().makeCallButton, Qt::LeftButton);
+    SipAudioMain2* call = callDialogOf(a());
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(runUntil([&] { return server().sipCalls().size() == 1; }));
+    EXPECT_EQ(server().sipCalls()[0].fields, QStringList({ "na", "na", "na", "na", "direct8+15551234567" }));
+    EXPECT_TRUE(call->form().buttonBox->isVisible());
+    EXPECT_TRUE(call->form().hideButton->isHidden());
+    ASSERT_TRUE(answered(call));
+    // No template for a direct call.
+    QTest::qWait(100);
+    EXPECT_TRUE(keysOf(kTwoClientSecondUser).isEmpty());
+    server().sendSipCallError(kTwoClientRoom, kTwoClientSecondUser, 11, 0);
+    ASSERT_TRUE(runUntil([&] { return statusLines(call).last() == QStringLiteral("Call Disconnected"); }));
+    EXPECT_FALSE(call->isAnswered());
+    QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The room window's side of the audio bridge: the bridge button in the top bar, the start dialog it
+// builds, and the bridge call's state from the room server, which changes the button's icon and the join
+// action and reaches the open call dialog.
+#include "base/log.h"
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/vProgressBar.h"
+#include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
+#include "ui/sip/sipAudioMain1.h"
+#include "ui/sip/sipAudioMain2.h"
+#include "ui/sip/sipVButton.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+
+namespace {
+
+const QString kIdleIcon = QStringLiteral(":sharedWidgets/images/room/call_v2.png");
+const QString kIdleWhiteIcon = QStringLiteral(":sharedWidgets/images/room/call_v2_white.png");
+const QString kActiveIcon = QStringLiteral(":sharedWidgets/images/room/makecallON.png");
+
+} // namespace
+
+RoomWidget::SipStartDialogOwner::~SipStartDialogOwner()
+{
+    SipAudioMain1* d = dialog;
+    dialog = nullptr;
+    delete d;
+}
+
+void RoomWidget::buildSipButton()
+{
+    auto* button = new SipVButton(this, m_bridgeLevelBar);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setToolTip(tr("Join audio bridge"));
+    button->setAccessibleName(tr("Join audio bridge"));
+    button->setIcon(crispIcon(kIdleWhiteIcon));
+    button->setFixedSize(40, 36);
+    button->setIconSize(QSize(24, 24));
+    auto* layout = new QHBoxLayout(m_bridgeLevelBar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button);
+    m_sipButton = button;
+    connect(button, &QPushButton::clicked, this, &RoomWidget::onMakeSipCall);
+}
+
+SipAudioMain1* RoomWidget::sipStartDialog() const
+{
+    return m_sipStartDialog.dialog;
+}
+
+void RoomWidget::setSipStartDialog(SipAudioMain1* dialog)
+{
+    m_sipStartDialog.dialog = dialog;
+}
+
+SipVButton* RoomWidget::sipButton() const
+{
+    return static_cast<SipVButton*>(m_sipButton.data());
+}
+
+MgrModel* RoomWidget::sipMgrModel() const
+{
+    return managerModel();
+}
+
+void RoomWidget::setSipLevel(int level)
+{
+    if (m_bridgeLevelBar)
+        m_bridgeLevelBar->setValue(level);
+}
+
+void RoomWidget::dropBridgeAudioStream()
+{
+    if (host())
+        host()->dropBridgeAudio();
+}
+
+void RoomWidget::setSipButtonIcon(const QString& file)
+{
+    if (m_sipButton)
+        setScaledButtonIcon(m_sipButton, file, m_scaleFactor);
+}
+
+bool RoomWidget::showActiveSipDialog()
+{
+    SipAudioMain1* start = sipStartDialog();
+    if (!start)
+        return false;
+    if (SipAudioMain2* call = start->callDialog()) {
+        call->showRaiseActivate(false);
+        return true;
+    }
+    // The manager, the wizard and the Skype dialogs come with their own changes.
+    return false;
+}
+
+void RoomWidget::onMakeSipCall()
+{
+    if (isParticipant())
+        return;
+    if (SipAudioMain1* start = sipStartDialog()) {
+        if (showActiveSipDialog())
+            return;
+        setSipStartDialog(nullptr);
+        delete start;
+    } else if (m_sipCallByOther) {
+        // The running call is another member's.
+        return;
+    }
+    new SipAudioMain1(
+        this, false, hasPermission(RoomPermission::TelephoneBridge), hasPermission(RoomPermission::BridgeCalls));
+}
+
+void RoomWidget::closeSipDialogs()
+{
+    SipAudioMain1* start = sipStartDialog();
+    if (!start)
+        return;
+    VLOG << QStringLiteral("%1: the bridge dialogs close").arg(roomServerLogText());
+    if (SipAudioMain2* call = start->callDialog())
+        call->onCloseButton();
+    else
+        start->onCancelButton();
+}
+
+void RoomWidget::onSipAnswered()
+{
+    if (SipAudioMain1* start = sipStartDialog())
+        start->forwardAnswered();
+}
+
+void RoomWidget::onSipCallState(ObjMsg* msg)
+{
+    if (!msg)
+        return;
+    SipAudioMain1* start = sipStartDialog();
+    switch (msg->opcode()) {
+    case OP_SIP_CALL_ERROR: {
+        int32_t err1 = 0;
+        uint32_t err2 = 0;
+        if (!msg->readInt32(err1) || !msg->readU32(err2)) {
+            VLOG << QStringLiteral("bridge call error without its codes: dropped");
+            return;
+        }
+        if (start)
+            start->forwardCallError(err1, err2);
+        break;
+    }
+    case OP_SIP_CALL_ACTIVE:
+        if (!start)
+            m_sipCallByOther = true;
+        setSipButtonIcon(kActiveIcon);
+        if (m_joinBridgeAct && !isParticipant())
+            m_joinBridgeAct->setVisible(true);
+        m_sipCallActive = true;
+        break;
+    case OP_SIP_CALL_DONE: {
+        setSipLevel(0);
+        if (!start)
+            m_sipCallByOther = false;
+        setSipButtonIcon(m_darkTheme ? kIdleWhiteIcon : kIdleIcon);
+        m_sipCallActive = false;
+        if (start) {
+            showActiveSipDialog();
+            start->appendCallStatus(
+                start->directDialCall() ? tr("Call Disconnected") : tr("Audio Bridge Disconnected"));
+            start->forwardHangUp();
+        }
+        if (m_joinBridgeAct && (!audioBridgeAllowed() || !m_toolbarConfig.flag(ToolbarConfig::PhoneBridge)))
+            m_joinBridgeAct->setVisible(false);
+        break;
+    }
+    default:
+        break;
+    }
+}
