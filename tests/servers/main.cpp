@@ -16,6 +16,7 @@
 #include "servers/mgrCalls.h"
 #include "servers/mgrInviteEmails.h"
 #include "servers/mgrRoomKeyLists.h"
+#include "servers/mgrRoomKeys.h"
 #include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
 #include "twoClient/twoClientFixture.h"
@@ -112,7 +113,8 @@ int main(int argc, char** argv)
     installMgrInvitations(server);
     // Invitations by e-mail get their text, and the room's key dialogs their (at first empty) key lists.
     installMgrInviteEmails(server);
-    installMgrRoomKeyListAnswers(server);
+    // Quick keys for the key row stay as sign-on installed them.
+    installMgrRoomKeyListAnswers(server)->otherKinds = answerQuickKeyRequest;
     if (!server.start(options)) {
         std::fprintf(stderr, "cannot listen on %s (ports below 1024 need root or a private namespace)\n",
             qPrintable(address.toString()));
