@@ -9,6 +9,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/settings/settings.h"
 
@@ -174,6 +175,26 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
         EXPECT_EQ(window->emailChoiceReminder(), nullptr) << c.name;
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST_F(PalvekInviteEmails, ARoomWindowsInvitationByEmailShowsTheTextOverThatWindow)
+{
+    signOn();
+    setEmailChoice(3);
+    RoomWidget* room = window->createRoomWidget(2);
+    ASSERT_TRUE(room);
+    room->setRoomId(kRoomId);
+    room->show();
+    room->onInviteByEmail();
+    ASSERT_TRUE(runUntil([&] { return emails->requests.size() == 1; }));
+    EXPECT_EQ(emails->requests.first().roomId, kRoomId);
+    EXPECT_TRUE(emails->requests.first().keyText.isEmpty());
+    EXPECT_TRUE(emails->requests.first().jsonParams.isEmpty());
+    ASSERT_TRUE(runUntil([&] { return visibleTopLevel<InviteByEmailInvitationDetailsDlg>() != nullptr; }));
+    auto* details = visibleTopLevel<InviteByEmailInvitationDetailsDlg>();
+    EXPECT_EQ(details->parentWidget(), room);
+    EXPECT_EQ(details->form().textEdit_messageBody->toPlainText(), emails->body);
+    details->close();
 }
 
 TEST_F(PalvekInviteEmails, ASettingsWindowOpenedForTheChoiceRemindsWhenClosedWithoutOne)
