@@ -3,6 +3,7 @@
 // central area, the manager session it derives from, the sign-in flow, the theme and the tray icon.
 // The process entry (appMain) builds one at a time. GUI thread only.
 #include "app/qClientManager.h"
+#include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/rooms/roomKeyDialogs.h"
@@ -300,7 +301,36 @@ public slots:
     void onDragInviteWaitDialogClosed(AbstractDragInviteWaitDialog* dialog);
     void onInviteRoomDialogClosed(InviteRoomDialog* dialog);
 
+    // E-mail invitations: the room's invitation text is asked of the manager, and its answer goes out
+    // by the user's e-mail choice (asked for first when none is made).
+    void openEmailSettings(QWidget* asker) override;
+    void requestRoomInviteInfo(
+        uint64_t roomId, const QString& keyText, const QString& jsonParams, QWidget* asker) override;
+    void onRoomInviteInfo(uint16_t tag, uint64_t roomId, const QString& keyText, uint32_t count, const QString& subject,
+        const QString& body) override;
+    // The settings window closed: a choice asked for and still not made brings the reminder.
+    void remindEmailChoice();
+    SendEmailChoiceUndefinedDlg* emailChoiceReminder() const { return m_emailChoiceReminder; }
+    int pendingInviteInfoRequests() const { return m_inviteInfoRequests.size(); }
+
+public slots:
+    void onOpenEmailSettings(QWidget* asker);
+    void onSendPalvekEmails(const QStringList& emailAddresses, quint64 roomId, const QString& subject,
+        const QString& roomKey, const QString& jsonParams, QWidget* winParent);
+
 private:
+    struct InviteInfoRequest {
+        uint16_t tag = 0;
+        uint64_t roomId = 0;
+        QString keyText;
+        QString jsonParams;
+        QPointer<QWidget> parent;
+    };
+    QList<InviteInfoRequest> m_inviteInfoRequests;
+    uint16_t m_lastInviteInfoTag = 0;
+    bool m_emailChoiceRequested = false;
+    QPointer<QWidget> m_emailChoiceAsker;
+    QPointer<SendEmailChoiceUndefinedDlg> m_emailChoiceReminder;
     QList<InviteRoomDialog*> m_inviteRoomDialogs;
     QList<AbstractDragInviteWaitDialog*> m_waitDialogs;
 

@@ -1,18 +1,22 @@
 // The main window's invitations and moves: inviting the selected contacts into a private room, the wait
 // dialogs of a contact dragged into a room, invitations received, a contact's private room, moves by a
-// room's host and the sign-out's closing of every invitation dialog. GUI thread only.
+// room's host, the sign-out's closing of every invitation dialog, and e-mail invitations by the user's
+// e-mail choice. GUI thread only.
 #include "app/palvek.h"
 
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/dragInviteWaitDialog.h"
+#include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/invite/inviteRoomDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
 
+#include <QDesktopServices>
 #include <QTimer>
 
 namespace {
@@ -362,4 +366,110 @@ void Palvek::onBuddyListChanged()
     for (int i = 0; i < roomWindowCount(); ++i)
         if (RoomWidget* room = roomWindowAt(i))
             room->onContactListChanged();
+}
+
+// ---- E-mail invitations ----
+
+void Palvek::openEmailSettings(QWidget* asker)
+{
+    m_emailChoiceAsker = asker;
+    m_emailChoiceRequested = true;
+    onShowGeneralSettings(true);
+}
+
+void Palvek::onOpenEmailSettings(QWidget* asker)
+{
+    openEmailSettings(asker);
+}
+
+void Palvek::requestRoomInviteInfo(uint64_t roomId, const QString& keyText, const QString& jsonParams, QWidget* asker)
+{
+    InviteInfoRequest request;
+    // Tags start at 1; 0 never stands for a request of ours.
+    if (++m_lastInviteInfoTag == 0)
+        ++m_lastInviteInfoTag;
+    request.tag = m_lastInviteInfoTag;
+    request.roomId = roomId;
+    request.keyText = keyText;
+    request.jsonParams = jsonParams;
+    request.parent = asker;
+    m_inviteInfoRequests.append(request);
+    sendGetRoomInviteInfo(request.tag, roomId, language(), keyText, jsonParams);
+}
+
+void Palvek::onRoomInviteInfo(
+    uint16_t tag, uint64_t roomId, const QString& keyText, uint32_t, const QString& subject, const QString& body)
+{
+    QWidget* parent = this;
+    QString jsonParams;
+    for (int i = 0; i < m_inviteInfoRequests.size(); ++i) {
+        if (m_inviteInfoRequests.at(i).tag != tag)
+            continue;
+        const InviteInfoRequest request = m_inviteInfoRequests.takeAt(i);
+        jsonParams = request.jsonParams;
+        if (request.parent)
+            parent = request.parent;
+        break;
+    }
+    // The choice may have changed since the request went out.
+    const UserPrefs prefs = loadedPrefs();
+    switch (prefs.sendEmailChoice) {
+    case 0:
+        openEmailSettings(this);
+        break;
+    case 1:
+        // Subject and body go into the link encoded: no text of the server's can add a header field.
+        QDesktopServices::openUrl(mailLink({}, subject, body));
+        break;
+    case 2: {
+        auto* dialog = new InviteEmailAddressesDlg(parent, roomId, subject, keyText, jsonParams);
+        dialog->setDeleteOnClose();
+        connect(dialog, &InviteEmailAddressesDlg::send, this, &Palvek::onSendPalvekEmails);
+        break;
+    }
+    case 3: {
+        auto* dialog = new InviteByEmailInvitationDetailsDlg(parent, subject, body);
+        dialog->setDeleteOnClose();
+        connect(dialog, &InviteByEmailInvitationDetailsDlg::openGeneralSettings, this,
+            qOverload<>(&Palvek::onShowGeneralSettings));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->showRaiseActivate(false);
+        break;
+    }
+    default:
+        VLOG << QStringLiteral("Urecognized email option (%1) is not supported.").arg(prefs.sendEmailChoice);
+        break;
+    }
+}
+
+void Palvek::onSendPalvekEmails(const QStringList& emailAddresses, quint64 roomId, const QString& subject,
+    const QString& roomKey, const QString& jsonParams, QWidget* winParent)
+{
+    if (emailAddresses.isEmpty())
+        return;
+    for (const QString& address : emailAddresses)
+        sendEmailInviteToRoom(roomId, 0, address, language(), subject, QString(), roomKey, jsonParams);
+    const QString text = emailAddresses.size() == 1
+        ? tr("Palvek has sent an email invitation for this event to %0").arg(emailAddresses.first())
+        : tr("Palvek has sent email invitations for this event");
+    new VDialog(nullptr, nullptr, gFullProductName, text, winParent ? winParent : this, true);
+}
+
+void Palvek::remindEmailChoice()
+{
+    if (!m_emailChoiceRequested)
+        return;
+    QWidget* asker = m_emailChoiceAsker;
+    m_emailChoiceRequested = false;
+    m_emailChoiceAsker = nullptr;
+    if (loadedPrefs().sendEmailChoice != 0)
+        return;
+    VLOG << "onSettingsDlgClosed: email choice is still undefined.";
+    if (m_emailChoiceReminder)
+        m_emailChoiceReminder->close();
+    auto* reminder = new SendEmailChoiceUndefinedDlg(asker ? asker : this);
+    m_emailChoiceReminder = reminder;
+    connect(reminder, &SendEmailChoiceUndefinedDlg::openEmailSettings, this, &Palvek::onOpenEmailSettings);
+    reminder->setDeleteOnClose();
+    reminder->open();
 }

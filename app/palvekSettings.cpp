@@ -128,6 +128,7 @@ void Palvek::onChangeProfilePicture()
 void Palvek::onSettingsDlgClosed()
 {
     onCloseSettings();
+    remindEmailChoice();
     // Every open room reads the preferences again (its alerts and pop-ups follow what was saved).
     for (int i = 0; i < roomWindowCount(); ++i)
         roomWindowAt(i)->onSettingsDlgClosed();

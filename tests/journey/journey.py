@@ -550,6 +550,43 @@ class Journey:
             n for n in self.room(nodes) if n.box[2] > 100 and n.box[3] > 100])
         self.done()
 
+        self.step("Dev leaves the room; Cara drags Dev from her contacts onto her room window; Dev answers Yes "
+                  "and both people panes list him again")
+        dev_room = self.room(dev.nodes())[0]
+        dev.bring_to_front(dev_room)
+        dev.key("alt+F4")
+        dev.wait_for("Dev's room window closed", lambda nodes: not self.room(nodes))
+
+        def dev_listed(nodes):
+            return [n for n in self.in_room(cara, nodes) if n.role == "table cell" and n.name == "Dev Test"]
+
+        cara.wait_for("Dev gone from Cara's people pane", lambda nodes: not dev_listed(nodes))
+        cara.press("Contacts")
+        row = cara.wait_for("Dev in Cara's contacts", lambda nodes: [
+            n for n in nodes if n.role == "table cell" and n.name == "Dev Test" and n.window is not None
+            and n.window.role == "frame" and not ROOM_WINDOW.search(n.window.name)])[0]
+        # The drop lands on the room window's menu bar, right of its last menu: nothing there takes drops
+        # of its own, so the window does.
+        help_menu = [n for n in self.in_room(cara, cara.nodes()) if n.role == "menu item" and n.name == "Help"][0]
+        x0, y0 = row.centre
+        x1, y1 = help_menu.box[0] + help_menu.box[2] + 120, help_menu.centre[1]
+        cara.bring_to_front(row.window)
+        self.desk.xdotool("mousemove", "--sync", str(x0), str(y0))
+        self.desk.xdotool("mousedown", "1")
+        for i in range(1, 13):
+            self.desk.xdotool("mousemove", "--sync", str(x0 + (x1 - x0) * i // 12), str(y0 + (y1 - y0) * i // 12))
+        self.desk.xdotool("mouseup", "1")
+        self.settle_messages(dev, lambda nodes: bool(self.room(nodes)), {"is inviting you into a room": "Yes"},
+                             required=("is inviting you into a room",))
+        window = dev.wait_for("Dev's room window", self.room)[0]
+        dev.move_window(window, self.desk.WIDTH - 835, 420)
+        for p in (cara, dev):
+            p.wait_for("Dev in the people pane", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == "Dev Test"])
+        # Cara's wait for the answer ends when Dev enters.
+        cara.wait_gone(says="Waiting for")
+        self.done()
+
         self.step("sign-out returns to the sign-on page; Exit from the tray ends both with status 0")
         self.popup(dev, dev.wait_shown("push button", "Options"), "l")
         dev.wait_shown("text", "Email or key")

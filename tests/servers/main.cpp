@@ -14,6 +14,9 @@
 #include "servers/fakeManagerServer.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/mgrCalls.h"
+#include "servers/mgrInviteEmails.h"
+#include "servers/mgrRoomKeyLists.h"
+#include "servers/mgrRoomKeys.h"
 #include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
 #include "twoClient/twoClientFixture.h"
@@ -108,6 +111,10 @@ int main(int argc, char** argv)
     installMgrSignOn(server, signOn);
     // Two people signed on at it invite each other: invitations, declines and withdrawals are relayed.
     installMgrInvitations(server);
+    // Invitations by e-mail get their text, and the room's key dialogs their (at first empty) key lists.
+    installMgrInviteEmails(server);
+    // Quick keys for the key row stay as sign-on installed them.
+    installMgrRoomKeyListAnswers(server)->otherKinds = answerQuickKeyRequest;
     if (!server.start(options)) {
         std::fprintf(stderr, "cannot listen on %s (ports below 1024 need root or a private namespace)\n",
             qPrintable(address.toString()));

@@ -60,8 +60,13 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
         msg.readU8(request.kind);
         msg.readString();
         msg.readU16(request.count);
+        const bool listKind = request.kind == kPresentationKeys || request.kind == kPersistentKeys;
+        if (!listKind && answers->otherKinds) {
+            msg.rewindPayload();
+            return answers->otherKinds(link, msg);
+        }
         answers->requests << request;
-        if (request.kind == kPresentationKeys || request.kind == kPersistentKeys) {
+        if (listKind) {
             // A new pair replaces the room's keys of that kind; presentation keys last the asked minutes.
             const uint64_t expiry = request.kind == kPersistentKeys
                 ? 0

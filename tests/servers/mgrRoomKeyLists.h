@@ -26,6 +26,8 @@ struct RoomKeyAnswers {
     // The keys of kinds 4 and 5 by kind.
     QMap<uint8_t, QList<RoomKeyInfo>> lists;
     QList<Request> requests;
+    // When set, a 31182 of any other kind than 4 and 5 goes here instead (the key row's quick key).
+    FakeManagerServer::Handler otherKinds;
 };
 
 // Installs (and replaces) the handlers of 31182, 31184 and 31185.

@@ -60,26 +60,29 @@ QString fakeQuickKey(uint64_t roomId)
     return QStringLiteral("QK-%1").arg(roomId);
 }
 
+bool answerQuickKeyRequest(ServerLink& link, ObjMsg& msg)
+{
+    skipSessionHeader(msg);
+    uint64_t roomId = 0;
+    uint8_t kind = 0;
+    msg.readU64(roomId);
+    msg.readU8(kind);
+    auto* answer = new ObjMsg(OP_CREATE_ROOM_KEY_RESP);
+    answer->writeU64(signedOnUser(link));
+    answer->writeU16(0);
+    answer->writeU64(roomId);
+    answer->writeU8(kind);
+    answer->writeString(fakeQuickKey(roomId));
+    answer->writeInt64(fileTimeNow() + kFakeQuickKeyLifetimeSeconds * kFileTimeUnitsPerSecond);
+    link.send(answer);
+    return true;
+}
+
 void installMgrRoomKeys(FakeManagerServer& server)
 {
     FakeManagerServer* s = &server;
 
-    server.setHandler(OP_CREATE_ROOM_KEYS_V2, [](ServerLink& link, ObjMsg& msg) {
-        skipSessionHeader(msg);
-        uint64_t roomId = 0;
-        uint8_t kind = 0;
-        msg.readU64(roomId);
-        msg.readU8(kind);
-        auto* answer = new ObjMsg(OP_CREATE_ROOM_KEY_RESP);
-        answer->writeU64(signedOnUser(link));
-        answer->writeU16(0);
-        answer->writeU64(roomId);
-        answer->writeU8(kind);
-        answer->writeString(fakeQuickKey(roomId));
-        answer->writeInt64(fileTimeNow() + kFakeQuickKeyLifetimeSeconds * kFileTimeUnitsPerSecond);
-        link.send(answer);
-        return true;
-    });
+    server.setHandler(OP_CREATE_ROOM_KEYS_V2, answerQuickKeyRequest);
 
     // Taken: the server's room-group admission is not played.
     server.setHandler(OP_USE_ROOM_GROUP_KEY, [](ServerLink&, ObjMsg&) { return true; });

@@ -15,3 +15,6 @@ void installMgrRoomKeys(FakeManagerServer& server);
 
 // The quick key the server makes for a room.
 QString fakeQuickKey(uint64_t roomId);
+
+// The quick-key answer of 31182 alone (what installMgrRoomKeys installs for it).
+bool answerQuickKeyRequest(ServerLink& link, ObjMsg& msg);

@@ -1137,6 +1137,8 @@ public slots:
     void onInviteSelectionOptionDlgClosed();
     void onTimeoutWaitSrvRespInvite();
     void getAvailableRooms();
+    // An address the user typed: the manager sends the room's invitation to it.
+    void onInviteByEmailAddressEntered(const QString& aEmailAddress);
 
 protected:
     void dropEvent(QDropEvent* event) override;
@@ -1147,6 +1149,8 @@ private:
     // Closes the picker, the role and the options dialog (the Invite entry is hidden).
     void closeInviteDialogs();
     void showInviteMessage(const QString& text, QWidget* parent, bool withReceiver = true);
+    // With permission 53 an empty "Move to room" menu is filled; without it the menu is emptied.
+    void updateMoveToRoomMenu();
 
     QPointer<InviteContactDialog> m_inviteDlg;
     QPointer<InviteContactSelectRoleDialog> m_inviteRoleDlg;

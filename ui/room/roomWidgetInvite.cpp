@@ -689,3 +689,29 @@ void RoomWidget::getAvailableRooms()
     }
     m_moveToRoomMenu->addActions(actions);
 }
+
+void RoomWidget::updateMoveToRoomMenu()
+{
+    if (!m_moveToRoomMenu)
+        return;
+    if (!hasPermission(RoomPermission::MoveUsers))
+        m_moveToRoomMenu->clear();
+    else if (m_moveToRoomMenu->actions().isEmpty())
+        getAvailableRooms();
+}
+
+void RoomWidget::onInviteByEmailAddressEntered(const QString& aEmailAddress)
+{
+    UserPrefs prefs;
+    prefs.load();
+    if (prefs.sendEmailChoice == 0) {
+        if (host())
+            host()->openEmailSettings(this);
+        return;
+    }
+    if (MgrModel* model = managerModel())
+        model->sendEmailInviteToRoom(
+            roomId(), 0, aEmailAddress, language(), QString(), QString(), QString(), QString());
+    new VDialog(nullptr, nullptr, gFullProductName,
+        tr("Palvek has sent an e-mail invitation for this room to %0.").arg(aEmailAddress), dialogParent(), true);
+}

@@ -44,6 +44,7 @@ bool RoomWidget::updateInviteMenu()
     const int kind = sessionKind();
     if (kind == SessionKindBreakout || kind == SessionKindPrivateCall)
         return false;
+    updateMoveToRoomMenu();
     const bool contact = hasPermission(RoomPermission::Invite) && host() && host()->hasContacts();
     setShown(m_inviteContactAct, contact);
     if (!contact)

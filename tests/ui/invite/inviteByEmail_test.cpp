@@ -74,7 +74,7 @@ TEST(InviteByEmail, CopyingFillsTheClipboardAndShowsTheNoticeOverTheFrameForAWhi
     const QList<QTimer*> timers = notice->findChildren<QTimer*>();
     ASSERT_EQ(timers.size(), 1);
     EXPECT_TRUE(timers.first()->isActive());
-    EXPECT_EQ(timers.first()->interval(), InviteByEmailInvitationDetailsDlg::kNoticeMs);
+    EXPECT_EQ(timers.first()->interval(), 3500);
     timers.first()->stop();
     QMetaObject::invokeMethod(timers.first(), "timeout", Qt::DirectConnection);
     EXPECT_FALSE(notice->isVisible());

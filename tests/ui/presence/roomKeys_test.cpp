@@ -2,6 +2,7 @@
 // enter-room button, quick keys asked for the selected room, an expiring key, the favourite-rooms
 // option, room capacities and the room tile view's arithmetic; grabs of the key row at both scales.
 #include "presenceFixture.h"
+#include "servers/mgrRoomKeyLists.h"
 #include "servers/mgrRoomKeys.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
@@ -459,6 +460,31 @@ TEST_F(RoomKeysTest, AQuickKeyMadeByTheManagerShowsUntilShortlyBeforeItExpires)
     EXPECT_GT(pane->keyTimer().interval(), expected - 5000);
     pane->onKeyTimer();
     EXPECT_TRUE(pane->keyField()->text().isEmpty());
+    closeOpenDialogs();
+}
+
+TEST_F(RoomKeysTest, BesideTheKeyListsTheStandAloneServerStillMakesTheKeyRowsQuickKeys)
+{
+    startServer();
+    // As the stand-alone test server is wired: the rooms tab's key lists, the key row's quick keys beside.
+    std::shared_ptr<RoomKeyAnswers> lists = installMgrRoomKeyListAnswers(*server);
+    lists->otherKinds = answerQuickKeyRequest;
+    model = std::make_unique<KeyAnsweringModel>();
+    model->toServer = true;
+    host = std::make_unique<RecordingPresenceHost>(*model);
+    pane = std::make_unique<PresenceWidget>(*host);
+    model->pane = pane.get();
+    signOnDev();
+    model->sendCreateRoomKeys(7001, 1, 0);
+    ASSERT_TRUE(runUntil([&] { return !pane->keyField()->text().isEmpty(); }));
+    EXPECT_EQ(pane->keyField()->text(), QStringLiteral("QK-7001"));
+    EXPECT_TRUE(lists->requests.isEmpty());
+    // Persistent keys come as the room's list.
+    model->sendCreateRoomKeys(7001, 5, 0);
+    ASSERT_TRUE(runUntil([&] { return lists->lists.value(5).size() == 2; }));
+    ASSERT_EQ(lists->requests.size(), 1);
+    EXPECT_EQ(lists->requests.first().kind, 5);
+    EXPECT_EQ(pane->keyField()->text(), QStringLiteral("QK-7001"));
     closeOpenDialogs();
 }
 

@@ -11,11 +11,13 @@
 #include "ui/models/vStandardItemModel.h"
 #include "ui/room/peopleWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDataStream>
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextEdit>
 #include <QUrlQuery>
@@ -25,6 +27,9 @@ namespace {
 
 using calltest::CallModel;
 using calltest::kOwnId;
+using modeltest::permissionBytes;
+using modeltest::roomListWire;
+using modeltest::WireRoom;
 
 constexpr uint64_t kRoomId = 5151;
 constexpr int kDoNotDisturb = 2;
@@ -397,6 +402,108 @@ TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
     }
     setEmailChoice(0);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST_F(RoomInvite, ATypedAddressIsInvitedThroughTheManagerOnceAChoiceIsMade)
+{
+    struct Case {
+        const char* name;
+        int choice;
+        int settingsAsked;
+        int mails;
+    };
+    const Case cases[] = {
+        { "no choice", 0, 1, 0 },
+        { "the desktop's mail program", 1, 0, 1 },
+        { "the service's e-mail", 2, 0, 1 },
+        { "no mail program", 3, 0, 1 },
+    };
+    const QString address = QStringLiteral("bo@y.test");
+    for (const Case& c : cases) {
+        build(SessionKindOrdinary, {});
+        setEmailChoice(c.choice);
+        host.emailSettingsAskers.clear();
+        room->onInviteByEmailAddressEntered(address);
+        ASSERT_EQ(host.emailSettingsAskers.size(), c.settingsAsked) << c.name;
+        if (c.settingsAsked) {
+            EXPECT_EQ(host.emailSettingsAskers.first(), room.get()) << c.name;
+        }
+        ASSERT_EQ(model.count(OP_SEND_EMAIL_INVITE_TO_ROOM), c.mails) << c.name;
+        if (c.mails) {
+            ObjMsg* read = testsupport::receivedMsg(OP_SEND_EMAIL_INVITE_TO_ROOM, model.sent.first().bytes);
+            read->readString();
+            uint64_t own = 0, roomId = 0, second = 99;
+            uint16_t zero = 0;
+            read->readU64(own);
+            read->readU16(zero);
+            read->readU64(roomId);
+            read->readU64(second);
+            QStringList texts;
+            for (int i = 0; i < 5; ++i)
+                texts << read->readString();
+            // The last, empty text is left out of the message.
+            EXPECT_FALSE(read->hasMore()) << c.name;
+            read->release();
+            EXPECT_EQ(roomId, kRoomId) << c.name;
+            EXPECT_EQ(second, 0u) << c.name;
+            EXPECT_EQ(texts, QStringList({ address, room->language(), QString(), QString(), QString() })) << c.name;
+        }
+        EXPECT_EQ(takeMessages(),
+            c.mails
+                ? QStringList({ QStringLiteral("Palvek has sent an e-mail invitation for this room to bo@y.test.") })
+                : QStringList())
+            << c.name;
+        room.reset();
+    }
+    setEmailChoice(0);
+}
+
+TEST_F(RoomInvite, TheMoveMenuListsTheOtherRoomsWhereTheUserMayInvite)
+{
+    const QByteArray invite = permissionBytes({ int(RoomPermission::Invite) });
+    const QByteArray none = permissionBytes({});
+    const QList<WireRoom> rooms { WireRoom { kRoomId, QStringLiteral("Here"), 0, 0, 0, QString(), false, invite },
+        WireRoom { 7001, QStringLiteral("Board"), 0, 0, 0, QString(), false, invite },
+        WireRoom { 7002, QStringLiteral("Lobby"), 0, 0, 0, QString(), false, none },
+        WireRoom { 7003, QStringLiteral("Studio"), 0, 0, 0, QString(), false, invite } };
+    struct Case {
+        const char* name;
+        int kind;
+        bool move;
+        QStringList names;
+        QList<quint64> ids;
+    };
+    const Case cases[] = {
+        { "an ordinary room", SessionKindOrdinary, true, { "Board", "Studio" }, { 7001, 7003 } },
+        { "a breakout room", SessionKindBreakout, true, {}, {} },
+        { "without the right to move users", SessionKindOrdinary, false, {}, {} },
+    };
+    for (const Case& c : cases) {
+        build(c.kind, {});
+        model.onMessage(testsupport::receivedMsg(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, roomListWire({}, rooms)));
+        ASSERT_NE(model.findRoomItem(7003), nullptr) << c.name;
+        if (c.move)
+            room->grant({ RoomPermission::MoveUsers });
+        room->applyPermissions();
+        QStringList names;
+        QList<quint64> ids;
+        for (QAction* action : room->moveToRoomMenu()->actions()) {
+            names << action->text();
+            ids << action->data().value<quint64>();
+        }
+        EXPECT_EQ(names, c.names) << c.name;
+        EXPECT_EQ(ids, c.ids) << c.name;
+        room.reset();
+    }
+    // Losing the right empties a filled menu.
+    build(SessionKindOrdinary, {});
+    model.onMessage(testsupport::receivedMsg(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, roomListWire({}, rooms)));
+    room->grant({ RoomPermission::MoveUsers });
+    room->applyPermissions();
+    ASSERT_EQ(room->moveToRoomMenu()->actions().size(), 2);
+    room->grant({});
+    room->applyPermissions();
+    EXPECT_TRUE(room->moveToRoomMenu()->actions().isEmpty());
 }
 
 } // namespace

@@ -225,6 +225,53 @@ TEST_F(RoomAccessTest, ADroppedContactIsOfferedTheDefaultRole)
     EXPECT_TRUE(names().contains(QStringLiteral("Bob B")));
 }
 
+TEST_F(RoomAccessTest, OfTwoNewContactsDroppedTheSecondIsOffered)
+{
+    // Only a guest holds access: Cara and Bob are both new to the room.
+    QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
+    QJsonObject world = models.value(QStringLiteral("2002")).toObject();
+    QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
+    QJsonArray members = lists.value(QStringLiteral("7001")).toArray();
+    members.removeFirst();
+    lists.insert(QStringLiteral("7001"), members);
+    world.insert(QStringLiteral("accessLists"), lists);
+    models.insert(QStringLiteral("2002"), world);
+    server->data().json.insert(QStringLiteral("managerModel"), models);
+
+    const struct {
+        QList<uint64_t> dropped;
+        uint64_t offered;
+        const char* sent;
+    } cases[] = {
+        { { kCara, kBob }, kBob, "22115 3004 7001 [1]" },
+        { { kBob, kCara }, kCara, "22115 2001 7001 [1]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        record->requests.clear();
+        tab->onRoomAccess(kRoom);
+        RoomAccessDlg* dialog = tab->accessDialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(runUntil([&] { return dialog->accessView()->model() && rows() == 1; }));
+        dialog->dropContacts(dragged(c.dropped).get());
+        EXPECT_TRUE(dialog->offering());
+        EXPECT_EQ(dialog->selectedMember(), c.offered);
+        EXPECT_EQ(ModalAnswerer::findTopLevel<VDialog>(false), nullptr);
+        // Each contact's roles are asked for; the answers come in order, the last one stays.
+        ASSERT_TRUE(runUntil([&] { return rolesShown() && dialog->selectedMember() == c.offered; }));
+        EXPECT_TRUE(dialog->offering());
+        QTest::mouseClick(dialog->offerButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return !record->requests.isEmpty(); }));
+        EXPECT_EQ(record->requests.size(), 1);
+        EXPECT_EQ(request(0), QString::fromUtf8(c.sent));
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(runUntil([&] { return tab->accessDialog() == nullptr; }));
+        // The offer put the contact on the server's list: the next round starts from the guest alone.
+        server->data().json.insert(QStringLiteral("managerModel"), models);
+    }
+}
+
 TEST_F(RoomAccessTest, PendingAndListedContactsAreRefused)
 {
     RoomAccessDlg* dialog = open();
