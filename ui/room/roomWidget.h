@@ -1514,7 +1514,7 @@ protected:
     // The local recorder for the folder, started, with one reference for the caller.
     virtual VMsgReceiver* makeRecorder(const QString& folder);
     // The room's content tree as the recording's upload reaches it (null without one).
-    virtual ContentImporter* contentImporter() const;
+    ContentImporter* contentImporter() const override;
 
 private:
     QPointer<RoomContentView> m_notesWidget;
@@ -1649,12 +1649,37 @@ public:
     const Guid& centerSurveyItemId() const { return m_centerSurveyItemId; }
     const Guid& urlItemId() const { return m_urlItemId; }
 
+    // Callback 202: the business card opens in the left pane (with its view).
+    void onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
+    // Callbacks 294 to 296: a deleted item's view closes (the left pane's first) and forgets it.
+    void onProfileItemDeleted(const Guid& itemId) override;
+    void onSurveyItemDeleted(const Guid& itemId) override;
+    void onTimerItemDeleted(const Guid& itemId) override;
+    // Callback 233: the recording address of the hosted video on view (opened only over http or https).
+    void onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language, uint8_t flag,
+        uint32_t number, const QString& text, const QString& address) override;
+    // Callbacks 282 to 284 for an item: the tree's properties dialogs and the search-tags dialog.
+    using VClientRoom::showHostedVideoProperties;
+    using VClientRoom::showSearchTags;
+    using VClientRoom::showUrlProperties;
+    void showHostedVideoProperties(const Guid& itemId);
+    void showUrlProperties(const Guid& itemId);
+    void showSearchTags(const Guid& itemId);
+    QWidget* searchTagsDialog() const { return m_searchTagsDialog; }
+
 public slots:
     void onCannotDisplayContentClosed();
     void onUrlViewClosed();
     void onCenterTimerClosed();
     void onCenterSurveyClosed();
     void onHostedVideoClosed();
+    void onSearchTagsClosed();
+
+protected:
+    // The search-tags dialog of the item (with a done() signal), null while the client has none.
+    virtual QWidget* makeSearchTagsDialog(const Guid& itemId) { return nullptr; }
+    // A new thumbnail reaches the carousel.
+    void onThumbnailShown(const Guid& itemId, const QPixmap& picture) override;
 
 private:
     // The stage views (whiteboard, task list, hosted video, notes, table) step aside.
@@ -1672,6 +1697,7 @@ private:
     Guid m_centerTimerItemId;
     Guid m_centerSurveyItemId;
     Guid m_urlItemId;
+    QPointer<QWidget> m_searchTagsDialog;
 
     // ---- Dark and light styling (roomWidgetStyle.cpp) ----
 public:
