@@ -1641,13 +1641,14 @@ public:
     static QUrl addressOf(const QString& text);
     // Set while the current item's data is awaited.
     bool stageDataPending() const { return m_stageDataPending; }
-    // The ids the left-pane and central views were shown for (null when closed).
-    const Guid& profileItemId() const { return m_profileItemId; }
-    const Guid& leftTimerItemId() const { return m_leftTimerItemId; }
-    const Guid& leftSurveyItemId() const { return m_leftSurveyItemId; }
-    const Guid& centerTimerItemId() const { return m_centerTimerItemId; }
-    const Guid& centerSurveyItemId() const { return m_centerSurveyItemId; }
-    const Guid& urlItemId() const { return m_urlItemId; }
+    // The ids the left-pane and central views were shown for (null when closed). The room model keeps
+    // them, so that deleting one of these items closes its view.
+    const Guid& profileItemId() { return content().businessCardView; }
+    const Guid& leftTimerItemId() { return content().leftTimerView; }
+    const Guid& leftSurveyItemId() { return content().leftSurveyView; }
+    const Guid& centerTimerItemId() { return content().centreTimerView; }
+    const Guid& centerSurveyItemId() { return content().centreSurveyView; }
+    const Guid& urlItemId() { return content().urlView; }
 
     // Callback 202: the business card opens in the left pane (with its view).
     void onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
@@ -1691,12 +1692,6 @@ private:
     // Tiles go back to the panel's place; without tiles the stage is cleaned.
     void finishStageItem();
     bool m_stageDataPending = false;
-    Guid m_profileItemId;
-    Guid m_leftTimerItemId;
-    Guid m_leftSurveyItemId;
-    Guid m_centerTimerItemId;
-    Guid m_centerSurveyItemId;
-    Guid m_urlItemId;
     QPointer<QWidget> m_searchTagsDialog;
 
     // ---- Dark and light styling (roomWidgetStyle.cpp) ----

@@ -277,7 +277,7 @@ void RoomWidget::onCannotDisplayContentClosed()
 
 void RoomWidget::onUrlViewClosed()
 {
-    m_urlItemId = Guid();
+    content().urlView = Guid();
     if (m_urlView)
         m_urlView->hide();
     cleanCenterStage();
@@ -285,7 +285,7 @@ void RoomWidget::onUrlViewClosed()
 
 void RoomWidget::onCenterTimerClosed()
 {
-    m_centerTimerItemId = Guid();
+    content().centreTimerView = Guid();
     if (m_centerTimerView)
         m_centerTimerView->hide();
     cleanCenterStage();
@@ -293,7 +293,7 @@ void RoomWidget::onCenterTimerClosed()
 
 void RoomWidget::onCenterSurveyClosed()
 {
-    m_centerSurveyItemId = Guid();
+    content().centreSurveyView = Guid();
     if (m_centerSurveyView)
         m_centerSurveyView->hide();
     cleanCenterStage();
@@ -320,7 +320,7 @@ void RoomWidget::onOpenProfileItem(const Guid& itemId, const QString& text, uint
         return;
     card->loadProfile(
         itemId, text, bytes && length ? QByteArray(reinterpret_cast<const char*>(bytes), int(length)) : QByteArray());
-    m_profileItemId = itemId;
+    content().businessCardView = itemId;
     m_profileView->show();
     cleanLeftPane(true);
 }
@@ -331,14 +331,14 @@ void RoomWidget::onProfileItemDeleted(const Guid& itemId)
     if (!card || !shows(m_profileView, itemId, m_profileView->itemId()))
         return;
     card->closeProfile();
-    m_profileItemId = Guid();
+    content().businessCardView = Guid();
 }
 
 void RoomWidget::onSurveyItemDeleted(const Guid& itemId)
 {
     // Only one view closes: the left pane's first.
-    const std::pair<RoomContentView*, Guid*> views[]
-        = { { m_leftSurveyView.data(), &m_leftSurveyItemId }, { m_centerSurveyView.data(), &m_centerSurveyItemId } };
+    const std::pair<RoomContentView*, Guid*> views[] = { { m_leftSurveyView.data(), &content().leftSurveyView },
+        { m_centerSurveyView.data(), &content().centreSurveyView } };
     for (const auto& view : views) {
         auto* survey = dynamic_cast<SurveyItemView*>(view.first);
         if (!survey || !shows(view.first, itemId, view.first->itemId()))
@@ -351,8 +351,8 @@ void RoomWidget::onSurveyItemDeleted(const Guid& itemId)
 
 void RoomWidget::onTimerItemDeleted(const Guid& itemId)
 {
-    const std::pair<RoomContentView*, Guid*> views[]
-        = { { m_leftTimerView.data(), &m_leftTimerItemId }, { m_centerTimerView.data(), &m_centerTimerItemId } };
+    const std::pair<RoomContentView*, Guid*> views[] = { { m_leftTimerView.data(), &content().leftTimerView },
+        { m_centerTimerView.data(), &content().centreTimerView } };
     for (const auto& view : views) {
         auto* timer = qobject_cast<TimerView*>(view.first);
         if (!timer || !shows(timer, itemId, timer->itemId()))

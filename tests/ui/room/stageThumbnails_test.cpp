@@ -11,6 +11,7 @@
 #include "support/urlCatcher.h"
 #include "ui/content/contentImport.h"
 #include "ui/content/stageItemViews.h"
+#include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
 
 #include <QBuffer>
@@ -443,6 +444,13 @@ TEST_F(StageThumbnailsTest, ABusinessCardOpensInTheLeftPaneAndClosesWhenItsItemG
     room->onProfileItemDeleted(itemIdOf(3));
     EXPECT_EQ(card->calls.last(), QStringLiteral("close"));
     EXPECT_EQ(room->profileItemId(), Guid());
+
+    // Deleting the card's item from this window closes the card too.
+    room->onOpenProfileItem(itemIdOf(3), QStringLiteral("Ann"), 0, nullptr);
+    ASSERT_TRUE(card->isVisible());
+    room->deleteContentItem(itemIdOf(3), kContentTypeDocument, false);
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(room->profileItemId(), Guid());
 }
 
 TEST_F(StageThumbnailsTest, ADeletedSurveyClosesOnlyTheFirstViewShowingIt)
@@ -478,6 +486,34 @@ TEST_F(StageThumbnailsTest, ADeletedSurveyClosesOnlyTheFirstViewShowingIt)
         EXPECT_EQ(left->calls.contains(QStringLiteral("close survey")), c.leftClosed);
         EXPECT_EQ(centre->calls.contains(QStringLiteral("close survey")), c.centreClosed);
     }
+}
+
+TEST_F(StageThumbnailsTest, ADeletedTimerShownInBothPanesClosesOnlyTheLeftOneAndTellsTheRoom)
+{
+    room->grant({ RoomPermission::ContentPanel, RoomPermission::Timers });
+    TimerView* left = room->leftTimerView();
+    TimerView* centre = room->centerTimerView();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(centre, nullptr);
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    left->applyTimerState(itemIdOf(9), 1, "Break", "Back soon", 10, 2, false, true, false);
+    centre->applyTimerState(itemIdOf(9), 0, "Break", "Back soon", 10, 2, false, true, false);
+    left->show();
+    centre->show();
+    room->sent.clear();
+    room->onTimerItemDeleted(itemIdOf(8));
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_EQ(room->sentCount(OP_TIMER_STOP), 0);
+    room->onTimerItemDeleted(itemIdOf(9));
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_EQ(room->sentCount(OP_TIMER_STOP), 1);
+    EXPECT_EQ(room->leftTimerItemId(), Guid());
+    // Now the centre one, the left being hidden.
+    room->onTimerItemDeleted(itemIdOf(9));
+    EXPECT_FALSE(centre->isVisible());
+    EXPECT_EQ(room->sentCount(OP_TIMER_STOP), 2);
 }
 
 TEST_F(StageThumbnailsTest, ARecordingAddressOpensOnlyForTheHostedVideoWaitingForIt)
