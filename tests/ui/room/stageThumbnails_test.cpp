@@ -445,10 +445,15 @@ TEST_F(StageThumbnailsTest, ABusinessCardOpensInTheLeftPaneAndClosesWhenItsItemG
     EXPECT_EQ(card->calls.last(), QStringLiteral("close"));
     EXPECT_EQ(room->profileItemId(), Guid());
 
-    // Deleting the card's item from this window closes the card too.
-    room->onOpenProfileItem(itemIdOf(3), QStringLiteral("Ann"), 0, nullptr);
+    // Deleting a folder that holds the card's item, from this window, closes the card too.
+    room->receiveTree(
+        { DBItem(itemIdOf(20), 6001, Guid(), Guid(), 1, QStringLiteral("Cards"), kContentTypeFolder, 0, 0),
+            DBItem(itemIdOf(21), 6001, itemIdOf(20), dataIdOf(21), 0, QStringLiteral("Ann"), kContentTypeBusinessCard,
+                4, 0) });
+    ASSERT_NE(row(21), nullptr);
+    room->onOpenProfileItem(itemIdOf(21), QStringLiteral("Ann"), 0, nullptr);
     ASSERT_TRUE(card->isVisible());
-    room->deleteContentItem(itemIdOf(3), kContentTypeDocument, false);
+    room->deleteContentItem(itemIdOf(20), kContentTypeFolder, false);
     EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(room->profileItemId(), Guid());
 }
