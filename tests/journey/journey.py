@@ -305,8 +305,10 @@ class Journey:
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "report.pdf"))
         dev.wait_for("the document on Dev's file page", lambda nodes: [
             n for n in self.in_room(dev, nodes) if n.role == "label" and n.says("report.pdf")])
-        board = self.content_row(cara, cara.nodes(), "Board")
-        self.popup(cara, board.centre, "m")
+        # The tree's menu works on its current row: Cara chooses the board first.
+        cara.click(self.content_row(cara, cara.nodes(), "Board"))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Board"))
+        self.popup(cara, self.button(cara, "Content file menu"), "m")
         for p in (cara, dev):
             # The bookmark bar: red over the left of the row's icon.
             p.wait_for("the bookmark bar on the board's row", lambda nodes, p=p: measure.count(

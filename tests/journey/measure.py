@@ -64,8 +64,8 @@ def green(r, g, b):
 
 
 def red(r, g, b):
-    """The bookmark bar's red."""
-    return r >= 200 and g <= 60 and b <= 60
+    # The bookmark bar's red, also as the selection's highlight tints it.
+    return r >= 140 and r - g >= 70 and r - b >= 40
 
 
 def brightness(grab):
