@@ -380,7 +380,8 @@ public:
     static constexpr int kThumbnailPassDelayMs = 10;
     // Slot 286: the next thumbnail pass runs 10 ms later.
     void requestThumbnails() override;
-    // A thumbnail sub-item of the room (84, after 113) becomes its row's icon, under the row's marks.
+    // A thumbnail sub-item that changed (84) or that the room sent when asked (113, reported as ready)
+    // becomes its row's icon, under the row's marks.
     void onSubItemModified(const DBSubItem& subItem) override;
     void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
     // With Snapshots (9): the picture is saved as a PNG in the data directory under a name of its own and
