@@ -386,6 +386,29 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the room's folder in the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        if self.content_row(dev, dev.nodes(), "Board") is None:
+            dev.click(self.content_row(dev, dev.nodes(), "Lessons"), double=True)
+            dev.wait_for("the folder's items", lambda nodes: self.content_row(dev, nodes, "Board"))
+        cara.click(cara.wait_for("the document's row", lambda nodes: self.content_row(cara, nodes, "report.pdf")))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "report.pdf"))
+        dev.wait_for("the document on Dev's file page", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.role == "label" and n.says("report.pdf")])
+        # The tree's menu works on its current row: Cara chooses the board first.
+        cara.click(self.content_row(cara, cara.nodes(), "Board"))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Board"))
+        self.popup(cara, self.button(cara, "Content file menu"), "m")
+        for p in (cara, dev):
+            # The bookmark bar: red over the left of the row's icon.
+            p.wait_for("the bookmark bar on the board's row", lambda nodes, p=p: measure.count(
+                self.desk.grab(self.content_row(p, nodes, "Board").box), measure.red) >= 6)
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
         self.step("Cara's microphone on: Dev's pane shows her speaking and Dev hears her tone")
         before = self.marks(dev, "Cara Test", measure.teal)
         self.check(before == 0, f"Cara's row in Dev's people pane has a talker mark before she spoke ({before})")

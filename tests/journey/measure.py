@@ -63,6 +63,11 @@ def green(r, g, b):
     return g >= 80 and g - r >= 50 and g - b >= 50
 
 
+def red(r, g, b):
+    # The bookmark bar's red, also as the selection's highlight tints it.
+    return r >= 140 and r - g >= 70 and r - b >= 40
+
+
 def brightness(grab):
     ps = pixels(grab)
     return sum(sum(p) for p in ps) / (3 * len(ps)) if ps else 0

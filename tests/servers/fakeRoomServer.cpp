@@ -418,6 +418,20 @@ void FakeRoomServer::sendRoomSettings(Member& to)
     msg->writeU16(10); // capacity
     msg->writeU64(m_contentLimits.value(to.roomId));
     msg->writeGuid(Guid()); // shown item
+    const Guid startPage = m_content.value(to.roomId).startPage;
+    if (startPage.isNotNull())
+        msg->writeGuid(startPage);
+    sendTls(to, msg);
+}
+
+void FakeRoomServer::sendStartPage(Member& to)
+{
+    const Guid startPage = m_content.value(to.roomId).startPage;
+    if (!startPage.isNotNull())
+        return;
+    auto* msg = new ObjMsg(OP_SET_CURRENT_CONTENT);
+    msg->writeGuid(startPage);
+    msg->writeU8(0);
     sendTls(to, msg);
 }
 
@@ -561,6 +575,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     sendTls(*m, everyone);
     sendRoomSettings(*m);
     sendPermissions(*m);
+    sendStartPage(*m);
     for (Member* p : present) {
         if (p == m)
             continue;

@@ -396,6 +396,8 @@ public:
     ContentStore contentOf(uint64_t roomId) const { return m_content.value(roomId); }
     // Seeds the store with an item and, when the block has bytes, its data (id and type from the item).
     void putItem(uint64_t roomId, const DBItem& item, const QByteArray& data = QByteArray());
+    // A sub-item of a stored item (a thumbnail is of type 2, asked for with 68 and answered with 113).
+    void putSubItem(uint64_t roomId, const DBSubItem& subItem);
     // Seeds the stores from a file: {"rooms": [{"roomId": n, "items": [{"id", "parent", "type", "name",
     // "sort", "text"}]}]}, ids as GUID text, "text" the item's data. False with a reason.
     bool loadContent(const QString& path, QString* error);
@@ -404,6 +406,8 @@ private:
     void onContent(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // To everybody in the room but the one named (0: nobody left out).
     void sendContentToRoom(uint64_t roomId, ObjMsg& msg, uint64_t except);
+    // A newcomer opens the room's start page first (701 naming it).
+    void sendStartPage(Member& to);
 
     QMap<uint64_t, ContentStore> m_content;
     // ---- end of content store ----

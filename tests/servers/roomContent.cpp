@@ -19,6 +19,7 @@ namespace {
 enum ContentCode : uint16_t {
     GetItem = 52,
     GetData = 54,
+    GetThumbnail = 68,
     AddItem = 55,
     DeleteItem = 58,
     DeleteItemSubItems = 60,
@@ -38,6 +39,7 @@ enum ContentCode : uint16_t {
     DeleteItemSubItemsResult = 109,
     ModifyItemResult = 110,
     ModifyDataResult = 112,
+    GetThumbnailResult = 113,
     ModifyItemDataResult = 121,
     RoomTreeResult = 131,
     SubItemsResult = 133,
@@ -92,6 +94,11 @@ void FakeRoomServer::putItem(uint64_t roomId, const DBItem& item, const QByteArr
         store.items.append(item);
     if (!data.isEmpty())
         store.data.insert(idKey(item.dataID), DBData(item.dataID, item.type, data.constData(), int32_t(data.size())));
+}
+
+void FakeRoomServer::putSubItem(uint64_t roomId, const DBSubItem& subItem)
+{
+    m_content[roomId].subItems.append(subItem);
 }
 
 bool FakeRoomServer::loadContent(const QString& path, QString* error)
@@ -207,6 +214,19 @@ void FakeRoomServer::onContent(uint64_t roomId, uint64_t userId, ObjMsg& msg)
         ObjMsg* out = result(GetDataResult);
         block.write(*out);
         sendTo(roomId, userId, out);
+        break;
+    }
+    case GetThumbnail: {
+        // The item's thumbnail sub-item; an item without one gets no answer.
+        const Guid id = readId(msg);
+        for (const DBSubItem& sub : qAsConst(store.subItems)) {
+            if (sub.itemID != id || sub.type != kImageType)
+                continue;
+            ObjMsg* out = result(GetThumbnailResult);
+            sub.write(*out);
+            sendTo(roomId, userId, out);
+            break;
+        }
         break;
     }
     case GetSubItems: {

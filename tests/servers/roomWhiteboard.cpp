@@ -10,16 +10,12 @@ namespace {
 
 enum WhiteboardCode : uint16_t {
     DeleteSubItem = 59,
-    GetThumbNail = 68,
     ModifySubItem = 92,
     AddSubItemAndData = 96,
     AddSubItemResult = 105,
     DeleteSubItemResult = 108,
     ModifySubItemResult = 111,
-    GetThumbNailResult = 113,
 };
-
-constexpr uint16_t kThumbnailType = 2;
 
 ObjMsg* result(uint16_t code)
 {
@@ -89,20 +85,6 @@ bool FakeRoomServer::onWhiteboardContent(uint64_t roomId, uint64_t userId, uint1
         out->writeGuid(id);
         sendContentToRoom(roomId, *out, 0);
         out->release();
-        return true;
-    }
-    case GetThumbNail: {
-        Guid itemId;
-        if (!msg.readGuid(itemId))
-            return true;
-        for (const DBSubItem& sub : qAsConst(store.subItems)) {
-            if (sub.itemID == itemId && sub.type == kThumbnailType) {
-                ObjMsg* out = result(GetThumbNailResult);
-                sub.write(*out);
-                sendTo(roomId, userId, out);
-                break;
-            }
-        }
         return true;
     }
     default:

@@ -56,6 +56,10 @@ constexpr int kMaxResolutionDepth = 200;
 // Downloaded pictures become icons of at most this size.
 constexpr int kThumbnailWidth = 134;
 constexpr int kThumbnailHeight = 100;
+// Pictures up to this many bytes are their own thumbnail; larger ones and whiteboards have one made by the room.
+constexpr uint32_t kThumbnailSizeThreshold = 50000;
+// The sub-item type of an item's thumbnail.
+constexpr uint16_t kThumbnailSubItemType = 2;
 
 // A row whose parent row does not exist yet. An empty record (no row) stands for an entry done.
 struct PendingContentInsert {
@@ -121,6 +125,13 @@ public:
 
     const PendingInserts& pendingInserts() const { return m_pending; }
     QList<ThumbnailRequest>& thumbnailRequests() { return m_thumbnails; }
+    // One queued request worked off (thumbnails, roomModelThumbnails.cpp): a whiteboard or a large picture
+    // takes the item's thumbnail sub-item (asked of the room when not cached), a small picture its own data
+    // scaled to the thumbnail size (asked for when absent). Answers the row whose icon became the sub-item,
+    // whose marks the tree draws again; null otherwise.
+    QStandardItem* loadThumbnail(const ThumbnailRequest& request);
+    // A thumbnail sub-item the room sent: the row whose icon it became, null when none did.
+    QStandardItem* applyThumbnailSubItem(const DBSubItem& subItem);
     int passDepth() const { return m_passDepth; }
     bool snapshotPending() const { return m_snapshotPending; }
     void setSnapshotPending(bool on) { m_snapshotPending = on; }

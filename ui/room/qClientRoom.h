@@ -34,6 +34,7 @@
 
 class BuddyItem;
 class AbstractDragInviteWaitDialog;
+class ContentImporter;
 class ContentTree;
 class QStandardItem;
 class StageBoard;
@@ -158,7 +159,6 @@ public:
     virtual void onContactPresenceChanged(BuddyItem* contact) { }
 
     // ---- Own virtual operations (the room window overrides them; bodies come with their features) ----
-    virtual void pixmapToContent(const QPixmap& pixmap) { }
     virtual void giveControl(uint64_t userId) { }
     virtual void cancelGiveControl() { }
     virtual QModelIndex selectedPeopleIndex() const { return QModelIndex(); }
@@ -206,7 +206,6 @@ public slots:
     void onFileTransferSent(QString name) { }
     void onSendSelectedFiles(const QStringList& files) { }
     virtual void onFileTransferButton() { }
-    void loadThumbnails() { }
     void onContentTimer();
     void appShareFrameReady(bool captured);
     void confirmShareDesktop();
@@ -400,7 +399,8 @@ public:
     bool boardIsBookmarked(const Guid& itemId) override { return isBookmarked(itemId); }
     void boardUpdateItemIcon(QStandardItem* row, const Guid& itemId) override { updateItemIcon(row, itemId); }
     void boardSetStartPageIcon(QStandardItem* row) override { setStartPageIcon(row); }
-    // Sub-items, data blocks and pointers of the item the board shows go to the board.
+    // Sub-items, data blocks and pointers of the item the board shows go to the board; changed and ready
+    // thumbnails go to their rows.
     void onSubItemAdded(const DBSubItem& subItem) override;
     void onSubItemModified(const DBSubItem& subItem) override;
     void onSubItemRemoved(const Guid& subItemId) override;
@@ -409,4 +409,41 @@ public:
     void onLaserInput(
         uint16_t streamId, uint64_t targetUserId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t state) override;
     // ---- end of the whiteboard's room ----
+
+    // ---- thumbnails, snapshots and camera stills (qClientRoomSnapshots.cpp) ----
+public:
+    static constexpr int kThumbnailPassDelayMs = 10;
+    // Slot 286: the next thumbnail pass runs 10 ms later.
+    void requestThumbnails() override;
+    // With Snapshots (9): the picture is saved as a PNG in the data directory under a name of its own and
+    // goes into the room's content, at the top level or in today's folder, after the last item there.
+    virtual void pixmapToContent(const QPixmap& pixmap);
+    // The room's content tree as an upload reaches it (null without one).
+    virtual ContentImporter* contentImporter() const { return nullptr; }
+    // The camera's next frame becomes a snapshot (0 the first camera, 1 the second).
+    void requestCameraStill(int camera);
+    bool cameraStillRequested(int camera) const { return m_cameraStillRequests[camera == 0 ? 0 : 1]; }
+    QTimer& thumbnailTimer() { return m_thumbnailTimer; }
+
+public slots:
+    // One queued thumbnail request is worked off and the next pass scheduled, until none is left.
+    void loadThumbnails();
+
+protected:
+    // A new thumbnail on a row without the bookmark: the carousel shows it (the room window's).
+    virtual void onThumbnailShown(const Guid& itemId, const QPixmap& picture) { }
+    // The camera frame, when a snapshot of that camera was asked for, goes to pixmapToContent.
+    void takeCameraStill(int camera, CapturedFrame* frame);
+
+private:
+    // A thumbnail sub-item that changed (84) or that the room sent when asked (113, reported as ready)
+    // becomes its row's icon, under the row's marks; the overrides of the whiteboard's block call these.
+    void markChangedThumbnail(const DBSubItem& subItem);
+    bool rowHasThumbnail(const Guid& itemId) const;
+    void markReadyThumbnail(const Guid& itemId, bool hadThumbnail);
+    // The row's new thumbnail keeps the bookmark and start-page marks.
+    void markThumbnail(QStandardItem* row, const Guid& itemId);
+    QTimer m_thumbnailTimer;
+    bool m_cameraStillRequests[2] = { false, false };
+    // ---- end of thumbnails, snapshots and camera stills ----
 };

@@ -69,6 +69,7 @@ void QClientRoom::onVideoOneFrame(CapturedFrame* frame)
         frame->addRef();
         sendToRecorder(kRecorderCameraFrame, static_cast<RefCounter*>(frame), 0);
     }
+    takeCameraStill(0, frame);
 }
 
 void QClientRoom::onVideoTwoFrame(CapturedFrame* frame)
@@ -78,6 +79,7 @@ void QClientRoom::onVideoTwoFrame(CapturedFrame* frame)
         frame->addRef();
         sendToRecorder(kRecorderCameraFrame, static_cast<RefCounter*>(frame), 0);
     }
+    takeCameraStill(1, frame);
 }
 
 void QClientRoom::postToRecorder(VThreadMsg* msg)

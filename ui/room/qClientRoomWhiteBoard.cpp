@@ -15,6 +15,7 @@ void QClientRoom::onSubItemAdded(const DBSubItem& subItem)
 void QClientRoom::onSubItemModified(const DBSubItem& subItem)
 {
     RoomModel::onSubItemModified(subItem);
+    markChangedThumbnail(subItem);
     WhiteBoard* board = whiteBoardView();
     if (board && board->itemId().isNotNull() && subItem.itemID == board->itemId())
         board->loadSubItem(subItem, false);
@@ -30,7 +31,9 @@ void QClientRoom::onSubItemRemoved(const Guid& subItemId)
 
 void QClientRoom::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems)
 {
+    const bool hadThumbnail = rowHasThumbnail(itemId);
     RoomModel::onItemReady(itemId, subItems);
+    markReadyThumbnail(itemId, hadThumbnail);
     WhiteBoard* board = whiteBoardView();
     if (!board || !itemId.isNotNull() || itemId != board->itemId())
         return;

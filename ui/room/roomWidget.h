@@ -1521,7 +1521,7 @@ protected:
     // The local recorder for the folder, started, with one reference for the caller.
     virtual VMsgReceiver* makeRecorder(const QString& folder);
     // The room's content tree as the recording's upload reaches it (null without one).
-    virtual ContentImporter* contentImporter() const;
+    ContentImporter* contentImporter() const override;
 
 private:
     QPointer<RoomContentView> m_notesWidget;
@@ -1656,13 +1656,32 @@ public:
     static QUrl addressOf(const QString& text);
     // Set while the current item's data is awaited.
     bool stageDataPending() const { return m_stageDataPending; }
-    // The ids the left-pane and central views were shown for (null when closed).
-    const Guid& profileItemId() const { return m_profileItemId; }
-    const Guid& leftTimerItemId() const { return m_leftTimerItemId; }
-    const Guid& leftSurveyItemId() const { return m_leftSurveyItemId; }
-    const Guid& centerTimerItemId() const { return m_centerTimerItemId; }
-    const Guid& centerSurveyItemId() const { return m_centerSurveyItemId; }
-    const Guid& urlItemId() const { return m_urlItemId; }
+    // The ids the left-pane and central views were shown for (null when closed). The room model keeps
+    // them, so that deleting one of these items closes its view.
+    const Guid& profileItemId() { return content().businessCardView; }
+    const Guid& leftTimerItemId() { return content().leftTimerView; }
+    const Guid& leftSurveyItemId() { return content().leftSurveyView; }
+    const Guid& centerTimerItemId() { return content().centreTimerView; }
+    const Guid& centerSurveyItemId() { return content().centreSurveyView; }
+    const Guid& urlItemId() { return content().urlView; }
+
+    // Callback 202: the business card opens in the left pane (with its view).
+    void onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
+    // Callbacks 294 to 296: a deleted item's view closes (the left pane's first) and forgets it.
+    void onProfileItemDeleted(const Guid& itemId) override;
+    void onSurveyItemDeleted(const Guid& itemId) override;
+    void onTimerItemDeleted(const Guid& itemId) override;
+    // Callback 233: the recording address of the hosted video on view (opened only over http or https).
+    void onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language, uint8_t flag,
+        uint32_t number, const QString& text, const QString& address) override;
+    // Callbacks 282 to 284 for an item: the tree's properties dialogs and the search-tags dialog.
+    using VClientRoom::showHostedVideoProperties;
+    using VClientRoom::showSearchTags;
+    using VClientRoom::showUrlProperties;
+    void showHostedVideoProperties(const Guid& itemId);
+    void showUrlProperties(const Guid& itemId);
+    void showSearchTags(const Guid& itemId);
+    QWidget* searchTagsDialog() const { return m_searchTagsDialog; }
 
 public slots:
     void onCannotDisplayContentClosed();
@@ -1670,6 +1689,13 @@ public slots:
     void onCenterTimerClosed();
     void onCenterSurveyClosed();
     void onHostedVideoClosed();
+    void onSearchTagsClosed();
+
+protected:
+    // The search-tags dialog of the item (with a done() signal), null while the client has none.
+    virtual QWidget* makeSearchTagsDialog(const Guid& itemId) { return nullptr; }
+    // A new thumbnail reaches the carousel.
+    void onThumbnailShown(const Guid& itemId, const QPixmap& picture) override;
 
 private:
     // The stage views (whiteboard, task list, hosted video, notes, table) step aside.
@@ -1681,12 +1707,7 @@ private:
     // Tiles go back to the panel's place; without tiles the stage is cleaned.
     void finishStageItem();
     bool m_stageDataPending = false;
-    Guid m_profileItemId;
-    Guid m_leftTimerItemId;
-    Guid m_leftSurveyItemId;
-    Guid m_centerTimerItemId;
-    Guid m_centerSurveyItemId;
-    Guid m_urlItemId;
+    QPointer<QWidget> m_searchTagsDialog;
 
     // ---- Dark and light styling (roomWidgetStyle.cpp) ----
 public:

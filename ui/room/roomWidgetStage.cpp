@@ -5,6 +5,8 @@
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/stageItemViews.h"
+#include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/roomWidget.h"
@@ -282,7 +284,7 @@ void RoomWidget::onCannotDisplayContentClosed()
 
 void RoomWidget::onUrlViewClosed()
 {
-    m_urlItemId = Guid();
+    content().urlView = Guid();
     if (m_urlView)
         m_urlView->hide();
     cleanCenterStage();
@@ -290,7 +292,7 @@ void RoomWidget::onUrlViewClosed()
 
 void RoomWidget::onCenterTimerClosed()
 {
-    m_centerTimerItemId = Guid();
+    content().centreTimerView = Guid();
     if (m_centerTimerView)
         m_centerTimerView->hide();
     cleanCenterStage();
@@ -298,7 +300,7 @@ void RoomWidget::onCenterTimerClosed()
 
 void RoomWidget::onCenterSurveyClosed()
 {
-    m_centerSurveyItemId = Guid();
+    content().centreSurveyView = Guid();
     if (m_centerSurveyView)
         m_centerSurveyView->hide();
     cleanCenterStage();
@@ -309,4 +311,116 @@ void RoomWidget::onHostedVideoClosed()
     if (m_hostedVideoView)
         m_hostedVideoView->hide();
     cleanCenterStage();
+}
+
+void RoomWidget::onSearchTagsClosed()
+{
+    m_searchTagsDialog = nullptr;
+}
+
+// ---- Item views of the left pane and their deleted items ----
+
+void RoomWidget::onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes)
+{
+    auto* card = dynamic_cast<ProfileItemView*>(m_profileView.data());
+    if (!card)
+        return;
+    card->loadProfile(
+        itemId, text, bytes && length ? QByteArray(reinterpret_cast<const char*>(bytes), int(length)) : QByteArray());
+    content().businessCardView = itemId;
+    m_profileView->show();
+    cleanLeftPane(true);
+}
+
+void RoomWidget::onProfileItemDeleted(const Guid& itemId)
+{
+    auto* card = dynamic_cast<ProfileItemView*>(m_profileView.data());
+    if (!card || !shows(m_profileView, itemId, m_profileView->itemId()))
+        return;
+    card->closeProfile();
+    content().businessCardView = Guid();
+}
+
+void RoomWidget::onSurveyItemDeleted(const Guid& itemId)
+{
+    // Only one view closes: the left pane's first.
+    const std::pair<RoomContentView*, Guid*> views[] = { { m_leftSurveyView.data(), &content().leftSurveyView },
+        { m_centerSurveyView.data(), &content().centreSurveyView } };
+    for (const auto& view : views) {
+        auto* survey = dynamic_cast<SurveyItemView*>(view.first);
+        if (!survey || !shows(view.first, itemId, view.first->itemId()))
+            continue;
+        survey->closeSurvey();
+        *view.second = Guid();
+        return;
+    }
+}
+
+void RoomWidget::onTimerItemDeleted(const Guid& itemId)
+{
+    const std::pair<RoomContentView*, Guid*> views[] = { { m_leftTimerView.data(), &content().leftTimerView },
+        { m_centerTimerView.data(), &content().centreTimerView } };
+    for (const auto& view : views) {
+        auto* timer = qobject_cast<TimerView*>(view.first);
+        if (!timer || !shows(timer, itemId, timer->itemId()))
+            continue;
+        // The room hears that the timer closed.
+        timer->closeTimer();
+        *view.second = Guid();
+        return;
+    }
+}
+
+// ---- Hosted videos, properties and search tags ----
+
+void RoomWidget::onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language,
+    uint8_t flag, uint32_t number, const QString& text, const QString& address)
+{
+    auto* video = dynamic_cast<HostedVideoItemView*>(m_hostedVideoView.data());
+    if (!video || !m_hostedVideoView->isVisible())
+        return;
+    if (itemId != m_hostedVideoView->itemId() || recordingId != video->recordingId()) {
+        VLOG << "hosted url ids did not match";
+        video->stopWaiting();
+        return;
+    }
+    if (video->mode() == HostedVideoItemView::kWaitingForAddress) {
+        video->stopWaiting();
+        // The address comes from the room: openUrl lets only web addresses through.
+        openUrl(address);
+        return;
+    }
+    video->onRecordingUrl(flag, number, text, address);
+}
+
+void RoomWidget::showHostedVideoProperties(const Guid& itemId)
+{
+    if (auto* opener = dynamic_cast<ItemPropertiesOpener*>(m_contentTreeView))
+        opener->onShowHostedVideoProperties(itemId);
+}
+
+void RoomWidget::showUrlProperties(const Guid& itemId)
+{
+    if (auto* opener = dynamic_cast<ItemPropertiesOpener*>(m_contentTreeView))
+        opener->onShowUrlProperties(itemId);
+}
+
+void RoomWidget::showSearchTags(const Guid& itemId)
+{
+    qCInfo(logCategoryContent).noquote().nospace() << "Room::onShowSearchTags: itemId = " << itemId.toQString();
+    if (m_searchTagsDialog)
+        return;
+    QWidget* dialog = makeSearchTagsDialog(itemId);
+    if (!dialog)
+        return;
+    m_searchTagsDialog = dialog;
+    connect(dialog, SIGNAL(done()), this, SLOT(onSearchTagsClosed()));
+}
+
+// ---- Thumbnails in the carousel ----
+
+void RoomWidget::onThumbnailShown(const Guid& itemId, const QPixmap& picture)
+{
+    if (m_contentCoverFlow)
+        m_contentCoverFlow->setItemImage(itemId, picture);
 }
