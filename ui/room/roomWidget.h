@@ -1998,7 +1998,8 @@ private:
     void buildSipButton();
     // The call dialog closes through its Close (which hangs up), else the start dialog closes.
     void closeSipDialogs();
-    void setSipButtonIcon(const QString& file);
+    // The button's icon: the running call's, else the theme's idle one (also after a restyle or rescale).
+    void showSipButtonState();
 
     // The start dialog goes before the rest of the window, while the window can still answer it.
     struct SipStartDialogOwner {

@@ -98,6 +98,7 @@ void RoomWidget::applyScreenScaleFactor()
     if (m_recordingStatusLabel)
         m_recordingStatusLabel->setFixedWidth(int(s * 70));
     roomButton(m_sipButton, QSize(40, 36), QSize(24, 24), "call_v2_white.png", "call_v2.png");
+    showSipButtonState();
     button(m_deleteAllButton, QSize(36, 36), QSize(24, 24),
         pick(":sharedWidgets/images/room/deleteAllwhite.png", ":sharedWidgets/deleteAll.png"));
     roomButton(m_toolConfigButton, QSize(16, 36), QSize(12, 32), "toolconfig_white.png", "toolconfig.png");

@@ -79,10 +79,11 @@ void RoomWidget::dropBridgeAudioStream()
         host()->dropBridgeAudio();
 }
 
-void RoomWidget::setSipButtonIcon(const QString& file)
+void RoomWidget::showSipButtonState()
 {
     if (m_sipButton)
-        setScaledButtonIcon(m_sipButton, file, m_scaleFactor);
+        setScaledButtonIcon(
+            m_sipButton, m_sipCallActive ? kActiveIcon : (m_darkTheme ? kIdleWhiteIcon : kIdleIcon), m_scaleFactor);
 }
 
 bool RoomWidget::showActiveSipDialog()
@@ -153,17 +154,17 @@ void RoomWidget::onSipCallState(ObjMsg* msg)
     case OP_SIP_CALL_ACTIVE:
         if (!start)
             m_sipCallByOther = true;
-        setSipButtonIcon(kActiveIcon);
+        m_sipCallActive = true;
+        showSipButtonState();
         if (m_joinBridgeAct && !isParticipant())
             m_joinBridgeAct->setVisible(true);
-        m_sipCallActive = true;
         break;
     case OP_SIP_CALL_DONE: {
         setSipLevel(0);
         if (!start)
             m_sipCallByOther = false;
-        setSipButtonIcon(m_darkTheme ? kIdleWhiteIcon : kIdleIcon);
         m_sipCallActive = false;
+        showSipButtonState();
         if (start) {
             showActiveSipDialog();
             start->appendCallStatus(

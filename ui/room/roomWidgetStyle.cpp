@@ -102,7 +102,7 @@ void RoomWidget::applyThemeStyle()
         pick("color:white; background-color:transparent;", "color:black; background-color:transparent;"));
     style(m_settingsButton, flat);
     icon(m_settingsButton, pick(":sharedWidgets/settings_white.png", ":sharedWidgets/settings_gray.png"));
-    icon(m_sipButton, pick(":sharedWidgets/images/room/call_v2_white.png", ":sharedWidgets/images/room/call_v2.png"));
+    showSipButtonState();
     style(m_sipButton, flat);
     for (QWidget* w : std::initializer_list<QWidget*> { m_moreButton, m_peopleButton, m_contentButton, m_chatButton,
              m_questionsButton, m_handButton, m_applauseButton, m_shareButton, m_whiteboardButton, m_snapButton,

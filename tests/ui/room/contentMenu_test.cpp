@@ -5,6 +5,7 @@
 #include "store/cache.h"
 #include "store/tableRecord.h"
 #include "support/modalAnswerer.h"
+#include "support/runUntil.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/myMimeData.h"
 #include "ui/content/timerProperties.h"
@@ -121,6 +122,9 @@ protected:
         tree = room->contentTree();
         ASSERT_NE(tree, nullptr);
         tree->expandAll();
+        // The tree's thumbnail passes ask the room for the pictures and the board's thumbnail: they are done
+        // before a test looks at what its own commands sent.
+        ASSERT_TRUE(testsupport::runUntil([&] { return !room->thumbnailTimer().isActive(); }));
         room->sent.clear();
     }
     void TearDown() override

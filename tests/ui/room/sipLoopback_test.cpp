@@ -188,6 +188,10 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     setScaledButtonIcon(&idleLook, QStringLiteral(":sharedWidgets/images/room/call_v2.png"), b()->scaleFactor());
     ASSERT_NE(iconImage(&activeLook), iconImage(&idleLook));
     EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&activeLook));
+    // A restyle or a rescale while the call runs keeps the running call's icon.
+    b()->applyThemeStyle();
+    b()->applyScreenScaleFactor();
+    EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&activeLook));
     // The bridge's level shows on the bar behind the button while the call runs.
     SipTestAccess(a()).levelBar()->setValue(40);
     QTest::mouseClick(b()->sipButton(), Qt::LeftButton);
