@@ -38,11 +38,11 @@ bool isPending(PendingFeature feature)
     case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
     case PendingFeature::PhoneBridge:
-    case PendingFeature::ConnectionSettings:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
+    case PendingFeature::ConnectionSettings:
         break;
     }
     return false;
