@@ -98,7 +98,7 @@ TEST(SettingsLook, PagesMessageSpinnerAndFrame)
     });
 }
 
-TEST(SettingsLook, ConnectionPageItsManualGroupItsMessageAndTheConnectionOnlyWindow)
+TEST(SettingsLook, ConnectionAndTranslationPagesAndTheConnectionOnlyWindow)
 {
     testsupport::runAtBothScales([] {
         clearSettingsStore();
@@ -127,6 +127,17 @@ TEST(SettingsLook, ConnectionPageItsManualGroupItsMessageAndTheConnectionOnlyWin
             ASSERT_TRUE(page->form().label_errorMsg->isVisible());
             const QImage message = testsupport::savedPicture(&dialog, QStringLiteral("settings-connection-message"));
             testsupport::expectTextsShown(&dialog, message);
+        }
+        {
+            model.setTextTranslationLanguages({ { QStringLiteral("de"), QStringLiteral("German") },
+                { QStringLiteral("fr"), QStringLiteral("French (Canada)") } });
+            PVQSettings().setValue(QStringLiteral("Settings/ChatLanguageCode"), QStringLiteral("fr"));
+            VSettingsDialog dialog(nullptr, &host, false, false);
+            dialog.show();
+            dialog.showTranslationPage();
+            settle(&dialog);
+            const QImage speech = testsupport::savedPicture(&dialog, QStringLiteral("settings-translation"));
+            testsupport::expectTextsShown(&dialog, speech);
         }
         {
             VSettingsDialog dialog(nullptr, &host, true, false);
