@@ -4,10 +4,12 @@
 // The chat language saved on the Translation services page shows on every open room's language button.
 #include "engine/proxyLookup.h"
 #include "palvekFixture.h"
+#include "servers/fakeSpeechService.h"
 #include "servers/mgrSignOnProxy.h"
 #include "servers/mgrTranslation.h"
 #include "support/secretService.h"
 #include "ui/chat/chatWidget.h"
+#include "ui/chat/speechThread.h"
 #include "ui/chat/translateToolbox.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
@@ -58,7 +60,11 @@ protected:
     }
     void TearDown() override
     {
+        if (window)
+            window->stopSpeechThread();
         PalvekLoopback::TearDown();
+        SpeechThread::setProbeTargetForTest(QString(), 0);
+        SpeechThread::setSystemProxiesForTest({}, false);
         clearProxySettings();
     }
 
@@ -194,6 +200,51 @@ TEST_F(PalvekConnectionSettings, AStoredPortBeyondSixteenBitsTakesNoProxy)
         [&] { return !https.requests().isEmpty() || !socks.requests().isEmpty() || window->isConnectedToMgr(); },
         1500));
     EXPECT_EQ(server->links().size(), 0);
+}
+
+// The speech client reads the proxy when its thread starts: one started before the save keeps its
+// direct path, the next one goes through the saved HTTPS proxy.
+TEST_F(PalvekConnectionSettings, TheNextSpeechThreadGoesThroughTheSavedProxy)
+{
+    trust.trustAsPublicCa();
+    const QHostAddress speechAddress = processLoopbackAddress(5);
+    FakeSpeechService service;
+    const TestCert cert = trust.ca().issue(
+        QStringLiteral("speech.palvek.test"), { QStringLiteral("speech.palvek.test") }, { speechAddress });
+    ASSERT_TRUE(service.start(speechAddress, 0, cert));
+    SpeechThread::setProbeTargetForTest(speechAddress.toString(), service.port());
+    SpeechThread::setSystemProxiesForTest({}, true);
+    FakeProxy proxy(FakeProxy::Kind::HttpsConnect);
+    ASSERT_TRUE(proxy.start(QHostAddress::LocalHost));
+
+    build();
+    ASSERT_TRUE(runUntil([&] { return window->isConnectedToMgr(); }));
+    window->ensureSpeechThread();
+    ASSERT_TRUE(runUntil([&] { return service.connections() >= 1; }));
+    EXPECT_TRUE(proxy.requests().isEmpty());
+
+    VSettingsDialog* dialog = openFromTheSignOnPage();
+    ASSERT_TRUE(dialog);
+    auto* page = qobject_cast<SettingsPageConnection*>(dialog->form().stackedWidget_settingPages->widget(0));
+    ASSERT_TRUE(page);
+    SettingsPageConnectionForm& f = page->form();
+    QTest::mouseClick(
+        f.checkBox_autoDiscover, Qt::LeftButton, Qt::NoModifier, QPoint(8, f.checkBox_autoDiscover->height() / 2));
+    retype(f.lineEdit_httpsProxy, QStringLiteral("127.0.0.1"));
+    retype(f.lineEdit_httpsPort, QString::number(proxy.port()));
+    QTest::mouseClick(f.pushButton_save, Qt::LeftButton);
+    EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("Connection Settings Saved"));
+    // The running thread is left alone.
+    EXPECT_FALSE(runUntil([&] { return !proxy.requests().isEmpty(); }, 500));
+
+    window->stopSpeechThread();
+    const int direct = service.connections();
+    window->ensureSpeechThread();
+    ASSERT_TRUE(runUntil([&] { return proxy.tunnelCount() == 1; }));
+    ASSERT_FALSE(proxy.requests().isEmpty());
+    EXPECT_EQ(proxy.requests().first().host, speechAddress.toString());
+    EXPECT_EQ(proxy.requests().first().port, service.port());
+    ASSERT_TRUE(runUntil([&] { return service.connections() == direct + 1; }));
 }
 
 namespace {
