@@ -183,8 +183,8 @@ void Palvek::parseCommandLine(int argc, char** argv)
         gRecordingBotLayout = line.recordingBotLayout;
     if (line.recordingBot) {
         gRecordingBot = true;
-        gAllowUDP = false;
-        gAllowP2P = false;
+        gAllowUDP.store(false, std::memory_order_relaxed);
+        gAllowP2P.store(false, std::memory_order_relaxed);
     }
     if (line.clientType != 0)
         setClientType(static_cast<uint32_t>(line.clientType));
@@ -656,11 +656,13 @@ void Palvek::onClientConfigSettings(const QMap<QString, QString>& settings)
     store.beginGroup(QStringLiteral("Settings"));
     store.setValue(QStringLiteral("DefaultAudioLibrary"), settings.value(QStringLiteral("DefaultAudioLibrary")));
     if (!store.contains(QStringLiteral("AllowP2P")))
-        gAllowP2P
-            = settings.value(QStringLiteral("DefaultAllowP2P")).contains(QLatin1String("True"), Qt::CaseInsensitive);
+        gAllowP2P.store(
+            settings.value(QStringLiteral("DefaultAllowP2P")).contains(QLatin1String("True"), Qt::CaseInsensitive),
+            std::memory_order_relaxed);
     if (!store.contains(QStringLiteral("AllowUDP")))
-        gAllowUDP
-            = settings.value(QStringLiteral("DefaultAllowUDP")).contains(QLatin1String("True"), Qt::CaseInsensitive);
+        gAllowUDP.store(
+            settings.value(QStringLiteral("DefaultAllowUDP")).contains(QLatin1String("True"), Qt::CaseInsensitive),
+            std::memory_order_relaxed);
     store.endGroup();
 }
 

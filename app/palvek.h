@@ -617,6 +617,14 @@ private:
 public:
     // A room's bridge call starts or ends: the audio thread drops the bridge's stream (user 0).
     void dropBridgeAudio() override;
+
+    // ---- Connection and chat-language settings (palvekConnectionSettings.cpp) ----
+public:
+    // The sign-on page's connection button (and any opener while the manager link is down): the settings
+    // window with the Connection page alone, centred like the full one.
+    void onConnectionSettings() override;
+    // Settings host: every open room's chat language button follows the saved language.
+    void chatLanguageChanged(const QString& code) override;
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

@@ -71,12 +71,13 @@ void logSettingOverride(const char* key, bool value)
 }
 
 // The user's own "AllowP2P" / "AllowUDP" win over the edition switch.
-void applyUserOverride(QSettings& settings, const char* key, bool& global)
+void applyUserOverride(QSettings& settings, const char* key, std::atomic<bool>& global)
 {
     if (!settings.contains(QLatin1String(key)))
         return;
-    global = settings.value(QLatin1String(key), global).toBool();
-    logSettingOverride(key, global);
+    const bool value = settings.value(QLatin1String(key), global.load(std::memory_order_relaxed)).toBool();
+    global.store(value, std::memory_order_relaxed);
+    logSettingOverride(key, value);
 }
 
 } // namespace
@@ -178,8 +179,8 @@ void globalInitSettings(ClientType& clientType, const QString& executableDir)
             gIMServer = file.text("IMServer", QLatin1String(defaultManagerHost()));
             gIsVessra = file.flag("Is_Vessra", false);
             gUsePrivateCert = file.flag("UsingPalvekPrivateCert", false);
-            gAllowP2P = file.flag("AllowP2P", true);
-            gAllowUDP = file.flag("AllowUDP", false);
+            gAllowP2P.store(file.flag("AllowP2P", true), std::memory_order_relaxed);
+            gAllowUDP.store(file.flag("AllowUDP", false), std::memory_order_relaxed);
             gVideoAnalyticsServer = file.text("VideoAnalyticsServer", QString());
             gVideoAnalyticsServerPort = uint16_t(file.number("VideoAnalyticsServerPort", 0) & 0xFFFF);
             gBaseUrl = file.text("BaseURL", QString());

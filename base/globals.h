@@ -2,6 +2,7 @@
 // Process-wide edition values. They hold their built-in values before start-up, are filled on the GUI
 // thread by loadEditionSettings and globalInitSettings, and are read everywhere without locking.
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 // The client version: sent in the handshake and log-on, shown in the About box, stamped on cache files.
@@ -13,8 +14,10 @@ extern QString gFullProductName;
 extern QString gIMServer;
 extern bool gIsVessra;
 extern bool gUsePrivateCert;
-extern bool gAllowP2P;
-extern bool gAllowUDP;
+// Written on the GUI thread (start-up, the manager's defaults, the Connection settings), read by the
+// engine threads each time they set up a link: relaxed loads and stores.
+extern std::atomic<bool> gAllowP2P;
+extern std::atomic<bool> gAllowUDP;
 extern QString gVideoAnalyticsServer;
 extern uint16_t gVideoAnalyticsServerPort;
 extern QString gBaseUrl;

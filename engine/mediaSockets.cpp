@@ -268,7 +268,7 @@ void VUdpSocket::socketStateChanged(QAbstractSocket::SocketState state)
 
 void VUdpSocket::keepAliveTimer()
 {
-    if (!gAllowUDP) {
+    if (!gAllowUDP.load(std::memory_order_relaxed)) {
         close();
         return;
     }

@@ -1,6 +1,7 @@
 #include "engine/proxyLookup.h"
 
 #include "base/log.h"
+#include "base/proxyPort.h"
 #include "base/secretStore.h"
 #include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
@@ -189,8 +190,8 @@ void QClient::probeConfiguredProxies()
     settings.endGroup();
     m_proxyPassword = storedProxyPassword();
 
-    const bool useHttps = !httpsHost.isEmpty() && httpsPort != 0;
-    const bool useSocks = !socksHost.isEmpty() && socksPort != 0;
+    const bool useHttps = !httpsHost.isEmpty() && isUsableProxyPort(httpsPort);
+    const bool useSocks = !socksHost.isEmpty() && isUsableProxyPort(socksPort);
     const QNetworkProxy https(QNetworkProxy::HttpProxy, httpsHost, quint16(httpsPort), m_proxyUser, m_proxyPassword);
     const QNetworkProxy socks(QNetworkProxy::Socks5Proxy, socksHost, quint16(socksPort), m_proxyUser, m_proxyPassword);
     for (const RoomConnectionInfo& entry : m_entries) {

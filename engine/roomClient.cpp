@@ -276,7 +276,7 @@ int RoomClient::queuedVideoFrames(quint16 /*streamId*/) const
 
 void RoomClient::startUDP()
 {
-    if (!gAllowUDP || m_udpTried || shuttingDown())
+    if (!gAllowUDP.load(std::memory_order_relaxed) || m_udpTried || shuttingDown())
         return;
     const quint32 local = localIPv4Address();
     if (local == 0)

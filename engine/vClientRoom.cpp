@@ -299,7 +299,7 @@ void VClientRoom::onNeedKeyFrame()
 
 void VClientRoom::initiateP2PServer()
 {
-    if (!gAllowP2P)
+    if (!gAllowP2P.load(std::memory_order_relaxed))
         return;
     VLOG << "initiateP2PServer";
     const uint32_t local = m_manager ? m_manager->localIPv4() : 0;
@@ -327,7 +327,7 @@ void VClientRoom::initiateP2PServer()
 
 void VClientRoom::onP2PAccept(uint64_t peerUserId)
 {
-    if (!gAllowP2P || !m_meetingInfo)
+    if (!gAllowP2P.load(std::memory_order_relaxed) || !m_meetingInfo)
         return;
     m_peerUserId = peerUserId;
     if (peerUserId != m_audioPeer) {
@@ -371,7 +371,7 @@ bool StunAnswer::read(ObjMsg& msg)
 
 void VClientRoom::onP2PStunResponse(ObjMsg* msg)
 {
-    if (!gAllowP2P || !msg || !m_engine)
+    if (!gAllowP2P.load(std::memory_order_relaxed) || !msg || !m_engine)
         return;
     StunAnswer answer;
     if (!answer.read(*msg)) {
@@ -388,7 +388,7 @@ void VClientRoom::onP2PStunResponse(ObjMsg* msg)
 
 void VClientRoom::stopP2P()
 {
-    if (!gAllowP2P)
+    if (!gAllowP2P.load(std::memory_order_relaxed))
         return;
     VLOG << "VClientRoom::stopP2P";
     if (m_audioPeer != 0) {

@@ -23,7 +23,7 @@ QString VEngine::stunHost() const
 
 bool VEngine::createPeerLink()
 {
-    if (!gAllowP2P)
+    if (!gAllowP2P.load(std::memory_order_relaxed))
         return false;
     if (m_peerLink) {
         m_peerLink->stop();
@@ -52,7 +52,7 @@ bool VEngine::createPeerLink()
 
 void VEngine::startP2PServer(VThreadMsg* msg)
 {
-    if (!gAllowP2P)
+    if (!gAllowP2P.load(std::memory_order_relaxed))
         return;
     vlogPrintf("Room(id=%llu)   ___ Start P2P  ___", static_cast<unsigned long long>(m_roomId.load()));
     if (!m_peerLink && !createPeerLink())
@@ -68,7 +68,7 @@ void VEngine::startP2PServer(VThreadMsg* msg)
 
 void VEngine::acceptP2P(VThreadMsg* msg)
 {
-    if (!gAllowP2P)
+    if (!gAllowP2P.load(std::memory_order_relaxed))
         return;
     if (!m_peerLink && !createPeerLink())
         return;

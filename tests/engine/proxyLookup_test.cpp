@@ -245,6 +245,39 @@ TEST_F(ProxyTest, CustomModeWithoutProxiesReportsAFailure)
     EXPECT_EQ(client->failed, 1);
 }
 
+// A stored port outside 1..65535 (left by an older client) takes its proxy out of use: it is never
+// cut to 16 bits and sent to another port.
+TEST_F(ProxyTest, StoredPortsOutsideTheSixteenBitRangeLeaveTheirProxyUnused)
+{
+    const struct {
+        int port;
+        bool used;
+    } cases[] = { { 1, true }, { 8080, true }, { 65535, true }, { 0, false }, { -1, false }, { 65536, false },
+        { 70000, false }, { 99998, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        clearProxySettings();
+        setSetting(kAutoDiscoverConxKey, false);
+        setSetting(kHttpsProxyNameKey, QStringLiteral("127.0.0.1"));
+        setSetting(kHttpsProxyPortKey, c.port);
+        setSetting(kSocksProxyNameKey, QStringLiteral("127.0.0.2"));
+        setSetting(kSocksProxyPortKey, c.port);
+        auto client = std::make_unique<ProbingClient>();
+        client->connectToSvr({ entryFor(QStringLiteral("mgr.palvek.test"), { 443 }) }, 0, 0);
+        const QList<VSslSocket*> sockets = client->sockets();
+        if (!c.used) {
+            EXPECT_TRUE(sockets.isEmpty());
+            EXPECT_TRUE(client->failureTimerPending());
+            continue;
+        }
+        ASSERT_EQ(sockets.size(), 2);
+        EXPECT_EQ(sockets[0]->proxy().type(), QNetworkProxy::HttpProxy);
+        EXPECT_EQ(sockets[1]->proxy().type(), QNetworkProxy::Socks5Proxy);
+        for (VSslSocket* socket : sockets)
+            EXPECT_EQ(int(socket->proxy().port()), c.port);
+    }
+}
+
 namespace {
 
 class ProxyLoopbackTest : public ProxyTest {

@@ -233,6 +233,36 @@ class Journey:
             p.move_window(field.window, x, 30)
         self.done()
 
+        self.step("Cara opens the connection settings from the sign-on page, saves a proxy user name and "
+                  "closes them")
+        cara.press("settings")
+        dialog = cara.wait_shown("check box", "Let Palvek find its own connection (recommended)").window
+
+        def in_connection_dialog(nodes):
+            return [n for n in nodes if n.window is not None and n.window.box == dialog.box]
+
+        # With discovery ticked the only plain text field is the proxy user name (the bus names it by its
+        # group); the manual proxy fields are hidden.
+        fields = [n for n in in_connection_dialog(cara.nodes()) if n.role == "text"]
+        if len(fields) != 1:
+            raise JourneyError(f"Cara's connection settings show {len(fields)} text fields, not the user name alone")
+        user = fields[0]
+
+        self.check(any(n.role == "check box" and n.name == "Let Palvek find its own connection (recommended)"
+                       and n.checked for n in in_connection_dialog(cara.nodes())),
+                   "Cara's connection settings do not show automatic discovery ticked")
+        cara.fill(user, "cara-proxy")
+        cara.click([n for n in in_connection_dialog(cara.nodes()) if n.role == "push button" and n.name == "Save"][0])
+        cara.wait_for("the connection saved message", lambda nodes: [
+            n for n in in_connection_dialog(nodes) if n.says("Connection Settings Saved")])
+        cara.click([n for n in in_connection_dialog(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone("check box", "Let Palvek find its own connection (recommended)")
+        logs = glob.glob(os.path.join(cara.home, ".*", "*_log.txt"))
+        text = "".join(open(f, encoding="utf-8", errors="replace").read() for f in logs)
+        self.check("Setting Changed: Authentication Proxy Username:  -> cara-proxy" in text,
+                   "Cara's log has no change line for the proxy user name")
+        self.done()
+
         self.step("sign on as Cara and as Dev; each sees the other online")
         for p, (email, password) in ((cara, CARA), (dev, DEV)):
             p.fill(p.wait_shown("text", "Email or key"), email)
@@ -291,6 +321,12 @@ class Journey:
         if not settings:
             raise JourneyError("Cara's presence pane has no Settings button")
         cara.click(settings[0])
+        # The window opens on its first page, Connection; the Chat/Questions row is picked from the list.
+        cara.wait_shown("check box", "Let Palvek find its own connection (recommended)")
+        rows = [n for n in cara.find(name="Chat/Questions") if n.role not in ("label", "push button")]
+        if not rows:
+            raise JourneyError("Cara's settings window lists no Chat/Questions page")
+        cara.click(rows[0])
         month_first = cara.wait_shown("radio button", "Month/Day/Year")
         dialog = month_first.window
 

@@ -1,6 +1,7 @@
 #include "ui/chat/speechThread.h"
 
 #include "base/log.h"
+#include "base/proxyPort.h"
 #include "base/secretStore.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
@@ -298,7 +299,7 @@ void SpeechThread::startConnectionProbes()
     const int proxyPort = settings.value(QStringLiteral("HttpsProxyPort"), 0).toInt();
     settings.endGroup();
 
-    if (!autoDiscover && !proxyName.isEmpty() && proxyPort != 0) {
+    if (!autoDiscover && !proxyName.isEmpty() && isUsableProxyPort(proxyPort)) {
         settings.beginGroup(QStringLiteral("Settings"));
         const QString user = settings.value(QStringLiteral("ProxyAuthName"), QString()).toString();
         const QString password = storedProxyPassword();

@@ -35,7 +35,6 @@ bool isPending(PendingFeature feature)
     case PendingFeature::Snapshots:
     case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
-    case PendingFeature::ConnectionSettings:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
@@ -43,6 +42,7 @@ bool isPending(PendingFeature feature)
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:
     case PendingFeature::PhoneBridge:
+    case PendingFeature::ConnectionSettings:
         break;
     }
     return false;

@@ -18,6 +18,8 @@
 #include "ui/settings/settingsHost.h"
 #include "ui/settings/settingsPageBase.h"
 #include "ui/settings/settingsPageChatQuestions.h"
+#include "ui/settings/settingsPageConnection.h"
+#include "ui/settings/settingsPageSpeech.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -200,7 +202,7 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
     m_form->verticalLayout_settingsList->addWidget(m_settingsList);
 
     if (m_connectionOnly) {
-        // The Connection page comes with its own change; until then the window lists nothing.
+        addConnectionPage();
         m_settingsList->setCurrentRow(0);
         sizeSettingsList();
     } else if (m_audioVideoOnly) {
@@ -245,11 +247,28 @@ void VSettingsDialog::buildFullPages()
     const uint32_t clientType = session ? session->clientType() : 0;
     const bool ordinaryPages = clientType != kKioskClientType && !gIsVessra;
 
+    if (clientType != kKioskClientType)
+        addConnectionPage();
     if (ordinaryPages) {
         auto* chat = new SettingsPageChatQuestions(this);
         m_chatQuestionsIndex = addPage(chat);
         connect(chat, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
     }
+    if (ordinaryPages && (!session || session->logonKind() != kKeySignOnKind)) {
+        auto* speech = new SettingsPageSpeech(m_host, this);
+        m_translationPage = speech;
+        m_translationIndex = addPage(speech);
+        connect(speech, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
+    }
+}
+
+void VSettingsDialog::addConnectionPage()
+{
+    auto* connection = new SettingsPageConnection(this);
+    addPage(connection);
+    connect(connection, &SettingsPageBase::changesSaved, this, &VSettingsDialog::onChangesSaved);
+    connect(connection, &SettingsPageConnection::showKeyChanged, this, &VSettingsDialog::onShowKeyChanged);
+    connect(connection, &SettingsPageConnection::p2pUdpSettingChanged, this, &VSettingsDialog::onP2pUdpSettingChanged);
 }
 
 int VSettingsDialog::addPage(SettingsPageBase* page)

@@ -156,6 +156,7 @@ protected:
 
 private:
     void buildFullPages();
+    void addConnectionPage();
     void selectPage(int index);
     SettingsPageBase* pageAt(int index) const;
     // The question before unsaved changes are left: true for Yes.

@@ -1,7 +1,8 @@
 #pragma once
 // What the settings window needs of the application shell above it: the manager session it sends account
 // requests through and reads the own account from, and whether the shell itself is going away (then the
-// window leaves the camera alone). The main window implements it. GUI thread only.
+// window leaves the camera alone), and the hook a saved chat language goes through. The main window
+// implements it. GUI thread only.
 
 class MgrModel;
 
@@ -12,4 +13,6 @@ public:
     virtual MgrModel& model() = 0;
     // True while the shell is being destroyed.
     virtual bool isShellShuttingDown() const = 0;
+    // The chat language was saved (as "ChatLanguageCode"); the open rooms read it again.
+    virtual void chatLanguageChanged(const QString& code) = 0;
 };

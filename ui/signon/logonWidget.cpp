@@ -7,7 +7,6 @@
 #include "base/userPrefs.h"
 #include "engine/vClientManager.h"
 #include "ui/foundation/applauseMeter.h"
-#include "ui/foundation/pendingFeature.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/sharedFonts.h"
@@ -335,7 +334,6 @@ void LogonWidget::buildPage()
     connect(about, &QAction::triggered, this, [this] { m_host.onShowAbout(); });
     connect(documentation, &QAction::triggered, this, [this] { m_host.onDocumentation(); });
     connect(m_settingsButton, &QPushButton::clicked, this, [this] { m_host.onConnectionSettings(); });
-    holdUntilBuilt(m_settingsButton, PendingFeature::ConnectionSettings);
     connect(m_helpButton, &QPushButton::clicked, this, &LogonWidget::onHelpMenu);
 
     auto* bottomRow = new QHBoxLayout;

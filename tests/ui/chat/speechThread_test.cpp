@@ -469,7 +469,10 @@ TEST_F(SpeechProbeTest, IncompleteManualProxyFallsBackToDiscovery)
         QString host;
         int port;
     };
-    const QList<Case> cases = { { "empty name", QString(), manual.port() }, { "port 0", address.toString(), 0 } };
+    // 65536 above the proxy's own port would reach it if the stored value were cut to 16 bits.
+    const QList<Case> cases = { { "empty name", QString(), manual.port() }, { "port 0", address.toString(), 0 },
+        { "negative port", address.toString(), -1 }, { "port 65536", address.toString(), 65536 },
+        { "port beyond 16 bits", address.toString(), manual.port() + 65536 } };
     size_t seen = 0;
     int systemAsked = 0; // Qt may ask a refusing proxy more than once per probe
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSettings>
@@ -296,6 +297,7 @@ public:
     }
     MgrModel& model() override { return m_model; }
     bool isShellShuttingDown() const override { return false; }
+    void chatLanguageChanged(const QString&) override { }
 
 private:
     MgrModel& m_model;
@@ -315,6 +317,8 @@ TEST_F(RoomChatLoopbackTest, ChatQuestionsChoicesSavedInTheSettingsWindowStampTh
     // The shell passes a save on to every open room.
     QObject::connect(&settings, &VSettingsDialog::optionsChanged, a(), [this] { a()->onDisplayOptionsChanged(); });
     settings.show();
+    // The window opens on its first page; the Chat/Questions row is chosen from the list.
+    settings.settingsList()->setCurrentRow(settings.chatQuestionsPageIndex());
     auto* page = qobject_cast<SettingsPageChatQuestions*>(settings.form().stackedWidget_settingPages->currentWidget());
     ASSERT_TRUE(page);
     QTest::mouseClick(page->form().radioButton_dateInMDYformat, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

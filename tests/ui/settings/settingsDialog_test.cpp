@@ -82,17 +82,22 @@ TEST_F(SettingsDialogTest, ListsItsPagesAndOpensOnTheFirst)
 {
     build();
     QListWidget* list = dialog->settingsList();
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Chat/Questions"));
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Connection"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Chat/Questions"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Translation services"));
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 1);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
     // Pages not built have no row: selecting them does nothing.
     dialog->showAudioVideoPage();
     dialog->selectGeneralPage();
     dialog->showCustomizationPage();
-    dialog->showTranslationPage();
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
+    dialog->showTranslationPage();
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(shownIndex(), 2);
     // Showing the window asks for the account management link.
     ASSERT_TRUE(model.lastSent(OP_GET_URL_FOR_LONG_ITEM));
     std::unique_ptr<ObjMsg> ask = model.lastSent(OP_GET_URL_FOR_LONG_ITEM);
@@ -112,8 +117,11 @@ TEST_F(SettingsDialogTest, SwitchingAwayFromChangesAsksFirst)
 {
     build();
     QListWidget* list = dialog->settingsList();
-    clickRow(list, 1);
-    ASSERT_EQ(shownIndex(), 1);
+    // The scripted page is the last row; the Chat/Questions page is the other one switched to.
+    const int mine = list->count() - 1;
+    const int other = dialog->chatQuestionsPageIndex();
+    clickRow(list, mine);
+    ASSERT_EQ(shownIndex(), mine);
     const int loadsOnArrival = scripted->loads;
     EXPECT_GE(loadsOnArrival, 1);
 
@@ -122,38 +130,38 @@ TEST_F(SettingsDialogTest, SwitchingAwayFromChangesAsksFirst)
     QString question;
     {
         std::unique_ptr<ModalAnswerer> no(answerSaveQuestion(false, &question));
-        clickRow(list, 0);
+        clickRow(list, other);
         EXPECT_TRUE(no->answered());
     }
     EXPECT_EQ(question, QStringLiteral("You've made changes.\nWould you like to save them?"));
-    EXPECT_EQ(shownIndex(), 0);
+    EXPECT_EQ(shownIndex(), other);
     EXPECT_EQ(scripted->saves, 0);
-    clickRow(list, 1);
+    clickRow(list, mine);
     EXPECT_EQ(scripted->loads, loadsOnArrival + 1);
 
     // Yes with a save that passes: saved, then switched.
     scripted->changes = true;
     {
         std::unique_ptr<ModalAnswerer> yes(answerSaveQuestion(true));
-        clickRow(list, 0);
+        clickRow(list, other);
         EXPECT_TRUE(yes->answered());
     }
     EXPECT_EQ(scripted->saves, 1);
-    EXPECT_EQ(shownIndex(), 0);
+    EXPECT_EQ(shownIndex(), other);
 
     // Yes with a save that refuses: the old page stays, its row selected again.
-    clickRow(list, 1);
+    clickRow(list, mine);
     scripted->changes = true;
     scripted->saveResult = false;
     {
         std::unique_ptr<ModalAnswerer> yes(answerSaveQuestion(true));
-        clickRow(list, 0);
+        clickRow(list, other);
         EXPECT_TRUE(yes->answered());
     }
     EXPECT_EQ(scripted->saves, 2);
-    EXPECT_EQ(shownIndex(), 1);
-    EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(dialog->currentPageIndex(), 1);
+    EXPECT_EQ(shownIndex(), mine);
+    EXPECT_EQ(list->currentRow(), mine);
+    EXPECT_EQ(dialog->currentPageIndex(), mine);
 }
 
 TEST_F(SettingsDialogTest, ClosingWithoutChangesIsDone)
@@ -170,6 +178,7 @@ TEST_F(SettingsDialogTest, ClosingWithChatChangesSavesAndGoesWithoutAMessage)
     build();
     QSignalSpy done(dialog.get(), &VSettingsDialog::done);
     QSignalSpy changed(dialog.get(), &VSettingsDialog::optionsChanged);
+    clickRow(dialog->settingsList(), dialog->chatQuestionsPageIndex());
     QCheckBox* box = chatPage()->form().checkBox_chatAllOnOneLine;
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
     ASSERT_TRUE(chatPage()->hasChanges());
@@ -185,7 +194,7 @@ TEST_F(SettingsDialogTest, ClosingWithChatChangesSavesAndGoesWithoutAMessage)
 TEST_F(SettingsDialogTest, ARefusedSaveOnCloseKeepsTheWindowForGood)
 {
     build();
-    clickRow(dialog->settingsList(), 1);
+    clickRow(dialog->settingsList(), dialog->settingsList()->count() - 1);
     scripted->changes = true;
     scripted->saveResult = false;
     QSignalSpy done(dialog.get(), &VSettingsDialog::done);

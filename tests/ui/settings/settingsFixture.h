@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPair>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <memory>
@@ -74,7 +75,10 @@ public:
     }
     MgrModel& model() override { return m_model; }
     bool isShellShuttingDown() const override { return shuttingDown; }
+    void chatLanguageChanged(const QString& code) override { chatLanguages << code; }
     bool shuttingDown = false;
+    // The codes the hook was called with, in order.
+    QStringList chatLanguages;
 
 private:
     MgrModel& m_model;

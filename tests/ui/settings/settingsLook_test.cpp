@@ -5,8 +5,11 @@
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/settings/settingsPageChatQuestions.h"
+#include "ui/settings/settingsPageConnection.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -39,6 +42,8 @@ TEST(SettingsLook, PagesMessageSpinnerAndFrame)
         {
             VSettingsDialog dialog(nullptr, &host, false, false);
             dialog.show();
+            settle(&dialog);
+            clickRow(dialog.settingsList(), dialog.chatQuestionsPageIndex());
             settle(&dialog);
             const double factor = dialog.screen()->logicalDotsPerInch() / 96.0;
             EXPECT_DOUBLE_EQ(dialog.currentScreenScaleFactor(), factor);
@@ -87,6 +92,59 @@ TEST(SettingsLook, PagesMessageSpinnerAndFrame)
             settle(&framed);
             testsupport::savedPicture(&framed, QStringLiteral("settings-framed"));
             EXPECT_FALSE(framed.form().pushButton_close->isVisible());
+        }
+        VSettingsDialog::setReleaseFileForTest(QString());
+        QCoreApplication::processEvents();
+    });
+}
+
+TEST(SettingsLook, ConnectionAndTranslationPagesAndTheConnectionOnlyWindow)
+{
+    testsupport::runAtBothScales([] {
+        clearSettingsStore();
+        VSettingsDialog::setReleaseFileForTest(QStringLiteral("/nonexistent/release"));
+        SettingsModel model;
+        TestSettingsHost host(model);
+        {
+            VSettingsDialog dialog(nullptr, &host, false, false);
+            dialog.show();
+            settle(&dialog);
+            auto* page
+                = qobject_cast<SettingsPageConnection*>(dialog.form().stackedWidget_settingPages->currentWidget());
+            ASSERT_NE(page, nullptr);
+            const QImage discovery = testsupport::savedPicture(&dialog, QStringLiteral("settings-connection"));
+            testsupport::expectTextsShown(&dialog, discovery);
+
+            QCheckBox* box = page->form().checkBox_autoDiscover;
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+            settle(&dialog);
+            ASSERT_TRUE(page->form().groupBox_connectionMethods->isVisible());
+            const QImage manual = testsupport::savedPicture(&dialog, QStringLiteral("settings-connection-manual"));
+            testsupport::expectTextsShown(&dialog, manual);
+
+            QTest::mouseClick(page->form().pushButton_save, Qt::LeftButton);
+            settle(&dialog);
+            ASSERT_TRUE(page->form().label_errorMsg->isVisible());
+            const QImage message = testsupport::savedPicture(&dialog, QStringLiteral("settings-connection-message"));
+            testsupport::expectTextsShown(&dialog, message);
+        }
+        {
+            model.setTextTranslationLanguages({ { QStringLiteral("de"), QStringLiteral("German") },
+                { QStringLiteral("fr"), QStringLiteral("French (Canada)") } });
+            PVQSettings().setValue(QStringLiteral("Settings/ChatLanguageCode"), QStringLiteral("fr"));
+            VSettingsDialog dialog(nullptr, &host, false, false);
+            dialog.show();
+            dialog.showTranslationPage();
+            settle(&dialog);
+            const QImage speech = testsupport::savedPicture(&dialog, QStringLiteral("settings-translation"));
+            testsupport::expectTextsShown(&dialog, speech);
+        }
+        {
+            VSettingsDialog dialog(nullptr, &host, true, false);
+            dialog.show();
+            settle(&dialog);
+            const QImage only = testsupport::savedPicture(&dialog, QStringLiteral("settings-connection-only"));
+            testsupport::expectTextsShown(&dialog, only);
         }
         VSettingsDialog::setReleaseFileForTest(QString());
         QCoreApplication::processEvents();
