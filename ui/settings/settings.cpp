@@ -219,7 +219,11 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
             &VSettingsDialog::onSettingPagesCurrentChanged);
         sizeSettingsList();
         updateAccountPages();
-        m_settingsList->setCurrentRow(0);
+        // A row the account may not use is hidden: the window opens on the first row it shows.
+        int first = 0;
+        while (first < m_settingsList->count() - 1 && m_settingsList->item(first)->isHidden())
+            ++first;
+        m_settingsList->setCurrentRow(first);
         if (SettingsPageBase* page = pageAt(m_form->stackedWidget_settingPages->currentIndex()))
             page->loadData();
         if (QWidget* page = m_form->stackedWidget_settingPages->currentWidget())

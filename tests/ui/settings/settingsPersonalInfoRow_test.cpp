@@ -111,6 +111,16 @@ TEST_F(PersonalInfoRowTest, IsTheFirstRowAndNotBuiltForAKioskOrAKeySignOn)
     }
 }
 
+TEST_F(PersonalInfoRowTest, WithoutThePagePermissionTheWindowOpensOnTheNextRow)
+{
+    grant(*model.ownAccountItem(), { AccountPermission::ChangeEmailAddress });
+    ASSERT_TRUE(build());
+    EXPECT_TRUE(dialog->settingsList()->item(0)->isHidden());
+    EXPECT_EQ(dialog->settingsList()->currentRow(), 1);
+    EXPECT_EQ(dialog->form().stackedWidget_settingPages->currentIndex(), 1);
+    EXPECT_EQ(dialog->currentPageIndex(), 1);
+}
+
 TEST_F(PersonalInfoRowTest, PermissionsAndTheSignOnKindDecideWhatShows)
 {
     struct Case {
