@@ -1,4 +1,5 @@
 #include "app/qClientManager.h"
+#include "ui/settings/settings.h"
 
 #include "ui/signon/kioskDialogs.h"
 
@@ -259,9 +260,12 @@ void QClientManager::onUrlForGuid(uint64_t a, uint16_t kind, const Guid& item, c
 void QClientManager::onUrlForLongItem(uint64_t a, uint16_t kind, uint64_t item, const QString& address)
 {
     MgrModel::onUrlForLongItem(a, kind, item, address);
-    // The account page's link belongs to the settings dialog, which the main window owns.
-    if (kind == kManageAccountUrlKind)
+    // The account page's link belongs to the settings window, which opens it only as a web address.
+    if (kind == kManageAccountUrlKind) {
+        if (VSettingsDialog* dialog = settingsWindow())
+            dialog->setManageAccountLink(address);
         return;
+    }
     openServerLink(QUrl(address, QUrl::TolerantMode));
 }
 

@@ -296,6 +296,13 @@ public:
     virtual void showSettingsDlg(bool audioVideoPage);
     // An account update's answer, reported to the settings window only while it awaits one.
     void onResponse22006(uint16_t code, const QString& text, const QString& link) override;
+    // The e-mail change, password change and picture answers: reported to the open window.
+    void onResponse22007(uint16_t code, const QString& text, const QString& link) override;
+    void onResponse31008(uint16_t code, const QString& text, const QString& link) override;
+    void onProfileImageResponse(uint16_t code, const QString& text, const QString& link) override;
+    void onAccountName(const QString& a, const QString& accountName) override;
+    // The name the own header shows after an account update (empty: the sign-on name).
+    QString appliedDisplayName() const { return m_displayName; }
     void onClientExtensions(const QList<ClientExtension>& extensions) override;
 
 public slots:

@@ -24,12 +24,59 @@ void QClientManager::onResponse22006(uint16_t code, const QString& text, const Q
     if (!m_settingsDialog || !m_settingsDialog->takeAccountUpdateAnswer())
         return;
     if (code != 0) {
-        m_settingsDialog->showRequestResult(code, text, link);
+        m_settingsDialog->onAccountUpdateRefused(code, text, link);
         return;
     }
-    // The names typed on the personal information page come with that page; until then the names
-    // stand as the account has them.
+    QString name = m_settingsDialog->displayName();
+    if (name.isEmpty())
+        name = m_settingsDialog->firstName() + QLatin1Char(' ') + m_settingsDialog->lastName();
+    if (name != m_displayName) {
+        m_displayName = name;
+        if (PresenceWidget* pane = presencePane())
+            pane->updateMyPresenceTab(name);
+        setUserName(name);
+    }
     m_settingsDialog->onAccountUpdateResult();
+}
+
+namespace {
+
+void reportToSettings(VSettingsDialog* dialog, uint16_t code, const QString& text, const QString& link)
+{
+    if (!dialog)
+        return;
+    if (code != 0)
+        dialog->showRequestResult(code, text, link);
+    else
+        dialog->onAccountUpdateResult();
+}
+
+} // namespace
+
+void QClientManager::onResponse22007(uint16_t code, const QString& text, const QString& link)
+{
+    MgrModel::onResponse22007(code, text, link);
+    reportToSettings(m_settingsDialog, code, text, link);
+}
+
+// Passwords change on the portal; an answer that still arrives is reported like the others.
+void QClientManager::onResponse31008(uint16_t code, const QString& text, const QString& link)
+{
+    MgrModel::onResponse31008(code, text, link);
+    reportToSettings(m_settingsDialog, code, text, link);
+}
+
+void QClientManager::onProfileImageResponse(uint16_t code, const QString& text, const QString& link)
+{
+    MgrModel::onProfileImageResponse(code, text, link);
+    reportToSettings(m_settingsDialog, code, text, link);
+}
+
+void QClientManager::onAccountName(const QString& a, const QString& accountName)
+{
+    MgrModel::onAccountName(a, accountName);
+    if (m_settingsDialog)
+        m_settingsDialog->setEmailAddress(a, accountName);
 }
 
 void QClientManager::onClientExtensions(const QList<ClientExtension>& extensions)

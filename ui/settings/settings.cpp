@@ -19,6 +19,7 @@
 #include "ui/settings/settingsPageBase.h"
 #include "ui/settings/settingsPageChatQuestions.h"
 #include "ui/settings/settingsPageConnection.h"
+#include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/settings/settingsPageSpeech.h"
 
 #include <QBuffer>
@@ -38,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -219,7 +221,11 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
             &VSettingsDialog::onSettingPagesCurrentChanged);
         sizeSettingsList();
         updateAccountPages();
-        m_settingsList->setCurrentRow(0);
+        // A row the account may not use is hidden: the window opens on the first row it shows.
+        int first = 0;
+        while (first < m_settingsList->count() - 1 && m_settingsList->item(first)->isHidden())
+            ++first;
+        m_settingsList->setCurrentRow(first);
         if (SettingsPageBase* page = pageAt(m_form->stackedWidget_settingPages->currentIndex()))
             page->loadData();
         if (QWidget* page = m_form->stackedWidget_settingPages->currentWidget())
@@ -246,6 +252,22 @@ void VSettingsDialog::buildFullPages()
     const MgrModel* session = m_host ? &m_host->model() : nullptr;
     const uint32_t clientType = session ? session->clientType() : 0;
     const bool ordinaryPages = clientType != kKioskClientType && !gIsVessra;
+    const uint32_t signOnKind = session ? session->logonKind() : 0;
+
+    if (session && clientType != kKioskClientType && signOnKind != kKeySignOnKind) {
+        m_personalInfo = new SettingsPagePersonalInfo(session->ownAccountItem(), this);
+        m_personalInfoPage = m_personalInfo;
+        m_personalInfoIndex = addPage(m_personalInfo);
+        connect(m_personalInfo, &SettingsPagePersonalInfo::changesSaved, this,
+            &VSettingsDialog::onPersonalInformationChanged);
+        connect(m_personalInfo, &SettingsPagePersonalInfo::changeEmailAddress, this,
+            &VSettingsDialog::onChangeEmailAddress);
+        connect(m_personalInfo, &SettingsPagePersonalInfo::changePassword, this, &VSettingsDialog::onChangePassword);
+        connect(m_personalInfo, &SettingsPagePersonalInfo::changeProfilePicture, this,
+            &VSettingsDialog::onChangeProfilePicture);
+        // The picture editor comes with its own change; until then its button is not offered.
+        m_personalInfo->form().toolButton_editProfilePic->hide();
+    }
 
     if (clientType != kKioskClientType)
         addConnectionPage();
@@ -696,15 +718,51 @@ void VSettingsDialog::onStopWebCam()
 
 void VSettingsDialog::updateAccountPages()
 {
-    // The personal information page, its rows and rights come with that page's change.
-    if (!m_personalInfoPage || !m_host)
+    if (!m_personalInfo || !m_host)
         return;
-    const QList<QListWidgetItem*> rows
-        = m_settingsList->findItems(m_personalInfoPage->pageTitle(), Qt::MatchFixedString);
+    const QList<QListWidgetItem*> rows = m_settingsList->findItems(m_personalInfo->pageTitle(), Qt::MatchFixedString);
     if (rows.isEmpty())
         return;
-    const BuddyItem* own = m_host->model().ownAccountItem();
-    rows.first()->setHidden(!own || !own->hasPermission(AccountPermission::PersonalInformation));
+    MgrModel& session = m_host->model();
+    const BuddyItem* own = session.ownAccountItem();
+    if (!own || !own->hasPermission(AccountPermission::PersonalInformation)) {
+        rows.first()->setHidden(true);
+        return;
+    }
+    rows.first()->setHidden(false);
+    m_personalInfo->setAccountRowsVisible(session.logonKind() != kKeySignOnKind);
+    m_personalInfo->setProfilePictureVisible(own->hasPermission(AccountPermission::ProfilePicture));
+    m_personalInfo->loadData();
+    m_personalInfo->setAccountEditRights(own->hasPermission(AccountPermission::ChangeEmailAddress),
+        own->hasPermission(AccountPermission::ChangePassword), own->hasPermission(AccountPermission::EditNames));
+}
+
+void VSettingsDialog::onAccountUpdateRefused(int code, const QString& text, const QString& detail)
+{
+    if (m_personalInfo)
+        m_personalInfo->revertLastSave();
+    showRequestResult(code, text, detail);
+}
+
+QString VSettingsDialog::firstName() const
+{
+    return m_personalInfo ? m_personalInfo->firstName() : QString();
+}
+
+QString VSettingsDialog::lastName() const
+{
+    return m_personalInfo ? m_personalInfo->lastName() : QString();
+}
+
+QString VSettingsDialog::displayName() const
+{
+    return m_personalInfo ? m_personalInfo->displayName() : QString();
+}
+
+void VSettingsDialog::setManageAccountLink(const QString& address)
+{
+    if (m_personalInfo)
+        m_personalInfo->setManageAccountLink(address);
 }
 
 void VSettingsDialog::setEmailAddress(const QString&, const QString& address)

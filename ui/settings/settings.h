@@ -22,6 +22,7 @@ class QWidget;
 class SettingsHost;
 class SettingsPageBase;
 class SettingsPageChatQuestions;
+class SettingsPagePersonalInfo;
 struct VThreadMsg;
 
 class VSettingsDialogForm {
@@ -80,6 +81,15 @@ public:
     void showRequestResult(int code, const QString& text, const QString& detail);
     void onAccountUpdateResult();
     void setEmailAddress(const QString& name, const QString& address);
+    QString emailAddress() const { return m_emailAddress; }
+    // The server refused the awaited account update: what the page saved is put back, then reported.
+    void onAccountUpdateRefused(int code, const QString& text, const QString& detail);
+    // The names typed on the personal information page (trimmed; empty without the page).
+    QString firstName() const;
+    QString lastName() const;
+    QString displayName() const;
+    void setManageAccountLink(const QString& address);
+    SettingsPagePersonalInfo* personalInfoPage() const { return m_personalInfo; }
     void onClientExtensions();
     void onProfilePictureReceived();
     // The audio and video page, null until it is built.
@@ -172,6 +182,7 @@ private:
     SettingsPageBase* m_personalInfoPage = nullptr;
     SettingsPageBase* m_translationPage = nullptr;
     SettingsPageBase* m_audioVideoPage = nullptr;
+    SettingsPagePersonalInfo* m_personalInfo = nullptr;
     // Stack indexes (-1: the page is not built).
     int m_audioVideoIndex = -1;
     int m_personalInfoIndex = -1;

@@ -28,6 +28,8 @@ protected:
     {
         clearSettingsStore();
         VSettingsDialog::setReleaseFileForTest(missingRelease());
+        // A key sign-on: the window has no personal information page, so its rows are the ones built here.
+        model.setLogonKind(3);
     }
     void TearDown() override
     {
