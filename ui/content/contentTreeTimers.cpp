@@ -7,6 +7,7 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/surveyProperties.h"
 #include "ui/content/timerProperties.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/vDialog.h"
@@ -60,6 +61,7 @@ TimerProperties* ContentTree::openTimerProperties(const Guid& itemId)
 
 void ContentTree::itemDataArrived(const DBData& data)
 {
+    surveyDataArrived(data);
     if (!m_timerDialog || !m_timerDialog->isPending() || m_timerDialog->timer().dataID != data.dataID)
         return;
     DBItem item;
@@ -135,6 +137,8 @@ void ContentTree::closeDialogs()
 {
     if (m_timerDialog)
         m_timerDialog->onCancel();
+    if (m_surveyDialog)
+        m_surveyDialog->onCancel();
     if (m_folderDialog)
         m_folderDialog->close();
     if (m_renameDialog)
