@@ -8,6 +8,7 @@
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/surveyProperties.h"
+#include "ui/content/surveyView.h"
 #include "ui/content/timerProperties.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/vDialog.h"
@@ -124,6 +125,14 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
         << "___uEvent74   ___ Content Renamed: " << item.name << " -> " << newName;
     item.name = newName;
     m_room->modifyItem(item);
+    SurveyView* survey = item.type == SurveyItem::kCentreType ? m_centerSurveyView.data()
+        : item.type == SurveyItem::kLeftType                  ? m_leftSurveyView.data()
+                                                              : nullptr;
+    if (survey) {
+        if (survey->itemId() == itemId)
+            survey->setTitle(newName);
+        return;
+    }
     TimerView* view = item.type == TimerItem::kCentreType ? m_centerTimerView.data()
         : item.type == TimerItem::kLeftType               ? m_leftTimerView.data()
                                                           : nullptr;
