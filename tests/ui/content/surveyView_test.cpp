@@ -334,9 +334,15 @@ TEST_F(SurveyExportTest, HiddenResultsExportOnlyTheAnswersAndNamesAreEscaped)
     EXPECT_FALSE(page.contains("Percent"));
     EXPECT_FALSE(page.contains("Participation"));
     EXPECT_TRUE(page.endsWith("</table><p>\r\n</body></html>\r\n"));
-    // A manager sees, and so saves, the results he has not shared.
+    // A manager sees, and so saves, the results he has not shared; a full bar is fifty marks.
     grant(room, { kManage, kExport });
-    EXPECT_TRUE(exported(QStringLiteral("manager.html")).contains("<th>Percent</th>"));
+    results(4, 2, { 2, 0 });
+    const QByteArray manager = exported(QStringLiteral("manager.html"));
+    EXPECT_TRUE(manager.contains("<th>Percent</th>"));
+    EXPECT_TRUE(manager.contains(
+        "<td ALIGN=\"right\">100%</td>\r\n<td ALIGN=\"left\" CLASS=\"Text0\">[" + QByteArray(50, '|') + "]</td>"))
+        << manager.constData();
+    EXPECT_TRUE(manager.contains("<td ALIGN=\"right\">0%</td>\r\n<td ALIGN=\"left\" CLASS=\"TextWhite\">[]</td>"));
 }
 
 TEST_F(SurveyExportTest, TwoChosenFilesWriteNothingAndAnUnwritablePathIsReported)
