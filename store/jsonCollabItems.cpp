@@ -9,6 +9,7 @@ namespace {
 // The timer's data block is one wire message; protocol code owns the opcode table, which this layer
 // cannot include.
 constexpr int kOpTimerItem = 69;
+constexpr int kOpSurveyItem = 84;
 
 } // namespace
 
@@ -23,12 +24,141 @@ TransportLoader* SurveyItem::loader() const
     return &typeLoader();
 }
 
+void SurveyItem::clearContent()
+{
+    question.clear();
+    for (QString& answer : answers)
+        answer.clear();
+    reservedText.clear();
+    numSelectionsAllowed = 1;
+    answerCount = 0;
+    autoStart = false;
+    alwaysShared = false;
+    showCounts = false;
+    voteChange = true;
+}
+
+void SurveyItem::takeArea(uint16_t type)
+{
+    if (type == kCentreType)
+        displayArea = kCentreArea;
+    else if (type == kLeftType)
+        displayArea = kLeftArea;
+}
+
+void SurveyItem::fromDBItem(const DBItem& item)
+{
+    itemID = item.itemID;
+    dataID = item.dataID;
+    name = item.name;
+    takeArea(item.type);
+    clearContent();
+}
+
+void SurveyItem::load(const DBItem& item, const DBData& data)
+{
+    itemID = item.itemID;
+    dataID = data.dataID;
+    name = item.name;
+    takeArea(item.type);
+    readDataBlob(data.blob ? data.size : 0, data.blob);
+}
+
+QByteArray SurveyItem::toDataBlob() const
+{
+    ObjMsg msg(kOpSurveyItem);
+    msg.writeString(QString());
+    msg.writeU8(autoStart ? 1 : 0);
+    msg.writeU8(alwaysShared ? 1 : 0);
+    msg.writeU8(voteChange ? 1 : 0);
+    msg.writeU8(showCounts ? 1 : 0);
+    msg.writeInt32(numSelectionsAllowed);
+    msg.writeString(question);
+    const int32_t count = qBound(0, answerCount, kMaxAnswers);
+    msg.writeInt32(count);
+    for (int32_t i = 0; i < count; ++i)
+        msg.writeString(answers[i]);
+    msg.finalize();
+    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+}
+
+void SurveyItem::readDataBlob(int32_t size, const uint8_t* bytes)
+{
+    if (size <= 0 || !bytes) {
+        clearContent();
+        return;
+    }
+    ObjMsg msg(bytes, size);
+    msg.rewindPayload();
+    reservedText = msg.readString();
+    uint8_t flag = 0;
+    autoStart = msg.readU8(flag) && flag != 0;
+    flag = 0;
+    alwaysShared = msg.readU8(flag) && flag != 0;
+    flag = 0;
+    voteChange = msg.readU8(flag) && flag != 0;
+    flag = 0;
+    showCounts = msg.readU8(flag) && flag != 0;
+    msg.readInt32(numSelectionsAllowed);
+    question = msg.readString();
+    int32_t count = 0;
+    msg.readInt32(count);
+    answerCount = qBound(0, count, kMaxAnswers);
+    for (int32_t i = 0; i < kMaxAnswers; ++i)
+        answers[i] = i < answerCount ? msg.readString() : QString();
+}
+
+void SurveyItem::toDBItem(DBItem& item, DBData& data) const
+{
+    item.itemID = itemID;
+    item.dataID = dataID;
+    item.name = name;
+    if (displayArea == kCentreArea)
+        item.type = kCentreType;
+    else if (displayArea == kLeftArea)
+        item.type = kLeftType;
+    data.dataID = dataID;
+    const QByteArray blob = toDataBlob();
+    data.setBlob(blob.constData(), blob.size());
+    item.dataSize = blob.size();
+}
+
 void SurveyItem::write(TransportWriter& writer) const
 {
     writer.writeInt32(QStringLiteral("version"), kTransportableVersion);
+    writer.writeUuid(QStringLiteral("itemID"), itemID);
+    writer.writeUuid(QStringLiteral("dataID"), dataID);
+    writer.writeString(QStringLiteral("name"), name);
+    writer.writeBool(QStringLiteral("autoStart"), autoStart);
+    writer.writeBool(QStringLiteral("alwaysShared"), alwaysShared);
+    writer.writeBool(QStringLiteral("voteChange"), voteChange);
+    writer.writeBool(QStringLiteral("showCounts"), showCounts);
+    writer.writeString(QStringLiteral("question"), question);
+    writer.writeInt32(QStringLiteral("numSelectionsAllowed"), numSelectionsAllowed);
+    writer.writeStringArray(QStringLiteral("answer"), answers, size_t(qBound(0, answerCount, kMaxAnswers)));
+    writer.writeInt32(QStringLiteral("displayArea"), displayArea);
 }
 
-void SurveyItem::readFields(TransportReader&) { }
+void SurveyItem::readFields(TransportReader& reader)
+{
+    itemID = reader.readUuid("itemID");
+    dataID = reader.readUuid("dataID");
+    name = reader.readString(QStringLiteral("name"));
+    reservedText.clear();
+    autoStart = reader.readBool(QStringLiteral("autoStart"));
+    alwaysShared = reader.readBool(QStringLiteral("alwaysShared"));
+    voteChange = reader.readBool(QStringLiteral("voteChange"));
+    showCounts = reader.readBool(QStringLiteral("showCounts"));
+    question = reader.readString(QStringLiteral("question"));
+    numSelectionsAllowed = reader.readInt32(QStringLiteral("numSelectionsAllowed"));
+    QString* read = nullptr;
+    const int count = reader.readStringArray(QStringLiteral("answer"), read);
+    answerCount = qBound(0, count, kMaxAnswers);
+    for (int i = 0; i < kMaxAnswers; ++i)
+        answers[i] = i < answerCount ? read[i] : QString();
+    delete[] read;
+    displayArea = reader.readInt32(QStringLiteral("displayArea"));
+}
 
 TransportLoader& TimerItem::typeLoader()
 {

@@ -486,7 +486,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes() << contentEditOpcodes()
-                << sipOpcodes();
+                << sipOpcodes() << surveyOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -731,6 +731,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onContentEditMessage(from.roomId, from.userId, msg))
             break;
         if (onSipMessage(from.roomId, from.userId, msg))
+            break;
+        if (onSurveyMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

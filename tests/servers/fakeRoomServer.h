@@ -527,4 +527,24 @@ private:
     // Rooms with a call placed and not yet ended: only their hang-up ends a call.
     QSet<uint64_t> m_sipCallsUp;
     // ---- end of audio bridge ----
+
+    // ---- surveys (roomSurveys.cpp) ----
+public:
+    // The votes the room holds for a survey: each user's chosen answers.
+    QMap<uint64_t, QSet<uint32_t>> surveyVotes(uint64_t roomId, const Guid& itemId) const
+    {
+        return m_surveyVotes.value(roomId).value(guidToString(itemId));
+    }
+    // Survey opcodes the room took, in order.
+    QList<uint16_t> surveyOpcodesSeen() const { return m_surveyOpcodes; }
+
+private:
+    static QList<uint16_t> surveyOpcodes();
+    bool onSurveyMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    void sendSurveyResults(uint64_t roomId, const Guid& itemId);
+
+    // Room, survey id (as text), user: the answers chosen.
+    QMap<uint64_t, QMap<QString, QMap<uint64_t, QSet<uint32_t>>>> m_surveyVotes;
+    QList<uint16_t> m_surveyOpcodes;
+    // ---- end of surveys ----
 };

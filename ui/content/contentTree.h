@@ -23,6 +23,9 @@ class RenameContentDlg;
 class VerifyDeleteAllContentDlg;
 class VerifyDeleteContentDlg;
 class MgrModel;
+class SurveyItem;
+class SurveyProperties;
+class SurveyView;
 class TimerItem;
 class TimerProperties;
 class TimerView;
@@ -272,6 +275,7 @@ public:
         Notes,
         Table,
         TaskList,
+        Survey,
         Timer,
         Whiteboard,
         Copy,
@@ -381,4 +385,29 @@ private:
     Guid m_folderCheckTarget;
     QTimer* m_folderCheckTimer = nullptr;
     // ---- end of context menu and its commands ----
+
+    // ---- Surveys (contentTreeSurveys.cpp) ----
+public:
+    // The room window's two survey views (not owned), which saves reach.
+    void setSurveyViews(SurveyView* centre, SurveyView* left);
+    // A new survey for the folder at the sort index, shown in the pane given (0 centre, 1 left).
+    SurveyProperties* openNewSurvey(const Guid& parentFolder, quint16 sortIndex, int32_t displayArea);
+    // Edits the survey item; its data fills the dialog now, or when it arrives.
+    SurveyProperties* openSurveyProperties(const Guid& itemId);
+    SurveyProperties* surveyDialog() const;
+    // The dialog's OK: a new survey goes to the room with its data (permission 0).
+    void createSurveyItem(const Guid& parentFolder, quint16 sortIndex, SurveyItem& survey);
+    // An existing survey's definition goes to the room, and the view showing it takes it.
+    void updateSurveyItem(const SurveyItem& survey);
+
+public slots:
+    void onSurveyPropertiesClosed();
+
+private:
+    void surveyDataArrived(const DBData& data);
+
+    QPointer<SurveyProperties> m_surveyDialog;
+    QPointer<SurveyView> m_centerSurveyView;
+    QPointer<SurveyView> m_leftSurveyView;
+    // ---- end of surveys ----
 };

@@ -12,6 +12,7 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/myMimeData.h"
+#include "ui/content/surveyProperties.h"
 #include "ui/content/timerProperties.h"
 #include "ui/foundation/coverFlow.h"
 #include "ui/foundation/qrCodeDialog.h"
@@ -42,6 +43,7 @@ const CommandEntry kCommands[] = {
     { ContentTree::Command::Notes, QT_TRANSLATE_NOOP("ContentTree", "&Notes"), ":sharedWidgets/textleft.png" },
     { ContentTree::Command::Table, QT_TRANSLATE_NOOP("ContentTree", "&Table"), ":sharedWidgets/table.png" },
     { ContentTree::Command::TaskList, QT_TRANSLATE_NOOP("ContentTree", "Task &list"), ":sharedWidgets/taskList.png" },
+    { ContentTree::Command::Survey, QT_TRANSLATE_NOOP("ContentTree", "&Survey"), ":sharedWidgets/surveyCenter.png" },
     { ContentTree::Command::Timer, QT_TRANSLATE_NOOP("ContentTree", "Time&r"), ":sharedWidgets/timerCenter.png" },
     { ContentTree::Command::Whiteboard, QT_TRANSLATE_NOOP("ContentTree", "&Whiteboard"),
         ":sharedWidgets/images/room/wb.png" },
@@ -217,6 +219,8 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
         adds << Command::Folder;
         if (may(RoomPermission::Notes))
             adds << Command::Notes;
+        if (may(RoomPermission::CreateSurveys))
+            adds << Command::Survey;
         if (may(RoomPermission::TableShape))
             adds << Command::Table;
         if (may(RoomPermission::CreateTaskLists))
@@ -229,7 +233,9 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
             f.stopSharingHandouts = type == kContentTypeHandouts;
         }
         f.properties
-            = (type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers);
+            = ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers))
+            || ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
+                && may(RoomPermission::CreateSurveys));
         f.convert = type == kContentTypeDocument
             && row.data(Qt::DisplayRole).toString().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     }
@@ -415,6 +421,10 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
         else
             refuse(tr("Sorry, you do not have permission to do this right now."));
         break;
+    case Command::Survey:
+        if (may(RoomPermission::CreateSurveys))
+            openNewSurvey(parent, sortIndex, SurveyItem::kCentreArea);
+        break;
     case Command::Timer:
         if (may(RoomPermission::CreateTimers))
             openNewTimer(parent, sortIndex, TimerItem::kCentreArea);
@@ -479,6 +489,9 @@ void ContentTree::openProperties(const QModelIndex& row)
     if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
         && m_room->hasPermission(RoomPermission::CreateTimers))
         openTimerProperties(rowIdOf(row));
+    else if ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
+        && m_room->hasPermission(RoomPermission::CreateSurveys))
+        openSurveyProperties(rowIdOf(row));
 }
 
 bool ContentTree::refuse(const QString& text)

@@ -7,6 +7,8 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/surveyProperties.h"
+#include "ui/content/surveyView.h"
 #include "ui/content/timerProperties.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/vDialog.h"
@@ -60,6 +62,7 @@ TimerProperties* ContentTree::openTimerProperties(const Guid& itemId)
 
 void ContentTree::itemDataArrived(const DBData& data)
 {
+    surveyDataArrived(data);
     if (!m_timerDialog || !m_timerDialog->isPending() || m_timerDialog->timer().dataID != data.dataID)
         return;
     DBItem item;
@@ -122,6 +125,14 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
         << "___uEvent74   ___ Content Renamed: " << item.name << " -> " << newName;
     item.name = newName;
     m_room->modifyItem(item);
+    SurveyView* survey = item.type == SurveyItem::kCentreType ? m_centerSurveyView.data()
+        : item.type == SurveyItem::kLeftType                  ? m_leftSurveyView.data()
+                                                              : nullptr;
+    if (survey) {
+        if (survey->itemId() == itemId)
+            survey->setTitle(newName);
+        return;
+    }
     TimerView* view = item.type == TimerItem::kCentreType ? m_centerTimerView.data()
         : item.type == TimerItem::kLeftType               ? m_leftTimerView.data()
                                                           : nullptr;
@@ -135,6 +146,8 @@ void ContentTree::closeDialogs()
 {
     if (m_timerDialog)
         m_timerDialog->onCancel();
+    if (m_surveyDialog)
+        m_surveyDialog->onCancel();
     if (m_folderDialog)
         m_folderDialog->close();
     if (m_renameDialog)

@@ -144,6 +144,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildBreakoutPane();
 
     buildTimerViews();
+    buildSurveyViews();
 
     // Pane tree.
     buildPanes();

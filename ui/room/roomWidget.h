@@ -107,6 +107,7 @@ class SoundPlayer;
 class StatusWidget;
 class ThemeCustomPopup;
 class TimeKiller;
+class SurveyView;
 class TimerView;
 class ToolbarWidget;
 class UserRecord;
@@ -2009,4 +2010,33 @@ private:
     bool m_sipCallActive = false;
     bool m_sipCallByOther = false;
     SipStartDialogOwner m_sipStartDialog;
+
+    // ---- Room surveys (roomWidgetSurveys.cpp) ----
+public:
+    SurveyView* centerSurveyView() const;
+    SurveyView* leftSurveyView() const;
+    // A survey item of type 13 or 15 is about to show (its data follows); chosenHere when this user picked
+    // it in the tree, so that opening sends its definition and, for a manager, applies auto start.
+    void loadSurveyItem(const DBItem& item, bool chosenHere);
+    // The survey's data arrived: the view of its pane opens it.
+    void openSurveyItem(const DBItem& item, const DBData& data);
+    // The room's survey messages: the definition goes to the view of its pane, the rest to the view
+    // showing that survey.
+    void onSurveyData(
+        const Guid& itemId, uint8_t flag, const QString& text, uint32_t length, const uint8_t* bytes) override;
+    void onSurveyStart(const Guid& itemId) override;
+    void onSurveyStop(const Guid& itemId, bool flag) override;
+    void onSurveyShare(const Guid& itemId, bool flag) override;
+    void onSurveyClear(const Guid& itemId) override;
+    void onSurveyResults(
+        const Guid& itemId, uint32_t participants, uint32_t voters, const QList<uint32_t>& counts) override;
+
+public slots:
+    void onCenterSurveyViewChanged();
+    void onLeftSurveyViewChanged();
+
+private:
+    void buildSurveyViews();
+    SurveyView* surveyViewShowing(const Guid& itemId) const;
+    SurveyView* surveyViewOf(int32_t displayArea) const;
 };

@@ -440,7 +440,8 @@ void RoomWidget::unclearNotify23()
 
 bool RoomWidget::onCurrentItemShown(const Guid&)
 {
-    return m_leftSurveyView && currentItemId() == m_leftSurveyView->itemId();
+    // An empty left view shows nothing, so no current item (not even none) is shown there.
+    return m_leftSurveyView && m_leftSurveyView->itemId().isNotNull() && currentItemId() == m_leftSurveyView->itemId();
 }
 
 void RoomWidget::openWhiteBoardItem()

@@ -102,6 +102,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
     const int type = item.type;
     if (type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
         loadTimerItem(item, item.itemID == m_selectedItemId);
+    if (type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
+        loadSurveyItem(item, item.itemID == m_selectedItemId);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -162,6 +164,10 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
         // An item whose data was at hand comes here without the loading call first.
         loadTimerItem(item, item.itemID == m_selectedItemId);
         openTimerItem(item, *data);
+    }
+    if ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey) && data) {
+        loadSurveyItem(item, item.itemID == m_selectedItemId);
+        openSurveyItem(item, *data);
     }
     if (opensInItsOwnView(type))
         return;
