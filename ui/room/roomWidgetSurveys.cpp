@@ -134,7 +134,7 @@ void RoomWidget::onCenterSurveyViewChanged()
         onCenterSurveyClosed();
         return;
     }
-    m_centerSurveyItemId = view->itemId();
+    content().centreSurveyView = view->itemId();
     clearCentreViewsExcept(view);
     view->show();
 }
@@ -145,7 +145,7 @@ void RoomWidget::onLeftSurveyViewChanged()
     if (!view)
         return;
     const bool closed = view->isHidden() || !view->itemId().isNotNull();
-    m_leftSurveyItemId = closed ? Guid() : view->itemId();
+    content().leftSurveyView = closed ? Guid() : view->itemId();
     if (closed)
         view->hide();
     layoutLeftPane();
