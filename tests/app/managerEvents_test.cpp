@@ -350,6 +350,10 @@ TEST_F(ManagerEvents, ContactSearchesReachTheAddContactWindow)
     settle();
     EXPECT_EQ(add->results()->toPlainText(), QStringLiteral("User not found"));
     EXPECT_EQ(add->findButton()->text(), QStringLiteral("Send invite"));
+    // The dialog is application-modal: it does not stay open over the next tests.
+    add->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pane()->pane->addContactWindow(), nullptr);
 }
 
 TEST_F(ManagerEvents, ARoomEntryWhileTheServiceStartsIsToldToTheMainWindowAndShown)

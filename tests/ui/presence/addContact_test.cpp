@@ -93,7 +93,7 @@ TEST_F(AddContactTest, AContactFoundByAddressIsAskedToConfirm)
     AddBuddyWidget* dialog = openAddContact();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->emailField()->hasFocus());
+    EXPECT_EQ(dialog->focusWidget(), dialog->emailField()); // the pane gave the field the focus
     const uint64_t group = dialog->groupId();
     EXPECT_NE(group, 0u);
 
