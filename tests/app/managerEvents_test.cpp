@@ -13,7 +13,9 @@
 #include "ui/models/managerItems.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <functional>
 
 using namespace shelltest;
@@ -334,7 +336,10 @@ TEST_F(ManagerEvents, ContactSearchesReachTheAddContactWindow)
     found->writeU64(0);
     link().send(found);
     settle();
-    EXPECT_EQ(add->resultLabel()->text(), QStringLiteral("Eve Example (eve@example.test)"));
+    EXPECT_EQ(add->foundUserId(), 4001u);
+    EXPECT_EQ(add->results()->toPlainText(),
+        QStringLiteral("User name:\tEve Example\nEmail:   \teve@example.test\nPhone:   \t555-0199\n"
+                       "Country/Region: \tGB"));
 
     auto* none = new ObjMsg(OP_PRESENCE_SEARCH_RESP);
     none->writeU64(2002);
@@ -343,7 +348,12 @@ TEST_F(ManagerEvents, ContactSearchesReachTheAddContactWindow)
     none->writeU8(0);
     link().send(none);
     settle();
-    EXPECT_EQ(add->resultLabel()->text(), QStringLiteral("No account was found for nobody@example.test."));
+    EXPECT_EQ(add->results()->toPlainText(), QStringLiteral("User not found"));
+    EXPECT_EQ(add->findButton()->text(), QStringLiteral("Send invite"));
+    // The dialog is application-modal: it does not stay open over the next tests.
+    add->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pane()->pane->addContactWindow(), nullptr);
 }
 
 TEST_F(ManagerEvents, ARoomEntryWhileTheServiceStartsIsToldToTheMainWindowAndShown)

@@ -1,6 +1,7 @@
 #include "servers/mgrSignOn.h"
 
 #include "servers/mgrCalls.h"
+#include "servers/mgrContactSearch.h"
 #include "servers/mgrEvents.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrPresence.h"
@@ -394,6 +395,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // The signed-on accounts' presence, relayed between them.
     installMgrPresence(server);
+
+    // Contacts looked up by address, invited to join and asked to be added.
+    installMgrPresenceSearch(server);
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
         // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.

@@ -1,50 +1,92 @@
 #pragma once
-// The add-contact window: the user looks an address up, adds the account found to a contact group or,
-// when no account has the address, invites it by e-mail. It only speaks through its signals; the owner
-// sends the requests and forwards the search answers. GUI thread only.
+// The add-contact dialog: the user looks an address up, adds the account found to a contact group or,
+// when no account has the address, has an invitation to join e-mailed to it. It only speaks through its
+// signals; the owner sends the requests and forwards the search answers. A spinner turns while a request
+// runs, and a request without an answer times out after 20 seconds. GUI thread only.
+#include "ui/foundation/baseDialog.h"
+
 #include <QString>
-#include <QWidget>
+#include <QTimer>
 #include <cstdint>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTextEdit;
 
-class AddBuddyWidget : public QWidget {
+class AddBuddyWidget : public BaseDialog {
     Q_OBJECT
 public:
-    AddBuddyWidget(uint64_t groupId, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    explicit AddBuddyWidget(quint64 groupId, QWidget* parent = nullptr);
 
     uint64_t groupId() const { return m_groupId; }
-    QLineEdit* emailField() const { return m_email; }
-    QPushButton* searchButton() const { return m_search; }
-    QPushButton* addButton() const { return m_add; }
-    QPushButton* inviteButton() const { return m_invite; }
-    QLabel* resultLabel() const { return m_result; }
+    uint64_t foundUserId() const { return m_foundUserId; }
+    bool isBusy() const { return m_busy; }
+    double spinnerAngle() const { return m_angle; }
+    int elapsedMs() const { return m_elapsed; }
+    QTimer* timer() { return &m_timer; }
 
-    // A found account: user id, names, e-mail address, telephone and country.
-    void onBuddyFound(uint64_t userId, const QString& first, const QString& last, const QString& email,
-        const QString& telephone, const QString& country, bool flag);
-    void onBuddySearchFailed(const QString& text);
+    QTextEdit* results() const { return m_results; }
+    QGroupBox* groupBox() const { return m_groupBox; }
+    QLineEdit* emailField() const { return m_email; }
+    QLabel* infoLabel() const { return m_info; }
+    QPushButton* findButton() const { return m_find; }
+    QPushButton* noButton() const { return m_no; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+    // A found account: user id, names, e-mail address, telephone, country and a number not used here.
+    void onBuddyFound(quint64 userId, const QString& first, const QString& last, const QString& email,
+        const QString& telephone, const QString& country, quint64 value);
+    void onBuddySearchFailed(const QString& searched);
 
 signals:
-    void searchForBuddy(QString address);
-    void addMyBuddy(quint64 groupId, quint64 userId);
-    void inviteMyBuddy(QString address);
     void done();
+    void searchForBuddy(QString emailAcct);
+    void inviteMyBuddy(QString emailAcct);
+    void addMyBuddy(quint64 _groupId, quint64 _buddyId);
+
+public slots:
+    void sendInvite();
+    void onNoInivite();
+    void add();
+    void cancel();
+    void onTimer();
+    // Escape ends the dialog like Cancel, so the owner hears of it.
+    void reject() override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void onSearch();
+    bool addressIsValid() const;
+    void refuseAddress();
+    void timedOut();
+    void showSent();
 
-    uint64_t m_groupId = 0;
-    uint64_t m_foundId = 0;
-    QString m_failedAddress;
+    QTextEdit* m_results = nullptr;
+    QGroupBox* m_groupBox = nullptr;
     QLineEdit* m_email = nullptr;
-    QPushButton* m_search = nullptr;
-    QLabel* m_result = nullptr;
+    QLabel* m_info = nullptr;
+    QPushButton* m_find = nullptr;
+    QPushButton* m_no = nullptr;
     QPushButton* m_add = nullptr;
-    QPushButton* m_invite = nullptr;
+    QPushButton* m_cancel = nullptr;
+    bool m_searchMode = true;
+    bool m_busy = false;
+    double m_angle = 0;
+    QTimer m_timer;
+    int m_elapsed = 0;
+    bool m_invitationSent = false;
+    bool m_finished = false;
+    uint64_t m_groupId = 0;
+    uint64_t m_foundUserId = 0;
+    QString m_foundFirst;
+    QString m_foundLast;
+    QString m_foundEmail;
+    QString m_foundTelephone;
+    QString m_foundCountry;
 };

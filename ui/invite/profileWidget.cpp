@@ -2,6 +2,7 @@
 
 #include "ui/models/managerItems.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,10 +25,7 @@ ProfileWidget::ProfileWidget(QWidget* pane, uint64_t userId, const QString& disp
     m_details = new QLabel(mainWidget());
     m_details->setTextFormat(Qt::PlainText);
     m_ok = new QPushButton(tr("OK"), mainWidget());
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        accept();
-        close();
-    });
+    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
     auto* row = new QHBoxLayout;
     row->addWidget(m_picture);
     row->addWidget(m_details, 1);
@@ -46,4 +44,17 @@ void ProfileWidget::showBuddy(const BuddyItem* item)
     lines << item->fullName() << item->email() << item->telephone() << item->company() << item->country();
     lines.removeAll(QString());
     m_details->setText(lines.join(QLatin1Char('\n')));
+}
+
+void ProfileWidget::reject()
+{
+    close();
+}
+
+void ProfileWidget::closeEvent(QCloseEvent* event)
+{
+    // However it closes, the owners learn of it through accepted().
+    if (isVisible())
+        accept();
+    event->accept();
 }

@@ -21,6 +21,13 @@ public:
     QLabel* detailsLabel() const { return m_details; }
     QPushButton* okButton() const { return m_ok; }
 
+public slots:
+    // Escape ends the profile like closing it, so the owners hear accepted() and forget it.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     uint64_t m_userId = 0;
     QLabel* m_picture = nullptr;

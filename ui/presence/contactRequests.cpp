@@ -57,7 +57,7 @@ void PresenceWidget::onAddContact()
         return;
     }
     if (!m_addBuddy) {
-        m_addBuddy = new AddBuddyWidget(groupId, nullptr, Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        m_addBuddy = new AddBuddyWidget(groupId);
         connect(m_addBuddy, &AddBuddyWidget::searchForBuddy, this, &PresenceWidget::sendSearchForBuddy);
         connect(m_addBuddy, &AddBuddyWidget::addMyBuddy, this, &PresenceWidget::sendAddBuddy);
         connect(m_addBuddy, &AddBuddyWidget::inviteMyBuddy, this, &PresenceWidget::sendInviteBuddy);

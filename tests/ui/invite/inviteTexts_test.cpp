@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTextEdit>
 #include <functional>
 #include <memory>
 
@@ -52,19 +53,6 @@ TEST(InviteTexts, NamesAndAddressesShowMarkupAsText)
                     return new InviteContactSelectOptionsDialog(
                         nullptr, 6001, 2002, QString(), QString(), t, UserModeAvailable, InviteRole(), true);
                 } },
-            { "contact found",
-                [](const QString& t) -> QWidget* {
-                    auto* w = new AddBuddyWidget(3);
-                    w->onBuddyFound(
-                        9, t, QStringLiteral("Last"), QStringLiteral("a@example.test"), QString(), QString(), false);
-                    return w;
-                } },
-            { "no account for the address",
-                [](const QString& t) -> QWidget* {
-                    auto* w = new AddBuddyWidget(3);
-                    w->onBuddySearchFailed(t);
-                    return w;
-                } },
         };
         int n = 0;
         for (const Sink& sink : sinks) {
@@ -75,6 +63,17 @@ TEST(InviteTexts, NamesAndAddressesShowMarkupAsText)
                 EXPECT_TRUE(probe.showsAsText(window.get(), text)) << sink.name << " with " << text.toStdString();
                 EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("InviteTexts.%1").arg(++n)).isEmpty());
             }
+        }
+        // The found account's details go into a text box: written as text, the picture never read.
+        for (const QString& text : probe.texts()) {
+            probe.pictureOpened();
+            auto window = std::make_unique<AddBuddyWidget>(3);
+            window->onBuddyFound(9, text, QStringLiteral("Last"), text, text, text, 0);
+            window->show();
+            EXPECT_FALSE(testsupport::saveGrab(window.get(), QStringLiteral("InviteTexts.%1").arg(++n)).isEmpty());
+            EXPECT_EQ(window->results()->toPlainText(),
+                QStringLiteral("User name:\t%1 Last\nEmail:   \t%1\nPhone:   \t%1\nCountry/Region: \t%1").arg(text));
+            EXPECT_FALSE(probe.pictureOpened()) << text.toStdString();
         }
     });
 }

@@ -567,6 +567,7 @@ TEST_F(ContactsTest, AddingContactsIsRefusedAtTheMaximumAndForKnownContacts)
     EXPECT_EQ(pane->addContactWindow()->groupId(), 7u);
 
     QSignalSpy adds(pane->addContactWindow(), &AddBuddyWidget::addMyBuddy);
+    QTest::keyClicks(pane->addContactWindow()->emailField(), QStringLiteral("dev@example.test"));
     pane->onSearchForBuddyResult(kOwnId, "Dev", "Test", "dev@example.test", QString(), QString(), false);
     QTest::mouseClick(pane->addContactWindow()->addButton(), Qt::LeftButton);
     EXPECT_EQ(adds.count(), 1);

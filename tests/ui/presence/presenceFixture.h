@@ -122,6 +122,17 @@ public:
         if (pane)
             pane->onBuddyPresenceChanged(userId, mode, away, message, single);
     }
+    void onPresenceSearchResult(uint64_t userId, const QString& first, const QString& last, const QString& email,
+        const QString& telephone, const QString& country, uint64_t value) override
+    {
+        if (pane)
+            pane->onSearchForBuddyResult(userId, first, last, email, telephone, country, value != 0);
+    }
+    void onPresenceSearchDone(const QString& query) override
+    {
+        if (pane)
+            pane->onSearchForBuddyFailed(query);
+    }
     void onPictureChanged(uint64_t userId, const QByteArray&) override
     {
         if (pane)
