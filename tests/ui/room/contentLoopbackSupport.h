@@ -5,7 +5,9 @@
 #include "contentTreeSupport.h"
 #include "recordingRoomHost.h"
 #include "roomLifecycleSupport.h"
+#include "support/testReceiver.h"
 #include "twoClient/twoClientFixture.h"
+#include "ui/room/roomWidget.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +18,22 @@
 #include <vector>
 
 namespace roomtest {
+
+// A room window named after its user, made once its engine thread takes messages. A derived window that
+// overrides callbacks detaches from the engine first thing in its own destructor too.
+class LoopbackRoomWindow : public RoomWidget {
+public:
+    LoopbackRoomWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
+        : RoomWidget(SessionKindOrdinary, host, model, userId,
+            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
+    {
+        auto* probe = new TestReceiver;
+        engine()->postMsg(new VThreadMsg(0, probe));
+        probe->waitForMessages(1);
+        probe->release();
+    }
+    ~LoopbackRoomWindow() override { detachFromEngine(); }
+};
 
 // An item the room's store holds before anyone enters, with its data (empty: none).
 struct SeededItem {

@@ -44,18 +44,9 @@ QString datedName(const QString& word)
     return word + QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM-dd-yyyy"));
 }
 
-class MenuWindow : public RoomWidget {
+class MenuWindow : public LoopbackRoomWindow {
 public:
-    MenuWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~MenuWindow() override { detachFromEngine(); }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
 };
 
 // Clicks through the menu that opens next: the entry of each text in turn, submenus included.

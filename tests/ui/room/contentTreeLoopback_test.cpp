@@ -21,17 +21,9 @@ constexpr int kWhiteboard = 2;
 constexpr int kNotes = 3;
 constexpr int kFile = 4;
 
-class TreeWindow : public RoomWidget {
+class TreeWindow : public LoopbackRoomWindow {
 public:
-    TreeWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
     ~TreeWindow() override { detachFromEngine(); }
 
     // Callback 74: the items whose view waits for their data.

@@ -31,17 +31,9 @@ constexpr int kArchive = 6;
 constexpr int kBoard = 7;
 constexpr uint16_t kGetThumbnail = 68;
 
-class StageWindow : public RoomWidget {
+class StageWindow : public LoopbackRoomWindow {
 public:
-    StageWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
     ~StageWindow() override { detachFromEngine(); }
 
     void onVideoMessageItem(const DBItem& item, DBData* data) override

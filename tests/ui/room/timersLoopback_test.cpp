@@ -22,18 +22,9 @@ using namespace roomtest;
 
 namespace {
 
-class TimerWindow : public RoomWidget {
+class TimerWindow : public LoopbackRoomWindow {
 public:
-    TimerWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~TimerWindow() override { detachFromEngine(); }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
 };
 
 class TimersLoopbackTest : public TwoContentWindowsTest<TimerWindow> {

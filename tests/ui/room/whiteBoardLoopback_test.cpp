@@ -22,18 +22,9 @@ namespace {
 
 constexpr int kBoard = 2;
 
-class BoardWindow : public RoomWidget {
+class BoardWindow : public LoopbackRoomWindow {
 public:
-    BoardWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~BoardWindow() override { detachFromEngine(); }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
 };
 
 void fire(QTimer& timer)
