@@ -1,6 +1,7 @@
 // Two room windows over the loopback room server, driven through the content tree's context menu: items
 // made in one tree reach the other, a rename and a deletion follow in both, Delete all empties both
 // windows, and a row added by the other participant while the menu is open refuses the choice.
+#include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
@@ -43,18 +44,9 @@ QString datedName(const QString& word)
     return word + QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM-dd-yyyy"));
 }
 
-class MenuWindow : public RoomWidget {
+class MenuWindow : public LoopbackRoomWindow {
 public:
-    MenuWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~MenuWindow() override { detachFromEngine(); }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
 };
 
 // Clicks through the menu that opens next: the entry of each text in turn, submenus included.
@@ -101,51 +93,25 @@ private:
     std::vector<std::unique_ptr<ModalAnswerer>> m_steps;
 };
 
-class ContentMenuLoopbackTest : public ::testing::Test {
+class ContentMenuLoopbackTest : public TwoContentWindowsTest<MenuWindow> {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* w = new MenuWindow(&host, static_cast<MgrModel*>(session), userId);
-                    windows << w;
-                    return w;
-                });
-    }
-    void TearDown() override { fixture->tearDown(); }
-
     void enterBoth()
     {
-        QString why;
-        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
-        FakeRoomServer& server = fixture->roomServer();
-        server.putItem(kTwoClientRoom, contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")));
-        server.putItem(kTwoClientRoom, contentItem(kBoard, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("Board")),
-            QByteArray("wb"));
-        server.putItem(kTwoClientRoom,
-            contentItem(kMinutes, kContentTypeDocument, kFolder, 1, QStringLiteral("Minutes.PDF")), QByteArray("%PDF"));
-        server.putItem(kTwoClientRoom, contentItem(kFile, kContentTypeDocument, 0, 1, QStringLiteral("agenda.pdf")),
-            QByteArray("%PDF"));
         const QByteArray bytes = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::DeleteContent,
                 RoomPermission::NavigateContent, RoomPermission::Notes, RoomPermission::TableShape,
                 RoomPermission::CreateTaskLists, RoomPermission::DeleteChat, RoomPermission::DeleteQuestions,
                 RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ViewAllQuestions });
-        for (uint64_t user : { kTwoClientFirstUser, kTwoClientSecondUser })
-            server.setUserPermissions(kTwoClientRoom, user, 1, bytes);
-        ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
-        ASSERT_EQ(windows.size(), 2);
-        ASSERT_TRUE(runUntil([&] {
-            return a()->hasPermission(RoomPermission::DeleteChat) && b()->hasPermission(RoomPermission::DeleteChat);
-        }));
-        for (MenuWindow* w : windows) {
-            if (!w->findContentItem(itemIdOf(kFile)))
-                w->reloadContentTreeTimer();
-        }
-        ASSERT_TRUE(
-            runUntil([&] { return a()->findContentItem(itemIdOf(kFile)) && b()->findContentItem(itemIdOf(kFile)); }));
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(
+            {
+                { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+                { contentItem(kBoard, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("Board")), QByteArray("wb") },
+                { contentItem(kMinutes, kContentTypeDocument, kFolder, 1, QStringLiteral("Minutes.PDF")),
+                    QByteArray("%PDF") },
+                { contentItem(kFile, kContentTypeDocument, 0, 1, QStringLiteral("agenda.pdf")), QByteArray("%PDF") },
+            },
+            bytes, bytes));
+        ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::DeleteChat, kFile));
         for (MenuWindow* w : windows) {
             w->applyPermissions();
             w->resize(900, 640);
@@ -157,9 +123,6 @@ protected:
         }
         QApplication::processEvents();
     }
-    MenuWindow* a() const { return windows.at(0); }
-    MenuWindow* b() const { return windows.at(1); }
-    FakeRoomServer& server() { return fixture->roomServer(); }
 
     // A right click on the row (0: below the last row), as the desktop delivers it.
     void rightClick(MenuWindow* w, int n)
@@ -207,10 +170,6 @@ protected:
             out << row->child(i)->text();
         return out;
     }
-
-    RecordingRoomHost host;
-    QList<MenuWindow*> windows;
-    std::unique_ptr<TwoClientFixture> fixture;
 };
 
 TEST_F(ContentMenuLoopbackTest, ItemsMadeInOneTreeReachTheOther)

@@ -1,6 +1,7 @@
 // Two room windows over the loopback room server, whose content store holds a folder with a whiteboard,
 // shared notes and a file: both trees show the store, a click in one makes the item current in the
 // other, and deletions and renames reach both.
+#include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
@@ -20,17 +21,9 @@ constexpr int kWhiteboard = 2;
 constexpr int kNotes = 3;
 constexpr int kFile = 4;
 
-class TreeWindow : public RoomWidget {
+class TreeWindow : public LoopbackRoomWindow {
 public:
-    TreeWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
     ~TreeWindow() override { detachFromEngine(); }
 
     // Callback 74: the items whose view waits for their data.
@@ -47,52 +40,25 @@ QImage iconPicture(const QIcon& icon)
     return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-class ContentTreeLoopbackTest : public ::testing::Test {
+class ContentTreeLoopbackTest : public TwoContentWindowsTest<TreeWindow> {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* w = new TreeWindow(&host, static_cast<MgrModel*>(session), userId);
-                    windows << w;
-                    return w;
-                });
-    }
-    void TearDown() override { fixture->tearDown(); }
-
     void enterBoth()
     {
-        QString why;
-        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
-        FakeRoomServer& server = fixture->roomServer();
-        server.putItem(kTwoClientRoom, contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")));
-        server.putItem(kTwoClientRoom,
-            contentItem(kWhiteboard, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("Board")), QByteArray("wb"));
-        server.putItem(kTwoClientRoom, contentItem(kNotes, kContentTypeNotes, kFolder, 1, QStringLiteral("Notes")),
-            QByteArray("notes text"));
-        server.putItem(kTwoClientRoom,
-            contentItem(kFile, kContentTypeDocument, kFolder, 2, QStringLiteral("report.pdf")), QByteArray("%PDF"));
         const QByteArray bytes = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::DeleteContent, RoomPermission::NavigateContent });
-        for (uint64_t user : { kTwoClientFirstUser, kTwoClientSecondUser })
-            server.setUserPermissions(kTwoClientRoom, user, 1, bytes);
-        ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
-        ASSERT_EQ(windows.size(), 2);
-        ASSERT_TRUE(runUntil([&] {
-            return a()->hasPermission(RoomPermission::ContentPanel) && b()->hasPermission(RoomPermission::ContentPanel);
-        }));
-        for (TreeWindow* w : windows) {
-            // The rows show with the content permission: the tree is taken again once it holds.
-            if (!w->findContentItem(itemIdOf(kFile)))
-                w->reloadContentTreeTimer();
-        }
-        ASSERT_TRUE(
-            runUntil([&] { return a()->findContentItem(itemIdOf(kFile)) && b()->findContentItem(itemIdOf(kFile)); }));
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(
+            {
+                { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+                { contentItem(kWhiteboard, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("Board")),
+                    QByteArray("wb") },
+                { contentItem(kNotes, kContentTypeNotes, kFolder, 1, QStringLiteral("Notes")),
+                    QByteArray("notes text") },
+                { contentItem(kFile, kContentTypeDocument, kFolder, 2, QStringLiteral("report.pdf")),
+                    QByteArray("%PDF") },
+            },
+            bytes, bytes));
+        ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, kFile));
     }
-    TreeWindow* a() const { return windows.at(0); }
-    TreeWindow* b() const { return windows.at(1); }
     // The 701 messages the server took from a user: item id and flag.
     QList<QPair<Guid, int>> currentItemsFrom(uint64_t userId) const
     {
@@ -123,10 +89,6 @@ protected:
         w->contentTree()->scrollTo(row);
         return w->contentTree()->visualRect(row).center();
     }
-
-    RecordingRoomHost host;
-    QList<TreeWindow*> windows;
-    std::unique_ptr<TwoClientFixture> fixture;
 };
 
 TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)

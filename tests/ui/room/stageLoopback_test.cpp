@@ -2,6 +2,7 @@
 // of a type no view knows, a second folder and a whiteboard with a thumbnail: a document one window
 // chooses opens on both file pages, the stage's arrow pages through the folder, the room's bookmark and
 // start page show in both trees, and a window that enters again opens the start page first.
+#include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
@@ -30,17 +31,9 @@ constexpr int kArchive = 6;
 constexpr int kBoard = 7;
 constexpr uint16_t kGetThumbnail = 68;
 
-class StageWindow : public RoomWidget {
+class StageWindow : public LoopbackRoomWindow {
 public:
-    StageWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
     ~StageWindow() override { detachFromEngine(); }
 
     void onVideoMessageItem(const DBItem& item, DBData* data) override
@@ -78,58 +71,39 @@ DBItem storeItem(int n, int type, int parent, int sortIndex, const QString& name
         name, uint16_t(type), size, 0);
 }
 
-class StageLoopbackTest : public ::testing::Test {
+class StageLoopbackTest : public TwoContentWindowsTest<StageWindow> {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* w = new StageWindow(&host, static_cast<MgrModel*>(session), userId);
-                    windows << w;
-                    return w;
-                });
-    }
-    void TearDown() override { fixture->tearDown(); }
-
     void enterBoth()
     {
-        QString why;
-        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
-        FakeRoomServer& server = fixture->roomServer();
-        server.putItem(kTwoClientRoom, storeItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Handouts"), 0));
-        server.putItem(kTwoClientRoom,
-            storeItem(kAgenda, kContentTypeDocument, kFolder, 0, QStringLiteral("agenda.pdf"), 700), bytesOf(700, 'a'));
-        server.putItem(kTwoClientRoom,
-            storeItem(kMinutes, kContentTypeDocument, kFolder, 1, QStringLiteral("minutes.docx"), 3000),
-            bytesOf(3000, 'm'));
-        server.putItem(kTwoClientRoom,
-            storeItem(kPlan, kContentTypeDocument, kFolder, 2, QStringLiteral("plan.xlsx"), 500), bytesOf(500, 'p'));
-        server.putItem(
-            kTwoClientRoom, storeItem(kUnknown, 40, 0, 1, QStringLiteral("mystery.bin"), 20), bytesOf(20, 'u'));
-        server.putItem(kTwoClientRoom, storeItem(kArchive, kContentTypeFolder, 0, 2, QStringLiteral("Archive"), 0));
-        server.putItem(
-            kTwoClientRoom, storeItem(kBoard, kContentTypeWhiteboard, 0, 3, QStringLiteral("Board"), 10), "wb");
-        const QByteArray png = greenPng(48);
-        server.putSubItem(kTwoClientRoom,
-            DBSubItem(testsupport::guidOf(207), itemIdOf(kBoard), kTwoClientRoom, 2, png.constData(), png.size()));
-        server.setRoomSettings(kTwoClientRoom, 0);
         const QByteArray bytes = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Bookmarks });
-        for (uint64_t user : { kTwoClientFirstUser, kTwoClientSecondUser })
-            server.setUserPermissions(kTwoClientRoom, user, 1, bytes);
-        ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
-        ASSERT_EQ(windows.size(), 2);
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(
+            {
+                { storeItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Handouts"), 0), QByteArray() },
+                { storeItem(kAgenda, kContentTypeDocument, kFolder, 0, QStringLiteral("agenda.pdf"), 700),
+                    bytesOf(700, 'a') },
+                { storeItem(kMinutes, kContentTypeDocument, kFolder, 1, QStringLiteral("minutes.docx"), 3000),
+                    bytesOf(3000, 'm') },
+                { storeItem(kPlan, kContentTypeDocument, kFolder, 2, QStringLiteral("plan.xlsx"), 500),
+                    bytesOf(500, 'p') },
+                { storeItem(kUnknown, 40, 0, 1, QStringLiteral("mystery.bin"), 20), bytesOf(20, 'u') },
+                { storeItem(kArchive, kContentTypeFolder, 0, 2, QStringLiteral("Archive"), 0), QByteArray() },
+                { storeItem(kBoard, kContentTypeWhiteboard, 0, 3, QStringLiteral("Board"), 10), QByteArray("wb") },
+            },
+            bytes, bytes, [](FakeRoomServer& server) {
+                const QByteArray png = greenPng(48);
+                server.putSubItem(kTwoClientRoom,
+                    DBSubItem(
+                        testsupport::guidOf(207), itemIdOf(kBoard), kTwoClientRoom, 2, png.constData(), png.size()));
+                server.setRoomSettings(kTwoClientRoom, 0);
+            }));
         for (StageWindow* w : windows)
             ASSERT_NO_FATAL_FAILURE(waitForTree(w));
     }
     void waitForTree(StageWindow* w)
     {
         ASSERT_TRUE(runUntil([&] { return w->hasPermission(RoomPermission::ContentPanel); }));
-        // The rows show with the content permission: the tree is taken again once it holds.
-        if (!w->findContentItem(itemIdOf(kPlan)))
-            w->reloadContentTreeTimer();
+        reloadTreeWithout(w, kPlan);
         ASSERT_TRUE(runUntil([&] { return w->findContentItem(itemIdOf(kPlan)) != nullptr; }));
         w->resize(900, 640);
         w->show();
@@ -139,8 +113,6 @@ protected:
         w->contentTree()->expandAll();
         QApplication::processEvents();
     }
-    StageWindow* a() const { return windows.at(0); }
-    StageWindow* b() const { return windows.at(1); }
     QPoint rowCentre(StageWindow* w, int n)
     {
         const QModelIndex row = w->findContentItem(itemIdOf(n))->index();
@@ -175,10 +147,6 @@ protected:
         return row->font().weight() == QFont::Bold && QColor(icon.pixel(6, 2)) == QColor(Qt::red);
     }
     bool bold(StageWindow* w, int n) { return w->findContentItem(itemIdOf(n))->font().weight() == QFont::Bold; }
-
-    RecordingRoomHost host;
-    QList<StageWindow*> windows;
-    std::unique_ptr<TwoClientFixture> fixture;
 };
 
 TEST_F(StageLoopbackTest, TheCurrentDocumentPagesAndTheRoomsMarksReachBothWindows)

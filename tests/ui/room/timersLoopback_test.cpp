@@ -1,6 +1,7 @@
 // Two room windows over the loopback room server, which keeps the room's timers: a timer made in one
 // window counts in both, turns red in its last minutes, stops, restarts with new settings, is renamed
 // and closes for both. The room's clock is the server's tickTimers; nothing waits for a real minute.
+#include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
@@ -21,50 +22,20 @@ using namespace roomtest;
 
 namespace {
 
-class TimerWindow : public RoomWidget {
+class TimerWindow : public LoopbackRoomWindow {
 public:
-    TimerWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~TimerWindow() override { detachFromEngine(); }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
 };
 
-class TimersLoopbackTest : public ::testing::Test {
+class TimersLoopbackTest : public TwoContentWindowsTest<TimerWindow> {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* w = new TimerWindow(&host, static_cast<MgrModel*>(session), userId);
-                    windows << w;
-                    return w;
-                });
-    }
-    void TearDown() override { fixture->tearDown(); }
-
     void enterBoth()
     {
-        QString why;
-        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
-        FakeRoomServer& server = fixture->roomServer();
-        server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1,
+        ASSERT_NO_FATAL_FAILURE(enterSeeded({},
             permissionBytes({ RoomPermission::ModifyContent, RoomPermission::ContentPanel,
-                RoomPermission::NavigateContent, RoomPermission::CreateTimers, RoomPermission::Timers }));
-        server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1,
-            permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent }));
-        ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
-        ASSERT_EQ(windows.size(), 2);
-        ASSERT_TRUE(runUntil([&] {
-            return a()->hasPermission(RoomPermission::Timers) && b()->hasPermission(RoomPermission::ContentPanel);
-        }));
+                RoomPermission::NavigateContent, RoomPermission::CreateTimers, RoomPermission::Timers }),
+            permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent })));
+        ASSERT_NO_FATAL_FAILURE(waitForPermissions(RoomPermission::Timers, RoomPermission::ContentPanel));
         for (TimerWindow* w : windows) {
             w->applyPermissions();
             w->resize(900, 640);
@@ -72,9 +43,6 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         }
     }
-    TimerWindow* a() const { return windows.at(0); }
-    TimerWindow* b() const { return windows.at(1); }
-    FakeRoomServer& server() { return fixture->roomServer(); }
     QList<FakeRoomServer::TimerRequest> requests() { return server().timerRequests(); }
     // Says what each window shows when the wait ends without it.
     QString shown()
@@ -107,10 +75,6 @@ protected:
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
     }
-
-    RecordingRoomHost host;
-    QList<TimerWindow*> windows;
-    std::unique_ptr<TwoClientFixture> fixture;
 };
 
 TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)

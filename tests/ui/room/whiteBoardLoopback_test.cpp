@@ -1,6 +1,7 @@
 // Two room windows over the loopback room server with one whiteboard open on both: what one draws the
 // other sees with the same ids and points, moves travel back, a board opened again shows what was
 // saved, pointers show on the other board and erasing empties both but keeps the thumbnail.
+#include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
@@ -21,18 +22,9 @@ namespace {
 
 constexpr int kBoard = 2;
 
-class BoardWindow : public RoomWidget {
+class BoardWindow : public LoopbackRoomWindow {
 public:
-    BoardWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~BoardWindow() override { detachFromEngine(); }
+    using LoopbackRoomWindow::LoopbackRoomWindow;
 };
 
 void fire(QTimer& timer)
@@ -72,50 +64,26 @@ QMap<QByteArray, QString> contentsOf(WhiteBoard* board)
     return out;
 }
 
-class WhiteBoardLoopbackTest : public ::testing::Test {
+class WhiteBoardLoopbackTest : public TwoContentWindowsTest<BoardWindow> {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* w = new BoardWindow(&host, static_cast<MgrModel*>(session), userId);
-                    windows << w;
-                    return w;
-                });
-    }
-    void TearDown() override { fixture->tearDown(); }
-
     void enterBoth()
     {
-        QString why;
-        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
-        FakeRoomServer& server = fixture->roomServer();
         DBItem board = contentItem(kBoard, kContentTypeWhiteboard, 0, 0, QStringLiteral("Board"));
         board.dataID = Guid();
         board.dataSize = 0;
-        server.putItem(kTwoClientRoom, board);
         const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,
             RoomPermission::ModifyContent, RoomPermission::DrawingTools, RoomPermission::EraseAnnotations });
-        for (uint64_t user : { kTwoClientFirstUser, kTwoClientSecondUser })
-            server.setUserPermissions(kTwoClientRoom, user, 1, bytes);
-        ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
-        ASSERT_EQ(windows.size(), 2);
-        ASSERT_TRUE(runUntil([&] {
-            return a()->hasPermission(RoomPermission::DrawingTools) && b()->hasPermission(RoomPermission::DrawingTools);
-        }));
+        ASSERT_NO_FATAL_FAILURE(enterSeeded({ { board, QByteArray() } }, bytes, bytes));
+        ASSERT_NO_FATAL_FAILURE(waitForPermissions(RoomPermission::DrawingTools, RoomPermission::DrawingTools));
         for (BoardWindow* w : windows) {
-            if (!w->findContentItem(itemIdOf(kBoard)))
-                w->reloadContentTreeTimer();
+            reloadTreeWithout(w, kBoard);
             w->resize(1000, 760);
             w->show();
             if (!w->contentPaneOpen())
                 w->onContentButton();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         }
-        ASSERT_TRUE(
-            runUntil([&] { return a()->findContentItem(itemIdOf(kBoard)) && b()->findContentItem(itemIdOf(kBoard)); }));
+        ASSERT_NO_FATAL_FAILURE(waitForItemInBoth(kBoard));
     }
     // The user clicks the board's row in the window's tree; both windows show the board.
     void openFrom(BoardWindow* w)
@@ -145,8 +113,6 @@ protected:
                 return s;
             }();
     }
-    BoardWindow* a() const { return windows.at(0); }
-    BoardWindow* b() const { return windows.at(1); }
     WhiteBoard* boardA() const { return a()->whiteBoardView(); }
     WhiteBoard* boardB() const { return b()->whiteBoardView(); }
     QList<DBSubItem> stored() const
@@ -157,10 +123,6 @@ protected:
                 out << sub;
         return out;
     }
-
-    RecordingRoomHost host;
-    QList<BoardWindow*> windows;
-    std::unique_ptr<TwoClientFixture> fixture;
 };
 
 TEST_F(WhiteBoardLoopbackTest, BothBoardsShowTheSameDrawing)
