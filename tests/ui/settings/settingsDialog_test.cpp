@@ -84,22 +84,21 @@ TEST_F(SettingsDialogTest, ListsItsPagesAndOpensOnTheFirst)
 {
     build();
     QListWidget* list = dialog->settingsList();
-    ASSERT_EQ(list->count(), 4);
+    ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Connection"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("Chat/Questions"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Translation services"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Scripted"));
     EXPECT_EQ(dialog->chatQuestionsPageIndex(), 1);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
-    // Pages not built have no row: selecting them does nothing.
+    // Pages not built have no row: selecting them does nothing; after a key sign-on that includes the
+    // Translation services page.
     dialog->showAudioVideoPage();
     dialog->selectGeneralPage();
     dialog->showCustomizationPage();
+    dialog->showTranslationPage();
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
-    dialog->showTranslationPage();
-    EXPECT_EQ(list->currentRow(), 2);
-    EXPECT_EQ(shownIndex(), 2);
     // Showing the window asks for the account management link.
     ASSERT_TRUE(model.lastSent(OP_GET_URL_FOR_LONG_ITEM));
     std::unique_ptr<ObjMsg> ask = model.lastSent(OP_GET_URL_FOR_LONG_ITEM);
@@ -113,6 +112,22 @@ TEST_F(SettingsDialogTest, ListsItsPagesAndOpensOnTheFirst)
     ask->readU64(item);
     EXPECT_EQ(kind, VSettingsDialog::kPortalManageAccountKind);
     EXPECT_EQ(item, 0u);
+}
+
+TEST_F(SettingsDialogTest, AnAccountSignOnListsPersonalInformationAndTranslationServices)
+{
+    model.setLogonKind(0);
+    build();
+    QListWidget* list = dialog->settingsList();
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Personal information"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Connection"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Chat/Questions"));
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Translation services"));
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 2);
+    dialog->showTranslationPage();
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(shownIndex(), 3);
 }
 
 TEST_F(SettingsDialogTest, SwitchingAwayFromChangesAsksFirst)
