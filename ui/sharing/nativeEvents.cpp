@@ -60,11 +60,16 @@ void onConfigure(AppShareX11Util* util, const xcb_configure_notify_event_t* even
     frame->update();
 }
 
+void onStateChange(AppShareX11Util* util);
+
 void onActiveWindow(AppShareX11Util* util)
 {
     QWidget* frame = util->frame()->frameWidget();
     const XWindowId shared = util->sharedWindow();
     const XWindowId active = util->activeWindow();
+    // The window manager may focus the frame as it iconifies the shared window, before the state change
+    // reaches us: the live state decides, or the frame would bring the iconified window straight back.
+    onStateChange(util);
     const int state = util->windowState();
     if (active == shared) {
         const int code = util->distributionCode();

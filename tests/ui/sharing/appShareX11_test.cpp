@@ -328,10 +328,16 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         // On the releases that park the frame, iconifying parks it at the corner and notes the time.
         u->setDistributionCode(7);
         iconify(shared.window());
-        ASSERT_TRUE(runUntil([&] { return u->windowState() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return u->windowState() == 1; }))
+            << "iconified: " << hasState(shared.window(), "_NET_WM_STATE_HIDDEN")
+            << " sizeState=" << u->windowSizeState(shared.window()) << " state=" << u->windowState();
         EXPECT_EQ(u->minimisedTime(), g_seconds);
         EXPECT_TRUE(frame.widget.isVisible());
-        ASSERT_TRUE(runUntil([&] { return frame.widget.geometry() == QRect(0, 0, 4, 4); }));
+        ASSERT_TRUE(runUntil([&] { return frame.widget.geometry() == QRect(0, 0, 4, 4); }))
+            << "frame at " << frame.widget.geometry().x() << "," << frame.widget.geometry().y() << " "
+            << frame.widget.geometry().width() << "x" << frame.widget.geometry().height()
+            << " state=" << u->windowState() << " live=" << u->windowSizeState(shared.window())
+            << " active=" << u->activeWindow() << " frame=" << frame.widget.winId();
         // A configure that comes late, after the window went away, leaves the frame parked.
         xcb_configure_notify_event_t late {};
         late.response_type = XCB_CONFIGURE_NOTIFY;
@@ -347,7 +353,9 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         // Clicking the parked frame within 2 seconds leaves the window iconified.
         g_seconds += 2;
         u->activateWindow(frame.widget.winId());
-        ASSERT_TRUE(runUntil([&] { return u->lastActiveWindow() == frame.widget.winId(); }));
+        ASSERT_TRUE(runUntil([&] { return u->lastActiveWindow() == frame.widget.winId(); }))
+            << "active " << u->activeWindow() << " last=" << u->lastActiveWindow() << " frame=" << frame.widget.winId()
+            << " visible=" << frame.widget.isVisible();
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
         XSync(QX11Info::display(), False);
@@ -372,6 +380,51 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         XFlush(testDisplay());
         ASSERT_TRUE(runUntil([&] { return !frame.widget.isVisible(); }));
         qApp->removeNativeEventFilter(&filter);
+    });
+}
+
+TEST(AppShareEvents, AFrameActivatedBeforeTheIconifiedStateIsSeenLeavesTheWindowIconified)
+{
+    runOnDesktop(kDesktop, [] {
+        UtilReset reset;
+        AppShareX11Util* u = AppShareX11Util::instance();
+        AppShareX11Util::setSecondsClockForTest(drivenSeconds);
+        NativeEvents filter;
+        QWidget room;
+        learnAtoms(room);
+        Probe shared(QStringLiteral("shared"), QStringLiteral("ff0000"), QRect(100, 100, 400, 300));
+        ASSERT_TRUE(shared.window());
+        StandInFrame frame;
+        frame.widget.setGeometry(0, 0, 50, 50);
+        frame.widget.show();
+        ASSERT_TRUE(runUntil([&] { return listed(frame.widget.winId()); }));
+        u->setSharedWindow(shared.window());
+        u->setWatcher(&room);
+        u->setFrame(&frame);
+        u->watchWindow(shared.window());
+        ASSERT_EQ(u->windowState(), 0);
+
+        // The window manager iconifies the shared window and focuses the frame; the events come in the
+        // other order: the active-window change first, with the cached state still normal.
+        iconify(shared.window());
+        ASSERT_TRUE(runUntil([&] { return hasState(shared.window(), "_NET_WM_STATE_HIDDEN"); }));
+        u->activateWindow(frame.widget.winId());
+        ASSERT_TRUE(runUntil([&] { return u->activeWindow() == frame.widget.winId(); }));
+        xcb_property_notify_event_t activeChanged {};
+        activeChanged.response_type = XCB_PROPERTY_NOTIFY;
+        activeChanged.window = xcb_window_t(DefaultRootWindow(testDisplay()));
+        activeChanged.atom = xcb_atom_t(atom("_NET_ACTIVE_WINDOW"));
+        filter.nativeEventFilter(QByteArrayLiteral("xcb_generic_event_t"), &activeChanged, nullptr);
+
+        EXPECT_EQ(u->windowState(), 1);
+        EXPECT_EQ(u->minimisedTime(), g_seconds);
+        EXPECT_EQ(u->lastActiveWindow(), frame.widget.winId());
+        // Nothing asked for the shared window to come back.
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        XSync(testDisplay(), False);
+        EXPECT_TRUE(hasState(shared.window(), "_NET_WM_STATE_HIDDEN"));
+        EXPECT_NE(u->activeWindow(), shared.window());
     });
 }
 
