@@ -4,6 +4,7 @@
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/permissionIds.h"
+#include "ui/content/collabItemStore.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
@@ -65,17 +66,8 @@ void ContentTree::createSurveyItem(const Guid& parentFolder, quint16 sortIndex, 
         mayModifyContent();
         return;
     }
-    survey.itemID = Guid::generate();
-    survey.dataID = Guid::generate();
-    DBItem item(survey.itemID, m_room->roomId(), parentFolder, survey.dataID, sortIndex, survey.name,
-        survey.displayArea == SurveyItem::kLeftArea ? SurveyItem::kLeftType : SurveyItem::kCentreType, 0, 0);
-    // The cache keeps a reference to the block.
-    auto* data = new DBData;
-    survey.toDBItem(item, *data);
-    data->type = item.type;
     startFolderCheck(parentFolder);
-    m_room->addItemAndData(&item, data);
-    data->release();
+    storeNewCollabItem(m_room, parentFolder, sortIndex, survey);
     m_surveyDialog = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/permissionIds.h"
+#include "ui/content/collabItemStore.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/surveyProperties.h"
@@ -78,17 +79,8 @@ void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, T
         mayModifyContent();
         return;
     }
-    timer.itemID = Guid::generate();
-    timer.dataID = Guid::generate();
-    DBItem item(timer.itemID, m_room->roomId(), parentFolder, timer.dataID, sortIndex, timer.name,
-        timer.displayArea == TimerItem::kLeftArea ? TimerItem::kLeftType : TimerItem::kCentreType, 0, 0);
-    // The cache keeps a reference to the block.
-    auto* data = new DBData;
-    timer.toDBItem(item, *data);
-    data->type = item.type;
     startFolderCheck(parentFolder);
-    m_room->addItemAndData(&item, data);
-    data->release();
+    storeNewCollabItem(m_room, parentFolder, sortIndex, timer);
     m_timerDialog = nullptr;
 }
 

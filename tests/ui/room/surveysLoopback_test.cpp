@@ -1,6 +1,7 @@
 // Two room windows over the loopback room server, which counts the votes: a survey made and started in
 // one window shows in the other, a vote there comes back as results in both, sharing shows them to the
 // voter, a clear resets both, the results save as HTML and closing hides the other's view.
+#include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
@@ -24,51 +25,18 @@ using namespace roomtest;
 
 namespace {
 
-class SurveyWindow : public RoomWidget {
-public:
-    SurveyWindow(RoomWindowHost* host, MgrModel* model, uint64_t userId)
-        : RoomWidget(SessionKindOrdinary, host, model, userId,
-            userId == kTwoClientFirstUser ? QStringLiteral("Cara Test") : QStringLiteral("Dev Test"), 1, -1)
-    {
-        auto* probe = new TestReceiver;
-        engine()->postMsg(new VThreadMsg(0, probe));
-        probe->waitForMessages(1);
-        probe->release();
-    }
-    ~SurveyWindow() override { detachFromEngine(); }
-};
+using SurveyWindow = LoopbackRoomWindow;
 
-class SurveysLoopbackTest : public ::testing::Test {
+class SurveysLoopbackTest : public TwoContentWindowsTest<SurveyWindow> {
 protected:
-    void SetUp() override
-    {
-        gFullProductName = QStringLiteral("Ostrel Palvek");
-        fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
-                [this](VClientManager* session, uint64_t userId) {
-                    auto* w = new SurveyWindow(&host, static_cast<MgrModel*>(session), userId);
-                    windows << w;
-                    return w;
-                });
-    }
-    void TearDown() override { fixture->tearDown(); }
-
     void enterBoth()
     {
-        QString why;
-        ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
-        FakeRoomServer& server = fixture->roomServer();
-        server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1,
+        ASSERT_NO_FATAL_FAILURE(enterSeeded({},
             permissionBytes(
                 { RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::NavigateContent,
-                    RoomPermission::CreateSurveys, RoomPermission::Surveys, RoomPermission::Export }));
-        server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1,
-            permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent }));
-        ASSERT_TRUE(fixture->start(&why)) << why.toStdString();
-        ASSERT_EQ(windows.size(), 2);
-        ASSERT_TRUE(runUntil([&] {
-            return a()->hasPermission(RoomPermission::Surveys) && b()->hasPermission(RoomPermission::ContentPanel);
-        }));
+                    RoomPermission::CreateSurveys, RoomPermission::Surveys, RoomPermission::Export }),
+            permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent })));
+        ASSERT_NO_FATAL_FAILURE(waitForPermissions(RoomPermission::Surveys, RoomPermission::ContentPanel));
         for (SurveyWindow* w : windows) {
             w->applyPermissions();
             w->resize(900, 640);
@@ -76,9 +44,6 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         }
     }
-    SurveyWindow* a() const { return windows.at(0); }
-    SurveyWindow* b() const { return windows.at(1); }
-    FakeRoomServer& server() { return fixture->roomServer(); }
     bool bothShowPercent(int answer, int percent)
     {
         for (SurveyWindow* w : windows)
@@ -86,10 +51,6 @@ protected:
                 return false;
         return true;
     }
-
-    RecordingRoomHost host;
-    QList<SurveyWindow*> windows;
-    std::unique_ptr<TwoClientFixture> fixture;
 };
 
 TEST_F(SurveysLoopbackTest, AVoteInOneWindowComesBackAsResultsInBoth)
