@@ -19,6 +19,11 @@ macro(palvek_add_part name filter n)
     palvek_bracket(qfilter "--gtest_filter=${filter}")
     string(APPEND script "add_test(${qname} ${exe} ${qfilter})\n")
     string(APPEND script "set_tests_properties(${qname} PROPERTIES WORKING_DIRECTORY ${workdir} TIMEOUT ${timeout} SKIP_RETURN_CODE 77 ENVIRONMENT ${env})\n")
+    # The shared-window suites follow a real window manager's focus and iconify handling, whose order of
+    # events shifts while every core is busy: they run while nothing else does.
+    if("${name}" MATCHES "^AppShare")
+        string(APPEND script "set_tests_properties(${qname} PROPERTIES RUN_SERIAL TRUE)\n")
+    endif()
 endmacro()
 
 function(palvek_suite_tests_impl)
