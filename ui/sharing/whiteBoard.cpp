@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QGestureEvent>
 #include <QGraphicsPixmapItem>
@@ -18,6 +19,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QImageWriter>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -76,8 +78,20 @@ bool GraphicsScene::event(QEvent* event)
         return true;
     case QEvent::Gesture: {
         auto* gestures = static_cast<QGestureEvent*>(event);
-        for (QGesture* g : gestures->gestures())
+        WhiteBoardItem* current = m_board->currentItem();
+        for (QGesture* g : gestures->gestures()) {
             gestures->accept(g);
+            if (!current)
+                continue;
+            if (g->gestureType() == Qt::PinchGesture) {
+                auto* p = static_cast<QPinchGesture*>(g);
+                current->pinch(p->changeFlags() & QPinchGesture::RotationAngleChanged, p->rotationAngle(),
+                    p->lastRotationAngle(), p->changeFlags() & QPinchGesture::ScaleFactorChanged, p->totalScaleFactor(),
+                    p->state() == Qt::GestureFinished);
+            } else if (g->gestureType() == Qt::PanGesture) {
+                current->panBy(static_cast<QPanGesture*>(g)->delta());
+            }
+        }
         return QGraphicsScene::event(event);
     }
     default:
@@ -124,8 +138,10 @@ WhiteBoard::WhiteBoard(WhiteBoardHost* host, QWidget* parent)
     setInteractive(true);
     // The pointer follows the mouse also while no button is held.
     viewport()->setMouseTracking(true);
+    buildContextMenu();
     setAcceptDrops(true);
     setDragMode(QGraphicsView::ScrollHandDrag);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &WhiteBoard::clipboardChanged);
     setFitToView(true);
 }
 
@@ -134,6 +150,8 @@ WhiteBoard::~WhiteBoard()
     m_thumbnailTimer.stop();
     m_waitTimer.stop();
     m_zorderTimer.stop();
+    if (m_menu && m_menu->isVisible())
+        m_menu->close();
     for (WhiteBoardItem* item : annotationItems())
         item->stopTimers();
 }
@@ -728,13 +746,27 @@ void WhiteBoard::mouseReleaseEvent(QMouseEvent* event)
             item->announceChange(true);
         m_selectionMoved = false;
     }
+    if (canPaste())
+        m_pastePosition = mapToScene(event->pos());
     event->ignore();
 }
 
 void WhiteBoard::wheelEvent(QWheelEvent* event)
 {
-    // The wheel never scrolls the board.
+    // The wheel never scrolls the board: an item under the cursor zooms itself, elsewhere the selection
+    // grows or shrinks.
     event->accept();
+    if (m_loading || !canAnnotate())
+        return;
+    if (itemAt(event->position().toPoint())) {
+        QGraphicsView::wheelEvent(event);
+        event->accept();
+        return;
+    }
+    if (event->angleDelta().y() > 0)
+        enlargeSelected();
+    else
+        shrinkSelected();
 }
 
 void WhiteBoard::keyPressEvent(QKeyEvent* event)
@@ -742,9 +774,35 @@ void WhiteBoard::keyPressEvent(QKeyEvent* event)
     QGraphicsView::keyPressEvent(event);
     if (m_current && m_current->isEditing())
         return;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_Delete:
         deleteSelected();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (ctrl)
+            enlargeSelected();
+        break;
+    case Qt::Key_Minus:
+        if (ctrl)
+            shrinkSelected();
+        break;
+    case Qt::Key_C:
+    case Qt::Key_X:
+        if (ctrl && m_current) {
+            m_pastePosition = m_current->pos() + QPointF(kPasteStep, kPasteStep);
+            if (event->key() == Qt::Key_C)
+                copy();
+            else
+                cut();
+        }
+        break;
+    case Qt::Key_V:
+        if (ctrl) {
+            paste();
+            m_pastePosition += QPointF(kKeyPasteStep, kKeyPasteStep);
+        }
         break;
     case Qt::Key_Up:
         emit pageLeft();

@@ -4,6 +4,7 @@
 // (annotations, the stacking order, the thumbnail); the board keeps nothing of its own. The room window
 // shows one on its stage; exports build one off screen. GUI thread only.
 #include "base/guid.h"
+#include "store/annotation.h"
 #include "store/dbItem.h"
 
 #include <QColor>
@@ -13,10 +14,12 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QTimer>
+#include <memory>
 
-class Annotation;
 class DBData;
+class QAction;
 class QGraphicsPixmapItem;
+class QMenu;
 class QGraphicsSimpleTextItem;
 class RoomApi;
 class WhiteBoard;
@@ -81,7 +84,6 @@ public:
     void setSquareTool(bool on);
     void setFilledSquareTool(bool on);
     void setCalligraphyTool(bool on);
-    void setAnnotationColor(const QColor& colour) { m_colour = colour; }
     const QColor& annotationColor() const { return m_colour; }
     int tool() const { return m_tool; }
     bool itemsLocked() const { return m_locked; }
@@ -220,4 +222,97 @@ private:
     // Ctrl as the mouse event being handled carries it (the application's state may lag behind).
     bool m_ctrlHeld = false;
     double m_scale = 0.0;
+
+    // ---- Editing commands, the clipboard, image import and drops (whiteBoardEditing.cpp) ----
+public:
+    // Files of at least this many bytes are not taken as images.
+    static constexpr qint64 kMaxImageFileBytes = 5000000;
+    static constexpr int kPasteStep = 20;
+    static constexpr int kKeyPasteStep = 15;
+    // A text pasted from the system clipboard: its box in per-mille.
+    static constexpr int kPastedTextSize = 400;
+    enum MenuAction {
+        MenuImport,
+        MenuBringToFront,
+        MenuSendToBack,
+        MenuCut,
+        MenuCopy,
+        MenuPaste,
+        MenuRestoreSize,
+        MenuRemoveScale,
+        MenuRemoveRotation,
+        MenuColor,
+        MenuDelete,
+        MenuEraseAll,
+        MenuAttachBackground,
+        MenuDetachBackground,
+        MenuLarger,
+        MenuSmaller,
+        MenuActionCount
+    };
+
+    void setAnnotationColor(const QColor& colour);
+    // The colour dialog on the current item's colour.
+    virtual void chooseColor();
+    void removeScale();
+    void removeRotation();
+    void restoreOriginalSize();
+    void enlargeSelected();
+    void shrinkSelected();
+    void copy();
+    void cut();
+    void paste();
+    bool canPaste() const;
+    void pasteCopiedSelection();
+    void pasteFromClipboard();
+    // The item's plain text as paragraphs that break before its width.
+    void setWrappedText(WhiteBoardItem* item);
+    // A new image annotation from encoded bytes or a picture, its top-left at the view position; null when
+    // the bytes are no image.
+    WhiteBoardItem* createImageItem(const QByteArray& bytes, qint64 size, const QPoint& viewPosition);
+    WhiteBoardItem* createImageItemFromPixmap(const QPixmap& pixmap, const QPoint& viewPosition);
+    // An image file with its top-left at a board point; whether an image annotation was made.
+    bool importImageFile(const QString& path, const QPointF& position);
+
+    QMenu* contextMenu() const { return m_menu; }
+    QAction* menuAction(MenuAction action) const { return m_menuActions[action]; }
+    QPointF pastePosition() const { return m_pastePosition; }
+    void setPastePosition(const QPointF& position) { m_pastePosition = position; }
+    QPointF pasteOffset() const { return m_pasteOffset; }
+    bool hasCopiedAnnotation() const { return m_copied != nullptr; }
+    int copiedSelectionSize() const { return m_copiedSelection.size(); }
+    bool hasSelection() const;
+
+public slots:
+    void clipboardChanged();
+    void onImportFilesSelected(const QStringList& files);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildContextMenu();
+    void runMenuAction(int action);
+    void showNoPermission();
+    // The items a command acts on: every selected item of the list, else the current item.
+    QList<WhiteBoardItem*> commandTargets() const;
+    void storeNow(WhiteBoardItem* item);
+    // false when the room's storage limit refused the copy (the paste then stops).
+    bool pasteAnnotation(const Annotation& copied, const QPixmap& pixmap, const QPoint& move, bool logMissing);
+    // Reads an image file that may be taken: 1 to 4999999 bytes. refused is set when the room's storage
+    // limit refused it.
+    bool readImageFile(const QString& path, QByteArray& bytes, bool* refused);
+    WhiteBoardItem* placeImage(WhiteBoardItem* item, const QPixmap& pixmap, const QPointF& at, const QByteArray& block);
+
+    QMenu* m_menu = nullptr;
+    QAction* m_menuActions[MenuActionCount] = {};
+    QPointF m_pasteOffset { kPasteStep, kPasteStep };
+    std::unique_ptr<Annotation> m_copied;
+    QPixmap m_copiedPixmap;
+    QList<Annotation> m_copiedSelection;
+    QList<QPixmap> m_copiedPixmaps;
+    bool m_importRefused = false;
 };

@@ -5,9 +5,12 @@
 #include "base/guid.h"
 
 #include <QPixmap>
+#include <cstdint>
 
 class QStandardItem;
+class QWidget;
 class RoomApi;
+class WhiteBoard;
 
 class WhiteBoardHost {
 public:
@@ -23,6 +26,12 @@ public:
     virtual void onWhiteBoardTextStarted() { }
     virtual void onWhiteBoardAnnotationAdded() { }
     virtual void onThumbnailChanged(const QPixmap& thumbnail, const Guid& itemId) { }
+
+    // ---- Editing the board (whiteBoardHost.cpp) ----
+    // Whether the bytes fit the room's storage; otherwise the room's warning shows over the parent.
+    virtual bool boardCheckStorageLimit(int64_t bytes, QWidget* parent);
+    // The board's "Erase all annotations": asked first, and erased when confirmed with the permission.
+    virtual void onWhiteBoardEraseAll(WhiteBoard* board);
 
 protected:
     ~WhiteBoardHost() = default;

@@ -36,6 +36,7 @@ WhiteBoardItem::WhiteBoardItem(WhiteBoard* board)
     grabGesture(Qt::TapAndHoldGesture);
     grabGesture(Qt::TapGesture);
     setAcceptTouchEvents(true);
+    setAcceptHoverEvents(true);
     for (QTimer* t : { &m_usersTimer, &m_textTimer, &m_zoomTimer })
         t->setSingleShot(true);
     m_usersTimer.setInterval(kUsersTimerMs);
@@ -341,32 +342,6 @@ void WhiteBoardItem::onUpdateTextTimer()
         showHint();
 }
 
-void WhiteBoardItem::onUpdateZoomTimer()
-{
-    m_zoomArmed = false;
-    announceChange(true);
-}
-
-void WhiteBoardItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
-{
-    m_pressed = true;
-    m_moved = false;
-    QGraphicsTextItem::mousePressEvent(event);
-    if (!m_isPointer && !m_board->itemsLocked() && m_board->tool() == 0)
-        m_board->setCurrentItem(this);
-}
-
-void WhiteBoardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
-{
-    QGraphicsTextItem::mouseReleaseEvent(event);
-    m_pressed = false;
-    if (m_moved && !m_board->selectionList().contains(this)) {
-        announceChange(true);
-        m_board->scheduleThumbnail();
-    }
-    m_moved = false;
-}
-
 void WhiteBoardItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsTextItem::mouseDoubleClickEvent(event);
@@ -408,24 +383,4 @@ void WhiteBoardItem::focusOutEvent(QFocusEvent* event)
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
-}
-
-QVariant WhiteBoardItem::itemChange(GraphicsItemChange change, const QVariant& value)
-{
-    if (change == ItemPositionHasChanged && !m_placing && m_geometryKnown && !m_isPointer) {
-        // A drag: the points follow the item's new place on the board.
-        const QPointF now = value.toPointF();
-        const QPoint from = m_board->toPerMille(QPointF(m_x, m_y));
-        const QPoint to = m_board->toPerMille(now);
-        const QPoint delta = to - from;
-        if (!delta.isNull()) {
-            m_annotation.moveBy(delta.x(), delta.y());
-            m_x = now.x();
-            m_y = now.y();
-            m_moved = true;
-            m_board->selectionContains(this);
-            announceChange(false);
-        }
-    }
-    return QGraphicsTextItem::itemChange(change, value);
 }

@@ -68,13 +68,10 @@ public slots:
     void onUpdateZoomTimer();
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     void showHint();
@@ -97,7 +94,6 @@ private:
     bool m_hint = true;
     bool m_geometryKnown = false;
     bool m_pressed = false;
-    bool m_moved = false;
     bool m_editing = false;
     bool m_usersArmed = false;
     bool m_textArmed = false;
@@ -112,4 +108,60 @@ private:
     QTimer m_usersTimer;
     QTimer m_textTimer;
     QTimer m_zoomTimer;
+
+    // ---- Moving, resizing, zoom and gestures (whiteBoardItemInput.cpp) ----
+public:
+    static constexpr double kZoomInFactor = 1.15;
+    static constexpr double kZoomOutFactor = 0.85;
+    // A text is never zoomed beyond these shown scales; a pinch never beyond its own limits.
+    static constexpr double kTextZoomMax = 10.0;
+    static constexpr double kTextZoomMin = 0.05;
+    static constexpr double kPinchZoomMax = 15.0;
+    static constexpr double kPinchZoomMin = 0.05;
+
+    // The handle under a point in item coordinates: an Annotation::Handle value.
+    int handleAt(double x, double y) const;
+    int handle() const { return m_handle; }
+    bool isPressed() const { return m_pressed; }
+    // A drag by a handle, in scene units from the press.
+    void resizeBy(double dx, double dy);
+    void resizeUniform(double dx, double dy);
+    // The saved points scaled about the item centre.
+    void scalePoints(double factor);
+    void zoomIn();
+    void zoomOut();
+    void zoomText(bool in);
+    QTimer& zoomTimer() { return m_zoomTimer; }
+    bool zoomTimerArmed() const { return m_zoomArmed; }
+    // A pinch as the scene's gesture reports it.
+    void pinch(bool rotationChanged, double rotationAngle, double lastRotationAngle, bool scaleChanged,
+        double totalScaleFactor, bool finished);
+    void panBy(const QPointF& delta);
+    // The colour of the item and its annotation; a text showing its hint keeps the hint's gray.
+    void recolour(const QColor& colour);
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    bool sceneEvent(QEvent* event) override;
+
+private:
+    bool canHandleInput() const;
+    void foldZoom();
+    void saveBox();
+
+    // The saved bounding box of the press: left, top, width and height in per-mille, at least 1 wide.
+    int m_savedLeft = 0;
+    int m_savedTop = 0;
+    int m_savedWidth = 1;
+    int m_savedHeight = 1;
+    QPointF m_pressPos;
+    // Something was moved or resized since the press.
+    bool m_changed = false;
 };
