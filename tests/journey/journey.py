@@ -388,6 +388,28 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.step("Cara imports a picture onto the board from the board's menu; both boards show it")
+        picture = os.path.join(self.out, "board-picture.png")
+        subprocess.run(["convert", "-size", "160x120", "xc:rgb(230,0,200)", picture], check=True, timeout=60)
+
+        def board_of(p, nodes):
+            found = [n for n in self.in_room(p, nodes) if n.name == "Whiteboard" and n.box[2] > 0]
+            return found[0] if found else None
+
+        board = cara.wait_for("Cara's board", lambda nodes: board_of(cara, nodes))
+        self.popup(cara, (board.box[0] + board.box[2] // 2, board.box[1] + board.box[3] // 2), "i")
+        cara.wait_for("the import chooser", lambda nodes: [
+            n for n in nodes if n.window is not None and n.window.name == "Import image"])
+        # The chooser opens with its file name field focused: the path and Return choose the file.
+        cara.type(picture)
+        cara.key("Return")
+        for p in (cara, dev):
+            # The picture's own colour on the board; Dev's board fetches its block from the room first.
+            p.wait_for("the picture on the board", lambda nodes, p=p: board_of(p, nodes) and measure.count(
+                self.desk.grab(board_of(p, nodes).box), measure.magenta) >= 200)
+        self.settle_messages(cara, lambda nodes: board_of(cara, nodes))
+        self.done()
+
         self.step("Cara makes a folder from the content menu; Dev's tree shows it")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")

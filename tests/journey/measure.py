@@ -53,6 +53,11 @@ def teal(r, g, b):
     return g >= 100 and b >= 100 and r <= 90 and g - r >= 60
 
 
+def magenta(r, g, b):
+    # The picture put on the whiteboard.
+    return r >= 180 and b >= 150 and g <= 70
+
+
 def orange(r, g, b):
     # The people pane's raised hand.
     return r >= 200 and 90 <= g <= 190 and b <= 90
