@@ -129,6 +129,9 @@ void WhiteBoard::contextMenuEvent(QContextMenuEvent* event)
     m_menuActions[MenuLarger]->setVisible(item != nullptr);
     m_menuActions[MenuSmaller]->setVisible(item != nullptr);
 
+    // On X11 the menu opens on the press and its loop takes the release: the click's point is taken here.
+    if (canPaste() && event->reason() == QContextMenuEvent::Mouse)
+        m_pastePosition = mapToScene(event->pos());
     QPointer<WhiteBoard> self(this);
     QAction* chosen = m_menu->exec(event->globalPos());
     if (!self || !chosen)

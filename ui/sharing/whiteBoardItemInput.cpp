@@ -117,7 +117,9 @@ void WhiteBoardItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsTextItem::mousePressEvent(event);
     if (m_isPointer)
         return;
-    m_pressed = true;
+    // A right press only makes the item current for the menu, whose loop takes the release: a drag is
+    // the left button's.
+    m_pressed = event->button() == Qt::LeftButton;
     if (m_annotation.kind == Annotation::KindText) {
         m_handle = Annotation::HandleNone;
         m_board->setCurrentItem(this);
@@ -139,7 +141,7 @@ void WhiteBoardItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     if (!canHandleInput())
         return;
-    if (m_isPointer || !m_pressed || m_handle == Annotation::HandleNone) {
+    if (m_isPointer || !m_pressed || m_handle == Annotation::HandleNone || !(event->buttons() & Qt::LeftButton)) {
         QGraphicsTextItem::mouseMoveEvent(event);
         return;
     }

@@ -686,3 +686,40 @@ TEST(WhiteBoardFiles, FuzzSeedsOfPicturesAndStoredImages)
     EditBoard f;
     EXPECT_NE(f.board.createImageItem(png, png.size(), QPoint(5, 5)), nullptr);
 }
+
+TEST(WhiteBoardFiles, ImportStopsAtTheStorageLimitAndNeedsTheDrawingPermission)
+{
+    EditBoard f;
+    QTemporaryDir dir;
+    const QStringList files { pngFile(dir, QStringLiteral("a.png"), 0), pngFile(dir, QStringLiteral("big.png"), 4000),
+        pngFile(dir, QStringLiteral("c.png"), 0) };
+    f.room.storageLimit = 3000;
+    f.board.onImportFilesSelected(files);
+    EXPECT_EQ(f.room.subItems(kAddSubItemAndData).size(), 1u);
+    EXPECT_EQ(f.room.storageAsked.size(), 2) << "the file after the refused one is not tried";
+
+    f.room.storageLimit = -1;
+    f.room.clearRecords();
+    mediatest::grant(f.room, { RoomPermission::ModifyContent });
+    f.board.onImportFilesSelected(files);
+    EXPECT_EQ(answerDialog(), kNoPermission);
+    EXPECT_TRUE(f.room.sent.empty());
+}
+
+TEST(WhiteBoardClipboard, CopiedFilesArePastedAsTheirImages)
+{
+    EditBoard f;
+    QTemporaryDir dir;
+    const QString picture = pngFile(dir, QStringLiteral("p.png"), 0);
+    const QString text = fileWith(dir, QStringLiteral("notes.txt"), QByteArray("words"));
+    auto* data = new QMimeData;
+    data->setUrls({ QUrl::fromLocalFile(text), QUrl::fromLocalFile(picture) });
+    QApplication::clipboard()->setMimeData(data);
+    QApplication::processEvents();
+    f.room.clearRecords();
+    f.board.paste();
+    const auto adds = f.room.subItems(kAddSubItemAndData);
+    ASSERT_EQ(adds.size(), 1u) << "the text file is no image; nothing else is pasted";
+    EXPECT_EQ(adds.at(0).data.size, QFile(picture).size());
+    EXPECT_TRUE(f.room.ofType(kAddSubItem, kTypeAnnotation).empty()) << "no text annotation of the file names";
+}
