@@ -723,3 +723,35 @@ TEST(WhiteBoardClipboard, CopiedFilesArePastedAsTheirImages)
     EXPECT_EQ(adds.at(0).data.size, QFile(picture).size());
     EXPECT_TRUE(f.room.ofType(kAddSubItem, kTypeAnnotation).empty()) << "no text annotation of the file names";
 }
+
+TEST(WhiteBoardMenu, BackgroundIsDetachedAndAttachedAgain)
+{
+    EditBoard f;
+    DBItem content(f.room.board, 77, Guid(), filled(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
+    f.room.cache()->putItem(&content, false);
+    WhiteBoardItem* original = f.place(5, Annotation::KindImage, { QPoint(200, 200), QPoint(600, 600) });
+    original->annotation().dataId = filled(0x66);
+    original->annotation().background = 1;
+    QPixmap picture(300, 200);
+    picture.fill(QColor(250, 120, 0));
+    original->setPicture(picture);
+    original->hide();
+    f.board.setBackgroundPixmap(picture, false);
+
+    ASSERT_TRUE(runMenu(f, f.atPerMille(QPoint(900, 900)),
+        [&](QMenu* menu) { choose(menu, f.board.menuAction(WhiteBoard::MenuDetachBackground)); }));
+    EXPECT_TRUE(f.board.backgroundPixmap().isNull());
+    EXPECT_TRUE(original->isVisible());
+    auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(decoded(saved.at(0).sub).background, 0);
+
+    ASSERT_TRUE(runMenu(f, f.onItem(original, QPointF(30, 30)),
+        [&](QMenu* menu) { choose(menu, f.board.menuAction(WhiteBoard::MenuAttachBackground)); }));
+    EXPECT_FALSE(f.board.backgroundPixmap().isNull());
+    EXPECT_FALSE(original->isVisible());
+    EXPECT_EQ(f.board.currentItem(), nullptr);
+    saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_NE(decoded(saved.at(1).sub).background, 0);
+}
