@@ -2,6 +2,7 @@
 // and their limits, pinches, dragging with its live and saved updates, and the cursors of the handles.
 #include "whiteBoardEditSupport.h"
 
+#include <QGestureEvent>
 #include <cmath>
 
 using namespace wbtest;
@@ -254,4 +255,30 @@ TEST(WhiteBoardItemHover, WithoutDrawingPermissionNothingMovesOrResizes)
     f.wheel(f.onItem(box, QPointF(30, 30)), 120);
     EXPECT_EQ(pointsOf(box), before);
     EXPECT_TRUE(f.room.sent.empty());
+}
+
+TEST(WhiteBoardItemGesture, SceneHandsPinchesAndPansToTheCurrentItem)
+{
+    EditBoard f;
+    WhiteBoardItem* box = f.place(8, Annotation::KindRectangle, { QPoint(400, 400), QPoint(600, 600) });
+    WhiteBoardItem* other = f.place(9, Annotation::KindRectangle, { QPoint(100, 100), QPoint(200, 200) });
+    f.click(f.onItem(box, QPointF(20, 20)));
+    ASSERT_EQ(f.board.currentItem(), box);
+    QPinchGesture pinch;
+    pinch.setChangeFlags(QPinchGesture::ScaleFactorChanged);
+    pinch.setTotalScaleFactor(2.0);
+    QGestureEvent pinchEvent({ &pinch });
+    QApplication::sendEvent(f.board.scene(), &pinchEvent);
+    EXPECT_EQ(box->scale(), 2.0);
+    EXPECT_EQ(box->annotation().zoom, 2.0);
+    EXPECT_EQ(other->scale(), 1.0);
+
+    QPanGesture pan;
+    pan.setLastOffset(QPointF(0, 0));
+    pan.setOffset(QPointF(51.2, 38.4));
+    QGestureEvent panEvent({ &pan });
+    const QVector<QPoint> before = box->annotation().points;
+    QApplication::sendEvent(f.board.scene(), &panEvent);
+    EXPECT_EQ(box->annotation().points.at(0) - before.at(0), QPoint(50, 50));
+    EXPECT_EQ(other->annotation().points.at(0), QPoint(100, 100));
 }
