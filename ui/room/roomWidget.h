@@ -2042,6 +2042,8 @@ private:
     SurveyView* surveyViewOf(int32_t displayArea) const;
 
     // ---- Video messages (roomWidgetVideoMail.cpp) ----
+    friend class VideoMailTestAccess;
+
 public:
     // The open video-message dialog (null when none, or when the open one is not a message dialog).
     VideoMail* videoMailDialog() const override;
