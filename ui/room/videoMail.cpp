@@ -181,9 +181,14 @@ void VideoMail::build()
     connect(&m_exitTimer, &QTimer::timeout, this, &VideoMail::timedExit);
 
     m_livePreview = new MediaWidget(m_room, this);
-    m_livePreview->setTitleVisible(false);
     m_messageView = new MediaWidget(m_room, this);
-    m_messageView->setTitleVisible(false);
+    // Pictures of the message, not a stream of the room: filled to the view, never pinned.
+    for (MediaWidget* view : { m_livePreview, m_messageView }) {
+        view->setTitleVisible(false);
+        view->setStreamType(StreamOther);
+        view->pinButton()->setEnabled(false);
+        view->setStretch(true);
+    }
     for (AudioGraph** graph : { &m_liveGraph, &m_messageGraph }) {
         *graph = new AudioGraph(this, kGraphColour);
         (*graph)->setMaxLevel(kGraphMaxLevel);
