@@ -99,8 +99,12 @@ void RoomWidget::openVideoMail(bool recordFlag, bool startCamera)
     dialog->raise();
     dialog->activateWindow();
     VClientManager* m = managerModel();
-    if (startCamera && m && !m->startRoomVideo(this, kVideoMessageCamera, m->captureWidth(), m->captureHeight(), true))
+    if (startCamera && m
+        && !m->startRoomVideo(this, kVideoMessageCamera, m->captureWidth(), m->captureHeight(), true)) {
+        // Audio only: the video choice stays off.
+        dialog->setVideoAvailable(false);
         noCameraMessage();
+    }
     setAudioLoopback(true);
     if (m_micButton)
         m_micButton->setEnabled(false);
@@ -157,10 +161,12 @@ void RoomWidget::onCloseVideoMailDlg(VideoMail* dialog)
 {
     if (m_callButton)
         m_callButton->setEnabled(true);
-    if (dialog && dialog->isRecordingMode())
+    // A dialog opened for a received message plays it, also while its data is still on the way: its
+    // close neither drops a recording nor touches the microphone or the current item.
+    if (dialog && !dialog->isViewing())
         clearCurrentItemIds(dialog->item().itemID);
     VideoMail* open = videoMailDialog();
-    const bool playback = open && !open->isRecordingMode();
+    const bool playback = open && open->isViewing();
     if (open && !playback)
         send(VideoMessageParts::droppedMessage(open->streamId()), SendFlag::Transient, SendStream::None);
     if (dialog && dialog == open) {

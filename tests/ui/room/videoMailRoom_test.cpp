@@ -229,7 +229,12 @@ TEST_F(VideoMailRoomTest, AReceivedMessageOpensForItsSelectorAndItsCloseLeavesTh
     EXPECT_TRUE(loading->isTransferring());
     EXPECT_TRUE(loading->isViewing());
     EXPECT_TRUE(loading->canDelete());
+    room->setMicOn(true);
+    room->sent.clear();
     room->onVideoMessageItem(item, &blob);
+    // The download view gives way to the playing dialog without a drop message or the microphone going.
+    EXPECT_TRUE(room->sentOf(OP_RECORDING_DONE).isEmpty());
+    EXPECT_TRUE(room->isMicOn());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(room->dialogs().size(), 1);
     VideoMail* d = room->videoMailDialog();
@@ -239,7 +244,6 @@ TEST_F(VideoMailRoomTest, AReceivedMessageOpensForItsSelectorAndItsCloseLeavesTh
     EXPECT_EQ(d->parts().size(), 2);
     EXPECT_EQ(access.selectedItem(), Guid());
 
-    room->setMicOn(true);
     room->sent.clear();
     closeNow(d);
     EXPECT_EQ(room->videoMailDialog(), nullptr);
