@@ -120,6 +120,7 @@ VideoMail::VideoMail(RoomWidget* parent, quint16 streamId, bool audioOn)
     m_encoder = std::make_unique<VclientZanvo>(streamId, 0);
     m_encoder->requestFullFrame();
     build();
+    m_audioCheck->setChecked(m_audioOn);
     m_recordButton->show();
     show();
     if (QWidget* tip = BalloonTip::make(tr("Click record button to start"), this)) {
