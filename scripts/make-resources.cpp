@@ -889,6 +889,22 @@ std::vector<Picture> pictures()
         "stroke-width=\"1.5\"/><path d=\"M12 13 H20 M16 11.5 V13 M18.5 13 C18 16.5 15.5 19 12.5 20 M14 15.5 "
         "C15.5 18 17.5 19.5 20 20\" fill=\"none\" stroke=\"#1E64C8\" stroke-width=\"1.4\" stroke-linecap=\"round\"/>");
 
+    // The video-message dialog's record, play and pause buttons and the content menu's entry.
+    raw(sw + "rnp_start.png", 44, 44, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"#3C3C3C\" stroke=\"#FFFFFF\" stroke-width=\"1\"/>"
+        "<circle cx=\"12\" cy=\"12\" r=\"5.5\" fill=\"#E53935\"/>");
+    raw(sw + "rnp_play.png", 44, 44, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"#3C3C3C\" stroke=\"#FFFFFF\" stroke-width=\"1\"/>"
+            + filledTriangle("9.5,7 17,12 9.5,17", kWhite));
+    raw(sw + "rnp_pause.png", 44, 44, 24, 24,
+        "<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"#3C3C3C\" stroke=\"#FFFFFF\" stroke-width=\"1\"/>"
+        "<rect x=\"8\" y=\"7\" width=\"3\" height=\"10\" fill=\"#FFFFFF\"/>"
+        "<rect x=\"13\" y=\"7\" width=\"3\" height=\"10\" fill=\"#FFFFFF\"/>");
+    raw(sw + "videoMsg.png", 16, 16, 24, 24,
+        "<rect x=\"2\" y=\"6\" width=\"14\" height=\"12\" rx=\"2\" fill=\"#1E64C8\"/>"
+        "<polygon points=\"16,10 22,6.5 22,17.5 16,14\" fill=\"#1E64C8\"/>"
+        "<circle cx=\"9\" cy=\"12\" r=\"2.5\" fill=\"#E53935\"/>");
+
     // Scroll-bar arrows of the main window's sheet.
     raw(sw + "coreUiElements/arrow_left_black.png", 20, 20, 20, 20, filledTriangle("13,5 6,10 13,15", kBlack));
     raw(sw + "coreUiElements/arrow_right_black.png", 20, 20, 20, 20, filledTriangle("7,5 14,10 7,15", kBlack));

@@ -53,6 +53,8 @@ KNOWN_MESSAGES = {
 }
 NO_MICROPHONE = "No Microphone Found"
 TEST_CAMERA = "Test camera (test build)"
+# How long Cara's video message records.
+MESSAGE_S = 3
 
 
 class Journey:
@@ -551,6 +553,47 @@ class Journey:
         self.done()
         self.settle_messages(cara, lambda nodes: True, {"Recording complete": "Close"},
                              required=("Recording complete",))
+
+        self.step("Cara leaves a video message from the content menu; Dev opens it from his tree and it plays "
+                  "the camera's picture")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("m")
+        record = cara.wait_shown("push button", "Record")
+        recorder = record.window
+        cara.press("Add video", role="check box", window=recorder.name)
+        cara.press("Record", window=recorder.name)
+        cara.wait_shown("push button", "Pause", window=recorder.name)
+        time.sleep(MESSAGE_S)
+        cara.press("Pause", window=recorder.name)
+        cara.press("Save new message", window=recorder.name)
+        cara.wait_gone("push button", "Save new message")
+        message = dev.wait_for("Cara's message in Dev's tree", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.role in ("tree item", "table cell") and n.name.startswith("Cara ")])
+        dev.click(message[0])
+        delete = dev.wait_shown("push button", "Delete")
+        player = delete.window
+        x, y, w, h = player.box
+        # The message view: 320 x 180 at scale 1, centred below the header band.
+        view = (x + w // 2 - 120, y + h * 115 // 450 + 20, 240, h * 180 // 450 - 40)
+        shares = []
+
+        def playing():
+            shares.append(measure.dark_share(self.desk.grab(view)))
+            return shares[-1] < 0.5
+
+        try:
+            wait_until("the message plays the camera's picture", playing, SHOWN_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, f"Dev's message view stays dark (dark shares {shares[0]:.2f} to {shares[-1]:.2f})")
+        self.desk.screenshot(f"{self.step_number:02d}-message-playing")
+        dev.press("Close", window=player.name)
+        dev.wait_gone("push button", "Delete", window=player.name)
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
 
         self.step("Dev calls the room's audio bridge: answered, hidden and brought back, Cara sees the call, Dev hangs up")
         self.open_menu(dev, "Actions", "Join audio bridge")

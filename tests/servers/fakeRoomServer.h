@@ -547,4 +547,31 @@ private:
     QMap<uint64_t, QMap<QString, QMap<uint64_t, QSet<uint32_t>>>> m_surveyVotes;
     QList<uint16_t> m_surveyOpcodes;
     // ---- end of surveys ----
+
+    // ---- recorded messages (roomVideoMessages.cpp) ----
+public:
+    // One done message as the server took it; a complete one made the item named.
+    struct VideoMessageDone {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        uint16_t streamId = 0;
+        bool complete = false;
+        QString name;
+        Guid itemId;
+    };
+    QList<VideoMessageDone> videoMessagesDone() const { return m_videoMessagesDone; }
+    // The bulks a member sent since its last done message.
+    int videoMessageBulks(uint64_t roomId, uint64_t userId) const
+    {
+        return m_videoMessageBulkCount.value(qMakePair(roomId, userId));
+    }
+
+private:
+    static QList<uint16_t> videoMessageOpcodes();
+    bool onVideoMessageMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // Per room and member: the parts of the bulks taken, in order.
+    QMap<QPair<uint64_t, uint64_t>, QList<QByteArray>> m_videoMessageBulks;
+    QMap<QPair<uint64_t, uint64_t>, int> m_videoMessageBulkCount;
+    QList<VideoMessageDone> m_videoMessagesDone;
+    // ---- end of recorded messages ----
 };

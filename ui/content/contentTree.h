@@ -272,6 +272,7 @@ public:
     // The commands of the menu.
     enum class Command {
         Folder,
+        Message,
         Notes,
         Table,
         TaskList,

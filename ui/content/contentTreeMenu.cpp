@@ -40,6 +40,7 @@ struct CommandEntry {
 
 const CommandEntry kCommands[] = {
     { ContentTree::Command::Folder, QT_TRANSLATE_NOOP("ContentTree", "&Folder"), ":sharedWidgets/folder.png" },
+    { ContentTree::Command::Message, QT_TRANSLATE_NOOP("ContentTree", "&Message"), ":sharedWidgets/videoMsg.png" },
     { ContentTree::Command::Notes, QT_TRANSLATE_NOOP("ContentTree", "&Notes"), ":sharedWidgets/textleft.png" },
     { ContentTree::Command::Table, QT_TRANSLATE_NOOP("ContentTree", "&Table"), ":sharedWidgets/table.png" },
     { ContentTree::Command::TaskList, QT_TRANSLATE_NOOP("ContentTree", "Task &list"), ":sharedWidgets/taskList.png" },
@@ -217,6 +218,8 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
         f.pasteAfter = isFolderType(type);
         f.rename = hasRow && type != kContentTypeEmpty && type != kContentTypeBusinessCard;
         adds << Command::Folder;
+        if (may(RoomPermission::AudioCallsAndVideoMail))
+            adds << Command::Message;
         if (may(RoomPermission::Notes))
             adds << Command::Notes;
         if (may(RoomPermission::CreateSurveys))
@@ -414,6 +417,9 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
     case Command::TaskList:
         if (may(RoomPermission::CreateTaskLists))
             createTaskList(parent, sortIndex);
+        break;
+    case Command::Message:
+        emit makeVideoMsg();
         break;
     case Command::Whiteboard:
         if (may(RoomPermission::ModifyContent))

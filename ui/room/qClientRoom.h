@@ -51,6 +51,7 @@ class ShareRegionWidget;
 struct RegionCapture;
 
 class WhiteBoard;
+class VideoMail;
 
 class QClientRoom : public QWidget, public RoomModel, public ShareHost, public WhiteBoardHost {
     Q_OBJECT
@@ -200,7 +201,8 @@ public slots:
     void enterRoomTimedOut();
     void singleAppShareSelected();
     void delayResizeRegionWindow();
-    void onSendVideoMail() { }
+    // Sends the open message dialog's next bulk, and once none is left the done message.
+    void onSendVideoMail();
     void startFileTransferSend() { }
     void onFileTransferDlgDone(QDialog* dialog) { }
     void onFileTransferSent(QString name) { }
@@ -446,4 +448,22 @@ private:
     QTimer m_thumbnailTimer;
     bool m_cameraStillRequests[2] = { false, false };
     // ---- end of thumbnails, snapshots and camera stills ----
+
+    // ---- Sending a video message (qClientRoomVideoMail.cpp) ----
+public:
+    // The room window's open message dialog; none here.
+    virtual VideoMail* videoMailDialog() const { return nullptr; }
+    // Id 1 (the video class has room again) paces a message being sent; on the peer link the dialog's
+    // stream id does.
+    void onFileTransferChunkAck(uint16_t id) override;
+    // The chat line's time text of a recorded message.
+    static QString recordedMessageTime(const QDateTime& when);
+
+protected:
+    // Camera frames for an open message dialog (camera 1 or 2).
+    virtual void videoMessageFrame(CapturedFrame* frame, int camera) { }
+    // The sent dialog closes and is forgotten.
+    virtual void closeSentVideoMail() { }
+    // A private room with nobody else: the others are invited to hear the message.
+    virtual void inviteAfterRecordedMessage() { }
 };

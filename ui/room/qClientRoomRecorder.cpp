@@ -65,6 +65,7 @@ void QClientRoom::onVideoFrame(uint64_t userId, uint16_t streamId, const QImage&
 void QClientRoom::onVideoOneFrame(CapturedFrame* frame)
 {
     RoomModel::onVideoOneFrame(frame);
+    videoMessageFrame(frame, 1);
     if (frame && isLocalRecordingRunning() && videoOneState() == 1) {
         frame->addRef();
         sendToRecorder(kRecorderCameraFrame, static_cast<RefCounter*>(frame), 0);
@@ -75,6 +76,7 @@ void QClientRoom::onVideoOneFrame(CapturedFrame* frame)
 void QClientRoom::onVideoTwoFrame(CapturedFrame* frame)
 {
     RoomModel::onVideoTwoFrame(frame);
+    videoMessageFrame(frame, 2);
     if (frame && isLocalRecordingRunning()) {
         frame->addRef();
         sendToRecorder(kRecorderCameraFrame, static_cast<RefCounter*>(frame), 0);

@@ -58,6 +58,7 @@ class CustomizeToolbarDlg;
 class CustomPopup;
 class DoubleClickWidget;
 class FileContentWidget;
+class VideoMail;
 class HandupQueue;
 class HandupWindow;
 class HoverButton;
@@ -586,8 +587,8 @@ public slots:
     void onRejectIncomingVoipCall(quint64 callerId);
     void onVoipResponseDlgClosed(int result);
     void onRestoreChatRoomState();
-    // "Leave message": the video-message dialog opens here once it exists.
-    virtual void onVideoMailButton() { }
+    // "Leave message" and the content menu's "&Message": opens or raises the video-message dialog.
+    virtual void onVideoMailButton();
 
 protected:
     // The screens as the restore sees them: their full geometries in order.
@@ -2039,4 +2040,37 @@ private:
     void buildSurveyViews();
     SurveyView* surveyViewShowing(const Guid& itemId) const;
     SurveyView* surveyViewOf(int32_t displayArea) const;
+
+    // ---- Video messages (roomWidgetVideoMail.cpp) ----
+    friend class VideoMailTestAccess;
+
+public:
+    // The open video-message dialog (null when none, or when the open one is not a message dialog).
+    VideoMail* videoMailDialog() const override;
+    // A recording dialog on a fresh stream id, with the loopback audio and camera one for it.
+    void openVideoMail(bool recordFlag, bool startCamera);
+    void setVideoMailAudio(bool on);
+    // A message item whose data is awaited (the transfer view) and one whose data arrived (playback);
+    // both only for the item this user selected.
+    void showVideoMessageLoading(const DBItem& item);
+    void openReceivedVideoMessage(const DBItem& item, DBData* data);
+    void onAudioMessage(ObjMsg* msg) override;
+    // A lost link pauses a running recording.
+    void stopVideoMessageRecording();
+
+public slots:
+    void onVideoMailCommand(int command);
+    void onCloseVideoMailDlg(VideoMail* dialog);
+    void onAudioFromVideoMail(ObjMsg* msg);
+
+protected:
+    void videoMessageFrame(CapturedFrame* frame, int camera) override;
+    void closeSentVideoMail() override;
+    void inviteAfterRecordedMessage() override;
+
+private:
+    void connectVideoMail(VideoMail* dialog);
+    QString videoMailRecipient() const;
+    // The item the stage shows becomes the current one again once the dialog is gone.
+    void restoreStageItemAfterVideoMail();
 };

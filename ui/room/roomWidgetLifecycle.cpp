@@ -338,6 +338,7 @@ void RoomWidget::teardownForLostConnection()
         pane->updateCount();
     // The breakout pane's dialogs.
     breakoutPaneOnLostConnection();
+    stopVideoMessageRecording();
     if (sessionKind() == SessionKindPrivateCall) {
         if (localMicOn())
             onMicButton();

@@ -131,6 +131,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         cleanCenterStage();
         return;
     case kContentTypeVideoMessage:
+        showVideoMessageLoading(item);
+        return;
     case kContentTypeNotes:
     case kContentTypeTextDocument:
         // Opened by their own views.
@@ -149,8 +151,12 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
 {
     m_stageDataPending = false;
     const int type = item.type;
-    if (type == 1 || type == 9 || type == kContentTypeVideoMessage)
+    if (type == 1 || type == 9)
         return;
+    if (type == kContentTypeVideoMessage) {
+        openReceivedVideoMessage(item, data);
+        return;
+    }
     if (m_contentCoverFlow)
         m_contentCoverFlow->setCurrentItem(item.itemID);
     // The tree's own choice (Back and Forward among them) leaves its current row where the user put it.
