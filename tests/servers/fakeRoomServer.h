@@ -547,4 +547,17 @@ private:
     QMap<uint64_t, QMap<QString, QMap<uint64_t, QSet<uint32_t>>>> m_surveyVotes;
     QList<uint16_t> m_surveyOpcodes;
     // ---- end of surveys ----
+    // ---- processing marks of converted items (roomProcessing.cpp) ----
+public:
+    // A conversion (98) adds the item's processing-status sub-item in state 1 and announces it (105).
+    void startProcessing(uint64_t roomId, const Guid& itemId);
+    // The status changes for everybody (111): a state byte, or any payload. False without a status.
+    bool setProcessingState(uint64_t roomId, const Guid& itemId, uint8_t state);
+    bool setProcessingPayload(uint64_t roomId, const Guid& itemId, const QByteArray& payload);
+    // The status goes for everybody (108).
+    bool endProcessing(uint64_t roomId, const Guid& itemId);
+
+private:
+    DBSubItem* processingSubItem(uint64_t roomId, const Guid& itemId);
+    // ---- end of processing marks ----
 };

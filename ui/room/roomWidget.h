@@ -2039,4 +2039,16 @@ private:
     void buildSurveyViews();
     SurveyView* surveyViewShowing(const Guid& itemId) const;
     SurveyView* surveyViewOf(int32_t displayArea) const;
+    // ---- Content export notice (roomWidgetExport.cpp) ----
+public:
+    QLabel* exportStatusLabel() const { return m_exportStatusLabel; }
+    QWidget* exportStatusStrip() const { return m_exportStatusStrip; }
+    const QTimer& exportStatusTimer() const { return m_exportStatusTimer; }
+
+public slots:
+    // 0 running, 1 finished, 2 cancelled; anything else hides the notice.
+    void onContentExportStatusChanged(int status);
+
+private:
+    void connectContentExport();
 };

@@ -98,6 +98,7 @@ void RoomWidget::buildContentTree()
     connect(m_contentTreeView, &ContentTree::viewContentListBigIcon, this, &RoomWidget::onContentIconView);
     connect(m_contentTreeView, &ContentTree::viewContentCoverFlow, this, &RoomWidget::onContentCoverFlowView);
     connect(m_contentTreeView, &ContentTree::closePanel, this, &RoomWidget::onContentButton);
+    connectContentExport();
     // Back, Forward and Go to bookmark are the window's shortcuts.
     addActions({ m_contentTreeView->backAction(), m_contentTreeView->forwardAction(),
         m_contentTreeView->goToBookmarkAction() });
