@@ -317,6 +317,8 @@ void ContentTree::exportContent(const QModelIndex& row)
     if (isFolderType(type)) {
         m_folderChooserOpen = true;
         m_folderChoiceAbandoned = false;
+        // No choice in the tree opens anything while the chooser is up.
+        m_choiceOpen = true;
         QFileDialog chooser(window(), tr("Export folder to"), m_lastExportFolder);
         chooser.setFileMode(QFileDialog::Directory);
         chooser.setOption(QFileDialog::ShowDirsOnly);
@@ -326,6 +328,7 @@ void ContentTree::exportContent(const QModelIndex& row)
         const bool abandoned = m_folderChoiceAbandoned;
         m_folderChooserOpen = false;
         m_folderChoiceAbandoned = false;
+        m_choiceOpen = false;
         if (abandoned)
             return;
         if (directory.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "ui/foundation/coverFlow.h"
+#include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/itemContent.h"
 
@@ -45,6 +46,7 @@ constexpr int kShelf = 15;
 constexpr int kInner = 16;
 constexpr int kReport = 17;
 constexpr int kBoard = 18;
+constexpr int kGhost = 19; // its data never comes
 
 constexpr uint16_t kGetData = 54;
 
@@ -94,6 +96,7 @@ std::vector<SeededItem> seededRoom()
         seeded(kInner, kContentTypeFolder, kShelf, 0, QStringLiteral("Inner"), {}),
         seeded(kReport, kContentTypeDocument, 0, 6, QStringLiteral("Report.PDF"), QByteArray("%PDF")),
         seeded(kBoard, kContentTypeWhiteboard, 0, 7, QStringLiteral("Board"), QByteArray("wb")),
+        { contentItem(kGhost, kContentTypeDocument, 0, 8, QStringLiteral("ghost.bin")), QByteArray() },
     };
 }
 
@@ -110,10 +113,14 @@ public:
 
 class ContentExportLoopbackTest : public TwoContentWindowsTest<ExportWindow> {
 protected:
+    static QByteArray allowed()
+    {
+        return permissionBytes({ RoomPermission::ContentPanel, RoomPermission::ModifyContent,
+            RoomPermission::NavigateContent, RoomPermission::Export, RoomPermission::DeleteChat });
+    }
     void enterBoth()
     {
-        const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::ModifyContent,
-            RoomPermission::NavigateContent, RoomPermission::Export, RoomPermission::DeleteChat });
+        const QByteArray bytes = allowed();
         ASSERT_NO_FATAL_FAILURE(enterSeeded(seededRoom(), bytes, bytes));
         ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::DeleteChat, kBoard));
         for (ExportWindow* w : windows) {
@@ -371,6 +378,37 @@ TEST_F(ContentExportLoopbackTest, ADragStartsPastFivePixelsAndHandsOutAFile)
         said->close();
     }
     EXPECT_EQ(messages, 1);
+}
+
+TEST_F(ContentExportLoopbackTest, WithdrawingTheExportPermissionCancelsAPendingExport)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ContentTree* tree = b()->contentTree();
+    QSignalSpy status(tree, &ContentTree::exportStatusChanged);
+    tree->exportContent(b()->findContentItem(itemIdOf(kGhost))->index());
+    QtSaveAsDialog* dialog = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
+    emit dialog->fileSelected(dir.path() + QStringLiteral("/ghost.bin"));
+    delete dialog;
+    ASSERT_EQ(status.size(), 1);
+    ASSERT_TRUE(runUntil([&] { return dataAskedBy(kTwoClientSecondUser).contains(dataIdOf(kGhost)); }));
+    // Another change of B's permissions leaves it running; the withdrawn export ends it.
+    server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1,
+        permissionBytes({ RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::Export }));
+    ASSERT_TRUE(runUntil([&] { return !b()->hasPermission(RoomPermission::DeleteChat); }));
+    EXPECT_EQ(status.size(), 1);
+    EXPECT_EQ(tree->pendingExportId(), itemIdOf(kGhost));
+    server().setUserPermissions(
+        kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes({ RoomPermission::ContentPanel }));
+    ASSERT_TRUE(runUntil([&] { return status.size() == 2; }));
+    EXPECT_EQ(status.at(1).at(0).toInt(), 2);
+    EXPECT_FALSE(tree->pendingExportId().isNotNull());
+    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export canceled."));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/ghost.bin")));
 }
 
 } // namespace

@@ -572,9 +572,23 @@ TEST_F(ContentExportTest, RowsMoveAsTheDropSays)
                 m.writeBytes(s.payload.constData() + 2, s.payload.size() - 2);
         m.finalize();
         m.rewindPayload();
-        DBItem sentItem;
-        ASSERT_TRUE(sentItem.read(m));
-        EXPECT_EQ(sentItem.parentID, c.folderTarget ? itemIdOf(kShelf) : Guid()) << c.name;
+        QList<DBItem> listed;
+        for (;;) {
+            DBItem sentItem;
+            if (!sentItem.read(m) || !sentItem.itemID.isNotNull())
+                break;
+            listed << sentItem;
+        }
+        ASSERT_FALSE(listed.isEmpty()) << c.name;
+        for (const DBItem& sentItem : listed)
+            EXPECT_EQ(sentItem.parentID, c.folderTarget ? itemIdOf(kShelf) : Guid()) << c.name;
+        // The moved row is listed at its new place.
+        bool movedListed = false;
+        for (const DBItem& sentItem : listed)
+            movedListed = movedListed
+                || (sentItem.itemID == itemIdOf(c.dragged)
+                    && int(sentItem.sortIdx) == room->findContentItem(itemIdOf(c.dragged))->row());
+        EXPECT_TRUE(movedListed) << c.name;
         EXPECT_EQ(tree->currentIndex(), room->rowIndex(c.dragged)) << c.name;
     }
 }
