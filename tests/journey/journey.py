@@ -428,7 +428,7 @@ class Journey:
         for p in (cara,):
             self.open_menu(p, "View", "Content")
         lessons = cara.wait_for("the room's folder", lambda nodes: self.content_row(cara, nodes, "Lessons"))
-        self.popup(cara, lessons.centre(), "x")
+        self.popup(cara, lessons.centre, "x")
         field = cara.wait_for("the folder chooser", lambda nodes: cara.find("text", window="Export folder to",
                                                                             nodes=nodes))[0]
         cara.fill(field, target)
