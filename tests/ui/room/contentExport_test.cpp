@@ -23,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -56,6 +57,8 @@ constexpr int kInner = 16; // a folder in the shelf
 constexpr int kTasks = 17;
 constexpr int kBoard = 18;
 constexpr int kEscape = 19; // a file named to climb out of the temporary folder
+constexpr int kPoll = 20; // a survey at the top level
+constexpr int kLink = 21; // a web link, whose item file comes with the link items
 
 constexpr uint16_t kGetData = 54;
 constexpr uint16_t kItemList = 97;
@@ -104,6 +107,8 @@ QList<DBItem> seededTree()
         contentItem(kTasks, kContentTypeTaskList, 0, 6, QStringLiteral("Chores")),
         contentItem(kBoard, kContentTypeWhiteboard, 0, 7, QStringLiteral("Board")),
         contentItem(kEscape, kContentTypeDocument, 0, 8, QStringLiteral("../../victim")),
+        contentItem(kPoll, kContentTypeCentreSurvey, 0, 9, QStringLiteral("Poll")),
+        contentItem(kLink, 18, 0, 10, QStringLiteral("Site")),
     };
 }
 
@@ -123,6 +128,14 @@ QByteArray storedBytes(int n)
         return qCompress(QByteArray("line one\nline two\n"));
     case kTable:
         return kTableBytes;
+    case kPoll: {
+        SurveyItem survey;
+        survey.question = QStringLiteral("Tea or coffee?");
+        survey.answers[0] = QStringLiteral("Tea");
+        survey.answers[1] = QStringLiteral("Coffee");
+        survey.answerCount = 2;
+        return survey.toDataBlob();
+    }
     default:
         return kFileBytes;
     }
@@ -249,6 +262,8 @@ protected:
         out.removeAll(QStringLiteral("Chores"));
         out.removeAll(QStringLiteral("Board"));
         out.removeAll(QStringLiteral("../../victim"));
+        out.removeAll(QStringLiteral("Poll"));
+        out.removeAll(QStringLiteral("Site"));
         return out;
     }
 
@@ -714,6 +729,38 @@ TEST_F(ContentExportTest, TheRoomsProcessingStatesMarkTheRow)
     receiveSubItem(kDelSubItemResult, DBSubItem(statusId, itemIdOf(kA), 6001, 17, one.constData(), 1));
     EXPECT_EQ(room->findContentItem(itemIdOf(kA))->text(), QStringLiteral("A"));
     EXPECT_FALSE(room->findContentItem(itemIdOf(kA))->font().italic());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentExportTest, ASurveyBecomesAnItemFileAndALinkWaitsForItsKind)
+{
+    deliver(kPoll);
+    QList<QUrl> written;
+    exportItem(*room, dir.path(), itemOf(kPoll), written);
+    ASSERT_EQ(written, QList<QUrl> { QUrl::fromLocalFile(dir.path() + QStringLiteral("/Poll.json")) });
+    const QJsonObject poll = QJsonDocument::fromJson(readAll(dir.path() + QStringLiteral("/Poll.json"))).object();
+    const QJsonObject envelope = poll.value(QStringLiteral("Poll")).toObject();
+    EXPECT_EQ(
+        envelope.value(QStringLiteral("Palvek.ContentType")).toString(), QStringLiteral("Survey.ContentType.Palvek"));
+    const QJsonObject fields = envelope.value(QStringLiteral("Palvek.Content")).toObject();
+    EXPECT_EQ(fields.value(QStringLiteral("question")).toString(), QStringLiteral("Tea or coffee?"));
+    EXPECT_EQ(fields.value(QStringLiteral("answer")).toArray().size(), 2);
+
+    // Its data missing: the item file is still written, from the item alone, and the gap logged.
+    room->cache()->removeData(dataIdOf(kPoll));
+    ContentLogs log;
+    QList<QUrl> again;
+    exportItem(*room, dir.path(), itemOf(kPoll), again);
+    EXPECT_EQ(again, QList<QUrl> { QUrl::fromLocalFile(dir.path() + QStringLiteral("/Poll(1).json")) });
+    EXPECT_EQ(log.count(QStringLiteral("Unable to export Poll (id=")), 1);
+
+    QList<QUrl> link;
+    exportItem(*room, dir.path(), itemOf(kLink), link);
+    EXPECT_TRUE(link.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/Site.json")));
 }
 
 } // namespace
