@@ -47,8 +47,10 @@ constexpr int kInner = 16;
 constexpr int kReport = 17;
 constexpr int kBoard = 18;
 constexpr int kGhost = 19; // its data never comes
+constexpr int kSketch = 20; // a whiteboard in the folder: its sub-items are asked for too
 
 constexpr uint16_t kGetData = 54;
+constexpr uint16_t kGetSubItems = 83;
 
 QByteArray timerBlob(const QString& message, uint32_t minutes)
 {
@@ -88,6 +90,7 @@ std::vector<SeededItem> seededRoom()
             qCompress(QByteArray("line one\n"))),
         seeded(kFile, kContentTypeDocument, kKit, 5, QStringLiteral("data.bin"), kFileBytes),
         seeded(kTable, kContentTypeTable, kKit, 6, QStringLiteral("Scores"), kTableBytes),
+        seeded(kSketch, kContentTypeWhiteboard, kKit, 7, QStringLiteral("Sketch"), QByteArray("wb")),
         seeded(kA, kContentTypeDocument, 0, 1, QStringLiteral("A"), QByteArray("a")),
         seeded(kB, kContentTypeDocument, 0, 2, QStringLiteral("B"), QByteArray("b")),
         seeded(kC, kContentTypeDocument, 0, 3, QStringLiteral("C"), QByteArray("c")),
@@ -134,14 +137,14 @@ protected:
         }
         QApplication::processEvents();
     }
-    QList<Guid> dataAskedBy(uint64_t user) const
+    QList<Guid> dataAskedBy(uint64_t user, uint16_t code = kGetData) const
     {
         QList<Guid> ids;
         for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_CONTENT)) {
             if (t.userId != user || t.bytes.size() < kObjMsgHeaderBytes + 18)
                 continue;
             const auto* at = reinterpret_cast<const uint8_t*>(t.bytes.constData()) + kObjMsgHeaderBytes;
-            if (((at[0] << 8) | at[1]) != kGetData)
+            if (((at[0] << 8) | at[1]) != code)
                 continue;
             Guid id;
             memcpy(id.bytes, at + 2, 16);
@@ -194,13 +197,15 @@ TEST_F(ContentExportLoopbackTest, AFolderOfNothingCachedIsWrittenOnceItsPiecesAr
     EXPECT_EQ(status.at(0).at(0).toInt(), 0);
     EXPECT_EQ(status.at(1).at(0).toInt(), 1);
     const QList<Guid> asked = dataAskedBy(kTwoClientSecondUser);
-    for (int n : { kMorning, kMorningAgain, kPlan, kNotes, kText, kFile, kTable })
+    for (int n : { kMorning, kMorningAgain, kPlan, kNotes, kText, kFile, kTable, kSketch })
         EXPECT_TRUE(asked.contains(dataIdOf(n))) << n;
+    EXPECT_TRUE(dataAskedBy(kTwoClientSecondUser, kGetSubItems).contains(itemIdOf(kSketch)));
     // B's notice follows the export.
     EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export finished."));
     EXPECT_TRUE(b()->exportStatusStrip()->isVisible());
 
     const QString top = dir.path() + QStringLiteral("/Kit");
+    // The board was waited for but leaves no file: boards are drawn into pictures by the whiteboard.
     EXPECT_EQ(QDir(top).entryList(QDir::Files, QDir::Name),
         (QStringList { "Greeting.html", "Morning(1).json", "Morning.json", "Plan.JSON", "Scores.palvek", "data.bin",
             "readme.txt" }));
