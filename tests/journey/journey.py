@@ -446,6 +446,30 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.step("Cara exports the room's folder from its menu: the chosen directory then holds its notes and file")
+        target = os.path.join(cara.home, "Exported")
+        os.makedirs(target, exist_ok=True)
+        for p in (cara,):
+            self.open_menu(p, "View", "Content")
+        lessons = cara.wait_for("the room's folder", lambda nodes: self.content_row(cara, nodes, "Lessons"))
+        self.popup(cara, lessons.centre, "x")
+        field = cara.wait_for("the folder chooser", lambda nodes: cara.find("text", window="Export folder to",
+                                                                            nodes=nodes))[0]
+        cara.fill(field, target)
+        cara.key("Return")
+        written = os.path.join(target, "Lessons")
+        wait_until("the exported folder on disk", lambda: os.path.isfile(os.path.join(written, "report.pdf"))
+                   and os.path.isfile(os.path.join(written, "Notes.html")), SHOWN_S)
+        with open(os.path.join(written, "report.pdf"), "rb") as f:
+            self.check(f.read() == b"%PDF-1.4", "the exported report.pdf holds the room's bytes")
+        with open(os.path.join(written, "Notes.html"), "rb") as f:
+            self.check(b"Agenda: the room content tree" in f.read(), "the exported notes hold the room's text")
+        cara.wait_for("the export notice", lambda nodes: [
+            n for n in self.in_room(cara, nodes) if n.role == "label" and n.says("Export finished.")])
+        for p in (cara,):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")

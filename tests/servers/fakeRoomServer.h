@@ -574,4 +574,18 @@ private:
     QMap<QPair<uint64_t, uint64_t>, int> m_videoMessageBulkCount;
     QList<VideoMessageDone> m_videoMessagesDone;
     // ---- end of recorded messages ----
+
+    // ---- processing marks of converted items (roomProcessing.cpp) ----
+public:
+    // A conversion (98) adds the item's processing-status sub-item in state 1 and announces it (105).
+    void startProcessing(uint64_t roomId, const Guid& itemId);
+    // The status changes for everybody (111): a state byte, or any payload. False without a status.
+    bool setProcessingState(uint64_t roomId, const Guid& itemId, uint8_t state);
+    bool setProcessingPayload(uint64_t roomId, const Guid& itemId, const QByteArray& payload);
+    // The status goes for everybody (108).
+    bool endProcessing(uint64_t roomId, const Guid& itemId);
+
+private:
+    DBSubItem* processingSubItem(uint64_t roomId, const Guid& itemId);
+    // ---- end of processing marks ----
 };

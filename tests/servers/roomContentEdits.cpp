@@ -166,6 +166,7 @@ bool FakeRoomServer::onContentEditCode(uint64_t roomId, uint64_t userId, uint16_
         msg.readU8(keep);
         c.keepUploaded = keep != 0;
         m_pdfConversions << c;
+        startProcessing(roomId, c.itemId);
         return true;
     }
     default:

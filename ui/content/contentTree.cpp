@@ -103,10 +103,10 @@ ContentTree::ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent
         emit viewContentCoverFlow();
     });
     buildCommandActions();
-    // Rows are renamed through the room, never edited in place; dragging rows comes with its own handling
-    // (until then a drop inside the tree would copy rows that the room never made).
+    // Rows are renamed through the room, never edited in place. Drags start and drop through the tree's
+    // own handlers, never the view's row copies.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setDragDropMode(QAbstractItemView::DragDrop);
     setFrameShape(QFrame::NoFrame);
     setHeaderHidden(true);
     setAnimated(true);
@@ -326,6 +326,7 @@ void ContentTree::refreshBookmarkMarks()
 
 void ContentTree::reapplyBookmarkMarks()
 {
+    abandonFolderChooser();
     for (const Guid& id : m_bookmarks)
         if (QStandardItem* row = m_room->findContentItem(id))
             updateItemIcon(row, id);

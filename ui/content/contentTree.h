@@ -19,6 +19,7 @@ class ItemContent;
 class QAction;
 class DBData;
 class DBItem;
+class DBSubItem;
 class RenameContentDlg;
 class VerifyDeleteAllContentDlg;
 class VerifyDeleteContentDlg;
@@ -411,4 +412,65 @@ private:
     QPointer<SurveyView> m_centerSurveyView;
     QPointer<SurveyView> m_leftSurveyView;
     // ---- end of surveys ----
+    // ---- Export, drags and data arrivals (contentTreeExport.cpp, contentTreeDrag.cpp) ----
+public:
+    // The sub-item kind by which the room tells of an item it converts, processes, compresses or hosts.
+    static constexpr uint16_t kProcessingStatusSubItem = 17;
+    // The room's folder-index check after a row was moved.
+    static constexpr int kMoveCheckMs = 50;
+
+    // Starts the export of the row's item: a folder chooser for folders, else the save dialog.
+    void exportContent(const QModelIndex& row);
+    // Whether everything the export of the item needs is cached; with pull the missing pieces are asked for.
+    bool ensureContentLoaded(const DBItem& item, bool pull);
+    // Writes a single export's bytes and ends the export (status 1, or 2 when the file cannot be made).
+    void writeExportFile(const QString& path, const QByteArray& bytes);
+    // A data block arrived (or was found cached by the export): a waiting dialog first, then the export.
+    void onContentDataDownloaded(const DBData& data);
+    void onContentSubitemsDownloaded(const Guid& itemId, const QList<DBSubItem*>& subItems);
+    // A sub-item of the processing kind marks its item's row; others are ignored.
+    void onProcessingStatus(const DBSubItem& subItem);
+    void onProcessingStatusRemoved(const DBSubItem& subItem);
+    // Moves the dragged row to the drop row's place (top edge: first at the top level); the target folder
+    // is renumbered for everybody a moment later.
+    void moveDraggedRow(const QModelIndex& source, const QModelIndex& drop, bool topEdge);
+    // The name the save dialog suggests for a single export of the type.
+    static QString suggestedExportName(int type, const QString& name);
+
+    const Guid& pendingExportId() const { return m_exportItemId; }
+    const QString& exportTargetPath() const { return m_exportPath; }
+    const QString& lastExportFolder() const { return m_lastExportFolder; }
+    void setLastExportFolder(const QString& folder) { m_lastExportFolder = folder; }
+    bool folderChooserOpen() const { return m_folderChooserOpen; }
+    QTimer* moveCheckTimer() const { return m_moveCheckTimer; }
+    const QPersistentModelIndex& dragSource() const { return m_dragSource; }
+
+public slots:
+    void onExportLocationSelected(const QString& path);
+    void onExport();
+    void onClearExport();
+    void onCancelExport();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool mayExport() const;
+    // A finished folder export: written, the pending export forgotten, status 1.
+    void writeFolderExport(const DBItem& folder);
+    void finishExportWith(int status);
+    // The folder chooser was abandoned when the marks were drawn again while it was up.
+    void abandonFolderChooser();
+
+    Guid m_exportItemId;
+    QString m_exportPath;
+    QString m_lastExportFolder;
+    bool m_folderChooserOpen = false;
+    bool m_folderChoiceAbandoned = false;
+    QPersistentModelIndex m_dragSource;
+    QTimer* m_moveCheckTimer = nullptr;
+    // ---- end of export, drags and data arrivals ----
 };

@@ -76,7 +76,6 @@ bool isBuilt(ContentTree::Command command)
     switch (command) {
     case ContentTree::Command::Paste:
     case ContentTree::Command::PasteAfter:
-    case ContentTree::Command::Export:
     case ContentTree::Command::Import:
         return false;
     default:
@@ -117,10 +116,12 @@ bool closesView(int type)
     }
 }
 
+// Boards (2 and 4) are drawn into images by the whiteboard's export, which is not offered yet.
 bool exports(int type)
 {
-    return type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 8 || type == 10 || type == 11
-        || type == kContentTypeTable;
+    if (type == kContentTypeImage || type == kContentTypeWhiteboard)
+        return false;
+    return (type >= 1 && type <= 11) || type == 16 || type == 17 || type == kContentTypeTable;
 }
 
 // Types that cannot be the room's start page.
@@ -480,9 +481,12 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
                 requestPdfConversion(rowIdOf(row), prefs.uploadOriginalContent);
         }
         break;
+    case Command::Export:
+        if (row.isValid())
+            exportContent(row);
+        break;
     case Command::Paste:
     case Command::PasteAfter:
-    case Command::Export:
     case Command::Import:
     case Command::ClosePanel:
         break;

@@ -4,6 +4,7 @@
 // is watched: a paste after it closed finds no live room and does nothing. GUI thread only.
 #include <QMimeData>
 #include <QPointer>
+#include <QVariantList>
 
 #include <cstdint>
 
@@ -34,9 +35,13 @@ protected:
 
 private:
     bool recordOnly() const;
+    // The directory a drag-out writes the item into: the temporary folder and the item's name.
+    QString exportFolderFor(const QString& name) const;
 
     QString m_tempFolder;
-    bool m_exportPending = true;
+    // Cleared by the first request for a file; later requests get the same answer.
+    mutable bool m_exportPending = true;
+    mutable QVariantList m_results;
     uint16_t m_itemType = 0;
     ItemContent* m_content = nullptr;
     QPointer<QWidget> m_roomWindow;

@@ -1,6 +1,8 @@
 // The room bridge's share of the whiteboard: what the room reports of the shown board's sub-items, its
 // image blocks and the participants' pointers reaches the board.
+#include "store/cache.h"
 #include "store/dbItem.h"
+#include "ui/content/contentTree.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/sharing/whiteBoard.h"
 
@@ -10,6 +12,8 @@ void QClientRoom::onSubItemAdded(const DBSubItem& subItem)
     WhiteBoard* board = whiteBoardView();
     if (board && board->itemId().isNotNull() && subItem.itemID == board->itemId())
         board->loadSubItem(subItem, true);
+    if (ContentTree* tree = contentTree())
+        tree->onProcessingStatus(subItem);
 }
 
 void QClientRoom::onSubItemModified(const DBSubItem& subItem)
@@ -19,6 +23,9 @@ void QClientRoom::onSubItemModified(const DBSubItem& subItem)
     WhiteBoard* board = whiteBoardView();
     if (board && board->itemId().isNotNull() && subItem.itemID == board->itemId())
         board->loadSubItem(subItem, false);
+    // A changed processing state marks the row as a new one does.
+    if (ContentTree* tree = contentTree())
+        tree->onProcessingStatus(subItem);
 }
 
 void QClientRoom::onSubItemRemoved(const Guid& subItemId)
@@ -27,6 +34,11 @@ void QClientRoom::onSubItemRemoved(const Guid& subItemId)
     WhiteBoard* board = whiteBoardView();
     if (board && board->findItem(subItemId))
         board->removeAnnotation(subItemId);
+    ContentTree* tree = contentTree();
+    DBSubItem cached;
+    cached.subitemID = subItemId;
+    if (tree && cache()->getSubItem(&cached))
+        tree->onProcessingStatusRemoved(cached);
 }
 
 void QClientRoom::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems)
@@ -34,12 +46,19 @@ void QClientRoom::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subIt
     const bool hadThumbnail = rowHasThumbnail(itemId);
     RoomModel::onItemReady(itemId, subItems);
     markReadyThumbnail(itemId, hadThumbnail);
+    ContentTree* tree = contentTree();
+    if (tree)
+        tree->onContentSubitemsDownloaded(itemId, subItems);
     WhiteBoard* board = whiteBoardView();
-    if (!board || !itemId.isNotNull() || itemId != board->itemId())
-        return;
-    for (const DBSubItem* sub : subItems)
-        if (sub)
+    const bool boardShows = board && itemId.isNotNull() && itemId == board->itemId();
+    for (const DBSubItem* sub : subItems) {
+        if (!sub)
+            continue;
+        if (boardShows)
             board->loadSubItem(*sub, true);
+        if (tree)
+            tree->onProcessingStatus(*sub);
+    }
 }
 
 void QClientRoom::onDataDownloaded(DBData* data)

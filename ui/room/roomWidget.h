@@ -2073,4 +2073,17 @@ private:
     QString videoMailRecipient() const;
     // The item the stage shows becomes the current one again once the dialog is gone.
     void restoreStageItemAfterVideoMail();
+
+    // ---- Content export notice (roomWidgetExport.cpp) ----
+public:
+    QLabel* exportStatusLabel() const { return m_exportStatusLabel; }
+    QWidget* exportStatusStrip() const { return m_exportStatusStrip; }
+    const QTimer& exportStatusTimer() const { return m_exportStatusTimer; }
+
+public slots:
+    // 0 running, 1 finished, 2 cancelled; anything else hides the notice.
+    void onContentExportStatusChanged(int status);
+
+private:
+    void connectContentExport();
 };

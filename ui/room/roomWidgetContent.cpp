@@ -99,6 +99,7 @@ void RoomWidget::buildContentTree()
     connect(m_contentTreeView, &ContentTree::viewContentCoverFlow, this, &RoomWidget::onContentCoverFlowView);
     connect(m_contentTreeView, &ContentTree::closePanel, this, &RoomWidget::onContentButton);
     connect(m_contentTreeView, &ContentTree::makeVideoMsg, this, &RoomWidget::onVideoMailButton);
+    connectContentExport();
     // Back, Forward and Go to bookmark are the window's shortcuts.
     addActions({ m_contentTreeView->backAction(), m_contentTreeView->forwardAction(),
         m_contentTreeView->goToBookmarkAction() });

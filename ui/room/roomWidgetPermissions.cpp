@@ -3,6 +3,7 @@
 // withdrawn permission is undone.
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "ui/content/contentTree.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
@@ -81,8 +82,11 @@ void RoomWidget::permissionHooks(int step)
         applyPeoplePermissions();
         applyPollPermissions();
         break;
-    case 11: // closing the send-file and transfer dialogs (SendFiles withdrawn)
     case 12: // cancelling a running content export (export withdrawn)
+        if (m_contentTreeView && m_contentTreeView->pendingExportId().isNotNull())
+            m_contentTreeView->onCancelExport();
+        break;
+    case 11: // closing the send-file and transfer dialogs (SendFiles withdrawn)
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
     case 27: // the audio-bridge dialogs

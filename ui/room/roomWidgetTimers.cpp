@@ -71,7 +71,7 @@ void RoomWidget::onDataDownloaded(DBData* data)
 {
     QClientRoom::onDataDownloaded(data);
     if (data && m_contentTreeView)
-        m_contentTreeView->itemDataArrived(*data);
+        m_contentTreeView->onContentDataDownloaded(*data);
 }
 
 void RoomWidget::closeContentDialogs()
