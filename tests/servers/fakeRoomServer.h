@@ -547,4 +547,12 @@ private:
     QMap<uint64_t, QMap<QString, QMap<uint64_t, QSet<uint32_t>>>> m_surveyVotes;
     QList<uint16_t> m_surveyOpcodes;
     // ---- end of surveys ----
+
+    // ---- shared notes (roomNotes.cpp) ----
+private:
+    // The cursor, the document (also stored as its item's data), the selection and the editing notice go
+    // to the others in the room.
+    static QList<uint16_t> notesOpcodes();
+    bool onNotesMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // ---- end of shared notes ----
 };
