@@ -324,10 +324,14 @@ void NotesWidget::setPageNumbers(int position, int count)
 
 // ---- Received changes ----
 
-QString NotesWidget::payloadText(const QByteArray& payload, bool rich)
+QString NotesWidget::payloadText(const QByteArray& payload, bool rich, bool* unpackedOut)
 {
     QByteArray unpacked;
-    if (!payload.isEmpty() && payload != QByteArray(" ") && inflateNotes(payload, &unpacked) && !unpacked.isEmpty()) {
+    const bool packed
+        = !payload.isEmpty() && payload != QByteArray(" ") && inflateNotes(payload, &unpacked) && !unpacked.isEmpty();
+    if (unpackedOut)
+        *unpackedOut = packed;
+    if (packed) {
         const QString text = utf8UpToZero(unpacked);
         return rich ? unwrapAlignedLists(text) : text;
     }
@@ -337,8 +341,10 @@ QString NotesWidget::payloadText(const QByteArray& payload, bool rich)
 void NotesWidget::applyRemoteText(const QByteArray& payload, bool rich)
 {
     m_sendingEnabled = false;
-    const QString text = payloadText(payload, rich);
-    if (rich)
+    bool packed = false;
+    const QString text = payloadText(payload, rich, &packed);
+    // A payload that is not the stored form (the new item's one blank among them) is shown as written.
+    if (rich && packed)
         m_editor->setHtml(text);
     else
         m_editor->setPlainText(text);

@@ -188,8 +188,9 @@ public:
     // The document's HTML with the notes title and the aligned lists wrapped.
     QString notesHtml();
     QByteArray compressedNotes();
-    // The text a payload holds (up to its first zero byte), unwrapped when rich and marked as notes.
-    static QString payloadText(const QByteArray& payload, bool rich);
+    // The text a payload holds (up to its first zero byte), unwrapped when rich and marked as notes;
+    // unpacked tells whether it was in the stored (compressed) form.
+    static QString payloadText(const QByteArray& payload, bool rich, bool* unpacked = nullptr);
     static QString wrapAlignedLists(const QString& html);
     static QString unwrapAlignedLists(const QString& html);
 
