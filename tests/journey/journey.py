@@ -422,6 +422,34 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.step("Cara types in the shared notes: Dev's notes follow read-only and name her; Dev takes the editing")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the room's folder in the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        if self.content_row(cara, cara.nodes(), "Notes") is None:
+            cara.click(self.content_row(cara, cara.nodes(), "Lessons"), double=True)
+        cara.click(cara.wait_for("the notes' row", lambda nodes: self.content_row(cara, nodes, "Notes")))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Notes"))
+
+        def notes_saying(p, words):
+            return lambda nodes: [n for n in self.in_room(p, nodes) if n.role == "text" and n.says(words)]
+
+        for p in (cara, dev):
+            p.wait_for("the notes on the stage", notes_saying(p, "Agenda: the room content tree"))
+        cara.click(notes_saying(cara, "Agenda: the room content tree")(cara.nodes())[0])
+        cara.key("ctrl+End")
+        cara.type(" and its notes")
+        dev.wait_for("Cara's words in Dev's notes", notes_saying(dev, "the room content tree and its notes"))
+        take = dev.wait_for("Dev's take button naming Cara", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.name == "Cara Test is editing this note"])
+        dev.click(take[0])
+        cara.wait_for("Cara's take button naming Dev", lambda nodes: [
+            n for n in self.in_room(cara, nodes) if n.name == "Dev Test is editing this note"])
+        self.desk.screenshot(f"{self.step_number:02d}-notes-taken-over")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
