@@ -161,7 +161,8 @@ QWidget* TakeEditAction::createWidget(QWidget* parent)
     button->setFixedSize(36, 24);
     button->setStretchIcon(true);
     button->setIcon(m_image);
-    button->setToolTip(m_tip);
+    // The tip may name a peer: shown as written.
+    button->setToolTip(toolTipText(m_tip));
     button->setAccessibleName(m_tip);
     connect(button, &VButton::clicked, m_notes, &NotesWidget::onTakeEditBtn);
     return button;
@@ -174,7 +175,7 @@ void TakeEditAction::showState(const QString& image, const QString& tip)
     for (QWidget* w : createdWidgets()) {
         if (auto* button = qobject_cast<VButton*>(w)) {
             button->setIcon(image);
-            button->setToolTip(tip);
+            button->setToolTip(toolTipText(tip));
             button->setAccessibleName(tip);
         }
     }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -26,7 +27,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -36,6 +39,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -331,6 +335,11 @@ TEST_F(NotesWidgetTest, AnotherOwnerMakesTheEditorReadOnlyAndDropsThePendingChan
     EXPECT_TRUE(takeNotices(room).isEmpty());
     notes->setEditOwner(2002, QString());
     EXPECT_EQ(notes->takeEditAction()->tip(), "Another user is editing this note");
+    // A name that looks like markup is shown as written, in the tip too.
+    notes->setEditOwner(2002, QStringLiteral("<img src=\"/dev/zero\">Eve"));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(notes->takeEditAction()->firstButton()->toolTip()).toPlainText(),
+        "<img src=\"/dev/zero\">Eve is editing this note");
+    EXPECT_EQ(notes->ownerEditAction()->firstLabel()->textFormat(), Qt::PlainText);
 
     // The take button takes it over.
     VButton* take = notes->takeEditAction()->firstButton();
@@ -773,6 +782,74 @@ TEST_F(NotesWidgetTest, PrintingWritesAPdfTitledWithTheDocumentName)
     notes->filePrint();
     ASSERT_TRUE(again->answered());
     EXPECT_TRUE(offeredSelection);
+}
+
+TEST_F(NotesWidgetTest, AColourChosenInTheDialogGoesToTheSelection)
+{
+    setPlain(QStringLiteral("colour me"));
+    selectRange(0, 6);
+    std::unique_ptr<ModalAnswerer> answer(answerNextModal<QColorDialog>([](QColorDialog* d) {
+        d->setCurrentColor(QColor(200, 0, 0));
+        static_cast<QDialog*>(d)->done(QDialog::Accepted);
+    }));
+    notes->textColor();
+    ASSERT_TRUE(answer->answered());
+    QTextCursor probe(notes->editor()->document());
+    probe.setPosition(3);
+    EXPECT_EQ(probe.charFormat().foreground().color(), QColor(200, 0, 0));
+    probe.setPosition(8);
+    EXPECT_NE(probe.charFormat().foreground().color(), QColor(200, 0, 0));
+    EXPECT_EQ(notes->colorAction()->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(200, 0, 0));
+    // A cancelled dialog changes nothing.
+    const QString before = notes->editor()->toHtml();
+    selectRange(7, 9);
+    std::unique_ptr<ModalAnswerer> cancel(answerNextModal<QColorDialog>([](QColorDialog* d) {
+        d->setCurrentColor(Qt::blue);
+        static_cast<QDialog*>(d)->done(QDialog::Rejected);
+    }));
+    notes->textColor();
+    ASSERT_TRUE(cancel->answered());
+    EXPECT_EQ(notes->editor()->toHtml(), before);
+}
+
+TEST_F(NotesWidgetTest, PastedRichTextArrivesAsPlainText)
+{
+    QMimeData mime;
+    mime.setHtml(QStringLiteral("<b>bold</b> <img src=\"/dev/zero\">"));
+    mime.setText(QStringLiteral("bold"));
+    auto* copy = new QMimeData;
+    copy->setHtml(mime.html());
+    copy->setText(mime.text());
+    QApplication::clipboard()->setMimeData(copy);
+    EXPECT_TRUE(notes->pasteAction()->isEnabled());
+    notes->editPaste();
+    EXPECT_EQ(notes->editor()->toPlainText(), "bold");
+    QTextCursor probe(notes->editor()->document());
+    probe.setPosition(2);
+    EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(NotesWidgetTest, ThePreviewPrintsTheDocumentInADialogWithOnlyAClosingButton)
+{
+    setPlain(QStringLiteral("previewed"));
+    Qt::WindowFlags flags;
+    std::unique_ptr<ModalAnswerer> answer(answerNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        flags = d->windowFlags();
+        d->reject();
+    }));
+    notes->filePrintPreview();
+    ASSERT_TRUE(answer->answered());
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    // Printing the preview's pages needs the print permission again.
+    grant(room, { RoomPermission::Notes });
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    printer.setOutputFileName(dir.filePath("preview.pdf"));
+    notes->printPreview(&printer);
+    EXPECT_FALSE(QFile::exists(dir.filePath("preview.pdf")));
+    EXPECT_TRUE(qobject_cast<VDialog*>(notes->messageDialog()));
 }
 
 } // namespace
