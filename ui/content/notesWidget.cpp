@@ -339,6 +339,14 @@ QString NotesWidget::payloadText(const QByteArray& payload, bool rich, bool* unp
     return utf8UpToZero(payload);
 }
 
+void NotesWidget::awaitText()
+{
+    m_sendingEnabled = false;
+    m_editor->clear();
+    m_editor->setReadOnly(true);
+    m_sendingEnabled = true;
+}
+
 void NotesWidget::applyRemoteText(const QByteArray& payload, bool rich)
 {
     m_sendingEnabled = false;
@@ -349,6 +357,8 @@ void NotesWidget::applyRemoteText(const QByteArray& payload, bool rich)
         m_editor->setHtml(text);
     else
         m_editor->setPlainText(text);
+    const bool free = m_ownerId == 0 || m_ownerId == m_room->localUserId();
+    m_editor->setReadOnly(!(m_editAllowed && free));
     m_sendingEnabled = true;
 }
 

@@ -160,6 +160,8 @@ public:
     void setPageNumbers(int position, int count);
 
     // ---- Received changes (nothing they change goes out again) ----
+    // Another item is about to show: its text is awaited, and nothing can be typed into the old one.
+    void awaitText();
     // The whole document from a payload: rich text (HTML) or plain text.
     void applyRemoteText(const QByteArray& payload, bool rich);
     void applyRemoteCursor(int position);

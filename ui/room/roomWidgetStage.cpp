@@ -135,6 +135,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
     case kContentTypeTextDocument:
         // The notes show (their text follows with the data); the whiteboard steps aside.
         if (NotesWidget* notes = notesView()) {
+            if (notes->itemId() != item.itemID || notes->dataId() != item.dataID)
+                notes->awaitText();
             notes->setItem(item.itemID, item.dataID);
             notes->show();
         }

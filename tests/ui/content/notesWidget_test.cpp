@@ -389,6 +389,21 @@ TEST_F(NotesWidgetTest, ReceivedChangesAreNotSentBack)
     EXPECT_FALSE(notes->textUpdatePending());
 }
 
+TEST_F(NotesWidgetTest, NothingIsTypedIntoTheOldTextWhileAnotherItemsTextIsAwaited)
+{
+    setPlain(QStringLiteral("old item's text"));
+    QSignalSpy updates(notes.get(), &NotesWidget::sendTextUpdated);
+    notes->awaitText();
+    notes->setItem(testsupport::guidOf(0x41), testsupport::guidOf(0x42));
+    EXPECT_TRUE(notes->editor()->toPlainText().isEmpty());
+    QTest::keyClicks(notes->editor(), QStringLiteral("early"));
+    EXPECT_TRUE(notes->editor()->toPlainText().isEmpty());
+    notes->applyRemoteText(compressedText(QStringLiteral("<p>new item</p>")), true);
+    EXPECT_FALSE(notes->editor()->isReadOnly());
+    QTest::qWait(NotesWidget::kTextUpdateMs + 100);
+    EXPECT_EQ(updates.count(), 0);
+}
+
 TEST_F(NotesWidgetTest, ReleasingAnnouncesNobodyEvenWhenAnotherUserHeldTheEditing)
 {
     notes->setEditOwner(2002, QStringLiteral("Dev Test"));
