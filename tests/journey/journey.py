@@ -430,24 +430,36 @@ class Journey:
             cara.click(self.content_row(cara, cara.nodes(), "Lessons"), double=True)
         cara.click(cara.wait_for("the notes' row", lambda nodes: self.content_row(cara, nodes, "Notes")))
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Notes"))
-
-        def notes_saying(p, words):
-            return lambda nodes: [n for n in self.in_room(p, nodes) if n.role == "text" and n.says(words)]
-
-        for p in (cara, dev):
-            p.wait_for("the notes on the stage", notes_saying(p, "Agenda: the room content tree"))
-        cara.click(notes_saying(cara, "Agenda: the room content tree")(cara.nodes())[0])
-        cara.key("ctrl+End")
-        cara.type(" and its notes")
-        dev.wait_for("Cara's words in Dev's notes", notes_saying(dev, "the room content tree and its notes"))
-        take = dev.wait_for("Dev's take button naming Cara", lambda nodes: [
-            n for n in self.in_room(dev, nodes) if n.name == "Cara Test is editing this note"])
-        dev.click(take[0])
-        cara.wait_for("Cara's take button naming Dev", lambda nodes: [
-            n for n in self.in_room(cara, nodes) if n.name == "Dev Test is editing this note"])
-        self.desk.screenshot(f"{self.step_number:02d}-notes-taken-over")
+        # The content panel goes, so the notes' tool bar has the stage's whole width.
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
+
+        def notes_editor(p):
+            def find(nodes):
+                bars = [n for n in self.in_room(p, nodes) if n.role == "tool bar" and n.name == "Format actions"
+                        and n.box[2] > 0]
+                if not bars:
+                    return None
+                x, y, w, h = bars[0].box
+                edits = [n for n in self.in_room(p, nodes) if n.role == "text" and abs(n.box[0] - x) <= 2
+                         and abs(n.box[1] - (y + h)) <= 3 and n.box[3] > 40]
+                return edits[0] if edits else None
+            return find
+
+        def named(p, name):
+            return lambda nodes: [n for n in self.in_room(p, nodes) if n.name == name]
+
+        editors = {p: p.wait_for("the notes on the stage", notes_editor(p)) for p in (cara, dev)}
+        before = self.desk.grab(editors[dev].box)
+        cara.click(editors[cara])
+        cara.key("ctrl+End")
+        cara.type(" and its notes")
+        take = dev.wait_for("Dev's take button naming Cara", named(dev, "Cara Test is editing this note"))
+        wait_until("Cara's words in Dev's notes",
+                   lambda: measure.changed_share(before, self.desk.grab(editors[dev].box)) > 0.001, SHOWN_S, step_s=0.3)
+        self.desk.screenshot(f"{self.step_number:02d}-notes-followed")
+        dev.click(take[0])
+        cara.wait_for("Cara's take button naming Dev", named(cara, "Dev Test is editing this note"))
         self.done()
 
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
