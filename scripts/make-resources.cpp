@@ -870,6 +870,19 @@ std::vector<Picture> pictures()
     icon(sw + "textcenter.png", 24, 24, kAlignCenter, kGray);
     icon(sw + "textright.png", 24, 24, kAlignRight, kGray);
     icon(sw + "textjustify.png", 24, 24, kAlignJustify, kGray);
+    // The notes' take-editing button (a page with a pen: grey while nobody edits, green while someone
+    // does), the Bullets menu's mark, the paging arrows and the close cross of the notes tool bars.
+    const QString notesPage = QStringLiteral("<rect x=\"3\" y=\"2\" width=\"20\" height=\"20\" rx=\"2\" fill=\"%1\"/>"
+                                             "<path d=\"M7 8 H19 M7 12 H15 M7 16 H12\" stroke=\"#FFFFFF\" "
+                                             "stroke-width=\"1.6\" stroke-linecap=\"round\"/>"
+                                             "<path d=\"M26 19 L32 7 L34.5 8.3 L28.5 20.3 L25.5 21.5 Z\" "
+                                             "fill=\"#F2B705\" stroke=\"#545454\" stroke-width=\"1\"/>");
+    raw(sw + "notesUnowned.png", 36, 24, 36, 24, notesPage.arg(QStringLiteral("#A0A0A0")));
+    raw(sw + "notesOwned.png", 36, 24, 36, 24, notesPage.arg(QStringLiteral("#2EB82E")));
+    raw(sw + "check1.png", 16, 16, 24, 24, glyph(kCheck, kBlack, 3));
+    raw(sw + "leftArrow.png", 8, 12, 12, 18, glyph(QStringLiteral("<path d=\"M9 3 L3 9 L9 15\"/>"), kGray, 2.5));
+    raw(sw + "rightArrow.png", 8, 12, 12, 18, glyph(QStringLiteral("<path d=\"M3 3 L9 9 L3 15\"/>"), kGray, 2.5));
+    raw(sw + "wbClose.png", 12, 12, 24, 24, glyph(kClose, kGray, 3));
 
     // Chat line icons: a recorded message, its play and delete links, and the translate link.
     icon(sw + "mail.png", 16, 16,

@@ -469,6 +469,60 @@ class Journey:
         for p in (cara,):
             self.open_menu(p, "View", "Content")
         self.done()
+        self.step("Cara types in the shared notes: Dev's notes follow read-only and name her; Dev takes the editing")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the room's folder in the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        if self.content_row(cara, cara.nodes(), "Notes") is None:
+            cara.click(self.content_row(cara, cara.nodes(), "Lessons"), double=True)
+        cara.click(cara.wait_for("the notes' row", lambda nodes: self.content_row(cara, nodes, "Notes")))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Notes"))
+        # The content and people panels go, so the notes' tool bar has the window's whole width.
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            self.open_menu(p, "View", "People")
+
+        def notes_editor(p):
+            def find(nodes):
+                bars = [n for n in self.in_room(p, nodes) if n.role == "tool bar" and n.name == "Format actions"
+                        and n.box[2] > 0]
+                if not bars:
+                    return None
+                x, y, w, h = bars[0].box
+                edits = [n for n in self.in_room(p, nodes) if n.role == "text" and abs(n.box[0] - x) <= 2
+                         and abs(n.box[1] - (y + h)) <= 3 and n.box[3] > 40]
+                return edits[0] if edits else None
+            return find
+
+        def named(p, name):
+            return lambda nodes: [n for n in self.in_room(p, nodes) if n.name == name]
+
+        def take_button(p, name):
+            """The take button with that name, from the tool bar's overflow when the stage is narrow."""
+            found = named(p, name)(p.nodes())
+            if not found:
+                bars = [n for n in self.in_room(p, p.nodes()) if n.role == "tool bar" and n.name == "Format actions"]
+                more = [n for n in self.in_room(p, p.nodes()) if bars and n.role == "push button" and not n.name
+                        and n.box[0] + n.box[2] >= bars[0].box[0] + bars[0].box[2] - 2
+                        and bars[0].box[1] <= n.box[1] <= bars[0].box[1] + bars[0].box[3]]
+                if more:
+                    p.click(more[0])
+            return p.wait_for(f"the take button reading {name!r}", named(p, name))
+
+        editors = {p: p.wait_for("the notes on the stage", notes_editor(p)) for p in (cara, dev)}
+        before = self.desk.grab(editors[dev].box)
+        cara.click(editors[cara])
+        cara.key("ctrl+End")
+        cara.type(" and its notes")
+        wait_until("Cara's words in Dev's notes",
+                   lambda: measure.changed_share(before, self.desk.grab(editors[dev].box)) > 0.001, SHOWN_S, step_s=0.3)
+        self.desk.screenshot(f"{self.step_number:02d}-notes-followed")
+        take = take_button(dev, "Cara Test is editing this note")
+        dev.click(take[0])
+        take_button(cara, "Dev Test is editing this note")
+        self.done()
+        for p in (cara, dev):
+            self.open_menu(p, "View", "People")
 
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
         for p in (cara, dev):

@@ -486,7 +486,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes() << contentEditOpcodes()
-                << sipOpcodes() << surveyOpcodes();
+                << sipOpcodes() << surveyOpcodes() << notesOpcodes();
     roomOpcodes << videoMessageOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
@@ -736,6 +736,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onSurveyMessage(from.roomId, from.userId, msg))
             break;
         if (onVideoMessageMessage(from.roomId, from.userId, msg))
+            break;
+        if (onNotesMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

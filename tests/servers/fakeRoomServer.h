@@ -588,4 +588,12 @@ public:
 private:
     DBSubItem* processingSubItem(uint64_t roomId, const Guid& itemId);
     // ---- end of processing marks ----
+
+    // ---- shared notes (roomNotes.cpp) ----
+private:
+    // The cursor, the document (also stored as its item's data), the selection and the editing notice go
+    // to the others in the room.
+    static QList<uint16_t> notesOpcodes();
+    bool onNotesMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // ---- end of shared notes ----
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ QString shownText(QWidget* part)
 {
     if (auto* label = qobject_cast<QLabel*>(part))
         return label->text();
+    // A tool button that draws only its icon shows none of its text.
+    if (auto* tool = qobject_cast<QToolButton*>(part))
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return QString();
     if (auto* button = qobject_cast<QAbstractButton*>(part))
         return button->text();
     return QString();

@@ -63,6 +63,7 @@ class HandupQueue;
 class HandupWindow;
 class HoverButton;
 class MediaWidget;
+class NotesWidget;
 class ObjMsg;
 class PeopleView;
 class ProfileWidget;
@@ -2086,4 +2087,33 @@ public slots:
 
 private:
     void connectContentExport();
+
+    // ---- Shared notes (roomWidgetNotes.cpp) ----
+public:
+    NotesWidget* notesView() const;
+    // Callbacks 104 to 106: the notes editor's cursor, document and selection, taken only for the notes
+    // item on show (a late change of another item would overwrite this one's document); 116: who holds
+    // the editing.
+    void onTextCursorPos(const Guid& dataId, uint32_t position) override;
+    void onTextNotes(const Guid& dataId, const QByteArray& payload, uint32_t position) override;
+    void onTextSelected(const Guid& dataId, uint32_t start, uint32_t end) override;
+    void onTakeNotesEdit(uint64_t userId, const QString& name) override;
+    // The notes open the item (types 8 and 11, and 3 named "*.txt" as rich text) and show.
+    void openNotesItem(const DBItem& item, const DBData* data, bool rich);
+    // A choice of the item in the tree or the carousel: false when it is the notes on show whose editing
+    // somebody holds (nothing is to be sent); otherwise the notes give up their editing.
+    bool notesMakeWay(const Guid& itemId, int type);
+    // The tree's Close on notes: the editing is given up and the notes close.
+    void closeNotes();
+    // The notes owner was renamed.
+    void renameNotesOwner(uint64_t userId, const QString& name);
+
+public slots:
+    void onSendTextCursorMoved(int position);
+    void onSendTextUpdated(const QByteArray& payload, int position);
+    void onSendTextSelected(int start, int end);
+    void onHideTextEdit();
+
+private:
+    void buildNotesView();
 };

@@ -6,6 +6,7 @@
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/notesWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -48,6 +49,8 @@ public:
     void beginChoice() override { m_room->m_webTourItemId = Guid(); }
     bool makeWayForChoice(const Guid& itemId, int type) override
     {
+        if (!m_room->notesMakeWay(itemId, type))
+            return false;
         m_room->m_selectedItemId = itemId;
         if (type == kContentTypeWebTour || type == kContentTypeImportedWebTour)
             m_room->m_webTourItemId = itemId;
@@ -116,7 +119,8 @@ void RoomWidget::buildContentTree()
     m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
     m_carouselSection->layout()->addWidget(m_contentCoverFlow);
     connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, [this](Guid id) {
-        if (hasPermission(RoomPermission::ContentPanel))
+        if (hasPermission(RoomPermission::ContentPanel)
+            && notesMakeWay(id, RoomModel::contentItemType(findContentItem(id))))
             setCurrentContent(id, isSideContentType(RoomModel::contentItemType(findContentItem(id))) ? 1 : 0, true);
     });
 
@@ -341,7 +345,9 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
 {
     QClientRoom::onItemModified(item, refresh);
     // The first view that shows the item takes its new name.
-    if (m_fileContentWidget && m_fileContentWidget->itemId() == item.itemID)
+    if (NotesWidget* notes = notesView(); notes && notes->itemId() == item.itemID)
+        notes->setDocumentName(item.name);
+    else if (m_fileContentWidget && m_fileContentWidget->itemId() == item.itemID)
         m_fileContentWidget->setTitle(item.name);
 }
 
@@ -409,6 +415,8 @@ void RoomWidget::closeItemView(int type)
         return;
     case kContentTypeNotes:
     case kContentTypeTextDocument:
+        closeNotes();
+        return;
     case kContentTypeCentreTimer:
     case kContentTypeCentreSurvey:
     case kContentTypeLeftTimer:
@@ -417,8 +425,10 @@ void RoomWidget::closeItemView(int type)
         // Closed by their own views' commands.
         return;
     default:
-        // Pictures, whiteboards and every other kind: the stage is cleared.
+        // Pictures, whiteboards and every other kind: the stage is cleared and the notes editing given up.
         closeWhiteBoard();
+        if (NotesWidget* notes = notesView())
+            notes->releaseEdit();
         return;
     }
 }

@@ -957,6 +957,7 @@ void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
     }
     if (sessionKind() == SessionKindPrivateCall && m_audienceDetail && m_titleLabel)
         m_audienceDetail->setRoomName(m_titleLabel->text());
+    renameNotesOwner(userId, name);
 }
 
 void RoomWidget::changeUserName(const QString& name)
@@ -970,6 +971,7 @@ void RoomWidget::changeUserName(const QString& name)
     if (QStandardItem* hand = findHandUpItem(localUserId()))
         hand->setText(name);
     sendUserNameChanged(name);
+    renameNotesOwner(localUserId(), name);
 }
 
 // ---------------------------------------------------------------- profiles and pictures

@@ -262,9 +262,9 @@ void RoomWidget::applyPermissions()
     }
 
     // The content viewers that exist re-read their permissions. A participant's shared notes in an
-    // ordinary room only check whether they must give up editing, which the notes do themselves.
+    // ordinary room only check whether they must give up editing, which the notes decide themselves.
     permissionHooks(18);
-    if (m_notesWidget && !handoutsWording)
+    if (m_notesWidget)
         m_notesWidget->applyPermissions();
     for (RoomContentView* view :
         { m_taskList.data(), m_centerTimerView.data(), m_leftTimerView.data(), m_centerSurveyView.data(),

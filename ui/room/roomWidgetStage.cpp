@@ -5,6 +5,7 @@
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/notesWidget.h"
 #include "ui/content/stageItemViews.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -135,7 +136,18 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         return;
     case kContentTypeNotes:
     case kContentTypeTextDocument:
-        // Opened by their own views.
+        // The notes show (their text follows with the data); the whiteboard steps aside.
+        if (NotesWidget* notes = notesView()) {
+            if (notes->itemId() != item.itemID || notes->dataId() != item.dataID)
+                notes->awaitText();
+            notes->setItem(item.itemID, item.dataID);
+            notes->show();
+        }
+        clearCentreViewsExcept(m_notesWidget.data());
+        cleanCenterStage();
+        return;
+    case kContentTypeVideoMessage:
+        // Opened by its own view.
         return;
     default:
         if (m_fileContentWidget) {
@@ -197,7 +209,8 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
         break;
     case kContentTypeDocument:
         if (item.name.endsWith(QLatin1String(".txt"))) {
-            // A text file opens in the notes editor, which comes with its own view.
+            // A text file opens in the notes editor, as rich text.
+            openNotesItem(item, data, true);
             clearCentreViewsExcept(m_notesWidget.data());
             cleanCenterStage();
             return;
@@ -215,6 +228,7 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
         break;
     case kContentTypeNotes:
     case kContentTypeTextDocument:
+        openNotesItem(item, data, type == kContentTypeNotes);
         clearCentreViewsExcept(m_notesWidget.data());
         cleanCenterStage();
         break;

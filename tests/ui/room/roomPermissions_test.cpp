@@ -344,8 +344,8 @@ TEST_F(PermissionTest, ContentViewsThatExistReapplyTheirPermissions)
     const Case cases[] = {
         { "presenter with table editing", 1, { RoomPermission::Notes, RoomPermission::EditTables }, 1, true },
         { "presenter without table editing", 1, { RoomPermission::Notes }, 1, false },
-        // A participant's notes only check whether they must give up editing.
-        { "participant", 3, { RoomPermission::EditTables }, 0, true },
+        // The notes view is asked for a participant too: it chooses the participant's reduced check itself.
+        { "participant", 3, { RoomPermission::EditTables }, 1, true },
     };
     for (const Case& c : cases) {
         LifeRoom* r = make(2, c.role, c.permissions);
