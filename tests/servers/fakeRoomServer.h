@@ -276,6 +276,8 @@ private:
 private:
     // The opcodes onRemoteMessage relays to the participant they name.
     static QList<uint16_t> remoteOpcodes();
+    // Of those, the handing over of a shared desktop and the requests for control or for a share.
+    static QList<uint16_t> controlOpcodes();
     bool onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // ---- end of device remote control, clipboard and system information ----
     // ---- hands, applause, away and polls (roomHands.cpp) ----

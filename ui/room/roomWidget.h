@@ -2039,4 +2039,8 @@ private:
     void buildSurveyViews();
     SurveyView* surveyViewShowing(const Guid& itemId) const;
     SurveyView* surveyViewOf(int32_t displayArea) const;
+
+    // ---- Handing the shared desktop over: the room window's Press hook (qClientRoomControl.cpp) ----
+protected:
+    bool pressModeRunning() const override { return pressTimer() != nullptr; }
 };
