@@ -123,9 +123,11 @@ template<class T> QList<T*> openTopLevels()
 
 QStringList notices()
 {
+    // Sorted: the order of top-level windows is not the order they opened.
     QStringList texts;
     for (VDialog* d : openTopLevels<VDialog>())
         texts << d->text();
+    texts.sort();
     return texts;
 }
 
