@@ -225,6 +225,8 @@ void QClientRoom::showMessageDialog(const QString& text)
             return;
     auto* dialog = new VDialog(nullptr, nullptr, gFullProductName, text, this, true);
     connect(dialog, &VDialog::vdlgClosing, this, &QClientRoom::onVDialogClosed);
+    // A dialog answered by reject() goes without a close event: its end is what forgets it then.
+    connect(dialog, &QObject::destroyed, this, [this, dialog] { m_openDialogs.removeOne(dialog); });
     m_openDialogs.append(dialog);
 }
 

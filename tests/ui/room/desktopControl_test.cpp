@@ -677,3 +677,25 @@ TEST_F(DesktopControlTest, AStoredSessionResumesOnlyInItsRoomWithItsUser)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesktopControlTest, AWithdrawalNoticeRejectedWithoutAClosingIsForgotten)
+{
+    make();
+    room->startShareOf(kBob, kBobShare);
+    room->onGiveControl(kBob);
+    room->onGiveControlCancelled(kBob);
+    ASSERT_EQ(room->openDialogs().size(), 1);
+    // Answered as a modal dialog is when it is rejected: hidden and deleted, no close event.
+    room->openDialogs().first()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(room->openDialogs().isEmpty());
+    room->closeOpenDialogs();
+    // The same notice may show again.
+    room->onGiveControl(kBob);
+    room->onGiveControlCancelled(kBob);
+    EXPECT_EQ(notices(), QStringList { QStringLiteral("The offer to remote control was cancelled") });
+}
+
+} // namespace
