@@ -7,6 +7,7 @@
 #include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomPeople.h"
 #include "ui/sharing/shareHost.h"
@@ -44,6 +45,9 @@ GiveCtrlDlg::GiveCtrlDlg(ShareHost* room, QWidget* parent)
     setTitle(tr("Transfer control to: "), false);
     m_group = new QGroupBox(tr("Esc to stop remote control"), mainWidget());
     m_boxLayout = new QVBoxLayout(m_group);
+    // The style sheet draws the title over the box's top edge: the list starts below it.
+    const int margin = m_boxLayout->contentsMargins().left();
+    m_boxLayout->setContentsMargins(margin, m_group->fontMetrics().height() + margin, margin, margin);
     m_contentLayout = new QVBoxLayout(mainWidget());
     m_contentLayout->addWidget(m_group);
 
@@ -89,6 +93,9 @@ GiveCtrlDlg::GiveCtrlDlg(ShareHost* room, QWidget* parent)
             w->hide();
     }
     onContinueAfterRestartChanged(false);
+    // A few rows of the list and the whole check box text, at any scale.
+    m_userList->setMinimumHeight(4 * m_userList->fontMetrics().height());
+    resize(sizeHint().expandedTo(size()));
 }
 
 bool GiveCtrlDlg::fillUsers()
@@ -109,7 +116,7 @@ bool GiveCtrlDlg::fillUsers()
             const QString name = cell.data(Qt::DisplayRole).toString();
             auto* item = new QStandardItem(name);
             item->setData(cell.data(Qt::DecorationRole), Qt::DecorationRole);
-            item->setToolTip(name);
+            item->setToolTip(toolTipText(name));
             item->setData(QVariant::fromValue<qulonglong>(userId), kUserIdRole);
             item->setEditable(false);
             m_userModel->appendRow(item);
