@@ -233,8 +233,9 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
         ASSERT_TRUE(testsupport::runUntil([&] {
             lines << probe.newLines();
             return !lines.filter(QStringLiteral("button 1 ")).isEmpty();
-        })) << lines.join(QLatin1Char('|')).toStdString() << " pointer " << pointer().x() << "," << pointer().y()
-            << " under " << windowUnderPointer() << " probe " << probe.window() << " sent " << two.b->mouseSent;
+        })) << lines.join(QLatin1Char('|')).toStdString()
+            << " pointer " << pointer().x() << "," << pointer().y() << " under " << windowUnderPointer() << " probe "
+            << probe.window() << " sent " << two.b->mouseSent;
         const QStringList press = lines.filter(QStringLiteral("button 1 ")).first().split(QLatin1Char(' '));
         ASSERT_EQ(press.size(), 4);
         // One pixel of the tile covers about two of the desktop.
