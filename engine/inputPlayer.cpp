@@ -272,10 +272,11 @@ bool InputPlayer::acceptMouse(ObjMsg& msg, uint64_t ownUserId, bool remoteInputA
         return false;
     const int px = int32_t(x);
     const int py = int32_t(y);
-    // The wheel's x is a direction; every other kind carries a position inside the shared picture.
+    // The wheel's x is a direction; every other kind carries a position inside the shared picture, and
+    // before the share has told its area no position is known to lie inside it.
     const int w = s.area.screenWidth;
     const int h = s.area.screenHeight;
-    if (kind != kMouseWheel && w > 0 && h > 0 && (px < 0 || py < 0 || px > w || py > h))
+    if (kind != kMouseWheel && (w <= 0 || h <= 0 || px < 0 || py < 0 || px > w || py > h))
         return false;
     replayMouse(kind, px, py, down == 1, control != 0, alt != 0, shift != 0);
     return true;

@@ -13,7 +13,7 @@ class ObjMsg;
 // Where the shared picture lies on this screen. A pointer at (x, y) of the picture lands at
 // (left + x, top + clientTop - frameTop - titleBarHeight + y): for a window, the client area's place
 // less its decoration; for a whole screen the three corrections are 0. A pointer beyond the screen's
-// size is dropped.
+// size, or any pointer while the size is not yet known, is dropped.
 struct ShareArea {
     int left = 0;
     int top = 0;

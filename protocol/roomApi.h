@@ -554,6 +554,12 @@ public:
     void sendRequestRemoteControl(uint64_t targetId);
     void sendRequestRemoteControlResp(uint64_t requesterId, uint8_t answer);
     void sendRequestShareScreen(uint64_t targetId);
+    // Handing a shared desktop's keyboard and mouse over (stream class 1): the offer or its withdrawal
+    // (OP_GIVE_CONTROL, flag 0 offer, 1 withdraw), the answer to an offer (OP_TAKE_CONTROL, 1 accept, 0
+    // decline) and the end of control (OP_RELEASE_CONTROL). Each opens with the own id, then the other's.
+    void sendGiveControl(uint64_t otherId, uint8_t withdraw);
+    void sendTakeControl(uint64_t offererId, uint8_t accept);
+    void sendReleaseControl(uint64_t otherId);
     void sendAvRemoteStart(uint64_t otherId);
     void sendAvRemoteControlResponse(uint64_t requesterId);
     void sendAvRemoteEnableMic(uint64_t otherId, bool on);

@@ -188,6 +188,32 @@ void RoomApi::sendRequestShareScreen(uint64_t targetId)
     sendRequest(msg);
 }
 
+void RoomApi::sendGiveControl(uint64_t otherId, uint8_t withdraw)
+{
+    auto* msg = new ObjMsg(OP_GIVE_CONTROL);
+    msg->writeU64(m_localUserId);
+    msg->writeU64(otherId);
+    msg->writeU8(withdraw);
+    send(msg, SendFlag::Request, SendStream::Share);
+}
+
+void RoomApi::sendTakeControl(uint64_t offererId, uint8_t accept)
+{
+    auto* msg = new ObjMsg(OP_TAKE_CONTROL);
+    msg->writeU64(m_localUserId);
+    msg->writeU64(offererId);
+    msg->writeU8(accept);
+    send(msg, SendFlag::Request, SendStream::Share);
+}
+
+void RoomApi::sendReleaseControl(uint64_t otherId)
+{
+    auto* msg = new ObjMsg(OP_RELEASE_CONTROL);
+    msg->writeU64(m_localUserId);
+    msg->writeU64(otherId);
+    send(msg, SendFlag::Request, SendStream::Share);
+}
+
 // ---- Remote device control: own id, other id, room id, then the value ----
 
 ObjMsg* RoomApi::newAvRemoteMsg(uint16_t opcode, uint64_t otherId) const

@@ -436,6 +436,17 @@ void addMediaTilePictures(std::vector<Picture>& list)
         QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"#000000\" fill-opacity=\"0.55\"/>")
             + glyph(kSpeaker + kWaves, "#3FD23F", 1.8));
     raw(sw + "images/camera_gray.png", 96, 96, 24, 24, glyph(kCamera, "#7A7A7A", 1.4));
+    // Transfer control on the share panel: a pointer handed along an arrow to the right; taking it back
+    // crosses the arrow out in red.
+    const QString handOver = QStringLiteral("<path d=\"M2 3 L2 12 L4.5 9.8 L6.2 13.5 L7.8 12.8 L6.1 9.2 L9.5 9.2 Z\" "
+                                            "fill=\"#184A72\"/><path d=\"M11 8 H21 M17.5 4.5 L21 8 L17.5 11.5\" "
+                                            "fill=\"none\" stroke=\"#184A72\" stroke-width=\"1.8\" "
+                                            "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    raw(sw + "transferControlSmall.png", 24, 16, 24, 16, handOver);
+    raw(sw + "stopTransferControlSmall.png", 24, 16, 24, 16,
+        handOver
+            + QStringLiteral("<path d=\"M12.5 3 L21.5 13 M21.5 3 L12.5 13\" stroke=\"#E02020\" stroke-width=\"2\" "
+                             "stroke-linecap=\"round\"/>"));
 }
 
 // The room window: the black logo of light rooms, the recorder's pointer, the permission marks of the

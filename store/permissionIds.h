@@ -100,6 +100,7 @@ enum class RoomPermission : int {
     KeepRecordings = 104, // the recordings choice of the delete dialogs
     BridgeCalls = 105, // telephone calls through the bridge
     LaunchForAll = 110, // launch an item for everyone
+    TransferControl = 113, // hand the shared desktop's keyboard and mouse to another participant
     QrCodes = 116, // show and print a content item's QR code
     AsksToShare = 117, // a participant's client may be asked to share the screen
     AskToShare = 118, // ask a participant to share the screen

@@ -288,6 +288,15 @@ TEST(InputReplay, OnlyTheControllerAddressingThisPresenterIsReplayed)
     EXPECT_FALSE(player.acceptMouse(*m, kMe, true));
     m->release();
     EXPECT_TRUE(win.take().empty());
+
+    // Before the share has told its area, no position is inside it: a peer's pointer goes nowhere.
+    player.setShareArea(ShareArea {});
+    for (uint32_t kind : { uint32_t(kMouseLeft), uint32_t(kMouseMove) }) {
+        m = mouseMsg(kController, kMe, kind, 10, 10);
+        EXPECT_FALSE(player.acceptMouse(*m, kMe, true)) << kind;
+        m->release();
+    }
+    EXPECT_TRUE(win.take().empty());
 }
 
 TEST(InputReplay, WithoutADisplayOneLineAndNothingElse)

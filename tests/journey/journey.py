@@ -740,6 +740,21 @@ class Journey:
             self.check(False, f"Dev's share window shows no picture (commonest colour {shares[0]:.2f} to "
                               f"{shares[-1]:.2f} of it)")
         self.desk.screenshot(f"{self.step_number:02d}-desktop-shared")
+        self.done()
+
+        self.step("Cara hands her keyboard and mouse to Dev: he accepts, she takes control back, then stops sharing")
+        cara.press("Transfer control", window="Share control")
+        cara.wait_shown("list item", "Dev Test")
+        cara.press("Assign")
+        cara.wait_shown("push button", "Take back control", window="Share control")
+        dev.wait_shown(says="You have received a request for remote control from Cara Test.")
+        dev.press("Yes, accept request for remote control from Cara Test")
+        # Accepted: Dev's share window turns into the controls of Cara's desktop.
+        dev.wait_shown("push button", "Release control")
+        self.desk.screenshot(f"{self.step_number:02d}-dev-in-control")
+        cara.press("Take back control", window="Share control")
+        dev.wait_gone("push button", "Release control")
+        cara.wait_shown("push button", "Transfer control", window="Share control")
         cara.press("Stop", window="Share control")
         dev.wait_for("the share window closed", lambda nodes: not [
             w for w in self.room(nodes) if w.name != dev_room])

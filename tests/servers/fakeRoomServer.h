@@ -251,6 +251,8 @@ private:
     QString peopleVersion(uint64_t roomId, uint64_t userId, const QString& fallback) const;
     // The role and the bits of a user in a people list.
     void writePeopleRoleAndBits(ObjMsg& out, uint64_t roomId, uint64_t userId, int fallbackRole) const;
+    // The bits the room data gives a member's client ("clientBits" of its "members" entry).
+    QByteArray clientBitsOf(uint64_t roomId, uint64_t userId) const;
     void sendToAll(uint64_t roomId, const QByteArray& bytes, uint64_t except = 0);
 
     QMap<QPair<uint64_t, uint64_t>, PeopleRecord> m_peopleRecords;
@@ -276,6 +278,8 @@ private:
 private:
     // The opcodes onRemoteMessage relays to the participant they name.
     static QList<uint16_t> remoteOpcodes();
+    // Of those, the handing over of a shared desktop and the requests for control or for a share.
+    static QList<uint16_t> controlOpcodes();
     bool onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // ---- end of device remote control, clipboard and system information ----
     // ---- hands, applause, away and polls (roomHands.cpp) ----

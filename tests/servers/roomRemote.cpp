@@ -1,9 +1,12 @@
 // The loopback room server's relay of what one participant addresses to another: remote control of a
 // participant's devices (31281-31294, target in the second field), clipboard requests and answers (66,
-// 67) and system-information requests and refusals (31132, 31133; target after the session header). A
-// message goes to its target only, and only when its sender field names the member who sent it.
+// 67), system-information requests and refusals (31132, 31133; target after the session header), and the
+// handing over of a shared desktop: offers, answers and releases (52-54), requests for control or a share
+// and their answers (31120, 31121, 30955, 30956; target in the second field). A message goes to its target
+// only, and only when its sender field names the member who sent it.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/msgReads.h"
 
@@ -22,7 +25,14 @@ QList<uint16_t> FakeRoomServer::remoteOpcodes()
         OP_REQUEST_SYSTEM_INFO_DENIED };
     for (uint16_t op = kFirstDeviceControl; op <= kLastDeviceControl; ++op)
         opcodes << op;
+    opcodes << controlOpcodes();
     return opcodes;
+}
+
+QList<uint16_t> FakeRoomServer::controlOpcodes()
+{
+    return { OP_TAKE_CONTROL, OP_GIVE_CONTROL, OP_RELEASE_CONTROL, OP_REQUEST_REMOTE_CONTROL,
+        OP_REQUEST_REMOTE_CONTROL_RESP, kOpRequestShareScreen, kOpRequestShareScreenDeclined };
 }
 
 bool FakeRoomServer::onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
@@ -30,7 +40,7 @@ bool FakeRoomServer::onRemoteMessage(uint64_t roomId, uint64_t userId, ObjMsg& m
     const uint16_t op = msg.opcode();
     uint64_t sender = 0;
     uint64_t target = 0;
-    if (op >= kFirstDeviceControl && op <= kLastDeviceControl) {
+    if ((op >= kFirstDeviceControl && op <= kLastDeviceControl) || controlOpcodes().contains(op)) {
         sender = takeU64(msg);
         target = takeU64(msg);
     } else if (op == OP_GET_REMOTE_CLIPBOARD || op == OP_SEND_LOCAL_CLIPBOARD || op == OP_REQUEST_SYSTEM_INFO

@@ -96,6 +96,11 @@ QClientRoom::~QClientRoom()
     m_tearingDown = true;
     QCoreApplication::removePostedEvents(this, QMsgEvent::kType);
     stopWatchdogs();
+    // The notices still open go with the window, after this part of it: they no longer report to it.
+    for (VDialog* dialog : qAsConst(m_openDialogs))
+        disconnect(dialog, nullptr, this, nullptr);
+    for (VDialog* dialog : findChildren<VDialog*>())
+        disconnect(dialog, nullptr, this, nullptr);
     delete m_shareRegionWidget;
     m_shareRegionWidget = nullptr;
     delete m_captureThread;
@@ -225,11 +230,14 @@ void QClientRoom::showMessageDialog(const QString& text)
             return;
     auto* dialog = new VDialog(nullptr, nullptr, gFullProductName, text, this, true);
     connect(dialog, &VDialog::vdlgClosing, this, &QClientRoom::onVDialogClosed);
+    // A dialog answered by reject() goes without a close event: its end is what forgets it then.
+    connect(dialog, &QObject::destroyed, this, [this, dialog] { m_openDialogs.removeOne(dialog); });
     m_openDialogs.append(dialog);
 }
 
 void QClientRoom::onVDialogClosed(VDialog* dialog)
 {
+    disconnect(dialog, &QObject::destroyed, this, nullptr);
     m_openDialogs.removeOne(dialog);
 }
 

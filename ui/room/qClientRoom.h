@@ -12,7 +12,9 @@
 // derived from the bridge calls detachFromEngine() first thing in its own destructor, so no post runs
 // into a part of the object that is already gone. The bridge's destructor does it too and then drops the
 // queued messages with their payloads.
+#include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
+#include "ui/room/giveControlQuery.h"
 #include "ui/sharing/shareHost.h"
 #include "ui/sharing/whiteBoardHost.h"
 
@@ -25,6 +27,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -36,6 +39,7 @@ class BuddyItem;
 class AbstractDragInviteWaitDialog;
 class ContentImporter;
 class ContentTree;
+class QAbstractItemModel;
 class QStandardItem;
 class StageBoard;
 class DBItem;
@@ -48,6 +52,7 @@ class VDialog;
 class CaptureThread;
 class QMenu;
 class ShareRegionWidget;
+class MediaWidget;
 struct RegionCapture;
 
 class WhiteBoard;
@@ -160,8 +165,6 @@ public:
     virtual void onContactPresenceChanged(BuddyItem* contact) { }
 
     // ---- Own virtual operations (the room window overrides them; bodies come with their features) ----
-    virtual void giveControl(uint64_t userId) { }
-    virtual void cancelGiveControl() { }
     virtual QModelIndex selectedPeopleIndex() const { return QModelIndex(); }
     virtual void noShareMenuChosen() { }
     virtual void chooseApplicationToShare() { }
@@ -181,6 +184,15 @@ public:
     struct RemoteControlState {
         uint64_t userInControl = 0; // the user who controls this user's shared desktop
         uint64_t controlledUser = 0; // the user whose shared desktop this user controls
+        uint64_t offeredTo = 0; // the user offered control of this desktop, not yet answered or withdrawn
+        uint64_t askedUser = 0; // the user this one asked for control: his offer is taken without a question
+        QList<uint64_t> askedToShare; // users this one asked to share their screen
+        QPointer<GiveControlQuery> offerDialog; // the open question about an offer
+        // Requests waiting for an answer, each with its open question (null for a requester not listed).
+        QMap<uint64_t, QPointer<VYesNoDialog>> controlRequests;
+        QMap<uint64_t, QPointer<VYesNoDialog>> shareRequests;
+        bool resumed = false; // the session was resumed from the settings store
+        RemoteLogon logon; // with the continue-after-restart mark
     };
     RemoteControlState& remoteControlState() { return m_remoteControl; }
     const RemoteControlState& remoteControlState() const { return m_remoteControl; }
@@ -217,20 +229,20 @@ public slots:
     virtual void toggleShare() { }
     virtual void onPauseShare();
     virtual void onRestartShare();
-    void onReleaseControl(uint64_t userId, bool fromNetwork) override { }
-    void onRequestRemoteControlYes() { }
-    void onRequestRemoteControlNo() { }
-    void onRequestShareScreenYes() { }
-    void onRequestShareScreenNo() { }
+    // Slot 98 and the tile's release button: the end of control between this user and that one.
+    void onReleaseControl(uint64_t userId, bool fromNetwork) override;
+    // The answers of the request questions; each question answers for its own requester.
+    void onRequestRemoteControlYes();
+    void onRequestRemoteControlNo();
+    void onRequestShareScreenYes();
+    void onRequestShareScreenNo();
+    // The controller's keys and pointer on the share tile, sent to the sharer.
     void onKeboardInput(
-        quint16 streamId, quint64 userId, int key, int nativeKey, bool down, bool ctrl, bool alt, bool shift)
-    {
-    }
+        quint16 streamId, quint64 userId, int key, int nativeKey, bool down, bool ctrl, bool alt, bool shift);
     void onMouseInput(
-        quint16 streamId, quint64 userId, int button, int x, int y, bool down, bool ctrl, bool alt, bool shift)
-    {
-    }
-    void onStopRemoteControl() { }
+        quint16 streamId, quint64 userId, int button, int x, int y, bool down, bool ctrl, bool alt, bool shift);
+    // Escape: while this desktop is shared and someone controls it, control comes back.
+    void onStopRemoteControl();
     void onShareSingleApp();
     // No in the desktop-share question: a region frame hidden for it shows again.
     void shouldShareRegionDlgVisible();
@@ -466,4 +478,70 @@ protected:
     virtual void closeSentVideoMail() { }
     // A private room with nobody else: the others are invited to hear the message.
     virtual void inviteAfterRecordedMessage() { }
+
+    // ---- handing a shared desktop's keyboard and mouse over (qClientRoomControl.cpp) ----
+public:
+    // ShareHost
+    const QAbstractItemModel* sharePeopleModel() const override;
+    UserRecord* findUser(uint64_t userId) const override { return RoomApi::findUser(userId); }
+    uint64_t shareOwnUserId() const override { return localUserId(); }
+    // Offers control of this desktop to the user (a controller holding it gives it back first).
+    void giveControl(uint64_t userId) override;
+    // Withdraws the open offer (OP_GIVE_CONTROL with 1); nothing without one.
+    void cancelGiveControl() override;
+    void takeBackControl() override { onTakeControl(0, false); }
+    uint64_t controlOfferedTo() const override { return m_remoteControl.offeredTo; }
+    RemoteLogon& remoteLogon() override { return m_remoteControl.logon; }
+
+    // The controller's side of an offer from that user: accepted only while his share tile exists.
+    void acceptControl(uint64_t offeringUser);
+    void declineControl(uint64_t offeringUser);
+    GiveControlQuery* offerDialog() const { return m_remoteControl.offerDialog; }
+    void forgetOfferDialog(GiveControlQuery* dialog);
+    // The people menu's requests; the asked user's offer is then taken without a question.
+    void requestRemoteControlOf(uint64_t userId);
+    void requestShareScreenOf(uint64_t userId);
+    // The open request questions (null for a requester not in the people list).
+    VYesNoDialog* controlRequestDialog(uint64_t requesterId) const;
+    VYesNoDialog* shareRequestDialog(uint64_t requesterId) const;
+    // Another participant's share was paused: an open offer question goes, the partner is forgotten.
+    void onPartnerSharePaused(uint64_t ownerId);
+
+    void onGiveControl(uint64_t giverId) override;
+    void onGiveControlCancelled(uint64_t giverId) override;
+    // Slot 97 (V, accepted); also the local take-back (no user) and a pause (the own user), not accepted.
+    void onTakeControl(uint64_t takerId, bool accepted) override;
+    void onRequestRemoteControl(uint64_t requesterId) override;
+    void onRequestShareScreen(uint64_t requesterId) override;
+    void onRequestRemoteControlResp(uint64_t answeringId, bool answer) override;
+    void onRequestShareScreenDeclined(uint64_t declinerId, bool value) override;
+    // Sends the clipboard's text to the remote-control partner (to nobody else).
+    void replyWithLocalClipboard(uint64_t requesterId) override;
+
+    // A session to continue after a restart: resumed when the room's people change, its settings cleared
+    // when it ends, and the system's logon values saved before the first transfer.
+    void resumeRemoteControl();
+    void clearRemoteControlSettings();
+    void saveAutoLogonValues();
+    bool continueAfterRestart() const { return m_remoteControl.logon.continueAfterRestart; }
+
+protected:
+    // The platform's Press query and whether the room window runs its Press-mode timer.
+    virtual bool isPressSafe() const { return true; }
+    virtual bool pressModeRunning() const { return false; }
+    // Restores the system's automatic logon after a continued session: nothing on this platform.
+    virtual void restoreAutoLogon() { }
+    // The share session ends: an offer is forgotten and control comes back.
+    void endControlWithShare();
+
+private:
+    QString peopleName(uint64_t userId) const;
+    MediaWidget* shareTileOf(uint64_t userId) const;
+    void showControlNotice(const QString& text);
+    void showTransferButton(const QString& accessibleName);
+    void showTakeBackButton();
+    // Nobody controls this desktop any more; V's share tile leaves remote-control mode.
+    void endControl(uint64_t userId);
+    uint64_t requesterOf(QMap<uint64_t, QPointer<VYesNoDialog>>& requests, QObject* dialog) const;
+    // ---- end of handing a shared desktop's keyboard and mouse over ----
 };

@@ -197,9 +197,9 @@ void QClientRoom::openShareRegion(bool wholeDesktop, bool snapshotOnly)
             m_captureThread, &CaptureThread::captured, this, &QClientRoom::appShareFrameReady, Qt::QueuedConnection);
     }
     if (!m_shareRegionWidget) {
-        // Handing control over comes with remote control: no Transfer control until then.
         m_shareRegionWidget = new ShareRegionWidget(this, window()->windowTitle(), wholeDesktop, isShareSnapAllowed(),
-            false, snapshotOnly, nullptr, AppShareX11Util::instance()->sharedWindow() != 0);
+            hasPermission(RoomPermission::TransferControl), snapshotOnly, nullptr,
+            AppShareX11Util::instance()->sharedWindow() != 0);
         connect(m_shareRegionWidget, &ShareRegionWidget::stopShare, this, &QClientRoom::toggleShare);
         connect(m_shareRegionWidget, &ShareRegionWidget::pauseShare, this, &QClientRoom::onPauseShare);
         connect(m_shareRegionWidget, &ShareRegionWidget::restartShare, this, &QClientRoom::onRestartShare);
@@ -350,6 +350,7 @@ void QClientRoom::onRestartShare()
 
 void QClientRoom::endShareSession()
 {
+    endControlWithShare();
     m_sharing = false;
     m_sharePaused = false;
     m_shareFramePending = false;

@@ -2116,4 +2116,8 @@ public slots:
 
 private:
     void buildNotesView();
+
+    // ---- Handing the shared desktop over: the room window's Press hook (qClientRoomControl.cpp) ----
+protected:
+    bool pressModeRunning() const override { return pressTimer() != nullptr; }
 };

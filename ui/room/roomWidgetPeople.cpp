@@ -190,8 +190,8 @@ void RoomWidget::createPeopleMenuActions()
     });
     moderation(m_makePresenterAct, [this](const PeopleTarget& t) { changeRoleOf(t, true); });
     moderation(m_makeParticipantAct, [this](const PeopleTarget& t) { changeRoleOf(t, false); });
-    moderation(m_requestRemoteControlAct, [this](const PeopleTarget& t) { sendRequestRemoteControl(t.userId); });
-    moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { sendRequestShareScreen(t.userId); });
+    moderation(m_requestRemoteControlAct, [this](const PeopleTarget& t) { requestRemoteControlOf(t.userId); });
+    moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { requestShareScreenOf(t.userId); });
     moderation(m_systemInfoAct, [this](const PeopleTarget& t) { onGetSystemInfo(t.userId); });
     for (const PermissionOverride& o : permissionOverrides()) {
         const RoomPermission permission = o.permission;
@@ -860,6 +860,7 @@ void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t user
     if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == SessionKindPrivateCall)
         applyPermissions();
     m_initialPeopleListDone = true;
+    resumeRemoteControl();
 
     if (settingsReceived() && entered) {
         if (host())

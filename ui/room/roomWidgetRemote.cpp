@@ -159,8 +159,10 @@ void RoomWidget::onGetRemoteClipboard(uint64_t requesterId)
 
 void RoomWidget::onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text)
 {
-    // Only text this window asked that user for may replace what the user copied.
-    if (requesterId != localUserId() || !takeClipboardRequest(senderId)) {
+    // Only text this window asked that user for, or that the remote-control partner pushed, may replace
+    // what the user copied.
+    const bool asked = requesterId == localUserId() && takeClipboardRequest(senderId);
+    if (requesterId != localUserId() || (!asked && !inRemoteControlWith(senderId))) {
         VLOG << QStringLiteral("clipboard text from user %1 ignored: not asked for").arg(senderId);
         return;
     }

@@ -53,6 +53,8 @@ void RoomWidget::onPauseVideo(uint16_t streamId, uint64_t ownerId)
     if (auto* tile = dynamic_cast<MediaWidget*>(findStream(ownerId, streamId, 0))) {
         tile->setPaused(true);
         tile->update();
+        if (tile->streamType() == StreamDesktop)
+            onPartnerSharePaused(ownerId);
     }
 }
 

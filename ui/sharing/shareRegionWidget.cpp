@@ -8,6 +8,7 @@
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 #include "ui/sharing/appShareX11Util.h"
+#include "ui/sharing/giveCtrlDlg.h"
 #include "ui/sharing/regionCapture.h"
 #include "ui/sharing/shareHost.h"
 #include "ui/sharing/shareToolBar.h"
@@ -179,6 +180,7 @@ ShareRegionWidget::ShareRegionWidget(ShareHost* host, const QString& title, bool
 
 ShareRegionWidget::~ShareRegionWidget()
 {
+    delete m_giveControlDialog;
     if (m_toolBar)
         m_toolBar->hide();
     delete m_toolBar;
@@ -419,9 +421,26 @@ void ShareRegionWidget::requestSnapshot()
 
 void ShareRegionWidget::onTransferControl()
 {
-    // Handing keyboard and mouse over comes with remote control; until then only taking it back works.
-    if (m_host && m_host->userInControl() != 0)
-        m_host->endRemoteControl();
+    if (!m_host)
+        return;
+    // A second press ends what the first started: the control held, else the offer still open.
+    if (m_host->userInControl() != 0) {
+        m_host->takeBackControl();
+        return;
+    }
+    if (m_host->controlOfferedTo() != 0) {
+        m_host->cancelGiveControl();
+        return;
+    }
+    if (!m_giveControlDialog)
+        // A window of its own: the desktop frame takes no input, and a child would share that.
+        m_giveControlDialog = new GiveCtrlDlg(m_host);
+    m_giveControlDialog->fillUsers();
+    if (!m_giveControlDialog->isMaximized() && m_toolBar)
+        m_giveControlDialog->move(m_toolBar->geometry().topLeft() + QPoint(-100, 100));
+    m_giveControlDialog->show();
+    m_giveControlDialog->raise();
+    m_giveControlDialog->activateWindow();
 }
 
 void ShareRegionWidget::setSystemAudio(bool on)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class GiveCtrlDlg;
 class QTimer;
 class QToolButton;
 class ShareHost;
@@ -82,6 +83,8 @@ public:
     bool isSnapshotRegionMode() const { return m_snapshotRegionMode; }
     bool isSnapAllowed() const { return m_snapAllowed; }
     bool isTransferAllowed() const { return m_transferAllowed; }
+    // Made on the first Transfer control that opens it; null before.
+    GiveCtrlDlg* giveControlDialog() const { return m_giveControlDialog; }
     int zone() const { return m_zone; }
     // The part of the frame that is neither drawn nor clickable (frame coordinates).
     QRect innerRect() const;
@@ -140,4 +143,5 @@ private:
     QString m_title;
     bool m_applicationWindowMode;
     bool m_pressed = false;
+    GiveCtrlDlg* m_giveControlDialog = nullptr;
 };

@@ -22,6 +22,7 @@
 namespace {
 
 const char kTransferIcon[] = ":sharedWidgets/transferControlSmall.png";
+const char kTakeBackIcon[] = ":sharedWidgets/stopTransferControlSmall.png";
 
 int px(double n)
 {
@@ -198,7 +199,6 @@ void ShareToolBar::layoutSharing()
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(20);
     const bool snap = m_frame && m_frame->isSnapAllowed();
-    // Handing control over comes with remote control; until then the button stays hidden.
     const bool transfer = m_frame && m_frame->isTransferAllowed();
     if (snap)
         bottom->addWidget(m_snap);
@@ -215,7 +215,8 @@ void ShareToolBar::layoutSharing()
     m_stop->show();
     m_start->hide();
     m_transfer->clearFocus();
-    setScaledButtonIcon(m_transfer, QString::fromLatin1(kTransferIcon), uiScaleFactor(screen()));
+    setScaledButtonIcon(
+        m_transfer, QString::fromLatin1(m_takeBack ? kTakeBackIcon : kTransferIcon), uiScaleFactor(screen()));
     setTabOrder(m_snap, m_transfer);
     setTabOrder(m_transfer, m_pause);
     setTabOrder(m_pause, m_stop);
@@ -224,6 +225,22 @@ void ShareToolBar::layoutSharing()
     m_sharingLayout = true;
     adjustSize();
     update();
+}
+
+void ShareToolBar::showTakeBackControl()
+{
+    m_takeBack = true;
+    m_transfer->setAccessibleName(tr("Take back control"));
+    m_transfer->setToolTip(tr("Take back control"));
+    setScaledButtonIcon(m_transfer, QString::fromLatin1(kTakeBackIcon), uiScaleFactor(screen()));
+}
+
+void ShareToolBar::showTransferControl(const QString& accessibleName)
+{
+    m_takeBack = false;
+    m_transfer->setAccessibleName(accessibleName);
+    m_transfer->setToolTip(tr("Transfer control to..."));
+    setScaledButtonIcon(m_transfer, QString::fromLatin1(kTransferIcon), uiScaleFactor(screen()));
 }
 
 void ShareToolBar::onMinimized()

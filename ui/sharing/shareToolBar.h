@@ -34,6 +34,11 @@ public:
     QPushButton* minimizeButton() const { return m_minimize; }
     QPushButton* closeButton() const { return m_close; }
     QCheckBox* computerAudioBox() const { return m_computerAudio; }
+    // Transfer control reads "Take back control" while an offer or a controller holds the desktop, and
+    // offers the transfer again once nobody does (the room bridge picks the accessible name).
+    void showTakeBackControl();
+    void showTransferControl(const QString& accessibleName);
+    bool showsTakeBackControl() const { return m_takeBack; }
 
 public slots:
     void onMinimized();
@@ -69,5 +74,6 @@ private:
     bool m_dragging = false;
     bool m_sharingLayout = false;
     bool m_closing = false;
+    bool m_takeBack = false;
     ShareRegionWidget* m_frame = nullptr;
 };

@@ -1,7 +1,8 @@
 // A window for the window-sharing tests to find, measure and capture: one colour, a title, a 16 x 16 icon.
 // Usage: palvek_x11_probe <title> <rrggbb> <x> <y> <width> <height> [override]
 // "override" places the window exactly, past the window manager. Prints "window <id>" once it is mapped,
-// then lives until its window is destroyed or it is killed.
+// then "button <n> <x> <y>" for each button press (window coordinates) and "key <keysym name>" for each key
+// press, and lives until its window is destroyed or it is killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
     XSetWindowAttributes a {};
     a.background_pixel = colour; // a 24-bit true-colour screen: the pixel is 0xRRGGBB
     a.override_redirect = override ? True : False;
-    a.event_mask = StructureNotifyMask;
+    a.event_mask = StructureNotifyMask | ButtonPressMask | KeyPressMask;
     const Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, width, height, 0, CopyFromParent, InputOutput,
         CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &a);
 
@@ -61,6 +62,14 @@ int main(int argc, char** argv)
         XNextEvent(d, &e);
         if (e.type == MapNotify && e.xmap.window == w) {
             std::printf("window %lu\n", w);
+            std::fflush(stdout);
+        } else if (e.type == ButtonPress && e.xbutton.window == w) {
+            std::printf("button %u %d %d\n", e.xbutton.button, e.xbutton.x, e.xbutton.y);
+            std::fflush(stdout);
+        } else if (e.type == KeyPress && e.xkey.window == w) {
+            const KeySym sym = XLookupKeysym(&e.xkey, 0);
+            const char* name = XKeysymToString(sym);
+            std::printf("key %s\n", name ? name : "?");
             std::fflush(stdout);
         } else if (e.type == DestroyNotify && e.xdestroywindow.window == w) {
             break;

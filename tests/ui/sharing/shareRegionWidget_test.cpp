@@ -2,6 +2,7 @@
 // pace, the mask and zones, and the tool bar's layouts, keys and scaled sizes. Timers are fired here.
 #include "ui/sharing/shareRegionWidget.h"
 
+#include "fakeShareHost.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "ui/sharing/regionCapture.h"
@@ -23,30 +24,6 @@ using testsupport::runOnDesktop;
 using testsupport::runUntil;
 
 const QString kDesktop = QStringLiteral("1280x800");
-
-class FakeHost : public ShareHost {
-public:
-    void requestRegionCapture(int x, int y, int width, int height) override
-    {
-        requests.append(QRect(x, y, width, height));
-    }
-    void snapNextFrame() override { ++snaps; }
-    void setShareComputerAudio(bool) override { }
-    void setShareKeepScreenOn(bool on) override { keepScreenOn = on; }
-    VClientRoom* shareEngineRoom() override { return nullptr; }
-    bool isSnapshotSession() const override { return snapshotSession; }
-    void raiseRoomWindow() override { ++raises; }
-    uint64_t userInControl() const override { return controller; }
-    void endRemoteControl() override { ++controlEnds; }
-
-    QList<QRect> requests;
-    int snaps = 0;
-    int raises = 0;
-    int controlEnds = 0;
-    bool keepScreenOn = false;
-    bool snapshotSession = false;
-    uint64_t controller = 0;
-};
 
 struct ScreensReset {
     ~ScreensReset() { RegionCapture::setScreenGeometriesForTest({}); }

@@ -140,6 +140,14 @@ public:
         m_process.waitForFinished();
     }
     Window window() const { return m_window; }
+    // The lines the probe printed since the last call ("button ...", "key ...").
+    QStringList newLines()
+    {
+        QStringList lines;
+        while (m_process.canReadLine())
+            lines << QString::fromLatin1(m_process.readLine().trimmed());
+        return lines;
+    }
 
 private:
     QProcess m_process;
