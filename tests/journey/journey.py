@@ -422,6 +422,47 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.step("Cara makes a survey from the content menu and starts it; Dev votes; Cara shares the results, "
+                  "which both views show")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("s")
+        cara.fill(cara.wait_shown("text", "Survey name"), "Lunch")
+        cara.fill(cara.wait_shown("text", "Question"), "Soup or salad?")
+        cara.fill(cara.wait_shown("text", "Answer 1"), "Soup")
+        cara.fill(cara.wait_shown("text", "Answer 2"), "Salad")
+        cara.press("OK")
+        lunch = cara.wait_for("the survey's row", lambda nodes: self.content_row(cara, nodes, "Lunch"))
+        dev.wait_for("the survey's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, "Lunch"))
+        cara.click(lunch)
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Lunch"))
+
+        def survey_button(person, nodes, words):
+            return [n for n in self.in_room(person, nodes)
+                    if n.role in ("push button", "toggle button") and n.box[2] > 0 and n.says(words)]
+
+        cara.click(cara.wait_for("the survey's start button", lambda nodes: survey_button(cara, nodes, "Start survey"))[0])
+        # Started, the survey reaches Dev's stage with its answers to press.
+        salad = dev.wait_for("the survey's answers on Dev's stage", lambda nodes: [
+            n for n in survey_button(dev, nodes, "Salad") if n.name == "Salad" and n.enabled])
+        self.check(not [n for n in self.in_room(dev, dev.nodes()) if n.role == "label" and n.says("100%")],
+                   "Dev sees results before anybody voted or shared them")
+        dev.click(salad[0])
+
+        def shows_result(person, nodes):
+            return [n for n in self.in_room(person, nodes) if n.role == "label" and n.name == "100%"]
+
+        cara.wait_for("Dev's vote in Cara's results", lambda nodes: shows_result(cara, nodes))
+        cara.click(survey_button(cara, cara.nodes(), "Share survey results with participants")[0])
+        dev.wait_for("the shared results on Dev's stage", lambda nodes: shows_result(dev, nodes))
+        self.check([n for n in self.in_room(dev, dev.nodes()) if n.role == "label" and n.says("Participation")],
+                   "Dev's shared results show no participation")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
