@@ -826,6 +826,31 @@ std::vector<Picture> pictures()
     icon(sw + "send_white.png", 24, 24, kSend, kWhite);
     icon(sw + "leftArrowWhite.png", 24, 24, kChevronLeft, kWhite, 2.5);
     icon(sw + "rightArrowWhite.png", 24, 24, kChevronRight, kWhite, 2.5);
+    // The content tree's history and bookmark entries, and the survey view's tool bar.
+    icon(sw + "arrow_back.png", 16, 16, QStringLiteral("<path d=\"M20 12 H5 M11 6 L5 12 L11 18\"/>"), kGray);
+    icon(sw + "arrow_forward.png", 16, 16, QStringLiteral("<path d=\"M4 12 H19 M13 6 L19 12 L13 18\"/>"), kGray);
+    raw(sw + "bookmark.png", 16, 16, 24, 24, "<path d=\"M6 3 H18 V21 L12 16 L6 21 Z\" fill=\"#D0312D\"/>");
+    icon(sw + "filesave.png", 24, 24, kSave, kWhite);
+    icon(sw + "surveyShareOff.png", 24, 24, kShare, kWhite);
+    icon(sw + "surveyShare.png", 24, 24, kShare, "#4CC35A");
+    // The contacts tab's tool pane (white on its dark strip) and the contact requests' add button.
+    icon(sw + "contact_delete.png", 24, 24,
+        QStringLiteral("<circle cx=\"9\" cy=\"8\" r=\"4\"/><path d=\"M2 21 C2 16.5 5 14 9 14 C13 14 16 16.5 16 21 "
+                       "M16 9 H22\"/>"),
+        kWhite);
+    icon(sw + "chat_5.png", 24, 24, kChat, kWhite);
+    icon(sw + "noProfile.png", 24, 24, kPerson, kWhite);
+    icon(sw + "contact_add.png", 16, 16, kAddContact, kGray);
+    // The text annotation's colour button: a palette with three dabs.
+    raw(sw + "color.png", 16, 16, 24, 24,
+        "<path d=\"M12 3 C6.5 3 3 7 3 11.5 C3 16 6.5 21 11 21 C13 21 13 19.5 12.5 18.5 C12 17 13 16 14.5 16 H17 "
+        "C19.5 16 21 14 21 11.5 C21 7 17 3 12 3 Z\" fill=\"none\" stroke=\"#545454\" stroke-width=\"1.6\"/>"
+        "<circle cx=\"8\" cy=\"10\" r=\"1.8\" fill=\"#D0312D\"/><circle cx=\"12\" cy=\"7\" r=\"1.8\" "
+        "fill=\"#4CC35A\"/><circle cx=\"16\" cy=\"10\" r=\"1.8\" fill=\"#2B579A\"/>");
+    // A camera tile's picture until the first frame: the person's outline on gray.
+    raw(sw + "userGray.png", 160, 120, 32, 24,
+        "<rect width=\"32\" height=\"24\" fill=\"#D6D6D6\"/><circle cx=\"16\" cy=\"9\" r=\"4.5\" "
+        "fill=\"#8C8C8C\"/><path d=\"M7 24 C7 17.5 11 15 16 15 C21 15 25 17.5 25 24 Z\" fill=\"#8C8C8C\"/>");
 
     // File kinds.
     const QString play = QStringLiteral("<polygon points=\"10,16 10,23 16,19.5\" fill=\"#FFFFFF\"/>");

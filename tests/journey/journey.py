@@ -523,6 +523,80 @@ class Journey:
         self.done()
         for p in (cara, dev):
             self.open_menu(p, "View", "People")
+        self.step("Cara makes a survey from the content menu and starts it; Dev votes; Cara shares the results, "
+                  "which both views show")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("s")
+        cara.fill(cara.wait_shown("text", "Survey name"), "Lunch")
+        cara.fill(cara.wait_shown("text", "Question"), "Soup or salad?")
+        cara.fill(cara.wait_shown("text", "Answer 1"), "Soup")
+        cara.fill(cara.wait_shown("text", "Answer 2"), "Salad")
+        cara.press("OK")
+        lunch = cara.wait_for("the survey's row", lambda nodes: self.content_row(cara, nodes, "Lunch"))
+        dev.wait_for("the survey's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, "Lunch"))
+        cara.click(lunch)
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Lunch"))
+
+        def survey_button(person, nodes, words):
+            return [n for n in self.in_room(person, nodes)
+                    if n.role in ("push button", "toggle button") and n.box[2] > 0 and n.says(words)]
+
+        cara.click(cara.wait_for("the survey's start button", lambda nodes: survey_button(cara, nodes, "Start survey"))[0])
+        # Started, the survey reaches Dev's stage with its answers to press.
+        salad = dev.wait_for("the survey's answers on Dev's stage", lambda nodes: [
+            n for n in survey_button(dev, nodes, "Salad") if n.name == "Salad" and n.enabled])
+        self.check(not [n for n in self.in_room(dev, dev.nodes()) if n.role == "label" and n.says("100%")],
+                   "Dev sees results before anybody voted or shared them")
+        dev.click(salad[0])
+
+        def shows_result(person, nodes):
+            return [n for n in self.in_room(person, nodes) if n.role == "label" and n.name == "100%"]
+
+        cara.wait_for("Dev's vote in Cara's results", lambda nodes: shows_result(cara, nodes))
+        cara.click(survey_button(cara, cara.nodes(), "Share survey results with participants")[0])
+        dev.wait_for("the shared results on Dev's stage", lambda nodes: shows_result(dev, nodes))
+        self.check([n for n in self.in_room(dev, dev.nodes()) if n.role == "label" and n.says("Participation")],
+                   "Dev's shared results show no participation")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
+        self.step("Cara schedules an event on the room from her rooms tab: the list shows it with its keys; she "
+                  "deletes it and the list is empty again")
+        event = "Planning"
+        # Dev's demo account does not list the room in his rooms tab, so only Cara sees its events.
+        self.popup(cara, cara.wait_shown("table cell", ROOM).centre, "v")
+        events = cara.wait_shown("push button", "Copy URL").window
+
+        def in_events(nodes):
+            return [n for n in nodes if n.window is not None and n.window.box == events.box]
+
+        def event_row(nodes):
+            return [n for n in in_events(nodes) if n.role == "table cell" and n.name == event]
+
+        cara.press("Create event", window=events.name)
+        cara.fill(cara.wait_shown("text", "Event name"), event)
+        cara.press("Save")
+        cara.wait_for("the new event in Cara's list", event_row)
+        # The server's answer gives the event its presenter and participant keys.
+        cells = [n.name for n in in_events(cara.nodes()) if n.role == "table cell"]
+        self.check(any(c.upper().startswith("MEH") for c in cells) and any(c.upper().startswith("MEP") for c in cells),
+                   f"the new event's row shows no presenter and participant keys: {cells}")
+        cara.click(event_row(cara.nodes())[0])
+        cara.press("Delete", window=events.name)
+        # The question opens over the events dialog, which is itself a dialog: it is answered directly.
+        question = cara.wait_shown("label", says="Delete event?").window
+        cara.click([n for n in cara.nodes() if n.window is not None and n.window.box == question.box
+                    and n.role == "push button" and n.name == "Yes"][0])
+        cara.wait_for("the event gone from Cara's list", lambda nodes: not event_row(nodes))
+        cara.click([n for n in in_events(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone("push button", "Copy URL")
+        # Back to the meeting: the room window comes up over the pane again.
+        cara.bring_to_front(self.room(cara.nodes())[0])
+        self.done()
 
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
         for p in (cara, dev):

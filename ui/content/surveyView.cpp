@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,25 +47,9 @@ const QColor kBarColours[SurveyView::kAnswers]
     = { { 120, 183, 109 }, { 112, 45, 41 }, { 61, 106, 133 }, { 176, 140, 66 }, { 102, 102, 153 }, { 187, 105, 105 },
           { 91, 132, 89 }, { 68, 131, 164 }, { 223, 185, 33 }, { 148, 82, 136 } };
 
-// Pictures the bundle lacks are stood in for by a near one, or drawn.
-QString existingIcon(const QString& file)
-{
-    if (QFile::exists(file))
-        return file;
-    if (file == QLatin1String(kShareIcon))
-        return QStringLiteral(":sharedWidgets/images/room/shareOn.png");
-    if (file == QLatin1String(kShareOffIcon))
-        return QStringLiteral(":sharedWidgets/images/room/share_v2.png");
-    if (file == QLatin1String(kSaveIcon))
-        return QStringLiteral(":sharedWidgets/save.png");
-    return file;
-}
-
+// The vote marks are drawn here rather than kept as pictures: the number is set in the view's own font.
 QPixmap numberedCheck(int number, int side)
 {
-    const QString file = QStringLiteral(":sharedWidgets/check%1.png").arg(number);
-    if (QFile::exists(file))
-        return QPixmap(file).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPixmap picture(side, side);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -92,7 +75,7 @@ int scaled(int size, double factor)
 QToolButton* toolButton(QWidget* parent, const char* icon, const QString& tip)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(QIcon(existingIcon(QString::fromLatin1(icon))));
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setStyleSheet(g_toolButtonStyle + g_toolTipStyle);
@@ -166,7 +149,7 @@ SurveyButton::SurveyButton(SurveyView* view, int index, QWidget* parent)
 
 void SurveyButton::refreshIcon()
 {
-    setIcon(m_selected ? m_selectedIcon : QIcon(existingIcon(QString::fromLatin1(kUnselectedIcon))));
+    setIcon(m_selected ? m_selectedIcon : QIcon(QString::fromLatin1(kUnselectedIcon)));
 }
 
 void SurveyButton::setSelected(bool on)
@@ -342,7 +325,7 @@ SurveyView::SurveyView(RoomApi* room, QWidget* parent, bool leftPane)
     column->addWidget(m_scrollArea, 1);
     setMinimumHeight(kMinimumHeight);
 
-    m_unselectedIcon = QIcon(existingIcon(QString::fromLatin1(kUnselectedIcon)));
+    m_unselectedIcon = QIcon(QString::fromLatin1(kUnselectedIcon));
     for (SurveyButton* button : m_buttons)
         button->setSelected(false);
     setControlsVisible(may(int(RoomPermission::Surveys)), may(int(RoomPermission::NavigateContent)));
@@ -653,17 +636,17 @@ void SurveyView::applyScaleFactor(double factor)
     m_startStopButton->setFixedHeight(scaled(kButtonSide, factor));
     const QSize button(kButtonSide, kButtonSide);
     const QSize iconSize(kIconSide, kIconSide);
-    setScaledIconAndSize(m_shareButton, button, iconSize,
-        existingIcon(QString::fromLatin1(m_resultsShared ? kShareIcon : kShareOffIcon)), factor);
-    setScaledIconAndSize(m_clearButton, button, iconSize, existingIcon(QString::fromLatin1(kClearIcon)), factor);
-    setScaledIconAndSize(m_saveButton, button, iconSize, existingIcon(QString::fromLatin1(kSaveIcon)), factor);
+    setScaledIconAndSize(
+        m_shareButton, button, iconSize, QString::fromLatin1(m_resultsShared ? kShareIcon : kShareOffIcon), factor);
+    setScaledIconAndSize(m_clearButton, button, iconSize, QString::fromLatin1(kClearIcon), factor);
+    setScaledIconAndSize(m_saveButton, button, iconSize, QString::fromLatin1(kSaveIcon), factor);
     if (!m_left) {
         setScaledIconAndSize(m_previousButton, button, iconSize, QString::fromLatin1(kPreviousIcon), factor);
         setScaledIconAndSize(m_nextButton, button, iconSize, QString::fromLatin1(kNextIcon), factor);
     }
     setScaledIconAndSize(m_closeButton, button, iconSize, QString::fromLatin1(kCloseIcon), factor);
     const int vote = scaled(kVoteSide, factor);
-    m_unselectedIcon = QIcon(QPixmap(existingIcon(QString::fromLatin1(kUnselectedIcon)))
+    m_unselectedIcon = QIcon(QPixmap(QString::fromLatin1(kUnselectedIcon))
                                  .scaled(vote, vote, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_grid->setHorizontalSpacing(scaled(2, factor));
     for (int i = 0; i < kAnswers; ++i) {

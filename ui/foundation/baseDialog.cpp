@@ -81,6 +81,8 @@ void BaseDialog::buildFrame()
 
     m_closeButton = new QPushButton(m_titleBar);
     m_closeButton->setObjectName(QStringLiteral("pushButton_close"));
+    // It shows only a picture: the name is what a screen reader says.
+    m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_closeButton->setFocusPolicy(Qt::ClickFocus);
     m_closeButton->setAutoDefault(false);

@@ -67,6 +67,10 @@ QrCodeDialog::QrCodeDialog(const QString& caption, const QString& text, QWidget*
     mainLayout->setSpacing(14);
     mainLayout->addWidget(m_container);
     mainLayout->addWidget(printButton, 0, Qt::AlignHCenter);
+    // The frame's own minimum is smaller than the code, and a first size is held to part of a small screen:
+    // below its content the layout squeezes the code's label, which cuts off the bottom rows, on screen
+    // and on paper, and the code no longer scans.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     adjustSize();
 }
 

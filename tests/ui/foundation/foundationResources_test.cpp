@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -166,6 +168,34 @@ TEST_F(Bundles, EveryNumberedImageExistsExceptTheHandUp)
     }
     EXPECT_GT(named, 40);
     EXPECT_FALSE(QFile::exists(QStringLiteral(":/sharedWidgets/handup.png")));
+}
+
+// Every picture the client's code names by a literal path is in the bundle: a missing one is a blank
+// button or tile. The hand-up picture's absence is the theme's own (above).
+TEST_F(Bundles, EveryPictureTheCodeNamesExists)
+{
+    const QRegularExpression literal(
+        QStringLiteral("\":/?((?:sharedWidgets|coreUi)/[A-Za-z0-9_./-]+\\.(?:png|jpg|gif))\""));
+    QStringList missing;
+    int named = 0;
+    for (const char* folder : { "/ui", "/app" }) {
+        QDirIterator files(QStringLiteral(PALVEK_SOURCE_DIR) + QLatin1String(folder),
+            { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            auto it = literal.globalMatch(QString::fromUtf8(file.readAll()));
+            while (it.hasNext()) {
+                const QString path = QStringLiteral(":") + it.next().captured(1);
+                ++named;
+                if (path != QLatin1String(":sharedWidgets/handup.png") && QImage(path).isNull())
+                    missing << path + QStringLiteral(" (") + file.fileName().section(QLatin1Char('/'), -2) + ')';
+            }
+        }
+    }
+    EXPECT_GT(named, 200); // the scan did read the sources
+    missing.removeDuplicates();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(Bundles, ThemeBackgroundsExist)

@@ -1,6 +1,9 @@
 #include "ui/foundation/qrCodeDialog.h"
 
 #include "support/modalAnswerer.h"
+#include "support/printedPages.h"
+#include "support/qtPrinters.h"
+#include "support/requiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -142,23 +145,37 @@ TEST(QrCodeDialog, CancelledPrintDialogPrintsNothingAndKeepsTheDialog)
     delete answerer;
 }
 
-TEST(QrCodeDialog, AcceptedPrintDialogPrintsToPdf)
+TEST(QrCodeDialog, APrintedCodeScansBackToItsText)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("printed.pdf");
-    QrCodeDialog dialog("My item", "https://x.io/a");
-    dialog.show();
-    auto* answerer = answerNextModal<QPrintDialog>([&](QPrintDialog* d) {
-        d->printer()->setOutputFormat(QPrinter::PdfFormat);
-        d->printer()->setOutputFileName(pdf);
-        d->done(QDialog::Accepted);
-    });
-    dialog.onPrint();
-    EXPECT_TRUE(answerer->answered());
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5) == "%PDF-");
-    delete answerer;
+    if (!testsupport::havePrintCheckTools())
+        SKIP_OR_FAIL_WITHOUT_TOOL() << "no pdftoppm or zbarimg";
+    // The test screen is 800 x 600: a first size held to part of it once squeezed the code's label and cut
+    // off its bottom rows.
+    const QString texts[]
+        = { QStringLiteral("https://x.io/a"), QStringLiteral("{3f2504e0-4f89-11d3-9a0c-0305e82c3301}"),
+              QStringLiteral("https://meet.example.org/r/") + QString(160, QChar('q')) };
+    for (const QString& text : texts) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("printed.pdf");
+        QrCodeDialog dialog("My item", text);
+        dialog.show();
+        const QPixmap code = dialog.codeLabel()->pixmap(Qt::ReturnByValue);
+        EXPECT_GE(dialog.codeLabel()->height(), code.height()) << text.toStdString();
+        EXPECT_GE(dialog.codeLabel()->width(), code.width()) << text.toStdString();
+        auto* answerer = answerNextModal<QPrintDialog>([&](QPrintDialog* d) {
+            d->printer()->setOutputFormat(QPrinter::PdfFormat);
+            d->printer()->setOutputFileName(pdf);
+            d->done(QDialog::Accepted);
+        });
+        dialog.onPrint();
+        EXPECT_TRUE(answerer->answered()) << text.toStdString();
+        delete answerer;
+        // One page, and a reader finds on it exactly the text the dialog was made for.
+        EXPECT_EQ(testsupport::pdfPageCount(pdf), 1) << text.toStdString();
+        const QImage page = testsupport::renderedPdfPage(pdf, 1, 150);
+        ASSERT_FALSE(page.isNull()) << text.toStdString();
+        EXPECT_EQ(testsupport::decodedCodes(page).join('|'), text);
+    }
 }
 
 } // namespace

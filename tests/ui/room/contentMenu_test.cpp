@@ -1,6 +1,7 @@
 // The content tree's context menu off the network: what it offers by row type and permission, the
 // commands it runs and their refusals, the delete and rename dialogs, the copy to the clipboard and the
 // QR code. The room's answers are fed in as the room server sends them.
+#include "base/userPrefs.h"
 #include "contentTreeSupport.h"
 #include "store/cache.h"
 #include "store/tableRecord.h"
@@ -585,6 +586,52 @@ TEST_F(ContentMenuTest, TheQrCodeEncodesTheItemIdText)
     }
     EXPECT_EQ(captions, (QStringList { "Photo", "Photo" }));
     EXPECT_NE(shown.at(0), shown.at(1));
+}
+
+TEST_F(ContentMenuTest, ConvertAsksTheServerOnceForAPdfWithTheKeepChoice)
+{
+    UserPrefs prefs;
+    prefs.load();
+    const UserPrefs saved = prefs;
+    struct Case {
+        const char* name;
+        int row;
+        bool keepOriginal;
+        bool loseModifyBeforeTheChoice;
+        int expectedFlag; // -1: nothing sent
+    };
+    const Case cases[] = {
+        { "Report.PDF, original dropped", kReport, false, false, 0 },
+        { "Report.PDF, original kept", kReport, true, false, 1 },
+        { "a PDF in a folder", kMinutes, false, false, 0 },
+        { "a name that is only the ending", kDotPdf, true, false, 1 },
+        { "permission gone while the menu was open", kReport, false, true, -1 },
+    };
+    for (const Case& c : cases) {
+        grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent });
+        prefs.uploadOriginalContent = c.keepOriginal;
+        prefs.save();
+        room->sent.clear();
+        tree->buildContextMenu(row(c.row));
+        ASSERT_TRUE(tree->commandAction(ContentTree::Command::Convert)->isVisible()) << c.name;
+        if (c.loseModifyBeforeTheChoice)
+            grant({ RoomPermission::ContentPanel });
+        const QModelIndex at = row(c.row);
+        tree->runChosen(
+            tree->commandAction(ContentTree::Command::Convert), at, room->contentModel()->rowCount(at.parent()));
+        const QList<ContentSent> sent = contentSent(98);
+        if (c.expectedFlag < 0) {
+            EXPECT_TRUE(sent.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1) << c.name;
+        // The code, the item's id and one byte saying whether the uploaded file stays beside the pages.
+        ASSERT_EQ(sent[0].payload.size(), 2 + 16 + 1) << c.name;
+        EXPECT_EQ(sent[0].id(), itemIdOf(c.row)) << c.name;
+        EXPECT_EQ(int(quint8(sent[0].payload.at(18))), c.expectedFlag) << c.name;
+        EXPECT_EQ(room->sent.size(), 1) << c.name;
+    }
+    saved.save();
 }
 
 TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
