@@ -391,3 +391,44 @@ TEST_F(StageCommandTest, TheStageStartsWithItsToolsHidden)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StageSnapLook, TheWaylandNoticeAndTheSnapMenuAtBothScales)
+{
+    testsupport::runAtBothScales([] {
+        gProductName = QStringLiteral("Palvek");
+        RoomTestModel model;
+        RecordingRoomHost host;
+        auto room = std::make_unique<ContentRoom>(&host, &model);
+        room->grant({ RoomPermission::Snapshots });
+        room->resize(1100, 700);
+        room->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+        RoomWidgetTestAccess access(room.get());
+        access.snapButton()->show();
+        QApplication::processEvents();
+        qputenv("XDG_SESSION_TYPE", "x11");
+        QTest::mouseClick(access.snapButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return room->snapMenu()->isVisible(); }, 5000));
+        const QImage menu = testsupport::savedPicture(room->snapMenu(), QStringLiteral("stageSnap.menu"));
+        ASSERT_FALSE(menu.isNull());
+        EXPECT_GT(
+            testsupport::pixelsStandingOut(menu, menu.rect(), testsupport::commonest(menu, menu.rect()), 3.0), 50);
+        room->snapMenu()->close();
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        QTest::mouseClick(access.snapButton(), Qt::LeftButton);
+        ASSERT_TRUE(room->waylandNotice());
+        QApplication::processEvents();
+        const QImage notice
+            = testsupport::savedPicture(room->waylandNotice(), QStringLiteral("stageSnap.waylandNotice"));
+        ASSERT_FALSE(notice.isNull());
+        testsupport::expectTextsShown(room->waylandNotice(), notice);
+        qunsetenv("XDG_SESSION_TYPE");
+        room->waylandNotice()->close();
+        room.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+}
+
+} // namespace
