@@ -8,6 +8,7 @@
 #include "roomWidgetFixture.h"
 #include "support/fakeCameraBackend.h"
 #include "support/lookChecks.h"
+#include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/centerStageToolBar.h"
@@ -15,7 +16,9 @@
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/mediaSurface.h"
 #include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/whiteBoard.h"
 
+#include <QColorDialog>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -220,6 +223,48 @@ TEST(StageToolsLoopbackTest, APointerOverOnesOwnPreviewShowsOnTheOthersTileAndGo
     b->onLaserInput(uint16_t(stream + 40), kTwoClientFirstUser, kTwoClientSecondUser, 100, 100, 2);
     for (MediaWidget* t : b->mediaTiles())
         EXPECT_FALSE(pointerOn(t, kTwoClientSecondUser).shown);
+
+    // Each tool of A's bar gives its annotation kind to A's whiteboard and to every tile of A's.
+    const struct {
+        void (CenterStageToolBar::*slot)();
+        int kind;
+    } tools[] = { { &CenterStageToolBar::onText, 6 }, { &CenterStageToolBar::onPencil, 1 },
+        { &CenterStageToolBar::onCalligraphy, 10 }, { &CenterStageToolBar::onHiLiter, 2 },
+        { &CenterStageToolBar::onOval, 4 }, { &CenterStageToolBar::onFilledOval, 7 },
+        { &CenterStageToolBar::onSquare, 5 }, { &CenterStageToolBar::onFilledSquare, 8 },
+        { &CenterStageToolBar::onLine, 3 } };
+    WhiteBoard* board = a->whiteBoardView();
+    ASSERT_TRUE(board);
+    for (const auto& t : tools) {
+        (bar->*t.slot)();
+        EXPECT_EQ(board->tool(), t.kind);
+        for (MediaWidget* tile : a->mediaTiles())
+            EXPECT_EQ(tile->drawingTool(), t.kind) << t.kind;
+        (bar->*t.slot)();
+        EXPECT_EQ(board->tool(), 0) << t.kind;
+        for (MediaWidget* tile : a->mediaTiles())
+            EXPECT_EQ(tile->drawingTool(), 0) << t.kind;
+    }
+    // A colour chosen for the pencil reaches the board and the tiles.
+    bar->onPencil();
+    EXPECT_EQ(two.aTileOfB->drawingColour(), bar->penColour());
+    EXPECT_EQ(board->annotationColor(), bar->penColour());
+    bar->onArrow();
+
+    // The tile's colour and erase requests reach the tool bar: the colour dialog, and for A (without the
+    // erase permission) the refusal.
+    ModalAnswerer* colour = answerNextModal<QColorDialog>([](QColorDialog* d) { d->reject(); }, a);
+    emit two.aTileOfB->chooseColor();
+    EXPECT_TRUE(colour->answered());
+    emit two.aTileOfB->eraseAll();
+    bool refused = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible()
+            && d->text() == QLatin1String("Sorry, you do not have permission to do this right now.")) {
+            refused = true;
+            d->close();
+        }
+    EXPECT_TRUE(refused);
     two.fixture.tearDown();
 }
 
