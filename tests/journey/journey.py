@@ -499,6 +499,14 @@ class Journey:
         more = [n for n in self.in_room(cara, cara.nodes()) if n.name == "Show more whiteboard tools"]
         self.check(more, "Cara's stage has no See more button")
         if more:
+            # The camera's bubble covers the stage's tool bar; it closes when the mouse leaves it.
+            bubble = [n for n in cara.nodes() if n.says("Video is ON")]
+            if bubble:
+                bx, by = bubble[0].centre
+                self.desk.xdotool("mousemove", "--sync", str(bx), str(by))
+                # Out to the people pane at the window's left.
+                self.desk.xdotool("mousemove", "--sync", str(more[0].window.box[0] + 60), str(by))
+                cara.wait_gone(says="Video is ON")
             cara.click(more[0])
             pointer = cara.wait_shown(name="Laser Pointer")
             self.popup(cara, pointer, "p")
