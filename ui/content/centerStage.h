@@ -54,8 +54,6 @@ public:
     // The colour the board draws with; invalid when it keeps none.
     virtual QColor annotationColor() const { return QColor(); }
     virtual void eraseAllAnnotations() { }
-    // A participant's pointer at per-mille (x, y); (-1, -1) takes it away.
-    virtual void showUserPointer(uint64_t userId, int x, int y, int type) { }
     virtual void repaintBoard() { }
     // The whole board as one picture, and the size of its drawing area, for printing.
     virtual QPixmap renderToPixmap() { return QPixmap(); }

@@ -1013,8 +1013,9 @@ void CenterStageWidget::setPointerType(int kind)
     m_tools.pointerType = kind;
     m_host->setTilePointerType(kind, kind == 0 && old != 0);
     if (StageBoard* board = this->board()) {
-        // Everybody drops the pointer of the old kind, also when there was none.
-        m_host->sendBoardPointer(-1, -1, old);
+        // On a change everybody drops the pointer of the old kind, also when there was none.
+        if (kind != old)
+            m_host->sendBoardPointer(-1, -1, old);
         board->setPointerType(kind);
         board->repaintBoard();
     }

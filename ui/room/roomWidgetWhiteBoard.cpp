@@ -100,10 +100,6 @@ public:
     void setSelectTool() override { m_board->setSelectTool(); }
     QColor annotationColor() const override { return m_board->annotationColor(); }
     void eraseAllAnnotations() override { m_board->eraseAllAnnotations(); }
-    void showUserPointer(uint64_t userId, int x, int y, int type) override
-    {
-        m_board->showUserPointer(userId, x, y, type);
-    }
     void repaintBoard() override { m_board->viewport()->update(); }
     QPixmap renderToPixmap() override { return m_board->renderToPixmap(); }
     QSize drawingAreaSize() const override { return m_board->viewport()->size(); }

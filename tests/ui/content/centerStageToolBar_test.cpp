@@ -315,6 +315,16 @@ TEST_F(StageToolBarTest, PointerKindsHideTheOldPointerOnTheBoardAndTheOwnOnTheTi
     }
 }
 
+TEST_F(StageToolBarTest, NoPointerWhileThereIsNoneSendsNothing)
+{
+    // As every pass of the permissions does while pointers are not allowed.
+    for (int i = 0; i < 2; ++i) {
+        host.take();
+        stage->setPointersVisible(false);
+        EXPECT_EQ(host.take(), QStringList({ QStringLiteral("tiles pointer 0") }));
+    }
+}
+
 TEST_F(StageToolBarTest, TheDotPointerChosenTwiceEndsWithNoPointer)
 {
     expand();
