@@ -671,6 +671,44 @@ class Journey:
             self.check(False, "Dev's tile shows a still picture")
         self.done()
 
+        self.step("Cara picks the picture pointer on the stage and points at her camera: Dev's tile shows it")
+        more = [n for n in self.in_room(cara, cara.nodes()) if n.name == "Show more whiteboard tools"]
+        self.check(more, "Cara's stage has no See more button")
+        if more:
+            # The camera's bubble covers the stage's tool bar; it closes when the mouse leaves it.
+            bubble = [n for n in cara.nodes() if n.says("Video is ON")]
+            if bubble:
+                bx, by = bubble[0].centre
+                self.desk.xdotool("mousemove", "--sync", str(bx), str(by))
+                # Out to the people pane at the window's left.
+                self.desk.xdotool("mousemove", "--sync", str(more[0].window.box[0] + 60), str(by))
+                cara.wait_gone(says="Video is ON")
+            cara.click(more[0])
+            pointer = cara.wait_shown(name="Laser Pointer")
+            self.popup(cara, pointer, "p")
+            own = cara.wait_for("Cara's preview tile", lambda nodes: self.tile_picture(cara, nodes))
+            theirs = dev.wait_for("Dev's tile of Cara's camera", lambda nodes: self.tile_picture(dev, nodes))
+            region = theirs.box
+            before = measure.count(self.desk.grab(region), measure.red)
+            x, y, w, h = own.box
+            reds = []
+
+            def pointer_shown():
+                # The mouse moves over the picture's upper left; the tile sends the position itself.
+                for dx in (0, 8):
+                    self.desk.xdotool("mousemove", "--sync", str(x + w // 4 + dx), str(y + h // 4 + dx))
+                reds.append(measure.count(self.desk.grab(region), measure.red))
+                return reds[-1] > before + 150
+
+            try:
+                wait_until("Cara's pointer on Dev's tile", pointer_shown, SHOWN_S, step_s=0.3)
+            except JourneyError:
+                self.check(False, f"Dev's tile shows no pointer (red pixels {before} before, {reds[-1]} after)")
+            self.desk.screenshot(f"{self.step_number:02d}-pointer-on-tile")
+            # No pointer again: its entry in the same menu.
+            self.popup(cara, pointer, "n")
+        self.done()
+
         self.step("a raised hand in both panes; a recording is a WebM with VP8 and Vorbis")
         cara.key("Escape")
         self.open_menu(cara, "Actions", "Raise hand")

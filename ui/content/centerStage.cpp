@@ -1,5 +1,7 @@
 #include "ui/content/centerStage.h"
 
+#include "ui/content/centerStageToolBar.h"
+
 #include "ui/models/roomContent.h"
 
 #include <QResizeEvent>
@@ -19,7 +21,11 @@ CenterStageWidget::CenterStageWidget(StageHost* host, QWidget* parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("centerStage"));
-    m_toolBar = new QWidget(this);
+    setMinimumWidth(200);
+    // Clicking the stage gives it the focus, so the tool bar's shortcuts work without the notes' taking them.
+    setFocusPolicy(Qt::ClickFocus);
+    m_stageToolBar = new CenterStageToolBar(this, host);
+    m_toolBar = m_stageToolBar;
     m_toolBar->setObjectName(QStringLiteral("centerStageToolBar"));
     m_toolBar->hide();
 }
@@ -34,6 +40,7 @@ int CenterStageWidget::toolBarHeight() const
 void CenterStageWidget::applyScaleFactor(double factor)
 {
     m_scale = factor > 0 ? factor : 1.0;
+    m_stageToolBar->applyScaleFactor();
     layoutStage();
 }
 
@@ -143,6 +150,9 @@ void CenterStageWidget::applyToolSettings()
     m_host->applyTileTools(m_tools);
     if (m_host->mediaTileCount() > 0 && !drawable)
         print = exportShown = paging = false;
+    m_stageToolBar->setPrintVisible(print);
+    m_stageToolBar->setExportVisible(exportShown);
+    m_stageToolBar->setPagingVisible(paging);
     if (print != m_printShown || exportShown != m_exportShown || paging != m_pagingShown) {
         m_printShown = print;
         m_exportShown = exportShown;

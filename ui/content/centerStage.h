@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QSize>
 
 // The drawing tools of the stage, in the order a clean-up switches them on again.
 enum class StageTool { Text, Pencil, Calligraphy, HiLiter, Oval, FilledOval, Square, FilledSquare, Line };
@@ -41,6 +42,22 @@ public:
     virtual void setAnnotationColor(const QColor& colour) = 0;
     virtual void setPointerType(int type) = 0;
     virtual void setFitToView(bool fit) = 0;
+
+    // ---- The tool bar's choices ----
+    // One drawing tool on, or off back to selection.
+    virtual void setDrawingTool(StageTool tool, bool on)
+    {
+        if (on)
+            setTool(tool);
+    }
+    virtual void setSelectTool() { }
+    // The colour the board draws with; invalid when it keeps none.
+    virtual QColor annotationColor() const { return QColor(); }
+    virtual void eraseAllAnnotations() { }
+    virtual void repaintBoard() { }
+    // The whole board as one picture, and the size of its drawing area, for printing.
+    virtual QPixmap renderToPixmap() { return QPixmap(); }
+    virtual QSize drawingAreaSize() const { return QSize(); }
 
 protected:
     ~StageBoard() = default;
@@ -79,9 +96,47 @@ public:
     virtual void applyTileTools(const StageToolState& tools) = 0;
     virtual void setTileStretch(bool fit) = 0;
 
+    // ---- The tool bar's needs ----
+    // Every media tile, in the order of the room's media list: a drawing tool on or off, Select, the
+    // colour, erasing its annotations (for everybody).
+    virtual void setTileTool(StageTool tool, bool on) = 0;
+    virtual void setTileSelectTool() = 0;
+    virtual void setTileAnnotationColor(const QColor& colour) = 0;
+    virtual void eraseTileAnnotations() = 0;
+    // Every tile takes the pointer kind; with hideOwn the local user's pointer also leaves each tile, here
+    // and for everybody.
+    virtual void setTilePointerType(int kind, bool hideOwn) = 0;
+    // A pointer message of the local user on the whiteboard's stream, sent and applied here too.
+    virtual void sendBoardPointer(int x, int y, int kind) = 0;
+    virtual int videoStreamCount() const = 0;
+    virtual bool centerStageInUse() const = 0;
+    // The task-list, notes and table views are all hidden.
+    virtual bool centralViewsHidden() const = 0;
+    // The room window's reduced layout, which shows no paging.
+    virtual bool reducedLayout() const = 0;
+    // The window the stage's dialogs belong to.
+    virtual QWidget* dialogParent() = 0;
+    // The room session is open: it was not left, ejected or closed.
+    virtual bool roomOpen() const = 0;
+    virtual void closeRoom() = 0;
+    // The open print dialog or preview, which a closing room waits for; null once it is gone.
+    virtual void setPrintDialog(QWidget* dialog) = 0;
+    virtual void pageLeft() = 0;
+    virtual void pageRight() = 0;
+    // Closes what the stage shows (the whiteboard and its item).
+    virtual void closeStageContent() = 0;
+    // Arms the room window's hidden game and opens it.
+    virtual void openTimeKiller() = 0;
+    // The name of the whiteboard's content item, empty when the item is not found.
+    virtual QString boardItemName() = 0;
+    // Renders the whiteboard's item off screen into the file; false when nothing was written.
+    virtual bool exportBoardImage(const QString& path) = 0;
+
 protected:
     ~StageHost() = default;
 };
+
+class CenterStageToolBar;
 
 class CenterStageWidget : public RoomContentView {
     Q_OBJECT
@@ -140,10 +195,43 @@ public:
     void applyScaleFactor(double factor) override;
     double scaleFactor() const { return m_scale; }
 
+    // ---- The tool bar (centerStageToolBar.cpp) ----
+    CenterStageToolBar* stageToolBar() const { return m_stageToolBar; }
+    StageHost* host() const { return m_host; }
+    // The pointer kind for the tiles and the whiteboard; a change tells everybody the old pointer went.
+    void setPointerType(int kind);
+    void setSelectTool();
+    void setTextTool(bool on);
+    void setPencilTool(bool on);
+    void setCalligraphyTool(bool on);
+    void setHighlighterTool(bool on);
+    void setOvalTool(bool on);
+    void setFilledOvalTool(bool on);
+    void setSquareTool(bool on);
+    void setFilledSquareTool(bool on);
+    void setLineTool(bool on);
+    void setDrawingTool(StageTool tool, bool on);
+    void setAnnotationColor(const QColor& colour);
+    void eraseAllAnnotations();
+    void setPageNumbers(int current, int count);
+    void setPrintVisible(bool visible);
+    void setExportVisible(bool visible);
+    void setPagingVisible(bool visible);
+    // Hiding pointers also selects no pointer; hiding tools also selects no tool.
+    void setPointersVisible(bool visible);
+    void setToolsVisible(bool visible);
+    void showMoreButtons();
+    // Paging by permission 39 while the whiteboard shows; the tool bar while there is a video stream or
+    // a shown whiteboard.
+    void updateToolsVisibility();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    CenterStageToolBar* m_stageToolBar = nullptr;
     StageHost* m_host;
     StageVideoPanel* m_panel = nullptr;
     QPointer<QWidget> m_whiteBoard;

@@ -32,13 +32,14 @@ bool isPending(PendingFeature feature)
 {
     switch (feature) {
     case PendingFeature::ShareHandOvers:
-    case PendingFeature::Snapshots:
+    case PendingFeature::RegionSnapshots:
     case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
+    case PendingFeature::Snapshots:
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:
     case PendingFeature::PhoneBridge:

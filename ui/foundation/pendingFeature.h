@@ -10,6 +10,7 @@ enum class PendingFeature {
     ScreenSharing, // sharing the screen, a window or a region
     ShareHandOvers, // the share-window button that hands a running share over
     Snapshots,
+    RegionSnapshots, // snapshots of a region, framed or drawn over the screen
     Whiteboard,
     ContentDeletion,
     FileTransfer,

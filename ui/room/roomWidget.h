@@ -101,6 +101,9 @@ class RoomItem;
 class RoomPeopleWidget;
 class RoomRecord;
 class RoomStageHost;
+enum class StageTool;
+class CenterStageToolBar;
+class ImageRegionCopyWidget;
 class RoomTab;
 class SipAudioMain1;
 class SipBridgeButton;
@@ -2120,4 +2123,57 @@ private:
     // ---- Handing the shared desktop over: the room window's Press hook (qClientRoomControl.cpp) ----
 protected:
     bool pressModeRunning() const override { return pressTimer() != nullptr; }
+
+    // ---- Centre-stage tools, pointers and snapshots (roomWidgetStageTools.cpp) ----
+public:
+    static constexpr int kSnapDesktopDelayMs = 10;
+    static constexpr int kQuickSnapDelayMs = 500;
+    static constexpr int kSnapMenuOffset = 32;
+    static constexpr int kPointerPictureSide = 64;
+
+    CenterStageToolBar* stageToolBar() const;
+    // A tile's colour and erase requests, and the whiteboard's erase command, go to the tool bar.
+    void onChooseColor();
+    void onEraseAll();
+    void requestEraseAll();
+    // The text tool goes off when it is on.
+    void stopTextTool();
+    void unclearNotify15() override;
+    // A pointer position: stream 7 is the whiteboard's, any other a tile's; also the local user's own.
+    void onLaserInput(
+        uint16_t streamId, uint64_t ownerId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t kind) override;
+    // A tile reported the local pointer over it: sent with the stage's pointer kind and shown here.
+    void onLaserInput(ushort streamId, qulonglong ownerId, int x, int y);
+    void snapDesktopDelay();
+    void shootScreen();
+    void onSnap(const QPixmap& picture);
+    void onVideoSnap(int camera, const QPixmap& picture);
+    void pixmapToContent(const QPixmap& picture) override;
+    // On a Wayland display: the notice (once per window) and true.
+    bool refuseOnWayland();
+    bool waylandNoticeShown() const { return m_waylandNoticeShown; }
+    VDialog* waylandNotice() const { return m_waylandNotice; }
+    QMenu* snapMenu() const { return m_snapMenu; }
+    ImageRegionCopyWidget* snapOverlay() const;
+    bool snapWasMaximized() const { return m_snapWasMaximized; }
+
+private:
+    // The stage's tool bar at start-up, and by the permissions.
+    void hideStageTools();
+    void applyStagePermissions();
+    void connectStageTile(MediaWidget* tile);
+    // What the stage asks of the window through its host.
+    void setTileTool(StageTool tool, bool on);
+    void setTilePointerType(int kind, bool hideOwn);
+    void sendBoardPointer(int x, int y, int kind);
+    bool stageInUse() const;
+    bool centralViewsHidden() const;
+    QString boardItemName();
+    bool exportBoardImage(const QString& path);
+
+    QPointer<ImageRegionCopyWidget> m_snapOverlay;
+    QPixmap m_fullScreenGrab;
+    bool m_snapWasMaximized = false;
+    bool m_waylandNoticeShown = false;
+    QPointer<VDialog> m_waylandNotice;
 };

@@ -567,9 +567,9 @@ void RoomWidget::holdPendingControls()
         { m_shareScreenAct, PendingFeature::ScreenSharing },
         { m_stopSharingAct, PendingFeature::ScreenSharing },
         { m_snapScreenAct, PendingFeature::Snapshots },
-        { m_snapRegionAct, PendingFeature::Snapshots },
+        { m_snapRegionAct, PendingFeature::RegionSnapshots },
         { m_snapDesktopAct, PendingFeature::Snapshots },
-        { m_quickSnapAct, PendingFeature::Snapshots },
+        { m_quickSnapAct, PendingFeature::RegionSnapshots },
         { m_fileTransferAct, PendingFeature::FileTransfer },
         { m_inviteEmailAct, PendingFeature::MailInvitation },
         { m_joinBridgeAct, PendingFeature::PhoneBridge },
@@ -588,11 +588,6 @@ void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
     }
 }
 
-void RoomWidget::snapRegion() { }
-void RoomWidget::snapDesktop() { }
-void RoomWidget::newSnapRegion() { }
-void RoomWidget::onNewSnapFinish(bool) { }
-void RoomWidget::onSnapButton() { }
 void RoomWidget::aboutToShowActionsMenu() { }
 void RoomWidget::onShareWindowButtonClicked() { }
 void RoomWidget::onFileTransferButton() { }

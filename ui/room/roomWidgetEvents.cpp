@@ -5,6 +5,7 @@
 #include "engine/vClientManager.h"
 #include "engine/vEngine.h"
 #include "store/userRecord.h"
+#include "ui/content/centerStageToolBar.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
@@ -308,6 +309,8 @@ void RoomWidget::prepareClose()
     if (m_videoMessageDialog)
         m_videoMessageDialog->close();
     closeOpenDialogs();
+    if (CenterStageToolBar* bar = stageToolBar())
+        bar->closeColorDialog();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
     for (QTimer** timer : { &m_pressTimer, &m_micHelpTimer, &m_themeHelpTimer, &m_applauseTimer }) {

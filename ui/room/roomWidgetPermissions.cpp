@@ -89,6 +89,8 @@ void RoomWidget::permissionHooks(int step)
     case 11: // closing the send-file and transfer dialogs (SendFiles withdrawn)
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
+        applyStagePermissions();
+        break;
     case 27: // the audio-bridge dialogs
         closeSipDialogs();
         break;

@@ -45,6 +45,11 @@ public:
                 tile->setArrowTool();
             tile->setPointerType(tools.pointerType);
         }
+        for (StageTool tool : tools.selected) {
+            m_room->setTileTool(tool, true);
+            for (MediaWidget* tile : m_room->mediaTiles())
+                tile->setAnnotationColor(tools.colourOf(tool));
+        }
     }
     void setTileStretch(bool fit) override
     {
@@ -52,6 +57,42 @@ public:
             if (tile->streamType() != StreamDesktop)
                 tile->setStretch(fit);
     }
+    void setTileTool(StageTool tool, bool on) override { m_room->setTileTool(tool, on); }
+    void setTileSelectTool() override
+    {
+        for (MediaWidget* tile : m_room->mediaTiles())
+            tile->setArrowTool();
+    }
+    void setTileAnnotationColor(const QColor& colour) override
+    {
+        for (MediaWidget* tile : m_room->mediaTiles())
+            tile->setAnnotationColor(colour);
+    }
+    void eraseTileAnnotations() override
+    {
+        for (MediaWidget* tile : m_room->mediaTiles())
+            tile->eraseAllAnnotations();
+    }
+    void setTilePointerType(int kind, bool hideOwn) override { m_room->setTilePointerType(kind, hideOwn); }
+    void sendBoardPointer(int x, int y, int kind) override { m_room->sendBoardPointer(x, y, kind); }
+    int videoStreamCount() const override { return m_room->videoStreamCount(); }
+    bool centerStageInUse() const override { return m_room->stageInUse(); }
+    bool centralViewsHidden() const override { return m_room->centralViewsHidden(); }
+    bool reducedLayout() const override { return false; }
+    QWidget* dialogParent() override { return m_room; }
+    bool roomOpen() const override { return !m_room->m_closePrepared; }
+    void closeRoom() override { m_room->closeRoom(); }
+    void setPrintDialog(QWidget* dialog) override { m_room->setPrintPreview(dialog); }
+    void pageLeft() override { m_room->onPageLeft(); }
+    void pageRight() override { m_room->onPageRight(); }
+    void closeStageContent() override { m_room->closeWhiteBoard(); }
+    void openTimeKiller() override
+    {
+        m_room->setTimeKillerArmed(true);
+        m_room->openTimeKiller();
+    }
+    QString boardItemName() override { return m_room->boardItemName(); }
+    bool exportBoardImage(const QString& path) override { return m_room->exportBoardImage(path); }
 
 private:
     RoomWidget* m_room;
@@ -84,6 +125,7 @@ void RoomWidget::buildVideoPanel()
     m_stage->setVideoPanel(m_panel);
     m_panel->hide();
     m_stage->setVideoPosition(currentVideoPosition());
+    hideStageTools();
 }
 
 QList<MediaWidget*> RoomWidget::mediaTiles() const
@@ -150,6 +192,7 @@ void RoomWidget::cleanCenterStage()
     else
         onLargeVidRes();
     m_stage->layoutStage();
+    m_stage->updateToolsVisibility();
     m_stage->applyToolSettings();
 }
 
@@ -222,6 +265,7 @@ void RoomWidget::onMediaWidgetDragEnd(ushort, qulonglong, int, int)
 
 void RoomWidget::connectTile(MediaWidget* tile)
 {
+    connectStageTile(tile);
     connect(tile, &MediaWidget::releaseControl, this,
         [this](quint64 userId, bool fromNetwork) { onReleaseControl(userId, fromNetwork); });
     connect(tile, &MediaWidget::keboardInput, this, &RoomWidget::onKeboardInput);
@@ -455,7 +499,7 @@ bool RoomWidget::startLocalVideo(bool on, int camera)
             m_stage->layoutStage();
             m_stage->update();
             m_stage->show();
-            m_stage->toolBar()->setVisible(hasPermission(RoomPermission::DrawingTools));
+            m_stage->updateToolsVisibility();
         }
     } else {
         // Announced off: the camera's button takes its off look.

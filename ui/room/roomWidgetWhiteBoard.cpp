@@ -59,15 +59,50 @@ public:
     void setAnnotationColor(const QColor& colour) override { m_board->setAnnotationColor(colour); }
     void setPointerType(int type) override
     {
-        const int old = m_board->pointerType();
-        if (old != 0 && old != type) {
-            const uint64_t me = m_room->localUserId();
-            m_room->sendLaserInput(WhiteBoard::kPointerStream, me, uint32_t(-1), uint32_t(-1), uint32_t(old));
-            m_board->removeUserPointer(me);
-        }
+        // The stage told everybody that the old pointer went; here it goes from this board too.
+        if (m_board->pointerType() != type)
+            m_board->removeUserPointer(m_room->localUserId());
         m_board->setPointerType(type);
     }
     void setFitToView(bool fit) override { m_board->setFitToView(fit); }
+    void setDrawingTool(StageTool tool, bool on) override
+    {
+        switch (tool) {
+        case StageTool::Text:
+            m_board->setTextTool(on);
+            break;
+        case StageTool::Pencil:
+            m_board->setPencilTool(on);
+            break;
+        case StageTool::Calligraphy:
+            m_board->setCalligraphyTool(on);
+            break;
+        case StageTool::HiLiter:
+            m_board->setHighlighterTool(on);
+            break;
+        case StageTool::Oval:
+            m_board->setOvalTool(on);
+            break;
+        case StageTool::FilledOval:
+            m_board->setFilledOvalTool(on);
+            break;
+        case StageTool::Square:
+            m_board->setSquareTool(on);
+            break;
+        case StageTool::FilledSquare:
+            m_board->setFilledSquareTool(on);
+            break;
+        case StageTool::Line:
+            m_board->setLineTool(on);
+            break;
+        }
+    }
+    void setSelectTool() override { m_board->setSelectTool(); }
+    QColor annotationColor() const override { return m_board->annotationColor(); }
+    void eraseAllAnnotations() override { m_board->eraseAllAnnotations(); }
+    void repaintBoard() override { m_board->viewport()->update(); }
+    QPixmap renderToPixmap() override { return m_board->renderToPixmap(); }
+    QSize drawingAreaSize() const override { return m_board->viewport()->size(); }
 
 private:
     WhiteBoard* m_board;

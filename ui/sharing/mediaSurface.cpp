@@ -178,6 +178,20 @@ void MediaSurface::addUserPointer(uint64_t userId, const QString& name, const QP
     m_pointers.append(UserPointer { userId, name, picture, x, y, type });
 }
 
+bool MediaSurface::userPointerOf(uint64_t userId, QString* name, QPixmap* picture, QPoint* at, int* type) const
+{
+    for (const UserPointer& p : m_pointers) {
+        if (p.userId != userId)
+            continue;
+        *name = p.name;
+        *picture = p.picture;
+        *at = QPoint(p.x, p.y);
+        *type = p.type;
+        return true;
+    }
+    return false;
+}
+
 void MediaSurface::updateUserPointer(uint64_t userId, int x, int y, int type)
 {
     for (UserPointer& p : m_pointers) {

@@ -77,6 +77,8 @@ public:
     void updateUserPointer(uint64_t userId, int x, int y, int type);
     void removeUserPointer(uint64_t userId);
     int userPointerCount() const { return m_pointers.size(); }
+    // The user's pointer as shown: its name, picture, position and kind; false when the tile has none.
+    bool userPointerOf(uint64_t userId, QString* name, QPixmap* picture, QPoint* at, int* type) const;
 
     // The displayed picture's geometry of the last paint.
     int offsetX() const { return m_offsetX; }

@@ -92,21 +92,21 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
              static_cast<QWidget*>(a.handButton()), static_cast<QWidget*>(a.recordButton()),
              static_cast<QWidget*>(a.contentButton()), static_cast<QWidget*>(a.settingsButton()),
              static_cast<QWidget*>(a.shareButton()), static_cast<QWidget*>(a.whiteboardButton()),
-             static_cast<QWidget*>(a.deleteAllButton()) })
+             static_cast<QWidget*>(a.deleteAllButton()), static_cast<QWidget*>(a.snapButton()) })
         EXPECT_FALSE(built->isHidden()) << built->accessibleName().toStdString();
     // ...and none of the ones waiting for their feature, even when shown again directly.
-    for (QWidget* pending : { static_cast<QWidget*>(a.snapButton()), static_cast<QWidget*>(a.shareWindowButton()) }) {
+    for (QWidget* pending : { static_cast<QWidget*>(a.shareWindowButton()) }) {
         ASSERT_TRUE(pending);
         EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
         pending->show();
         EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
     }
-    for (const char* text : { "&Content", "&Settings", "&Share screen" }) {
+    for (const char* text : { "&Content", "&Settings", "&Share screen", "S&nap screen", "Snap entire &desktop" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "S&nap screen", "Transfer &file", "Invite by &email", "&Theme" }) {
+    for (const char* text : { "Snap r&egion", "&Quick snap region", "Transfer &file", "Invite by &email", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_FALSE(action->isVisible()) << text;
@@ -126,9 +126,10 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     room->onCustomizeToolbar();
     CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();
     ASSERT_TRUE(dialog);
-    for (int button : { ToolbarConfig::Share, ToolbarConfig::Whiteboard, ToolbarConfig::DeleteAll })
+    for (int button :
+        { ToolbarConfig::Share, ToolbarConfig::Whiteboard, ToolbarConfig::DeleteAll, ToolbarConfig::Snap })
         EXPECT_FALSE(dialog->box(button)->isHidden()) << button;
-    for (int button : { ToolbarConfig::Snap, ToolbarConfig::FileTransfer })
+    for (int button : { ToolbarConfig::FileTransfer })
         EXPECT_TRUE(dialog->box(button)->isHidden()) << button;
     EXPECT_FALSE(dialog->box(ToolbarConfig::Chat)->isHidden());
     EXPECT_FALSE(dialog->box(ToolbarConfig::Content)->isHidden());
