@@ -487,6 +487,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes() << contentEditOpcodes()
                 << sipOpcodes() << surveyOpcodes();
+    roomOpcodes << tableOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -733,6 +734,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onSipMessage(from.roomId, from.userId, msg))
             break;
         if (onSurveyMessage(from.roomId, from.userId, msg))
+            break;
+        if (onTableMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -145,6 +145,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     buildTimerViews();
     buildSurveyViews();
+    buildTableView();
 
     // Pane tree.
     buildPanes();

@@ -6,6 +6,7 @@
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -61,6 +62,13 @@ public:
         if (type == kContentTypeDocument && m_room->m_fileContentWidget
             && m_room->m_fileContentWidget->itemId() == itemId)
             m_room->m_fileContentWidget->setTitle(name);
+        if (type == kContentTypeTable && m_room->showsTable(itemId))
+            m_room->tableWidget()->setTitle(name);
+    }
+    void pressedOnItem(const Guid& itemId, int type) override
+    {
+        if (type == kContentTypeTable && m_room->showsTable(itemId) && m_room->tableWidget()->isVisible())
+            m_room->storeOpenTable();
     }
 
 private:
@@ -341,6 +349,8 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
     // The first view that shows the item takes its new name.
     if (m_fileContentWidget && m_fileContentWidget->itemId() == item.itemID)
         m_fileContentWidget->setTitle(item.name);
+    if (showsTable(item.itemID))
+        tableWidget()->setTitle(item.name);
 }
 
 Guid RoomWidget::currentStageContentId()
