@@ -6,7 +6,7 @@
 #include "protocol/opcodes.h"
 #include "store/cache.h"
 #include "support/modalAnswerer.h"
-#include "tableSupport.h"
+#include "support/tableRecords.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/tableModel.h"
 #include "ui/content/tableView.h"
