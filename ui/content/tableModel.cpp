@@ -11,10 +11,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,24 +56,26 @@ bool parseNumber(const QString& text, double& value)
 // a later change by id free a record an item still shows.
 bool idsConsistent(const TableRecord& table)
 {
-    QSet<int32_t> columns;
+    auto unique = [](std::vector<int32_t>& ids) {
+        std::sort(ids.begin(), ids.end());
+        return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    };
+    std::vector<int32_t> columns;
+    columns.reserve(table.m_headers.size());
     for (const auto& header : table.m_headers)
-        columns.insert(header->m_id);
-    if (int(columns.size()) != int(table.m_headers.size()))
-        return false;
-    QSet<int32_t> rows;
-    QSet<int32_t> cells;
-    int cellCount = 0;
+        columns.push_back(header->m_id);
+    std::vector<int32_t> rows;
+    rows.reserve(table.m_rows.size());
+    std::vector<int32_t> cells;
     for (const auto& row : table.m_rows) {
-        rows.insert(row->m_rowId);
+        rows.push_back(row->m_rowId);
         for (const auto& cell : row->m_cells) {
             if (cell->m_rowId != row->m_rowId)
                 return false;
-            cells.insert(cell->m_cellId);
-            ++cellCount;
+            cells.push_back(cell->m_cellId);
         }
     }
-    return int(rows.size()) == int(table.m_rows.size()) && int(cells.size()) == cellCount;
+    return unique(columns) && unique(rows) && unique(cells);
 }
 
 } // namespace
@@ -148,10 +152,7 @@ Qt::Alignment alignment(uint8_t alignment)
 
 // ---- Cell items ----
 
-TableCellItem::TableCellItem()
-{
-    clear();
-}
+TableCellItem::TableCellItem() = default;
 
 TableCellItem::~TableCellItem() = default;
 
@@ -167,30 +168,45 @@ void TableCellItem::setCell(TableCellRecord* cell)
     if (m_localCell && cell != m_localCell.get())
         m_localCell.reset();
     m_cell = cell;
-    if (m_column)
-        setData(int(tablecolumn::alignment(m_column->m_value2)), Qt::TextAlignmentRole);
     if (!cell) {
         clear();
         return;
     }
-    setData(colourOf(cell->m_style, Qt::white), Qt::BackgroundRole);
-    setData(colourOf(cell->m_style + 3, Qt::black), Qt::ForegroundRole);
     m_lastText = cell->m_text2;
-    setData(cell->m_text2, Qt::DisplayRole);
-    setData(cell->m_text2, Qt::AccessibleTextRole);
-    setData(tablecolumn::sortValue(m_column, cell->m_text2), Qt::UserRole);
+    QStandardItem::setData(cell->m_text2, Qt::DisplayRole);
+    // The colours, alignment and sort value are read from the records: the views learn of them here.
+    if (model())
+        emitDataChanged();
 }
 
 void TableCellItem::clear()
 {
     m_lastText.clear();
-    setData(QString(), Qt::DisplayRole);
-    setData(QString(), Qt::AccessibleTextRole);
-    setData(QString(), Qt::UserRole);
-    setData(QColor(Qt::white), Qt::BackgroundRole);
-    setData(QColor(Qt::black), Qt::ForegroundRole);
     m_cell = nullptr;
     m_localCell.reset();
+    QStandardItem::setData(QString(), Qt::DisplayRole);
+    if (model())
+        emitDataChanged();
+}
+
+QVariant TableCellItem::data(int role) const
+{
+    switch (role) {
+    case Qt::AccessibleTextRole:
+        return m_lastText;
+    case Qt::UserRole:
+        return tablecolumn::sortValue(m_column, m_lastText);
+    case Qt::BackgroundRole:
+        return m_cell ? colourOf(m_cell->m_style, Qt::white) : QColor(Qt::white);
+    case Qt::ForegroundRole:
+        return m_cell ? colourOf(m_cell->m_style + 3, Qt::black) : QColor(Qt::black);
+    case Qt::TextAlignmentRole:
+        if (m_column)
+            return int(tablecolumn::alignment(m_column->m_value2));
+        return QStandardItem::data(role);
+    default:
+        return QStandardItem::data(role);
+    }
 }
 
 TableCellRecord* TableCellItem::adoptLocalCell(std::unique_ptr<TableCellRecord> cell)
@@ -244,13 +260,25 @@ void TableModel::load(ObjMsg& msg)
     const int rows = int(m_record.m_rows.size());
     setColumnCount(columns);
     setRowCount(rows);
+    QHash<int32_t, int> columnOf;
     for (int c = 0; c < columns; ++c) {
         TableHeaderRecord* header = m_record.m_headers[size_t(c)].get();
         setHeaderItem(c, *header);
-        for (int r = 0; r < rows; ++r) {
-            TableRowRecord* row = m_record.m_rows[size_t(r)].get();
+        columnOf.insert(header->m_id, c);
+    }
+    // Each row's first cell of a column, found in one pass over the row.
+    std::vector<TableCellRecord*> shown(size_t(columns), nullptr);
+    for (int r = 0; r < rows; ++r) {
+        TableRowRecord* row = m_record.m_rows[size_t(r)].get();
+        std::fill(shown.begin(), shown.end(), nullptr);
+        for (const auto& cell : row->m_cells) {
+            const auto at = columnOf.constFind(cell->m_headerId);
+            if (at != columnOf.constEnd() && !shown[size_t(at.value())])
+                shown[size_t(at.value())] = cell.get();
+        }
+        for (int c = 0; c < columns; ++c) {
             auto* item = new TableCellItem;
-            item->bind(header, row, row->cellForHeader(header->m_id));
+            item->bind(m_record.m_headers[size_t(c)].get(), row, shown[size_t(c)]);
             setItem(r, c, item);
         }
     }
@@ -426,7 +454,6 @@ void TableModel::onItemChanged(QStandardItem* changed)
             new VDialog(nullptr, nullptr, gProductName, tablecolumn::refusal(it->column()->m_type), m_view);
         const QString previous = it->lastText();
         it->setData(previous, Qt::DisplayRole);
-        it->setData(previous, Qt::AccessibleTextRole);
         if (m_rejections != kPasteNotRunning)
             ++m_rejections;
         return;

@@ -27,6 +27,8 @@ public:
     ~TableCellItem() override;
 
     int type() const override { return kItemType; }
+    // The roles other than the text come from the records.
+    QVariant data(int role = Qt::UserRole + 1) const override;
 
     void bind(TableHeaderRecord* column, TableRowRecord* row, TableCellRecord* cell);
     void setCell(TableCellRecord* cell);
