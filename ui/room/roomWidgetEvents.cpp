@@ -5,6 +5,7 @@
 #include "engine/vClientManager.h"
 #include "engine/vEngine.h"
 #include "store/userRecord.h"
+#include "ui/content/tableWidget.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
@@ -308,6 +309,8 @@ void RoomWidget::prepareClose()
     if (m_videoMessageDialog)
         m_videoMessageDialog->close();
     closeOpenDialogs();
+    if (TableWidget* table = tableWidget())
+        table->closeEditors();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
     for (QTimer** timer : { &m_pressTimer, &m_micHelpTimer, &m_themeHelpTimer, &m_applauseTimer }) {
