@@ -283,6 +283,7 @@ void TableModel::load(ObjMsg& msg)
         }
     }
     m_live = true;
+    vlogPrintf("TableModel: loaded %d columns and %d rows", columns, rows);
 }
 
 QByteArray TableModel::storedForm()
@@ -751,6 +752,43 @@ void TableModel::pasteNow()
     emit pasted();
 }
 
+// ---- Sums and averages ----
+
+namespace {
+
+// The shown cells' numbers of a column, from the last row up, summed as 32-bit floats.
+float sumOf(const TableModel& model, int column, int* count)
+{
+    float sum = 0;
+    *count = 0;
+    for (int row = model.rowCount() - 1; row >= 0; --row) {
+        if (model.rowHidden && model.rowHidden(row))
+            continue;
+        bool ok = false;
+        const float value = model.cellText(model.index(row, column)).toFloat(&ok);
+        if (!ok)
+            continue;
+        sum += value;
+        ++*count;
+    }
+    return sum;
+}
+
+} // namespace
+
+float TableModel::columnSum(int column) const
+{
+    int count = 0;
+    return sumOf(*this, column, &count);
+}
+
+float TableModel::columnAverage(int column) const
+{
+    int count = 0;
+    const float sum = sumOf(*this, column, &count);
+    return count == 0 ? 0.0f : sum / float(count);
+}
+
 // ---- The proxy ----
 
 TableSortProxy::TableSortProxy(QObject* parent)
@@ -759,6 +797,23 @@ TableSortProxy::TableSortProxy(QObject* parent)
     setSortRole(Qt::UserRole);
     setFilterCaseSensitivity(Qt::CaseInsensitive);
     setDynamicSortFilter(true);
+}
+
+void TableSortProxy::sort(int column, Qt::SortOrder order)
+{
+    m_order = order;
+    QSortFilterProxyModel::sort(column, order);
+}
+
+bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (m_order == Qt::AscendingOrder) {
+        if (left.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+            return false;
+        if (right.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+            return true;
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
 }
 
 bool TableSortProxy::cellDiffers(int row, int column, const QString& text) const

@@ -135,6 +135,11 @@ public:
     // appendColumns asks the column header for columns (set by the view).
     void paste(const QModelIndex& at);
     std::function<void(int)> appendColumns;
+    // Whether the view hides a model row (set by the view): sums and averages count what the user sees.
+    std::function<bool(int)> rowHidden;
+    // In 32-bit floating point over the shown rows' cells that hold a number, from the last row up.
+    float columnSum(int column) const;
+    float columnAverage(int column) const;
     void pasteNow();
     bool pasteWaiting() const { return m_rowsPending || m_colsPending; }
     int rejectionCount() const { return m_rejections; }
@@ -181,4 +186,13 @@ public:
     explicit TableSortProxy(QObject* parent = nullptr);
     // True when the displayed row's cell in the column does not show exactly the text (or is absent).
     bool cellDiffers(int row, int column, const QString& text) const;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    Qt::SortOrder lastOrder() const { return m_order; }
+
+protected:
+    // Blank cells come last in ascending order.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    Qt::SortOrder m_order = Qt::AscendingOrder;
 };

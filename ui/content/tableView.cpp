@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QSet>
 #include <QTextStream>
@@ -87,8 +88,80 @@ TableHeaderView::TableHeaderView(Qt::Orientation orientation, TableModel* model,
 {
     setSectionsClickable(true);
     setStyleSheet(QLatin1String(kHeaderStyle));
-    if (orientation == Qt::Vertical)
+    m_menu = new QMenu(this);
+    auto add = [this](const QString& text, void (TableHeaderView::*slot)()) {
+        QAction* action = m_menu->addAction(text);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    if (orientation == Qt::Vertical) {
         setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_append = add(tr("Append ro&ws"), &TableHeaderView::onAppend);
+        m_insert = add(tr("&Insert row"), &TableHeaderView::onInsert);
+        m_menu->addSeparator();
+        m_delete = add(tr("Delete r&ow"), &TableHeaderView::onDelete);
+        return;
+    }
+    // Editing and inserting a column need the column dialog, which is not here yet: the menu leaves them out.
+    m_append = add(tr("A&ppend columns"), &TableHeaderView::onAppend);
+    m_menu->addSeparator();
+    m_delete = add(tr("&Delete column"), &TableHeaderView::onDelete);
+    m_menu->addSeparator();
+    m_sort = add(tr("&Sort"), &TableHeaderView::onSort);
+    m_clearSort = add(tr("&Clear sort"), &TableHeaderView::onClearSort);
+    m_menu->addSeparator();
+    m_average = add(tr("A&verage"), &TableHeaderView::onAvg);
+    m_sum = add(tr("S&um"), &TableHeaderView::onSum);
+}
+
+bool TableHeaderView::mayShape() const
+{
+    return m_model->room() && m_model->room()->hasPermission(RoomPermission::TableShape);
+}
+
+TableView* TableHeaderView::tableView() const
+{
+    return qobject_cast<TableView*>(parentWidget());
+}
+
+int TableHeaderView::modelRow() const
+{
+    TableView* view = tableView();
+    if (m_section < 0 || !view)
+        return -1;
+    const QModelIndex source = view->proxy()->mapToSource(view->proxy()->index(m_section, 0));
+    return source.isValid() ? source.row() : -1;
+}
+
+void TableHeaderView::prepareMenu(int section)
+{
+    m_section = section;
+    const bool shape = mayShape();
+    const bool here = section >= 0;
+    if (orientation() == Qt::Vertical) {
+        const int rows = m_model->rowCount();
+        m_insert->setEnabled(here && shape && rows <= TableView::kMaxRowsToInsert);
+        m_append->setEnabled(shape && rows <= TableView::kMaxRowsToAppend);
+        m_delete->setEnabled(here && shape);
+        return;
+    }
+    TableView* view = tableView();
+    m_clearSort->setEnabled(view && view->sortedColumn() >= 0);
+    const auto& headers = m_model->record().m_headers;
+    const bool number
+        = here && size_t(section) < headers.size() && headers[size_t(section)]->m_type == tablecolumn::kNumber;
+    m_average->setEnabled(number);
+    m_sum->setEnabled(number);
+    m_sort->setEnabled(here);
+    m_append->setEnabled(shape && m_model->columnCount() <= kMaxColumns);
+    m_delete->setEnabled(here && shape);
+}
+
+void TableHeaderView::contextMenuEvent(QContextMenuEvent* event)
+{
+    prepareMenu(logicalIndexAt(event->pos()));
+    m_menu->popup(event->globalPos());
+    event->accept();
 }
 
 void TableHeaderView::appendColumns(int count)
@@ -107,6 +180,71 @@ void TableHeaderView::appendColumns(int count)
     }
 }
 
+void TableHeaderView::onAppend()
+{
+    if (!mayShape())
+        return;
+    if (orientation() == Qt::Horizontal)
+        appendColumns(0);
+    else
+        m_model->requestAppendRows(TableView::kRowsAppended);
+}
+
+void TableHeaderView::onInsert()
+{
+    if (!mayShape() || orientation() != Qt::Vertical)
+        return;
+    const int row = modelRow();
+    const auto& rows = m_model->record().m_rows;
+    const int32_t before = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)]->m_rowId : 0;
+    m_model->requestInsertRows(before, 1);
+}
+
+void TableHeaderView::onDelete()
+{
+    if (!mayShape() || m_section < 0)
+        return;
+    auto refuse = [this](const QString& text) { new VDialog(nullptr, nullptr, gProductName, text, this); };
+    if (orientation() == Qt::Horizontal) {
+        if (m_model->columnCount() > 1)
+            m_model->requestDeleteColumns(m_section, 1);
+        else
+            refuse(tr("Error - table must have at least one header"));
+        return;
+    }
+    const int row = modelRow();
+    if (m_model->record().m_rows.size() > 1) {
+        if (row >= 0)
+            m_model->requestDeleteRows(row, 1);
+    } else {
+        refuse(tr("Error - table must have at least one row"));
+    }
+}
+
+void TableHeaderView::onSort()
+{
+    if (m_section >= 0 && tableView())
+        tableView()->sortColumn(m_section);
+}
+
+void TableHeaderView::onClearSort()
+{
+    if (tableView())
+        tableView()->clearSort();
+}
+
+void TableHeaderView::onSum()
+{
+    if (tableView())
+        tableView()->showColumnSum(m_section);
+}
+
+void TableHeaderView::onAvg()
+{
+    if (tableView())
+        tableView()->showColumnAverage(m_section);
+}
+
 // ---- Construction ----
 
 TableView::TableView(RoomApi* room, QWidget* frame)
@@ -123,6 +261,10 @@ TableView::TableView(RoomApi* room, QWidget* frame)
     setHorizontalHeader(m_columnHeader);
     setVerticalHeader(m_rowHeader);
     m_model->appendColumns = [this](int count) { m_columnHeader->appendColumns(count); };
+    m_model->rowHidden = [this](int row) {
+        const QModelIndex shown = m_proxy->mapFromSource(m_model->index(row, 0));
+        return shown.isValid() && isRowHidden(shown.row());
+    };
     connect(m_model, &TableModel::pasted, this, [this] {
         resizeColumnsToContents();
         resizeRowsToContents();
@@ -586,6 +728,56 @@ void TableView::onUpdateLayout()
 void TableView::closeTable()
 {
     emit closeRequested();
+}
+
+// ---- Sorting, sums and averages ----
+
+void TableView::sortColumn(int column)
+{
+    setSortingEnabled(true);
+    if (column != m_sortedColumn) {
+        m_sortedColumn = column;
+        m_descending = false;
+    } else {
+        m_descending = !m_descending;
+    }
+    const Qt::SortOrder order = m_descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortByColumn(column, order);
+    horizontalHeader()->setSortIndicator(column, order);
+}
+
+void TableView::clearSort()
+{
+    QItemSelectionModel* oldSelection = selectionModel();
+    TableSortProxy* old = m_proxy;
+    m_proxy = new TableSortProxy(this);
+    m_proxy->setSourceModel(m_model);
+    setSortingEnabled(false);
+    setModel(m_proxy);
+    delete oldSelection;
+    delete old;
+    m_sortedColumn = -1;
+    m_descending = false;
+    horizontalHeader()->setSortIndicatorShown(false);
+    clearFilter();
+    resizeColumnsToContents();
+    emit sortCleared();
+}
+
+void TableView::showColumnSum(int column)
+{
+    if (!m_model->horizontalHeaderItem(column))
+        return;
+    new VDialog(nullptr, nullptr, tr("%1 Sum").arg(m_model->columnTitle(column)),
+        tr("The sum is %1").arg(QString::asprintf("%g", double(m_model->columnSum(column)))), this);
+}
+
+void TableView::showColumnAverage(int column)
+{
+    if (!m_model->horizontalHeaderItem(column))
+        return;
+    new VDialog(nullptr, nullptr, tr("%1 Average").arg(m_model->columnTitle(column)),
+        tr("The average is %1").arg(QString::asprintf("%g", double(m_model->columnAverage(column)))), this);
 }
 
 // ---- HTML, saving and printing ----

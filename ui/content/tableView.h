@@ -17,8 +17,9 @@ class QMenu;
 class RoomApi;
 class TableModel;
 class TableSortProxy;
+class TableView;
 
-// The header over the columns or the rows.
+// The header over the columns or the rows, with its menu of the commands that change the table's shape.
 class TableHeaderView : public QHeaderView {
     Q_OBJECT
 public:
@@ -31,8 +32,47 @@ public:
     // none past the column limit.
     void appendColumns(int count);
 
+    QMenu* menu() const { return m_menu; }
+    QAction* appendAction() const { return m_append; }
+    QAction* insertAction() const { return m_insert; }
+    QAction* deleteAction() const { return m_delete; }
+    QAction* sortAction() const { return m_sort; }
+    QAction* clearSortAction() const { return m_clearSort; }
+    QAction* averageAction() const { return m_average; }
+    QAction* sumAction() const { return m_sum; }
+    // The section under the pointer when the menu last opened (-1: none).
+    int section() const { return m_section; }
+    // Remembers the section and sets the entries as a menu opened there would.
+    void prepareMenu(int section);
+
+public slots:
+    void onAppend();
+    void onInsert();
+    void onDelete();
+    void onSort();
+    void onClearSort();
+    void onSum();
+    void onAvg();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    bool mayShape() const;
+    TableView* tableView() const;
+    // The model row behind the displayed row of the section (-1: none).
+    int modelRow() const;
+
     TableModel* m_model;
+    QMenu* m_menu = nullptr;
+    QAction* m_append = nullptr;
+    QAction* m_insert = nullptr;
+    QAction* m_delete = nullptr;
+    QAction* m_sort = nullptr;
+    QAction* m_clearSort = nullptr;
+    QAction* m_average = nullptr;
+    QAction* m_sum = nullptr;
+    int m_section = -1;
 };
 
 class TableView : public QTableView {
@@ -92,9 +132,20 @@ public:
     // Where printing writes the table.
     static QString printPath();
 
+    // This user's own order of the rows, never sent: ascending, then alternating on the same column.
+    void sortColumn(int column);
+    // The rows in stored order again, every row shown.
+    void clearSort();
+    int sortedColumn() const { return m_sortedColumn; }
+    bool sortedDescending() const { return m_descending; }
+    void showColumnSum(int column);
+    void showColumnAverage(int column);
+
 signals:
     void filterRequested();
     void closeRequested();
+    // The sort was cleared and with it the filter: the frame empties its filter box.
+    void sortCleared();
 
 public slots:
     void onUpdateLayout();
@@ -167,5 +218,7 @@ private:
     QPointer<QtSaveAsDialog> m_saveDialog;
     QString m_title;
     int m_zoomSize = kMinZoom;
+    int m_sortedColumn = -1;
+    bool m_descending = false;
     bool m_relayoutPending = false;
 };

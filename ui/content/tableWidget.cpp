@@ -39,6 +39,7 @@ TableWidget::TableWidget(RoomApi* room, QWidget* parent)
     m_view = new TableView(room, this);
     connect(m_view, &TableView::filterRequested, this, &TableWidget::onFilter);
     connect(m_view, &TableView::closeRequested, this, &TableWidget::closeRequested);
+    connect(m_view, &TableView::sortCleared, this, &TableWidget::onClearFilter);
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("tableToolBar"));

@@ -8,6 +8,7 @@
 #include "support/modalAnswerer.h"
 #include "support/tableRecords.h"
 #include "twoClient/twoClientFixture.h"
+#include "ui/content/contentTree.h"
 #include "ui/content/tableModel.h"
 #include "ui/content/tableView.h"
 #include "ui/content/tableWidget.h"
@@ -44,10 +45,20 @@ protected:
             w->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         }
-        // A makes the table current; both windows open it and load the room's copy.
+        // A makes the table current; the room tells both windows, which open it and load the room's copy.
+        const int rows = [&] {
+            QObjMsg msg(table);
+            TableRecord record;
+            record.read(msg);
+            return int(record.m_rows.size());
+        }();
         a()->setCurrentContent(itemIdOf(kTable), 0, true);
-        for (LoopbackRoomWindow* w : windows)
-            ASSERT_NO_FATAL_FAILURE(openIn(w));
+        ASSERT_TRUE(runUntil([&] {
+            for (LoopbackRoomWindow* w : windows)
+                if (!w->tableWidget()->isVisible() || model(w)->rowCount() != rows)
+                    return false;
+            return true;
+        }));
         server().clearTraffic();
     }
     void openIn(LoopbackRoomWindow* w)
@@ -107,6 +118,55 @@ QByteArray budget()
 {
     return storedTable({ { 2, QStringLiteral("Cost") }, { 1, QStringLiteral("Item") }, { 1, QStringLiteral("3") } }, 40,
         { { 0, 2, QStringLiteral("keep") }, { 1, 2, QStringLiteral("keep") } });
+}
+
+TEST_F(TablesLoopbackTest, APasteOnATableOneRowShortWaitsForTheRowAndLeavesTheNextColumn)
+{
+    enterWith(storedTable({ { 1, QStringLiteral("A") }, { 1, QStringLiteral("B") }, { 1, QStringLiteral("C") } }, 3,
+        { { 0, 0, QStringLiteral("a") }, { 0, 1, QStringLiteral("b") }, { 1, 0, QStringLiteral("c") },
+            { 1, 1, QStringLiteral("d") }, { 0, 2, QStringLiteral("keep") }, { 2, 2, QStringLiteral("keep") } }));
+    if (HasFatalFailure())
+        return;
+    select(a(), { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 } });
+    view(a())->onCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "a\tb\t\nc\td\t");
+
+    select(a(), { { 2, 0 } });
+    view(a())->onPaste();
+    ASSERT_TRUE(runUntil([&] {
+        return text(b(), 2, 0) == "a" && text(b(), 2, 1) == "b" && text(b(), 3, 0) == "c" && text(b(), 3, 1) == "d";
+    }));
+    // The row was asked for first; the four cells followed its arrival.
+    const auto incoming = server().trafficOf(FakeRoomServer::Channel::Tls, true);
+    QList<uint16_t> order;
+    for (const auto& t : incoming)
+        if (t.userId == kTwoClientFirstUser && (t.opcode == OP_INSERT_TABLE_ROWS || t.opcode == OP_UPDATE_TABLE_CELL))
+            order << t.opcode;
+    EXPECT_EQ(order,
+        (QList<uint16_t> { OP_INSERT_TABLE_ROWS, OP_UPDATE_TABLE_CELL, OP_UPDATE_TABLE_CELL, OP_UPDATE_TABLE_CELL,
+            OP_UPDATE_TABLE_CELL }));
+    EXPECT_EQ(server().tableRowRequests(), (QList<uint32_t> { 1 }));
+    for (LoopbackRoomWindow* w : windows) {
+        EXPECT_EQ(model(w)->rowCount(), 4);
+        const char* who = w == a() ? "A" : "B";
+        EXPECT_EQ(text(w, 2, 0), "a") << who;
+        EXPECT_EQ(text(w, 2, 1), "b") << who;
+        EXPECT_EQ(text(w, 3, 0), "c");
+        EXPECT_EQ(text(w, 2, 2), "keep");
+        EXPECT_EQ(text(w, 0, 2), "keep");
+    }
+
+    // A cut of the first two rows: one clearing per cell that has a record (five of six).
+    server().clearTraffic();
+    select(a(), { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 }, { 1, 2 } });
+    view(a())->onCut();
+    ASSERT_TRUE(runUntil([&] { return text(b(), 1, 1).isEmpty() && text(b(), 0, 2).isEmpty(); }));
+    const auto clears = sentBy(kTwoClientFirstUser, OP_CLEAR_TABLE_CELLS);
+    EXPECT_EQ(clears.size(), 5);
+    for (const auto& t : clears)
+        EXPECT_EQ(idsOf(t.bytes).size(), 1);
+    EXPECT_EQ(QApplication::clipboard()->text(), "a\tb\tkeep\t\nc\td\t\t");
+    EXPECT_EQ(text(a(), 2, 2), "keep");
 }
 
 TEST_F(TablesLoopbackTest, EditsColoursRowsAndClearingReachBothWindows)
@@ -198,6 +258,29 @@ TEST_F(TablesLoopbackTest, EditsColoursRowsAndClearingReachBothWindows)
     // A types again; B takes the room's table afresh, as on a new entry, and finds it as it now is.
     type(a(), 0, 1, QStringLiteral("Ink"));
     ASSERT_TRUE(runUntil([&] { return text(b(), 0, 1) == "Ink"; }));
+    // A press on the open table's row in A's tree stores A's table in A's cache first.
+    ContentTree* tree = a()->contentTree();
+    if (!tree->isVisible())
+        a()->onContentButton();
+    QApplication::processEvents();
+    const QModelIndex row = a()->findContentItem(itemIdOf(kTable))->index();
+    tree->scrollTo(row);
+    const QRect rect = tree->visualRect(row);
+    ASSERT_TRUE(rect.isValid() && tree->isVisible());
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    {
+        DBData* cached = a()->getData(dataIdOf(kTable), kContentTypeTable, false);
+        ASSERT_TRUE(cached);
+        QObjMsg stored(QByteArray(reinterpret_cast<const char*>(cached->blob), cached->size));
+        cached->release();
+        TableRecord back;
+        ASSERT_TRUE(back.read(stored));
+        ASSERT_EQ(back.m_rows.size(), 87u);
+        ASSERT_TRUE(back.m_rows[0]->cellForHeader(2));
+        EXPECT_EQ(back.m_rows[0]->cellForHeader(2)->m_text2, "Ink");
+        EXPECT_EQ(back.m_value, back.nextId());
+    }
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     b()->cache()->removeData(dataIdOf(kTable));
     ASSERT_NO_FATAL_FAILURE(openIn(b()));
     EXPECT_EQ(model(b())->rowCount(), 87);
@@ -206,50 +289,37 @@ TEST_F(TablesLoopbackTest, EditsColoursRowsAndClearingReachBothWindows)
     EXPECT_EQ(text(b(), 3, 1), "");
 }
 
-TEST_F(TablesLoopbackTest, APasteOnATableOneRowShortWaitsForTheRowAndLeavesTheNextColumn)
+TEST_F(TablesLoopbackTest, ASortIsTheSortersOwnAndTheRowHeaderDeletesTheRowUnderThePointer)
 {
-    enterWith(storedTable({ { 1, QStringLiteral("A") }, { 1, QStringLiteral("B") }, { 1, QStringLiteral("C") } }, 3,
-        { { 0, 0, QStringLiteral("a") }, { 0, 1, QStringLiteral("b") }, { 1, 0, QStringLiteral("c") },
-            { 1, 1, QStringLiteral("d") }, { 0, 2, QStringLiteral("keep") }, { 2, 2, QStringLiteral("keep") } }));
+    enterWith(storedTable({ { 1, QStringLiteral("Item") }, { 2, QStringLiteral("Cost") } }, 3,
+        { { 0, 0, QStringLiteral("Pens") }, { 0, 1, QStringLiteral("9") }, { 1, 0, QStringLiteral("Ink") },
+            { 1, 1, QStringLiteral("10") }, { 2, 0, QStringLiteral("Tape") }, { 2, 1, QStringLiteral("2.5") } }));
     if (HasFatalFailure())
         return;
-    select(a(), { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 } });
-    view(a())->onCopy();
-    EXPECT_EQ(QApplication::clipboard()->text(), "a\tb\t\nc\td\t");
+    auto shown = [](LoopbackRoomWindow* w) {
+        QStringList out;
+        for (int r = 0; r < view(w)->model()->rowCount(); ++r)
+            out << view(w)->model()->index(r, 0).data().toString();
+        return out;
+    };
+    TableHeaderView* header = view(a())->columnHeader();
+    header->prepareMenu(1);
+    header->onSort();
+    EXPECT_EQ(shown(a()), (QStringList { "Tape", "Pens", "Ink" }));
+    QTest::qWait(100);
+    EXPECT_EQ(shown(b()), (QStringList { "Pens", "Ink", "Tape" }));
+    EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true).isEmpty());
 
-    select(a(), { { 2, 0 } });
-    view(a())->onPaste();
-    ASSERT_TRUE(runUntil([&] { return text(b(), 3, 1) == "d"; }));
-    // The row was asked for first; the four cells followed its arrival.
-    const auto incoming = server().trafficOf(FakeRoomServer::Channel::Tls, true);
-    QList<uint16_t> order;
-    for (const auto& t : incoming)
-        if (t.userId == kTwoClientFirstUser && (t.opcode == OP_INSERT_TABLE_ROWS || t.opcode == OP_UPDATE_TABLE_CELL))
-            order << t.opcode;
-    EXPECT_EQ(order,
-        (QList<uint16_t> { OP_INSERT_TABLE_ROWS, OP_UPDATE_TABLE_CELL, OP_UPDATE_TABLE_CELL, OP_UPDATE_TABLE_CELL,
-            OP_UPDATE_TABLE_CELL }));
-    EXPECT_EQ(server().tableRowRequests(), (QList<uint32_t> { 1 }));
-    for (LoopbackRoomWindow* w : windows) {
-        EXPECT_EQ(model(w)->rowCount(), 4);
-        EXPECT_EQ(text(w, 2, 0), "a");
-        EXPECT_EQ(text(w, 2, 1), "b");
-        EXPECT_EQ(text(w, 3, 0), "c");
-        EXPECT_EQ(text(w, 2, 2), "keep");
-        EXPECT_EQ(text(w, 0, 2), "keep");
-    }
-
-    // A cut of the first two rows: one clearing per cell that has a record (five of six).
-    server().clearTraffic();
-    select(a(), { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 }, { 1, 2 } });
-    view(a())->onCut();
-    ASSERT_TRUE(runUntil([&] { return text(b(), 1, 1).isEmpty() && text(b(), 0, 2).isEmpty(); }));
-    const auto clears = sentBy(kTwoClientFirstUser, OP_CLEAR_TABLE_CELLS);
-    EXPECT_EQ(clears.size(), 5);
-    for (const auto& t : clears)
-        EXPECT_EQ(idsOf(t.bytes).size(), 1);
-    EXPECT_EQ(QApplication::clipboard()->text(), "a\tb\tkeep\t\nc\td\t\t");
-    EXPECT_EQ(text(a(), 2, 2), "keep");
+    // The first displayed row of A is Tape, the third stored row.
+    TableHeaderView* rows = view(a())->rowHeader();
+    rows->prepareMenu(0);
+    rows->onDelete();
+    ASSERT_TRUE(runUntil([&] { return model(b())->rowCount() == 2; }));
+    const auto deletions = sentBy(kTwoClientFirstUser, OP_DELETE_TABLE_ROWS);
+    ASSERT_EQ(deletions.size(), 1);
+    EXPECT_EQ(idsOf(deletions[0].bytes), (QList<int32_t> { 13 }));
+    EXPECT_EQ(shown(b()), (QStringList { "Pens", "Ink" }));
+    EXPECT_EQ(shown(a()), (QStringList { "Pens", "Ink" }));
 }
 
 } // namespace
