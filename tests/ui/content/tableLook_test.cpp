@@ -72,6 +72,22 @@ TEST(TableLook, ColouredFilteredTableItsMenuAndTheClearQuestion)
         EXPECT_GT(menu.height(), int(200 * s));
         view->cellMenu()->close();
 
+        // The header menus over Cost (a Number column) and over the first row.
+        view->columnHeader()->prepareMenu(1);
+        view->columnHeader()->menu()->popup(frame.mapToGlobal(QPoint(120, 40)));
+        QApplication::processEvents();
+        const QImage columns
+            = testsupport::savedPicture(view->columnHeader()->menu(), QStringLiteral("table.columnMenu"));
+        ASSERT_FALSE(columns.isNull());
+        EXPECT_TRUE(view->columnHeader()->sumAction()->isEnabled());
+        view->columnHeader()->menu()->close();
+        view->rowHeader()->prepareMenu(0);
+        view->rowHeader()->menu()->popup(frame.mapToGlobal(QPoint(10, 60)));
+        QApplication::processEvents();
+        const QImage rows = testsupport::savedPicture(view->rowHeader()->menu(), QStringLiteral("table.rowMenu"));
+        ASSERT_FALSE(rows.isNull());
+        view->rowHeader()->menu()->close();
+
         view->onClearTable();
         ASSERT_TRUE(view->clearTableQuestion());
         QApplication::processEvents();
