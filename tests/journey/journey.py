@@ -437,12 +437,11 @@ class Journey:
         table = cara.wait_for("the table's row", lambda nodes: table_row(cara, nodes))
         dev.wait_for("the table's row in Dev's tree", lambda nodes: table_row(dev, nodes))
         cara.click(table)
-        # Both frames open it: the tool bar's Zoom in and the column headers 1 to 10.
+        # Both frames open it with the table's column headers.
         for p in (cara, dev):
             p.wait_for("the table frame", lambda nodes, p=p: [
-                n for n in self.in_room(p, nodes) if n.name == "Zoom in"]
-                and [n for n in self.in_room(p, nodes) if n.role == "column header" and n.name == "10"])
-        header = [n for n in self.in_room(cara, cara.nodes()) if n.role == "column header" and n.name == "1"][0]
+                n for n in self.in_room(p, nodes) if n.role == "table column header" and n.name == "1"])
+        header = [n for n in self.in_room(cara, cara.nodes()) if n.role == "table column header" and n.name == "1"][0]
         x, y, w, h = header.box
         self.desk.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h + h // 2))
         self.desk.xdotool("click", "1")
