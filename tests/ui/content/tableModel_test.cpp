@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QDate>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -416,6 +417,23 @@ TEST_F(TableModelTest, DeletingRowsOrColumnsNeverLeavesTheTableEmpty)
     view()->onDeleteColumns();
     view()->onAddRows();
     EXPECT_TRUE(room.sent.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableModelTest, AnIdCounterAbove165SizesTheColumnsToTheirContents)
+{
+    load(storedTable({ { 1, "A" } }, 1, {}, 165));
+    const int unsized = view()->columnWidth(0);
+    EXPECT_EQ(unsized, view()->horizontalHeader()->defaultSectionSize());
+    load(storedTable({ { 1, "A" } }, 1, {}, 166));
+    EXPECT_LT(view()->columnWidth(0), unsized);
+    // Compared unsigned: a negative counter is above 165 too.
+    load(storedTable({ { 1, "A" } }, 1, {}, 165));
+    load(storedTable({ { 1, "A" } }, 1, {}, -1));
+    EXPECT_LT(view()->columnWidth(0), unsized);
 }
 
 } // namespace
