@@ -598,6 +598,38 @@ class Journey:
         cara.bring_to_front(self.room(cara.nodes())[0])
         self.done()
 
+        self.step("Cara makes a table from the content menu and opens it; a word she types into a cell shows in "
+                  "Dev's table")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("t")
+
+        def table_row(p, nodes):
+            rows = [n for n in self.in_room(p, nodes) if n.role in ("tree item", "table cell")
+                    and n.name.startswith("Table ")]
+            return rows[0] if rows else None
+        table = cara.wait_for("the table's row", lambda nodes: table_row(cara, nodes))
+        dev.wait_for("the table's row in Dev's tree", lambda nodes: table_row(dev, nodes))
+        cara.click(table)
+        # Both frames open it with the table's column headers.
+        for p in (cara, dev):
+            p.wait_for("the table frame", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table column header" and n.name == "1"])
+        header = [n for n in self.in_room(cara, cara.nodes()) if n.role == "table column header" and n.name == "1"][0]
+        x, y, w, h = header.box
+        self.desk.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h + h // 2))
+        self.desk.xdotool("click", "1")
+        cara.type("Pens")
+        cara.key("Return")
+        dev.wait_for("Cara's word in Dev's table", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.role == "table cell" and n.name == "Pens"])
+        self.settle_messages(cara, lambda nodes: table_row(cara, nodes))
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.done()
+
         self.step("Cara chooses the document: it opens on Dev's file page; Cara bookmarks the board: both trees mark it")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")

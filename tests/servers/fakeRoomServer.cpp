@@ -488,6 +488,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes() << contentEditOpcodes()
                 << sipOpcodes() << surveyOpcodes() << notesOpcodes();
     roomOpcodes << videoMessageOpcodes();
+    roomOpcodes << tableOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -738,6 +739,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onVideoMessageMessage(from.roomId, from.userId, msg))
             break;
         if (onNotesMessage(from.roomId, from.userId, msg))
+            break;
+        if (onTableMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

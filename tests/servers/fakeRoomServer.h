@@ -600,4 +600,24 @@ private:
     static QList<uint16_t> notesOpcodes();
     bool onNotesMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // ---- end of shared notes ----
+
+    // ---- shared tables (roomTables.cpp) ----
+public:
+    static constexpr int kStoredTableType = 24;
+    // The table the room stores for an item (null without the item); a copy.
+    std::unique_ptr<class TableRecord> tableOf(uint64_t roomId, const Guid& itemId) const;
+    // The row counts of the row insertions (31258) taken, in order.
+    QList<uint32_t> tableRowRequests() const { return m_tableRowRequests; }
+
+private:
+    static constexpr uint32_t kMaxTableRowsPerRequest = 5000;
+    static QList<uint16_t> tableOpcodes();
+    bool onTableMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    std::unique_ptr<class TableRecord> storedTable(uint64_t roomId, const Guid& itemId) const;
+    void storeTable(uint64_t roomId, const class TableRecord& table);
+    // A new column, row or cell id, above every id the table uses.
+    int32_t freshTableId(const class TableRecord* table);
+    int32_t m_nextTableId = 100000;
+    QList<uint32_t> m_tableRowRequests;
+    // ---- end of shared tables ----
 };

@@ -175,6 +175,9 @@ void ContentTree::mousePressEvent(QMouseEvent* event)
     m_pressPosition = event->pos();
     if (event->button() == Qt::RightButton)
         return;
+    const QModelIndex row = indexAt(event->pos());
+    if (row.isValid())
+        m_host->pressedOnItem(guidFromString(row.data(kContentIdRole).toString()), row.data(kContentTypeRole).toInt());
     QTreeView::mousePressEvent(event);
 }
 

@@ -52,6 +52,12 @@ public:
         Q_UNUSED(itemId);
         Q_UNUSED(name);
     }
+    // A press on an item's row, before the tree acts on it (the open table is stored first).
+    virtual void pressedOnItem(const Guid& itemId, int type)
+    {
+        Q_UNUSED(itemId);
+        Q_UNUSED(type);
+    }
 
 protected:
     ~ContentTreeHost() = default;

@@ -146,6 +146,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildTimerViews();
     buildSurveyViews();
     buildNotesView();
+    buildTableView();
 
     // Pane tree.
     buildPanes();

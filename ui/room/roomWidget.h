@@ -2176,4 +2176,29 @@ private:
     bool m_snapWasMaximized = false;
     bool m_waylandNoticeShown = false;
     QPointer<VDialog> m_waylandNotice;
+
+    // ---- Shared tables (roomWidgetTable.cpp) ----
+public:
+    class TableWidget* tableWidget() const;
+    // Slots 205-213: the table's relayed changes reach the frame's model unchanged.
+    void onInsertTableHeader(const Guid& itemId, int32_t position, TableHeaderRecord* header) override;
+    void onModifyTableHeader(const Guid& itemId, const TableHeaderRecord& header) override;
+    void onDeleteTableColumns(const Guid& itemId, const QList<int32_t>& ids) override;
+    void onTableRowsInserted(const Guid& itemId, int32_t position, const QList<int32_t>& ids) override;
+    void onModifyTableRow(const Guid& itemId, const TableRowRecord& row) override;
+    void onDeleteTableRows(const Guid& itemId, const QList<int32_t>& ids) override;
+    void onClearTable(const Guid& itemId) override;
+    void onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell) override;
+    void onClearTableCells(const Guid& itemId, const QList<int32_t>& ids) override;
+    // The open table goes into the content cache (a press on its row in the tree).
+    void storeOpenTable();
+
+private:
+    void buildTableView();
+    // A table item became current: the frame opens it and the other central views step aside.
+    void openTableItem(const DBItem& item);
+    // Its data arrived.
+    void loadTableItem(const DBItem& item, const DBData* data);
+    // The frame shows that table.
+    bool showsTable(const Guid& itemId) const;
 };

@@ -7,6 +7,7 @@
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/notesWidget.h"
+#include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -64,6 +65,13 @@ public:
         if (type == kContentTypeDocument && m_room->m_fileContentWidget
             && m_room->m_fileContentWidget->itemId() == itemId)
             m_room->m_fileContentWidget->setTitle(name);
+        if (type == kContentTypeTable && m_room->showsTable(itemId))
+            m_room->tableWidget()->setTitle(name);
+    }
+    void pressedOnItem(const Guid& itemId, int type) override
+    {
+        if (type == kContentTypeTable && m_room->showsTable(itemId) && m_room->tableWidget()->isVisible())
+            m_room->storeOpenTable();
     }
 
 private:
@@ -349,6 +357,8 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
         notes->setDocumentName(item.name);
     else if (m_fileContentWidget && m_fileContentWidget->itemId() == item.itemID)
         m_fileContentWidget->setTitle(item.name);
+    if (showsTable(item.itemID))
+        tableWidget()->setTitle(item.name);
 }
 
 Guid RoomWidget::currentStageContentId()

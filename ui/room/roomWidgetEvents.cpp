@@ -6,6 +6,7 @@
 #include "engine/vEngine.h"
 #include "store/userRecord.h"
 #include "ui/content/centerStageToolBar.h"
+#include "ui/content/tableWidget.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
@@ -311,6 +312,8 @@ void RoomWidget::prepareClose()
     closeOpenDialogs();
     if (CenterStageToolBar* bar = stageToolBar())
         bar->closeColorDialog();
+    if (TableWidget* table = tableWidget())
+        table->closeEditors();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();
     for (QTimer** timer : { &m_pressTimer, &m_micHelpTimer, &m_themeHelpTimer, &m_applauseTimer }) {

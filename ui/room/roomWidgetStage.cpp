@@ -7,6 +7,7 @@
 #include "ui/content/contentTree.h"
 #include "ui/content/notesWidget.h"
 #include "ui/content/stageItemViews.h"
+#include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/room/contentCoverFlow.h"
@@ -57,6 +58,8 @@ void RoomWidget::hideStageViews()
         m_stage->whiteBoard()->hide();
     if (StageBoard* board = stageBoard())
         board->reset();
+    if (m_tableWidget && m_tableWidget->isVisible())
+        tableWidget()->closeEditors();
     hideViews({ m_taskList.data(), m_hostedVideoView.data(), m_notesWidget.data(), m_tableWidget.data() });
 }
 
@@ -105,6 +108,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         loadTimerItem(item, item.itemID == m_selectedItemId);
     if (type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
         loadSurveyItem(item, item.itemID == m_selectedItemId);
+    if (type == kContentTypeTable)
+        openTableItem(item);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -187,6 +192,8 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
         loadSurveyItem(item, item.itemID == m_selectedItemId);
         openSurveyItem(item, *data);
     }
+    if (type == kContentTypeTable)
+        loadTableItem(item, data);
     if (opensInItsOwnView(type))
         return;
     switch (type) {

@@ -1,0 +1,99 @@
+// Opening a big shared table: the table model reads a stored table of 50 columns and 5,000 rows with a
+// cell in every position, next to filling a QStandardItemModel with the same 250,000 texts.
+#include "base/objMsg.h"
+#include "protocol/opcodes.h"
+#include "protocol/roomApi.h"
+#include "store/tableRecord.h"
+#include "ui/content/tableModel.h"
+
+#include <QApplication>
+#include <QStandardItemModel>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kColumns = 50;
+constexpr int kRows = 5000;
+
+class BenchRoom : public RoomApi {
+public:
+    BenchRoom()
+        : RoomApi(1, 0, 0, 9)
+    {
+    }
+    void send(ObjMsg* msg, SendFlag, SendStream) override { msg->release(); }
+    void sendToServer(ObjMsg* msg) override { msg->release(); }
+    void sendToVideoAnalytics(ObjMsg* msg) override { msg->release(); }
+};
+
+QString textOf(int row, int column)
+{
+    return QStringLiteral("Cell %1.%2").arg(row).arg(column);
+}
+
+QByteArray storedTable()
+{
+    TableRecord table;
+    for (int c = 0; c < kColumns; ++c)
+        table.addHeader(c + 1)->m_text = QString::number(c + 1);
+    int32_t id = 100;
+    for (int r = 0; r < kRows; ++r) {
+        TableRowRecord* row = table.addRow(id++);
+        for (int c = 0; c < kColumns; ++c)
+            row->m_cells.push_back(
+                std::make_unique<TableCellRecord>(QStringLiteral("Cara"), textOf(r, c), id++, c + 1, row->m_rowId));
+    }
+    ObjMsg msg(OP_STORED_TABLE);
+    table.write(msg);
+    msg.finalize();
+    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+}
+
+void BM_TableModelLoad50x5000(benchmark::State& state)
+{
+    const QByteArray stored = storedTable();
+    BenchRoom room;
+    TableModel model(&room, nullptr);
+    model.openTable(Guid::generate(), Guid::generate());
+    for (auto _ : state) {
+        QObjMsg msg(stored);
+        model.load(msg);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    if (model.rowCount() != kRows || model.columnCount() != kColumns)
+        state.SkipWithError("the table did not load");
+}
+
+void BM_StandardItemModelFill50x5000Reference(benchmark::State& state)
+{
+    QStandardItemModel model;
+    for (auto _ : state) {
+        model.clear();
+        model.setColumnCount(kColumns);
+        model.setRowCount(kRows);
+        for (int c = 0; c < kColumns; ++c) {
+            model.setHorizontalHeaderItem(c, new QStandardItem(QString::number(c + 1)));
+            for (int r = 0; r < kRows; ++r)
+                model.setItem(r, c, new QStandardItem(textOf(r, c)));
+        }
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TableModelLoad50x5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandardItemModelFill50x5000Reference)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
