@@ -486,7 +486,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << peopleOpcodes() << chatOpcodes() << handsOpcodes();
     roomOpcodes << remoteOpcodes() << callOpcodes() << recordingOpcodes();
     roomOpcodes << breakoutOpcodes() << timerOpcodes() << inviteOpcodes() << annotationOpcodes() << contentEditOpcodes()
-                << sipOpcodes() << surveyOpcodes();
+                << sipOpcodes() << surveyOpcodes() << uploadOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -733,6 +733,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onSipMessage(from.roomId, from.userId, msg))
             break;
         if (onSurveyMessage(from.roomId, from.userId, msg))
+            break;
+        if (onUploadMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

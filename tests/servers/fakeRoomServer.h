@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 class QUdpSocket;
 
@@ -547,4 +548,41 @@ private:
     QMap<uint64_t, QMap<QString, QMap<uint64_t, QSet<uint32_t>>>> m_surveyVotes;
     QList<uint16_t> m_surveyOpcodes;
     // ---- end of surveys ----
+    // ---- content uploads (roomUpload.cpp) ----
+public:
+    // One upload message as the server read it: the total of a begin, the bytes of a slice after
+    // decompression, nothing for a cancel.
+    struct UploadEvent {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        uint16_t opcode = 0;
+        uint16_t streamId = 0;
+        uint32_t value = 0;
+    };
+    QList<UploadEvent> uploadEvents() const { return m_uploadEvents; }
+    // The items of the uploads that arrived whole, in order.
+    QList<Guid> storedUploads() const { return m_storedUploads; }
+
+private:
+    struct UploadKey {
+        uint64_t roomId;
+        uint64_t userId;
+        uint16_t streamId;
+        bool operator<(const UploadKey& o) const
+        {
+            return std::tie(roomId, userId, streamId) < std::tie(o.roomId, o.userId, o.streamId);
+        }
+    };
+    struct PendingUpload {
+        uint32_t total = 0;
+        QByteArray bytes;
+    };
+    static QList<uint16_t> uploadOpcodes();
+    bool onUploadMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    void storeUpload(uint64_t roomId, uint64_t userId, const QByteArray& whole);
+
+    QMap<UploadKey, PendingUpload> m_uploads;
+    QList<UploadEvent> m_uploadEvents;
+    QList<Guid> m_storedUploads;
+    // ---- end of content uploads ----
 };

@@ -104,9 +104,11 @@ ContentTree::ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent
     });
     buildCommandActions();
     // Rows are renamed through the room, never edited in place; dragging rows comes with its own handling
-    // (until then a drop inside the tree would copy rows that the room never made).
+    // (until then a drop inside the tree would copy rows that the room never made). Files and items of
+    // other rooms are taken by the tree's own drop handler.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    setUpImport();
     setFrameShape(QFrame::NoFrame);
     setHeaderHidden(true);
     setAnimated(true);

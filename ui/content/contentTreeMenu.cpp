@@ -73,10 +73,7 @@ const CommandEntry kCommands[] = {
 bool isBuilt(ContentTree::Command command)
 {
     switch (command) {
-    case ContentTree::Command::Paste:
-    case ContentTree::Command::PasteAfter:
     case ContentTree::Command::Export:
-    case ContentTree::Command::Import:
         return false;
     default:
         return true;
@@ -476,8 +473,14 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
         break;
     case Command::Paste:
     case Command::PasteAfter:
-    case Command::Export:
+        if (may(RoomPermission::ModifyContent))
+            pasteAt(row, Command(chosen->data().toInt()) == Command::PasteAfter);
+        break;
     case Command::Import:
+        if (may(RoomPermission::ModifyContent))
+            onBrowse(row, parent, type, sortIndex);
+        break;
+    case Command::Export:
     case Command::ClosePanel:
         break;
     }

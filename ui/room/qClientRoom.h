@@ -446,4 +446,10 @@ private:
     QTimer m_thumbnailTimer;
     bool m_cameraStillRequests[2] = { false, false };
     // ---- end of thumbnails, snapshots and camera stills ----
+    // ---- uploads paced by the room link (qClientRoomUpload.cpp) ----
+public:
+    // The room link drained a queue: the content queue's report, and any report while the peer link is
+    // up, moves the content tree's upload on.
+    void onFileTransferChunkAck(uint16_t streamId) override;
+    // ---- end of uploads paced by the room link ----
 };

@@ -2039,4 +2039,13 @@ private:
     void buildSurveyViews();
     SurveyView* surveyViewShowing(const Guid& itemId) const;
     SurveyView* surveyViewOf(int32_t displayArea) const;
+
+    // ---- Uploads from the room window (roomWidgetUpload.cpp) ----
+public slots:
+    // Paths dropped on the carousel go to the folder of the tree's current row.
+    void onCoverFlowFileDrop(const QStringList& paths, quint16 sortIndex);
+
+private:
+    void connectUploads();
+    // ---- end of uploads from the room window ----
 };

@@ -113,6 +113,7 @@ void RoomWidget::buildContentTree()
     connect(m_carouselCloseButton, &QToolButton::clicked, this, &RoomWidget::onContentListView);
     m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
     m_carouselSection->layout()->addWidget(m_contentCoverFlow);
+    connectUploads();
     connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, [this](Guid id) {
         if (hasPermission(RoomPermission::ContentPanel))
             setCurrentContent(id, isSideContentType(RoomModel::contentItemType(findContentItem(id))) ? 1 : 0, true);

@@ -1,0 +1,80 @@
+#include "ui/content/contentFiles.h"
+
+#include "store/jsontransporter.h"
+#include "store/loaderRegistry.h"
+#include "store/transportable.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+const QLatin1String kDataFileSuffix(".palvek");
+
+} // namespace
+
+QString writeDataStreamFile(const QString& path, const QByteArray& bytes, int16_t dataType)
+{
+    const QString target = path.endsWith(kDataFileSuffix) ? path : path + kDataFileSuffix;
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QDataStream out(&file);
+    out << quint32(kDataFileMagic) << qint32(kDataFileVersion);
+    out.setVersion(kDataFileStreamVersion);
+    out << qint16(dataType) << bytes;
+    file.close();
+    return out.status() == QDataStream::Ok ? target : QString();
+}
+
+DataFileContent readDataStreamFile(const QByteArray& file)
+{
+    DataFileContent content;
+    QDataStream in(file);
+    quint32 magic = 0;
+    qint32 version = -1;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != kDataFileMagic || version != kDataFileVersion)
+        return content;
+    in.setVersion(kDataFileStreamVersion);
+    qint16 type = 0;
+    in >> type;
+    // A count larger than what is left gives an empty block (the stream grows it in steps and stops at
+    // the end), never a read past the bytes held.
+    in >> content.bytes;
+    content.dataType = type;
+    content.valid = true;
+    return content;
+}
+
+bool isDataStreamFileName(const QString& path)
+{
+    return path.endsWith(kDataFileSuffix, Qt::CaseInsensitive);
+}
+
+bool writeItemFile(const QString& path, const QString& name, const Transportable& item)
+{
+    const QString target
+        = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? path : path + QLatin1String(".json");
+    {
+        JsonWriter writer(target);
+        writer.writeObject(name, &item);
+    }
+    return QFileInfo(target).size() > 0;
+}
+
+Transportable* readItemFile(const QString& path)
+{
+    JsonReader reader(path, &LoaderRegistry::instance());
+    const QString root = reader.rootName();
+    if (root.isEmpty())
+        return nullptr;
+    return reader.readObject(root);
+}
+
+QByteArray compressText(const QByteArray& text)
+{
+    return qCompress(text);
+}
