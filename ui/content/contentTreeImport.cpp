@@ -511,7 +511,9 @@ void ContentTree::processConversionFilesTimer()
             processNextFolder();
         return;
     }
-    importCsvAsTable(m_tableQueue.first(), m_savedImportFolder, m_importSortIndex);
+    // A copy: the conversion takes the path off the queue.
+    const QString next = m_tableQueue.first();
+    importCsvAsTable(next, m_savedImportFolder, m_importSortIndex);
 }
 
 bool ContentTree::importCsvAsTable(const QString& path, const Guid& parent, quint16 sortIndex)
