@@ -129,7 +129,9 @@ void FilesDialog::onAcceptButtonClicked()
     if (m_treeView && m_model)
         for (const QModelIndex& row : m_treeView->selectionModel()->selectedRows(0))
             m_selectedPaths.append(m_model->filePath(row));
-    accept();
+    // The file dialog's own accept checks its hidden name field against the directory mode; the
+    // choice is made here.
+    QDialog::accept();
 }
 
 // ---- The conversion prompt ----
