@@ -117,6 +117,8 @@ UploadContentDlg::UploadContentDlg(
     m_statusLabel->hide();
     m_progress = new QProgressBar;
     m_progress->setMaximumHeight(15);
+    // The bar is too low for its own text; the status line carries the percentage.
+    m_progress->setTextVisible(false);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->hide();
@@ -604,6 +606,12 @@ void UploadContentDlg::closeEvent(QCloseEvent* event)
     // Closing decides nothing by itself: the upload ends through onCancel.
     event->ignore();
     onCancel();
+}
+
+void UploadContentDlg::showEvent(QShowEvent* event)
+{
+    BaseDialog::showEvent(event);
+    adjustSize();
 }
 
 void UploadContentDlg::metricTimer()

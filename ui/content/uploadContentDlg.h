@@ -103,6 +103,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The style sheet's fonts apply once the dialog is polished: the size follows them.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void releaseMessage();
