@@ -420,4 +420,27 @@ TEST_F(UploadLoopbackTest, AFolderLinkingToItsParentIsImportedOnce)
     EXPECT_FALSE(tree->uploadDialog());
 }
 
+TEST_F(UploadLoopbackTest, LosingTheRoomLinkCancelsTheUpload)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    testsupport::LogCapture log;
+    const QString big = put(dir.filePath(QStringLiteral("long.bin")), randomBytes(3000000));
+    ContentTree* tree = a()->contentTree();
+    tree->addFiles({ big }, Guid(), 2, false, false);
+    QPointer<UploadContentDlg> dialog = tree->uploadDialog();
+    ASSERT_TRUE(dialog);
+    const Guid item = dialog->currentItemId();
+    ASSERT_TRUE(item.isNotNull());
+    ASSERT_TRUE(runUntil([&] { return eventsOf(OP_CONTENT_UPLOAD).size() > 2; }));
+    server().dropUser(kTwoClientRoom, kTwoClientFirstUser);
+    ASSERT_TRUE(runUntil([&] { return !tree->uploadDialog(); }));
+    EXPECT_EQ(log.count(QStringLiteral("___uEvent71   ___ File import cancelled: long.bin")), 1);
+    DBItem cached;
+    cached.itemID = item;
+    EXPECT_FALSE(a()->cache()->getItem(&cached));
+    EXPECT_TRUE(server().storedUploads().isEmpty());
+}
+
 } // namespace
