@@ -585,4 +585,22 @@ private:
     QList<UploadEvent> m_uploadEvents;
     QList<Guid> m_storedUploads;
     // ---- end of content uploads ----
+    // ---- file transfers between participants (roomFileTransfer.cpp) ----
+public:
+    struct FileTransferSeen {
+        uint64_t roomId = 0;
+        uint64_t userId = 0; // the link's user
+        uint64_t recipient = 0; // the second field
+        uint16_t opcode = 0;
+    };
+    QList<FileTransferSeen> fileTransfersSeen() const { return m_fileTransferSeen; }
+    // The largest file transfer of the room, sent with its settings to those present and every later entry.
+    void setMaxFileTransferSize(uint64_t roomId, uint64_t bytes);
+
+private:
+    static QList<uint16_t> fileTransferOpcodes();
+    bool onFileTransferMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QList<FileTransferSeen> m_fileTransferSeen;
+    QMap<uint64_t, uint64_t> m_maxFileTransferSizes;
+    // ---- end of file transfers between participants ----
 };
