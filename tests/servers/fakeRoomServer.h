@@ -590,7 +590,7 @@ public:
     struct FileTransferSeen {
         uint64_t roomId = 0;
         uint64_t userId = 0; // the link's user
-        uint64_t recipient = 0; // the second field
+        uint64_t recipient = 0; // whom the room passed it to (0: nobody)
         uint16_t opcode = 0;
     };
     QList<FileTransferSeen> fileTransfersSeen() const { return m_fileTransferSeen; }

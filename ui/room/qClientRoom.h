@@ -36,6 +36,7 @@ class BuddyItem;
 class AbstractDragInviteWaitDialog;
 class ContentImporter;
 class ContentTree;
+class FileTransferDlg;
 class QStandardItem;
 class StageBoard;
 class DBItem;
@@ -191,7 +192,7 @@ public:
     // Takes back the request to the user: true when there was one.
     bool takeClipboardRequest(uint64_t userId) { return m_clipboardRequests.removeAll(userId) > 0; }
     // Offers the files to the receiver through the room's file transfer.
-    virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission) { }
+    virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission);
     // ---- end of remote-control state, remote clipboard and file sending ----
 
 public slots:
@@ -201,9 +202,9 @@ public slots:
     void singleAppShareSelected();
     void delayResizeRegionWindow();
     void onSendVideoMail() { }
-    void startFileTransferSend() { }
-    void onFileTransferDlgDone(QDialog* dialog) { }
-    void onFileTransferSent(QString name) { }
+    void startFileTransferSend();
+    void onFileTransferDlgDone(QDialog* dialog);
+    void onFileTransferSent(QString name);
     void onSendSelectedFiles(const QStringList& files) { }
     virtual void onFileTransferButton() { }
     void onContentTimer();
@@ -448,8 +449,41 @@ private:
     // ---- end of thumbnails, snapshots and camera stills ----
     // ---- uploads paced by the room link (qClientRoomUpload.cpp) ----
 public:
-    // The room link drained a queue: the content queue's report, and any report while the peer link is
-    // up, moves the content tree's upload on.
+    // The room link drained a queue: the content queue's report moves the upload on, the file queue's every
+    // sending transfer; while the peer link is up a report names the transfer it belongs to, else the
+    // upload.
     void onFileTransferChunkAck(uint16_t streamId) override;
     // ---- end of uploads paced by the room link ----
+    // ---- file transfers between participants (qClientRoomFileTransfer.cpp) ----
+public:
+    // The open transfer whose messages come from the peer with that transfer id (the sending side's
+    // peer is the local user).
+    FileTransferDlg* findFileTransferDlg(uint64_t senderId, uint64_t recipientId, uint16_t transferId) const;
+    // Every open transfer ends (the room closes or loses its link).
+    void cancelFileTransfers();
+    // Transfers with someone who left end as if that person had cancelled.
+    void cancelTransfersOfAbsentUsers();
+    QList<FileTransferDlg*> fileTransferDialogs() const;
+    uint64_t fileTransferTarget() const { return m_transferTarget; }
+    void onFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize,
+        const QStringList& names) override;
+    void onFileTransferAccept(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
+    void onFileTransferReject(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
+    void onFileTransferCancel(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
+    void onFileTransferBegin(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, const UntrustedText& fileName,
+        int64_t size) override;
+    void onFileTransferData(
+        uint64_t senderId, uint64_t addresseeId, uint16_t streamId, uint16_t length, uint8_t* bytes) override;
+
+private:
+    // The name the people list shows for the user, empty when absent.
+    QString peopleName(uint64_t userId) const;
+    FileTransferDlg* openTransferDialog(const QStringList& files, uint16_t transferId, uint64_t senderId,
+        uint64_t recipientId, const QString& peerName, bool sending);
+
+    QList<QPointer<FileTransferDlg>> m_transferDialogs;
+    uint64_t m_transferTarget = 0;
+    QStringList m_pendingTransferFiles;
+    uint16_t m_outgoingTransfer = 0;
+    // ---- end of file transfers between participants ----
 };

@@ -1,13 +1,26 @@
 #include "protocol/stream.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/fileTransferDlg.h"
 #include "ui/room/qClientRoom.h"
 
 void QClientRoom::onFileTransferChunkAck(uint16_t streamId)
 {
-    // Uploads travel in the content class; over the peer link every drained report counts, as no file
-    // transfer or video message claims one yet.
-    if (streamId != StreamContent && !isPeerConnected())
+    ContentTree* tree = contentTree();
+    if (streamId == StreamContent && tree)
+        tree->onUploadChunkAcknowledged();
+    if (streamId == StreamFile)
+        for (FileTransferDlg* d : fileTransferDialogs())
+            d->sendNextChunk();
+    // Over the peer link a report names the stream: the transfer sent under that id moves on, else the
+    // upload does.
+    if (!isPeerConnected())
         return;
-    if (ContentTree* tree = contentTree())
+    for (FileTransferDlg* d : fileTransferDialogs()) {
+        if (d->isSending() && d->senderId() == localUserId() && d->transferId() == streamId) {
+            d->sendNextChunk();
+            return;
+        }
+    }
+    if (streamId != StreamContent && tree)
         tree->onUploadChunkAcknowledged();
 }

@@ -293,9 +293,10 @@ void RoomWidget::onEnteredRoom()
 void RoomWidget::onLostRoomConnection()
 {
     QClientRoom::onLostRoomConnection();
-    // An upload cannot go on over another link: the server drops what it had of it.
+    // An upload or a transfer cannot go on over another link: the server drops what it had of them.
     if (m_contentTreeView)
         m_contentTreeView->cancelUpload();
+    cancelFileTransfers();
     teardownForLostConnection();
 }
 
