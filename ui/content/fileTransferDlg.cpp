@@ -335,6 +335,7 @@ void FileTransferDlg::onAcceptTransfer()
     if (m_closing)
         return;
     m_offeredOrAccepted = true;
+    m_actionButton->hide();
     m_statusLabel->show();
     m_progress->show();
     sendMessage(message(OP_FILETRANSFER_ACCEPT));
