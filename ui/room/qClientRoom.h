@@ -205,7 +205,7 @@ public slots:
     void startFileTransferSend();
     void onFileTransferDlgDone(QDialog* dialog);
     void onFileTransferSent(QString name);
-    void onSendSelectedFiles(const QStringList& files) { }
+    void onSendSelectedFiles(const QStringList& files);
     virtual void onFileTransferButton() { }
     void onContentTimer();
     void appShareFrameReady(bool captured);
@@ -465,6 +465,10 @@ public:
     void cancelTransfersOfAbsentUsers();
     QList<FileTransferDlg*> fileTransferDialogs() const;
     uint64_t fileTransferTarget() const { return m_transferTarget; }
+    // The receiver the file-transfer button would choose: the other one of two people, else the selected
+    // person; 0 for nobody or for oneself.
+    uint64_t chooseTransferTarget() const;
+    void setFileTransferTarget(uint64_t userId) { m_transferTarget = userId; }
     void onFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize,
         const QStringList& names) override;
     void onFileTransferAccept(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;

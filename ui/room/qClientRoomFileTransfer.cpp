@@ -9,8 +9,11 @@
 #include "store/userRecord.h"
 #include "ui/content/fileTransferDlg.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/models/roomPeople.h"
+#include "ui/models/vStandardItemModel.h"
 #include "ui/room/qClientRoom.h"
 
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -180,4 +183,42 @@ void QClientRoom::cancelTransfersOfAbsentUsers()
         if (!hasUser(peer))
             onFileTransferCancel(d->senderId(), d->recipientId(), d->transferId());
     }
+}
+
+uint64_t QClientRoom::chooseTransferTarget() const
+{
+    uint64_t target = 0;
+    const QAbstractItemModel* people = peopleModel();
+    if (people && people->rowCount() == 2) {
+        target = people->index(0, 0).data(kPeopleIdRole).toULongLong();
+        if (target == localUserId())
+            target = people->index(1, 0).data(kPeopleIdRole).toULongLong();
+    } else {
+        const QModelIndex selected = selectedPeopleIndex();
+        if (selected.isValid())
+            target = selected.data(kPeopleIdRole).toULongLong();
+    }
+    return target == localUserId() ? 0 : target;
+}
+
+void QClientRoom::onSendSelectedFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    int64_t total = 0;
+    for (const QString& path : files) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            total += f.size();
+    }
+    // A room that gives no maximum allows no transfer: the message says so rather than nothing.
+    const uint64_t maximum = maxFileTransferSize();
+    if (maximum == 0 || uint64_t(total) > maximum) {
+        new VDialog(nullptr, nullptr, gFullProductName,
+            tr("Sorry, this transfer (%1) would exceed the limit. The maximum size of a file transfer is %2.")
+                .arg(FileTransferDlg::formatSize(total), FileTransferDlg::formatSize(int64_t(maximum))),
+            this, true);
+        return;
+    }
+    startSendingFiles(m_transferTarget, files, true);
 }

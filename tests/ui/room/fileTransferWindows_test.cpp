@@ -139,4 +139,53 @@ TEST_F(FileTransferWindowsTest, ACancelMidFileRemovesThePartialFile)
     EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("two.bin"))));
 }
 
+VDialog* shownMessage()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+TEST_F(FileTransferWindowsTest, TheLimitIsCheckedBeforeAnythingIsOffered)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    // Two people and nobody selected: the other one.
+    EXPECT_EQ(a()->chooseTransferTarget(), kTwoClientSecondUser);
+    EXPECT_EQ(b()->chooseTransferTarget(), kTwoClientFirstUser);
+    a()->setFileTransferTarget(kTwoClientSecondUser);
+    const QString file = put(source.filePath(QStringLiteral("two.bin")), QByteArray(2000, 'z'));
+    struct Case {
+        uint64_t maximum;
+        const char* text; // empty: the transfer opens
+    };
+    const Case cases[] = {
+        { 0, "Sorry, this transfer (1 KB) would exceed the limit. The maximum size of a file transfer is 0 bytes." },
+        { 1000,
+            "Sorry, this transfer (1 KB) would exceed the limit. The maximum size of a file transfer is 1000 bytes." },
+        { 5000, "" },
+    };
+    for (const Case& c : cases) {
+        if (c.maximum) {
+            server().setMaxFileTransferSize(kTwoClientRoom, c.maximum);
+            ASSERT_TRUE(runUntil([&] { return a()->maxFileTransferSize() == c.maximum; }));
+        }
+        a()->onSendSelectedFiles({ file });
+        if (*c.text) {
+            VDialog* message = nullptr;
+            ASSERT_TRUE(runUntil([&] { return (message = shownMessage()) != nullptr; })) << c.maximum;
+            EXPECT_EQ(message->text(), QString::fromUtf8(c.text));
+            message->close();
+            QTest::qWait(50);
+            EXPECT_TRUE(a()->fileTransferDialogs().isEmpty()) << c.maximum;
+        } else {
+            ASSERT_TRUE(runUntil([&] { return a()->fileTransferDialogs().size() == 1; }));
+            EXPECT_EQ(a()->fileTransferDialogs()[0]->recipientId(), kTwoClientSecondUser);
+        }
+    }
+    EXPECT_TRUE(server().fileTransfersSeen().isEmpty());
+}
+
 } // namespace
