@@ -425,6 +425,20 @@ class Journey:
         dev.wait_for("Cara's folder in Dev's content tree", lambda nodes: self.content_row(dev, nodes, "Homework"))
         self.done()
 
+        self.step("Cara imports a file from the content menu; it uploads and Dev's tree shows it")
+        with open(os.path.join(cara.home, "Upload me.txt"), "w") as f:
+            f.write("words for the room\n")
+        self.popup(cara, self.below_rows(cara), "i")
+        picked = cara.wait_for("the file in the chooser", lambda nodes: [
+            n for n in nodes if n.name == "Upload me.txt" and n.role in ("tree item", "table cell", "list item")])
+        cara.click(picked[0])
+        cara.press("Upload", window="Upload files")
+        for p in (cara, dev):
+            p.wait_for("the uploaded file's row", lambda nodes, p=p: self.content_row(p, nodes, "Upload me.txt"))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Upload me.txt")
+                             and not [n for n in nodes if n.name.startswith("Upload 1 files.")])
+        self.done()
+
         self.step("Cara makes a timer from the content menu and opens it; Dev's stage shows it counting")
         self.popup(cara, self.below_rows(cara), "a")
         cara.key("r")

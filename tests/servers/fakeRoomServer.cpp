@@ -405,7 +405,7 @@ void FakeRoomServer::setRoomSettings(uint64_t roomId, uint64_t contentLimit)
 
 void FakeRoomServer::sendRoomSettings(Member& to)
 {
-    if (!m_contentLimits.contains(to.roomId))
+    if (!m_contentLimits.contains(to.roomId) && !m_maxFileTransferSizes.contains(to.roomId))
         return;
     QString name;
     for (const ServerRoom& r : data().rooms)
@@ -419,8 +419,14 @@ void FakeRoomServer::sendRoomSettings(Member& to)
     msg->writeU64(m_contentLimits.value(to.roomId));
     msg->writeGuid(Guid()); // shown item
     const Guid startPage = m_content.value(to.roomId).startPage;
-    if (startPage.isNotNull())
+    if (m_maxFileTransferSizes.contains(to.roomId)) {
+        // The file-transfer maximum follows the start page and the recording minutes (0: unchanged).
         msg->writeGuid(startPage);
+        msg->writeU16(0);
+        msg->writeU64(m_maxFileTransferSizes.value(to.roomId));
+    } else if (startPage.isNotNull()) {
+        msg->writeGuid(startPage);
+    }
     sendTls(to, msg);
 }
 
@@ -489,6 +495,7 @@ void FakeRoomServer::installHandlers()
                 << sipOpcodes() << surveyOpcodes() << notesOpcodes();
     roomOpcodes << videoMessageOpcodes();
     roomOpcodes << tableOpcodes();
+    roomOpcodes << uploadOpcodes() << fileTransferOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -741,6 +748,10 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onNotesMessage(from.roomId, from.userId, msg))
             break;
         if (onTableMessage(from.roomId, from.userId, msg))
+            break;
+        if (onUploadMessage(from.roomId, from.userId, msg))
+            break;
+        if (onFileTransferMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 class QUdpSocket;
 
@@ -620,4 +621,60 @@ private:
     int32_t m_nextTableId = 100000;
     QList<uint32_t> m_tableRowRequests;
     // ---- end of shared tables ----
+
+    // ---- content uploads (roomUpload.cpp) ----
+public:
+    // One upload message as the server read it: the total of a begin, the bytes of a slice after
+    // decompression, nothing for a cancel.
+    struct UploadEvent {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        uint16_t opcode = 0;
+        uint16_t streamId = 0;
+        uint32_t value = 0;
+    };
+    QList<UploadEvent> uploadEvents() const { return m_uploadEvents; }
+    // The items of the uploads that arrived whole, in order.
+    QList<Guid> storedUploads() const { return m_storedUploads; }
+
+private:
+    struct UploadKey {
+        uint64_t roomId;
+        uint64_t userId;
+        uint16_t streamId;
+        bool operator<(const UploadKey& o) const
+        {
+            return std::tie(roomId, userId, streamId) < std::tie(o.roomId, o.userId, o.streamId);
+        }
+    };
+    struct PendingUpload {
+        uint32_t total = 0;
+        QByteArray bytes;
+    };
+    static QList<uint16_t> uploadOpcodes();
+    bool onUploadMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    void storeUpload(uint64_t roomId, uint64_t userId, const QByteArray& whole);
+
+    QMap<UploadKey, PendingUpload> m_uploads;
+    QList<UploadEvent> m_uploadEvents;
+    QList<Guid> m_storedUploads;
+    // ---- end of content uploads ----
+    // ---- file transfers between participants (roomFileTransfer.cpp) ----
+public:
+    struct FileTransferSeen {
+        uint64_t roomId = 0;
+        uint64_t userId = 0; // the link's user
+        uint64_t recipient = 0; // whom the room passed it to (0: nobody)
+        uint16_t opcode = 0;
+    };
+    QList<FileTransferSeen> fileTransfersSeen() const { return m_fileTransferSeen; }
+    // The largest file transfer of the room, sent with its settings to those present and every later entry.
+    void setMaxFileTransferSize(uint64_t roomId, uint64_t bytes);
+
+private:
+    static QList<uint16_t> fileTransferOpcodes();
+    bool onFileTransferMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QList<FileTransferSeen> m_fileTransferSeen;
+    QMap<uint64_t, uint64_t> m_maxFileTransferSizes;
+    // ---- end of file transfers between participants ----
 };

@@ -104,9 +104,10 @@ ContentTree::ContentTree(RoomModel* room, ContentTreeHost* host, QWidget* parent
     });
     buildCommandActions();
     // Rows are renamed through the room, never edited in place. Drags start and drop through the tree's
-    // own handlers, never the view's row copies.
+    // own handlers, never the view's row copies; files and items of other rooms are taken by its drop.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DragDrop);
+    setUpImport();
     setFrameShape(QFrame::NoFrame);
     setHeaderHidden(true);
     setAnimated(true);

@@ -6,15 +6,21 @@
 // room's bookmark (one at most, as the server reports it) and the start page id, all as item ids, never
 // row pointers. GUI thread only.
 #include "base/guid.h"
+#include "ui/content/contentImport.h"
 
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QTreeView>
 
 class AddFolderDlg;
+class FileConversionDialog;
+class FilesDialog;
+class QDialog;
+class UploadContentDlg;
 class ItemContent;
 class QAction;
 class DBData;
@@ -63,7 +69,7 @@ protected:
     ~ContentTreeHost() = default;
 };
 
-class ContentTree : public QTreeView {
+class ContentTree : public QTreeView, public ContentImporter {
     Q_OBJECT
 public:
     static constexpr int kMaxHistory = 11;
@@ -479,4 +485,70 @@ private:
     QPersistentModelIndex m_dragSource;
     QTimer* m_moveCheckTimer = nullptr;
     // ---- end of export, drags and data arrivals ----
+
+    // ---- Import and upload (contentTreeImport.cpp) ----
+public:
+    // Local files and folders into the folder at the sort index, tables made as "alwaysConvertContent"
+    // says, in natural order.
+    void importFiles(const QStringList& paths, const Guid& parent, int sortIndex) override;
+    // The common worker: links followed, empty files left out, comma-separated files queued as tables
+    // when asked, the rest to the upload dialog.
+    void addFiles(
+        const QStringList& paths, const Guid& parent, quint16 sortIndex, bool convertTables, bool naturalOrder);
+    // The menu's import: the chooser, then the prompt or the import.
+    void onBrowse(const QModelIndex& row, const Guid& parent, int type, quint16 sortIndex);
+    // The copied item on the clipboard into the folder (null: the top level) unless over the storage
+    // limit; the folder is renumbered after. False when nothing was sent.
+    bool pasteContentItem(QStandardItem* targetFolder, int sortIndex);
+    // "&Paste" and "Paste after" for the row the menu opened on.
+    void pasteAt(const QModelIndex& row, bool after);
+    void showConversionPrompt(const QStringList& paths, const Guid& parent, quint16 sortIndex, bool naturalOrder);
+    void startUpload(const QStringList& paths);
+    void scheduleConversion();
+    // The room link drained its content queue: the open upload sends on.
+    void onUploadChunkAcknowledged();
+    void cancelUpload();
+    // True when a path, or a file below a folder path, ends in ".csv" or ".pdf" (any case).
+    bool needsConversion(const QStringList& paths) const;
+    bool importCsvAsTable(const QString& path, const Guid& parent, quint16 sortIndex);
+    void processNextFolder();
+    // The names an exported folder lists in its order file, else none.
+    static QStringList readFolderOrder(const QString& directory);
+    static QString hiddenJsonName(const QString& path);
+    // The folder holding the view's current row (the null id at the top level or without one).
+    static Guid currentParentFolder(const QAbstractItemView* view);
+    UploadContentDlg* uploadDialog() const;
+    FileConversionDialog* conversionPrompt() const;
+    // The chooser while it runs.
+    FilesDialog* filesDialog() const;
+    const QStringList& tableQueue() const { return m_tableQueue; }
+
+public slots:
+    void onFileConversionPromptAnswered(FileConversionDialog* prompt);
+    void processConversionFilesTimer();
+    void onUploadContentDlgDone(QDialog* dialog);
+
+private:
+    struct ImportFolder {
+        Guid parent;
+        Guid folder;
+        QString path;
+    };
+    void setUpImport();
+    // The chooser's paths; none when cancelled.
+    QStringList chooseImportPaths();
+
+    Guid m_importFolder;
+    quint16 m_importSortIndex = 0;
+    Guid m_savedImportFolder;
+    quint16 m_savedImportSortIndex = 0;
+    QStringList m_tableQueue;
+    QList<ImportFolder> m_folderQueue;
+    // Canonical paths of the directories the running import took up.
+    QSet<QString> m_importedDirectories;
+    bool m_inFolderStep = false;
+    QPointer<UploadContentDlg> m_uploadDialog;
+    QPointer<FileConversionDialog> m_conversionPrompt;
+    FilesDialog* m_filesDialog = nullptr;
+    // ---- end of import and upload ----
 };

@@ -136,34 +136,6 @@ void ContentTree::dragMoveEvent(QDragMoveEvent* event)
         event->acceptProposedAction();
 }
 
-void ContentTree::dropEvent(QDropEvent* event)
-{
-    m_dragging = false;
-    if (!m_room->isConnected()) {
-        event->ignore();
-        return;
-    }
-    const QMimeData* mime = event->mimeData();
-    // Files and items from other rooms are the import's; here only rows moved inside this tree.
-    if (event->source() != this || !mime->hasFormat(QLatin1String(kContentDragFormat))) {
-        event->ignore();
-        return;
-    }
-    if (!m_room->hasPermission(RoomPermission::ModifyContent)) {
-        new VDialog(nullptr, nullptr, gFullProductName,
-            tr("Sorry, you do not have permission to save content in this room."), this, true);
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->pos();
-    const QModelIndex drop = indexAt(at);
-    // The top quarter of a first row at the top of the view.
-    const bool topEdge = drop.isValid() && drop.row() == 0 && indexAt(QPoint(at.x(), at.y() * 4)) == drop;
-    if (drop != QModelIndex(m_dragSource))
-        moveDraggedRow(m_dragSource, drop, topEdge);
-    event->acceptProposedAction();
-}
-
 void ContentTree::moveDraggedRow(const QModelIndex& source, const QModelIndex& drop, bool topEdge)
 {
     if (!source.isValid())

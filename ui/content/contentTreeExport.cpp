@@ -12,7 +12,7 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentExport.h"
 #include "ui/content/contentTree.h"
-#include "ui/content/dataStreamFile.h"
+#include "ui/content/contentFiles.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/timerProperties.h"
 #include "ui/foundation/fileDialogs.h"

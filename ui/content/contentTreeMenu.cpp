@@ -69,20 +69,6 @@ const CommandEntry kCommands[] = {
     { ContentTree::Command::ClosePanel, QT_TRANSLATE_NOOP("ContentTree", "Cl&ose content panel"), nullptr },
 };
 
-// Commands whose features come with later changes: their flags are worked out, their entries stay out
-// of the menu so that nothing is offered that does nothing.
-bool isBuilt(ContentTree::Command command)
-{
-    switch (command) {
-    case ContentTree::Command::Paste:
-    case ContentTree::Command::PasteAfter:
-    case ContentTree::Command::Import:
-        return false;
-    default:
-        return true;
-    }
-}
-
 bool isFolderType(int type)
 {
     return type == kContentTypeFolder || type == kContentTypeHandouts;
@@ -256,7 +242,7 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
     m_flags = f;
 
     const auto put = [this](QMenu* menu, Command command, bool shown, bool enabled = true) {
-        if (!shown || !isBuilt(command))
+        if (!shown)
             return;
         QAction* action = commandAction(command);
         action->setEnabled(enabled);
@@ -487,7 +473,13 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
         break;
     case Command::Paste:
     case Command::PasteAfter:
+        if (may(RoomPermission::ModifyContent))
+            pasteAt(row, Command(chosen->data().toInt()) == Command::PasteAfter);
+        break;
     case Command::Import:
+        if (may(RoomPermission::ModifyContent))
+            onBrowse(row, parent, type, sortIndex);
+        break;
     case Command::ClosePanel:
         break;
     }

@@ -136,6 +136,7 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
 
 void ContentTree::closeDialogs()
 {
+    cancelUpload();
     if (m_timerDialog)
         m_timerDialog->onCancel();
     if (m_surveyDialog)

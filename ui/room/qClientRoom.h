@@ -40,6 +40,7 @@ class AbstractDragInviteWaitDialog;
 class ContentImporter;
 class ContentTree;
 class QAbstractItemModel;
+class FileTransferDlg;
 class QStandardItem;
 class StageBoard;
 class DBItem;
@@ -204,7 +205,7 @@ public:
     // Takes back the request to the user: true when there was one.
     bool takeClipboardRequest(uint64_t userId) { return m_clipboardRequests.removeAll(userId) > 0; }
     // Offers the files to the receiver through the room's file transfer.
-    virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission) { }
+    virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission);
     // ---- end of remote-control state, remote clipboard and file sending ----
 
 public slots:
@@ -215,10 +216,10 @@ public slots:
     void delayResizeRegionWindow();
     // Sends the open message dialog's next bulk, and once none is left the done message.
     void onSendVideoMail();
-    void startFileTransferSend() { }
-    void onFileTransferDlgDone(QDialog* dialog) { }
-    void onFileTransferSent(QString name) { }
-    void onSendSelectedFiles(const QStringList& files) { }
+    void startFileTransferSend();
+    void onFileTransferDlgDone(QDialog* dialog);
+    void onFileTransferSent(QString name);
+    void onSendSelectedFiles(const QStringList& files);
     virtual void onFileTransferButton() { }
     void onContentTimer();
     void appShareFrameReady(bool captured);
@@ -465,9 +466,6 @@ private:
 public:
     // The room window's open message dialog; none here.
     virtual VideoMail* videoMailDialog() const { return nullptr; }
-    // Id 1 (the video class has room again) paces a message being sent; on the peer link the dialog's
-    // stream id does.
-    void onFileTransferChunkAck(uint16_t id) override;
     // The chat line's time text of a recorded message.
     static QString recordedMessageTime(const QDateTime& when);
 
@@ -544,4 +542,48 @@ private:
     void endControl(uint64_t userId);
     uint64_t requesterOf(QMap<uint64_t, QPointer<VYesNoDialog>>& requests, QObject* dialog) const;
     // ---- end of handing a shared desktop's keyboard and mouse over ----
+
+    // ---- uploads paced by the room link (qClientRoomUpload.cpp) ----
+public:
+    // The room link drained a queue: the video queue's report moves a message being sent on, the content
+    // queue's the upload, the file queue's every sending transfer; while the peer link is up a report
+    // names the message or transfer it belongs to, else the upload.
+    void onFileTransferChunkAck(uint16_t streamId) override;
+    // ---- end of uploads paced by the room link ----
+    // ---- file transfers between participants (qClientRoomFileTransfer.cpp) ----
+public:
+    // The open transfer whose messages come from the peer with that transfer id (the sending side's
+    // peer is the local user).
+    FileTransferDlg* findFileTransferDlg(uint64_t senderId, uint64_t recipientId, uint16_t transferId) const;
+    // Every open transfer ends (the room closes or loses its link).
+    void cancelFileTransfers();
+    // Transfers with someone who left end as if that person had cancelled.
+    void cancelTransfersOfAbsentUsers();
+    QList<FileTransferDlg*> fileTransferDialogs() const;
+    uint64_t fileTransferTarget() const { return m_transferTarget; }
+    // The receiver the file-transfer button would choose: the other one of two people, else the selected
+    // person; 0 for nobody or for oneself.
+    uint64_t chooseTransferTarget() const;
+    void setFileTransferTarget(uint64_t userId) { m_transferTarget = userId; }
+    void onFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize,
+        const QStringList& names) override;
+    void onFileTransferAccept(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
+    void onFileTransferReject(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
+    void onFileTransferCancel(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
+    void onFileTransferBegin(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, const UntrustedText& fileName,
+        int64_t size) override;
+    void onFileTransferData(
+        uint64_t senderId, uint64_t addresseeId, uint16_t streamId, uint16_t length, uint8_t* bytes) override;
+
+private:
+    // The name the people list shows for the user, empty when absent.
+    QString peopleName(uint64_t userId) const;
+    FileTransferDlg* openTransferDialog(const QStringList& files, uint16_t transferId, uint64_t senderId,
+        uint64_t recipientId, const QString& peerName, bool sending);
+
+    QList<QPointer<FileTransferDlg>> m_transferDialogs;
+    uint64_t m_transferTarget = 0;
+    QStringList m_pendingTransferFiles;
+    uint16_t m_outgoingTransfer = 0;
+    // ---- end of file transfers between participants ----
 };

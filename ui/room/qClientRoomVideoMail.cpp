@@ -12,11 +12,6 @@
 
 namespace {
 
-// The report that the video class has room again paces the bulks.
-constexpr uint16_t kVideoClassReport = 1;
-// Reports of the content upload and of the file transfers.
-constexpr uint16_t kUploadReport = 2;
-constexpr uint16_t kFileTransferReport = 3;
 const char kChatLanguage[] = "en";
 
 } // namespace
@@ -24,20 +19,6 @@ const char kChatLanguage[] = "en";
 QString QClientRoom::recordedMessageTime(const QDateTime& when)
 {
     return QLocale(QLocale::English).toString(when, QStringLiteral("MMMM d @ h:mm ap"));
-}
-
-void QClientRoom::onFileTransferChunkAck(uint16_t id)
-{
-    VideoMail* dialog = videoMailDialog();
-    if (id == kVideoClassReport) {
-        if (dialog && dialog->isSending())
-            onSendVideoMail();
-        return;
-    }
-    if (id == kUploadReport || id == kFileTransferReport)
-        return;
-    if (isPeerConnected() && dialog && dialog->isSending() && id == dialog->streamId())
-        onSendVideoMail();
 }
 
 void QClientRoom::onSendVideoMail()

@@ -2201,4 +2201,13 @@ private:
     void loadTableItem(const DBItem& item, const DBData* data);
     // The frame shows that table.
     bool showsTable(const Guid& itemId) const;
+
+    // ---- Uploads from the room window (roomWidgetUpload.cpp) ----
+public slots:
+    // Paths dropped on the carousel go to the folder of the tree's current row.
+    void onCoverFlowFileDrop(const QStringList& paths, quint16 sortIndex);
+
+private:
+    void connectUploads();
+    // ---- end of uploads from the room window ----
 };

@@ -126,6 +126,7 @@ void RoomWidget::buildContentTree()
     connect(m_carouselCloseButton, &QToolButton::clicked, this, &RoomWidget::onContentListView);
     m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
     m_carouselSection->layout()->addWidget(m_contentCoverFlow);
+    connectUploads();
     connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, [this](Guid id) {
         if (hasPermission(RoomPermission::ContentPanel)
             && notesMakeWay(id, RoomModel::contentItemType(findContentItem(id))))

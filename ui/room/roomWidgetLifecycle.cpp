@@ -7,6 +7,7 @@
 #include "base/vthreadMsg.h"
 #include "engine/vEngine.h"
 #include "ui/content/centerStage.h"
+#include "ui/content/contentTree.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/callStatusStrip.h"
@@ -292,6 +293,10 @@ void RoomWidget::onEnteredRoom()
 void RoomWidget::onLostRoomConnection()
 {
     QClientRoom::onLostRoomConnection();
+    // An upload or a transfer cannot go on over another link: the server drops what it had of them.
+    if (m_contentTreeView)
+        m_contentTreeView->cancelUpload();
+    cancelFileTransfers();
     teardownForLostConnection();
 }
 

@@ -824,6 +824,8 @@ void RoomWidget::onShowBreakouts()
 
 void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t userId)
 {
+    // A transfer with someone who left ends.
+    cancelTransfersOfAbsentUsers();
     const int n = userCount();
     if (sessionKind() == SessionKindPrivateCall && n > 0) {
         const uint64_t caller = callUserId(0);

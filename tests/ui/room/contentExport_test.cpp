@@ -8,7 +8,7 @@
 #include "support/modalAnswerer.h"
 #include "support/runUntil.h"
 #include "ui/content/contentExport.h"
-#include "ui/content/dataStreamFile.h"
+#include "ui/content/contentFiles.h"
 #include "ui/content/myMimeData.h"
 #include "ui/content/timerProperties.h"
 #include "ui/foundation/coverFlow.h"

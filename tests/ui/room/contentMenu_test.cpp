@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <qrcodegen/qrcodegen.hpp>
@@ -216,10 +217,15 @@ TEST_F(ContentMenuTest, OffersAsATableOfRowsAndPermissions)
         for (const QString& text : c.absent)
             EXPECT_FALSE(shown.contains(text)) << c.name << ": " << text.toStdString();
         EXPECT_EQ(shown.last(), QStringLiteral("Cl&ose content panel")) << c.name;
-        // Import and paste wait for the upload and paste commands: offered in the flags, not shown.
-        EXPECT_FALSE(shown.contains(QStringLiteral("&Import")) || shown.contains(QStringLiteral("&Paste"))
-            || shown.contains(QStringLiteral("E&xport")))
-            << c.name;
+        // Import and paste come with permission 0, Paste after on folders only; export waits for its
+        // command: offered in the flags, not shown.
+        const bool modifies = std::find(c.permissions.begin(), c.permissions.end(), RoomPermission::ModifyContent)
+            != c.permissions.end();
+        EXPECT_EQ(shown.contains(QStringLiteral("&Import")), modifies) << c.name;
+        EXPECT_EQ(shown.contains(QStringLiteral("&Paste")), modifies) << c.name;
+        const int type = c.row ? row(c.row).data(kContentTypeRole).toInt() : -1;
+        EXPECT_EQ(shown.contains(QStringLiteral("Paste after")), modifies && (type == 5 || type == 10)) << c.name;
+        EXPECT_FALSE(shown.contains(QStringLiteral("E&xport"))) << c.name;
     }
 
     // Beside the rows the flags hold the add, import, paste and delete-all groups and none of the row's.
