@@ -576,8 +576,8 @@ public:
         uint64_t senderId, uint64_t addresseeId, uint16_t streamId, uint16_t length, uint8_t* bytes) override;
 
 private:
-    // The name the people list shows for the user, empty when absent.
-    QString peopleName(uint64_t userId) const;
+    // The user's display name as the room's record of him holds it, empty when absent.
+    QString transferPeerName(uint64_t userId) const;
     FileTransferDlg* openTransferDialog(const QStringList& files, uint16_t transferId, uint64_t senderId,
         uint64_t recipientId, const QString& peerName, bool sending);
 

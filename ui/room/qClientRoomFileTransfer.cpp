@@ -22,7 +22,7 @@ constexpr int kStartSendDelayMs = 20;
 
 } // namespace
 
-QString QClientRoom::peopleName(uint64_t userId) const
+QString QClientRoom::transferPeerName(uint64_t userId) const
 {
     const UserRecord* user = findUser(userId);
     return user ? user->m_displayName : QString();
@@ -82,7 +82,7 @@ void QClientRoom::startFileTransferSend()
         return;
     m_outgoingTransfer = nextStreamId();
     openTransferDialog(m_pendingTransferFiles, m_outgoingTransfer, localUserId(), m_transferTarget,
-        peopleName(m_transferTarget), true);
+        transferPeerName(m_transferTarget), true);
     m_pendingTransferFiles.clear();
 }
 
@@ -121,7 +121,7 @@ void QClientRoom::onFileTransferOffer(
     }
     if (!hasUser(senderId))
         return;
-    FileTransferDlg* dialog = openTransferDialog(names, streamId, senderId, addresseeId, peopleName(senderId), false);
+    FileTransferDlg* dialog = openTransferDialog(names, streamId, senderId, addresseeId, transferPeerName(senderId), false);
     dialog->setFileList(totalSize);
 }
 
@@ -163,7 +163,7 @@ void QClientRoom::onFileTransferCancel(uint64_t senderId, uint64_t addresseeId, 
     d->cancelTransfer();
     if (wasClosing || !incomplete)
         return;
-    const QString name = peopleName(other);
+    const QString name = transferPeerName(other);
     new VDialog(nullptr, nullptr, gFullProductName + QStringLiteral(" cancelled"),
         name.isEmpty() ? tr("File transfer cancelled.") : tr("File transfer cancelled by %1").arg(name), this, true);
 }

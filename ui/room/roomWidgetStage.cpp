@@ -151,9 +151,6 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         clearCentreViewsExcept(m_notesWidget.data());
         cleanCenterStage();
         return;
-    case kContentTypeVideoMessage:
-        // Opened by its own view.
-        return;
     default:
         if (m_fileContentWidget) {
             m_fileContentWidget->showItem(item);
