@@ -916,6 +916,35 @@ std::vector<Picture> pictures()
     raw(sw + "notesUnowned.png", 36, 24, 36, 24, notesPage.arg(QStringLiteral("#A0A0A0")));
     raw(sw + "notesOwned.png", 36, 24, 36, 24, notesPage.arg(QStringLiteral("#2EB82E")));
     raw(sw + "check1.png", 16, 16, 24, 24, glyph(kCheck, kBlack, 3));
+    // The centre stage's drawing tools and pointer: dark glyphs on a 24 x 30 button face.
+    const QString stroke = QStringLiteral("M3.6 23.4 C3.6 6.6 20.4 23.4 20.4 6.6");
+    const QString dark = QStringLiteral("#333333");
+    const auto tool = [&raw](const QString& path, const QString& body) { raw(path, 24, 30, 24, 30, body); };
+    const auto outline = [](const QString& shape, const QString& colour, double width, const char* cap) {
+        return QStringLiteral("<g fill=\"none\" stroke=\"%1\" stroke-width=\"%2\" stroke-linecap=\"%3\" "
+                              "stroke-linejoin=\"round\">%4</g>")
+            .arg(colour)
+            .arg(width)
+            .arg(QString::fromLatin1(cap))
+            .arg(shape);
+    };
+    tool(sw + "oval.png",
+        outline(QStringLiteral("<ellipse cx=\"12\" cy=\"15\" rx=\"8.4\" ry=\"5.6\"/>"), dark, 1.7, "round"));
+    tool(
+        sw + "filledOval.png", QStringLiteral("<ellipse cx=\"12\" cy=\"15\" rx=\"8.4\" ry=\"5.6\" fill=\"#333333\"/>"));
+    tool(sw + "rect.png",
+        outline(QStringLiteral("<rect x=\"3.6\" y=\"9.4\" width=\"16.8\" height=\"11.2\"/>"), dark, 1.7, "round"));
+    tool(sw + "filledRect.png",
+        QStringLiteral("<rect x=\"3.6\" y=\"9.4\" width=\"16.8\" height=\"11.2\" fill=\"#333333\"/>"));
+    tool(sw + "line.png", outline(QStringLiteral("<path d=\"M3.6 23.4 L20.4 6.6\"/>"), dark, 1.7, "round"));
+    tool(sw + "wbText.png", outline(QStringLiteral("<path d=\"M6 8 H18 M12 8 V23\"/>"), dark, 2.6, "round"));
+    tool(sw + "wbPencil.png", outline(QStringLiteral("<path d=\"%1\"/>").arg(stroke), dark, 2.4, "round"));
+    tool(sw + "calligraphy.png", outline(QStringLiteral("<path d=\"%1\"/>").arg(stroke), dark, 3.4, "butt"));
+    tool(sw + "wbHiliter.png",
+        outline(QStringLiteral("<path d=\"%1\"/>").arg(stroke), QStringLiteral("#E6C800"), 2.4, "round"));
+    tool(sw + "wb_pointer.png",
+        QStringLiteral("<circle cx=\"17\" cy=\"20\" r=\"3.4\" fill=\"#DC2828\"/>"
+                       "<polygon points=\"3.6,6.6 3.6,19.2 7.8,15.8 13.7,16.7\" fill=\"#333333\"/>"));
     raw(sw + "leftArrow.png", 8, 12, 12, 18, glyph(QStringLiteral("<path d=\"M9 3 L3 9 L9 15\"/>"), kGray, 2.5));
     raw(sw + "rightArrow.png", 8, 12, 12, 18, glyph(QStringLiteral("<path d=\"M3 3 L9 9 L3 15\"/>"), kGray, 2.5));
     raw(sw + "wbClose.png", 12, 12, 24, 24, glyph(kClose, kGray, 3));

@@ -9,14 +9,12 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -31,7 +29,6 @@
 namespace {
 
 const QColor kDefaultPen(85, 170, 225);
-const QColor kGlyph(51, 51, 51);
 
 int scaled(int n, double s)
 {
@@ -62,88 +59,20 @@ void storeColour(const QString& key, const QColor& colour)
     settings.endGroup();
 }
 
-// The icons the bundle lacks are drawn: a plain glyph of the tool in the size asked for.
-QPixmap drawnGlyph(const QString& resource, QSize size)
-{
-    QPixmap picture(size.isValid() ? size : QSize(24, 30));
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = picture.width();
-    const double h = picture.height();
-    const double side = std::min(w, h) * 0.7;
-    const QRectF box((w - side) / 2, (h - side) / 2, side, side);
-    QPen pen(kGlyph, std::max(1.5, side / 10));
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    const QString name = QFileInfo(resource).completeBaseName();
-    if (name == QLatin1String("oval") || name == QLatin1String("filledOval")) {
-        if (name == QLatin1String("filledOval"))
-            p.setBrush(kGlyph);
-        p.drawEllipse(box.adjusted(0, side / 6, 0, -side / 6));
-    } else if (name == QLatin1String("rect") || name == QLatin1String("filledRect")) {
-        if (name == QLatin1String("filledRect"))
-            p.setBrush(kGlyph);
-        p.drawRect(box.adjusted(0, side / 6, 0, -side / 6));
-    } else if (name == QLatin1String("line")) {
-        p.drawLine(box.bottomLeft(), box.topRight());
-    } else if (name == QLatin1String("wbText")) {
-        QFont f = p.font();
-        f.setPixelSize(std::max(6, int(side)));
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(box, Qt::AlignCenter, QStringLiteral("T"));
-    } else if (name == QLatin1String("wbPencil") || name == QLatin1String("calligraphy")
-        || name == QLatin1String("wbHiliter")) {
-        if (name == QLatin1String("wbHiliter"))
-            pen.setColor(QColor(230, 200, 0));
-        pen.setWidthF(name == QLatin1String("calligraphy") ? side / 5 : side / 7);
-        if (name == QLatin1String("calligraphy"))
-            pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        QPainterPath stroke(box.bottomLeft());
-        stroke.cubicTo(box.topLeft(), box.bottomRight(), box.topRight());
-        p.drawPath(stroke);
-    } else if (name == QLatin1String("leftArrow") || name == QLatin1String("rightArrow")) {
-        const bool left = name == QLatin1String("leftArrow");
-        QPolygonF tip;
-        tip << QPointF(left ? w * 0.8 : w * 0.2, h * 0.1) << QPointF(left ? w * 0.2 : w * 0.8, h * 0.5)
-            << QPointF(left ? w * 0.8 : w * 0.2, h * 0.9);
-        p.setBrush(kGlyph);
-        p.setPen(Qt::NoPen);
-        p.drawPolygon(tip);
-    } else {
-        // The pointer: a red dot under an arrow.
-        p.setBrush(QColor(220, 40, 40));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(box.right() - side / 5, box.bottom() - side / 5), side / 5, side / 5);
-        QPolygonF arrow;
-        arrow << box.topLeft() << box.topLeft() + QPointF(0, side * 0.75)
-              << box.topLeft() + QPointF(side * 0.25, side * 0.55) << box.topLeft() + QPointF(side * 0.6, side * 0.6);
-        p.setBrush(kGlyph);
-        p.drawPolygon(arrow);
-    }
-    return picture;
-}
-
-// The resource's picture in the size, or the drawn glyph when the bundle has none.
+// The resource's picture in the size.
 QIcon sizedIcon(const QString& resource, QSize size, double s)
 {
-    if (QFile::exists(resource))
-        return QIcon(scaledPicture(resource, size, s));
-    return QIcon(drawnGlyph(resource, size));
+    return QIcon(scaledPicture(resource, size, s));
 }
 
-// The theme's icon first, then the resource's (or its drawn glyph).
+// The theme's icon first, then the resource's.
 QIcon firstIcon(const QString& resource, const QString& theme)
 {
     if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
         return QIcon::fromTheme(theme);
     if (resource.isEmpty())
         return QIcon();
-    if (QFile::exists(resource))
-        return crispIcon(resource);
-    return QIcon(drawnGlyph(resource, QSize(24, 30)));
+    return crispIcon(resource);
 }
 
 QString toolButtonStyle(const QString& checkedBackground)

@@ -6,6 +6,7 @@
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "ui/content/pathComponent.h"
 #include "ui/foundation/sharedFonts.h"
 
 #include <QCloseEvent>
@@ -27,19 +28,6 @@
 namespace {
 
 constexpr double kMega = 1048576.0;
-
-// The text after the last "/", else after the last "\"; the whole text when neither stands after the
-// first character.
-QString baseNameOf(const QString& path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0)
-        return path.mid(slash + 1);
-    const int backslash = path.lastIndexOf(QLatin1Char('\\'));
-    if (backslash > 0)
-        return path.mid(backslash + 1);
-    return path;
-}
 
 // A peer's name reduced to one path component, or empty when nothing usable is left.
 QString safeComponent(const QString& name)
@@ -207,7 +195,7 @@ ObjMsg* FileTransferDlg::buildOffer() const
     offer->writeInt64(m_totalSize);
     offer->writeU32(uint32_t(m_fileList->count()));
     for (int i = 0; i < m_fileList->count(); ++i)
-        offer->writeString(baseNameOf(m_fileList->item(i)->text()));
+        offer->writeString(lastPathComponent(m_fileList->item(i)->text()));
     return offer;
 }
 
@@ -380,7 +368,7 @@ void FileTransferDlg::sendNextChunk()
                 continue;
             }
             m_fileSize = m_file.size();
-            m_fileName = baseNameOf(m_fileList->item(0)->text());
+            m_fileName = lastPathComponent(m_fileList->item(0)->text());
             VLOG << QStringLiteral("___uEvent20   ___ Starting file transfer of %1 (%2)")
                         .arg(m_fileName, formatSize(m_fileSize));
             chunk = m_file.read(kChunkBytes);

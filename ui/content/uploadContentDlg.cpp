@@ -13,6 +13,7 @@
 #include "store/jsonItems.h"
 #include "store/transportable.h"
 #include "ui/content/contentFiles.h"
+#include "ui/content/pathComponent.h"
 #include "ui/models/storageLimit.h"
 
 #include <QBuffer>
@@ -61,18 +62,6 @@ const char* const kNotesTitleMark = "Ostrel Palvek Notes";
 QString removeAll(QString path, const QString& ending)
 {
     return path.remove(ending, Qt::CaseInsensitive);
-}
-
-// The last component by the upload's own rule: a separator at the very start does not count.
-QString lastComponent(const QString& path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0)
-        return path.mid(slash + 1);
-    const int backslash = path.lastIndexOf(QLatin1Char('\\'));
-    if (backslash > 0)
-        return path.mid(backslash + 1);
-    return path;
 }
 
 bool isSavedNotes(const QByteArray& bytes)
@@ -173,7 +162,7 @@ QString UploadContentDlg::shortenedName(const QString& name)
 
 QString UploadContentDlg::displayName(const QString& path, bool replaceColon)
 {
-    QString name = shortenedName(lastComponent(path));
+    QString name = shortenedName(lastPathComponent(path));
     if (replaceColon)
         name.replace(QLatin1Char(':'), QLatin1Char('-'));
     return name;
@@ -357,7 +346,7 @@ bool UploadContentDlg::startNextFile(const QString& givenPath)
             path.chop(1);
         else if (path.endsWith(QLatin1Char('\\')))
             path.chop(1);
-        QString name = lastComponent(path);
+        QString name = lastPathComponent(path);
         if (name.isEmpty())
             name = QStringLiteral("folder");
         DBItem folder(Guid::generate(), m_room->roomId(), m_parentFolder, Guid(), m_sortIndex, name, TypeFolder, 0, 0);
