@@ -121,7 +121,8 @@ void QClientRoom::onFileTransferOffer(
     }
     if (!hasUser(senderId))
         return;
-    FileTransferDlg* dialog = openTransferDialog(names, streamId, senderId, addresseeId, transferPeerName(senderId), false);
+    FileTransferDlg* dialog
+        = openTransferDialog(names, streamId, senderId, addresseeId, transferPeerName(senderId), false);
     dialog->setFileList(totalSize);
 }
 
