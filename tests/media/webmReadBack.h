@@ -2,11 +2,12 @@
 // Reads a WebM file back for the recorder's tests: libwebm's own parser (webm::WebmParser) for the
 // tracks, the blocks with their times, the cues and the segment information, and the FFmpeg tools for
 // a second opinion (ffprobe) and for decoded pictures and samples (ffmpeg).
+#include "support/toolRun.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -159,14 +160,10 @@ inline WebmFile parseWebm(const QString& path)
 // Runs a tool and answers its standard output; empty when it fails.
 inline QByteArray runTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(10000))
-        return QByteArray();
-    process.waitForFinished(60000);
+    const testsupport::ToolRun run = testsupport::runProgram(program, args);
     if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return process.readAllStandardOutput();
+        *exitCode = run.exitCode;
+    return run.out;
 }
 
 // ffprobe's view of the file: streams (counting frames) and format, as JSON.

@@ -1,37 +1,36 @@
 #include "support/printedPages.h"
 
+#include "support/toolRun.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace testsupport {
 
-namespace {
-
-QByteArray run(const QString& program, const QStringList& args, int* exitCode)
-{
-    QProcess process;
-    process.start(program, args);
-    *exitCode = -1;
-    if (!process.waitForStarted(10000))
-        return QByteArray();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return QByteArray();
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        *exitCode = process.exitCode();
-    return process.readAllStandardOutput();
-}
-
-} // namespace
-
 bool havePrintCheckTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}
+
+QList<QImage> renderedPdfPages(const QString& pdfPath, int dpi, QString* error)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return {};
+    const ToolRun run = runProgram(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), pdfPath, dir.filePath("p") });
+    if (run.exitCode != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(run.err);
+        return {};
+    }
+    // pdftoppm pads the page numbers to one width, so the names sort in page order.
+    QList<QImage> pages;
+    for (const QString& name : QDir(dir.path()).entryList({ QStringLiteral("p*.png") }, QDir::Files, QDir::Name))
+        pages << QImage(dir.filePath(name));
+    return pages;
 }
 
 QImage renderedPdfPage(const QString& pdfPath, int page, int dpi)
@@ -40,29 +39,29 @@ QImage renderedPdfPage(const QString& pdfPath, int page, int dpi)
     if (!dir.isValid())
         return QImage();
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    int code = -1;
-    run(QStringLiteral("pdftoppm"),
+    const ToolRun run = runProgram(QStringLiteral("pdftoppm"),
         { QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
             QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), pdfPath,
-            prefix },
-        &code);
-    if (code != 0)
+            prefix });
+    if (run.exitCode != 0)
         return QImage();
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 int pdfPageCount(const QString& pdfPath)
 {
-    // pdftoppm has no page count of its own; render the pages at a tiny resolution and count the files.
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 0;
-    int code = -1;
-    run(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("4"), pdfPath, dir.filePath("p") }, &code);
-    if (code != 0)
-        return 0;
-    return QDir(dir.path()).entryList({ QStringLiteral("p*.png") }, QDir::Files).size();
+    // pdftoppm has no page count of its own: the pages are rendered at a tiny resolution and counted.
+    return renderedPdfPages(pdfPath, 4).size();
+}
+
+QString pdfInfoField(const QString& pdfPath, const QString& field)
+{
+    const ToolRun run = runProgram(QStringLiteral("pdfinfo"), { pdfPath });
+    const QByteArray key = field.toUtf8() + ':';
+    for (const QByteArray& line : run.out.split('\n'))
+        if (line.startsWith(key))
+            return QString::fromUtf8(line.mid(key.size())).trimmed();
+    return QString();
 }
 
 QStringList decodedCodes(const QImage& image)
@@ -73,13 +72,12 @@ QStringList decodedCodes(const QImage& image)
     const QString path = dir.filePath(QStringLiteral("codes.png"));
     if (!image.save(path))
         return {};
-    int code = -1;
     // --raw prints each symbol's data alone, one per line; exit code 4 means none was found.
-    const QByteArray out
-        = run(QStringLiteral("zbarimg"), { QStringLiteral("--quiet"), QStringLiteral("--raw"), path }, &code);
-    if (code != 0)
+    const ToolRun run
+        = runProgram(QStringLiteral("zbarimg"), { QStringLiteral("--quiet"), QStringLiteral("--raw"), path });
+    if (run.exitCode != 0)
         return {};
-    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace testsupport

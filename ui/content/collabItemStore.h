@@ -1,6 +1,6 @@
 #pragma once
-// Storing a new timer or survey: both are a content item whose type follows their display area, with
-// their settings as the item's data block.
+// Timers and surveys alike: a content item whose type follows their display area, with their settings
+// as the item's data block; storing a new one, and filling the properties dialog of a stored one.
 #include "base/guid.h"
 #include "store/dbItem.h"
 #include "ui/models/roomModel.h"
@@ -17,4 +17,32 @@ template<class Item> void storeNewCollabItem(RoomModel* room, const Guid& parent
     data->type = item.type;
     room->addItemAndData(&item, data);
     data->release();
+}
+
+// The dialog gets the item with its block at once when the cache holds it (or the item has none), else
+// it waits for the block, which loadPendingCollabDialog hands over.
+template<class Dialog> void loadCollabDialog(RoomModel* room, Dialog* dialog, const DBItem& item)
+{
+    DBData* data = item.dataSize > 0 ? room->getData(item.dataID, item.type, true) : nullptr;
+    if (data) {
+        dialog->loadItem(item, *data);
+        data->release();
+    } else if (item.dataSize > 0) {
+        dialog->loadItemPending(item);
+    } else {
+        dialog->loadItem(item, DBData());
+    }
+}
+
+// A block that arrived: a dialog waiting for exactly this block loads its item with it.
+template<class Dialog>
+void loadPendingCollabDialog(
+    RoomModel* room, Dialog* dialog, const Guid& itemId, const Guid& dataId, const DBData& data)
+{
+    if (!dialog || !dialog->isPending() || dataId != data.dataID)
+        return;
+    DBItem item;
+    item.itemID = itemId;
+    if (room->getItem(item))
+        dialog->loadItem(item, data);
 }

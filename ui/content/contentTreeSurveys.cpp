@@ -37,26 +37,15 @@ SurveyProperties* ContentTree::openSurveyProperties(const Guid& itemId)
     SurveyItem area;
     area.fromDBItem(item);
     SurveyProperties* dialog = openNewSurvey(item.parentID, item.sortIdx, area.displayArea);
-    DBData* data = item.dataSize > 0 ? m_room->getData(item.dataID, item.type, true) : nullptr;
-    if (data) {
-        dialog->loadItem(item, *data);
-        data->release();
-    } else if (item.dataSize > 0) {
-        dialog->loadItemPending(item);
-    } else {
-        dialog->loadItem(item, DBData());
-    }
+    loadCollabDialog(m_room, dialog, item);
     return dialog;
 }
 
 void ContentTree::surveyDataArrived(const DBData& data)
 {
-    if (!m_surveyDialog || !m_surveyDialog->isPending() || m_surveyDialog->survey().dataID != data.dataID)
-        return;
-    DBItem item;
-    item.itemID = m_surveyDialog->survey().itemID;
-    if (m_room->getItem(item))
-        m_surveyDialog->loadItem(item, data);
+    if (m_surveyDialog)
+        loadPendingCollabDialog(
+            m_room, m_surveyDialog.data(), m_surveyDialog->survey().itemID, m_surveyDialog->survey().dataID, data);
 }
 
 void ContentTree::createSurveyItem(const Guid& parentFolder, quint16 sortIndex, SurveyItem& survey)

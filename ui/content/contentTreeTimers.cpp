@@ -49,27 +49,16 @@ TimerProperties* ContentTree::openTimerProperties(const Guid& itemId)
     if (!m_room->getItem(item))
         return nullptr;
     TimerProperties* dialog = openNewTimer(item.parentID, item.sortIdx, TimerItem::fromDBItem(item).displayArea);
-    DBData* data = item.dataSize > 0 ? m_room->getData(item.dataID, item.type, true) : nullptr;
-    if (data) {
-        dialog->loadItem(item, *data);
-        data->release();
-    } else if (item.dataSize > 0) {
-        dialog->loadItemPending(item);
-    } else {
-        dialog->loadItem(item, DBData());
-    }
+    loadCollabDialog(m_room, dialog, item);
     return dialog;
 }
 
 void ContentTree::itemDataArrived(const DBData& data)
 {
     surveyDataArrived(data);
-    if (!m_timerDialog || !m_timerDialog->isPending() || m_timerDialog->timer().dataID != data.dataID)
-        return;
-    DBItem item;
-    item.itemID = m_timerDialog->timer().itemID;
-    if (m_room->getItem(item))
-        m_timerDialog->loadItem(item, data);
+    if (m_timerDialog)
+        loadPendingCollabDialog(
+            m_room, m_timerDialog.data(), m_timerDialog->timer().itemID, m_timerDialog->timer().dataID, data);
 }
 
 void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, TimerItem& timer)

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"
+#include "support/printedPages.h"
 #include "support/requiredTools.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"
@@ -23,7 +24,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -686,24 +686,6 @@ QPixmap redBoard()
     return picture;
 }
 
-// The PDF's pages as pictures, read back with pdftoppm.
-QList<QImage> pdfPages(const QString& pdf, QString* why)
-{
-    QProcess run;
-    run.start(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), pdf, pdf + QStringLiteral(".page") });
-    if (!run.waitForFinished(30000) || run.exitCode() != 0) {
-        *why = QString::fromLocal8Bit(run.readAllStandardError());
-        return {};
-    }
-    QList<QImage> pages;
-    QDir dir = QFileInfo(pdf).dir();
-    for (const QString& name :
-        dir.entryList({ QFileInfo(pdf).fileName() + QStringLiteral(".page*.png") }, QDir::Files, QDir::Name))
-        pages << QImage(dir.filePath(name));
-    return pages;
-}
-
 TEST_F(StageToolBarTest, PrintingWritesTheBoardOnOnePageAndAHiddenBoardNothing)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
@@ -733,7 +715,7 @@ TEST_F(StageToolBarTest, PrintingWritesTheBoardOnOnePageAndAHiddenBoardNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(5) == "%PDF-");
         QString why;
-        const QList<QImage> pages = pdfPages(pdf, &why);
+        const QList<QImage> pages = testsupport::renderedPdfPages(pdf, 20, &why);
         ASSERT_EQ(pages.size(), 1) << why.toStdString();
         const QImage& page = pages.first();
         // Fitted to the page's width at the top: red near the top left, white at the bottom.

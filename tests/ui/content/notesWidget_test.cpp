@@ -6,6 +6,7 @@
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
+#include "support/printedPages.h"
 #include "support/recordingRoomApi.h"
 #include "support/requiredTools.h"
 #include "support/scaledRuns.h"
@@ -31,7 +32,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -762,23 +762,10 @@ TEST_F(NotesWidgetTest, PrintingWritesAPdfTitledWithTheDocumentName)
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), { path });
-    ASSERT_TRUE(info.waitForFinished(10000));
-    const QByteArray infoText = info.readAllStandardOutput();
-    QString title;
-    for (const QByteArray& line : infoText.split('\n'))
-        if (line.startsWith("Title:"))
-            title = QString::fromUtf8(line.mid(6)).trimmed();
-    EXPECT_EQ(title, "Minutes") << infoText.constData();
+    EXPECT_EQ(testsupport::pdfInfoField(path, QStringLiteral("Title")), "Minutes");
 
     // The page drawn from it holds the text's ink.
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-singlefile"), path,
-            dir.filePath("page") });
-    ASSERT_TRUE(render.waitForFinished(20000));
-    const QImage page(dir.filePath("page.png"));
+    const QImage page = testsupport::renderedPdfPage(path, 1, 50);
     ASSERT_FALSE(page.isNull());
     QDir().mkpath(testsupport::artifactDir());
     page.save(testsupport::artifactDir() + QStringLiteral("/notes.printed.png"));
