@@ -1,5 +1,6 @@
 #pragma once
 // The 16-byte identifier, kept and sent exactly as stored.
+#include <QHashFunctions>
 #include <QString>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,11 @@ struct Guid {
     // Parses 36 or 38 characters; any other text leaves *this unchanged.
     void fromWString(const wchar_t* text);
 };
+
+inline uint qHash(const Guid& g, uint seed = 0)
+{
+    return qHashBits(g.bytes, sizeof g.bytes, seed);
+}
 
 QString guidToString(const Guid& g);
 Guid guidFromString(const QString& text);

@@ -417,6 +417,7 @@ void RoomApi::handleConnectionLost()
 {
     m_pendingItemRequests.clear();
     m_pendingSubItemRequests.clear();
+    m_subItemsChangedWhileAsked.clear();
     m_itemsWithSubItems.clear();
     m_pendingDataRequests.clear();
     m_busy = false;

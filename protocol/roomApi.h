@@ -996,6 +996,13 @@ protected:
     Guid m_startupContentId;
     VList<Guid> m_pendingItemRequests;
     VList<Guid> m_pendingSubItemRequests;
+    // Sub-items changed here while their item's list was on its way: that answer is older than they are.
+    struct LocalSubItemChange {
+        Guid itemId;
+        bool deleted = false;
+    };
+    QHash<Guid, LocalSubItemChange> m_subItemsChangedWhileAsked;
+    void noteLocalSubItemChange(const Guid& itemId, const Guid& subItemId, bool deleted);
     QHash<QByteArray, int64_t> m_pendingDataRequests;
     VList<Guid> m_itemsWithSubItems;
     uint64_t m_treeRequestTimeUs = 0;

@@ -340,8 +340,10 @@ bool RoomApi::modifySubItem(DBSubItem* sub, bool save)
     old.subitemID = sub->subitemID;
     if (m_cache->getSubItem(&old))
         subtractContentSize(old.dataSize);
-    if (m_cache->updateSubItem(sub))
+    if (m_cache->updateSubItem(sub)) {
         addContentSize(sub->dataSize);
+        noteLocalSubItemChange(sub->itemID, sub->subitemID, false);
+    }
     ObjMsg* msg = contentMessage(kCodeModifySubItem);
     sub->write(*msg);
     msg->writeU8(save ? 1 : 0);
@@ -367,7 +369,14 @@ void RoomApi::deleteItemSubItems(const Guid& itemId, const QList<Guid>& subItemI
         if (m_cache->getSubItem(&cached))
             subtractContentSize(cached.dataSize);
         m_cache->removeSubItem(id);
+        noteLocalSubItemChange(itemId, id, true);
     }
+}
+
+void RoomApi::noteLocalSubItemChange(const Guid& itemId, const Guid& subItemId, bool deleted)
+{
+    if (m_pendingSubItemRequests.contains(itemId))
+        m_subItemsChangedWhileAsked.insert(subItemId, LocalSubItemChange { itemId, deleted });
 }
 
 // ---- Data, thumbnails, tags ----
@@ -881,10 +890,21 @@ void RoomApi::rcv_SubItemsResult(ObjMsg& m)
             sub->release();
             break;
         }
-        m_cache->addSubItem(sub, true, false);
+        const auto changed = m_subItemsChangedWhileAsked.constFind(sub->subitemID);
+        if (changed != m_subItemsChangedWhileAsked.constEnd() && changed->itemId == itemId) {
+            // What this client changed since asking stays as it is in the cache.
+            if (changed->deleted || !m_cache->getSubItem(sub)) {
+                sub->release();
+                continue;
+            }
+        } else {
+            m_cache->addSubItem(sub, true, false);
+        }
         sum += sub->dataSize;
         subs.append(sub);
     }
+    for (auto it = m_subItemsChangedWhileAsked.begin(); it != m_subItemsChangedWhileAsked.end();)
+        it = it->itemId == itemId ? m_subItemsChangedWhileAsked.erase(it) : std::next(it);
     m_cache->getItem(&item);
     item.subitemsSize = int32_t(qBound<int64_t>(0, sum, INT32_MAX));
     m_cache->updateItem(&item);

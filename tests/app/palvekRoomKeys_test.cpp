@@ -29,7 +29,7 @@ protected:
         PalvekLoopback::TearDown();
     }
     QPushButton* enterRoom() const { return window->presenceWidget()->enterRoomButton(); }
-    ServerLink& link() const { return *server->links().last(); }
+    ServerLink& link() const { return *server->spokenLink(); }
 };
 
 TEST_F(PalvekRoomKeys, ARefusedLogOnEnablesTheEnterRoomButtonAgain)

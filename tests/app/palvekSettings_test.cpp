@@ -136,7 +136,8 @@ TEST_F(PalvekSettings, OnlyAnAwaitedAccountUpdateIsReported)
     VSettingsDialog* dialog = window->settingsWindow();
 
     // A bridge list update answers like an account update; with none awaited it shows nothing.
-    ServerLink* link = server->links().last();
+    ServerLink* link = server->spokenLink();
+    ASSERT_NE(link, nullptr);
     auto* bridge = new ObjMsg(OP_SIP_UPDATE_BRIDGE_RESP);
     bridge->writeU64(0);
     bridge->writeU16(0);

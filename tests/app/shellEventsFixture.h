@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return window->findBuddyItem(2001) != nullptr; }));
         roundTrip();
     }
-    ServerLink& link() const { return *server->links().last(); }
+    ServerLink& link() const { return *server->spokenLink(); }
 
     // Everything the server sent before has been handled by the client.
     void roundTrip()

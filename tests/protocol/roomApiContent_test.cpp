@@ -248,6 +248,46 @@ TEST(RoomApiContent, ModifySubItemIsPaddedTo1300Bytes)
     EXPECT_TRUE(room.sent.empty());
 }
 
+// The list of a board's sub-items can cross this client's own changes on the link: the answer was
+// made before the server had them, so it must not undo them in the cache.
+TEST(RoomApiContent, SubItemsAnswerKeepsChangesMadeWhileItWasOnItsWay)
+{
+    ContentRoom room;
+    room.content(101, itemWire(fileItem(1)));
+    QList<DBSubItem*> subs;
+    ASSERT_FALSE(room.getSubItems(guidOf(1), subs));
+    ASSERT_EQ(room.sentContent(83), 1);
+
+    const QByteArray older("old"), newer("new");
+    DBSubItem movedOld(guidOf(10), guidOf(1), 5, 7, older.constData(), older.size());
+    DBSubItem keptOld(guidOf(11), guidOf(1), 5, 7, older.constData(), older.size());
+    DBSubItem erasedOld(guidOf(12), guidOf(1), 5, 7, older.constData(), older.size());
+    // Known here from the live changes, then, before the answer: one moved here, one erased here.
+    for (DBSubItem* sub : { &movedOld, &keptOld, &erasedOld })
+        room.cache()->addSubItem(sub, false, false);
+    DBSubItem moved(guidOf(10), guidOf(1), 5, 7, newer.constData(), newer.size());
+    ASSERT_TRUE(room.modifySubItem(&moved, true));
+    room.deleteItemSubItems(guidOf(1), { guidOf(12) });
+    room.content(133, subItemsWire(guidOf(1), { &movedOld, &keptOld, &erasedOld }));
+    EXPECT_TRUE(room.called(QStringLiteral("onItemReady 1 2")));
+
+    auto blobOf = [&](uint8_t id) {
+        DBSubItem probe;
+        probe.subitemID = guidOf(id);
+        if (!room.cache()->getSubItem(&probe))
+            return QByteArray("(none)");
+        return QByteArray(reinterpret_cast<const char*>(probe.blob), probe.size);
+    };
+    EXPECT_EQ(blobOf(10), newer);
+    EXPECT_EQ(blobOf(11), older);
+    EXPECT_EQ(blobOf(12), QByteArray("(none)"));
+
+    // Once answered, the next answer is taken whole again.
+    room.content(133, subItemsWire(guidOf(1), { &movedOld, &keptOld, &erasedOld }));
+    EXPECT_EQ(blobOf(10), older);
+    EXPECT_EQ(blobOf(12), older);
+}
+
 TEST(RoomApiContent, ContentTotalNeverNegative)
 {
     ContentRoom room;

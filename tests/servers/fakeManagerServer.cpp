@@ -162,6 +162,16 @@ QList<ServerLink*> FakeManagerServer::links() const
     return findChildren<ServerLink*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+ServerLink* FakeManagerServer::spokenLink() const
+{
+    ServerLink* found = nullptr;
+    for (ServerLink* link : links())
+        if (link->isOpen() && !link->received().isEmpty()
+            && (!found || link->received().size() >= found->received().size()))
+            found = link;
+    return found;
+}
+
 void FakeManagerServer::accept(qintptr descriptor)
 {
     QTcpSocket* socket = nullptr;

@@ -88,6 +88,9 @@ public:
     void setHandler(uint16_t opcode, Handler handler);
 
     QList<ServerLink*> links() const;
+    // The client's connection: the open link it has said most on. A second probe the client opened and
+    // dropped once the first one won can be newer than it.
+    ServerLink* spokenLink() const;
     int linkCount() const { return m_nextId - 1; }
     QList<uint16_t> receivedOpcodes() const { return m_received; }
     int countReceived(uint16_t opcode) const { return m_received.count(opcode); }

@@ -200,10 +200,12 @@ TEST_F(WhiteBoardLoopbackTest, BothBoardsShowTheSameDrawing)
     const QMap<QByteArray, QString> saved = contentsOf(boardB());
     b()->closeWhiteBoard();
     EXPECT_TRUE(boardB()->annotationItems().isEmpty());
+    // The stage empties for A too; only then is A's board showing the item again a sign of B's opening.
+    ASSERT_TRUE(runUntil([&] { return !boardA()->isVisible(); }));
     openFrom(b());
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(runUntil([&] { return contentsOf(boardB()) == saved; }));
+    ASSERT_TRUE(runUntil([&] { return contentsOf(boardB()) == saved && contentsOf(boardA()) == saved; }));
 
     // A picks the arrow pointer on the stage; it shows on B's board.
     StageToolState tools = a()->centerStageWidget()->tools();
