@@ -35,7 +35,12 @@ QList<uint64_t> peopleIn(const QByteArray& addUser)
         m.readString();
         m.readString();
         m.readU8(b);
-        m.readU8(b);
+        // The permission bytes.
+        uint8_t count = 0;
+        m.readU8(count);
+        QByteArray bits(count, '\0');
+        if (count)
+            m.readBytes(bits.data(), count);
     }
     return ids;
 }

@@ -252,8 +252,9 @@ private:
     QString peopleVersion(uint64_t roomId, uint64_t userId, const QString& fallback) const;
     // The role and the bits of a user in a people list.
     void writePeopleRoleAndBits(ObjMsg& out, uint64_t roomId, uint64_t userId, int fallbackRole) const;
-    // The bits the room data gives a member's client ("clientBits" of its "members" entry).
-    QByteArray clientBitsOf(uint64_t roomId, uint64_t userId) const;
+    // The bits the room data gives a member under the key of its "members" entry ("clientBits": what
+    // its client offers; "permissions": its rights in the room).
+    QByteArray memberBitsOf(uint64_t roomId, uint64_t userId, const QString& key) const;
     void sendToAll(uint64_t roomId, const QByteArray& bytes, uint64_t except = 0);
 
     QMap<QPair<uint64_t, uint64_t>, PeopleRecord> m_peopleRecords;

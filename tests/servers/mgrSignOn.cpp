@@ -143,15 +143,7 @@ void sendAdmission(ServerLink& link, const MgrSignOnOptions& options, const Serv
     // "members": { "<user id>": { "role": n, "permissions": [ids] } }.
     const QJsonObject member
         = room.json.value(QStringLiteral("members")).toObject().value(QString::number(signedOnUser(link))).toObject();
-    QByteArray permissions;
-    for (const QJsonValue& id : member.value(QStringLiteral("permissions")).toArray()) {
-        const int bit = id.toInt();
-        if (bit < 0 || bit >= 8 * 32)
-            continue;
-        while (permissions.size() <= bit / 8)
-            permissions.append('\0');
-        permissions[bit / 8] = char(uint8_t(permissions[bit / 8]) | (0x80 >> (bit % 8)));
-    }
+    const QByteArray permissions = memberBitsOf(member, QStringLiteral("permissions"));
     msg->writeU8(0);
     msg->writeU8(uint8_t(member.value(QStringLiteral("role")).toInt()));
     // The text passed on: the room's option text (a JSON object), empty unless the room data has one.
@@ -191,6 +183,20 @@ void sendRefusal(ServerLink& link, int32_t windowId, uint16_t code)
 }
 
 } // namespace
+
+QByteArray memberBitsOf(const QJsonObject& member, const QString& key)
+{
+    QByteArray bits;
+    for (const QJsonValue& id : member.value(key).toArray()) {
+        const int bit = id.toInt();
+        if (bit < 0 || bit >= 8 * 32)
+            continue;
+        while (bits.size() <= bit / 8)
+            bits.append('\0');
+        bits[bit / 8] = char(uint8_t(bits[bit / 8]) | (0x80 >> (bit % 8)));
+    }
+    return bits;
+}
 
 uint64_t signedOnUser(ServerLink& link)
 {

@@ -5,6 +5,7 @@
 #include "servers/fakeManagerServer.h"
 #include "servers/loopback.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -37,6 +38,9 @@ struct MgrSignOnOptions {
     QString roomProxyHost = QStringLiteral("127.0.0.1");
     uint16_t roomProxyPort = 443;
 };
+
+// The permission bytes of a room member's entry in the room data: { "<key>": [ids] }, highest bit first.
+QByteArray memberBitsOf(const QJsonObject& member, const QString& key);
 
 // The user a link signed on as (0 before its log-on).
 uint64_t signedOnUser(ServerLink& link);

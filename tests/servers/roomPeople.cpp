@@ -45,33 +45,28 @@ void FakeRoomServer::writePeopleRoleAndBits(ObjMsg& out, uint64_t roomId, uint64
     const auto key = qMakePair(roomId, userId);
     const auto permissions = m_permissions.constFind(key);
     out.writeU8(uint8_t(permissions == m_permissions.constEnd() ? fallbackRole : permissions->role));
-    QByteArray bits = m_peopleRecords.value(key).bits;
-    if (!m_peopleRecords.contains(key))
-        bits = clientBitsOf(roomId, userId);
+    QByteArray bits = m_peopleRecords.contains(key) ? m_peopleRecords.value(key).bits
+                                                    : memberBitsOf(roomId, userId, QStringLiteral("clientBits"));
+    // The member's room permissions travel in the same bytes, as the room server's list gives them.
+    const QByteArray rights = permissions != m_permissions.constEnd()
+        ? permissions->bytes
+        : memberBitsOf(roomId, userId, QStringLiteral("permissions"));
+    if (bits.size() < rights.size())
+        bits.append(QByteArray(rights.size() - bits.size(), '\0'));
+    for (int i = 0; i < rights.size(); ++i)
+        bits[i] = char(uint8_t(bits[i]) | uint8_t(rights[i]));
     out.writeU8(uint8_t(bits.size()));
     out.writeBytes(bits.constData(), bits.size());
 }
 
-QByteArray FakeRoomServer::clientBitsOf(uint64_t roomId, uint64_t userId) const
+QByteArray FakeRoomServer::memberBitsOf(uint64_t roomId, uint64_t userId, const QString& key) const
 {
-    // Without a record, the room data's "members": { "<user id>": { "clientBits": [ids] } } say what the
-    // member's client offers.
-    QByteArray bits;
-    for (const ServerRoom& room : const_cast<FakeRoomServer*>(this)->data().rooms) {
-        if (room.roomId != roomId)
-            continue;
-        const QJsonObject member
-            = room.json.value(QStringLiteral("members")).toObject().value(QString::number(userId)).toObject();
-        for (const QJsonValue& id : member.value(QStringLiteral("clientBits")).toArray()) {
-            const int bit = id.toInt();
-            if (bit < 0 || bit >= 8 * 32)
-                continue;
-            while (bits.size() <= bit / 8)
-                bits.append('\0');
-            bits[bit / 8] = char(uint8_t(bits[bit / 8]) | (0x80 >> (bit % 8)));
-        }
-    }
-    return bits;
+    // The room data's "members": { "<user id>": { "clientBits": [ids], "permissions": [ids] } }.
+    for (const ServerRoom& room : const_cast<FakeRoomServer*>(this)->data().rooms)
+        if (room.roomId == roomId)
+            return ::memberBitsOf(
+                room.json.value(QStringLiteral("members")).toObject().value(QString::number(userId)).toObject(), key);
+    return QByteArray();
 }
 
 void FakeRoomServer::sendToAll(uint64_t roomId, const QByteArray& bytes, uint64_t except)

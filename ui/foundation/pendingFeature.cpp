@@ -33,7 +33,6 @@ bool isPending(PendingFeature feature)
     switch (feature) {
     case PendingFeature::ShareHandOvers:
     case PendingFeature::RegionSnapshots:
-    case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
@@ -43,6 +42,7 @@ bool isPending(PendingFeature feature)
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:
     case PendingFeature::PhoneBridge:
+    case PendingFeature::FileTransfer:
     case PendingFeature::ConnectionSettings:
         break;
     }

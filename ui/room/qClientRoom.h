@@ -220,7 +220,7 @@ public slots:
     void onFileTransferDlgDone(QDialog* dialog);
     void onFileTransferSent(QString name);
     void onSendSelectedFiles(const QStringList& files);
-    virtual void onFileTransferButton() { }
+    virtual void onFileTransferButton();
     void onContentTimer();
     void appShareFrameReady(bool captured);
     void confirmShareDesktop();
@@ -565,6 +565,11 @@ public:
     // person; 0 for nobody or for oneself.
     uint64_t chooseTransferTarget() const;
     void setFileTransferTarget(uint64_t userId) { m_transferTarget = userId; }
+    // The room window's file-transfer button: checked while a transfer is open.
+    void setFileTransferButton(QAction* button) { m_transferButton = button; }
+    // The one file chooser of the room: its files go to the user.
+    void chooseFilesToSend(uint64_t userId);
+    bool fileSelectionOpen() const { return m_fileChooser != nullptr; }
     void onFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize,
         const QStringList& names) override;
     void onFileTransferAccept(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
@@ -581,7 +586,12 @@ private:
     FileTransferDlg* openTransferDialog(const QStringList& files, uint16_t transferId, uint64_t senderId,
         uint64_t recipientId, const QString& peerName, bool sending);
 
+    // Unchecked with its idle picture when no transfer is open or on its way.
+    void resetFileTransferButton();
+
     QList<QPointer<FileTransferDlg>> m_transferDialogs;
+    QPointer<QAction> m_transferButton;
+    QPointer<QWidget> m_fileChooser;
     uint64_t m_transferTarget = 0;
     QStringList m_pendingTransferFiles;
     uint16_t m_outgoingTransfer = 0;

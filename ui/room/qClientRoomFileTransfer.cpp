@@ -8,6 +8,8 @@
 #include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/content/fileTransferDlg.h"
+#include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomPeople.h"
 #include "ui/models/vStandardItemModel.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr int kStartSendDelayMs = 20;
+constexpr int kTransferIdleIcon = 37;
+constexpr int kTransferChoosingIcon = 38;
 
 } // namespace
 
@@ -57,6 +61,8 @@ FileTransferDlg* QClientRoom::openTransferDialog(const QStringList& files, uint1
         sendTrackFeatureUse(FileTransferDlg::kReceivedFileFeature, start, end, size, text);
     });
     m_transferDialogs.append(dialog);
+    if (m_transferButton)
+        m_transferButton->setChecked(true);
     dialog->showRaiseActivate(false);
     return dialog;
 }
@@ -69,8 +75,10 @@ void QClientRoom::startSendingFiles(uint64_t receiverId, const QStringList& file
             this, true);
         return;
     }
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        resetFileTransferButton();
         return;
+    }
     m_transferTarget = receiverId;
     m_pendingTransferFiles = files;
     QTimer::singleShot(kStartSendDelayMs, this, &QClientRoom::startFileTransferSend);
@@ -86,6 +94,43 @@ void QClientRoom::startFileTransferSend()
     m_pendingTransferFiles.clear();
 }
 
+void QClientRoom::resetFileTransferButton()
+{
+    if (!m_transferButton || !fileTransferDialogs().isEmpty() || !m_pendingTransferFiles.isEmpty())
+        return;
+    m_transferButton->setChecked(false);
+    m_transferButton->setIcon(QIcon(themeImagePath(kTransferIdleIcon)));
+}
+
+void QClientRoom::onFileTransferButton()
+{
+    if (fileSelectionOpen())
+        return;
+    const uint64_t target = chooseTransferTarget();
+    if (!target) {
+        new VDialog(nullptr, nullptr, gFullProductName,
+            tr("You must first select a user from the people list (other than yourself) before you can transfer "
+               "files."),
+            this, true);
+        return;
+    }
+    chooseFilesToSend(target);
+}
+
+void QClientRoom::chooseFilesToSend(uint64_t userId)
+{
+    if (fileSelectionOpen())
+        return;
+    if (m_transferButton)
+        m_transferButton->setIcon(QIcon(themeImagePath(kTransferChoosingIcon)));
+    m_transferTarget = userId;
+    auto* chooser = new VFileDialog(this, SLOT(onSendSelectedFiles(const QStringList&)));
+    chooser->setFileMode(QFileDialog::ExistingFiles);
+    chooser->setViewMode(QFileDialog::Detail);
+    m_fileChooser = chooser;
+    chooser->showRaiseActivate();
+}
+
 void QClientRoom::onFileTransferDlgDone(QDialog* dialog)
 {
     auto* done = qobject_cast<FileTransferDlg*>(dialog);
@@ -94,6 +139,7 @@ void QClientRoom::onFileTransferDlgDone(QDialog* dialog)
     m_transferDialogs.removeAll(QPointer<FileTransferDlg>(done));
     done->close();
     done->deleteLater();
+    resetFileTransferButton();
 }
 
 void QClientRoom::onFileTransferSent(QString name)
@@ -204,8 +250,12 @@ uint64_t QClientRoom::chooseTransferTarget() const
 
 void QClientRoom::onSendSelectedFiles(const QStringList& files)
 {
-    if (files.isEmpty())
+    // The chooser ends with an empty list after its choice; then the button shows what is still open.
+    m_fileChooser = nullptr;
+    if (files.isEmpty()) {
+        resetFileTransferButton();
         return;
+    }
     int64_t total = 0;
     for (const QString& path : files) {
         QFile f(path);

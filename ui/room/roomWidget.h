@@ -782,7 +782,6 @@ public slots:
     virtual void onDeleteAll();
     virtual void onPageLeft();
     virtual void onPageRight();
-    virtual void onFileTransferButton();
     // Content tree.
     void onContentListView();
     void onContentIconView();
@@ -2210,4 +2209,14 @@ public slots:
 private:
     void connectUploads();
     // ---- end of uploads from the room window ----
+
+    // ---- Sending files to a participant (roomWidgetFileTransfer.cpp) ----
+public:
+    // Files to the chosen person: refused at once when the room says that person's client takes none.
+    void onFileTransferButton() override;
+
+private:
+    // True when the user, if in the room, may receive files; else says so.
+    bool takesFiles(uint64_t userId);
+    // ---- end of sending files to a participant ----
 };

@@ -601,7 +601,6 @@ void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
 
 void RoomWidget::aboutToShowActionsMenu() { }
 void RoomWidget::onShareWindowButtonClicked() { }
-void RoomWidget::onFileTransferButton() { }
 
 // ---- The tool bar's content commands ----
 

@@ -9,7 +9,6 @@
 #include "protocol/opcodes.h"
 #include "store/userRecord.h"
 #include "ui/foundation/customButtons.h"
-#include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sounds.h"
@@ -166,13 +165,9 @@ void RoomWidget::createPeopleMenuActions()
             showUserProfile(t.userId);
     });
     setPeopleMenuHandler(m_emailAct, [this](const PeopleTarget& t) { emailUser(t.email); });
-    setPeopleMenuHandler(m_sendFileAct, [this](const PeopleTarget&) {
-        if (!hasPermission(RoomPermission::SendFiles))
-            return;
-        auto* chooser = new VFileDialog(this, SLOT(onSendSelectedFiles(const QStringList&)));
-        chooser->setFileMode(QFileDialog::ExistingFiles);
-        chooser->setViewMode(QFileDialog::Detail);
-        chooser->showRaiseActivate();
+    setPeopleMenuHandler(m_sendFileAct, [this](const PeopleTarget& t) {
+        if (hasPermission(RoomPermission::SendFiles) && t.userId != localUserId() && takesFiles(t.userId))
+            chooseFilesToSend(t.userId);
     });
     setPeopleMenuHandler(m_privateChatAct, [this](const PeopleTarget& t) {
         if (hasPermission(RoomPermission::PrivateChat) && t.record && t.row && !t.blocksChat)

@@ -150,6 +150,8 @@ void RoomWidget::createTopBarActions()
     m_snapMenu->addAction(m_quickSnapAct);
     m_snapScreenAct->setMenu(m_snapMenu);
     m_fileTransferAct = addTopBarAction(tr("Transfer &file"), themeImagePath(37));
+    m_fileTransferAct->setCheckable(true);
+    setFileTransferButton(m_fileTransferAct);
     lowPriority(m_fileTransferAct);
     connect(m_fileTransferAct, &QAction::triggered, this, &RoomWidget::onFileTransferButton);
     m_roomMessageAct = addTopBarAction(tr("&Room message"), QStringLiteral(":sharedWidgets/config.png"));

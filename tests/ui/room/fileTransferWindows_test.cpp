@@ -3,12 +3,16 @@
 // files refuses on the wire and A reads the decline; A's cancel mid-file removes B's partial file.
 #include "contentLoopbackSupport.h"
 #include "protocol/opcodes.h"
+#include "store/userRecord.h"
 #include "support/logCapture.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/fileTransferDlg.h"
+#include "ui/foundation/theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -50,6 +54,25 @@ protected:
         ASSERT_TRUE(runUntil([&] { return a()->hasUser(kTwoClientSecondUser) && b()->hasUser(kTwoClientFirstUser); }));
         ASSERT_TRUE(source.isValid());
         ASSERT_TRUE(target.isValid());
+    }
+    static QAction* transferButton(LoopbackRoomWindow* w)
+    {
+        for (QAction* action : w->findChildren<QAction*>())
+            if (action->text() == QStringLiteral("Transfer &file"))
+                return action;
+        return nullptr;
+    }
+    static bool shows(QAction* button, int themeImage)
+    {
+        return button->icon().pixmap(16).toImage() == QIcon(themeImagePath(themeImage)).pixmap(16).toImage();
+    }
+    static QList<QFileDialog*> openChoosers()
+    {
+        QList<QFileDialog*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->isVisible())
+                out << chooser;
+        return out;
     }
     static FileTransferDlg* only(LoopbackRoomWindow* w)
     {
@@ -185,6 +208,91 @@ TEST_F(FileTransferWindowsTest, TheLimitIsCheckedBeforeAnythingIsOffered)
             EXPECT_EQ(a()->fileTransferDialogs()[0]->recipientId(), kTwoClientSecondUser);
         }
     }
+    EXPECT_TRUE(server().fileTransfersSeen().isEmpty());
+}
+
+// The tool-bar button: in a room of two it needs no selection, opens the room's one chooser with its busy
+// picture, is checked while the transfer is open and idle again once it closes or the chooser is cancelled.
+TEST_F(FileTransferWindowsTest, TheButtonChoosesFilesForTheOtherOneAndShowsTheTransfer)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    QAction* button = transferButton(a());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(shows(button, 37));
+
+    server().setMaxFileTransferSize(kTwoClientRoom, 1000);
+    ASSERT_TRUE(runUntil([&] { return a()->maxFileTransferSize() == 1000; }));
+
+    // Cancelled: nothing is offered and the button is idle again.
+    button->trigger();
+    ASSERT_TRUE(runUntil([&] { return openChoosers().size() == 1; }));
+    EXPECT_TRUE(shows(button, 38));
+    button->trigger();
+    EXPECT_EQ(openChoosers().size(), 1) << "one chooser per room";
+    openChoosers()[0]->reject();
+    ASSERT_TRUE(runUntil([&] { return openChoosers().isEmpty(); }));
+    EXPECT_TRUE(shows(button, 37));
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(a()->fileTransferDialogs().isEmpty());
+
+    // Chosen: the offer goes to B, and the button is checked until both dialogs close.
+    const QString file = put(source.filePath(QStringLiteral("note.txt")), "hello");
+    button->trigger();
+    ASSERT_TRUE(runUntil([&] { return openChoosers().size() == 1; }));
+    QFileDialog* chooser = openChoosers()[0];
+    chooser->setDirectory(source.path());
+    chooser->selectFile(file);
+    static_cast<QDialog*>(chooser)->accept();
+    FileTransferDlg* sending = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (sending = only(a())) != nullptr; }));
+    EXPECT_EQ(sending->recipientId(), kTwoClientSecondUser);
+    EXPECT_TRUE(button->isChecked());
+    // Clicking the checked button neither unchecks it nor opens a second transfer.
+    button->trigger();
+    EXPECT_TRUE(button->isChecked());
+    QTest::mouseClick(sending->actionButton(), Qt::LeftButton);
+    FileTransferDlg* receiving = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (receiving = only(b())) != nullptr; }));
+    EXPECT_TRUE(transferButton(b())->isChecked());
+    receiving->onDirectory(target.path());
+    ASSERT_TRUE(runUntil([&] { return a()->fileTransferDialogs().isEmpty() && b()->fileTransferDialogs().isEmpty(); }));
+    QFile arrived(target.filePath(QStringLiteral("note.txt")));
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arrived.readAll(), QByteArray("hello"));
+    for (LoopbackRoomWindow* w : { a(), b() }) {
+        EXPECT_FALSE(transferButton(w)->isChecked());
+        EXPECT_TRUE(shows(transferButton(w), 37));
+    }
+}
+
+// A person the room lists without the right to take files is refused before any chooser opens.
+TEST_F(FileTransferWindowsTest, APersonWhoCannotTakeFilesIsRefusedBeforeChoosing)
+{
+    enterBoth(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(runUntil([&] {
+        const UserRecord* other = a()->findUser(kTwoClientSecondUser);
+        return other && other->hasPermission(RoomPermission::ContentPanel);
+    })) << "A sees what the room lists of B: "
+        << [&] {
+               const UserRecord* other = a()->findUser(kTwoClientSecondUser);
+               return other ? QByteArray(
+                          reinterpret_cast<const char*>(other->m_permissions.data()), other->m_permissions.count())
+                                  .toHex()
+                                  .toStdString()
+                            : std::string("none");
+           }();
+    transferButton(a())->trigger();
+    VDialog* message = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (message = shownMessage()) != nullptr; }));
+    EXPECT_EQ(message->text(), QStringLiteral("Sorry, the selected user is not able to receive file transfers."));
+    EXPECT_TRUE(openChoosers().isEmpty());
+    EXPECT_TRUE(shows(transferButton(a()), 37));
+    message->close();
     EXPECT_TRUE(server().fileTransfersSeen().isEmpty());
 }
 

@@ -79,7 +79,8 @@ TEST_F(RoomWidgetTest, TopBarActionsInOrder)
         { "Snap r&egion", snap, None, "snapRegion" },
         { "Snap entire &desktop", snap, None, "snapDesktop" },
         { "&Quick snap region", snap, None, "newSnapRegion" },
-        { "Transfer &file", room + "filetransfer_v2.png", Low, "onFileTransferButton" },
+        // Checked while a transfer is open.
+        { "Transfer &file", room + "filetransfer_v2.png", Checkable | Low, "onFileTransferButton" },
         { "&Room message", ":sharedWidgets/config.png", None, "onEditStatus" },
         { " E&xit room", ":sharedWidgets/images/close_gray.png", None, "closeRoom" },
         { "Recording &controls", room + "record_v2.png", None, "onShowRecordingToolbar" },

@@ -136,9 +136,14 @@ TEST(VideoMailLoopbackTest, CaraRecordsAndSavesAMessageThatDevPlaysAndDeletes)
     EXPECT_EQ(play->parts().size(), recorded);
     EXPECT_TRUE(play->videoOn());
     EXPECT_EQ(play->windowTitle(), QStringLiteral("Ostrel Palvek - Video message ") + done.name);
+    // The room's own receiver hands each message to the audio thread, which frees it: it is counted
+    // before it goes there.
     int heard = 0;
-    QObject::connect(
-        play, &VideoMail::audioFromVideoMail, [&](ObjMsg* msg) { heard += msg->opcode() == OP_AUDIO ? 1 : 0; });
+    QObject::disconnect(play, SIGNAL(audioFromVideoMail(ObjMsg*)), dev, nullptr);
+    QObject::connect(play, &VideoMail::audioFromVideoMail, dev, [&](ObjMsg* msg) {
+        heard += msg->opcode() == OP_AUDIO ? 1 : 0;
+        dev->onAudioFromVideoMail(msg);
+    });
     ASSERT_TRUE(runUntil([&] { return play->shownPictures() > 3 && heard > 3; }, 10000))
         << play->shownPictures() << " pictures, " << heard << " audio messages";
     const QImage picture = play->lastShownPicture();
