@@ -34,7 +34,6 @@ bool isPending(PendingFeature feature)
     case PendingFeature::ShareHandOvers:
     case PendingFeature::RegionSnapshots:
     case PendingFeature::FileTransfer:
-    case PendingFeature::MailInvitation:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
@@ -44,6 +43,7 @@ bool isPending(PendingFeature feature)
     case PendingFeature::ContentDeletion:
     case PendingFeature::PhoneBridge:
     case PendingFeature::ConnectionSettings:
+    case PendingFeature::MailInvitation:
         break;
     }
     return false;
