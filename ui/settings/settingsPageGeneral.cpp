@@ -282,8 +282,8 @@ void SettingsPageGeneral::loadData()
     f.checkBox_taskAutoPlayAudio->setChecked(m_prefs.taskAutoPlayAudio);
     f.checkBox_signInAtLaunch->setChecked(m_prefs.autoLogon);
     f.checkBox_minimizeAfterSignIn->setChecked(m_prefs.minimizeAfterLogon);
-    // Out of range values show clamped, and then count as a change.
-    f.spinBox_minutesInactivity->setValue(m_prefs.afkTimeout);
+    // Out of range values show clamped, and then count as a change (a wrapping spin box would wrap them).
+    f.spinBox_minutesInactivity->setValue(qBound(kMinAwayMinutes, int(m_prefs.afkTimeout), kMaxAwayMinutes));
     f.checkBox_expandToolbars->setChecked(m_prefs.expandToolbars);
     f.checkBox_enableToolbarCustom->setChecked(m_prefs.showCustomizeToolbar);
     f.checkBox_showNetworkMetrics->setChecked(m_prefs.showMetrics);
