@@ -66,6 +66,9 @@ void SettingsPageNotificationsForm::setupUi(QWidget* host)
     checkBox_showRoomOnInvite = checkBox(groupBox_onInvite, "checkBox_showRoomOnInvite");
     verticalLayout_groups->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     scrollArea->setWidget(scrollAreaWidgetContents);
+    // The groups stand on the page's own background.
+    scrollArea->viewport()->setAutoFillBackground(false);
+    scrollAreaWidgetContents->setAutoFillBackground(false);
     verticalLayout->addWidget(scrollArea);
 
     horizontalLayout_buttons = new QHBoxLayout();
