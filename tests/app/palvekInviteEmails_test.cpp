@@ -133,6 +133,7 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
                 answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
                     detailsParent = d->parentWidget();
                     detailsBody = d->form().textEdit_messageBody->toPlainText();
+                    detailsSubject = d->subject();
                     // Its settings link opens the settings window on the General page, not highlighted.
                     QTest::mouseClick(d->form().toolButton_emailSettings, Qt::LeftButton);
                     VSettingsDialog* settings = window->settingsWindow();
@@ -199,6 +200,7 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
         if (c.details) {
             EXPECT_EQ(detailsParent, &asker) << c.name;
             EXPECT_EQ(detailsBody, emails->body) << c.name;
+            EXPECT_EQ(detailsSubject, emails->subject) << c.name;
             EXPECT_TRUE(settingsShown) << c.name;
             EXPECT_FALSE(settingsHighlighted) << c.name;
             // It deletes itself once closed.
