@@ -153,6 +153,8 @@ Palvek::~Palvek()
     // The settings window goes first, told that the shell is going (it leaves the devices alone).
     markShuttingDown();
     delete m_settingsDialog.data();
+    if (m_emailChoiceReminder)
+        m_emailChoiceReminder->close();
     // The session's threads end first (the base class's destructor would stop them only after this
     // object's part is gone, while what they post is still handled here).
     stop();

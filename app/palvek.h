@@ -308,6 +308,8 @@ public slots:
         uint64_t roomId, const QString& keyText, const QString& jsonParams, QWidget* asker) override;
     void onRoomInviteInfo(uint16_t tag, uint64_t roomId, const QString& keyText, uint32_t count, const QString& subject,
         const QString& body) override;
+    // A key's or an event's invitation by e-mail (the rooms tab's key and event dialogs).
+    void sendRoomKeyInviteEmail(uint64_t roomId, const RoomKeyInfo& key, const QString& jsonParams, QWidget* parent);
     // The settings window closed: a choice asked for and still not made brings the reminder.
     void remindEmailChoice();
     SendEmailChoiceUndefinedDlg* emailChoiceReminder() const { return m_emailChoiceReminder; }
@@ -315,6 +317,8 @@ public slots:
 
 public slots:
     void onOpenEmailSettings(QWidget* asker);
+    // The General page without the highlight (the invitation text's settings link).
+    void onOpenGeneralSettings();
     void onSendPalvekEmails(const QStringList& emailAddresses, quint64 roomId, const QString& subject,
         const QString& roomKey, const QString& jsonParams, QWidget* winParent);
 

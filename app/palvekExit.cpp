@@ -35,6 +35,8 @@ void Palvek::trayExit()
     if (m_settingsDialog)
         m_settingsDialog->deleteLater();
     m_settingsDialog = nullptr;
+    if (m_emailChoiceReminder)
+        m_emailChoiceReminder->close();
     m_exitRequested = true;
     m_exitFromTray = true;
     if (m_trayIcon)
@@ -199,6 +201,8 @@ void Palvek::traySignOut()
     if (m_settingsDialog)
         m_settingsDialog->deleteLater();
     m_settingsDialog = nullptr;
+    if (m_emailChoiceReminder)
+        m_emailChoiceReminder->close();
     closeInvitationDialogs();
     m_loggedOn = false;
     if (m_logonWidget)

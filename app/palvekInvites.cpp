@@ -382,6 +382,23 @@ void Palvek::onOpenEmailSettings(QWidget* asker)
     openEmailSettings(asker);
 }
 
+void Palvek::sendRoomKeyInviteEmail(uint64_t roomId, const RoomKeyInfo& key, const QString& jsonParams, QWidget* parent)
+{
+    const int choice = loadedPrefs().sendEmailChoice;
+    if (choice == 0) {
+        openEmailSettings(this);
+    } else if (choice >= 1 && choice <= 3) {
+        requestRoomInviteInfo(roomId, key.key, jsonParams, parent ? parent : this);
+    } else {
+        VLOG << "Send email choice (" << choice << ") unrecognized and not supported.";
+    }
+}
+
+void Palvek::onOpenGeneralSettings()
+{
+    onShowGeneralSettings(false);
+}
+
 void Palvek::requestRoomInviteInfo(uint64_t roomId, const QString& keyText, const QString& jsonParams, QWidget* asker)
 {
     InviteInfoRequest request;
@@ -400,17 +417,19 @@ void Palvek::requestRoomInviteInfo(uint64_t roomId, const QString& keyText, cons
 void Palvek::onRoomInviteInfo(
     uint16_t tag, uint64_t roomId, const QString& keyText, uint32_t, const QString& subject, const QString& body)
 {
-    QWidget* parent = this;
+    // The asker may close while a dialog below runs modally: it is held guarded, and the main window
+    // stands in for one that is gone.
+    QPointer<QWidget> asker;
     QString jsonParams;
     for (int i = 0; i < m_inviteInfoRequests.size(); ++i) {
         if (m_inviteInfoRequests.at(i).tag != tag)
             continue;
         const InviteInfoRequest request = m_inviteInfoRequests.takeAt(i);
         jsonParams = request.jsonParams;
-        if (request.parent)
-            parent = request.parent;
+        asker = request.parent;
         break;
     }
+    QWidget* parent = asker ? asker.data() : this;
     // The choice may have changed since the request went out.
     const UserPrefs prefs = loadedPrefs();
     switch (prefs.sendEmailChoice) {
@@ -425,15 +444,14 @@ void Palvek::onRoomInviteInfo(
         auto* dialog = new InviteEmailAddressesDlg(parent, roomId, subject, keyText, jsonParams);
         dialog->setDeleteOnClose();
         connect(dialog, &InviteEmailAddressesDlg::send, this, &Palvek::onSendPalvekEmails);
+        dialog->exec();
         break;
     }
     case 3: {
         auto* dialog = new InviteByEmailInvitationDetailsDlg(parent, subject, body);
         dialog->setDeleteOnClose();
-        connect(dialog, &InviteByEmailInvitationDetailsDlg::openGeneralSettings, this,
-            qOverload<>(&Palvek::onShowGeneralSettings));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->showRaiseActivate(false);
+        connect(dialog, &InviteByEmailInvitationDetailsDlg::openGeneralSettings, this, &Palvek::onOpenGeneralSettings);
+        dialog->exec();
         break;
     }
     default:

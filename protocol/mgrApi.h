@@ -376,6 +376,10 @@ public:
     // ---- Stored audio and video device settings ----
     void loadRegAudioVideoSettings();
     void saveRegAudioVideoSettings();
+    // Popup videos on a second display; the setter stores the key at once, as the video panel reads it
+    // from the store.
+    bool videoSecondDisplay() const { return m_videoSecondDisplay; }
+    void setVideoSecondDisplay(bool on);
 
 protected:
     // Message families; each reads its fields in order.

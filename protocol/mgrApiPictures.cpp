@@ -203,3 +203,10 @@ void MgrApi::saveRegAudioVideoSettings()
     logDeviceBlock("MgrApi::saveRegAudioVideoSettings(): \n", settings, m_recordDevice, m_playDevice, m_videoDevice,
         m_videoDevice2, m_micVolume, m_spkrVolume, m_videoSecondDisplay, m_twoVideos);
 }
+
+void MgrApi::setVideoSecondDisplay(bool on)
+{
+    m_videoSecondDisplay = on;
+    PVQSettings settings;
+    settings.setValue(QStringLiteral("Settings/videoSecondDisplay"), on);
+}

@@ -4,7 +4,9 @@
 #include "base/userPrefs.h"
 #include "palvekFixture.h"
 #include "servers/mgrInviteEmails.h"
+#include "store/roomRecord.h"
 #include "support/logCapture.h"
+#include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/inviteByEmailDialogs.h"
@@ -12,9 +14,11 @@
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/settings/settings.h"
+#include "ui/settings/settingsPageGeneral.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -49,8 +53,8 @@ protected:
         signOnThroughThePage();
         ASSERT_TRUE(runUntil([&] { return window->presenceWidget() && window->presenceWidget()->isVisible(); }));
         emails = installMgrInviteEmails(*server);
-        emails->subject = QStringLiteral("Meet & greet? a=b #1 100%");
-        emails->body = QStringLiteral("Hi\nJoin: https://x.test/?r=1&k=2#top\n50% off=free");
+        emails->subject = QStringLiteral("Join A&B? x=1 #5 100% +");
+        emails->body = QStringLiteral("See https://x.test/?k=v&l=2");
     }
     void TearDown() override
     {
@@ -97,10 +101,11 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
         { "the desktop's mail program", 1, nullptr, {}, nullptr, 1, false, nullptr },
         { "the service mails one address", 2, "ann@x.test", { "ann@x.test" },
             "Palvek has sent an email invitation for this event to ann@x.test", 0, false, nullptr },
-        { "the service mails every address", 2, "ann@x.test; bo@y.test", { "ann@x.test", "bo@y.test" },
-            "Palvek has sent email invitations for this event", 0, false, nullptr },
+        { "the service mails every address", 2, "ann@x.test; bo@y.test; cy@z.test",
+            { "ann@x.test", "bo@y.test", "cy@z.test" }, "Palvek has sent email invitations for this event", 0, false,
+            nullptr },
         { "no mail program", 3, nullptr, {}, nullptr, 0, true, nullptr },
-        { "an unknown choice", 9, nullptr, {}, nullptr, 0, false, "Urecognized email option (9) is not supported." },
+        { "an unknown choice", 5, nullptr, {}, nullptr, 0, false, "Urecognized email option (5) is not supported." },
     };
     int asked = 0;
     uint16_t lastTag = 0;
@@ -109,6 +114,36 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
         catcher.opened.clear();
         emails->emails.clear();
         testsupport::LogCapture log;
+        // The address list and the invitation text run modally inside the answer's handler.
+        QWidget* addressesParent = nullptr;
+        QWidget* detailsParent = nullptr;
+        QString detailsBody;
+        QString detailsSubject;
+        bool settingsShown = false;
+        bool settingsHighlighted = true;
+        std::unique_ptr<ModalAnswerer> answerer;
+        if (c.typed) {
+            answerer.reset(answerNextModal<InviteEmailAddressesDlg>([&](InviteEmailAddressesDlg* d) {
+                addressesParent = d->parentWidget();
+                QTest::keyClicks(d->addressEdit(), QString::fromUtf8(c.typed));
+                QTest::mouseClick(d->sendButton(), Qt::LeftButton);
+            }));
+        } else if (c.details) {
+            answerer.reset(
+                answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
+                    detailsParent = d->parentWidget();
+                    detailsBody = d->form().textEdit_messageBody->toPlainText();
+                    detailsSubject = d->subject();
+                    // Its settings link opens the settings window on the General page, not highlighted.
+                    QTest::mouseClick(d->form().toolButton_emailSettings, Qt::LeftButton);
+                    VSettingsDialog* settings = window->settingsWindow();
+                    settingsShown = settings && settings->isVisible()
+                        && settings->currentPageIndex() == settings->generalPageIndex();
+                    settingsHighlighted = settings && settings->generalPage()->emailChoiceHighlighted();
+                    host()->closeSettings();
+                    QTest::mouseClick(d->form().pushButton_close, Qt::LeftButton);
+                }));
+        }
         host()->requestRoomInviteInfo(kRoomId, QStringLiteral("PK-1"), QStringLiteral("{\"e\":1}"), &asker);
         ++asked;
         ASSERT_TRUE(runUntil([&] { return emails->requests.size() == asked; })) << c.name;
@@ -122,6 +157,9 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
         EXPECT_NE(request.tag, lastTag) << c.name;
         lastTag = request.tag;
         ASSERT_TRUE(runUntil([&] { return window->pendingInviteInfoRequests() == 0; })) << c.name;
+        if (answerer) {
+            ASSERT_TRUE(runUntil([&] { return answerer->answered(); })) << c.name;
+        }
 
         ASSERT_EQ(catcher.opened.size(), c.links) << c.name;
         if (c.links) {
@@ -132,13 +170,17 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
             EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 2) << c.name;
             EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), emails->subject) << c.name;
             EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), emails->body) << c.name;
+            // "&", "?" and "=" of the server's texts travel escaped.
+            const QString encoded = QString::fromLatin1(link.toEncoded());
+            EXPECT_TRUE(encoded.contains(QLatin1String("A%26B%3F x%3D1"), Qt::CaseInsensitive)
+                || encoded.contains(QLatin1String("A%26B%3F%20x%3D1"), Qt::CaseInsensitive))
+                << encoded.toStdString();
+            EXPECT_TRUE(encoded.contains(QLatin1String("%3Fk%3Dv%26l%3D2"), Qt::CaseInsensitive))
+                << encoded.toStdString();
         }
-        auto* addresses = visibleTopLevel<InviteEmailAddressesDlg>();
-        ASSERT_EQ(addresses != nullptr, c.typed != nullptr) << c.name;
-        if (addresses) {
-            EXPECT_EQ(addresses->parentWidget(), &asker) << c.name;
-            QTest::keyClicks(addresses->addressEdit(), QString::fromUtf8(c.typed));
-            QTest::mouseClick(addresses->sendButton(), Qt::LeftButton);
+        ASSERT_EQ(addressesParent != nullptr, c.typed != nullptr) << c.name;
+        if (c.typed) {
+            EXPECT_EQ(addressesParent, &asker) << c.name;
             ASSERT_TRUE(runUntil([&] { return emails->emails.size() == c.mailed.size(); })) << c.name;
             QStringList mailed;
             for (const EmailInviteRecord& e : emails->emails) {
@@ -154,27 +196,117 @@ TEST_F(PalvekInviteEmails, TheRoomsInvitationTextGoesTheWayOfTheEmailChoice)
             EXPECT_EQ(mailed, c.mailed) << c.name;
             EXPECT_EQ(takeMessages(), QStringList({ QString::fromUtf8(c.confirmation) })) << c.name;
         }
-        auto* details = visibleTopLevel<InviteByEmailInvitationDetailsDlg>();
-        ASSERT_EQ(details != nullptr, c.details) << c.name;
-        if (details) {
-            EXPECT_EQ(details->parentWidget(), &asker) << c.name;
-            EXPECT_EQ(details->form().textEdit_messageBody->toPlainText(), emails->body) << c.name;
-            // Its settings button opens the settings window on the General page.
-            QTest::mouseClick(details->form().toolButton_emailSettings, Qt::LeftButton);
-            ASSERT_TRUE(runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }))
-                << c.name;
-            host()->closeSettings();
-            // It stays until closed, and deletes itself then.
-            QPointer<InviteByEmailInvitationDetailsDlg> guard(details);
-            QTest::mouseClick(details->form().pushButton_close, Qt::LeftButton);
-            ASSERT_TRUE(runUntil([&] { return guard.isNull(); })) << c.name;
+        ASSERT_EQ(detailsParent != nullptr, c.details) << c.name;
+        if (c.details) {
+            EXPECT_EQ(detailsParent, &asker) << c.name;
+            EXPECT_EQ(detailsBody, emails->body) << c.name;
+            EXPECT_EQ(detailsSubject, emails->subject) << c.name;
+            EXPECT_TRUE(settingsShown) << c.name;
+            EXPECT_FALSE(settingsHighlighted) << c.name;
+            // It deletes itself once closed.
+            EXPECT_EQ(visibleTopLevel<InviteByEmailInvitationDetailsDlg>(), nullptr) << c.name;
         }
         if (c.logged) {
             EXPECT_EQ(log.count(QString::fromUtf8(c.logged)), 1) << c.name;
+            EXPECT_FALSE(window->settingsWindow()) << c.name;
         }
         EXPECT_EQ(window->emailChoiceReminder(), nullptr) << c.name;
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST_F(PalvekInviteEmails, AnswersOutOfOrderReachTheirOwnAskers)
+{
+    signOn();
+    setEmailChoice(3);
+    emails->answer = false;
+    QWidget first;
+    QWidget second;
+    first.show();
+    second.show();
+    host()->requestRoomInviteInfo(kRoomId, QString(), QString(), &first);
+    host()->requestRoomInviteInfo(kRoomId + 1, QString(), QString(), &second);
+    ASSERT_TRUE(runUntil([&] { return emails->requests.size() == 2; }));
+    EXPECT_NE(emails->requests.at(0).tag, emails->requests.at(1).tag);
+    EXPECT_EQ(window->pendingInviteInfoRequests(), 2);
+
+    struct Answer {
+        int index;
+        const char* body;
+        QWidget* asker;
+    };
+    const Answer answers[] = { { 1, "second body", &second }, { 0, "first body", &first } };
+    for (const Answer& a : answers) {
+        QWidget* parent = nullptr;
+        QString body;
+        std::unique_ptr<ModalAnswerer> answerer(
+            answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
+                parent = d->parentWidget();
+                body = d->form().textEdit_messageBody->toPlainText();
+                QTest::mouseClick(d->form().pushButton_close, Qt::LeftButton);
+            }));
+        ASSERT_TRUE(answerInviteInfoRequest(*emails, a.index, QStringLiteral("S"), QString::fromUtf8(a.body)));
+        ASSERT_TRUE(runUntil([&] { return answerer->answered(); })) << a.body;
+        EXPECT_EQ(parent, a.asker) << a.body;
+        EXPECT_EQ(body, QString::fromUtf8(a.body));
+    }
+    EXPECT_EQ(window->pendingInviteInfoRequests(), 0);
+}
+
+TEST_F(PalvekInviteEmails, AnAnswerWhoseAskerClosedStandsOverTheMainWindow)
+{
+    signOn();
+    setEmailChoice(2);
+    emails->answer = false;
+    auto* asker = new QWidget;
+    asker->show();
+    host()->requestRoomInviteInfo(kRoomId, QString(), QString(), asker);
+    ASSERT_TRUE(runUntil([&] { return emails->requests.size() == 1; }));
+    delete asker;
+    QWidget* parent = nullptr;
+    std::unique_ptr<ModalAnswerer> answerer(answerNextModal<InviteEmailAddressesDlg>([&](InviteEmailAddressesDlg* d) {
+        parent = d->parentWidget();
+        d->close();
+    }));
+    ASSERT_TRUE(answerInviteInfoRequest(*emails, 0, QStringLiteral("S"), QStringLiteral("B")));
+    ASSERT_TRUE(runUntil([&] { return answerer->answered(); }));
+    EXPECT_EQ(parent, window.get());
+}
+
+TEST_F(PalvekInviteEmails, AKeysInvitationFollowsTheChoice)
+{
+    signOn();
+    RoomKeyInfo key;
+    key.key = QStringLiteral("PK-77");
+    // Without a choice the settings open highlighted and nothing is asked of the server.
+    setEmailChoice(0);
+    window->sendRoomKeyInviteEmail(kRoomId, key, QStringLiteral("{\"ev\":2}"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }));
+    VSettingsDialog* settings = window->settingsWindow();
+    EXPECT_EQ(settings->currentPageIndex(), settings->generalPageIndex());
+    EXPECT_TRUE(settings->generalPage()->emailChoiceHighlighted());
+    QTest::qWait(20);
+    EXPECT_TRUE(emails->requests.isEmpty());
+    setEmailChoice(1);
+    host()->closeSettings();
+    QTest::qWait(0);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    window->sendRoomKeyInviteEmail(kRoomId, key, QStringLiteral("{\"ev\":2}"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return emails->requests.size() == 1; }));
+    EXPECT_EQ(emails->requests.first().keyText, QStringLiteral("PK-77"));
+    EXPECT_EQ(emails->requests.first().jsonParams, QStringLiteral("{\"ev\":2}"));
+    ASSERT_TRUE(runUntil([&] { return catcher.opened.size() == 1; }));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+
+    // A choice outside the four is logged and asks nothing.
+    setEmailChoice(7);
+    testsupport::LogCapture log;
+    window->sendRoomKeyInviteEmail(kRoomId, key, QString(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("Send email choice (7) unrecognized and not supported.")), 1);
+    QTest::qWait(20);
+    EXPECT_EQ(emails->requests.size(), 1);
 }
 
 TEST_F(PalvekInviteEmails, ARoomWindowsInvitationByEmailShowsTheTextOverThatWindow)
@@ -185,17 +317,90 @@ TEST_F(PalvekInviteEmails, ARoomWindowsInvitationByEmailShowsTheTextOverThatWind
     ASSERT_TRUE(room);
     room->setRoomId(kRoomId);
     room->show();
+    QWidget* parent = nullptr;
+    QString body;
+    std::unique_ptr<ModalAnswerer> answerer(
+        answerNextModal<InviteByEmailInvitationDetailsDlg>([&](InviteByEmailInvitationDetailsDlg* d) {
+            parent = d->parentWidget();
+            body = d->form().textEdit_messageBody->toPlainText();
+            d->close();
+        }));
     room->onInviteByEmail();
     ASSERT_TRUE(runUntil([&] { return emails->requests.size() == 1; }));
     EXPECT_EQ(emails->requests.first().roomId, kRoomId);
     EXPECT_TRUE(emails->requests.first().keyText.isEmpty());
     EXPECT_TRUE(emails->requests.first().jsonParams.isEmpty());
-    ASSERT_TRUE(runUntil([&] { return visibleTopLevel<InviteByEmailInvitationDetailsDlg>() != nullptr; }));
-    auto* details = visibleTopLevel<InviteByEmailInvitationDetailsDlg>();
-    EXPECT_EQ(details->parentWidget(), room);
-    EXPECT_EQ(details->form().textEdit_messageBody->toPlainText(), emails->body);
-    details->close();
+    ASSERT_TRUE(runUntil([&] { return answerer->answered(); }));
+    EXPECT_EQ(parent, room);
+    EXPECT_EQ(body, emails->body);
 }
+
+TEST_F(PalvekInviteEmails, WithoutAChoiceTheRoomsMenuLeadsToTheHighlightedGeneralPage)
+{
+    signOn();
+    setEmailChoice(0);
+    RoomWidget* room = window->createRoomWidget(2);
+    ASSERT_TRUE(room);
+    room->setRoomId(kRoomId);
+    room->show();
+    QAction* invite = nullptr;
+    for (QAction* a : room->inviteMenu()->actions())
+        if (a->text() == QStringLiteral("Invite by &email"))
+            invite = a;
+    ASSERT_TRUE(invite);
+    invite->trigger();
+    ASSERT_TRUE(runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }));
+    VSettingsDialog* settings = window->settingsWindow();
+    ASSERT_EQ(settings->currentPageIndex(), settings->generalPageIndex());
+    EXPECT_TRUE(settings->generalPage()->emailChoiceHighlighted());
+    QTest::qWait(20);
+    EXPECT_TRUE(emails->requests.isEmpty());
+
+    // Closed without a choice: the reminder stands over the room, and its button opens the page again.
+    QTest::mouseClick(settings->form().pushButton_close, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return window->emailChoiceReminder() != nullptr; }));
+    EXPECT_EQ(window->emailChoiceReminder()->parentWidget(), room);
+    QPointer<SendEmailChoiceUndefinedDlg> reminder = window->emailChoiceReminder();
+    QTest::mouseClick(reminder->settingsButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }));
+    settings = window->settingsWindow();
+    SettingsPageGeneral* general = settings->generalPage();
+    ASSERT_EQ(settings->currentPageIndex(), settings->generalPageIndex());
+    EXPECT_TRUE(general->emailChoiceHighlighted());
+
+    // Choosing the service's mail on the page and saving: closing brings no reminder.
+    QTest::mouseClick(general->form().radioButton_usePalvekEmail, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(general->form().pushButton_save, Qt::LeftButton);
+    EXPECT_FALSE(general->emailChoiceHighlighted());
+    QTest::mouseClick(settings->form().pushButton_close, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(window->emailChoiceReminder(), nullptr);
+    UserPrefs prefs;
+    prefs.load();
+    EXPECT_EQ(prefs.sendEmailChoice, 2);
+}
+
+class PalvekEmailReminderEnds : public PalvekInviteEmails, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(PalvekEmailReminderEnds, SignOutAndExitCloseAnOpenReminder)
+{
+    const bool signOut = GetParam();
+    signOn();
+    setEmailChoice(0);
+    host()->openEmailSettings(nullptr);
+    ASSERT_TRUE(window->settingsWindow());
+    QTest::mouseClick(window->settingsWindow()->form().pushButton_close, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return window->emailChoiceReminder() != nullptr; }));
+    QPointer<SendEmailChoiceUndefinedDlg> reminder = window->emailChoiceReminder();
+    ASSERT_TRUE(reminder->isVisible());
+    if (signOut)
+        window->traySignOut();
+    else
+        window->trayExit();
+    ASSERT_TRUE(runUntil([&] { return reminder.isNull(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PalvekEmailReminderEnds, ::testing::Values(true, false));
 
 TEST_F(PalvekInviteEmails, ASettingsWindowOpenedForTheChoiceRemindsWhenClosedWithoutOne)
 {
@@ -208,6 +413,7 @@ TEST_F(PalvekInviteEmails, ASettingsWindowOpenedForTheChoiceRemindsWhenClosedWit
     ASSERT_TRUE(runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }));
     EXPECT_EQ(emails->requests.size(), 1);
     EXPECT_TRUE(emails->requests.first().jsonParams.isEmpty());
+    EXPECT_TRUE(window->settingsWindow()->generalPage()->emailChoiceHighlighted());
 
     testsupport::LogCapture log;
     QTest::mouseClick(window->settingsWindow()->form().pushButton_close, Qt::LeftButton);

@@ -371,6 +371,33 @@ class Journey:
             if close:
                 p.click(close[0])
 
+        self.step("Cara invites by e-mail from her room: without a choice the General page asks for one; with the "
+                  "service's mail chosen, her typed address is mailed and named")
+        self.open_menu(cara, "Invite", "Invite by email")
+        service = cara.wait_shown("radio button", "Use Palvek email service")
+        dialog = service.window
+
+        def in_settings(nodes):
+            return [n for n in nodes if n.window is not None and n.window.box == dialog.box]
+
+        cara.click(service)
+        cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Save"][0])
+        cara.wait_for("the saved message",
+                      lambda nodes: [n for n in in_settings(nodes) if n.says("Account update succeeded!")])
+        cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone("radio button", "Use Palvek email service")
+        self.open_menu(cara, "Invite", "Invite by email")
+        send = cara.wait_shown("push button", "Send")
+        addresses = [n for n in cara.nodes() if n.window is not None and n.window.box == send.window.box
+                     and n.role == "text"]
+        if not addresses:
+            raise JourneyError("Cara's address list has no field to type into")
+        cara.fill(addresses[0], DEV[0])
+        cara.click(send)
+        sent = "Palvek has sent an email invitation for this event to " + DEV[0]
+        self.settle_messages(cara, lambda nodes: True, {sent: "OK"}, required=(sent,))
+        self.done()
+
         self.step("both content panels list the room's items; Cara opens the folder, chooses the notes, then the "
                   "whiteboard, which both stages show")
         for p in (cara, dev):

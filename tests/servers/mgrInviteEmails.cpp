@@ -15,7 +15,29 @@ uint16_t readTextHeader(ObjMsg& msg, uint64_t& userId)
     return tag;
 }
 
+void sendAnswer(ServerLink& link, const InviteInfoRequestRecord& request, const QString& subject, const QString& body)
+{
+    auto* answer = new ObjMsg(OP_GET_ROOM_INVITE_INFO_RESP);
+    answer->writeString(QString());
+    answer->writeU64(request.userId);
+    answer->writeU16(request.tag);
+    answer->writeU64(request.roomId);
+    answer->writeString(request.keyText);
+    answer->writeU32(1);
+    answer->writeString(subject);
+    answer->writeString(body);
+    link.send(answer);
+}
+
 } // namespace
+
+bool answerInviteInfoRequest(const MgrInviteEmails& record, int index, const QString& subject, const QString& body)
+{
+    if (index < 0 || index >= record.requests.size() || !record.requests.at(index).link)
+        return false;
+    sendAnswer(*record.requests.at(index).link, record.requests.at(index), subject, body);
+    return true;
+}
 
 std::shared_ptr<MgrInviteEmails> installMgrInviteEmails(FakeManagerServer& server)
 {
@@ -30,19 +52,11 @@ std::shared_ptr<MgrInviteEmails> installMgrInviteEmails(FakeManagerServer& serve
         // The parameters travel only when there are any.
         if (msg.hasMore())
             request.jsonParams = msg.readString();
+        request.link = &link;
+        request.userId = userId;
         record->requests << request;
-        if (!record->answer)
-            return true;
-        auto* answer = new ObjMsg(OP_GET_ROOM_INVITE_INFO_RESP);
-        answer->writeString(QString());
-        answer->writeU64(userId);
-        answer->writeU16(request.tag);
-        answer->writeU64(request.roomId);
-        answer->writeString(request.keyText);
-        answer->writeU32(1);
-        answer->writeString(record->subject);
-        answer->writeString(record->body);
-        link.send(answer);
+        if (record->answer)
+            sendAnswer(link, request, record->subject, record->body);
         return true;
     });
     server.setHandler(OP_SEND_EMAIL_INVITE_TO_ROOM, [record](ServerLink&, ObjMsg& msg) {

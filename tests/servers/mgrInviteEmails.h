@@ -5,6 +5,7 @@
 #include "servers/fakeManagerServer.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,9 @@ struct InviteInfoRequestRecord {
     QString language;
     QString keyText;
     QString jsonParams;
+    // Where the answer goes, for a test that answers held requests itself.
+    QPointer<ServerLink> link;
+    uint64_t userId = 0;
 };
 
 struct EmailInviteRecord {
@@ -39,3 +43,6 @@ struct MgrInviteEmails {
 
 // Installs (and replaces) the handlers of 31372 and 31373.
 std::shared_ptr<MgrInviteEmails> installMgrInviteEmails(FakeManagerServer& server);
+// Answers the recorded request at that index (held while answer was off) with the given texts; false
+// when its link is gone.
+bool answerInviteInfoRequest(const MgrInviteEmails& record, int index, const QString& subject, const QString& body);

@@ -33,7 +33,6 @@ bool isPending(PendingFeature feature)
     switch (feature) {
     case PendingFeature::ShareHandOvers:
     case PendingFeature::RegionSnapshots:
-    case PendingFeature::MailInvitation:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
@@ -44,6 +43,7 @@ bool isPending(PendingFeature feature)
     case PendingFeature::PhoneBridge:
     case PendingFeature::FileTransfer:
     case PendingFeature::ConnectionSettings:
+    case PendingFeature::MailInvitation:
         break;
     }
     return false;

@@ -19,6 +19,9 @@
 #include "ui/settings/settingsPageBase.h"
 #include "ui/settings/settingsPageChatQuestions.h"
 #include "ui/settings/settingsPageConnection.h"
+#include "ui/settings/settingsPageFileHandling.h"
+#include "ui/settings/settingsPageGeneral.h"
+#include "ui/settings/settingsPageNotifications.h"
 #include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/settings/settingsPageSpeech.h"
 
@@ -271,10 +274,27 @@ void VSettingsDialog::buildFullPages()
 
     if (clientType != kKioskClientType)
         addConnectionPage();
+    const bool accountSignOn = signOnKind != kKeySignOnKind;
+    if (ordinaryPages) {
+        auto* general = new SettingsPageGeneral(this, accountSignOn, m_host ? &m_host->model() : nullptr);
+        m_generalIndex = addPage(general);
+        connect(general, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
+        connect(general, &SettingsPageGeneral::videoOnSecondDisplayChanged, this,
+            &VSettingsDialog::onVideoOnSecondDisplayChanged);
+        auto* notifications = new SettingsPageNotifications(this, accountSignOn);
+        m_notificationsIndex = addPage(notifications);
+        connect(notifications, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
+    }
     if (ordinaryPages) {
         auto* chat = new SettingsPageChatQuestions(this);
         m_chatQuestionsIndex = addPage(chat);
         connect(chat, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
+    }
+    if (ordinaryPages) {
+        auto* files = new SettingsPageFileHandling(this);
+        m_fileHandlingIndex = addPage(files);
+        connect(files, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
+        connect(files, &SettingsPageFileHandling::doClearCache, this, &VSettingsDialog::onClearCache);
     }
     if (ordinaryPages && (!session || session->logonKind() != kKeySignOnKind)) {
         auto* speech = new SettingsPageSpeech(m_host, this);
@@ -377,12 +397,22 @@ void VSettingsDialog::showCustomizationPage()
         page->loadData();
 }
 
-void VSettingsDialog::showGeneralPage(bool)
+void VSettingsDialog::showGeneralPage(bool highlight)
 {
-    // The General page and its e-mail choice come with that page's change.
     if (m_generalIndex < 0)
         return;
     selectPage(m_generalIndex);
+    if (m_form->stackedWidget_settingPages->currentIndex() != m_generalIndex)
+        return;
+    if (auto* general = qobject_cast<SettingsPageGeneral*>(pageAt(m_generalIndex))) {
+        general->loadData();
+        general->highlightEmailChoice(highlight);
+    }
+}
+
+SettingsPageGeneral* VSettingsDialog::generalPage() const
+{
+    return qobject_cast<SettingsPageGeneral*>(pageAt(m_generalIndex));
 }
 
 void VSettingsDialog::showProfilePictureEditor()

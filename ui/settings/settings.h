@@ -22,6 +22,7 @@ class QWidget;
 class SettingsHost;
 class SettingsPageBase;
 class SettingsPageChatQuestions;
+class SettingsPageGeneral;
 class SettingsPagePersonalInfo;
 struct VThreadMsg;
 
@@ -114,6 +115,11 @@ public:
     bool closeAfterSave() const { return m_closeAfterSave; }
     int currentPageIndex() const { return m_currentPageIndex; }
     int chatQuestionsPageIndex() const { return m_chatQuestionsIndex; }
+    int generalPageIndex() const { return m_generalIndex; }
+    int notificationsPageIndex() const { return m_notificationsIndex; }
+    int fileHandlingPageIndex() const { return m_fileHandlingIndex; }
+    // The General page, null when not built.
+    SettingsPageGeneral* generalPage() const;
     double currentScreenScaleFactor() const { return m_currentScreenScaleFactor; }
     // The file whose first line tells an old distribution that needs the window manager's frame
     // ("/etc/redhat-release" unless a test points elsewhere; empty restores it).
@@ -190,6 +196,8 @@ private:
     int m_generalIndex = -1;
     int m_customizationIndex = -1;
     int m_chatQuestionsIndex = -1;
+    int m_notificationsIndex = -1;
+    int m_fileHandlingIndex = -1;
     int m_currentPageIndex = -1;
     bool m_connectionOnly = false;
     bool m_audioVideoOnly = false;

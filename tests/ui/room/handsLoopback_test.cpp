@@ -4,9 +4,12 @@
 #include "protocol/opcodes.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/toast.h"
+#include "ui/settings/settingsPageNotifications.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -169,6 +172,33 @@ TEST_F(HandsLoopbackTest, ARaisedHandReachesThePresenterAndAllHandsDownLowersItE
     EXPECT_TRUE(onA.handUpSection()->isHidden());
     EXPECT_EQ(onA.handButton()->bottomBadge().count, 0);
     EXPECT_EQ(heard(OP_HAND_DOWN_ALL).size(), 1);
+}
+
+TEST_F(HandsLoopbackTest, TheNotificationsPageDecidesWhetherARaisedHandPopsUp)
+{
+    enterBoth();
+    // A's window is closed and its tool bar collapsed.
+    a()->hide();
+    a()->setToolbarExpanded(false);
+    for (bool popUp : { true, false }) {
+        {
+            SettingsPageNotifications page(nullptr, true);
+            page.show();
+            QCheckBox* box = page.form().checkBox_raiseHandPopup;
+            if (box->isChecked() != popUp)
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+            ASSERT_EQ(box->isChecked(), popUp);
+            QTest::mouseClick(page.form().pushButton_save, Qt::LeftButton);
+        }
+        b()->onHandup();
+        ASSERT_TRUE(runUntil([&] { return a()->handsUpCount() == 1; })) << popUp;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handstest::shown<Toast>().size(), popUp ? 1 : 0) << popUp;
+        for (Toast* t : handstest::shown<Toast>())
+            delete t;
+        a()->actOnHandUpChoice(a()->allHandsDownAct(), 0);
+        ASSERT_TRUE(runUntil([&] { return a()->handsUpCount() == 0 && !b()->handRaised(); })) << popUp;
+    }
 }
 
 TEST_F(HandsLoopbackTest, AwayReachesEverybodyOnceAndApplauseTheOthers)

@@ -106,7 +106,7 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "Snap r&egion", "&Quick snap region", "Transfer &file", "Invite by &email", "&Theme" }) {
+    for (const char* text : { "Snap r&egion", "&Quick snap region", "Transfer &file", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_FALSE(action->isVisible()) << text;
@@ -122,6 +122,10 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     QAction* inviteContact = actionNamed(room.get(), QStringLiteral("Invite &contact"));
     ASSERT_TRUE(inviteContact);
     EXPECT_FALSE(isHeldUntilBuilt(inviteContact));
+    // So is inviting by e-mail.
+    QAction* inviteEmail = actionNamed(room.get(), QStringLiteral("Invite by &email"));
+    ASSERT_TRUE(inviteEmail);
+    EXPECT_FALSE(isHeldUntilBuilt(inviteEmail));
     // The tool-bar choice offers no box for them either.
     room->onCustomizeToolbar();
     CustomizeToolbarDlg* dialog = room->customizeToolbarDlg();

@@ -314,9 +314,9 @@ TEST_F(RoomHealthTest, TheInviteMenuShowsTheEntriesThePermissionsAllow)
     RoomHealthTestAccess access(r);
     grantOwn(r, { RoomPermission::Invite });
     EXPECT_TRUE(r->updateInviteMenu());
-    // Inviting a contact needs contacts as well; inviting by e-mail waits for its feature.
+    // Inviting a contact needs contacts as well; inviting by e-mail needs the permission alone.
     EXPECT_FALSE(access.inviteContact()->isVisible());
-    EXPECT_FALSE(access.inviteEmail()->isVisible());
+    EXPECT_TRUE(access.inviteEmail()->isVisible());
     for (QAction* a : { access.quickKey(), access.events(), access.presentationKeys(), access.persistentKeys() })
         EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
     host.contacts = true;

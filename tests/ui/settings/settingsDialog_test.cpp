@@ -84,21 +84,27 @@ TEST_F(SettingsDialogTest, ListsItsPagesAndOpensOnTheFirst)
 {
     build();
     QListWidget* list = dialog->settingsList();
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Connection"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Chat/Questions"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Scripted"));
-    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 1);
+    const QStringList titles
+        = { "Connection", "General", "Notifications", "Chat/Questions", "File handling", "Scripted" };
+    ASSERT_EQ(list->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(list->item(i)->text(), titles.at(i)) << i;
+    EXPECT_EQ(dialog->generalPageIndex(), 1);
+    EXPECT_EQ(dialog->notificationsPageIndex(), 2);
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 3);
+    EXPECT_EQ(dialog->fileHandlingPageIndex(), 4);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
     // Pages not built have no row: selecting them does nothing; after a key sign-on that includes the
     // Translation services page.
     dialog->showAudioVideoPage();
-    dialog->selectGeneralPage();
     dialog->showCustomizationPage();
     dialog->showTranslationPage();
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
+    dialog->selectGeneralPage();
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(shownIndex(), 1);
     // Showing the window asks for the account management link.
     ASSERT_TRUE(model.lastSent(OP_GET_URL_FOR_LONG_ITEM));
     std::unique_ptr<ObjMsg> ask = model.lastSent(OP_GET_URL_FOR_LONG_ITEM);
@@ -119,15 +125,15 @@ TEST_F(SettingsDialogTest, AnAccountSignOnListsPersonalInformationAndTranslation
     model.setLogonKind(0);
     build();
     QListWidget* list = dialog->settingsList();
-    ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Personal information"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Connection"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Chat/Questions"));
-    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Translation services"));
-    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 2);
+    const QStringList titles = { "Personal information", "Connection", "General", "Notifications", "Chat/Questions",
+        "File handling", "Translation services", "Scripted" };
+    ASSERT_EQ(list->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(list->item(i)->text(), titles.at(i)) << i;
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 4);
     dialog->showTranslationPage();
-    EXPECT_EQ(list->currentRow(), 3);
-    EXPECT_EQ(shownIndex(), 3);
+    EXPECT_EQ(list->currentRow(), 6);
+    EXPECT_EQ(shownIndex(), 6);
 }
 
 TEST_F(SettingsDialogTest, SwitchingAwayFromChangesAsksFirst)

@@ -210,24 +210,27 @@ TEST(SettingsLook, KeepsInsideTheAvailableArea)
         settle(&dialog);
         const QRect area = dialog.screen()->availableGeometry();
 
+        // The sizes below are above the window's least size.
+        ASSERT_LE(dialog.minimumSizeHint().width(), 700);
+        ASSERT_LE(dialog.minimumSizeHint().height(), 600);
         // Taller than the area: four pixels less than it, centred.
-        dialog.setGeometry(100, 50, 500, area.height() + 40);
+        dialog.setGeometry(100, 50, 700, area.height() + 40);
         settle(&dialog);
         dialog.onUpdateGeometry();
         settle(&dialog);
         EXPECT_EQ(dialog.geometry().height(), area.height() - 4);
-        EXPECT_EQ(dialog.geometry().width(), 500);
-        EXPECT_EQ(dialog.geometry().left(), area.left() + (area.width() - 500) / 2);
+        EXPECT_EQ(dialog.geometry().width(), 700);
+        EXPECT_EQ(dialog.geometry().left(), area.left() + (area.width() - 700) / 2);
         EXPECT_EQ(dialog.geometry().top(), area.top() + 2);
 
         // Hanging below the bottom: moved up until its bottom edge is the area's.
-        dialog.setGeometry(200, area.bottom() - 100, 500, 400);
+        dialog.setGeometry(200, area.bottom() - 100, 700, 600);
         settle(&dialog);
         dialog.onUpdateGeometry();
         settle(&dialog);
         EXPECT_EQ(dialog.geometry().bottom(), area.bottom());
         EXPECT_EQ(dialog.geometry().left(), 200);
-        EXPECT_EQ(dialog.geometry().height(), 400);
+        EXPECT_EQ(dialog.geometry().height(), 600);
         VSettingsDialog::setReleaseFileForTest(QString());
     });
 }
