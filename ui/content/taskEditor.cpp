@@ -239,7 +239,7 @@ void StepEditor::saveStep()
     if (!textChanged && !pictureChanged && !audioChanged)
         return;
     TaskList* list = m_owner ? m_owner->owner() : nullptr;
-    RoomModel* room = list ? list->room() : nullptr;
+    RoomApi* room = list ? list->room() : nullptr;
     if (!room)
         return;
     QByteArray block;
@@ -291,7 +291,7 @@ bool StepEditor::dropPictureFile(const QString& path)
     if (path.isEmpty() || info.isDir() || !info.exists() || info.size() <= 0)
         return false;
     TaskList* list = m_owner ? m_owner->owner() : nullptr;
-    RoomModel* room = list ? list->room() : nullptr;
+    RoomApi* room = list ? list->room() : nullptr;
     if (!room || !checkStorageLimit(*room, window(), info.size()))
         return false;
     QFile file(path);
@@ -513,7 +513,7 @@ void TaskEditor::deleteStep(StepEditor* step)
     const int at = m_steps.indexOf(step);
     if (at < 0)
         return;
-    RoomModel* room = m_owner ? m_owner->room() : nullptr;
+    RoomApi* room = m_owner ? m_owner->room() : nullptr;
     const Guid id = step->stepId;
     if (room)
         room->deleteSubItem(id);

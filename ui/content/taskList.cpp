@@ -140,7 +140,7 @@ void TaskView::setStep(const StepEditor* step)
     m_owner->playButton()->setVisible(!m_player.packets().isEmpty());
     updateGeometry();
     update();
-    if (step && !m_player.packets().isEmpty() && m_owner->room() && m_owner->room()->userPrefs().taskAutoPlayAudio)
+    if (step && !m_player.packets().isEmpty() && m_owner->autoPlayAudio())
         startPlaying();
 }
 
@@ -246,7 +246,7 @@ void TaskCoverFlow::addItems()
 
 // ---- Task list ----
 
-TaskList::TaskList(RoomModel* room, QWidget* parent)
+TaskList::TaskList(RoomApi* room, QWidget* parent)
     : RoomContentView(parent)
     , m_room(room)
 {
@@ -364,6 +364,13 @@ TaskList::~TaskList()
         m_saveDialog->deleteLater();
     if (m_clearQuestion)
         m_clearQuestion->deleteLater();
+}
+
+bool TaskList::autoPlayAudio() const
+{
+    // The room's copy of the user's preferences; a bare room session has none.
+    const auto* model = dynamic_cast<const RoomModel*>(m_room);
+    return model && model->userPrefs().taskAutoPlayAudio;
 }
 
 bool TaskList::may(int permission) const

@@ -29,7 +29,7 @@ class QTimer;
 class QToolButton;
 class QUrl;
 class QtSaveAsDialog;
-class RoomModel;
+class RoomApi;
 class StepEditor;
 class TaskEditor;
 class TaskList;
@@ -105,14 +105,16 @@ public:
     static constexpr const char* kPrintFileName = "palvektaskList.html";
 
     // The room gives permissions, preferences and the content calls; not owned.
-    TaskList(RoomModel* room, QWidget* parent);
+    TaskList(RoomApi* room, QWidget* parent);
     ~TaskList() override;
 
-    RoomModel* room() const { return m_room; }
+    RoomApi* room() const { return m_room; }
     Guid itemId() const override { return m_itemId; }
     const Guid& currentStepId() const { return m_currentStepId; }
     bool syncSteps() const { return m_syncSteps; }
     bool mayEdit() const { return m_mayEdit; }
+    // "taskAutoPlayAudio" of the room's copy of the preferences.
+    bool autoPlayAudio() const;
 
     void open(const Guid& itemId, const QString& name);
     void reset();
@@ -203,7 +205,7 @@ private:
     void readStep(const DBSubItem& subItem);
     void stepSelectorStep(int delta);
 
-    RoomModel* m_room = nullptr;
+    RoomApi* m_room = nullptr;
     Guid m_itemId;
     Guid m_currentStepId;
     bool m_syncSteps = false;
