@@ -909,7 +909,9 @@ TEST_F(TaskAudioDialogTest, StoresOnlyNewFramesAndStopsAtTheHour)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(loopback, QList<bool>({ true }));
     EXPECT_EQ(dialog->windowTitle(), QString());
-    dialog->recordAudioMessage(audioMessage(3, { { 1, frame(4, 'a') } })); // not recording: ignored
+    ObjMsg* early = audioMessage(3, { { 1, frame(4, 'a') } });
+    dialog->recordAudioMessage(early); // not recording: ignored
+    early->release();
     EXPECT_TRUE(dialog->packets().isEmpty());
     QTest::mouseClick(dialog->recordButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->recordButton()->text(), QStringLiteral("Stop"));
