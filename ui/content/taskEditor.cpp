@@ -444,6 +444,13 @@ TaskEditor::TaskEditor(TaskList* owner)
     m_container = new QWidget();
     m_scroll->setWidget(m_container);
     m_scroll->setWidgetResizable(false);
+    // The column shows on the editor's white, not the scroll area's window colour.
+    for (QWidget* w : { m_scroll->viewport(), m_container }) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        w->setPalette(palette);
+        w->setAutoFillBackground(true);
+    }
     m_back = new QPushButton(this);
     m_back->setIcon(crispIcon(QStringLiteral(":sharedWidgets/images/back_gray.png")));
     m_back->setToolTip(tr("Back"));
