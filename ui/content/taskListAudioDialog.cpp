@@ -83,6 +83,11 @@ TaskListAudioDialog::TaskListAudioDialog(TaskList* owner, uint16_t streamId)
 
 TaskListAudioDialog::~TaskListAudioDialog() = default;
 
+QString TaskListAudioDialog::titleText() const
+{
+    return titleLabel()->text();
+}
+
 QString TaskListAudioDialog::showTime(int64_t ms)
 {
     const int64_t minutes = ms / 60000;

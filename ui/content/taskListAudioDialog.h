@@ -37,6 +37,7 @@ public:
     bool isPlaying() const { return m_playing; }
     int packetBytes() const { return m_packetBytes; }
     uint16_t streamId() const { return m_streamId; }
+    QString titleText() const;
     QLabel* timeLabel() const { return m_time; }
     AudioGraph* graph() const { return m_graph; }
     QPushButton* recordButton() const { return m_record; }

@@ -908,7 +908,7 @@ TEST_F(TaskAudioDialogTest, StoresOnlyNewFramesAndStopsAtTheHour)
     TaskListAudioDialog* dialog = openFor(list->editor()->steps().first());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(loopback, QList<bool>({ true }));
-    EXPECT_EQ(dialog->windowTitle(), QString());
+    EXPECT_EQ(dialog->titleText(), QStringLiteral("Palvek       Step 1"));
     ObjMsg* early = audioMessage(3, { { 1, frame(4, 'a') } });
     dialog->recordAudioMessage(early); // not recording: ignored
     early->release();

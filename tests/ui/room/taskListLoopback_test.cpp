@@ -204,3 +204,30 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TaskListLoopbackTest, LoopbackModeTurnsOffOnlyWhatItTurnedOn)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    LoopbackRoomWindow* w = a();
+    ASSERT_FALSE(w->isMicOn());
+    // From off: on for the span, off again after it.
+    w->setAudioLoopbackMode(true);
+    ASSERT_TRUE(runUntil([&] { return w->isMicOn() && w->isSpeakerOn(); }));
+    w->setAudioLoopbackMode(false);
+    ASSERT_TRUE(runUntil([&] { return !w->isMicOn(); }));
+
+    // From on: still on after the span.
+    w->onMicButton();
+    ASSERT_TRUE(runUntil([&] { return w->isMicOn(); }));
+    const bool speaker = w->isSpeakerOn();
+    w->setAudioLoopbackMode(true);
+    ASSERT_TRUE(runUntil([&] { return w->isSpeakerOn(); }));
+    w->setAudioLoopbackMode(false);
+    QTest::qWait(300);
+    EXPECT_TRUE(w->isMicOn());
+    EXPECT_EQ(w->isSpeakerOn(), speaker);
+}
+
+} // namespace
