@@ -714,6 +714,12 @@ std::vector<Picture> pictures()
     icon(sw + "images/minimize_gray.png", 18, 18, kMinimize, kGray);
     icon(sw + "images/help_gray.png", 20, 20, kHelp, kGray);
     icon(sw + "images/edit_gray.png", 20, 20, kEdit, kGray);
+    // The task list's step buttons and its step boxes' record and delete buttons.
+    icon(sw + "images/back_gray.png", 48, 48, QStringLiteral("<path d=\"M15 5 L8 12 L15 19\"/>"), kGray);
+    icon(sw + "images/forward_gray.png", 48, 48, QStringLiteral("<path d=\"M9 5 L16 12 L9 19\"/>"), kGray);
+    icon(sw + "sound_on_6.png", 23, 23, kSpeaker + kWaves, kAccent);
+    icon(sw + "delete.png", 23, 23,
+        QStringLiteral("<path d=\"M4 6 H20 M9 6 V4 H15 V6 M6 6 L7 21 H17 L18 6 M10 10 V17 M14 10 V17\"/>"), kGray);
     gear(sw + "settings_gray.png", kGray);
     gear(sw + "settings_white.png", kWhite);
     icon(sw + "images/help_white.png", 20, 20, kHelp, kWhite);

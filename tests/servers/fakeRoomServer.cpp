@@ -496,6 +496,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << videoMessageOpcodes();
     roomOpcodes << tableOpcodes();
     roomOpcodes << uploadOpcodes() << fileTransferOpcodes();
+    roomOpcodes << kOpTaskListSync;
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -715,6 +716,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         from.udpOff = true;
         break;
     default:
+        if (onTaskListMessage(from.roomId, from.userId, msg))
+            break;
         if (onPeopleMessage(from.roomId, from.userId, msg))
             break;
         if (onChatMessage(from.roomId, from.userId, msg))

@@ -678,4 +678,16 @@ private:
     QList<FileTransferSeen> m_fileTransferSeen;
     QMap<uint64_t, uint64_t> m_maxFileTransferSizes;
     // ---- end of file transfers between participants ----
+
+    // ---- Task lists (roomTaskLists.cpp) ----
+public:
+    // The task-list sync messages seen, as (sender, step id bytes).
+    QList<QPair<uint64_t, QByteArray>> taskListSyncsSeen() const { return m_taskListSyncs; }
+
+private:
+    bool onTaskListMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // A step's new picture block replaces the stored one and reaches the others.
+    bool onTaskListContent(uint64_t roomId, uint64_t userId, uint16_t code, ObjMsg& msg);
+    QList<QPair<uint64_t, QByteArray>> m_taskListSyncs;
+    // ---- end of task lists ----
 };

@@ -392,6 +392,13 @@ void CoverFlow::loadItems()
         remembered = m_items.at(m_current)->m_guid;
     clearItems();
 
+    addItems();
+    refresh();
+    setCurrentItem(remembered);
+}
+
+void CoverFlow::addItems()
+{
     int rows = m_rootItem ? m_rootItem->rowCount() : 0;
     if (m_model)
         rows = m_model->rowCount();
@@ -404,21 +411,31 @@ void CoverFlow::loadItems()
         const QIcon icon = row->data(Qt::DecorationRole).value<QIcon>();
         const QSize size = icon.actualSize(QSize(kIconRequestSide, kIconRequestSide), QIcon::Normal, QIcon::Off);
         const QPixmap picture = icon.pixmap(size, QIcon::Normal, QIcon::Off);
-        auto* item = new CoverFlowItem(this, picture, row->data(Qt::DisplayRole).toString(), nullptr);
-        item->m_guid = guidFromString(row->data(kCoverFlowIdRole).toString());
-        item->setGeometry(QRectF(0, 0, m_itemWidth, m_itemHeight));
-        m_items.append(item);
-        m_scene->addItem(item);
-        m_initialState->assignProperty(item, "pos", QPointF(0, 0));
-        for (const char* property : { "pos", "scale", "opacity" }) {
-            auto* animation = new QPropertyAnimation(item, property);
-            animation->setDuration(kCoverFlowAnimationMs);
-            animation->setEasingCurve(QEasingCurve::OutSine);
-            m_animations->addAnimation(animation);
-        }
+        appendItem(
+            guidFromString(row->data(kCoverFlowIdRole).toString()), picture, row->data(Qt::DisplayRole).toString());
     }
-    refresh();
-    setCurrentItem(remembered);
+}
+
+void CoverFlow::appendItem(const Guid& id, const QPixmap& picture, const QString& title)
+{
+    auto* item = new CoverFlowItem(this, picture, title, nullptr);
+    item->m_guid = id;
+    item->setGeometry(QRectF(0, 0, m_itemWidth, m_itemHeight));
+    m_items.append(item);
+    m_scene->addItem(item);
+    m_initialState->assignProperty(item, "pos", QPointF(0, 0));
+    for (const char* property : { "pos", "scale", "opacity" }) {
+        auto* animation = new QPropertyAnimation(item, property);
+        animation->setDuration(kCoverFlowAnimationMs);
+        animation->setEasingCurve(QEasingCurve::OutSine);
+        m_animations->addAnimation(animation);
+    }
+}
+
+void CoverFlow::setItemSize(int width, int heightParam)
+{
+    m_itemWidth = width;
+    m_itemHeight = 2 * heightParam + 20;
 }
 
 void CoverFlow::refresh()

@@ -172,6 +172,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void setBackgroundImage(bool on) { m_backgroundImage = on; }
+    // Builds the items of a reload from the model (views of other lists override it).
+    virtual void addItems();
+    void appendItem(const Guid& id, const QPixmap& picture, const QString& title);
+    // Items of later reloads: width wide and 2 x heightParam + 20 high.
+    void setItemSize(int width, int heightParam);
 
 private:
     void clearItemsNow();

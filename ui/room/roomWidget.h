@@ -2219,4 +2219,32 @@ private:
     // True when the user, if in the room, may receive files; else says so.
     bool takesFiles(uint64_t userId);
     // ---- end of sending files to a participant ----
+
+    // ---- Task lists (roomWidgetTaskList.cpp) ----
+public:
+    class TaskList* taskList() const;
+    // The task step's audio dialog: the room loops its own audio back; leaving turns off only the
+    // microphone and speaker that entering turned on.
+    void setAudioLoopbackMode(bool on);
+    void onSubItemAdded(const DBSubItem& subItem) override;
+    void onSubItemModified(const DBSubItem& subItem) override;
+    void onSubItemRemoved(const Guid& subItemId) override;
+    void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
+    void onDataModified(DBData* data) override;
+    void onTaskListSync(const Guid& stepId) override;
+
+public slots:
+    void onTaskListClosed();
+
+private:
+    void buildTaskListView();
+    // An item went on the stage (loading or loaded): a task list opens, any other item stops its audio.
+    void taskListItemLoading(const DBItem& item);
+    void taskListItemShown(const DBItem& item);
+    void taskListDataDownloaded(DBData* data);
+    void taskListAudioMessage(ObjMsg* msg);
+    void taskListItemRenamed(const DBItem& item);
+    bool m_taskLoopbackMicSwitched = false;
+    bool m_taskLoopbackSpeakerSwitched = false;
+    // ---- end of task lists ----
 };

@@ -360,6 +360,7 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
         m_fileContentWidget->setTitle(item.name);
     if (showsTable(item.itemID))
         tableWidget()->setTitle(item.name);
+    taskListItemRenamed(item);
 }
 
 Guid RoomWidget::currentStageContentId()

@@ -9,6 +9,7 @@
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/roomContentView.h"
+#include "ui/content/taskList.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/callStatusStrip.h"
 #include "ui/foundation/customButtons.h"
@@ -331,6 +332,8 @@ void RoomWidget::teardownForLostConnection()
     turnOffP2Pmode();
     dropAllVideoTiles();
     // The task list and the notes editor go (each resets itself when shown again).
+    if (TaskList* list = taskList())
+        list->reset();
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     stopLocalCamerasAndShare();
     hangUpCallOnLoss();
@@ -529,6 +532,8 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     }
     // The task list and the hosted-video view go; a recording that this user runs stops with an
     // empty notice.
+    if (TaskList* list = taskList())
+        list->reset();
     hideViews({ m_taskList.data(), m_hostedVideoView.data() });
     closeRecordingForWindowClose();
     // A bridge call ends with the window.

@@ -110,6 +110,7 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         loadSurveyItem(item, item.itemID == m_selectedItemId);
     if (type == kContentTypeTable)
         openTableItem(item);
+    taskListItemLoading(item);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -191,6 +192,7 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     }
     if (type == kContentTypeTable)
         loadTableItem(item, data);
+    taskListItemShown(item);
     if (opensInItsOwnView(type))
         return;
     switch (type) {

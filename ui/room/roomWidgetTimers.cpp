@@ -72,6 +72,7 @@ void RoomWidget::onDataDownloaded(DBData* data)
     QClientRoom::onDataDownloaded(data);
     if (data && m_contentTreeView)
         m_contentTreeView->onContentDataDownloaded(*data);
+    taskListDataDownloaded(data);
 }
 
 void RoomWidget::closeContentDialogs()

@@ -273,6 +273,7 @@ void RoomWidget::onAudioMessage(ObjMsg* msg)
     QClientRoom::onAudioMessage(msg);
     if (VideoMail* dialog = videoMailDialog())
         dialog->onAudioData(msg);
+    taskListAudioMessage(msg);
 }
 
 void RoomWidget::onAudioFromVideoMail(ObjMsg* msg)
