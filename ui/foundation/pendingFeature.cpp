@@ -31,7 +31,6 @@ protected:
 bool isPending(PendingFeature feature)
 {
     switch (feature) {
-    case PendingFeature::ShareHandOvers:
     case PendingFeature::RegionSnapshots:
     case PendingFeature::FileTransfer:
     case PendingFeature::MailInvitation:
@@ -39,6 +38,7 @@ bool isPending(PendingFeature feature)
     case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
+    case PendingFeature::ShareHandOvers:
     case PendingFeature::Snapshots:
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:

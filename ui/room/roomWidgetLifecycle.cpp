@@ -330,6 +330,7 @@ void RoomWidget::teardownForLostConnection()
         m_perfWarnLabel->hide();
     turnOffP2Pmode();
     dropAllVideoTiles();
+    updateShareWindowMenu(false);
     // The task list and the notes editor go (each resets itself when shown again).
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     stopLocalCamerasAndShare();
