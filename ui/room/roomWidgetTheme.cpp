@@ -90,6 +90,7 @@ void RoomWidget::openWebTourItem(const DBItem& item, const QByteArray& data)
     if (data.isEmpty())
         return;
     ObjMsg msg(reinterpret_cast<const uint8_t*>(data.constData()), int32_t(data.size()));
+    msg.rewindPayload();
     const QString address = msg.readString();
     startWebTour(item.itemID, address);
 }
