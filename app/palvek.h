@@ -143,7 +143,7 @@ public slots:
     void onShowMaximized() override;
     void onCloseButton();
     void updateTheStatusMenu();
-    void changeTrayIcon(bool alert);
+    void changeTrayIcon(bool alert) override;
     void onShowAbout() override;
     void onInstallAct(quint32, int) { }
     void onSettings() override;

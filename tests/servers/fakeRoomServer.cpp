@@ -405,7 +405,8 @@ void FakeRoomServer::setRoomSettings(uint64_t roomId, uint64_t contentLimit)
 
 void FakeRoomServer::sendRoomSettings(Member& to)
 {
-    if (!m_contentLimits.contains(to.roomId) && !m_maxFileTransferSizes.contains(to.roomId))
+    if (!m_contentLimits.contains(to.roomId) && !m_maxFileTransferSizes.contains(to.roomId)
+        && !m_themes.contains(to.roomId))
         return;
     QString name;
     for (const ServerRoom& r : data().rooms)
@@ -419,7 +420,13 @@ void FakeRoomServer::sendRoomSettings(Member& to)
     msg->writeU64(m_contentLimits.value(to.roomId));
     msg->writeGuid(Guid()); // shown item
     const Guid startPage = m_content.value(to.roomId).startPage;
-    if (m_maxFileTransferSizes.contains(to.roomId)) {
+    if (m_themes.contains(to.roomId)) {
+        // The theme's entries follow the start page, the recording minutes and the transfer size.
+        msg->writeGuid(startPage);
+        msg->writeU16(0);
+        msg->writeU64(m_maxFileTransferSizes.value(to.roomId));
+        writeRoomTheme(*msg, m_themes.value(to.roomId));
+    } else if (m_maxFileTransferSizes.contains(to.roomId)) {
         // The file-transfer maximum follows the start page and the recording minutes (0: unchanged).
         msg->writeGuid(startPage);
         msg->writeU16(0);
@@ -755,6 +762,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onUploadMessage(from.roomId, from.userId, msg))
             break;
         if (onFileTransferMessage(from.roomId, from.userId, msg))
+            break;
+        if (onThemeMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -690,4 +690,37 @@ private:
     bool onTaskListContent(uint64_t roomId, uint64_t userId, uint16_t code, ObjMsg& msg);
     QList<QPair<uint64_t, QByteArray>> m_taskListSyncs;
     // ---- end of task lists ----
+
+    // ---- room themes (roomTheme.cpp) ----
+public:
+    struct ThemeImageEntry {
+        QString name;
+        uint64_t version = 1;
+        uint8_t kind = 0; // 2 logo, 3 background
+        uint8_t tone = 0; // 2 dark
+        QByteArray bytes; // sent when a member asks for the image
+    };
+    struct ThemeColourEntry {
+        uint8_t kind = 1;
+        uint8_t tone = 0;
+        uint8_t red = 0;
+        uint8_t green = 0;
+        uint8_t blue = 0;
+    };
+    struct RoomTheme {
+        QList<ThemeImageEntry> images;
+        QList<ThemeColourEntry> colours;
+    };
+    // The room's theme goes with its settings, to those present at once and to every later entry.
+    void setRoomTheme(uint64_t roomId, const QList<ThemeImageEntry>& images, const QList<ThemeColourEntry>& colours);
+    // The theme images members asked for, by name.
+    QStringList themeImageRequests() const { return m_themeImageRequests; }
+
+private:
+    static void writeRoomTheme(ObjMsg& msg, const RoomTheme& theme);
+    static void writeThemeImageHeader(ObjMsg& msg, const ThemeImageEntry& image);
+    bool onThemeMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QMap<uint64_t, RoomTheme> m_themes;
+    QStringList m_themeImageRequests;
+    // ---- end of room themes ----
 };

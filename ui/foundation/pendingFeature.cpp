@@ -31,12 +31,12 @@ protected:
 bool isPending(PendingFeature feature)
 {
     switch (feature) {
-    case PendingFeature::ShareHandOvers:
     case PendingFeature::RegionSnapshots:
     case PendingFeature::DeviceSettings:
     case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
+    case PendingFeature::ShareHandOvers:
     case PendingFeature::Snapshots:
     case PendingFeature::Whiteboard:
     case PendingFeature::ContentDeletion:

@@ -171,6 +171,12 @@ public:
     virtual void chooseApplicationToShare() { }
     virtual void onShareSessionEnded() { }
     virtual void shareApplicationWindow(unsigned long windowId) { }
+    // The room window's share of one window, and its watch of that window while it is shared.
+    virtual void startApplicationShare(unsigned long windowId) { }
+    virtual void watchSharedWindow() { }
+    virtual void unwatchSharedWindow() { }
+    // A thumbnail arrived for an item: the room window's carousel shows it.
+    virtual void setCoverFlowImage(const QPixmap& picture, const Guid& itemId) { }
     // ---- calls and the saved call state (roomWidgetCalls.cpp) ----
     // Invites one user into the room (the room window runs its invitation of that user).
     virtual void inviteUser(uint64_t userId) { }
@@ -402,6 +408,8 @@ public:
     void onVideoAnnotationDel(const Guid& annotationId, uint64_t videoOwner, uint16_t streamId) override;
     void onVideoAnnotationDelAll(uint64_t videoOwner, uint16_t streamId) override;
     void onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem) override;
+    // Slot 236: the analysis boxes of a stream replace those its tile showed; an empty list clears them.
+    void onVideoAnalysisData(uint64_t userId, uint16_t streamId, const QList<Annotation*>& boxes) override;
     // ---- end of annotations others draw on video tiles ----
 
     // ---- The whiteboard's room (qClientRoomWhiteBoard.cpp) ----

@@ -2,12 +2,14 @@
 // someone else's) to the tile that shows that stream here.
 #include "ui/room/qClientRoom.h"
 
+#include "base/log.h"
 #include "store/annotation.h"
 #include "ui/sharing/mediaSurface.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/myAnnotation.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,4 +56,24 @@ void QClientRoom::onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DB
 {
     if (MediaWidget* tile = tileOf(this, videoOwner, streamId))
         tile->setAnnotationOrder(subItem);
+}
+
+void QClientRoom::onVideoAnalysisData(uint64_t userId, uint16_t streamId, const QList<Annotation*>& boxes)
+{
+    VLOG << "QClientRoom::onVideoAnalysisData(): uid[" << userId << "]; streamid[" << streamId
+         << "]; VAD box cnt = " << boxes.size();
+    // The boxes are this handler's whether or not a tile shows the stream.
+    std::vector<std::unique_ptr<Annotation>> received;
+    for (Annotation* box : boxes)
+        received.emplace_back(box);
+    MediaWidget* tile = tileOf(this, userId, streamId);
+    if (!tile)
+        return;
+    tile->clearVideoAnalysisAnnotations();
+    for (const auto& box : received) {
+        auto* shown = new MyAnnotation(*box, tile->surface());
+        if (!tile->addAnnotation(shown, -1))
+            delete shown;
+    }
+    tile->surface()->update();
 }

@@ -53,6 +53,7 @@ class ClickableLabel;
 class ContentCoverFlow;
 class ContentImporter;
 class ContentTree;
+class CustomTooltipWithArrow;
 class ContentTreeHost;
 class CustomizeToolbarDlg;
 class CustomPopup;
@@ -1340,7 +1341,7 @@ public slots:
     void onEjectAllYes();
     void onEjectParticipantsYes();
     void onProfileClosed();
-    void onStopFlashing() { }
+    void onStopFlashing();
 
 protected:
     // The breakout rows of the room's breakout area.
@@ -1633,13 +1634,12 @@ protected:
 public:
     // Another participant paused his share (or camera): its tile says so until pictures come again.
     void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
-    // Shares one application window: the other shareable windows are minimised, the share frame is laid
-    // around the window and follows it. Nothing while a share runs or a window is already shared.
+    // The share menu's window entry: the window is shared by itself.
     void shareApplicationWindow(unsigned long windowId) override;
     // The window utility watches the shared window, unless it is one of this program's own windows.
-    void watchSharedWindow();
+    void watchSharedWindow() override;
     // Stops watching it and forgets the shared window, its room and its frame.
-    void unwatchSharedWindow();
+    void unwatchSharedWindow() override;
     void onShareSessionEnded() override;
 
     // ---- The current item on the stage (roomWidgetStage.cpp) ----
@@ -2208,6 +2208,120 @@ public slots:
 
 private:
     void connectUploads();
+    // ---- Share commands of the room window (roomWidgetShareCommands.cpp) ----
+public:
+    static constexpr int kShareMenuOffset = 36;
+    static constexpr int kShareTipRightOfButton = 40;
+    static constexpr int kShareTipAboveBarBottom = 8;
+    static constexpr int kShareTipArrowInset = 29;
+    // Shares one application window: the other shareable windows are minimised, the share frame is laid
+    // around the window and follows it. Nothing while a share runs or a window is already shared.
+    void startApplicationShare(unsigned long windowId) override;
+    // The share-windows button, its menu and bubble follow the tiles shown in windows of their own.
+    void updateShareWindowMenu(bool showTip);
+    HoverButton* shareWindowButton() const { return m_shareWindowButton; }
+    QMenu* shareWindowMenu() const { return m_shareWindowMenu; }
+    CustomTooltipWithArrow* shareWindowTip() const { return m_shareWindowTip; }
+    QAction* shareScreenAction() const { return m_shareScreenAct; }
+    QAction* snapScreenAction() const { return m_snapScreenAct; }
+    QPushButton* shareButton() const { return m_shareButton; }
+    QPushButton* snapButton() const { return m_snapButton; }
+    QMenu* stopSharingMenu() const { return m_stopSharingMenu; }
+
+public slots:
+    // Without permission 25 the desktop and region shares do nothing; the remote-control share needs none.
+    void shareDesktop() override;
+    void shareDesktopForRemoteControl() override;
+    void shareRegion() override;
+    void onPauseShare() override;
+    void onRestartShare() override;
+    void onClickedShareButton();
+    // With one screen the desktop is shared at once; with more the share menu chooses.
+    void onShareDesktopMenu();
+    void onShareWindowButtonMenuAction();
+    void onShareWindowToolTipClosed();
+
+private:
+    // The end of the share: the controls and the window's state come back.
+    void endShareFromWindow();
+    void setShareControlsSharing(bool sharing);
+    void beginShareControls();
+    void afterDesktopShareStarted();
+    QList<MediaWidget*> shareWindows() const;
+    void bringShareWindowToFront(MediaWidget* tile);
+
+    QMenu* m_shareWindowMenu = nullptr;
+    QString m_shareWindowToolTip;
+    CustomTooltipWithArrow* m_shareWindowTip = nullptr;
+    // ---- Page position, carousel and hand-overs (roomWidgetHandOvers.cpp) ----
+public:
+    // About 5 minutes of 20 ms microphone frames.
+    static constexpr int kMaxCollectedMicBytes = kRecorderMicFrameBytes * 50 * 300;
+    // The current item's place among its siblings and their number; 0 of 0 for an item not at hand.
+    void pagePosition(int& position, int& count);
+    // Every content view that pages shows the current item's position.
+    void updatePageNumbers();
+    void onContentReceived() override;
+    void setCoverFlowImage(const QPixmap& picture, const Guid& itemId) override;
+    // The microphone audio kept while a video message is being made; taking it empties the store.
+    const QByteArray& collectedMicAudio() const { return m_collectedMicAudio; }
+    QByteArray takeCollectedMicAudio();
+    void onLocalAudioFrame(uint8_t* bytes) override;
+    void onQuestionDelAll() override;
+    // The docked tiles (not those in windows of their own) move to the parent and show.
+    void reparentVideoTiles(QWidget* parent);
+
+public slots:
+    // The carousel's choice is made current for the whole room.
+    void onselectedContentItem(Guid id);
+    void playChatToSpeech(QByteArray audio);
+    void getNewText2TextToken();
+
+private:
+    QByteArray m_collectedMicAudio;
+    // ---- Room theme, web tour and small handlers (roomWidgetTheme.cpp) ----
+public:
+    static constexpr int kWebTourLookMs = 1000;
+    static constexpr int kWebTourLooks = 5;
+    static constexpr uint16_t kServerUnavailableCode = 200;
+    // Theme image kinds and the dark tone of an entry.
+    static constexpr uint8_t kThemeImageLogo = 2;
+    static constexpr uint8_t kThemeImageBackground = 3;
+    static constexpr uint8_t kThemeToneDark = 2;
+    // Slot 53: the room's colours, background and logo apply again (none: the application's look).
+    void onRoomSettingsChanged() override;
+    // One image entry: a logo or a background (whose tone sets the dark flag).
+    void updateThemeImage(const ImageInfo& image);
+    // Slot 52: the people label names the room's capacity.
+    void onRoomSettings() override;
+    // A web-tour item's data holds its address first.
+    void openWebTourItem(const DBItem& item, const QByteArray& data);
+    // Slot 279: a private call room closes an incoming call, or hangs up the call dialog when alone;
+    // otherwise the room is left.
+    void hangUpCall() override;
+    // Slot 43: the error is shown and a running export is cancelled.
+    void onContentOperationResponse(
+        uint16_t operation, uint16_t result, const Guid& itemId, const QString& text1, const QString& text2) override;
+    // The pointer picture with its top-left corner at (x, y).
+    void drawPointerImage(QPainter* painter, int x, int y);
+    bool isCenterStageInUse() const;
+    bool leftPaneHasContent() const;
+    const QImage& roomLogoImage() const { return m_roomLogoImage; }
+    const QImage& roomBackgroundImage() const { return m_roomBackgroundImage; }
+    QAction* themeAction() const { return m_themeAct; }
+    QTimer* webTourTimer() const { return m_webTourTimer; }
+    int webTourLooks() const { return m_webTourLooks; }
+
+public slots:
+    // Opens the address in the browser and looks for the browser's active window to share it.
+    void startWebTour(const Guid& itemId, const QString& text);
+    void requestDelayedKeyFrame();
+    // One look for the browser window, once a second, at most five times.
+    void lookForWebTourWindow();
+
+private:
+    QTimer* m_webTourTimer = nullptr;
+    int m_webTourLooks = 0;
     // ---- end of uploads from the room window ----
 
     // ---- Sending files to a participant (roomWidgetFileTransfer.cpp) ----

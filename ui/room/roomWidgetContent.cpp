@@ -127,11 +127,7 @@ void RoomWidget::buildContentTree()
     m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
     m_carouselSection->layout()->addWidget(m_contentCoverFlow);
     connectUploads();
-    connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, [this](Guid id) {
-        if (hasPermission(RoomPermission::ContentPanel)
-            && notesMakeWay(id, RoomModel::contentItemType(findContentItem(id))))
-            setCurrentContent(id, isSideContentType(RoomModel::contentItemType(findContentItem(id))) ? 1 : 0, true);
-    });
+    connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, &RoomWidget::onselectedContentItem);
 
     connect(m_contentTreeView, &ContentTree::itemImageChanged, m_contentCoverFlow, &CoverFlow::setItemImage);
     // The file page pages through the folder and closes like the other stage views.
@@ -569,7 +565,6 @@ void RoomWidget::holdPendingControls()
         if (ToolbarConfig::pendingFeatureOf(b.toolbarButton, feature))
             holdUntilBuilt(b.button, feature);
     }
-    holdUntilBuilt(m_shareWindowButton, PendingFeature::ShareHandOvers);
     holdUntilBuilt(m_sipButton, PendingFeature::PhoneBridge);
 
     const struct {
@@ -600,8 +595,6 @@ void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
     }
 }
 
-void RoomWidget::aboutToShowActionsMenu() { }
-void RoomWidget::onShareWindowButtonClicked() { }
 
 // ---- The tool bar's content commands ----
 

@@ -331,6 +331,7 @@ void RoomWidget::teardownForLostConnection()
         m_perfWarnLabel->hide();
     turnOffP2Pmode();
     dropAllVideoTiles();
+    updateShareWindowMenu(false);
     // The task list and the notes editor go (each resets itself when shown again).
     if (TaskList* list = taskList())
         list->reset();

@@ -453,6 +453,5 @@ void RoomWidget::showSearchTags(const Guid& itemId)
 
 void RoomWidget::onThumbnailShown(const Guid& itemId, const QPixmap& picture)
 {
-    if (m_contentCoverFlow)
-        m_contentCoverFlow->setItemImage(itemId, picture);
+    setCoverFlowImage(picture, itemId);
 }

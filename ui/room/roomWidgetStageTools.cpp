@@ -326,8 +326,7 @@ void RoomWidget::sendBoardPointer(int x, int y, int kind)
 
 bool RoomWidget::stageInUse() const
 {
-    return m_stage
-        && (m_stage->whiteBoardVisible() || (currentVideoPosition() == VideoLayoutCenter && cameraTileCount() > 0));
+    return isCenterStageInUse();
 }
 
 bool RoomWidget::centralViewsHidden() const

@@ -179,8 +179,7 @@ void RoomWidget::cleanCenterStage()
 {
     if (!m_stage)
         return;
-    const bool inUse
-        = m_stage->whiteBoardVisible() || (currentVideoPosition() == VideoLayoutCenter && cameraTileCount() > 0);
+    const bool inUse = isCenterStageInUse();
     if (m_centreSplitter)
         m_stage->setVisible(inUse);
     // The local previews take the capture size for the number of tiles in the room.
@@ -408,6 +407,7 @@ void RoomWidget::onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t strea
     tile->setWindowFlags(tile->windowFlags() & ~Qt::WindowCloseButtonHint);
     tile->setWindowTitle(roomName() + QStringLiteral(" - ") + title);
     tile->setOwnWindow(true);
+    updateShareWindowMenu(true);
     QScreen* own = shareWindowScreen();
     if (!own) {
         qCInfo(logCategoryAppshare) << "No screen found to display share window";
@@ -450,6 +450,8 @@ void RoomWidget::onStopVideo(uint16_t streamId, uint64_t ownerId)
         m_stage->setVideoPosition(m_panel->position());
     }
     updatePeopleIndicators(ownerId, stoppedShare);
+    if (stoppedShare)
+        updateShareWindowMenu(false);
     cleanCenterStage();
     if (stoppedOther && m_panel->position() == VideoLayoutLeft)
         cleanLeftPane(true);

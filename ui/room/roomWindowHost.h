@@ -122,6 +122,8 @@ public:
     // ---- lifecycle and permissions, more (roomWidgetLifecycle.cpp, roomWidgetPermissions.cpp) ----
     // The room grants chat translation: the main window starts its speech translation for it.
     virtual void startSpeechTranslation(uint64_t roomId) { }
+    // The tray shows its alert icon or its normal one.
+    virtual void changeTrayIcon(bool alert) { }
     // The user entered the target room of a move: the windows of the rooms it was moved from close.
     virtual void completePendingMoves(uint64_t userId, uint64_t roomId) { }
     // ---- end of lifecycle and permissions, more ----

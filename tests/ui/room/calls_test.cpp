@@ -478,3 +478,42 @@ TEST_F(Calls, ADeclinedInvitationClosesTheWaitDialogAsAHangUp)
 }
 
 } // namespace
+
+TEST_F(Calls, HangingUpClosesAnIncomingCallOrTheLoneCallOrLeavesTheRoom)
+{
+    const QString left = QStringLiteral("I exited the room");
+    // An incoming call is closed and the room stays.
+    {
+        testsupport::LogCapture log;
+        partnerPresent();
+        room->request(kPartnerId);
+        ASSERT_EQ(room->incomingDialogs().size(), 1);
+        QPointer<VoipHandshakeResponseDialog> incoming = room->incomingDialogs().first();
+        room->hangUpCall();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!incoming || !incoming->isVisible());
+        EXPECT_TRUE(room->isVisible());
+        EXPECT_EQ(log.count(left), 0) << log.text().toStdString();
+    }
+    // Alone with the call dialog: the call is hung up and the room stays.
+    {
+        make(SessionKindPrivateCall);
+        testsupport::LogCapture log;
+        clickCall();
+        ASSERT_NE(room->handshakeDialog(), nullptr);
+        ASSERT_EQ(room->userCount(), 1);
+        room->hangUpCall();
+        EXPECT_TRUE(room->isVisible());
+        EXPECT_EQ(log.count(left), 0) << log.text().toStdString();
+        EXPECT_TRUE(!room->handshakeDialog() || !room->handshakeDialog()->isVisible());
+    }
+    // Otherwise, and in any other room, the room is left.
+    for (int kind : { int(SessionKindPrivateCall), int(SessionKindOrdinary) }) {
+        make(kind);
+        testsupport::LogCapture log;
+        partnerPresent();
+        room->hangUpCall();
+        EXPECT_FALSE(room->isVisible()) << kind;
+        EXPECT_EQ(log.count(left), 1) << kind << log.text().toStdString();
+    }
+}

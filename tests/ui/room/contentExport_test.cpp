@@ -1,6 +1,7 @@
 // Content export, drags and the rows' processing marks off the network: a folder exported with pieces
 // still to arrive, names that could leave the chosen folder, failures that must not read as success,
 // rows moved inside the tree, drags started and answered, and the room's processing states on a row.
+#include "base/userPrefs.h"
 #include "contentTreeSupport.h"
 #include "store/cache.h"
 #include "store/jsonCollabItems.h"
@@ -764,3 +765,95 @@ TEST_F(ContentExportTest, ASurveyBecomesAnItemFileAndALinkWaitsForItsKind)
 }
 
 } // namespace
+
+namespace {
+
+QStringList openDialogTexts()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VDialog*>(w))
+            if (d->isVisible())
+                texts << d->text();
+    return texts;
+}
+
+void closeDialogs()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<VDialog*>(w))
+            delete w;
+}
+
+} // namespace
+
+TEST_F(ContentExportTest, AContentErrorIsShownAndCancelsARunningExport)
+{
+    {
+        auto answer = chooseFolder(dir.path());
+        tree->exportContent(room->rowIndex(kKit));
+        ASSERT_TRUE(answer->answered());
+    }
+    ASSERT_TRUE(tree->pendingExportId().isNotNull());
+    QSignalSpy status(tree, &ContentTree::exportStatusChanged);
+    room->onContentOperationResponse(81, 200, itemIdOf(kKit), QString(), QString());
+    EXPECT_TRUE(openDialogTexts().contains(QStringLiteral("Server is unavailable.  Try again later.")))
+        << openDialogTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(tree->pendingExportId().isNotNull());
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.first().first().toInt(), 2);
+    closeDialogs();
+
+    // The server's own text is shown as it is; without an export nothing is cancelled.
+    status.clear();
+    room->onContentOperationResponse(81, 200, itemIdOf(kKit), QStringLiteral("Folder is full"), QString());
+    EXPECT_TRUE(openDialogTexts().contains(QStringLiteral("Folder is full")));
+    EXPECT_TRUE(status.isEmpty());
+    closeDialogs();
+}
+
+TEST_F(ContentExportTest, TheNoticeStaysAsLongAsSetAndRunningStaysUntilTheNextStatus)
+{
+    UserPrefs saved;
+    saved.load();
+    const struct {
+        int seconds;
+        int status;
+        const char* text; // null: hidden
+        int intervalMs;
+        bool timing;
+    } cases[] = {
+        { 2, 1, "Export finished.", 5000, true },
+        { 10, 2, "Export canceled.", 10000, true },
+        { 10, 0, "Export in progress...", 10000, false },
+        { 5, 7, nullptr, 5000, false },
+    };
+    for (const auto& c : cases) {
+        UserPrefs prefs = saved;
+        prefs.exportFinishedMsgDurationSeconds = c.seconds;
+        prefs.save();
+        room->exportStatusStrip()->show();
+        room->onContentExportStatusChanged(c.status);
+        EXPECT_EQ(room->exportStatusTimer().interval(), c.intervalMs) << c.seconds;
+        EXPECT_EQ(room->exportStatusTimer().isActive(), c.timing) << c.status;
+        if (c.text) {
+            EXPECT_EQ(room->exportStatusLabel()->text(), QString::fromLatin1(c.text)) << c.status;
+            EXPECT_FALSE(room->exportStatusStrip()->isHidden()) << c.status;
+        } else {
+            EXPECT_TRUE(room->exportStatusStrip()->isHidden()) << c.status;
+        }
+    }
+    // A running export's notice stays: no timer hides it.
+    room->onContentExportStatusChanged(0);
+    room->show();
+    EXPECT_FALSE(room->exportStatusTimer().isActive());
+    QTest::qWait(50);
+    EXPECT_EQ(room->exportStatusLabel()->text(), QStringLiteral("Export in progress..."));
+    EXPECT_FALSE(room->exportStatusStrip()->isHidden());
+    // The finished notice goes when its timer fires.
+    room->onContentExportStatusChanged(1);
+    ASSERT_TRUE(room->exportStatusTimer().isActive());
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&room->exportStatusTimer()), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(room->exportStatusStrip()->isHidden());
+    saved.save();
+}

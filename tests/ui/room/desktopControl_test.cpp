@@ -102,6 +102,13 @@ public:
         if (realShare)
             PeopleRoom::shareDesktop();
     }
+    // The share a control request's yes starts: counted as a share too.
+    void shareDesktopForRemoteControl() override
+    {
+        ++shares;
+        if (realShare)
+            PeopleRoom::shareDesktopForRemoteControl();
+    }
     uint64_t engineController() const { return engine()->inputPlayer()->controller(); }
     MediaWidget* startShareOf(uint64_t user, uint16_t stream)
     {
@@ -165,6 +172,8 @@ protected:
     ControlRoom* make()
     {
         room = std::make_unique<ControlRoom>(&host, &model);
+        // The sharer may share.
+        room->grant({ RoomPermission::Share });
         room->addPerson(kOwn, QStringLiteral("Ann"), 1);
         room->addPerson(kBob, QStringLiteral("Bob Smith"), 3);
         room->addPerson(kCara, QStringLiteral("Cara Jones"), 3);
@@ -358,7 +367,7 @@ TEST_F(DesktopControlTest, TransferControlOfTheSharePanelTakesBackAndAnEndedShar
 {
     runOnDesktop(kDesktop, [this] {
         make();
-        room->grant({ RoomPermission::TransferControl });
+        room->grant({ RoomPermission::TransferControl, RoomPermission::Share });
         bobInControl();
         ShareToolBar* bar = room->shareRegionWidget()->toolBar();
         ASSERT_TRUE(bar->transferButton()->isVisible());

@@ -94,13 +94,10 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
              static_cast<QWidget*>(a.shareButton()), static_cast<QWidget*>(a.whiteboardButton()),
              static_cast<QWidget*>(a.deleteAllButton()), static_cast<QWidget*>(a.snapButton()) })
         EXPECT_FALSE(built->isHidden()) << built->accessibleName().toStdString();
-    // ...and none of the ones waiting for their feature, even when shown again directly.
-    for (QWidget* pending : { static_cast<QWidget*>(a.shareWindowButton()) }) {
-        ASSERT_TRUE(pending);
-        EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
-        pending->show();
-        EXPECT_TRUE(pending->isHidden()) << pending->accessibleName().toStdString();
-    }
+    // The share-windows button waits for another participant's share window, not for its feature.
+    ASSERT_TRUE(a.shareWindowButton());
+    EXPECT_TRUE(a.shareWindowButton()->isHidden());
+    EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(a.shareWindowButton())));
     for (const char* text : { "&Content", "&Settings", "&Share screen", "S&nap screen", "Snap entire &desktop" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;

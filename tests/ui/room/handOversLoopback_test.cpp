@@ -1,0 +1,200 @@
+// Two room windows over the loopback room server: the current item's page position in both, a carousel
+// choice made current for the other, the room's own theme in both windows, the share-windows button for
+// another participant's shares, and video-analysis boxes on the tile of a stream.
+#include "contentLoopbackSupport.h"
+#include "contentTreeSupport.h"
+#include "protocol/opcodes.h"
+#include "store/annotation.h"
+#include "support/scaledRuns.h"
+#include "twoClient/twoClientFixture.h"
+#include "ui/content/centerStageToolBar.h"
+#include "ui/content/notesWidget.h"
+#include "ui/foundation/arrowTooltip.h"
+#include "ui/foundation/customButtons.h"
+#include "ui/foundation/theme.h"
+#include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/myAnnotation.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+constexpr int kFolder = 1;
+constexpr int kFirst = 2;
+constexpr int kSecond = 3;
+constexpr int kNotes = 4;
+constexpr int kTop = 5;
+
+class HandOverLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
+protected:
+    void enterBoth(const std::function<void(FakeRoomServer&)>& prepare = {})
+    {
+        const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,
+            RoomPermission::ModifyContent, RoomPermission::Share });
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(
+            {
+                { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+                { contentItem(kFirst, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("One")), QByteArray("wb") },
+                { contentItem(kSecond, kContentTypeWhiteboard, kFolder, 1, QStringLiteral("Two")), QByteArray("wb") },
+                { contentItem(kNotes, kContentTypeNotes, kFolder, 2, QStringLiteral("Notes")),
+                    QByteArray("notes text") },
+                { contentItem(kTop, kContentTypeWhiteboard, 0, 1, QStringLiteral("Top")), QByteArray("wb") },
+            },
+            bytes, bytes, prepare));
+        ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, kTop));
+        for (LoopbackRoomWindow* w : windows) {
+            w->resize(1000, 680);
+            w->show();
+        }
+    }
+    QList<Guid> currentItemsFrom(uint64_t userId) const
+    {
+        QList<Guid> out;
+        for (const auto& t :
+            fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_SET_CURRENT_CONTENT)) {
+            if (t.userId != userId || t.bytes.size() < kObjMsgHeaderBytes + 16)
+                continue;
+            Guid id;
+            memcpy(id.bytes, t.bytes.constData() + kObjMsgHeaderBytes, 16);
+            out << id;
+        }
+        return out;
+    }
+    bool bothShow(int position, int count)
+    {
+        return runUntil([&] {
+            for (LoopbackRoomWindow* w : windows) {
+                CenterStageToolBar* bar = w->stageToolBar();
+                if (!bar || bar->currentPage() != position || bar->pageCount() != count)
+                    return false;
+            }
+            return true;
+        });
+    }
+};
+
+TEST_F(HandOverLoopbackTest, ACarouselChoiceOpensInTheOtherWindowAndBothShowItsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    fixture->roomServer().clearTraffic();
+    a()->onselectedContentItem(itemIdOf(kFirst));
+    EXPECT_TRUE(runUntil([&] { return !currentItemsFrom(kTwoClientFirstUser).isEmpty(); }));
+    EXPECT_EQ(currentItemsFrom(kTwoClientFirstUser), QList<Guid>({ itemIdOf(kFirst) }));
+    ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kFirst); }));
+    ASSERT_TRUE(bothShow(1, 3));
+    // A top-level item counts the top level.
+    a()->onselectedContentItem(itemIdOf(kTop));
+    ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kTop); }));
+    EXPECT_TRUE(bothShow(2, 2));
+}
+
+TEST_F(HandOverLoopbackTest, PickingTheHeldNotesOnShowSendsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    a()->onselectedContentItem(itemIdOf(kNotes));
+    ASSERT_TRUE(runUntil([&] { return a()->notesView() && a()->currentStageContentId() == itemIdOf(kNotes); }));
+    // Cara holds the editing.
+    ASSERT_TRUE(runUntil([&] { return currentItemsFrom(kTwoClientFirstUser).contains(itemIdOf(kNotes)); }));
+    a()->onTakeNotesEdit(kTwoClientFirstUser, QStringLiteral("Cara Test"));
+    ASSERT_NE(a()->notesView()->editOwner(), 0u);
+    fixture->roomServer().clearTraffic();
+    a()->onselectedContentItem(itemIdOf(kNotes));
+    QTest::qWait(100);
+    EXPECT_TRUE(currentItemsFrom(kTwoClientFirstUser).isEmpty());
+}
+
+TEST_F(HandOverLoopbackTest, TheRoomThemeColoursBothWindowsAndItsRemovalRestoresTheLook)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    FakeRoomServer& server = fixture->roomServer();
+    const bool appDark = g_themeIsDark;
+    FakeRoomServer::ThemeColourEntry dark;
+    dark.kind = 1;
+    dark.tone = 2;
+    dark.red = 20;
+    dark.green = 40;
+    dark.blue = 60;
+    server.setRoomTheme(kTwoClientRoom, {}, { dark });
+    ASSERT_TRUE(runUntil([&] {
+        return a()->roomBackgroundColour() == QColor(20, 40, 60) && b()->roomBackgroundColour() == QColor(20, 40, 60);
+    }));
+    for (LoopbackRoomWindow* w : windows) {
+        EXPECT_TRUE(w->darkTheme());
+    }
+
+    // Without entries the user's choice and the application's look come back.
+    server.setRoomTheme(kTwoClientRoom, {}, {});
+    ASSERT_TRUE(
+        runUntil([&] { return !a()->roomBackgroundColour().isValid() && !b()->roomBackgroundColour().isValid(); }));
+    for (LoopbackRoomWindow* w : windows) {
+        EXPECT_EQ(w->darkTheme(), appDark);
+    }
+
+    EXPECT_FALSE(testsupport::saveGrab(b(), QStringLiteral("handOvers.themedRoom")).isEmpty());
+}
+
+TEST_F(HandOverLoopbackTest, AnotherParticipantsSharesGetTheShareWindowsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    const uint16_t first = a()->nextStreamId();
+    a()->sendStartVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType, 0, 640, 480);
+    ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, first, 3) != nullptr; }));
+    auto* tile = dynamic_cast<MediaWidget*>(b()->findStream(kTwoClientFirstUser, first, 3));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isWindow());
+    EXPECT_TRUE(b()->shareWindowButton()->isVisible());
+    ASSERT_NE(b()->shareWindowTip(), nullptr);
+    EXPECT_TRUE(
+        b()->shareWindowTip()->textLabel()->text().endsWith(QStringLiteral(" is sharing in a separate window.")))
+        << b()->shareWindowTip()->textLabel()->text().toStdString();
+    b()->shareWindowTip()->close();
+    b()->onShareWindowToolTipClosed();
+    EXPECT_EQ(b()->shareWindowButton()->toolTip(), tile->windowTitle());
+
+    // Boxes of the analysis service on the first stream's tile.
+    FakeRoomServer& server = fixture->roomServer();
+    auto boxes = [&](uint16_t stream, int n) {
+        auto* msg = new ObjMsg(OP_VIDEO_ANALYSIS_DATA);
+        msg->writeU64(kTwoClientRoom);
+        msg->writeU64(kTwoClientFirstUser);
+        msg->writeU16(stream);
+        msg->writeU16(640);
+        msg->writeU16(480);
+        msg->writeU16(uint16_t(n));
+        for (int i = 0; i < n; ++i) {
+            msg->writeU32(uint32_t(10 + 50 * i));
+            msg->writeU32(20);
+            msg->writeU32(40);
+            msg->writeU32(30);
+            msg->writeString(QStringLiteral("face %1").arg(i));
+        }
+        server.sendTo(kTwoClientRoom, kTwoClientSecondUser, msg);
+    };
+    auto analysisBoxes = [&] {
+        int n = 0;
+        for (const MyAnnotation* a : tile->annotations())
+            n += a->kind == Annotation::KindAnalysisBox ? 1 : 0;
+        return n;
+    };
+    boxes(first, 3);
+    ASSERT_TRUE(runUntil([&] { return analysisBoxes() == 3; }));
+    boxes(first, 1);
+    ASSERT_TRUE(runUntil([&] { return analysisBoxes() == 1; }));
+    EXPECT_EQ(tile->annotations().size(), 1);
+    // A list for a stream without a tile is dropped; an empty one clears the boxes.
+    boxes(999, 2);
+    boxes(first, 0);
+    ASSERT_TRUE(runUntil([&] { return analysisBoxes() == 0; }));
+
+    a()->sendStopVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType);
+    EXPECT_TRUE(runUntil([&] { return !b()->shareWindowButton()->isVisible(); }));
+}
+
+} // namespace
