@@ -6,6 +6,8 @@
 #include "base/vutil.h"
 #include "protocol/roomApi.h"
 #include "store/permissionIds.h"
+#include "ui/content/tableEditDelegate.h"
+#include "ui/content/tableHeaderDlg.h"
 #include "ui/content/tableModel.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
@@ -102,8 +104,9 @@ TableHeaderView::TableHeaderView(Qt::Orientation orientation, TableModel* model,
         m_delete = add(tr("Delete r&ow"), &TableHeaderView::onDelete);
         return;
     }
-    // Editing and inserting a column need the column dialog, which is not here yet: the menu leaves them out.
+    m_edit = add(tr("&Edit column"), &TableHeaderView::onEditHeader);
     m_append = add(tr("A&ppend columns"), &TableHeaderView::onAppend);
+    m_insert = add(tr("I&nsert column"), &TableHeaderView::onInsert);
     m_menu->addSeparator();
     m_delete = add(tr("&Delete column"), &TableHeaderView::onDelete);
     m_menu->addSeparator();
@@ -153,8 +156,12 @@ void TableHeaderView::prepareMenu(int section)
     m_average->setEnabled(number);
     m_sum->setEnabled(number);
     m_sort->setEnabled(here);
-    m_append->setEnabled(shape && m_model->columnCount() <= kMaxColumns);
+    const bool room = m_model->columnCount() <= kMaxColumns;
+    // Appending needs no column under the pointer.
+    m_append->setEnabled(shape && room);
+    m_insert->setEnabled(here && shape && room);
     m_delete->setEnabled(here && shape);
+    m_edit->setEnabled(here && shape);
 }
 
 void TableHeaderView::contextMenuEvent(QContextMenuEvent* event)
@@ -192,8 +199,12 @@ void TableHeaderView::onAppend()
 
 void TableHeaderView::onInsert()
 {
-    if (!mayShape() || orientation() != Qt::Vertical)
+    if (!mayShape())
         return;
+    if (orientation() == Qt::Horizontal) {
+        openInsertColumnDialog();
+        return;
+    }
     const int row = modelRow();
     const auto& rows = m_model->record().m_rows;
     const int32_t before = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)]->m_rowId : 0;
@@ -219,6 +230,80 @@ void TableHeaderView::onDelete()
     } else {
         refuse(tr("Error - table must have at least one row"));
     }
+}
+
+void TableHeaderView::openHeaderDialog(
+    const TableHeaderRecord& header, bool warnExisting, int32_t beforeId, void (TableHeaderView::*done)())
+{
+    closeHeaderDialog();
+    m_dialog = new TableHeaderDlg(header, warnExisting, beforeId, this);
+    connect(m_dialog.data(), &TableHeaderDlg::editHdrDone, this, done);
+}
+
+void TableHeaderView::openInsertColumnDialog()
+{
+    if (!mayShape() || orientation() != Qt::Horizontal)
+        return;
+    const int columns = m_model->columnCount();
+    if (m_section < 0 || m_section >= columns)
+        m_section = columns - 1;
+    const int32_t before = m_section >= 0 ? m_model->headerIdAt(m_section) : 0;
+    TableHeaderRecord header;
+    header.m_type = tablecolumn::kText;
+    openHeaderDialog(header, false, before, &TableHeaderView::onInsertHeaderDone);
+}
+
+void TableHeaderView::onEditHeader()
+{
+    if (!mayShape() || orientation() != Qt::Horizontal)
+        return;
+    const auto& headers = m_model->record().m_headers;
+    if (m_section < 0 || size_t(m_section) >= headers.size() || m_section >= m_model->columnCount())
+        return;
+    // The dialog edits a copy: a relayed deletion may free the table's record while it is open.
+    const TableHeaderRecord& column = *headers[size_t(m_section)];
+    openHeaderDialog(column, true, column.m_id, &TableHeaderView::onModifyHeaderDone);
+}
+
+TableHeaderDlg* TableHeaderView::headerDialog() const
+{
+    return m_dialog;
+}
+
+TableHeaderDlg* TableHeaderView::takeDialog()
+{
+    TableHeaderDlg* dialog = m_dialog;
+    m_dialog = nullptr;
+    if (dialog) {
+        disconnect(dialog, nullptr, this, nullptr);
+        // The dialog is still inside its own closing.
+        dialog->deleteLater();
+    }
+    return dialog;
+}
+
+void TableHeaderView::onInsertHeaderDone()
+{
+    TableHeaderDlg* dialog = takeDialog();
+    if (dialog && dialog->accepted() && mayShape())
+        m_model->requestInsertHeader(dialog->header(), dialog->beforeId());
+}
+
+void TableHeaderView::onModifyHeaderDone()
+{
+    TableHeaderDlg* dialog = takeDialog();
+    if (!dialog || !dialog->accepted() || !mayShape())
+        return;
+    // The column may have been deleted while the dialog was open.
+    if (m_model->record().headerIndex(dialog->header().m_id) < 0)
+        return;
+    m_model->requestModifyHeader(dialog->header());
+}
+
+void TableHeaderView::closeHeaderDialog()
+{
+    if (TableHeaderDlg* dialog = takeDialog())
+        dialog->hide();
 }
 
 void TableHeaderView::onSort()
@@ -261,6 +346,12 @@ TableView::TableView(RoomApi* room, QWidget* frame)
     setHorizontalHeader(m_columnHeader);
     setVerticalHeader(m_rowHeader);
     m_model->appendColumns = [this](int count) { m_columnHeader->appendColumns(count); };
+    connect(m_model, &TableModel::columnsChanged, this, &TableView::installColumnDelegates);
+    connect(m_model, &TableModel::headerModified, this, [this](int column) {
+        const auto& headers = m_model->record().m_headers;
+        if (column >= 0 && size_t(column) < headers.size())
+            updateColumnDelegate(column, *headers[size_t(column)]);
+    });
     m_model->rowHidden = [this](int row) {
         const QModelIndex shown = m_proxy->mapFromSource(m_model->index(row, 0));
         return shown.isValid() && isRowHidden(shown.row());
@@ -344,12 +435,16 @@ void TableView::message(const QString& text) const
 void TableView::loadTable(ObjMsg& msg)
 {
     m_model->load(msg);
+    m_edited = QPersistentModelIndex();
+    installColumnDelegates();
     if (uint32_t(m_model->record().m_value) > 165u)
         resizeColumnsToContents();
 }
 
 void TableView::closeEditors()
 {
+    m_columnHeader->closeHeaderDialog();
+    m_rowHeader->closeHeaderDialog();
     if (m_clearQuestion)
         m_clearQuestion->close();
     m_clearQuestion = nullptr;
@@ -778,6 +873,75 @@ void TableView::showColumnAverage(int column)
         return;
     new VDialog(nullptr, nullptr, tr("%1 Average").arg(m_model->columnTitle(column)),
         tr("The average is %1").arg(QString::asprintf("%g", double(m_model->columnAverage(column)))), this);
+}
+
+// ---- Cell editors ----
+
+void TableView::rememberEditedIndex(const QModelIndex& index)
+{
+    m_edited = index;
+}
+
+void TableView::forgetEditedIndex()
+{
+    m_edited = QPersistentModelIndex();
+}
+
+TableEditDelegate* TableView::columnDelegate(int column) const
+{
+    return column >= 0 && column < m_delegates.size() ? m_delegates[column] : nullptr;
+}
+
+void TableView::dropEditedCell()
+{
+    const QModelIndex edited = m_edited;
+    m_edited = QPersistentModelIndex();
+    if (!edited.isValid())
+        return;
+    if (QWidget* editor = indexWidget(edited))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TableView::setColumnDelegate(int column, const TableHeaderRecord& header)
+{
+    if (column < 0)
+        return;
+    if (m_edited.isValid() && m_edited.column() == column)
+        dropEditedCell();
+    while (m_delegates.size() <= column)
+        m_delegates << nullptr;
+    if (TableEditDelegate* old = m_delegates[column])
+        old->deleteLater();
+    m_delegates[column] = new TableEditDelegate(this, header);
+    setItemDelegateForColumn(column, m_delegates[column]);
+}
+
+void TableView::installColumnDelegates()
+{
+    const auto& headers = m_model->record().m_headers;
+    const int columns = std::min(int(headers.size()), m_model->columnCount());
+    for (int c = 0; c < columns; ++c)
+        setColumnDelegate(c, *headers[size_t(c)]);
+    // Columns that are gone keep no editor.
+    while (m_delegates.size() > columns) {
+        const int last = m_delegates.size() - 1;
+        if (m_edited.isValid() && m_edited.column() == last)
+            dropEditedCell();
+        setItemDelegateForColumn(last, nullptr);
+        if (TableEditDelegate* old = m_delegates.takeLast())
+            old->deleteLater();
+    }
+}
+
+void TableView::updateColumnDelegate(int column, const TableHeaderRecord& header)
+{
+    TableEditDelegate* current = columnDelegate(column);
+    if (m_edited.isValid() && m_edited.column() == column && !(current && current->column().m_type == header.m_type))
+        dropEditedCell();
+    if (current)
+        current->setColumn(header);
+    else
+        setColumnDelegate(column, header);
 }
 
 // ---- HTML, saving and printing ----

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QModelIndexList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
@@ -16,6 +17,9 @@ class QAction;
 class QMenu;
 class RoomApi;
 class TableModel;
+class TableEditDelegate;
+struct TableHeaderRecord;
+class TableHeaderDlg;
 class TableSortProxy;
 class TableView;
 
@@ -32,7 +36,15 @@ public:
     // none past the column limit.
     void appendColumns(int count);
 
+    // Opens the column dialog on a new column, to stand before the column under the pointer (the last one
+    // when none is).
+    void openInsertColumnDialog();
+    // Deletes the open column dialog, if any, without acting on it.
+    void closeHeaderDialog();
+    TableHeaderDlg* headerDialog() const;
+
     QMenu* menu() const { return m_menu; }
+    QAction* editAction() const { return m_edit; }
     QAction* appendAction() const { return m_append; }
     QAction* insertAction() const { return m_insert; }
     QAction* deleteAction() const { return m_delete; }
@@ -53,6 +65,9 @@ public slots:
     void onClearSort();
     void onSum();
     void onAvg();
+    void onEditHeader();
+    void onInsertHeaderDone();
+    void onModifyHeaderDone();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -60,11 +75,16 @@ protected:
 private:
     bool mayShape() const;
     TableView* tableView() const;
+    void openHeaderDialog(
+        const TableHeaderRecord& header, bool warnExisting, int32_t beforeId, void (TableHeaderView::*done)());
+    // Takes the finished dialog from the header (null when none); the caller deletes it.
+    TableHeaderDlg* takeDialog();
     // The model row behind the displayed row of the section (-1: none).
     int modelRow() const;
 
     TableModel* m_model;
     QMenu* m_menu = nullptr;
+    QAction* m_edit = nullptr;
     QAction* m_append = nullptr;
     QAction* m_insert = nullptr;
     QAction* m_delete = nullptr;
@@ -73,6 +93,7 @@ private:
     QAction* m_average = nullptr;
     QAction* m_sum = nullptr;
     int m_section = -1;
+    QPointer<TableHeaderDlg> m_dialog;
 };
 
 class TableView : public QTableView {
@@ -141,6 +162,16 @@ public:
     void showColumnSum(int column);
     void showColumnAverage(int column);
 
+    // Each column's editor follows its column's type.
+    void setColumnDelegate(int column, const TableHeaderRecord& header);
+    void installColumnDelegates();
+    // After a relayed change of a column: an open editor stays while the type stays.
+    void updateColumnDelegate(int column, const TableHeaderRecord& header);
+    void rememberEditedIndex(const QModelIndex& index);
+    void forgetEditedIndex();
+    QModelIndex editedIndex() const { return m_edited; }
+    TableEditDelegate* columnDelegate(int column) const;
+
 signals:
     void filterRequested();
     void closeRequested();
@@ -195,6 +226,8 @@ private:
     void background(uint8_t red, uint8_t green, uint8_t blue);
     void fontColour(uint8_t red, uint8_t green, uint8_t blue);
     QModelIndexList cellsInGridOrder() const;
+    // Closes the open cell editor without taking its value.
+    void dropEditedCell();
 
     RoomApi* m_room;
     TableModel* m_model;
@@ -221,4 +254,6 @@ private:
     int m_sortedColumn = -1;
     bool m_descending = false;
     bool m_relayoutPending = false;
+    QPersistentModelIndex m_edited;
+    QList<TableEditDelegate*> m_delegates;
 };

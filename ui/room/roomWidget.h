@@ -2135,6 +2135,7 @@ public:
     void onChooseColor();
     void onEraseAll();
     void requestEraseAll();
+    void onWhiteBoardEraseAll(WhiteBoard* board) override;
     // The text tool goes off when it is on.
     void stopTextTool();
     void unclearNotify15() override;

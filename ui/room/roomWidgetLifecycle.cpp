@@ -23,6 +23,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomChatTab.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoPanelWidget.h"
@@ -222,7 +223,12 @@ void RoomWidget::onEnteredRoom()
             host()->completePendingMoves(ownUserId(), roomId());
     }
     if (!m_reEntry && !m_goToRoomMarked) {
-        if (!(loadedPrefs().expandToolbars || gIsVessra)) {
+        if (loadedPrefs().expandToolbars || gIsVessra) {
+            if (m_stage)
+                m_stage->showMoreButtons();
+            if (m_chatTab && !m_chatTab->expanded())
+                m_chatTab->onExpandToolbar();
+        } else {
             m_toolbarCloseTimer.disconnect(this);
             connect(&m_toolbarCloseTimer, &QTimer::timeout, this, &RoomWidget::closeToolBar);
             m_toolbarCloseTimer.setSingleShot(true);

@@ -8,6 +8,7 @@
 #include "ui/content/notesWidget.h"
 #include "ui/models/roomContent.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/videoMail.h"
 
 void RoomWidget::buildNotesView()
 {
@@ -70,7 +71,9 @@ void RoomWidget::closeNotes()
 void RoomWidget::onHideTextEdit()
 {
     cleanCenterStage();
-    setCurrentContent(Guid(), 0, true);
+    // An open video message becomes the room's current item again; otherwise none is.
+    VideoMail* message = videoMailDialog();
+    setCurrentContent(message ? message->item().itemID : Guid(), 0, true);
 }
 
 void RoomWidget::renameNotesOwner(uint64_t userId, const QString& name)

@@ -56,6 +56,15 @@ void RoomWidget::requestEraseAll()
     onEraseAll();
 }
 
+void RoomWidget::onWhiteBoardEraseAll(WhiteBoard* board)
+{
+    // The stage's erase asks once and erases the board and every tile together.
+    if (stageToolBar())
+        requestEraseAll();
+    else
+        QClientRoom::onWhiteBoardEraseAll(board);
+}
+
 void RoomWidget::stopTextTool()
 {
     CenterStageToolBar* bar = stageToolBar();
@@ -75,6 +84,11 @@ void RoomWidget::connectStageTile(MediaWidget* tile)
     connect(tile, &MediaWidget::chooseColor, this, &RoomWidget::onChooseColor);
     connect(tile, &MediaWidget::eraseAll, this, &RoomWidget::onEraseAll);
     connect(tile, &MediaWidget::snap, this, &RoomWidget::onVideoSnap);
+    // A tile's own fit button: the stage's fit action shows the tile's new mode.
+    connect(tile, &MediaWidget::syncToolBarStretch, this, [this](bool fit) {
+        if (CenterStageToolBar* bar = stageToolBar())
+            bar->syncStretchAction(fit);
+    });
 }
 
 // ---- Pointers ----

@@ -8,6 +8,7 @@
 #include "support/recordingRoomApi.h"
 #include "support/tableRecords.h"
 #include "support/testGuid.h"
+#include "ui/content/tableHeaderDlg.h"
 #include "ui/content/tableModel.h"
 #include "ui/content/tableView.h"
 #include "ui/content/tableWidget.h"
@@ -137,15 +138,16 @@ TEST_F(TableColumnsTest, TheColumnMenuOffersWhatTheSectionTypePermissionSizeAndS
         bool shape;
         bool sorted;
         bool append, remove, sort, clearSort, sums;
+        bool edit, insert;
     };
     const QList<Case> cases {
-        { "number column", 3, 1, 2, true, false, true, true, true, false, true },
-        { "text column", 3, 1, 1, true, false, true, true, true, false, false },
-        { "no column under the pointer", 3, -1, 2, true, false, true, false, false, false, false },
-        { "without the shape permission", 3, 1, 2, false, false, false, false, true, false, true },
-        { "a sorted column", 3, 0, 1, true, true, true, true, true, true, false },
-        { "4999 columns", 4999, 0, 1, true, false, true, true, true, false, false },
-        { "5000 columns", 5000, 0, 1, true, false, false, true, true, false, false },
+        { "number column", 3, 1, 2, true, false, true, true, true, false, true, true, true },
+        { "text column", 3, 1, 1, true, false, true, true, true, false, false, true, true },
+        { "no column under the pointer", 3, -1, 2, true, false, true, false, false, false, false, false, false },
+        { "without the shape permission", 3, 1, 2, false, false, false, false, true, false, true, false, false },
+        { "a sorted column", 3, 0, 1, true, true, true, true, true, true, false, true, true },
+        { "4999 columns", 4999, 0, 1, true, false, true, true, true, false, false, true, true },
+        { "5000 columns", 5000, 0, 1, true, false, false, true, true, false, false, true, false },
     };
     for (const Case& c : cases) {
         grant(room,
@@ -161,6 +163,8 @@ TEST_F(TableColumnsTest, TheColumnMenuOffersWhatTheSectionTypePermissionSizeAndS
         EXPECT_EQ(columnsHeader()->clearSortAction()->isEnabled(), c.clearSort) << c.name;
         EXPECT_EQ(columnsHeader()->sumAction()->isEnabled(), c.sums) << c.name;
         EXPECT_EQ(columnsHeader()->averageAction()->isEnabled(), c.sums) << c.name;
+        EXPECT_EQ(columnsHeader()->editAction()->isEnabled(), c.edit) << c.name;
+        EXPECT_EQ(columnsHeader()->insertAction()->isEnabled(), c.insert) << c.name;
         if (c.sorted)
             view()->clearSort();
     }
@@ -216,7 +220,9 @@ TEST_F(TableColumnsTest, AppendingColumnsAsksForTwentyFiveUpToTheLimit)
     grant(room, { RoomPermission::TableCells });
     columnsHeader()->prepareMenu(0);
     columnsHeader()->onAppend();
+    columnsHeader()->onInsert();
     columnsHeader()->onDelete();
+    EXPECT_FALSE(columnsHeader()->headerDialog());
     rowsHeader()->prepareMenu(0);
     rowsHeader()->onAppend();
     rowsHeader()->onInsert();

@@ -4,10 +4,12 @@
 #include "base/objMsg.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"
+#include "support/modalAnswerer.h"
 #include "support/recordingRoomApi.h"
 #include "support/scaledRuns.h"
 #include "support/tableRecords.h"
 #include "support/testGuid.h"
+#include "ui/content/tableHeaderDlg.h"
 #include "ui/content/tableModel.h"
 #include "ui/content/tableView.h"
 #include "ui/content/tableWidget.h"
@@ -15,10 +17,16 @@
 #include "ui/foundation/vDialog.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QStyleOptionSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tabletest;
@@ -88,6 +96,40 @@ TEST(TableLook, ColouredFilteredTableItsMenuAndTheClearQuestion)
         ASSERT_FALSE(rows.isNull());
         view->rowHeader()->menu()->close();
 
+        // The column dialog on a new column as Text, then as Choice with two choices.
+        view->columnHeader()->prepareMenu(1);
+        view->columnHeader()->onInsert();
+        TableHeaderDlg* dialog = view->columnHeader()->headerDialog();
+        ASSERT_TRUE(dialog);
+        dialog->titleField()->setText(QStringLiteral("Colour"));
+        QApplication::processEvents();
+        const QImage text = testsupport::savedPicture(dialog, QStringLiteral("table.columnDialogText"));
+        ASSERT_FALSE(text.isNull());
+        testsupport::expectTextsShown(dialog, text);
+        dialog->typeList()->setCurrentIndex(2);
+        dialog->setType(2);
+        dialog->choiceFields()[0]->setText(QStringLiteral("Red"));
+        dialog->choiceFields()[1]->setText(QStringLiteral("Blue"));
+        dialog->adjustSize();
+        QApplication::processEvents();
+        const QImage choice = testsupport::savedPicture(dialog, QStringLiteral("table.columnDialogChoice"));
+        ASSERT_FALSE(choice.isNull());
+        testsupport::expectTextsShown(dialog, choice);
+        EXPECT_GT(choice.height(), text.height());
+        view->columnHeader()->closeHeaderDialog();
+
+        // The sum of Cost.
+        view->columnHeader()->prepareMenu(1);
+        view->columnHeader()->onSum();
+        VDialog* sum = ModalAnswerer::findTopLevel<VDialog>();
+        ASSERT_TRUE(sum);
+        QApplication::processEvents();
+        const QImage sumShot = testsupport::savedPicture(sum, QStringLiteral("table.sumMessage"));
+        ASSERT_FALSE(sumShot.isNull());
+        testsupport::expectTextsShown(sum, sumShot);
+        sum->close();
+        QApplication::processEvents();
+
         view->onClearTable();
         ASSERT_TRUE(view->clearTableQuestion());
         QApplication::processEvents();
@@ -97,6 +139,54 @@ TEST(TableLook, ColouredFilteredTableItsMenuAndTheClearQuestion)
         testsupport::expectTextsShown(view->clearTableQuestion(), question);
         view->closeEditors();
         EXPECT_FALSE(view->clearTableQuestion());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+}
+
+TEST(TableLook, TheDateEditorWithItsCalendar)
+{
+    testsupport::runAtBothScales([] {
+        const double s = uiScaleFactor(QGuiApplication::primaryScreen());
+        RecordingRoomApi room;
+        QByteArray bytes(16, '\0');
+        for (RoomPermission p : { RoomPermission::TableShape, RoomPermission::TableCells }) {
+            const int id = int(p);
+            bytes[id / 8] = char(uint8_t(bytes[id / 8]) | (0x80 >> (id % 8)));
+        }
+        room.setOwnPermissionBytes(16, reinterpret_cast<const uint8_t*>(bytes.constData()));
+        TableWidget frame(&room, nullptr);
+        frame.applyScaleFactor(s);
+        frame.openTable(testsupport::guidOf(0x73), testsupport::guidOf(0x74), QStringLiteral("Dates"));
+        QObjMsg msg(storedTable({ { 1, "Task" }, { 4, "Due" } }, 3, { { 0, 0, "Order" }, { 0, 1, "3/7/2024" } }));
+        frame.loadTable(msg);
+        frame.resize(int(560 * s), int(420 * s));
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        TableView* view = frame.view();
+        const QModelIndex due = view->model()->index(0, 1);
+        view->setCurrentIndex(due);
+        view->edit(due);
+        QApplication::processEvents();
+        auto* date = qobject_cast<QDateEdit*>(view->indexWidget(due));
+        ASSERT_TRUE(date);
+        QCalendarWidget* calendar = date->calendarWidget();
+        ASSERT_TRUE(calendar);
+        // The pop-up opens as a click on the field's arrow opens it.
+        QStyleOptionSpinBox option;
+        option.initFrom(date);
+        option.subControls = QStyle::SC_SpinBoxDown;
+        const QRect arrow = date->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, date);
+        QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier,
+            arrow.isValid() ? arrow.center() : QPoint(date->width() - 5, date->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(calendar->isVisible());
+        EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 7));
+        const QImage field = testsupport::savedPicture(&frame, QStringLiteral("table.dateEditor"));
+        ASSERT_FALSE(field.isNull());
+        const QImage popup = testsupport::savedPicture(calendar->window(), QStringLiteral("table.dateCalendar"));
+        ASSERT_FALSE(popup.isNull());
+        calendar->window()->close();
+        view->closeEditors();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
 }

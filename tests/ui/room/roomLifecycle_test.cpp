@@ -1,6 +1,7 @@
 // The room window's lifecycle over the loopback servers: two users sign on with the manager model and
 // enter one room with room windows; the room server drops a link, answers with errors and takes the
 // exits. Long timers are fired by hand.
+#include "base/globals.h"
 #include "protocol/opcodes.h"
 #include "roomLifecycleSupport.h"
 #include "support/logCapture.h"
@@ -8,14 +9,17 @@
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
+#include "ui/content/centerStageToolBar.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomChatTab.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -358,6 +362,35 @@ TEST(RoomEntryTest, EntryResetsTheCallStatusStrip)
     EXPECT_EQ(strip->text(), QStringLiteral("Connected."));
     EXPECT_EQ(strip->buttonText(), QStringLiteral("Close"));
     EXPECT_FALSE(strip->isSpinning());
+}
+
+TEST(RoomEntryTest, TheExpandToolbarsPreferenceExpandsTheStageAndChatToolBarsOnEntry)
+{
+    auto prefer = [](const QVariant& value) {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
+        store.beginGroup(QStringLiteral("Settings"));
+        if (value.isValid())
+            store.setValue(QStringLiteral("expandToolbars"), value);
+        else
+            store.remove(QStringLiteral("expandToolbars"));
+    };
+    for (bool expand : { false, true }) {
+        prefer(expand);
+        RoomTestModel model;
+        RecordingRoomHost host;
+        LifeRoom room(SessionKindOrdinary, &host, &model);
+        CenterStageToolBar* bar = room.stageToolBar();
+        ASSERT_TRUE(bar);
+        ASSERT_FALSE(bar->expanded());
+        room.onEnteredRoom();
+        EXPECT_EQ(bar->expanded(), expand);
+        ASSERT_TRUE(room.chatTab());
+        EXPECT_EQ(room.chatTab()->expanded(), expand);
+        // A second entry leaves the expanded bar as it is.
+        room.onEnteredRoom();
+        EXPECT_EQ(bar->expanded(), expand);
+    }
+    prefer(QVariant());
 }
 
 // The visible questions of the room windows.

@@ -6,6 +6,7 @@
 #include "qClientRoomTestSupport.h"
 #include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
+#include "store/cache.h"
 #include "support/fakeCameraBackend.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"
@@ -18,12 +19,15 @@
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/whiteBoard.h"
 
+#include <QBuffer>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -251,6 +255,13 @@ TEST(StageToolsLoopbackTest, APointerOverOnesOwnPreviewShowsOnTheOthersTileAndGo
     EXPECT_EQ(board->annotationColor(), bar->penColour());
     bar->onArrow();
 
+    // The tile's own fit button: the stage's fit action follows the tile's new mode.
+    for (bool fit : { false, true }) {
+        two.aTileOfB->setStretch(!fit);
+        two.aTileOfB->onStretchButton();
+        EXPECT_EQ(bar->stretchAction()->text(), fit ? "Click for &actual size" : "Click for fit to p&age") << fit;
+    }
+
     // The tile's colour and erase requests reach the tool bar: the colour dialog, and for A (without the
     // erase permission) the refusal.
     ModalAnswerer* colour = answerNextModal<QColorDialog>([](QColorDialog* d) { d->reject(); }, a);
@@ -422,6 +433,68 @@ TEST_F(StageCommandTest, TheTextToolGoesOffWhenTheRoomSaysSo)
     // Off already: it stays off.
     room->unclearNotify15();
     EXPECT_FALSE(bar->toolOn(StageTool::Text));
+}
+
+TEST_F(StageCommandTest, TheBoardsEraseAllAsksTheStagesQuestion)
+{
+    room->grant({ RoomPermission::EraseAnnotations, RoomPermission::DrawingTools });
+    CenterStageToolBar* bar = room->stageToolBar();
+    ASSERT_TRUE(bar && room->whiteBoardView());
+    // What the board's "Erase all annotations" asks of its room.
+    static_cast<WhiteBoardHost*>(room.get())->onWhiteBoardEraseAll(room->whiteBoardView());
+    ASSERT_TRUE(bar->eraseDialog());
+    EXPECT_EQ(bar->eraseDialog()->text(), "Erase all annotations?");
+    // One question: the board's own is not asked besides.
+    int questions = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<VDialog*>(w) || qobject_cast<VYesNoDialog*>(w)))
+            ++questions;
+    EXPECT_EQ(questions, 1);
+    bar->eraseDialog()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->eraseDialog());
+}
+
+TEST_F(StageCommandTest, ExportingTheBoardWritesTheItemsPictureOnlyWithThePermission)
+{
+    // An image item with a red 400 x 300 picture, on the room's board.
+    const int n = 5;
+    room->receiveTree({ contentItem(n, 2, 0, 1, QStringLiteral("Plan")) });
+    QImage red(400, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    DBData data(dataIdOf(n), 2, png.constData(), png.size());
+    ASSERT_TRUE(room->cache()->addData(&data, false));
+    ASSERT_TRUE(room->whiteBoardView());
+    room->whiteBoardView()->setItemId(itemIdOf(n));
+    CenterStageToolBar* bar = room->stageToolBar();
+    ASSERT_TRUE(bar);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    // Without 58 and 31 nothing is written.
+    const QString refused = dir.filePath(QStringLiteral("refused.png"));
+    bar->onExportLocationSelected(refused);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+
+    const struct {
+        RoomPermission permission;
+        const char* file;
+    } cases[] = { { RoomPermission::Export, "export.png" }, { RoomPermission::Handouts, "handouts.png" } };
+    for (const auto& c : cases) {
+        room->grant({ c.permission });
+        const QString path = dir.filePath(QLatin1String(c.file));
+        bar->onExportLocationSelected(path);
+        const QImage written(path);
+        ASSERT_FALSE(written.isNull()) << c.file;
+        // The off-screen board's page with the item's picture on it.
+        EXPECT_GE(written.width(), 400) << c.file;
+        EXPECT_GE(written.height(), 300) << c.file;
+        EXPECT_EQ(written.pixelColor(written.width() / 2, written.height() / 2), QColor(Qt::red)) << c.file;
+    }
 }
 
 TEST_F(StageCommandTest, TheStageStartsWithItsToolsHidden)

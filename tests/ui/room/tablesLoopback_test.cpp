@@ -9,6 +9,8 @@
 #include "support/tableRecords.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/tableEditDelegate.h"
+#include "ui/content/tableHeaderDlg.h"
 #include "ui/content/tableModel.h"
 #include "ui/content/tableView.h"
 #include "ui/content/tableWidget.h"
@@ -16,8 +18,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -314,12 +321,228 @@ TEST_F(TablesLoopbackTest, ASortIsTheSortersOwnAndTheRowHeaderDeletesTheRowUnder
     TableHeaderView* rows = view(a())->rowHeader();
     rows->prepareMenu(0);
     rows->onDelete();
-    ASSERT_TRUE(runUntil([&] { return model(b())->rowCount() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return model(b())->rowCount() == 2 && model(a())->rowCount() == 2; }));
     const auto deletions = sentBy(kTwoClientFirstUser, OP_DELETE_TABLE_ROWS);
     ASSERT_EQ(deletions.size(), 1);
     EXPECT_EQ(idsOf(deletions[0].bytes), (QList<int32_t> { 13 }));
     EXPECT_EQ(shown(b()), (QStringList { "Pens", "Ink" }));
     EXPECT_EQ(shown(a()), (QStringList { "Pens", "Ink" }));
+}
+
+// Nine Text columns titled 1 to 9 and the Number column Cost holding 1.5, 2.5 and an empty cell.
+QByteArray tenColumns()
+{
+    QList<Column> columns;
+    for (int i = 1; i <= 9; ++i)
+        columns << Column { 1, QString::number(i) };
+    columns << Column { 2, QStringLiteral("Cost") };
+    return storedTable(columns, 3, { { 0, 9, QStringLiteral("1.5") }, { 1, 9, QStringLiteral("2.5") } });
+}
+
+QStringList titles(TableModel* model)
+{
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out << model->columnTitle(c);
+    return out;
+}
+
+QMap<int32_t, QString> columnsById(TableModel* model)
+{
+    QMap<int32_t, QString> out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out.insert(model->headerIdAt(c), model->columnTitle(c));
+    return out;
+}
+
+QList<int32_t> columnIds(TableModel* model)
+{
+    QList<int32_t> out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out << model->headerIdAt(c);
+    return out;
+}
+
+TableHeaderRecord headerOf(const QByteArray& bytes, int32_t* before)
+{
+    QObjMsg msg(bytes);
+    msg.rewindPayload();
+    Guid table;
+    msg.readGuid(table);
+    if (before)
+        msg.readInt32(*before);
+    TableHeaderRecord header;
+    header.read(msg);
+    return header;
+}
+
+// Opens the cell's editor as a double click would.
+QWidget* openEditor(TableView* view, int row, int column)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    QApplication::processEvents();
+    return view->indexWidget(index);
+}
+
+// Return hands the value over on the next turn of the event loop.
+void commit(QWidget* editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST_F(TablesLoopbackTest, ColumnsAppendedInsertedAndDeletedFromTheHeaderReachBothWindowsWithTheirEditors)
+{
+    enterWith(tenColumns());
+    if (HasFatalFailure())
+        return;
+    TableHeaderView* header = view(a())->columnHeader();
+    header->prepareMenu(0);
+    header->onAppend();
+    ASSERT_TRUE(runUntil([&] { return model(a())->columnCount() == 35 && model(b())->columnCount() == 35; }));
+    const auto appended = sentBy(kTwoClientFirstUser, OP_INSERT_TABLE_HEADER);
+    ASSERT_EQ(appended.size(), 25);
+    QStringList expected;
+    for (int i = 1; i <= 9; ++i)
+        expected << QString::number(i);
+    expected << QStringLiteral("Cost");
+    for (int i = 0; i < 25; ++i) {
+        int32_t before = -1;
+        const TableHeaderRecord sent = headerOf(appended[i].bytes, &before);
+        EXPECT_EQ(before, 0);
+        EXPECT_EQ(sent.m_text, QString::number(11 + i));
+        expected << QString::number(11 + i);
+    }
+    EXPECT_EQ(titles(model(a())), expected);
+    // The loopback server may relay a burst to the second window out of order (its send to one member can
+    // run the next requests first), so B is compared by column, not by position.
+    EXPECT_EQ(columnsById(model(b())), columnsById(model(a())));
+    EXPECT_FALSE(columnIds(model(b())).contains(0));
+
+    // A inserts a Choice column through the dialog over column 3.
+    server().clearTraffic();
+    const int32_t third = model(a())->headerIdAt(2);
+    header->prepareMenu(2);
+    header->insertAction()->trigger();
+    TableHeaderDlg* dialog = header->headerDialog();
+    ASSERT_TRUE(dialog);
+    dialog->titleField()->setText(QStringLiteral("Colour"));
+    dialog->typeList()->setCurrentIndex(2);
+    emit dialog->typeList()->activated(2);
+    const QStringList fields { QStringLiteral(" "), QStringLiteral("Red"), QString(), QStringLiteral("Blue") };
+    for (int i = 0; i < fields.size(); ++i)
+        dialog->choiceFields()[i]->setText(fields[i]);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return model(b())->columnCount() == 36 && model(a())->columnCount() == 36; }));
+    const auto inserted = sentBy(kTwoClientFirstUser, OP_INSERT_TABLE_HEADER);
+    ASSERT_EQ(inserted.size(), 1);
+    int32_t before = 0;
+    const TableHeaderRecord colour = headerOf(inserted[0].bytes, &before);
+    EXPECT_EQ(before, third);
+    EXPECT_EQ(colour.m_type, 3);
+    EXPECT_EQ(colour.m_choices, (QStringList { QStringLiteral("Red"), QStringLiteral("Blue") }));
+    for (LoopbackRoomWindow* w : windows)
+        EXPECT_EQ(model(w)->columnTitle(2), "Colour");
+    EXPECT_EQ(model(b())->headerIdAt(3), third);
+
+    // B's editor there is the list of the two choices; B's choice reaches A.
+    auto* list = qobject_cast<QComboBox*>(openEditor(view(b()), 0, 2));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), "Red");
+    EXPECT_EQ(list->itemText(1), "Blue");
+    list->setCurrentIndex(1);
+    commit(list);
+    ASSERT_TRUE(runUntil([&] { return text(a(), 0, 2) == "Blue"; }));
+
+    // A deletes Colour: one deletion with its id, and both lose it.
+    server().clearTraffic();
+    const int32_t colourId = model(a())->headerIdAt(2);
+    header->prepareMenu(2);
+    header->deleteAction()->trigger();
+    ASSERT_TRUE(runUntil([&] { return model(a())->columnCount() == 35 && model(b())->columnCount() == 35; }));
+    const auto deleted = sentBy(kTwoClientFirstUser, OP_DELETE_TABLE_COLUMNS);
+    ASSERT_EQ(deleted.size(), 1);
+    EXPECT_EQ(idsOf(deleted[0].bytes), (QList<int32_t> { colourId }));
+    EXPECT_EQ(titles(model(a())), expected);
+    for (LoopbackRoomWindow* w : windows)
+        EXPECT_FALSE(titles(model(w)).contains("Colour"));
+}
+
+TEST_F(TablesLoopbackTest, ARetitleKeepsTheOtherEditorOpenAndARetypeClosesItUnsent)
+{
+    enterWith(tenColumns());
+    if (HasFatalFailure())
+        return;
+    // Both windows live in one program here: B's window keeps the focus while A's change goes out as A's
+    // column dialog sends it.
+    QApplication::setActiveWindow(b());
+    auto* line = qobject_cast<QLineEdit*>(openEditor(view(b()), 2, 9));
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("7"));
+    TableHeaderRecord cost = *model(a())->record().m_headers[9];
+    cost.m_text = QStringLiteral("Price");
+    model(a())->requestModifyHeader(cost);
+    ASSERT_TRUE(runUntil([&] { return model(b())->columnTitle(9) == "Price"; }));
+    EXPECT_EQ(model(a())->columnTitle(9), "Price");
+    ASSERT_EQ(view(b())->indexWidget(view(b())->model()->index(2, 9)), line);
+    commit(line);
+    ASSERT_TRUE(runUntil([&] { return text(a(), 2, 9) == "7"; }));
+
+    // A makes it a Date column while B types into another Cost cell: B's editor closes and sends nothing.
+    server().clearTraffic();
+    line = qobject_cast<QLineEdit*>(openEditor(view(b()), 1, 9));
+    ASSERT_TRUE(line);
+    QPointer<QLineEdit> typed = line;
+    line->setText(QStringLiteral("8"));
+    cost.m_type = 4;
+    cost.m_value2 = 0;
+    model(a())->requestModifyHeader(cost);
+    ASSERT_TRUE(runUntil([&] { return model(b())->record().m_headers[9]->m_type == 4; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(typed);
+    QTest::qWait(100);
+    EXPECT_TRUE(sentBy(kTwoClientSecondUser, OP_UPDATE_TABLE_CELL).isEmpty());
+    EXPECT_EQ(text(b(), 1, 9), "2.5");
+    EXPECT_TRUE(qobject_cast<QDateEdit*>(openEditor(view(b()), 1, 9)));
+}
+
+TEST_F(TablesLoopbackTest, AColumnDeletedWhileTheOtherEditsItIsNotSentBack)
+{
+    enterWith(tenColumns());
+    if (HasFatalFailure())
+        return;
+    TableHeaderView* header = view(b())->columnHeader();
+    header->prepareMenu(4);
+    header->onEditHeader();
+    TableHeaderDlg* dialog = header->headerDialog();
+    ASSERT_TRUE(dialog);
+    TableHeaderView* other = view(a())->columnHeader();
+    other->prepareMenu(4);
+    other->onDelete();
+    ASSERT_TRUE(runUntil([&] { return model(b())->columnCount() == 9 && model(a())->columnCount() == 9; }));
+    dialog->titleField()->setText(QStringLiteral("Five"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(sentBy(kTwoClientSecondUser, OP_MODIY_TABLE_HEADER).isEmpty());
+    EXPECT_FALSE(titles(model(a())).contains("Five"));
+    EXPECT_FALSE(titles(model(b())).contains("5"));
+}
+
+TEST_F(TablesLoopbackTest, TheLastColumnIsNotDeletedFromTheHeader)
+{
+    enterWith(storedTable({ { 1, QStringLiteral("Only") } }, 2, {}));
+    if (HasFatalFailure())
+        return;
+    TableHeaderView* header = view(a())->columnHeader();
+    header->prepareMenu(0);
+    header->onDelete();
+    EXPECT_EQ(takeMessage(), "Error - table must have at least one header");
+    QTest::qWait(100);
+    EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true).isEmpty());
+    EXPECT_EQ(model(b())->columnCount(), 1);
 }
 
 } // namespace

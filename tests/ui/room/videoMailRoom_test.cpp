@@ -5,8 +5,11 @@
 
 #include "store/chatRecords.h"
 #include "support/testGuid.h"
+#include "ui/content/notesWidget.h"
+#include "ui/models/roomContent.h"
 #include "ui/sharing/whiteBoard.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -295,6 +298,46 @@ TEST_F(VideoMailRoomTest, AVisibleWhiteboardIsCurrentAgainOnceTheDialogCloses)
     const QList<SentMsg> current = room->sentOf(OP_SET_CURRENT_CONTENT);
     ASSERT_FALSE(current.isEmpty());
     EXPECT_EQ(current.last().bytes.left(16), QByteArray(reinterpret_cast<const char*>(boardItem.bytes), 16));
+}
+
+TEST_F(VideoMailRoomTest, ClosingTheNotesMakesTheOpenMessageCurrentAndOtherwiseNoItem)
+{
+    make({ RoomPermission::AudioCallsAndVideoMail, RoomPermission::Microphone, RoomPermission::Speaker,
+        RoomPermission::NavigateContent });
+    VideoMailTestAccess access(room.get());
+    NotesWidget* notes = room->notesView();
+    ASSERT_TRUE(notes);
+    const DBItem notesItem(testsupport::guidOf(0x61), 7, Guid(), testsupport::guidOf(0x62), 1, QStringLiteral("Plan"),
+        kContentTypeNotes, 0, 0);
+    auto currentSent = [&] {
+        const QList<SentMsg> current = room->sentOf(OP_SET_CURRENT_CONTENT);
+        return current.isEmpty() ? QByteArray() : current.last().bytes.left(16);
+    };
+    const struct {
+        const char* name;
+        bool withMessage;
+    } cases[] = { { "no message open", false }, { "a message playing", true } };
+    for (const auto& c : cases) {
+        Guid expected;
+        if (c.withMessage) {
+            const QByteArray data = audioRecord(0);
+            const DBItem item = messageItem(QStringLiteral("Bea"), data.size());
+            DBData blob(item.dataID, 0, data.constData(), int32_t(data.size()));
+            access.setSelectedItem(item.itemID);
+            room->onVideoMessageItem(item, &blob);
+            ASSERT_NE(room->videoMailDialog(), nullptr);
+            expected = item.itemID;
+        }
+        room->openNotesItem(notesItem, nullptr, true);
+        ASSERT_FALSE(notes->isHidden()) << c.name;
+        room->sent.clear();
+        notes->fileCloseAction()->trigger();
+        EXPECT_TRUE(notes->isHidden()) << c.name;
+        EXPECT_EQ(currentSent(), QByteArray(reinterpret_cast<const char*>(expected.bytes), 16)) << c.name;
+        EXPECT_EQ(room->sentOf(OP_SET_CURRENT_CONTENT).size(), 1) << c.name;
+    }
+    // The message plays on.
+    EXPECT_NE(room->videoMailDialog(), nullptr);
 }
 
 } // namespace
