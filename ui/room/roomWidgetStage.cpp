@@ -110,6 +110,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         loadSurveyItem(item, item.itemID == m_selectedItemId);
     if (type == kContentTypeTable)
         openTableItem(item);
+    if (type == kContentTypeHostedVideo)
+        showHostedVideoLoading(item);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -191,6 +193,11 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     }
     if (type == kContentTypeTable)
         loadTableItem(item, data);
+    if (type == kContentTypeHostedVideo) {
+        openHostedVideoItem(item, data);
+        finishStageItem();
+        return;
+    }
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -277,6 +284,7 @@ void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
         VLOG << "On file launched for all from " << text;
         m_fileContentWidget->launchForMe();
     }
+    launchHostedVideoForAll(itemId, text);
 }
 
 QUrl RoomWidget::addressOf(const QString& text)
@@ -425,8 +433,8 @@ void RoomWidget::onGetRecordingUrlResp(const Guid& itemId, const Guid& recording
 
 void RoomWidget::showHostedVideoProperties(const Guid& itemId)
 {
-    if (auto* opener = dynamic_cast<ItemPropertiesOpener*>(m_contentTreeView))
-        opener->onShowHostedVideoProperties(itemId);
+    if (m_contentTreeView)
+        m_contentTreeView->onShowHostedVideoProperties(itemId);
 }
 
 void RoomWidget::showUrlProperties(const Guid& itemId)
