@@ -356,6 +356,8 @@ void FakeRoomServer::onContent(uint64_t roomId, uint64_t userId, ObjMsg& msg)
             break;
         if (onWhiteboardContent(roomId, userId, code, msg))
             break;
+        if (onSearchTagsContent(roomId, userId, code, msg))
+            break;
         // Anything else the room only passes on.
         msg.rewindPayload();
         sendContentToRoom(roomId, msg, userId);
