@@ -160,7 +160,7 @@ HostedVideoContentWidget::HostedVideoContentWidget(RoomModel* room, QWidget* dia
 
     auto* launchRow = new QHBoxLayout;
     m_launchButton = new QPushButton(tr("Launch video for me"), this);
-    m_launchButton->setStyleSheet(g_roundGreenButtonSmallStyle);
+    m_launchButton->setStyleSheet(themeStyleSheet(11));
     m_launchButton->setFont(sharedFont11pt());
     m_launchButton->setFocusPolicy(Qt::StrongFocus);
     connect(m_launchButton, &QPushButton::clicked, this, &HostedVideoContentWidget::launchForMe);

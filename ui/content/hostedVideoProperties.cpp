@@ -137,6 +137,8 @@ void HostedVideoProperties::loadItem(const DBItem& item, const DBData& data)
     const HostedVideoDetails& d = m_item.details;
     m_nameEdit->setText(m_item.name);
     m_descriptionEdit->setText(d.description);
+    // A long description is read from its start.
+    m_descriptionEdit->setCursorPosition(0);
     m_nameEdit->setEnabled(true);
     m_descriptionEdit->setEnabled(true);
     m_values[0]->setText(QDateTime::fromSecsSinceEpoch(qint64(uint32_t(d.recordedTime)), Qt::UTC)
