@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -711,6 +712,10 @@ public:
     void setSearchTags(uint64_t roomId, const Guid& itemId, const SearchTags& tags);
 
 private:
+    // A recording of the content file: {"description", "owner", "lengthSeconds", "mediaType", "width",
+    // "height", "fileSize", "options": [{"kind", "id", "label", "link"} or {..., "address"}]}; an option
+    // with an "address" has it handed out on request.
+    HostedVideoDetails recordingOf(const QJsonObject& recording);
     static QList<uint16_t> hostedVideoOpcodes();
     bool onHostedVideoMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     // Content codes 1 and 2; false for any other code.

@@ -131,6 +131,11 @@ bool FakeRoomServer::loadContent(const QString& path, QString* error)
                     *error = QStringLiteral("an item without an id or a name in ") + path;
                 return false;
             }
+            if (o.contains(QStringLiteral("recording"))) {
+                item.dataID = Guid::generate();
+                putHostedVideo(roomId, item, recordingOf(o.value(QStringLiteral("recording")).toObject()));
+                continue;
+            }
             putItem(roomId, item, text);
         }
     }

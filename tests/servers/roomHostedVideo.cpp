@@ -7,6 +7,8 @@
 #include "servers/fakeRoomServer.h"
 #include "servers/msgReads.h"
 
+#include <QJsonArray>
+
 namespace {
 
 constexpr uint16_t kCodeAskTags = 1;
@@ -40,6 +42,33 @@ void skipSessionHeader(ObjMsg& msg)
 QList<uint16_t> FakeRoomServer::hostedVideoOpcodes()
 {
     return { OP_GET_RECORDING_URL, OP_MODIFY_CONTENT_ITEM_PROPERTIES };
+}
+
+HostedVideoDetails FakeRoomServer::recordingOf(const QJsonObject& recording)
+{
+    HostedVideoDetails d;
+    d.recordingId = Guid::generate();
+    d.description = recording.value(QStringLiteral("description")).toString();
+    d.ownerName = recording.value(QStringLiteral("owner")).toString();
+    d.lengthSeconds = uint16_t(recording.value(QStringLiteral("lengthSeconds")).toInt());
+    d.mediaType = recording.value(QStringLiteral("mediaType")).toString();
+    d.width = uint16_t(recording.value(QStringLiteral("width")).toInt());
+    d.height = uint16_t(recording.value(QStringLiteral("height")).toInt());
+    d.fileSize = uint64_t(recording.value(QStringLiteral("fileSize")).toDouble());
+    for (const QJsonValue& v : recording.value(QStringLiteral("options")).toArray()) {
+        const QJsonObject o = v.toObject();
+        HostedVideoOption option;
+        option.kind = uint8_t(o.value(QStringLiteral("kind")).toInt());
+        option.optionId = uint32_t(o.value(QStringLiteral("id")).toDouble());
+        option.label = o.value(QStringLiteral("label")).toString();
+        option.link = o.value(QStringLiteral("link")).toString();
+        option.linkIncluded = option.link.isEmpty() ? 0 : 1;
+        if (o.contains(QStringLiteral("address")))
+            m_recordingUrls.insert(option.optionId, o.value(QStringLiteral("address")).toString());
+        d.options.append(option);
+    }
+    d.optionCount = uint8_t(d.options.size());
+    return d;
 }
 
 void FakeRoomServer::putHostedVideo(uint64_t roomId, const DBItem& item, const HostedVideoDetails& details)

@@ -10,9 +10,11 @@
 #include "ui/content/searchTagsWidget.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -164,4 +166,39 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
         return view->titleLabel()->text() == "Review 2" && view->descriptionLabel()->text() == "New words";
     }));
     EXPECT_EQ(b()->findContentItem(itemIdOf(kAsked))->text(), "Review 2");
+}
+
+TEST(HostedVideoContentFile, ARecordingOfTheContentFileIsStoredWithItsDetails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("content.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"rooms": [{"roomId": 6001, "items": [{"id": "{6a1f0c52-0000-4000-8000-000000000005}",
+        "parent": "", "type": 31, "name": "Kickoff recording", "sort": 1, "recording": {"description": "Term",
+        "owner": "Cara Test", "lengthSeconds": 65, "mediaType": "MP4", "width": 640, "height": 360,
+        "fileSize": 2048, "options": [{"kind": 1, "id": 1, "label": "Recording", "address": "https://r.invalid/a"},
+        {"kind": 2, "id": 2, "label": "Low", "link": "https://r.invalid/low"}]}}]}]})");
+    file.close();
+    FakeRoomServer server;
+    QString why;
+    ASSERT_TRUE(server.loadContent(path, &why)) << why.toStdString();
+    const FakeRoomServer::ContentStore store = server.contentOf(6001);
+    ASSERT_EQ(store.items.size(), 1);
+    const DBItem item = store.items.first();
+    EXPECT_EQ(item.type, kContentTypeHostedVideo);
+    const DBData data = store.data.value(QByteArray(reinterpret_cast<const char*>(item.dataID.bytes), 16));
+    ASSERT_EQ(data.size, item.dataSize);
+    HostedVideoItem video;
+    video.parseDetails(item, data);
+    EXPECT_EQ(video.name, "Kickoff recording");
+    EXPECT_EQ(video.details.description, "Term");
+    EXPECT_EQ(video.details.ownerName, "Cara Test");
+    EXPECT_EQ(video.details.lengthSeconds, 65);
+    EXPECT_EQ(video.details.fileSize, 2048u);
+    ASSERT_EQ(video.details.options.size(), 2);
+    EXPECT_EQ(video.details.options[0].linkIncluded, 0);
+    EXPECT_EQ(video.details.options[1].link, "https://r.invalid/low");
+    EXPECT_TRUE(video.details.hasLaunchOption);
 }

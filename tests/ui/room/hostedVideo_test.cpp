@@ -202,6 +202,35 @@ TEST_F(HostedVideoTest, ProcessingKeepsTheLaunchHiddenUntilItEnds)
     EXPECT_TRUE(view->closeButton()->isVisibleTo(view));
 }
 
+TEST_F(HostedVideoTest, TheRoomsProcessingMarksReachTheRowAndTheView)
+{
+    const HostedVideoDetails details = videoDetails({ videoOption(1, 1, "Recording") });
+    room->receiveTree({ recordingItem(details.toBlock().size()) });
+    open(details);
+    ASSERT_TRUE(view->launchButton()->isVisibleTo(view));
+    const auto subItem = [&](uint16_t code, const QByteArray& payload) {
+        const DBSubItem status(
+            testsupport::guidOf(0x70), itemIdOf(kRecording), 6001, 17, payload.constData(), int32_t(payload.size()));
+        ObjMsg m(OP_CONTENT);
+        m.writeU16(code);
+        if (code == 108)
+            m.writeGuid(status.subitemID);
+        else
+            status.write(m);
+        room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(m)));
+    };
+    // Added (105) in state 4: the row says so and the launch waits.
+    subItem(105, QByteArray(1, char(4)));
+    EXPECT_EQ(room->findContentItem(itemIdOf(kRecording))->text(), "Kick & off - hosting...");
+    EXPECT_FALSE(view->launchButton()->isVisibleTo(view));
+    EXPECT_TRUE(view->busyBar()->isVisibleTo(view));
+    // Removed (108): the plain name and the launch again.
+    subItem(108, QByteArray());
+    EXPECT_EQ(room->findContentItem(itemIdOf(kRecording))->text(), "Kick & off");
+    EXPECT_TRUE(view->launchButton()->isVisibleTo(view));
+    EXPECT_FALSE(view->busyBar()->isVisibleTo(view));
+}
+
 TEST_F(HostedVideoTest, LaunchWithALinkOpensItAtOnce)
 {
     open(videoDetails({ videoOption(2, 2, "Low"), videoOption(1, 5, "Recording", "https://v.example/full") }));
