@@ -182,9 +182,9 @@ public:
     // A captured frame in a thread message (object: the frame with one reference; value: the camera).
     virtual void onCapturedFrameMsg(VThreadMsg* msg);
     virtual void openUrl(const QString& url) { }
-    virtual void showHostedVideoProperties() { }
+    virtual void showHostedVideoProperties(const Guid& itemId) { Q_UNUSED(itemId); }
     virtual void showUrlProperties() { }
-    virtual void showSearchTags() { }
+    virtual void showSearchTags(const Guid& itemId) { Q_UNUSED(itemId); }
 
     // Callbacks of the engine's messages that only the room chain gives a body.
     virtual void onRoomProxyPing(uint32_t ms) { }

@@ -99,6 +99,10 @@ enum class RoomPermission : int {
     StartPage = 102,
     KeepRecordings = 104, // the recordings choice of the delete dialogs
     BridgeCalls = 105, // telephone calls through the bridge
+    AddSearchTags = 106, // add search tags and keywords to a content item
+    EditSearchTags = 107, // change the fields of an item's search tags and keywords
+    DeleteSearchTags = 108, // delete an item's search tags and keywords
+    SeeSearchTags = 109, // see an item's search tags and keywords
     LaunchForAll = 110, // launch an item for everyone
     TransferControl = 113, // hand the shared desktop's keyboard and mouse to another participant
     QrCodes = 116, // show and print a content item's QR code

@@ -504,6 +504,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << tableOpcodes();
     roomOpcodes << uploadOpcodes() << fileTransferOpcodes();
     roomOpcodes << kOpTaskListSync;
+    roomOpcodes << hostedVideoOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -764,6 +765,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onFileTransferMessage(from.roomId, from.userId, msg))
             break;
         if (onThemeMessage(from.roomId, from.userId, msg))
+            break;
+        if (onHostedVideoMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

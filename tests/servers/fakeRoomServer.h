@@ -7,9 +7,11 @@
 #include "servers/fakeManagerServer.h"
 #include "store/chatRecords.h"
 #include "store/dbItem.h"
+#include "store/hostedVideoItem.h"
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -723,4 +725,53 @@ private:
     QMap<uint64_t, RoomTheme> m_themes;
     QStringList m_themeImageRequests;
     // ---- end of room themes ----
+
+    // ---- hosted recordings and search tags (roomHostedVideo.cpp) ----
+public:
+    // One recording-address request (31333) as the server read it.
+    struct RecordingUrlRequest {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        Guid itemId;
+        Guid recordingId;
+        QString language;
+        uint8_t kind = 0;
+        uint32_t optionId = 0;
+    };
+    struct SearchTags {
+        QStringList names;
+        QStringList values;
+        QStringList keywords;
+    };
+    // A recording item (type 31) whose data block the room writes from the details; a description
+    // change (31336) rewrites the block and announces it (112) to everybody.
+    void putHostedVideo(uint64_t roomId, const DBItem& item, const HostedVideoDetails& details);
+    // 31333 for the option id is answered with 31334 carrying the address; without one, silence.
+    void setRecordingUrl(uint32_t optionId, const QString& address) { m_recordingUrls.insert(optionId, address); }
+    QList<RecordingUrlRequest> recordingUrlRequests() const { return m_recordingUrlRequests; }
+    // The property changes (31336) taken: item and the key/value pairs.
+    QList<QPair<Guid, QList<QPair<QString, QString>>>> propertyChanges() const { return m_propertyChanges; }
+    // A launch for all of the item (32121) to everybody in the room.
+    void sendLaunchForAll(uint64_t roomId, const Guid& itemId, const QString& sender);
+    // The tags the room keeps for an item (content code 2 sets them, code 1 is answered with 135).
+    SearchTags searchTagsOf(uint64_t roomId, const Guid& itemId) const;
+    void setSearchTags(uint64_t roomId, const Guid& itemId, const SearchTags& tags);
+
+private:
+    // A recording of the content file: {"description", "owner", "lengthSeconds", "mediaType", "width",
+    // "height", "fileSize", "options": [{"kind", "id", "label", "link"} or {..., "address"}]}; an option
+    // with an "address" has it handed out on request.
+    HostedVideoDetails recordingOf(const QJsonObject& recording);
+    static QList<uint16_t> hostedVideoOpcodes();
+    bool onHostedVideoMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // Content codes 1 and 2; false for any other code.
+    bool onSearchTagsContent(uint64_t roomId, uint64_t userId, uint16_t code, ObjMsg& msg);
+
+    QMap<uint32_t, QString> m_recordingUrls;
+    QList<RecordingUrlRequest> m_recordingUrlRequests;
+    QList<QPair<Guid, QList<QPair<QString, QString>>>> m_propertyChanges;
+    // Room and item id (16 bytes): the details of the recording, the tags of any item.
+    QMap<QPair<uint64_t, QByteArray>, HostedVideoDetails> m_hostedVideos;
+    QMap<QPair<uint64_t, QByteArray>, SearchTags> m_searchTags;
+    // ---- end of hosted recordings and search tags ----
 };

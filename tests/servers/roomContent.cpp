@@ -131,6 +131,11 @@ bool FakeRoomServer::loadContent(const QString& path, QString* error)
                     *error = QStringLiteral("an item without an id or a name in ") + path;
                 return false;
             }
+            if (o.contains(QStringLiteral("recording"))) {
+                item.dataID = Guid::generate();
+                putHostedVideo(roomId, item, recordingOf(o.value(QStringLiteral("recording")).toObject()));
+                continue;
+            }
             putItem(roomId, item, text);
         }
     }
@@ -357,6 +362,8 @@ void FakeRoomServer::onContent(uint64_t roomId, uint64_t userId, ObjMsg& msg)
         if (onWhiteboardContent(roomId, userId, code, msg))
             break;
         if (onTaskListContent(roomId, userId, code, msg))
+            break;
+        if (onSearchTagsContent(roomId, userId, code, msg))
             break;
         // Anything else the room only passes on.
         msg.rewindPayload();

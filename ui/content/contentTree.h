@@ -17,6 +17,9 @@
 #include <QTreeView>
 
 class AddFolderDlg;
+class HostedVideoContentWidget;
+class HostedVideoItem;
+class HostedVideoProperties;
 class FileConversionDialog;
 class FilesDialog;
 class QDialog;
@@ -551,4 +554,29 @@ private:
     QPointer<FileConversionDialog> m_conversionPrompt;
     FilesDialog* m_filesDialog = nullptr;
     // ---- end of import and upload ----
+
+    // ---- Hosted recordings (contentTreeHostedVideo.cpp) ----
+public:
+    // The room window's hosted-recording view (not owned), told of its item's processing state.
+    void setHostedVideoView(HostedVideoContentWidget* view);
+    HostedVideoProperties* hostedVideoDialog() const;
+    // The dialog's OK: the description goes to the room (permission 0, else the refusal).
+    void updateHostedVideoItem(const HostedVideoItem& video);
+
+public slots:
+    // By item id (the room window): the row's folder and position, the cached item and its data.
+    void onShowHostedVideoProperties(const Guid& itemId);
+    // One dialog at a time, filled now or when the data arrives.
+    void onShowHostedVideoProperties(const Guid& parentFolder, quint16 sortIndex, DBItem& item, DBData* data);
+    void onHostedVideoPropertiesClosed();
+
+private:
+    // A block the pending dialog waits for fills it; true when it did.
+    bool hostedVideoDataArrived(const DBData& data);
+    // The view showing the item takes its processing state.
+    void tellHostedVideoView(const DBItem& item, int state);
+
+    QPointer<HostedVideoProperties> m_hostedVideoDialog;
+    QPointer<HostedVideoContentWidget> m_hostedVideoView;
+    // ---- end of hosted recordings ----
 };

@@ -519,6 +519,8 @@ bool ContentTree::ensureContentLoaded(const DBItem& item, bool pull)
 
 void ContentTree::onContentDataDownloaded(const DBData& data)
 {
+    if (hostedVideoDataArrived(data))
+        return;
     const auto waits = [&](const Guid& itemId, const Guid& dataId) {
         if (dataId != data.dataID)
             return false;
@@ -640,6 +642,7 @@ void ContentTree::onProcessingStatus(const DBSubItem& subItem)
     row->setData(item.name + processingSuffix(state), Qt::DisplayRole);
     if (state == 0)
         viewport()->update();
+    tellHostedVideoView(item, state);
 }
 
 void ContentTree::onProcessingStatusRemoved(const DBSubItem& subItem)
@@ -657,4 +660,5 @@ void ContentTree::onProcessingStatusRemoved(const DBSubItem& subItem)
     font.setItalic(false);
     row->setFont(font);
     row->setData(item.name, Qt::DisplayRole);
+    tellHostedVideoView(item, 0);
 }

@@ -225,7 +225,8 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
         f.properties
             = ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers))
             || ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
-                && may(RoomPermission::CreateSurveys));
+                && may(RoomPermission::CreateSurveys))
+            || type == kContentTypeHostedVideo;
         f.convert = type == kContentTypeDocument
             && row.data(Qt::DisplayRole).toString().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     }
@@ -494,6 +495,8 @@ void ContentTree::openProperties(const QModelIndex& row)
     else if ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
         && m_room->hasPermission(RoomPermission::CreateSurveys))
         openSurveyProperties(rowIdOf(row));
+    else if (type == kContentTypeHostedVideo)
+        onShowHostedVideoProperties(rowIdOf(row));
 }
 
 bool ContentTree::refuse(const QString& text)

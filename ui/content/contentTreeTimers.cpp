@@ -8,6 +8,7 @@
 #include "ui/content/collabItemStore.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/hostedVideoProperties.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
 #include "ui/content/timerProperties.h"
@@ -134,6 +135,8 @@ void ContentTree::closeDialogs()
         m_folderDialog->close();
     if (m_renameDialog)
         m_renameDialog->close();
+    if (m_hostedVideoDialog)
+        m_hostedVideoDialog->onCancel();
     if (m_deleteAllDialog)
         m_deleteAllDialog->close();
 }

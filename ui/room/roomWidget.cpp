@@ -148,6 +148,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildNotesView();
     buildTableView();
     buildTaskListView();
+    buildHostedVideoView();
 
     // Pane tree.
     buildPanes();

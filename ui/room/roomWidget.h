@@ -1680,12 +1680,10 @@ public:
     void onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language, uint8_t flag,
         uint32_t number, const QString& text, const QString& address) override;
     // Callbacks 282 to 284 for an item: the tree's properties dialogs and the search-tags dialog.
-    using VClientRoom::showHostedVideoProperties;
-    using VClientRoom::showSearchTags;
     using VClientRoom::showUrlProperties;
-    void showHostedVideoProperties(const Guid& itemId);
+    void showHostedVideoProperties(const Guid& itemId) override;
     void showUrlProperties(const Guid& itemId);
-    void showSearchTags(const Guid& itemId);
+    void showSearchTags(const Guid& itemId) override;
     QWidget* searchTagsDialog() const { return m_searchTagsDialog; }
 
 public slots:
@@ -1697,8 +1695,8 @@ public slots:
     void onSearchTagsClosed();
 
 protected:
-    // The search-tags dialog of the item (with a done() signal), null while the client has none.
-    virtual QWidget* makeSearchTagsDialog(const Guid& itemId) { return nullptr; }
+    // The search-tags dialog of the item (with a done() signal).
+    virtual QWidget* makeSearchTagsDialog(const Guid& itemId);
     // A new thumbnail reaches the carousel.
     void onThumbnailShown(const Guid& itemId, const QPixmap& picture) override;
 
@@ -2362,4 +2360,24 @@ private:
     bool m_taskLoopbackMicSwitched = false;
     bool m_taskLoopbackSpeakerSwitched = false;
     // ---- end of task lists ----
+
+    // ---- Hosted recordings and search tags (roomWidgetHostedVideo.cpp) ----
+public:
+    class HostedVideoContentWidget* hostedVideoView() const;
+    // Callback 85: a changed block reaches the hosted-recording view that shows its details.
+    void onDataModified(DBData* data) override;
+    // Callback 87: the room's tags reach the open dialog when they are its item's.
+    void onSearchTags(
+        const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags) override;
+    // The recording's view and its open properties dialog take a new name.
+    void renameHostedVideo(const Guid& itemId, const QString& name);
+
+private:
+    void buildHostedVideoView();
+    // A recording became current (its data follows), or its data arrived.
+    void showHostedVideoLoading(const DBItem& item);
+    void openHostedVideoItem(const DBItem& item, const DBData* data);
+    // A launch for all of the recording on view.
+    bool launchHostedVideoForAll(const Guid& itemId, const QString& sender);
+    // ---- end of hosted recordings and search tags ----
 };

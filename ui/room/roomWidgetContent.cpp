@@ -67,6 +67,8 @@ public:
             m_room->m_fileContentWidget->setTitle(name);
         if (type == kContentTypeTable && m_room->showsTable(itemId))
             m_room->tableWidget()->setTitle(name);
+        if (type == kContentTypeHostedVideo)
+            m_room->renameHostedVideo(itemId, name);
     }
     void pressedOnItem(const Guid& itemId, int type) override
     {
@@ -357,6 +359,8 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
     if (showsTable(item.itemID))
         tableWidget()->setTitle(item.name);
     taskListItemRenamed(item);
+    if (item.type == kContentTypeHostedVideo)
+        renameHostedVideo(item.itemID, item.name);
 }
 
 Guid RoomWidget::currentStageContentId()

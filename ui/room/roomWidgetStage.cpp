@@ -111,6 +111,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
     if (type == kContentTypeTable)
         openTableItem(item);
     taskListItemLoading(item);
+    if (type == kContentTypeHostedVideo)
+        showHostedVideoLoading(item);
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -193,6 +195,11 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     if (type == kContentTypeTable)
         loadTableItem(item, data);
     taskListItemShown(item);
+    if (type == kContentTypeHostedVideo) {
+        openHostedVideoItem(item, data);
+        finishStageItem();
+        return;
+    }
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -279,6 +286,7 @@ void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
         VLOG << "On file launched for all from " << text;
         m_fileContentWidget->launchForMe();
     }
+    launchHostedVideoForAll(itemId, text);
 }
 
 QUrl RoomWidget::addressOf(const QString& text)
@@ -427,8 +435,8 @@ void RoomWidget::onGetRecordingUrlResp(const Guid& itemId, const Guid& recording
 
 void RoomWidget::showHostedVideoProperties(const Guid& itemId)
 {
-    if (auto* opener = dynamic_cast<ItemPropertiesOpener*>(m_contentTreeView))
-        opener->onShowHostedVideoProperties(itemId);
+    if (m_contentTreeView)
+        m_contentTreeView->onShowHostedVideoProperties(itemId);
 }
 
 void RoomWidget::showUrlProperties(const Guid& itemId)
