@@ -70,6 +70,9 @@ public:
     const QString& recordedTemplate() const { return m_template; }
     bool isRecording() const { return m_recording; }
     const QString& entryName() const { return m_entryName; }
+    const QString& conferenceCode() const { return m_conferenceCode; }
+    const QString& leaderPin() const { return m_leaderPin; }
+    const QString& dialInNumber() const { return m_dialInNumber; }
 
     bool isAnswered() const { return m_answered; }
     bool isCallPending() const { return m_callPending; }

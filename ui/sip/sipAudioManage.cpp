@@ -133,7 +133,9 @@ SipAudioManage::SipAudioManage(SipRoomHost* room)
     settings.endGroup();
     if (SipAudioMain1* start = startDialog())
         start->setSipDebug(sipDebug);
-    m_form.debugButton->setVisible(sipDebug);
+    // Hidden unless set; an explicit show before the frame's sheet applies would leave it unstyled.
+    if (!sipDebug)
+        m_form.debugButton->hide();
 
     table->setHorizontalHeaderItem(NameColumn, new QTableWidgetItem(tr("Name")));
     table->setHorizontalHeaderItem(CodeColumn, new QTableWidgetItem(tr("Conference Code")));
@@ -144,12 +146,15 @@ SipAudioManage::SipAudioManage(SipRoomHost* room)
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->horizontalHeader()->setVisible(true);
-    table->horizontalHeader()->setDefaultSectionSize(150);
+    const double f = scaleFactor();
+    table->horizontalHeader()->setDefaultSectionSize(qRound(150 * f));
     table->horizontalHeader()->setSectionResizeMode(TemplateColumn, QHeaderView::Stretch);
     for (int column : { int(SettingsColumn), int(DeleteColumn) }) {
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-        table->setColumnWidth(column, 30);
+        table->setColumnWidth(column, qRound(30 * f));
     }
+    // Wide enough for every column at its width.
+    table->setMinimumWidth(qRound((4 * 150 + 2 * 30) * f) + 2 * table->frameWidth());
     table->verticalHeader()->setVisible(false);
     connect(table, &QTableWidget::cellClicked, this, &SipAudioManage::onSipCellClicked);
     loadBridges();
@@ -190,7 +195,9 @@ SipAudioMain1* SipAudioManage::startDialog() const
 
 QSize SipAudioManage::sizeHint() const
 {
-    return QSize(675, 250);
+    // The preferred size follows the screen, and grows when the contents need more.
+    const double f = scaleFactor();
+    return BaseDialog::sizeHint().expandedTo(QSize(qRound(675 * f), qRound(250 * f)));
 }
 
 void SipAudioManage::setRowTexts(
@@ -284,7 +291,7 @@ void SipAudioManage::saveBridges()
     // Sent and forgotten: the answer changes nothing here.
     auto* msg = new ObjMsg(OP_SIP_UPDATE_BRIDGE_LIST);
     msg->writeGuid(model->sessionGuid());
-    msg->writeU64(model->ownAccountItem() ? model->ownAccountItem()->userId() : 0);
+    msg->writeU64(model->userId());
     msg->writeU16(0);
     msg->writeU32(accountId);
     msg->writeU16(uint16_t(account->bridgeEntries.size()));

@@ -55,6 +55,12 @@ QToolButton* picture(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
+// The page is at least as wide as its title needs.
+void fitTitle(BaseDialog* page, QLabel* title, QPushButton* close)
+{
+    page->setMinimumWidth(title->sizeHint().width() + close->sizeHint().width() + qRound(80 * page->scaleFactor()));
+}
+
 } // namespace
 
 QString sipTerminatedCode(const QString& typed)
@@ -170,6 +176,7 @@ SipAudioWizard1::SipAudioWizard1(SipRoomHost* room)
     m_form.statusLabel->clear();
     setTitle(QStringLiteral("Add audio bridge wizard-name and numbers"));
     setWindowTitle(QStringLiteral("Add audio bridge wizard-name and numbers"));
+    fitTitle(this, titleLabel(), closeButton());
     showRaiseActivate(false);
     connect(m_form.cancelButton, &QPushButton::clicked, this, &SipAudioWizard1::onCancelButton);
     connect(m_form.nextButton, &QPushButton::clicked, this, &SipAudioWizard1::onNextButton);
@@ -233,6 +240,10 @@ SipAudioWizard2::SipAudioWizard2(SipRoomHost* room)
     setWindowTitle(QStringLiteral("Add audio bridge wizard-prepare to record"));
     m_form.conferenceCodeButton->setStyleSheet(QString::fromLatin1(kPictureStyle));
     m_form.leaderPinButton->setStyleSheet(QString::fromLatin1(kPictureStyle));
+    // Both pictures are one size, following the screen.
+    for (QToolButton* b : { m_form.conferenceCodeButton, m_form.leaderPinButton })
+        b->setFixedSize(qRound(150 * scaleFactor()), qRound(42 * scaleFactor()));
+    fitTitle(this, titleLabel(), closeButton());
     adjustSize();
     showRaiseActivate(false);
     connect(m_form.cancelButton, &QPushButton::clicked, this, &SipAudioWizard2::onCancelButton);

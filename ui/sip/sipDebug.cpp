@@ -39,7 +39,11 @@ template<class T> T* named(T* w, const char* name)
 
 void Ui::SipDebug::setupUi(QDialog* dialog)
 {
-    dialog->resize(400, 284);
+    // Fixed places, following the screen.
+    const double f = dialog->logicalDpiX() / 96.0;
+    auto scaled
+        = [f](int x, int y, int w, int h) { return QRect(qRound(x * f), qRound(y * f), qRound(w * f), qRound(h * f)); };
+    dialog->resize(qRound(400 * f), qRound(284 * f));
     dialog->setWindowTitle(formText("SipDebug"));
     label_6 = named(new QLabel(formText("SipDebug"), dialog), "label_6");
     label_6->setTextFormat(Qt::PlainText);
@@ -47,10 +51,10 @@ void Ui::SipDebug::setupUi(QDialog* dialog)
     heading.setPointSize(12);
     label_6->setFont(heading);
     label_6->setAlignment(Qt::AlignCenter);
-    label_6->setGeometry(11, 10, 361, 24);
+    label_6->setGeometry(scaled(11, 10, 361, 24));
 
     auto* formBlock = new QWidget(dialog);
-    formBlock->setGeometry(10, 50, 371, 161);
+    formBlock->setGeometry(scaled(10, 50, 371, 161));
     auto* form = new QFormLayout(formBlock);
     form->setContentsMargins(0, 0, 0, 0);
     auto row = [&](QLabel*& label, const char* labelName, const char* text, QLineEdit*& edit, const char* editName) {
@@ -67,7 +71,7 @@ void Ui::SipDebug::setupUi(QDialog* dialog)
     password->setEchoMode(QLineEdit::Password);
 
     auto* buttonBlock = new QWidget(dialog);
-    buttonBlock->setGeometry(11, 220, 371, 51);
+    buttonBlock->setGeometry(scaled(11, 220, 371, 51));
     auto* buttons = new QHBoxLayout(buttonBlock);
     buttons->setContentsMargins(0, 0, 0, 0);
     makeCallButton = named(new QPushButton(formText("Make Call"), buttonBlock), "makeCallButton");
