@@ -432,6 +432,27 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     QTest::mouseClick(lync->form().lyncChecks[1], Qt::LeftButton);
     start->callDialog()->onCloseButton();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(300);
+
+    // Saved again from the filled fields: the same code, one Skype entry.
+    manager = openManager();
+    ASSERT_NE(manager, nullptr);
+    start = a()->sipStartDialog();
+    lync2 = new SipLync2(start);
+    start->setLync2(lync2);
+    QTest::mouseClick(lync2->form().redoButton, Qt::LeftButton);
+    lync = start->lync1();
+    ASSERT_NE(lync, nullptr);
+    QTest::mouseClick(lync->form().lyncChecks[1], Qt::LeftButton);
+    QTest::mouseClick(lync->form().saveButton, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return bridges->lists.size() == 5; }));
+    EXPECT_EQ(namesIn(bridges->lists[4].payload), QStringList({ "Mine", "PalvekSkypeEntry", "Quiet" }));
+    EXPECT_EQ(SipAudioMain1::firstAccount(a())->bridgeEntries[1].conferenceCode, QStringLiteral("eu-123456"));
+    EXPECT_EQ(SipAudioMain1::firstAccount(a())->bridgeEntries[1].leaderPin, QStringLiteral("4321"));
+    ASSERT_NE(start->callDialog(), nullptr);
+    start->callDialog()->onCloseButton();
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 3; }));
 }
 
 TEST_F(SipBridgesLoopbackTest, CancelAndTheFrameDiscardTheSkypeInput)

@@ -8,7 +8,10 @@
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 
+#include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QTimer>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -293,6 +296,36 @@ TEST_F(SipManageTest, ClosingTheManagerEndsAStartDialogBuiltToManageOrListingNot
         EXPECT_EQ(!start.isNull(), c.startStays) << c.name;
         EXPECT_EQ(start && start->isVisible(), c.startStays) << c.name;
     }
+}
+
+TEST_F(SipManageTest, TheButtonsMenuOpensTheManagerAloneAndItsCloseEndsTheStartDialog)
+{
+    open(true, true, kTwoEntries);
+    room->resize(900, 600);
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* act : menu->actions())
+                offered << act->text();
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), room->sipButton()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(room->sipButton(), &menuEvent);
+    EXPECT_EQ(offered, QStringList({ "&Add/edit bridge entries" }));
+    SipAudioMain1* start = room->sipStartDialog();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->manageOnly());
+    EXPECT_FALSE(start->isVisible());
+    ASSERT_TRUE(start->manager()->isVisible());
+    // While it shows, the bridge button brings it forward instead of building another start dialog.
+    QTest::mouseClick(room->sipButton(), Qt::LeftButton);
+    EXPECT_EQ(room->sipStartDialog(), start);
+    QTest::mouseClick(start->manager()->form().closeButton, Qt::LeftButton);
+    EXPECT_EQ(room->sipStartDialog(), nullptr);
 }
 
 TEST_F(SipManageTest, TheHelpLinkOpensOnlyWebAddressesAndShowsAServersTextAsText)
