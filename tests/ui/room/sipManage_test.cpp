@@ -10,14 +10,14 @@
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QMenu>
-#include <QTimer>
 #include <QHeaderView>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
