@@ -846,7 +846,10 @@ class Journey:
         self.check(save_enabled(dev.nodes()) == [True], "the bridge manager's Save stays off after an added row")
         dev.press("Save", window=manager)
         dev.wait_for("the bridge manager's Save off once saved", lambda nodes: save_enabled(nodes) == [False])
-        dev.press("Close", window=manager)
+        # The dialog's own Close, below the table (the title bar's close button is named "Close" too).
+        closes = dev.find("push button", "Close", window=manager)
+        if self.check(bool(closes), "the bridge manager has no Close button"):
+            dev.click(max(closes, key=lambda n: n.box[1]))
         dev.wait_gone(window=manager)
         dev.wait_shown("push button", "Make Call", window="Palvek Audio Conferencing")
         dev.press("Make Call", window="Palvek Audio Conferencing")
