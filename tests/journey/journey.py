@@ -858,8 +858,27 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
-        self.step("Dev calls the room's audio bridge: answered, hidden and brought back, Cara sees the call, Dev hangs up")
+        self.step("Dev saves a bridge line and calls the room's audio bridge: answered, hidden and brought back, Cara sees the call, Dev hangs up")
         self.open_menu(dev, "Actions", "Join audio bridge")
+        # Dev first keeps a bridge line of his own: added by hand in the bridge manager and saved.
+        manager = "Manage My Bridge Lines"
+        dev.press("Add/Edit My Audio Bridge Entries", window="Palvek Audio Conferencing")
+        dev.wait_shown("table cell", "Mine", window=manager)
+        dev.press("Add manually", window=manager)
+        dev.wait_shown("table cell", "default", window=manager)
+
+        def save_enabled(nodes):
+            return [n.enabled for n in dev.find("push button", "Save", window=manager, nodes=nodes)]
+
+        self.check(save_enabled(dev.nodes()) == [True], "the bridge manager's Save stays off after an added row")
+        dev.press("Save", window=manager)
+        dev.wait_for("the bridge manager's Save off once saved", lambda nodes: save_enabled(nodes) == [False])
+        # The dialog's own Close, below the table (the title bar's close button is named "Close" too).
+        closes = dev.find("push button", "Close", window=manager)
+        if self.check(bool(closes), "the bridge manager has no Close button"):
+            dev.click(max(closes, key=lambda n: n.box[1]))
+        dev.wait_gone(window=manager)
+        dev.wait_shown("push button", "Make Call", window="Palvek Audio Conferencing")
         dev.press("Make Call", window="Palvek Audio Conferencing")
         # Answered, the call runs on behind "Hide" (the status box's lines are not on the accessibility bus).
         dev.wait_shown("push button", "Hide", window="Making Call")

@@ -8,6 +8,7 @@
 #include "servers/mgrRoomKeys.h"
 #include "servers/mgrRoomsTab.h"
 #include "servers/mgrShellPushes.h"
+#include "servers/mgrSipBridges.h"
 
 #include "base/guid.h"
 #include "base/objMsg.h"
@@ -404,6 +405,9 @@ void installMgrSignOn(FakeManagerServer& server, const MgrSignOnOptions& options
 
     // Contacts looked up by address, invited to join and asked to be added.
     installMgrPresenceSearch(server);
+
+    // Bridge lists saved from the bridge manager.
+    installMgrSipBridges(server);
 
     server.setHandler(OP_ENTER_ROOM_BY_KEY_V2, [s, options](ServerLink& link, ObjMsg& msg) {
         // GUID session, u64 user, u16 window id (the tag the admission echoes), i32 window id, key.

@@ -123,6 +123,9 @@ public:
     // ---- SIP bridges, in natural order of their names ----
     const std::vector<std::unique_ptr<SipBridgeConfig>>& sipConfigs() const { return m_sipConfigs; }
     bool sipCapable() const { return m_translationRoomListed || m_bridgeRoomListed; }
+    // Replaces the first gateway's first account's entries, kept in natural order of names as the
+    // settings reply keeps them; false, and nothing changes, without a gateway or an account.
+    bool setSipBridgeEntries(std::vector<SipBridgeEntry> entries);
     // Some room of the last room list grants chat translation.
     bool anyRoomGrantsChatTranslation() const { return m_translationRoomListed; }
 

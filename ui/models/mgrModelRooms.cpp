@@ -470,3 +470,15 @@ void MgrModel::onSipSettings(ObjMsg* msg)
     // Each reply is the whole list: it replaces the one before.
     m_sipConfigs = readSipBridges(*msg);
 }
+
+bool MgrModel::setSipBridgeEntries(std::vector<SipBridgeEntry> entries)
+{
+    if (m_sipConfigs.empty() || m_sipConfigs.front()->conferences.empty())
+        return false;
+    std::vector<SipBridgeEntry>& list = m_sipConfigs.front()->conferences.front()->bridgeEntries;
+    list.clear();
+    for (SipBridgeEntry& entry : entries)
+        insertByName<SipBridgeEntry>(
+            list, std::move(entry), [](const SipBridgeEntry& x) -> const QString& { return x.name; });
+    return true;
+}

@@ -95,7 +95,14 @@ bool RoomWidget::showActiveSipDialog()
         call->showRaiseActivate(false);
         return true;
     }
-    // The manager, the wizard and the Skype dialogs come with their own changes.
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { start->wizard1(), start->manager(), start->lync1(), start->lync2() }) {
+        if (w && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return true;
+        }
+    }
     return false;
 }
 

@@ -91,10 +91,9 @@ SipAudioMain1::SipAudioMain1(SipRoomHost* room, bool manageOnly, bool canUseBrid
     if (m_room)
         m_room->setSipStartDialog(this);
     m_form.statusLabel->hide();
-    // The bridge manager comes later; until then its button stays hidden.
-    m_form.manageButton->hide();
     refreshBridgeList();
     m_form.callButton->setFocus();
+    m_manage = new SipAudioManage(m_room);
 
     connect(m_form.cancelButton, &QPushButton::clicked, this, &SipAudioMain1::onCancelButton);
     connect(m_form.manageButton, &QPushButton::clicked, this, &SipAudioMain1::onManageButton);
@@ -109,13 +108,14 @@ SipAudioMain1::SipAudioMain1(SipRoomHost* room, bool manageOnly, bool canUseBrid
 
     const SipConference* account = firstAccount(m_room);
     if (m_manageOnly) {
-        // Opens the bridge manager, which comes with its own change.
+        m_manage->showRaiseActivate(false);
     } else if (m_canUseBridges && account) {
-        // An account without entries opens the bridge manager, which comes later: nothing shows.
         if (!account->bridgeEntries.empty()) {
             m_form.directDialButton->setVisible(m_canDirectDial);
             adjustSize();
             showRaiseActivate(false);
+        } else {
+            m_manage->showRaiseActivate(false);
         }
     } else if (m_canDirectDial) {
         m_directDial = buildDirectDial();
@@ -135,6 +135,11 @@ SipAudioMain1::~SipAudioMain1()
     // Every close path hangs up through the call dialog first; what is left here goes without a word to
     // the room (the window itself may be going).
     delete m_callDialog.data();
+    delete m_lync1.data();
+    delete m_lync2.data();
+    delete m_wizard2.data();
+    delete m_wizard1.data();
+    delete m_manage.data();
     if (m_room && m_room->sipStartDialog() == this)
         m_room->setSipStartDialog(nullptr);
 }
@@ -194,18 +199,32 @@ void SipAudioMain1::onCallButton()
     settings.beginGroup(kSettingsGroup);
     settings.setValue(kCodeListIndexKey, index);
     settings.endGroup();
-    // The Skype bridge's call dialog comes with its own change; its entry is called like any other.
-    m_skypeCall = false;
+    if (index == m_skypeIndex) {
+        m_skypeCall = true;
+        // The first pass goes through the Skype call dialog, which comes back here once.
+        if (!m_inSkypeCall) {
+            m_inSkypeCall = true;
+            m_lync2 = new SipLync2(this);
+            hide();
+            m_lync2->onMakeCallButton();
+            return;
+        }
+    } else {
+        m_skypeCall = false;
+    }
 
     const SipConference* account = firstAccount(m_room);
-    if (!account || size_t(index) >= account->bridgeEntries.size())
+    if (!account || size_t(index) >= account->bridgeEntries.size()) {
+        m_inSkypeCall = false;
         return;
+    }
     const SipBridgeEntry& entry = account->bridgeEntries[size_t(index)];
     SipAudioMain2* call = createCallDialog(false);
     call->setEntry(entry.name, entry.dialingTemplate, entry.conferenceCode, entry.leaderPin);
     call->showRaiseActivate(false);
     hide();
     call->onMakeCall();
+    m_inSkypeCall = false;
 }
 
 void SipAudioMain1::onDirectDialButton()
@@ -219,7 +238,9 @@ void SipAudioMain1::onSelectionChanged(int) { }
 
 void SipAudioMain1::onManageButton()
 {
-    // The bridge manager comes with its own change; its button is hidden until then.
+    hide();
+    if (m_manage)
+        m_manage->showRaiseActivate(false);
 }
 
 SipDirectDial* SipAudioMain1::buildDirectDial()
@@ -264,6 +285,10 @@ void SipAudioMain1::closeHandling()
     if (m_closed)
         return;
     m_closed = true;
+    // The dialogs it owns go with it; none stays on screen meanwhile.
+    for (QWidget* w : std::initializer_list<QWidget*> { m_wizard1, m_wizard2, m_manage, m_lync1, m_lync2 })
+        if (w)
+            w->hide();
     if (m_room && m_room->sipStartDialog() == this)
         m_room->setSipStartDialog(nullptr);
     deleteLater();

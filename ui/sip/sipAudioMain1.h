@@ -5,7 +5,11 @@
 // GUI thread only.
 #include "ui/foundation/baseDialog.h"
 #include "ui/sip/sipAudioMain2.h"
+#include "ui/sip/sipAudioManage.h"
+#include "ui/sip/sipAudioWizard.h"
+#include "ui/sip/sipDebug.h"
 #include "ui/sip/sipDirectDial.h"
+#include "ui/sip/sipLync.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,6 +21,12 @@ class QVBoxLayout;
 struct SipBridgeConfig;
 struct SipConference;
 class SipRoomHost;
+class SipAudioManage;
+class SipAudioWizard1;
+class SipAudioWizard2;
+class SipDebug;
+class SipLync1;
+class SipLync2;
 
 namespace Ui {
 struct SipMain1 {
@@ -57,6 +67,29 @@ public:
     bool directDialCall() const { return m_directDialCall; }
     void setDirectDialCall() { m_directDialCall = true; }
     bool canDirectDial() const { return m_canDirectDial; }
+    bool manageOnly() const { return m_manageOnly; }
+    // The other bridge dialogs of the window; the start dialog deletes them with itself, except the
+    // debug dialog, which deletes itself when it closes.
+    SipAudioManage* manager() const { return m_manage; }
+    SipAudioWizard1* wizard1() const { return m_wizard1; }
+    void setWizard1(SipAudioWizard1* page) { m_wizard1 = page; }
+    SipAudioWizard2* wizard2() const { return m_wizard2; }
+    void setWizard2(SipAudioWizard2* page) { m_wizard2 = page; }
+    SipLync1* lync1() const { return m_lync1; }
+    void setLync1(SipLync1* dialog) { m_lync1 = dialog; }
+    SipLync2* lync2() const { return m_lync2; }
+    void setLync2(SipLync2* dialog) { m_lync2 = dialog; }
+    SipDebug* debugDialog() const { return m_debug; }
+    void setDebugDialog(SipDebug* dialog) { m_debug = dialog; }
+    // The manager row the wizard was reopened for, -1 when none.
+    int editRow() const { return m_editRow; }
+    void setEditRow(int row) { m_editRow = row; }
+    bool sipDebug() const { return m_sipDebug; }
+    void setSipDebug(bool on) { m_sipDebug = on; }
+    // The list index of the last Skype entry, -1 when none.
+    int skypeIndex() const { return m_skypeIndex; }
+    void setSkypeCall() { m_skypeCall = true; }
+    void setDebugCall() { m_debugCall = true; }
     const Ui::SipMain1& form() const { return m_form; }
     // Its close handling: forgets itself in the room window and is deleted later. Also run by the call
     // dialog's close.
@@ -88,7 +121,16 @@ private:
     bool m_debugCall = false;
     bool m_directDialCall = false;
     bool m_closed = false;
+    bool m_inSkypeCall = false;
+    bool m_sipDebug = false;
     int m_skypeIndex = -1;
+    int m_editRow = -1;
+    QPointer<SipAudioManage> m_manage;
+    QPointer<SipAudioWizard1> m_wizard1;
+    QPointer<SipAudioWizard2> m_wizard2;
     QPointer<SipAudioMain2> m_callDialog;
+    QPointer<SipLync1> m_lync1;
+    QPointer<SipLync2> m_lync2;
+    QPointer<SipDebug> m_debug;
     QPointer<SipDirectDial> m_directDial;
 };

@@ -1,14 +1,18 @@
 #include "ui/sip/sipAudioMain2.h"
 
 #include "base/log.h"
+#include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "protocol/roomApi.h"
+#include "ui/models/mgrModel.h"
+#include "ui/models/sipConfig.h"
 #include "ui/sip/sipAudioMain1.h"
 #include "ui/sip/sipDirectDial.h"
 #include "ui/sip/sipRoomHost.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,6 +43,18 @@ const char* const kKeyStyle
 QString formText(const char* text)
 {
     return QCoreApplication::translate("SipMain2", text);
+}
+
+SipAudioMain2::Clock& pauseClock()
+{
+    static SipAudioMain2::Clock clock;
+    return clock;
+}
+
+int64_t nowMs()
+{
+    const SipAudioMain2::Clock& clock = pauseClock();
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
 QPushButton* pushButton(const char* text, const char* name, QWidget* parent)
@@ -163,9 +179,10 @@ SipAudioMain2::SipAudioMain2(SipRoomHost* room, bool recording)
     connect(m_form.hangUpButton, &QPushButton::clicked, this, &SipAudioMain2::onHangUp);
     connect(m_form.cancelButton, &QPushButton::clicked, this, &SipAudioMain2::onCancelButton);
     connect(m_form.hideButton, &QPushButton::clicked, this, &SipAudioMain2::onHideDialPadButton);
-    // The code buttons only hide themselves outside recording; recording comes with the wizard.
-    connect(m_form.conferenceCodeButton, &QToolButton::clicked, m_form.conferenceCodeButton, &QWidget::hide);
-    connect(m_form.leaderPinButton, &QToolButton::clicked, m_form.leaderPinButton, &QWidget::hide);
+    connect(m_form.conferenceCodeButton, &QToolButton::clicked, this, &SipAudioMain2::onSendConferenceCode);
+    connect(m_form.leaderPinButton, &QToolButton::clicked, this, &SipAudioMain2::onSendLeaderPin);
+    connect(m_form.finishSaveButton, &QPushButton::clicked, this, &SipAudioMain2::onSaveButton);
+    connect(m_form.stayConnectedButton, &QPushButton::clicked, this, &SipAudioMain2::onStayConnectedButton);
     void (SipAudioMain2::*const keySlots[12])() = { &SipAudioMain2::on1, &SipAudioMain2::on2, &SipAudioMain2::on3,
         &SipAudioMain2::on4, &SipAudioMain2::on5, &SipAudioMain2::on6, &SipAudioMain2::on7, &SipAudioMain2::on8,
         &SipAudioMain2::on9, &SipAudioMain2::ons, &SipAudioMain2::on0, &SipAudioMain2::onp };
@@ -182,6 +199,11 @@ SipAudioMain2::SipAudioMain2(SipRoomHost* room, bool recording)
 }
 
 SipAudioMain2::~SipAudioMain2() = default;
+
+void SipAudioMain2::setClock(Clock clock)
+{
+    pauseClock() = std::move(clock);
+}
 
 void SipAudioMain2::setGateway(
     const QString& address, const QString& user, const QString& password, const QString& transport)
@@ -212,8 +234,19 @@ void SipAudioMain2::onMakeCall()
     RoomApi* api = m_room ? m_room->sipRoomApi() : nullptr;
     if (!api)
         return;
-    m_room->dropBridgeAudioStream();
     SipAudioMain1* start = m_room->sipStartDialog();
+    if (start && start->skypeCall()) {
+        // The Skype entry is dialled at the number of the first pattern its code holds.
+        if (const SipBridgeConfig* gateway = SipAudioMain1::firstGateway(m_room)) {
+            for (const SipNameValue& pattern : gateway->pairs) {
+                if (m_conferenceCode.contains(pattern.name)) {
+                    m_dialInNumber = pattern.value;
+                    break;
+                }
+            }
+        }
+    }
+    m_room->dropBridgeAudioStream();
     if (SipDirectDial* direct = start ? start->directDial() : nullptr) {
         PVQSettings settings;
         settings.beginGroup(kSettingsGroup);
@@ -223,13 +256,21 @@ void SipAudioMain2::onMakeCall()
         api->sendSipMakeCall(na, na, na, na, QStringLiteral("direct8+1") + direct->digits());
         m_form.buttonBox->show();
         m_form.hideButton->hide();
+    } else if (SipDebug* debug = start ? start->debugDialog() : nullptr) {
+        const SipDebug::Fields fields = debug->fields();
+        SipDebug::storeFields(fields);
+        api->sendSipMakeCall(QStringLiteral("test") + fields.gateway.trimmed(), fields.protocol, fields.user,
+            fields.password, fields.phoneNumber);
+        m_form.buttonBox->show();
+        m_form.muteButton->show();
+        m_form.unMuteButton->show();
     } else {
         // The gateway's user and password stay out of the log.
         VLOG << QStringLiteral("attempting to call: %1").arg(m_dialInNumber);
         api->sendSipMakeCall(m_gatewayAddress, m_transport, m_gatewayUser, m_gatewayPassword, m_dialInNumber);
     }
     m_callPending = true;
-    appendStatus(tr("making call"));
+    appendStatus(start && start->debugDialog() ? QStringLiteral("DEBUG: using ES/SG:") : tr("making call"));
     api->setP2PAllowed(false);
 }
 
@@ -248,6 +289,7 @@ void SipAudioMain2::onAnswered()
         m_form.cancelButton->setText(tr("Hide"));
     if (m_room)
         m_room->setSipCallActive(true);
+    m_lastKeyTime = nowMs();
     if (m_recording)
         m_template = QStringLiteral("PPP");
     else
@@ -284,6 +326,22 @@ void SipAudioMain2::sendDtmf(const QString& key)
 {
     if (key.size() != 1 || !kDtmfKeys.contains(key))
         return;
+    if (m_recording) {
+        // One "P" per second boundary since the last key, on a clock that does not wrap at midnight;
+        // after a code button the bridge gets five seconds.
+        const int64_t now = nowMs();
+        int64_t pauses = m_lastKeyTime < 0 ? 0 : now / 1000 - m_lastKeyTime / 1000;
+        if (m_afterCode || m_afterPin) {
+            m_afterCode = false;
+            m_afterPin = false;
+            pauses = 5;
+        }
+        if (pauses >= 1) {
+            m_template += QString(int(pauses), QLatin1Char('P'));
+            m_lastKeyTime = now;
+        }
+        m_template += key;
+    }
     appendStatus(key);
     if (RoomApi* api = m_room ? m_room->sipRoomApi() : nullptr)
         api->sendSipDtmfData(key);
@@ -350,6 +408,71 @@ void SipAudioMain2::keyPressEvent(QKeyEvent* event)
         return;
     }
     BaseDialog::keyPressEvent(event);
+}
+
+void SipAudioMain2::onSendConferenceCode()
+{
+    if (m_recording) {
+        appendStatus(tr("sending Conference ID"));
+        for (const QChar c : QString(m_conferenceCode))
+            sendDtmf(QString(c));
+        m_afterCode = true;
+    }
+    m_form.conferenceCodeButton->hide();
+}
+
+void SipAudioMain2::onSendLeaderPin()
+{
+    if (m_recording) {
+        appendStatus(tr("sending Leader Pin"));
+        for (const QChar c : QString(m_leaderPin))
+            sendDtmf(QString(c));
+        m_afterPin = true;
+    }
+    m_form.leaderPinButton->hide();
+}
+
+void SipAudioMain2::onSaveButton()
+{
+    if (m_recording) {
+        m_recording = false;
+        m_form.conferenceCodeButton->hide();
+        m_form.leaderPinButton->hide();
+        appendStatus(QStringLiteral("recorded ") + m_template);
+    }
+    SipAudioMain1* start = m_room ? m_room->sipStartDialog() : nullptr;
+    if (SipAudioManage* manager = start ? start->manager() : nullptr) {
+        auto withoutHash = [](QString text) { return text.remove(QLatin1Char('#')); };
+        m_entryName = manager->addBridgeRow(
+            withoutHash(m_entryName), withoutHash(m_conferenceCode), withoutHash(m_leaderPin), m_template);
+        manager->saveBridges();
+    }
+    appendStatus(m_entryName + tr(" has been saved!"));
+    // The form's text names the entry; the name is the user's and is shown as text.
+    m_form.setupLabel->setText(
+        m_form.setupLabel->text().replace(QStringLiteral("replaceme"), m_entryName.toHtmlEscaped()));
+    m_form.setupLabel->show();
+    m_form.stayConnectedButton->show();
+    m_form.hangUpButton->show();
+    for (QWidget* w : std::initializer_list<QWidget*> { m_form.finishSaveButton, m_form.statusBox, m_form.buttonBox,
+             m_form.conferenceCodeButton, m_form.leaderPinButton, m_form.cancelButton })
+        w->hide();
+    m_form.cancelButton->setText(tr("Close"));
+}
+
+void SipAudioMain2::onStayConnectedButton()
+{
+    m_form.conferenceLabel->show();
+    m_form.templateName->setText(m_entryName);
+    m_form.templateName->show();
+    m_form.statusBox->show();
+    setWindowTitle(tr("In Call"));
+    m_form.hideButton->setText(tr("Show Dial Pad"));
+    m_form.stayConnectedButton->hide();
+    m_form.hideButton->show();
+    m_form.cancelButton->show();
+    m_form.setupLabel->hide();
+    hide();
 }
 
 void SipAudioMain2::onHideDialPadButton()

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -59,6 +62,18 @@ public:
     void sendTemplate();
     void appendStatus(const QString& line);
 
+    // The clock of the recorded pauses, in milliseconds since the epoch; an empty function restores the
+    // system clock. For tests.
+    using Clock = std::function<int64_t()>;
+    static void setClock(Clock clock);
+    // The recording so far ("PPP" and the keys with their pauses once the call is answered).
+    const QString& recordedTemplate() const { return m_template; }
+    bool isRecording() const { return m_recording; }
+    const QString& entryName() const { return m_entryName; }
+    const QString& conferenceCode() const { return m_conferenceCode; }
+    const QString& leaderPin() const { return m_leaderPin; }
+    const QString& dialInNumber() const { return m_dialInNumber; }
+
     bool isAnswered() const { return m_answered; }
     bool isCallPending() const { return m_callPending; }
     const Ui::SipMain2& form() const { return m_form; }
@@ -70,6 +85,10 @@ public slots:
     void onCloseButton();
     void onCancelButton();
     void onHideDialPadButton();
+    void onSendConferenceCode();
+    void onSendLeaderPin();
+    void onSaveButton();
+    void onStayConnectedButton();
     void on0();
     void on1();
     void on2();
@@ -103,4 +122,9 @@ private:
     bool m_answered = false;
     bool m_callPending = false;
     bool m_closing = false;
+    // Recording: the time of the last key that got pauses (-1 unset), and the code buttons' flags that
+    // give the next key five pauses.
+    int64_t m_lastKeyTime = -1;
+    bool m_afterCode = false;
+    bool m_afterPin = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/sip/sipVButton.h"
 
 #include "protocol/roomApi.h"
+#include "ui/sip/sipAudioMain1.h"
 #include "ui/sip/sipRoomHost.h"
 
 #include <QContextMenuEvent>
@@ -27,14 +28,22 @@ void SipVButton::contextMenuEvent(QContextMenuEvent* event)
         return;
     if (m_room->showActiveSipDialog())
         return;
-    // The entry for adding and editing bridge entries comes with the bridge manager; until then the
-    // menu holds only the hang-up of another member's call, and there is no menu without it.
-    if (!m_room->sipCallByOther())
-        return;
     QMenu menu(this);
-    QAction* hangUp = menu.addAction(tr("&Hang up active call"));
-    if (menu.exec(event->globalPos()) == hangUp) {
+    QAction* manage = menu.addAction(tr("&Add/edit bridge entries"));
+    QAction* hangUp = m_room->sipCallByOther() ? menu.addAction(tr("&Hang up active call")) : nullptr;
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen && chosen == hangUp) {
         if (RoomApi* room = m_room->sipRoomApi())
             room->sendSipHangUp();
+    } else if (chosen && chosen == manage) {
+        if (SipAudioMain1* start = m_room->sipStartDialog())
+            start->closeHandling();
+        RoomApi* room = m_room->sipRoomApi();
+        if (!room || room->isParticipant())
+            return;
+        const bool bridges = room->hasPermission(RoomPermission::TelephoneBridge);
+        const bool direct = room->hasPermission(RoomPermission::BridgeCalls);
+        if (bridges || direct)
+            new SipAudioMain1(m_room, true, bridges, direct);
     }
 }

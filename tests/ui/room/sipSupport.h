@@ -41,7 +41,11 @@ constexpr const char* kDialIn = "+15557770000";
 
 // The bridge settings answer (31307): one gateway (TLS) with one account holding the entries, or a
 // gateway without an account, or no gateway at all.
-inline QByteArray sipSettingsWire(bool gateway, bool account, const QList<Entry>& entries)
+// The gateway's number patterns: match text and number.
+using Patterns = QList<QPair<QString, QString>>;
+
+inline QByteArray sipSettingsWire(
+    bool gateway, bool account, const QList<Entry>& entries, const Patterns& patterns = Patterns())
 {
     modeltest::Wire w;
     w.header().u8(gateway ? 1 : 0);
@@ -55,16 +59,34 @@ inline QByteArray sipSettingsWire(bool gateway, bool account, const QList<Entry>
         for (const Entry& e : entries)
             w.u64(id++).str(e.name).str(e.code).str(e.pin).str(e.dialingTemplate);
     }
-    w.u8(0);
+    w.u8(uint8_t(patterns.size()));
+    for (const auto& p : patterns)
+        w.str(p.first).str(p.second);
     return w;
 }
 
-inline void giveSipSettings(MgrModel& model, bool gateway, bool account, const QList<Entry>& entries)
+inline void giveSipSettings(
+    MgrModel& model, bool gateway, bool account, const QList<Entry>& entries, const Patterns& patterns = Patterns())
 {
-    ObjMsg* msg = testsupport::receivedMsg(OP_SIP_GET_SETTINGS_RESP_V2, sipSettingsWire(gateway, account, entries));
+    ObjMsg* msg
+        = testsupport::receivedMsg(OP_SIP_GET_SETTINGS_RESP_V2, sipSettingsWire(gateway, account, entries, patterns));
     model.onSipSettings(msg);
     msg->release();
 }
+
+// A manager model that keeps the bridge lists it is asked to send (the bytes after the header).
+class SipTestModel : public RoomTestModel {
+public:
+    QList<QByteArray> bridgeLists;
+    void send(ObjMsg* msg) override
+    {
+        if (!msg)
+            return;
+        if (msg->opcode() == OP_SIP_UPDATE_BRIDGE_LIST)
+            bridgeLists << testsupport::payloadBytes(*msg);
+        msg->release();
+    }
+};
 
 struct Sent {
     uint16_t opcode;

@@ -145,17 +145,21 @@ TEST_F(SipTest, TheBridgeButtonOpensTheEntryListOrTheDirectDialByPermission)
             EXPECT_EQ(start, r->sipStartDialog()) << c.name;
             EXPECT_EQ(listedEntries(start), QStringList({ "Board", "Weekly" })) << c.name;
             EXPECT_EQ(start->form().directDialButton->isVisibleTo(start), c.directDialButton) << c.name;
-            EXPECT_FALSE(start->form().manageButton->isVisibleTo(start)) << c.name;
+            EXPECT_TRUE(start->form().manageButton->isVisibleTo(start)) << c.name;
         }
         EXPECT_EQ(shownDialog<SipDirectDial>() != nullptr, c.directDialShown) << c.name;
     }
 
-    // A gateway whose account has no entries, and one without an account: nothing opens.
+    // A gateway whose account has no entries opens the bridge manager; one without an account nothing.
     for (bool account : { true, false }) {
         SipRoom* r = open({ RoomPermission::TelephoneBridge }, true, account, {});
         r->onMakeSipCall();
         EXPECT_EQ(shownDialog<SipAudioMain1>(), nullptr) << account;
         EXPECT_EQ(shownDialog<SipDirectDial>(), nullptr) << account;
+        EXPECT_EQ(shownDialog<SipAudioManage>() != nullptr, account) << account;
+        if (account) {
+            EXPECT_EQ(shownDialog<SipAudioManage>(), r->sipStartDialog()->manager());
+        }
     }
 }
 
