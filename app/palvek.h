@@ -147,7 +147,7 @@ public slots:
     void onShowAbout() override;
     void onInstallAct(quint32, int) { }
     void onSettings() override;
-    void onAVSettings() override { }
+    void onAVSettings() override;
     void refreshUI(bool resize);
     void refreshUI() { refreshUI(false); }
 
@@ -625,6 +625,11 @@ public:
     void onConnectionSettings() override;
     // Settings host: every open room's chat language button follows the saved language.
     void chatLanguageChanged(const QString& code) override;
+
+    // ---- Audio/Video settings (palvekAvSettings.cpp) ----
+public:
+    // Settings host: the audio engine restarts and reads its settings again.
+    void resetAudioEngine() override;
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

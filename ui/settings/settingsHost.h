@@ -15,4 +15,7 @@ public:
     virtual bool isShellShuttingDown() const = 0;
     // The chat language was saved (as "ChatLanguageCode"); the open rooms read it again.
     virtual void chatLanguageChanged(const QString& code) = 0;
+    // The audio engine starts again and reads its settings anew (noise suppression, library). A host
+    // without an audio engine has nothing to restart.
+    virtual void resetAudioEngine() { }
 };

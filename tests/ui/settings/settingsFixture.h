@@ -76,7 +76,9 @@ public:
     MgrModel& model() override { return m_model; }
     bool isShellShuttingDown() const override { return shuttingDown; }
     void chatLanguageChanged(const QString& code) override { chatLanguages << code; }
+    void resetAudioEngine() override { ++audioResets; }
     bool shuttingDown = false;
+    int audioResets = 0;
     // The codes the hook was called with, in order.
     QStringList chatLanguages;
 
