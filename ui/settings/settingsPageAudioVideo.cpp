@@ -132,6 +132,11 @@ void SettingsPageAudioVideoForm::setupUi(QWidget* page)
     checkBox_flipCamera = new QCheckBox(groupBox_mic);
     checkBox_flipCamera->setObjectName(QStringLiteral("checkBox_flipCamera"));
     devices->addWidget(checkBox_flipCamera);
+    // A long device name is cut in the closed list rather than widen the page past the screen.
+    for (QComboBox* combo : { comboBox_mic, comboBox_speaker, comboBox_cam1, comboBox_cam2 }) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(24);
+    }
     content->addWidget(groupBox_mic);
 
     groupBox_speaker = new QGroupBox(scrollAreaWidgetContents);
@@ -179,6 +184,8 @@ void SettingsPageAudioVideoForm::setupUi(QWidget* page)
     radio(groupBox_VideoRes, resolution, radioButton_VideoRes_HD_1280x720, "radioButton_VideoRes_HD_1280x720");
     content->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
     scrollArea->setWidget(scrollAreaWidgetContents);
+    // The column scrolls only up and down: the window widens for the test panel instead of squeezing it.
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftColumn->addWidget(scrollArea);
 
     auto* buttons = new QHBoxLayout();
@@ -491,6 +498,14 @@ SettingsPageAudioVideo::SettingsPageAudioVideo(SettingsHost* host, QWidget* pare
     if (m_avSettingsOnly)
         setMinimumWidth(kAvOnlyMinimumWidth);
     f.radioButton_WinAudio->hide();
+    keepColumnWidth();
+}
+
+void SettingsPageAudioVideo::keepColumnWidth()
+{
+    QScrollArea* area = m_form->scrollArea;
+    area->setMinimumWidth(area->widget()->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width()
+        + 2 * area->frameWidth());
 }
 
 SettingsPageAudioVideo::~SettingsPageAudioVideo() = default;
@@ -567,6 +582,7 @@ void SettingsPageAudioVideo::onAudioDevices()
         mgr.matchSelectedSpeaker();
     fillDeviceList(m_form->comboBox_speaker, mgr.speakerList(), mgr.selectedSpeaker(), tr("No speakers found"));
     onSpeakerVolume();
+    keepColumnWidth();
 }
 
 void SettingsPageAudioVideo::onVideoDevices()
@@ -604,6 +620,7 @@ void SettingsPageAudioVideo::onVideoDevices()
         if (copy.isEmpty())
             m_form->widget_avTestCam1->hide();
     }
+    keepColumnWidth();
 }
 
 void SettingsPageAudioVideo::showCamera2Widgets(bool show)
@@ -834,6 +851,7 @@ void SettingsPageAudioVideo::markRecommendedAudioLibrary()
     m_form->radioButton_QtAudio->setText(QStringLiteral("Qt") + (recommended == kLibraryQt ? mark : QString()));
     const bool webRtc = recommended != kLibraryWindows && recommended != kLibraryQt;
     m_form->radioButton_WebRtcAudio->setText(QStringLiteral("WebRTC") + (webRtc ? mark : QString()));
+    keepColumnWidth();
 }
 
 // ---- Loading and the test ----

@@ -198,6 +198,8 @@ private:
     void saveNoiseSettings();
     void changeAudioLibrary(int library);
     void showVolumeLabel(QLabel* label, const QString& format, int value);
+    // The scrolled column is never narrower than its content.
+    void keepColumnWidth();
 
     std::unique_ptr<SettingsPageAudioVideoForm> m_form;
     SettingsHost* m_host = nullptr;

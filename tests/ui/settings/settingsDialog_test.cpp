@@ -84,19 +84,27 @@ TEST_F(SettingsDialogTest, ListsItsPagesAndOpensOnTheFirst)
 {
     build();
     QListWidget* list = dialog->settingsList();
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Connection"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Chat/Questions"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Scripted"));
-    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 1);
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Audio/Video"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Connection"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Chat/Questions"));
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Customization"));
+    EXPECT_EQ(list->item(4)->text(), QStringLiteral("Scripted"));
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 2);
+    EXPECT_EQ(dialog->audioVideoPageIndex(), 0);
+    EXPECT_EQ(dialog->customizationPageIndex(), 3);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
     // Pages not built have no row: selecting them does nothing; after a key sign-on that includes the
     // Translation services page.
-    dialog->showAudioVideoPage();
     dialog->selectGeneralPage();
-    dialog->showCustomizationPage();
     dialog->showTranslationPage();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(shownIndex(), 0);
+    dialog->showCustomizationPage();
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(shownIndex(), 3);
+    dialog->showAudioVideoPage();
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
     // Showing the window asks for the account management link.
@@ -119,15 +127,17 @@ TEST_F(SettingsDialogTest, AnAccountSignOnListsPersonalInformationAndTranslation
     model.setLogonKind(0);
     build();
     QListWidget* list = dialog->settingsList();
-    ASSERT_EQ(list->count(), 5);
+    ASSERT_EQ(list->count(), 7);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Personal information"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Connection"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Chat/Questions"));
-    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Translation services"));
-    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Audio/Video"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Connection"));
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Chat/Questions"));
+    EXPECT_EQ(list->item(4)->text(), QStringLiteral("Translation services"));
+    EXPECT_EQ(list->item(5)->text(), QStringLiteral("Customization"));
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 3);
     dialog->showTranslationPage();
-    EXPECT_EQ(list->currentRow(), 3);
-    EXPECT_EQ(shownIndex(), 3);
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_EQ(shownIndex(), 4);
 }
 
 TEST_F(SettingsDialogTest, SwitchingAwayFromChangesAsksFirst)
