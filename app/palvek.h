@@ -630,6 +630,8 @@ public:
 public:
     // Settings host: the audio engine restarts and reads its settings again.
     void resetAudioEngine() override;
+    uint32_t storedAvState() const override { return m_avState; }
+    void setStoredAvState(uint32_t state) override { m_avState = state; }
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

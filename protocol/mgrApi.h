@@ -376,9 +376,6 @@ public:
     // ---- Stored audio and video device settings ----
     void loadRegAudioVideoSettings();
     void saveRegAudioVideoSettings();
-    // The stored A/V state ("avState"); the settings page raises it to 2 when it first loads.
-    uint32_t avState() const { return m_avState; }
-    void setAvState(uint32_t state) { m_avState = state; }
 
 protected:
     // Message families; each reads its fields in order.

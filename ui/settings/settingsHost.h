@@ -4,6 +4,8 @@
 // window leaves the camera alone), and the hook a saved chat language goes through. The main window
 // implements it. GUI thread only.
 
+#include <cstdint>
+
 class MgrModel;
 
 class SettingsHost {
@@ -18,4 +20,7 @@ public:
     // The audio engine starts again and reads its settings anew (noise suppression, library). A host
     // without an audio engine has nothing to restart.
     virtual void resetAudioEngine() { }
+    // The manager session's stored A/V state ("avState"); the Audio/Video page raises it to 2.
+    virtual uint32_t storedAvState() const = 0;
+    virtual void setStoredAvState(uint32_t state) = 0;
 };

@@ -859,8 +859,8 @@ void SettingsPageAudioVideo::markRecommendedAudioLibrary()
 void SettingsPageAudioVideo::loadData()
 {
     VClientManager& mgr = manager();
-    if (mgr.avState() < 2) {
-        mgr.setAvState(2);
+    if (m_host->storedAvState() < 2) {
+        m_host->setStoredAvState(2);
         mgr.saveRegAudioVideoSettings();
     }
     mgr.refreshDeviceLists();

@@ -47,6 +47,7 @@ public:
         delete msg;
     }
     void checkAVrunState() override { ++avChecks; }
+    using MgrApi::m_avState;
     QList<uint16_t> sentOpcodes() const
     {
         QList<uint16_t> ops;
@@ -77,6 +78,18 @@ public:
     bool isShellShuttingDown() const override { return shuttingDown; }
     void chatLanguageChanged(const QString& code) override { chatLanguages << code; }
     void resetAudioEngine() override { ++audioResets; }
+    uint32_t storedAvState() const override
+    {
+        const auto* own = dynamic_cast<const SettingsModel*>(&m_model);
+        return own ? own->m_avState : m_avState;
+    }
+    void setStoredAvState(uint32_t state) override
+    {
+        if (auto* own = dynamic_cast<SettingsModel*>(&m_model))
+            own->m_avState = state;
+        else
+            m_avState = state;
+    }
     bool shuttingDown = false;
     int audioResets = 0;
     // The codes the hook was called with, in order.
@@ -84,6 +97,7 @@ public:
 
 private:
     MgrModel& m_model;
+    uint32_t m_avState = 0;
 };
 
 // A page whose answers the test sets; a passing save reports itself as the option pages do.
