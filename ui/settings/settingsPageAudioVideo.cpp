@@ -744,10 +744,16 @@ void SettingsPageAudioVideo::onVideoSample(VideoBuffer* sample, int videoIdx)
     MediaWidget* tile = videoIdx == 1 ? m_videoTile1 : videoIdx == 2 ? m_videoTile2 : nullptr;
     if (!tile)
         return;
-    if (!sample)
+    if (!sample) {
         tile->clearPicture(false);
-    else
+        return;
+    }
+    // A camera hands over a picture or its raw buffer, which goes with the frame: the tile keeps a copy.
+    if (!sample->m_image.isNull())
         tile->showImage(sample->m_image);
+    else if (sample->m_raw && sample->m_width > 0 && sample->m_height > 0
+        && sample->m_rawFormat != QImage::Format_Invalid)
+        tile->showImage(QImage(sample->m_raw, sample->m_width, sample->m_height, sample->m_rawFormat).copy());
 }
 
 // ---- Options ----

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace settingstest;
@@ -415,6 +416,17 @@ TEST_F(AudioVideoPageTest, TheTestShowsFramesAndLevelsAndStopClearsThem)
     EXPECT_TRUE(page->videoTile2()->surface()->hasPicture());
     page->onVideoSample(nullptr, 2);
     EXPECT_FALSE(page->videoTile2()->surface()->hasPicture());
+    // A frame in its raw buffer shows as well.
+    VideoBuffer raw;
+    raw.m_width = 4;
+    raw.m_height = 2;
+    raw.m_rawFormat = QImage::Format_RGB32;
+    raw.m_raw = new uint8_t[4 * 2 * 4];
+    std::fill(raw.m_raw, raw.m_raw + 4 * 2 * 4, uint8_t(0x80));
+    page->onVideoSample(&raw, 2);
+    ASSERT_TRUE(page->videoTile2()->surface()->hasPicture());
+    EXPECT_EQ(page->videoTile2()->surface()->pixmap().toImage().pixelColor(1, 1), QColor(0x80, 0x80, 0x80));
+    page->onVideoSample(nullptr, 2);
     page->onAudioGraphMicData(1000, 5);
     page->onAudioGraphMicData(1000, 7);
     page->onAudioGraphSpkrData(1000, 3);
