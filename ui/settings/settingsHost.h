@@ -20,7 +20,11 @@ public:
     // The audio engine starts again and reads its settings anew (noise suppression, library). A host
     // without an audio engine has nothing to restart.
     virtual void resetAudioEngine() { }
-    // The manager session's stored A/V state ("avState"); the Audio/Video page raises it to 2.
-    virtual uint32_t storedAvState() const = 0;
-    virtual void setStoredAvState(uint32_t state) = 0;
+    // The manager session's stored A/V state ("avState"); the Audio/Video page raises it to 2. A host
+    // that does not keep the session's record keeps the value here.
+    virtual uint32_t storedAvState() const { return m_hostAvState; }
+    virtual void setStoredAvState(uint32_t state) { m_hostAvState = state; }
+
+private:
+    uint32_t m_hostAvState = 0;
 };

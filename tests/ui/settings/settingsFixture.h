@@ -81,14 +81,14 @@ public:
     uint32_t storedAvState() const override
     {
         const auto* own = dynamic_cast<const SettingsModel*>(&m_model);
-        return own ? own->m_avState : m_avState;
+        return own ? own->m_avState : SettingsHost::storedAvState();
     }
     void setStoredAvState(uint32_t state) override
     {
         if (auto* own = dynamic_cast<SettingsModel*>(&m_model))
             own->m_avState = state;
         else
-            m_avState = state;
+            SettingsHost::setStoredAvState(state);
     }
     bool shuttingDown = false;
     int audioResets = 0;
@@ -97,7 +97,6 @@ public:
 
 private:
     MgrModel& m_model;
-    uint32_t m_avState = 0;
 };
 
 // A page whose answers the test sets; a passing save reports itself as the option pages do.
