@@ -420,7 +420,8 @@ void VSettingsDialog::onSettingListSelectionChanged()
     if (row == m_currentPageIndex)
         return;
     SettingsPageBase* current = pageAt(m_currentPageIndex);
-    if (current && current->hasChanges()) {
+    // Before the window shows, the user has edited nothing: the shell's choice of page asks nothing.
+    if (current && isVisible() && current->hasChanges()) {
         bool outcome = true;
         if (askToSaveChanges()) {
             m_settingsList->setCurrentRow(m_currentPageIndex);
