@@ -654,6 +654,7 @@ void Palvek::onClientConfigSettings(const QMap<QString, QString>& settings)
     MgrModel::onClientConfigSettings(settings);
     if (!settings.contains(QStringLiteral("DefaultAudioLibrary")))
         return;
+    const int libraryInUse = audioLibrarySetting();
     QSettings store(QStringLiteral("Ostrel"), gProductName);
     store.beginGroup(QStringLiteral("Settings"));
     store.setValue(QStringLiteral("DefaultAudioLibrary"), settings.value(QStringLiteral("DefaultAudioLibrary")));
@@ -666,6 +667,12 @@ void Palvek::onClientConfigSettings(const QMap<QString, QString>& settings)
             settings.value(QStringLiteral("DefaultAllowUDP")).contains(QLatin1String("True"), Qt::CaseInsensitive),
             std::memory_order_relaxed);
     store.endGroup();
+    store.sync();
+    if (m_settingsDialog)
+        m_settingsDialog->updateAudioLibraries();
+    // A new default changes the library only where the user never chose one.
+    if (audioLibrarySetting() != libraryInUse)
+        resetAudio();
 }
 
 void Palvek::onAcctLogonInfo(const QString& account, uint8_t kind, const QString& text)

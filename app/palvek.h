@@ -147,7 +147,7 @@ public slots:
     void onShowAbout() override;
     void onInstallAct(quint32, int) { }
     void onSettings() override;
-    void onAVSettings() override { }
+    void onAVSettings() override;
     void refreshUI(bool resize);
     void refreshUI() { refreshUI(false); }
 
@@ -629,6 +629,13 @@ public:
     void onConnectionSettings() override;
     // Settings host: every open room's chat language button follows the saved language.
     void chatLanguageChanged(const QString& code) override;
+
+    // ---- Audio/Video settings (palvekAvSettings.cpp) ----
+public:
+    // Settings host: the audio engine restarts and reads its settings again.
+    void resetAudioEngine() override;
+    uint32_t storedAvState() const override { return m_avState; }
+    void setStoredAvState(uint32_t state) override { m_avState = state; }
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

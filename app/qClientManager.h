@@ -313,4 +313,19 @@ protected:
     void markShuttingDown() { m_shuttingDown = true; }
     QPointer<VSettingsDialog> m_settingsDialog;
     // ---- end of settings window ----
+
+    // ---- Audio/Video settings page (qClientManagerAvSettings.cpp) ----
+public:
+    // True while the settings window shows the camera: audio and video run for it, and its frames stay
+    // out of the rooms.
+    bool isAVSettingsTestActive() override;
+    // The session's check, then the page's camera pictures are cleared.
+    void checkAVrunState() override;
+    void onAudioDevices(
+        const QStringList& microphones, const QStringList& speakers, int microphoneIndex, int speakerIndex) override;
+    void onMicAudioLevel(int level, int maximum, int position, int levelIndex) override;
+    void onSpeakerAudioLevel(int position, int levelIndex) override;
+    // The settings window takes the frame (false) while it shows the camera.
+    bool onVideoSample(VideoBuffer* frame, int cameraId) override;
+    // ---- end of audio/video settings page ----
 };

@@ -12,6 +12,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/settings/settings.h"
+#include "ui/settings/settingsPageAudioVideo.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -256,12 +257,16 @@ void QClientManager::onMicVolume(int volume)
 {
     MgrModel::onMicVolume(volume);
     VLOG << "******** QClientManager::onMicVolume=" << volume;
+    if (m_settingsDialog && m_settingsDialog->audioVideoSettingsPage())
+        m_settingsDialog->audioVideoSettingsPage()->onMicVolume();
 }
 
 void QClientManager::onSpeakerVolume(int volume)
 {
     MgrModel::onSpeakerVolume(volume);
     VLOG << "******** QClientManager::onSpeakerVolume=" << volume;
+    if (m_settingsDialog && m_settingsDialog->audioVideoSettingsPage())
+        m_settingsDialog->audioVideoSettingsPage()->onSpeakerVolume();
 }
 
 void QClientManager::onVideoDevices(QStringList& cameras, int preferredIndex)
@@ -269,6 +274,8 @@ void QClientManager::onVideoDevices(QStringList& cameras, int preferredIndex)
     QStringList kept = camerasKeepingSelected(
         cameras, selectedCameraOne(), [this](const QString& name) { return findVideoReceiverByName(name) != nullptr; });
     MgrModel::onVideoDevices(kept, preferredIndex);
+    if (m_settingsDialog)
+        m_settingsDialog->onVideoDevices();
 }
 
 QStringList QClientManager::camerasKeepingSelected(

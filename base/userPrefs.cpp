@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 QString gDateTimeFormat = QStringLiteral("d/M/yy h:mm ap ");
-bool gFlipCameraVertically = false;
+std::atomic<bool> gFlipCameraVertically { false };
 
 namespace {
 
@@ -298,9 +298,9 @@ int readDefaultAudioLibrarySetting()
     if (!settings.contains(key))
         return 0;
     const QString library = settings.value(key).toString();
-    if (library == QLatin1String("Windows"))
+    if (library.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0)
         return 3;
-    if (library == QLatin1String("QT"))
+    if (library.compare(QLatin1String("QT"), Qt::CaseInsensitive) == 0)
         return 2;
     return 1;
 }

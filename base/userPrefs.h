@@ -2,6 +2,7 @@
 // The per-user settings store and the preference record kept in its group "Settings".
 #include <QSettings>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 // The settings file holds what the user chose and, without a desktop secret store, enciphered secrets:
@@ -71,7 +72,8 @@ public:
 
 // Display format of chat, question, key and item times; follows the last loaded or saved record.
 extern QString gDateTimeFormat;
-extern bool gFlipCameraVertically;
+// Captured frames are mirrored top to bottom while set; the settings page writes it, camera threads read it.
+extern std::atomic<bool> gFlipCameraVertically;
 
 // The documents folder (else the data directory), created when missing.
 QString defaultRecordingLocation();

@@ -510,7 +510,7 @@ void VQtVideo::handleFrame(QImage image)
     m_buffer->m_height = image.height();
     g_cameraFrameWidth = image.width();
     g_cameraFrameHeight = image.height();
-    if (gFlipCameraVertically) {
+    if (gFlipCameraVertically.load()) {
         m_buffer->m_image = m_buffer->m_image.mirrored(false, true);
         m_buffer->m_flipVertically = false;
     }

@@ -1,5 +1,6 @@
 #include "media/testCamera/patternCamera.h"
 
+#include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
 #include "media/videoBuffer.h"
 
@@ -55,6 +56,9 @@ void PatternCamera::run()
         if (m_buffer->refCount() == 1) {
             m_buffer->addRef();
             m_buffer->m_image = cameraPattern(n++, m_size.width(), m_size.height());
+            // Inverted as a real camera's capture is.
+            if (gFlipCameraVertically.load())
+                m_buffer->m_image = m_buffer->m_image.mirrored(false, true);
             m_buffer->m_width = m_size.width();
             m_buffer->m_height = m_size.height();
             auto* msg = new VThreadMsg(kCameraMsgFrame, nullptr);

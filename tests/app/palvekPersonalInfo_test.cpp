@@ -70,6 +70,8 @@ protected:
         QTest::mouseClick(window->presenceWidget()->settingsButton(), Qt::LeftButton);
         if (!runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }))
             return nullptr;
+        // The settings button opens on the Audio/Video page; the account page is the first row.
+        window->settingsWindow()->settingsList()->setCurrentRow(0);
         return window->settingsWindow()->personalInfoPage();
     }
     static void retype(QLineEdit* edit, const QString& text)

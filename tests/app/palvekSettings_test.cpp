@@ -60,7 +60,8 @@ TEST_F(PalvekSettings, PresenceButtonAndRoomCommandShareOneWindow)
     clickSettingsButton();
     QPointer<VSettingsDialog> first = window->settingsWindow();
     EXPECT_EQ(first->settingsList()->item(0)->text(), QStringLiteral("Personal information"));
-    EXPECT_EQ(first->settingsList()->item(1)->text(), QStringLiteral("Connection"));
+    EXPECT_EQ(first->settingsList()->item(1)->text(), QStringLiteral("Audio/Video"));
+    EXPECT_EQ(first->settingsList()->item(2)->text(), QStringLiteral("Connection"));
     EXPECT_EQ(first->settingsList()->item(first->chatQuestionsPageIndex())->text(), QStringLiteral("Chat/Questions"));
     EXPECT_EQ(window->settingsDialog(), first.data());
     EXPECT_EQ(window->openSettingsDialog(), first.data());

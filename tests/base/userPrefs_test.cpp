@@ -291,7 +291,8 @@ TEST_F(UserPrefsTest, AudioBackEndChoice)
         { 4, "QT", true, 4 },
         { 0, "QT", {}, 2 },
         { {}, "Windows", {}, 3 },
-        { {}, "qt", true, 1 }, // the library name is compared exactly
+        { {}, "qt", true, 2 }, // the library name is compared in any letter case
+        { {}, "wINDOWS", {}, 3 },
         { {}, "", {}, 1 },
         { {}, {}, true, 2 },
         { {}, {}, false, 1 },

@@ -2364,8 +2364,9 @@ private:
     // ---- Hosted recordings and search tags (roomWidgetHostedVideo.cpp) ----
 public:
     class HostedVideoContentWidget* hostedVideoView() const;
-    // Callback 85: a changed block reaches the hosted-recording view that shows its details.
-    void onDataModified(DBData* data) override;
+    // Callback 85 (through the one override): a changed block reaches the hosted-recording view that
+    // shows its details.
+    void hostedVideoDataModified(DBData* data);
     // Callback 87: the room's tags reach the open dialog when they are its item's.
     void onSearchTags(
         const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags) override;

@@ -70,9 +70,8 @@ void RoomWidget::renameHostedVideo(const Guid& itemId, const QString& name)
         dialog->setItemName(name);
 }
 
-void RoomWidget::onDataModified(DBData* data)
+void RoomWidget::hostedVideoDataModified(DBData* data)
 {
-    QClientRoom::onDataModified(data);
     HostedVideoContentWidget* view = hostedVideoView();
     if (data && view && view->isVisible() && view->dataId().isNotNull() && view->dataId() == data->dataID)
         view->loadData(*data);

@@ -137,6 +137,7 @@ void RoomWidget::onDataModified(DBData* data)
     QClientRoom::onDataModified(data);
     if (TaskList* list = taskList(); list && data)
         list->onContentDataDownloaded(*data);
+    hostedVideoDataModified(data);
 }
 
 void RoomWidget::onTaskListSync(const Guid& stepId)

@@ -16,12 +16,14 @@
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/settings/settingsHost.h"
+#include "ui/settings/settingsPageAudioVideo.h"
 #include "ui/settings/settingsPageBase.h"
 #include "ui/settings/settingsPageChatQuestions.h"
 #include "ui/settings/settingsPageConnection.h"
 #include "ui/settings/settingsPageFileHandling.h"
 #include "ui/settings/settingsPageGeneral.h"
 #include "ui/settings/settingsPageNotifications.h"
+#include "ui/settings/settingsPageCustomization.h"
 #include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/settings/settingsPageSpeech.h"
 
@@ -211,7 +213,7 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
         m_settingsList->setCurrentRow(0);
         sizeSettingsList();
     } else if (m_audioVideoOnly) {
-        // The Audio/Video page comes with its own change.
+        addAudioVideoPage();
         m_settingsList->setCurrentRow(0);
         if (SettingsPageBase* page = pageAt(0))
             page->loadData();
@@ -242,7 +244,7 @@ VSettingsDialog::VSettingsDialog(QWidget* parent, SettingsHost* host, bool conne
 // page whose change has not landed yet has no row at all (its index stays -1 and its selection does
 // nothing):
 //   Personal information  client type not 13, sign-on kind not 3 (row hidden without permission 21)
-//   Audio/Video           always
+//   Audio/Video           always (with the shell behind the window)
 //   Connection            client type not 13
 //   General               client type not 13, not the Vessra edition
 //   Notifications         as General
@@ -272,6 +274,7 @@ void VSettingsDialog::buildFullPages()
         m_personalInfo->form().toolButton_editProfilePic->hide();
     }
 
+    addAudioVideoPage();
     if (clientType != kKioskClientType)
         addConnectionPage();
     const bool accountSignOn = signOnKind != kKeySignOnKind;
@@ -302,6 +305,8 @@ void VSettingsDialog::buildFullPages()
         m_translationIndex = addPage(speech);
         connect(speech, &SettingsPageBase::optionsSaved, this, &VSettingsDialog::onOptionsSaved);
     }
+    if (ordinaryPages)
+        addCustomizationPage();
 }
 
 void VSettingsDialog::addConnectionPage()
@@ -327,8 +332,11 @@ int VSettingsDialog::addPage(SettingsPageBase* page)
 VSettingsDialog::~VSettingsDialog()
 {
     if (m_host && !m_host->isShellShuttingDown()) {
-        // The camera test runs only for the pages that preview it; the session re-checks what must run.
-        m_host->model().checkAVrunState();
+        // The camera this window showed stops; otherwise the session re-checks what must run.
+        if (isCameraPreviewActive())
+            m_host->model().stopAVsettingsTest();
+        else
+            m_host->model().checkAVrunState();
     }
     delete m_profilePictureDialog;
 }
@@ -442,7 +450,8 @@ void VSettingsDialog::onSettingListSelectionChanged()
     if (row == m_currentPageIndex)
         return;
     SettingsPageBase* current = pageAt(m_currentPageIndex);
-    if (current && current->hasChanges()) {
+    // Before the window shows, the user has edited nothing: the shell's choice of page asks nothing.
+    if (current && isVisible() && current->hasChanges()) {
         bool outcome = true;
         if (askToSaveChanges()) {
             m_settingsList->setCurrentRow(m_currentPageIndex);
@@ -885,8 +894,18 @@ void VSettingsDialog::onUpdateGeometry()
         return;
     QRect g = geometry();
     const QRect available = s->availableGeometry();
-    // The audio and video page asks for extra room with its own change.
-    const bool grown = false;
+    // The audio and video page grows the window by what it cannot show without scrolling.
+    bool grown = false;
+    if (m_avPage && m_form->stackedWidget_settingPages->currentIndex() == m_audioVideoIndex) {
+        int dw = 0;
+        int dh = 0;
+        m_avPage->extraSizeNeeded(dw, dh);
+        if (dw != 0 || dh != 0) {
+            g.setRight(g.right() + dw);
+            g.setBottom(g.bottom() + dh);
+            grown = true;
+        }
+    }
     const int H = g.height();
     const int A = available.height();
     if (H >= A - 3) {

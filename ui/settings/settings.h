@@ -20,10 +20,14 @@ class QTimer;
 class QVBoxLayout;
 class QWidget;
 class SettingsHost;
+class SettingsPageAudioVideo;
 class SettingsPageBase;
 class SettingsPageChatQuestions;
 class SettingsPageGeneral;
+
+class SettingsPageCustomization;
 class SettingsPagePersonalInfo;
+class VideoBuffer;
 struct VThreadMsg;
 
 class VSettingsDialogForm {
@@ -217,4 +221,26 @@ private:
     QString m_baseStyleSheet;
     QPoint m_dragPosition;
     double m_currentScreenScaleFactor = 1.0;
+
+    // ---- Audio/Video and Customization pages (settingsDialogDevices.cpp) ----
+public:
+    // The shell's device lists, forwarded to the Audio/Video page.
+    void onAudioDevices();
+    void onVideoDevices();
+    // The server's recommended audio library changed: the page marks it again.
+    void updateAudioLibraries();
+    // A page of this window shows the camera: its frames come here, not to the rooms.
+    bool isCameraPreviewActive() const;
+    // A camera frame (camera 1 or 2; null clears the picture) for the page that shows the camera.
+    void deliverVideoSample(VideoBuffer* frame, int camera);
+    SettingsPageAudioVideo* audioVideoSettingsPage() const { return m_avPage; }
+    SettingsPageCustomization* customizationPage() const { return m_customizationPage; }
+    int audioVideoPageIndex() const { return m_audioVideoIndex; }
+    int customizationPageIndex() const { return m_customizationIndex; }
+
+private:
+    void addAudioVideoPage();
+    void addCustomizationPage();
+    SettingsPageAudioVideo* m_avPage = nullptr;
+    SettingsPageCustomization* m_customizationPage = nullptr;
 };

@@ -4,6 +4,8 @@
 // window leaves the camera alone), and the hook a saved chat language goes through. The main window
 // implements it. GUI thread only.
 
+#include <cstdint>
+
 class MgrModel;
 
 class SettingsHost {
@@ -15,4 +17,14 @@ public:
     virtual bool isShellShuttingDown() const = 0;
     // The chat language was saved (as "ChatLanguageCode"); the open rooms read it again.
     virtual void chatLanguageChanged(const QString& code) = 0;
+    // The audio engine starts again and reads its settings anew (noise suppression, library). A host
+    // without an audio engine has nothing to restart.
+    virtual void resetAudioEngine() { }
+    // The manager session's stored A/V state ("avState"); the Audio/Video page raises it to 2. A host
+    // that does not keep the session's record keeps the value here.
+    virtual uint32_t storedAvState() const { return m_hostAvState; }
+    virtual void setStoredAvState(uint32_t state) { m_hostAvState = state; }
+
+private:
+    uint32_t m_hostAvState = 0;
 };

@@ -84,27 +84,33 @@ TEST_F(SettingsDialogTest, ListsItsPagesAndOpensOnTheFirst)
 {
     build();
     QListWidget* list = dialog->settingsList();
-    const QStringList titles
-        = { "Connection", "General", "Notifications", "Chat/Questions", "File handling", "Scripted" };
+    const QStringList titles = { "Audio/Video", "Connection", "General", "Notifications", "Chat/Questions",
+        "File handling", "Customization", "Scripted" };
     ASSERT_EQ(list->count(), titles.size());
     for (int i = 0; i < titles.size(); ++i)
         EXPECT_EQ(list->item(i)->text(), titles.at(i)) << i;
-    EXPECT_EQ(dialog->generalPageIndex(), 1);
-    EXPECT_EQ(dialog->notificationsPageIndex(), 2);
-    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 3);
-    EXPECT_EQ(dialog->fileHandlingPageIndex(), 4);
+    EXPECT_EQ(dialog->audioVideoPageIndex(), 0);
+    EXPECT_EQ(dialog->generalPageIndex(), 2);
+    EXPECT_EQ(dialog->notificationsPageIndex(), 3);
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 4);
+    EXPECT_EQ(dialog->fileHandlingPageIndex(), 5);
+    EXPECT_EQ(dialog->customizationPageIndex(), 6);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
     // Pages not built have no row: selecting them does nothing; after a key sign-on that includes the
     // Translation services page.
-    dialog->showAudioVideoPage();
-    dialog->showCustomizationPage();
     dialog->showTranslationPage();
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(shownIndex(), 0);
     dialog->selectGeneralPage();
-    EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(shownIndex(), 1);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(shownIndex(), 2);
+    dialog->showCustomizationPage();
+    EXPECT_EQ(list->currentRow(), 6);
+    EXPECT_EQ(shownIndex(), 6);
+    dialog->showAudioVideoPage();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(shownIndex(), 0);
     // Showing the window asks for the account management link.
     ASSERT_TRUE(model.lastSent(OP_GET_URL_FOR_LONG_ITEM));
     std::unique_ptr<ObjMsg> ask = model.lastSent(OP_GET_URL_FOR_LONG_ITEM);
@@ -125,15 +131,15 @@ TEST_F(SettingsDialogTest, AnAccountSignOnListsPersonalInformationAndTranslation
     model.setLogonKind(0);
     build();
     QListWidget* list = dialog->settingsList();
-    const QStringList titles = { "Personal information", "Connection", "General", "Notifications", "Chat/Questions",
-        "File handling", "Translation services", "Scripted" };
+    const QStringList titles = { "Personal information", "Audio/Video", "Connection", "General", "Notifications",
+        "Chat/Questions", "File handling", "Translation services", "Customization", "Scripted" };
     ASSERT_EQ(list->count(), titles.size());
     for (int i = 0; i < titles.size(); ++i)
         EXPECT_EQ(list->item(i)->text(), titles.at(i)) << i;
-    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 4);
+    EXPECT_EQ(dialog->chatQuestionsPageIndex(), 5);
     dialog->showTranslationPage();
-    EXPECT_EQ(list->currentRow(), 6);
-    EXPECT_EQ(shownIndex(), 6);
+    EXPECT_EQ(list->currentRow(), 7);
+    EXPECT_EQ(shownIndex(), 7);
 }
 
 TEST_F(SettingsDialogTest, SwitchingAwayFromChangesAsksFirst)

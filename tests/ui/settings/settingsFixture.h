@@ -47,6 +47,7 @@ public:
         delete msg;
     }
     void checkAVrunState() override { ++avChecks; }
+    using MgrApi::m_avState;
     QList<uint16_t> sentOpcodes() const
     {
         QList<uint16_t> ops;
@@ -76,7 +77,21 @@ public:
     MgrModel& model() override { return m_model; }
     bool isShellShuttingDown() const override { return shuttingDown; }
     void chatLanguageChanged(const QString& code) override { chatLanguages << code; }
+    void resetAudioEngine() override { ++audioResets; }
+    uint32_t storedAvState() const override
+    {
+        const auto* own = dynamic_cast<const SettingsModel*>(&m_model);
+        return own ? own->m_avState : SettingsHost::storedAvState();
+    }
+    void setStoredAvState(uint32_t state) override
+    {
+        if (auto* own = dynamic_cast<SettingsModel*>(&m_model))
+            own->m_avState = state;
+        else
+            SettingsHost::setStoredAvState(state);
+    }
     bool shuttingDown = false;
+    int audioResets = 0;
     // The codes the hook was called with, in order.
     QStringList chatLanguages;
 

@@ -109,6 +109,11 @@ TEST(SettingsLook, ConnectionAndTranslationPagesAndTheConnectionOnlyWindow)
             VSettingsDialog dialog(nullptr, &host, false, false);
             dialog.show();
             settle(&dialog);
+            const QList<QListWidgetItem*> rows
+                = dialog.settingsList()->findItems(QStringLiteral("Connection"), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            clickRow(dialog.settingsList(), dialog.settingsList()->row(rows.first()));
+            settle(&dialog);
             auto* page
                 = qobject_cast<SettingsPageConnection*>(dialog.form().stackedWidget_settingPages->currentWidget());
             ASSERT_NE(page, nullptr);
@@ -208,6 +213,9 @@ TEST(SettingsLook, KeepsInsideTheAvailableArea)
         VSettingsDialog dialog(nullptr, &host, false, false);
         dialog.show();
         settle(&dialog);
+        // A page that asks for no extra room (the Audio/Video page's growth is tested with that page).
+        clickRow(dialog.settingsList(), dialog.chatQuestionsPageIndex());
+        settle(&dialog);
         const QRect area = dialog.screen()->availableGeometry();
 
         // The sizes below are above the window's least size.
@@ -223,14 +231,16 @@ TEST(SettingsLook, KeepsInsideTheAvailableArea)
         EXPECT_EQ(dialog.geometry().left(), area.left() + (area.width() - 700) / 2);
         EXPECT_EQ(dialog.geometry().top(), area.top() + 2);
 
-        // Hanging below the bottom: moved up until its bottom edge is the area's.
-        dialog.setGeometry(200, area.bottom() - 100, 700, 600);
+        // Hanging below the bottom: moved up until its bottom edge is the area's (the page list sets how
+        // short the window may be).
+        const int height = std::max(400, dialog.minimumSizeHint().height());
+        dialog.setGeometry(200, area.bottom() - 100, 500, height);
         settle(&dialog);
         dialog.onUpdateGeometry();
         settle(&dialog);
         EXPECT_EQ(dialog.geometry().bottom(), area.bottom());
         EXPECT_EQ(dialog.geometry().left(), 200);
-        EXPECT_EQ(dialog.geometry().height(), 600);
+        EXPECT_EQ(dialog.geometry().height(), height);
         VSettingsDialog::setReleaseFileForTest(QString());
     });
 }
