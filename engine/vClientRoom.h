@@ -183,7 +183,8 @@ public:
     virtual void onCapturedFrameMsg(VThreadMsg* msg);
     virtual void openUrl(const QString& url) { }
     virtual void showHostedVideoProperties() { }
-    virtual void showUrlProperties() { }
+    // The content tree opens the web link's properties dialog for the item.
+    virtual void showUrlProperties(const Guid& /*itemId*/) { }
     virtual void showSearchTags() { }
 
     // Callbacks of the engine's messages that only the room chain gives a body.

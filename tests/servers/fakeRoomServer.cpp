@@ -496,6 +496,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << videoMessageOpcodes();
     roomOpcodes << tableOpcodes();
     roomOpcodes << uploadOpcodes() << fileTransferOpcodes();
+    roomOpcodes << cardOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -752,6 +753,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onUploadMessage(from.roomId, from.userId, msg))
             break;
         if (onFileTransferMessage(from.roomId, from.userId, msg))
+            break;
+        if (onCardMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -677,4 +677,15 @@ private:
     QList<FileTransferSeen> m_fileTransferSeen;
     QMap<uint64_t, uint64_t> m_maxFileTransferSizes;
     // ---- end of file transfers between participants ----
+
+    // ---- business cards (roomCards.cpp) ----
+public:
+    // Card opcodes the room took, in order.
+    QList<uint16_t> cardOpcodesSeen() const { return m_cardOpcodes; }
+
+private:
+    static QList<uint16_t> cardOpcodes();
+    bool onCardMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QList<uint16_t> m_cardOpcodes;
+    // ---- end of business cards ----
 };

@@ -106,6 +106,7 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
         << "___uEvent74   ___ Content Renamed: " << item.name << " -> " << newName;
     item.name = newName;
     m_room->modifyItem(item);
+    retitleLinkViews(itemId, newName);
     SurveyView* survey = item.type == SurveyItem::kCentreType ? m_centerSurveyView.data()
         : item.type == SurveyItem::kLeftType                  ? m_leftSurveyView.data()
                                                               : nullptr;
@@ -134,6 +135,7 @@ void ContentTree::closeDialogs()
         m_folderDialog->close();
     if (m_renameDialog)
         m_renameDialog->close();
+    closeLinkDialogs();
     if (m_deleteAllDialog)
         m_deleteAllDialog->close();
 }

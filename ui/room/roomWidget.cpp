@@ -147,6 +147,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildSurveyViews();
     buildNotesView();
     buildTableView();
+    buildLinkViews();
 
     // Pane tree.
     buildPanes();

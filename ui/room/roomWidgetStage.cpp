@@ -10,11 +10,11 @@
 #include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoPanelWidget.h"
 
-#include <QDesktopServices>
 #include <QPixmap>
 
 namespace {
@@ -110,6 +110,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
         loadSurveyItem(item, item.itemID == m_selectedItemId);
     if (type == kContentTypeTable)
         openTableItem(item);
+    if (loadLinkItem(item))
+        return;
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -191,6 +193,8 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     }
     if (type == kContentTypeTable)
         loadTableItem(item, data);
+    if (openLinkItem(item, data))
+        return;
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -276,7 +280,9 @@ void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
     if (m_fileContentWidget && shows(m_fileContentWidget, itemId, m_fileContentWidget->itemId())) {
         VLOG << "On file launched for all from " << text;
         m_fileContentWidget->launchForMe();
+        return;
     }
+    launchLinkForAll(itemId, text);
 }
 
 QUrl RoomWidget::addressOf(const QString& text)
@@ -293,14 +299,14 @@ QUrl RoomWidget::addressOf(const QString& text)
 
 void RoomWidget::openUrl(const QString& text)
 {
+    // The text comes from the room: only web addresses go to the desktop, and a text that names another
+    // scheme is not made one by the completion.
     const QUrl url = addressOf(text);
-    const QString scheme = url.scheme().toLower();
-    // The text comes from the room: only web addresses go to the desktop.
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (hasForeignScheme(text) || !isWebAddress(url)) {
         VLOG << "Room address not opened (not a web address): " << text;
         return;
     }
-    QDesktopServices::openUrl(url);
+    openServerLink(url);
 }
 
 // ---- Views closing ----
