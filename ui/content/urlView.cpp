@@ -175,17 +175,26 @@ bool UrlView::webTourConnected() const
 
 void UrlView::openItem(const DBItem& item, const DBData& data)
 {
+    // The room announces the item on view again after each change of it: that is no new opening.
+    const bool again = m_hasData && !isHidden() && item.itemID == m_item.itemID;
+    const bool wasSet = m_item.doNotAutoLaunch;
     m_item.load(item, data);
+    m_hasData = true;
     showItem();
-    m_launched = false;
-    if (!m_item.doNotAutoLaunch && !m_item.isWebTour())
+    if (!again || m_item.doNotAutoLaunch != wasSet)
+        m_launched = false;
+    if (!m_launched && !m_item.doNotAutoLaunch && !m_item.isWebTour())
         onLaunchForMe();
 }
 
 void UrlView::updateItem(const DBItem& item)
 {
+    const bool again = m_hasData && !isHidden() && item.itemID == m_item.itemID;
     m_item.fromDBItem(item);
     m_titleLabel->setText(m_item.name);
+    if (again)
+        return;
+    m_hasData = false;
     m_closeButton->hide();
     m_launched = false;
 }
@@ -291,6 +300,7 @@ void UrlView::onCopyUrl()
 
 void UrlView::onClose()
 {
+    m_hasData = false;
     hide();
     if (m_room)
         m_room->setCurrentContent(Guid(), 0, true);

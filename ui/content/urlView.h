@@ -74,6 +74,8 @@ private:
     RoomModel* m_room;
     UrlItem m_item;
     bool m_launched = false;
+    // The shown item's data has arrived: announcing it again is no new opening.
+    bool m_hasData = false;
 
     QLabel* m_iconLabel = nullptr;
     QLabel* m_titleLabel = nullptr;

@@ -8,8 +8,10 @@
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"
+#include "ui/content/contentExport.h"
 #include "ui/content/profileProperties.h"
 #include "ui/content/profileView.h"
+#include "ui/content/uploadContentDlg.h"
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
 #include "ui/foundation/vDialog.h"
@@ -230,6 +232,10 @@ TEST_F(LinksTest, LaunchingKindsOpenOnceAndToursNever)
         const QByteArray same = linkBlock(address, c.doNotAutoLaunch);
         link->onDataChanged(DBData(dataIdOf(1), 18, same.constData(), same.size()));
         EXPECT_EQ(launchesOf(address), c.launches);
+        // The room announcing the item on view again is no new opening.
+        showLink(c.type, address, c.doNotAutoLaunch);
+        EXPECT_EQ(launchesOf(address), c.launches);
+        link->onClose();
     }
 }
 
@@ -792,6 +798,53 @@ TEST_F(CardPropertiesTest, CardThisUserPutsOnTheStageIsAnnouncedOnce)
     QTest::mouseClick(card->closeButton(), Qt::LeftButton);
     EXPECT_EQ(room->sentCount(OP_CLOSE_PROFILE_ITEM), 1);
     EXPECT_FALSE(card->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinksTest, ExportedLinkAndCardImportBackWithTheirFields)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    grant({ RoomPermission::ContentPanel });
+    UrlItem link;
+    link.urlString = QStringLiteral("https://export.test/a?b=1");
+    link.doNotAutoLaunch = true;
+    const QByteArray blob = link.toDataBlob();
+    const DBItem item = linkItem(1, 18, QStringLiteral("Docs"), blob.size());
+    seed(item, 18, blob);
+    QList<QUrl> written { QUrl() };
+    exportItem(*room, dir.path(), item, written);
+    ASSERT_EQ(written.size(), 2);
+    const QString path = written.at(1).toLocalFile();
+    EXPECT_TRUE(path.endsWith("Docs.json"));
+
+    // Another room imports the file: a link of type 18 with the same address and setting.
+    DBItem imported;
+    DBData data;
+    UploadContentDlg::itemFromJsonFile(path, imported, data);
+    EXPECT_EQ(imported.type, 18);
+    EXPECT_EQ(imported.name, "Docs");
+    UrlItem back;
+    back.load(imported, data);
+    EXPECT_EQ(back.urlString, link.urlString);
+    EXPECT_TRUE(back.doNotAutoLaunch);
+
+    ProfileItem card = fullCard();
+    card.m_phone = QStringLiteral("123");
+    const QByteArray cardBlob = card.toDataBlob();
+    const DBItem cardItem = linkItem(2, 22, QStringLiteral("Ann Lee"), cardBlob.size());
+    seed(cardItem, 22, cardBlob);
+    QList<QUrl> cardFiles { QUrl() };
+    exportItem(*room, dir.path(), cardItem, cardFiles);
+    ASSERT_EQ(cardFiles.size(), 2);
+    DBItem importedCard;
+    DBData cardData;
+    UploadContentDlg::itemFromJsonFile(cardFiles.at(1).toLocalFile(), importedCard, cardData);
+    EXPECT_EQ(importedCard.type, 26);
+    EXPECT_EQ(importedCard.name, "Ann Lee");
 }
 
 } // namespace
