@@ -75,6 +75,8 @@ void lookAtTheLinkView()
             type == 18 ? QStringLiteral("Team handbook") : QStringLiteral("Guided tour"), uint16_t(type), blob.size(),
             0);
         view->setParent(nullptr);
+        // As the room window does when a link goes on the stage.
+        view->applyScaleFactor(testsupport::scaledChildDpi() == testsupport::kScaleOneAndAHalfDpi ? 1.5 : 1.0);
         view->openItem(item, DBData(dataIdOf(1), uint16_t(type), blob.constData(), blob.size()));
         view->setPageNumbers(2, 5);
         view->resize(testsupport::scaledChildDpi() == testsupport::kScaleOneAndAHalfDpi ? 900 : 600,

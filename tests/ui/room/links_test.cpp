@@ -848,3 +848,66 @@ TEST_F(LinksTest, ExportedLinkAndCardImportBackWithTheirFields)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinksTest, MenuOffersLinksAndCardsAndTheirPropertiesByPermission)
+{
+    const QByteArray blob = linkBlock(QStringLiteral("https://a.test/"), true);
+    room->grant({ RoomPermission::ContentPanel });
+    room->receiveTree(
+        { linkItem(1, 18, QStringLiteral("Docs"), blob.size()), linkItem(2, 21, QStringLiteral("Tour"), blob.size()),
+            linkItem(3, 22, QStringLiteral("Ann"), 8), linkItem(4, 26, QStringLiteral("Bo"), 8) });
+    ContentTree* tree = room->contentTree();
+    const auto addTexts = [&] {
+        QStringList texts;
+        for (QAction* a : tree->addSubmenu()->actions())
+            texts << a->text();
+        return texts;
+    };
+    room->grant({ RoomPermission::ModifyContent, RoomPermission::ContentPanel });
+    tree->buildContextMenu(QModelIndex());
+    EXPECT_EQ(addTexts(), QStringList({ "&Folder", "&Whiteboard" }));
+    room->grant({ RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::CreateUrls,
+        RoomPermission::CreateBusinessCards });
+    tree->buildContextMenu(QModelIndex());
+    EXPECT_EQ(addTexts(), QStringList({ "&Folder", "&Business card", "&URL", "&Whiteboard" }));
+
+    struct Case {
+        int row;
+        std::initializer_list<RoomPermission> held;
+        bool properties;
+        bool rename;
+    };
+    const Case cases[] = {
+        { 1, { RoomPermission::ModifyContent }, false, true },
+        { 1, { RoomPermission::ModifyContent, RoomPermission::LinkProperties }, true, true },
+        { 2, { RoomPermission::ModifyContent, RoomPermission::LinkProperties }, true, true },
+        { 2, { RoomPermission::ModifyContent, RoomPermission::CardProperties }, false, true },
+        { 3, { RoomPermission::ModifyContent, RoomPermission::CardProperties }, true, false },
+        { 4, { RoomPermission::ModifyContent, RoomPermission::CardProperties }, true, true },
+        { 3, { RoomPermission::ModifyContent, RoomPermission::LinkProperties }, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        room->grant(c.held);
+        const ContentTree::MenuFlags flags = tree->buildContextMenu(room->rowIndex(c.row));
+        EXPECT_EQ(flags.properties, c.properties);
+        EXPECT_EQ(flags.rename, c.rename);
+    }
+
+    // "P&roperties" on a card row opens the card dialog filled from the item.
+    room->grant({ RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::CardProperties });
+    const QByteArray card = fullCard().toDataBlob();
+    seed(linkItem(3, 22, QStringLiteral("Ann"), card.size()), 22, card);
+    tree->buildContextMenu(room->rowIndex(3));
+    tree->runChosen(
+        tree->commandAction(ContentTree::Command::Properties), room->rowIndex(3), tree->model()->rowCount());
+    QPointer<ProfileProperties> dialog = tree->profileDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->nameEdit()->text(), "Ann");
+    EXPECT_EQ(dialog->websiteEdit()->text(), fullCard().m_website);
+    dialog->onCancel();
+}
+
+} // namespace
