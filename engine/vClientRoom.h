@@ -183,7 +183,8 @@ public:
     virtual void onCapturedFrameMsg(VThreadMsg* msg);
     virtual void openUrl(const QString& url) { }
     virtual void showHostedVideoProperties(const Guid& itemId) { Q_UNUSED(itemId); }
-    virtual void showUrlProperties() { }
+    // The content tree opens the web link's properties dialog for the item.
+    virtual void showUrlProperties(const Guid& itemId) { Q_UNUSED(itemId); }
     virtual void showSearchTags(const Guid& itemId) { Q_UNUSED(itemId); }
 
     // Callbacks of the engine's messages that only the room chain gives a body.

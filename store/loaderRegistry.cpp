@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "store/jsonCollabItems.h"
 #include "store/jsonItems.h"
+#include "store/urlItem.h"
 
 LoaderRegistry& LoaderRegistry::instance()
 {
@@ -15,6 +16,7 @@ LoaderRegistry::LoaderRegistry()
     registerLoader(SurveyItem::typeLoader());
     registerLoader(TimerItem::typeLoader());
     registerLoader(JsonURL::typeLoader());
+    registerLoader(UrlItem::typeLoader());
     registerLoader(JsonProfile::typeLoader());
     registerLoader(JsonListResp::typeLoader());
     registerLoader(JsonListItem::typeLoader());

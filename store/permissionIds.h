@@ -67,6 +67,7 @@ enum class RoomPermission : int {
     CreateUrls = 63,
     LinkProperties = 64,
     CreateBusinessCards = 66,
+    CardProperties = 67, // a business card's properties
     CreateTaskLists = 69,
     TaskLists = 70,
     EditTables = 71,

@@ -505,6 +505,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << uploadOpcodes() << fileTransferOpcodes();
     roomOpcodes << kOpTaskListSync;
     roomOpcodes << hostedVideoOpcodes();
+    roomOpcodes << cardOpcodes();
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -767,6 +768,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onThemeMessage(from.roomId, from.userId, msg))
             break;
         if (onHostedVideoMessage(from.roomId, from.userId, msg))
+            break;
+        if (onCardMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

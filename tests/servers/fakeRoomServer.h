@@ -774,4 +774,15 @@ private:
     QMap<QPair<uint64_t, QByteArray>, HostedVideoDetails> m_hostedVideos;
     QMap<QPair<uint64_t, QByteArray>, SearchTags> m_searchTags;
     // ---- end of hosted recordings and search tags ----
+
+    // ---- business cards (roomCards.cpp) ----
+public:
+    // Card opcodes the room took, in order.
+    QList<uint16_t> cardOpcodesSeen() const { return m_cardOpcodes; }
+
+private:
+    static QList<uint16_t> cardOpcodes();
+    bool onCardMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QList<uint16_t> m_cardOpcodes;
+    // ---- end of business cards ----
 };

@@ -1,4 +1,5 @@
 #include "store/jsonItems.h"
+#include "store/urlItem.h"
 
 #include "base/objMsg.h"
 #include "jsonTestSupport.h"
@@ -115,17 +116,17 @@ TEST_F(JsonItemsTest, WebLinkExportedUnderTheOtherSpellingImportsAgain)
     link.m_urlString = "https://example.org/tour";
     link.m_urlType = 1;
     EXPECT_TRUE(exported(link).startsWith(R"({"Item":{"Palvek.ContentType":"Url.ContentType.Palvek",)"));
-    auto back = imported<JsonURL>();
+    // The other spelling is the client's own web link, which the registry reads back as one.
+    auto back = imported<UrlItem>();
     ASSERT_NE(back, nullptr);
-    EXPECT_NE(dynamic_cast<PalvekURL*>(back.get()), nullptr);
-    EXPECT_EQ(back->m_itemID, link.m_itemID);
-    EXPECT_EQ(back->m_dataID, link.m_dataID);
-    EXPECT_EQ(back->m_name, "Tour");
-    EXPECT_EQ(back->m_urlString, "https://example.org/tour");
-    EXPECT_EQ(back->m_urlType, 1);
-    EXPECT_TRUE(m_logs.isEmpty()) << m_logs.join('\n').toStdString();
-    // The registry itself still holds only its own spelling.
-    EXPECT_EQ(LoaderRegistry::instance().findByName("Url.ContentType.Palvek"), nullptr);
+    EXPECT_EQ(back->itemID, link.m_itemID);
+    EXPECT_EQ(back->dataID, link.m_dataID);
+    EXPECT_EQ(back->name, "Tour");
+    EXPECT_EQ(back->urlString, "https://example.org/tour");
+    EXPECT_EQ(back->urlType, 1);
+    // The other form has no launch setting: its absence is logged and reads as false.
+    EXPECT_FALSE(back->doNotAutoLaunch);
+    EXPECT_TRUE(m_logs.join('\n').contains("doNotAutoLaunch")) << m_logs.join('\n').toStdString();
 }
 
 TEST_F(JsonItemsTest, BusinessCardRoundTripsAsPalvekProfile)

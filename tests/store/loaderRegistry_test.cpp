@@ -60,12 +60,12 @@ TEST(LoaderRegistry, HoldsTheElevenRegisteredTypesByNameAndCode)
 TEST(LoaderRegistry, UnregisteredAndMiscasedNamesAndCodesAreNotFound)
 {
     const LoaderRegistry& registry = LoaderRegistry::instance();
-    EXPECT_EQ(registry.findByName("Url.ContentType.Palvek"), nullptr);
+    EXPECT_EQ(registry.findByName("Urls.ContentType.Palvek"), nullptr);
     EXPECT_EQ(registry.findByName("HostedVideo.ContentType.Palvek"), nullptr);
     EXPECT_EQ(registry.findByName("url.contenttype.palvek"), nullptr);
     EXPECT_EQ(registry.findByName(""), nullptr);
     EXPECT_EQ(registry.findByName(nullptr), nullptr);
-    EXPECT_EQ(registry.findByCode(18), nullptr);
+    EXPECT_EQ(registry.findByCode(19), nullptr);
     EXPECT_EQ(registry.findByCode(31), nullptr);
     EXPECT_EQ(registry.findByCode(0x601B), nullptr);
 }

@@ -7,6 +7,7 @@
 // row pointers. GUI thread only.
 #include "base/guid.h"
 #include "ui/content/contentImport.h"
+#include "ui/content/stageItemViews.h"
 
 #include <QList>
 #include <QPoint>
@@ -39,6 +40,12 @@ class SurveyView;
 class TimerItem;
 class TimerProperties;
 class TimerView;
+class ProfileItem;
+class ProfileProperties;
+class ProfileView;
+class UrlItem;
+class UrlProperties;
+class UrlView;
 class QMenu;
 class QStandardItem;
 class RoomModel;
@@ -72,7 +79,7 @@ protected:
     ~ContentTreeHost() = default;
 };
 
-class ContentTree : public QTreeView, public ContentImporter {
+class ContentTree : public QTreeView, public ContentImporter, public ItemPropertiesOpener {
     Q_OBJECT
 public:
     static constexpr int kMaxHistory = 11;
@@ -312,6 +319,8 @@ public:
         Convert,
         Properties,
         ClosePanel,
+        BusinessCard,
+        Url,
     };
     // Fills the member menu for the row (invalid: beside the rows) from its type and the room's
     // permissions. Entries whose feature is not built stay out even when their flag is set.
@@ -579,4 +588,43 @@ private:
     QPointer<HostedVideoProperties> m_hostedVideoDialog;
     QPointer<HostedVideoContentWidget> m_hostedVideoView;
     // ---- end of hosted recordings ----
+
+    // ---- Web links and business cards (contentTreeLinks.cpp) ----
+public:
+    // The room window's web-link and card views (not owned), which saves and renames reach.
+    void setLinkViews(UrlView* urlView, ProfileView* profileView);
+    // A new link or card for the folder at the position.
+    UrlProperties* openNewUrl(const Guid& parentFolder, quint16 sortIndex);
+    ProfileProperties* openNewProfile(const Guid& parentFolder, quint16 sortIndex);
+    // Edits the item; its data fills the dialog now, or when it arrives (permissions 64 and 67).
+    UrlProperties* openUrlProperties(const Guid& itemId);
+    ProfileProperties* openProfileProperties(const Guid& itemId);
+    UrlProperties* urlDialog() const;
+    ProfileProperties* profileDialog() const;
+    // The dialogs' OK: a new link (type 18 or 19) or card (22) goes to the room with its data (permission 0).
+    void createUrlItem(const Guid& parentFolder, quint16 sortIndex, UrlItem& link);
+    void createProfileItem(const Guid& parentFolder, quint16 sortIndex, ProfileItem& card);
+    // An edited link's or card's data goes to the room; the view showing it follows, and the other
+    // participants' card views through the room.
+    void updateUrlItem(const UrlItem& link);
+    void updateProfileItem(const ProfileItem& card);
+    // The room window asks for a link's properties (its view's "Properties").
+    void onShowUrlProperties(const Guid& itemId) override;
+    void onShowUrlProperties(const Guid& parentFolder, quint16 sortIndex, const DBItem& item, const DBData* data);
+
+public slots:
+    void onUrlPropertiesClosed();
+    void onProfilePropertiesClosed();
+
+private:
+    // A waiting dialog takes the block; true when one did.
+    bool linkDataArrived(const DBData& data);
+    void retitleLinkViews(const Guid& itemId, const QString& name);
+    void closeLinkDialogs();
+
+    QPointer<UrlProperties> m_urlDialog;
+    QPointer<ProfileProperties> m_profileDialog;
+    QPointer<UrlView> m_urlView;
+    QPointer<ProfileView> m_profileView;
+    // ---- end of web links and business cards ----
 };

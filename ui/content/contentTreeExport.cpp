@@ -10,6 +10,8 @@
 #include "store/jsonCollabItems.h"
 #include "store/jsontransporter.h"
 #include "store/permissionIds.h"
+#include "store/profileItem.h"
+#include "store/urlItem.h"
 #include "ui/content/contentExport.h"
 #include "ui/content/contentFiles.h"
 #include "ui/content/contentTree.h"
@@ -131,6 +133,26 @@ bool writeJsonItem(const QString& path, const DBItem& item, const DBData* data)
             survey.load(item, *data);
         JsonWriter writer(path);
         writer.writeObject(item.name, &survey);
+        return true;
+    }
+    if (UrlItem::isUrlType(item.type)) {
+        UrlItem link;
+        if (data)
+            link.load(item, *data);
+        else
+            link.fromDBItem(item);
+        JsonWriter writer(path);
+        writer.writeObject(item.name, &link);
+        return true;
+    }
+    if (ProfileItem::isCardType(item.type)) {
+        ProfileItem card;
+        if (data)
+            card.load(item, *data);
+        else
+            card.fromDBItem(item);
+        JsonWriter writer(path);
+        writer.writeObject(item.name, &card);
         return true;
     }
     return false;
@@ -519,7 +541,7 @@ bool ContentTree::ensureContentLoaded(const DBItem& item, bool pull)
 
 void ContentTree::onContentDataDownloaded(const DBData& data)
 {
-    if (hostedVideoDataArrived(data))
+    if (hostedVideoDataArrived(data) || linkDataArrived(data))
         return;
     const auto waits = [&](const Guid& itemId, const Guid& dataId) {
         if (dataId != data.dataID)

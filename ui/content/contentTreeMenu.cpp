@@ -10,6 +10,8 @@
 #include "protocol/opcodes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
+#include "store/profileItem.h"
+#include "store/urlItem.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/myMimeData.h"
 #include "ui/content/surveyProperties.h"
@@ -67,6 +69,9 @@ const CommandEntry kCommands[] = {
     { ContentTree::Command::Convert, QT_TRANSLATE_NOOP("ContentTree", "Con&vert"), nullptr },
     { ContentTree::Command::Properties, QT_TRANSLATE_NOOP("ContentTree", "P&roperties"), nullptr },
     { ContentTree::Command::ClosePanel, QT_TRANSLATE_NOOP("ContentTree", "Cl&ose content panel"), nullptr },
+    { ContentTree::Command::BusinessCard, QT_TRANSLATE_NOOP("ContentTree", "&Business card"),
+        ":sharedWidgets/profile.png" },
+    { ContentTree::Command::Url, QT_TRANSLATE_NOOP("ContentTree", "&URL"), ":sharedWidgets/url.png" },
 };
 
 bool isFolderType(int type)
@@ -205,6 +210,8 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
         f.pasteAfter = isFolderType(type);
         f.rename = hasRow && type != kContentTypeEmpty && type != kContentTypeBusinessCard;
         adds << Command::Folder;
+        if (may(RoomPermission::CreateBusinessCards))
+            adds << Command::BusinessCard;
         if (may(RoomPermission::AudioCallsAndVideoMail))
             adds << Command::Message;
         if (may(RoomPermission::Notes))
@@ -217,6 +224,8 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
             adds << Command::TaskList;
         if (may(RoomPermission::CreateTimers))
             adds << Command::Timer;
+        if (may(RoomPermission::CreateUrls))
+            adds << Command::Url;
         adds << Command::Whiteboard;
         if (m_room->sessionKind() != kPrivateRoomKind) {
             f.shareHandouts = type == kContentTypeFolder && !parentId.isNotNull();
@@ -226,7 +235,9 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
             = ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers))
             || ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
                 && may(RoomPermission::CreateSurveys))
-            || type == kContentTypeHostedVideo;
+            || type == kContentTypeHostedVideo
+            || (UrlItem::isUrlType(type) && may(RoomPermission::LinkProperties))
+            || (ProfileItem::isCardType(type) && may(RoomPermission::CardProperties));
         f.convert = type == kContentTypeDocument
             && row.data(Qt::DisplayRole).toString().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     }
@@ -481,6 +492,14 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
         if (may(RoomPermission::ModifyContent))
             onBrowse(row, parent, type, sortIndex);
         break;
+    case Command::Url:
+        if (may(RoomPermission::CreateUrls))
+            openNewUrl(parent, sortIndex);
+        break;
+    case Command::BusinessCard:
+        if (may(RoomPermission::CreateBusinessCards))
+            openNewProfile(parent, sortIndex);
+        break;
     case Command::ClosePanel:
         break;
     }
@@ -497,6 +516,10 @@ void ContentTree::openProperties(const QModelIndex& row)
         openSurveyProperties(rowIdOf(row));
     else if (type == kContentTypeHostedVideo)
         onShowHostedVideoProperties(rowIdOf(row));
+    else if (UrlItem::isUrlType(type))
+        openUrlProperties(rowIdOf(row));
+    else if (ProfileItem::isCardType(type))
+        openProfileProperties(rowIdOf(row));
 }
 
 bool ContentTree::refuse(const QString& text)

@@ -107,6 +107,7 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
         << "___uEvent74   ___ Content Renamed: " << item.name << " -> " << newName;
     item.name = newName;
     m_room->modifyItem(item);
+    retitleLinkViews(itemId, newName);
     SurveyView* survey = item.type == SurveyItem::kCentreType ? m_centerSurveyView.data()
         : item.type == SurveyItem::kLeftType                  ? m_leftSurveyView.data()
                                                               : nullptr;
@@ -137,6 +138,7 @@ void ContentTree::closeDialogs()
         m_renameDialog->close();
     if (m_hostedVideoDialog)
         m_hostedVideoDialog->onCancel();
+    closeLinkDialogs();
     if (m_deleteAllDialog)
         m_deleteAllDialog->close();
 }

@@ -36,10 +36,11 @@ public:
     virtual void onRecordingUrl(uint8_t flag, uint32_t number, const QString& text, const QString& address) = 0;
 };
 
-// The content tree's properties dialogs of a hosted video and of a web link.
+// The content tree's properties dialogs of a hosted video and of a web link; a kind the tree does not
+// edit yet opens nothing.
 class ItemPropertiesOpener {
 public:
     virtual ~ItemPropertiesOpener() = default;
-    virtual void onShowHostedVideoProperties(const Guid& itemId) = 0;
+    virtual void onShowHostedVideoProperties(const Guid& /*itemId*/) { }
     virtual void onShowUrlProperties(const Guid& itemId) = 0;
 };

@@ -12,6 +12,7 @@
 #include "store/jsonCollabItems.h"
 #include "store/jsonItems.h"
 #include "store/transportable.h"
+#include "store/urlItem.h"
 #include "ui/content/contentFiles.h"
 #include "ui/content/pathComponent.h"
 #include "ui/models/storageLimit.h"
@@ -298,6 +299,8 @@ void UploadContentDlg::itemFromJsonFile(const QString& path, DBItem& item, DBDat
         static_cast<JsonURL*>(read.get())->toDBItem(item, data);
     else if (is(JsonProfile::kTypeName))
         static_cast<JsonProfile*>(read.get())->toDBItem(item, data);
+    else if (is(UrlItem::kTypeName))
+        static_cast<UrlItem*>(read.get())->toDBItem(item, data);
     else if (is(JsonList::kTypeName))
         static_cast<JsonList*>(read.get())->toDBItem(item, data);
     else if (is(JsonTable::kTypeName))

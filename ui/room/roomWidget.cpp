@@ -149,6 +149,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     buildTableView();
     buildTaskListView();
     buildHostedVideoView();
+    buildLinkViews();
 
     // Pane tree.
     buildPanes();

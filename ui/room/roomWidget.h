@@ -68,6 +68,8 @@ class NotesWidget;
 class ObjMsg;
 class PeopleView;
 class ProfileWidget;
+class ProfileView;
+class UrlView;
 class QAbstractButton;
 class QAbstractItemModel;
 class QAction;
@@ -1684,6 +1686,12 @@ public:
     void showHostedVideoProperties(const Guid& itemId) override;
     void showUrlProperties(const Guid& itemId);
     void showSearchTags(const Guid& itemId) override;
+
+    using VClientRoom::showHostedVideoProperties;
+    using VClientRoom::showSearchTags;
+    void showHostedVideoProperties(const Guid& itemId);
+    void showUrlProperties(const Guid& itemId) override;
+    void showSearchTags(const Guid& itemId);
     QWidget* searchTagsDialog() const { return m_searchTagsDialog; }
 
 public slots:
@@ -2381,4 +2389,33 @@ private:
     // A launch for all of the recording on view.
     bool launchHostedVideoForAll(const Guid& itemId, const QString& sender);
     // ---- end of hosted recordings and search tags ----
+
+    // ---- Web links and business cards (roomWidgetLinks.cpp) ----
+public:
+    UrlView* urlView() const;
+    ProfileView* profileView() const;
+    // Callback 74 for a link or card: its view shows the item while its data loads. False for other kinds.
+    bool loadLinkItem(const DBItem& item);
+    // Callback 71: the link's or card's data arrived. False for other kinds.
+    bool openLinkItem(const DBItem& item, const DBData* data);
+    // A launch for all of the link on view; false when the view does not show that item.
+    bool launchLinkForAll(const Guid& itemId, const QString& sender);
+    // A link or card was renamed: its view and open properties dialog take the name.
+    void retitleLinkViews(const DBItem& item);
+    // Callbacks 203 and 204: another participant edited or closed the card on show.
+    void onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
+    void onCloseProfileItem(const Guid& itemId) override;
+    // A changed data block of the link on view.
+    void onDataModified(DBData* data) override;
+    // The text names a scheme of its own that is not a web one ("file:", "mailto:", "httpx:").
+    static bool hasForeignScheme(const QString& text);
+
+public slots:
+    void onLeftProfileClosed();
+
+private:
+    void buildLinkViews();
+    // "n of m" of the item among its siblings.
+    void showLinkPage(const Guid& itemId);
+    // ---- end of web links and business cards ----
 };

@@ -7,6 +7,7 @@
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/notesWidget.h"
+#include "ui/content/profileView.h"
 #include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/customButtons.h"
@@ -55,8 +56,12 @@ public:
         m_room->m_selectedItemId = itemId;
         if (type == kContentTypeWebTour || type == kContentTypeImportedWebTour)
             m_room->m_webTourItemId = itemId;
-        else if (type == kContentTypeBusinessCard || type == kContentTypeImportedCard)
+        else if (type == kContentTypeBusinessCard || type == kContentTypeImportedCard) {
             m_room->m_switchingContent = true;
+            // The card this user puts on the stage is announced to the room when it opens.
+            if (ProfileView* card = m_room->profileView())
+                card->setShareOnOpen(true);
+        }
         return true;
     }
     void closeItemView(int type) override { m_room->closeItemView(type); }
@@ -361,6 +366,7 @@ void RoomWidget::onItemModified(const DBItem& item, bool refresh)
     taskListItemRenamed(item);
     if (item.type == kContentTypeHostedVideo)
         renameHostedVideo(item.itemID, item.name);
+    retitleLinkViews(item);
 }
 
 Guid RoomWidget::currentStageContentId()

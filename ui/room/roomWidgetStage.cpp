@@ -10,11 +10,11 @@
 #include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoPanelWidget.h"
 
-#include <QDesktopServices>
 #include <QPixmap>
 
 namespace {
@@ -113,6 +113,8 @@ void RoomWidget::onUrlItemLoading(const DBItem& item)
     taskListItemLoading(item);
     if (type == kContentTypeHostedVideo)
         showHostedVideoLoading(item);
+    if (loadLinkItem(item))
+        return;
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -200,6 +202,8 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
         finishStageItem();
         return;
     }
+    if (openLinkItem(item, data))
+        return;
     if (opensInItsOwnView(type))
         return;
     switch (type) {
@@ -285,8 +289,10 @@ void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
     if (m_fileContentWidget && shows(m_fileContentWidget, itemId, m_fileContentWidget->itemId())) {
         VLOG << "On file launched for all from " << text;
         m_fileContentWidget->launchForMe();
+        return;
     }
     launchHostedVideoForAll(itemId, text);
+    launchLinkForAll(itemId, text);
 }
 
 QUrl RoomWidget::addressOf(const QString& text)
@@ -303,14 +309,14 @@ QUrl RoomWidget::addressOf(const QString& text)
 
 void RoomWidget::openUrl(const QString& text)
 {
+    // The text comes from the room: only web addresses go to the desktop, and a text that names another
+    // scheme is not made one by the completion.
     const QUrl url = addressOf(text);
-    const QString scheme = url.scheme().toLower();
-    // The text comes from the room: only web addresses go to the desktop.
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (hasForeignScheme(text) || !isWebAddress(url)) {
         VLOG << "Room address not opened (not a web address): " << text;
         return;
     }
-    QDesktopServices::openUrl(url);
+    openServerLink(url);
 }
 
 // ---- Views closing ----

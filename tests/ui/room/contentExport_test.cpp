@@ -736,7 +736,7 @@ TEST_F(ContentExportTest, TheRoomsProcessingStatesMarkTheRow)
 
 namespace {
 
-TEST_F(ContentExportTest, ASurveyBecomesAnItemFileAndALinkWaitsForItsKind)
+TEST_F(ContentExportTest, ASurveyAndALinkBecomeItemFiles)
 {
     deliver(kPoll);
     QList<QUrl> written;
@@ -758,10 +758,13 @@ TEST_F(ContentExportTest, ASurveyBecomesAnItemFileAndALinkWaitsForItsKind)
     EXPECT_EQ(again, QList<QUrl> { QUrl::fromLocalFile(dir.path() + QStringLiteral("/Poll(1).json")) });
     EXPECT_EQ(log.count(QStringLiteral("Unable to export Poll (id=")), 1);
 
+    // A link becomes a link file, from the item alone while its data is missing.
     QList<QUrl> link;
     exportItem(*room, dir.path(), itemOf(kLink), link);
-    EXPECT_TRUE(link.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/Site.json")));
+    ASSERT_EQ(link, QList<QUrl> { QUrl::fromLocalFile(dir.path() + QStringLiteral("/Site.json")) });
+    const QJsonObject site = QJsonDocument::fromJson(readAll(dir.path() + QStringLiteral("/Site.json"))).object();
+    EXPECT_EQ(site.value(QStringLiteral("Site")).toObject().value(QStringLiteral("Palvek.ContentType")).toString(),
+        QStringLiteral("Url.ContentType.Palvek"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "roomWidgetFixture.h"
 
 #include "protocol/roomApi.h"
+#include "ui/content/profileView.h"
 #include "ui/content/surveyView.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/sharedFonts.h"
@@ -232,7 +233,7 @@ TEST_F(RoomWidgetTest, LayoutLeftPaneSizesTheSplitterOfTheWindow)
     // The window's own people pane, shown.
     QWidget* people = w->peoplePane();
     ASSERT_NE(people, nullptr);
-    EXPECT_EQ(a.leftSplitter()->indexOf(people), 3);
+    EXPECT_EQ(a.leftSplitter()->indexOf(people), 4);
     people->show();
     w->setMinimumSize(0, 0);
     w->resize(1024, 700);
@@ -241,19 +242,21 @@ TEST_F(RoomWidgetTest, LayoutLeftPaneSizesTheSplitterOfTheWindow)
     w->show();
     QCoreApplication::processEvents();
     w->layoutLeftPane();
-    // The splitter holds the hand-up section, the (hidden) left-pane timer and survey, the people pane, the
-    // (hidden) breakout pane and the content pane; it shares its height between people and content as 332
-    // to 298.
-    ASSERT_EQ(a.leftSplitter()->count(), 6);
+    // The splitter holds the hand-up section, the (hidden) left-pane timer, survey and business card, the
+    // people pane, the (hidden) breakout pane and the content pane; it shares its height between people and
+    // content as 332 to 298.
+    ASSERT_EQ(a.leftSplitter()->count(), 7);
     EXPECT_EQ(a.leftSplitter()->indexOf(w->leftTimerView()), 1);
     EXPECT_EQ(a.leftSplitter()->indexOf(w->leftSurveyView()), 2);
-    EXPECT_EQ(a.leftSplitter()->indexOf(w->breakoutView()), 4);
+    EXPECT_EQ(a.leftSplitter()->indexOf(w->profileView()), 3);
+    EXPECT_EQ(a.leftSplitter()->indexOf(w->breakoutView()), 5);
     const QList<int> sizes = a.leftSplitter()->sizes();
     EXPECT_EQ(sizes.at(0), 0);
     EXPECT_EQ(sizes.at(1), 0);
     EXPECT_EQ(sizes.at(2), 0);
-    EXPECT_EQ(sizes.at(4), 0);
-    EXPECT_NEAR(double(sizes.at(3)) / sizes.at(5), 332.0 / 298.0, 0.02) << sizes.at(3) << " " << sizes.at(5);
+    EXPECT_EQ(sizes.at(3), 0);
+    EXPECT_EQ(sizes.at(5), 0);
+    EXPECT_NEAR(double(sizes.at(4)) / sizes.at(6), 332.0 / 298.0, 0.02) << sizes.at(4) << " " << sizes.at(6);
 }
 
 TEST_F(RoomWidgetTest, WasMaximisedFollowsTheWindowState)

@@ -423,10 +423,7 @@ public:
 TEST_F(StageThumbnailsTest, ABusinessCardOpensInTheLeftPaneAndClosesWhenItsItemGoes)
 {
     RoomWidgetTestAccess access(room.get());
-    // Without the view nothing happens.
-    room->onOpenProfileItem(itemIdOf(3), QStringLiteral("Ann"), 0, nullptr);
-    EXPECT_EQ(room->profileItemId(), Guid());
-
+    // The window's own card view is replaced by a double that records its calls.
     auto* card = new CardView(room.get());
     card->hide();
     access.setProfileView(card);

@@ -1,0 +1,114 @@
+#include "store/urlItem.h"
+
+#include "base/objMsg.h"
+#include "store/dbItem.h"
+#include "store/jsonItemLoader.h"
+
+namespace {
+
+// The opcode of a web-link data block; protocol code owns the opcode table, which this layer cannot
+// include. Readers do not look at it.
+constexpr int kOpUrlItem = 610;
+
+} // namespace
+
+TransportLoader& UrlItem::typeLoader()
+{
+    static JsonItemLoader<UrlItem, UrlItem> loader;
+    return loader;
+}
+
+TransportLoader* UrlItem::loader() const
+{
+    return &typeLoader();
+}
+
+void UrlItem::takeMode(int type)
+{
+    if (isUrlType(type))
+        urlType = type - kFirstType;
+}
+
+void UrlItem::fromDBItem(const DBItem& item)
+{
+    itemID = item.itemID;
+    dataID = item.dataID;
+    name = item.name;
+    takeMode(item.type);
+}
+
+void UrlItem::load(const DBItem& item, const DBData& data)
+{
+    itemID = item.itemID;
+    name = item.name;
+    dataID = data.dataID;
+    takeMode(item.type);
+    if (!data.blob || data.size <= 0) {
+        urlString.clear();
+        doNotAutoLaunch = false;
+        return;
+    }
+    readBlock(data);
+}
+
+void UrlItem::loadData(const DBData& data)
+{
+    if (!data.blob || data.size <= 0)
+        return;
+    readBlock(data);
+}
+
+void UrlItem::readBlock(const DBData& data)
+{
+    ObjMsg msg(data.blob, data.size);
+    msg.rewindPayload();
+    urlString = msg.readString();
+    // Blocks written by the import end after the address: the flag keeps its value.
+    uint8_t flag = 0;
+    if (msg.readU8(flag))
+        doNotAutoLaunch = flag != 0;
+}
+
+QByteArray UrlItem::toDataBlob() const
+{
+    ObjMsg msg(kOpUrlItem);
+    msg.writeString(urlString);
+    msg.writeU8(doNotAutoLaunch ? 1 : 0);
+    msg.finalize();
+    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+}
+
+void UrlItem::toDBItem(DBItem& item, DBData& data) const
+{
+    item.itemID = itemID;
+    item.dataID = dataID;
+    item.name = name;
+    if (urlType >= 0 && urlType <= kLastType - kFirstType)
+        item.type = uint16_t(kFirstType + urlType);
+    data.dataID = dataID;
+    data.type = item.type;
+    const QByteArray blob = toDataBlob();
+    data.setBlob(blob.constData(), blob.size());
+    item.dataSize = blob.size();
+}
+
+void UrlItem::write(TransportWriter& writer) const
+{
+    writer.writeInt32(QStringLiteral("version"), kTransportableVersion);
+    writer.writeUuid(QStringLiteral("itemID"), itemID);
+    writer.writeUuid(QStringLiteral("dataID"), dataID);
+    writer.writeString(QStringLiteral("name"), name);
+    writer.writeString(QStringLiteral("urlString"), urlString);
+    writer.writeInt32(QStringLiteral("urlType"), urlType);
+    writer.writeBool(QStringLiteral("doNotAutoLaunch"), doNotAutoLaunch);
+}
+
+void UrlItem::readFields(TransportReader& reader)
+{
+    itemID = reader.readUuid("itemID");
+    dataID = reader.readUuid("dataID");
+    name = reader.readString(QStringLiteral("name"));
+    urlString = reader.readString(QStringLiteral("urlString"));
+    urlType = reader.readInt32(QStringLiteral("urlType"));
+    doNotAutoLaunch = reader.readBool(QStringLiteral("doNotAutoLaunch"));
+}
