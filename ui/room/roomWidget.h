@@ -1682,16 +1682,9 @@ public:
     void onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language, uint8_t flag,
         uint32_t number, const QString& text, const QString& address) override;
     // Callbacks 282 to 284 for an item: the tree's properties dialogs and the search-tags dialog.
-    using VClientRoom::showUrlProperties;
     void showHostedVideoProperties(const Guid& itemId) override;
-    void showUrlProperties(const Guid& itemId);
-    void showSearchTags(const Guid& itemId) override;
-
-    using VClientRoom::showHostedVideoProperties;
-    using VClientRoom::showSearchTags;
-    void showHostedVideoProperties(const Guid& itemId);
     void showUrlProperties(const Guid& itemId) override;
-    void showSearchTags(const Guid& itemId);
+    void showSearchTags(const Guid& itemId) override;
     QWidget* searchTagsDialog() const { return m_searchTagsDialog; }
 
 public slots:
@@ -2351,6 +2344,7 @@ public:
     void onSubItemModified(const DBSubItem& subItem) override;
     void onSubItemRemoved(const Guid& subItemId) override;
     void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
+    // Callback 85, for the task list, the hosted recording and the web link on view.
     void onDataModified(DBData* data) override;
     void onTaskListSync(const Guid& stepId) override;
 
@@ -2405,8 +2399,8 @@ public:
     // Callbacks 203 and 204: another participant edited or closed the card on show.
     void onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
     void onCloseProfileItem(const Guid& itemId) override;
-    // A changed data block of the link on view.
-    void onDataModified(DBData* data) override;
+    // A changed data block of the link on view (through the one override of callback 85).
+    void linkDataModified(DBData* data);
     // The text names a scheme of its own that is not a web one ("file:", "mailto:", "httpx:").
     static bool hasForeignScheme(const QString& text);
 

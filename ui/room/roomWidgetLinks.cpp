@@ -158,9 +158,8 @@ void RoomWidget::onCloseProfileItem(const Guid& itemId)
     content().businessCardView = Guid();
 }
 
-void RoomWidget::onDataModified(DBData* data)
+void RoomWidget::linkDataModified(DBData* data)
 {
-    QClientRoom::onDataModified(data);
     UrlView* link = urlView();
     if (data && link && link->isVisible() && link->item().dataID.isNotNull() && link->item().dataID == data->dataID)
         link->onDataChanged(*data);

@@ -138,6 +138,7 @@ void RoomWidget::onDataModified(DBData* data)
     if (TaskList* list = taskList(); list && data)
         list->onContentDataDownloaded(*data);
     hostedVideoDataModified(data);
+    linkDataModified(data);
 }
 
 void RoomWidget::onTaskListSync(const Guid& stepId)
