@@ -235,8 +235,7 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
             = ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers))
             || ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
                 && may(RoomPermission::CreateSurveys))
-            || type == kContentTypeHostedVideo
-            || (UrlItem::isUrlType(type) && may(RoomPermission::LinkProperties))
+            || type == kContentTypeHostedVideo || (UrlItem::isUrlType(type) && may(RoomPermission::LinkProperties))
             || (ProfileItem::isCardType(type) && may(RoomPermission::CardProperties));
         f.convert = type == kContentTypeDocument
             && row.data(Qt::DisplayRole).toString().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);

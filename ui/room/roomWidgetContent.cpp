@@ -605,7 +605,6 @@ void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
     }
 }
 
-
 // ---- The tool bar's content commands ----
 
 void RoomWidget::onAddWbButton()

@@ -26,7 +26,7 @@ bool RoomWidget::takesFiles(uint64_t userId)
     const UserRecord* user = findUser(userId);
     if (!user || user->hasPermission(RoomPermission::ReceiveFiles))
         return true;
-    new VDialog(nullptr, nullptr, gFullProductName, tr("Sorry, the selected user is not able to receive file transfers."),
-        this, true);
+    new VDialog(nullptr, nullptr, gFullProductName,
+        tr("Sorry, the selected user is not able to receive file transfers."), this, true);
     return false;
 }

@@ -20,10 +20,10 @@
 #include "ui/settings/settingsPageBase.h"
 #include "ui/settings/settingsPageChatQuestions.h"
 #include "ui/settings/settingsPageConnection.h"
+#include "ui/settings/settingsPageCustomization.h"
 #include "ui/settings/settingsPageFileHandling.h"
 #include "ui/settings/settingsPageGeneral.h"
 #include "ui/settings/settingsPageNotifications.h"
-#include "ui/settings/settingsPageCustomization.h"
 #include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/settings/settingsPageSpeech.h"
 
