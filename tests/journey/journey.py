@@ -323,11 +323,9 @@ class Journey:
         if not settings:
             raise JourneyError("Cara's presence pane has no Settings button")
         cara.click(settings[0])
-        # The window opens on its first page, Connection; the Chat/Questions row is picked from the list.
-        cara.wait_shown("check box", "Let Palvek find its own connection (recommended)")
-        rows = [n for n in cara.find(name="Chat/Questions") if n.role not in ("label", "push button")]
-        if not rows:
-            raise JourneyError("Cara's settings window lists no Chat/Questions page")
+        # The window opens on its Audio/Video page; the Chat/Questions row is picked from the list.
+        rows = cara.wait_for("the Chat/Questions row of Cara's settings window", lambda nodes: [
+            n for n in nodes if n.name == "Chat/Questions" and n.role not in ("label", "push button")])
         cara.click(rows[0])
         month_first = cara.wait_shown("radio button", "Month/Day/Year")
         dialog = month_first.window

@@ -1,4 +1,5 @@
 #include "ui/settings/settingsPageChatQuestions.h"
+#include "ui/settings/settingsFormParts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,13 +11,14 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+using namespace settingsform;
+
 namespace {
 
 // Each choice block sits indented under its label.
 constexpr int kChoiceIndent = 20;
 constexpr int kChoiceMargin = 4;
 constexpr int kChoiceSpacing = 4;
-constexpr int kThinLineHeight = 2;
 
 QVBoxLayout* choiceBlock(QWidget* block, const char* name)
 {
@@ -73,13 +75,7 @@ void SettingsPageChatQuestionsForm::setupUi(QWidget* host)
     verticalLayout_date->addLayout(horizontalLayout_date);
     verticalLayout_timeDate->addWidget(widget);
 
-    line_8 = new QFrame(groupBox_timeDateFormat);
-    line_8->setObjectName(QString::fromUtf8("line_8"));
-    line_8->setFrameShape(QFrame::HLine);
-    line_8->setFrameShadow(QFrame::Sunken);
-    line_8->setFixedHeight(kThinLineHeight);
-    line_8->setProperty("frameType", QStringLiteral("thinLine"));
-    verticalLayout_timeDate->addWidget(line_8);
+    line_8 = thinLine(groupBox_timeDateFormat, verticalLayout_timeDate, "line_8");
 
     widget_2 = new QWidget(groupBox_timeDateFormat);
     widget_2->setObjectName(QString::fromUtf8("widget_2"));

@@ -1,4 +1,5 @@
 #include "ui/settings/settingsPageFileHandling.h"
+#include "ui/settings/settingsFormParts.h"
 
 #include "base/globals.h"
 #include "base/log.h"
@@ -17,21 +18,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace settingsform;
+
 namespace {
 
 // Seconds of each duration entry, by index.
 constexpr int kDurationSeconds[] = { 5, 10, 15, 30, 60, 180, 300 };
 constexpr int kDurationCount = int(sizeof(kDurationSeconds) / sizeof(kDurationSeconds[0]));
 constexpr int kRecordingGap = 40;
-constexpr int kThinLineHeight = 2;
-
-QCheckBox* checkBox(QWidget* host, QVBoxLayout* layout, const char* name)
-{
-    auto* box = new QCheckBox(host);
-    box->setObjectName(QString::fromUtf8(name));
-    layout->addWidget(box);
-    return box;
-}
 
 } // namespace
 
@@ -74,13 +68,7 @@ void SettingsPageFileHandlingForm::setupUi(QWidget* host)
     horizontalLayout_recording->addWidget(toolButton_editRecordingLocation);
     verticalLayout->addLayout(horizontalLayout_recording);
 
-    line = new QFrame(host);
-    line->setObjectName(QString::fromUtf8("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedHeight(kThinLineHeight);
-    line->setProperty("frameType", QStringLiteral("thinLine"));
-    verticalLayout->addWidget(line);
+    line = thinLine(host, verticalLayout, "line");
 
     frame = new QFrame(host);
     frame->setObjectName(QString::fromUtf8("frame"));

@@ -1,4 +1,5 @@
 #include "ui/settings/settingsPageGeneral.h"
+#include "ui/settings/settingsFormParts.h"
 
 #include "base/log.h"
 #include "protocol/mgrApi.h"
@@ -17,29 +18,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace settingsform;
+
 namespace {
 
-constexpr int kThinLineHeight = 2;
 const char* const kHighlightSheet = "QGroupBox{ border-color: red; } QGroupBox::title{ color: red; }";
-
-QFrame* thinLine(QWidget* host, const char* name)
-{
-    auto* line = new QFrame(host);
-    line->setObjectName(QString::fromUtf8(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedHeight(kThinLineHeight);
-    line->setProperty("frameType", QStringLiteral("thinLine"));
-    return line;
-}
-
-QCheckBox* checkBox(QWidget* host, QVBoxLayout* layout, const char* name)
-{
-    auto* box = new QCheckBox(host);
-    box->setObjectName(QString::fromUtf8(name));
-    layout->addWidget(box);
-    return box;
-}
 
 } // namespace
 
@@ -56,17 +39,14 @@ void SettingsPageGeneralForm::setupUi(QWidget* host)
     checkBox_signInAtLaunch = checkBox(host, verticalLayout, "checkBox_signInAtLaunch");
     checkBox_minimizeAfterSignIn = checkBox(host, verticalLayout, "checkBox_minimizeAfterSignIn");
     checkBox_ShowMicPopupTip = checkBox(host, verticalLayout, "checkBox_ShowMicPopupTip");
-    line = thinLine(host, "line");
-    verticalLayout->addWidget(line);
+    line = thinLine(host, verticalLayout, "line");
     checkBox_expandToolbars = checkBox(host, verticalLayout, "checkBox_expandToolbars");
     checkBox_enableToolbarCustom = checkBox(host, verticalLayout, "checkBox_enableToolbarCustom");
     checkBox_showNetworkMetrics = checkBox(host, verticalLayout, "checkBox_showNetworkMetrics");
-    line_4 = thinLine(host, "line_4");
-    verticalLayout->addWidget(line_4);
+    line_4 = thinLine(host, verticalLayout, "line_4");
     checkBox_showVideoButton = checkBox(host, verticalLayout, "checkBox_showVideoButton");
     checkBox_videoSecondDisplay = checkBox(host, verticalLayout, "checkBox_videoSecondDisplay");
-    line_2 = thinLine(host, "line_2");
-    verticalLayout->addWidget(line_2);
+    line_2 = thinLine(host, verticalLayout, "line_2");
 
     widget_inactivityDuration = new QWidget(host);
     widget_inactivityDuration->setObjectName(QString::fromUtf8("widget_inactivityDuration"));
@@ -82,8 +62,7 @@ void SettingsPageGeneralForm::setupUi(QWidget* host)
     horizontalLayout_inactivity->addWidget(spinBox_minutesInactivity);
     horizontalLayout_inactivity->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addWidget(widget_inactivityDuration);
-    line_3 = thinLine(host, "line_3");
-    verticalLayout->addWidget(line_3);
+    line_3 = thinLine(host, verticalLayout, "line_3");
 
     groupBox_whenSendingEmail = new QGroupBox(host);
     groupBox_whenSendingEmail->setObjectName(QString::fromUtf8("groupBox_whenSendingEmail"));

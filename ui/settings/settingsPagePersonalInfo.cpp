@@ -1,4 +1,5 @@
 #include "ui/settings/settingsPagePersonalInfo.h"
+#include "ui/settings/settingsFormParts.h"
 
 #include "base/globals.h"
 #include "base/userPrefs.h"
@@ -24,11 +25,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace settingsform;
+
 namespace {
 
 constexpr int kPictureSize = 100;
 constexpr int kContainerSpacing = 10;
-constexpr int kThinLineHeight = 2;
 constexpr int kLinkGap = 8;
 constexpr int kLinkPointSize = 10;
 const QString kDefaultCountry = QStringLiteral("US");
@@ -179,13 +181,7 @@ void SettingsPagePersonalInfoForm::setupUi(QWidget* host)
     label_manageAccount->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     verticalLayout->addWidget(label_manageAccount);
 
-    line = new QFrame(host);
-    line->setObjectName(QString::fromUtf8("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedHeight(kThinLineHeight);
-    line->setProperty("frameType", QStringLiteral("thinLine"));
-    verticalLayout->addWidget(line);
+    line = thinLine(host, verticalLayout, "line");
 
     horizontalLayout_optIn = new QHBoxLayout();
     horizontalLayout_optIn->setSpacing(4);

@@ -192,11 +192,12 @@ TEST_F(LinksTest, EachPermissionShowsItsControlsOfTheLinkView)
     }
 }
 
-TEST_F(LinksTest, WithoutAWindowThatStartsToursTheTourButtonStaysHidden)
+// The room window starts web tours: with the right to share, the link view offers one.
+TEST_F(LinksTest, TheTourButtonShowsWithTheRightToShare)
 {
     grant({ RoomPermission::Share });
     showLink(19, QStringLiteral("https://tour.test/"), false);
-    EXPECT_TRUE(link->webTourButton()->isHidden());
+    EXPECT_FALSE(link->webTourButton()->isHidden());
 }
 
 TEST_F(LinksTest, CloseButtonWaitsForTheLinkData)

@@ -98,12 +98,13 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     ASSERT_TRUE(a.shareWindowButton());
     EXPECT_TRUE(a.shareWindowButton()->isHidden());
     EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(a.shareWindowButton())));
-    for (const char* text : { "&Content", "&Settings", "&Share screen", "S&nap screen", "Snap entire &desktop" }) {
+    for (const char* text :
+        { "&Content", "&Settings", "&Share screen", "S&nap screen", "Snap entire &desktop", "Transfer &file" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "Snap r&egion", "&Quick snap region", "Transfer &file", "&Theme" }) {
+    for (const char* text : { "Snap r&egion", "&Quick snap region", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_FALSE(action->isVisible()) << text;

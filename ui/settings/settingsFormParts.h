@@ -1,0 +1,34 @@
+#pragma once
+// Pieces the settings pages' forms are made of, named as the pages' style sheets and tests find them.
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QString>
+#include <QVariant>
+
+namespace settingsform {
+
+constexpr int kThinLineHeight = 2;
+
+inline QCheckBox* checkBox(QWidget* host, QBoxLayout* layout, const char* name)
+{
+    auto* box = new QCheckBox(host);
+    box->setObjectName(QString::fromUtf8(name));
+    layout->addWidget(box);
+    return box;
+}
+
+// The thin rule between two groups of a page.
+inline QFrame* thinLine(QWidget* host, QBoxLayout* layout, const char* name)
+{
+    auto* line = new QFrame(host);
+    line->setObjectName(QString::fromUtf8(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedHeight(kThinLineHeight);
+    line->setProperty("frameType", QStringLiteral("thinLine"));
+    layout->addWidget(line);
+    return line;
+}
+
+} // namespace settingsform
