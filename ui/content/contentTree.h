@@ -74,6 +74,14 @@ public:
         Q_UNUSED(itemId);
         Q_UNUSED(type);
     }
+    // A board or picture item drawn, with its background and the sub-items at hand, into an image
+    // file whose suffix names the format; false when none was written.
+    virtual bool saveBoardImage(const DBItem& item, const QString& path)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(path);
+        return false;
+    }
 
 protected:
     ~ContentTreeHost() = default;
@@ -486,6 +494,8 @@ private:
     // A finished folder export: written, the pending export forgotten, status 1.
     void writeFolderExport(const DBItem& folder);
     void finishExportWith(int status);
+    // A board's export once its sub-items are at hand (they are asked for when not).
+    void finishBoardExport(const DBItem& item);
     // The folder chooser was abandoned when the marks were drawn again while it was up.
     void abandonFolderChooser();
 

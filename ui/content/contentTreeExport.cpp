@@ -450,6 +450,11 @@ void ContentTree::onExport()
         writeFolderExport(item);
         return;
     }
+    // A board without a picture of its own is its sub-items alone.
+    if (isBoardType(item.type) && !item.dataID.isNotNull()) {
+        finishBoardExport(item);
+        return;
+    }
     // A table is taken fresh from the room: the open table may have changed it since it was cached.
     if (item.type == kContentTypeTable)
         m_room->cache()->removeData(item.dataID);
@@ -587,8 +592,7 @@ void ContentTree::onContentDataDownloaded(const DBData& data)
             break;
         case kContentTypeImage:
         case kContentTypeWhiteboard:
-            // Boards are drawn into images by the whiteboard, which is not offered here yet.
-            onCancelExport();
+            finishBoardExport(item);
             break;
         default:
             writeExportFile(m_exportPath, bytes);
@@ -622,6 +626,27 @@ void ContentTree::onContentSubitemsDownloaded(const Guid& itemId, const QList<DB
         return;
     if (isFolderType(item.type) && ensureContentLoaded(item, true))
         writeFolderExport(item);
+    else if (isBoardType(item.type) && itemId == item.itemID)
+        finishBoardExport(item);
+}
+
+void ContentTree::finishBoardExport(const DBItem& item)
+{
+    QList<DBSubItem*> subItems;
+    if (!m_room->getSubItems(item.itemID, subItems))
+        return;
+    // A background not at hand is asked for; the board is drawn without it meanwhile.
+    if (item.dataID.isNotNull())
+        if (DBData* data = m_room->getData(item.dataID, item.type, true))
+            data->release();
+    const QString path = m_exportPath;
+    if (m_host && m_host->saveBoardImage(item, path)) {
+        qCInfo(logCategoryContent).noquote() << QStringLiteral("___uEvent75   ___ Content file exported: ") + path;
+        finishExportWith(1);
+        return;
+    }
+    qCInfo(logCategoryContent).noquote() << QStringLiteral("Unable to write ") + path;
+    finishExportWith(2);
 }
 
 // ---- Processing marks ----

@@ -366,6 +366,11 @@ bool RoomWidget::exportBoardImage(const QString& path)
     item.itemID = m_whiteBoardView ? m_whiteBoardView->itemId() : Guid();
     if (!item.itemID.isNotNull() || !getItem(item))
         return false;
+    return saveBoardImage(item, path);
+}
+
+bool RoomWidget::saveBoardImage(const DBItem& item, const QString& path)
+{
     WhiteBoard board(this);
     board.hide();
     board.setImageBased(hasDataType2(item));

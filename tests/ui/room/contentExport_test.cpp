@@ -3,6 +3,7 @@
 // rows moved inside the tree, drags started and answered, and the room's processing states on a row.
 #include "base/userPrefs.h"
 #include "contentTreeSupport.h"
+#include "store/annotation.h"
 #include "store/cache.h"
 #include "store/jsonCollabItems.h"
 #include "support/logCapture.h"
@@ -24,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -494,6 +496,57 @@ TEST_F(ContentExportTest, ASingleItemIsWrittenWhenItsDataArrives)
     ASSERT_EQ(status.size(), 2);
     EXPECT_EQ(status.at(1).at(0).toInt(), 1);
     EXPECT_EQ(readAll(dir.path() + QStringLiteral("/hello.html")), QByteArray("<b>hi</b>"));
+}
+
+// A board is drawn, with the sub-items the room lists for it, into the picture file the user chose; a
+// file that cannot be written ends the export cancelled.
+TEST_F(ContentExportTest, ABoardIsDrawnWithItsSubItemsIntoThePictureFile)
+{
+    Annotation box;
+    box.id = Guid::generate();
+    box.kind = Annotation::KindFilledRectangle;
+    box.red = 255;
+    box.points = { QPoint(50, 50), QPoint(950, 950) };
+    // An annotation is the board's sub-item of type 7.
+    const QByteArray body = RoomApi::annotationBlob(box);
+    auto* sub = new DBSubItem(box.id, itemIdOf(kBoard), 0, 7, body.constData(), int32_t(body.size()));
+    bool subItemsSent = false;
+    const auto sendSubItems = [&] {
+        ObjMsg list(OP_CONTENT);
+        list.writeU16(kSubItemsResult);
+        list.writeGuid(itemIdOf(kBoard));
+        list.writeU32(1);
+        sub->write(list);
+        room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(list)));
+        subItemsSent = true;
+    };
+    struct Case {
+        QString path;
+        int status;
+    };
+    const Case cases[] = {
+        { dir.path() + QStringLiteral("/board.png"), 1 },
+        { dir.path() + QStringLiteral("/missing/board.png"), 2 },
+    };
+    for (const Case& c : cases) {
+        QSignalSpy status(tree, &ContentTree::exportStatusChanged);
+        tree->exportContent(room->rowIndex(kBoard));
+        QtSaveAsDialog* dialog = nullptr;
+        ASSERT_TRUE(
+            testsupport::runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
+        emit dialog->fileSelected(c.path);
+        delete dialog;
+        receiveData(kBoard);
+        if (!subItemsSent)
+            sendSubItems();
+        ASSERT_TRUE(testsupport::runUntil([&] { return status.size() >= 2; })) << c.path.toStdString();
+        EXPECT_EQ(status.last().at(0).toInt(), c.status) << c.path.toStdString();
+    }
+    sub->release();
+    const QImage picture(dir.path() + QStringLiteral("/board.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(255, 0, 0));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing/board.png")));
 }
 
 TEST_F(ContentExportTest, AChildMissingFromTheCacheIsSkippedAndLogged)
