@@ -74,14 +74,6 @@ public:
         Q_UNUSED(itemId);
         Q_UNUSED(type);
     }
-    // A board or picture item drawn, with its background and the sub-items at hand, into an image
-    // file whose suffix names the format; false when none was written.
-    virtual bool saveBoardImage(const DBItem& item, const QString& path)
-    {
-        Q_UNUSED(item);
-        Q_UNUSED(path);
-        return false;
-    }
 
 protected:
     ~ContentTreeHost() = default;

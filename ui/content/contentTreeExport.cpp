@@ -185,7 +185,6 @@ QByteArray exportTextBytes(const QByteArray& stored)
 
 QString writeItemDataFile(RoomModel& room, const QString& folder, const DBItem& item, const DBData* data)
 {
-    Q_UNUSED(room);
     if (!data)
         return QString();
     const QByteArray bytes = bytesOf(*data);
@@ -206,9 +205,17 @@ QString writeItemDataFile(RoomModel& room, const QString& folder, const DBItem& 
             qCInfo(logCategoryContent).noquote() << QStringLiteral("Unable to write ") + path;
         return written;
     }
-    // Boards are drawn into images by the whiteboard; until then they leave no file.
-    if (isBoardType(item.type))
+    if (isBoardType(item.type)) {
+        QList<DBSubItem*> subItems;
+        if (!room.getSubItems(item.itemID, subItems))
+            qCInfo(logCategoryContent).noquote() << QStringLiteral("Did not export all data for ") + item.name
+                    + QStringLiteral(" id(") + item.itemID.toQString()
+                    + QStringLiteral(") because subitems were missing.");
+        if (room.saveBoardImage(item, path))
+            return path;
+        qCInfo(logCategoryContent).noquote() << QStringLiteral("Unable to write ") + path;
         return QString();
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCInfo(logCategoryContent).noquote() << QStringLiteral("Unable to write ") + path;
@@ -640,7 +647,7 @@ void ContentTree::finishBoardExport(const DBItem& item)
         if (DBData* data = m_room->getData(item.dataID, item.type, true))
             data->release();
     const QString path = m_exportPath;
-    if (m_host && m_host->saveBoardImage(item, path)) {
+    if (m_room->saveBoardImage(item, path)) {
         qCInfo(logCategoryContent).noquote() << QStringLiteral("___uEvent75   ___ Content file exported: ") + path;
         finishExportWith(1);
         return;

@@ -56,6 +56,14 @@ public:
     void onContentItemRemoved(const Guid& itemId) override { }
     void onBreakoutNotice() override { }
     void restoreSpeaker() override { }
+    // A board or picture item drawn, with its picture and the sub-items at hand, into an image file whose
+    // suffix names the format; false when none was written (a room without boards writes none).
+    virtual bool saveBoardImage(const DBItem& item, const QString& path)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(path);
+        return false;
+    }
     // The session layer's notifications that the areas raise.
     void onHandsUpChanged() override { }
     void onPollResult(int yesCount, int noCount, int people) override { }

@@ -2169,9 +2169,12 @@ private:
     bool centralViewsHidden() const;
     QString boardItemName();
     bool exportBoardImage(const QString& path);
-    // The item drawn on a board of its own (never shown) into the file: its picture, then its sub-items.
-    bool saveBoardImage(const DBItem& item, const QString& path);
 
+public:
+    // The item drawn on a board of its own (never shown) into the file: its picture, then its sub-items.
+    bool saveBoardImage(const DBItem& item, const QString& path) override;
+
+private:
     QPointer<ImageRegionCopyWidget> m_snapOverlay;
     QPixmap m_fullScreenGrab;
     bool m_snapWasMaximized = false;

@@ -49,7 +49,6 @@ public:
     {
     }
     void beginChoice() override { m_room->m_webTourItemId = Guid(); }
-    bool saveBoardImage(const DBItem& item, const QString& path) override { return m_room->saveBoardImage(item, path); }
     bool makeWayForChoice(const Guid& itemId, int type) override
     {
         if (!m_room->notesMakeWay(itemId, type))

@@ -547,6 +547,14 @@ TEST_F(ContentExportTest, ABoardIsDrawnWithItsSubItemsIntoThePictureFile)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(255, 0, 0));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing/board.png")));
+    // Inside a folder's export (or a drag out of the tree) the board is drawn the same way.
+    QList<QUrl> written;
+    exportItem(*room, dir.path() + QStringLiteral("/kit"), itemOf(kBoard), written);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0].fileName(), QStringLiteral("Board.png"));
+    const QImage inFolder(written[0].toLocalFile());
+    ASSERT_FALSE(inFolder.isNull());
+    EXPECT_EQ(inFolder.pixelColor(inFolder.width() / 2, inFolder.height() / 2), QColor(255, 0, 0));
 }
 
 TEST_F(ContentExportTest, AChildMissingFromTheCacheIsSkippedAndLogged)
