@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -205,10 +206,11 @@ TEST_F(ContentExportLoopbackTest, AFolderOfNothingCachedIsWrittenOnceItsPiecesAr
     EXPECT_TRUE(b()->exportStatusStrip()->isVisible());
 
     const QString top = dir.path() + QStringLiteral("/Kit");
-    // The board was waited for but leaves no file: boards are drawn into pictures by the whiteboard.
+    // The board, once its sub-items were there, is drawn into a picture.
     EXPECT_EQ(QDir(top).entryList(QDir::Files, QDir::Name),
-        (QStringList { "Greeting.html", "Morning(1).json", "Morning.json", "Plan.JSON", "Scores.palvek", "data.bin",
-            "readme.txt" }));
+        (QStringList { "Greeting.html", "Morning(1).json", "Morning.json", "Plan.JSON", "Scores.palvek", "Sketch.png",
+            "data.bin", "readme.txt" }));
+    EXPECT_FALSE(QImage(top + QStringLiteral("/Sketch.png")).isNull());
     const QJsonObject morning = QJsonDocument::fromJson(readAll(top + QStringLiteral("/Morning.json"))).object();
     const QJsonObject envelope = morning.value(QStringLiteral("Morning")).toObject();
     EXPECT_EQ(

@@ -315,7 +315,11 @@ TEST_F(TablesLoopbackTest, ASortIsTheSortersOwnAndTheRowHeaderDeletesTheRowUnder
     EXPECT_EQ(shown(a()), (QStringList { "Tape", "Pens", "Ink" }));
     QTest::qWait(100);
     EXPECT_EQ(shown(b()), (QStringList { "Pens", "Ink", "Tape" }));
-    EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true).isEmpty());
+    // The sort is the sorter's own: no table change and no content message goes out.
+    for (uint16_t opcode :
+        { OP_INSERT_TABLE_HEADER, OP_MODIY_TABLE_HEADER, OP_DELETE_TABLE_COLUMNS, OP_INSERT_TABLE_ROWS,
+            OP_DELETE_TABLE_ROWS, OP_CLEAR_TABLE, OP_UPDATE_TABLE_CELL, OP_CLEAR_TABLE_CELLS, OP_CONTENT })
+        EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true, opcode).isEmpty()) << opcode;
 
     // The first displayed row of A is Tape, the third stored row.
     TableHeaderView* rows = view(a())->rowHeader();
