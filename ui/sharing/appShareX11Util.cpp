@@ -294,8 +294,9 @@ void AppShareX11Util::hideFrame()
     if (m_distributionCode == 6 || m_distributionCode == 7) {
         // These window managers lose a hidden frame's place in the stacking order: park it instead.
         m_rememberedRect = QRect(widget->frameGeometry().topLeft(), widget->size());
-        widget->move(0, 0);
-        widget->resize(4, 4);
+        // One request: a move and then a resize would send the resize with the old place, as the window
+        // system has not confirmed the move yet.
+        widget->setGeometry(0, 0, 4, 4);
         m_frame->updateFrameMask();
     } else {
         widget->hide();
@@ -309,8 +310,7 @@ void AppShareX11Util::showFrame()
         return;
     widget->show();
     if ((m_distributionCode == 6 || m_distributionCode == 7) && m_rememberedRect.isValid()) {
-        widget->move(m_rememberedRect.topLeft());
-        widget->resize(m_rememberedRect.size());
+        widget->setGeometry(m_rememberedRect);
     }
     m_frame->updateFrameMask();
 }

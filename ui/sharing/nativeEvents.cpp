@@ -22,8 +22,7 @@ void placeBorder(ShareScreenWidget* border, const QPoint& at, const QSize& size)
 {
     if (!border)
         return;
-    border->move(at);
-    border->resize(size);
+    border->setGeometry(QRect(at, size)); // in one request, see AppShareX11Util::hideFrame
 }
 
 void onConfigure(AppShareX11Util* util, const xcb_configure_notify_event_t* event)
@@ -54,8 +53,7 @@ void onConfigure(AppShareX11Util* util, const xcb_configure_notify_event_t* even
     }
     if ((code == 6 || code == 7) && util->windowSizeState(util->sharedWindow()) == AppShareX11Util::StateMaximised)
         return;
-    frame->move(r.topLeft());
-    frame->resize(r.size());
+    frame->setGeometry(r);
     util->frame()->updateFrameMask();
     frame->update();
 }
@@ -80,6 +78,10 @@ void onActiveWindow(AppShareX11Util* util)
             if (util->screenBorder())
                 util->screenBorder()->show();
             util->hideFrame();
+        } else if (state == AppShareX11Util::StateMinimised) {
+            // The window manager may still name the window active as it iconifies it: the live state says
+            // it is iconified, so its frame stays parked or hidden.
+            util->hideScreenBorder();
         } else {
             util->hideScreenBorder();
             util->showFrame();
@@ -115,8 +117,7 @@ void onStateChange(AppShareX11Util* util)
         && util->windowGeometry(util->sharedWindow(), r)) {
         if (now == AppShareX11Util::StateNormal)
             util->adjustShareRect(r);
-        frame->resize(r.size());
-        frame->move(r.topLeft());
+        frame->setGeometry(r);
         util->frame()->updateFrameMask();
         util->setRememberedRect(r);
     }

@@ -324,6 +324,11 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
         ASSERT_TRUE(runUntil([&] { return u->windowState() == 0; }));
         EXPECT_FALSE(u->screenBorder()->isVisible());
         EXPECT_TRUE(frame.widget.isVisible());
+        // The window manager maps the frame again in its own time: a user iconifies after it is back in place.
+        ASSERT_TRUE(runUntil([&] {
+            return listed(frame.widget.winId())
+                && clientRect(frame.widget.winId()) == frameRect(shared.window()).adjusted(-2, -2, 2, 2);
+        }));
 
         // On the releases that park the frame, iconifying parks it at the corner and notes the time.
         u->setDistributionCode(7);
@@ -337,7 +342,8 @@ TEST(AppShareEvents, TheFrameFollowsTheSharedWindow)
             << "frame at " << frame.widget.geometry().x() << "," << frame.widget.geometry().y() << " "
             << frame.widget.geometry().width() << "x" << frame.widget.geometry().height()
             << " state=" << u->windowState() << " live=" << u->windowSizeState(shared.window())
-            << " active=" << u->activeWindow() << " frame=" << frame.widget.winId();
+            << " active=" << u->activeWindow() << " frame=" << frame.widget.winId() << " on screen "
+            << clientRect(frame.widget.winId()).x() << "," << clientRect(frame.widget.winId()).y();
         // A configure that comes late, after the window went away, leaves the frame parked.
         xcb_configure_notify_event_t late {};
         late.response_type = XCB_CONFIGURE_NOTIFY;
