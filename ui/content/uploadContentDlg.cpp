@@ -235,6 +235,8 @@ void UploadContentDlg::updateSummary()
         m_stop = true;
         m_uploadButton->hide();
         m_progress->hide();
+        m_metricsTimer->stop();
+        m_metricsLabel->hide();
         m_cancelButton->setText(tr("OK"));
         m_statusLabel->setText(refusal);
         m_statusLabel->show();
@@ -255,6 +257,9 @@ void UploadContentDlg::onSend()
 {
     m_uploadButton->hide();
     m_statusLabel->show();
+    // A refused upload keeps its refusal on show, without a progress that would never move.
+    if (m_stop)
+        return;
     m_progress->show();
     if (m_clockForTest)
         m_clockStart = m_clockForTest();

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -476,6 +477,9 @@ TEST_F(UploadDialogTest, StorageRefusalSendsNothingAndCancelReadsOk)
     EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("OK"));
     EXPECT_FALSE(dialog->statusLabel()->text().isEmpty());
     EXPECT_TRUE(dialog->uploadButton()->isHidden());
+    // The refusal stays the dialog's whole news: no progress or rate that would never move.
+    EXPECT_TRUE(dialog->progressBar()->isHidden());
+    EXPECT_TRUE(dialog->metricsLabel()->isHidden());
     dialog->sendNextChunk();
     EXPECT_TRUE(uploadsOf(room).isEmpty());
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
