@@ -129,9 +129,11 @@ TEST_F(MediaSwitchProcessesTest, UdpFollowsTheSwitchSavedBeforeTheNextRoomLink)
 
     // B's link opens UDP and its audio goes there (with its second copy on TLS); A's never does, its
     // audio goes over TLS only.
-    ASSERT_TRUE(runUntil([&] { return server.hasUdp(kTwoClientRoom, b->userId); }));
+    ASSERT_TRUE(runUntil([&] { return b->ask("udp") == "udp 1"; }));
+    EXPECT_TRUE(server.hasUdp(kTwoClientRoom, b->userId));
     EXPECT_TRUE(audioArrivesOn(*b, Channel::Udp));
     EXPECT_TRUE(audioArrivesOn(*a, Channel::Tls));
+    EXPECT_EQ(a->ask("udp"), "udp 0");
     EXPECT_FALSE(server.hasUdp(kTwoClientRoom, a->userId));
     for (const FakeRoomServer::Traffic& t : server.trafficOf(Channel::Udp, true))
         EXPECT_NE(t.userId, a->userId) << t.opcode;
@@ -139,13 +141,15 @@ TEST_F(MediaSwitchProcessesTest, UdpFollowsTheSwitchSavedBeforeTheNextRoomLink)
     // Ticked again: the link after re-entering has UDP and carries A's audio.
     ASSERT_EQ(a->ask("save udp=1"), "saved udp=1 p2p=0");
     ASSERT_EQ(a->ask("enter"), "entered");
-    ASSERT_TRUE(runUntil([&] { return server.hasUdp(kTwoClientRoom, a->userId); }));
+    ASSERT_TRUE(runUntil([&] { return a->ask("udp") == "udp 1"; }));
+    EXPECT_TRUE(server.hasUdp(kTwoClientRoom, a->userId));
     EXPECT_TRUE(audioArrivesOn(*a, Channel::Udp));
 
     // Cleared again: the next link has none.
     ASSERT_EQ(a->ask("save udp=0"), "saved udp=0 p2p=0");
     ASSERT_EQ(a->ask("enter"), "entered");
     EXPECT_TRUE(audioArrivesOn(*a, Channel::Tls));
+    EXPECT_EQ(a->ask("udp"), "udp 0");
     EXPECT_FALSE(server.hasUdp(kTwoClientRoom, a->userId));
     EXPECT_TRUE(server.hasUdp(kTwoClientRoom, b->userId));
 }

@@ -5,6 +5,7 @@
 //   save udp=0|1 p2p=0|1   ticks or clears the Connection page's two boxes as a user does and saves
 //   enter                  enters the room (a new room link)
 //   audio                  sends one packet of audio into the room
+//   udp                    answers "udp 1" while the room link's UDP carries media, else "udp 0"
 //   peer                   answers "peer 1" while the peer link is up, else "peer 0"
 //   heard                  answers "heard N", the audio messages that reached this client
 //   leave                  leaves the room
@@ -106,6 +107,8 @@ public:
             }
             return QStringLiteral("sent");
         }
+        if (command == QLatin1String("udp"))
+            return QStringLiteral("udp %1").arg(int(m_room && m_room->engine() && m_room->engine()->isRoomUdp()));
         if (command == QLatin1String("peer"))
             return QStringLiteral("peer %1").arg(int(m_room && m_room->isPeerConnected()));
         if (command == QLatin1String("heard"))
