@@ -6,8 +6,9 @@
 // it into the folder, and serves until interrupted. The room server listens on the same address (TLS on
 // the room port, which the manager's room admissions name, and the cipher socket on 5229), so nothing
 // needs a port below 1024. --self-check runs one link test against the manager and one against the
-// room server with the client's own link socket; with a data file it then signs on as the first account
-// and enters the first room with the client's own sessions. It exits 0 when all of that succeeds.
+// room server with the client's own link socket; with a data file it then signs on as the first account,
+// enters the first room with the client's own sessions and reads that room's persistent keys before and
+// after making them (and the next room's, which stay empty). It exits 0 when all of that succeeds.
 #include "base/globals.h"
 #include "engine/tlsSettings.h"
 #include "engine/vSslSocket.h"
@@ -19,6 +20,7 @@
 #include "servers/mgrRoomKeys.h"
 #include "servers/mgrSignOn.h"
 #include "servers/testPki.h"
+#include "store/roomRecord.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QCommandLineParser>
@@ -27,6 +29,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -36,6 +39,48 @@ namespace {
 
 constexpr const char* kServerName = "manager.palvek.test";
 constexpr int kSelfCheckLimitMs = 15000;
+
+// A session that keeps the key lists answered, as "room kind count" lines.
+class KeyListSession : public EnteringSession {
+public:
+    void onRoomKeys(RoomRecord* room, uint8_t kind) override
+    {
+        if (!room)
+            return;
+        const int count = kind == 5 ? room->m_persistentKeys.size() : room->m_presentationKeys.size();
+        answers << QStringLiteral("%1 %2 %3").arg(room->m_roomId).arg(kind).arg(count);
+    }
+    QStringList answers;
+};
+
+// The key dialogs' lists: none at first, two persistent keys once made, and those of that room only.
+bool checkKeyLists(KeyListSession& session, uint64_t roomId, uint64_t otherRoomId, QString* why)
+{
+    constexpr uint8_t kPersistent = 5;
+    const auto asked = [&](uint64_t room, const QString& expected) {
+        const int before = session.answers.size();
+        session.sendGetRoomKeys(room, kPersistent);
+        if (!runUntil([&] { return session.answers.size() > before; }, kSelfCheckLimitMs)
+            || session.answers.last() != expected) {
+            *why = QStringLiteral("key list of room %1: %2 instead of %3")
+                       .arg(room)
+                       .arg(session.answers.size() > before ? session.answers.last() : QStringLiteral("no answer"),
+                           expected);
+            return false;
+        }
+        return true;
+    };
+    if (!asked(roomId, QStringLiteral("%1 5 0").arg(roomId)))
+        return false;
+    const int before = session.answers.size();
+    session.sendCreateRoomKeys(roomId, kPersistent, 0);
+    if (!runUntil([&] { return session.answers.size() > before; }, kSelfCheckLimitMs)) {
+        *why = QStringLiteral("no answer to the new keys");
+        return false;
+    }
+    return asked(roomId, QStringLiteral("%1 5 2").arg(roomId))
+        && asked(otherRoomId, QStringLiteral("%1 5 0").arg(otherRoomId));
+}
 
 bool writeEdition(const QString& dir, const QString& address, bool plain)
 {
@@ -196,15 +241,15 @@ int main(int argc, char** argv)
     QString why;
     bool entered = false;
     {
-        EnteringSession session;
+        KeyListSession session;
         auto* room = new GuiRoom(&session, account.userId);
         entered = signOnSession(session, account.email, account.password, account.userId, &why)
-            && enterRoomWith(session, *room, roomId, 1, true, &why);
+            && enterRoomWith(session, *room, roomId, 1, true, &why) && checkKeyLists(session, roomId, roomId + 1, &why);
         if (entered)
-            std::printf("signed on as %llu and entered room %llu\n", static_cast<unsigned long long>(account.userId),
-                static_cast<unsigned long long>(roomId));
+            std::printf("signed on as %llu, entered room %llu and read its key lists\n",
+                static_cast<unsigned long long>(account.userId), static_cast<unsigned long long>(roomId));
         else
-            std::printf("sign-on and room entry failed: %s\n", qPrintable(why));
+            std::printf("sign-on, room entry or key lists failed: %s\n", qPrintable(why));
         session.stopTelvarAudio(room);
         room->endMeeting();
         room->shutdownEngine();

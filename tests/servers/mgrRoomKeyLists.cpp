@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kCreateRoomKeys = 31182;
-constexpr uint16_t kRoomKeysAnswer = 31183;
-constexpr uint16_t kGetRoomKeys = 31185;
-constexpr uint16_t kRevokeRoomKeys = 31184;
 constexpr uint8_t kPresentationKeys = 4;
 constexpr uint8_t kPersistentKeys = 5;
 constexpr int32_t kPresenterRole = 1;
@@ -32,7 +28,7 @@ uint64_t readHeader(ObjMsg& msg)
 
 ObjMsg* keysAnswer(uint64_t userId, uint64_t roomId, uint8_t kind, const QList<RoomKeyInfo>& keys)
 {
-    auto* msg = new ObjMsg(kRoomKeysAnswer);
+    auto* msg = new ObjMsg(OP_GET_ROOM_KEYS_RESPONSE_V2);
     msg->writeU64(userId);
     msg->writeU16(0);
     msg->writeU64(roomId);
@@ -53,9 +49,9 @@ ObjMsg* keysAnswer(uint64_t userId, uint64_t roomId, uint8_t kind, const QList<R
 std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& server)
 {
     auto answers = std::make_shared<RoomKeyAnswers>();
-    server.setHandler(kCreateRoomKeys, [answers](ServerLink& link, ObjMsg& msg) {
+    server.setHandler(OP_CREATE_ROOM_KEYS_V2, [answers](ServerLink& link, ObjMsg& msg) {
         const uint64_t userId = readHeader(msg);
-        RoomKeyAnswers::Request request { kCreateRoomKeys, 0, 0, 0 };
+        RoomKeyAnswers::Request request { OP_CREATE_ROOM_KEYS_V2, 0, 0, 0 };
         msg.readU64(request.roomId);
         msg.readU8(request.kind);
         msg.readString();
@@ -84,7 +80,7 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
                 key.expiry = expiry;
                 pair << key;
             }
-            answers->lists[request.kind] = pair;
+            answers->lists[{ request.roomId, request.kind }] = pair;
             link.send(keysAnswer(userId, request.roomId, request.kind, pair));
             return true;
         }
@@ -95,22 +91,23 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
         link.send(keysAnswer(userId, request.roomId, request.kind, { key }));
         return true;
     });
-    server.setHandler(kRevokeRoomKeys, [answers](ServerLink&, ObjMsg& msg) {
+    server.setHandler(OP_REVOKE_ROOM_KEYS, [answers](ServerLink&, ObjMsg& msg) {
         readHeader(msg);
-        RoomKeyAnswers::Request request { kRevokeRoomKeys, 0, 0, 0 };
+        RoomKeyAnswers::Request request { OP_REVOKE_ROOM_KEYS, 0, 0, 0 };
         msg.readU64(request.roomId);
         msg.readU8(request.kind);
         answers->requests << request;
-        answers->lists.remove(request.kind);
+        answers->lists.remove({ request.roomId, request.kind });
         return true;
     });
-    server.setHandler(kGetRoomKeys, [answers](ServerLink& link, ObjMsg& msg) {
+    server.setHandler(OP_GET_ROOM_KEYS_V2, [answers](ServerLink& link, ObjMsg& msg) {
         const uint64_t userId = readHeader(msg);
-        RoomKeyAnswers::Request request { kGetRoomKeys, 0, 0, 0 };
+        RoomKeyAnswers::Request request { OP_GET_ROOM_KEYS_V2, 0, 0, 0 };
         msg.readU64(request.roomId);
         msg.readU8(request.kind);
         answers->requests << request;
-        link.send(keysAnswer(userId, request.roomId, request.kind, answers->lists.value(request.kind)));
+        link.send(
+            keysAnswer(userId, request.roomId, request.kind, answers->lists.value({ request.roomId, request.kind })));
         return true;
     });
     return answers;

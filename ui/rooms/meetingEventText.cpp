@@ -8,10 +8,10 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MeetingEventDlg", text);
-}
+// The texts are the events dialog's, in its translations (a class, so that lupdate finds them).
+struct EventTexts {
+    Q_DECLARE_TR_FUNCTIONS(MeetingEventDlg)
+};
 
 // Seconds always read 00.
 QString icalUtc(const QDateTime& when)
@@ -56,9 +56,9 @@ bool usesEnglishEventLabels(const QString& language)
 QString eventKeyRoleLabel(const QString& key, const QString& storedLabel, bool translate)
 {
     if (key.startsWith(QLatin1String("MEH")))
-        return translate ? tr("Presenter") : QStringLiteral("Presenter");
+        return translate ? EventTexts::tr("Presenter") : QStringLiteral("Presenter");
     if (key.startsWith(QLatin1String("MEP")))
-        return translate ? tr("Participant") : QStringLiteral("Participant");
+        return translate ? EventTexts::tr("Participant") : QStringLiteral("Participant");
     return storedLabel;
 }
 
@@ -90,16 +90,19 @@ QString meetingEventICalendar(const MeetingEventTextInput& in)
 {
     const EventRecord& event = *in.event;
     const bool english = usesEnglishEventLabels(in.language);
-    const QString eventLabel = english ? QStringLiteral("Event: ") : tr("Event: ");
-    const QString roomLabel = english ? QStringLiteral("Room: ") + in.roomName : tr("Room: %1.").arg(in.roomName);
-    const QString keysLabel = english ? QStringLiteral("Keys: ") : tr("Keys: ");
-    const QString linkLabel = english ? QStringLiteral("Link: ") : tr("Link: ");
-    const QString capacityLabel
-        = english ? QStringLiteral("Capacity: ") + QString::number(in.capacity) : tr("Capacity: %1").arg(in.capacity);
-    const QString infoLabel = english ? QStringLiteral("Additional information:") : tr("Additional information:");
-    const QString locationNote = english ? QStringLiteral("(see below for details)") : tr("(see below for details)");
+    const QString eventLabel = english ? QStringLiteral("Event: ") : EventTexts::tr("Event: ");
+    const QString roomLabel
+        = english ? QStringLiteral("Room: ") + in.roomName : EventTexts::tr("Room: %1.").arg(in.roomName);
+    const QString keysLabel = english ? QStringLiteral("Keys: ") : EventTexts::tr("Keys: ");
+    const QString linkLabel = english ? QStringLiteral("Link: ") : EventTexts::tr("Link: ");
+    const QString capacityLabel = english ? QStringLiteral("Capacity: ") + QString::number(in.capacity)
+                                          : EventTexts::tr("Capacity: %1").arg(in.capacity);
+    const QString infoLabel
+        = english ? QStringLiteral("Additional information:") : EventTexts::tr("Additional information:");
+    const QString locationNote
+        = english ? QStringLiteral("(see below for details)") : EventTexts::tr("(see below for details)");
     const QString testLine = english ? QStringLiteral("Test your connection and devices in Palvek prior to the event:")
-                                     : tr("Test your connection and devices in Palvek prior to the event:");
+                                     : EventTexts::tr("Test your connection and devices in Palvek prior to the event:");
 
     QString description
         = eventLabel + event.title + QStringLiteral(".   ") + roomLabel + QStringLiteral("   ") + keysLabel;
@@ -139,21 +142,22 @@ QString meetingEventDetails(const MeetingEventTextInput& in)
 {
     const EventRecord& event = *in.event;
     const QString lf = QStringLiteral("\n");
-    QString out = tr("Palvek Event:") + QLatin1Char(' ') + event.title + lf;
-    out += tr("Room: %1").arg(in.roomName) + lf;
-    out += tr("Start:") + QLatin1Char(' ') + fileTimeToDateTime(event.start).toLocalTime().toString(in.tableFormat)
-        + QStringLiteral(", ") + tr("End:") + QLatin1Char(' ')
+    QString out = EventTexts::tr("Palvek Event:") + QLatin1Char(' ') + event.title + lf;
+    out += EventTexts::tr("Room: %1").arg(in.roomName) + lf;
+    out += EventTexts::tr("Start:") + QLatin1Char(' ')
+        + fileTimeToDateTime(event.start).toLocalTime().toString(in.tableFormat) + QStringLiteral(", ")
+        + EventTexts::tr("End:") + QLatin1Char(' ')
         + fileTimeToDateTime(event.end).toLocalTime().toString(in.tableFormat) + lf;
-    out += tr("Keys: ") + lf;
+    out += EventTexts::tr("Keys: ") + lf;
     QStringList keys;
     for (const auto& pair : event.properties) {
         const QString role = eventKeyRoleLabel(pair.first, pair.second, true);
         keys << QStringLiteral("   ") + role + QStringLiteral(": ") + pair.first + lf + QStringLiteral("   ") + role
-                + QLatin1Char(' ') + tr("Link: ") + attendLink(pair.first);
+                + QLatin1Char(' ') + EventTexts::tr("Link: ") + attendLink(pair.first);
     }
     out += keys.join(lf);
     if (!event.text.isEmpty())
-        out += lf + tr("Additional information:") + QLatin1Char(' ') + event.text;
-    out += lf + tr("Capacity: %1").arg(in.capacity);
+        out += lf + EventTexts::tr("Additional information:") + QLatin1Char(' ') + event.text;
+    out += lf + EventTexts::tr("Capacity: %1").arg(in.capacity);
     return out;
 }

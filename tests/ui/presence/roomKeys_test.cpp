@@ -481,7 +481,7 @@ TEST_F(RoomKeysTest, BesideTheKeyListsTheStandAloneServerStillMakesTheKeyRowsQui
     EXPECT_TRUE(lists->requests.isEmpty());
     // Persistent keys come as the room's list.
     model->sendCreateRoomKeys(7001, 5, 0);
-    ASSERT_TRUE(runUntil([&] { return lists->lists.value(5).size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return lists->lists.value({ 7001, 5 }).size() == 2; }));
     ASSERT_EQ(lists->requests.size(), 1);
     EXPECT_EQ(lists->requests.first().kind, 5);
     EXPECT_EQ(pane->keyField()->text(), QStringLiteral("QK-7001"));

@@ -373,7 +373,7 @@ TEST_F(RoomHealthLoopbackTest, TheKeyCommandsReachTheManagerAndItsAnswersTheWind
     RoomKeyInfo persistent;
     persistent.keyType = 5;
     persistent.key = QStringLiteral("PK-1");
-    answers->lists[5] = { persistent };
+    answers->lists[{ kTwoClientRoom, 5 }] = { persistent };
     a()->onPersistentKey();
     ASSERT_TRUE(runUntil([&] { return !dialogs.opened.empty(); }));
     EXPECT_EQ(dialogs.opened[0]->kind, 5);

@@ -125,7 +125,7 @@ TEST_F(RoomKeysTest, PersistentKeysAreMadeInTheSameDialogCopiedAndRevoked)
 
 TEST_F(RoomKeysTest, ClosingTheDialogDuringTheQuestionRevokesNothing)
 {
-    answers->lists[5] = { key(5, 1, QStringLiteral("PK-A")), key(5, 3, QStringLiteral("PK-B")) };
+    answers->lists[{ kRoom, 5 }] = { key(5, 1, QStringLiteral("PK-A")), key(5, 3, QStringLiteral("PK-B")) };
     tab->onGetPersistentKeys(kRoom);
     ASSERT_TRUE(runUntil([&] { return persistentDialog() != nullptr; }));
     QPointer<RoomKeysDlg> dialog = persistentDialog();
@@ -142,7 +142,7 @@ TEST_F(RoomKeysTest, ClosingTheDialogDuringTheQuestionRevokesNothing)
 
 TEST_F(RoomKeysTest, AParticipantKeyAloneLeavesThePresenterRowEmpty)
 {
-    answers->lists[5] = { key(5, 3, QStringLiteral("PK-ONLY")), key(5, 0, QStringLiteral("PK-NONE")) };
+    answers->lists[{ kRoom, 5 }] = { key(5, 3, QStringLiteral("PK-ONLY")), key(5, 0, QStringLiteral("PK-NONE")) };
     tab->onGetPersistentKeys(kRoom);
     ASSERT_TRUE(runUntil([&] { return persistentDialog() != nullptr; }));
     RoomKeyTable* table = persistentDialog()->table();
@@ -176,7 +176,7 @@ TEST_F(RoomKeysTest, PresentationKeysLastTheChosenDuration)
     EXPECT_EQ(answers->requests.at(1).count, 720);
     EXPECT_FALSE(dialog->createPanel()->isVisible());
     EXPECT_EQ(dialog->table()->keyLabel(0)->text(), QStringLiteral("TK-1-7001"));
-    const uint64_t expiry = answers->lists[4].last().expiry;
+    const uint64_t expiry = answers->lists[{ kRoom, 4 }].last().expiry;
     EXPECT_EQ(dialog->validityLabel()->text(),
         QStringLiteral("Keys are valid until ")
             + fileTimeToDateTime(int64_t(expiry)).toLocalTime().toString(gDateTimeFormat));
@@ -196,7 +196,7 @@ TEST_F(RoomKeysTest, PresentationKeysLastTheChosenDuration)
 
 TEST_F(RoomKeysTest, RepliesTheTabDidNotAskForOpenNothing)
 {
-    answers->lists[5] = { key(5, 1, QStringLiteral("PK-A")) };
+    answers->lists[{ kRoom, 5 }] = { key(5, 1, QStringLiteral("PK-A")) };
     // A room window's request: the tab did not ask.
     session->sendGetRoomKeys(kRoom, 5);
     session->sendGetRoomKeys(kRoom, 4);
