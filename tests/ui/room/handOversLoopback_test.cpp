@@ -16,8 +16,11 @@
 #include "ui/sharing/myAnnotation.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -194,6 +197,130 @@ TEST_F(HandOverLoopbackTest, AnotherParticipantsSharesGetTheShareWindowsButton)
     ASSERT_TRUE(runUntil([&] { return analysisBoxes() == 0; }));
 
     a()->sendStopVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType);
+    EXPECT_TRUE(runUntil([&] { return !b()->shareWindowButton()->isVisible(); }));
+}
+
+QByteArray pngOf(const QSize& size, const QColor& colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(HandOverLoopbackTest, TheRoomsLogoAndBackgroundAreFetchedFromTheServerAndPainted)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    FakeRoomServer& server = fixture->roomServer();
+    // Names of this run only: a picture fetched once is kept on disk under its name.
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    FakeRoomServer::ThemeImageEntry logo;
+    logo.name = QStringLiteral("logo%1.png").arg(stamp);
+    logo.kind = 2;
+    logo.bytes = pngOf(QSize(160, 60), QColor(230, 30, 30));
+    FakeRoomServer::ThemeImageEntry background;
+    background.name = QStringLiteral("background%1.png").arg(stamp);
+    background.kind = 3;
+    background.tone = 1;
+    background.bytes = pngOf(QSize(64, 48), QColor(30, 60, 220));
+    server.setRoomTheme(kTwoClientRoom, { logo, background }, {});
+    ASSERT_TRUE(runUntil([&] {
+        for (LoopbackRoomWindow* w : windows)
+            if (w->roomLogoImage().isNull() || w->roomBackgroundImage().isNull())
+                return false;
+        return true;
+    })) << server.themeImageRequests().join(QLatin1Char(' ')).toStdString()
+        << " " << a()->themeImages().size() << " " << b()->themeImages().size();
+    // The settings named the pictures; their bytes came in answer to the clients' requests.
+    EXPECT_TRUE(server.themeImageRequests().contains(logo.name));
+    EXPECT_TRUE(server.themeImageRequests().contains(background.name));
+    for (LoopbackRoomWindow* w : windows) {
+        EXPECT_EQ(w->roomLogoImage().size(), QSize(160, 60));
+        EXPECT_EQ(w->roomLogoImage().pixelColor(80, 30), QColor(230, 30, 30));
+        EXPECT_EQ(w->roomBackgroundImage().pixelColor(10, 10), QColor(30, 60, 220));
+        // A light background: the window is not dark, and the user's theme choice is taken over.
+        EXPECT_FALSE(w->darkTheme());
+        EXPECT_FALSE(w->themeAction()->isEnabled());
+    }
+
+    // Painted: the logo in the bottom right corner, 40 pixels in and 50 up, over the room's background.
+    QCoreApplication::processEvents();
+    const QImage painted = b()->grab().toImage();
+    ASSERT_EQ(painted.size(), b()->size());
+    const QPoint logoCentre(b()->width() - 40 - 80, b()->height() - 50 - 30);
+    EXPECT_EQ(painted.pixelColor(logoCentre), QColor(230, 30, 30));
+    EXPECT_EQ(painted.pixelColor(b()->width() - 40 - 160 - 5, logoCentre.y()), QColor(30, 60, 220));
+    EXPECT_EQ(painted.pixelColor(5, 5), QColor(30, 60, 220));
+    EXPECT_FALSE(testsupport::saveGrab(b(), QStringLiteral("handOvers.roomLogo")).isEmpty());
+}
+
+TEST_F(HandOverLoopbackTest, TwoSharesAreListedBroughtToTheFrontAndTheButtonHidesAfterBoth)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    FakeRoomServer& server = fixture->roomServer();
+    // The second share is a third participant's, spoken for by the server: a participant's own next
+    // stream replaces his share window's picture instead of opening another.
+    constexpr uint64_t kThird = 2077;
+    constexpr uint16_t kThirdStream = 41;
+    auto third = [&](uint16_t opcode) {
+        auto* msg = new ObjMsg(opcode);
+        msg->writeU16(kThirdStream);
+        msg->writeU64(kThird);
+        if (opcode == OP_START_VIDEO) {
+            msg->writeU8(uint8_t(QClientRoom::kShareStreamType));
+            msg->writeU8(0);
+            msg->writeString(QStringLiteral("Eve Test"));
+            msg->writeU32(800);
+            msg->writeU32(600);
+        } else {
+            msg->writeU8(uint8_t(QClientRoom::kShareStreamType));
+        }
+        server.sendTo(kTwoClientRoom, kTwoClientSecondUser, msg);
+    };
+    const uint16_t first = a()->nextStreamId();
+    a()->sendStartVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType, 0, 640, 480);
+    ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, first, 3) != nullptr; }));
+    EXPECT_EQ(b()->shareWindowButton()->menu(), nullptr);
+    third(OP_START_VIDEO);
+    ASSERT_TRUE(runUntil([&] { return b()->findStream(kThird, kThirdStream, 3) != nullptr; }));
+    auto* one = dynamic_cast<MediaWidget*>(b()->findStream(kTwoClientFirstUser, first, 3));
+    auto* two = dynamic_cast<MediaWidget*>(b()->findStream(kThird, kThirdStream, 3));
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(one->isWindow());
+    EXPECT_TRUE(two->isWindow());
+    EXPECT_EQ(two->windowTitle(), b()->roomName() + QStringLiteral(" - Desktop sharing by Eve Test"));
+
+    QMenu* menu = b()->shareWindowButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction* entry : menu->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, QStringList({ one->windowTitle(), two->windowTitle(), QStringLiteral("All share windows") }));
+    ASSERT_NE(b()->shareWindowTip(), nullptr);
+    const QStringList lines = b()->shareWindowTip()->textLabel()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral(" is sharing in a separate window."))) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("Eve is sharing in a separate window."));
+    b()->shareWindowTip()->close();
+    b()->onShareWindowToolTipClosed();
+    EXPECT_EQ(b()->shareWindowButton()->toolTip(), QStringLiteral("Bring share windows to front"));
+
+    // "All share windows" brings back both, minimised ones included.
+    one->setWindowState(Qt::WindowMinimized);
+    two->setWindowState(Qt::WindowMinimized);
+    menu->actions().last()->trigger();
+    EXPECT_TRUE(runUntil([&] { return !one->isMinimized() && !two->isMinimized(); }));
+
+    // One stops: the button names the other; both stopped: it hides.
+    a()->sendStopVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType);
+    ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, first, 3) == nullptr; }));
+    EXPECT_TRUE(b()->shareWindowButton()->isVisible());
+    EXPECT_EQ(b()->shareWindowButton()->menu(), nullptr);
+    EXPECT_EQ(b()->shareWindowButton()->toolTip(), two->windowTitle());
+    third(OP_STOP_VIDEO);
     EXPECT_TRUE(runUntil([&] { return !b()->shareWindowButton()->isVisible(); }));
 }
 
