@@ -5,10 +5,15 @@
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "store/annotation.h"
+#include "store/profileItem.h"
+#include "store/urlItem.h"
 #include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/centerStageToolBar.h"
 #include "ui/content/notesWidget.h"
+#include "ui/content/profileView.h"
+#include "ui/content/urlView.h"
 #include "ui/foundation/arrowTooltip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/theme.h"
@@ -18,6 +23,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -34,24 +40,41 @@ constexpr int kFirst = 2;
 constexpr int kSecond = 3;
 constexpr int kNotes = 4;
 constexpr int kTop = 5;
+constexpr int kLinks = 6;
+constexpr int kCard = 7;
+constexpr int kTour = 8;
 
 class HandOverLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
 protected:
-    void enterBoth(const std::function<void(FakeRoomServer&)>& prepare = {})
+    // withLinks: a folder of a business card and a web tour beside the rest.
+    void enterBoth(const std::function<void(FakeRoomServer&)>& prepare = {}, bool withLinks = false)
     {
         const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,
             RoomPermission::ModifyContent, RoomPermission::Share });
-        ASSERT_NO_FATAL_FAILURE(enterSeeded(
-            {
-                { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
-                { contentItem(kFirst, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("One")), QByteArray("wb") },
-                { contentItem(kSecond, kContentTypeWhiteboard, kFolder, 1, QStringLiteral("Two")), QByteArray("wb") },
-                { contentItem(kNotes, kContentTypeNotes, kFolder, 2, QStringLiteral("Notes")),
-                    QByteArray("notes text") },
-                { contentItem(kTop, kContentTypeWhiteboard, 0, 1, QStringLiteral("Top")), QByteArray("wb") },
-            },
-            bytes, bytes, prepare));
-        ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, kTop));
+        std::vector<SeededItem> items {
+            { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+            { contentItem(kFirst, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("One")), QByteArray("wb") },
+            { contentItem(kSecond, kContentTypeWhiteboard, kFolder, 1, QStringLiteral("Two")), QByteArray("wb") },
+            { contentItem(kNotes, kContentTypeNotes, kFolder, 2, QStringLiteral("Notes")), QByteArray("notes text") },
+            { contentItem(kTop, kContentTypeWhiteboard, 0, 1, QStringLiteral("Top")), QByteArray("wb") },
+        };
+        int last = kTop;
+        if (withLinks) {
+            ProfileItem card;
+            card.m_name = QStringLiteral("Ann Lee");
+            card.m_title = QStringLiteral("Engineer");
+            UrlItem tour;
+            tour.urlString = QStringLiteral("https://127.0.0.1:4443/tour");
+            tour.urlType = 1;
+            items.push_back({ contentItem(kLinks, kContentTypeFolder, 0, 2, QStringLiteral("Links")), QByteArray() });
+            items.push_back({ contentItem(kCard, kContentTypeBusinessCard, kLinks, 0, QStringLiteral("Ann Lee")),
+                card.toDataBlob() });
+            items.push_back(
+                { contentItem(kTour, kContentTypeWebTour, kLinks, 1, QStringLiteral("Tour")), tour.toDataBlob() });
+            last = kTour;
+        }
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(items, bytes, bytes, prepare));
+        ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, last));
         for (LoopbackRoomWindow* w : windows) {
             w->resize(1000, 680);
             w->show();
@@ -322,6 +345,46 @@ TEST_F(HandOverLoopbackTest, TwoSharesAreListedBroughtToTheFrontAndTheButtonHide
     EXPECT_EQ(b()->shareWindowButton()->toolTip(), two->windowTitle());
     third(OP_STOP_VIDEO);
     EXPECT_TRUE(runUntil([&] { return !b()->shareWindowButton()->isVisible(); }));
+}
+
+TEST_F(HandOverLoopbackTest, ACardPickedInTheCarouselIsAnnouncedToTheRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth({}, true));
+    fixture->roomServer().clearTraffic();
+    a()->onselectedContentItem(itemIdOf(kCard));
+    // A's window opens the card and, as its own choice, announces it; B shows it in the left pane.
+    ASSERT_TRUE(runUntil([&] {
+        return !fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_OPEN_PROFILE_ITEM).isEmpty();
+    }));
+    for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_OPEN_PROFILE_ITEM))
+        EXPECT_EQ(t.userId, kTwoClientFirstUser);
+    ProfileView* card = b()->profileView();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(runUntil([&] { return card->isVisible() && card->itemId() == itemIdOf(kCard); }));
+    EXPECT_EQ(card->nameLabel()->text(), QStringLiteral("Ann Lee"));
+    EXPECT_TRUE(runUntil([&] { return card->titleLabel()->text() == QStringLiteral("Engineer"); }))
+        << card->titleLabel()->text().toStdString();
+    EXPECT_FALSE(a()->profileView()->shareOnOpen());
+}
+
+TEST_F(HandOverLoopbackTest, AWebTourPickedInTheCarouselStartsItsTourForThePickerOnly)
+{
+    UrlCatcher catcher;
+    for (const char* scheme : { "http", "https" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    ASSERT_NO_FATAL_FAILURE(enterBoth({}, true));
+    a()->onselectedContentItem(itemIdOf(kTour));
+    // The tour starts once the item's address is here: the browser opens it and the looks begin.
+    ASSERT_TRUE(runUntil([&] { return !catcher.opened.isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kTour) && b()->urlView()->isVisible(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(catcher.opened, QList<QUrl>({ QUrl(QStringLiteral("https://127.0.0.1:4443/tour")) }));
+    ASSERT_NE(a()->webTourTimer(), nullptr);
+    EXPECT_TRUE(a()->webTourTimer()->isActive());
+    a()->webTourTimer()->stop();
+    EXPECT_TRUE(b()->webTourTimer() == nullptr || !b()->webTourTimer()->isActive());
+    for (const char* scheme : { "http", "https" })
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 } // namespace
