@@ -506,6 +506,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << kOpTaskListSync;
     roomOpcodes << hostedVideoOpcodes();
     roomOpcodes << cardOpcodes();
+    roomOpcodes << kOpThemeImageRequest;
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);

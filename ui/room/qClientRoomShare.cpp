@@ -358,6 +358,8 @@ void QClientRoom::endShareSession()
     onShareSessionEnded();
     if (m_shareRegionWidget) {
         disconnect(m_shareRegionWidget, nullptr, this, nullptr);
+        // The frame lives on until its deferred deletion, possibly longer than this room.
+        m_shareRegionWidget->releaseHost();
         m_shareRegionWidget->hide();
         if (ShareToolBar* bar = m_shareRegionWidget->toolBar())
             bar->hide();

@@ -11,6 +11,7 @@
 #include "store/permissionIds.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/notesWidget.h"
+#include "ui/content/profileView.h"
 #include "ui/content/surveyView.h"
 #include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
@@ -126,8 +127,12 @@ void RoomWidget::onselectedContentItem(Guid id)
         break;
     case kContentTypeWebLink:
     case kContentTypeWebLinkForAll:
+        break;
     case kContentTypeBusinessCard:
     case kContentTypeImportedCard:
+        // The card this user puts on the stage is announced to the room when it opens.
+        if (ProfileView* card = profileView())
+            card->setShareOnOpen(true);
         break;
     default:
         handled = false;

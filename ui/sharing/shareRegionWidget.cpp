@@ -142,6 +142,10 @@ ShareRegionWidget::ShareRegionWidget(ShareHost* host, const QString& title, bool
 {
     // A top-level window even with a parent: the flags above need it.
     setWindowFlags(windowFlags() | Qt::Window);
+    m_startUpTimer = new QTimer(this);
+    m_startUpTimer->setSingleShot(true);
+    m_startUpTimer->setInterval(kStartDelayMs);
+    connect(m_startUpTimer, &QTimer::timeout, this, &ShareRegionWidget::delayBegin);
     setFont(QFont(m_fontFamily, 14));
     setMinimumSize(50, 60);
     setStyleSheet(QStringLiteral("background-color:white; border: 2px solid black;"));
@@ -332,7 +336,7 @@ void ShareRegionWidget::onStart()
             room->setRemoteInputOffset(0, 0);
         }
     }
-    QTimer::singleShot(kStartDelayMs, this, &ShareRegionWidget::delayBegin);
+    m_startUpTimer->start();
     repaint();
     scheduleBorderRepaint();
 }
@@ -395,6 +399,18 @@ void ShareRegionWidget::scheduleBorderRepaint()
         return;
     if (QWidget* border = AppShareX11Util::instance()->screenBorder())
         border->update();
+}
+
+void ShareRegionWidget::releaseHost()
+{
+    m_startUpTimer->stop();
+    if (m_captureTimer)
+        m_captureTimer->stop();
+    m_sharing = false;
+    m_starting = false;
+    delete m_giveControlDialog;
+    m_giveControlDialog = nullptr;
+    m_host = nullptr;
 }
 
 void ShareRegionWidget::setSnapAllowed(bool allowed)

@@ -71,10 +71,13 @@ public:
     void updateFrameMask() override;
     bool isSharing() const override { return m_sharing; }
 
+    // Null once the room let the frame go (releaseHost).
     ShareHost* host() const { return m_host; }
     ShareToolBar* toolBar() const { return m_toolBar; }
     RegionShareToolBar* snapshotBar() const { return m_snapshotBar; }
     QTimer* captureTimer() const { return m_captureTimer; }
+    // The delay between the start and the first capture (kStartDelayMs).
+    QTimer* startUpTimer() const { return m_startUpTimer; }
     bool isStarting() const { return m_starting; }
     bool isDesktopMode() const { return m_desktopMode; }
     bool isApplicationWindowMode() const { return m_applicationWindowMode; }
@@ -93,6 +96,10 @@ public:
     // The screen this frame is on (desktop mode shares it).
     QRect shareScreenGeometry() const;
     int zoneAt(const QPoint& p) const;
+
+    // The room ends its share or goes away: from here on the frame neither captures nor speaks to it, even
+    // while its deferred deletion waits. Closes the give-control dialog, which speaks to the room too.
+    void releaseHost();
 
     void setSnapAllowed(bool allowed);
     void requestSnapshot();
@@ -139,6 +146,7 @@ private:
     bool m_transferAllowed;
     QString m_fontFamily;
     QTimer* m_captureTimer = nullptr;
+    QTimer* m_startUpTimer = nullptr;
     ShareHost* m_host;
     QString m_title;
     bool m_applicationWindowMode;

@@ -10,6 +10,7 @@
 #include "ui/foundation/arrowTooltip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/sharing/giveCtrlDlg.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/shareRegionWidget.h"
 
@@ -17,9 +18,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -212,6 +216,59 @@ TEST_F(ShareCommandTest, DuringAShareTheSnapControlsRestAndTheEndRestoresControl
         EXPECT_EQ(iconPicture(room->snapButton()->icon()), filePicture(QStringLiteral("snap_v2.png")));
         EXPECT_EQ(iconPicture(room->shareButton()->icon()), filePicture(QStringLiteral("share_v2.png")));
         EXPECT_EQ(room->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), c.after) << c.maximised;
+    }
+}
+
+// Runs the event loop for a while as the product's own loop does between a deferred deletion and its
+// turn: timers fire, deferred deletions wait.
+void runTimersKeepingDeferredDeletes(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST_F(ShareCommandTest, AShareFrameLeftBehindByItsDeletedRoomNeverReachesTheRoom)
+{
+    const struct {
+        const char* what;
+        void (RoomWidget::*command)();
+        bool endFirst;
+    } cases[] = {
+        { "desktop ended, then the window deleted", &RoomWidget::shareDesktop, true },
+        { "region ended, then the window deleted", &RoomWidget::shareRegion, true },
+        { "window deleted during a desktop share", &RoomWidget::shareDesktop, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        make();
+        room->grant({ RoomPermission::Share, RoomPermission::TransferControl });
+        (room.get()->*c.command)();
+        ASSERT_TRUE(room->isShareSessionOpen());
+        QPointer<ShareRegionWidget> frame = room->shareRegionWidget();
+        ASSERT_TRUE(frame);
+        // The start-up delay is running and the give-control dialog, which also speaks to the room, is open.
+        frame->onStart();
+        frame->onTransferControl();
+        QPointer<QWidget> giveControl = frame->giveControlDialog();
+        ASSERT_TRUE(giveControl);
+        if (c.endFirst)
+            room->endShareSession();
+        room.reset();
+        if (frame) {
+            // Past the start-up delay and several capture ticks: ASan reports any use of the freed room.
+            runTimersKeepingDeferredDeletes(ShareRegionWidget::kStartDelayMs + 400);
+            ASSERT_TRUE(frame);
+            EXPECT_FALSE(frame->captureTimer() && frame->captureTimer()->isActive());
+            EXPECT_EQ(frame->host(), nullptr);
+            EXPECT_FALSE(giveControl);
+            frame->onTimer();
+            frame->delayBegin();
+            EXPECT_FALSE(frame->captureTimer() && frame->captureTimer()->isActive());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frame);
     }
 }
 

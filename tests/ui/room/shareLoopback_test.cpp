@@ -16,10 +16,17 @@
 #include "ui/sharing/shareRegionWidget.h"
 #include "ui/sharing/shareToolBar.h"
 
+#include "store/dbItem.h"
 #include "store/streamFrame.h"
+#include "store/urlItem.h"
+#include "support/logCapture.h"
+#include "support/urlCatcher.h"
+#include "ui/content/urlView.h"
+#include "ui/models/roomContent.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -482,6 +489,110 @@ TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGra
         EXPECT_EQ(util->frame(), nullptr);
         ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
         two.fixture.tearDown();
+        qApp->removeNativeEventFilter(&filter);
+    });
+}
+
+// The web tour of a link on this user's stage: the address goes to the browser, and of the browser's
+// windows only the active one is shared, once a look finds it. The looks are fired here.
+TEST(ShareLoopbackTest, AWebTourOpensItsAddressAndSharesOnlyTheActiveBrowserWindow)
+{
+    runOnDesktop(kDesktop, [] {
+        SharedWindowReset reset;
+        NativeEvents filter;
+        qApp->installNativeEventFilter(&filter);
+        UrlCatcher catcher;
+        for (const char* scheme : { "http", "https" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+        SharePair two(true);
+        QString why;
+        ASSERT_TRUE(two.start(&why)) << why.toStdString();
+        SharingWindow* room = two.sharingWindow;
+        ASSERT_TRUE(runUntil([&] { return room->hasPermission(RoomPermission::Share); }));
+        room->setGeometry(40, 40, 900, 600);
+        room->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(room));
+
+        // A web tour on the stage: its "Web tour" button starts it.
+        UrlItem tour;
+        tour.itemID = Guid::generate();
+        tour.dataID = Guid::generate();
+        tour.name = QStringLiteral("Plan tour");
+        tour.urlString = QStringLiteral("https://127.0.0.1:4443/plan");
+        tour.urlType = 1;
+        DBItem item;
+        DBData data;
+        tour.toDBItem(item, data);
+        ASSERT_EQ(item.type, kContentTypeWebTour);
+        ASSERT_TRUE(room->openLinkItem(item, &data));
+        UrlView* view = room->urlView();
+        ASSERT_TRUE(view && view->isVisible());
+        ASSERT_TRUE(view->webTourButton()->isVisible());
+        // Shown without a launch: a web tour opens only through its tour.
+        EXPECT_TRUE(catcher.opened.isEmpty());
+
+        x11probes::Probe firefox(
+            QStringLiteral("Plan - Mozilla Firefox"), QStringLiteral("e01e1e"), QRect(150, 120, 400, 300));
+        x11probes::Probe chrome(QStringLiteral("Notes - Chrome"), QStringLiteral("1ec828"), QRect(600, 150, 400, 300));
+        x11probes::Probe editor(QStringLiteral("Editor"), QStringLiteral("e6c81e"), QRect(300, 450, 300, 120));
+        ASSERT_TRUE(firefox.window() && chrome.window() && editor.window());
+        AppShareX11Util* util = AppShareX11Util::instance();
+        const struct {
+            const char* what;
+            Window active;
+            Window shared; // 0: nothing
+            QColor colour;
+        } cases[] = {
+            { "another program's window active", editor.window(), 0, QColor() },
+            { "the Chrome window active", chrome.window(), chrome.window(), QColor(0x1e, 0xc8, 0x28) },
+            { "the Firefox window active", firefox.window(), firefox.window(), QColor(0xe0, 0x1e, 0x1e) },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            catcher.opened.clear();
+            testsupport::LogCapture log;
+            QTest::mouseClick(view->webTourButton(), Qt::LeftButton);
+            ASSERT_EQ(catcher.opened.size(), 1);
+            EXPECT_EQ(catcher.opened.first().toString(), tour.urlString);
+            ASSERT_TRUE(room->webTourTimer() && room->webTourTimer()->isActive());
+            EXPECT_EQ(room->webTourTimer()->interval(), 1000);
+            room->webTourTimer()->stop();
+            // The browser's window comes up while the tour looks for it.
+            x11probes::activate(c.active);
+            ASSERT_TRUE(runUntil([&] { return util->activeWindow() == c.active; }));
+            for (int look = 0; look < 5 && !room->isShareSessionOpen(); ++look)
+                room->lookForWebTourWindow();
+            EXPECT_FALSE(room->webTourTimer()->isActive());
+            if (!c.shared) {
+                EXPECT_FALSE(room->isShareSessionOpen());
+                EXPECT_EQ(room->webTourLooks(), 5);
+                EXPECT_GE(log.count(QStringLiteral("chrome web tour found, but not active win Notes - Chrome")), 5)
+                    << log.text().toStdString();
+                continue;
+            }
+            ASSERT_TRUE(room->isShareSessionOpen());
+            EXPECT_EQ(util->sharedWindow(), c.shared);
+            ShareRegionWidget* frame = room->shareRegionWidget();
+            ASSERT_TRUE(frame && frame->isApplicationWindowMode());
+            frame->delayBegin();
+            ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
+            ASSERT_TRUE(two.parkTile());
+            // The other participant sees the browser window.
+            const bool seen = two.tickUntil([&](MediaWidget* t) {
+                const QImage picture = tilePicture(t);
+                return picture.size() == frame->captureRect().size()
+                    && near(picture.pixelColor(picture.width() / 2, picture.height() / 2), c.colour);
+            });
+            if (!seen)
+                tilePicture(two.shareTile()).save(testsupport::artifactDir() + QStringLiteral("/webTourSeen.png"));
+            ASSERT_TRUE(seen);
+            room->toggleShare();
+            EXPECT_FALSE(room->isShareSessionOpen());
+            ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
+        }
+        two.fixture.tearDown();
+        for (const char* scheme : { "http", "https" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         qApp->removeNativeEventFilter(&filter);
     });
 }

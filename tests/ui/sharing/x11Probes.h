@@ -106,6 +106,27 @@ inline void maximise(Window w, bool on)
     changeState(w, on, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+// Asks the window manager to make w the active window (restoring it when iconified), as a pager does.
+inline void activate(Window w)
+{
+    Display* d = testDisplay();
+    XEvent e {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
+inline Window activeWindow()
+{
+    const std::vector<unsigned long> a = longs(DefaultRootWindow(testDisplay()), "_NET_ACTIVE_WINDOW");
+    return a.empty() ? 0 : a.front();
+}
+
 inline void iconify(Window w)
 {
     XIconifyWindow(testDisplay(), w, DefaultScreen(testDisplay()));
