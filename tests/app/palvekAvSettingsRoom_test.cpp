@@ -245,6 +245,8 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return ownTiles(room).size() == 1 && topIsBrighter(ownTiles(room).value(0)) == 0; }))
         << ownTiles(room).size();
+    // The room's speaker is on, as a room opens it.
+    ASSERT_TRUE(runUntil([&] { return room->speakerShownOn(); }));
     const uint16_t streamBefore = room->cameraOneStreamId();
     EXPECT_NE(streamBefore, 0);
 
@@ -277,6 +279,7 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     EXPECT_EQ(room->framesDuringTest, 0);
     EXPECT_NE(room->cameraOneStreamId(), 0);
     EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(runUntil([&] { return room->speakerShownOn(); }));
 
     // Upright again from the page, with no test running: the room's own tile follows.
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
