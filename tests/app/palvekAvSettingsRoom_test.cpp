@@ -280,6 +280,7 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     EXPECT_NE(room->cameraOneStreamId(), 0);
     EXPECT_TRUE(button->isChecked());
     EXPECT_TRUE(runUntil([&] { return room->speakerShownOn(); }));
+    EXPECT_FALSE(testsupport::saveGrab(room, QStringLiteral("avSettingsRoomInvertedCamera")).isEmpty());
 
     // Upright again from the page, with no test running: the room's own tile follows.
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
