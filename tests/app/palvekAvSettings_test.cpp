@@ -73,15 +73,16 @@ protected:
         if (secondModule >= 0)
             PulseServer::instance().unloadModule(secondModule);
     }
-    int loadSecondSink()
+    int loadSecondSink() { return loadSink(kSecondSink, "SecondOut"); }
+    static int loadSink(const char* name, const char* description)
     {
         PulseServer& pulse = PulseServer::instance();
         if (pulse.pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                QStringLiteral("sink_name=") + QLatin1String(kSecondSink),
-                QStringLiteral("sink_properties=device.description=SecondOut") })
+                QStringLiteral("sink_name=") + QLatin1String(name),
+                QStringLiteral("sink_properties=device.description=") + QLatin1String(description) })
             != 0)
             return -1;
-        return pulse.moduleOfSink(QLatin1String(kSecondSink));
+        return pulse.moduleOfSink(QLatin1String(name));
     }
     void signOn()
     {
@@ -182,6 +183,81 @@ TEST_F(PalvekAvSettings, TheFirstLogInQuestionOpensThePageAloneAndItsTestShowsTh
                 return true;
         return false;
     }));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<SettingsHelpDialog*>(w))
+            w->close();
+}
+
+// Sinks that come and go during a test, on the real server: one more that leaves the shown devices at
+// their places keeps the test running and can be chosen; one that goes from before the shown microphone
+// moves it up the list, which stops the test although the microphone stays chosen.
+TEST_F(PalvekAvSettings, ASinkThatComesKeepsTheTestAndOneThatGoesBeforeTheShownMicrophoneStopsIt)
+{
+    secondModule = loadSecondSink();
+    ASSERT_GE(secondModule, 0);
+    signOn();
+    SettingsPageAudioVideo* page = openFromTheFirstLogInQuestion();
+    ASSERT_NE(page, nullptr);
+    QComboBox* microphones = page->form().comboBox_mic;
+    QComboBox* speakers = page->form().comboBox_speaker;
+    ASSERT_TRUE(listsShow(page, QStringLiteral("SecondOut"), QStringLiteral("Monitor of SecondOut")));
+    chooseByKeyboard(speakers, QStringLiteral("Null Output"));
+    chooseByKeyboard(microphones, QStringLiteral("Monitor of SecondOut"));
+    ASSERT_EQ(window->selectedSpeaker(), QStringLiteral("Null Output"));
+    ASSERT_EQ(window->selectedMicrophone(), QStringLiteral("Monitor of SecondOut"));
+    ASSERT_EQ(entries(speakers).indexOf(QStringLiteral("Null Output")), 0) << entries(speakers).join('|').toStdString();
+    ASSERT_EQ(entries(microphones).indexOf(QStringLiteral("Monitor of SecondOut")), 1)
+        << entries(microphones).join('|').toStdString();
+    QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
+    ASSERT_TRUE(page->isAvTestRunning());
+
+    // A third sink comes: both lists gain it at their ends, the shown devices keep their places and the
+    // test goes on with its panel.
+    const int third = loadSink("palvek_av_third", "ThirdOut");
+    ASSERT_GE(third, 0);
+    window->refreshDeviceLists();
+    ASSERT_TRUE(listsShow(page, QStringLiteral("ThirdOut"), QStringLiteral("Monitor of ThirdOut")))
+        << entries(speakers).join('|').toStdString() << " / " << entries(microphones).join('|').toStdString();
+    EXPECT_TRUE(page->isAvTestRunning());
+    EXPECT_TRUE(page->form().widget_avTestContainer->isVisible());
+    EXPECT_EQ(speakers->currentText(), QStringLiteral("Null Output"));
+    EXPECT_EQ(microphones->currentText(), QStringLiteral("Monitor of SecondOut"));
+
+    // The new sink's monitor chosen as the microphone: the test stops and the choice is the session's.
+    chooseByKeyboard(microphones, QStringLiteral("Monitor of ThirdOut"));
+    EXPECT_FALSE(page->isAvTestRunning());
+    EXPECT_EQ(window->selectedMicrophone(), QStringLiteral("Monitor of ThirdOut"));
+    QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
+    ASSERT_TRUE(page->isAvTestRunning());
+    ASSERT_TRUE(runUntil([&] { return page->micGraph()->count() > 0; }));
+
+    // The second sink goes: the shown microphone moves up from index 2 to 1, which stops the test and hides
+    // its panel; the speaker at index 0 kept its place, and the microphone is still the chosen one.
+    const int microphoneAt = entries(microphones).indexOf(QStringLiteral("Monitor of ThirdOut"));
+    ASSERT_EQ(microphoneAt, 2) << entries(microphones).join('|').toStdString();
+    ASSERT_TRUE(PulseServer::instance().unloadModule(secondModule));
+    secondModule = third;
+    window->refreshDeviceLists();
+    ASSERT_TRUE(runUntil([&] { return !page->isAvTestRunning(); }));
+    EXPECT_FALSE(page->form().widget_avTestContainer->isVisible());
+    EXPECT_FALSE(entries(microphones).contains(QStringLiteral("Monitor of SecondOut")));
+    EXPECT_EQ(entries(microphones).indexOf(QStringLiteral("Monitor of ThirdOut")), 1);
+    EXPECT_EQ(microphones->currentText(), QStringLiteral("Monitor of ThirdOut"));
+    EXPECT_EQ(speakers->currentText(), QStringLiteral("Null Output"));
+    EXPECT_EQ(window->selectedMicrophone(), QStringLiteral("Monitor of ThirdOut"));
+    EXPECT_FALSE(window->isAVSettingsTestActive());
+
+    // Closed with OK after a test: the chosen microphone is the saved one.
+    QPointer<VSettingsDialog> dialog = window->settingsWindow();
+    QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
+    ASSERT_TRUE(page->isAvTestRunning());
+    QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
+    ASSERT_TRUE(page->form().pushButton_ok->isVisible());
+    QTest::mouseClick(page->form().pushButton_ok, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return dialog.isNull(); }));
+    PVQSettings settings;
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Settings/recordDevice")).toString(), QStringLiteral("Monitor of ThirdOut"));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<SettingsHelpDialog*>(w))
             w->close();

@@ -2417,4 +2417,11 @@ private:
     // "n of m" of the item among its siblings.
     void showLinkPage(const Guid& itemId);
     // ---- end of web links and business cards ----
+
+    // ---- The user's theme (roomWidgetUserTheme.cpp) ----
+public slots:
+    // The main window picked another theme: the window reads the theme state again (a theme of the room
+    // itself still wins) and repaints.
+    void applyTheme();
+    // ---- end of the user's theme ----
 };

@@ -424,15 +424,18 @@ void RoomWidget::updateButtonIcons(bool show)
 void RoomWidget::stopLocalVideo(int camera)
 {
     VClientManager* m = managerModel();
+    // The settings window's device test takes the cameras for a while: the room keeps wanting its camera,
+    // which the manager starts again for it when the test ends.
+    const bool cameraGone = m && !m->isAVSettingsTestActive();
     if (camera == 1) {
         if (m_cameraOnePopup)
             m_cameraOnePopup->setText(tr("Video is OFF"));
-        if (m && !m->findVideoReceiver(1))
+        if (cameraGone && !m->findVideoReceiver(1))
             videoOneButtonOff();
     } else if (camera == 2) {
         if (m_cameraTwoPopup)
             m_cameraTwoPopup->setText(tr("Video is OFF"));
-        if (m && !m->findVideoReceiver(2))
+        if (cameraGone && !m->findVideoReceiver(2))
             videoTwoButtonOff();
     }
     // The session lets go of the own tile of the stream it stops; the panel takes it down.
