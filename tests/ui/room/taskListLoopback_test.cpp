@@ -397,11 +397,12 @@ TEST_F(TaskListVoiceLoopbackTest, AStepsRecordedVoiceComesOutOfTheOtherWindowsSp
     QTest::mouseClick(dialog->recordButton(), Qt::LeftButton);
     const QList<QByteArray> recorded = dialog->packets();
     ASSERT_GE(recorded.size(), 20);
-    // The packets are timed from the start of the recording, rising.
-    EXPECT_LT(taskAudioPacketTime(recorded.first()), 1000u);
+    // The packets are timed from the press of Record (the speech starts as soon as pacat is up), rising
+    // over the two seconds spoken.
+    EXPECT_LT(taskAudioPacketTime(recorded.first()), 3000u);
     for (int i = 1; i < recorded.size(); ++i)
         ASSERT_GE(taskAudioPacketTime(recorded.at(i)), taskAudioPacketTime(recorded.at(i - 1))) << i;
-    EXPECT_GE(taskAudioPacketTime(recorded.last()), 1500u);
+    EXPECT_GE(taskAudioPacketTime(recorded.last()) - taskAudioPacketTime(recorded.first()), 1500u);
     // None of it went to the room as live audio.
     for (const auto& t : server().trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO))
         EXPECT_NE(t.userId, kTwoClientFirstUser);
@@ -412,8 +413,9 @@ TEST_F(TaskListVoiceLoopbackTest, AStepsRecordedVoiceComesOutOfTheOtherWindowsSp
     ASSERT_TRUE(runUntil([&] { return listB->editor()->steps().first()->audio().size() == recorded.size(); }));
     ASSERT_TRUE(runUntil([&] { return listB->playButton()->isVisible(); }));
     b()->switchSpeaker(true);
+    // The speaker button shows on once B's device has started.
     ASSERT_TRUE(
-        runUntil([&] { return b()->isSpeakerOn() && serverStreams(pulse, QStringLiteral("sink-inputs")) >= 1; }));
+        runUntil([&] { return b()->speakerShownOn() && serverStreams(pulse, QStringLiteral("sink-inputs")) >= 1; }));
     QProcess parec;
     parec.start(QStringLiteral("parec"),
         { QStringLiteral("-d"), QLatin1String(kFarSink) + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
