@@ -443,4 +443,32 @@ TEST_F(TaskListVoiceLoopbackTest, AStepsRecordedVoiceComesOutOfTheOtherWindowsSp
     parec.waitForFinished(1000);
 }
 
+TEST_F(TaskListVoiceLoopbackTest, TheAudioDialogLeavesTheMicrophoneAndSpeakerAsItFoundThem)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    choose(a(), kTasks);
+    ASSERT_TRUE(runUntil([&] { return showsEmpty(a()); }));
+    TaskList* list = a()->taskList();
+    QTest::mouseClick(list->editButton(), Qt::LeftButton);
+    QTest::mouseClick(list->editor()->addStepButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return list->editor()->steps().size() == 1; }));
+    StepEditor* step = list->editor()->steps().first();
+    for (const bool micBefore : { true, false }) {
+        if (a()->isMicOn() != micBefore)
+            a()->switchMic(true);
+        ASSERT_TRUE(runUntil([&] { return a()->micShownOn() == micBefore; })) << micBefore;
+        ASSERT_FALSE(a()->isSpeakerOn());
+        QTest::mouseClick(step->recordButton(), Qt::LeftButton);
+        ASSERT_NE(list->audioDialog(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return a()->micShownOn() && a()->speakerShownOn() && a()->isAudioLoopback(); }))
+            << micBefore;
+        list->audioDialog()->close();
+        ASSERT_TRUE(runUntil([&] { return !a()->isAudioLoopback() && !a()->isSpeakerOn(); })) << micBefore;
+        QTest::qWait(300);
+        EXPECT_EQ(a()->isMicOn(), micBefore);
+        EXPECT_EQ(a()->micShownOn(), micBefore);
+        EXPECT_FALSE(a()->isSpeakerOn());
+    }
+}
+
 } // namespace
