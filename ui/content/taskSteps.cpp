@@ -3,6 +3,7 @@
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "store/videoMessageParts.h"
 
 #include <QRegularExpression>
 
@@ -210,7 +211,7 @@ QList<QByteArray> TaskAudioPlayer::due(int64_t elapsedMs, bool* finishedFlag)
             return out;
         }
         ObjMsg audio(OP_AUDIO);
-        audio.writeU64(1);
+        audio.writeU64(VideoMessageParts::kPlaybackUserId);
         audio.writeU8(codec);
         audio.writeU16(length);
         audio.writeInt32(m_counter++);

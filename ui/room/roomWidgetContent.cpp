@@ -324,6 +324,8 @@ void RoomWidget::onContentTreeChanged()
     }
     if (m_contentCoverFlow && !m_carouselSection->isHidden())
         rerootCoverFlow();
+    // This window's own additions bring no content message back.
+    updatePageNumbers();
 }
 
 void RoomWidget::refreshContentTreeItems()

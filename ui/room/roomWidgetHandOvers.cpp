@@ -10,10 +10,12 @@
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/centerStage.h"
+#include "ui/content/hostedVideoContentWidget.h"
 #include "ui/content/notesWidget.h"
 #include "ui/content/profileView.h"
 #include "ui/content/surveyView.h"
 #include "ui/content/tableWidget.h"
+#include "ui/content/taskList.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/coverFlow.h"
 #include "ui/foundation/customButtons.h"
@@ -66,6 +68,10 @@ void RoomWidget::updatePageNumbers()
         survey->setPageNumbers(position, count);
     if (TimerView* timer = centerTimerView())
         timer->setPageNumbers(position, count);
+    if (TaskList* list = taskList())
+        list->setPageNumbers(position, count);
+    if (HostedVideoContentWidget* video = hostedVideoView())
+        video->setPageNumbers(position, count);
     if (m_fileContentWidget)
         m_fileContentWidget->setPagePosition(position, count);
 }

@@ -36,6 +36,7 @@ void RoomWidget::showHostedVideoLoading(const DBItem& item)
     view->applyPermissions();
     view->show();
     cleanCenterStage();
+    updatePageNumbers();
 }
 
 void RoomWidget::openHostedVideoItem(const DBItem& item, const DBData* data)
@@ -47,6 +48,7 @@ void RoomWidget::openHostedVideoItem(const DBItem& item, const DBData* data)
     view->openItem(item, data);
     view->applyPermissions();
     view->show();
+    updatePageNumbers();
 }
 
 bool RoomWidget::launchHostedVideoForAll(const Guid& itemId, const QString& sender)

@@ -71,6 +71,7 @@ void RoomWidget::taskListItemLoading(const DBItem& item)
     list->raise();
     clearCentreViewsExcept(list);
     cleanCenterStage();
+    updatePageNumbers();
 }
 
 void RoomWidget::taskListItemShown(const DBItem& item)
@@ -91,6 +92,7 @@ void RoomWidget::taskListItemShown(const DBItem& item)
     list->raise();
     clearCentreViewsExcept(list);
     cleanCenterStage();
+    updatePageNumbers();
 }
 
 void RoomWidget::onSubItemAdded(const DBSubItem& subItem)

@@ -285,7 +285,9 @@ void RoomWidget::onAudioFromVideoMail(ObjMsg* msg)
         msg->release();
         return;
     }
-    // Played as received audio of this room.
+    // Played as received audio of this room, from the playback's own sender: the audio thread turns away
+    // senders it was not told of, and the people list never holds that one.
+    audio->reqAdmitSenders(uint64_t(roomId()), { VideoMessageParts::kPlaybackUserId });
     auto* post = new VThreadMsg(kAudioMsgReceived, nullptr);
     post->setObject(msg);
     post->append(VVariant(qint64(roomId())));

@@ -1,6 +1,7 @@
 // Two room windows over the loopback room server with hosted recordings: both views show what A puts on
 // the stage; B launches a recording by its own link, by the address the room hands out and by a launch
-// for all; the tags A saves reach B's dialog, and A's rename and new description reach B's view.
+// for all; the tags A saves reach B's dialog, and A's rename and new description reach B's view. Both
+// views show the recording's place among its siblings as items are added, moved and removed.
 #include "contentLoopbackSupport.h"
 #include "hostedVideoSupport.h"
 #include "support/urlCatcher.h"
@@ -166,6 +167,35 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
         return view->titleLabel()->text() == "Review 2" && view->descriptionLabel()->text() == "New words";
     }));
     EXPECT_EQ(b()->findContentItem(itemIdOf(kAsked))->text(), "Review 2");
+}
+
+TEST_F(HostedVideoLoopbackTest, BothViewsShowTheRecordingsPlaceAmongItsSiblings)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    auto pageOf = [](LoopbackRoomWindow* w) { return w->hostedVideoView()->pageLabel()->text(); };
+    auto bothShow
+        = [&](const QString& text) { return runUntil([&] { return pageOf(a()) == text && pageOf(b()) == text; }); };
+    auto shown = [&] { return pageOf(a()).toStdString() + " / " + pageOf(b()).toStdString(); };
+    ASSERT_NO_FATAL_FAILURE(putOnStage(kAsked, QStringLiteral("Weekly review")));
+    ASSERT_TRUE(bothShow(QStringLiteral("2 of 2"))) << shown();
+
+    // A board added behind it, the recording moved to the front, the one before it removed.
+    DBItem board(itemIdOf(40), kTwoClientRoom, Guid(), Guid(), 40, QStringLiteral("Board"),
+        uint16_t(kContentTypeWhiteboard), 0, 0);
+    a()->addItem(&board);
+    ASSERT_TRUE(bothShow(QStringLiteral("2 of 3"))) << shown();
+    DBItem moved;
+    moved.itemID = itemIdOf(kAsked);
+    ASSERT_TRUE(a()->getItem(moved));
+    moved.sortIdx = 1;
+    a()->modifyItem(moved);
+    ASSERT_TRUE(bothShow(QStringLiteral("1 of 3"))) << shown();
+    a()->deleteItem(itemIdOf(kLinked), false);
+    ASSERT_TRUE(bothShow(QStringLiteral("1 of 2"))) << shown();
+    for (LoopbackRoomWindow* w : windows)
+        EXPECT_TRUE(w->hostedVideoView()->isVisible());
 }
 
 TEST(HostedVideoContentFile, ARecordingOfTheContentFileIsStoredWithItsDetails)

@@ -1,14 +1,22 @@
 // Two room windows over the loopback room server with a task list current in both: the presenter builds
 // steps (texts, a dropped picture), the other window follows them, reordering and deleting reach it as
 // modified and removed sub-items, and a synchronised step choice moves the other window without a sync
-// message coming back. The room window's loopback mode puts the microphone back as it found it.
+// message coming back. Both views show the list's place among its siblings as items are added, moved and
+// removed. The room window's loopback mode puts the microphone back as it found it. With the tests'
+// PulseAudio server a step's voice recorded in one window comes out of the other window's speaker.
 #include "base/objMsg.h"
+#include "base/userPrefs.h"
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
+#include "media/telvarAudio.h"
+#include "media/vQtAudioPrivate.h"
+#include "media/webrtcAudioPrivate.h"
 #include "protocol/opcodes.h"
+#include "support/pulseServer.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/taskEditor.h"
 #include "ui/content/taskList.h"
+#include "ui/content/taskListAudioDialog.h"
 #include "ui/content/taskSteps.h"
 
 #include <QApplication>
@@ -19,11 +27,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <cmath>
 #include <gtest/gtest.h>
+
+#include "../../media/speechSignal.h"
 
 using namespace roomtest;
 
@@ -36,7 +48,7 @@ constexpr uint16_t kDeleteSubItem = 59;
 
 class TaskListLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
 protected:
-    void enterBoth()
+    void enterBoth(const std::vector<SeededItem>& beside = {})
     {
         const QByteArray first = permissionBytes({ RoomPermission::ModifyContent, RoomPermission::DeleteContent,
             RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Print,
@@ -47,7 +59,9 @@ protected:
         const QByteArray blank(" ");
         DBItem item(itemIdOf(kTasks), kTwoClientRoom, Guid(), dataIdOf(kTasks), 0, QStringLiteral("Assembly"),
             uint16_t(kContentTypeTaskList), blank.size(), 0);
-        ASSERT_NO_FATAL_FAILURE(enterSeeded({ { item, blank } }, first, second));
+        std::vector<SeededItem> items { { item, blank } };
+        items.insert(items.end(), beside.begin(), beside.end());
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(items, first, second));
         for (LoopbackRoomWindow* w : windows) {
             ASSERT_TRUE(runUntil([&] { return w->hasPermission(RoomPermission::ContentPanel); }));
             reloadTreeWithout(w, kTasks);
@@ -217,6 +231,244 @@ TEST_F(TaskListLoopbackTest, LoopbackModeTurnsTheMicrophoneOnForItsSpanOnly)
     ASSERT_TRUE(runUntil([&] { return w->isMicOn() && w->isSpeakerOn(); }));
     w->setAudioLoopbackMode(false);
     ASSERT_TRUE(runUntil([&] { return !w->isMicOn(); }));
+}
+
+} // namespace
+
+namespace {
+
+DBItem boardAt(int n, uint16_t sortIndex)
+{
+    return DBItem(itemIdOf(n), kTwoClientRoom, Guid(), Guid(), sortIndex, QStringLiteral("Board %1").arg(n),
+        uint16_t(kContentTypeWhiteboard), 0, 0);
+}
+
+TEST_F(TaskListLoopbackTest, BothViewsShowTheListsPlaceAmongItsSiblings)
+{
+    // The list (sort 0) before two boards.
+    ASSERT_NO_FATAL_FAILURE(enterBoth({ { boardAt(2, 1), QByteArray() }, { boardAt(3, 2), QByteArray() } }));
+    auto pageOf = [](LoopbackRoomWindow* w) { return w->taskList()->pageLabel()->text(); };
+    auto bothShow
+        = [&](const QString& text) { return runUntil([&] { return pageOf(a()) == text && pageOf(b()) == text; }); };
+    choose(a(), kTasks);
+    for (LoopbackRoomWindow* w : windows)
+        ASSERT_TRUE(runUntil([&] { return showsEmpty(w); }));
+    ASSERT_TRUE(bothShow(QStringLiteral("1 of 3"))) << pageOf(a()).toStdString() << " / " << pageOf(b()).toStdString();
+
+    // A board added behind it counts in the other window.
+    DBItem added = boardAt(4, 3);
+    a()->addItem(&added);
+    ASSERT_TRUE(bothShow(QStringLiteral("1 of 4"))) << pageOf(a()).toStdString() << " / " << pageOf(b()).toStdString();
+
+    // The list moved to the end.
+    DBItem moved;
+    moved.itemID = itemIdOf(kTasks);
+    ASSERT_TRUE(a()->getItem(moved));
+    moved.sortIdx = 5;
+    a()->modifyItem(moved);
+    ASSERT_TRUE(bothShow(QStringLiteral("4 of 4"))) << pageOf(a()).toStdString() << " / " << pageOf(b()).toStdString();
+
+    // A board before it removed.
+    a()->deleteItem(itemIdOf(2), false);
+    ASSERT_TRUE(bothShow(QStringLiteral("3 of 3"))) << pageOf(a()).toStdString() << " / " << pageOf(b()).toStdString();
+    EXPECT_TRUE(a()->taskList()->isVisible());
+    EXPECT_TRUE(b()->taskList()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* kFarSink = "palvek_far";
+
+// The streams the sound server holds of one kind ("source-outputs", "sink-inputs").
+int serverStreams(const PulseServer& pulse, const QString& kind)
+{
+    QByteArray out;
+    if (pulse.pactl({ QStringLiteral("list"), QStringLiteral("short"), kind }, &out) != 0)
+        return -1;
+    int n = 0;
+    for (const QByteArray& line : out.split('\n'))
+        n += line.trimmed().isEmpty() ? 0 : 1;
+    return n;
+}
+
+// The loudest 100 ms of 16 kHz mono samples, as RMS.
+double loudest(const QByteArray& pcm)
+{
+    const auto* s = reinterpret_cast<const int16_t*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    double best = 0;
+    for (int at = 0; at + 1600 <= n; at += 1600) {
+        double e = 0;
+        for (int i = 0; i < 1600; ++i)
+            e += double(s[at + i]) * s[at + i];
+        best = std::max(best, std::sqrt(e / 1600));
+    }
+    return best;
+}
+
+// Both windows on the real audio back ends of the program and the tests' sound server: every microphone
+// hears the test sink's monitor, every speaker plays into a second null sink.
+class TaskListVoiceLoopbackTest : public TaskListLoopbackTest {
+protected:
+    void SetUp() override
+    {
+        PulseServer& pulse = PulseServer::instance();
+        ASSERT_TRUE(pulse.isRunning()) << pulse.error().toStdString();
+        if (pulse.pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                QStringLiteral("sink_name=") + QLatin1String(kFarSink),
+                QStringLiteral("sink_properties=device.description=Far") })
+            == 0)
+            farModule = pulse.moduleOfSink(QLatin1String(kFarSink));
+        ASSERT_GE(farModule, 0);
+        ASSERT_TRUE(pulse.setDefaultSink(QLatin1String(kFarSink)));
+        ASSERT_TRUE(pulse.setDefaultSource(pulse.monitorName()));
+        TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
+        // A step is played when asked, not on its arrival.
+        setAutoPlay(false);
+        TaskListLoopbackTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (fixture)
+            TaskListLoopbackTest::TearDown();
+        setAutoPlay(true);
+        TelvarAudio::setBackendFactories(nullptr, nullptr);
+        PulseServer& pulse = PulseServer::instance();
+        pulse.setDefaultSink(pulse.sinkName());
+        if (farModule >= 0)
+            pulse.unloadModule(farModule);
+    }
+    static void setAutoPlay(bool on)
+    {
+        UserPrefs prefs;
+        prefs.load();
+        prefs.taskAutoPlayAudio = on;
+        prefs.save();
+    }
+    // Plays two seconds of speech into the test sink, that is into every microphone.
+    bool speak(QProcess& pacat, QTemporaryDir& dir)
+    {
+        const std::vector<int16_t> speech = speechLike(16000 * 2, 16000);
+        QFile f(dir.filePath(QStringLiteral("speech.raw")));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(reinterpret_cast<const char*>(speech.data()), qint64(speech.size() * 2));
+        f.close();
+        pacat.start(QStringLiteral("pacat"),
+            { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
+                QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                QStringLiteral("--raw"), f.fileName() });
+        return pacat.waitForStarted(5000);
+    }
+
+    int farModule = -1;
+};
+
+TEST_F(TaskListVoiceLoopbackTest, AStepsRecordedVoiceComesOutOfTheOtherWindowsSpeaker)
+{
+    PulseServer& pulse = PulseServer::instance();
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    choose(a(), kTasks);
+    for (LoopbackRoomWindow* w : windows)
+        ASSERT_TRUE(runUntil([&] { return showsEmpty(w); }));
+    TaskList* listA = a()->taskList();
+    TaskList* listB = b()->taskList();
+    QTest::mouseClick(listA->editButton(), Qt::LeftButton);
+    QTest::mouseClick(listA->editor()->addStepButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return listB->editor()->steps().size() == 1; }));
+    StepEditor* stepA = listA->editor()->steps().first();
+    ASSERT_FALSE(a()->isMicOn());
+
+    // The step's audio dialog loops A's microphone back into the window.
+    QTest::mouseClick(stepA->recordButton(), Qt::LeftButton);
+    TaskListAudioDialog* dialog = listA->audioDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        return a()->isMicOn() && a()->isAudioLoopback() && serverStreams(pulse, QStringLiteral("source-outputs")) >= 1;
+    }));
+    QTest::mouseClick(dialog->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->isRecording());
+    QTemporaryDir dir;
+    QProcess pacat;
+    ASSERT_TRUE(speak(pacat, dir));
+    ASSERT_TRUE(runUntil([&] { return pacat.state() == QProcess::NotRunning; }, 15000));
+    QTest::mouseClick(dialog->recordButton(), Qt::LeftButton);
+    const QList<QByteArray> recorded = dialog->packets();
+    ASSERT_GE(recorded.size(), 20);
+    // The packets are timed from the press of Record (the speech starts as soon as pacat is up), rising
+    // over the two seconds spoken.
+    EXPECT_LT(taskAudioPacketTime(recorded.first()), 3000u);
+    for (int i = 1; i < recorded.size(); ++i)
+        ASSERT_GE(taskAudioPacketTime(recorded.at(i)), taskAudioPacketTime(recorded.at(i - 1))) << i;
+    EXPECT_GE(taskAudioPacketTime(recorded.last()) - taskAudioPacketTime(recorded.first()), 1500u);
+    // None of it went to the room as live audio.
+    for (const auto& t : server().trafficOf(FakeRoomServer::Channel::Tls, true, OP_AUDIO))
+        EXPECT_NE(t.userId, kTwoClientFirstUser);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !a()->isMicOn() && !a()->isAudioLoopback(); }));
+
+    // B gets the step with its packets and plays them through its speaker.
+    ASSERT_TRUE(runUntil([&] { return listB->editor()->steps().first()->audio().size() == recorded.size(); }));
+    ASSERT_TRUE(runUntil([&] { return listB->playButton()->isVisible(); }));
+    b()->switchSpeaker(true);
+    // The speaker button shows on once B's device has started.
+    ASSERT_TRUE(
+        runUntil([&] { return b()->speakerShownOn() && serverStreams(pulse, QStringLiteral("sink-inputs")) >= 1; }));
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), QLatin1String(kFarSink) + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    QByteArray heard;
+    // Nothing plays before B presses Play.
+    ASSERT_TRUE(runUntil([&] {
+        heard += parec.readAllStandardOutput();
+        return heard.size() >= 16000;
+    }));
+    EXPECT_LT(loudest(heard), 20.0);
+    QTest::mouseClick(listB->playButton(), Qt::LeftButton);
+    EXPECT_EQ(listB->playButton()->text(), QStringLiteral("Stop Audio"));
+    heard.clear();
+    EXPECT_TRUE(runUntil([&] {
+        heard += parec.readAllStandardOutput();
+        return loudest(heard) > 60.0;
+    })) << "loudest "
+        << loudest(heard);
+    // The replay ends by itself.
+    EXPECT_TRUE(runUntil([&] { return listB->playButton()->text() == QStringLiteral("Play Audio"); }));
+    parec.kill();
+    parec.waitForFinished(1000);
+}
+
+TEST_F(TaskListVoiceLoopbackTest, TheAudioDialogLeavesTheMicrophoneAndSpeakerAsItFoundThem)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    choose(a(), kTasks);
+    ASSERT_TRUE(runUntil([&] { return showsEmpty(a()); }));
+    TaskList* list = a()->taskList();
+    QTest::mouseClick(list->editButton(), Qt::LeftButton);
+    QTest::mouseClick(list->editor()->addStepButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return list->editor()->steps().size() == 1; }));
+    StepEditor* step = list->editor()->steps().first();
+    for (const bool micBefore : { true, false }) {
+        if (a()->isMicOn() != micBefore)
+            a()->switchMic(true);
+        ASSERT_TRUE(runUntil([&] { return a()->micShownOn() == micBefore; })) << micBefore;
+        ASSERT_FALSE(a()->isSpeakerOn());
+        QTest::mouseClick(step->recordButton(), Qt::LeftButton);
+        ASSERT_NE(list->audioDialog(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return a()->micShownOn() && a()->speakerShownOn() && a()->isAudioLoopback(); }))
+            << micBefore;
+        list->audioDialog()->close();
+        ASSERT_TRUE(runUntil([&] { return !a()->isAudioLoopback() && !a()->isSpeakerOn(); })) << micBefore;
+        QTest::qWait(300);
+        EXPECT_EQ(a()->isMicOn(), micBefore);
+        EXPECT_EQ(a()->micShownOn(), micBefore);
+        EXPECT_FALSE(a()->isSpeakerOn());
+    }
 }
 
 } // namespace
