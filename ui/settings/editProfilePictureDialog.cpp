@@ -29,6 +29,8 @@ QLabel* pictureLabel(QWidget* parent, const char* name, int side)
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFixedSize(side, side);
+    // A picture smaller than the label (the default one) sits in its middle.
+    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
