@@ -644,6 +644,10 @@ public:
 
 protected:
     void renameOwnUserInRooms(const QString& name) override;
+
+private:
+    // The account record changed the names: rooms that still carry another name take the account's.
+    void renameOwnUserFromAccount();
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

@@ -2,6 +2,7 @@
 // own user in every open room, and a camera that fails to start is reported where the user looks.
 #include "app/palvek.h"
 
+#include "ui/models/managerItems.h"
 #include "ui/room/roomWidget.h"
 #include "ui/settings/settings.h"
 
@@ -9,6 +10,18 @@ void Palvek::renameOwnUserInRooms(const QString& name)
 {
     for (int i = 0; i < roomWindowCount(); ++i)
         if (RoomWidget* room = roomWindowAt(i))
+            room->changeUserName(name);
+}
+
+void Palvek::renameOwnUserFromAccount()
+{
+    const BuddyItem* own = ownAccountItem();
+    // An account without a display name keeps the name the rooms know.
+    const QString name = own ? own->displayName().trimmed() : QString();
+    if (name.isEmpty())
+        return;
+    for (int i = 0; i < roomWindowCount(); ++i)
+        if (RoomWidget* room = roomWindowAt(i); room && room->userName() != name)
             room->changeUserName(name);
 }
 

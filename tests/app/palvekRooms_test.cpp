@@ -450,6 +450,18 @@ TEST_F(PalvekRooms, ANameSavedInTheSettingsRenamesTheOwnUserInTheOpenRoomForBoth
     }));
     EXPECT_TRUE(RoomModel::itemText(seen->findUserItem(2001)).contains(renamed));
     QTest::mouseClick(dialog->form().pushButton_close, Qt::LeftButton);
+
+    // The account record brings a name changed on the portal: the open room takes it too.
+    const QString portal = QStringLiteral("Cara Portal");
+    window->ownAccountItem()->setDisplayName(portal);
+    window->onLanguageChanged(false, false, true);
+    EXPECT_EQ(room->findUser(2001)->m_displayName, portal);
+    EXPECT_EQ(room->userName(), portal);
+    ASSERT_TRUE(runUntil([&] { return seen->findUser(2001)->m_displayName == portal; }));
+    // A record without a display name leaves the rooms' name alone.
+    window->ownAccountItem()->setDisplayName(QString());
+    window->onLanguageChanged(false, false, true);
+    EXPECT_EQ(room->userName(), portal);
 }
 
 TEST_F(PalvekRooms, WithPicturesOnThePeopleListShowsEachPresentersPictureFromTheManager)
