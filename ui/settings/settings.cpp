@@ -695,7 +695,6 @@ void VSettingsDialog::onChangePassword()
         m_host->model().sendGetUrlForLongItem(kPortalPasswordKind, 0);
 }
 
-
 void VSettingsDialog::onStartWebCam()
 {
     if (m_host)
