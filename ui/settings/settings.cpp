@@ -27,7 +27,6 @@
 #include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/settings/settingsPageSpeech.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
