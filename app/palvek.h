@@ -636,6 +636,18 @@ public:
     void resetAudioEngine() override;
     uint32_t storedAvState() const override { return m_avState; }
     void setStoredAvState(uint32_t state) override { m_avState = state; }
+
+    // ---- Own name and picture in the rooms (palvekProfile.cpp) ----
+public:
+    // A camera that failed to start: the open rooms report it, or the settings window when none is open.
+    void onWebcamStartFailure(int cameraId) override;
+
+protected:
+    void renameOwnUserInRooms(const QString& name) override;
+
+private:
+    // The account record changed the names: rooms that still carry another name take the account's.
+    void renameOwnUserFromAccount();
 };
 
 // The whole life of the process: the application object, logging, and the main window rebuilt after

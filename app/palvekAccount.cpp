@@ -172,6 +172,8 @@ void Palvek::onLanguageChanged(bool language, bool email, bool names)
     if (m_presenceWidget)
         m_presenceWidget->refreshAfterAccountChange();
     reapplyRoomToolbars();
+    if (names)
+        renameOwnUserFromAccount();
     if (m_settingsDialog)
         m_settingsDialog->updateAccountPages();
     // The model reports a change against its start value; only a language other than the one this window

@@ -328,4 +328,10 @@ public:
     // The settings window takes the frame (false) while it shows the camera.
     bool onVideoSample(VideoBuffer* frame, int cameraId) override;
     // ---- end of audio/video settings page ----
+
+    // ---- Own name and picture (qClientManagerSettings.cpp) ----
+protected:
+    // An account update renamed the own user: the open rooms follow (the main window keeps them).
+    virtual void renameOwnUserInRooms(const QString& name) { }
+    // ---- end of own name and picture ----
 };

@@ -35,6 +35,7 @@ void QClientManager::onResponse22006(uint16_t code, const QString& text, const Q
         if (PresenceWidget* pane = presencePane())
             pane->updateMyPresenceTab(name);
         setUserName(name);
+        renameOwnUserInRooms(name);
     }
     m_settingsDialog->onAccountUpdateResult();
 }

@@ -1,15 +1,21 @@
 // The personal information page from the main window over loopback: opening the settings asks for the
 // own picture and the account name, the account's portal link arrives in the page, a save renames the
 // own header on success and keeps nothing on a refusal, and the portal buttons open the server's pages.
+// The picture dialog on the fake cameras: a photo taken through the session's camera test is uploaded
+// and shown, a camera that fails is reported, and a sign-out while the dialog runs ends it cleanly.
+#include "media/videoBuffer.h"
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
 #include "servers/mgrAccount.h"
 #include "servers/mgrShellPushes.h"
+#include "support/fakeCameraBackend.h"
+#include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/myPresenceTab.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/settings/editProfilePictureDialog.h"
 #include "ui/settings/settings.h"
 #include "ui/settings/settingsPagePersonalInfo.h"
 
@@ -18,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace palvektest;
@@ -170,6 +178,110 @@ TEST_F(PalvekPersonalInfo, ThePortalButtonsOpenTheServersPages)
     EXPECT_EQ(catcher.opened.last(), QUrl(QStringLiteral("https://portal.example.test/password")));
     // Passwords change on the portal: nothing asks the server to change one.
     EXPECT_EQ(server->countReceived(OP_CHANGE_PWD), 0);
+}
+
+class PalvekProfilePicture : public PalvekPersonalInfo {
+protected:
+    // Opens the picture dialog from the page's button and runs the action on it while it is modal.
+    void runPictureDialog(SettingsPagePersonalInfo* page, std::function<void(EditProfilePictureDialog*)> action)
+    {
+        auto* answer = answerNextModal<EditProfilePictureDialog>(action);
+        QTest::mouseClick(page->form().toolButton_editProfilePic, Qt::LeftButton);
+        EXPECT_TRUE(answer->answered());
+        delete answer;
+    }
+
+    FakeCameraWorld cameras;
+};
+
+TEST_F(PalvekProfilePicture, APhotoFromTheCameraIsUploadedInBothSizesAndShown)
+{
+    server->addRule(failureRule(OP_SET_PROFILE_IMAGE, 0, QString(), 2));
+    SettingsPagePersonalInfo* page = openPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return !window->cameraList().isEmpty(); }));
+    VSettingsDialog* dialog = window->settingsWindow();
+    bool takePhotoEnabled = false;
+    bool testRan = false;
+    bool framesShown = false;
+    bool roomsGotAFrame = true;
+    bool testRanAfterSnap = true;
+    runPictureDialog(page, [&](EditProfilePictureDialog* d) {
+        takePhotoEnabled = d->form().pushButton_takePhoto->isEnabled();
+        QTest::mouseClick(d->form().pushButton_takePhoto, Qt::LeftButton);
+        testRan = window->isAVSettingsTestActive() && dialog->isCameraPreviewActive();
+        // The pattern camera's frames reach the dialog's labels (its opening picture is the gray default).
+        framesShown = runUntil([&] {
+            const QImage shown = d->shownLarge().toImage();
+            return shown.size() == QSize(150, 150) && qGreen(shown.pixel(75, 140)) > qGreen(shown.pixel(75, 5)) + 50;
+        });
+        VideoBuffer frame;
+        frame.m_image = QImage(640, 480, QImage::Format_RGB32);
+        frame.m_image.fill(Qt::green);
+        roomsGotAFrame = window->onVideoSample(&frame, 1);
+        QTest::mouseClick(d->form().pushButton_takePhoto, Qt::LeftButton); // Snap
+        testRanAfterSnap = window->isAVSettingsTestActive();
+        QTest::mouseClick(d->form().pushButton_save, Qt::LeftButton);
+    });
+    EXPECT_TRUE(takePhotoEnabled);
+    EXPECT_TRUE(testRan);
+    EXPECT_TRUE(framesShown);
+    EXPECT_FALSE(roomsGotAFrame);
+    EXPECT_FALSE(testRanAfterSnap);
+    ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_SET_PROFILE_IMAGE) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return dialog->messageLabel()->isVisible(); }));
+    EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("Account update succeeded!"));
+    // The green frame was the last one shown: the account, the page and the pane's header show it.
+    const QImage large = window->ownAccountItem()->profilePicture().toImage();
+    ASSERT_EQ(large.size(), QSize(150, 150));
+    EXPECT_GT(qGreen(large.pixel(75, 75)), 200);
+    EXPECT_LT(qRed(large.pixel(75, 75)), 60);
+    EXPECT_EQ(window->ownAccountItem()->smallProfilePicture().size(), QSize(50, 50));
+    const QImage header = window->presenceWidget()->header()->pictureLabel()->grab().toImage();
+    const QImage onPage = page->form().label_profilePic->grab().toImage();
+    for (const QImage& shown : { header, onPage }) {
+        ASSERT_FALSE(shown.isNull());
+        const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_GT(middle.green(), 200);
+        EXPECT_LT(middle.red(), 60);
+    }
+}
+
+TEST_F(PalvekProfilePicture, ACameraThatFailsWithNoRoomOpenIsReportedOverTheSettings)
+{
+    SettingsPagePersonalInfo* page = openPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return window->cameraList().contains(QStringLiteral("Broken Camera")); }));
+    window->setCameraNames(QStringLiteral("Broken Camera"), QString());
+    bool reported = false;
+    runPictureDialog(page, [&](EditProfilePictureDialog* d) {
+        QTest::mouseClick(d->form().pushButton_takePhoto, Qt::LeftButton);
+        reported = runUntil([] {
+            return messageTexts().contains(
+                QStringLiteral("Webcam start failure\nPlease check if the webcam is in use by another application"));
+        });
+        d->close();
+    });
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(window->isAVSettingsTestActive());
+}
+
+TEST_F(PalvekProfilePicture, ASignOutWhileTheDialogRunsEndsItAndTheWindowCleanly)
+{
+    SettingsPagePersonalInfo* page = openPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return !window->cameraList().isEmpty(); }));
+    QPointer<VSettingsDialog> dialog = window->settingsWindow();
+    QPointer<EditProfilePictureDialog> picture;
+    runPictureDialog(page, [&](EditProfilePictureDialog* d) {
+        picture = d;
+        QTest::mouseClick(d->form().pushButton_takePhoto, Qt::LeftButton);
+        window->traySignOut();
+    });
+    ASSERT_TRUE(runUntil([&] { return dialog.isNull() && picture.isNull(); }));
+    EXPECT_EQ(window->settingsWindow(), nullptr);
+    EXPECT_FALSE(window->isAVSettingsTestActive());
+    EXPECT_EQ(server->countReceived(OP_SET_PROFILE_IMAGE), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
+#include "servers/mgrShellPushes.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
 #include "store/permissionIds.h"
@@ -33,6 +34,8 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
+#include "ui/settings/settings.h"
+#include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/signon/logInWithKeyWidget.h"
 #include "ui/signon/logonWidget.h"
 
@@ -44,6 +47,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -397,6 +401,67 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     EXPECT_EQ(window->roomWindowAt(0), room);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(PalvekRooms, ANameSavedInTheSettingsRenamesTheOwnUserInTheOpenRoomForBothClients)
+{
+    server->addRule(failureRule(OP_PAID_FEATURE_QUERY, 0));
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    RecordingRoom* room = roomAt(0);
+    ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
+    RoomWidget* seen = secondEntersByKey();
+    ASSERT_NE(seen, nullptr);
+    ASSERT_TRUE(runUntil([&] { return seen->hasUser(2001) && room->hasUser(2002); }));
+
+    // The account record of the sign-on is in; the page needs its right and all three names.
+    ASSERT_TRUE(runUntil([&] { return !window->ownAccountItem()->fullName().isEmpty(); }));
+    uint8_t bytes[32] = {};
+    for (AccountPermission id : { AccountPermission::EditNames, AccountPermission::PersonalInformation })
+        bytes[int(id) / 8] |= uint8_t(1u << (7 - int(id) % 8));
+    window->ownAccountItem()->setPermissions(bytes, 32);
+    window->ownAccountItem()->setFirstName(QStringLiteral("Cara"));
+    window->ownAccountItem()->setLastName(QStringLiteral("Test"));
+    window->showSettingsDlg(false);
+    VSettingsDialog* dialog = window->settingsWindow();
+    ASSERT_NE(dialog, nullptr);
+    dialog->settingsList()->setCurrentRow(0);
+    SettingsPagePersonalInfo* page = dialog->personalInfoPage();
+    ASSERT_NE(page, nullptr);
+    QLineEdit* name = page->form().lineEdit_displayName;
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, QStringLiteral(" Cara Renamed "));
+    QTest::mouseClick(page->form().pushButton_save, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return dialog->messageLabel()->isVisible(); }));
+
+    // This window: its own record, row, chat and session carry the new name.
+    const QString renamed = QStringLiteral("Cara Renamed");
+    EXPECT_EQ(room->findUser(2001)->m_displayName, renamed);
+    EXPECT_TRUE(RoomModel::itemText(room->findUserItem(2001)).contains(renamed));
+    EXPECT_EQ(room->chatPanel()->ownName, renamed);
+    EXPECT_EQ(room->userName(), renamed);
+    // The other client hears it through the room server.
+    ASSERT_TRUE(runUntil([&] {
+        const UserRecord* record = seen->findUser(2001);
+        return record && record->m_displayName == renamed;
+    }));
+    EXPECT_TRUE(RoomModel::itemText(seen->findUserItem(2001)).contains(renamed));
+    QTest::mouseClick(dialog->form().pushButton_close, Qt::LeftButton);
+
+    // The account record brings a name changed on the portal: the open room takes it too.
+    const QString portal = QStringLiteral("Cara Portal");
+    window->ownAccountItem()->setDisplayName(portal);
+    window->onLanguageChanged(false, false, true);
+    EXPECT_EQ(room->findUser(2001)->m_displayName, portal);
+    EXPECT_EQ(room->userName(), portal);
+    ASSERT_TRUE(runUntil([&] { return seen->findUser(2001)->m_displayName == portal; }));
+    // A record without a display name leaves the rooms' name alone.
+    window->ownAccountItem()->setDisplayName(QString());
+    window->onLanguageChanged(false, false, true);
+    EXPECT_EQ(room->userName(), portal);
 }
 
 TEST_F(PalvekRooms, WithPicturesOnThePeopleListShowsEachPresentersPictureFromTheManager)

@@ -87,6 +87,8 @@ public:
     // The manager session seen as the main window's model (the same object as managerSession()).
     MgrModel* managerModel() const;
     const QString& userName() const { return m_userName; }
+    // The own user was renamed (the account's name changed while the room is open).
+    void setUserName(const QString& name) { m_userName = name; }
     RoomModel* roomModel() { return this; }
     // When the room object was made (seconds since 1970).
     int32_t joinTime() const { return m_joinTime; }

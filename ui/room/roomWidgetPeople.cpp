@@ -8,6 +8,7 @@
 #include "engine/vEngine.h"
 #include "protocol/opcodes.h"
 #include "store/userRecord.h"
+#include "ui/chat/chatWidget.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/serverLinks.h"
@@ -17,6 +18,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/questionMgr.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -962,6 +964,12 @@ void RoomWidget::changeUserName(const QString& name)
 {
     if (UserRecord* own = findUser(localUserId()))
         own->m_displayName = name;
+    // The room's own name: what later chat lines, questions and requests carry.
+    setUserName(name);
+    if (m_chatPanel)
+        m_chatPanel->ownName = name;
+    if (m_questionMgr)
+        m_questionMgr->setOwnName(name);
     renameUser(localUserId(), name);
     renameBreakoutMember(localUserId(), name);
     if (RoomPeopleWidget* pane = peoplePane())

@@ -27,7 +27,6 @@
 #include "ui/settings/settingsPagePersonalInfo.h"
 #include "ui/settings/settingsPageSpeech.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -693,54 +692,6 @@ void VSettingsDialog::onChangePassword()
 {
     if (m_host)
         m_host->model().sendGetUrlForLongItem(kPortalPasswordKind, 0);
-}
-
-void VSettingsDialog::onChangeProfilePicture()
-{
-    // The profile picture editor comes with the personal information page.
-}
-
-void VSettingsDialog::onProfilePictureChanged(const QPixmap* large, const QPixmap* small)
-{
-    if (!m_host || !large || !small)
-        return;
-    MgrModel& session = m_host->model();
-    BuddyItem* own = session.ownAccountItem();
-    const auto jpg = [](const QPixmap& picture) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPG");
-        return bytes;
-    };
-    const QByteArray largeBytes = jpg(*large);
-    if (own)
-        own->setPicture(largeBytes);
-    if (session.ownPictureStamp() == 0) {
-        session.setOwnPictureStamp(1);
-        if (own)
-            own->setPictureStamp(1);
-    }
-    session.sendSetProfileImage(session.userId(), 0, 1, largeBytes);
-    const QByteArray smallBytes = jpg(*small);
-    if (own)
-        own->setSmallPicture(smallBytes);
-    session.sendSetProfileImage(session.userId(), 1, 1, smallBytes);
-    VLOG << g_settingChangedNameFormat.arg(QStringLiteral("Profile picture changed"));
-}
-
-void VSettingsDialog::onProfilePictureCleared()
-{
-    if (!m_host)
-        return;
-    MgrModel& session = m_host->model();
-    if (BuddyItem* own = session.ownAccountItem()) {
-        own->setPicture(QByteArray());
-        own->setSmallPicture(QByteArray());
-    }
-    session.sendRemoveProfileImage(session.userId(), 0);
-    session.sendRemoveProfileImage(session.userId(), 1);
-    VLOG << g_settingChangedNameFormat.arg(QStringLiteral("Profile picture reset"));
 }
 
 void VSettingsDialog::onStartWebCam()

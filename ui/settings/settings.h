@@ -11,6 +11,7 @@
 #include <memory>
 
 class BuddyItem;
+class EditProfilePictureDialog;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
@@ -243,4 +244,14 @@ private:
     void addCustomizationPage();
     SettingsPageAudioVideo* m_avPage = nullptr;
     SettingsPageCustomization* m_customizationPage = nullptr;
+
+    // ---- Profile picture (settingsDialogProfilePicture.cpp) ----
+public:
+    // The open picture dialog, null when none runs.
+    EditProfilePictureDialog* profilePictureDialog() const;
+    // The camera failed to start while no room window is open.
+    void showWebcamStartFailure();
+
+private:
+    bool profilePictureDialogTakesPhoto() const;
 };

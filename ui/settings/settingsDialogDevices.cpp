@@ -2,6 +2,7 @@
 // and camera frames the shell forwards, and the recommended audio library.
 #include "ui/settings/settings.h"
 
+#include "ui/settings/editProfilePictureDialog.h"
 #include "ui/settings/settingsHost.h"
 #include "ui/settings/settingsPageAudioVideo.h"
 #include "ui/settings/settingsPageCustomization.h"
@@ -54,11 +55,18 @@ void VSettingsDialog::updateAudioLibraries()
 
 bool VSettingsDialog::isCameraPreviewActive() const
 {
+    if (profilePictureDialogTakesPhoto())
+        return true;
     return m_avPage && m_avPage->isAvTestRunning();
 }
 
 void VSettingsDialog::deliverVideoSample(VideoBuffer* frame, int camera)
 {
+    if (profilePictureDialogTakesPhoto()) {
+        if (camera == 1)
+            profilePictureDialog()->onVideoSample(frame, 1);
+        return;
+    }
     if (m_avPage && m_avPage->isAvTestRunning())
         m_avPage->onVideoSample(frame, camera);
 }

@@ -330,6 +330,13 @@ QString SettingsPagePersonalInfo::languageCode(const QString& name) const
     return QString();
 }
 
+void SettingsPagePersonalInfo::showProfilePicture()
+{
+    if (m_account)
+        m_form->label_profilePic->setPixmap(m_account->profilePicture().scaled(
+            kPictureSize, kPictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
 void SettingsPagePersonalInfo::setButtonsEnabled(bool enabled)
 {
     m_form->pushButton_save->setEnabled(enabled);
@@ -338,12 +345,10 @@ void SettingsPagePersonalInfo::setButtonsEnabled(bool enabled)
 
 void SettingsPagePersonalInfo::loadData()
 {
-    if (m_account && m_account->hasPermission(AccountPermission::ProfilePicture)) {
-        m_form->label_profilePic->setPixmap(m_account->profilePicture().scaled(
-            kPictureSize, kPictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    } else {
+    if (m_account && m_account->hasPermission(AccountPermission::ProfilePicture))
+        showProfilePicture();
+    else
         m_form->widget_profilePicContainer->hide();
-    }
     if (m_account) {
         m_form->lineEdit_firstName->setText(m_account->firstName().trimmed());
         m_form->lineEdit_lastName->setText(m_account->lastName().trimmed());

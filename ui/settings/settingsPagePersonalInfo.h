@@ -105,6 +105,8 @@ public:
     // The server refused the update that the last save started: the account item and the two stored
     // choices take back what they held before it, and the page shows them.
     void revertLastSave();
+    // The account's picture changed: the picture row shows it again (nothing else is reloaded).
+    void showProfilePicture();
 
 signals:
     void changeEmailAddress();
