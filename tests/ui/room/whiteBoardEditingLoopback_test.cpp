@@ -128,20 +128,29 @@ TEST_F(WhiteBoardEditingLoopbackTest, PictureStretchRotationAndPastedTextReachTh
     EXPECT_TRUE(
         server().contentOf(kTwoClientRoom).data.contains(QByteArray(reinterpret_cast<const char*>(block.bytes), 16)));
 
+    // A's board may have loaded the item again meanwhile (the room's answer to its opening): the picture is
+    // looked up by its id, never kept from before a wait.
+    const auto onA = [&] { return boardA()->findItem(imageId); };
+    ASSERT_TRUE(onA());
+    imageA = onA();
+
     // A stretches it by its right handle: B has the new size after the release.
     const Hand handA { boardA() };
     const QVector<QPoint> before = imageA->annotation().points;
     const QRectF r = imageA->itemRect();
     const QPoint from = handA.on(imageA, QPointF(r.width() + 4, r.height() / 2));
     handA.drag(from, from + QPoint(40, 0));
-    const QVector<QPoint> stretched = imageA->annotation().points;
+    ASSERT_TRUE(onA());
+    const QVector<QPoint> stretched = onA()->annotation().points;
     ASSERT_GT(stretched.at(1).x() - stretched.at(0).x(), before.at(1).x() - before.at(0).x());
     ASSERT_TRUE(runUntil([&] { return onB(imageId)->annotation().points == stretched; }));
 
     // A turns it with a pinch and then removes the rotation: B sees it upright with nothing more done.
-    imageA->pinch(true, 25, 0, false, 1, true);
+    ASSERT_TRUE(onA());
+    onA()->pinch(true, 25, 0, false, 1, true);
     ASSERT_TRUE(runUntil([&] { return onB(imageId)->annotation().rotation == 25.0; }));
-    boardA()->setCurrentItem(imageA, true);
+    ASSERT_TRUE(onA());
+    boardA()->setCurrentItem(onA(), true);
     boardA()->removeRotation();
     ASSERT_TRUE(runUntil([&] { return onB(imageId)->annotation().rotation == 0.0; }));
     EXPECT_EQ(onB(imageId)->rotation(), 0.0);
