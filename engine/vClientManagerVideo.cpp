@@ -268,7 +268,10 @@ void VClientManager::stopRoomVideo(ManagerRoomLink* room, int type, bool videoMe
             room->setCameraOneRequest(0);
         else
             room->setCameraTwoRequest(0);
-        room->stopLocalVideo(type);
+        // A video message ends while the room's own camera is on: its stream to the others goes on.
+        const bool roomSends = videoMessage && (type == 1 ? room->videoOneState() : room->videoTwoState()) != 0;
+        if (!roomSends)
+            room->stopLocalVideo(type);
     }
     for (int i = 0; i < numVClientRooms(); ++i)
         if (ManagerRoomLink* r = vClientRoomAt(i))

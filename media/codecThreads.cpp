@@ -142,6 +142,10 @@ void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
                 bits, int(image.sizeInBytes()), image.width(), image.height(), image.depth() / 8, m_quality);
         }
     }
+    // The codec's buffer is rewritten by the next frame and freed with this thread, which the engine may
+    // end (the camera stopped) while this frame still waits in its queue to be sent.
+    if (encoded)
+        encoded->keepOwnBytes();
     if (!canPost(*this, m_receiver)) {
         if (captured)
             captured->release();

@@ -2,6 +2,7 @@
 
 #include "base/objMsg.h"
 #include "store/dbItem.h"
+#include "store/itemEnvelope.h"
 #include "store/jsonItemLoader.h"
 
 namespace {
@@ -110,25 +111,16 @@ void SurveyItem::readDataBlob(int32_t size, const uint8_t* bytes)
 
 void SurveyItem::toDBItem(DBItem& item, DBData& data) const
 {
-    item.itemID = itemID;
-    item.dataID = dataID;
-    item.name = name;
+    itemenvelope::storeBlock(item, data, itemID, dataID, name, toDataBlob());
     if (displayArea == kCentreArea)
         item.type = kCentreType;
     else if (displayArea == kLeftArea)
         item.type = kLeftType;
-    data.dataID = dataID;
-    const QByteArray blob = toDataBlob();
-    data.setBlob(blob.constData(), blob.size());
-    item.dataSize = blob.size();
 }
 
 void SurveyItem::write(TransportWriter& writer) const
 {
-    writer.writeInt32(QStringLiteral("version"), kTransportableVersion);
-    writer.writeUuid(QStringLiteral("itemID"), itemID);
-    writer.writeUuid(QStringLiteral("dataID"), dataID);
-    writer.writeString(QStringLiteral("name"), name);
+    itemenvelope::writeHead(writer, itemID, dataID, name);
     writer.writeBool(QStringLiteral("autoStart"), autoStart);
     writer.writeBool(QStringLiteral("alwaysShared"), alwaysShared);
     writer.writeBool(QStringLiteral("voteChange"), voteChange);
@@ -141,9 +133,7 @@ void SurveyItem::write(TransportWriter& writer) const
 
 void SurveyItem::readFields(TransportReader& reader)
 {
-    itemID = reader.readUuid("itemID");
-    dataID = reader.readUuid("dataID");
-    name = reader.readString(QStringLiteral("name"));
+    itemenvelope::readHead(reader, itemID, dataID, name);
     reservedText.clear();
     autoStart = reader.readBool(QStringLiteral("autoStart"));
     alwaysShared = reader.readBool(QStringLiteral("alwaysShared"));
@@ -239,25 +229,16 @@ QByteArray TimerItem::toDataBlob() const
 
 void TimerItem::toDBItem(DBItem& item, DBData& data) const
 {
-    item.itemID = itemID;
-    item.dataID = dataID;
-    item.name = name;
+    itemenvelope::storeBlock(item, data, itemID, dataID, name, toDataBlob());
     if (displayArea == kCentreArea)
         item.type = kCentreType;
     else if (displayArea == kLeftArea)
         item.type = kLeftType;
-    data.dataID = dataID;
-    const QByteArray blob = toDataBlob();
-    data.setBlob(blob.constData(), blob.size());
-    item.dataSize = blob.size();
 }
 
 void TimerItem::write(TransportWriter& writer) const
 {
-    writer.writeInt32(QStringLiteral("version"), kTransportableVersion);
-    writer.writeUuid(QStringLiteral("itemID"), itemID);
-    writer.writeUuid(QStringLiteral("dataID"), dataID);
-    writer.writeString(QStringLiteral("name"), name);
+    itemenvelope::writeHead(writer, itemID, dataID, name);
     writer.writeBool(QStringLiteral("autoStart"), autoStart);
     writer.writeString(QStringLiteral("message"), message);
     writer.writeUInt32(QStringLiteral("duration"), duration);
@@ -267,9 +248,7 @@ void TimerItem::write(TransportWriter& writer) const
 
 void TimerItem::readFields(TransportReader& reader)
 {
-    itemID = reader.readUuid("itemID");
-    dataID = reader.readUuid("dataID");
-    name = reader.readString(QStringLiteral("name"));
+    itemenvelope::readHead(reader, itemID, dataID, name);
     autoStart = reader.readBool(QStringLiteral("autoStart"));
     message = reader.readString(QStringLiteral("message"));
     duration = reader.readUInt32(QStringLiteral("duration"));

@@ -14,3 +14,16 @@ StreamFrame::StreamFrame(uint16_t streamId, const uint8_t* data, int32_t size, u
 }
 
 StreamFrame::~StreamFrame() = default;
+
+void StreamFrame::keepOwnBytes()
+{
+    if (m_data && m_size > 0 && m_data != reinterpret_cast<const uint8_t*>(m_ownBytes.constData())) {
+        m_ownBytes = QByteArray(reinterpret_cast<const char*>(m_data), m_size);
+        m_data = reinterpret_cast<const uint8_t*>(m_ownBytes.constData());
+    }
+    if (m_paramSets && m_paramSetsLength > 0
+        && m_paramSets != reinterpret_cast<const uint8_t*>(m_ownParamSets.constData())) {
+        m_ownParamSets = QByteArray(reinterpret_cast<const char*>(m_paramSets), m_paramSetsLength);
+        m_paramSets = reinterpret_cast<const uint8_t*>(m_ownParamSets.constData());
+    }
+}

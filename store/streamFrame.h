@@ -1,8 +1,10 @@
 #pragma once
 // One video frame between a codec and the engine: an encoded payload with its picture size, or a
-// decoded picture. The payload belongs to whoever made the frame (the codec keeps its buffer).
+// decoded picture. The payload belongs to whoever made the frame (the codec keeps its buffer) until
+// keepOwnBytes() gives the frame a copy of its own.
 #include "base/refCounter.h"
 
+#include <QByteArray>
 #include <QtGui/QImage>
 #include <cstdint>
 
@@ -16,8 +18,12 @@ public:
     StreamFrame& operator=(const StreamFrame&) = delete;
     ~StreamFrame() override;
 
+    // Copies the payload and the parameter sets into the frame: a frame that leaves its codec's thread
+    // may be read after the codec wrote its next frame into the same buffer, or was deleted.
+    void keepOwnBytes();
+
     uint16_t m_streamId;
-    const uint8_t* m_data; // not owned
+    const uint8_t* m_data; // not owned, unless keepOwnBytes() made it m_ownBytes
     int32_t m_size;
     uint16_t m_width;
     uint16_t m_height;
@@ -31,4 +37,6 @@ public:
     const uint8_t* m_paramSets = nullptr; // not owned
     int32_t m_paramSetsLength = 0;
     uint64_t m_frameNumber = 0;
+    QByteArray m_ownBytes;
+    QByteArray m_ownParamSets;
 };

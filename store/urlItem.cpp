@@ -2,6 +2,7 @@
 
 #include "base/objMsg.h"
 #include "store/dbItem.h"
+#include "store/itemEnvelope.h"
 #include "store/jsonItemLoader.h"
 
 namespace {
@@ -80,24 +81,15 @@ QByteArray UrlItem::toDataBlob() const
 
 void UrlItem::toDBItem(DBItem& item, DBData& data) const
 {
-    item.itemID = itemID;
-    item.dataID = dataID;
-    item.name = name;
+    itemenvelope::storeBlock(item, data, itemID, dataID, name, toDataBlob());
     if (urlType >= 0 && urlType <= kLastType - kFirstType)
         item.type = uint16_t(kFirstType + urlType);
-    data.dataID = dataID;
     data.type = item.type;
-    const QByteArray blob = toDataBlob();
-    data.setBlob(blob.constData(), blob.size());
-    item.dataSize = blob.size();
 }
 
 void UrlItem::write(TransportWriter& writer) const
 {
-    writer.writeInt32(QStringLiteral("version"), kTransportableVersion);
-    writer.writeUuid(QStringLiteral("itemID"), itemID);
-    writer.writeUuid(QStringLiteral("dataID"), dataID);
-    writer.writeString(QStringLiteral("name"), name);
+    itemenvelope::writeHead(writer, itemID, dataID, name);
     writer.writeString(QStringLiteral("urlString"), urlString);
     writer.writeInt32(QStringLiteral("urlType"), urlType);
     writer.writeBool(QStringLiteral("doNotAutoLaunch"), doNotAutoLaunch);
@@ -105,9 +97,7 @@ void UrlItem::write(TransportWriter& writer) const
 
 void UrlItem::readFields(TransportReader& reader)
 {
-    itemID = reader.readUuid("itemID");
-    dataID = reader.readUuid("dataID");
-    name = reader.readString(QStringLiteral("name"));
+    itemenvelope::readHead(reader, itemID, dataID, name);
     urlString = reader.readString(QStringLiteral("urlString"));
     urlType = reader.readInt32(QStringLiteral("urlType"));
     doNotAutoLaunch = reader.readBool(QStringLiteral("doNotAutoLaunch"));

@@ -212,6 +212,31 @@ TEST_F(SessionCamerasTest, TwoRoomsShareCameraOneUntilTheLastStopsAndPausingKeep
     EXPECT_EQ(world.count(QStringLiteral("start 2")), 0);
 }
 
+// A video message uses camera one beside the room's own use of it: when the message ends, a room whose
+// camera is on keeps its stream and the capture; a room that used it only for the message stops both.
+TEST_F(SessionCamerasTest, AnEndedVideoMessageLeavesTheRoomsOwnCameraStreamOn)
+{
+    ASSERT_TRUE(session->startRoomVideo(&a, 1, 640, 480, false));
+    ASSERT_TRUE(session->startRoomVideo(&a, 1, 640, 480, true));
+    EXPECT_EQ(a.message, 1);
+    session->stopRoomVideo(&a, 1, true);
+    EXPECT_EQ(a.message, 0);
+    EXPECT_EQ(a.count(QStringLiteral("stop 1")), 0);
+    EXPECT_EQ(world.count(QStringLiteral("stop 1")), 0);
+    EXPECT_EQ(a.videoOneState(), 1);
+    EXPECT_TRUE(framesReach(a, 1));
+
+    session->stopRoomVideo(&a, 1, false);
+    EXPECT_EQ(a.count(QStringLiteral("stop 1")), 2); // the room's, then the session's to every room
+    EXPECT_EQ(world.count(QStringLiteral("stop 1")), 1);
+
+    ASSERT_TRUE(session->startRoomVideo(&b, 1, 640, 480, true));
+    session->stopRoomVideo(&b, 1, true);
+    EXPECT_EQ(b.count(QStringLiteral("stop 1")), 3); // the session's before, then the room's and the session's
+    EXPECT_EQ(world.count(QStringLiteral("stop 1")), 2);
+    EXPECT_EQ(session->findVideoReceiver(1), nullptr);
+}
+
 TEST_F(SessionCamerasTest, AClosingRoomStopsTheCameraOnlyWhenNoOtherRoomUsesIt)
 {
     ASSERT_TRUE(session->startRoomVideo(&a, 1, 640, 480, false));

@@ -671,6 +671,57 @@ TEST(CodecThreads, Vp8RoundTripThroughEncoderAndDecoderThreads)
     }
 }
 
+// The engine sends an encoded camera frame some time after its encoder thread made it: meanwhile the
+// codec encodes the next frame, or the engine ends the thread (the camera stopped) and the codec goes.
+// The frame's bytes stay what they were when it arrived.
+TEST(VclientEncoderThread, EncodedFramesOutliveTheNextFrameAndTheirThread)
+{
+    constexpr int kFrames = 4;
+    struct Held {
+        StreamFrame* frame;
+        Bytes bytes;
+    };
+    std::mutex lock;
+    std::vector<Held> held;
+    TestReceiver engine;
+    engine.setHandler([&](VThreadMsg* msg) {
+        auto* frame = static_cast<StreamFrame*>(msg->object());
+        if (auto* captured = static_cast<CapturedFrame*>(msg->extra()))
+            captured->release();
+        msg->setObject(nullptr);
+        msg->setExtra(nullptr);
+        if (!frame)
+            return;
+        std::lock_guard<std::mutex> guard(lock);
+        held.push_back({ frame, Bytes(frame->m_data, frame->m_data + frame->m_size) });
+    });
+    {
+        ThreadPtr<VclientEncoderThread> encoder(new VclientEncoderThread(nullptr, &engine, kStream, kOwner, 1));
+        encoder->start();
+        for (int i = 0; i < kFrames; ++i) {
+            CapturedFrame* frame = new CapturedFrame;
+            frame->m_image = movingScene(320, 240, i);
+            frame->m_width = 320;
+            frame->m_height = 240;
+            post(*encoder, VclientEncoderThread::kMsgEncode, frame);
+        }
+        ASSERT_TRUE(engine.waitForMessages(kFrames));
+    }
+    ASSERT_EQ(held.size(), size_t(kFrames));
+    for (size_t i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Held& h = held[i];
+        ASSERT_GT(h.bytes.size(), 0u);
+        EXPECT_EQ(Bytes(h.frame->m_data, h.frame->m_data + h.frame->m_size), h.bytes);
+        // What the engine writes for the link.
+        ObjMsg* wire = buildStreamFrameMsg(*h.frame, kOwner, 0x99, OP_STREAM_FRAME);
+        const QByteArray sent(reinterpret_cast<const char*>(wire->buffer()), wire->end());
+        EXPECT_TRUE(sent.contains(QByteArray(reinterpret_cast<const char*>(h.bytes.data()), int(h.bytes.size()))));
+        wire->release();
+        h.frame->release();
+    }
+}
+
 } // namespace
 
 // The threads post through a relay they hold a reference on: pictures reach the session while it is

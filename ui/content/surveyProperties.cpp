@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 
@@ -277,9 +278,7 @@ bool SurveyProperties::hasChanges() const
 void SurveyProperties::closeEvent(QCloseEvent* event)
 {
     if (!m_confirmed && hasChanges()) {
-        event->ignore();
-        new VYesNoDialog(this, gFullProductName + QLatin1Char(' ') + tr("Survey"), tr("Save changes?"), SLOT(onOk()),
-            SLOT(onCancel()), this);
+        propertiesdialog::askToSave(this, event, tr("Survey"), tr("Save changes?"), false);
         return;
     }
     emit done();
@@ -288,15 +287,5 @@ void SurveyProperties::closeEvent(QCloseEvent* event)
 
 void SurveyProperties::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        onCancel();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        onOk();
-        break;
-    default:
-        break;
-    }
+    propertiesdialog::handleKey(this, event);
 }

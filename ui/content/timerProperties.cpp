@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 
@@ -197,9 +198,7 @@ bool TimerProperties::changed() const
 void TimerProperties::closeEvent(QCloseEvent* event)
 {
     if (!m_closedByButton && !m_pending && changed()) {
-        event->ignore();
-        new VYesNoDialog(this, gFullProductName + QLatin1Char(' ') + tr("Timer"), tr("Save changes?"), SLOT(onOk()),
-            SLOT(onCancel()), this);
+        propertiesdialog::askToSave(this, event, tr("Timer"), tr("Save changes?"), false);
         return;
     }
     emit done();
@@ -208,16 +207,6 @@ void TimerProperties::closeEvent(QCloseEvent* event)
 
 void TimerProperties::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        onCancel();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        onOk();
-        break;
-    default:
+    if (!propertiesdialog::handleKey(this, event))
         BaseDialog::keyPressEvent(event);
-        break;
-    }
 }

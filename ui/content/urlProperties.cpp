@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
@@ -176,9 +177,7 @@ void UrlProperties::onCancel()
 void UrlProperties::closeEvent(QCloseEvent* event)
 {
     if (!m_closing && !m_pending && hasChanges()) {
-        event->ignore();
-        new VYesNoDialog(this, gFullProductName + QLatin1Char(' ') + tr("Url"), tr("Save changes?"), SLOT(onOk()),
-            SLOT(onCancel()), this, true);
+        propertiesdialog::askToSave(this, event, tr("Url"), tr("Save changes?"), true);
         return;
     }
     emit done();
@@ -187,16 +186,6 @@ void UrlProperties::closeEvent(QCloseEvent* event)
 
 void UrlProperties::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        onCancel();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        onOk();
-        break;
-    default:
+    if (!propertiesdialog::handleKey(this, event))
         event->ignore();
-        break;
-    }
 }

@@ -1650,6 +1650,8 @@ public:
     // hand. Each shows the view that fits the item's type and moves the other central views aside.
     void onUrlItemLoading(const DBItem& item) override;
     void onVideoMessageItem(const DBItem& item, DBData* data) override;
+    // Callback 85, for the task list, the hosted recording and the web link on view.
+    void onDataModified(DBData* data) override;
     // Callbacks 230, 231 and 238: the room's bookmark and start page, marked in the tree.
     void onAddBookmarks(const QList<Guid>& itemIds) override;
     void onClearBookmarks(const QList<Guid>& itemIds) override;
@@ -2349,8 +2351,6 @@ public:
     void onSubItemModified(const DBSubItem& subItem) override;
     void onSubItemRemoved(const Guid& subItemId) override;
     void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
-    // Callback 85, for the task list, the hosted recording and the web link on view.
-    void onDataModified(DBData* data) override;
     void onTaskListSync(const Guid& stepId) override;
 
 public slots:

@@ -8,6 +8,7 @@
 #include "ui/content/notesWidget.h"
 #include "ui/content/stageItemViews.h"
 #include "ui/content/tableWidget.h"
+#include "ui/content/taskList.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/serverLinks.h"
@@ -261,6 +262,15 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
 }
 
 // ---- Bookmark and start page ----
+
+void RoomWidget::onDataModified(DBData* data)
+{
+    QClientRoom::onDataModified(data);
+    if (TaskList* list = taskList(); list && data)
+        list->onContentDataDownloaded(*data);
+    hostedVideoDataModified(data);
+    linkDataModified(data);
+}
 
 void RoomWidget::onAddBookmarks(const QList<Guid>& itemIds)
 {

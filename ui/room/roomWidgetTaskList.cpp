@@ -134,15 +134,6 @@ void RoomWidget::taskListDataDownloaded(DBData* data)
         list->applyStepData(*data);
 }
 
-void RoomWidget::onDataModified(DBData* data)
-{
-    QClientRoom::onDataModified(data);
-    if (TaskList* list = taskList(); list && data)
-        list->onContentDataDownloaded(*data);
-    hostedVideoDataModified(data);
-    linkDataModified(data);
-}
-
 void RoomWidget::onTaskListSync(const Guid& stepId)
 {
     QClientRoom::onTaskListSync(stepId);

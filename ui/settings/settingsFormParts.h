@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 #include <QVariant>
 
@@ -29,6 +31,22 @@ inline QFrame* thinLine(QWidget* host, QBoxLayout* layout, const char* name)
     line->setProperty("frameType", QStringLiteral("thinLine"));
     layout->addWidget(line);
     return line;
+}
+
+// A page's closing row: "Save" and "Undo changes" at the right end of a row of their own (the page's
+// retranslation gives them their texts).
+inline void closingRow(
+    QWidget* host, QBoxLayout* layout, QHBoxLayout*& row, QPushButton*& save, QPushButton*& undoChanges)
+{
+    row = new QHBoxLayout();
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    save = new QPushButton(host);
+    save->setObjectName(QString::fromUtf8("pushButton_save"));
+    row->addWidget(save);
+    undoChanges = new QPushButton(host);
+    undoChanges->setObjectName(QString::fromUtf8("pushButton_undoChanges"));
+    row->addWidget(undoChanges);
+    layout->addLayout(row);
 }
 
 } // namespace settingsform

@@ -5,6 +5,7 @@
 #include "base/proxyPort.h"
 #include "base/secretStore.h"
 #include "base/userPrefs.h"
+#include "ui/settings/settingsFormParts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -154,15 +155,7 @@ void SettingsPageConnectionForm::setupUi(QWidget* host)
     verticalLayout->addWidget(label_errorMsg);
 
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    horizontalLayout_buttons = new QHBoxLayout();
-    horizontalLayout_buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButton_save = new QPushButton(host);
-    pushButton_save->setObjectName(QString::fromUtf8("pushButton_save"));
-    horizontalLayout_buttons->addWidget(pushButton_save);
-    pushButton_undoChanges = new QPushButton(host);
-    pushButton_undoChanges->setObjectName(QString::fromUtf8("pushButton_undoChanges"));
-    horizontalLayout_buttons->addWidget(pushButton_undoChanges);
-    verticalLayout->addLayout(horizontalLayout_buttons);
+    settingsform::closingRow(host, verticalLayout, horizontalLayout_buttons, pushButton_save, pushButton_undoChanges);
 
     QWidget::setTabOrder(checkBox_autoDiscover, lineEdit_httpsProxy);
     QWidget::setTabOrder(lineEdit_httpsProxy, lineEdit_httpsPort);

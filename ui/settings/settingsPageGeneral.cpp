@@ -98,15 +98,7 @@ void SettingsPageGeneralForm::setupUi(QWidget* host)
     verticalLayout->addWidget(groupBox_whenSendingEmail);
 
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    horizontalLayout_buttons = new QHBoxLayout();
-    horizontalLayout_buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButton_save = new QPushButton(host);
-    pushButton_save->setObjectName(QString::fromUtf8("pushButton_save"));
-    horizontalLayout_buttons->addWidget(pushButton_save);
-    pushButton_undoChanges = new QPushButton(host);
-    pushButton_undoChanges->setObjectName(QString::fromUtf8("pushButton_undoChanges"));
-    horizontalLayout_buttons->addWidget(pushButton_undoChanges);
-    verticalLayout->addLayout(horizontalLayout_buttons);
+    settingsform::closingRow(host, verticalLayout, horizontalLayout_buttons, pushButton_save, pushButton_undoChanges);
 
     QWidget::setTabOrder(checkBox_keepScreenAwake, checkBox_taskAutoPlayAudio);
     QWidget::setTabOrder(checkBox_taskAutoPlayAudio, checkBox_runAtStart);

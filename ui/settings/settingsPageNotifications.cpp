@@ -1,5 +1,7 @@
 #include "ui/settings/settingsPageNotifications.h"
 
+#include "ui/settings/settingsFormParts.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,15 +73,7 @@ void SettingsPageNotificationsForm::setupUi(QWidget* host)
     scrollAreaWidgetContents->setAutoFillBackground(false);
     verticalLayout->addWidget(scrollArea);
 
-    horizontalLayout_buttons = new QHBoxLayout();
-    horizontalLayout_buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButton_save = new QPushButton(host);
-    pushButton_save->setObjectName(QString::fromUtf8("pushButton_save"));
-    horizontalLayout_buttons->addWidget(pushButton_save);
-    pushButton_undoChanges = new QPushButton(host);
-    pushButton_undoChanges->setObjectName(QString::fromUtf8("pushButton_undoChanges"));
-    horizontalLayout_buttons->addWidget(pushButton_undoChanges);
-    verticalLayout->addLayout(horizontalLayout_buttons);
+    settingsform::closingRow(host, verticalLayout, horizontalLayout_buttons, pushButton_save, pushButton_undoChanges);
 
     retranslateUi(host);
 }

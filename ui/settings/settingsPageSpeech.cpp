@@ -1,6 +1,7 @@
 #include "ui/settings/settingsPageSpeech.h"
 
 #include "ui/models/mgrModel.h"
+#include "ui/settings/settingsFormParts.h"
 #include "ui/settings/settingsHost.h"
 
 #include <QCheckBox>
@@ -41,15 +42,7 @@ void SettingsPageSpeechForm::setupUi(QWidget* host)
     label_2->setWordWrap(true);
     verticalLayout->addWidget(label_2);
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    horizontalLayout_buttons = new QHBoxLayout();
-    horizontalLayout_buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pushButton_save = new QPushButton(host);
-    pushButton_save->setObjectName(QString::fromUtf8("pushButton_save"));
-    horizontalLayout_buttons->addWidget(pushButton_save);
-    pushButton_undoChanges = new QPushButton(host);
-    pushButton_undoChanges->setObjectName(QString::fromUtf8("pushButton_undoChanges"));
-    horizontalLayout_buttons->addWidget(pushButton_undoChanges);
-    verticalLayout->addLayout(horizontalLayout_buttons);
+    settingsform::closingRow(host, verticalLayout, horizontalLayout_buttons, pushButton_save, pushButton_undoChanges);
     retranslateUi(host);
 }
 
