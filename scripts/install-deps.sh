@@ -37,6 +37,8 @@ PACKAGES=(
     openbox at-spi2-core python3 python3-gi gir1.2-atspi-2.0 xdotool x11-utils imagemagick
     # printed pages: rendered back from their PDF (pdftoppm, pdfinfo), and the QR codes on them read
     poppler-utils zbar-tools
+    # the country chooser's test reads the standard's country names from the iso-codes data
+    iso-codes
 )
 
 missing=()

@@ -507,6 +507,7 @@ void FakeRoomServer::installHandlers()
     roomOpcodes << hostedVideoOpcodes();
     roomOpcodes << cardOpcodes();
     roomOpcodes << kOpThemeImageRequest;
+    roomOpcodes << OP_GET_USER_PROFILE;
     for (uint16_t opcode : qAsConst(roomOpcodes)) {
         setHandler(opcode, [this](ServerLink& link, ObjMsg& msg) {
             Member* m = memberOf(&link);
@@ -771,6 +772,8 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         if (onHostedVideoMessage(from.roomId, from.userId, msg))
             break;
         if (onCardMessage(from.roomId, from.userId, msg))
+            break;
+        if (onProfileMessage(from.roomId, from.userId, msg))
             break;
         break;
     }

@@ -785,4 +785,24 @@ private:
     bool onCardMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
     QList<uint16_t> m_cardOpcodes;
     // ---- end of business cards ----
+
+    // ---- participants' profiles (roomProfiles.cpp) ----
+public:
+    struct UserProfile {
+        QString name;
+        QString email;
+        QString phone;
+        QString company;
+        QString country;
+    };
+    // 31320 for the user is answered with 31321 carrying the profile; for a user without one, silence.
+    void setUserProfile(uint64_t userId, const UserProfile& profile) { m_userProfiles.insert(userId, profile); }
+    // The users whose profiles were asked for, in order.
+    QList<uint64_t> profileRequests() const { return m_profileRequests; }
+
+private:
+    bool onProfileMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    QMap<uint64_t, UserProfile> m_userProfiles;
+    QList<uint64_t> m_profileRequests;
+    // ---- end of participants' profiles ----
 };

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonObject>
 #include <QNetworkProxy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -182,6 +183,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start the room server on %s port %u and %u\n", qPrintable(address.toString()),
             unsigned(roomPort), unsigned(kFakeRoomCipherPort));
         return 2;
+    }
+    // A participant's profile, as the sign-on data describes the account.
+    const QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
+    for (const ServerAccount& a : server.data().accounts) {
+        const QJsonObject m = models.value(QString::number(a.userId)).toObject();
+        rooms.setUserProfile(a.userId,
+            { a.name, a.email, m.value(QStringLiteral("telephone")).toString(),
+                m.value(QStringLiteral("company")).toString(), m.value(QStringLiteral("country")).toString() });
     }
     std::printf("room server on %s port %u (TLS), %u (cipher socket)\n", qPrintable(address.toString()),
         unsigned(roomPort), unsigned(kFakeRoomCipherPort));

@@ -1,6 +1,6 @@
 #pragma once
-// The country selector: item text a country name, item data (Qt::UserRole) its ISO 3166-1 alpha-2 code.
-// The invitation dialogs' country list fills it. GUI thread only.
+// The country chooser: 244 countries and regions, item text the translated name, item data
+// (Qt::UserRole) the two-letter code. Every page that asks for a country uses it. GUI thread only.
 #include <QComboBox>
 #include <QMap>
 #include <QString>
@@ -8,9 +8,12 @@
 class CountryComboBox : public QComboBox {
     Q_OBJECT
 public:
+    // The rows of the list in its order; the first row is current.
     explicit CountryComboBox(QWidget* parent = nullptr);
 
-    // Adds one country as an item and to the code-to-name map.
+    // Fills the code-to-name map with the untranslated names; a later row of a code wins.
+    void buildCodeNameMap();
+    // Adds one more item (and map entry), for a stored code the list does not hold.
     void addCountry(const QString& name, const QString& code);
 
     QString currentCode() const;

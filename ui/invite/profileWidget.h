@@ -1,25 +1,38 @@
 #pragma once
-// A contact's profile: names, e-mail address, telephone, company, country and picture of one contact
-// row. It remembers the user id it shows so a later picture can refresh it. GUI thread only.
+// One person's profile: picture, name, and the e-mail address, telephone, company and country or region
+// when they are known, from a contact row or from a room's record of a participant. The owners find the
+// open profile of a user by m_userId. GUI thread only.
 #include "ui/foundation/baseDialog.h"
 
+#include <QPixmap>
 #include <QString>
 #include <cstdint>
 
 class BuddyItem;
+class CountryComboBox;
 class QLabel;
 class QPushButton;
+class UserRecord;
 
 class ProfileWidget : public BaseDialog {
     Q_OBJECT
 public:
-    ProfileWidget(QWidget* pane, uint64_t userId, const QString& displayName);
+    enum Row { NameRow, EmailRow, PhoneRow, CompanyRow, CountryRow, RowCount };
 
-    uint64_t userId() const { return m_userId; }
+    ProfileWidget(QWidget* parent, uint64_t userId, const QString& name);
+
     void showBuddy(const BuddyItem* item);
+    // Every row from the record; the picture stays as it is.
+    void showUserRecord(const UserRecord& record);
+    // A null picture hides the picture label.
+    void setPicture(const QPixmap& picture);
+
+    QLabel* captionLabel(Row row) const { return m_captions[row]; }
+    QLabel* valueLabel(Row row) const { return m_values[row]; }
     QLabel* pictureLabel() const { return m_picture; }
-    QLabel* detailsLabel() const { return m_details; }
-    QPushButton* okButton() const { return m_ok; }
+    QPushButton* closeProfileButton() const { return m_close; }
+
+    const uint64_t m_userId;
 
 public slots:
     // Escape ends the profile like closing it, so the owners hear accepted() and forget it.
@@ -29,8 +42,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    uint64_t m_userId = 0;
+    void fill(const QString& name, const QString& email, const QString& phone, const QString& company,
+        const QString& countryCode);
+    void showRow(Row row, const QString& text);
+    void fitContent();
+
+    QLabel* m_captions[RowCount] = {};
+    QLabel* m_values[RowCount] = {};
     QLabel* m_picture = nullptr;
-    QLabel* m_details = nullptr;
-    QPushButton* m_ok = nullptr;
+    CountryComboBox* m_countries = nullptr;
+    QPushButton* m_close = nullptr;
 };

@@ -104,6 +104,7 @@ BuddyItem::BuddyItem(uint64_t userId, uint64_t groupId, uint64_t privateRoomId, 
     m_status = new QStandardItem(statusText);
     m_status->setData(QVariant::fromValue<quint64>(0), kItemIdRole);
     m_status->setData(QVariant::fromValue<quint64>(userId), kStatusUserIdRole);
+    setData(QStringLiteral("US"), kCountryRole);
     setData(QStringLiteral("en"), kLanguageRole);
     setData(QStringLiteral("en"), kPortalLanguageRole);
     setPictureStamp(pictureStamp);

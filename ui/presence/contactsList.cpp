@@ -88,7 +88,7 @@ BuddyItem* PresenceWidget::onBuddyPresenceChanged(
 void PresenceWidget::onPictureChanged(uint64_t userId)
 {
     const bool own = userId == model().userId();
-    if (m_profileDlg && m_profileDlg->userId() == userId) {
+    if (m_profileDlg && m_profileDlg->m_userId == userId) {
         BuddyItem* item = model().findBuddyItem(userId);
         if (!item && own)
             item = model().ownAccountItem();

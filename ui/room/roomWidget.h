@@ -1317,6 +1317,8 @@ public:
     void onUserNameChanged(uint64_t userId, const QString& name) override;
     void onParticipantPermissionsChanged() override;
     void showUserProfile(uint64_t userId) override;
+    // The room's answer to a profile request: an open profile of that user shows the record anew.
+    void onGetUserProfileResp(UserRecord* user) override;
     void onSupportAgentRequest(uint64_t userId, const QString& text1, const QString& text2, uint16_t kind,
         const QString& text3, const QString& text4) override;
     // The local user's new name (from the main window).

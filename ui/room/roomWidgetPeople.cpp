@@ -1008,13 +1008,17 @@ void RoomWidget::showUserProfile(uint64_t userId)
         m_profileDialog = new ProfileWidget(this, userId, record->m_displayName);
         connect(m_profileDialog, &QDialog::accepted, this, &RoomWidget::onProfileClosed);
         sendGetUserProfile(userId);
-        QStringList lines { record->m_displayName };
-        for (const QString& field : { record->m_email, record->m_company, record->m_country })
-            if (!field.isEmpty())
-                lines << field;
-        m_profileDialog->detailsLabel()->setText(lines.join(QLatin1Char('\n')));
-        m_profileDialog->pictureLabel()->setPixmap(userFullPicture(userId));
+        m_profileDialog->showUserRecord(*record);
+        m_profileDialog->setPicture(userFullPicture(userId));
     }
+    m_profileDialog->show();
+}
+
+void RoomWidget::onGetUserProfileResp(UserRecord* user)
+{
+    if (!user || !m_profileDialog || m_profileDialog->m_userId != user->m_userId)
+        return;
+    m_profileDialog->showUserRecord(*user);
     m_profileDialog->show();
 }
 
@@ -1031,7 +1035,7 @@ void RoomWidget::onProfileClosed()
 void RoomWidget::onUserPicture(uint64_t userId, const QByteArray& bytes)
 {
     setUserPicture(userId, bytes);
-    if (m_profileDialog && m_profileDialog->userId() == userId) {
+    if (m_profileDialog && m_profileDialog->m_userId == userId) {
         MgrModel* mgr = managerModel();
         BuddyItem* entry = nullptr;
         if (mgr)
@@ -1039,7 +1043,7 @@ void RoomWidget::onUserPicture(uint64_t userId, const QByteArray& bytes)
         if (entry)
             m_profileDialog->showBuddy(entry);
         else
-            m_profileDialog->pictureLabel()->setPixmap(userFullPicture(userId));
+            m_profileDialog->setPicture(userFullPicture(userId));
     }
     QStandardItem* row = findUserItem(userId);
     if (showFaces() && row && row->data(kPeopleShownRoleRole).toInt() != MeetingRoleParticipant) {

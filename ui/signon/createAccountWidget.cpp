@@ -81,14 +81,6 @@ QString createButtonStyle(double s)
         .arg(scaled(6, s));
 }
 
-// The code the request carries: the selected country's, else the code the list was preset to (the
-// list has no countries until the country list fills it).
-QString countryCode(const CountryComboBox* box)
-{
-    const QString code = box->currentCode();
-    return code.isEmpty() ? box->storedCode() : code;
-}
-
 } // namespace
 
 CreateAccountWidget::CreateAccountWidget(SignOnHost& host, QWidget* parent)
@@ -416,7 +408,7 @@ void CreateAccountWidget::onCreate()
     const QString first = m_firstName->text().trimmed();
     const QString last = m_lastName->text().trimmed();
     session.sendCreateAccount(m_email->text().trimmed().toLower(), m_password->text().trimmed(), first, last,
-        m_languageCode, m_optIn->isChecked(), countryCode(m_countries));
+        m_languageCode, m_optIn->isChecked(), m_countries->currentCode());
 }
 
 // ---- The wait ----

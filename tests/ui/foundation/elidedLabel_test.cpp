@@ -1,6 +1,5 @@
 #include "ui/foundation/elidedLabel.h"
 
-#include "ui/foundation/countryComboBox.h"
 #include "ui/foundation/vTableView.h"
 
 #include <gtest/gtest.h>
@@ -66,31 +65,6 @@ TEST(VTableView, ReportsTheCurrentRow)
     EXPECT_EQ(seen.at(0), model.index(40, 1));
     // Scrolled into view.
     EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(model.index(40, 1))));
-}
-
-TEST(CountryComboBox, CodesNamesAndUnknownCodes)
-{
-    CountryComboBox box;
-    EXPECT_EQ(box.storedCode(), QStringLiteral("US"));
-    box.addCountry(QStringLiteral("Canada"), QStringLiteral("CA"));
-    box.addCountry(QStringLiteral("France"), QStringLiteral("FR"));
-    box.addCountry(QStringLiteral("United States"), QStringLiteral("US"));
-    // An item whose code the map lacks: added straight to the combo box.
-    box.addItem(QStringLiteral("Atlantis"), QStringLiteral("AT"));
-
-    EXPECT_EQ(box.setCurrentCode(QStringLiteral("FR")), 1);
-    EXPECT_EQ(box.currentCode(), QStringLiteral("FR"));
-    EXPECT_EQ(box.currentName(), QStringLiteral("France"));
-    EXPECT_EQ(box.nameOfCurrentCode(), QStringLiteral("France"));
-
-    EXPECT_EQ(box.setCurrentCode(QStringLiteral("ZZ")), -1);
-    EXPECT_EQ(box.storedCode(), QStringLiteral("ZZ"));
-    EXPECT_EQ(box.currentCode(), QStringLiteral("FR"));
-    EXPECT_EQ(box.setCurrentCode(QStringLiteral("fr")), -1); // case-sensitive
-    EXPECT_EQ(box.currentIndex(), 1);
-
-    EXPECT_EQ(box.setCurrentCode(QStringLiteral("AT")), 3);
-    EXPECT_EQ(box.nameOfCurrentCode(), QStringLiteral("AT"));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -680,7 +681,7 @@ TEST_F(ContactsTest, ProfileAsksForThePictureAndTheArrivingPictureRefreshesIt)
     pane->onViewProfile(model->findBuddyItem(101));
     ProfileWidget* profile = pane->profileDialog();
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->userId(), 101u);
+    EXPECT_EQ(profile->m_userId, 101u);
     ASSERT_FALSE(model->imageRequests.isEmpty());
     EXPECT_EQ(model->imageRequests.last(), MgrApi::ImageRequest(101, 77));
     const qint64 before = profile->pictureLabel()->pixmap(Qt::ReturnByValue).cacheKey();
@@ -693,8 +694,23 @@ TEST_F(ContactsTest, ProfileAsksForThePictureAndTheArrivingPictureRefreshesIt)
     model->onProfileImage(101, 78, 0, 0, jpg);
     EXPECT_NE(profile->pictureLabel()->pixmap(Qt::ReturnByValue).cacheKey(), before);
     EXPECT_EQ(profile->pictureLabel()->pixmap(Qt::ReturnByValue).toImage().pixelColor(48, 48).red() > 200, true);
-    QTest::mouseClick(profile->okButton(), Qt::LeftButton);
+    QTest::mouseClick(profile->closeProfileButton(), Qt::LeftButton);
     EXPECT_EQ(pane->profileDialog(), nullptr);
+
+    // Escape ends it the same way: the pane forgets it and the next "View profile" opens a new one.
+    pane->onViewProfile(model->findBuddyItem(101));
+    QPointer<ProfileWidget> second(pane->profileDialog());
+    ASSERT_FALSE(second.isNull());
+    QTest::keyClick(second, Qt::Key_Escape);
+    EXPECT_EQ(pane->profileDialog(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    pane->onViewProfile(model->findBuddyItem(101));
+    ASSERT_NE(pane->profileDialog(), nullptr);
+    EXPECT_EQ(pane->profileDialog()->valueLabel(ProfileWidget::EmailRow)->text(), QStringLiteral("ann@example.test"));
+    // The contact list carries no country: the contact's default one is shown.
+    EXPECT_EQ(pane->profileDialog()->valueLabel(ProfileWidget::CountryRow)->text(), QStringLiteral("United States"));
+    pane->profileDialog()->close();
 }
 
 TEST_F(ContactsTest, MailSubjectsForOneOfflineContactAndForTwo)

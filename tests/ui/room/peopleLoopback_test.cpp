@@ -7,10 +7,12 @@
 #include "support/modalAnswerer.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/invite/profileWidget.h"
 
 #include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -31,6 +33,18 @@ public:
     {
     }
     ~LoopPeopleRoom() override { detachFromEngine(); }
+};
+
+// The manager session as the shell hosts it for pictures: a received picture reaches every room window.
+class PictureLinkModel : public WindowLinkModel {
+public:
+    void onPictureChanged(uint64_t userId, const QByteArray& jpg) override
+    {
+        WindowLinkModel::onPictureChanged(userId, jpg);
+        for (int i = 0; i < numVClientRooms(); ++i)
+            if (auto* window = dynamic_cast<RoomWidget*>(vClientRoomAt(i)))
+                window->onUserPicture(userId, jpg);
+    }
 };
 
 // The u64 fields of a recorded message, after skipping bytes of its payload.
@@ -56,7 +70,7 @@ protected:
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
         fixture
-            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new WindowLinkModel); },
+            = std::make_unique<TwoClientFixture>([] { return std::unique_ptr<VClientManager>(new PictureLinkModel); },
                 [this](VClientManager* session, uint64_t userId) {
                     auto* room = new LoopPeopleRoom(&hosts[rooms.size()], static_cast<MgrModel*>(session), userId);
                     rooms << room;
@@ -73,6 +87,8 @@ protected:
     {
         QString why;
         ASSERT_TRUE(fixture->startServers(&why)) << why.toStdString();
+        if (strangers)
+            fixture->manager().data().contacts.clear();
         const auto& bRights = bRole == MeetingRoleParticipant ? kParticipantRights : kPresenterRights;
         for (ServerRoom& room : fixture->manager().data().rooms) {
             if (room.roomId != kTwoClientRoom)
@@ -138,6 +154,8 @@ protected:
         EXPECT_EQ(next, keys.size());
     }
 
+    // A and B are not each other's contacts.
+    bool strangers = false;
     RecordingRoomHost hosts[2];
     QList<LoopPeopleRoom*> rooms;
     std::unique_ptr<TwoClientFixture> fixture;
@@ -241,6 +259,52 @@ TEST_F(PeopleLoopbackTest, RenameReachesTheOtherSide)
     }));
     EXPECT_EQ(a()->findUser(kTwoClientSecondUser)->m_displayName, QStringLiteral("Bea Renamed"));
     EXPECT_EQ(heard(OP_USER_NAME_CHANGED).size(), 1);
+}
+
+TEST_F(PeopleLoopbackTest, AParticipantsProfileShowsTheRoomsRecordAndThePicture)
+{
+    strangers = true;
+    enterBoth();
+    fixture->roomServer().setUserProfile(kTwoClientSecondUser,
+        { QStringLiteral("Dev Test"), QStringLiteral("dev@example.test"), QStringLiteral("555-0102"),
+            QStringLiteral("Test Co"), QStringLiteral("GB") });
+    // B is no contact of A: the profile comes from the room.
+    ASSERT_EQ(static_cast<MgrModel*>(fixture->client(0).session.get())->findBuddyItem(kTwoClientSecondUser), nullptr);
+    // "Vie&w profile".
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_W });
+    ProfileWidget* profile = a()->profileDialog();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->m_userId, kTwoClientSecondUser);
+    EXPECT_TRUE(profile->isVisible());
+    using Row = ProfileWidget::Row;
+    ASSERT_TRUE(runUntil([&] { return !fixture->roomServer().profileRequests().isEmpty(); }));
+    EXPECT_EQ(fixture->roomServer().profileRequests(), QList<uint64_t> { kTwoClientSecondUser });
+    ASSERT_TRUE(runUntil([&] { return a()->findUser(kTwoClientSecondUser)->m_company == QLatin1String("Test Co"); }));
+    ASSERT_TRUE(runUntil([&] { return profile->valueLabel(Row::CompanyRow)->isVisible(); }));
+    EXPECT_EQ(profile->valueLabel(Row::NameRow)->text(), a()->findUser(kTwoClientSecondUser)->m_displayName);
+    EXPECT_EQ(profile->valueLabel(Row::EmailRow)->text(), QStringLiteral("dev@example.test"));
+    EXPECT_EQ(profile->valueLabel(Row::PhoneRow)->text(), QStringLiteral("555-0102"));
+    EXPECT_EQ(profile->valueLabel(Row::CompanyRow)->text(), QStringLiteral("Test Co"));
+    EXPECT_EQ(profile->valueLabel(Row::CountryRow)->text(), QStringLiteral("United Kingdom"));
+
+    // B's picture from the manager (green-cyan), shown once it has arrived.
+    ASSERT_TRUE(runUntil([&] {
+        const QImage shown = profile->pictureLabel()->pixmap(Qt::ReturnByValue).toImage();
+        return profile->pictureLabel()->isVisible() && !shown.isNull()
+            && qAbs(shown.pixelColor(shown.rect().center()).hsvHue() - 154) < 10;
+    }));
+
+    // Escape ends it like Close: the room forgets it and the next choice opens a new one.
+    QPointer<ProfileWidget> first(profile);
+    QTest::keyClick(profile, Qt::Key_Escape);
+    EXPECT_EQ(a()->profileDialog(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    chooseOnRow(kTwoClientSecondUser, { Qt::Key_W });
+    ASSERT_NE(a()->profileDialog(), nullptr);
+    EXPECT_TRUE(a()->profileDialog()->isVisible());
+    a()->profileDialog()->close();
+    EXPECT_EQ(a()->profileDialog(), nullptr);
 }
 
 } // namespace

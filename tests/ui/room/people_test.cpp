@@ -712,7 +712,7 @@ TEST_F(PeopleTest, ProfilesOfUsersAboveEightBillionAreNotLookedUp)
     room->addPerson(8000000000ULL, QStringLiteral("Dial-in"), MeetingRoleParticipant);
     room->showUserProfile(8000000000ULL);
     ASSERT_NE(room->profileDialog(), nullptr);
-    EXPECT_EQ(room->profileDialog()->userId(), 8000000000ULL);
+    EXPECT_EQ(room->profileDialog()->m_userId, 8000000000ULL);
     ASSERT_EQ(room->sentOf(OP_GET_USER_PROFILE).size(), 1);
     EXPECT_EQ(room->sentOf(OP_GET_USER_PROFILE).first().right(8), QByteArray::fromHex("00000001DCD65000"));
 }

@@ -185,8 +185,9 @@ TEST_F(CreateAccountTest, RequestFieldsInWireOrderAndAcceptanceDropsTheLink)
     host->language = QStringLiteral("fr");
     makeAccountPage();
     connectLink();
-    // The chosen language is the window's; the country list is still empty and keeps its preset.
+    // The chosen language is the window's; the country list starts on the United States.
     EXPECT_EQ(account->languageList()->currentText(), QStringLiteral("French"));
+    EXPECT_EQ(account->countryList()->currentName(), QStringLiteral("United States"));
     EXPECT_TRUE(account->optInBox()->isVisible());
     fill(QStringLiteral("  Dana.New@Example.TEST "), QStringLiteral(" Dana"), QStringLiteral("New "),
         QStringLiteral("Secret6 "), QStringLiteral("Secret6"));
