@@ -18,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMap>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -46,25 +44,6 @@ QToolButton* editButton(QWidget* parent, const char* name)
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromUtf8(name));
     return button;
-}
-
-// Every country the locale data knows, by English name, with its two-letter code.
-const QMap<QString, QString>& countryNames()
-{
-    static const QMap<QString, QString> names = [] {
-        QMap<QString, QString> byName;
-        for (int c = QLocale::AnyCountry + 1; c <= QLocale::LastCountry; ++c) {
-            const auto country = QLocale::Country(c);
-            const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, country);
-            if (locales.isEmpty())
-                continue;
-            const QString code = locales.first().name().section(QLatin1Char('_'), 1, 1);
-            if (code.size() == 2)
-                byName.insert(QLocale::countryToString(country), code);
-        }
-        return byName;
-    }();
-    return names;
 }
 
 // Older clients stored the two Chinese codes in their short forms.
@@ -252,9 +231,6 @@ SettingsPagePersonalInfo::SettingsPagePersonalInfo(BuddyItem* account, QWidget* 
 {
     setPageTitle(tr("Personal information"));
     m_form->setupUi(this);
-    const QMap<QString, QString>& countries = countryNames();
-    for (auto it = countries.cbegin(); it != countries.cend(); ++it)
-        m_country->addCountry(it.key(), it.value());
     m_country->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     int countryRow = -1;
     QFormLayout::ItemRole role;
@@ -357,7 +333,7 @@ void SettingsPagePersonalInfo::loadData()
         m_form->lineEdit_company->setText(m_account->company().trimmed());
         m_form->lineEdit_emailAddress->setText(m_account->email().trimmed());
         const QString country = m_account->country().isEmpty() ? kDefaultCountry : m_account->country();
-        // A code the locale list lacks still shows and saves as it is.
+        // A code the country list lacks still shows and saves as it is.
         if (m_country->setCurrentCode(country) < 0) {
             m_country->addCountry(country, country);
             m_country->setCurrentCode(country);

@@ -106,6 +106,8 @@ TEST_F(PersonalInfoPageTest, LoadsTheAccountAndListsTheLanguagesInTextOrder)
     EXPECT_EQ(p.form().lineEdit_firstName->text(), QStringLiteral("Cara"));
     EXPECT_EQ(p.form().lineEdit_emailAddress->text(), QStringLiteral("cara@example.test"));
     EXPECT_EQ(p.countryChooser()->currentCode(), QStringLiteral("CA"));
+    // The page shows the one country list, each country once.
+    EXPECT_EQ(p.countryChooser()->count(), CountryComboBox().count());
     EXPECT_EQ(p.form().lineEdit_password->text(), QStringLiteral("**********"));
     EXPECT_EQ(p.form().lineEdit_password->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(p.form().lineEdit_password->isReadOnly());
