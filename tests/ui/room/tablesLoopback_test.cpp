@@ -38,6 +38,14 @@ constexpr int kTable = 40;
 
 class TablesLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
 protected:
+    // No client sent a table change or a content message.
+    void expectNoTableChangeSent()
+    {
+        for (uint16_t opcode :
+            { OP_INSERT_TABLE_HEADER, OP_MODIY_TABLE_HEADER, OP_DELETE_TABLE_COLUMNS, OP_INSERT_TABLE_ROWS,
+                OP_DELETE_TABLE_ROWS, OP_CLEAR_TABLE, OP_UPDATE_TABLE_CELL, OP_CLEAR_TABLE_CELLS, OP_CONTENT })
+            EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true, opcode).isEmpty()) << opcode;
+    }
     void enterWith(const QByteArray& table)
     {
         const QByteArray bytes = permissionBytes({ RoomPermission::ModifyContent, RoomPermission::ContentPanel,
@@ -316,10 +324,7 @@ TEST_F(TablesLoopbackTest, ASortIsTheSortersOwnAndTheRowHeaderDeletesTheRowUnder
     QTest::qWait(100);
     EXPECT_EQ(shown(b()), (QStringList { "Pens", "Ink", "Tape" }));
     // The sort is the sorter's own: no table change and no content message goes out.
-    for (uint16_t opcode :
-        { OP_INSERT_TABLE_HEADER, OP_MODIY_TABLE_HEADER, OP_DELETE_TABLE_COLUMNS, OP_INSERT_TABLE_ROWS,
-            OP_DELETE_TABLE_ROWS, OP_CLEAR_TABLE, OP_UPDATE_TABLE_CELL, OP_CLEAR_TABLE_CELLS, OP_CONTENT })
-        EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true, opcode).isEmpty()) << opcode;
+    expectNoTableChangeSent();
 
     // The first displayed row of A is Tape, the third stored row.
     TableHeaderView* rows = view(a())->rowHeader();
@@ -545,7 +550,8 @@ TEST_F(TablesLoopbackTest, TheLastColumnIsNotDeletedFromTheHeader)
     header->onDelete();
     EXPECT_EQ(takeMessage(), "Error - table must have at least one header");
     QTest::qWait(100);
-    EXPECT_TRUE(server().trafficOf(FakeRoomServer::Channel::Tls, true).isEmpty());
+    // Other room traffic may go out meanwhile; nothing of the table does.
+    expectNoTableChangeSent();
     EXPECT_EQ(model(b())->columnCount(), 1);
 }
 
