@@ -234,6 +234,27 @@ void AppShareX11Util::activateWindow(XWindowId w) const
     XFlush(d);
 }
 
+void AppShareX11Util::dropStates(XWindowId w, const QSet<XAtomId>& states) const
+{
+    Display* d = display();
+    if (!d || states.isEmpty())
+        return;
+    const QList<XAtomId> list = states.values();
+    for (int i = 0; i < list.size(); i += 2) {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 0; // remove
+        event.xclient.data.l[1] = long(list.at(i));
+        event.xclient.data.l[2] = i + 1 < list.size() ? long(list.at(i + 1)) : 0;
+        event.xclient.data.l[3] = 1; // the application asks for its own window
+        XSendEvent(d, rootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+    XFlush(d);
+}
+
 void AppShareX11Util::iconifyWindow(XWindowId w) const
 {
     if (Display* d = display()) {
@@ -426,6 +447,9 @@ void AppShareX11Util::learnStep()
     else
         m_maximisedAtoms.subtract(m_minimisedAtoms);
     window->showNormal();
+    // Qt's own view of the window trails the window manager's: while it still thinks the window minimised
+    // or normal, showing it normally leaves it maximised. The window manager is asked as well.
+    dropStates(window->winId(), m_maximisedAtoms);
     iconifyWindow(window->winId());
     m_learnStage = 0;
     m_learnWindow = nullptr;

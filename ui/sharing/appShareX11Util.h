@@ -36,6 +36,8 @@ public:
     bool windowInnerGeometry(XWindowId w, QRect& rect) const;
     void activateWindow(XWindowId w) const;
     void iconifyWindow(XWindowId w) const;
+    // Asks the window manager to take these states off w.
+    void dropStates(XWindowId w, const QSet<XAtomId>& states) const;
     XWindowId activeWindow() const;
     void watchWindow(XWindowId w) const;
     void unwatchWindow(XWindowId w) const;

@@ -68,9 +68,15 @@ void learnAtoms(QWidget& room)
     ASSERT_TRUE(runUntil([&] { return listed(room.winId()); }));
     u->learnStateAtoms(&room);
     ASSERT_TRUE(u->isLearning());
-    ASSERT_TRUE(runUntil([&] { return hasState(room.winId(), "_NET_WM_STATE_HIDDEN"); }));
+    // Each step comes once the window manager has done what the one before asked, and this process has
+    // seen it, as the product's own waits allow.
+    ASSERT_TRUE(runUntil(
+        [&] { return hasState(room.winId(), "_NET_WM_STATE_HIDDEN") && room.windowState() == Qt::WindowMinimized; }));
     u->learnStep();
-    ASSERT_TRUE(runUntil([&] { return hasState(room.winId(), "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    ASSERT_TRUE(runUntil([&] {
+        return hasState(room.winId(), "_NET_WM_STATE_MAXIMIZED_VERT") && !hasState(room.winId(), "_NET_WM_STATE_HIDDEN")
+            && room.windowState() == Qt::WindowMaximized;
+    }));
     u->learnStep();
     EXPECT_FALSE(u->isLearning());
 }
