@@ -2417,4 +2417,11 @@ private:
     // "n of m" of the item among its siblings.
     void showLinkPage(const Guid& itemId);
     // ---- end of web links and business cards ----
+
+    // ---- The user's theme (roomWidgetUserTheme.cpp) ----
+public slots:
+    // The user picked another theme: the window takes its colours and look, unless the room's own theme
+    // overrides them.
+    void applyTheme();
+    // ---- end of the user's theme ----
 };
