@@ -155,6 +155,20 @@ class Journey:
         rows = [n for n in self.in_room(person, nodes) if n.name == name and n.role in ("tree item", "table cell")]
         return rows[0] if rows else None
 
+    def content_tree(self, person, nodes):
+        trees = [n for n in self.in_room(person, nodes) if n.role in ("tree", "tree table") and n.box[3] > 0]
+        return trees[0] if trees else None
+
+    def delete_content(self, what, row_of):
+        """Cara deletes an item she made from the content file menu, so the trees keep room for the rows
+        of the later steps; it goes from both trees."""
+        cara, dev = self.cara, self.dev
+        cara.click(cara.wait_for(f"the row of {what}", lambda nodes: row_of(cara, nodes)))
+        self.popup(cara, self.button(cara, "Content file menu"), "d")
+        question = "Are you sure you want to delete"
+        self.settle_messages(cara, lambda nodes: not row_of(cara, nodes), {question: "Delete"}, required=(question,))
+        dev.wait_for(f"{what} gone from Dev's tree", lambda nodes: not row_of(dev, nodes))
+
     def below_rows(self, person):
         """A screen point of the content tree beside its rows (near its bottom edge)."""
         trees = [n for n in self.in_room(person, person.nodes()) if n.role in ("tree", "tree table")]
@@ -696,7 +710,7 @@ class Journey:
                   "panel on Dev's stage")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
-            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
         self.popup(cara, self.below_rows(cara), "a")
         cara.key("u")
         link = "Team agenda"
@@ -713,14 +727,15 @@ class Journey:
         dev.wait_for("the link's panel on Dev's stage", lambda nodes: [
             n for n in self.in_room(dev, nodes) if n.role == "label" and n.name == link]
             and [n for n in self.in_room(dev, nodes) if n.role == "push button" and n.name == "Launch for me"])
+        self.done()
+        self.delete_content(link, lambda p, nodes: self.content_row(p, nodes, link))
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
-        self.done()
 
         self.step("Cara adds a task list from the content menu and a step to it: Dev's stage follows with the step")
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
-            p.wait_for("the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
         self.popup(cara, self.below_rows(cara), "a")
         cara.key("l")
 
@@ -753,6 +768,12 @@ class Journey:
             p.wait_for("the step's title on the stage", lambda nodes, p=p: [
                 n for n in self.in_room(p, nodes) if n.role == "label" and n.name == step_title])
         self.done()
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
+        self.delete_content("the task list", task_row)
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
 
         self.step("Cara sends Dev a file from the Actions menu; Dev accepts it into a folder of his and it arrives "
                   "whole")
