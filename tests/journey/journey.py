@@ -772,6 +772,18 @@ class Journey:
             self.open_menu(p, "View", "Content")
             p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
         self.delete_content("the task list", task_row)
+        # The stage as the earlier steps left it: the table and the folder's document, whose places the link
+        # and the task list took.
+        table = cara.wait_for("the table's row", lambda nodes: [
+            n for n in self.in_room(cara, nodes) if n.role in ("tree item", "table cell") and n.name.startswith("Table ")])
+        cara.click(table[0])
+        for p in (cara, dev):
+            p.wait_for("the table frame again", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table column header" and n.name == "1"])
+        cara.click(cara.wait_for("the document's row", lambda nodes: self.content_row(cara, nodes, "report.pdf")))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "report.pdf"))
+        dev.wait_for("the document on Dev's file page again", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.role == "label" and n.says("report.pdf")])
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
 
