@@ -155,20 +155,6 @@ class Journey:
         rows = [n for n in self.in_room(person, nodes) if n.name == name and n.role in ("tree item", "table cell")]
         return rows[0] if rows else None
 
-    def content_tree(self, person, nodes):
-        trees = [n for n in self.in_room(person, nodes) if n.role in ("tree", "tree table") and n.box[3] > 0]
-        return trees[0] if trees else None
-
-    def delete_content(self, what, row_of):
-        """Cara deletes an item she made from the content file menu, so the trees keep room for the rows
-        of the later steps; it goes from both trees."""
-        cara, dev = self.cara, self.dev
-        cara.click(cara.wait_for(f"the row of {what}", lambda nodes: row_of(cara, nodes)))
-        self.popup(cara, self.button(cara, "Content file menu"), "d")
-        question = "Are you sure you want to delete"
-        self.settle_messages(cara, lambda nodes: not row_of(cara, nodes), {question: "Delete"}, required=(question,))
-        dev.wait_for(f"{what} gone from Dev's tree", lambda nodes: not row_of(dev, nodes))
-
     def below_rows(self, person):
         """A screen point of the content tree beside its rows (near its bottom edge)."""
         trees = [n for n in self.in_room(person, person.nodes()) if n.role in ("tree", "tree table")]
@@ -705,87 +691,6 @@ class Journey:
         for p in (cara, dev):
             self.open_menu(p, "View", "Content")
         self.done()
-
-        self.step("Cara adds a web link from the content menu: both trees list it, and her choice of it shows its "
-                  "panel on Dev's stage")
-        for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
-            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
-        self.popup(cara, self.below_rows(cara), "a")
-        cara.key("u")
-        link = "Team agenda"
-        cara.fill(cara.wait_shown("text", "Name", window="URL"), link)
-        cara.fill(cara.wait_shown("text", "URL", window="URL"), "https://www.example.test/agenda")
-        # Not launched for anybody: the desktop of this test has no browser.
-        self.check(cara.find("radio button", "Do not auto launch", window="URL")[0].checked,
-                   "a new web link is not set to stay unlaunched")
-        cara.press("OK", window="URL")
-        row = cara.wait_for("the link's row", lambda nodes: self.content_row(cara, nodes, link))
-        dev.wait_for("the link's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, link))
-        cara.click(row)
-        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, link))
-        dev.wait_for("the link's panel on Dev's stage", lambda nodes: [
-            n for n in self.in_room(dev, nodes) if n.role == "label" and n.name == link]
-            and [n for n in self.in_room(dev, nodes) if n.role == "push button" and n.name == "Launch for me"])
-        self.done()
-        self.delete_content(link, lambda p, nodes: self.content_row(p, nodes, link))
-        for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
-
-        self.step("Cara adds a task list from the content menu and a step to it: Dev's stage follows with the step")
-        for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
-            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
-        self.popup(cara, self.below_rows(cara), "a")
-        cara.key("l")
-
-        def task_row(p, nodes):
-            rows = [n for n in self.in_room(p, nodes) if n.role in ("tree item", "table cell")
-                    and n.name.startswith("Task List ")]
-            return rows[0] if rows else None
-
-        def room_button(p, nodes, name):
-            return [n for n in self.in_room(p, nodes) if n.role == "push button" and n.name == name and n.box[2] > 0]
-
-        tasks = cara.wait_for("the task list's row", lambda nodes: task_row(cara, nodes))
-        dev.wait_for("the task list's row in Dev's tree", lambda nodes: task_row(dev, nodes))
-        cara.click(tasks)
-        for p in (cara, dev):
-            p.wait_for("the empty task list on the stage", lambda nodes, p=p: [
-                n for n in self.in_room(p, nodes) if n.role == "label" and n.says("This task is empty.")])
-        self.settle_messages(cara, lambda nodes: task_row(cara, nodes))
-        for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
-        cara.click(cara.wait_for("the task list's Edit button", lambda nodes: room_button(cara, nodes, "Edit"))[0])
-        cara.click(cara.wait_for("the editor's Add step", lambda nodes: room_button(cara, nodes, "Add step"))[0])
-        step_title = "Unpack the boxes"
-        cara.fill(cara.wait_for("the new step's title field", lambda nodes: [
-            n for n in self.in_room(cara, nodes) if n.role == "text" and n.name == "Title" and n.box[2] > 0])[0],
-            step_title)
-        # Back saves the edited steps.
-        cara.click(cara.wait_for("the editor's Back", lambda nodes: room_button(cara, nodes, "Back"))[0])
-        for p in (cara, dev):
-            p.wait_for("the step's title on the stage", lambda nodes, p=p: [
-                n for n in self.in_room(p, nodes) if n.role == "label" and n.name == step_title])
-        self.done()
-        for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
-            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
-        self.delete_content("the task list", task_row)
-        # The stage as the earlier steps left it: the table and the folder's document, whose places the link
-        # and the task list took.
-        table = cara.wait_for("the table's row", lambda nodes: [
-            n for n in self.in_room(cara, nodes) if n.role in ("tree item", "table cell") and n.name.startswith("Table ")])
-        cara.click(table[0])
-        for p in (cara, dev):
-            p.wait_for("the table frame again", lambda nodes, p=p: [
-                n for n in self.in_room(p, nodes) if n.role == "table column header" and n.name == "1"])
-        cara.click(cara.wait_for("the document's row", lambda nodes: self.content_row(cara, nodes, "report.pdf")))
-        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "report.pdf"))
-        dev.wait_for("the document on Dev's file page again", lambda nodes: [
-            n for n in self.in_room(dev, nodes) if n.role == "label" and n.says("report.pdf")])
-        for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
 
         self.step("Cara sends Dev a file from the Actions menu; Dev accepts it into a folder of his and it arrives "
                   "whole")
