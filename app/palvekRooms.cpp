@@ -705,7 +705,7 @@ void Palvek::applyThemeToRooms()
 {
     for (int i = 0; i < roomWindowCount(); ++i)
         if (RoomWidget* room = roomWindowAt(i))
-            QMetaObject::invokeMethod(room, "applyTheme");
+            room->applyTheme();
 }
 
 void Palvek::reapplyRoomToolbars()

@@ -692,6 +692,50 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.step("Cara sends Dev a file from the Actions menu; Dev accepts it into a folder of his and it arrives "
+                  "whole")
+        payload = os.urandom(40 * 1024)
+        sent = os.path.join(cara.home, "minutes.bin")
+        with open(sent, "wb") as f:
+            f.write(payload)
+        inbox = os.path.join(dev.home, "Received")
+        os.makedirs(inbox, exist_ok=True)
+        cara.bring_to_front(self.room(cara.nodes())[0])
+        # Nobody chosen in a room of two: the file goes to the other one.
+        self.open_menu(cara, "Actions", "Transfer file")
+        cara.wait_for("the file chooser", lambda nodes: [
+            n for n in nodes if n.role == "text" and n.focused and n.window is not None and n.window.role != "frame"])
+        # The chooser opens with its file name field focused: the path and Return choose the file.
+        cara.type(sent)
+        cara.key("Return")
+        cara.press("Send files")
+        offer = dev.wait_shown("push button", "Accept files")
+        self.check(dev.find(says="Files from: Cara Test"), "Dev's transfer dialog does not name Cara")
+        dev.click(offer)
+        dev.wait_for("the save directory chooser", lambda nodes: [
+            n for n in nodes if n.window is not None and n.window.name == "Select Save Directory"])
+        dev.type(inbox)
+        dev.key("Return")
+        received = os.path.join(inbox, "minutes.bin")
+
+        def arrived():
+            if not os.path.isfile(received) or os.path.getsize(received) != len(payload):
+                return False
+            with open(received, "rb") as f:
+                return f.read() == payload
+
+        try:
+            wait_until("the file whole in Dev's folder", arrived, SHOWN_S, step_s=0.2)
+        except JourneyError:
+            size = os.path.getsize(received) if os.path.isfile(received) else None
+            self.check(False, f"Dev's folder does not hold Cara's {len(payload)} bytes (file size {size})")
+        # Done, both dialogs close by themselves.
+        for p in (cara, dev):
+            p.wait_gone(says="Transfer size")
+        self.settle_messages(cara, lambda nodes: True)
+        self.settle_messages(dev, lambda nodes: True)
+        self.done()
+
         self.step("Cara's microphone on: Dev's pane shows her speaking and Dev hears her tone")
         before = self.marks(dev, "Cara Test", measure.teal)
         self.check(before == 0, f"Cara's row in Dev's people pane has a talker mark before she spoke ({before})")
@@ -896,6 +940,106 @@ class Journey:
         dev.wait_gone("push button", "Hang up", window="Making Call")
         dev.press("Close", window="Making Call")
         dev.wait_gone(window="Making Call")
+        self.done()
+
+        self.step("Cara's settings list her sound devices and draw her microphone's live level; another theme "
+                  "changes her room window's look")
+        cara_room = self.room(cara.nodes())[0]
+        settings = [n for n in cara.find("push button", "Settings")
+                    if n.window is not None and not ROOM_WINDOW.search(n.window.name)]
+        if not settings:
+            raise JourneyError("Cara's presence pane has no Settings button")
+        cara.click(settings[0])
+        start = cara.wait_shown("push button", "Start test")
+        # Right of her room window, over Dev's side of the screen; the window widens while the test runs.
+        left = cara_room.box[0] + cara_room.box[2] + 20
+        cara.move_window(start.window, left, 0)
+        cara.wait_for("the settings window moved", lambda nodes: [
+            n for n in nodes if n.role == "push button" and n.name == "Start test"
+            and abs(n.window.box[0] - left) <= 12])
+
+        def in_settings(nodes):
+            """The widgets of the settings window: the one whose page list has the Customization row."""
+            windows = [n.window for n in nodes if n.name == "Customization" and n.role not in ("label", "push button")]
+            return [n for n in nodes if any(n.window is w for w in windows)]
+
+        # The choosers show the devices of her sound server by PulseAudio's names for them.
+        combos = {n.name or n.text for n in in_settings(cara.nodes()) if n.role == "combo box"}
+        for device in ("Null Output", f"Sine source at {CARA_TONE_HZ} Hz"):
+            self.check(device in combos, f"Cara's Audio/Video page does not show {device!r}: {sorted(combos)}")
+        cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Start test"][0])
+        cara.wait_shown("push button", "Stop test")
+
+        def level_region(nodes):
+            heading = [n for n in in_settings(nodes) if n.role == "label" and n.name == "Audio signals"]
+            labels = [n for n in in_settings(nodes) if n.role == "label" and n.name == "Microphone" and heading
+                      and n.box[1] > heading[0].box[1]]
+            if not labels:
+                return None
+            x, y, w, h = labels[0].box
+            return (x, y + h, w, 60)
+
+        region = cara.wait_for("the microphone's level graph", level_region)
+        first = self.desk.grab(region)
+        shares = []
+
+        def level_moves():
+            shares.append(measure.changed_share(first, self.desk.grab(region)))
+            return shares[-1] > 0.01
+
+        try:
+            wait_until("the microphone's level moves", level_moves, SHOWN_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, f"Cara's microphone level graph stays still (changed share up to {max(shares):.3f})")
+        self.desk.screenshot(f"{self.step_number:02d}-audio-video-test")
+        cara.press("Stop test")
+        cara.wait_shown("push button", "Start test")
+        rows = cara.wait_for("the Customization row", lambda nodes: [
+            n for n in in_settings(nodes) if n.name == "Customization" and n.role not in ("label", "push button")])
+        cara.click(rows[0])
+        themes = {n.name: n for n in cara.wait_for("the theme choices", lambda nodes: [
+            n for n in in_settings(nodes) if n.role == "radio button" and n.name.startswith("Theme ")])}
+        own = [name for name, n in themes.items() if n.checked]
+        self.check(own == ["Theme 9"], f"Cara's theme choice is not the first sign-on's: {own}")
+        # The room window's title band right of her presence pane, which lies over its left.
+        x, y, w, h = cara_room.box
+        pane = [n for n in cara.windows() if n.role == "frame" and not ROOM_WINDOW.search(n.name)]
+        x0 = max([x + 4] + [p.box[0] + p.box[2] + 4 for p in pane if p.box[1] + p.box[3] > y])
+        top = (x0, y + 4, x + w - 4 - x0, 36)
+        before = self.desk.grab(top)
+
+        def choose_theme(name):
+            def radio(nodes):
+                return [n for n in in_settings(nodes) if n.role == "radio button" and n.name == name]
+            cara.click(cara.wait_for(f"the choice {name}", radio)[0])
+            cara.wait_for(f"{name} chosen", lambda nodes: [n for n in radio(nodes) if n.checked])
+
+        choose_theme("Theme 1")
+        looks = []
+
+        def restyled():
+            looks.append(measure.changed_share(before, self.desk.grab(top)))
+            return looks[-1] > 0.3
+
+        try:
+            wait_until("Cara's room window in the other theme", restyled, SHOWN_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, f"Cara's room window looks the same in another theme (changed share {looks[-1]:.2f})")
+        self.desk.screenshot(f"{self.step_number:02d}-other-theme")
+        config = glob.glob(os.path.join(cara.home, ".config", "Ostrel", "*.conf"))
+        text = "".join(open(f, encoding="utf-8", errors="replace").read() for f in config)
+        self.check("themeIndex=0" in text, f"Cara's settings do not keep the chosen theme ({config})")
+        # Back to her own theme: the looks the later steps measure.
+        choose_theme("Theme 9")
+        try:
+            wait_until("Cara's room window in her own theme again",
+                       lambda: measure.changed_share(before, self.desk.grab(top)) < 0.05, SHOWN_S, step_s=0.3)
+        except JourneyError:
+            self.check(False, "Cara's room window does not look as before in her own theme again")
+        cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone("radio button", "Theme 1")
+        self.settle_messages(cara, lambda nodes: True)
+        cara.bring_to_front(self.room(cara.nodes())[0])
         self.done()
 
         self.step("a failed microphone is shown off with the no-device text")

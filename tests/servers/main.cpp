@@ -175,6 +175,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "content file: %s\n", qPrintable(error));
         return 2;
     }
+    // A room of the data file may name the largest file transfer it allows; without one it allows none.
+    for (const ServerRoom& room : rooms.data().rooms)
+        if (room.json.contains(QStringLiteral("maxFileTransferSize")))
+            rooms.setMaxFileTransferSize(
+                room.roomId, uint64_t(room.json.value(QStringLiteral("maxFileTransferSize")).toDouble()));
     FakeRoomServer::Options roomOptions;
     roomOptions.address = address;
     roomOptions.port = roomPort;

@@ -276,9 +276,12 @@ void FileTransferDlg::onSend()
 void FileTransferDlg::onFinished(int result)
 {
     QFileDialog* chooser = m_chooser;
-    if (result == QDialog::Accepted && chooser)
-        onDirectory(chooser->directory().absolutePath());
-    else
+    if (result == QDialog::Accepted && chooser) {
+        // The folder typed or selected, not the one the chooser was showing (selectedFiles gives that one when
+        // nothing was chosen).
+        const QStringList chosen = chooser->selectedFiles();
+        onDirectory(chosen.isEmpty() ? chooser->directory().absolutePath() : QDir(chosen.first()).absolutePath());
+    } else
         onReject();
     if (chooser)
         chooser->deleteLater();

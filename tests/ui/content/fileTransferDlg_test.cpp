@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -136,6 +138,29 @@ protected:
     std::unique_ptr<FileTransferDlg> receiver;
     size_t relayed = 0;
 };
+
+TEST_F(FileTransferTest, AcceptedFilesGoToTheFolderChosenInTheChooser)
+{
+    // The folder typed into the chooser, or, with nothing typed, the one it shows.
+    ASSERT_TRUE(QDir(target.path()).mkpath(QStringLiteral("inbox")));
+    const QString inbox = QDir(target.path()).absoluteFilePath(QStringLiteral("inbox"));
+    const std::pair<QString, QString> cases[] = { { inbox, inbox }, { QString(), QDir(target.path()).absolutePath() } };
+    for (const auto& c : cases) {
+        receiverRoom.sent.clear();
+        makeReceiver({ "a.txt" }, 10);
+        QTest::mouseClick(receiver->actionButton(), Qt::LeftButton);
+        QFileDialog* chooser = receiver->directoryChooser();
+        ASSERT_NE(chooser, nullptr);
+        chooser->setDirectory(target.path());
+        auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, c.first);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(receiver->saveDirectory(), c.second + QLatin1Char('/')) << c.first.toStdString();
+        EXPECT_EQ(receiverOpcodes(), QList<uint16_t> { OP_FILETRANSFER_ACCEPT }) << c.first.toStdString();
+        receiver.reset();
+    }
+}
 
 TEST_F(FileTransferTest, FilesArriveWholeOneChunkPerReport)
 {

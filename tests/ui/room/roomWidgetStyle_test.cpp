@@ -116,6 +116,22 @@ TEST_F(RoomStyleTest, DarkAndLightRestyling)
     }
 }
 
+TEST_F(RoomStyleTest, TheUsersNewThemeReachesAnOpenWindow)
+{
+    applyThemeState(3); // white, light
+    ProbeRoom* w = make();
+    RoomWidgetTestAccess a(w);
+    w->show();
+    const QPoint middle(w->width() / 2, w->height() / 2);
+    EXPECT_EQ(w->grab().toImage().pixelColor(middle), QColor(Qt::white));
+    EXPECT_FALSE(w->darkTheme());
+    applyThemeState(2); // black, dark
+    w->applyTheme();
+    EXPECT_TRUE(w->darkTheme());
+    EXPECT_EQ(w->grab().toImage().pixelColor(middle), QColor(Qt::black));
+    EXPECT_EQ(a.titleLabel()->styleSheet(), QStringLiteral("QLabel {color:white; background-color:transparent;}"));
+}
+
 TEST_F(RoomStyleTest, LightThemeTenKeepsWhiteStatusLabels)
 {
     applyThemeState(10);
