@@ -9,12 +9,12 @@
 #include "ui/content/taskListAudioDialog.h"
 #include "ui/content/taskSteps.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
 #include "ui/models/storageLimit.h"
 
-#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -246,9 +246,7 @@ void StepEditor::saveStep()
     if (pictureChanged && !m_picture.isNull()) {
         if (!dataId.isNotNull())
             dataId = Guid::generate();
-        QBuffer buffer(&block);
-        buffer.open(QIODevice::WriteOnly);
-        m_picture.save(&buffer, "PNG");
+        block = pictureBytes(m_picture, "PNG");
         if (block.isEmpty()) {
             VLOG << "Error loading image.";
             // A new step still goes out, without its picture.

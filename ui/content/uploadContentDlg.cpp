@@ -15,9 +15,9 @@
 #include "store/urlItem.h"
 #include "ui/content/contentFiles.h"
 #include "ui/content/pathComponent.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/models/storageLimit.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -75,11 +75,7 @@ bool isSavedNotes(const QByteArray& bytes)
 
 QByteArray pngOf(const QImage& picture)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
+    return pictureBytes(picture, "PNG");
 }
 
 } // namespace

@@ -6,12 +6,12 @@
 #include "protocol/roomApi.h"
 #include "store/mediaStats.h"
 #include "store/userRecord.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/roomModelNotify.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
@@ -463,11 +463,7 @@ void RoomPeople::setUserClientType(uint64_t userId, int clientType)
     if (clientType != 2 && clientType != 3)
         return;
     const QImage logo(QString::fromLatin1(kLogoPicture));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    first->setData(bytes, kPeoplePictureRole);
+    first->setData(pictureBytes(logo, "PNG"), kPeoplePictureRole);
     if (m_showFaces)
         first->setIcon(QIcon(fast(QPixmap::fromImage(logo), 50, 50)));
 }

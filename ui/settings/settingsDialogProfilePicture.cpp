@@ -3,6 +3,7 @@
 #include "ui/settings/settings.h"
 
 #include "base/log.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
@@ -12,18 +13,13 @@
 #include "ui/settings/settingsPageBase.h"
 #include "ui/settings/settingsPagePersonalInfo.h"
 
-#include <QBuffer>
 #include <QPointer>
 
 namespace {
 
 QByteArray jpgBytes(const QPixmap& picture)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG");
-    return bytes;
+    return pictureBytes(picture, "JPG");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "store/permissionIds.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
@@ -14,7 +15,6 @@
 #include "ui/sharing/myAnnotation.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -592,10 +592,7 @@ void MediaWidget::uploadAnalysisPicture(const QImage& picture)
     const int64_t now = timerNowMs();
     if (now - m_lastUploadMs <= kAnalysisUploadGapMs)
         return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = pictureBytes(picture, "PNG");
     auto* msg = new ObjMsg(OP_VIDEO_ANALYSIS_IMAGE);
     msg->writeU64(m_room->roomId());
     msg->writeU64(m_userId);

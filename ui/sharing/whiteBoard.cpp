@@ -4,13 +4,13 @@
 #include "base/log.h"
 #include "protocol/roomApi.h"
 #include "store/annotation.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/whiteBoardHost.h"
 #include "ui/sharing/whiteBoardItem.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGestureEvent>
@@ -50,11 +50,7 @@ constexpr int kPointerPictureSize = 64;
 
 QByteArray pngOf(const QPixmap& pixmap)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.save(&buffer, "PNG");
-    return bytes;
+    return pictureBytes(pixmap, "PNG");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "protocol/roomApi.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/whiteBoard.h"
@@ -12,7 +13,6 @@
 #include "ui/sharing/whiteBoardItem.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -36,11 +36,7 @@ constexpr double kPasteMargin = 50.0;
 
 QByteArray encodedPng(const QPixmap& pixmap)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.save(&buffer, "PNG");
-    return bytes;
+    return pictureBytes(pixmap, "PNG");
 }
 
 QPoint firstPoint(const Annotation& a)
