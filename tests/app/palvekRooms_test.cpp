@@ -99,7 +99,7 @@ public:
     }
 
 public slots:
-    void applyTheme() { ++themes; }
+    void applyTheme() override { ++themes; }
     void closeRoom() override { ++closes; }
     void getNewText2TextToken() { ++renewals; }
     void updateChatLanguage() override { ++languageUpdates; }

@@ -2424,6 +2424,6 @@ private:
 public slots:
     // The main window picked another theme: the window reads the theme state again (a theme of the room
     // itself still wins) and repaints.
-    void applyTheme();
+    virtual void applyTheme();
     // ---- end of the user's theme ----
 };

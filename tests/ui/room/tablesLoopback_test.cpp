@@ -494,8 +494,9 @@ TEST_F(TablesLoopbackTest, ARetitleKeepsTheOtherEditorOpenAndARetypeClosesItUnse
     TableHeaderRecord cost = *model(a())->record().m_headers[9];
     cost.m_text = QStringLiteral("Price");
     model(a())->requestModifyHeader(cost);
-    ASSERT_TRUE(runUntil([&] { return model(b())->columnTitle(9) == "Price"; }));
-    EXPECT_EQ(model(a())->columnTitle(9), "Price");
+    // The room answers A and relays to B, in either order.
+    ASSERT_TRUE(
+        runUntil([&] { return model(b())->columnTitle(9) == "Price" && model(a())->columnTitle(9) == "Price"; }));
     ASSERT_EQ(view(b())->indexWidget(view(b())->model()->index(2, 9)), line);
     commit(line);
     ASSERT_TRUE(runUntil([&] { return text(a(), 2, 9) == "7"; }));
