@@ -175,11 +175,14 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
     EXPECT_EQ(requests()[0].opcode, OP_TIMER_STOP);
     EXPECT_EQ(requests()[1].opcode, OP_TIMER_START);
     EXPECT_EQ(requests()[1].duration, 10u);
-    ASSERT_TRUE(runUntil([&] { return bothShow("10", "color:black;"); })) << shown().toStdString();
+    // B shows ten minutes already between the stop and the start: it runs again only with the start.
+    ASSERT_TRUE(runUntil([&] { return bothShow("10", "color:black;") && bView->isRunning(); }))
+        << shown().toStdString();
 
     // A stops it and renames it: the settings carry the new name, and B's title follows.
     QTest::mouseClick(aView->startStopButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return !bView->isRunning(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return requests().size() == 3 && requests().last().opcode == OP_TIMER_STOP && !bView->isRunning(); }));
     server().clearTimerRequests();
     dialog = a()->contentTree()->openTimerProperties(id);
     ASSERT_TRUE(dialog);
