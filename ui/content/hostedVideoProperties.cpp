@@ -4,6 +4,7 @@
 #include "base/userPrefs.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 
@@ -77,17 +78,8 @@ HostedVideoProperties::HostedVideoProperties(const Guid& itemId, quint16 sortInd
     m_recordedCaption->hide();
     m_values[0]->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_okButton = new QPushButton(tr("OK"), mainWidget());
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("Cancel"), mainWidget());
-    m_cancelButton->setProperty("style", QStringLiteral("dark"));
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    buttons->addStretch();
-    connect(m_okButton, &QPushButton::clicked, this, &HostedVideoProperties::onOk);
-    connect(m_cancelButton, &QPushButton::clicked, this, &HostedVideoProperties::onCancel);
+    QHBoxLayout* buttons
+        = propertiesdialog::okCancelRow(this, mainWidget(), tr("OK"), tr("Cancel"), m_okButton, m_cancelButton);
 
     auto* column = new QVBoxLayout(mainWidget());
     column->addLayout(nameRow);

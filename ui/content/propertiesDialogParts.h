@@ -1,11 +1,13 @@
 #pragma once
-// What the link, survey and timer properties dialogs share: the question before a close that would lose
-// changes, and their keys. Each dialog has the public slots onOk() and onCancel().
+// What the content properties dialogs share: the question before a close that would lose changes, their
+// keys and their OK/Cancel row. Each dialog has the public slots onOk() and onCancel().
 #include "base/globals.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace propertiesdialog {
 
@@ -33,6 +35,26 @@ template<class Dialog> bool handleKey(Dialog* dialog, QKeyEvent* event)
     default:
         return false;
     }
+}
+
+// The centred row of OK (the default button) and Cancel (dark), wired to the dialog's slots. The texts come
+// translated in the dialog's own context.
+template<class Dialog>
+QHBoxLayout* okCancelRow(Dialog* dialog, QWidget* parent, const QString& okText, const QString& cancelText,
+    QPushButton*& okButton, QPushButton*& cancelButton)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    okButton = new QPushButton(okText, parent);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(cancelText, parent);
+    cancelButton->setProperty("style", QStringLiteral("dark"));
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch();
+    QObject::connect(okButton, &QPushButton::clicked, dialog, &Dialog::onOk);
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &Dialog::onCancel);
+    return buttons;
 }
 
 } // namespace propertiesdialog

@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "store/permissionIds.h"
+#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
@@ -227,17 +228,8 @@ SearchTagsWidget::SearchTagsWidget(RoomModel* room, QWidget* roomWindow, const G
     connect(m_entryKeyword, &SearchKeywordItem::keywordEditingFinished, this, &SearchTagsWidget::onKeywordReady);
     QScrollArea* keywords = column(mainWidget(), m_keywordColumn);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_okButton = new QPushButton(tr("OK"), mainWidget());
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("Cancel"), mainWidget());
-    m_cancelButton->setProperty("style", QStringLiteral("dark"));
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    buttons->addStretch();
-    connect(m_okButton, &QPushButton::clicked, this, &SearchTagsWidget::onOk);
-    connect(m_cancelButton, &QPushButton::clicked, this, &SearchTagsWidget::onCancel);
+    QHBoxLayout* buttons
+        = propertiesdialog::okCancelRow(this, mainWidget(), tr("OK"), tr("Cancel"), m_okButton, m_cancelButton);
 
     auto* layout = new QVBoxLayout(mainWidget());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -52,17 +52,8 @@ UrlProperties::UrlProperties(const Guid& parentFolder, int position, ContentTree
         choices->addWidget(button);
     m_noLaunchButton->setChecked(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_okButton = new QPushButton(tr("OK"), mainWidget());
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("Cancel"), mainWidget());
-    m_cancelButton->setProperty("style", QStringLiteral("dark"));
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    buttons->addStretch();
-    connect(m_okButton, &QPushButton::clicked, this, &UrlProperties::onOk);
-    connect(m_cancelButton, &QPushButton::clicked, this, &UrlProperties::onCancel);
+    QHBoxLayout* buttons
+        = propertiesdialog::okCancelRow(this, mainWidget(), tr("OK"), tr("Cancel"), m_okButton, m_cancelButton);
 
     auto* column = new QVBoxLayout(mainWidget());
     column->setSpacing(5);
