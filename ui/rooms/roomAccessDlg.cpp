@@ -45,6 +45,28 @@ void RoomAccessView::setProxy(QSortFilterProxyModel* proxy)
     delete old;
 }
 
+// Focus that reaches the table without a current row (the window activated, Tab) makes its first row
+// current; that would select the member and ask for the roles without a click. The row is made current
+// quietly and dropped again, so focus alone selects nobody.
+void RoomAccessView::focusInEvent(QFocusEvent* event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    m_focusArriving = true;
+    VTableView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid() && selectionModel())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    m_focusArriving = false;
+}
+
+void RoomAccessView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_focusArriving) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    VTableView::currentChanged(current, previous);
+}
+
 // ---- The dialog ----
 
 RoomAccessDlg::RoomAccessDlg(const RoomItem& room, MgrModel& manager, RoomsTabHost* pane)

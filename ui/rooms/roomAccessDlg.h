@@ -30,9 +30,15 @@ public:
     QSortFilterProxyModel* proxy() const { return m_proxy; }
     void setProxy(QSortFilterProxyModel* proxy);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
 private:
     RoomAccessDlg* m_dialog = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
+    // While focus arrives: the row the view makes current by itself is nobody's choice.
+    bool m_focusArriving = false;
 };
 
 class RoomAccessDlg : public BaseDialog {

@@ -10,6 +10,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/rooms/roomAccessDlg.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -181,6 +182,31 @@ TEST_F(RoomAccessTest, AClickSelectsTheMemberShownInThatRowAndSaveChangesTheRole
     EXPECT_EQ(dialog->selectedMember(), 0u);
     EXPECT_FALSE(dialog->deleteButton()->isVisible());
     EXPECT_TRUE(dialog->hintLabel()->isVisible());
+}
+
+TEST_F(RoomAccessTest, FocusReachingTheListSelectsNobodyUntilAClick)
+{
+    RoomAccessDlg* dialog = open();
+    ASSERT_TRUE(dialog);
+    // The window activated, or Tab into the list: no member is chosen, no roles are asked for.
+    for (Qt::FocusReason reason : { Qt::ActiveWindowFocusReason, Qt::TabFocusReason }) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(dialog->accessView(), &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(dialog->accessView(), &in);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->selectedMember(), 0u) << reason;
+        EXPECT_FALSE(dialog->accessView()->currentIndex().isValid()) << reason;
+        EXPECT_FALSE(dialog->rolesBox()->isVisible()) << reason;
+        EXPECT_FALSE(dialog->deleteButton()->isVisible()) << reason;
+        EXPECT_TRUE(dialog->hintLabel()->isVisible()) << reason;
+        EXPECT_TRUE(dialog->revokeAllButton()->isVisible()) << reason;
+    }
+    // The first row still answers a click.
+    clickRow(0);
+    EXPECT_EQ(dialog->selectedMember(), kCara);
+    EXPECT_TRUE(dialog->deleteButton()->isVisible());
+    ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
 }
 
 TEST_F(RoomAccessTest, DeleteAndRevokeAllAskFirst)
