@@ -158,6 +158,37 @@ QJsonArray rolesWithIds(FakeManagerServer& server, uint64_t owner, const QList<u
     return out;
 }
 
+// The room rights ("permissionsHex") of the first of the owner's assignable roles with these ids that names
+// some; empty when none does.
+QString roleRights(FakeManagerServer& server, uint64_t owner, const QList<uint32_t>& ids)
+{
+    const QJsonArray offered = server.data()
+                                   .json.value(QStringLiteral("managerModel"))
+                                   .toObject()
+                                   .value(QString::number(owner))
+                                   .toObject()
+                                   .value(QStringLiteral("assignableRoles"))
+                                   .toArray();
+    for (uint32_t id : ids)
+        for (const QJsonValue& v : offered)
+            if (uint32_t(v.toObject().value(QStringLiteral("id")).toInt()) == id
+                && !v.toObject().value(QStringLiteral("permissionsHex")).toString().isEmpty())
+                return v.toObject().value(QStringLiteral("permissionsHex")).toString();
+    return QString();
+}
+
+// First and last name of an account: its name split at the first blank.
+void splitAccountName(FakeManagerServer& server, uint64_t userId, QString* first, QString* last)
+{
+    for (const ServerAccount& a : server.data().accounts) {
+        if (a.userId != userId)
+            continue;
+        const int blank = a.name.indexOf(QLatin1Char(' '));
+        *first = blank < 0 ? a.name : a.name.left(blank);
+        *last = blank < 0 ? QString() : a.name.mid(blank + 1);
+    }
+}
+
 QList<uint32_t> readRoleIds(ObjMsg& msg)
 {
     QList<uint32_t> ids;
@@ -465,6 +496,13 @@ std::shared_ptr<RoomAccessRequests> installMgrRoomAccess(FakeManagerServer& serv
                 first = v.toObject().value(QStringLiteral("first")).toString();
                 last = v.toObject().value(QStringLiteral("last")).toString();
             }
+        // A contact the owner's entry names only by its display name is listed under the account's name.
+        if (first.isEmpty() && last.isEmpty())
+            splitAccountName(*s, request.userId, &first, &last);
+        QString ownerFirst = ownerWorld.value(QStringLiteral("firstName")).toString();
+        QString ownerLast = ownerWorld.value(QStringLiteral("lastName")).toString();
+        if (ownerFirst.isEmpty() && ownerLast.isEmpty())
+            splitAccountName(*s, owner, &ownerFirst, &ownerLast);
         changeAccessList(*s, owner, request.roomId, [&](QJsonArray& members) {
             QJsonObject member;
             member.insert(QStringLiteral("userId"), idValue(request.userId));
@@ -491,11 +529,13 @@ std::shared_ptr<RoomAccessRequests> installMgrRoomAccess(FakeManagerServer& serv
             room.insert(QStringLiteral("name"), ownRooms[at].toObject().value(QStringLiteral("name")));
             room.insert(QStringLiteral("access"), 1);
             room.insert(QStringLiteral("role"), roleNames.join(QStringLiteral(", ")));
+            // The room rights of the first offered role that names some.
+            const QString rights = roleRights(*s, owner, request.roleIds);
+            if (!rights.isEmpty())
+                room.insert(QStringLiteral("permissionsHex"), rights);
             QJsonObject properties;
             properties.insert(QStringLiteral("OwnerStatus"), QStringLiteral("1"));
-            properties.insert(QStringLiteral("OwnerDescription"),
-                QStringLiteral("%1 %2").arg(ownerWorld.value(QStringLiteral("firstName")).toString(),
-                    ownerWorld.value(QStringLiteral("lastName")).toString()));
+            properties.insert(QStringLiteral("OwnerDescription"), QStringLiteral("%1 %2").arg(ownerFirst, ownerLast));
             room.insert(QStringLiteral("properties"), properties);
             rooms.append(room);
             world.insert(QStringLiteral("rooms"), rooms);

@@ -40,7 +40,8 @@ std::shared_ptr<GroupKeyRequests> installMgrGroupKeys(FakeManagerServer& server)
 // Room access as the owner changes it, in the owner's "accessLists" (by room id) and the members' rooms:
 // an offer (22115: user, room, role ids) lists the user as pending (status 1) with the roles (from the
 // owner's "assignableRoles") and gives the user's room list the room as an offer (access kind 1, the role
-// names, the owner's name); the user's answer (31217, in installMgrRoomsTab) makes the member accepted
+// names, the owner's name, and the room rights an offered role names in "permissionsHex"; names an entry
+// leaves out are the accounts' own); the user's answer (31217, in installMgrRoomsTab) makes the member accepted
 // (status 2) or takes the member off; 22118 changes the member's roles; 22117 takes one member off and
 // 31248 all of them, each member losing the room. Every changed account gets its room list again.
 struct RoomAccessRequests {

@@ -181,6 +181,8 @@ protected:
                 roomEntry(kPlainRoom, "Small Room", "0080", 0, 0) });
         models.insert(QStringLiteral("2002"), dev);
         models.insert(QStringLiteral("2001"), cara);
+        // Each test schedules its own events: the data file's event of the room goes.
+        models.remove(QStringLiteral("roomEvents"));
         server->data().json.insert(QStringLiteral("managerModel"), models);
 
         logOn(caraModel, QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
