@@ -35,6 +35,8 @@ PACKAGES=(
     # the journey test and the window-sharing tests: a window manager, the accessibility bus and its Python binding, XTest input,
     # X window queries and screenshots (the desktop, the tray and the sound servers are above)
     openbox at-spi2-core python3 python3-gi gir1.2-atspi-2.0 xdotool x11-utils imagemagick
+    # the journey reads what a client copied from the X clipboard
+    xclip
     # printed pages: rendered back from their PDF (pdftoppm, pdfinfo), and the QR codes on them read
     poppler-utils zbar-tools
     # the country chooser's test reads the standard's country names from the iso-codes data

@@ -604,7 +604,7 @@ class Journey:
         self.done()
 
         self.step("Cara schedules an event on the room from her rooms tab: the list shows it with its keys; she "
-                  "deletes it and the list is empty again")
+                  "deletes it and it leaves the list")
         event = "Planning"
         # Dev's demo account does not list the room in his rooms tab, so only Cara sees its events.
         self.popup(cara, cara.wait_shown("table cell", ROOM).centre, "v")
@@ -636,6 +636,8 @@ class Journey:
         # Back to the meeting: the room window comes up over the pane again.
         cara.bring_to_front(self.room(cara.nodes())[0])
         self.done()
+
+        self.room_access_and_events()
 
         self.step("Cara makes a table from the content menu and opens it; a word she types into a cell shows in "
                   "Dev's table")
@@ -1171,6 +1173,237 @@ class Journey:
         around = [n for n in self.in_room(person, nodes) if n.role == "filler" and n.box[2] > 100
                   and n.box[0] <= x < n.box[0] + n.box[2] and n.box[1] <= y < n.box[1] + n.box[3]]
         return min(around, key=lambda n: n.box[2] * n.box[3]) if around else None
+
+    # ---- room access, room keys and meeting events ----
+
+    def room_access_and_events(self):
+        """Cara's room keys and access list, the access she offers Dev, his view of the room's events, and the
+        access she takes back."""
+        self.room_keys_and_access_offer()
+        self.offered_room_events()
+        self.access_taken_back()
+
+    def pane_of(self, person, nodes):
+        """The person's presence pane: the frame that is not a room window."""
+        panes = [n for n in nodes if n.depth == 1 and n.role == "frame" and not ROOM_WINDOW.search(n.name)]
+        return panes[0] if panes else None
+
+    def pane_press(self, person, name):
+        """A button of the presence pane (its Contacts and Rooms tabs)."""
+        found = person.wait_for(f"the pane's {name} button", lambda nodes: [
+            n for n in nodes if n.role == "push button" and n.name == name and n.window is not None
+            and n.window is self.pane_of(person, nodes)])
+        person.click(found[0])
+
+    def pane_cell(self, person, nodes, name):
+        pane = self.pane_of(person, nodes)
+        cells = [n for n in nodes if n.role == "table cell" and n.name == name and n.window is pane and pane]
+        return cells[0] if cells else None
+
+    @staticmethod
+    def in_window(window, nodes):
+        """The widgets of a dialog, known by its title (its size changes as its panels come and go), or by its
+        place when it has none."""
+        if not window.name:
+            return [n for n in nodes if n.window is not None and n.window.box == window.box]
+        return [n for n in nodes if n.window is not None and n.window.name == window.name]
+
+    @staticmethod
+    def table_rows(cells):
+        """Table cells by row (the same top edge), left to right: the first cell's name keys its row."""
+        rows = {}
+        for c in sorted(cells, key=lambda c: (c.box[1], c.box[0])):
+            rows.setdefault(c.box[1], []).append(c.name)
+        return {names[0]: names[1:] for names in rows.values()}
+
+    def clipboard(self):
+        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.desk.base_env, capture_output=True,
+                           text=True, timeout=10)
+        return r.stdout if r.returncode == 0 else ""
+
+    def answer_question(self, person, words, button):
+        """A question box over a dialog (a dialog itself): answered directly with its button."""
+        question = person.wait_shown("label", says=words).window
+        person.click([n for n in self.in_window(question, person.nodes())
+                      if n.role == "push button" and n.name == button][0])
+        person.wait_gone("label", says=words)
+
+    def access_dialog(self, person):
+        return person.wait_for("Cara's access dialog", lambda nodes: [
+            n for n in nodes if n.depth == 1 and n.name == "Room access: " + ROOM])[0]
+
+    def access_rows(self, person, dialog, nodes=None):
+        nodes = nodes if nodes is not None else person.nodes()
+        return self.table_rows([n for n in self.in_window(dialog, nodes) if n.role == "table cell"])
+
+    def room_keys_and_access_offer(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara makes persistent keys of her room from her rooms tab, copies the participant's attend link "
+                  "and revokes them; her access list names who holds access; she drags Dev from her contacts into "
+                  "it and offers him a role, which he accepts")
+        room_cell = cara.wait_for("the room in Cara's rooms tab", lambda nodes: self.pane_cell(cara, nodes, ROOM))
+        # The room's menu: Room keys, then Persistent.
+        self.popup(cara, room_cell.centre, "k")
+        cara.key("t")
+        title = "Persistent keys for " + ROOM
+        keys = cara.wait_for("the persistent keys dialog", lambda nodes: [
+            n for n in nodes if n.depth == 1 and n.name == title])[0]
+        self.check(cara.find(says="There are no persistent keys for this room."),
+                   "the persistent keys dialog of a room without keys does not say so")
+        cara.press("Create keys", window=title)
+        participant_key = "PK-3-6001"
+        label = cara.wait_for("the new keys in the dialog", lambda nodes: [
+            n for n in self.in_window(keys, nodes) if n.role == "label" and n.name == participant_key])[0]
+        self.check([n for n in self.in_window(keys, cara.nodes()) if n.role == "label" and n.name == "PK-1-6001"],
+                   "the new persistent keys show no presenter key")
+        self.desk.screenshot(f"{self.step_number:02d}-keys-made")
+        # The participant's row: its attend-link button beside the key.
+        links = [n for n in self.in_window(keys, cara.nodes()) if n.name == "Copy attend URL to clipboard"
+                 and abs(n.centre[1] - label.centre[1]) <= label.box[3]]
+        if not links:
+            raise JourneyError("the participant's key row has no attend-link button")
+        cara.click(links[0])
+        try:
+            link = wait_until("the attend link on the clipboard",
+                              lambda: (lambda text: participant_key in text and text)(self.clipboard()), SHOWN_S)
+            self.check(link.startswith("https://"), f"the copied attend link is no web address: {link!r}")
+        except JourneyError:
+            self.check(False, f"the clipboard does not hold the participant key's attend link: {self.clipboard()!r}")
+        cara.press("Revoke keys", window=title)
+        self.answer_question(cara, "Are you sure you want to destroy these keys?", "Yes")
+        cara.wait_for("the keys gone from the dialog", lambda nodes: not [
+            n for n in self.in_window(keys, nodes) if n.role == "label" and n.name == participant_key])
+        self.desk.screenshot(f"{self.step_number:02d}-keys-revoked")
+        cara.click([n for n in self.in_window(keys, cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone(name=title)
+        # Opened again, the room has none.
+        self.popup(cara, self.pane_cell(cara, cara.nodes(), ROOM).centre, "k")
+        cara.key("t")
+        keys = cara.wait_for("the persistent keys dialog again", lambda nodes: [
+            n for n in nodes if n.depth == 1 and n.name == title])[0]
+        cara.wait_for("no keys in the dialog", lambda nodes: [
+            n for n in self.in_window(keys, nodes) if n.says("There are no persistent keys for this room.")])
+        cara.click([n for n in self.in_window(keys, cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone(name=title)
+
+        # The access list: Olga holds the room as presenter.
+        self.popup(cara, self.pane_cell(cara, cara.nodes(), ROOM).centre, "s")
+        dialog = self.access_dialog(cara)
+        rows = cara.wait_for("the access list", lambda nodes: self.access_rows(cara, dialog, nodes).get("Olga Org"))
+        self.check(rows == ["Presenter", "Accepted"], f"Cara's access list shows Olga as {rows}")
+        # Opened beside the pane's left edge it lies over the pane: Cara moves it aside to reach her contacts.
+        cara.move_window(dialog, self.pane_of(cara, cara.nodes()).box[2] + 20, 30)
+        dialog = cara.wait_for("the moved access dialog", lambda nodes: [
+            n for n in nodes if n.depth == 1 and n.name == dialog.name and n.box[0] > 100])[0]
+        self.pane_press(cara, "Contacts")
+        row = cara.wait_for("Dev in Cara's contacts", lambda nodes: self.pane_cell(cara, nodes, "Dev Test"))
+        hint = cara.wait_for("the drag hint in Cara's access dialog", lambda nodes: [
+            n for n in self.in_window(dialog, nodes) if n.role == "label" and n.says("To offer someone room access")])
+        x0, y0 = row.centre
+        x1, y1 = hint[0].centre
+        cara.bring_to_front(row.window)
+        self.desk.xdotool("mousemove", "--sync", str(x0), str(y0))
+        self.desk.xdotool("mousedown", "1")
+        for i in range(1, 13):
+            self.desk.xdotool("mousemove", "--sync", str(x0 + (x1 - x0) * i // 12), str(y0 + (y1 - y0) * i // 12))
+        self.desk.xdotool("mouseup", "1")
+        # The roles Cara may offer him, the default one chosen.
+        choice = cara.wait_for("the roles for Dev", lambda nodes: [
+            n for n in self.in_window(dialog, nodes) if n.role == "radio button" and n.name == "Participant"])[0]
+        self.check(cara.find(says="Available roles for Dev Test"), "the offered roles do not name Dev")
+        self.check(choice.checked, "the default role is not chosen for the offer")
+        cara.click(choice)
+        cara.press("Send offer", window=dialog.name)
+        offer = dev.wait_shown("label", says="You have been offered access to a room")
+        self.desk.screenshot(f"{self.step_number:02d}-offer")
+        for words in ("Room name: " + ROOM, "Room owner: Cara Test", "Access role: Participant"):
+            self.check(words in offer.name, f"Dev's offer does not say {words!r}: {offer.name!r}")
+        self.settle_messages(dev, lambda nodes: True, {"offered access to a room": "Yes"},
+                             required=("offered access to a room",))
+        # His Yes reaches her list.
+        cara.wait_for("Dev accepted in Cara's access list",
+                      lambda nodes: self.access_rows(cara, dialog, nodes).get("Dev Test") == ["Participant", "Accepted"])
+        self.done()
+
+    def offered_room_events(self):
+        cara, dev = self.cara, self.dev
+        self.step("Dev's rooms tab lists Cara's room; its events show the room's scheduled event with its keys, "
+                  "read-only; he copies the participant key's attend link and writes the event as a calendar file")
+        self.pane_press(dev, "Rooms")
+        name = f"{ROOM} (Cara Test)"
+        cell = dev.wait_for("Cara's room in Dev's rooms tab", lambda nodes: self.pane_cell(dev, nodes, name))
+        self.popup(dev, cell.centre, "v")
+        events = dev.wait_shown("push button", "Copy URL").window
+        event = "Weekly review"
+        rows = dev.wait_for("the room's event in Dev's list", lambda nodes: self.table_rows(
+            [n for n in self.in_window(events, nodes) if n.role == "table cell"]).get(event))
+        self.check("MEH-REVIEW-6001" in rows and "MEP-REVIEW-6001" in rows,
+                   f"the event's row does not show its presenter and participant keys: {rows}")
+        # Dev may see the room's events, not schedule them.
+        shown = [n.name for n in self.in_window(events, dev.nodes()) if n.role == "push button"]
+        self.check("Create event" not in shown and "Delete" not in shown,
+                   f"Dev's events dialog offers to change the events: {shown}")
+        key = [n for n in self.in_window(events, dev.nodes()) if n.role == "table cell" and n.name == "MEP-REVIEW-6001"]
+        dev.click(key[0])
+        dev.press("Copy URL", window=events.name)
+        try:
+            wait_until("the event's attend link on the clipboard", lambda: "MEP-REVIEW-6001" in self.clipboard(),
+                       SHOWN_S)
+        except JourneyError:
+            self.check(False, f"the clipboard does not hold the event key's attend link: {self.clipboard()!r}")
+        # The event's menu writes the calendar file into his home.
+        title = [n for n in self.in_window(events, dev.nodes()) if n.role == "table cell" and n.name == event][0]
+        self.popup(dev, title.centre, "i")
+        written = os.path.join(dev.home, event + ".ics")
+        try:
+            wait_until("the calendar file in Dev's home", lambda: os.path.isfile(written)
+                       and b"END:VCALENDAR" in open(written, "rb").read(), SHOWN_S)
+        except JourneyError:
+            self.check(False, f"Dev's home has no calendar file {written}")
+        else:
+            data = open(written, "rb").read()
+            self.check(data.startswith(b"\xef\xbb\xbf"), "the calendar file does not begin with the byte-order mark")
+            text = data.decode("utf-8-sig")
+            lines = text.split("\r\n")
+            for line in ("BEGIN:VEVENT", "SUMMARY:Weekly review", "DTSTART:20270115T100000Z",
+                         "DTEND:20270115T110000Z"):
+                self.check(line in lines, f"the calendar file has no line {line!r}: {text!r}")
+            self.check("MEP-REVIEW-6001" in text, "the calendar file does not give the participant key")
+        self.desk.screenshot(f"{self.step_number:02d}-events")
+        # The dialog's own Close (at its top), not the one of the event shown in it; the pane lies over the
+        # dialog's corner, so Dev moves the dialog aside first.
+        pane = self.pane_of(dev, dev.nodes())
+        dev.move_window(events, max(pane.box[0] - events.box[2] - 20, 0), events.box[1])
+        events = dev.wait_for("the moved events dialog", lambda nodes: [
+            n.window for n in nodes if n.role == "push button" and n.name == "Copy URL"
+            and n.window.box[0] + n.window.box[2] <= pane.box[0]])[0]
+        dev.click(min((n for n in self.in_window(events, dev.nodes()) if n.role == "push button" and n.name == "Close"),
+                      key=lambda n: n.box[1]))
+        dev.wait_gone("push button", "Copy URL")
+        self.done()
+
+    def access_taken_back(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara takes Dev's access back in her access list: Dev's rooms tab no longer lists her room")
+        dialog = self.access_dialog(cara)
+        member = [n for n in self.in_window(dialog, cara.nodes()) if n.role == "table cell" and n.name == "Dev Test"]
+        cara.click(member[0])
+        cara.press("Delete", window=dialog.name)
+        self.answer_question(cara, "Delete room access for Dev Test?", "Yes")
+        dev.wait_for("Cara's room gone from Dev's rooms tab",
+                     lambda nodes: not self.pane_cell(dev, nodes, f"{ROOM} (Cara Test)"))
+        cara.wait_for("Dev gone from Cara's access list",
+                      lambda nodes: "Dev Test" not in self.access_rows(cara, dialog, nodes)
+                      and "Olga Org" in self.access_rows(cara, dialog, nodes))
+        self.done()
+        # Both as the next steps expect them: dialogs closed, the panes on their tabs, the room windows in front.
+        cara.click([n for n in self.in_window(dialog, cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone(name=dialog.name)
+        self.pane_press(cara, "Rooms")
+        self.pane_press(dev, "Contacts")
+        for p in (cara, dev):
+            self.settle_messages(p, lambda nodes: True)
+            p.bring_to_front(self.room(p.nodes())[0])
 
     def check_recording(self, path):
         r = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of",
