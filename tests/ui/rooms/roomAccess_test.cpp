@@ -251,6 +251,55 @@ TEST_F(RoomAccessTest, ADroppedContactIsOfferedTheDefaultRole)
     EXPECT_TRUE(names().contains(QStringLiteral("Bob B")));
 }
 
+TEST_F(RoomAccessTest, TheOfferedRoleGivesTheOfferedUserItsRoomRights)
+{
+    // Cara is new to the room; the guest's role lets its holder see the room's events (bit 22).
+    QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
+    QJsonObject world = models.value(QStringLiteral("2002")).toObject();
+    QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
+    QJsonArray members = lists.value(QStringLiteral("7001")).toArray();
+    members.removeFirst();
+    lists.insert(QStringLiteral("7001"), members);
+    world.insert(QStringLiteral("accessLists"), lists);
+    models.insert(QStringLiteral("2002"), world);
+    server->data().json.insert(QStringLiteral("managerModel"), models);
+    setAssignableRoles(QJsonArray {
+        QJsonObject { { "id", 1 }, { "name", "Host" }, { "text", "h" }, { "flag", 1 } },
+        QJsonObject {
+            { "id", 3 }, { "name", "Guest" }, { "text", "g" }, { "flag", 0 }, { "permissionsHex", "000002" } },
+    });
+
+    tab->onRoomAccess(kRoom);
+    RoomAccessDlg* dialog = tab->accessDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(runUntil([&] { return dialog->accessView()->model() && rows() == 1; }));
+    dialog->dropContacts(dragged({ kCara }).get());
+    ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+    QTest::mouseClick(dialog->roleChoices().at(choices().indexOf(QStringLiteral("Guest"))), Qt::LeftButton);
+    QTest::mouseClick(dialog->offerButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !record->requests.isEmpty(); }));
+    EXPECT_EQ(request(0), QStringLiteral("22115 2001 7001 [3]"));
+
+    const QJsonArray caraRooms = server->data()
+                                     .json.value(QStringLiteral("managerModel"))
+                                     .toObject()
+                                     .value(QStringLiteral("2001"))
+                                     .toObject()
+                                     .value(QStringLiteral("rooms"))
+                                     .toArray();
+    QJsonObject offered;
+    for (const QJsonValue& v : caraRooms)
+        if (v.toObject().value(QStringLiteral("roomId")).toString() == QStringLiteral("7001"))
+            offered = v.toObject();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(offered.value(QStringLiteral("access")).toInt(), 1);
+    EXPECT_EQ(offered.value(QStringLiteral("role")).toString(), QStringLiteral("Guest"));
+    EXPECT_EQ(offered.value(QStringLiteral("permissionsHex")).toString(), QStringLiteral("000002"));
+    EXPECT_EQ(
+        offered.value(QStringLiteral("properties")).toObject().value(QStringLiteral("OwnerDescription")).toString(),
+        QStringLiteral("Dev Test"));
+}
+
 TEST_F(RoomAccessTest, OfTwoNewContactsDroppedTheSecondIsOffered)
 {
     // Only a guest holds access: Cara and Bob are both new to the room.
