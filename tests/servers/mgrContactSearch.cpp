@@ -12,7 +12,7 @@ namespace {
 
 // The contact state of a request the other user has still to answer.
 constexpr int kAskedByOtherState = 2;
-// The group of the contact list made for an account without a "managerModel" entry.
+// The group of the contact list made for an account without a "managerModel" entry (or one without contacts).
 constexpr uint64_t kDefaultGroupId = 1;
 
 QJsonObject worldOf(FakeManagerServer& server, uint64_t userId)
@@ -81,7 +81,7 @@ void answerSearch(ServerLink& link, FakeManagerServer& server, const QString& qu
 void recordRequest(FakeManagerServer& server, uint64_t requesterId, uint64_t contactId)
 {
     QJsonObject world = worldOf(server, contactId);
-    if (world.isEmpty()) {
+    if (!world.contains(QStringLiteral("contacts"))) {
         QJsonArray contacts;
         for (const ServerContact& c : server.data().contactsOf(contactId)) {
             QJsonObject o;

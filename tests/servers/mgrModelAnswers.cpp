@@ -122,37 +122,38 @@ void writeContact(ObjMsg& msg, const QJsonObject& c)
     msg.writeU64(u64Of(c.value(QStringLiteral("stamp"))));
 }
 
+// The data file's contacts of an account, confirmed, in the one group an account without its own list has.
+void dataFileContacts(FakeManagerServer& server, uint64_t user, QJsonArray* groups, QJsonArray* contacts)
+{
+    QJsonObject group;
+    group.insert(QStringLiteral("id"), double(kDefaultGroupId));
+    group.insert(QStringLiteral("name"), QStringLiteral("Contacts"));
+    *groups = QJsonArray { group };
+    *contacts = QJsonArray();
+    for (const ServerContact& c : server.data().contactsOf(user)) {
+        QJsonObject o;
+        o.insert(QStringLiteral("userId"), QString::number(c.contactId));
+        o.insert(QStringLiteral("groupId"), double(kDefaultGroupId));
+        o.insert(QStringLiteral("display"), c.name);
+        contacts->append(o);
+    }
+}
+
 void sendContacts(ServerLink& link, FakeManagerServer& server)
 {
     const uint64_t user = signedOnUser(link);
     const QJsonObject world = worldOf(server, user);
     ObjMsg* msg = reply(OP_GET_PRESENCE_INFO_RESP, user);
-    if (world.isEmpty()) {
-        // One group of the data file's contacts, confirmed.
-        const QList<ServerContact> contacts = server.data().contactsOf(user);
-        msg->writeU32(1);
-        msg->writeU64(kDefaultGroupId);
-        msg->writeString(QStringLiteral("Contacts"));
-        msg->writeU32(uint32_t(contacts.size()));
-        for (const ServerContact& c : contacts) {
-            QJsonObject o;
-            o.insert(QStringLiteral("userId"), QString::number(c.contactId));
-            o.insert(QStringLiteral("groupId"), double(kDefaultGroupId));
-            o.insert(QStringLiteral("display"), c.name);
-            writeContact(*msg, o);
-        }
-        msg->writeU32(0);
-        link.send(msg);
-        sendLivePresence(link, server);
-        return;
-    }
-    const QJsonArray groups = arrayOf(world, "contactGroups");
+    QJsonArray groups = arrayOf(world, "contactGroups");
+    QJsonArray contacts = arrayOf(world, "contacts");
+    // An account whose entry (if any) keeps no contact list of its own has the data file's.
+    if (!world.contains(QStringLiteral("contacts")))
+        dataFileContacts(server, user, &groups, &contacts);
     msg->writeU32(uint32_t(groups.size()));
     for (const QJsonValue& g : groups) {
         msg->writeU64(u64Of(g.toObject().value(QStringLiteral("id"))));
         msg->writeString(textOf(g.toObject(), "name"));
     }
-    const QJsonArray contacts = arrayOf(world, "contacts");
     msg->writeU32(uint32_t(contacts.size()));
     for (const QJsonValue& c : contacts)
         writeContact(*msg, c.toObject());
@@ -425,7 +426,7 @@ QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId)
 {
     QList<uint64_t> out;
     const QJsonObject world = worldOf(server, userId);
-    if (world.isEmpty()) {
+    if (!world.contains(QStringLiteral("contacts"))) {
         for (const ServerContact& c : server.data().contactsOf(userId))
             out << c.contactId;
         return out;

@@ -4,7 +4,8 @@
 // and 73), the room list with groups and keys (31305), access lists (22121 -> 22122), offered roles
 // (22119 -> 22120), SIP settings (31306 -> 31307) and pictures (22101 -> 31054, JPGs made on the spot).
 // Played from the data file's "managerModel" object, keyed by the signed-on user id; an account without
-// an entry gets its data file contacts in one group and the data file's rooms.
+// an entry gets its data file contacts in one group and the data file's rooms; an entry without "contacts"
+// gets the data file contacts too.
 #include "servers/fakeManagerServer.h"
 
 #include <QJsonValue>
