@@ -2,8 +2,8 @@
 # The installed client beside the bare Qt Widgets program (bench_bare_qt), each on a private Xvfb, with
 # QT_XCB_GL_INTEGRATION unset (Qt's GLX support for the bare program; the client turns it off by itself)
 # and set to none: resident memory, wake-ups per second (context switches of every thread) and CPU over a
-# few idle seconds, at the sign-on page and signed on at the loopback servers (dev@example.test, typed with xdotool), and the time from launch to the first window
-# and from Return to the client's "sign in success".
+# few idle seconds, at the sign-on page and signed on at the loopback servers (dev@example.test, typed
+# with xdotool), and the time from launch to the first window and from Return to "sign in success".
 # usage: bash scripts/in-private-net.sh bash bench/idle-client.sh <bench build>
 #        (after cmake --build <bench build> --target palvek palvek_test_server bench_bare_qt)
 set -euo pipefail
