@@ -1,4 +1,5 @@
 #include "app/commandLine.h"
+#include "app/glIntegration.h"
 #include "app/palvek.h"
 #include "base/edition.h"
 #include "base/log.h"
@@ -21,6 +22,7 @@ int appMain(int argc, char** argv)
     // of them: it gets a copy without the client's options, and the client reads the whole command line.
     std::vector<char*> qtArgv = qtArgumentVector(argc, argv);
     int qtArgc = int(qtArgv.size()) - 1;
+    turnOffXcbGlIntegrationUnlessChosen();
     auto* app = new PalvekApplication(qtArgc, qtArgv.data());
     loadEditionSettings();
     // From the start, stored values and cache files are enciphered with the install's own key, and the

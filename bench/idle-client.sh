@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installed client beside the bare Qt Widgets program (bench_bare_qt), each on a private Xvfb, with
-# Qt's GLX support and with QT_XCB_GL_INTEGRATION=none: resident memory, wake-ups per second (context
-# switches of every thread) and CPU over a few idle seconds, at the sign-on page and signed on at the
-# loopback servers (dev@example.test, typed with xdotool), and the time from launch to the first window
-# and from Return to the client's "sign in success".
+# QT_XCB_GL_INTEGRATION unset (Qt's GLX support for the bare program; the client turns it off by itself)
+# and set to none: resident memory, wake-ups per second (context switches of every thread) and CPU over a
+# few idle seconds, at the sign-on page and signed on at the loopback servers (dev@example.test, typed
+# with xdotool), and the time from launch to the first window and from Return to "sign in success".
 # usage: bash scripts/in-private-net.sh bash bench/idle-client.sh <bench build>
 #        (after cmake --build <bench build> --target palvek palvek_test_server bench_bare_qt)
 set -euo pipefail
@@ -56,12 +56,12 @@ measure() {
     awk -v n="$1" -v r="$rss" -v c=$((ns1 - ns0)) -v s=$((s1 - s0)) -v a="$a" -v b="$b" \
         'BEGIN { d = b - a; printf "%-32s %7.1f MB %7.1f wake-ups/s %6.3f %% of a core\n", n, r / 1024, s / d, 100 * c / 1e9 / d }'
 }
-for gl in on off; do
-    if [ "$gl" = off ]; then export QT_XCB_GL_INTEGRATION=none; else unset QT_XCB_GL_INTEGRATION; fi
+for gl in unset none; do
+    if [ "$gl" = none ]; then export QT_XCB_GL_INTEGRATION=none; else unset QT_XCB_GL_INTEGRATION; fi
     "$build/bench/bench_bare_qt" >/dev/null 2>&1 &
     bare=$!
     sleep 4
-    measure "bare Qt Widgets (GL $gl)" "$bare"
+    measure "bare Qt Widgets (GL variable $gl)" "$bare"
     kill "$bare"
     wait "$bare" 2>/dev/null || true
     export HOME=$work/home-$gl
@@ -76,9 +76,9 @@ for gl in on off; do
         [ -n "$window" ] && break
         sleep 0.025
     done
-    echo "launch to the first window (GL $gl): $(echo "$(date +%s.%N) - $start" | bc) s"
+    echo "launch to the first window (GL variable $gl): $(echo "$(date +%s.%N) - $start" | bc) s"
     sleep 6
-    measure "client, sign-on page (GL $gl)" "$client"
+    measure "client, sign-on page (GL variable $gl)" "$client"
     # The e-mail field has the focus on the sign-on page; Return asks for the password.
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     sleep 0.5
@@ -89,12 +89,12 @@ for gl in on off; do
     start=$(date +%s.%N)
     xdotool key Return
     for _ in $(seq 400); do grep -rqs "sign in success" "$HOME" && break; sleep 0.01; done
-    echo "Return to \"sign in success\" (GL $gl): $(echo "$(date +%s.%N) - $start" | bc) s"
+    echo "Return to \"sign in success\" (GL variable $gl): $(echo "$(date +%s.%N) - $start" | bc) s"
     # The first sign-on's audio question.
     sleep 2
     xdotool key Escape
     sleep 6
-    measure "client, signed on (GL $gl)" "$client"
+    measure "client, signed on (GL variable $gl)" "$client"
     kill "$client"
     wait "$client" 2>/dev/null || true
 done

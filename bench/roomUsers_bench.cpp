@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QHash>
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,31 @@ void BM_QHashLookup100000(benchmark::State& state)
     hashLookup(state, 100000);
 }
 
+// The same walk over a bare absl::flat_hash_map, the kind of table the room's index is, reserved for the
+// room as entry reserves it: what is left of the room's growth once its own code is taken away.
+void flatHashLookup(benchmark::State& state, int people)
+{
+    std::vector<std::unique_ptr<UserRecord>> users;
+    absl::flat_hash_map<uint64_t, UserRecord*> byId;
+    byId.reserve(size_t(people));
+    for (int i = 0; i < people; ++i) {
+        users.push_back(std::make_unique<UserRecord>());
+        byId.try_emplace(kFirstId + uint64_t(i), users.back().get());
+    }
+    walkIds(state, people, false, [&byId](uint64_t id) {
+        const auto found = byId.find(id);
+        return found == byId.end() ? nullptr : found->second;
+    });
+}
+void BM_FlatHashLookup1000(benchmark::State& state)
+{
+    flatHashLookup(state, 1000);
+}
+void BM_FlatHashLookup100000(benchmark::State& state)
+{
+    flatHashLookup(state, 100000);
+}
+
 } // namespace
 
 BENCHMARK(BM_RoomEntry1000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -164,3 +190,5 @@ BENCHMARK(BM_RoomLookupShuffled1000);
 BENCHMARK(BM_RoomLookupShuffled100000);
 BENCHMARK(BM_QHashLookup1000);
 BENCHMARK(BM_QHashLookup100000);
+BENCHMARK(BM_FlatHashLookup1000);
+BENCHMARK(BM_FlatHashLookup100000);

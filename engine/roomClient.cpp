@@ -123,6 +123,7 @@ void RoomClient::onServerMessage(ObjMsg* msg)
 {
     m_streamer.onMessage(msg);
     msg->release();
+    updateStreamTimer();
 }
 
 void RoomClient::onServerConnected()
@@ -133,12 +134,14 @@ void RoomClient::onServerConnected()
         VLOG << "Warning: the room link to " << link->host() << ":" << uint32_t(link->targetPort())
              << " is plain TCP, as the room server asks (SSL strategy 0): the session text and the chat travel "
                 "unenciphered";
-    m_streamTimer.start();
+    m_streamLinkUp = true;
+    updateStreamTimer();
     emit connectedToES();
 }
 
 void RoomClient::onServerLost()
 {
+    m_streamLinkUp = false;
     m_streamTimer.stop();
     m_streamer.clear();
     emit lostroom();
@@ -209,6 +212,16 @@ void RoomClient::onPingTimer()
 void RoomClient::onStreamTimer()
 {
     m_streamer.pump();
+    updateStreamTimer();
+}
+
+// Never restarted while it runs: a busy link keeps the timer's pace.
+void RoomClient::updateStreamTimer()
+{
+    if (!m_streamLinkUp || !m_streamer.hasWork())
+        m_streamTimer.stop();
+    else if (!m_streamTimer.isActive())
+        m_streamTimer.start();
 }
 
 // ---------------------------------------------------------------- sending
@@ -223,6 +236,7 @@ void RoomClient::sendToRoom(ObjMsg* msg)
         return;
     }
     m_streamer.queueMessage(msg, opcode, m_roomId);
+    updateStreamTimer();
 }
 
 void RoomClient::sendDirect(ObjMsg* msg, bool forceTls)

@@ -152,6 +152,7 @@ private:
     void endUdp();
     // Waits up to ms for the runner's thread; when it ended, deletes the runner and the thread.
     bool deleteUdpRunner(unsigned long ms);
+    void updateStreamTimer();
     void closeTcpSocket(VTcpSocket*& socket);
     void reportRoomPing(ObjMsg* msg, bool fromProxy);
     void acknowledgeFrame(ObjMsg* msg, bool versioned);
@@ -163,7 +164,10 @@ private:
     VTcpSocket* m_vasSocket = nullptr;
     bool m_haveUdp = false;
     UserStreamer m_streamer;
+    // Runs from the link's connection to its loss, and only while the streamer has work: an idle room
+    // link does not wake its thread.
     QTimer m_streamTimer;
+    bool m_streamLinkUp = false;
     quint64 m_roomId = 0;
     quint16 m_udpPort = 0;
     bool m_udpStarted = false;

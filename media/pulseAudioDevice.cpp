@@ -446,14 +446,16 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         attr.fragsize = bytes10ms * 2;
         rc = pa_stream_connect_record(st.stream, st.device.name.constData(), &attr, flags);
     } else {
-        st.block.assign(samples10ms * format.channels, 0);
+        st.block.assign(samples10ms * format.channels * kPlayoutPiecesPerWrite, 0);
         st.elapsedMs = 0;
         pa_stream_set_write_callback(
             st.stream,
             [](pa_stream*, size_t, void* userdata) { static_cast<PulseAudioDeviceModule*>(userdata)->onWritable(); },
             this);
+        // 40 ms in the server, asked for 20 ms at a time: half the wake-ups of 10 ms requests, the same
+        // latency.
         attr.tlength = bytes10ms * 4;
-        attr.minreq = bytes10ms;
+        attr.minreq = bytes10ms * 2;
         rc = pa_stream_connect_playback(st.stream, st.device.name.constData(), &attr, flags, nullptr, nullptr);
     }
     bool ready = false;
@@ -596,17 +598,20 @@ void PulseAudioDeviceModule::onWritable()
             st.ended = true;
             return;
         }
-        if (writable < chunk)
+        // Every whole 10 ms piece that fits goes in one write.
+        const size_t pieces = std::min(writable / chunk, st.block.size() * 2 / chunk);
+        if (pieces == 0)
             return;
         size_t out = 0;
         if (AudioTransport* t = m_transport.load()) {
             int64_t ntp = -1;
-            t->NeedMorePlayData(samples10ms, channels * 2, channels, rate, st.block.data(), out, &st.elapsedMs, &ntp);
+            t->NeedMorePlayData(
+                samples10ms * pieces, channels * 2, channels, rate, st.block.data(), out, &st.elapsedMs, &ntp);
         } else {
             std::fill(st.block.begin(), st.block.end(), 0);
         }
-        st.elapsedMs += 10;
-        pa_stream_write(st.stream, st.block.data(), chunk, nullptr, 0, PA_SEEK_RELATIVE);
+        st.elapsedMs += int64_t(10 * pieces);
+        pa_stream_write(st.stream, st.block.data(), chunk * pieces, nullptr, 0, PA_SEEK_RELATIVE);
     }
 }
 

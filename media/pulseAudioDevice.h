@@ -2,9 +2,9 @@
 // The audio device module on PulseAudio (libpulse's threaded main loop). The server's sources and sinks
 // are the recording and playout devices, the server's default first and the rest in the server's order,
 // named by their descriptions with the server's names as unique ids. The capture and playout streams'
-// read and write callbacks, on the main loop's thread, call the transport in 10 ms pieces at the device's
-// rate (no thread of their own to wake); a stream that the server ends is reported to the stream-ended
-// observer.
+// read and write callbacks, on the main loop's thread, call the transport with whole 10 ms pieces at the
+// device's rate, 20 ms at a time (no thread of their own to wake); a stream that the server ends is
+// reported to the stream-ended observer.
 #include "media/audioDeviceModule.h"
 
 #include <QByteArray>
@@ -24,6 +24,8 @@ public:
     static constexpr int kConnectTimeoutMs = 5000;
     // How long a request to the server may take.
     static constexpr int kRequestTimeoutMs = 5000;
+    // The most 10 ms pieces of playout one write hands the server (its whole 40 ms target).
+    static constexpr size_t kPlayoutPiecesPerWrite = 4;
 
     // Connected to the server that the environment names (PULSE_SERVER, else the user's); null when none
     // answers.

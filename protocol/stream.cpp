@@ -148,6 +148,19 @@ int32_t MessageStreamer::reassemblyCapacity(int messageClass) const
     return m_reassembly[messageClass].capacity;
 }
 
+bool MessageStreamer::hasWork() const
+{
+    if (m_outstanding > 0 || !m_volatile.empty())
+        return true;
+    for (const std::deque<ObjMsg*>* queue : { &m_audio, &m_command, &m_video, &m_content, &m_file })
+        if (!queue->empty())
+            return true;
+    for (const SendSlot& slot : m_slots)
+        if (slot.msg)
+            return true;
+    return false;
+}
+
 bool MessageStreamer::isQueueEmpty(int messageClass) const
 {
     if (messageClass == StreamVideo)

@@ -42,7 +42,7 @@ constexpr int kStreamAudioPurgeCount = 15000;
 constexpr int kStreamVolatileKeep = 10;
 // One lost acknowledgement is forgiven per interval.
 constexpr int64_t kStreamAckForgiveMs = 60000;
-// The owner's timer that calls pump.
+// The owner's timer that calls pump while the streamer has work.
 constexpr int kStreamPumpIntervalMs = 100;
 
 // Receiving.
@@ -88,8 +88,11 @@ public:
     void queueMessage(ObjMsg* msg, uint16_t opcode, uint64_t key);
     // One received message; the caller keeps its reference.
     void onMessage(ObjMsg* msg);
-    // Sends what the window allows. The owner calls it every kStreamPumpIntervalMs.
+    // Sends what the window allows. The owner calls it every kStreamPumpIntervalMs while hasWork().
     void pump();
+    // Something waits to be sent or acknowledged (a forgiven acknowledgement included): the owner's timer
+    // has work only then.
+    bool hasWork() const;
     // Drops everything waiting to be sent (the link is gone). Message ids and reassembly stay.
     void clear();
     // The statistics since the last call, which restarts them.

@@ -8,9 +8,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 results=$build/results
 rm -rf "$results"
 mkdir -p "$results/again"
+# The repetitions of a program's rows run interleaved in a random order: a ratio's two rows then meet the
+# same load, not the load of two different moments of a shared machine.
 for b in "$build"/bench/*_bench; do
     echo "== $b"
-    "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    "$b" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json
 done
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --missed "$results/missed.txt"
@@ -20,7 +22,7 @@ echo "== Missed goals, their rows run again alone"
 while read -r number program filter; do
     echo "== $program $filter"
     "$build/bench/$program" --benchmark_filter="$filter" --benchmark_repetitions=5 \
-        --benchmark_report_aggregates_only=true \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/again/goal-$number.json" --benchmark_out_format=json
 done <"$results/missed.txt"
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --again "$results/again"

@@ -255,6 +255,41 @@ TEST_F(RoomLinkTest, SmallMessagesTravelPackedAndAreUnpacked)
     }
 }
 
+// The streamer's timer runs only while something waits to be sent or acknowledged: an idle room link does
+// not wake its thread every 100 ms, and what is queued still goes out and comes back acknowledged.
+TEST_F(RoomLinkTest, TheStreamTimerRunsOnlyWhileTheStreamerHasWork)
+{
+    RecordingRoomOwner& cara = enterUser(kCara);
+    RecordingRoomOwner& dev = enterUser(kDev);
+    ASSERT_TRUE(runUntil([&] { return !cara.link.streamTimerActive() && !dev.link.streamTimerActive(); }));
+    EXPECT_EQ(cara.link.streamer().outstanding(), 0);
+    EXPECT_FALSE(cara.link.fireStreamTimerForTest());
+    server->clearTraffic();
+    // More than one pump's worth of fragments: the rest leave on acknowledgements and the timer.
+    QByteArray blob(200000, '\0');
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char(i * 13);
+    auto* content = new ObjMsg(OP_CONTENT);
+    content->writeU16(53);
+    content->writeBytes(blob.constData(), int32_t(blob.size()));
+    content->finalize();
+    const QByteArray sent(reinterpret_cast<const char*>(content->buffer()), content->end());
+    cara.link.sendToRoom(content);
+    EXPECT_TRUE(cara.link.streamTimerActive());
+    ASSERT_TRUE(runUntil([&] { return dev.count(OP_CONTENT) == 1; }));
+    EXPECT_EQ(dev.last(OP_CONTENT), sent);
+    ASSERT_TRUE(runUntil([&] { return !cara.link.streamTimerActive(); }));
+    EXPECT_EQ(cara.link.streamer().outstanding(), 0);
+    EXPECT_FALSE(cara.link.streamer().hasWork());
+    // A chat line after the pause starts it again.
+    auto* line = new ObjMsg(OP_CHAT_LINE);
+    line->writeU32(7);
+    cara.link.sendToRoom(line);
+    EXPECT_TRUE(cara.link.streamTimerActive());
+    ASSERT_TRUE(runUntil([&] { return dev.count(OP_CHAT_LINE) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !cara.link.streamTimerActive(); }));
+}
+
 TEST_F(RoomLinkTest, EnteringStartsTheRoomPingAndItsAnswersAreTheTwoRoundTrips)
 {
     RecordingRoomOwner& cara = connectUser(kCara);

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -448,4 +449,49 @@ TEST(WebrtcPulseNoServer, WithoutAServerTheAudioThreadTakesTheQtBackend)
     thread->release();
     owner->release();
     qputenv("PULSE_SERVER", saved);
+}
+
+// The playout stream asks for 20 ms at a time, and each write hands the server whole 10 ms pieces: the
+// main loop's thread wakes half as often as with a request every 10 ms.
+TEST_F(WebrtcPulseTest, PlayoutIsAskedForTwentyMillisecondsAtATime)
+{
+    struct CountingTransport : AudioTransport {
+        int32_t RecordedDataIsAvailable(
+            const void*, size_t, size_t, size_t, uint32_t, uint32_t, int32_t, uint32_t, bool, uint32_t&) override
+        {
+            return 0;
+        }
+        int32_t NeedMorePlayData(
+            size_t nSamples, size_t, size_t, uint32_t samplesPerSec, void*, size_t& out, int64_t*, int64_t*) override
+        {
+            const size_t piece = samplesPerSec / 100;
+            if (piece == 0 || nSamples % piece != 0)
+                ++unevenCalls;
+            pieces += int(piece ? nSamples / piece : 0);
+            ++calls;
+            out = 0;
+            return 0;
+        }
+        void PullRenderData(int, int, size_t, size_t, void*, int64_t*, int64_t*) override { }
+        std::atomic<int> calls { 0 };
+        std::atomic<int> pieces { 0 };
+        std::atomic<int> unevenCalls { 0 };
+    } transport;
+    std::shared_ptr<PulseAudioDeviceModule> device = PulseAudioDeviceModule::create();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->Init(), 0);
+    ASSERT_EQ(device->RegisterAudioCallback(&transport), 0);
+    ASSERT_GT(device->PlayoutDevices(), 0);
+    ASSERT_EQ(device->SetPlayoutDevice(0), 0);
+    ASSERT_EQ(device->InitPlayout(), 0);
+    ASSERT_EQ(device->StartPlayout(), 0);
+    // A second and a half of playout, paced by the null sink.
+    EXPECT_TRUE(runUntil([&] { return transport.pieces.load() >= 150; }, 10000));
+    device->StopPlayout();
+    device->RegisterAudioCallback(nullptr);
+    device->Terminate();
+    EXPECT_EQ(transport.unevenCalls.load(), 0);
+    // 10 ms requests would make a call per piece.
+    EXPECT_LE(transport.calls.load() * 10, transport.pieces.load() * 6)
+        << transport.calls.load() << " calls for " << transport.pieces.load() << " pieces";
 }

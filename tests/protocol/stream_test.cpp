@@ -465,6 +465,44 @@ TEST(StreamQueues, EmptyClassesReportedAndRefilledFromTheReport)
     EXPECT_EQ(link.b.delivered().size(), 3u);
 }
 
+// The owner's pump timer runs only while the streamer has work: from a message queued of any class until
+// its last fragment is acknowledged, and while an acknowledgement that never came waits to be forgiven.
+TEST(StreamQueues, HasWorkUntilWhatWasSentIsAcknowledged)
+{
+    const struct {
+        const char* name;
+        uint16_t opcode;
+        int32_t bytes;
+    } cases[] = { { "command", OP_CHAT_LINE, 40 }, { "audio", OP_AUDIO, 300 }, { "input", OP_MOUSE_INPUT, 20 },
+        { "video", OP_VIDEO_STREAM, 30000 }, { "content of 49 fragments", OP_CONTENT, 400000 },
+        { "file", OP_FILETRANSFER, 9000 } };
+    for (const auto& c : cases) {
+        JoinedStreamers link;
+        link.a.pump();
+        EXPECT_FALSE(link.a.hasWork()) << c.name;
+        const QByteArray sent = queue(link.a, c.opcode, c.bytes, 9);
+        EXPECT_TRUE(link.a.hasWork()) << c.name;
+        // Acknowledgements alone move the rest out.
+        link.run();
+        ASSERT_EQ(link.b.delivered().size(), 1u) << c.name;
+        EXPECT_EQ(link.b.delivered()[0].bytes, sent) << c.name;
+        EXPECT_FALSE(link.a.hasWork()) << c.name;
+        EXPECT_FALSE(link.b.hasWork()) << c.name; // its acknowledgements are outside the window
+    }
+
+    g_fakeMs = 5000;
+    JoinedStreamers lost;
+    lost.a.setClockForTest(&fakeClock);
+    queue(lost.a, OP_CHAT_LINE, 40, 1);
+    lost.a.dropOutbox();
+    EXPECT_TRUE(lost.a.hasWork());
+    lost.a.pump();
+    EXPECT_TRUE(lost.a.hasWork());
+    g_fakeMs += kStreamAckForgiveMs + 1;
+    lost.a.pump();
+    EXPECT_FALSE(lost.a.hasWork());
+}
+
 TEST(StreamStats, TextCountsAndRestarts)
 {
     JoinedStreamers link;
