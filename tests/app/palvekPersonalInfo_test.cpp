@@ -185,6 +185,7 @@ protected:
     // Opens the picture dialog from the page's button and runs the action on it while it is modal.
     void runPictureDialog(SettingsPagePersonalInfo* page, std::function<void(EditProfilePictureDialog*)> action)
     {
+        ASSERT_TRUE(page->form().toolButton_editProfilePic->isVisible());
         auto* answer = answerNextModal<EditProfilePictureDialog>(action);
         QTest::mouseClick(page->form().toolButton_editProfilePic, Qt::LeftButton);
         EXPECT_TRUE(answer->answered());

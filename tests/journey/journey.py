@@ -1044,6 +1044,8 @@ class Journey:
         cara.bring_to_front(self.room(cara.nodes())[0])
         self.done()
 
+        self.profile_and_picture()
+
         self.step("a failed microphone is shown off with the no-device text")
         mic = self.button(cara, "Microphone")
         if mic.checked:
@@ -1064,14 +1066,17 @@ class Journey:
         cara.press("OK")
         self.done()
 
-        self.step("Cara shares her desktop: Dev's share window shows the picture and closes when she stops")
+        self.step("Cara shares her desktop from her Actions menu: Dev's share window shows the picture, and his "
+                  "share-windows button brings it back to the front")
         room = cara.wait_for("the room window", self.room)[0]
         cara_windows = {w.name for w in cara.windows() if w.name}
         dev_room = dev.wait_for("the room window", self.room)[0].name
+        self.check(not dev.find("push button", "Share window", window=dev_room),
+                   "Dev's share-windows button shows before anybody shares")
         cara.bring_to_front(room)
-        cara.key("ctrl+d")
-        cara.wait_shown(says="Do you want to share your desktop now?")
-        cara.press("Yes")
+        # "Share screen" holds the share menu while nothing is shared; its desktop entry asks nothing more.
+        self.open_menu(cara, "Actions", "Share screen")
+        cara.click(cara.wait_shown("menu item", "Share entire desktop"))
         share = dev.wait_for("a share window", lambda nodes: [
             w for w in self.room(nodes) if w.name != dev_room and w.box[2] > 100 and w.box[3] > 100])[0]
         x, y, w, h = share.box
@@ -1088,6 +1093,7 @@ class Journey:
             self.check(False, f"Dev's share window shows no picture (commonest colour {shares[0]:.2f} to "
                               f"{shares[-1]:.2f} of it)")
         self.desk.screenshot(f"{self.step_number:02d}-desktop-shared")
+        self.share_window_to_front(share, dev_room)
         self.done()
 
         self.step("Cara hands her keyboard and mouse to Dev: he accepts, she takes control back, then stops sharing")
@@ -1106,6 +1112,11 @@ class Journey:
         cara.press("Stop", window="Share control")
         dev.wait_for("the share window closed", lambda nodes: not [
             w for w in self.room(nodes) if w.name != dev_room])
+        # With no share window left, the button that brings them to the front goes.
+        try:
+            dev.wait_gone("push button", "Share window", window=dev_room)
+        except JourneyError:
+            self.check(False, "Dev's share-windows button stays after the share ended")
         # Sharing put Cara's windows aside; she brings them back as from the task bar.
         for name in cara_windows:
             for wid in self.desk.xdotool("search", "--all", "--pid", str(cara.process.pid), "--name",
@@ -1163,6 +1174,177 @@ class Journey:
             code = p.wait_for_exit(EXIT_S)
             self.check(code == 0, f"{p.name}'s palvek ended with status {code}")
         self.desk.screenshot(f"{self.step_number:02d}-after-exit")
+
+    # ---- a participant's profile, the profile picture and the share windows ----
+
+    # The colour of the picture Cara uploads; the loopback manager server's own picture of her is a yellow green.
+    CARA_PICTURE_RGB = (30, 80, 230)
+
+    @staticmethod
+    def server_yellow(r, g, b):
+        return r >= 150 and g >= 150 and b <= 130
+
+    @staticmethod
+    def uploaded_blue(r, g, b):
+        return b >= 170 and r <= 100 and g <= 140 and b - g >= 60
+
+    def covered(self, box, colour, share=0.5):
+        """Whether that share of the screen region has the colour."""
+        if not box or box[2] <= 0 or box[3] <= 0:
+            return False
+        return measure.count(self.desk.grab(box), colour) >= box[2] * box[3] * share
+
+    @staticmethod
+    def profile_dialog(nodes, title):
+        """The widgets of the open profile dialog whose title label reads title."""
+        windows = [n.window for n in nodes if n.role == "label" and n.name == title and n.window is not None]
+        return [n for n in nodes if windows and n.window is windows[0]]
+
+    @staticmethod
+    def profile_picture(widgets):
+        """The picture of a profile dialog: its unnamed label of a picture's size."""
+        found = [n for n in widgets if n.role in ("label", "image", "icon") and not n.name
+                 and 40 <= n.box[2] <= 200 and 40 <= n.box[3] <= 200]
+        return found[0].box if found else None
+
+    def profile_and_picture(self):
+        cara, dev = self.cara, self.dev
+        title = "Profile - Cara T"
+
+        self.step("Dev opens Cara's profile from his people pane's menu: her name, address, country and picture")
+        dev_room = dev.wait_for("Dev's room window", self.room)[0]
+        dev.bring_to_front(dev_room)
+        row = dev.wait_for("Cara in Dev's people pane", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.role == "table cell" and n.name == "Cara Test"])[0]
+        # "Vie&w profile" of the menu on her row.
+        self.popup(dev, row.centre, "w")
+        profile = dev.wait_for("Cara's profile", lambda nodes: self.profile_dialog(nodes, title))
+        texts = {n.name for n in profile if n.role == "label"}
+        # A contact's profile: the name the contact list gives her, her address, and the country code of the
+        # contact item as the country chooser names it.
+        for words in ("Name", "Cara T", "Email", "cara@example.test", "Country/Region", "United States"):
+            self.check(words in texts, f"Dev's profile of Cara does not show {words!r}: {sorted(texts)}")
+        picture = self.profile_picture(profile)
+        self.check(self.covered(picture, self.server_yellow),
+                   f"Dev's profile of Cara does not show her picture from the server ({picture})")
+        shown_country = [n for n in profile if n.role == "label" and n.name == "United States"]
+        self.done()
+
+        self.step("Cara sets her profile picture from an image file in her personal information: her page shows it, "
+                  "and so do Dev's open profile of her, his people pane and his contacts")
+        image = os.path.join(cara.home, "Cara picture.png")
+        rgb = ",".join(str(c) for c in self.CARA_PICTURE_RGB)
+        subprocess.run(["convert", "-size", "120x90", f"xc:rgb({rgb})", image], check=True, timeout=60)
+        settings = [n for n in cara.find("push button", "Settings")
+                    if n.window is not None and not ROOM_WINDOW.search(n.window.name)]
+        if not settings:
+            raise JourneyError("Cara's presence pane has no Settings button")
+        cara.click(settings[0])
+
+        def in_settings(nodes):
+            windows = [n.window for n in nodes if n.name == "Customization" and n.role not in ("label", "push button")]
+            return [n for n in nodes if any(n.window is w for w in windows)]
+
+        def page_row(nodes):
+            return [n for n in in_settings(nodes) if n.name == "Personal information"
+                    and n.role not in ("label", "push button")]
+
+        # Over her own side of the screen: Dev's profile stays in view on his.
+        cara.move_window(cara.wait_for("the Personal information row", page_row)[0].window, 0, 0)
+        cara.wait_for("the settings window moved", lambda nodes: [
+            n for n in in_settings(nodes) if n.depth == 1 and abs(n.box[0]) <= 12])
+        cara.click(cara.wait_for("the Personal information row", page_row)[0])
+        edit = cara.wait_for("the picture's edit button", lambda nodes: [
+            n for n in in_settings(nodes) if n.name == "Change profile picture" and n.role != "label"])[0]
+
+        def page_picture(nodes):
+            found = [n for n in in_settings(nodes) if n.name == "Profile picture" and n.box[2] > 20]
+            return found[0].box if found else None
+
+        before = cara.wait_for("her page's picture", page_picture)
+        self.check(self.covered(before, self.server_yellow),
+                   f"Cara's page does not show her picture from the server ({before})")
+        # Her own country as the chooser on her page names it, the same as Dev's profile shows.
+        countries = {n.name or n.text for n in in_settings(cara.nodes()) if n.role == "combo box"}
+        self.check(bool(shown_country) and "United States" in countries,
+                   f"Cara's country chooser does not show the country Dev saw: {sorted(countries)}")
+        cara.click(edit)
+        picker = "Change profile picture"
+        cara.press("Upload photo", window=picker)
+        cara.wait_for("the image chooser", lambda nodes: [
+            n for n in nodes if n.window is not None and n.window.name == "Profile Image File"])
+        # The chooser opens with its file name field focused: the path and Return choose the file.
+        cara.type(image)
+        cara.key("Return")
+        cara.wait_gone(window="Profile Image File")
+
+        def dialog_picture(nodes):
+            found = [n for n in nodes if n.window is not None and n.window.name == picker
+                     and n.name == "Profile picture" and n.box[2] >= 100]
+            return found[0].box if found else None
+
+        cara.wait_for("the chosen picture in the picture dialog", lambda nodes: self.covered(
+            dialog_picture(nodes), self.uploaded_blue, 0.8))
+        cara.wait_for("Save on", lambda nodes: [
+            n for n in cara.find("push button", "Save", window=picker, nodes=nodes) if n.enabled])
+        cara.press("Save", window=picker)
+        cara.wait_gone(window=picker)
+        try:
+            cara.wait_for("the new picture on her page", lambda nodes: self.covered(
+                page_picture(nodes), self.uploaded_blue, 0.8))
+        except JourneyError:
+            self.check(False, "Cara's personal information page does not show her new picture")
+        self.desk.screenshot(f"{self.step_number:02d}-cara-new-picture")
+
+        # Dev: the open profile, her row in the room's people pane and in his contacts, once the picture came.
+        def dev_sees(nodes):
+            widgets = self.profile_dialog(nodes, title)
+            people = [n for n in self.in_room(dev, nodes) if n.role == "table cell" and n.name == "Cara Test"]
+            contacts = [n for n in nodes if n.role == "table cell" and n.name == "Cara T" and n.window is not None
+                        and n.window.role == "frame" and not ROOM_WINDOW.search(n.window.name)]
+            return {"profile": self.covered(self.profile_picture(widgets), self.uploaded_blue, 0.8),
+                    "people pane": bool(people) and self.covered(people[0].box, self.uploaded_blue, 0.1),
+                    "contacts": bool(contacts) and self.covered(contacts[0].box, self.uploaded_blue, 0.05)}
+
+        seen = {}
+
+        def all_seen(nodes):
+            seen.update(dev_sees(nodes))
+            return all(seen.values())
+
+        try:
+            dev.wait_for("Cara's new picture at Dev's", all_seen)
+        except JourneyError:
+            self.check(False, f"Dev does not see Cara's new picture everywhere: {seen}")
+        self.desk.screenshot(f"{self.step_number:02d}-dev-sees-the-picture")
+        closes = [n for n in self.profile_dialog(dev.nodes(), title) if n.role == "push button" and n.name == "Close"]
+        if self.check(bool(closes), "Dev's profile of Cara has no Close button"):
+            dev.click(max(closes, key=lambda n: n.box[1]))
+        dev.wait_for("Cara's profile closed", lambda nodes: not self.profile_dialog(nodes, title))
+        cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
+        cara.wait_gone(says="Personal information")
+        self.settle_messages(cara, lambda nodes: True)
+        cara.bring_to_front(self.room(cara.nodes())[0])
+        self.done()
+
+    def share_window_to_front(self, share, dev_room):
+        """Dev's room window over his share window, then its share-windows button brings the share window
+        back to the front."""
+        dev = self.dev
+        room = [w for w in self.room(dev.nodes()) if w.name == dev_room][0]
+        dev.bring_to_front(room)
+        button = dev.wait_shown("push button", "Share window", window=dev_room)
+        self.check(bool(dev.find(says="is sharing in a separate window.")),
+                   "Dev's room window does not say who shares in a separate window")
+        share = [w for w in self.room(dev.nodes()) if w.name == share.name][0]
+        wid = dev.x_window(share)
+        dev.click(button)
+        try:
+            wait_until("Dev's share window in front",
+                       lambda: self.desk.xdotool("getactivewindow", check=False).stdout.strip() == wid, SHOWN_S)
+        except JourneyError:
+            self.check(False, "Dev's share-windows button does not bring his share window to the front")
+        self.desk.screenshot(f"{self.step_number:02d}-share-window-in-front")
 
     def tile_picture(self, person, nodes):
         """The picture of the first video tile: the smallest wide widget around the tile's zoom box."""

@@ -84,7 +84,11 @@ void sendAccount(ServerLink& link, FakeManagerServer& server)
             account = &a;
     if (!account)
         return;
-    const QJsonObject world = worldOf(server, user);
+    // The account's entry names its details and rights; a world of its own overrides what it names.
+    QJsonObject world = account->json;
+    const QJsonObject own = worldOf(server, user);
+    for (auto it = own.begin(); it != own.end(); ++it)
+        world.insert(it.key(), it.value());
     ObjMsg* msg = reply(OP_GET_USER_INFO_RESP, user);
     msg->writeU64(user);
     const QString texts[8]
@@ -365,7 +369,87 @@ void sendSipSettings(ServerLink& link, FakeManagerServer& server)
     link.send(msg);
 }
 
-// One answer per asked id: a JPG made now for the ids the data names, no picture (time 0) for others.
+// Pictures the clients uploaded, by user: { "<user>": { "stamp": n, "0": base64 JPG, "1": base64 JPG } }.
+constexpr const char* kUploadedPictures = "uploadedPictures";
+
+QJsonObject uploadedPictureOf(FakeManagerServer& server, uint64_t userId)
+{
+    return server.data()
+        .json.value(QLatin1String(kUploadedPictures))
+        .toObject()
+        .value(QString::number(userId))
+        .toObject();
+}
+
+void sendPicture(
+    ServerLink& link, uint64_t to, uint64_t userId, uint64_t stamp, uint8_t kind, uint8_t format, const QByteArray& jpg)
+{
+    ObjMsg* msg = reply(OP_PROFILE_IMAGE_RESPONSE, to);
+    msg->writeU64(userId);
+    msg->writeU64(stamp);
+    msg->writeU8(kind);
+    msg->writeU8(format);
+    msg->writeInt32(int32_t(jpg.size()));
+    msg->writeBytes(jpg.constData(), int32_t(jpg.size()));
+    link.send(msg);
+}
+
+void answerCommand(ServerLink& link, uint16_t command, uint16_t code)
+{
+    auto* msg = new ObjMsg(OP_RESPONSE);
+    msg->writeU64(0);
+    msg->writeU16(0);
+    msg->writeU16(command);
+    msg->writeU16(code);
+    msg->writeString(QString());
+    msg->writeString(QString());
+    link.send(msg);
+}
+
+// A new picture (22100) or its removal (22103): kept with a new stamp on the large picture's change, so
+// that later requests get it; the contacts signed on now are sent the new picture at once.
+void storePicture(ServerLink& link, FakeManagerServer& server, ObjMsg& request, bool removed)
+{
+    skipSessionHeader(request);
+    const uint64_t user = signedOnUser(link);
+    uint8_t kind = 0;
+    request.readU8(kind);
+    uint8_t format = 0;
+    QByteArray jpg;
+    if (!removed) {
+        request.readU8(format);
+        uint32_t length = 0;
+        request.readU32(length);
+        if (length > uint32_t(request.remaining()))
+            length = uint32_t(request.remaining());
+        jpg.resize(int(length));
+        request.readBytes(jpg.data(), int32_t(length));
+    }
+    QJsonObject all = server.data().json.value(QLatin1String(kUploadedPictures)).toObject();
+    QJsonObject entry = all.value(QString::number(user)).toObject();
+    uint64_t stamp = u64Of(entry.value(QStringLiteral("stamp")));
+    if (stamp == 0)
+        for (const ServerAccount& a : server.data().accounts)
+            if (a.userId == user)
+                stamp = u64Of(a.json.value(QStringLiteral("pictureStamp")));
+    if (kind == 0 || !entry.contains(QStringLiteral("stamp")))
+        ++stamp;
+    entry.insert(QStringLiteral("stamp"), QString::number(stamp));
+    entry.insert(QString::number(kind), QString::fromLatin1(jpg.toBase64()));
+    all.insert(QString::number(user), entry);
+    server.data().json.insert(QLatin1String(kUploadedPictures), all);
+    answerCommand(link, removed ? OP_REMOVE_PROFILE_IMAGE : OP_SET_PROFILE_IMAGE, 0);
+    if (removed)
+        return;
+    for (ServerLink* other : server.links()) {
+        const uint64_t watcher = signedOnUser(*other);
+        if (other->isOpen() && watcher != 0 && watcher != user && confirmedContactsOf(server, watcher).contains(user))
+            sendPicture(*other, watcher, user, stamp, kind, format, jpg);
+    }
+}
+
+// One answer per asked id: an uploaded picture, else a JPG made now for the ids the data names, no
+// picture (time 0) for others.
 void sendPictures(ServerLink& link, FakeManagerServer& server, ObjMsg& request)
 {
     skipSessionHeader(request);
@@ -378,6 +462,19 @@ void sendPictures(ServerLink& link, FakeManagerServer& server, ObjMsg& request)
     for (uint32_t i = 0; i < count && request.remaining() >= 8; ++i) {
         uint64_t id = 0;
         request.readU64(id);
+        const QJsonObject uploaded = uploadedPictureOf(server, id);
+        if (!uploaded.isEmpty()) {
+            const QByteArray jpg = QByteArray::fromBase64(uploaded.value(QString::number(kind)).toString().toLatin1());
+            if (!jpg.isEmpty()) {
+                sendPicture(link, user, id, u64Of(uploaded.value(QStringLiteral("stamp"))), kind, 1, jpg);
+                continue;
+            }
+            ObjMsg* none = reply(OP_PROFILE_IMAGE_RESPONSE, user);
+            none->writeU64(id);
+            none->writeU64(0);
+            link.send(none);
+            continue;
+        }
         ObjMsg* msg = reply(OP_PROFILE_IMAGE_RESPONSE, user);
         msg->writeU64(id);
         // The stamp the asker's world names, else the one of the user's account (room people lists
@@ -471,6 +568,14 @@ void installMgrModelAnswers(FakeManagerServer& server)
     });
     server.setHandler(OP_PROFILE_IMAGE_REQUEST, [s](ServerLink& link, ObjMsg& msg) {
         sendPictures(link, *s, msg);
+        return true;
+    });
+    server.setHandler(OP_SET_PROFILE_IMAGE, [s](ServerLink& link, ObjMsg& msg) {
+        storePicture(link, *s, msg, false);
+        return true;
+    });
+    server.setHandler(OP_REMOVE_PROFILE_IMAGE, [s](ServerLink& link, ObjMsg& msg) {
+        storePicture(link, *s, msg, true);
         return true;
     });
 }

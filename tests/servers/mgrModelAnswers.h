@@ -2,7 +2,8 @@
 // The fake manager server's answers that fill a signed-on client's item models: the account (31077),
 // the contact list with status messages (31004 -> 31056, followed by the scripted presence reports 32004
 // and 73), the room list with groups and keys (31305), access lists (22121 -> 22122), offered roles
-// (22119 -> 22120), SIP settings (31306 -> 31307) and pictures (22101 -> 31054, JPGs made on the spot).
+// (22119 -> 22120), SIP settings (31306 -> 31307) and pictures (22101 -> 31054, JPGs made on the spot, or
+// the ones a client uploaded with 22100; an upload is also sent to the signed-on contacts at once).
 // Played from the data file's "managerModel" object, keyed by the signed-on user id; an account without
 // an entry gets its data file contacts in one group and the data file's rooms; an entry without "contacts"
 // gets the data file contacts too.

@@ -126,6 +126,10 @@ void ProfileWidget::showRow(Row row, const QString& text)
 
 void ProfileWidget::fitContent()
 {
+    // The dialog's sheet reaches its widgets when the dialog is polished; a layout pass before that (a
+    // profile filled before it shows) styles them without it, and inside the room window the Close button
+    // then took the room's dark palette instead of its face.
+    ensurePolished();
     // New texts reach the frame's layout only through posted layout requests; an open profile that is
     // filled again must fit its longer texts at once.
     mainWidget()->layout()->activate();

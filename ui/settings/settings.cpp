@@ -269,8 +269,6 @@ void VSettingsDialog::buildFullPages()
         connect(m_personalInfo, &SettingsPagePersonalInfo::changePassword, this, &VSettingsDialog::onChangePassword);
         connect(m_personalInfo, &SettingsPagePersonalInfo::changeProfilePicture, this,
             &VSettingsDialog::onChangeProfilePicture);
-        // The picture editor comes with its own change; until then its button is not offered.
-        m_personalInfo->form().toolButton_editProfilePic->hide();
     }
 
     addAudioVideoPage();

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -293,6 +294,25 @@ TEST_F(PeopleLoopbackTest, AParticipantsProfileShowsTheRoomsRecordAndThePicture)
         return profile->pictureLabel()->isVisible() && !shown.isNull()
             && qAbs(shown.pixelColor(shown.rect().center()).hsvHue() - 154) < 10;
     }));
+
+    // Filled before it showed, it still has the dialogs' own look inside the room window: the Close
+    // button's green face with its white text.
+    QPushButton* close = nullptr;
+    for (QPushButton* b : profile->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Close"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    const QImage face = close->grab().toImage();
+    int green = 0;
+    int white = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            green += c.green() > 140 && c.red() < 60 && c.blue() > 100 && c.blue() < 160;
+            white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+        }
+    EXPECT_GT(green, face.width() * face.height() / 2);
+    EXPECT_GT(white, 20);
 
     // Escape ends it like Close: the room forgets it and the next choice opens a new one.
     QPointer<ProfileWidget> first(profile);

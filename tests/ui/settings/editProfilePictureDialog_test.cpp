@@ -300,8 +300,10 @@ protected:
     // Opens the picture dialog from the page's button; the action runs on it while it is modal.
     void openPictureDialog(std::function<void(EditProfilePictureDialog*)> action)
     {
+        QToolButton* edit = settings->personalInfoPage()->form().toolButton_editProfilePic;
+        ASSERT_TRUE(edit->isVisible());
         auto* answer = answerNextModal<EditProfilePictureDialog>(action);
-        QTest::mouseClick(settings->personalInfoPage()->form().toolButton_editProfilePic, Qt::LeftButton);
+        QTest::mouseClick(edit, Qt::LeftButton);
         EXPECT_TRUE(answer->answered());
         delete answer;
         EXPECT_EQ(settings->profilePictureDialog(), nullptr);

@@ -169,8 +169,8 @@ TEST_F(PersonalInfoRowTest, PermissionsAndTheSignOnKindDecideWhatShows)
         EXPECT_EQ(f.lineEdit_lastName->isEnabled(), c.namesEditable);
         EXPECT_TRUE(f.lineEdit_displayName->isEnabled());
         EXPECT_EQ(f.widget_profilePicContainer->isVisible(), c.picture);
-        // The picture editor is not offered.
-        EXPECT_FALSE(f.toolButton_editProfilePic->isHidden() == false);
+        // The picture row offers its editor.
+        EXPECT_EQ(f.toolButton_editProfilePic->isVisible(), c.picture);
     }
 }
 
