@@ -40,17 +40,31 @@ run: deps
 run-second:
 	CAMERA=$(CAMERA) bash scripts/run-client.sh --second build/release
 
-# Every test executable whose code runs threads (base: worker threads, timers, logger, sockets;
-# protocol: the sessions' threads; media: codec and audio threads; engine: links, address watch, proxy
-# discovery, the room link, the room engine and session with their codec threads, two clients in the
-# loopback room; chat: the speech thread, the panel's sounds; room: the room bridge's engine messages;
-# app: the main window's session, whose threads post while the window is built and torn down), with all of their tests, under ThreadSanitizer (the executables not built here are left out, the
-# benchmark programs' listings among them, and so are the install-layout check and the journey, which need the application and
-# its translations).
-# The Qt audio tests play and record in real time on a sound server of their own per process; ten times
-# slower under ThreadSanitizer, several at once miss their deadlines, so they run one after another, and
-# one that misses a deadline even so gets a second run (a race report stays in the output either way).
-TSAN_TESTS = base_tests protocol_tests media_tests engine_tests ui_chat_tests ui_room_tests app_tests
+# Every test executable whose code runs threads, with all of their tests, under ThreadSanitizer:
+#   base: worker threads, timers, logger, sockets, the keychain thread;
+#   store: media statistics written from another thread;
+#   protocol: the sessions' threads;
+#   media: codec and audio threads;
+#   engine: links, address watch, proxy discovery, the room link, the room engine and session with their
+#     codec threads, two clients in the loopback room, and two client processes that save the UDP and
+#     peer-link switches on the Connection page (a report in either process fails the test);
+#   ui_foundation: the sounds' player;
+#   ui_models: the manager model's session, and a second client in the loopback room;
+#   ui_signon, ui_rooms, ui_presence: sessions with the loopback manager;
+#   ui_chat: the speech thread, the panel's sounds;
+#   ui_content: pictures scaled on Qt's threads;
+#   ui_sharing: the capture thread;
+#   ui_settings: the keychain thread behind the Connection page's proxy password;
+#   ui_room: the room bridge's engine messages, the camera across the device test, a theme reaching an
+#     open room;
+#   app: the main window's session, whose threads post while the window is built and torn down, and the
+#     Audio/Video page's devices (PulseAudio and the fake cameras) with a room open.
+# Left out: the executables not built here (the benchmark programs' listings among them), the
+# install-layout check and the journey, which need the application and its translations, and ui_invite
+# and ui_sip, whose processes start no thread.
+TSAN_TESTS = base_tests store_tests protocol_tests media_tests engine_tests ui_foundation_tests ui_models_tests \
+	ui_signon_tests ui_chat_tests ui_content_tests ui_sharing_tests ui_rooms_tests ui_settings_tests \
+	ui_presence_tests ui_room_tests app_tests
 TSAN_SERIAL = ^QtAudio
 TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	    ALSA_CONFIG_PATH=$(CURDIR)/tests/tsan-alsa.conf \

@@ -3,8 +3,6 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 
-#include <QMutexLocker>
-
 const char* mediaCodecName(int codec)
 {
     switch (codec) {
@@ -25,14 +23,14 @@ const char* mediaCodecName(int codec)
 
 void StreamStats::setSize(int32_t width, int32_t height)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_width = width;
     m_height = height;
 }
 
 void StreamStats::addFrameSize(int32_t bytes)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_frameSizes.size() >= kMaxKeptFrameSizes)
         m_frameSizes.removeFirst();
     m_frameSizes.append(bytes);
@@ -40,7 +38,7 @@ void StreamStats::addFrameSize(int32_t bytes)
 
 QString StreamStats::describe() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     int64_t sum = 0;
     for (int32_t s : m_frameSizes)
         sum += s;

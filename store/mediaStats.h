@@ -2,10 +2,10 @@
 // Media codec names, per-stream statistics, camera capture settings and the traffic counter
 // blocks with their interval views.
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // Codec numbers as frames and statistics carry them.
 enum MediaCodec {
@@ -40,7 +40,7 @@ public:
 
 private:
     int32_t m_codec;
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock; // std::mutex: visible to ThreadSanitizer, unlike Qt's futex-based QMutex
     int32_t m_width = 0;
     int32_t m_height = 0;
     QList<int32_t> m_frameSizes; // oldest first

@@ -35,11 +35,22 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        m_process.write("quit\n");
-        if (!runUntil([&] { return m_process.state() == QProcess::NotRunning; }, 10000)) {
-            m_process.kill();
-            m_process.waitForFinished();
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Ends the process; a sanitizer's report in it, which ends it with a failing status, fails the test.
+    void finish()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.write("quit\n");
+            if (!runUntil([&] { return m_process.state() == QProcess::NotRunning; }, 10000)) {
+                ADD_FAILURE() << "the client process did not quit";
+                return;
+            }
         }
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0) << m_process.readAllStandardError().right(8000).toStdString();
     }
 
     // The next answer line (other output skipped); the servers of this process keep running meanwhile.
@@ -96,6 +107,9 @@ protected:
     }
     void TearDown() override
     {
+        for (ClientProcess* client : { a.get(), b.get() })
+            if (client)
+                client->finish();
         a.reset();
         b.reset();
     }

@@ -111,18 +111,22 @@ ProfileProperties* ContentTree::openProfileProperties(const Guid& itemId)
 
 bool ContentTree::linkDataArrived(const DBData& data)
 {
+    // Each guarded pointer is read once: through its repeated loads g++ (thread-sanitized) sees a null
+    // dialog compared and fails the build.
     DBItem item;
-    if (m_urlDialog && m_urlDialog->isPending() && m_urlDialog->item().dataID == data.dataID) {
-        item.itemID = m_urlDialog->item().itemID;
+    UrlProperties* urlDialog = m_urlDialog.data();
+    if (urlDialog && urlDialog->isPending() && urlDialog->item().dataID == data.dataID) {
+        item.itemID = urlDialog->item().itemID;
         if (m_room->getItem(item)) {
-            m_urlDialog->loadItem(item, data);
+            urlDialog->loadItem(item, data);
             return true;
         }
     }
-    if (m_profileDialog && m_profileDialog->isPending() && m_profileDialog->card().m_dataID == data.dataID) {
-        item.itemID = m_profileDialog->card().m_itemID;
+    ProfileProperties* profileDialog = m_profileDialog.data();
+    if (profileDialog && profileDialog->isPending() && profileDialog->card().m_dataID == data.dataID) {
+        item.itemID = profileDialog->card().m_itemID;
         if (m_room->getItem(item)) {
-            m_profileDialog->loadItem(item, data);
+            profileDialog->loadItem(item, data);
             return true;
         }
     }
@@ -194,8 +198,8 @@ void ContentTree::retitleLinkViews(const Guid& itemId, const QString& name)
 {
     if (m_urlView && m_urlView->itemId() == itemId)
         m_urlView->setTitle(name);
-    if (m_urlDialog && m_urlDialog->item().itemID == itemId)
-        m_urlDialog->setItemName(name);
+    if (UrlProperties* dialog = m_urlDialog.data(); dialog && dialog->item().itemID == itemId)
+        dialog->setItemName(name);
     if (m_profileView && m_profileView->itemId() == itemId)
         m_profileView->setTitle(name);
 }

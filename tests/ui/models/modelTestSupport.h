@@ -6,6 +6,7 @@
 #include "protocol/opcodes.h"
 #include "support/msgBytes.h"
 #include "support/runUntil.h"
+#include "support/threadCalls.h"
 #include "ui/models/mgrModel.h"
 
 #include <QByteArray>
@@ -221,13 +222,10 @@ public:
     // Messages of the session's threads are handled on the GUI thread, as the shell's bridge does.
     void postMsg(VThreadMsg* msg) override
     {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                deleteMsg(msg);
-            },
-            Qt::QueuedConnection);
+        testsupport::postCall(&m_context, [this, msg] {
+            onThreadMsg(msg);
+            deleteMsg(msg);
+        });
     }
     // Recorded; they reach the server only over a link (toServer).
     void send(ObjMsg* msg) override
@@ -303,7 +301,7 @@ public:
         return n;
     }
 
-    QObject m_context;
+    testsupport::CallTarget m_context;
     bool toServer = false;
     QStringList calls;
     QList<uint16_t> sent;

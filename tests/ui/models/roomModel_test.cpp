@@ -9,6 +9,7 @@
 #include "support/qtPrinters.h"
 #include "support/recordingRoomApi.h"
 #include "support/testSession.h"
+#include "support/threadCalls.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/foundationResources.h"
 
@@ -34,14 +35,11 @@ public:
     }
     void postMsg(VThreadMsg* msg) override
     {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                freeRoomMsgPayload(msg);
-                delete msg;
-            },
-            Qt::QueuedConnection);
+        testsupport::postCall(&m_context, [this, msg] {
+            onThreadMsg(msg);
+            freeRoomMsgPayload(msg);
+            delete msg;
+        });
     }
     void reloadContentTree() override
     {
@@ -51,7 +49,7 @@ public:
     int reloads = 0;
 
 private:
-    QObject m_context;
+    testsupport::CallTarget m_context;
 };
 
 void receive(RoomModel& room, uint16_t opcode, const QByteArray& payload)

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "engine/vEngine.h"
 #include "support/msgBytes.h"
+#include "support/threadCalls.h"
 #include "ui/models/roomModel.h"
 
 #include <QCoreApplication>
@@ -26,14 +27,11 @@ public:
     }
     void postMsg(VThreadMsg* msg) override
     {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                freeRoomMsgPayload(msg);
-                delete msg;
-            },
-            Qt::QueuedConnection);
+        testsupport::postCall(&m_context, [this, msg] {
+            onThreadMsg(msg);
+            freeRoomMsgPayload(msg);
+            delete msg;
+        });
     }
 
     // The own permissions: exactly the ids given.
@@ -77,7 +75,7 @@ public:
     QStringList seen;
 
 private:
-    QObject m_context;
+    testsupport::CallTarget m_context;
 };
 
 } // namespace roomtest

@@ -11,6 +11,7 @@
 #include "servers/mgrSignOn.h"
 #include "support/msgBytes.h"
 #include "support/runUntil.h"
+#include "support/threadCalls.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/mgrModel.h"
@@ -53,13 +54,10 @@ public:
 
     void postMsg(VThreadMsg* msg) override
     {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, msg] {
-                onThreadMsg(msg);
-                deleteMsg(msg);
-            },
-            Qt::QueuedConnection);
+        testsupport::postCall(&m_context, [this, msg] {
+            onThreadMsg(msg);
+            deleteMsg(msg);
+        });
     }
     void send(ObjMsg* msg) override
     {
@@ -161,7 +159,7 @@ public:
     }
     void deliver(uint16_t opcode, const QByteArray& payload) { onMessage(testsupport::receivedMsg(opcode, payload)); }
 
-    QObject m_context;
+    testsupport::CallTarget m_context;
     PresenceWidget* pane = nullptr;
     bool toServer = false;
     QStringList calls;

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -180,8 +181,9 @@ TEST_F(UploadLoopbackTest, APreparedFolderArrivesInTheOtherWindowWithItsKinds)
     ContentTree* tree = a()->contentTree();
     tree->importFiles({ top }, Guid(), a()->nextSortIndex(Guid()));
     // The first dialog made the top folder; later ones upload each level.
+    // Guarded: the next dialog may be built where the deleted one was.
     int dialogsSeen = 0;
-    UploadContentDlg* last = nullptr;
+    QPointer<UploadContentDlg> last;
     ASSERT_TRUE(runUntil(
         [&] {
             UploadContentDlg* now = tree->uploadDialog();
