@@ -25,6 +25,14 @@ namespace {
 class TimerWindow : public LoopbackRoomWindow {
 public:
     using LoopbackRoomWindow::LoopbackRoomWindow;
+    void onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
+        int32_t duration, int32_t value, bool countUp, bool running, bool closing) override
+    {
+        ++statesSeen;
+        LoopbackRoomWindow::onTimerState(
+            itemId, displayArea, name, message, duration, value, countUp, running, closing);
+    }
+    int statesSeen = 0;
 };
 
 class TimersLoopbackTest : public TwoContentWindowsTest<TimerWindow> {
@@ -58,6 +66,13 @@ protected:
         for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, false, OP_TIMER_STATE))
             out += QStringLiteral("\nto %1: %2").arg(t.userId).arg(QString::fromLatin1(t.bytes.mid(7).toHex()));
         return out;
+    }
+    int statesSentTo(uint64_t userId)
+    {
+        int n = 0;
+        for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, false, OP_TIMER_STATE))
+            n += t.userId == userId ? 1 : 0;
+        return n;
     }
     bool bothShow(const QString& time, const QString& timeStyle)
     {
@@ -183,6 +198,10 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
     QTest::mouseClick(aView->startStopButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil(
         [&] { return requests().size() == 3 && requests().last().opcode == OP_TIMER_STOP && !bView->isRunning(); }));
+    // A's view stops at the click, but the room's running state of the edit may still be on its way to
+    // A: the rename waits until A has had every state the room sent it.
+    ASSERT_TRUE(runUntil([&] { return a()->statesSeen == statesSentTo(kTwoClientFirstUser) && !aView->isRunning(); }))
+        << shown().toStdString();
     server().clearTimerRequests();
     dialog = a()->contentTree()->openTimerProperties(id);
     ASSERT_TRUE(dialog);
