@@ -1394,9 +1394,27 @@ class Journey:
         cara.click(cara.wait_for("the task list's Edit button", lambda nodes: room_button(cara, nodes, "Edit"))[0])
         cara.click(cara.wait_for("the editor's Add step", lambda nodes: room_button(cara, nodes, "Add step"))[0])
         title, description = "Unpack the boxes", "Open the lid and count the pens."
-        cara.fill(cara.wait_for("the new step's title field inside the list", lambda nodes: [
-            n for n in self.stage_shows(cara, nodes, "text", "Title") if n.box[1] >= self.task_header(cara, nodes)[1]
-        ])[0], title)
+        def title_inside(nodes):
+            return [n for n in self.stage_shows(cara, nodes, "text", "Title")
+                    if n.box[1] >= self.task_header(cara, nodes)[1]]
+
+        # In a band still short of the editor's height the new step sits above the view: the person scrolls
+        # the editor up with the wheel over its scroll bar.
+        def scrolled_up(nodes):
+            if title_inside(nodes):
+                return True
+            x, y, w, h = self.task_header(cara, nodes)
+            bars = [n for n in self.in_room(cara, nodes) if n.role == "scroll bar" and n.box[2] > 0
+                    and y <= n.box[1] <= y + h]
+            if bars:
+                cara.point_at(bars[0])
+                self.desk.xdotool("click", "--repeat", "5", "4")
+            return False
+
+        cara.wait_for("the new step's title field in the editor", lambda nodes: [
+            n for n in self.stage_shows(cara, nodes, "text", "Title")])
+        cara.wait_for("the new step's title field inside the list", scrolled_up)
+        cara.fill(cara.wait_for("the title field", title_inside)[0], title)
         # The description is a rich text field, which the bus shows as a label.
         cara.fill(cara.wait_for("the new step's description field", lambda nodes: [
             n for n in self.in_room(cara, nodes) if n.role in ("text", "label") and n.name == "Description"
