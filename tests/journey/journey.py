@@ -210,7 +210,7 @@ class Journey:
                 "--dir", share], env=desk.base_env)
             wait_until("the loopback servers", lambda: "fake manager server on" in desk.processes.log_of("servers"),
                        START_S)
-            camera = {"PALVEK_TEST_CAMERA": "1"}
+            camera = {"PALVEK_TEST_CAMERA": "1", "BROWSER": self.browser_stand_in()}
             self.cara = Person(desk, "cara", prefix, SoundServer(desk, "cara", CARA_TONE_HZ), camera)
             self.dev = Person(desk, "dev", prefix, SoundServer(desk, "dev", DEV_TONE_HZ), camera)
             try:
@@ -902,6 +902,8 @@ class Journey:
             self.open_menu(p, "View", "Content")
         self.done()
 
+        self.content_item_steps()
+
         self.step("Dev saves a bridge line and calls the room's audio bridge: answered, hidden and brought back, Cara sees the call, Dev hangs up")
         self.open_menu(dev, "Actions", "Join audio bridge")
         # Dev first keeps a bridge line of his own: added by hand in the bridge manager and saved.
@@ -1345,6 +1347,346 @@ class Journey:
         except JourneyError:
             self.check(False, "Dev's share-windows button does not bring his share window to the front")
         self.desk.screenshot(f"{self.step_number:02d}-share-window-in-front")
+
+    # ---- Web links, business cards, task lists and the hosted recording with its tags ----
+
+    def browser_stand_in(self):
+        """The desktop's web browser for both people: it keeps each address it is handed in the person's
+        home, which is what the journey reads of a launched link."""
+        path = os.path.join(self.out, "browser-stand-in")
+        with open(path, "w") as f:
+            f.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "$HOME/opened-links.txt"\n')
+        os.chmod(path, 0o755)
+        return path
+
+    @staticmethod
+    def opened_links(person):
+        path = os.path.join(person.home, "opened-links.txt")
+        if not os.path.isfile(path):
+            return []
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return [line.strip() for line in f if line.strip()]
+
+    def wait_opened(self, person, addresses):
+        """Waits until the person's browser has been handed these addresses, in this order, and no other."""
+        try:
+            wait_until(f"{person.name}'s browser handed {addresses}",
+                       lambda: self.opened_links(person) == addresses, SHOWN_S, step_s=0.2)
+        except JourneyError:
+            self.check(False, f"{person.name}'s browser was handed {self.opened_links(person)}, not {addresses}")
+
+    @staticmethod
+    def texts_of(nodes):
+        return [(n.role, n.name, Person.text_of(n)[:80]) for n in nodes if n.box[2] > 0]
+
+    def content_tree(self, person, nodes):
+        trees = [n for n in self.in_room(person, nodes) if n.role in ("tree", "tree table") and n.box[3] > 0]
+        return trees[0] if trees else None
+
+    def delete_content(self, what, row_of):
+        """Cara deletes an item she made from the content file menu; it goes from both trees."""
+        cara, dev = self.cara, self.dev
+        cara.click(cara.wait_for(f"the row of {what}", lambda nodes: row_of(cara, nodes)))
+        self.popup(cara, self.button(cara, "Content file menu"), "d")
+        question = "Are you sure you want to delete"
+        self.settle_messages(cara, lambda nodes: not row_of(cara, nodes), {question: "Delete"}, required=(question,))
+        dev.wait_for(f"{what} gone from Dev's tree", lambda nodes: not row_of(dev, nodes))
+
+    def stage_shows(self, person, nodes, role, name=None, says=None):
+        return [n for n in self.in_room(person, nodes) if n.role == role and n.box[2] > 0
+                and (name is None or n.name == name) and (says is None or n.says(says))]
+
+    def leaves_stage(self, what, shown):
+        """After an item on the stage is deleted, its view goes from both room windows."""
+        for p in (self.cara, self.dev):
+            try:
+                p.wait_for(f"{what} gone from the stage", lambda nodes, p=p: not shown(p, nodes))
+            except JourneyError:
+                self.check(False, f"{p.name}'s room window still shows {what} after it was deleted")
+
+    def board_shown(self, person, nodes):
+        """The room's board with the picture imported onto it, as the earlier steps left the stage."""
+        boards = [n for n in self.in_room(person, nodes) if n.name == "Whiteboard" and n.box[2] > 0]
+        return boards and measure.count(self.desk.grab(boards[0].box), measure.magenta) >= 200
+
+    def content_item_steps(self):
+        cara, dev = self.cara, self.dev
+        for p in (cara, dev):
+            self.check(self.board_shown(p, p.nodes()), f"{p.name}'s stage does not show the board before the "
+                                                         "content items")
+        # The people panel steps aside, so that the tree, full of the earlier steps' rows, shows them all.
+        for p in (cara, dev):
+            self.open_menu(p, "View", "People")
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
+        self.web_link_step()
+        self.business_card_step()
+        self.task_list_step()
+        self.hosted_recording_step()
+        # The stage as the earlier steps left it: Cara chooses the board again.
+        if self.content_row(cara, cara.nodes(), "Board") is None:
+            cara.click(self.content_row(cara, cara.nodes(), "Lessons"), double=True)
+        cara.click(cara.wait_for("the board's row", lambda nodes: self.content_row(cara, nodes, "Board")))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Board"))
+        for p in (cara, dev):
+            try:
+                p.wait_for("the board with its picture on the stage again",
+                           lambda nodes, p=p: self.board_shown(p, nodes))
+            except JourneyError:
+                self.check(False, f"{p.name}'s stage does not show the board with its picture again")
+            self.check(not self.stage_shows(p, p.nodes(), "push button", "Launch video for me"),
+                       f"{p.name}'s stage still shows the recording beside the board")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            self.open_menu(p, "View", "People")
+            p.wait_for("the people panel back", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == "Dev Test"])
+
+    def web_link_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara makes a web link launched for all from the content menu: both trees list it; when she "
+                  "chooses it, Dev's stage shows its panel and both browsers open it; Dev's Launch for me opens "
+                  "it again; deleted, it leaves both stages")
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("u")
+        link, address = "Team agenda", "https://www.example.test/agenda"
+        cara.fill(cara.wait_shown("text", "Name", window="URL"), link)
+        cara.fill(cara.wait_shown("text", "URL", window="URL"), address)
+        self.check(cara.find("radio button", "Do not auto launch", window="URL")[0].checked,
+                   "a new web link is not set to stay unlaunched")
+        cara.press("Auto launch for all", role="radio button", window="URL")
+        cara.wait_for("Auto launch for all chosen", lambda nodes: [
+            n for n in cara.find("radio button", "Auto launch for all", window="URL", nodes=nodes) if n.checked])
+        cara.press("OK", window="URL")
+        row = cara.wait_for("the link's row", lambda nodes: self.content_row(cara, nodes, link))
+        dev.wait_for("the link's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, link))
+        opened = {p: self.opened_links(p) for p in (cara, dev)}
+        cara.click(row)
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, link))
+
+        def panel(p, nodes):
+            return self.stage_shows(p, nodes, "label", link) and self.stage_shows(p, nodes, "push button",
+                                                                                    "Launch for me")
+
+        dev.wait_for("the link's panel on Dev's stage", lambda nodes: panel(dev, nodes))
+        for p in (cara, dev):
+            self.wait_opened(p, opened[p] + [address])
+        self.desk.screenshot(f"{self.step_number:02d}-link-on-stage")
+        dev.click(self.stage_shows(dev, dev.nodes(), "push button", "Launch for me")[0])
+        self.wait_opened(dev, opened[dev] + [address, address])
+        self.check(self.opened_links(cara) == opened[cara] + [address],
+                   f"Dev's launch opened the link for Cara too: {self.opened_links(cara)}")
+        self.delete_content(link, lambda p, nodes: self.content_row(p, nodes, link))
+        self.leaves_stage("the link's panel", panel)
+        self.done()
+
+    def business_card_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara makes a business card from the content menu and chooses it: Dev's left pane shows its "
+                  "name and title, and its details list the telephone; deleted, it leaves both panes")
+        card = {"Name": "Ann Example", "Title": "Team lead", "Telephone": "+1 555 0100"}
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("b")
+        for field, text in card.items():
+            cara.fill(cara.wait_shown("text", field, window="Business card"), text)
+        cara.press("OK", window="Business card")
+        row = cara.wait_for("the card's row", lambda nodes: self.content_row(cara, nodes, card["Name"]))
+        dev.wait_for("the card's row in Dev's tree", lambda nodes: self.content_row(dev, nodes, card["Name"]))
+        cara.click(row)
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, card["Name"]))
+
+        def pane(p, nodes):
+            return self.stage_shows(p, nodes, "label", card["Name"]) and self.stage_shows(p, nodes, "label",
+                                                                                           card["Title"])
+
+        for p in (cara, dev):
+            p.wait_for("the card in the left pane", lambda nodes, p=p: pane(p, nodes))
+        details = dev.wait_for("the card's details button", lambda nodes: self.stage_shows(
+            dev, nodes, "push button", "Show business card"))
+        dev.click(details[0])
+        try:
+            dev.wait_for("the telephone in the card's details", lambda nodes: [
+                n for n in dev.find("label", window="Business card", nodes=nodes) if n.says(card["Telephone"])])
+        except JourneyError:
+            self.check(False, "Dev's business card details do not list the telephone")
+        self.desk.screenshot(f"{self.step_number:02d}-card-details")
+        dev.press("OK", window="Business card")
+        dev.wait_gone(window="Business card")
+        self.delete_content("the card", lambda p, nodes: self.content_row(p, nodes, card["Name"]))
+        self.leaves_stage("the business card", pane)
+        self.done()
+
+    def task_header(self, person, nodes):
+        headers = [n for n in self.in_room(person, nodes) if n.role == "label" and n.name.startswith("Task List ")
+                   and n.box[2] > 0]
+        return headers[0].box if headers else (0, 1 << 30, 0, 0)
+
+    def drag(self, x, y, to_y):
+        self.desk.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desk.xdotool("mousedown", "1")
+        for i in range(1, 11):
+            self.desk.xdotool("mousemove", "--sync", str(x), str(y + (to_y - y) * i // 10))
+        self.desk.xdotool("mouseup", "1")
+
+    def make_room(self, person, anchor):
+        """Beside the stage's video and the earlier steps' timer and survey a view on the stage (anchor: a
+        point at its top) may get a narrow band: the person drags the divider above it up and the one below
+        it down, so that its controls fit. Nothing to do for a view alone on the stage."""
+        def handles(nodes):
+            return [n for n in self.in_room(person, nodes) if n.role == "unknown" and n.box[2] > 200
+                    and 0 < n.box[3] <= 8 and n.box[0] <= anchor[0] < n.box[0] + n.box[2]]
+
+        top = anchor[1]
+        nodes = person.nodes()
+        x, y, w, h = self.room(nodes)[0].box
+        above = [n for n in handles(nodes) if n.box[1] + n.box[3] <= top + 4 and top - n.box[1] <= 60]
+        if above:
+            hx, hy = max(above, key=lambda n: n.box[1]).centre
+            self.drag(hx, hy, max(hy - 300, y + 130))
+        below = [n for n in handles(person.nodes()) if n.box[1] > top + 20]
+        if below:
+            hx, hy = min(below, key=lambda n: n.box[1]).centre
+            self.drag(hx, hy, y + h - 30)
+
+    def task_list_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara makes a task list from the content menu, chooses it and adds a step: both stages show the "
+                  "step, and Dev reads its title and description; deleted, it leaves both stages")
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("l")
+
+        def task_row(p, nodes):
+            rows = [n for n in self.in_room(p, nodes) if n.role in ("tree item", "table cell")
+                    and n.name.startswith("Task List ")]
+            return rows[0] if rows else None
+
+        def room_button(p, nodes, name):
+            return self.stage_shows(p, nodes, "push button", name)
+
+        tasks = cara.wait_for("the task list's row", lambda nodes: task_row(cara, nodes))
+        dev.wait_for("the task list's row in Dev's tree", lambda nodes: task_row(dev, nodes))
+        cara.click(tasks)
+        empty = "This task is empty."
+        for p in (cara, dev):
+            p.wait_for("the empty task list on the stage", lambda nodes, p=p: self.stage_shows(p, nodes, "label",
+                                                                                               says=empty))
+        self.settle_messages(cara, lambda nodes: task_row(cara, nodes))
+        # The editor needs the stage's width: the content panels step aside.
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+        self.make_room(cara, self.task_header(cara, cara.nodes()))
+        cara.click(cara.wait_for("the task list's Edit button", lambda nodes: room_button(cara, nodes, "Edit"))[0])
+        cara.click(cara.wait_for("the editor's Add step", lambda nodes: room_button(cara, nodes, "Add step"))[0])
+        title, description = "Unpack the boxes", "Open the lid and count the pens."
+        def title_inside(nodes):
+            return [n for n in self.stage_shows(cara, nodes, "text", "Title")
+                    if n.box[1] >= self.task_header(cara, nodes)[1]]
+
+        # In a band still short of the editor's height the new step sits above the view: the person scrolls
+        # the editor up with the wheel over its scroll bar.
+        def scrolled_up(nodes):
+            if title_inside(nodes):
+                return True
+            x, y, w, h = self.task_header(cara, nodes)
+            bars = [n for n in self.in_room(cara, nodes) if n.role == "scroll bar" and n.box[2] > 0
+                    and y <= n.box[1] <= y + h]
+            if bars:
+                cara.point_at(bars[0])
+                self.desk.xdotool("click", "--repeat", "5", "4")
+            return False
+
+        cara.wait_for("the new step's title field in the editor", lambda nodes: [
+            n for n in self.stage_shows(cara, nodes, "text", "Title")])
+        cara.wait_for("the new step's title field inside the list", scrolled_up)
+        cara.fill(cara.wait_for("the title field", title_inside)[0], title)
+        # The description is a rich text field, which the bus shows as a label.
+        cara.fill(cara.wait_for("the new step's description field", lambda nodes: [
+            n for n in self.in_room(cara, nodes) if n.role in ("text", "label") and n.name == "Description"
+            and n.box[2] > 0])[0], description)
+        # Back saves the edited steps.
+        cara.click(cara.wait_for("the editor's Back", lambda nodes: room_button(cara, nodes, "Back"))[0])
+        for p in (cara, dev):
+            p.wait_for("the step's title on the stage", lambda nodes, p=p: self.stage_shows(p, nodes, "label", title))
+        try:
+            dev.wait_for("the step's description on Dev's stage", lambda nodes: [
+                n for n in self.in_room(dev, nodes) if n.role in ("text", "label") and n.box[2] > 0
+                and description in dev.text_of(n)])
+        except JourneyError:
+            self.check(False, "Dev's task list view does not show the step's description: "
+                              f"{self.texts_of(self.in_room(dev, dev.nodes()))}")
+        self.desk.screenshot(f"{self.step_number:02d}-task-step")
+        for p in (cara, dev):
+            self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
+        self.delete_content("the task list", task_row)
+        self.leaves_stage("the task list", lambda p, nodes: self.stage_shows(p, nodes, "label", title))
+        self.done()
+
+    def hosted_recording_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara chooses the room's hosted recording: both stages show its owner and description; Dev's "
+                  "Launch video for me opens the address the room gives; Cara tags it and changes its description "
+                  "in its properties: Dev's view and Tags show both")
+        name, description = "Kickoff recording", "The kickoff of the term, recorded by the service."
+        cara.click(cara.wait_for("the recording's row", lambda nodes: self.content_row(cara, nodes, name)))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, name))
+
+        def view(p, nodes, words=description):
+            return (self.stage_shows(p, nodes, "label", says="Cara Test") and self.stage_shows(p, nodes, "label", name)
+                    and self.stage_shows(p, nodes, "label", says=words))
+
+        for p in (cara, dev):
+            p.wait_for("the recording on the stage", lambda nodes, p=p: view(p, nodes))
+            # The owner's line sits just below the view's header strip.
+            owner = self.stage_shows(p, p.nodes(), "label", says="Cara Test")[0]
+            self.make_room(p, (owner.box[0], owner.box[1] - 20))
+            p.wait_for("the recording's Launch video for me", lambda nodes, p=p: self.stage_shows(
+                p, nodes, "push button", "Launch video for me"))
+        address = "https://recordings.example.invalid/kickoff"
+        opened = self.opened_links(dev)
+        dev.click(dev.wait_for("Launch video for me", lambda nodes: self.stage_shows(
+            dev, nodes, "push button", "Launch video for me"))[0])
+        self.wait_opened(dev, opened + [address])
+        # Tags: one name and value, one keyword.
+        cara.click(cara.wait_for("the recording's Tags", lambda nodes: self.stage_shows(cara, nodes, "push button",
+                                                                                         "Tags"))[0])
+        cara.fill(cara.wait_shown("text", "Name", window="Tags"), "team")
+        cara.fill(cara.wait_shown("text", "Value", window="Tags"), "blue")
+        cara.key("Tab")
+        cara.fill(cara.wait_shown("text", "Keyword", window="Tags"), "demo")
+        cara.key("Tab")
+        cara.press("OK", window="Tags")
+        cara.wait_gone(window="Tags")
+        # A new description in the recording's properties, which show its length and size.
+        cara.click(cara.wait_for("the recording's Properties", lambda nodes: self.stage_shows(
+            cara, nodes, "push button", "Properties"))[0])
+        for words in ("01:02:05", "117.74 MB"):
+            try:
+                cara.wait_for(f"{words} in the recording's properties", lambda nodes, words=words: [
+                    n for n in cara.find(window="Recording", nodes=nodes) if n.says(words)])
+            except JourneyError:
+                self.check(False, f"the recording's properties do not show {words}")
+        changed = "The kickoff, with the plan for the term."
+        cara.fill(cara.wait_shown("text", "Description", window="Recording"), changed)
+        cara.press("OK", window="Recording")
+        cara.wait_gone(window="Recording")
+        try:
+            dev.wait_for("the new description on Dev's stage", lambda nodes: view(dev, nodes, changed))
+        except JourneyError:
+            self.check(False, "Dev's recording view does not show the changed description")
+        dev.click(dev.wait_for("the recording's Tags on Dev's stage", lambda nodes: self.stage_shows(
+            dev, nodes, "push button", "Tags"))[0])
+        for words in ("team", "blue", "demo"):
+            try:
+                dev.wait_for(f"{words} in Dev's tags", lambda nodes, words=words: [
+                    n for n in dev.find("text", window="Tags", nodes=nodes) if dev.text_of(n) == words])
+            except JourneyError:
+                self.check(False, f"Dev's Tags dialog does not show {words!r}: "
+                                  f"{self.texts_of(dev.find(window='Tags'))}")
+        self.desk.screenshot(f"{self.step_number:02d}-tags-on-dev")
+        dev.press("Cancel", window="Tags")
+        dev.wait_gone(window="Tags")
+        self.done()
 
     def tile_picture(self, person, nodes):
         """The picture of the first video tile: the smallest wide widget around the tile's zoom box."""

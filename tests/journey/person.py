@@ -371,3 +371,14 @@ class Person:
     def stop(self):
         if self.process and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGTERM)
+
+    @staticmethod
+    def text_of(node):
+        """The text a widget holds (a field's contents, a text view's plain text), read through the bus's
+        text interface; empty for a widget without one."""
+        A = atspi()
+        try:
+            n = A.Text.get_character_count(node.acc)
+            return A.Text.get_text(node.acc, 0, min(n, 4000)) or "" if n > 0 else ""
+        except Exception:
+            return ""

@@ -98,7 +98,9 @@ void ContentTree::onDeleteYes(bool deleteRecordings)
     const Guid parent = row->parent() ? guidFromString(row->parent()->data(kContentIdRole).toString()) : Guid();
     m_folderCheckSource = parent;
     m_folderCheckTarget = parent;
-    m_navigating = true;
+    // The row goes when the room answers, and the tree's current row then moves to a neighbour: that move
+    // is no choice, or the neighbour would open for everybody on the stage just cleared.
+    m_navigating = false;
     m_room->deleteContentItem(id, type, deleteRecordings);
 }
 

@@ -676,9 +676,10 @@ void RoomContent::deleteContentItem(const Guid& itemId, int type, bool deleteRec
         msg->writeString(QStringLiteral("RetainRecordings"));
         msg->writeString(deleteRecording ? QStringLiteral("false") : QStringLiteral("true"));
         m_room.send(msg, SendFlag::Request, SendStream::None);
-        QList<Guid> descendants;
-        collectDescendantContentIds(row, descendants);
-        for (const Guid& id : qAsConst(descendants)) {
+        // The item itself first, then everything below it: a card, survey or timer on view closes.
+        QList<Guid> gone { itemId };
+        collectDescendantContentIds(row, gone);
+        for (const Guid& id : qAsConst(gone)) {
             m_notify.onContentItemRemoved(id);
             if (id == m_room.currentItemId())
                 current = true;

@@ -328,7 +328,8 @@ TEST_F(RoomContentTest, DeletingAFolderTellsTheViewsOfItsDescendantsAndWaitsForT
     EXPECT_EQ(sent.id, idOf(1));
     EXPECT_EQ(sent.tail, QStringLiteral("RetainRecordings=true"));
     EXPECT_EQ(room.notified,
-        (QStringList { QStringLiteral("onContentItemRemoved ") + idOf(2).toQString(),
+        (QStringList { QStringLiteral("onContentItemRemoved ") + idOf(1).toQString(),
+            QStringLiteral("onContentItemRemoved ") + idOf(2).toQString(),
             QStringLiteral("onTimerItemDeleted ") + idOf(2).toQString(),
             QStringLiteral("onContentItemRemoved ") + idOf(3).toQString(),
             QStringLiteral("onContentItemRemoved ") + idOf(4).toQString(),
@@ -349,6 +350,37 @@ TEST_F(RoomContentTest, DeletingAFolderTellsTheViewsOfItsDescendantsAndWaitsForT
     room.clearRecords();
     room.content.deleteContentItem(idOf(1), 5, false);
     EXPECT_TRUE(room.sent.empty());
+}
+
+TEST_F(RoomContentTest, DeletingAnItemOnViewClosesItsOwnView)
+{
+    const struct {
+        int type;
+        Guid RoomContent::*view;
+        const char* closed;
+    } cases[] = { { 22, &RoomContent::businessCardView, "onProfileItemDeleted" },
+        { 26, &RoomContent::businessCardView, "onProfileItemDeleted" },
+        { 15, &RoomContent::leftSurveyView, "onSurveyItemDeleted" },
+        { 13, &RoomContent::centreSurveyView, "onSurveyItemDeleted" },
+        { 14, &RoomContent::leftTimerView, "onTimerItemDeleted" },
+        { 12, &RoomContent::centreTimerView, "onTimerItemDeleted" } };
+    for (const auto& c : cases) {
+        AreaRoom r;
+        r.setContentPermission(true);
+        tree(r, { item(1, QStringLiteral("item"), c.type, 0, 1), item(2, QStringLiteral("other"), c.type, 0, 2) });
+        r.content.*c.view = idOf(1);
+        r.notified.clear();
+        r.content.deleteContentItem(idOf(1), c.type, false);
+        EXPECT_EQ(r.notified,
+            (QStringList { QStringLiteral("onContentItemRemoved ") + idOf(1).toQString(),
+                QString::fromLatin1(c.closed) + QLatin1Char(' ') + idOf(1).toQString() }))
+            << c.type;
+        // Another item of the same type leaves the view alone.
+        r.content.*c.view = idOf(1);
+        r.notified.clear();
+        r.content.deleteContentItem(idOf(2), c.type, false);
+        EXPECT_EQ(r.notified, QStringList { QStringLiteral("onContentItemRemoved ") + idOf(2).toQString() }) << c.type;
+    }
 }
 
 TEST_F(RoomContentTest, DeletingTheCurrentItemMakesAnotherCurrent)

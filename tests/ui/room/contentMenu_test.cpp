@@ -458,6 +458,24 @@ TEST_F(ContentMenuTest, DeletingTheCurrentItemClearsTheStageFirst)
     EXPECT_LT(cleared, deleted);
 }
 
+TEST_F(ContentMenuTest, ADeletedCurrentItemsRowGoingChoosesNoNeighbour)
+{
+    grant({ RoomPermission::ContentPanel, RoomPermission::DeleteContent });
+    // Report.PDF is the room's current item and the tree's current row, between report.pptx and Chores.
+    room->setCurrentItemIdForTest(itemIdOf(kReport));
+    tree->setCurrentIndex(row(kReport));
+    room->sent.clear();
+    choose(ContentTree::Command::Delete, kReport);
+    ASSERT_NE(tree->deleteDialog(), nullptr);
+    QTest::mouseClick(tree->deleteDialog()->deleteButton(), Qt::LeftButton);
+    // The room's answer removes the row; the tree's current row moves on without opening anything.
+    room->receiveDeleted(kReport);
+    EXPECT_FALSE(row(kReport).isValid());
+    EXPECT_TRUE(tree->currentIndex().isValid());
+    EXPECT_EQ(room->currentItemsSent(), QList<Guid> { Guid() });
+    EXPECT_EQ(room->currentItemId(), Guid());
+}
+
 TEST_F(ContentMenuTest, DeleteAllDialogsAsATable)
 {
     using P = RoomPermission;
