@@ -175,7 +175,7 @@ void ContentTree::updateUrlItem(const UrlItem& link)
         return;
     m_room->modifyItemData(link.itemID, data);
     if (m_urlView && m_urlView->itemId() == link.itemID)
-        m_urlView->onDataChanged(data);
+        m_urlView->applyOwnEdit(data);
 }
 
 void ContentTree::updateProfileItem(const ProfileItem& card)

@@ -177,6 +177,10 @@ void UrlView::openItem(const DBItem& item, const DBData& data)
 {
     // The room announces the item on view again after each change of it: that is no new opening.
     const bool again = m_hasData && !isHidden() && item.itemID == m_item.itemID;
+    // While edits made here are on their way the view already shows the newest of them.
+    if (again && !m_ownEdits.isEmpty())
+        return;
+    m_ownEdits.clear();
     const bool wasSet = m_item.doNotAutoLaunch;
     m_item.load(item, data);
     m_hasData = true;
@@ -194,12 +198,33 @@ void UrlView::updateItem(const DBItem& item)
     m_titleLabel->setText(m_item.name);
     if (again)
         return;
+    m_ownEdits.clear();
     m_hasData = false;
     m_closeButton->hide();
     m_launched = false;
 }
 
 void UrlView::onDataChanged(const DBData& data)
+{
+    if (!m_ownEdits.isEmpty()) {
+        const QByteArray bytes(reinterpret_cast<const char*>(data.blob), int(data.size));
+        if (m_ownEdits.first() == bytes) {
+            m_ownEdits.removeFirst();
+            return;
+        }
+        // The room took another change before the ones made here: its order holds from now on.
+        m_ownEdits.clear();
+    }
+    applyData(data);
+}
+
+void UrlView::applyOwnEdit(const DBData& data)
+{
+    applyData(data);
+    m_ownEdits.append(QByteArray(reinterpret_cast<const char*>(data.blob), int(data.size)));
+}
+
+void UrlView::applyData(const DBData& data)
 {
     const bool wasSet = m_item.doNotAutoLaunch;
     m_item.loadData(data);

@@ -29,8 +29,10 @@ public:
     void openItem(const DBItem& item, const DBData& data);
     // The item goes on the stage and its data is still loading: no close button meanwhile.
     void updateItem(const DBItem& item);
-    // The shown item's data block changed (an edit here or another participant's).
+    // The shown item's data block changed (the room's result of an edit here, or another participant's).
     void onDataChanged(const DBData& data);
+    // An edit made here shows at once; the room's results of it are then no change.
+    void applyOwnEdit(const DBData& data);
     void setTitle(const QString& name);
     void setPageNumbers(int position, int count);
     void applyPermissions() override;
@@ -68,6 +70,7 @@ public slots:
 
 private:
     bool allowed(RoomPermission permission) const;
+    void applyData(const DBData& data);
     // The window that shows this view starts the tour; without one the button stays hidden.
     bool webTourConnected() const;
 
@@ -76,6 +79,9 @@ private:
     bool m_launched = false;
     // The shown item's data has arrived: announcing it again is no new opening.
     bool m_hasData = false;
+    // Blocks of edits made here that the room has not returned yet, oldest first: an older one coming
+    // back must not undo a newer one (and open the link once more when the newer one comes back).
+    QList<QByteArray> m_ownEdits;
 
     QLabel* m_iconLabel = nullptr;
     QLabel* m_titleLabel = nullptr;

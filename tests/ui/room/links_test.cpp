@@ -263,6 +263,60 @@ TEST_F(LinksTest, ChangedLaunchSettingLaunchesAgain)
     EXPECT_EQ(launchesOf(address), 2);
 }
 
+TEST_F(LinksTest, ResultsOfQuickEditsHereNeitherUndoThemNorOpenTheLinkAgain)
+{
+    const QString address = QStringLiteral("https://a.test/");
+    showLink(18, address, false);
+    ASSERT_EQ(launchesOf(address), 1);
+    const QByteArray offBytes = linkBlock(address, true);
+    const QByteArray onBytes = linkBlock(address, false);
+    const DBData off(dataIdOf(1), 18, offBytes.constData(), offBytes.size());
+    const DBData on(dataIdOf(1), 18, onBytes.constData(), onBytes.size());
+    // Two edits here before the room returned either: off, then on again, which opens it at once.
+    link->applyOwnEdit(off);
+    EXPECT_TRUE(link->item().doNotAutoLaunch);
+    link->applyOwnEdit(on);
+    EXPECT_EQ(launchesOf(address), 2);
+    // The room returns the first edit and announces the item again: the view keeps the newer setting.
+    auto* first = new DBData(off);
+    room->onDataModified(first);
+    first->release();
+    EXPECT_FALSE(link->item().doNotAutoLaunch);
+    showLink(18, address, true);
+    EXPECT_FALSE(link->item().doNotAutoLaunch);
+    auto* second = new DBData(on);
+    room->onDataModified(second);
+    second->release();
+    EXPECT_FALSE(link->item().doNotAutoLaunch);
+    EXPECT_EQ(launchesOf(address), 2);
+    // Another participant's change afterwards applies as before.
+    auto* foreign = new DBData(off);
+    room->onDataModified(foreign);
+    foreign->release();
+    EXPECT_TRUE(link->item().doNotAutoLaunch);
+}
+
+TEST_F(LinksTest, AnotherChangeBeforeTheResultOfAnEditHereLetsTheRoomsOrderHold)
+{
+    const QString address = QStringLiteral("https://b.test/");
+    showLink(18, address, true);
+    const QByteArray onBytes = linkBlock(address, false);
+    const QByteArray otherBytes = linkBlock(QStringLiteral("https://c.test/"), true);
+    const DBData on(dataIdOf(1), 18, onBytes.constData(), onBytes.size());
+    link->applyOwnEdit(on);
+    EXPECT_EQ(launchesOf(address), 1);
+    // The room took another participant's change first, then this one: this edit ends up shown.
+    auto* foreign = new DBData(dataIdOf(1), 18, otherBytes.constData(), otherBytes.size());
+    room->onDataModified(foreign);
+    foreign->release();
+    EXPECT_EQ(link->item().urlString, QStringLiteral("https://c.test/"));
+    auto* mine = new DBData(on);
+    room->onDataModified(mine);
+    mine->release();
+    EXPECT_EQ(link->item().urlString, address);
+    EXPECT_FALSE(link->item().doNotAutoLaunch);
+}
+
 TEST_F(LinksTest, WebTourStartsOnlyWithTheSharePermission)
 {
     QList<std::pair<Guid, QString>> tours;
