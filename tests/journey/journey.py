@@ -256,7 +256,7 @@ class Journey:
         cara.fill(user, "cara-proxy")
         cara.click([n for n in in_connection_dialog(cara.nodes()) if n.role == "push button" and n.name == "Save"][0])
         cara.wait_for("the connection saved message", lambda nodes: [
-            n for n in in_connection_dialog(nodes) if n.says("Connection Settings Saved")])
+            n for n in in_connection_dialog(nodes) if n.says("Connection Settings Saved")], window_box=dialog.box)
         cara.click([n for n in in_connection_dialog(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
         cara.wait_gone("check box", "Let Palvek find its own connection (recommended)")
         logs = glob.glob(os.path.join(cara.home, ".*", "*_log.txt"))
@@ -345,8 +345,10 @@ class Journey:
             if not choice[name].checked:
                 cara.click(choice[name])
         cara.click([n for n in nodes if n.role == "push button" and n.name == "Save"][0])
+        # The message shows for three seconds: only the settings window is read while waiting for it.
         cara.wait_for("the saved message",
-                      lambda nodes: [n for n in in_dialog(nodes) if n.says("Account update succeeded!")])
+                      lambda nodes: [n for n in in_dialog(nodes) if n.says("Account update succeeded!")],
+                      window_box=dialog.box)
         cara.click([n for n in in_dialog(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
         cara.wait_gone("radio button", "Month/Day/Year")
         line = "Dev again, after Cara saved"
@@ -381,7 +383,8 @@ class Journey:
         cara.click(service)
         cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Save"][0])
         cara.wait_for("the saved message",
-                      lambda nodes: [n for n in in_settings(nodes) if n.says("Account update succeeded!")])
+                      lambda nodes: [n for n in in_settings(nodes) if n.says("Account update succeeded!")],
+                      window_box=dialog.box)
         cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Close"][0])
         cara.wait_gone("radio button", "Use Palvek email service")
         self.open_menu(cara, "Invite", "Invite by email")

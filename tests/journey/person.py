@@ -145,8 +145,9 @@ class Person:
                 continue
         return None
 
-    def nodes(self):
-        """Every widget on screen, in tree order; a widget that is not showing hides its children."""
+    def nodes(self, window_box=None):
+        """Every widget on screen, in tree order; a widget that is not showing hides its children. With
+        window_box, only the widgets of the window at that place (a shorter walk, for what shows briefly)."""
         A = atspi()
         self.check_running()
         app = self.application()
@@ -163,6 +164,8 @@ class Person:
                         continue
                     node = Node(acc, depth, window)
                     if depth == 1:
+                        if window_box is not None and node.box != window_box:
+                            continue
                         window = node
                         node.window = node
                     out.append(node)
@@ -200,14 +203,14 @@ class Person:
             found.append(n)
         return found
 
-    def wait_for(self, what, check, limit_s=SHOWN_S):
+    def wait_for(self, what, check, limit_s=SHOWN_S, window_box=None):
         """Waits until check (given the widgets on screen) returns something true; on time-out the
         screen is kept and the widgets listed."""
         last = []
 
         def attempt():
             nonlocal last
-            last = self.nodes()
+            last = self.nodes(window_box)
             return check(last)
 
         try:
