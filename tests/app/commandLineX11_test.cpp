@@ -15,38 +15,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: Xlib's macros would clash with the headers above.
+#include "topLevelWindows.h"
 
 namespace {
 
 constexpr int kSignOnMs = 30000;
-
-// The instance names (the first half of WM_CLASS) of the display's top-level windows.
-QStringList topLevelInstanceNames(const QString& displayName)
-{
-    QStringList names;
-    Display* display = XOpenDisplay(displayName.toLatin1().constData());
-    if (!display)
-        return names;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XClassHint hint;
-            if (XGetClassHint(display, children[i], &hint)) {
-                names << QString::fromLocal8Bit(hint.res_name);
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-        }
-        XFree(children);
-    }
-    XCloseDisplay(display);
-    return names;
-}
 
 class CommandLineUnderX11 : public palvektest::PalvekLoopback { };
 
@@ -87,7 +61,7 @@ TEST_F(CommandLineUnderX11, KeyAndNameOfTheCommandLineSignOnUnderThatName)
         };
         // Without waiting on the key page: the name came with the key.
         const bool signedOn = runUntil([&] { return !keyLogOnName().isEmpty(); }, kSignOnMs);
-        const QStringList instances = topLevelInstanceNames(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+        const QStringList instances = palvektest::topLevelInstanceNames(QString::fromLocal8Bit(qgetenv("DISPLAY")));
         client.kill();
         client.waitForFinished();
         ASSERT_TRUE(signedOn) << opcodes() << "\n" << client.readAll().right(4000).toStdString();

@@ -10,40 +10,14 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "app/glIntegration.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include "topLevelWindows.h"
 
 namespace {
 
 constexpr int kWindowMs = 30000;
-
-// True once the display has a top-level window whose instance name is "palvek".
-bool clientWindowShown(const QString& displayName)
-{
-    bool shown = false;
-    Display* display = XOpenDisplay(displayName.toLatin1().constData());
-    if (!display)
-        return false;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !shown; ++i) {
-            XClassHint hint;
-            if (XGetClassHint(display, children[i], &hint)) {
-                shown = qstrcmp(hint.res_name, "palvek") == 0;
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-        }
-        XFree(children);
-    }
-    XCloseDisplay(display);
-    return shown;
-}
 
 // The mapped files of the process that belong to GL: Qt's GLX integration plugin and Mesa's driver.
 QStringList glMappings(qint64 pid)
@@ -107,7 +81,9 @@ TEST(GlIntegrationX11, AFreshClientMapsNoGlDriverUnlessTheUserAsksForOne)
             client.start(QStringLiteral(PALVEK_BINARY_DIR "/bin/palvek"), QStringList());
             ASSERT_TRUE(client.waitForStarted()) << name;
             const QString display = env.value(QStringLiteral("DISPLAY"));
-            const bool shown = QTest::qWaitFor([&] { return clientWindowShown(display); }, kWindowMs);
+            const bool shown = QTest::qWaitFor(
+                [&] { return palvektest::topLevelInstanceNames(display).contains(QStringLiteral("palvek")); },
+                kWindowMs);
             const QStringList mapped = glMappings(client.processId());
             client.kill();
             client.waitForFinished();

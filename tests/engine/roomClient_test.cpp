@@ -52,6 +52,16 @@ ObjMsg* timedMsg(uint16_t opcode, uint64_t timeMs)
     return msg;
 }
 
+// A content code the room's store does not keep (53): the room relays it as it is.
+ObjMsg* relayedContent(const QByteArray& blob)
+{
+    auto* content = new ObjMsg(OP_CONTENT);
+    content->writeU16(53);
+    content->writeBytes(blob.constData(), int32_t(blob.size()));
+    content->finalize();
+    return content;
+}
+
 ObjMsg* frameMsg(uint16_t opcode, uint64_t sender, uint16_t streamId)
 {
     auto* msg = new ObjMsg(opcode);
@@ -168,10 +178,7 @@ TEST_F(RoomLinkTest, LargeContentTravelsInAcknowledgedFragmentsBothWays)
     QByteArray blob(3 * 1024 * 1024, '\0');
     for (int i = 0; i < blob.size(); ++i)
         blob[i] = char(i * 7 + (i >> 12));
-    auto* content = new ObjMsg(OP_CONTENT);
-    content->writeU16(53);
-    content->writeBytes(blob.constData(), int32_t(blob.size()));
-    content->finalize();
+    ObjMsg* content = relayedContent(blob);
     const QByteArray sent(reinterpret_cast<const char*>(content->buffer()), content->end());
     cara.link.sendToRoom(content);
     ASSERT_TRUE(
@@ -269,10 +276,7 @@ TEST_F(RoomLinkTest, TheStreamTimerRunsOnlyWhileTheStreamerHasWork)
     QByteArray blob(200000, '\0');
     for (int i = 0; i < blob.size(); ++i)
         blob[i] = char(i * 13);
-    auto* content = new ObjMsg(OP_CONTENT);
-    content->writeU16(53);
-    content->writeBytes(blob.constData(), int32_t(blob.size()));
-    content->finalize();
+    ObjMsg* content = relayedContent(blob);
     const QByteArray sent(reinterpret_cast<const char*>(content->buffer()), content->end());
     cara.link.sendToRoom(content);
     EXPECT_TRUE(cara.link.streamTimerActive());

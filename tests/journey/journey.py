@@ -155,6 +155,12 @@ class Journey:
         rows = [n for n in self.in_room(person, nodes) if n.name == name and n.role in ("tree item", "table cell")]
         return rows[0] if rows else None
 
+    def content_row_starting(self, person, nodes, prefix):
+        """The first row of the room window's content tree whose name starts with prefix, or None."""
+        rows = [n for n in self.in_room(person, nodes) if n.role in ("tree item", "table cell")
+                and n.name.startswith(prefix)]
+        return rows[0] if rows else None
+
     def below_rows(self, person):
         """A screen point of the content tree beside its rows (near its bottom edge)."""
         trees = [n for n in self.in_room(person, person.nodes()) if n.role in ("tree", "tree table")]
@@ -651,9 +657,7 @@ class Journey:
         cara.key("t")
 
         def table_row(p, nodes):
-            rows = [n for n in self.in_room(p, nodes) if n.role in ("tree item", "table cell")
-                    and n.name.startswith("Table ")]
-            return rows[0] if rows else None
+            return self.content_row_starting(p, nodes, "Table ")
         table = cara.wait_for("the table's row", lambda nodes: table_row(cara, nodes))
         dev.wait_for("the table's row in Dev's tree", lambda nodes: table_row(dev, nodes))
         cara.click(table)
@@ -1559,9 +1563,7 @@ class Journey:
         cara.key("l")
 
         def task_row(p, nodes):
-            rows = [n for n in self.in_room(p, nodes) if n.role in ("tree item", "table cell")
-                    and n.name.startswith("Task List ")]
-            return rows[0] if rows else None
+            return self.content_row_starting(p, nodes, "Task List ")
 
         def room_button(p, nodes, name):
             return self.stage_shows(p, nodes, "push button", name)

@@ -134,16 +134,22 @@ void changeAccessList(
     });
 }
 
+// The roles the owner's entry of the data file offers.
+QJsonArray assignableRolesOf(FakeManagerServer& server, uint64_t owner)
+{
+    return server.data()
+        .json.value(QStringLiteral("managerModel"))
+        .toObject()
+        .value(QString::number(owner))
+        .toObject()
+        .value(QStringLiteral("assignableRoles"))
+        .toArray();
+}
+
 // The owner's assignable roles with these ids, as an access list writes them.
 QJsonArray rolesWithIds(FakeManagerServer& server, uint64_t owner, const QList<uint32_t>& ids)
 {
-    const QJsonArray offered = server.data()
-                                   .json.value(QStringLiteral("managerModel"))
-                                   .toObject()
-                                   .value(QString::number(owner))
-                                   .toObject()
-                                   .value(QStringLiteral("assignableRoles"))
-                                   .toArray();
+    const QJsonArray offered = assignableRolesOf(server, owner);
     QJsonArray out;
     for (const QJsonValue& v : offered) {
         const QJsonObject role = v.toObject();
@@ -162,13 +168,7 @@ QJsonArray rolesWithIds(FakeManagerServer& server, uint64_t owner, const QList<u
 // some; empty when none does.
 QString roleRights(FakeManagerServer& server, uint64_t owner, const QList<uint32_t>& ids)
 {
-    const QJsonArray offered = server.data()
-                                   .json.value(QStringLiteral("managerModel"))
-                                   .toObject()
-                                   .value(QString::number(owner))
-                                   .toObject()
-                                   .value(QStringLiteral("assignableRoles"))
-                                   .toArray();
+    const QJsonArray offered = assignableRolesOf(server, owner);
     for (uint32_t id : ids)
         for (const QJsonValue& v : offered)
             if (uint32_t(v.toObject().value(QStringLiteral("id")).toInt()) == id

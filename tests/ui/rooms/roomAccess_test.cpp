@@ -33,6 +33,19 @@ constexpr uint64_t kBob = 3004;
 
 class RoomAccessTest : public TabLoopback {
 protected:
+    // The data file's first member of the owner's room leaves its access list.
+    void dropFirstMember()
+    {
+        QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
+        QJsonObject world = models.value(QStringLiteral("2002")).toObject();
+        QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
+        QJsonArray members = lists.value(QStringLiteral("7001")).toArray();
+        members.removeFirst();
+        lists.insert(QStringLiteral("7001"), members);
+        world.insert(QStringLiteral("accessLists"), lists);
+        models.insert(QStringLiteral("2002"), world);
+        server->data().json.insert(QStringLiteral("managerModel"), models);
+    }
     void SetUp() override
     {
         TabLoopback::SetUp();
@@ -254,15 +267,7 @@ TEST_F(RoomAccessTest, ADroppedContactIsOfferedTheDefaultRole)
 TEST_F(RoomAccessTest, TheOfferedRoleGivesTheOfferedUserItsRoomRights)
 {
     // Cara is new to the room; the guest's role lets its holder see the room's events (bit 22).
-    QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
-    QJsonObject world = models.value(QStringLiteral("2002")).toObject();
-    QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
-    QJsonArray members = lists.value(QStringLiteral("7001")).toArray();
-    members.removeFirst();
-    lists.insert(QStringLiteral("7001"), members);
-    world.insert(QStringLiteral("accessLists"), lists);
-    models.insert(QStringLiteral("2002"), world);
-    server->data().json.insert(QStringLiteral("managerModel"), models);
+    dropFirstMember();
     setAssignableRoles(QJsonArray {
         QJsonObject { { "id", 1 }, { "name", "Host" }, { "text", "h" }, { "flag", 1 } },
         QJsonObject {
@@ -303,15 +308,7 @@ TEST_F(RoomAccessTest, TheOfferedRoleGivesTheOfferedUserItsRoomRights)
 TEST_F(RoomAccessTest, OfTwoNewContactsDroppedTheSecondIsOffered)
 {
     // Only a guest holds access: Cara and Bob are both new to the room.
-    QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
-    QJsonObject world = models.value(QStringLiteral("2002")).toObject();
-    QJsonObject lists = world.value(QStringLiteral("accessLists")).toObject();
-    QJsonArray members = lists.value(QStringLiteral("7001")).toArray();
-    members.removeFirst();
-    lists.insert(QStringLiteral("7001"), members);
-    world.insert(QStringLiteral("accessLists"), lists);
-    models.insert(QStringLiteral("2002"), world);
-    server->data().json.insert(QStringLiteral("managerModel"), models);
+    dropFirstMember();
 
     const struct {
         QList<uint64_t> dropped;
