@@ -95,6 +95,12 @@ protected:
     // A's bridge button, then the start dialog's manage button.
     SipAudioManage* openManager()
     {
+        // The start dialog shows only with bridge entries and no call of another member's: the room's
+        // news of an ended call and the manager's list after a save can come after what a test counted.
+        runUntil([&] {
+            const SipConference* account = SipAudioMain1::firstAccount(a());
+            return account && !account->bridgeEntries.empty() && !a()->sipCallByOther();
+        });
         QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
         SipAudioMain1* start = a()->sipStartDialog();
         if (!start || !start->isVisible())
