@@ -33,8 +33,8 @@ constexpr uint64_t kBob = 3004;
 
 class RoomAccessTest : public TabLoopback {
 protected:
-    // The data file's first member of the owner's room leaves its access list.
-    void dropFirstMember()
+    // The data file's first member of the owner's room leaves its access list; the data file's models after.
+    QJsonObject dropFirstMember()
     {
         QJsonObject models = server->data().json.value(QStringLiteral("managerModel")).toObject();
         QJsonObject world = models.value(QStringLiteral("2002")).toObject();
@@ -45,6 +45,7 @@ protected:
         world.insert(QStringLiteral("accessLists"), lists);
         models.insert(QStringLiteral("2002"), world);
         server->data().json.insert(QStringLiteral("managerModel"), models);
+        return models;
     }
     void SetUp() override
     {
@@ -308,7 +309,7 @@ TEST_F(RoomAccessTest, TheOfferedRoleGivesTheOfferedUserItsRoomRights)
 TEST_F(RoomAccessTest, OfTwoNewContactsDroppedTheSecondIsOffered)
 {
     // Only a guest holds access: Cara and Bob are both new to the room.
-    dropFirstMember();
+    const QJsonObject models = dropFirstMember();
 
     const struct {
         QList<uint64_t> dropped;
