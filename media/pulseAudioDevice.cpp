@@ -599,7 +599,7 @@ void PulseAudioDeviceModule::onWritable()
             return;
         }
         // Every whole 10 ms piece that fits goes in one write.
-        const size_t pieces = std::min(writable / chunk, st.block.size() * 2 / chunk);
+        const size_t pieces = std::min(writable / chunk, kPlayoutPiecesPerWrite);
         if (pieces == 0)
             return;
         size_t out = 0;

@@ -15,6 +15,7 @@
 #include "ui/content/contentExport.h"
 #include "ui/content/contentFiles.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/dataBytes.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/timerProperties.h"
 #include "ui/foundation/fileDialogs.h"
@@ -101,11 +102,6 @@ QString joined(const QString& folder, const QString& name)
 bool hasSuffix(const QString& name)
 {
     return !QFileInfo(name).suffix().isEmpty();
-}
-
-QByteArray bytesOf(const DBData& data)
-{
-    return data.blob && data.size > 0 ? QByteArray(reinterpret_cast<const char*>(data.blob), data.size) : QByteArray();
 }
 
 void logMissingData(const DBItem& item)

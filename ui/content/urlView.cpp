@@ -4,6 +4,7 @@
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "store/userRecord.h"
+#include "ui/content/dataBytes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
@@ -207,8 +208,7 @@ void UrlView::updateItem(const DBItem& item)
 void UrlView::onDataChanged(const DBData& data)
 {
     if (!m_ownEdits.isEmpty()) {
-        const QByteArray bytes(reinterpret_cast<const char*>(data.blob), int(data.size));
-        if (m_ownEdits.first() == bytes) {
+        if (m_ownEdits.first() == bytesOf(data)) {
             m_ownEdits.removeFirst();
             return;
         }
@@ -221,7 +221,7 @@ void UrlView::onDataChanged(const DBData& data)
 void UrlView::applyOwnEdit(const DBData& data)
 {
     applyData(data);
-    m_ownEdits.append(QByteArray(reinterpret_cast<const char*>(data.blob), int(data.size)));
+    m_ownEdits.append(bytesOf(data));
 }
 
 void UrlView::applyData(const DBData& data)
