@@ -199,6 +199,57 @@ class Journey:
                 return x + w // 2, y + h // 2
         raise JourneyError(f"{person.name} has no icon in the tray")
 
+    # ---- the first steps, which the room measurements in bench/ take too ----
+
+    def start_both(self):
+        cara, dev = self.cara, self.dev
+        # One after the other: an application that starts while the other registers on the
+        # accessibility bus may be missed there.
+        for p, x in ((cara, 0), (dev, self.desk.WIDTH - 402)):
+            p.start()
+            field = p.wait_shown("text", "Email or key", limit_s=START_S)
+            p.move_window(field.window, x, 30)
+
+    def sign_on_both(self):
+        cara, dev = self.cara, self.dev
+        for p, (email, password) in ((cara, CARA), (dev, DEV)):
+            p.fill(p.wait_shown("text", "Email or key"), email)
+            p.key("Return")
+            p.fill(p.wait_shown("password text", "Password"), password)
+            p.key("Return")
+            # A first sign-on asks once whether to check the audio devices.
+            self.settle_messages(p, lambda nodes, p=p: p.find("push button", "Rooms", nodes=nodes),
+                                 required=("make sure your audio is ready", "adjust the audio using"))
+            pane = [w for w in p.windows() if w.role == "frame"][0]
+            p.move_window(pane, 0 if p is cara else self.desk.WIDTH - pane.box[2] - 2, 30)
+            if p is cara:
+                # Nobody else is signed on yet.
+                self.check(cara.wait_for("Dev in the contacts",
+                                         lambda nodes: self.contact_status(cara, nodes, "Dev Test")) == "Offline",
+                           "Cara's pane shows Dev as not offline before Dev signed on")
+        cara.wait_for("Dev shown online",
+                      lambda nodes: self.contact_status(cara, nodes, "Dev Test") == "Available")
+        # The live report, not the data file's scripted one ("In the office").
+        dev.wait_for("Cara shown online", lambda nodes: self.contact_status(dev, nodes, "Cara T") == "Available")
+
+    def enter_room_both(self):
+        cara, dev = self.cara, self.dev
+        cara.press("Rooms")
+        cara.click(cara.wait_shown("table cell", ROOM), double=True)
+        # Cara's room window takes the focus when it opens: Dev types the key once it is there.
+        cara.wait_for("the room window", self.room)
+        dev.fill(dev.wait_shown("text", "Room key"), ROOM_KEY)
+        dev.press("Enter room")
+        for p, x in ((cara, 0), (dev, self.desk.WIDTH - 835)):
+            window = p.wait_for("the room window", self.room)[0]
+            p.move_window(window, x, 420)
+        for p in (cara, dev):
+            p.wait_for("both in the people pane", lambda nodes, p=p: all(
+                any(n.role == "table cell" and n.name == who for n in self.in_room(p, nodes))
+                for who in ("Cara Test", "Dev Test")))
+            self.settle_messages(p, lambda nodes: True)
+            self.check_av_looks(p, "at entry")
+
     # ---- the journey ----
 
     def run(self):
@@ -233,12 +284,7 @@ class Journey:
         cara, dev = self.cara, self.dev
 
         self.step("both clients show the sign-on page")
-        # One after the other: an application that starts while the other registers on the
-        # accessibility bus may be missed there.
-        for p, x in ((cara, 0), (dev, self.desk.WIDTH - 402)):
-            p.start()
-            field = p.wait_shown("text", "Email or key", limit_s=START_S)
-            p.move_window(field.window, x, 30)
+        self.start_both()
         self.done()
 
         self.step("Cara opens the connection settings from the sign-on page, saves a proxy user name and "
@@ -272,43 +318,11 @@ class Journey:
         self.done()
 
         self.step("sign on as Cara and as Dev; each sees the other online")
-        for p, (email, password) in ((cara, CARA), (dev, DEV)):
-            p.fill(p.wait_shown("text", "Email or key"), email)
-            p.key("Return")
-            p.fill(p.wait_shown("password text", "Password"), password)
-            p.key("Return")
-            # A first sign-on asks once whether to check the audio devices.
-            self.settle_messages(p, lambda nodes, p=p: p.find("push button", "Rooms", nodes=nodes),
-                                 required=("make sure your audio is ready", "adjust the audio using"))
-            pane = [w for w in p.windows() if w.role == "frame"][0]
-            p.move_window(pane, 0 if p is cara else self.desk.WIDTH - pane.box[2] - 2, 30)
-            if p is cara:
-                # Nobody else is signed on yet.
-                self.check(cara.wait_for("Dev in the contacts",
-                                         lambda nodes: self.contact_status(cara, nodes, "Dev Test")) == "Offline",
-                           "Cara's pane shows Dev as not offline before Dev signed on")
-        cara.wait_for("Dev shown online",
-                      lambda nodes: self.contact_status(cara, nodes, "Dev Test") == "Available")
-        # The live report, not the data file's scripted one ("In the office").
-        dev.wait_for("Cara shown online", lambda nodes: self.contact_status(dev, nodes, "Cara T") == "Available")
+        self.sign_on_both()
         self.done()
 
         self.step("Cara enters from the rooms tab, Dev with the key row; both are in both people panes")
-        cara.press("Rooms")
-        cara.click(cara.wait_shown("table cell", ROOM), double=True)
-        # Cara's room window takes the focus when it opens: Dev types the key once it is there.
-        cara.wait_for("the room window", self.room)
-        dev.fill(dev.wait_shown("text", "Room key"), ROOM_KEY)
-        dev.press("Enter room")
-        for p, x in ((cara, 0), (dev, self.desk.WIDTH - 835)):
-            window = p.wait_for("the room window", self.room)[0]
-            p.move_window(window, x, 420)
-        for p in (cara, dev):
-            p.wait_for("both in the people pane", lambda nodes, p=p: all(
-                any(n.role == "table cell" and n.name == who for n in self.in_room(p, nodes))
-                for who in ("Cara Test", "Dev Test")))
-            self.settle_messages(p, lambda nodes: True)
-            self.check_av_looks(p, "at entry")
+        self.enter_room_both()
         self.done()
 
         self.step("chat both ways")
