@@ -44,7 +44,7 @@ public:
     // The encoder's colour conversion: rows of blue, green, red (and an ignored fourth byte) into an
     // I420 picture of the same size.
     static void toI420(const uint8_t* pixels, int width, int height, int bytesPerPixel, vpx_image_t& out);
-    // The decoder's conversion: an I420 picture into rows of blue, green, red (3 bytes a pixel, top down).
+    // The decoder's conversion: an I420 picture into rows of red, green, blue (3 bytes a pixel, top down).
     static void fromI420(const vpx_image_t& image, uint8_t* out);
     // Test seam: the microsecond clock of key-frame timing (nullptr restores the real one).
     static void setClockForTest(int64_t (*micros)());
