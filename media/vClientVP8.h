@@ -33,6 +33,8 @@ public:
     StreamFrame* encode(uint8_t* pixels, int byteCount, int width, int height, int bytesPerPixel, int quality) override;
     // A 24-bit BMP (header, then rows of red, green, blue) at the size libvpx decoded.
     StreamFrame* decode(const uint8_t* data, int size, int width, int height, bool bottomUp) override;
+    // The encoder only reads the picture.
+    bool encodeWritesPixels() const override { return false; }
 
     // What the encoder was last set up with (for tests and logs).
     const vpx_codec_enc_cfg_t& encoderConfig() const { return m_config; }
