@@ -32,4 +32,3 @@ struct I420Planes {
 // The whole picture into rows of outStride bytes (at least width * 3; padding bytes are left as they
 // are), the picture's top row first or last.
 void i420ToRgb(const I420Planes& planes, uint8_t* out, ptrdiff_t outStride, RgbByteOrder order, RgbRowOrder rows);
-
