@@ -12,6 +12,7 @@
 #include "engine/videoPlayerInterface.h"
 #include "media/audioCallback.h"
 #include "media/echoProcessor.h"
+#include "media/genericDecoder.h"
 #include "media/telvarAudio.h"
 #include "media/testCamera/patternCamera.h"
 #include "media/testCamera/testCameraBackend.h"
@@ -42,8 +43,10 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <opus/opus.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -421,18 +424,25 @@ void BM_AudioCodecReference(benchmark::State& state)
     opus_decoder_destroy(decoder);
 }
 
-// One client's second of video: 15 of the test camera's pictures encoded at the call's size and quality,
-// and the other side's 15 frames decoded into pictures, with the codec the call uses.
+// One client's second of video: 15 of the test camera's pictures encoded at the call's size and quality
+// with the call's codec, and the other side's 15 frames decoded to RGB rows by the decoder the call's
+// decoder threads use (the decoder library). As in the call, the frames come at the camera's rate, one
+// every 1/15 s (the codec then finds its state and the pictures out of the caches, as it does in the
+// call: done back to back the same frames cost about a fifth less), and the measurement starts after a
+// warm-up as long as the call's, with the encoder's set-up and first key frame behind it.
 void BM_VideoCodecReference640x480(benchmark::State& state)
 {
+    constexpr int kPictures = kFps * 2;
+    constexpr int kWarmUpFrames = kFps * kWarmUpMs / 1000;
     std::vector<QImage> pictures;
-    for (int n = 0; n < kFps * 2; ++n)
+    for (int n = 0; n < kPictures; ++n)
         pictures.push_back(cameraPattern(n, kWidth, kHeight).convertToFormat(QImage::Format_RGB32));
-    // The other side's frames, made beforehand from the same pattern further on.
+    // The other side's frames, made beforehand from the same pattern further on: its warm-up, then a
+    // round of frames that repeats (later rounds are frames without a key frame, as in the call).
     std::vector<std::vector<uint8_t>> farFrames;
     {
         VclientVP8 farCodec(2, 0);
-        for (int n = 0; n < kFps * 2; ++n) {
+        for (int n = 0; n < kWarmUpFrames + kPictures; ++n) {
             QImage p = cameraPattern(n + 100, kWidth, kHeight).convertToFormat(QImage::Format_RGB32);
             StreamFrame* f = farCodec.encode(p.bits(), int(p.sizeInBytes()), kWidth, kHeight, 4, kVideoQuality);
             farFrames.emplace_back(f ? f->m_data : nullptr, f ? f->m_data + f->m_size : nullptr);
@@ -441,25 +451,50 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
         }
     }
     VclientVP8 codec(1, 0);
-    VclientVP8 decoder(2, 0);
-    const double cpuStart = threadCpuSeconds();
+    std::unique_ptr<GenericDecoder> decoder(GenericDecoder::create(VclientVP8::kCodecType, 2, 0));
+    if (!decoder) {
+        state.SkipWithError("the decoder library was not found");
+        return;
+    }
+    int64_t frameNumber = 0;
+    auto decodeNext = [&](size_t n) {
+        const auto& data = farFrames[n];
+        if (StreamFrame* f = decoder->decodeFrame(data.data(), int(data.size()), kWidth, kHeight, ++frameNumber))
+            f->release();
+    };
+    const auto interval = std::chrono::microseconds(1000000 / kFps);
+    auto due = std::chrono::steady_clock::now();
+    for (int n = 0; n < kWarmUpFrames; ++n) {
+        QImage& p = pictures[size_t(n % kPictures)];
+        if (StreamFrame* f = codec.encode(p.bits(), int(p.sizeInBytes()), kWidth, kHeight, 4, kVideoQuality))
+            f->release();
+        decodeNext(size_t(n));
+        std::this_thread::sleep_until(due += interval);
+    }
+    double encodeSeconds = 0;
+    double decodeSeconds = 0;
     int64_t seconds = 0;
     int64_t bytes = 0;
-    size_t next = 0;
+    size_t next = size_t(kWarmUpFrames % kPictures);
     for (auto _ : state) {
         for (int n = 0; n < kFps; ++n, next = (next + 1) % pictures.size()) {
             QImage& p = pictures[next];
+            const double start = threadCpuSeconds();
             if (StreamFrame* f = codec.encode(p.bits(), int(p.sizeInBytes()), kWidth, kHeight, 4, kVideoQuality)) {
                 bytes += f->m_size;
                 f->release();
             }
-            const auto& data = farFrames[next];
-            if (StreamFrame* f = decoder.decode(data.data(), int(data.size()), kWidth, kHeight, false))
-                f->release();
+            const double encoded = threadCpuSeconds();
+            decodeNext(size_t(kWarmUpFrames) + next);
+            encodeSeconds += encoded - start;
+            decodeSeconds += threadCpuSeconds() - encoded;
+            std::this_thread::sleep_until(due += interval);
         }
         ++seconds;
     }
-    state.counters["core_per_client"] = (threadCpuSeconds() - cpuStart) / double(seconds);
+    state.counters["core_per_client"] = (encodeSeconds + decodeSeconds) / double(seconds);
+    state.counters["encode_core"] = encodeSeconds / double(seconds);
+    state.counters["decode_core"] = decodeSeconds / double(seconds);
     state.counters["kbit_per_s_per_client"] = double(bytes) * 8 / 1000 / double(seconds);
 }
 
@@ -468,7 +503,8 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
 BENCHMARK(BM_AudioCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioCodecReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoCall640x480)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VideoCodecReference640x480)->Unit(benchmark::kMillisecond);
+// As many seconds of media as the call row measures.
+BENCHMARK(BM_VideoCodecReference640x480)->Iterations(kCallMs / 1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

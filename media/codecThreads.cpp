@@ -10,6 +10,7 @@
 
 #include <QTransform>
 #include <cstring>
+#include <pthread.h>
 
 namespace {
 
@@ -100,6 +101,11 @@ void VclientEncoderThread::deleteMsg(VThreadMsg* msg)
     VThread::deleteMsg(msg);
 }
 
+void VclientEncoderThread::onThreadStart()
+{
+    pthread_setname_np(pthread_self(), "VEncoder");
+}
+
 void VclientEncoderThread::onThreadEnd()
 {
     delete m_codec;
@@ -129,6 +135,11 @@ QImage VclientEncoderThread::preparePicture(CapturedFrame& frame)
     return image;
 }
 
+uint8_t* VclientEncoderThread::codecPixels(QImage& image, const VclientCodec& codec)
+{
+    return codec.encodeWritesPixels() ? image.bits() : const_cast<uint8_t*>(image.constBits());
+}
+
 void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
 {
     CapturedFrame* captured = static_cast<CapturedFrame*>(msg->object());
@@ -137,7 +148,7 @@ void VclientEncoderThread::onThreadMsg(VThreadMsg* msg)
     if (captured) {
         QImage image = preparePicture(*captured);
         if (m_codec && !image.isNull()) {
-            uint8_t* bits = image.bits();
+            uint8_t* bits = codecPixels(image, *m_codec);
             encoded = m_codec->encode(
                 bits, int(image.sizeInBytes()), image.width(), image.height(), image.depth() / 8, m_quality);
         }
@@ -247,6 +258,11 @@ void VclientDecoderThread::deleteMsg(VThreadMsg* msg)
     if (!msg->target() && msg->object() && (msg->code() == kMsgStreamFrame || msg->code() == kMsgVideoStream))
         static_cast<ObjMsg*>(msg->object())->release();
     VThread::deleteMsg(msg);
+}
+
+void VclientDecoderThread::onThreadStart()
+{
+    pthread_setname_np(pthread_self(), "VDecoder");
 }
 
 void VclientDecoderThread::onTimer(int32_t id)

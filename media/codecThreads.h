@@ -70,7 +70,8 @@ public:
     void onThreadMsg(VThreadMsg* msg) override;
     // A message that was never handled still carries a frame reference: released here.
     void deleteMsg(VThreadMsg* msg) override;
-    void onThreadStart() override { }
+    // Names the thread "VEncoder" (it would carry its creator's name), so its CPU shows apart.
+    void onThreadStart() override;
     void onThreadEnd() override;
 
     void setQuality(int quality) { m_quality = quality; }
@@ -80,6 +81,10 @@ public:
     // The picture the codec is given: the frame's image (or its raw pixels) with its transforms
     // applied; the transform fields are cleared.
     static QImage preparePicture(CapturedFrame& frame);
+    // The pixels the codec is given: for a codec that only reads them the picture's own, still shared
+    // with the camera and the own tile (bits() would copy the whole picture); for one that writes into
+    // them, the picture's private copy.
+    static uint8_t* codecPixels(QImage& image, const VclientCodec& codec);
 
 private:
     void* m_engine;
@@ -116,7 +121,8 @@ public:
     // A message that was never handled still carries a frame message reference: released here.
     void deleteMsg(VThreadMsg* msg) override;
     void onTimer(int32_t id) override;
-    void onThreadStart() override { }
+    // Names the thread "VDecoder".
+    void onThreadStart() override;
     void onThreadEnd() override { }
 
     bool matches(uint16_t streamId, uint64_t owner) const { return streamId == m_streamId && owner == m_owner; }

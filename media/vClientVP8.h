@@ -33,6 +33,8 @@ public:
     StreamFrame* encode(uint8_t* pixels, int byteCount, int width, int height, int bytesPerPixel, int quality) override;
     // A 24-bit BMP (header, then rows of red, green, blue) at the size libvpx decoded.
     StreamFrame* decode(const uint8_t* data, int size, int width, int height, bool bottomUp) override;
+    // The encoder only reads the picture.
+    bool encodeWritesPixels() const override { return false; }
 
     // What the encoder was last set up with (for tests and logs).
     const vpx_codec_enc_cfg_t& encoderConfig() const { return m_config; }
@@ -44,7 +46,7 @@ public:
     // The encoder's colour conversion: rows of blue, green, red (and an ignored fourth byte) into an
     // I420 picture of the same size.
     static void toI420(const uint8_t* pixels, int width, int height, int bytesPerPixel, vpx_image_t& out);
-    // The decoder's conversion: an I420 picture into rows of blue, green, red (3 bytes a pixel, top down).
+    // The decoder's conversion: an I420 picture into rows of red, green, blue (3 bytes a pixel, top down).
     static void fromI420(const vpx_image_t& image, uint8_t* out);
     // Test seam: the microsecond clock of key-frame timing (nullptr restores the real one).
     static void setClockForTest(int64_t (*micros)());

@@ -61,6 +61,8 @@ public:
         = 0;
     // Answers a new frame the caller owns, whose picture stays the codec's until its next decode.
     virtual StreamFrame* decode(const uint8_t* data, int size, int width, int height, bool bottomUp) = 0;
+    // Whether encode writes into the pixels it is given (the Zanvo encoder clears the fourth byte).
+    virtual bool encodeWritesPixels() const { return true; }
 
     // The engine asks for a key frame when a participant needs one.
     void requestKeyFrame() { m_keyFrameRequested = true; }

@@ -4,6 +4,8 @@
 // H.264 and H.265 inputs are Annex B byte streams (start codes before every unit). An input without a
 // picture (the parameter block the client hands over on its own, a lone SEI) is kept and sent to
 // FFmpeg in front of the next picture: FFmpeg refuses a packet without a slice as invalid data.
+#include "media/yuvRows/i420Rgb.h"
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -76,32 +78,6 @@ UnitsKind classifyUnits(const uint8_t* data, size_t size, bool hevc)
     return picture ? UnitsKind::Picture : UnitsKind::NoPicture;
 }
 
-int clip(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-// The colour conversion's two tables: the luma term of each Y, and the clipped byte of each sum (the
-// sums of a BT.601 conversion lie within +-1024 after the shift).
-struct ConversionTables {
-    static constexpr int kClipOffset = 1024;
-    int luma[256];
-    uint8_t clipped[2 * kClipOffset];
-    ConversionTables()
-    {
-        for (int i = 0; i < 256; ++i)
-            luma[i] = 76309 * (i - 16);
-        for (int i = 0; i < 2 * kClipOffset; ++i)
-            clipped[i] = uint8_t(clip(i - kClipOffset));
-    }
-};
-
-const ConversionTables& conversionTables()
-{
-    static const ConversionTables tables;
-    return tables;
-}
-
 struct Decoder {
     int kind = 0;
     std::vector<uint8_t> rgb;
@@ -152,35 +128,16 @@ struct Decoder {
         const int h = int(image->d_h);
         if (!sizePicture(w, h))
             return kInvalidData;
-        // BT.601 studio range to full-range RGB in 16.16 fixed point: the two pixels of a chroma sample
-        // share its terms, and the luma terms and the clipping come from tables.
-        const ConversionTables& tables = conversionTables();
-        const uint8_t* clipped = tables.clipped + ConversionTables::kClipOffset;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* py = image->planes[VPX_PLANE_Y] + size_t(y) * size_t(image->stride[VPX_PLANE_Y]);
-            const uint8_t* pu = image->planes[VPX_PLANE_U] + size_t(y / 2) * size_t(image->stride[VPX_PLANE_U]);
-            const uint8_t* pv = image->planes[VPX_PLANE_V] + size_t(y / 2) * size_t(image->stride[VPX_PLANE_V]);
-            uint8_t* out = rgb.data() + size_t(y) * size_t(w) * 3;
-            for (int x = 0; x < w; x += 2) {
-                const int u = pu[x / 2] - 128;
-                const int v = pv[x / 2] - 128;
-                const int red = 104597 * v;
-                const int green = -25675 * u - 53279 * v;
-                const int blue = 132201 * u;
-                const int first = tables.luma[py[x]];
-                out[0] = clipped[(first + red) >> 16];
-                out[1] = clipped[(first + green) >> 16];
-                out[2] = clipped[(first + blue) >> 16];
-                out += 3;
-                if (x + 1 == w)
-                    break;
-                const int second = tables.luma[py[x + 1]];
-                out[0] = clipped[(second + red) >> 16];
-                out[1] = clipped[(second + green) >> 16];
-                out[2] = clipped[(second + blue) >> 16];
-                out += 3;
-            }
-        }
+        I420Planes planes;
+        planes.y = image->planes[VPX_PLANE_Y];
+        planes.u = image->planes[VPX_PLANE_U];
+        planes.v = image->planes[VPX_PLANE_V];
+        planes.yStride = image->stride[VPX_PLANE_Y];
+        planes.uStride = image->stride[VPX_PLANE_U];
+        planes.vStride = image->stride[VPX_PLANE_V];
+        planes.width = w;
+        planes.height = h;
+        i420ToRgb(planes, rgb.data(), ptrdiff_t(w) * 3, RgbByteOrder::RedFirst, RgbRowOrder::TopFirst);
         *width = w;
         *height = h;
         *picture = rgb.data();

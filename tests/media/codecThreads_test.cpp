@@ -13,9 +13,15 @@
 
 #include <QImage>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <pthread.h>
+#include <string>
+#include <thread>
 
 using namespace videotest;
 
@@ -572,6 +578,58 @@ TEST(VclientEncoderThread, TransformsApplyInOrderAndAreCleared)
     const QImage wrapped = VclientEncoderThread::preparePicture(raw);
     EXPECT_EQ(wrapped.size(), QSize(4, 2));
     EXPECT_EQ(wrapped.pixel(3, 1) & 0xFFFFFF, 0x808080u);
+}
+
+// The camera's picture is shared with the camera and the own tile: the VP8 encoder reads it in place,
+// the Zanvo encoder (which clears the fourth byte of every pixel) gets a copy, and the picture the
+// others hold stays as it was either way.
+TEST(VclientEncoderThread, OnlyACodecThatWritesIntoThePixelsGetsACopy)
+{
+    struct Case {
+        int codecType;
+        bool inPlace;
+    };
+    const Case cases[] = { { 1, true }, { 3, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codecType);
+        std::unique_ptr<VclientCodec> codec(VclientCodec::create(kStream, kOwner, c.codecType));
+        ASSERT_TRUE(codec);
+        const QImage held = movingScene(64, 48, 1);
+        ASSERT_EQ(held.format(), QImage::Format_RGB32);
+        const QImage before = held.copy();
+        QImage image = held;
+        uint8_t* pixels = VclientEncoderThread::codecPixels(image, *codec);
+        EXPECT_EQ(pixels == held.constBits(), c.inPlace);
+        FramePtr frame(codec->encode(pixels, int(image.sizeInBytes()), 64, 48, 4, 0));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(held, before);
+        EXPECT_EQ(std::memcmp(held.constBits(), before.constBits(), size_t(held.sizeInBytes())), 0);
+    }
+}
+
+// The codec threads are started by the engine's thread, whose name they would carry: their own names
+// keep their CPU apart from the engine's in per-thread figures.
+TEST(CodecThreads, StartedThreadsCarryTheirOwnNames)
+{
+    // The name a thread has once it runs (it names itself first thing), or the last one seen.
+    auto nameOf = [](const VThread& t, const char* expected) {
+        char name[16] = {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (t.threadId() != 0 && pthread_getname_np(pthread_t(t.threadId()), name, sizeof name) == 0
+                && std::strcmp(name, expected) == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string(name);
+    };
+    TestReceiver receiver;
+    ThreadPtr<VclientEncoderThread> encoder(new VclientEncoderThread(nullptr, &receiver, kStream, kOwner, 1));
+    ThreadPtr<VclientDecoderThread> decoder(new VclientDecoderThread(nullptr, &receiver, kStream, kOwner, 1));
+    encoder->start();
+    decoder->start();
+    EXPECT_EQ(nameOf(*encoder, "VEncoder"), "VEncoder");
+    EXPECT_EQ(nameOf(*decoder, "VDecoder"), "VDecoder");
 }
 
 TEST(VclientEncoderThread, AnEmptyMessageIsAnsweredWithNothing)
