@@ -172,12 +172,12 @@ void TelvarAudio::reqAudioSettingsMode(bool on)
     postMsg(msg);
 }
 
-void TelvarAudio::addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type)
+void TelvarAudio::addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type, int recordsPerPost)
 {
     if (!receiver)
         return;
     VThreadMsg* msg = newMsg(kAudioMsgAddReceiver, nullptr);
-    msg->setObject(new AudioReceiverEntry { receiver, type });
+    msg->setObject(new AudioReceiverEntry { receiver, type, recordsPerPost });
     postMsg(msg);
 }
 
@@ -501,8 +501,21 @@ void TelvarAudio::sendFrameRecord(uint32_t number, uint32_t length, const uint8_
         record->length = length;
         if (data && length > 0)
             std::memcpy(record->data, data, std::min<size_t>(length, EncodedAudioFrame::kDataBytes));
-        VThreadMsg* msg = new VThreadMsg(kAudioMsgReceived, nullptr);
-        msg->setObject(record);
+        if (e->recordsPerPost <= 1) {
+            VThreadMsg* msg = new VThreadMsg(kAudioMsgReceived, nullptr);
+            msg->setObject(record);
+            e->receiver->postMsg(msg);
+            continue;
+        }
+        // The receiver sends a packet per group: it is posted when full, or at once with an end of speech.
+        if (!e->group)
+            e->group = new EncodedAudioGroup;
+        e->group->records[e->group->count++] = record;
+        if (e->group->count < e->recordsPerPost && length != 0)
+            continue;
+        VThreadMsg* msg = new VThreadMsg(kAudioMsgReceivedGroup, nullptr);
+        msg->setObject(e->group);
+        e->group = nullptr;
         e->receiver->postMsg(msg);
     }
 }
