@@ -384,8 +384,11 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
 
 void TelvarAudio::takeCapturedSamples(const char* samples, int n)
 {
-    if (!samples || n <= 0)
+    // The end of speech: the pump ends it once the pieces before it are encoded.
+    if (!samples || n <= 0) {
+        m_speechEnded = true;
         return;
+    }
     const int held = m_capture.size();
     if (held + n > m_captureCapacity) {
         if (held > kCaptureSoftLimitBytes && n < m_captureCapacity) {
@@ -416,6 +419,9 @@ void TelvarAudio::pumpCapture()
                 true);
             m_capture.remove(0, kCaptureBlockBytes);
         }
+        // The end of speech follows the last piece before it.
+        if (m_speechEnded && m_capture.size() < kCaptureBlockBytes)
+            endSpeech(kSubscribeMicrophone);
     };
     if (hasReceiverOfType(kSubscribeMicrophone)) {
         drain();
@@ -423,7 +429,23 @@ void TelvarAudio::pumpCapture()
         if (m_backend->loopbackAudio || m_backend->audioSettingsMode)
             drain();
         m_capture.clear();
+        m_speechEnded = false;
     }
+}
+
+void TelvarAudio::endSpeech(SubscribtionType type)
+{
+    m_speechEnded = false;
+    // As a silent block does: one end record after speech, and the meter told of the silence.
+    if (m_silent || !m_backend)
+        return;
+    m_silent = true;
+    const bool settingsMode = m_backend->audioSettingsMode;
+    if (!settingsMode)
+        sendFrameRecord(m_packetNumber, 0, nullptr, type);
+    m_backend->updateMicMeter(nullptr, 0, kSilenceWeight, true);
+    if (m_backend->loopbackAudio || settingsMode)
+        m_backend->updateSpeakerMeter(nullptr, 0, kSilenceWeight);
 }
 
 void TelvarAudio::onMicData(const uint8_t* block, int length, SubscribtionType type, bool meter)

@@ -251,6 +251,8 @@ public:
 
 private:
     void sendFrameRecord(uint32_t number, uint32_t length, const uint8_t* data, SubscribtionType type);
+    // The back end's end of speech (an empty piece): the end record, as after silent blocks.
+    void endSpeech(SubscribtionType type);
     // To the receiver, or to the owner when it is null.
     void postRawCopy(VMsgReceiver* receiver, const uint8_t* block, int length);
     void registerReceiver(AudioReceiverEntry* entry);
@@ -300,6 +302,7 @@ private:
     bool m_silent = false;
     bool m_running = false;
     bool m_discarding = false;
+    bool m_speechEnded = false; // an empty piece came since the last tick
     std::atomic<bool> m_recording { false };
     std::atomic<bool> m_postMicToOwner { false };
     // Per room id, the senders it lists (the audio thread's own copy of the rooms' user lists).

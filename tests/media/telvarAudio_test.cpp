@@ -130,6 +130,32 @@ TEST_F(AudioThreadTest, AReceiverThatTakesGroupsGetsOnePostPerGroupAndEndOfSpeec
     grouped->release();
 }
 
+TEST_F(AudioThreadTest, AnEmptyPieceEndsTheSpeechOnceAfterEveryPieceBeforeIt)
+{
+    // A back end that gates speech itself hands over three pieces and its end of speech at once: the end
+    // waits for the tick that takes the third piece.
+    const QByteArray piece = sineBlock();
+    for (int i = 0; i < 3; ++i)
+        driven.audio->takeCapturedSamples(piece.constData(), piece.size());
+    driven.audio->takeCapturedSamples(nullptr, 0);
+    driven.tick();
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 } }));
+    driven.tick();
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 3, 1 } }));
+    const auto levels = driven.ownerMessages(kAudioReportMicLevel);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back().args.at(0), 0); // the meter shows the silence
+
+    // A second end while silent sends nothing; the next speech is numbered on.
+    driven.audio->takeCapturedSamples(nullptr, 0);
+    driven.tick();
+    EXPECT_EQ(sink->records().size(), 4u);
+    driven.audio->takeCapturedSamples(piece.constData(), piece.size());
+    driven.audio->takeCapturedSamples(nullptr, 0);
+    driven.tick();
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 3, 1 }, { 4, 0 }, { 4, 1 } }));
+}
+
 TEST_F(AudioThreadTest, NumbersGoOnAcrossStopsStartsAndResets)
 {
     block();
