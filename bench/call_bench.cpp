@@ -175,38 +175,6 @@ bool preparePulse(benchmark::State& state)
     return true;
 }
 
-// The speech-like tone played into the microphones' sink for as long as the process runs.
-bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
-{
-    QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
-    if (!file.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("cannot write the tone");
-        return false;
-    }
-    std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = testsupport::speechLikeTone(440.0, int(i));
-    file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
-    file.close();
-    tone.start(QStringLiteral("pacat"),
-        { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
-            QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
-            QStringLiteral("--raw"), file.fileName() });
-    if (!tone.waitForStarted(5000)) {
-        state.SkipWithError("pacat did not start");
-        return false;
-    }
-    return true;
-}
-
-void stopTone(QProcess& tone)
-{
-    if (tone.state() != QProcess::NotRunning) {
-        tone.kill();
-        tone.waitForFinished(2000);
-    }
-}
-
 enum class CallKind { Audio, Video };
 
 struct CallFigures {
@@ -229,8 +197,26 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 
     QTemporaryDir toneDir;
     QProcess tone;
-    if (kind == CallKind::Audio && !startTone(state, toneDir, tone))
-        return false;
+    if (kind == CallKind::Audio) {
+        QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the tone");
+            return false;
+        }
+        std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = testsupport::speechLikeTone(440.0, int(i));
+        file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
+        file.close();
+        tone.start(QStringLiteral("pacat"),
+            { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
+                QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                QStringLiteral("--raw"), file.fileName() });
+        if (!tone.waitForStarted(5000)) {
+            state.SkipWithError("pacat did not start");
+            return false;
+        }
+    }
 
     ServerThread servers;
 
@@ -322,7 +308,10 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
     }
     // The servers go on the thread they were made on.
     servers.run([&] { fixture.tearDown(); });
-    stopTone(tone);
+    if (tone.state() != QProcess::NotRunning) {
+        tone.kill();
+        tone.waitForFinished(2000);
+    }
     TelvarAudio::setBackendFactories(nullptr, nullptr);
     return ok;
 }
@@ -431,6 +420,38 @@ void BM_AudioCodecReference(benchmark::State& state)
     opus_encoder_destroy(encoder);
     opus_encoder_destroy(farEncoder);
     opus_decoder_destroy(decoder);
+}
+
+// The call's speech-like tone (as runCall plays it) into the microphones' sink.
+bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
+{
+    QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the tone");
+        return false;
+    }
+    std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = testsupport::speechLikeTone(440.0, int(i));
+    file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
+    file.close();
+    tone.start(QStringLiteral("pacat"),
+        { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
+            QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+            QStringLiteral("--raw"), file.fileName() });
+    if (!tone.waitForStarted(5000)) {
+        state.SkipWithError("pacat did not start");
+        return false;
+    }
+    return true;
+}
+
+void stopTone(QProcess& tone)
+{
+    if (tone.state() != QProcess::NotRunning) {
+        tone.kill();
+        tone.waitForFinished(2000);
+    }
 }
 
 // What the sound server's client side costs on its own: one client's capture and playout streams on the
