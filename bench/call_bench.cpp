@@ -11,6 +11,7 @@
 #include "engine/vClientRoom.h"
 #include "engine/videoPlayerInterface.h"
 #include "media/audioCallback.h"
+#include "media/audioDeviceModule.h"
 #include "media/echoProcessor.h"
 #include "media/genericDecoder.h"
 #include "media/telvarAudio.h"
@@ -189,6 +190,38 @@ struct CallFigures {
     double clientWakeUps = 0; // per client per second
 };
 
+// The call's speech-like tone into the microphones' sink.
+bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
+{
+    QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the tone");
+        return false;
+    }
+    std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = testsupport::speechLikeTone(440.0, int(i));
+    file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
+    file.close();
+    tone.start(QStringLiteral("pacat"),
+        { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
+            QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+            QStringLiteral("--raw"), file.fileName() });
+    if (!tone.waitForStarted(5000)) {
+        state.SkipWithError("pacat did not start");
+        return false;
+    }
+    return true;
+}
+
+void stopTone(QProcess& tone)
+{
+    if (tone.state() != QProcess::NotRunning) {
+        tone.kill();
+        tone.waitForFinished(2000);
+    }
+}
+
 bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 {
     if (kind == CallKind::Audio && !preparePulse(state))
@@ -199,26 +232,8 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 
     QTemporaryDir toneDir;
     QProcess tone;
-    if (kind == CallKind::Audio) {
-        QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the tone");
-            return false;
-        }
-        std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = testsupport::speechLikeTone(440.0, int(i));
-        file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
-        file.close();
-        tone.start(QStringLiteral("pacat"),
-            { QStringLiteral("-p"), QStringLiteral("-d"), PulseServer::instance().sinkName(),
-                QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
-                QStringLiteral("--raw"), file.fileName() });
-        if (!tone.waitForStarted(5000)) {
-            state.SkipWithError("pacat did not start");
-            return false;
-        }
-    }
+    if (kind == CallKind::Audio && !startTone(state, toneDir, tone))
+        return false;
 
     ServerThread servers;
 
@@ -310,10 +325,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
     }
     // The servers go on the thread they were made on.
     servers.run([&] { fixture.tearDown(); });
-    if (tone.state() != QProcess::NotRunning) {
-        tone.kill();
-        tone.waitForFinished(2000);
-    }
+    stopTone(tone);
     TelvarAudio::setBackendFactories(nullptr, nullptr);
     return ok;
 }
@@ -424,6 +436,74 @@ void BM_AudioCodecReference(benchmark::State& state)
     opus_decoder_destroy(decoder);
 }
 
+// What the sound server's client side costs on its own: one client's capture and playout streams on the
+// same server, sinks and tone as the call, opened by the call's device module (20 ms pieces each way),
+// with a transport that only takes the samples and plays silence. The call's audio devices cannot cost
+// less than this.
+class NullTransport : public AudioTransport {
+public:
+    int32_t RecordedDataIsAvailable(
+        const void* samples, size_t n, size_t, size_t, uint32_t, uint32_t, int32_t, uint32_t, bool, uint32_t&) override
+    {
+        captured += samples ? int64_t(n) : 0;
+        return 0;
+    }
+    int32_t NeedMorePlayData(
+        size_t n, size_t bytesPerSample, size_t, uint32_t, void* samples, size_t& out, int64_t*, int64_t*) override
+    {
+        if (samples)
+            std::memset(samples, 0, n * bytesPerSample);
+        out = n;
+        played += int64_t(n);
+        return 0;
+    }
+    void PullRenderData(int, int, size_t, size_t, void*, int64_t*, int64_t*) override { }
+    std::atomic<int64_t> captured { 0 };
+    std::atomic<int64_t> played { 0 };
+};
+
+void BM_AudioDeviceReference(benchmark::State& state)
+{
+    if (!preparePulse(state))
+        return;
+    QTemporaryDir toneDir;
+    QProcess tone;
+    if (!startTone(state, toneDir, tone))
+        return;
+    NullTransport transport;
+    std::shared_ptr<AudioDeviceModule> module = AudioDeviceModule::createDefault();
+    bool ok = module && module->Init() == 0 && module->RegisterAudioCallback(&transport) == 0
+        && module->SetRecordingDevice(0) == 0 && module->SetPlayoutDevice(0) == 0 && module->InitRecording() == 0
+        && module->SetStereoRecording(false) == 0 && module->InitPlayout() == 0 && module->SetStereoPlayout(false) == 0
+        && module->StartRecording() == 0 && module->StartPlayout() == 0;
+    double corePerClient = 0;
+    double capturedPerSecond = 0;
+    if (ok) {
+        runEventsFor(kWarmUpMs);
+        for (auto _ : state) {
+            const int64_t capturedBefore = transport.captured;
+            const double before = processCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            runEventsFor(kCallMs);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            corePerClient = (processCpuSeconds() - before) / seconds;
+            capturedPerSecond = double(transport.captured - capturedBefore) / seconds;
+            state.SetIterationTime(seconds);
+        }
+        state.counters["core_per_client"] = corePerClient;
+        state.counters["captured_samples_per_s"] = capturedPerSecond;
+    } else {
+        state.SkipWithError("the device module did not start");
+    }
+    if (module) {
+        module->StopRecording();
+        module->StopPlayout();
+        module->RegisterAudioCallback(nullptr);
+        module->Terminate();
+    }
+    stopTone(tone);
+}
+
 // One client's second of video: 15 of the test camera's pictures encoded at the call's size and quality
 // with the call's codec, and the other side's 15 frames decoded to RGB rows by the decoder the call's
 // decoder threads use (the decoder library). As in the call, the frames come at the camera's rate, one
@@ -502,6 +582,7 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
 
 BENCHMARK(BM_AudioCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioCodecReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioDeviceReference)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoCall640x480)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // As many seconds of media as the call row measures.
 BENCHMARK(BM_VideoCodecReference640x480)->Iterations(kCallMs / 1000)->Unit(benchmark::kMillisecond);

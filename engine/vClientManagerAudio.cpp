@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "engine/vClientManager.h"
+#include "engine/vEngine.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 
@@ -318,7 +319,8 @@ void VClientManager::setRoomAudioSubscription(ManagerRoomLink* room)
     if (!m_audio || !room)
         return;
     if (room->isMicOn())
-        m_audio->addAudioReceiver(room->audioReceiver(), kSubscribeMicrophone);
+        // The engine packs a packet of frames at a time: it takes them in groups of that many.
+        m_audio->addAudioReceiver(room->audioReceiver(), kSubscribeMicrophone, VEngine::kFramesPerAudioPacket);
     else
         m_audio->removeAudioReceiver(room->audioReceiver());
 }

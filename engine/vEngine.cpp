@@ -72,6 +72,9 @@ void VEngine::freePayload(VThreadMsg* msg)
     case kEngineMsgAudioFrame:
         delete static_cast<EncodedAudioFrame*>(msg->object());
         break;
+    case kEngineMsgAudioFrames:
+        delete static_cast<EncodedAudioGroup*>(msg->object());
+        break;
     case kEngineMsgLocalAudio:
         delete[] static_cast<uint8_t*>(msg->object());
         break;
@@ -293,6 +296,10 @@ void VEngine::onThreadMsg(VThreadMsg* msg)
         break;
     case kEngineMsgAudioFrame:
         queueAudioFrame(static_cast<EncodedAudioFrame*>(msg->object()));
+        msg->setObject(nullptr);
+        break;
+    case kEngineMsgAudioFrames:
+        queueAudioGroup(static_cast<EncodedAudioGroup*>(msg->object()));
         msg->setObject(nullptr);
         break;
     case kEngineMsgCameraFrame:

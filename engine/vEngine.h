@@ -21,6 +21,7 @@
 class ObjMsg;
 class ReceiverRelay;
 struct EncodedAudioFrame;
+struct EncodedAudioGroup;
 class CapturedFrame;
 class StreamFrame;
 class VclientCodec;
@@ -44,6 +45,7 @@ enum : int32_t {
     kEngineMsgEndMeeting = 73,
     kEngineMsgAudioFrame = 143,
     kEngineMsgLocalAudio = 144,
+    kEngineMsgAudioFrames = 145, // a packet's worth of records (EncodedAudioGroup)
     kEngineMsgVideoAnalytics = 214,
     kEngineMsgGiveUpUdp = 247,
     kEngineMsgVideoStopped = 377,
@@ -165,6 +167,10 @@ public:
     static constexpr uint8_t kAudioKindOpus = 7;
     // Takes over the record (kEngineMsgAudioFrame of the audio thread).
     void queueAudioFrame(EncodedAudioFrame* record);
+    // Takes over the group (kEngineMsgAudioFrames): its records, then the packet they make goes.
+    void queueAudioGroup(EncodedAudioGroup* group);
+    void holdAudioFrame(EncodedAudioFrame* record);
+    void sendPendingAudio();
     // Takes over the message's reference.
     void sendAudioPacket(ObjMsg* msg, bool secondCopy);
     // Received OP_AUDIO and OP_RAW_AUDIO; the caller keeps its reference.
@@ -296,6 +302,18 @@ private:
     int m_framesSinceLastPacket = 0;
     uint32_t m_nextAudioFrame = 0;
     QList<EncodedAudioFrame*> m_pendingAudio; // owned
+    // Received audio: the packets last handed to the audio thread, by sender, first frame and size. While
+    // UDP is used every packet also comes on TLS; its second copy is dropped here, not on the audio thread.
+    struct HeardAudioPacket {
+        uint64_t sender = 0;
+        int32_t firstFrame = 0;
+        int32_t bytes = 0;
+    };
+    static constexpr int kHeardAudioPackets = 16;
+    HeardAudioPacket m_heardAudio[kHeardAudioPackets];
+    int m_nextHeardAudio = 0;
+    // Whether the packet is a second copy of one handed on lately; otherwise notes it.
+    bool isRepeatedAudio(ObjMsg& msg);
     // Received video (OP_START_VIDEO, OP_STOP_VIDEO, OP_STREAM_FRAME and OP_VIDEO_STREAM with their
     // alternates); the caller keeps its reference.
     void onStartVideo(ObjMsg* msg);

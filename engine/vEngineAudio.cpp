@@ -8,6 +8,15 @@
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
 
+void VEngine::holdAudioFrame(EncodedAudioFrame* record)
+{
+    if (m_nextAudioFrame != 0 && m_nextAudioFrame != record->number)
+        vlogPrintf("Room(id=%llu) What the heck pktid=%u  s/b=%u", static_cast<unsigned long long>(roomId()),
+            record->number, m_nextAudioFrame);
+    m_nextAudioFrame = record->number + 1;
+    m_pendingAudio.append(record);
+}
+
 void VEngine::queueAudioFrame(EncodedAudioFrame* record)
 {
     if (!record)
@@ -15,17 +24,40 @@ void VEngine::queueAudioFrame(EncodedAudioFrame* record)
     ++m_framesSinceLastPacket;
     int threshold = 0;
     if (record->length != 0) {
-        if (m_nextAudioFrame != 0 && m_nextAudioFrame != record->number)
-            vlogPrintf("Room(id=%llu) What the heck pktid=%u  s/b=%u", static_cast<unsigned long long>(roomId()),
-                record->number, m_nextAudioFrame);
-        m_nextAudioFrame = record->number + 1;
-        m_pendingAudio.append(record);
+        holdAudioFrame(record);
         threshold = kFramesPerAudioPacket;
     } else {
         delete record; // end of speech: what is pending goes now
     }
     if (m_framesSinceLastPacket < threshold)
         return;
+    sendPendingAudio();
+}
+
+void VEngine::queueAudioGroup(EncodedAudioGroup* group)
+{
+    if (!group)
+        return;
+    // The group is one packet's worth: what it brings goes now, whatever the count of single records
+    // before it.
+    bool spoken = false;
+    group->takeEach([&](EncodedAudioFrame* record) {
+        if (record->length == 0) {
+            delete record;
+            sendPendingAudio();
+            spoken = false;
+            return;
+        }
+        holdAudioFrame(record);
+        spoken = true;
+    });
+    delete group;
+    if (spoken)
+        sendPendingAudio();
+}
+
+void VEngine::sendPendingAudio()
+{
     m_framesSinceLastPacket = 0;
 
     auto* msg = new ObjMsg(OP_AUDIO);
@@ -95,12 +127,36 @@ void VEngine::onRoomAudio(ObjMsg* msg)
         return;
     }
     if (m_audioThread) {
+        if (isRepeatedAudio(*msg))
+            return;
         msg->addRef();
         auto* out = new VThreadMsg(kAudioMsgReceived, nullptr);
         out->setObject(msg);
         out->append(VVariant(qint64(roomId())));
         m_audioThread->postMsg(out);
     }
+}
+
+bool VEngine::isRepeatedAudio(ObjMsg& msg)
+{
+    msg.rewindPayload();
+    uint64_t sender = 0;
+    uint8_t kind = 0;
+    uint16_t length = 0;
+    int32_t first = 0;
+    const bool framed = msg.readU64(sender) && msg.readU8(kind) && kind == kAudioKindOpus && msg.readU16(length)
+        && length > 0 && msg.readInt32(first);
+    msg.rewindPayload();
+    // Only packets that carry frames: an empty end of speech has nothing to tell its copies apart by.
+    if (!framed)
+        return false;
+    const int32_t bytes = int32_t(msg.end());
+    for (const HeardAudioPacket& h : m_heardAudio)
+        if (h.bytes == bytes && h.sender == sender && h.firstFrame == first)
+            return true;
+    m_heardAudio[m_nextHeardAudio] = HeardAudioPacket { sender, first, bytes };
+    m_nextHeardAudio = (m_nextHeardAudio + 1) % kHeardAudioPackets;
+    return false;
 }
 
 void VEngine::onRawAudio(ObjMsg* msg)

@@ -172,12 +172,12 @@ void TelvarAudio::reqAudioSettingsMode(bool on)
     postMsg(msg);
 }
 
-void TelvarAudio::addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type)
+void TelvarAudio::addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type, int recordsPerPost)
 {
     if (!receiver)
         return;
     VThreadMsg* msg = newMsg(kAudioMsgAddReceiver, nullptr);
-    msg->setObject(new AudioReceiverEntry { receiver, type });
+    msg->setObject(new AudioReceiverEntry { receiver, type, recordsPerPost });
     postMsg(msg);
 }
 
@@ -384,8 +384,11 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
 
 void TelvarAudio::takeCapturedSamples(const char* samples, int n)
 {
-    if (!samples || n <= 0)
+    // The end of speech: the pump ends it once the pieces before it are encoded.
+    if (!samples || n <= 0) {
+        m_speechEnded = true;
         return;
+    }
     const int held = m_capture.size();
     if (held + n > m_captureCapacity) {
         if (held > kCaptureSoftLimitBytes && n < m_captureCapacity) {
@@ -416,6 +419,9 @@ void TelvarAudio::pumpCapture()
                 true);
             m_capture.remove(0, kCaptureBlockBytes);
         }
+        // The end of speech follows the last piece before it.
+        if (m_speechEnded && m_capture.size() < kCaptureBlockBytes)
+            endSpeech(kSubscribeMicrophone);
     };
     if (hasReceiverOfType(kSubscribeMicrophone)) {
         drain();
@@ -423,7 +429,23 @@ void TelvarAudio::pumpCapture()
         if (m_backend->loopbackAudio || m_backend->audioSettingsMode)
             drain();
         m_capture.clear();
+        m_speechEnded = false;
     }
+}
+
+void TelvarAudio::endSpeech(SubscribtionType type)
+{
+    m_speechEnded = false;
+    // As a silent block does: one end record after speech, and the meter told of the silence.
+    if (m_silent || !m_backend)
+        return;
+    m_silent = true;
+    const bool settingsMode = m_backend->audioSettingsMode;
+    if (!settingsMode)
+        sendFrameRecord(m_packetNumber, 0, nullptr, type);
+    m_backend->updateMicMeter(nullptr, 0, kSilenceWeight, true);
+    if (m_backend->loopbackAudio || settingsMode)
+        m_backend->updateSpeakerMeter(nullptr, 0, kSilenceWeight);
 }
 
 void TelvarAudio::onMicData(const uint8_t* block, int length, SubscribtionType type, bool meter)
@@ -501,8 +523,21 @@ void TelvarAudio::sendFrameRecord(uint32_t number, uint32_t length, const uint8_
         record->length = length;
         if (data && length > 0)
             std::memcpy(record->data, data, std::min<size_t>(length, EncodedAudioFrame::kDataBytes));
-        VThreadMsg* msg = new VThreadMsg(kAudioMsgReceived, nullptr);
-        msg->setObject(record);
+        if (e->recordsPerPost <= 1) {
+            VThreadMsg* msg = new VThreadMsg(kAudioMsgReceived, nullptr);
+            msg->setObject(record);
+            e->receiver->postMsg(msg);
+            continue;
+        }
+        // The receiver sends a packet per group: it is posted when full, or at once with an end of speech.
+        if (!e->group)
+            e->group = new EncodedAudioGroup;
+        e->group->records[e->group->count++] = record;
+        if (e->group->count < e->recordsPerPost && length != 0)
+            continue;
+        VThreadMsg* msg = new VThreadMsg(kAudioMsgReceivedGroup, nullptr);
+        msg->setObject(e->group);
+        e->group = nullptr;
         e->receiver->postMsg(msg);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,28 +25,6 @@ struct OpusEncoder;
 // Which audio a receiver wants; 0, microphone audio, is the only one in use.
 enum SubscribtionType : int32_t { kSubscribeMicrophone = 0 };
 
-// Payload of kAudioMsgAddReceiver. The entry holds a reference to its receiver from the moment it is made, so a
-// receiver that its owner lets go before the thread has handled 115 is never posted to after it is gone.
-struct AudioReceiverEntry {
-    AudioReceiverEntry(VMsgReceiver* r, SubscribtionType t)
-        : receiver(r)
-        , type(t)
-    {
-        if (receiver)
-            receiver->addRef();
-    }
-    ~AudioReceiverEntry()
-    {
-        if (receiver)
-            receiver->release();
-    }
-    AudioReceiverEntry(const AudioReceiverEntry&) = delete;
-    AudioReceiverEntry& operator=(const AudioReceiverEntry&) = delete;
-
-    VMsgReceiver* receiver = nullptr;
-    SubscribtionType type = kSubscribeMicrophone;
-};
-
 // Payload of kAudioMsgReceived to a receiver (648 bytes, new'd; the receiver deletes it).
 struct EncodedAudioFrame {
     static constexpr int kDataBytes = 640;
@@ -54,6 +33,62 @@ struct EncodedAudioFrame {
     uint8_t data[kDataBytes] = {};
 };
 static_assert(sizeof(EncodedAudioFrame) == 648, "the encoded frame record is 648 bytes");
+
+// Payload of kAudioMsgReceivedGroup to a receiver that takes its records in groups: the records in the
+// order they were made, each new'd; whoever deletes the group deletes the records it still holds.
+struct EncodedAudioGroup {
+    static constexpr int kMaxRecords = 8;
+    EncodedAudioGroup() = default;
+    ~EncodedAudioGroup()
+    {
+        for (int i = 0; i < count; ++i)
+            delete records[i];
+    }
+    EncodedAudioGroup(const EncodedAudioGroup&) = delete;
+    EncodedAudioGroup& operator=(const EncodedAudioGroup&) = delete;
+    // Hands the records over in order; the group is empty afterwards.
+    template<typename Take> void takeEach(Take take)
+    {
+        for (int i = 0; i < count; ++i) {
+            EncodedAudioFrame* r = records[i];
+            records[i] = nullptr;
+            take(r);
+        }
+        count = 0;
+    }
+
+    int count = 0;
+    EncodedAudioFrame* records[kMaxRecords] = {};
+};
+
+// Payload of kAudioMsgAddReceiver. The entry holds a reference to its receiver from the moment it is made, so a
+// receiver that its owner lets go before the thread has handled 115 is never posted to after it is gone.
+// A receiver that packs several frames into one packet asks for them in groups of that many
+// (recordsPerPost > 1): one message per packet instead of one per frame, an end of speech closing the
+// group early.
+struct AudioReceiverEntry {
+    AudioReceiverEntry(VMsgReceiver* r, SubscribtionType t, int perPost = 1)
+        : receiver(r)
+        , type(t)
+        , recordsPerPost(std::clamp(perPost, 1, EncodedAudioGroup::kMaxRecords))
+    {
+        if (receiver)
+            receiver->addRef();
+    }
+    ~AudioReceiverEntry()
+    {
+        delete group;
+        if (receiver)
+            receiver->release();
+    }
+    AudioReceiverEntry(const AudioReceiverEntry&) = delete;
+    AudioReceiverEntry& operator=(const AudioReceiverEntry&) = delete;
+
+    VMsgReceiver* receiver = nullptr;
+    SubscribtionType type = kSubscribeMicrophone;
+    int recordsPerPost = 1;
+    EncodedAudioGroup* group = nullptr; // the audio thread's: records not yet posted
+};
 
 // What the receive side turned away or freed since the audio thread was made.
 struct ReceivedAudioCounters {
@@ -85,6 +120,7 @@ enum : int32_t {
     kAudioMsgCaptureGrown = 126, // a device callback's capture buffer grew to value1 bytes
     kAudioMsgReceived = 143, // in: a received audio message; out to receivers: an encoded frame record
     kAudioMsgPlayLocal = 144, // in: samples to play; out: a raw capture copy (640 bytes, new char[])
+    kAudioMsgReceivedGroup = 145, // out to receivers that take groups: an EncodedAudioGroup
     kAudioMsgRefreshDevices = 531,
     kAudioMsgStart = 535,
     kAudioMsgStop = 536,
@@ -156,7 +192,8 @@ public:
     void reqGetSpeakerVolume();
     void reqRefreshDeviceLists();
     void reqAudioSettingsMode(bool on);
-    void addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type);
+    // recordsPerPost: see AudioReceiverEntry.
+    void addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type, int recordsPerPost = 1);
     void removeAudioReceiver(VMsgReceiver* receiver);
     // Messages 60, 61 and 62: the room sessions tell who may be heard in their rooms.
     void reqAdmitSenders(uint64_t room, const std::vector<uint64_t>& users);
@@ -214,6 +251,8 @@ public:
 
 private:
     void sendFrameRecord(uint32_t number, uint32_t length, const uint8_t* data, SubscribtionType type);
+    // The back end's end of speech (an empty piece): the end record, as after silent blocks.
+    void endSpeech(SubscribtionType type);
     // To the receiver, or to the owner when it is null.
     void postRawCopy(VMsgReceiver* receiver, const uint8_t* block, int length);
     void registerReceiver(AudioReceiverEntry* entry);
@@ -263,6 +302,7 @@ private:
     bool m_silent = false;
     bool m_running = false;
     bool m_discarding = false;
+    bool m_speechEnded = false; // an empty piece came since the last tick
     std::atomic<bool> m_recording { false };
     std::atomic<bool> m_postMicToOwner { false };
     // Per room id, the senders it lists (the audio thread's own copy of the rooms' user lists).

@@ -280,6 +280,12 @@ TEST_F(EngineTest, TheAudioThreadsReceiverOutlivesTheEngine)
     VThreadMsg* late = new VThreadMsg(kEngineMsgAudioFrame, nullptr);
     late->setObject(new EncodedAudioFrame());
     relay->postMsg(late);
+    auto* group = new EncodedAudioGroup;
+    group->records[group->count++] = new EncodedAudioFrame();
+    group->records[group->count++] = new EncodedAudioFrame();
+    VThreadMsg* lateGroup = new VThreadMsg(kEngineMsgAudioFrames, nullptr);
+    lateGroup->setObject(group);
+    relay->postMsg(lateGroup);
     relay->release();
 }
 
@@ -294,6 +300,23 @@ void postAudioRecord(VEngine* engine, uint32_t number, uint32_t length, uint8_t 
     std::memset(record->data, fill, length);
     VThreadMsg* msg = new VThreadMsg(kEngineMsgAudioFrame, nullptr);
     msg->setObject(record);
+    engine->postMsg(msg);
+}
+
+// A group of records as the audio thread posts it to a receiver that packs three frames to a packet:
+// {number, length, fill}, length 0 for an end of speech.
+void postAudioGroup(VEngine* engine, const std::vector<std::tuple<uint32_t, uint32_t, uint8_t>>& records)
+{
+    auto* group = new EncodedAudioGroup;
+    for (const auto& [number, length, fill] : records) {
+        auto* record = new EncodedAudioFrame;
+        record->number = number;
+        record->length = length;
+        std::memset(record->data, fill, length);
+        group->records[group->count++] = record;
+    }
+    VThreadMsg* msg = new VThreadMsg(kEngineMsgAudioFrames, nullptr);
+    msg->setObject(group);
     engine->postMsg(msg);
 }
 
@@ -346,6 +369,55 @@ TEST_F(EngineTest, AudioFramesArePackedThreeToAPacketAndEndOfSpeechSendsWhatIsPe
     int pending = -1;
     inEngine([&] { pending = engine->pendingAudioFrames(); });
     EXPECT_EQ(pending, 0);
+}
+
+TEST_F(EngineTest, EveryGroupOfRecordsMakesOnePacketLikeTheSameRecordsOneByOne)
+{
+    engine->setAudioLoopback(true);
+    const auto loopback = [&] {
+        std::lock_guard<std::mutex> lock(room->m_lock);
+        return room->loopback;
+    };
+    using Frames = std::vector<std::tuple<uint32_t, uint32_t, uint8_t>>;
+    struct Case {
+        const char* what;
+        Frames single; // records posted one by one before the group
+        Frames group;
+        Frames packet; // the frames of the one packet that goes
+    };
+    const Case cases[] = {
+        { "three frames", {}, { { 1, 40, 0xa1 }, { 2, 41, 0xa2 }, { 3, 42, 0xa3 } },
+            { { 1, 40, 0xa1 }, { 2, 41, 0xa2 }, { 3, 42, 0xa3 } } },
+        { "two frames and the end of speech", {}, { { 4, 10, 0xb4 }, { 5, 11, 0xb5 }, { 5, 0, 0 } },
+            { { 4, 10, 0xb4 }, { 5, 11, 0xb5 } } },
+        { "the end of speech alone", {}, { { 5, 0, 0 } }, {} },
+        { "a single record waiting goes with the group", { { 6, 7, 0xc6 } },
+            { { 7, 8, 0xc7 }, { 8, 9, 0xc8 }, { 9, 10, 0xc9 } },
+            { { 6, 7, 0xc6 }, { 7, 8, 0xc7 }, { 8, 9, 0xc8 }, { 9, 10, 0xc9 } } },
+    };
+    size_t packets = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [number, length, fill] : c.single)
+            postAudioRecord(engine, number, length, fill);
+        postAudioGroup(engine, c.group);
+        ASSERT_TRUE(runUntil([&] { return loopback().size() == packets + 1; }));
+        ++packets;
+        inEngine([] {});
+        EXPECT_EQ(loopback().size(), packets); // one packet per group
+        EXPECT_EQ(loopback().back(), audioPayload(c.packet));
+        int pending = -1;
+        inEngine([&] { pending = engine->pendingAudioFrames(); });
+        EXPECT_EQ(pending, 0);
+    }
+    // Single records after groups are packed three to a packet as before.
+    postAudioRecord(engine, 10, 3, 1);
+    postAudioRecord(engine, 11, 3, 2);
+    inEngine([] {});
+    EXPECT_EQ(loopback().size(), packets);
+    postAudioRecord(engine, 12, 3, 3);
+    ASSERT_TRUE(runUntil([&] { return loopback().size() == packets + 1; }));
+    EXPECT_EQ(loopback().back(), audioPayload({ { 10, 3, 1 }, { 11, 3, 2 }, { 12, 3, 3 } }));
 }
 
 TEST_F(EngineTest, AGapInTheFrameNumbersIsLoggedAndEveryFrameStillSent)
@@ -466,6 +538,71 @@ TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
     gRecordingBot = false;
     EXPECT_TRUE(room->has(kRoomMsgBotAudio));
     EXPECT_EQ(audio->messageCount(), 1u);
+    audio->release();
+}
+
+TEST_F(EngineTest, ASecondCopyOfAReceivedPacketNeverReachesTheAudioThread)
+{
+    auto* audio = new TestReceiver();
+    audio->setHandler([](VThreadMsg* msg) {
+        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
+            obj->release();
+        msg->setObject(nullptr);
+    });
+    audio->addRef(); // the engine's
+    VThreadMsg* attach = engine->newMsg(kEngineMsgAudioThread, nullptr);
+    attach->setObject(static_cast<RefCounter*>(audio));
+    engine->postMsg(attach);
+    engine->setSpeakerOn(true);
+    postConnect();
+    ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));
+
+    // OP_AUDIO as the room relays it: sender, kind 7, frames {length, number, bytes}, 0, room id.
+    const auto packet = [](uint64_t sender, const std::vector<uint32_t>& numbers) {
+        ObjMsg out(OP_AUDIO);
+        out.writeU64(sender);
+        out.writeU8(7);
+        for (uint32_t n : numbers) {
+            const QByteArray bytes(12, char(n));
+            out.writeU16(bytes.size());
+            out.writeInt32(int32_t(n));
+            out.writeBytes(bytes.constData(), bytes.size());
+        }
+        out.writeU16(0);
+        out.writeU64(kTestRoom);
+        out.finalize();
+        return testsupport::payloadBytes(out);
+    };
+    constexpr uint64_t kOther = 4242;
+    struct Case {
+        const char* what;
+        QByteArray payload;
+        bool handedOn;
+    };
+    const Case cases[] = {
+        { "a packet", packet(kDev, { 1, 2, 3 }), true },
+        { "its copy on the other link", packet(kDev, { 1, 2, 3 }), false },
+        { "the next packet", packet(kDev, { 4, 5, 6 }), true },
+        { "a late copy of the first", packet(kDev, { 1, 2, 3 }), false },
+        { "the same frames from another sender", packet(kOther, { 1, 2, 3 }), true },
+        { "the same first frame in a packet of another size", packet(kDev, { 4, 5 }), true },
+        { "an end of speech", packet(kDev, {}), true },
+        { "the next end of speech, alike", packet(kDev, {}), true },
+    };
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deliver(testsupport::receivedMsg(OP_AUDIO, c.payload));
+        expected += c.handedOn ? 1 : 0;
+        EXPECT_EQ(audio->messageCount(), expected);
+    }
+    // Every copy is still counted as received.
+    uint32_t bytes = 0;
+    inEngine([&] { bytes = engine->trafficStats().audioBytesReceived; });
+    uint32_t all = 0;
+    for (const Case& c : cases)
+        all += uint32_t(kObjMsgHeaderBytes + c.payload.size());
+    EXPECT_EQ(bytes, all);
     audio->release();
 }
 

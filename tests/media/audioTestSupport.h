@@ -204,8 +204,9 @@ struct DrivenAudio {
     TelvarAudio* audio;
 };
 
-// A room engine as the audio thread sees it: keeps (number, length) of every encoded frame record and
-// counts raw capture copies, freeing both payloads at once. Safe from any thread.
+// A room engine as the audio thread sees it: keeps (number, length) of every encoded frame record, the
+// sizes of the groups they came in (for a receiver that takes groups) and counts raw capture copies,
+// freeing the payloads at once. Safe from any thread.
 class RecordSink : public VMsgReceiver {
 public:
     using Record = std::pair<uint32_t, uint32_t>;
@@ -218,6 +219,12 @@ public:
                 auto* r = static_cast<EncodedAudioFrame*>(msg->object());
                 m_records.emplace_back(r->number, r->length);
                 delete r;
+            } else if (msg->code() == kAudioMsgReceivedGroup) {
+                auto* group = static_cast<EncodedAudioGroup*>(msg->object());
+                m_groupSizes.push_back(group->count);
+                for (int i = 0; i < group->count; ++i)
+                    m_records.emplace_back(group->records[i]->number, group->records[i]->length);
+                delete group;
             } else if (msg->code() == kAudioReportMicCopy) {
                 ++m_rawCopies;
                 delete[] static_cast<char*>(msg->object());
@@ -229,6 +236,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_records;
+    }
+    std::vector<int> groupSizes() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_groupSizes;
     }
     int rawCopies() const
     {
@@ -244,6 +256,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Record> m_records;
+    std::vector<int> m_groupSizes;
     int m_rawCopies = 0;
 };
 

@@ -97,6 +97,65 @@ TEST_F(AudioThreadTest, FramesAreNumberedFromOneAndSilenceSendsOneEndRecord)
     EXPECT_EQ(driven.audio->packetNumber(), 22u);
 }
 
+TEST_F(AudioThreadTest, AReceiverThatTakesGroupsGetsOnePostPerGroupAndEndOfSpeechClosesOneEarly)
+{
+    auto* grouped = new RecordSink();
+    driven.handle(kAudioMsgAddReceiver, {}, new AudioReceiverEntry { grouped, kSubscribeMicrophone, 3 });
+    ScriptedDetector* vad = scripted();
+    block();
+    block();
+    EXPECT_TRUE(grouped->records().empty()); // the group waits for its third frame
+    EXPECT_EQ(sink->records().size(), 2u); // a receiver of single records has both
+    block();
+    EXPECT_EQ(grouped->groupSizes(), std::vector<int> { 3 });
+    for (int i = 0; i < 3; ++i)
+        block();
+    vad->push(0, 25); // frames up to 25, then the end of speech
+    for (int i = 0; i < 25; ++i)
+        block();
+    // Eight groups of three frames, then frame 25 with the end record: the same records, in order.
+    std::vector<int> sizes(8, 3);
+    sizes.push_back(2);
+    EXPECT_EQ(grouped->groupSizes(), sizes);
+    EXPECT_EQ(grouped->records(), sink->records());
+    ASSERT_EQ(grouped->records().size(), 26u);
+    EXPECT_EQ(grouped->records().back(), RecordSink::Record(25, 0));
+
+    // Speech again, then the receiver goes with a group half made: its records are freed, not posted.
+    vad->push(1, 2);
+    block();
+    block();
+    driven.removeReceiver(grouped);
+    EXPECT_EQ(grouped->groupSizes().size(), 9u);
+    grouped->release();
+}
+
+TEST_F(AudioThreadTest, AnEmptyPieceEndsTheSpeechOnceAfterEveryPieceBeforeIt)
+{
+    // A back end that gates speech itself hands over three pieces and its end of speech at once: the end
+    // waits for the tick that takes the third piece.
+    const QByteArray piece = sineBlock();
+    for (int i = 0; i < 3; ++i)
+        driven.audio->takeCapturedSamples(piece.constData(), piece.size());
+    driven.audio->takeCapturedSamples(nullptr, 0);
+    driven.tick();
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 } }));
+    driven.tick();
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 3, 1 } }));
+    const auto levels = driven.ownerMessages(kAudioReportMicLevel);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back().args.at(0), 0); // the meter shows the silence
+
+    // A second end while silent sends nothing; the next speech is numbered on.
+    driven.audio->takeCapturedSamples(nullptr, 0);
+    driven.tick();
+    EXPECT_EQ(sink->records().size(), 4u);
+    driven.audio->takeCapturedSamples(piece.constData(), piece.size());
+    driven.audio->takeCapturedSamples(nullptr, 0);
+    driven.tick();
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 3, 1 }, { 4, 0 }, { 4, 1 } }));
+}
+
 TEST_F(AudioThreadTest, NumbersGoOnAcrossStopsStartsAndResets)
 {
     block();
