@@ -386,7 +386,7 @@ void BM_VideoCall640x480(benchmark::State& state)
 // the call's settings, and the other side's packets through the Opus decoder.
 void BM_AudioCodecReference(benchmark::State& state)
 {
-    constexpr int kBlocks10ms = 100;
+    constexpr int kPacketsPerSecond = 1000 / 20;
     std::vector<int16_t> nearEnd(static_cast<size_t>(kAudioSampleRate));
     std::vector<int16_t> farEnd(static_cast<size_t>(kAudioSampleRate));
     for (size_t i = 0; i < nearEnd.size(); ++i) {
@@ -410,27 +410,45 @@ void BM_AudioCodecReference(benchmark::State& state)
     VoiceDetector detector;
     detector.create();
     detector.setMode(AudioCallback::kDefaultDetectorMode);
-    const double cpuStart = threadCpuSeconds();
+    // One 20 ms packet's work: two 10 ms blocks of the microphone through the detector and the processor
+    // (with the other side's audio as the far end), their encoding, and one of the other side's packets
+    // decoded.
+    int16_t cleaned[kCaptureBlockSamples];
+    auto packetWork = [&](int packet) {
+        const int at = (packet % kPacketsPerSecond) * kCaptureBlockSamples;
+        for (int half = 0; half < 2; ++half) {
+            const int16_t* block = nearEnd.data() + at + half * EchoProcessor::kFrameSamples;
+            processor.addFarEnd(farEnd.data() + at + half * EchoProcessor::kFrameSamples);
+            benchmark::DoNotOptimize(detector.isSpeech(block, EchoProcessor::kFrameSamples));
+            processor.processNearEnd(block, cleaned + half * EchoProcessor::kFrameSamples);
+        }
+        unsigned char out[1500];
+        benchmark::DoNotOptimize(opus_encode(encoder, cleaned, kCaptureBlockSamples, out, sizeof out));
+        const auto& p = farPackets[size_t(packet % int(farPackets.size()))];
+        int16_t played[kCaptureBlockSamples];
+        benchmark::DoNotOptimize(opus_decode(decoder, p.data(), int32_t(p.size()), played, kCaptureBlockSamples, 0));
+    };
+    // As in the call, a packet's work every 20 ms (between them the codec's state and the samples leave the
+    // caches), measured after a warm-up as long as the call's.
+    const auto interval = std::chrono::milliseconds(1000 / kPacketsPerSecond);
+    auto due = std::chrono::steady_clock::now();
+    int packet = 0;
+    for (; packet < kPacketsPerSecond * kWarmUpMs / 1000; ++packet) {
+        packetWork(packet);
+        std::this_thread::sleep_until(due += interval);
+    }
+    double workSeconds = 0;
     int64_t seconds = 0;
     for (auto _ : state) {
-        int16_t cleaned[kCaptureBlockSamples];
-        for (int b = 0; b < kBlocks10ms; ++b) {
-            const int16_t* block = nearEnd.data() + b * EchoProcessor::kFrameSamples;
-            processor.addFarEnd(farEnd.data() + b * EchoProcessor::kFrameSamples);
-            benchmark::DoNotOptimize(detector.isSpeech(block, EchoProcessor::kFrameSamples));
-            processor.processNearEnd(block, cleaned + (b % 2) * EchoProcessor::kFrameSamples);
-            if (b % 2 == 1) {
-                unsigned char packet[1500];
-                benchmark::DoNotOptimize(opus_encode(encoder, cleaned, kCaptureBlockSamples, packet, sizeof packet));
-            }
-        }
-        for (const auto& p : farPackets) {
-            int16_t out[kCaptureBlockSamples];
-            benchmark::DoNotOptimize(opus_decode(decoder, p.data(), int32_t(p.size()), out, kCaptureBlockSamples, 0));
+        for (int n = 0; n < kPacketsPerSecond; ++n, ++packet) {
+            const double start = threadCpuSeconds();
+            packetWork(packet);
+            workSeconds += threadCpuSeconds() - start;
+            std::this_thread::sleep_until(due += interval);
         }
         ++seconds;
     }
-    state.counters["core_per_client"] = (threadCpuSeconds() - cpuStart) / double(seconds);
+    state.counters["core_per_client"] = workSeconds / double(seconds);
     opus_encoder_destroy(encoder);
     opus_encoder_destroy(farEncoder);
     opus_decoder_destroy(decoder);
@@ -581,7 +599,7 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AudioCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AudioCodecReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioCodecReference)->Iterations(kCallMs / 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioDeviceReference)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoCall640x480)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // As many seconds of media as the call row measures.
