@@ -1398,7 +1398,7 @@ class Journey:
 
     @staticmethod
     def texts_of(nodes):
-        return [(n.role, n.name, Person.text_of(n)[:80]) for n in nodes if n.box[2] > 0]
+        return [(n.role, n.name, n.text[:80]) for n in nodes if n.box[2] > 0]
 
     def content_tree(self, person, nodes):
         trees = [n for n in self.in_room(person, nodes) if n.role in ("tree", "tree table") and n.box[3] > 0]
@@ -1629,7 +1629,7 @@ class Journey:
         try:
             dev.wait_for("the step's description on Dev's stage", lambda nodes: [
                 n for n in self.in_room(dev, nodes) if n.role in ("text", "label") and n.box[2] > 0
-                and description in dev.text_of(n)])
+                and description in n.text])
         except JourneyError:
             self.check(False, "Dev's task list view does not show the step's description: "
                               f"{self.texts_of(self.in_room(dev, dev.nodes()))}")
@@ -1698,7 +1698,7 @@ class Journey:
         for words in ("team", "blue", "demo"):
             try:
                 dev.wait_for(f"{words} in Dev's tags", lambda nodes, words=words: [
-                    n for n in dev.find("text", window="Tags", nodes=nodes) if dev.text_of(n) == words])
+                    n for n in dev.find("text", window="Tags", nodes=nodes) if n.text == words])
             except JourneyError:
                 self.check(False, f"Dev's Tags dialog does not show {words!r}: "
                                   f"{self.texts_of(dev.find(window='Tags'))}")

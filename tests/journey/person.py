@@ -50,17 +50,28 @@ class Node:
             self.box = (e.x, e.y, e.width, e.height)
         except Exception:
             self.box = (0, 0, 0, 0)
-        self.text = ""
-        try:
-            if acc.get_text() is not None:
-                n = A.Text.get_character_count(acc)
-                self.text = A.Text.get_text(acc, 0, min(n, 4000)) or ""
-        except Exception:
-            pass
+        self._text = None
         try:
             self.description = acc.get_description() or ""
         except Exception:
             self.description = ""
+
+    @property
+    def text(self):
+        """The text the widget holds (a field's contents, a text view's plain text, a label's words), read
+        through the bus's text interface when first asked; empty for a widget without one. (An accessible
+        object answers the text interface's own calls too: acc.get_text is Text.get_text(start, end).)"""
+        if self._text is None:
+            self._text = ""
+            try:
+                iface = self.acc.get_text_iface()
+                if iface is not None:
+                    n = iface.get_character_count()
+                    if n > 0:
+                        self._text = iface.get_text(0, min(n, 4000)) or ""
+            except Exception:
+                pass
+        return self._text
 
     @property
     def centre(self):
@@ -68,7 +79,7 @@ class Node:
         return x + w // 2, y + h // 2
 
     def says(self, words):
-        return words in self.name or words in self.text or words in self.description
+        return words in self.name or words in self.description or words in self.text
 
     def __repr__(self):
         return f"[{self.role}] {self.name!r} {self.box}" + (f" text={self.text[:80]!r}" if self.text else "")
@@ -375,13 +386,3 @@ class Person:
         if self.process and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGTERM)
 
-    @staticmethod
-    def text_of(node):
-        """The text a widget holds (a field's contents, a text view's plain text), read through the bus's
-        text interface; empty for a widget without one."""
-        A = atspi()
-        try:
-            n = A.Text.get_character_count(node.acc)
-            return A.Text.get_text(node.acc, 0, min(n, 4000)) or "" if n > 0 else ""
-        except Exception:
-            return ""

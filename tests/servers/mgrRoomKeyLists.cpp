@@ -91,13 +91,17 @@ std::shared_ptr<RoomKeyAnswers> installMgrRoomKeyListAnswers(FakeManagerServer& 
         link.send(keysAnswer(userId, request.roomId, request.kind, { key }));
         return true;
     });
-    server.setHandler(OP_REVOKE_ROOM_KEYS, [answers](ServerLink&, ObjMsg& msg) {
-        readHeader(msg);
+    server.setHandler(OP_REVOKE_ROOM_KEYS, [answers](ServerLink& link, ObjMsg& msg) {
+        const uint64_t userId = readHeader(msg);
         RoomKeyAnswers::Request request { OP_REVOKE_ROOM_KEYS, 0, 0, 0 };
         msg.readU64(request.roomId);
         msg.readU8(request.kind);
         answers->requests << request;
+        if (answers->revokeArrived)
+            answers->revokeArrived(request);
         answers->lists.remove({ request.roomId, request.kind });
+        // The emptied list follows, as for any other change of the room's keys.
+        link.send(keysAnswer(userId, request.roomId, request.kind, {}));
         return true;
     });
     server.setHandler(OP_GET_ROOM_KEYS_V2, [answers](ServerLink& link, ObjMsg& msg) {

@@ -3,7 +3,8 @@
 // (31182, answered with 31183: the text, the kind and a FILETIME expiry); for kinds 4 and 5 a new presenter
 // (role 1) and participant (role 3) pair in place of that room's list of the kind, presentation keys valid for the
 // asked minutes, persistent ones without expiry; the key lists of kinds 4 and 5 for OP_GET_ROOM_KEYS_V2
-// (31185, answered with 31183); OP_REVOKE_ROOM_KEYS (31184) empties that room's list of the kind without an answer.
+// (31185, answered with 31183); OP_REVOKE_ROOM_KEYS (31184) empties that room's list of the kind and answers
+// with that kind's empty list (31183).
 // The keys come from the test. Events: mgrEvents.h.
 #include "servers/fakeManagerServer.h"
 #include "store/roomRecord.h"
@@ -12,6 +13,7 @@
 #include <QMap>
 #include <QPair>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct RoomKeyAnswers {
@@ -29,6 +31,8 @@ struct RoomKeyAnswers {
     QList<Request> requests;
     // When set, a 31182 of any other kind than 4 and 5 goes here instead (the key row's quick key).
     FakeManagerServer::Handler otherKinds;
+    // When set, told of each 31184 before its answer goes out.
+    std::function<void(const Request&)> revokeArrived;
 };
 
 // Installs (and replaces) the handlers of 31182, 31184 and 31185.

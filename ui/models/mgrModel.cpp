@@ -106,24 +106,29 @@ void MgrModel::onUserInfo()
         own.setDisplayName(record.m_displayName);
         namesChanged = true;
     }
+    // An empty text is no language: the user's chosen one stays, held and stored.
     const QString oldLanguage = own.language();
-    if (!oldLanguage.isEmpty() && oldLanguage != record.m_accountText4) {
-        VLOG << "Language code " << oldLanguage << " changed to " << record.m_accountText4 << " from the portal";
+    const QString& newLanguage = record.m_accountText4;
+    if (!oldLanguage.isEmpty() && !newLanguage.isEmpty() && oldLanguage != newLanguage) {
+        VLOG << "Language code " << oldLanguage << " changed to " << newLanguage << " from the portal";
         PVQSettings settings;
         settings.beginGroup(QStringLiteral("Settings"));
-        settings.setValue(QStringLiteral("lang"), record.m_accountText4);
+        settings.setValue(QStringLiteral("lang"), newLanguage);
         languageChanged = true;
     }
-    own.setLanguage(record.m_accountText4);
+    if (!newLanguage.isEmpty())
+        own.setLanguage(newLanguage);
     own.setTelephone(record.m_phone);
     own.setCountry(record.m_country);
-    if (!own.email().isEmpty() && own.email() != record.m_email) {
+    // Likewise an empty address never replaces the one the sign-on page remembers.
+    if (!own.email().isEmpty() && !record.m_email.isEmpty() && own.email() != record.m_email) {
         PVQSettings settings;
         settings.beginGroup(QStringLiteral("Settings"));
         settings.setValue(QStringLiteral("accountName"), record.m_email);
         emailChanged = true;
     }
-    own.setEmail(record.m_email);
+    if (!record.m_email.isEmpty())
+        own.setEmail(record.m_email);
     own.setCompany(record.m_company);
     own.setPictureStamp(ownPictureStamp());
     own.setPermissions(record.m_accountPermissions.data(), record.m_accountPermissions.count());

@@ -396,6 +396,13 @@ void AppShareX11Util::readStateAtoms(XWindowId w, QSet<XAtomId>& set) const
         set.insert(a);
 }
 
+bool AppShareX11Util::isIconic(XWindowId w) const
+{
+    const XAtomId wmState = existingAtom("WM_STATE");
+    QList<unsigned long> values;
+    return wmState && readCardinals(w, wmState, 2, wmState, values) && values.first() == kIconicState;
+}
+
 int AppShareX11Util::windowSizeState(XWindowId w) const
 {
     QSet<XAtomId> atoms;
@@ -430,6 +437,16 @@ void AppShareX11Util::learnStep()
     QWidget* window = m_learnWindow;
     if (!window) {
         m_learnStage = 0;
+        return;
+    }
+    // The minimised reading counts only while the window is still iconified: a share that ended during the
+    // wait brings the room window back, and the atoms of a window shown normally would mark nothing as
+    // minimised (and leave the hidden atom among the maximised ones). Nothing is learned then; a later share
+    // learns again.
+    if (m_learnStage == 1 && !isIconic(window->winId())) {
+        VLOG << "Window state atoms not learned: the room window changed its state meanwhile";
+        m_learnStage = 0;
+        m_learnWindow = nullptr;
         return;
     }
     if (m_learnStage == 1) {

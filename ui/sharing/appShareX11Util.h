@@ -49,9 +49,12 @@ public:
     bool getWindowsByTitle(QMap<QString, XWindowId>& map);
     bool windowIcon(XWindowId w, QIcon& icon) const;
     void readStateAtoms(XWindowId w, QSet<XAtomId>& set) const;
+    // The window manager's WM_STATE of w says iconified.
+    bool isIconic(XWindowId w) const;
     int windowSizeState(XWindowId w) const;
     // Minimises and maximises the room window once to learn the window manager's state atoms; the two
-    // one-second waits are steps of the event loop (learnStep, driven by tests).
+    // one-second waits are steps of the event loop (learnStep, driven by tests). A window no longer iconified
+    // at the first step teaches nothing.
     void learnStateAtoms(QWidget* roomWindow);
     void learnStep();
     bool isLearning() const { return m_learnStage != 0; }
@@ -92,6 +95,7 @@ public:
     static constexpr int kMaxTitleBytes = 99;
     static constexpr int kInnerMargin = 8;
     static constexpr int kLearnWaitMs = 1000;
+    static constexpr unsigned long kIconicState = 3; // WM_STATE's IconicState
 
 private:
     AppShareX11Util();

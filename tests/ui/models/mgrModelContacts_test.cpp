@@ -350,6 +350,54 @@ TEST_F(ModelAccount, EnglishReportsNoLanguageChange)
     EXPECT_FALSE(setting(QStringLiteral("lang")).isValid());
 }
 
+TEST_F(ModelAccount, AnEmptyLanguageKeepsTheChosenOneHeldAndStored)
+{
+    // The user chose French; the main window holds it from the log-on on.
+    struct Case {
+        const char* record;
+        const char* stored;
+        bool reported;
+    };
+    const Case cases[] = {
+        { "", "fr", false },
+        { "fr", "fr", false },
+        { "de", "de", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        {
+            PVQSettings settings;
+            settings.beginGroup(QStringLiteral("Settings"));
+            settings.setValue(QStringLiteral("lang"), QStringLiteral("fr"));
+        }
+        model.ownAccountItem()->setLanguage(QStringLiteral("fr"));
+        model.calls.clear();
+        model.deliver(OP_GET_USER_INFO_RESP, accountWire(account(QString::fromLatin1(c.record))));
+        EXPECT_EQ(setting(QStringLiteral("lang")).toString(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(model.ownAccountItem()->language(), QString::fromLatin1(c.stored));
+        ASSERT_EQ(model.calls.size(), 1);
+        EXPECT_TRUE(model.calls.first().startsWith(
+            c.reported ? QStringLiteral("onLanguageChanged 1 ") : QStringLiteral("onLanguageChanged 0 ")));
+    }
+}
+
+TEST_F(ModelAccount, AnEmptyAddressKeepsTheRememberedAccountName)
+{
+    model.deliver(OP_GET_USER_INFO_RESP, accountWire(account(QStringLiteral("en"))));
+    {
+        PVQSettings settings;
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue(QStringLiteral("accountName"), QStringLiteral("cara@example.test"));
+    }
+    WireAccount blank = account(QStringLiteral("en"));
+    blank.email.clear();
+    model.calls.clear();
+    model.deliver(OP_GET_USER_INFO_RESP, accountWire(blank));
+    EXPECT_EQ(model.calls, QStringList({ "onLanguageChanged 0 0 0" }));
+    EXPECT_EQ(setting(QStringLiteral("accountName")).toString(), QStringLiteral("cara@example.test"));
+    EXPECT_EQ(model.ownAccountItem()->email(), QStringLiteral("cara@example.test"));
+}
+
 TEST_F(ModelAccount, AnotherUsersRecordIsIgnoredAndTheSpecialEditionIsNotTold)
 {
     WireAccount other = account(QStringLiteral("de"));

@@ -8,12 +8,14 @@
 #include "roomHealthSupport.h"
 #include "roomLifecycleSupport.h"
 #include "servers/mgrRoomKeyLists.h"
+#include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/limitedTextEdit.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
+#include "ui/rooms/roomKeysDlgs.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -388,6 +390,38 @@ TEST_F(RoomHealthLoopbackTest, TheKeyCommandsReachTheManagerAndItsAnswersTheWind
     auto* model = static_cast<KeysModel*>(fixture->client(0).session.get());
     model->sendGetEventList(kTwoClientRoom);
     ASSERT_TRUE(runUntil([&] { return model->eventLists.contains(kTwoClientRoom); }));
+}
+
+TEST_F(RoomHealthLoopbackTest, RevokedKeysGiveWayToTheNoKeysPanelWithTheManagersReply)
+{
+    enterBoth();
+    std::shared_ptr<RoomKeyAnswers> answers = installMgrRoomKeyListAnswers(fixture->manager());
+    RoomKeyDialogsOpener opener(*fixture->client(0).session);
+    hosts[0].keyDialogs = &opener;
+    RoomKeyInfo presenter;
+    presenter.keyType = 5;
+    presenter.role = 1;
+    presenter.key = QStringLiteral("PK-1");
+    presenter.label = QStringLiteral("Presenter");
+    answers->lists[{ kTwoClientRoom, 5 }] = { presenter };
+    a()->onPersistentKey();
+    ASSERT_TRUE(runUntil([&] { return a()->roomKeysDialog() != nullptr; }));
+    QPointer<RoomKeysDlg> dialog = qobject_cast<RoomKeysDlg*>(a()->roomKeysDialog());
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(runUntil([&] { return dialog->keysPanel()->isVisible(); }));
+    EXPECT_EQ(dialog->table()->keyLabel(0)->text(), QStringLiteral("PK-1"));
+
+    answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, dialog);
+    QTest::mouseClick(dialog->revokeButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return dialog && dialog->noKeysPanel()->isVisible(); }));
+    EXPECT_FALSE(dialog->keysPanel()->isVisible());
+    EXPECT_EQ(a()->roomKeysDialog(), dialog.data());
+    ASSERT_EQ(answers->requests.size(), 2);
+    EXPECT_EQ(answers->requests.last().opcode, 31184);
+    EXPECT_EQ(answers->requests.last().roomId, kTwoClientRoom);
+    EXPECT_EQ(answers->requests.last().kind, 5);
+    dialog->closeDialog();
+    EXPECT_FALSE(a()->persistentKeysRequested());
 }
 
 TEST_F(RoomHealthLoopbackTest, TheStripWithTheCountdownLooksRight)

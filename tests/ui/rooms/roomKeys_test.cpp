@@ -106,13 +106,21 @@ TEST_F(RoomKeysTest, PersistentKeysAreMadeInTheSameDialogCopiedAndRevoked)
     EXPECT_EQ(clipped(table->copyKeyButton(1)), QStringLiteral("PK-3-7001"));
     EXPECT_EQ(clipped(table->copyLinkButton(1)), QStringLiteral("https://palvek.test/attend?key=PK-3-7001"));
 
-    // Revoking asks first; Yes revokes and hides the keys until the next reply.
+    // Revoking asks first; Yes revokes and hides the keys until the manager's reply, which finds none.
+    QStringList panelsAtRevoke;
+    answers->revokeArrived = [&](const RoomKeyAnswers::Request&) {
+        panelsAtRevoke << QStringLiteral("keys %1 none %2")
+                              .arg(dialog->keysPanel()->isVisible())
+                              .arg(dialog->noKeysPanel()->isVisible());
+    };
     answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, dialog);
     QTest::mouseClick(dialog->revokeButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return answers->requests.size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return dialog->noKeysPanel()->isVisible(); }));
+    EXPECT_EQ(panelsAtRevoke, QStringList { QStringLiteral("keys 0 none 0") });
+    ASSERT_EQ(answers->requests.size(), 3);
     EXPECT_EQ(lastRequest(), QStringLiteral("31184 7001 5 0"));
     EXPECT_FALSE(dialog->keysPanel()->isVisible());
-    EXPECT_FALSE(dialog->noKeysPanel()->isVisible());
+    EXPECT_EQ(persistentDialog(), dialog.data());
     EXPECT_TRUE(dialog->isVisible());
 
     // Closed, the tab forgets it and asks afresh.
@@ -182,15 +190,20 @@ TEST_F(RoomKeysTest, PresentationKeysLastTheChosenDuration)
             + fileTimeToDateTime(int64_t(expiry)).toLocalTime().toString(gDateTimeFormat));
     EXPECT_TRUE(dialog->validityLabel()->text().startsWith(QStringLiteral("Keys are valid until ")));
 
-    // Revoked: neither panel until the next reply, which finds no keys.
+    // Revoked: neither panel until the manager's reply, which finds no keys and brings the create panel back.
+    QStringList panelsAtRevoke;
+    answers->revokeArrived = [&](const RoomKeyAnswers::Request&) {
+        panelsAtRevoke << QStringLiteral("keys %1 create %2")
+                              .arg(dialog->keysPanel()->isVisible())
+                              .arg(dialog->createPanel()->isVisible());
+    };
     answerNextModal<VYesNoDialog>([](VYesNoDialog* d) { QTest::mouseClick(d->yesButton(), Qt::LeftButton); }, dialog);
     QTest::mouseClick(dialog->revokeButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return answers->requests.size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return dialog->createPanel()->isVisible(); }));
+    EXPECT_EQ(panelsAtRevoke, QStringList { QStringLiteral("keys 0 create 0") });
+    ASSERT_EQ(answers->requests.size(), 3);
     EXPECT_EQ(lastRequest(), QStringLiteral("31184 7001 4 0"));
     EXPECT_FALSE(dialog->keysPanel()->isVisible());
-    EXPECT_FALSE(dialog->createPanel()->isVisible());
-    tab->onGetPresentationKeys(kRoom);
-    ASSERT_TRUE(runUntil([&] { return dialog->createPanel()->isVisible(); }));
     EXPECT_EQ(presentationDialog(), dialog.data());
 }
 

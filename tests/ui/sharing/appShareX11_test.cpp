@@ -57,6 +57,8 @@ struct UtilReset {
     }
 };
 
+void driveLearning(QWidget& room);
+
 // Learns the state atoms from a window of this process, driving the two waits.
 void learnAtoms(QWidget& room)
 {
@@ -66,6 +68,13 @@ void learnAtoms(QWidget& room)
     room.resize(300, 200);
     room.show();
     ASSERT_TRUE(runUntil([&] { return listed(room.winId()); }));
+    driveLearning(room);
+}
+
+// One learning with the atoms learned so far.
+void driveLearning(QWidget& room)
+{
+    AppShareX11Util* u = AppShareX11Util::instance();
     u->learnStateAtoms(&room);
     ASSERT_TRUE(u->isLearning());
     // Each step comes once the window manager has done what the one before asked, and this process has
@@ -217,6 +226,41 @@ TEST(AppShareWindows, SizeStatesOnlyOnceTheAtomsAreLearned)
         // Learned once: a second call changes nothing and needs no steps.
         u->learnStateAtoms(&room);
         EXPECT_FALSE(u->isLearning());
+    });
+}
+
+TEST(AppShareWindows, AWindowShownAgainDuringTheMinimisedWaitTeachesNothing)
+{
+    runOnDesktop(kDesktop, [] {
+        UtilReset reset;
+        AppShareX11Util* u = AppShareX11Util::instance();
+        u->forgetStateAtomsForTest();
+        QWidget room;
+        room.setWindowTitle(QStringLiteral("room"));
+        room.resize(300, 200);
+        room.show();
+        ASSERT_TRUE(runUntil([&] { return listed(room.winId()); }));
+        EXPECT_FALSE(u->isIconic(room.winId()));
+        u->learnStateAtoms(&room);
+        ASSERT_TRUE(runUntil([&] { return u->isIconic(room.winId()) && room.windowState() == Qt::WindowMinimized; }));
+        // The share ends during the wait, and its end shows the room window again.
+        room.showNormal();
+        ASSERT_TRUE(runUntil([&] {
+            return !u->isIconic(room.winId()) && !hasState(room.winId(), "_NET_WM_STATE_HIDDEN")
+                && room.windowState() == Qt::WindowNoState;
+        }));
+        u->learnStep();
+        EXPECT_FALSE(u->isLearning());
+        EXPECT_TRUE(u->minimisedAtoms().isEmpty());
+        EXPECT_TRUE(u->maximisedAtoms().isEmpty());
+        EXPECT_FALSE(room.isMaximized());
+
+        // The next share learns them whole; an iconified window then reads as minimised, not normal.
+        driveLearning(room);
+        EXPECT_EQ(u->minimisedAtoms(), atoms({ "_NET_WM_STATE_HIDDEN" }));
+        EXPECT_FALSE(u->maximisedAtoms().contains(atom("_NET_WM_STATE_HIDDEN")));
+        ASSERT_TRUE(runUntil([&] { return hasState(room.winId(), "_NET_WM_STATE_HIDDEN"); }));
+        EXPECT_EQ(u->windowSizeState(room.winId()), 1);
     });
 }
 
