@@ -187,9 +187,18 @@ QPair<QTime, QTime> EditEventWidget::defaultTimes(const QTime& now)
 
 void EditEventWidget::applyDefaultTimes()
 {
-    const QPair<QTime, QTime> times = defaultTimes(m_dialog->now().time());
+    const QDateTime now = m_dialog->now();
+    const QPair<QTime, QTime> times = defaultTimes(now.time());
     m_startTime->setTime(times.first);
     m_endTime->setTime(times.second);
+    // Times that wrap past midnight fall on the next day: a start rounded up from today's last minutes
+    // is tomorrow's, and an end past midnight is on the day after the start, so the event the fields
+    // offer always ends after it starts.
+    QDate startDay = m_startDate->date();
+    if (startDay == now.date() && times.first < now.time())
+        startDay = startDay.addDays(1);
+    m_startDate->setDate(startDay);
+    m_endDate->setDate(times.second <= times.first ? startDay.addDays(1) : startDay);
 }
 
 QString EditEventWidget::defaultEventName() const
@@ -205,7 +214,8 @@ QString EditEventWidget::defaultEventName() const
 void EditEventWidget::setDates(const QDate& date)
 {
     m_startDate->setDate(date);
-    m_endDate->setDate(date);
+    // Times that run past midnight end on the next day.
+    m_endDate->setDate(m_endTime->time() <= m_startTime->time() ? date.addDays(1) : date);
 }
 
 void EditEventWidget::newEvent(const QDate& date)

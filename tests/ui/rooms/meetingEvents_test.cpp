@@ -546,30 +546,45 @@ TEST_F(MeetingEventsTest, TheCalendarMovesTheShownEventsDatesAndPagingSelectsThe
 
 TEST_F(MeetingEventsTest, TheDefaultTimesAreTheNextHalfHour)
 {
+    const QDate today = QDate::currentDate();
+    const QDate later = today.addDays(2);
+    // The day the date fields show, the clock, and the start and end the editor offers.
     const struct {
+        QDate shown;
         QTime now;
-        QTime start;
-        QTime end;
+        QDateTime start;
+        QDateTime end;
     } cases[] = {
-        { QTime(10, 0, 37), QTime(10, 0), QTime(10, 30) },
-        { QTime(10, 7, 12), QTime(10, 30), QTime(11, 0) },
-        { QTime(10, 31, 5), QTime(11, 0), QTime(11, 30) },
-        { QTime(10, 30, 0), QTime(10, 30), QTime(11, 0) },
-        { QTime(23, 45, 0), QTime(0, 0), QTime(0, 30) },
+        { later, QTime(10, 0, 37), QDateTime(later, QTime(10, 0)), QDateTime(later, QTime(10, 30)) },
+        { later, QTime(10, 7, 12), QDateTime(later, QTime(10, 30)), QDateTime(later, QTime(11, 0)) },
+        { later, QTime(10, 31, 5), QDateTime(later, QTime(11, 0)), QDateTime(later, QTime(11, 30)) },
+        { later, QTime(10, 30, 0), QDateTime(later, QTime(10, 30)), QDateTime(later, QTime(11, 0)) },
+        { later, QTime(23, 45, 0), QDateTime(later, QTime(0, 0)), QDateTime(later, QTime(0, 30)) },
+        // An end past midnight is the next day's, on a later day and today alike.
+        { later, QTime(23, 10, 0), QDateTime(later, QTime(23, 30)), QDateTime(later.addDays(1), QTime(0, 0)) },
+        { today, QTime(23, 10, 0), QDateTime(today, QTime(23, 30)), QDateTime(today.addDays(1), QTime(0, 0)) },
+        // Today's last minutes round up to tomorrow.
+        { today, QTime(23, 45, 0), QDateTime(today.addDays(1), QTime(0, 0)),
+            QDateTime(today.addDays(1), QTime(0, 30)) },
+        { today, QTime(10, 7, 12), QDateTime(today, QTime(10, 30)), QDateTime(today, QTime(11, 0)) },
     };
     MeetingEventDlg* dialog = open(*caraTab, *caraModel, kRoom);
     ASSERT_TRUE(dialog);
-    const QDate day = QDate::currentDate().addDays(2);
+    EditEventWidget* editor = dialog->editor();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.now.toString().toStdString());
-        dialog->setClock([&] { return QDateTime(QDate::currentDate(), c.now); });
-        dialog->editor()->newEvent(day);
-        EXPECT_EQ(dialog->editor()->startTimeField()->time(), c.start);
-        EXPECT_EQ(dialog->editor()->endTimeField()->time(), c.end);
-        // The times wrap; the dates stay the ones the fields show.
-        EXPECT_EQ(dialog->editor()->startDateField()->date(), day);
-        EXPECT_EQ(dialog->editor()->endDateField()->date(), day);
+        SCOPED_TRACE((c.shown.toString() + QLatin1Char(' ') + c.now.toString()).toStdString());
+        dialog->setClock([&] { return QDateTime(today, c.now); });
+        editor->newEvent(c.shown);
+        EXPECT_EQ(QDateTime(editor->startDateField()->date(), editor->startTimeField()->time()), c.start);
+        EXPECT_EQ(QDateTime(editor->endDateField()->date(), editor->endTimeField()->time()), c.end);
     }
+    // A day picked afterwards keeps the run past midnight.
+    dialog->setClock([&] { return QDateTime(today, QTime(23, 10)); });
+    editor->newEvent(later);
+    editor->setDates(later.addDays(3));
+    EXPECT_EQ(editor->startDateField()->date(), later.addDays(3));
+    EXPECT_EQ(editor->endDateField()->date(), later.addDays(4));
+    dialog->setClock(nullptr);
 }
 
 TEST_F(MeetingEventsTest, SaveChecksItsInputInOrderAndSendsWhatPasses)
@@ -613,9 +628,9 @@ TEST_F(MeetingEventsTest, SaveChecksItsInputInOrderAndSendsWhatPasses)
         dialog->setClock(nullptr);
         dialog->onEditClose();
         QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
-        editor->setDates(day);
         editor->startTimeField()->setTime(QTime(9, 0));
         editor->endTimeField()->setTime(QTime(10, 0));
+        editor->setDates(day);
         typeInto(editor->capacityField(), QStringLiteral("30"));
         r.change();
         const QString nameBefore = editor->nameField()->text();
