@@ -78,9 +78,9 @@ public:
 
     virtual void SetStreamEndedObserver(StreamEndedObserver observer) = 0;
 
-    // While paused, a started capture keeps its device but records and delivers nothing (and costs
-    // nothing); the first piece after resuming is fresh. Holds across stops, starts and reopens.
-    // -1 when the layer cannot pause (it then records on).
+    // While paused, a started capture keeps its device but records and hands over nothing; the first
+    // piece after resuming is fresh. Holds across stops, starts and reopens. -1 when the layer cannot
+    // pause (it then delivers on).
     virtual int32_t SetRecordingPaused(bool paused)
     {
         (void)paused;

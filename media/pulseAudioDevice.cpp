@@ -449,10 +449,8 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
     st.silentMs = 0;
     st.corked = false;
     st.flowed = false;
-    // A capture nobody takes is corked once its first fragment came (onReadable), not opened corked: a
-    // stream that never ran leaves the source at its longest latency, and the first fragment after it is
-    // uncorked can then take a second.
-    const bool corked = direction == kRecording && st.paused;
+    // A capture nobody takes is corked once its first fragment came (onReadable), not opened corked: on a
+    // null sink's monitor a stream that never ran was uncorked into blocks of a second.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     const size_t samples10ms = format.rate / 100;
     if (direction == kRecording) {
@@ -510,12 +508,11 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         onWritable();
     pa_threaded_mainloop_unlock(m_mainloop);
     log(Severity::Info,
-        QStringLiteral("%1 stream on %2 at %3 Hz, %4 channel(s)%5")
+        QStringLiteral("%1 stream on %2 at %3 Hz, %4 channel(s)")
             .arg(direction == kRecording ? QStringLiteral("capture") : QStringLiteral("playout"))
             .arg(QString::fromUtf8(st.device.name))
             .arg(format.rate)
-            .arg(format.channels)
-            .arg(corked ? QStringLiteral(", paused") : QString()));
+            .arg(format.channels));
     return 0;
 }
 

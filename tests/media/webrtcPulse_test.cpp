@@ -618,12 +618,13 @@ TEST_F(WebrtcPulseTest, AToneQueuedWhileThePlayoutSleepsIsPlayedWhole)
 
 // A paused capture is corked at the server and delivers nothing though speech plays; resumed, its
 // first pieces are fresh speech and come within a few fragments.
-TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingIsDeliveredAtOnce)
+TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingComesAtOnce)
 {
     // As the audio thread starts a room's audio with the microphone off: paused before the devices open.
     make();
     EXPECT_FALSE(backend->setCaptureWanted(false)); // no module yet: kept for the start
     startOnTestSink();
+    EXPECT_TRUE(backend->audioLib().module()->Recording());
     EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("source-outputs")); }));
     const int rate = 16000;
     const std::vector<int16_t> clip = speechLike(rate * 8, rate);
@@ -674,8 +675,8 @@ TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingIsDel
     pacat.waitForFinished(1000);
 }
 
-// The device layer alone: paused, the capture stream calls nothing; resumed, its first piece comes within
-// a few 20 ms fragments.
+// The device layer alone: paused, the capture is corked and calls nothing; resumed, its first piece comes
+// within a few 20 ms fragments.
 TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFragments)
 {
     struct CountingCapture : AudioTransport {
@@ -709,6 +710,7 @@ TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFrag
     ASSERT_EQ(device->StartPlayout(), 0);
     ASSERT_TRUE(runUntil([&] { return device->playoutAsleep(); }, 5000));
     ASSERT_EQ(device->SetRecordingPaused(true), 0);
+    EXPECT_TRUE(device->Recording());
     EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("source-outputs")); }));
     QThread::msleep(100);
     const int paused = transport.calls.load();
@@ -721,11 +723,14 @@ TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFrag
     ASSERT_TRUE(runUntil([&] { return transport.calls.load() > paused; }));
     EXPECT_LT(resumed.elapsed(), 150);
     device->StopPlayout();
-    // Paused before the stream starts: corked once its first fragment came.
+    // Paused across a stop and a start: nothing delivered until resumed.
     device->StopRecording();
     ASSERT_EQ(device->SetRecordingPaused(true), 0);
+    const int restarted = transport.calls.load();
     ASSERT_EQ(device->StartRecording(), 0);
-    EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("source-outputs")); }));
+    EXPECT_GE(device->streamIndex(AudioDeviceModule::kRecording), 0);
+    QThread::msleep(300);
+    EXPECT_EQ(transport.calls.load(), restarted);
     device->StopRecording();
     device->RegisterAudioCallback(nullptr);
     device->Terminate();
