@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The installed client in a room, beside the bare Qt Widgets program on the same private desktop: resident
 memory, wake-ups per second (context switches of every thread) and CPU over a few idle seconds, for each of
-two clients signed on at the loopback servers, then in the room with microphone and camera off, then with
+two clients signed on at the loopback servers, then in the room with microphone and camera off, with one microphone on, then with
 both test cameras on (each client shows two video tiles: its own preview and the other's camera).
 
 The journey's desktop and first steps drive the clients (an accessibility bus is on, for the clients and
@@ -96,6 +96,17 @@ class RoomMemory(Journey):
         self.enter_room_both()
         time.sleep(SETTLE_S)
         measure("in the room, microphone and camera off", clients())
+
+        # The call still works: Cara's microphone on, Dev hears it.
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("the microphone on", lambda nodes: self.button(cara, "Microphone", nodes).checked)
+        if not self.button(dev, "Speakers").checked:
+            dev.click(self.button(dev, "Speakers"))
+            dev.wait_for("the speaker on", lambda nodes: self.button(dev, "Speakers", nodes).checked)
+        time.sleep(SETTLE_S)
+        measure("in the room, Cara's microphone on", clients())
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("the microphone off", lambda nodes: not self.button(cara, "Microphone", nodes).checked)
 
         for p in (cara, dev):
             p.click(self.button(p, "Webcam"))

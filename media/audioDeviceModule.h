@@ -77,6 +77,17 @@ public:
     virtual int32_t MaxSpeakerVolume(uint32_t* maxVolume) = 0;
 
     virtual void SetStreamEndedObserver(StreamEndedObserver observer) = 0;
+
+    // While paused, a started capture keeps its device but records and hands over nothing; the first
+    // piece after resuming is fresh. Holds across stops, starts and reopens. -1 when the layer cannot
+    // pause (it then delivers on).
+    virtual int32_t SetRecordingPaused(bool paused)
+    {
+        (void)paused;
+        return -1;
+    }
+    // Something was queued to play: a playout that went to sleep for lack of audio resumes at once.
+    virtual void WakePlayout() { }
 };
 
 // The layer's own diagnostics. Lines at or above the threshold go to the log (info, category

@@ -220,6 +220,7 @@ void AudioLib::enableRecording(bool on)
             m_module->InitRecording();
             m_module->SetStereoRecording(false);
         }
+        m_module->SetRecordingPaused(!m_captureWanted);
         if (m_module->StartRecording() != 0) {
             qCWarning(logCategoryAudio).noquote() << "AudioLib: recording did not start";
             m_recording = false; // not running: the next enable tries again
@@ -343,6 +344,18 @@ void AudioLib::shutdown()
     m_recordingPrepared = false;
     m_recording = false;
     m_playing = false;
+}
+
+bool AudioLib::setCaptureWanted(bool wanted)
+{
+    m_captureWanted = wanted;
+    return m_module && m_module->SetRecordingPaused(!wanted) == 0;
+}
+
+void AudioLib::wakePlayout()
+{
+    if (m_module && m_playing)
+        m_module->WakePlayout();
 }
 
 void AudioLib::onStreamEnded(AudioDeviceModule::Direction direction)

@@ -48,6 +48,12 @@ public:
     int getSpeakerVolume();
     void reset();
     void shutdown();
+    // Whether anything takes the capture; while not, the module's capture is paused, now and on every
+    // later start. True when the module pauses it.
+    bool setCaptureWanted(bool wanted);
+    bool captureWanted() const { return m_captureWanted; }
+    // Something was queued to play: a sleeping playout resumes.
+    void wakePlayout();
 
     // The module reported that the server ended a stream (delivered on the audio thread).
     void onStreamEnded(AudioDeviceModule::Direction direction);
@@ -80,6 +86,7 @@ private:
     bool m_recordingPrepared = false;
     bool m_recording = false;
     bool m_playing = false;
+    bool m_captureWanted = true;
     int m_recordingIndex = 0;
     int m_playoutIndex = 0;
     int m_reopens = 0;

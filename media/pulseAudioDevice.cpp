@@ -68,6 +68,19 @@ template<typename Info> void addDevice(DeviceQuery* q, const Info* info)
     q->devices.push_back(d);
 }
 
+// Under the main-loop lock: the request goes out, nobody waits for its answer.
+void sendCork(pa_stream* stream, bool cork)
+{
+    if (pa_operation* op = pa_stream_cork(stream, cork ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(op);
+}
+
+void sendFlush(pa_stream* stream)
+{
+    if (pa_operation* op = pa_stream_flush(stream, nullptr, nullptr))
+        pa_operation_unref(op);
+}
+
 struct VolumeQuery {
     pa_threaded_mainloop* mainloop = nullptr;
     bool found = false;
@@ -432,6 +445,12 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     int rc = 0;
+    st.asleep = false;
+    st.silentMs = 0;
+    st.corked = false;
+    st.flowed = false;
+    // A capture nobody takes is corked once its first fragment came (onReadable), not opened corked: on a
+    // null sink's monitor a stream that never ran was uncorked into blocks of a second.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     const size_t samples10ms = format.rate / 100;
     if (direction == kRecording) {
@@ -517,9 +536,68 @@ int32_t PulseAudioDeviceModule::stopStream(Direction direction)
     st.stopping = false;
     st.ended = false;
     st.ready = false;
+    st.asleep = false;
+    st.silentMs = 0;
     st.pending.clear();
     pa_threaded_mainloop_unlock(m_mainloop);
     return 0;
+}
+
+int32_t PulseAudioDeviceModule::SetRecordingPaused(bool paused)
+{
+    if (!m_mainloop)
+        return -1;
+    Stream& st = m_capture;
+    pa_threaded_mainloop_lock(m_mainloop);
+    const bool changed = st.paused != paused;
+    st.paused = paused;
+    const bool live = changed && st.stream && st.running && !st.ended;
+    if (live) {
+        if (paused && st.flowed && !st.corked) {
+            sendCork(st.stream, true);
+            st.corked = true;
+        } else if (!paused && st.corked) {
+            // What the server held from before the pause is stale: the first piece after it is fresh.
+            sendFlush(st.stream);
+            sendCork(st.stream, false);
+            st.corked = false;
+        }
+        st.pending.clear();
+    }
+    pa_threaded_mainloop_unlock(m_mainloop);
+    if (live)
+        log(Severity::Info, paused ? QStringLiteral("capture paused") : QStringLiteral("capture resumed"));
+    return 0;
+}
+
+void PulseAudioDeviceModule::WakePlayout()
+{
+    if (!m_mainloop)
+        return;
+    // From the main loop's own thread (a callback) the lock is already held.
+    const bool inLoop = pa_threaded_mainloop_in_thread(m_mainloop) != 0;
+    if (!inLoop)
+        pa_threaded_mainloop_lock(m_mainloop);
+    Stream& st = m_playout;
+    if (st.asleep && st.stream && st.running && !st.ended) {
+        st.asleep = false;
+        st.silentMs = 0;
+        sendCork(st.stream, false);
+        // The server asked for its whole buffer when it was flushed: filled now, not at its next request.
+        onWritable();
+    }
+    if (!inLoop)
+        pa_threaded_mainloop_unlock(m_mainloop);
+}
+
+bool PulseAudioDeviceModule::playoutAsleep()
+{
+    if (!m_mainloop)
+        return false;
+    pa_threaded_mainloop_lock(m_mainloop);
+    const bool asleep = m_playout.asleep;
+    pa_threaded_mainloop_unlock(m_mainloop);
+    return asleep;
 }
 
 int PulseAudioDeviceModule::streamIndex(Direction direction)
@@ -538,7 +616,7 @@ void PulseAudioDeviceModule::onReadable()
     Stream& st = m_capture;
     if (!st.stream)
         return;
-    const bool deliver = st.running && !st.stopping && !st.ended;
+    const bool deliver = st.running && !st.stopping && !st.ended && !st.paused;
     const uint32_t rate = st.device.rate ? st.device.rate : 48000;
     const size_t channels = st.stereo ? 2 : 1;
     const size_t samples10ms = rate / 100;
@@ -554,6 +632,7 @@ void PulseAudioDeviceModule::onReadable()
         size_t n = 0;
         if (readable == 0 || pa_stream_peek(st.stream, &data, &n) != 0 || n == 0)
             break;
+        st.flowed = true;
         if (deliver) {
             if (data)
                 st.pending.insert(st.pending.end(), static_cast<const char*>(data), static_cast<const char*>(data) + n);
@@ -564,6 +643,10 @@ void PulseAudioDeviceModule::onReadable()
         if (st.pending.size() > limit)
             st.pending.erase(
                 st.pending.begin(), st.pending.begin() + ptrdiff_t((st.pending.size() - limit) / chunk * chunk));
+    }
+    if (st.paused && st.flowed && !st.corked && !st.ended) {
+        sendCork(st.stream, true);
+        st.corked = true;
     }
     if (!deliver)
         return;
@@ -586,7 +669,7 @@ void PulseAudioDeviceModule::onReadable()
 void PulseAudioDeviceModule::onWritable()
 {
     Stream& st = m_playout;
-    if (!st.stream || !st.running || st.stopping || st.ended)
+    if (!st.stream || !st.running || st.stopping || st.ended || st.asleep)
         return;
     const uint32_t rate = st.device.rate ? st.device.rate : 48000;
     const size_t channels = st.stereo ? 2 : 1;
@@ -612,6 +695,14 @@ void PulseAudioDeviceModule::onWritable()
         }
         st.elapsedMs += int64_t(10 * pieces);
         pa_stream_write(st.stream, st.block.data(), chunk * pieces, nullptr, 0, PA_SEEK_RELATIVE);
+        st.silentMs = out == 0 ? st.silentMs + int64_t(10 * pieces) : 0;
+        if (st.silentMs >= kPlayoutSleepMs) {
+            // Nothing to play for a while: corked and emptied, the stream asks for nothing until WakePlayout.
+            st.asleep = true;
+            sendCork(st.stream, true);
+            sendFlush(st.stream);
+            return;
+        }
     }
 }
 

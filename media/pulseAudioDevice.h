@@ -4,7 +4,9 @@
 // named by their descriptions with the server's names as unique ids. The capture and playout streams'
 // read and write callbacks, on the main loop's thread, call the transport with whole 10 ms pieces at the
 // device's rate, 20 ms at a time (no thread of their own to wake); a stream that the server ends is
-// reported to the stream-ended observer.
+// reported to the stream-ended observer. A paused capture is corked at the server; a playout that has had
+// nothing to play for kPlayoutSleepMs is corked and emptied until WakePlayout, so an idle room's streams
+// wake nobody.
 #include "media/audioDeviceModule.h"
 
 #include <QByteArray>
@@ -26,6 +28,8 @@ public:
     static constexpr int kRequestTimeoutMs = 5000;
     // The most 10 ms pieces of playout one write hands the server (its whole 40 ms target).
     static constexpr size_t kPlayoutPiecesPerWrite = 4;
+    // How long a playout stream goes on writing silence before it sleeps.
+    static constexpr int64_t kPlayoutSleepMs = 1000;
 
     // Connected to the server that the environment names (PULSE_SERVER, else the user's); null when none
     // answers.
@@ -58,6 +62,11 @@ public:
     int32_t SpeakerVolume(uint32_t* volume) override;
     int32_t MaxSpeakerVolume(uint32_t* maxVolume) override;
     void SetStreamEndedObserver(StreamEndedObserver observer) override;
+    int32_t SetRecordingPaused(bool paused) override;
+    // Any thread but a caller holding a lock the playout callback takes (the back end's stream lock).
+    void WakePlayout() override;
+    // Whether the playout stream sleeps for lack of audio.
+    bool playoutAsleep();
 
     // The server's index of a running stream (source output or sink input), -1 when none runs.
     int streamIndex(Direction direction);
@@ -79,6 +88,11 @@ private:
         bool stopping = false; // under the main-loop lock
         bool ended = false; // under the main-loop lock
         bool ready = false; // under the main-loop lock
+        bool paused = false; // capture: corked while nobody takes it (under the main-loop lock)
+        bool corked = false; // capture: as asked of the server (under the main-loop lock)
+        bool flowed = false; // capture: a fragment came since the start (under the main-loop lock)
+        bool asleep = false; // playout: corked for lack of audio (under the main-loop lock)
+        int64_t silentMs = 0; // playout: silence written since the last audio
         bool stereo = false;
         bool initialized = false;
         int selected = 0;

@@ -58,6 +58,7 @@ TelvarAudio::~TelvarAudio()
 {
     VThread::killTimer(this, kDeviceListTimerId);
     VThread::killTimer(this, kPumpTimerId);
+    VThread::killTimer(this, kIdleSweepTimerId);
     {
         std::lock_guard<std::mutex> lock(m_backendLock);
         m_backend.reset();
@@ -353,6 +354,8 @@ void TelvarAudio::onTimer(int32_t id)
 {
     if (id == kPumpTimerId)
         pumpCapture();
+    else if (id == kIdleSweepTimerId)
+        keepSweepingIdleStreams();
     else if (id == kDeviceListTimerId)
         sendDeviceLists();
 }
@@ -765,8 +768,10 @@ void TelvarAudio::onStart(const QString& microphone, int microphoneVolume, const
     m_ownAudioCount = 0;
     m_silent = false;
     if (m_backend) {
+        // A microphone nobody takes is opened paused.
+        m_backend->setCaptureWanted(captureWanted());
         m_backend->startMeUp(microphone, micVolume, speaker, spkrVolume);
-        startTimer(this, kPumpTimerId, kPumpIntervalMs);
+        updateCaptureDemand();
         return;
     }
     // Without a back end there is no device to start.
@@ -777,6 +782,9 @@ void TelvarAudio::onStart(const QString& microphone, int microphoneVolume, const
 void TelvarAudio::onStopAudio()
 {
     VThread::killTimer(this, kPumpTimerId);
+    VThread::killTimer(this, kIdleSweepTimerId);
+    m_pumping = false;
+    m_sweepingIdle = false;
     m_running = false;
     m_lastMic.clear();
     m_lastSpeaker.clear();
@@ -855,6 +863,7 @@ void TelvarAudio::unregisterReceiver(VMsgReceiver* receiver)
     if (m_receivers.empty() && m_backend)
         m_backend->deleteAllStreams();
     rebuildTypes();
+    updateCaptureDemand();
 }
 
 void TelvarAudio::registerReceiver(AudioReceiverEntry* entry)
@@ -862,6 +871,7 @@ void TelvarAudio::registerReceiver(AudioReceiverEntry* entry)
     unregisterReceiver(entry->receiver);
     m_receivers.push_back(entry);
     rebuildTypes();
+    updateCaptureDemand();
 }
 
 void TelvarAudio::onThreadMsg(VThreadMsg* msg)
@@ -929,6 +939,7 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
         if (auto* obj = static_cast<ObjMsg*>(msg->object())) {
             addEncodedPlayBuffer(obj, msg->count() > 0 ? uint64_t(msg->at(0).toInt64()) : 0);
             obj->release();
+            keepSweepingIdleStreams();
         }
         msg->setObject(nullptr);
         break;
@@ -954,6 +965,7 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
     case kAudioMsgSettingsMode:
         if (m_backend)
             m_backend->audioSettingsMode = intArg(0) != 0;
+        updateCaptureDemand();
         break;
     default:
         break;
@@ -963,6 +975,7 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
 void TelvarAudio::cleanVThread()
 {
     VThread::killTimer(this, kPumpTimerId);
+    VThread::killTimer(this, kIdleSweepTimerId);
     if (m_backend) {
         VLOG << "AUDIO: stop cleanVThread";
         m_backend->stopAudio();
@@ -970,4 +983,53 @@ void TelvarAudio::cleanVThread()
         m_backend.reset();
     }
     m_vad.reset();
+}
+
+// ---- Idle audio ----
+
+bool TelvarAudio::captureWanted() const
+{
+    return hasReceiverOfType(kSubscribeMicrophone)
+        || (m_backend && (m_backend->loopbackAudio || m_backend->audioSettingsMode));
+}
+
+void TelvarAudio::updateCaptureDemand()
+{
+    if (!m_running || !m_backend)
+        return;
+    const bool wanted = captureWanted();
+    const bool backendStops = m_backend->setCaptureWanted(wanted);
+    const bool pump = wanted || !backendStops;
+    if (pump != m_pumping) {
+        m_pumping = pump;
+        if (pump) {
+            VThread::killTimer(this, kIdleSweepTimerId);
+            m_sweepingIdle = false;
+            startTimer(this, kPumpTimerId, kPumpIntervalMs);
+        } else {
+            VThread::killTimer(this, kPumpTimerId);
+            m_capture.clear();
+        }
+    }
+    keepSweepingIdleStreams();
+}
+
+void TelvarAudio::keepSweepingIdleStreams()
+{
+    if (m_pumping || !m_running || !m_backend) {
+        if (m_sweepingIdle)
+            VThread::killTimer(this, kIdleSweepTimerId);
+        m_sweepingIdle = false;
+        return;
+    }
+    if (m_sweepingIdle)
+        sweepStreams(timerNowMs());
+    const bool left = m_backend->streamCount() > 0;
+    if (left == m_sweepingIdle)
+        return;
+    m_sweepingIdle = left;
+    if (left)
+        startTimer(this, kIdleSweepTimerId, kIdleSweepIntervalMs);
+    else
+        VThread::killTimer(this, kIdleSweepTimerId);
 }

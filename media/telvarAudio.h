@@ -148,6 +148,7 @@ class TelvarAudio : public VQthread {
 public:
     static constexpr int32_t kDeviceListTimerId = 100;
     static constexpr int32_t kPumpTimerId = 200;
+    static constexpr int32_t kIdleSweepTimerId = 300;
     static constexpr uint32_t kPumpIntervalMs = 18;
     static constexpr uint32_t kDeviceListDelayMs = 200;
     static constexpr int kCaptureInitialBytes = 16000;
@@ -167,6 +168,8 @@ public:
     static constexpr int kSilenceWeight = 1000;
     // How often the pump looks for idle streams.
     static constexpr int64_t kStreamSweepIntervalMs = 1000;
+    // How often idle streams are looked for while the pump is stopped and streams are left.
+    static constexpr uint32_t kIdleSweepIntervalMs = 5000;
     // At most one line about dropped received audio per this interval; it counts what the interval dropped.
     static constexpr int64_t kDropLogIntervalMs = 10000;
 
@@ -249,6 +252,16 @@ public:
     void setDetectorForTest(std::unique_ptr<VoiceDetector> detector);
     void addCapturedSamples(const QByteArray& samples);
 
+    // ---- Idle audio (audio thread) ----
+    // Whether anything takes the microphone's pieces: a room's microphone, the settings test, loopback.
+    bool captureWanted() const;
+    // Tells the back end; the pump runs only while capture is wanted or the back end captures anyway.
+    void updateCaptureDemand();
+    // Without the pump, a slow sweep frees the streams left, and stops when none is.
+    void keepSweepingIdleStreams();
+    bool isPumping() const { return m_pumping; }
+    bool isSweepingIdle() const { return m_sweepingIdle; }
+
 private:
     void sendFrameRecord(uint32_t number, uint32_t length, const uint8_t* data, SubscribtionType type);
     // The back end's end of speech (an empty piece): the end record, as after silent blocks.
@@ -316,4 +329,6 @@ private:
     bool m_dropLogged = false;
     uint64_t m_loggedUnknownSender = 0;
     uint64_t m_loggedOverStreamCap = 0;
+    bool m_pumping = false;
+    bool m_sweepingIdle = false;
 };

@@ -187,6 +187,24 @@ void WebrtcAudioPrivate::checkForBufferOverflow(uint64_t user)
     s->empty();
 }
 
+bool WebrtcAudioPrivate::setCaptureWanted(bool wanted)
+{
+    return m_audioLib.setCaptureWanted(wanted);
+}
+
+void WebrtcAudioPrivate::addBuffer(const QByteArray& samples)
+{
+    TelvarAudioPrivate::addBuffer(samples);
+    m_audioLib.wakePlayout();
+}
+
+void WebrtcAudioPrivate::addEncodedBuffer(
+    uint64_t tag, uint64_t user, uint32_t number, EncodeType kind, const QByteArray& frame, bool flag)
+{
+    TelvarAudioPrivate::addEncodedBuffer(tag, user, number, kind, frame, flag);
+    m_audioLib.wakePlayout();
+}
+
 void WebrtcAudioPrivate::processCapture()
 {
     if (AudioCallback* transport = m_audioLib.transport())

@@ -33,6 +33,11 @@ public:
     BYTE getMicVolume() override;
     BYTE getSpeakerVolume() override;
     void processCapture() override;
+    bool setCaptureWanted(bool wanted) override;
+    // What is queued to play wakes a sleeping playout. Never called with the stream lock held.
+    void addBuffer(const QByteArray& samples) override;
+    void addEncodedBuffer(
+        uint64_t tag, uint64_t user, uint32_t number, EncodeType kind, const QByteArray& frame, bool flag) override;
     void delStream(uint64_t user) override;
     void checkForBufferOverflow(uint64_t user) override;
 

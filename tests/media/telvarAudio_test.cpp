@@ -599,3 +599,89 @@ TEST(AudioThreadRunning, CapturedAudioReachesReceiversUntilShutdown)
     owner->release();
     sink->release();
 }
+
+// The pump runs only while something takes the microphone's pieces, and the back end hears each change;
+// a back end that captures on regardless keeps the pump running.
+TEST_F(AudioThreadTest, ThePumpRunsOnlyWhileSomethingTakesTheMicrophone)
+{
+    const std::vector<VVariant> start { VVariant(QStringLiteral("Mic A")), VVariant(200),
+        VVariant(QStringLiteral("Speaker A")), VVariant(180) };
+    driven.removeReceiver(sink);
+    driven.backend()->stopsCapture = true;
+    driven.handle(kAudioMsgStart, start);
+    EXPECT_FALSE(driven.backend()->captureWanted.load());
+    EXPECT_FALSE(driven.audio->isPumping());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool wanted;
+    };
+    const std::vector<Step> steps {
+        { "a room's microphone on", [&] { driven.addReceiver(sink); }, true },
+        { "that microphone off", [&] { driven.removeReceiver(sink); }, false },
+        { "the settings test", [&] { driven.handle(kAudioMsgSettingsMode, { VVariant(1) }); }, true },
+        { "the settings test over", [&] { driven.handle(kAudioMsgSettingsMode, { VVariant(0) }); }, false },
+        { "the microphone on again", [&] { driven.addReceiver(sink); }, true },
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(driven.backend()->captureWanted.load(), step.wanted) << step.what;
+        EXPECT_EQ(driven.audio->isPumping(), step.wanted) << step.what;
+    }
+    // The first block after the microphone came on goes out.
+    block();
+    ASSERT_EQ(sink->records().size(), 1u);
+    EXPECT_GT(sink->records()[0].second, 0u);
+
+    driven.handle(kAudioMsgStop, { VVariant(1) });
+    EXPECT_FALSE(driven.audio->isPumping());
+    // Started with the microphone on: told before the devices open, and pumping at once.
+    const int calls = driven.backend()->captureWantedCalls.load();
+    driven.handle(kAudioMsgStart, start);
+    EXPECT_GE(driven.backend()->captureWantedCalls.load(), calls + 1);
+    EXPECT_TRUE(driven.backend()->captureWanted.load());
+    EXPECT_TRUE(driven.audio->isPumping());
+
+    // A back end that captures on regardless: pumped with nobody taking the microphone, its capture dropped.
+    driven.backend()->stopsCapture = false;
+    driven.removeReceiver(sink);
+    EXPECT_FALSE(driven.backend()->captureWanted.load());
+    EXPECT_TRUE(driven.audio->isPumping());
+    driven.capture(sineBlock(3 * kCaptureBlockSamples));
+    driven.tick();
+    EXPECT_EQ(driven.audio->captureBytes(), 0);
+}
+
+// Without the pump, the streams left by received audio are swept by a slow timer that stops with the
+// last of them.
+TEST_F(AudioThreadTest, WithThePumpStoppedASlowSweepRunsOnlyWhileStreamsAreLeft)
+{
+    driven.removeReceiver(sink);
+    driven.backend()->stopsCapture = true;
+    driven.handle(kAudioMsgStart,
+        { VVariant(QStringLiteral("Mic A")), VVariant(200), VVariant(QStringLiteral("Speaker A")), VVariant(180) });
+    ASSERT_FALSE(driven.audio->isPumping());
+    EXPECT_FALSE(driven.audio->isSweepingIdle());
+
+    OpusFrames opus;
+    driven.admit({ 7 });
+    driven.receive(audioMessage(7, kEncodeOpus, { { 1, opus.next() }, { 2, opus.next() }, { 3, opus.next() } }));
+    ASSERT_TRUE(driven.backend()->hasStreamOf(7));
+    EXPECT_TRUE(driven.audio->isSweepingIdle());
+    driven.audio->onTimer(TelvarAudio::kIdleSweepTimerId);
+    EXPECT_TRUE(driven.audio->isSweepingIdle()); // the stream was heard just now
+
+    driven.audio->deleteUserStream(7);
+    driven.audio->onTimer(TelvarAudio::kIdleSweepTimerId);
+    EXPECT_FALSE(driven.audio->isSweepingIdle());
+
+    // The pump sweeps by itself.
+    driven.receive(audioMessage(7, kEncodeOpus, { { 4, opus.next() }, { 5, opus.next() }, { 6, opus.next() } }));
+    EXPECT_TRUE(driven.audio->isSweepingIdle());
+    driven.addReceiver(sink);
+    EXPECT_TRUE(driven.audio->isPumping());
+    EXPECT_FALSE(driven.audio->isSweepingIdle());
+    driven.handle(kAudioMsgStop, { VVariant(1) });
+    EXPECT_FALSE(driven.audio->isSweepingIdle());
+}

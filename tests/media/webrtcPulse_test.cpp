@@ -1,7 +1,8 @@
 // The WebRTC back end on the PulseAudio device layer, against the test process's own server (a null
 // sink whose monitor is the default source): the device lists, playout into the sink, capture of
-// speech played with pacat, reset, stop, a stream killed at the server, and the audio thread's choice
-// with and without a server.
+// speech played with pacat, reset, stop, a stream killed at the server, the audio thread's choice
+// with and without a server, and the idle streams: a capture nobody takes corked at the server, a
+// playout with nothing to play asleep until something is queued.
 #include "audioTestSupport.h"
 #include "fakeAudioDevice.h"
 #include "media/pulseAudioDevice.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -126,7 +128,8 @@ protected:
     // Started with the monitor of the test sink as microphone and the sink as speaker.
     void startOnTestSink()
     {
-        make();
+        if (!backend)
+            make();
         QByteArray mic;
         QByteArray speaker;
         ASSERT_GE(indexOfGuid(backend->audioLib(), true, server().monitorName().toUtf8(), &mic), 0);
@@ -469,7 +472,8 @@ TEST_F(WebrtcPulseTest, PlayoutIsAskedForTwentyMillisecondsAtATime)
                 ++unevenCalls;
             pieces += int(piece ? nSamples / piece : 0);
             ++calls;
-            out = 0;
+            // Audio all along: a playout with nothing to play would go to sleep.
+            out = nSamples;
             return 0;
         }
         void PullRenderData(int, int, size_t, size_t, void*, int64_t*, int64_t*) override { }
@@ -494,4 +498,240 @@ TEST_F(WebrtcPulseTest, PlayoutIsAskedForTwentyMillisecondsAtATime)
     // 10 ms requests would make a call per piece.
     EXPECT_LE(transport.calls.load() * 10, transport.pieces.load() * 6)
         << transport.calls.load() << " calls for " << transport.pieces.load() << " pieces";
+}
+
+namespace {
+
+// Whether the server shows our stream of that kind ("source-outputs", "sink-inputs") corked.
+bool corkedAtServer(PulseServer& server, const QString& kind)
+{
+    QByteArray out;
+    server.pactl({ QStringLiteral("list"), kind }, &out);
+    return out.contains("Corked: yes");
+}
+
+// A transport whose playout says audio or silence as the test chooses, counting the calls.
+struct SwitchedTransport : AudioTransport {
+    int32_t RecordedDataIsAvailable(
+        const void*, size_t, size_t, size_t, uint32_t, uint32_t, int32_t, uint32_t, bool, uint32_t&) override
+    {
+        return 0;
+    }
+    int32_t NeedMorePlayData(
+        size_t nSamples, size_t, size_t, uint32_t samplesPerSec, void*, size_t& out, int64_t*, int64_t*) override
+    {
+        pieces += int(samplesPerSec >= 100 ? nSamples / (samplesPerSec / 100) : 0);
+        ++calls;
+        out = audio.load() ? nSamples : 0;
+        return 0;
+    }
+    void PullRenderData(int, int, size_t, size_t, void*, int64_t*, int64_t*) override { }
+    std::atomic<bool> audio { false };
+    std::atomic<int> calls { 0 };
+    std::atomic<int> pieces { 0 };
+};
+
+} // namespace
+
+// A second of silence puts the playout to sleep: corked at the server and asked for nothing. A wake fills
+// the stream at once, before WakePlayout returns, and it plays on while it has audio.
+TEST_F(WebrtcPulseTest, APlayoutWithNothingToPlaySleepsAfterASecondAndWakesAtOnce)
+{
+    SwitchedTransport transport;
+    std::shared_ptr<PulseAudioDeviceModule> device = PulseAudioDeviceModule::create();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->Init(), 0);
+    ASSERT_EQ(device->RegisterAudioCallback(&transport), 0);
+    ASSERT_GT(device->PlayoutDevices(), 0);
+    ASSERT_EQ(device->SetPlayoutDevice(0), 0);
+    ASSERT_EQ(device->InitPlayout(), 0);
+    ASSERT_EQ(device->StartPlayout(), 0);
+    EXPECT_FALSE(device->playoutAsleep());
+    ASSERT_TRUE(runUntil([&] { return device->playoutAsleep(); }, 5000));
+    // 100 silent pieces of 10 ms, and at most one write of four more.
+    EXPECT_GE(transport.pieces.load(), 100);
+    EXPECT_LE(transport.pieces.load(), 104 + 4);
+    EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("sink-inputs")); }));
+    const int asleepCalls = transport.calls.load();
+    QThread::msleep(300);
+    EXPECT_EQ(transport.calls.load(), asleepCalls) << "a sleeping playout was asked for audio";
+
+    transport.audio = true;
+    device->WakePlayout();
+    EXPECT_GT(transport.calls.load(), asleepCalls) << "the wake did not fill the stream at once";
+    EXPECT_FALSE(device->playoutAsleep());
+    EXPECT_TRUE(runUntil([&] { return !corkedAtServer(server(), QStringLiteral("sink-inputs")); }));
+    // Playing on: well past another second with audio, and awake all along.
+    const int woke = transport.pieces.load();
+    EXPECT_TRUE(runUntil([&] { return transport.pieces.load() >= woke + 150; }, 10000));
+    EXPECT_FALSE(device->playoutAsleep());
+    device->WakePlayout(); // awake: nothing changes
+    EXPECT_FALSE(device->playoutAsleep());
+
+    device->StopPlayout();
+    device->RegisterAudioCallback(nullptr);
+    device->Terminate();
+}
+
+// Audio queued on the back end while its playout sleeps is played whole: the 300 ms tone reaches the sink.
+TEST_F(WebrtcPulseTest, AToneQueuedWhileThePlayoutSleepsIsPlayedWhole)
+{
+    startOnTestSink();
+    auto* device = dynamic_cast<PulseAudioDeviceModule*>(backend->audioLib().module());
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(runUntil([&] { return device->playoutAsleep(); }, 5000));
+    QProcess parec;
+    parec.start(QStringLiteral("parec"),
+        { QStringLiteral("-d"), server().monitorName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw") });
+    ASSERT_TRUE(parec.waitForStarted(5000));
+    QByteArray recorded;
+    ASSERT_TRUE(runUntil([&] {
+        recorded += parec.readAllStandardOutput();
+        return recorded.size() >= 16000; // half a second of the monitor before the tone
+    }));
+    QByteArray tone;
+    for (int at = 0; at < 4800; at += 160)
+        tone += sineBlock(160, 12000, at).left(320);
+    backend->addBuffer(tone);
+    EXPECT_FALSE(device->playoutAsleep());
+    // The tone, and the second of silence after which the playout sleeps again.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            recorded += parec.readAllStandardOutput();
+            return device->playoutAsleep();
+        },
+        5000));
+    QThread::msleep(200);
+    recorded += parec.readAllStandardOutput();
+    parec.kill();
+    parec.waitForFinished(1000);
+    const auto* s = reinterpret_cast<const int16_t*>(recorded.constData());
+    int loud = 0;
+    for (int i = 0; i < recorded.size() / 2; ++i)
+        loud += std::abs(int(s[i])) > 1000 ? 1 : 0;
+    // A 12000 sine is above 1000 for 95 % of its samples: 4560 of the tone's 4800.
+    EXPECT_GE(loud, 4300) << "part of the tone was lost";
+    EXPECT_LE(loud, 4800);
+}
+
+// A paused capture is corked at the server and delivers nothing though speech plays; resumed, its
+// first pieces are fresh speech and come within a few fragments.
+TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingComesAtOnce)
+{
+    // As the audio thread starts a room's audio with the microphone off: paused before the devices open.
+    make();
+    EXPECT_FALSE(backend->setCaptureWanted(false)); // no module yet: kept for the start
+    startOnTestSink();
+    EXPECT_TRUE(backend->audioLib().module()->Recording());
+    EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("source-outputs")); }));
+    const int rate = 16000;
+    const std::vector<int16_t> clip = speechLike(rate * 8, rate);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("speech.raw")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(clip.data()), qint64(clip.size() * 2));
+    f.close();
+    // At a low latency: with our playout asleep, pacat's own 2 s would make the null sink render, and
+    // its monitor deliver, in bursts of a second.
+    QProcess pacat;
+    pacat.start(QStringLiteral("pacat"),
+        { QStringLiteral("-p"), QStringLiteral("-d"), server().sinkName(), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+            QStringLiteral("--raw"), f.fileName() });
+    ASSERT_TRUE(pacat.waitForStarted(5000));
+    // Paused: half a second of speech in the sink brings nothing.
+    backend->processCapture();
+    audio->clearPosts();
+    QElapsedTimer paused;
+    paused.start();
+    while (paused.elapsed() < 500) {
+        backend->processCapture();
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(backend->audioLib().transport()->pendingCaptureSamples(), 0);
+    EXPECT_TRUE(audio->posts().empty()) << audio->posts().size() << " pieces while paused";
+
+    QElapsedTimer resumed;
+    resumed.start();
+    EXPECT_TRUE(backend->setCaptureWanted(true));
+    ASSERT_TRUE(pumpUntil([this] {
+        for (const QByteArray& p : audio->posts())
+            if (!p.isEmpty())
+                return true;
+        return false;
+    }));
+    // Two 20 ms fragments make the first 20 ms piece; the rest is the server's and this loop's pace.
+    EXPECT_LT(resumed.elapsed(), 250);
+    EXPECT_FALSE(corkedAtServer(server(), QStringLiteral("source-outputs")));
+    const QByteArray first = audio->posts().front();
+    ASSERT_EQ(first.size(), 640);
+    // The idle sink's digital silence before the pause would be zeros.
+    EXPECT_GT(meanAbsoluteLevel(reinterpret_cast<const int16_t*>(first.constData()), 320), 20)
+        << "the first piece after resuming is not the speech";
+    pacat.kill();
+    pacat.waitForFinished(1000);
+}
+
+// The device layer alone: paused, the capture is corked and calls nothing; resumed, its first piece comes
+// within a few 20 ms fragments.
+TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFragments)
+{
+    struct CountingCapture : AudioTransport {
+        int32_t RecordedDataIsAvailable(
+            const void*, size_t, size_t, size_t, uint32_t, uint32_t, int32_t, uint32_t, bool, uint32_t&) override
+        {
+            ++calls;
+            return 0;
+        }
+        int32_t NeedMorePlayData(size_t, size_t, size_t, uint32_t, void*, size_t& out, int64_t*, int64_t*) override
+        {
+            out = 0;
+            return 0;
+        }
+        void PullRenderData(int, int, size_t, size_t, void*, int64_t*, int64_t*) override { }
+        std::atomic<int> calls { 0 };
+    } transport;
+    std::shared_ptr<PulseAudioDeviceModule> device = PulseAudioDeviceModule::create();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->Init(), 0);
+    ASSERT_EQ(device->RegisterAudioCallback(&transport), 0);
+    ASSERT_GT(device->RecordingDevices(), 0);
+    ASSERT_EQ(device->SetRecordingDevice(0), 0);
+    ASSERT_EQ(device->InitRecording(), 0);
+    ASSERT_EQ(device->StartRecording(), 0);
+    ASSERT_TRUE(runUntil([&] { return transport.calls.load() >= 10; }));
+    // With the playout asleep too, as in an idle room.
+    ASSERT_GT(device->PlayoutDevices(), 0);
+    ASSERT_EQ(device->SetPlayoutDevice(0), 0);
+    ASSERT_EQ(device->InitPlayout(), 0);
+    ASSERT_EQ(device->StartPlayout(), 0);
+    ASSERT_TRUE(runUntil([&] { return device->playoutAsleep(); }, 5000));
+    ASSERT_EQ(device->SetRecordingPaused(true), 0);
+    EXPECT_TRUE(device->Recording());
+    EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("source-outputs")); }));
+    QThread::msleep(100);
+    const int paused = transport.calls.load();
+    QThread::msleep(400);
+    EXPECT_EQ(transport.calls.load(), paused) << "a paused capture delivered";
+
+    QElapsedTimer resumed;
+    resumed.start();
+    ASSERT_EQ(device->SetRecordingPaused(false), 0);
+    ASSERT_TRUE(runUntil([&] { return transport.calls.load() > paused; }));
+    EXPECT_LT(resumed.elapsed(), 150);
+    device->StopPlayout();
+    // Paused across a stop and a start: nothing delivered until resumed.
+    device->StopRecording();
+    ASSERT_EQ(device->SetRecordingPaused(true), 0);
+    const int restarted = transport.calls.load();
+    ASSERT_EQ(device->StartRecording(), 0);
+    EXPECT_GE(device->streamIndex(AudioDeviceModule::kRecording), 0);
+    QThread::msleep(300);
+    EXPECT_EQ(transport.calls.load(), restarted);
+    device->StopRecording();
+    device->RegisterAudioCallback(nullptr);
+    device->Terminate();
 }

@@ -166,6 +166,12 @@ public:
         reportDeviceState(kAudioMicrophone, kAudioDeviceStopped);
         reportDeviceState(kAudioSpeaker, kAudioDeviceStopped);
     }
+    bool setCaptureWanted(bool wanted) override
+    {
+        captureWanted.store(wanted);
+        ++captureWantedCalls;
+        return stopsCapture.load();
+    }
     void setMicVolume(BYTE volume) override { m_micVolume = volume; }
     void setSpeakerVolume(BYTE volume) override { m_speakerVolume = volume; }
     BYTE getMicVolume() override { return m_micVolume; }
@@ -207,6 +213,12 @@ public:
             nextPlayBuffer(out);
         return out;
     }
+
+    // What the audio thread last said of the capture, and whether this back end then stops capturing
+    // (as the WebRTC one does; by default it captures on, as the Qt one does).
+    std::atomic<bool> captureWanted { true };
+    std::atomic<int> captureWantedCalls { 0 };
+    std::atomic<bool> stopsCapture { false };
 
 private:
     FakeAudioWorld* m_world;
