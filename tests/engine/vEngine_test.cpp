@@ -120,6 +120,21 @@ protected:
         msg->append(VVariant(fakeRoomSessionText(kTestRoom, kCara)));
         engine->postMsg(msg);
     }
+    // An audio thread for the engine that takes what it is handed and frees it.
+    TestReceiver* attachAudioThread()
+    {
+        auto* audio = new TestReceiver();
+        audio->setHandler([](VThreadMsg* msg) {
+            if (auto* obj = static_cast<ObjMsg*>(msg->object()))
+                obj->release();
+            msg->setObject(nullptr);
+        });
+        audio->addRef(); // the engine's
+        VThreadMsg* attach = engine->newMsg(kEngineMsgAudioThread, nullptr);
+        attach->setObject(static_cast<RefCounter*>(audio));
+        engine->postMsg(attach);
+        return audio;
+    }
     static ObjMsg* healthAnswer(uint8_t version, uint64_t start)
     {
         ObjMsg out(OP_ROOM_USER_HEALTH_RESPONSE);
@@ -485,16 +500,7 @@ TEST_F(EngineTest, WithLoopbackOnEveryPacketComesBackAndNothingIsSent)
 
 TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
 {
-    auto* audio = new TestReceiver();
-    audio->setHandler([](VThreadMsg* msg) {
-        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
-            obj->release();
-        msg->setObject(nullptr);
-    });
-    audio->addRef(); // the engine's
-    VThreadMsg* attach = engine->newMsg(kEngineMsgAudioThread, nullptr);
-    attach->setObject(static_cast<RefCounter*>(audio));
-    engine->postMsg(attach);
+    TestReceiver* audio = attachAudioThread();
     const QByteArray payload = audioPayload({ { 1, 9, 1 } });
     const auto receive = [&](uint16_t opcode) {
         ObjMsg* msg = testsupport::receivedMsg(opcode, payload);
@@ -543,16 +549,7 @@ TEST_F(EngineTest, ReceivedAudioGoesToTheAudioThreadOrTheRoomSession)
 
 TEST_F(EngineTest, ASecondCopyOfAReceivedPacketNeverReachesTheAudioThread)
 {
-    auto* audio = new TestReceiver();
-    audio->setHandler([](VThreadMsg* msg) {
-        if (auto* obj = static_cast<ObjMsg*>(msg->object()))
-            obj->release();
-        msg->setObject(nullptr);
-    });
-    audio->addRef(); // the engine's
-    VThreadMsg* attach = engine->newMsg(kEngineMsgAudioThread, nullptr);
-    attach->setObject(static_cast<RefCounter*>(audio));
-    engine->postMsg(attach);
+    TestReceiver* audio = attachAudioThread();
     engine->setSpeakerOn(true);
     postConnect();
     ASSERT_TRUE(runUntil([&] { return room->has(kRoomMsgConnected); }));

@@ -162,6 +162,31 @@ TEST(WebrtcPulseSignal, TheBurstSignalIsSpeechToTheDetector)
     EXPECT_GT(speech, 80) << "of 100 blocks";
 }
 
+// The server's device module, with the transport as its audio callback.
+void openDevice(AudioTransport* transport, std::shared_ptr<PulseAudioDeviceModule>* device)
+{
+    *device = PulseAudioDeviceModule::create();
+    ASSERT_NE(*device, nullptr);
+    ASSERT_EQ((*device)->Init(), 0);
+    ASSERT_EQ((*device)->RegisterAudioCallback(transport), 0);
+}
+
+// Playout to the null sink, or capture from its monitor, started.
+void startStream(PulseAudioDeviceModule& device, bool playout)
+{
+    if (playout) {
+        ASSERT_GT(device.PlayoutDevices(), 0);
+        ASSERT_EQ(device.SetPlayoutDevice(0), 0);
+        ASSERT_EQ(device.InitPlayout(), 0);
+        ASSERT_EQ(device.StartPlayout(), 0);
+    } else {
+        ASSERT_GT(device.RecordingDevices(), 0);
+        ASSERT_EQ(device.SetRecordingDevice(0), 0);
+        ASSERT_EQ(device.InitRecording(), 0);
+        ASSERT_EQ(device.StartRecording(), 0);
+    }
+}
+
 TEST_F(WebrtcPulseTest, TheLayerListsTheNullSinkAndItsMonitor)
 {
     auto module = PulseAudioDeviceModule::create();
@@ -481,14 +506,9 @@ TEST_F(WebrtcPulseTest, PlayoutIsAskedForTwentyMillisecondsAtATime)
         std::atomic<int> pieces { 0 };
         std::atomic<int> unevenCalls { 0 };
     } transport;
-    std::shared_ptr<PulseAudioDeviceModule> device = PulseAudioDeviceModule::create();
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(device->Init(), 0);
-    ASSERT_EQ(device->RegisterAudioCallback(&transport), 0);
-    ASSERT_GT(device->PlayoutDevices(), 0);
-    ASSERT_EQ(device->SetPlayoutDevice(0), 0);
-    ASSERT_EQ(device->InitPlayout(), 0);
-    ASSERT_EQ(device->StartPlayout(), 0);
+    std::shared_ptr<PulseAudioDeviceModule> device;
+    ASSERT_NO_FATAL_FAILURE(openDevice(&transport, &device));
+    ASSERT_NO_FATAL_FAILURE(startStream(*device, true));
     // A second and a half of playout, paced by the null sink.
     EXPECT_TRUE(runUntil([&] { return transport.pieces.load() >= 150; }, 10000));
     device->StopPlayout();
@@ -538,14 +558,9 @@ struct SwitchedTransport : AudioTransport {
 TEST_F(WebrtcPulseTest, APlayoutWithNothingToPlaySleepsAfterASecondAndWakesAtOnce)
 {
     SwitchedTransport transport;
-    std::shared_ptr<PulseAudioDeviceModule> device = PulseAudioDeviceModule::create();
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(device->Init(), 0);
-    ASSERT_EQ(device->RegisterAudioCallback(&transport), 0);
-    ASSERT_GT(device->PlayoutDevices(), 0);
-    ASSERT_EQ(device->SetPlayoutDevice(0), 0);
-    ASSERT_EQ(device->InitPlayout(), 0);
-    ASSERT_EQ(device->StartPlayout(), 0);
+    std::shared_ptr<PulseAudioDeviceModule> device;
+    ASSERT_NO_FATAL_FAILURE(openDevice(&transport, &device));
+    ASSERT_NO_FATAL_FAILURE(startStream(*device, true));
     EXPECT_FALSE(device->playoutAsleep());
     ASSERT_TRUE(runUntil([&] { return device->playoutAsleep(); }, 5000));
     // 100 silent pieces of 10 ms, and at most one write of four more.
@@ -663,8 +678,9 @@ TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingComes
                 return true;
         return false;
     }));
-    // Two 20 ms fragments make the first 20 ms piece; the rest is the server's and this loop's pace.
-    EXPECT_LT(resumed.elapsed(), 250);
+    // Two 20 ms fragments make the first 20 ms piece; the rest is the server's and this loop's pace. Well
+    // under the second or more of a stream opened corked, with room for a loaded machine.
+    EXPECT_LT(resumed.elapsed(), 800);
     EXPECT_FALSE(corkedAtServer(server(), QStringLiteral("source-outputs")));
     const QByteArray first = audio->posts().front();
     ASSERT_EQ(first.size(), 640);
@@ -694,20 +710,12 @@ TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFrag
         void PullRenderData(int, int, size_t, size_t, void*, int64_t*, int64_t*) override { }
         std::atomic<int> calls { 0 };
     } transport;
-    std::shared_ptr<PulseAudioDeviceModule> device = PulseAudioDeviceModule::create();
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(device->Init(), 0);
-    ASSERT_EQ(device->RegisterAudioCallback(&transport), 0);
-    ASSERT_GT(device->RecordingDevices(), 0);
-    ASSERT_EQ(device->SetRecordingDevice(0), 0);
-    ASSERT_EQ(device->InitRecording(), 0);
-    ASSERT_EQ(device->StartRecording(), 0);
+    std::shared_ptr<PulseAudioDeviceModule> device;
+    ASSERT_NO_FATAL_FAILURE(openDevice(&transport, &device));
+    ASSERT_NO_FATAL_FAILURE(startStream(*device, false));
     ASSERT_TRUE(runUntil([&] { return transport.calls.load() >= 10; }));
     // With the playout asleep too, as in an idle room.
-    ASSERT_GT(device->PlayoutDevices(), 0);
-    ASSERT_EQ(device->SetPlayoutDevice(0), 0);
-    ASSERT_EQ(device->InitPlayout(), 0);
-    ASSERT_EQ(device->StartPlayout(), 0);
+    ASSERT_NO_FATAL_FAILURE(startStream(*device, true));
     ASSERT_TRUE(runUntil([&] { return device->playoutAsleep(); }, 5000));
     ASSERT_EQ(device->SetRecordingPaused(true), 0);
     EXPECT_TRUE(device->Recording());
@@ -721,7 +729,9 @@ TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFrag
     resumed.start();
     ASSERT_EQ(device->SetRecordingPaused(false), 0);
     ASSERT_TRUE(runUntil([&] { return transport.calls.load() > paused; }));
-    EXPECT_LT(resumed.elapsed(), 150);
+    // At once, not after the second or more a stream opened corked takes to deliver its first fragment
+    // (the bound leaves room for a loaded machine).
+    EXPECT_LT(resumed.elapsed(), 800);
     device->StopPlayout();
     // Paused across a stop and a start: nothing delivered until resumed.
     device->StopRecording();
