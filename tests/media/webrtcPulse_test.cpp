@@ -684,8 +684,9 @@ TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingComes
     EXPECT_FALSE(corkedAtServer(server(), QStringLiteral("source-outputs")));
     const QByteArray first = audio->posts().front();
     ASSERT_EQ(first.size(), 640);
-    // The idle sink's digital silence before the pause would be zeros.
-    EXPECT_GT(meanAbsoluteLevel(reinterpret_cast<const int16_t*>(first.constData()), 320), 20)
+    // The idle sink's digital silence before the pause would be zeros; the speech's quietest stretch
+    // between syllables, after the noise suppressor, comes near 20.
+    EXPECT_GT(meanAbsoluteLevel(reinterpret_cast<const int16_t*>(first.constData()), 320), 2)
         << "the first piece after resuming is not the speech";
     pacat.kill();
     pacat.waitForFinished(1000);
