@@ -214,7 +214,10 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
     ASSERT_TRUE(runUntil([&] { return b()->findContentItem(id)->text() == "Green tea"; }));
     EXPECT_FALSE(bView->isRunning());
 
-    // A closes it: a stop with closing 1; both views hide and the room's current item resets.
+    // A closes it: a stop with closing 1; both views hide and the room's current item resets. The room's
+    // answer to the rename may still be on its way to A (it shows the view): the close waits for it.
+    ASSERT_TRUE(runUntil([&] { return a()->statesSeen == statesSentTo(kTwoClientFirstUser); }))
+        << shown().toStdString();
     server().clearTimerRequests();
     QTest::mouseClick(aView->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return !requests().isEmpty(); }));
