@@ -79,8 +79,11 @@ void driveLearning(QWidget& room)
     ASSERT_TRUE(u->isLearning());
     // Each step comes once the window manager has done what the one before asked, and this process has
     // seen it, as the product's own waits allow.
-    ASSERT_TRUE(runUntil(
-        [&] { return hasState(room.winId(), "_NET_WM_STATE_HIDDEN") && room.windowState() == Qt::WindowMinimized; }));
+    // The window manager sets the hidden state and the iconic WM_STATE one after the other.
+    ASSERT_TRUE(runUntil([&] {
+        return hasState(room.winId(), "_NET_WM_STATE_HIDDEN") && u->isIconic(room.winId())
+            && room.windowState() == Qt::WindowMinimized;
+    }));
     u->learnStep();
     ASSERT_TRUE(runUntil([&] {
         return hasState(room.winId(), "_NET_WM_STATE_MAXIMIZED_VERT") && !hasState(room.winId(), "_NET_WM_STATE_HIDDEN")
