@@ -197,8 +197,7 @@ void EditEventWidget::applyDefaultTimes()
     QDate startDay = m_startDate->date();
     if (startDay == now.date() && times.first < now.time())
         startDay = startDay.addDays(1);
-    m_startDate->setDate(startDay);
-    m_endDate->setDate(times.second <= times.first ? startDay.addDays(1) : startDay);
+    setDates(startDay);
 }
 
 QString EditEventWidget::defaultEventName() const
