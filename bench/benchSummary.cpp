@@ -93,6 +93,16 @@ bool evaluate(const Goal& g, const Results& r, bool& ok, QString& text)
         return true;
     }
     const double ratio = project / reference;
+    if (g.rule == QLatin1String("ratio")) {
+        ok = true;
+        text = QStringLiteral("%1 %2 = %3, %4 = %5, ratio %6 (a reference figure, no goal)")
+                   .arg(g.projectRow, g.what)
+                   .arg(project, 0, 'g', 4)
+                   .arg(g.referenceRow)
+                   .arg(reference, 0, 'g', 4)
+                   .arg(ratio, 0, 'f', 3);
+        return true;
+    }
     ok = g.rule == QLatin1String("ratio>=") ? ratio >= g.limit : ratio <= g.limit;
     text = QStringLiteral("%1 %2 = %3, %4 = %5, ratio %6 (goal %7 %8)")
                .arg(g.projectRow, g.what)
@@ -168,10 +178,14 @@ int main(int argc, char** argv)
             f[6].trimmed().toDouble() };
         if (!programs.contains(g.program))
             programs.insert(g.program, readResults(results.filePath(g.program + QStringLiteral(".json"))));
-        const int number = ++total;
         bool ok = false;
         QString text;
         const bool measured = evaluate(g, programs[g.program], ok, text);
+        if (g.rule == QLatin1String("ratio") && measured) {
+            out << g.name << ": " << text << "\n";
+            continue;
+        }
+        const int number = ++total;
         if (ok) {
             ++met;
             out << g.name << ": " << text << "  met\n";
