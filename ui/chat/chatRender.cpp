@@ -96,14 +96,23 @@ int webAddressEnd(const QChar* s, int n, int from)
 
 // One web address of a line's HTML, as its link shows it: the text between the tags and the href.
 struct ShownAddress {
-    QString text;
-    QString href;
+    QStringView text; // in the HTML, or in unescaped when it holds character references
+    QString unescaped;
+    bool scheme;
+    QString href() const
+    {
+        if (scheme)
+            return text.toString();
+        QString href = QLatin1String("http://");
+        href.append(text.data(), int(text.size()));
+        return href;
+    }
 };
 
 // The address's HTML as text: the character references chatHtmlEscaped makes, nothing else. False for
 // anything the link's text would not show as it stands (white space, which Qt folds into one blank, and
 // markup, which would mean the address sits inside a tag).
-bool addressShownText(const QChar* s, int length, QString* text)
+bool addressShownText(const QChar* s, int length, ShownAddress* address)
 {
     static const struct {
         QLatin1String reference;
@@ -121,10 +130,11 @@ bool addressShownText(const QChar* s, int length, QString* text)
         && *plain != QLatin1Char('"') && !plain->isSpace())
         ++plain;
     if (plain == stop) {
-        // The common address, which holds no character reference: taken as it stands.
-        *text = QString(s, length);
+        // The common address, which holds no character reference: shown as it stands.
+        address->text = QStringView(s, length);
         return true;
     }
+    QString* text = &address->unescaped;
     text->reserve(length);
     for (int i = 0; i < length; ++i) {
         const QChar c = s[i];
@@ -147,6 +157,7 @@ bool addressShownText(const QChar* s, int length, QString* text)
         if (!known)
             return false;
     }
+    address->text = *text;
     return true;
 }
 
@@ -159,9 +170,9 @@ bool shownAddresses(const QString& html, QVector<ShownAddress>* out)
     for (int start = nextWebAddress(s, n, 0, &which); start >= 0;) {
         const int end = webAddressEnd(s, n, start);
         ShownAddress address;
-        if (!addressShownText(s + start, end - start, &address.text))
+        address.scheme = which->scheme;
+        if (!addressShownText(s + start, end - start, &address))
             return false;
-        address.href = which->scheme ? address.text : QLatin1String("http://") + address.text;
         out->append(address);
         start = nextWebAddress(s, n, end, &which);
     }
@@ -406,8 +417,11 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
         int linkFormatOf = -1; // the index in formats it was made from
         int f = 0;
         int position = start;
+        // One string over the runs in turn: the document copies each, and keeps none.
+        QString run;
         const auto insertRun = [&](int runEnd, const QTextCharFormat& format) {
-            cursor.insertText(QString::fromRawData(chars + position, runEnd - position), format);
+            run.setRawData(chars + position, runEnd - position);
+            cursor.insertText(run, format);
             position = runEnd;
         };
         for (int k = stretch.first; k <= stretch.last; ++k) {
@@ -427,11 +441,12 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
                     linkFormatOf = f;
                     linkFormats.clear();
                 }
-                auto format = linkFormats.find(QStringView(addresses[k].text));
+                const ShownAddress& address = addresses[k];
+                auto format = linkFormats.find(address.text);
                 if (format == linkFormats.end()) {
-                    format = linkFormats.insert(QStringView(addresses[k].text), linkFormat);
+                    format = linkFormats.insert(address.text, linkFormat);
                     for (const auto& property : textProperties)
-                        format->setProperty(property.first, property.second ? addresses[k].href : addresses[k].text);
+                        format->setProperty(property.first, property.second ? address.href() : address.text.toString());
                 }
                 insertRun(std::min(formats[f].first, addressEnd), *format);
             }
