@@ -96,15 +96,17 @@ int webAddressEnd(const QChar* s, int n, int from)
 
 // One web address of a line's HTML, as its link shows it: the text between the tags and the href.
 struct ShownAddress {
-    QStringView text; // in the HTML, or in unescaped when it holds character references
-    QString unescaped;
+    QStringView inHtml; // the address in the HTML when it holds no character reference
+    QString unescaped; // otherwise its text with the references resolved
     bool scheme;
+    QStringView text() const { return unescaped.isNull() ? inHtml : QStringView(unescaped); }
     QString href() const
     {
+        const QStringView shown = text();
         if (scheme)
-            return text.toString();
+            return shown.toString();
         QString href = QLatin1String("http://");
-        href.append(text.data(), int(text.size()));
+        href.append(shown.data(), int(shown.size()));
         return href;
     }
 };
@@ -131,7 +133,7 @@ bool addressShownText(const QChar* s, int length, ShownAddress* address)
         ++plain;
     if (plain == stop) {
         // The common address, which holds no character reference: shown as it stands.
-        address->text = QStringView(s, length);
+        address->inHtml = QStringView(s, length);
         return true;
     }
     QString* text = &address->unescaped;
@@ -157,7 +159,6 @@ bool addressShownText(const QChar* s, int length, ShownAddress* address)
         if (!known)
             return false;
     }
-    address->text = *text;
     return true;
 }
 
@@ -226,7 +227,7 @@ bool addressRanges(
             int end = start;
             while (end < n && s[end] != QLatin1Char(' ') && s[end] != QChar::LineSeparator)
                 ++end;
-            if (k >= addresses.size() || QStringView(s + start, end - start) != addresses[k].text)
+            if (k >= addresses.size() || QStringView(s + start, end - start) != addresses[k].text())
                 return false;
             ranges->append(qMakePair(base + start, base + end));
             ++k;
@@ -406,7 +407,7 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
         }
         // The runs are copied from the block's text, held while the stretch is out of the document.
         const QString text = block.text();
-        const QChar* chars = text.constData() - block.position();
+        const int blockStart = block.position();
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -420,7 +421,7 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
         // One string over the runs in turn: the document copies each, and keeps none.
         QString run;
         const auto insertRun = [&](int runEnd, const QTextCharFormat& format) {
-            run.setRawData(chars + position, runEnd - position);
+            run.setRawData(text.constData() + (position - blockStart), runEnd - position);
             cursor.insertText(run, format);
             position = runEnd;
         };
@@ -442,11 +443,12 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
                     linkFormats.clear();
                 }
                 const ShownAddress& address = addresses[k];
-                auto format = linkFormats.find(address.text);
+                auto format = linkFormats.find(address.text());
                 if (format == linkFormats.end()) {
-                    format = linkFormats.insert(address.text, linkFormat);
+                    format = linkFormats.insert(address.text(), linkFormat);
                     for (const auto& property : textProperties)
-                        format->setProperty(property.first, property.second ? address.href() : address.text.toString());
+                        format->setProperty(
+                            property.first, property.second ? address.href() : address.text().toString());
                 }
                 insertRun(std::min(formats[f].first, addressEnd), *format);
             }
