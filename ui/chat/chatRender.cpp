@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -38,6 +39,15 @@ const WebStart kWebStarts[] = {
     { QLatin1String("www."), false },
 };
 
+// c as QChar::toCaseFolded folds it, without its table look-up for ASCII (which folds A-Z only).
+inline ushort folded(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? ushort(u | 0x20) : u;
+    return c.toCaseFolded().unicode();
+}
+
 // The start that begins at i, or nullptr.
 const WebStart* webStartAt(const QChar* s, int n, int i)
 {
@@ -50,7 +60,7 @@ const WebStart* webStartAt(const QChar* s, int n, int i)
         if (n - i < length)
             continue;
         int k = 0;
-        while (k < length && s[i + k].toCaseFolded().unicode() == ushort(start.text[k].unicode()))
+        while (k < length && folded(s[i + k]) == ushort(start.text[k].unicode()))
             ++k;
         if (k == length)
             return &start;
@@ -86,14 +96,25 @@ int webAddressEnd(const QChar* s, int n, int from)
 
 // One web address of a line's HTML, as its link shows it: the text between the tags and the href.
 struct ShownAddress {
-    QString text;
-    QString href;
+    QStringView inHtml; // the address in the HTML when it holds no character reference
+    QString unescaped; // otherwise its text with the references resolved
+    bool scheme;
+    QStringView text() const { return unescaped.isNull() ? inHtml : QStringView(unescaped); }
+    QString href() const
+    {
+        const QStringView shown = text();
+        if (scheme)
+            return shown.toString();
+        QString href = QLatin1String("http://");
+        href.append(shown.data(), int(shown.size()));
+        return href;
+    }
 };
 
 // The address's HTML as text: the character references chatHtmlEscaped makes, nothing else. False for
 // anything the link's text would not show as it stands (white space, which Qt folds into one blank, and
 // markup, which would mean the address sits inside a tag).
-bool addressShownText(const QChar* s, int length, QString* text)
+bool addressShownText(const QChar* s, int length, ShownAddress* address)
 {
     static const struct {
         QLatin1String reference;
@@ -105,6 +126,17 @@ bool addressShownText(const QChar* s, int length, QString* text)
         { QLatin1String("&quot;"), QLatin1Char('"') },
         { QLatin1String("&#39;"), QLatin1Char('\'') },
     };
+    const QChar* const stop = s + length;
+    const QChar* plain = s;
+    while (plain < stop && *plain != QLatin1Char('&') && *plain != QLatin1Char('<') && *plain != QLatin1Char('>')
+        && *plain != QLatin1Char('"') && !plain->isSpace())
+        ++plain;
+    if (plain == stop) {
+        // The common address, which holds no character reference: shown as it stands.
+        address->inHtml = QStringView(s, length);
+        return true;
+    }
+    QString* text = &address->unescaped;
     text->reserve(length);
     for (int i = 0; i < length; ++i) {
         const QChar c = s[i];
@@ -139,9 +171,9 @@ bool shownAddresses(const QString& html, QVector<ShownAddress>* out)
     for (int start = nextWebAddress(s, n, 0, &which); start >= 0;) {
         const int end = webAddressEnd(s, n, start);
         ShownAddress address;
-        if (!addressShownText(s + start, end - start, &address.text))
+        address.scheme = which->scheme;
+        if (!addressShownText(s + start, end - start, &address))
             return false;
-        address.href = which->scheme ? address.text : QLatin1String("http://") + address.text;
         out->append(address);
         start = nextWebAddress(s, n, end, &which);
     }
@@ -195,7 +227,7 @@ bool addressRanges(
             int end = start;
             while (end < n && s[end] != QLatin1Char(' ') && s[end] != QChar::LineSeparator)
                 ++end;
-            if (k >= addresses.size() || QStringView(s + start, end - start) != addresses[k].text)
+            if (k >= addresses.size() || QStringView(s + start, end - start) != addresses[k].text())
                 return false;
             ranges->append(qMakePair(base + start, base + end));
             ++k;
@@ -293,11 +325,34 @@ QString chatLinkified(const QString& html)
 
 namespace {
 
+// A stretch of one block from the start of its first address to the end of its last.
+struct Stretch {
+    int first; // the index of its first address
+    int last;
+};
+
+// The stretches of the addresses at ranges, one a block. Text that QTextCursor::insertText would not
+// put back as it stands (line and paragraph breaks, frame marks) never lies inside a block.
+QVector<Stretch> addressStretches(QTextDocument* doc, const QVector<QPair<int, int>>& ranges)
+{
+    QVector<Stretch> out;
+    for (int i = 0; i < ranges.size();) {
+        const QTextBlock block = doc->findBlock(ranges[i].first);
+        const int blockEnd = block.position() + block.length() - 1;
+        Stretch stretch { i, i };
+        while (stretch.last + 1 < ranges.size() && ranges[stretch.last + 1].first < blockEnd)
+            ++stretch.last;
+        out.append(stretch);
+        i = stretch.last + 1;
+    }
+    return out;
+}
+
 // Appends html as the view would append linked, its form with the links.
 void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
 {
     // Qt's import takes some microseconds per <A> element, a line of 800 addresses forty times as long as
-    // its text: the line goes in without them and its addresses get the links' format in place.
+    // its text: the line goes in without them and its addresses get the links' format after.
     QVector<ShownAddress> addresses;
     if (!shownAddresses(html, &addresses)) {
         view->append(linked);
@@ -317,33 +372,91 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
         return;
     }
     const QTextCharFormat added = importedLinkFormat();
-    // The properties that hold text (the href and the tool tip among them); QVariant's own comparison
-    // would take a flag of true for any text.
-    QVector<int> textProperties;
+    // The properties that hold the href and the tool tip. Found by their type first: QVariant's own
+    // comparison would take a flag of true for any text.
+    QVector<QPair<int, bool>> textProperties; // property, true for the href
     const QMap<int, QVariant> properties = added.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        if (it.value().userType() == QMetaType::QString)
-            textProperties.append(it.key());
+        if (it.value().userType() != QMetaType::QString)
+            continue;
+        const QString value = it.value().toString();
+        if (value == kProbeHref || value == kProbeTitle)
+            textProperties.append(qMakePair(it.key(), value == kProbeHref));
     }
+    // The view's cursor rides at the end of the document, and text taken out and put back before it
+    // drops the format it holds for the next line: it is given back below, as the view's append does.
+    const QTextCharFormat viewFormat = view->currentCharFormat();
+    // Each stretch is taken out and put back run by run, in order, each run with its own format:
+    // inserting after what went in before splits no fragment, where giving each address its format in
+    // place split one twice per address.
     cursor.beginEditBlock();
-    for (int i = 0; i < ranges.size(); ++i) {
-        QTextCharFormat format = added;
-        for (int property : textProperties) {
-            const QString value = added.stringProperty(property);
-            if (value == kProbeHref)
-                format.setProperty(property, addresses[i].href);
-            else if (value == kProbeTitle)
-                format.setProperty(property, addresses[i].text);
+    for (const Stretch& stretch : addressStretches(doc, ranges)) {
+        const int start = ranges[stretch.first].first;
+        const int end = ranges[stretch.last].second;
+        const QTextBlock block = doc->findBlock(start);
+        // The formats of the stretch as they are, each with where it ends.
+        QVector<QPair<int, QTextCharFormat>> formats;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int fragmentEnd = fragment.position() + fragment.length();
+            if (fragmentEnd <= start)
+                continue;
+            formats.append(qMakePair(std::min(fragmentEnd, end), fragment.charFormat()));
+            if (fragmentEnd >= end)
+                break;
         }
-        // One format runs through an address (it holds no markup): the link's is that one with the link's.
-        cursor.setPosition(ranges[i].first + 1);
-        QTextCharFormat merged = cursor.charFormat();
-        merged.merge(format);
-        cursor.setPosition(ranges[i].first);
-        cursor.setPosition(ranges[i].second, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(merged);
+        // The runs are copied from the block's text, held while the stretch is out of the document.
+        const QString text = block.text();
+        const int blockStart = block.position();
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        // The stretch is cut where a format ends and where an address begins or ends. An address shown
+        // again takes the same format object, which the document finds again without comparing it whole.
+        QHash<QStringView, QTextCharFormat> linkFormats;
+        QTextCharFormat linkFormat; // the format that runs through an address, with the link's
+        int linkFormatOf = -1; // the index in formats it was made from
+        int f = 0;
+        int position = start;
+        // One string over the runs in turn: the document copies each, and keeps none.
+        QString run;
+        const auto insertRun = [&](int runEnd, const QTextCharFormat& format) {
+            run.setRawData(text.constData() + (position - blockStart), runEnd - position);
+            cursor.insertText(run, format);
+            position = runEnd;
+        };
+        for (int k = stretch.first; k <= stretch.last; ++k) {
+            const int addressStart = ranges[k].first;
+            const int addressEnd = ranges[k].second;
+            while (position < addressStart) {
+                while (formats[f].first <= position)
+                    ++f;
+                insertRun(std::min(formats[f].first, addressStart), formats[f].second);
+            }
+            while (position < addressEnd) {
+                while (formats[f].first <= position)
+                    ++f;
+                if (linkFormatOf != f) {
+                    linkFormat = formats[f].second;
+                    linkFormat.merge(added);
+                    linkFormatOf = f;
+                    linkFormats.clear();
+                }
+                const ShownAddress& address = addresses[k];
+                auto format = linkFormats.find(address.text());
+                if (format == linkFormats.end()) {
+                    format = linkFormats.insert(address.text(), linkFormat);
+                    for (const auto& property : textProperties)
+                        format->setProperty(
+                            property.first, property.second ? address.href() : address.text().toString());
+                }
+                insertRun(std::min(formats[f].first, addressEnd), *format);
+            }
+        }
     }
     cursor.endEditBlock();
+    if (!view->textCursor().hasSelection())
+        view->setCurrentCharFormat(viewFormat);
 }
 
 } // namespace

@@ -351,6 +351,7 @@ TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
         bool oneLine;
         QString name;
         QString text;
+        uint8_t kind = ChatLinePlain;
     } cases[] = {
         { false, "Ann", "see www.a.com now" },
         { true, "Ann", "see www.a.com now" },
@@ -367,6 +368,24 @@ TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
         { false, "Ann", QStringLiteral("www.a") + QChar(0xFDD0) + QStringLiteral("b www.c") },
         { true, "Ann", QStringLiteral("x www.a") + QChar(0xD800) + QStringLiteral("b www.c") },
         { false, "Ann", longLineOfAddresses() },
+        // A line that is one address; addresses side by side across a line break; one address again
+        // and again; the same address in the name's format and in the line's.
+        { false, "Ann", "https://only.one/x" },
+        { true, "Ann", "www.a\nwww.b\n\nwww.c" },
+        { false, "Ann", "www.same/a www.same/a www.same/b http://other www.same/a\twww.same/b" },
+        { true, "www.x", "www.x" },
+        // The mail icon of a recorded line between an address in the name and one in the line.
+        { true, "www.name.org", "recorded www.a", ChatLineRecorded },
+        { false, "www.name.org", "recorded www.a", ChatLineRecorded },
+        // Between two addresses, characters the document takes as breaks, frames or objects.
+        { false, "Ann", "www.a \r www.b" },
+        { false, "Ann", QStringLiteral("www.a ") + QChar(QChar::ParagraphSeparator) + QStringLiteral(" www.b") },
+        { false, "Ann", QStringLiteral("www.a ") + QChar(QChar::LineSeparator) + QStringLiteral(" www.b") },
+        { false, "Ann", QStringLiteral("www.a ") + QChar(0xFDD0) + QStringLiteral(" www.b ") + QChar(0xFDD1) },
+        { true, "Ann", QStringLiteral("www.a ") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral(" www.b") },
+        // Right-to-left text around and inside addresses.
+        { false, "\u05D3\u05E0\u05D4", "\u05E9\u05DC\u05D5\u05DD www.a.co.il \u05E2\u05D5\u05DC\u05DD" },
+        { true, "Ann", "\u0645\u0631\u062D\u0628\u0627 https://ar.example/\u0645\u0633\u0627\u0631 \u0646\u0635" },
     };
     ChatRecvText* view = panel->historyView();
     for (const auto& c : cases) {
@@ -375,7 +394,10 @@ TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
         panel->onRecvList({}, true);
         // The line between two others, so it goes both after a line and before one.
         const QString before = render(chatLine(6, "Cy", "before it", kT - 1));
-        const QString line = render(chatLine(7, c.name, c.text, kT));
+        ChatRecord record = chatLine(7, c.name, c.text, kT, c.kind);
+        if (ChatRecord::kindHasReference(c.kind))
+            record.m_reference = Guid::generate();
+        const QString line = render(record);
         const QString after = render(chatLine(8, "Bob", "after it www.b.c", kT + 1));
         const std::vector<ShownPiece> made = shownPieces(view->document());
         const QString madeText = view->toPlainText();
