@@ -126,6 +126,11 @@ template<typename T> void Cache::Table<T>::put(const Guid& key, T* record)
         old->release();
         return;
     }
+    append(key, record);
+}
+
+template<typename T> void Cache::Table<T>::append(const Guid& key, T* record)
+{
     if (m_first > 16 && m_first > m_slots.size() / 2) {
         // Holes at the front go without touching the index: positions count from m_base.
         m_slots.erase(m_slots.begin(), m_slots.begin() + std::ptrdiff_t(m_first));
@@ -219,7 +224,7 @@ void Cache::putItem(DBItem* item, bool adopt)
     DBItem* record = adopt ? item : new DBItem(*item);
     if (DBItem* old = m_items.take(record->itemID))
         old->release();
-    m_items.put(record->itemID, record);
+    m_items.append(record->itemID, record);
 }
 
 bool Cache::updateItem(const DBItem* item)
@@ -446,19 +451,22 @@ bool Cache::addData(DBData* data, bool write)
         const int32_t memoryLimit = m_encrypt ? kCacheMemoryLimitEnciphered : kCacheMemoryLimitPlain;
         if (data->size < memoryLimit) {
             data->addRef();
-            keepData(data);
+            keepData(data, true);
         }
         return true;
     }
     data->addRef();
-    keepData(data);
+    keepData(data, true);
     return true;
 }
 
-void Cache::keepData(DBData* data)
+void Cache::keepData(DBData* data, bool taken)
 {
     const Guid id = data->dataID;
-    m_data.put(id, data);
+    if (taken)
+        m_data.append(id, data);
+    else
+        m_data.put(id, data);
     m_data.takeWhere([&id](const DBData* block) { return block->dataID != id; },
         [](DBData* oldest) {
             VLOG << "Cache: memory cap reached; block " << oldest->dataID.toQString() << " leaves memory";
@@ -517,7 +525,7 @@ bool Cache::updateData(const DBData* data)
     }
     if (!m_data.find(data->dataID))
         return false;
-    keepData(new DBData(*data));
+    keepData(new DBData(*data), false);
     return true;
 }
 

@@ -110,6 +110,8 @@ private:
         T* find(const Guid& key) const;
         // Stores the record (its reference passes to the table) in key's entry or a new last one.
         void put(const Guid& key, T* record);
+        // As put, for a key the table does not hold (the caller has just taken it out).
+        void append(const Guid& key, T* record);
         // Takes the entry out; the caller gets the table's reference. Null when absent.
         T* take(const Guid& key);
         void clear();
@@ -182,8 +184,9 @@ private:
     void lowerSubitemsSize(const Guid& itemID, int32_t by);
     bool countsForPosition(const DBItem* item, bool& zeroCounted) const;
     // Stores the block (its reference passes to the table), then drops the oldest other blocks from
-    // memory until the kept bytes are within kCacheMemoryCapBytes.
-    void keepData(DBData* data);
+    // memory until the kept bytes are within kCacheMemoryCapBytes. taken: the table holds no block of
+    // its identifier (it was just taken out), so the block goes last without a look-up.
+    void keepData(DBData* data, bool taken);
 
     QString m_baseDirectory;
     Table<DBItem> m_items;
