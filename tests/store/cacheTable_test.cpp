@@ -235,4 +235,47 @@ TEST(CacheTable, MemoryCapDropsTheOldestAfterSlotMoves)
     }
 }
 
+// Adding a block again makes it the newest; an update replaces it where it stands. The cap shows which.
+TEST(CacheTable, AnAddedAgainBlockIsNewestAndAnUpdatedOneKeepsItsPlace)
+{
+    const int32_t blockBytes = int32_t(kCacheMemoryCapBytes / 16);
+    const IdPattern& pattern = idPatterns()[1];
+    struct Case {
+        const char* name;
+        bool update;
+        uint32_t dropped; // by the block added after the cap is reached
+        uint32_t kept;
+    };
+    for (const Case& c : { Case { "added again", false, 1, 0 }, Case { "updated", true, 0, 1 } }) {
+        SCOPED_TRACE(c.name);
+        Cache cache;
+        for (uint32_t n = 0; n < 16; ++n) {
+            const QByteArray content(blockBytes, char('a' + n));
+            DBData* block = new DBData(pattern.make(n), kBlockType, content.constData(), blockBytes);
+            ASSERT_TRUE(cache.addData(block, false));
+            block->release();
+        }
+        const QByteArray second(blockBytes, 'z');
+        DBData again(pattern.make(0), kBlockType, second.constData(), blockBytes);
+        if (c.update)
+            ASSERT_TRUE(cache.updateData(&again));
+        else
+            ASSERT_TRUE(cache.addData(&again, false));
+        ASSERT_EQ(cache.memoryBytes(), int64_t(16) * blockBytes);
+        const QByteArray last(blockBytes, 'q');
+        DBData* block = new DBData(pattern.make(16), kBlockType, last.constData(), blockBytes);
+        ASSERT_TRUE(cache.addData(block, false));
+        block->release();
+        EXPECT_EQ(cache.memoryBytes(), int64_t(16) * blockBytes);
+        EXPECT_EQ(cache.getData(pattern.make(c.dropped), kBlockType, false), nullptr);
+        DBData* kept = cache.getData(pattern.make(c.kept), kBlockType, false);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->blob[0], uint8_t(c.kept == 0 ? 'z' : 'b'));
+        kept->release();
+        // The table holds each identifier once: a removal leaves no second copy behind.
+        ASSERT_TRUE(cache.removeData(pattern.make(c.kept)));
+        EXPECT_EQ(cache.getData(pattern.make(c.kept), kBlockType, false), nullptr);
+    }
+}
+
 } // namespace
