@@ -136,10 +136,12 @@ template<typename T> void Cache::Table<T>::append(const Guid& key, T* record)
         m_slots.erase(m_slots.begin(), m_slots.begin() + std::ptrdiff_t(m_first));
         m_base += uint32_t(m_first);
         m_first = 0;
-    } else if (m_slots.size() - m_first > 2 * m_index.size() + 16
-        || m_base + m_slots.size() >= std::numeric_limits<uint32_t>::max()) {
+    } else if (m_slots.size() - m_first > 2 * m_index.size() + 16) {
         compact();
     }
+    // Positions are 32 bits: after some four billion puts they count from 0 again.
+    if (m_base + m_slots.size() >= std::numeric_limits<uint32_t>::max())
+        compact();
     m_slots.push_back({ key, record, recordWeight(record) });
     m_weight += m_slots.back().weight;
     m_index.insert(uint32_t(m_base + m_slots.size() - 1));
