@@ -1,5 +1,6 @@
 // Content cache speed: adding and fetching data blocks through memory and through the enciphered disk
-// store, 10000 small blocks and 100 blocks of 1 MB, with the time of one add or fetch reported.
+// store, 10000 small blocks and blocks of 1 MB (60 in memory, below the memory cap, 100 through the
+// disk), with the time of one add or fetch reported.
 #include "base/log.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
@@ -207,6 +208,6 @@ BENCHMARK(BM_CacheAddFetch)
     ->ArgNames({ "blocks", "bytes", "disk" })
     ->Args({ 10000, 256, 0 })
     ->Args({ 10000, 256, 1 })
-    ->Args({ 100, 1 << 20, 0 })
+    ->Args({ 60, 1 << 20, 0 }) // 100 would pass the memory cap, which drops the oldest
     ->Args({ 100, 1 << 20, 1 })
     ->Unit(benchmark::kMillisecond);
