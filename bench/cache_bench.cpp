@@ -1,15 +1,19 @@
 // Content cache speed: adding and fetching data blocks through memory and through the enciphered disk
-// store, 10000 small blocks and 100 blocks of 1 MB, with the time of one add or fetch reported.
+// store, 10000 small blocks and blocks of 1 MB (60 in memory, below the memory cap, 100 through the
+// disk), with the time of one add or fetch reported.
 #include "base/log.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -118,6 +122,58 @@ void cacheMemoryAt(benchmark::State& state, int count, bool shuffled)
     benchmark::DoNotOptimize(cache.memoryBytes());
 }
 
+// The reference for the rows above: the same rounds of the same ids and blocks on a bare
+// absl::flat_hash_map from id to block, with absl's own hash. Its growth from 1,000 to 100,000 blocks
+// is what the processor's caches alone add to a hash look-up, a removal and an insertion.
+struct BareGuidHash {
+    size_t operator()(const Guid& g) const
+    {
+        return absl::Hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(g.bytes), sizeof g.bytes));
+    }
+};
+
+void bareMapAt(benchmark::State& state, int count)
+{
+    std::vector<Guid> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(benchGuid(i + 1));
+    const QByteArray payload(64, '\x6b');
+    absl::flat_hash_map<Guid, DBData*, BareGuidHash> map;
+    for (const Guid& id : ids)
+        map.emplace(id, new DBData(id, kBenchDataType, payload.constData(), payload.size()));
+    size_t next = 0;
+    for (auto _ : state) {
+        const Guid& id = ids[next];
+        next = (next + 1) % ids.size();
+        const auto found = map.find(id);
+        if (found == map.end()) {
+            state.SkipWithError("find failed");
+            break;
+        }
+        DBData* block = found->second;
+        block->addRef();
+        benchmark::DoNotOptimize(block);
+        block->release();
+        const auto gone = map.find(id);
+        gone->second->release();
+        map.erase(gone);
+        DBData* again = new DBData(id, kBenchDataType, payload.constData(), payload.size());
+        if (!map.emplace(id, again).second)
+            state.SkipWithError("emplace failed");
+    }
+    for (const auto& entry : map)
+        entry.second->release();
+}
+
+void BM_CacheMemoryBareMap1000(benchmark::State& state)
+{
+    bareMapAt(state, 1000);
+}
+void BM_CacheMemoryBareMap100000(benchmark::State& state)
+{
+    bareMapAt(state, 100000);
+}
+
 void BM_CacheMemory1000(benchmark::State& state)
 {
     cacheMemoryAt(state, 1000, false);
@@ -144,12 +200,14 @@ void BM_CacheMemoryShuffled100000(benchmark::State& state)
 BENCHMARK(BM_CacheMemory1000);
 BENCHMARK(BM_CacheMemory10000);
 BENCHMARK(BM_CacheMemory100000);
+BENCHMARK(BM_CacheMemoryBareMap1000);
+BENCHMARK(BM_CacheMemoryBareMap100000);
 BENCHMARK(BM_CacheMemoryShuffled1000);
 BENCHMARK(BM_CacheMemoryShuffled100000);
 BENCHMARK(BM_CacheAddFetch)
     ->ArgNames({ "blocks", "bytes", "disk" })
     ->Args({ 10000, 256, 0 })
     ->Args({ 10000, 256, 1 })
-    ->Args({ 100, 1 << 20, 0 })
+    ->Args({ 60, 1 << 20, 0 }) // 100 would pass the memory cap, which drops the oldest
     ->Args({ 100, 1 << 20, 1 })
     ->Unit(benchmark::kMillisecond);

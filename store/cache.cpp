@@ -63,6 +63,23 @@ QString cacheBucketName(int bucket)
     return QStringLiteral("%1").arg(bucket, 3, 10, QLatin1Char('0'));
 }
 
+size_t cacheKeyHash(const Guid& id)
+{
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, id.bytes, 8);
+    std::memcpy(&b, id.bytes + 8, 8);
+    // A product's low bits depend only on the low bits of its factors, so the high half is folded down
+    // after each multiply.
+    uint64_t x = a ^ ((b * 0x9e3779b97f4a7c15ull) >> 31 | (b * 0x9e3779b97f4a7c15ull) << 33);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return size_t(x);
+}
+
 bool versionAtLeast(const QString& a, const QString& b)
 {
     const QStringList pa = a.split(QLatin1Char('.'));
@@ -91,27 +108,17 @@ int64_t recordWeight(const DBData* data)
 }
 } // namespace
 
-template<typename T> size_t Cache::Table<T>::KeyHash::operator()(const Guid& g) const
-{
-    uint64_t a = 0;
-    uint64_t b = 0;
-    std::memcpy(&a, g.bytes, 8);
-    std::memcpy(&b, g.bytes + 8, 8);
-    // Identifiers from other hands need not be random: mix both halves.
-    return size_t((a ^ (b * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull);
-}
-
 template<typename T> T* Cache::Table<T>::find(const Guid& key) const
 {
     const auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : m_slots[size_t(it->second - m_base)].record;
+    return it == m_index.end() ? nullptr : m_slots[size_t(*it - m_base)].record;
 }
 
 template<typename T> void Cache::Table<T>::put(const Guid& key, T* record)
 {
     const auto it = m_index.find(key);
     if (it != m_index.end()) {
-        Entry& e = m_slots[size_t(it->second - m_base)];
+        Entry& e = m_slots[size_t(*it - m_base)];
         T* old = e.record;
         m_weight += recordWeight(record) - e.weight;
         e.record = record;
@@ -119,30 +126,47 @@ template<typename T> void Cache::Table<T>::put(const Guid& key, T* record)
         old->release();
         return;
     }
+    append(key, record);
+}
+
+template<typename T> void Cache::Table<T>::append(const Guid& key, T* record)
+{
     if (m_first > 16 && m_first > m_slots.size() / 2) {
         // Holes at the front go without touching the index: positions count from m_base.
         m_slots.erase(m_slots.begin(), m_slots.begin() + std::ptrdiff_t(m_first));
-        m_base += m_first;
+        m_base += uint32_t(m_first);
         m_first = 0;
     } else if (m_slots.size() - m_first > 2 * m_index.size() + 16) {
         compact();
     }
-    m_index.emplace(key, m_base + m_slots.size());
+    // Positions are 32 bits: after some four billion puts they count from 0 again.
+    if (m_base + m_slots.size() >= std::numeric_limits<uint32_t>::max())
+        compact();
     m_slots.push_back({ key, record, recordWeight(record) });
     m_weight += m_slots.back().weight;
+    m_index.insert(uint32_t(m_base + m_slots.size() - 1));
 }
 
 template<typename T> T* Cache::Table<T>::take(const Guid& key)
 {
     const auto it = m_index.find(key);
-    return it == m_index.end() ? nullptr : takeSlot(size_t(it->second - m_base));
+    if (it == m_index.end())
+        return nullptr;
+    const size_t i = size_t(*it - m_base);
+    m_index.erase(it);
+    return detachSlot(i);
 }
 
 template<typename T> T* Cache::Table<T>::takeSlot(size_t i)
 {
+    m_index.erase(uint32_t(m_base + i));
+    return detachSlot(i);
+}
+
+template<typename T> T* Cache::Table<T>::detachSlot(size_t i)
+{
     Entry& e = m_slots[i];
     T* record = e.record;
-    m_index.erase(e.key);
     m_weight -= e.weight;
     e.record = nullptr;
     while (m_first < m_slots.size() && !m_slots[m_first].record)
@@ -159,15 +183,17 @@ template<typename T> void Cache::Table<T>::compact()
 {
     size_t to = 0;
     for (size_t from = m_first; from < m_slots.size(); ++from) {
-        if (!m_slots[from].record)
-            continue;
-        m_slots[to] = m_slots[from];
-        m_index[m_slots[to].key] = to;
-        ++to;
+        if (m_slots[from].record)
+            m_slots[to++] = m_slots[from];
     }
     m_slots.resize(to);
     m_first = 0;
     m_base = 0;
+    // Every position has changed: the index is built again over the moved slots.
+    m_index.clear();
+    m_index.reserve(to);
+    for (size_t i = 0; i < to; ++i)
+        m_index.insert(uint32_t(i));
 }
 
 template<typename T> void Cache::Table<T>::clear()
@@ -200,7 +226,7 @@ void Cache::putItem(DBItem* item, bool adopt)
     DBItem* record = adopt ? item : new DBItem(*item);
     if (DBItem* old = m_items.take(record->itemID))
         old->release();
-    m_items.put(record->itemID, record);
+    m_items.append(record->itemID, record);
 }
 
 bool Cache::updateItem(const DBItem* item)
@@ -427,19 +453,22 @@ bool Cache::addData(DBData* data, bool write)
         const int32_t memoryLimit = m_encrypt ? kCacheMemoryLimitEnciphered : kCacheMemoryLimitPlain;
         if (data->size < memoryLimit) {
             data->addRef();
-            keepData(data);
+            keepData(data, true);
         }
         return true;
     }
     data->addRef();
-    keepData(data);
+    keepData(data, true);
     return true;
 }
 
-void Cache::keepData(DBData* data)
+void Cache::keepData(DBData* data, bool taken)
 {
     const Guid id = data->dataID;
-    m_data.put(id, data);
+    if (taken)
+        m_data.append(id, data);
+    else
+        m_data.put(id, data);
     m_data.takeWhere([&id](const DBData* block) { return block->dataID != id; },
         [](DBData* oldest) {
             VLOG << "Cache: memory cap reached; block " << oldest->dataID.toQString() << " leaves memory";
@@ -498,7 +527,7 @@ bool Cache::updateData(const DBData* data)
     }
     if (!m_data.find(data->dataID))
         return false;
-    keepData(new DBData(*data));
+    keepData(new DBData(*data), false);
     return true;
 }
 

@@ -7,7 +7,8 @@
 
 #include <QList>
 #include <QString>
-#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,10 @@ extern const char* const kCacheWriterVersion;
 int cacheBucketOf(const Guid& id);
 // "000" ... "099".
 QString cacheBucketName(int bucket);
+
+// The memory tables' hash of an identifier. Every bit of it depends on all 16 bytes: the hash table
+// takes a 7-bit tag from the lowest bits, and identifiers from other hands may differ in a few bytes only.
+size_t cacheKeyHash(const Guid& id);
 
 // Four dot-separated decimal parts compared in order (a part that is no number counts as 0); false when
 // either text has not exactly four parts.
@@ -105,6 +110,8 @@ private:
         T* find(const Guid& key) const;
         // Stores the record (its reference passes to the table) in key's entry or a new last one.
         void put(const Guid& key, T* record);
+        // As put, for a key the table does not hold (the caller has just taken it out).
+        void append(const Guid& key, T* record);
         // Takes the entry out; the caller gets the table's reference. Null when absent.
         T* take(const Guid& key);
         void clear();
@@ -136,16 +143,32 @@ private:
             T* record; // null: a hole left by a take
             int64_t weight;
         };
-        struct KeyHash {
-            size_t operator()(const Guid& g) const;
+        // The index holds positions only and finds a key through its slot, so it stays a few bytes an
+        // entry and within the processor's caches at sizes where a copy of every key would not.
+        struct PositionHash {
+            using is_transparent = void;
+            const Table* table = nullptr;
+            size_t operator()(uint32_t position) const { return cacheKeyHash(table->keyAt(position)); }
+            size_t operator()(const Guid& key) const { return cacheKeyHash(key); }
         };
+        struct PositionEq {
+            using is_transparent = void;
+            const Table* table = nullptr;
+            bool operator()(uint32_t a, uint32_t b) const { return a == b; }
+            bool operator()(uint32_t position, const Guid& key) const { return table->keyAt(position) == key; }
+            bool operator()(const Guid& key, uint32_t position) const { return table->keyAt(position) == key; }
+        };
+        const Guid& keyAt(uint32_t position) const { return m_slots[size_t(position - m_base)].key; }
+        // Clears slot i, whose position has left the index, and gives its record.
+        T* detachSlot(size_t i);
         T* takeSlot(size_t i);
         void compact();
 
         std::vector<Entry> m_slots;
-        // Key to position; a position is m_base plus the slot's index.
-        absl::flat_hash_map<Guid, uint64_t, KeyHash> m_index;
-        uint64_t m_base = 0;
+        // A position is m_base plus the slot's index.
+        absl::flat_hash_set<uint32_t, PositionHash, PositionEq> m_index { 0, PositionHash { this },
+            PositionEq { this } };
+        uint32_t m_base = 0;
         size_t m_first = 0; // no entry before this slot
         int64_t m_weight = 0;
     };
@@ -161,8 +184,9 @@ private:
     void lowerSubitemsSize(const Guid& itemID, int32_t by);
     bool countsForPosition(const DBItem* item, bool& zeroCounted) const;
     // Stores the block (its reference passes to the table), then drops the oldest other blocks from
-    // memory until the kept bytes are within kCacheMemoryCapBytes.
-    void keepData(DBData* data);
+    // memory until the kept bytes are within kCacheMemoryCapBytes. taken: the table holds no block of
+    // its identifier (it was just taken out), so the block goes last without a look-up.
+    void keepData(DBData* data, bool taken);
 
     QString m_baseDirectory;
     Table<DBItem> m_items;
