@@ -4,7 +4,6 @@
 #include "base/vutil.h"
 #include "ui/sharing/appShareX11Util.h"
 
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -47,10 +46,11 @@ SharedMemory g_sharedMemory = SharedMemory::Unknown;
 int g_readFailures = 0;
 constexpr int kMaxReadFailures = 3;
 
-int g_attachErrors = 0;
-int countAttachError(Display*, XErrorEvent*)
+// Errors of the attach and read requests, counted while they are on their way.
+int g_sharedMemoryErrors = 0;
+int countSharedMemoryError(Display*, XErrorEvent*)
 {
-    ++g_attachErrors;
+    ++g_sharedMemoryErrors;
     return 0;
 }
 
@@ -75,8 +75,8 @@ void drawPointer(QPainter& painter, int x, int y)
                 *out++ = uint8_t(argb >> 24);
             }
         }
-        const QPoint pointer = QCursor::pos();
-        painter.drawImage(pointer.x() - x - cursor->xhot, pointer.y() - y - cursor->yhot, picture);
+        // The answer carries the pointer's place on the root window, where QCursor::pos() would ask again.
+        painter.drawImage(cursor->x - x - cursor->xhot, cursor->y - y - cursor->yhot, picture);
     }
     XFree(cursor);
 }
@@ -213,6 +213,17 @@ struct RegionCapture::SharedPicture {
     XShmSegmentInfo segment {};
     size_t capacity = 0;
     XImage* image = nullptr; // of the last read's size, over the segment
+
+    void dropImage()
+    {
+        if (!image)
+            return;
+        // The segment and its record are not the image's to free.
+        image->data = nullptr;
+        image->obdata = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
 };
 
 void RegionCapture::releaseSharedPicture()
@@ -221,12 +232,7 @@ void RegionCapture::releaseSharedPicture()
     sharedPicture = nullptr;
     if (!p)
         return;
-    if (p->image) {
-        // The segment and its record are not the image's to free.
-        p->image->data = nullptr;
-        p->image->obdata = nullptr;
-        XDestroyImage(p->image);
-    }
+    p->dropImage();
     // Without the application the display is closed, and the server let go of the segment with it.
     if (p->display && QX11Info::isPlatformX11() && QX11Info::display() == p->display) {
         XShmDetach(p->display, &p->segment);
@@ -278,14 +284,14 @@ bool RegionCapture::readShared(int x, int y, int grabWidth, int grabHeight)
         }
         p->segment.shmaddr = static_cast<char*>(address);
         p->segment.readOnly = False;
-        g_attachErrors = 0;
-        XErrorHandler previous = XSetErrorHandler(countAttachError);
+        g_sharedMemoryErrors = 0;
+        XErrorHandler previous = XSetErrorHandler(countSharedMemoryError);
         const Status attached = XShmAttach(d, &p->segment);
         XSync(d, False);
         XSetErrorHandler(previous);
         // Gone once both sides let go of it, whatever happens to this process.
         shmctl(p->segment.shmid, IPC_RMID, nullptr);
-        if (!attached || g_attachErrors > 0) {
+        if (!attached || g_sharedMemoryErrors > 0) {
             p->display = nullptr; // nothing to detach
             return giveUp();
         }
@@ -301,22 +307,18 @@ bool RegionCapture::readShared(int x, int y, int grabWidth, int grabHeight)
     auto* const data = reinterpret_cast<uint8_t*>(p->segment.shmaddr);
     if (!part.isEmpty()) {
         if (!p->image || p->image->width != part.width() || p->image->height != part.height()) {
-            if (p->image) {
-                p->image->data = nullptr;
-                p->image->obdata = nullptr;
-                XDestroyImage(p->image);
-            }
+            p->dropImage();
             p->image = XShmCreateImage(
                 d, visual, 24, ZPixmap, p->segment.shmaddr, &p->segment, uint(part.width()), uint(part.height()));
             if (!p->image || p->image->bits_per_pixel != 32 || p->image->byte_order != LSBFirst
                 || p->image->bytes_per_line != part.width() * 4)
                 return giveUp();
         }
-        g_attachErrors = 0;
-        XErrorHandler previous = XSetErrorHandler(countAttachError);
+        g_sharedMemoryErrors = 0;
+        XErrorHandler previous = XSetErrorHandler(countSharedMemoryError);
         const Status read = XShmGetImage(d, RootWindow(d, screen), p->image, part.x(), part.y(), AllPlanes);
         XSetErrorHandler(previous);
-        if (!read || g_attachErrors > 0) {
+        if (!read || g_sharedMemoryErrors > 0) {
             if (++g_readFailures >= kMaxReadFailures)
                 return giveUp();
             return false;
