@@ -47,17 +47,29 @@ struct Desktop {
             w->show();
             windows.push_back(std::move(w));
         }
+        // Managed and stacked in the order shown. A window manager that starts late adopts the windows in an
+        // order of its own: they are raised again until the first lies below the other three, as a grab of
+        // a row with fewer windows over it would not measure what it says.
+        AppShareX11Util* util = AppShareX11Util::instance();
+        util->setSharedWindow(windows[0]->winId());
         QElapsedTimer t;
         t.start();
         QList<XWindowId> list;
-        while (t.elapsed() < 5000) {
+        int64_t raisedAt = 0;
+        while (t.elapsed() < 10000) {
             QApplication::processEvents();
             list.clear();
-            AppShareX11Util::instance()->windowList(list);
-            if (list.size() >= 4)
+            util->windowList(list);
+            QList<QRect> covered;
+            util->nonSharedRects(QPoint(0, 0), QPoint(kWidth - 1, kHeight - 1), covered);
+            if (list.size() >= 4 && covered.size() >= 3)
                 break;
+            if (list.size() >= 4 && t.elapsed() - raisedAt > 500) {
+                for (int i = 1; i < 4; ++i)
+                    windows[size_t(i)]->raise();
+                raisedAt = t.elapsed();
+            }
         }
-        AppShareX11Util::instance()->setSharedWindow(windows[0]->winId());
     }
     ~Desktop() { AppShareX11Util::instance()->setSharedWindow(0); }
     std::vector<std::unique_ptr<QWidget>> windows;

@@ -17,7 +17,7 @@ PACKAGES=(
     libavformat-dev
     zlib1g-dev libminizip-dev libqrcodegencpp-dev uuid-dev libabsl-dev
     # X11 and audio
-    libx11-dev libxtst-dev libxfixes-dev libxss-dev
+    libx11-dev libxext-dev libxtst-dev libxfixes-dev libxss-dev
     libwebrtc-audio-processing-dev libpulse-dev libasound2-dev libspeexdsp-dev
     # a private PulseAudio server for the audio tests
     pulseaudio pulseaudio-utils

@@ -16,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -33,6 +34,78 @@ Display* display()
 Window rootWindow(Display* d)
 {
     return DefaultRootWindow(d);
+}
+
+// WM_NAME in the locale's multibyte text, at most kMaxTitleBytes bytes.
+QByteArray textOfName(Display* d, XTextProperty& text)
+{
+    QByteArray title;
+    if (!text.value || text.nitems == 0)
+        return title;
+    char** list = nullptr;
+    int count = 0;
+    if (XmbTextPropertyToTextList(d, &text, &list, &count) >= Success && list && count > 0 && list[0])
+        title = QByteArray(list[0], int(strnlen(list[0], AppShareX11Util::kMaxTitleBytes)));
+    if (list)
+        XFreeStringList(list);
+    return title;
+}
+
+// The units XGetTextProperty reads of a text property.
+constexpr uint32_t kTextPropertyUnits = 1000000;
+
+// One reply of the xcb connection Qt shares with Xlib, freed with the object.
+template<typename Reply> struct Answer {
+    Reply* reply = nullptr;
+    Answer() = default;
+    explicit Answer(Reply* r)
+        : reply(r)
+    {
+    }
+    Answer(Answer&& other) noexcept
+        : reply(other.reply)
+    {
+        other.reply = nullptr;
+    }
+    Answer& operator=(Answer&& other) noexcept
+    {
+        std::swap(reply, other.reply);
+        return *this;
+    }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    ~Answer() { free(reply); }
+    Reply* operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+};
+
+template<typename Reply, typename Cookie, typename Fetch>
+Answer<Reply> answer(xcb_connection_t* c, Cookie cookie, Fetch fetch)
+{
+    xcb_generic_error_t* error = nullptr;
+    Answer<Reply> a(fetch(c, cookie, &error));
+    free(error);
+    return a;
+}
+
+Answer<xcb_get_property_reply_t> propertyAnswer(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
+{
+    return answer<xcb_get_property_reply_t>(c, cookie, xcb_get_property_reply);
+}
+
+xcb_get_property_cookie_t askProperty(xcb_connection_t* c, XWindowId w, XAtomId property, uint32_t units)
+{
+    return xcb_get_property(c, 0, xcb_window_t(w), xcb_atom_t(property), XCB_GET_PROPERTY_TYPE_ANY, 0, units);
+}
+
+// The first bytes of an 8-bit property, as readPropertyBytes takes them.
+QByteArray leadingBytes(const Answer<xcb_get_property_reply_t>& a)
+{
+    if (!a || a->format != 8 || a->type == XCB_NONE)
+        return QByteArray();
+    const int length = xcb_get_property_value_length(a.reply);
+    return QByteArray(
+        static_cast<const char*>(xcb_get_property_value(a.reply)), qMin(length, AppShareX11Util::kMaxTitleBytes));
 }
 
 } // namespace
@@ -163,14 +236,8 @@ QByteArray AppShareX11Util::windowTitle(XWindowId w) const
         return QByteArray();
     QByteArray title;
     XTextProperty text {};
-    if (XGetWMName(d, w, &text) && text.value && text.nitems > 0) {
-        char** list = nullptr;
-        int count = 0;
-        if (XmbTextPropertyToTextList(d, &text, &list, &count) >= Success && list && count > 0 && list[0])
-            title = QByteArray(list[0], int(strnlen(list[0], kMaxTitleBytes)));
-        if (list)
-            XFreeStringList(list);
-    }
+    if (XGetWMName(d, w, &text))
+        title = textOfName(d, text);
     if (text.value)
         XFree(text.value);
     if (title.isEmpty())
@@ -336,25 +403,28 @@ void AppShareX11Util::showFrame()
     m_frame->updateFrameMask();
 }
 
-bool AppShareX11Util::windowList(QList<XWindowId>& list)
+bool AppShareX11Util::isExcludedTitle(const QByteArray& title)
 {
-    Display* d = display();
-    if (!d)
-        return false;
     if (m_exclusionList.isEmpty())
         m_exclusionList = QStringList { QStringLiteral("Desktop"), QStringLiteral("XdndCollectionWindowImp"),
             QStringLiteral("unity-panel"), QStringLiteral("unity-dash"), QStringLiteral("unity-2d-panel"),
             QStringLiteral("unity-2d-shell"), QStringLiteral("unity-launcher"), QStringLiteral("Hud"),
             QStringLiteral("Bottom Expanded Edge Panel"), QStringLiteral("Top Expanded Edge Panel"),
             QStringLiteral("x-nautilus-desktop") };
+    return m_exclusionList.contains(QString::fromUtf8(title), Qt::CaseInsensitive);
+}
+
+bool AppShareX11Util::windowList(QList<XWindowId>& list)
+{
+    Display* d = display();
+    if (!d)
+        return false;
     QList<unsigned long> windows;
     if (!readCardinals(rootWindow(d), existingAtom("_NET_CLIENT_LIST_STACKING"), kMaxListUnits, XA_WINDOW, windows))
         return false;
-    for (unsigned long w : windows) {
-        const QString title = QString::fromUtf8(windowTitle(w));
-        if (!m_exclusionList.contains(title, Qt::CaseInsensitive))
+    for (unsigned long w : windows)
+        if (!isExcludedTitle(windowTitle(w)))
             list.append(w);
-    }
     return true;
 }
 
@@ -407,18 +477,7 @@ int AppShareX11Util::windowSizeState(XWindowId w) const
 {
     QSet<XAtomId> atoms;
     readStateAtoms(w, atoms);
-    if (atoms.isEmpty())
-        return StateNormal;
-    // An empty learned set would be contained in every window's atoms: it marks nothing.
-    const bool maximised = !m_maximisedAtoms.isEmpty() && atoms.contains(m_maximisedAtoms);
-    const bool minimised = !m_minimisedAtoms.isEmpty() && atoms.contains(m_minimisedAtoms);
-    if (maximised && minimised)
-        return StateBoth;
-    if (maximised)
-        return StateMaximised;
-    if (minimised)
-        return StateMinimised;
-    return StateNormal;
+    return sizeStateOf(atoms);
 }
 
 void AppShareX11Util::learnStateAtoms(QWidget* roomWindow)
@@ -489,6 +548,22 @@ bool AppShareX11Util::isFrameBelowSharedWindow()
     return at > 0 && list.at(at - 1) == widget->winId();
 }
 
+int AppShareX11Util::sizeStateOf(const QSet<XAtomId>& atoms) const
+{
+    if (atoms.isEmpty())
+        return StateNormal;
+    // An empty learned set would be contained in every window's atoms: it marks nothing.
+    const bool maximised = !m_maximisedAtoms.isEmpty() && atoms.contains(m_maximisedAtoms);
+    const bool minimised = !m_minimisedAtoms.isEmpty() && atoms.contains(m_minimisedAtoms);
+    if (maximised && minimised)
+        return StateBoth;
+    if (maximised)
+        return StateMaximised;
+    if (minimised)
+        return StateMinimised;
+    return StateNormal;
+}
+
 bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottomRight, QList<QRect>& list)
 {
     const QRect area(topLeft, bottomRight);
@@ -496,30 +571,136 @@ bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottom
         list.append(area);
         return true;
     }
-    QList<XWindowId> windows;
-    if (!windowList(windows))
+    // Asked every grab: the same questions as windowList, windowSizeState and windowGeometry, sent together
+    // and answered in a few round trips instead of several a window.
+    Display* d = display();
+    xcb_connection_t* c = d ? QX11Info::connection() : nullptr;
+    if (!c)
         return false;
+    QList<unsigned long> stacking;
+    if (!readCardinals(rootWindow(d), existingAtom("_NET_CLIENT_LIST_STACKING"), kMaxListUnits, XA_WINDOW, stacking))
+        return false;
+    const int shared = int(stacking.indexOf(m_sharedWindow));
+    if (shared < 0)
+        return true;
     const XWindowId frameWindow = m_frame && m_frame->frameWidget() ? m_frame->frameWidget()->winId() : 0;
-    bool above = false;
-    for (XWindowId w : qAsConst(windows)) {
-        if (!above) {
-            above = w == m_sharedWindow;
-            continue;
+    const QList<unsigned long> above = stacking.mid(shared + 1);
+    // Only the shared window and those above it can matter; a title on the exclusion list drops a window.
+    const QList<unsigned long> titled = stacking.mid(shared);
+    const XAtomId visibleName = existingAtom("_NET_WM_VISIBLE_NAME");
+    const XAtomId netName = existingAtom("_NET_WM_NAME");
+    struct Names {
+        xcb_get_property_cookie_t wmName;
+        xcb_get_property_cookie_t visible;
+        xcb_get_property_cookie_t net;
+    };
+    QVector<Names> names;
+    names.reserve(titled.size());
+    for (unsigned long w : titled)
+        names.append({ askProperty(c, w, XA_WM_NAME, kTextPropertyUnits),
+            visibleName ? askProperty(c, w, visibleName, kMaxNameUnits) : xcb_get_property_cookie_t {},
+            netName ? askProperty(c, w, netName, kMaxNameUnits) : xcb_get_property_cookie_t {} });
+    QVector<bool> excluded;
+    excluded.reserve(titled.size());
+    for (const Names& n : qAsConst(names)) {
+        // All three answers are taken, so that none is left waiting on the connection.
+        const auto wmName = propertyAnswer(c, n.wmName);
+        const auto visible = visibleName ? propertyAnswer(c, n.visible) : Answer<xcb_get_property_reply_t>();
+        const auto net = netName ? propertyAnswer(c, n.net) : Answer<xcb_get_property_reply_t>();
+        QByteArray title;
+        if (wmName && wmName->type != XCB_NONE) {
+            XTextProperty text {};
+            text.value = static_cast<unsigned char*>(xcb_get_property_value(wmName.reply));
+            text.encoding = wmName->type;
+            text.format = wmName->format;
+            text.nitems = wmName->value_len;
+            title = textOfName(d, text);
         }
-        if (w == frameWindow)
-            continue;
+        if (title.isEmpty())
+            title = leadingBytes(visible);
+        if (title.isEmpty())
+            title = leadingBytes(net);
+        excluded.append(isExcludedTitle(title));
+    }
+    if (excluded.first())
+        return true; // the shared window is not among the windows listed
+    // State, parent and place of each window above; then the parents' until a child of the root is reached.
+    struct Covering {
+        XWindowId window = 0;
+        xcb_get_property_cookie_t state {};
+        xcb_query_tree_cookie_t tree {};
+        xcb_get_geometry_cookie_t geometry {};
+        bool placed = false;
         QRect rect;
-        switch (windowSizeState(w)) {
-        case StateNormal:
-            if (windowInnerGeometry(w, rect)) {
-                const QRegion covered = QRegion(area).intersected(QRegion(rect));
-                for (const QRect& r : covered)
-                    list.append(r);
+        int sizeState = StateNormal;
+    };
+    const XAtomId stateAtom = existingAtom("_NET_WM_STATE");
+    const XWindowId root = rootWindow(d);
+    QVector<Covering> windows;
+    for (int i = 0; i < above.size(); ++i) {
+        const XWindowId w = above.at(i);
+        if (excluded.at(i + 1) || w == frameWindow)
+            continue;
+        Covering a;
+        a.window = w;
+        if (stateAtom)
+            a.state = askProperty(c, w, stateAtom, kMaxListUnits);
+        if (w == root) {
+            a.placed = true;
+            a.rect = QRect(QPoint(0, 0), QPoint(-1, -1));
+        } else {
+            a.tree = xcb_query_tree(c, xcb_window_t(w));
+            a.geometry = xcb_get_geometry(c, xcb_drawable_t(w));
+        }
+        windows.append(a);
+    }
+    QVector<Covering*> climbing;
+    for (Covering& a : windows) {
+        if (stateAtom) {
+            QSet<XAtomId> atoms;
+            const auto state = propertyAnswer(c, a.state);
+            if (state && state->format == 32) {
+                const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(state.reply));
+                for (uint32_t k = 0; k < state->value_len; ++k)
+                    atoms.insert(items[k]);
             }
+            a.sizeState = sizeStateOf(atoms);
+        }
+        if (!a.placed)
+            climbing.append(&a);
+    }
+    while (!climbing.isEmpty()) {
+        QVector<Covering*> next;
+        QVector<Covering*> asked;
+        for (Covering* a : qAsConst(climbing)) {
+            const auto tree = answer<xcb_query_tree_reply_t>(c, a->tree, xcb_query_tree_reply);
+            const auto geometry = answer<xcb_get_geometry_reply_t>(c, a->geometry, xcb_get_geometry_reply);
+            if (!tree || !geometry)
+                continue; // gone meanwhile: no place, as windowGeometry gives none
+            if (tree->parent == tree->root || tree->parent == XCB_NONE) {
+                a->placed = true;
+                a->rect = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+                continue;
+            }
+            a->tree = xcb_query_tree(c, tree->parent);
+            a->geometry = xcb_get_geometry(c, tree->parent);
+            next.append(a);
+        }
+        climbing = next;
+    }
+    for (const Covering& a : qAsConst(windows)) {
+        if (!a.placed)
+            continue;
+        switch (a.sizeState) {
+        case StateNormal: {
+            const QRect inner = a.rect.adjusted(kInnerMargin, kInnerMargin, -kInnerMargin, -kInnerMargin);
+            const QRegion covered = QRegion(area).intersected(QRegion(inner));
+            for (const QRect& r : covered)
+                list.append(r);
             break;
+        }
         case StateMaximised:
-            if (windowGeometry(w, rect))
-                list.append(rect);
+            list.append(a.rect);
             break;
         default:
             break;

@@ -104,6 +104,9 @@ private:
     bool readCardinals(XWindowId w, XAtomId property, long maxUnits, XAtomId requiredType, QList<unsigned long>& values,
         XAtomId* type = nullptr) const;
     QByteArray readPropertyBytes(XWindowId w, const char* name) const;
+    // The title is one of the desktop's own windows that sharing never lists.
+    bool isExcludedTitle(const QByteArray& title);
+    int sizeStateOf(const QSet<XAtomId>& atoms) const;
 
     QStringList m_exclusionList;
     XWindowId m_sharedWindow = 0;

@@ -4,7 +4,6 @@
 #include "base/vutil.h"
 #include "ui/sharing/appShareX11Util.h"
 
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -16,7 +15,16 @@
 #include <QX11Info>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 
 namespace {
@@ -28,6 +36,23 @@ QList<QRect>& screensForTest()
 }
 
 const QColor kNonSharedGray(160, 160, 164);
+
+bool g_sharedMemoryAllowed = true;
+// Whether the server and its root visual let the grab read through shared memory: learned at the first
+// grab, and given up for the process when reading fails.
+enum class SharedMemory { Unknown, Usable, Unusable };
+SharedMemory g_sharedMemory = SharedMemory::Unknown;
+// Reads that failed in a row: one can cross a change of the screens, three mean the server will not.
+int g_readFailures = 0;
+constexpr int kMaxReadFailures = 3;
+
+// Errors of the attach and read requests, counted while they are on their way.
+int g_sharedMemoryErrors = 0;
+int countSharedMemoryError(Display*, XErrorEvent*)
+{
+    ++g_sharedMemoryErrors;
+    return 0;
+}
 
 void drawPointer(QPainter& painter, int x, int y)
 {
@@ -50,8 +75,8 @@ void drawPointer(QPainter& painter, int x, int y)
                 *out++ = uint8_t(argb >> 24);
             }
         }
-        const QPoint pointer = QCursor::pos();
-        painter.drawImage(pointer.x() - x - cursor->xhot, pointer.y() - y - cursor->yhot, picture);
+        // The answer carries the pointer's place on the root window, where QCursor::pos() would ask again.
+        painter.drawImage(cursor->x - x - cursor->xhot, cursor->y - y - cursor->yhot, picture);
     }
     XFree(cursor);
 }
@@ -88,6 +113,29 @@ void coverNonShared(QPainter& painter, int x, int y, int width, int height)
     }
 }
 
+#if defined(__x86_64__)
+// Sixteen pixels at a time; each group is read whole before it is written. Returns the pixels packed.
+__attribute__((target("ssse3"))) int packRgb24Ssse3(int count, const uint8_t* source, uint8_t* destination)
+{
+    const __m128i low3 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), low3);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16)), low3);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 32)), low3);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 48)), low3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(destination + 16), _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(destination + 32), _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+        source += 64;
+        destination += 48;
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 void RegionCapture::init()
@@ -120,7 +168,15 @@ void RegionCapture::resize(int newWidth, int newHeight)
 void RegionCapture::packRgb24(int count, const uint8_t* source, uint8_t* destination)
 {
     // Forward order never overwrites a source byte before it is read: destination trails by a byte a pixel.
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        i = packRgb24Ssse3(count, source, destination);
+    source += size_t(i) * 4;
+    destination += size_t(i) * 3;
+#endif
+    for (; i < count; ++i) {
         const uint8_t b0 = source[0];
         const uint8_t b1 = source[1];
         const uint8_t b2 = source[2];
@@ -137,6 +193,11 @@ void RegionCapture::setScreenGeometriesForTest(const QList<QRect>& screens)
     screensForTest() = screens;
 }
 
+void RegionCapture::setSharedMemoryAllowedForTest(bool allowed)
+{
+    g_sharedMemoryAllowed = allowed;
+}
+
 QList<QRect> RegionCapture::screenGeometries()
 {
     if (!screensForTest().isEmpty())
@@ -147,6 +208,139 @@ QList<QRect> RegionCapture::screenGeometries()
     return screens;
 }
 
+struct RegionCapture::SharedPicture {
+    Display* display = nullptr;
+    XShmSegmentInfo segment {};
+    size_t capacity = 0;
+    XImage* image = nullptr; // of the last read's size, over the segment
+
+    void dropImage()
+    {
+        if (!image)
+            return;
+        // The segment and its record are not the image's to free.
+        image->data = nullptr;
+        image->obdata = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
+};
+
+void RegionCapture::releaseSharedPicture()
+{
+    SharedPicture* p = sharedPicture;
+    sharedPicture = nullptr;
+    if (!p)
+        return;
+    p->dropImage();
+    // Without the application the display is closed, and the server let go of the segment with it.
+    if (p->display && QX11Info::isPlatformX11() && QX11Info::display() == p->display) {
+        XShmDetach(p->display, &p->segment);
+        XSync(p->display, False);
+    }
+    if (p->segment.shmaddr)
+        shmdt(p->segment.shmaddr);
+    delete p;
+}
+
+bool RegionCapture::readShared(int x, int y, int grabWidth, int grabHeight)
+{
+    if (!g_sharedMemoryAllowed || g_sharedMemory == SharedMemory::Unusable || !QX11Info::isPlatformX11())
+        return false;
+    Display* d = QX11Info::display();
+    if (!d)
+        return false;
+    const int screen = DefaultScreen(d);
+    Visual* visual = DefaultVisual(d, screen);
+    if (g_sharedMemory == SharedMemory::Unknown) {
+        // Qt's grab turns other layouts into 32-bit pixels; this path reads only what already is that.
+        const bool layout = DefaultDepth(d, screen) == 24 && visual && visual->red_mask == 0xff0000UL
+            && visual->green_mask == 0xff00UL && visual->blue_mask == 0xffUL;
+        g_sharedMemory = layout && XShmQueryExtension(d) ? SharedMemory::Usable : SharedMemory::Unusable;
+        if (g_sharedMemory == SharedMemory::Unusable)
+            return false;
+    }
+    const size_t bytes = size_t(grabWidth) * size_t(grabHeight) * 4;
+    SharedPicture* p = sharedPicture;
+    if (p && (p->display != d || p->capacity < bytes)) {
+        releaseSharedPicture();
+        p = nullptr;
+    }
+    auto giveUp = [this] {
+        releaseSharedPicture();
+        g_sharedMemory = SharedMemory::Unusable;
+        return false;
+    };
+    if (!p) {
+        p = sharedPicture = new SharedPicture;
+        p->display = d;
+        p->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (p->segment.shmid < 0)
+            return giveUp();
+        void* address = shmat(p->segment.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(p->segment.shmid, IPC_RMID, nullptr);
+            return giveUp();
+        }
+        p->segment.shmaddr = static_cast<char*>(address);
+        p->segment.readOnly = False;
+        g_sharedMemoryErrors = 0;
+        XErrorHandler previous = XSetErrorHandler(countSharedMemoryError);
+        const Status attached = XShmAttach(d, &p->segment);
+        XSync(d, False);
+        XSetErrorHandler(previous);
+        // Gone once both sides let go of it, whatever happens to this process.
+        shmctl(p->segment.shmid, IPC_RMID, nullptr);
+        if (!attached || g_sharedMemoryErrors > 0) {
+            p->display = nullptr; // nothing to detach
+            return giveUp();
+        }
+        p->capacity = bytes;
+    }
+    // The server reads only inside its root window: the rest of the picture is black.
+    const QRect wanted(x, y, grabWidth, grabHeight);
+    QRect desktop;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* s : screens.first()->virtualSiblings())
+        desktop |= s->geometry();
+    const QRect part = wanted & desktop;
+    auto* const data = reinterpret_cast<uint8_t*>(p->segment.shmaddr);
+    if (!part.isEmpty()) {
+        if (!p->image || p->image->width != part.width() || p->image->height != part.height()) {
+            p->dropImage();
+            p->image = XShmCreateImage(
+                d, visual, 24, ZPixmap, p->segment.shmaddr, &p->segment, uint(part.width()), uint(part.height()));
+            if (!p->image || p->image->bits_per_pixel != 32 || p->image->byte_order != LSBFirst
+                || p->image->bytes_per_line != part.width() * 4)
+                return giveUp();
+        }
+        g_sharedMemoryErrors = 0;
+        XErrorHandler previous = XSetErrorHandler(countSharedMemoryError);
+        const Status read = XShmGetImage(d, RootWindow(d, screen), p->image, part.x(), part.y(), AllPlanes);
+        XSetErrorHandler(previous);
+        if (!read || g_sharedMemoryErrors > 0) {
+            if (++g_readFailures >= kMaxReadFailures)
+                return giveUp();
+            return false;
+        }
+        g_readFailures = 0;
+    }
+    if (part != wanted) {
+        // The part arrived packed at the start; last row first, each row moves to its place without
+        // overwriting one not yet moved.
+        const size_t rowBytes = size_t(grabWidth) * 4;
+        const size_t partRowBytes = size_t(part.width()) * 4;
+        for (int row = part.height() - 1; row >= 0; --row)
+            std::memmove(data + size_t(part.y() - y + row) * rowBytes + size_t(part.x() - x) * 4,
+                data + size_t(row) * partRowBytes, partRowBytes);
+        QImage canvas(data, grabWidth, grabHeight, int(rowBytes), QImage::Format_RGB32);
+        QPainter painter(&canvas);
+        for (const QRect& r : QRegion(0, 0, grabWidth, grabHeight).subtracted(part.translated(-x, -y)))
+            painter.fillRect(r, Qt::black);
+    }
+    return true;
+}
+
 bool RegionCapture::grab(int x, int y, int grabWidth, int grabHeight)
 {
     QElapsedTimer stopwatch;
@@ -154,13 +348,23 @@ bool RegionCapture::grab(int x, int y, int grabWidth, int grabHeight)
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty() || grabWidth <= 0 || grabHeight <= 0)
         return false;
-    const QPixmap grabbed = screens.first()->grabWindow(0, x, y, grabWidth, grabHeight);
-    if (grabbed.isNull())
-        return false;
-    // Other depths become 32-bit first, so every copy below stays within the picture.
-    QImage image = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || image.width() < grabWidth || image.height() < grabHeight)
-        return false;
+    QImage image;
+    const bool shared = readShared(x, y, grabWidth, grabHeight);
+    if (shared) {
+        image = QImage(reinterpret_cast<uint8_t*>(sharedPicture->segment.shmaddr), grabWidth, grabHeight, grabWidth * 4,
+            QImage::Format_RGB32);
+    } else {
+        QPixmap grabbed = screens.first()->grabWindow(0, x, y, grabWidth, grabHeight);
+        if (grabbed.isNull())
+            return false;
+        // Other depths become 32-bit first, so every copy below stays within the picture. The pixmap goes
+        // first so that painting does not copy the picture it shares.
+        image = grabbed.toImage();
+        grabbed = QPixmap();
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
+        if (image.isNull() || image.width() < grabWidth || image.height() < grabHeight)
+            return false;
+    }
     {
         QPainter painter(&image);
         drawPointer(painter, x, y);
@@ -174,10 +378,9 @@ bool RegionCapture::grab(int x, int y, int grabWidth, int grabHeight)
     }
     if (grabWidth != width || grabHeight != height)
         resize(grabWidth, grabHeight);
-    const int rowBytes = grabWidth * 4;
     for (int row = 0; row < grabHeight; ++row)
-        std::memcpy(pixels + size_t(row) * size_t(rowBytes), image.constScanLine(row), size_t(rowBytes));
-    packRgb24(grabWidth * grabHeight, pixels, pixels);
+        packRgb24(grabWidth, image.constScanLine(row), pixels + size_t(row) * size_t(grabWidth) * 3);
+    lastGrabShared = shared;
     lastGrabTime = int(stopwatch.elapsed());
     return true;
 }

@@ -12,7 +12,11 @@ class VThreadMsg;
 
 struct RegionCapture {
     RegionCapture() { init(); }
-    ~RegionCapture() { freeBuffer(); }
+    ~RegionCapture()
+    {
+        freeBuffer();
+        releaseSharedPicture();
+    }
     RegionCapture(const RegionCapture&) = delete;
     RegionCapture& operator=(const RegionCapture&) = delete;
 
@@ -29,6 +33,8 @@ struct RegionCapture {
     // Test seam: the screens' geometries (empty: the application's screens).
     static void setScreenGeometriesForTest(const QList<QRect>& screens);
     static QList<QRect> screenGeometries();
+    // Test seam: false makes every grab go through Qt's screen grab instead of the X server's shared memory.
+    static void setSharedMemoryAllowedForTest(bool allowed);
 
     static constexpr int kNonSharedWiden = 10; // left and top; right and bottom twice as much
     static constexpr int kTextCellWidth = 200;
@@ -42,6 +48,16 @@ struct RegionCapture {
     int bufferSize = 0; // width x height x 4; the packed picture uses the first three quarters
     uint8_t* pixels = nullptr;
     int lastGrabTime = 0; // ms
+    bool lastGrabShared = false; // the last grab read the screen through the X server's shared memory
+
+private:
+    struct SharedPicture;
+    // The 32-bit picture the X server writes into, kept from grab to grab while big enough.
+    SharedPicture* sharedPicture = nullptr;
+    void releaseSharedPicture();
+    // Reads the rectangle into the shared picture, black where it leaves the desktop. False when the server
+    // cannot (no MIT-SHM, another pixel layout, an error): the caller grabs through Qt instead.
+    bool readShared(int x, int y, int grabWidth, int grabHeight);
 };
 
 class CaptureThread : public VQthread {

@@ -324,6 +324,53 @@ TEST(AppShareWindows, NonSharedRectsCoverWhatLiesAboveTheSharedWindow)
     });
 }
 
+TEST(AppShareWindows, NonSharedRectsLeaveOutTheFrameAndTheDesktopsOwnWindows)
+{
+    runOnDesktop(kDesktop, [] {
+        UtilReset reset;
+        AppShareX11Util* u = AppShareX11Util::instance();
+        Probe shared(QStringLiteral("shared"), QStringLiteral("ff0000"), QRect(100, 100, 400, 300));
+        Probe first(QStringLiteral("first above"), QStringLiteral("00ff00"), QRect(300, 200, 300, 200));
+        Probe desktop(QStringLiteral("DESKTOP"), QStringLiteral("0000ff"), QRect(650, 150, 200, 200));
+        Probe second(QStringLiteral("second above"), QStringLiteral("ffff00"), QRect(50, 450, 300, 200));
+        ASSERT_TRUE(shared.window() && first.window() && desktop.window() && second.window());
+        StandInFrame frame;
+        frame.widget.setGeometry(700, 500, 200, 150);
+        frame.widget.show();
+        ASSERT_TRUE(runUntil([&] { return listed(frame.widget.winId()); }));
+        const QRect area(0, 0, 1280, 800);
+        const QRect firstInner = frameRect(first.window()).adjusted(8, 8, -8, -8);
+        const QRect secondInner = frameRect(second.window()).adjusted(8, 8, -8, -8);
+        struct Case {
+            const char* what;
+            Window sharedWindow;
+            bool withFrame;
+            QRect part;
+            QList<QRect> rects; // in stacking order, bottom-most first
+        };
+        const Case cases[] = {
+            { "two windows above, a desktop window and the frame left out", shared.window(), true, area,
+                { firstInner, secondInner } },
+            { "the frame's window covers when it is not the frame", shared.window(), false, area,
+                { firstInner, secondInner, frameRect(frame.widget.winId()).adjusted(8, 8, -8, -8) } },
+            { "clipped to the part", shared.window(), true, QRect(0, 0, 400, 500),
+                { firstInner & QRect(0, 0, 400, 500), secondInner & QRect(0, 0, 400, 500) } },
+            { "the one above shared", first.window(), true, area, { secondInner } },
+            { "a shared desktop window is not listed: nothing above it", desktop.window(), true, area, {} },
+            { "a window nobody lists", 12345, true, area, {} },
+        };
+        for (const Case& k : cases) {
+            u->setSharedWindow(k.sharedWindow);
+            u->setFrame(k.withFrame ? &frame : nullptr);
+            u->setWindowState(0);
+            QList<QRect> rects;
+            EXPECT_TRUE(u->nonSharedRects(k.part.topLeft(), k.part.bottomRight(), rects)) << k.what;
+            EXPECT_EQ(rects, k.rects) << k.what;
+        }
+        u->setFrame(nullptr);
+    });
+}
+
 int64_t g_seconds = 1000000;
 int64_t drivenSeconds()
 {

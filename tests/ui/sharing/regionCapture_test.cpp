@@ -11,6 +11,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -227,6 +230,104 @@ TEST(RegionCaptureX11, WindowsAboveTheSharedOneAreGrayWithText)
     });
 }
 
+// A window of many colours: a grab that moved or dropped a pixel would not match the reference.
+class Pattern : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient across(0, 0, width(), height());
+        across.setColorAt(0, QColor(250, 10, 40));
+        across.setColorAt(0.5, QColor(20, 200, 90));
+        across.setColorAt(1, QColor(30, 60, 240));
+        painter.fillRect(rect(), across);
+        for (int i = 0; i < width(); i += 7)
+            painter.fillRect(i, (i * 13) % height(), 3, 5, QColor((i * 37) % 256, (i * 11) % 256, (i * 5) % 256));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Grab me pixel by pixel"));
+    }
+};
+
+TEST(RegionCaptureX11, SharedMemoryGrabsMatchQtsGrabPixelByPixel)
+{
+    runOnDesktop(QStringLiteral("1280x800"), [] {
+        Reset reset;
+        AppShareX11Util* u = AppShareX11Util::instance();
+        Pattern pattern;
+        pattern.setWindowTitle(QStringLiteral("pattern"));
+        pattern.setGeometry(60, 60, 900, 600);
+        pattern.show();
+        ASSERT_TRUE(runUntil([&] { return listed(pattern.winId()) && pattern.isVisible(); }));
+        runUntil([] { return false; }, 300); // painted and placed by the window manager
+        Probe above(QStringLiteral("above"), QStringLiteral("00ff00"), QRect(500, 350, 300, 200));
+        Probe overlapping(QStringLiteral("overlapping"), QStringLiteral("0000ff"), QRect(650, 450, 400, 250));
+        ASSERT_TRUE(above.window() && overlapping.window());
+        // A cursor of the test's choosing over the pattern, with its see-through edges over colours.
+        XDefineCursor(testDisplay(), pattern.winId(), XCreateFontCursor(testDisplay(), XC_hand2));
+        XSync(testDisplay(), False);
+        movePointer(300, 250);
+        struct Case {
+            const char* what;
+            QRect area;
+            XWindowId shared;
+            QList<QRect> screens; // empty: the real one
+        };
+        const Case cases[] = {
+            { "the whole desktop, nothing shared", QRect(0, 0, 1280, 800), 0, {} },
+            { "the whole desktop, two windows above the shared one", QRect(0, 0, 1280, 800), pattern.winId(), {} },
+            { "a rectangle inside", QRect(250, 200, 333, 211), pattern.winId(), {} },
+            { "across the top left corner", QRect(-30, -20, 400, 300), pattern.winId(), {} },
+            { "across the bottom right corner", QRect(900, 600, 500, 300), pattern.winId(), {} },
+            { "wholly beyond the desktop", QRect(1300, 100, 64, 48), pattern.winId(), {} },
+            { "a screen shorter than the desktop", QRect(100, 300, 800, 500), pattern.winId(),
+                { QRect(0, 0, 640, 800), QRect(640, 0, 640, 500) } },
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            u->setSharedWindow(k.shared);
+            u->setWindowState(0);
+            RegionCapture::setScreenGeometriesForTest(k.screens);
+            RegionCapture shared;
+            RegionCapture reference;
+            // Twice each: the second grab reuses the picture of the first.
+            for (int round = 0; round < 2; ++round) {
+                RegionCapture::setSharedMemoryAllowedForTest(true);
+                ASSERT_TRUE(shared.grab(k.area.x(), k.area.y(), k.area.width(), k.area.height()));
+                EXPECT_TRUE(shared.lastGrabShared);
+                RegionCapture::setSharedMemoryAllowedForTest(false);
+                ASSERT_TRUE(reference.grab(k.area.x(), k.area.y(), k.area.width(), k.area.height()));
+                RegionCapture::setSharedMemoryAllowedForTest(true);
+                EXPECT_FALSE(reference.lastGrabShared);
+                ASSERT_EQ(shared.width, k.area.width());
+                ASSERT_EQ(shared.height, k.area.height());
+                ASSERT_EQ(shared.bufferSize, reference.bufferSize);
+                const QImage a = picture(shared);
+                const QImage b = picture(reference);
+                int differing = 0;
+                QPoint first(-1, -1);
+                for (int y = 0; y < a.height(); ++y)
+                    for (int x = 0; x < a.width(); ++x)
+                        if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                            first = QPoint(x, y);
+                EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << ": " << std::hex
+                                        << a.pixel(first) << " against " << b.pixel(first);
+                if (differing) {
+                    QDir().mkpath(testsupport::artifactDir());
+                    a.save(QDir(testsupport::artifactDir()).filePath(QStringLiteral("sharedGrab.png")));
+                    b.save(QDir(testsupport::artifactDir()).filePath(QStringLiteral("referenceGrab.png")));
+                }
+            }
+        }
+        // The pointer and the gray are in the pictures compared, not only the pattern.
+        u->setSharedWindow(pattern.winId());
+        RegionCapture::setScreenGeometriesForTest({});
+        RegionCapture c;
+        ASSERT_TRUE(c.grab(0, 0, 1280, 800));
+        const QImage p = picture(c);
+        EXPECT_GT(countOf(p, QRect(0, 0, 1280, 800), kGray), 100000);
+        EXPECT_GT(countOf(p, QRect(280, 230, 40, 40), kBlack), 10) << "the hand's outline";
+    });
+}
+
 int64_t g_now = 5000;
 int64_t drivenNow()
 {
@@ -318,6 +419,28 @@ TEST(RegionCaptureBuffer, PackingAndSizes)
     EXPECT_EQ(c.pixels, nullptr);
     EXPECT_EQ(c.width, 0);
     EXPECT_EQ(c.bufferSize, 0);
+}
+
+TEST(RegionCaptureBuffer, PackingKeepsTheLowThreeBytesOfEveryPixelInPlaceOrApart)
+{
+    // Counts around the sixteen pixels packed at a time.
+    for (int count : { 0, 1, 3, 15, 16, 17, 31, 32, 33, 1283 }) {
+        for (bool inPlace : { true, false }) {
+            std::vector<uint8_t> source(size_t(count) * 4 + 1, 0x5a);
+            for (size_t i = 0; i < size_t(count) * 4; ++i)
+                source[i] = uint8_t(i * 7 + i / 4);
+            const std::vector<uint8_t> original = source;
+            std::vector<uint8_t> apart(size_t(count) * 3 + 1, 0xa5);
+            uint8_t* out = inPlace ? source.data() : apart.data();
+            RegionCapture::packRgb24(count, source.data(), out);
+            for (int i = 0; i < count; ++i)
+                for (int b = 0; b < 3; ++b)
+                    ASSERT_EQ(out[i * 3 + b], original[size_t(i) * 4 + size_t(b)])
+                        << count << " pixels, " << (inPlace ? "in place" : "apart") << ", pixel " << i;
+            EXPECT_EQ(out[size_t(count) * 3], inPlace ? original[size_t(count) * 3] : 0xa5)
+                << count << ": the byte after the packed pixels";
+        }
+    }
 }
 
 TEST(RegionCaptureBuffer, NoPictureWithoutAScreenLeavesTheBufferAlone)
