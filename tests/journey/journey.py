@@ -827,7 +827,7 @@ class Journey:
             own = cara.wait_for("Cara's preview tile", lambda nodes: self.tile_picture(cara, nodes))
             theirs = dev.wait_for("Dev's tile of Cara's camera", lambda nodes: self.tile_picture(dev, nodes))
             region = theirs.box
-            before = measure.count(self.desk.grab(region), measure.red)
+            before = measure.count(self.desk.grab(region), measure.pointer_red)
             x, y, w, h = own.box
             reds = []
 
@@ -835,7 +835,7 @@ class Journey:
                 # The mouse moves over the picture's upper left; the tile sends the position itself.
                 for dx in (0, 8):
                     self.desk.xdotool("mousemove", "--sync", str(x + w // 4 + dx), str(y + h // 4 + dx))
-                reds.append(measure.count(self.desk.grab(region), measure.red))
+                reds.append(measure.count(self.desk.grab(region), measure.pointer_red))
                 return reds[-1] > before + 150
 
             try:

@@ -73,6 +73,12 @@ def red(r, g, b):
     return r >= 140 and r - g >= 70 and r - b >= 40
 
 
+def pointer_red(r, g, b):
+    # A pointer's red over the test camera's picture, whose reds all carry a blue of about 90: the red
+    # test alone counts them, and the camera's moving square covers a varying share of them.
+    return r >= 160 and g <= 70 and b <= 60
+
+
 def brightness(grab):
     ps = pixels(grab)
     return sum(sum(p) for p in ps) / (3 * len(ps)) if ps else 0
