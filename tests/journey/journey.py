@@ -1107,8 +1107,11 @@ class Journey:
         shares = []
 
         def picture_shown():
-            shares.append(measure.commonest_share(self.desk.grab(region)))
-            return shares[-1] < 0.6
+            # The desktop is black where no window lies: a picture of it may be mostly black. Then the
+            # share window shows itself in it, its title bar again and again.
+            grab = self.desk.grab(region)
+            shares.append(measure.commonest_share(grab))
+            return shares[-1] < 0.6 or measure.count(grab, measure.title_blue) > grab[0] * grab[1] // 100
 
         try:
             wait_until("the share window shows the desktop", picture_shown, SHOWN_S, step_s=0.3)

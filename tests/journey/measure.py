@@ -79,6 +79,11 @@ def pointer_red(r, g, b):
     return r >= 160 and g <= 70 and b <= 60
 
 
+def title_blue(r, g, b):
+    # The light blue of the window manager's title bars.
+    return b >= 200 and 150 <= g <= 235 and r <= 200
+
+
 def brightness(grab):
     ps = pixels(grab)
     return sum(sum(p) for p in ps) / (3 * len(ps)) if ps else 0
