@@ -12,8 +12,10 @@ mkdir -p "$results/again"
 # same load, not the load of two different moments of a shared machine.
 for b in "$build"/bench/*_bench; do
     echo "== $b"
+    # A program that fails leaves its goals without results, which the summary names; the others still run.
     "$b" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-        --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json
+        --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json ||
+        echo "== $b ended with status $?"
 done
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --missed "$results/missed.txt"
 [ -s "$results/missed.txt" ] || exit 0
@@ -23,6 +25,7 @@ while read -r number program filter; do
     echo "== $program $filter"
     "$build/bench/$program" --benchmark_filter="$filter" --benchmark_repetitions=5 \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-        --benchmark_out="$results/again/goal-$number.json" --benchmark_out_format=json
+        --benchmark_out="$results/again/goal-$number.json" --benchmark_out_format=json ||
+        echo "== $program ended with status $?"
 done <"$results/missed.txt"
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --again "$results/again"
