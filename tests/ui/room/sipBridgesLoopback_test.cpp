@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimeZone>
+#include <cstdio>
 
 using namespace siploop;
 
@@ -97,14 +98,20 @@ protected:
     {
         // The start dialog shows only with bridge entries and no call of another member's: the room's
         // news of an ended call and the manager's list after a save can come after what a test counted.
-        runUntil([&] {
+        const bool ready = runUntil([&] {
             const SipConference* account = SipAudioMain1::firstAccount(a());
             return account && !account->bridgeEntries.empty() && !a()->sipCallByOther();
         });
         QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
         SipAudioMain1* start = a()->sipStartDialog();
-        if (!start || !start->isVisible())
+        if (!start || !start->isVisible()) {
+            // What kept the start dialog shut, for the failure that follows.
+            const SipConference* account = SipAudioMain1::firstAccount(a());
+            std::fprintf(stderr, "no start dialog: waited %s, account %s, %d bridge entries, a call by another %s\n",
+                ready ? "enough" : "in vain", account ? "known" : "unknown",
+                account ? int(account->bridgeEntries.size()) : 0, a()->sipCallByOther() ? "up" : "down");
             return nullptr;
+        }
         QTest::mouseClick(start->form().manageButton, Qt::LeftButton);
         return start->manager()->isVisible() ? start->manager() : nullptr;
     }
