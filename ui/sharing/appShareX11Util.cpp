@@ -98,7 +98,7 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t* c, XWindowId w, XAtomId 
     return xcb_get_property(c, 0, xcb_window_t(w), xcb_atom_t(property), XCB_GET_PROPERTY_TYPE_ANY, 0, units);
 }
 
-// The first bytes of an 8-bit property, as readPropertyBytes takes them.
+// The first kMaxTitleBytes bytes of an 8-bit property.
 QByteArray leadingBytes(const Answer<xcb_get_property_reply_t>& a)
 {
     if (!a || a->format != 8 || a->type == XCB_NONE)
@@ -207,44 +207,56 @@ bool AppShareX11Util::readCardinals(XWindowId w, XAtomId property, long maxUnits
     return !values.isEmpty();
 }
 
-QByteArray AppShareX11Util::readPropertyBytes(XWindowId w, const char* name) const
-{
-    Display* d = display();
-    const XAtomId property = existingAtom(name);
-    if (!d || !property)
-        return QByteArray();
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    QByteArray bytes;
-    if (XGetWindowProperty(
-            d, w, property, 0, kMaxNameUnits, False, AnyPropertyType, &actualType, &format, &count, &after, &data)
-            == Success
-        && data && format == 8)
-        bytes = QByteArray(reinterpret_cast<const char*>(data), int(qMin<unsigned long>(count, kMaxTitleBytes)));
-    if (data)
-        XFree(data);
-    return bytes;
-}
-
 QByteArray AppShareX11Util::windowTitle(XWindowId w) const
 {
+    return windowTitles({ w }).value(0);
+}
+
+QList<QByteArray> AppShareX11Util::windowTitles(const QList<unsigned long>& windows) const
+{
+    // The three names of every window are asked together and answered in one round trip.
     Display* d = display();
-    if (!d)
-        return QByteArray();
-    QByteArray title;
-    XTextProperty text {};
-    if (XGetWMName(d, w, &text))
-        title = textOfName(d, text);
-    if (text.value)
-        XFree(text.value);
-    if (title.isEmpty())
-        title = readPropertyBytes(w, "_NET_WM_VISIBLE_NAME");
-    if (title.isEmpty())
-        title = readPropertyBytes(w, "_NET_WM_NAME");
-    return title;
+    xcb_connection_t* c = d ? QX11Info::connection() : nullptr;
+    QList<QByteArray> titles;
+    if (!c) {
+        for (int i = 0; i < windows.size(); ++i)
+            titles.append(QByteArray());
+        return titles;
+    }
+    const XAtomId visibleName = existingAtom("_NET_WM_VISIBLE_NAME");
+    const XAtomId netName = existingAtom("_NET_WM_NAME");
+    struct Names {
+        xcb_get_property_cookie_t wmName;
+        xcb_get_property_cookie_t visible;
+        xcb_get_property_cookie_t net;
+    };
+    QVector<Names> names;
+    names.reserve(windows.size());
+    for (unsigned long w : windows)
+        names.append({ askProperty(c, w, XA_WM_NAME, kTextPropertyUnits),
+            visibleName ? askProperty(c, w, visibleName, kMaxNameUnits) : xcb_get_property_cookie_t {},
+            netName ? askProperty(c, w, netName, kMaxNameUnits) : xcb_get_property_cookie_t {} });
+    for (const Names& n : qAsConst(names)) {
+        // All three answers are taken, so that none is left waiting on the connection.
+        const auto wmName = propertyAnswer(c, n.wmName);
+        const auto visible = visibleName ? propertyAnswer(c, n.visible) : Answer<xcb_get_property_reply_t>();
+        const auto net = netName ? propertyAnswer(c, n.net) : Answer<xcb_get_property_reply_t>();
+        QByteArray title;
+        if (wmName && wmName->type != XCB_NONE) {
+            XTextProperty text {};
+            text.value = static_cast<unsigned char*>(xcb_get_property_value(wmName.reply));
+            text.encoding = wmName->type;
+            text.format = wmName->format;
+            text.nitems = wmName->value_len;
+            title = textOfName(d, text);
+        }
+        if (title.isEmpty())
+            title = leadingBytes(visible);
+        if (title.isEmpty())
+            title = leadingBytes(net);
+        titles.append(title);
+    }
+    return titles;
 }
 
 bool AppShareX11Util::windowGeometry(XWindowId w, QRect& rect) const
@@ -422,9 +434,10 @@ bool AppShareX11Util::windowList(QList<XWindowId>& list)
     QList<unsigned long> windows;
     if (!readCardinals(rootWindow(d), existingAtom("_NET_CLIENT_LIST_STACKING"), kMaxListUnits, XA_WINDOW, windows))
         return false;
-    for (unsigned long w : windows)
-        if (!isExcludedTitle(windowTitle(w)))
-            list.append(w);
+    const QList<QByteArray> titles = windowTitles(windows);
+    for (int i = 0; i < windows.size(); ++i)
+        if (!isExcludedTitle(titles.at(i)))
+            list.append(windows.at(i));
     return true;
 }
 
@@ -587,41 +600,10 @@ bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottom
     const QList<unsigned long> above = stacking.mid(shared + 1);
     // Only the shared window and those above it can matter; a title on the exclusion list drops a window.
     const QList<unsigned long> titled = stacking.mid(shared);
-    const XAtomId visibleName = existingAtom("_NET_WM_VISIBLE_NAME");
-    const XAtomId netName = existingAtom("_NET_WM_NAME");
-    struct Names {
-        xcb_get_property_cookie_t wmName;
-        xcb_get_property_cookie_t visible;
-        xcb_get_property_cookie_t net;
-    };
-    QVector<Names> names;
-    names.reserve(titled.size());
-    for (unsigned long w : titled)
-        names.append({ askProperty(c, w, XA_WM_NAME, kTextPropertyUnits),
-            visibleName ? askProperty(c, w, visibleName, kMaxNameUnits) : xcb_get_property_cookie_t {},
-            netName ? askProperty(c, w, netName, kMaxNameUnits) : xcb_get_property_cookie_t {} });
     QVector<bool> excluded;
     excluded.reserve(titled.size());
-    for (const Names& n : qAsConst(names)) {
-        // All three answers are taken, so that none is left waiting on the connection.
-        const auto wmName = propertyAnswer(c, n.wmName);
-        const auto visible = visibleName ? propertyAnswer(c, n.visible) : Answer<xcb_get_property_reply_t>();
-        const auto net = netName ? propertyAnswer(c, n.net) : Answer<xcb_get_property_reply_t>();
-        QByteArray title;
-        if (wmName && wmName->type != XCB_NONE) {
-            XTextProperty text {};
-            text.value = static_cast<unsigned char*>(xcb_get_property_value(wmName.reply));
-            text.encoding = wmName->type;
-            text.format = wmName->format;
-            text.nitems = wmName->value_len;
-            title = textOfName(d, text);
-        }
-        if (title.isEmpty())
-            title = leadingBytes(visible);
-        if (title.isEmpty())
-            title = leadingBytes(net);
+    for (const QByteArray& title : windowTitles(titled))
         excluded.append(isExcludedTitle(title));
-    }
     if (excluded.first())
         return true; // the shared window is not among the windows listed
     // State, parent and place of each window above; then the parents' until a child of the root is reached.

@@ -32,6 +32,8 @@ public:
 
     // At most kMaxTitleBytes bytes as the server stores them.
     QByteArray windowTitle(XWindowId w) const;
+    // The titles of the windows, in their order, as windowTitle gives each.
+    QList<QByteArray> windowTitles(const QList<unsigned long>& windows) const;
     bool windowGeometry(XWindowId w, QRect& rect) const;
     bool windowInnerGeometry(XWindowId w, QRect& rect) const;
     void activateWindow(XWindowId w) const;
@@ -103,7 +105,6 @@ private:
     // Reads a 32-bit property into values; the property's type in type. False when unreadable or empty.
     bool readCardinals(XWindowId w, XAtomId property, long maxUnits, XAtomId requiredType, QList<unsigned long>& values,
         XAtomId* type = nullptr) const;
-    QByteArray readPropertyBytes(XWindowId w, const char* name) const;
     // The title is one of the desktop's own windows that sharing never lists.
     bool isExcludedTitle(const QByteArray& title);
     int sizeStateOf(const QSet<XAtomId>& atoms) const;
