@@ -2,6 +2,7 @@
 // store, 10000 small blocks and blocks of 1 MB (60 in memory, below the memory cap, 100 through the
 // disk), with the time of one add or fetch reported.
 #include "base/log.h"
+#include "rowFailure.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
 
@@ -65,7 +66,7 @@ void BM_CacheAddFetch(benchmark::State& state)
         for (const Guid& id : ids) {
             DBData* block = new DBData(id, kBenchDataType, payload.constData(), bytes);
             if (!cache.addData(block, true))
-                state.SkipWithError("addData failed");
+                benchrow::failRow(state, "addData failed");
             block->release();
         }
         if (disk)
@@ -73,7 +74,7 @@ void BM_CacheAddFetch(benchmark::State& state)
         for (const Guid& id : ids) {
             DBData* block = cache.getData(id, kBenchDataType, true);
             if (!block || block->size != bytes) {
-                state.SkipWithError("getData failed");
+                benchrow::failRow(state, "getData failed");
                 break;
             }
             benchmark::DoNotOptimize(block->blob);
@@ -109,7 +110,7 @@ void cacheMemoryAt(benchmark::State& state, int count, bool shuffled)
         next = (next + (shuffled ? 7919 : 1)) % ids.size();
         DBData* block = cache.getData(id, kBenchDataType, false);
         if (!block) {
-            state.SkipWithError("getData failed");
+            benchrow::failRow(state, "getData failed");
             break;
         }
         block->release();
@@ -147,7 +148,7 @@ void bareMapAt(benchmark::State& state, int count)
         next = (next + 1) % ids.size();
         const auto found = map.find(id);
         if (found == map.end()) {
-            state.SkipWithError("find failed");
+            benchrow::failRow(state, "find failed");
             break;
         }
         DBData* block = found->second;
@@ -159,7 +160,7 @@ void bareMapAt(benchmark::State& state, int count)
         map.erase(gone);
         DBData* again = new DBData(id, kBenchDataType, payload.constData(), payload.size());
         if (!map.emplace(id, again).second)
-            state.SkipWithError("emplace failed");
+            benchrow::failRow(state, "emplace failed");
     }
     for (const auto& entry : map)
         entry.second->release();

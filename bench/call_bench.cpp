@@ -22,6 +22,7 @@
 #include "media/voiceDetector.h"
 #include "media/webrtcAudioPrivate.h"
 #include "protocol/opcodes.h"
+#include "rowFailure.h"
 #include "serverThread.h"
 #include "store/streamFrame.h"
 #include "support/pulseServer.h"
@@ -163,7 +164,7 @@ bool preparePulse(benchmark::State& state)
 {
     PulseServer& server = PulseServer::instance();
     if (!server.isRunning()) {
-        state.SkipWithError(qPrintable(QStringLiteral("no PulseAudio: ") + server.error()));
+        benchrow::failRow(state, qPrintable(QStringLiteral("no PulseAudio: ") + server.error()));
         return false;
     }
     static const bool farSink = server.moduleOfSink(QStringLiteral("palvek_far")) >= 0
@@ -172,7 +173,7 @@ bool preparePulse(benchmark::State& state)
             == 0;
     if (!farSink || !server.setDefaultSink(QStringLiteral("palvek_far"))
         || !server.setDefaultSource(server.monitorName())) {
-        state.SkipWithError("the null sinks could not be set up");
+        benchrow::failRow(state, "the null sinks could not be set up");
         return false;
     }
     return true;
@@ -195,7 +196,7 @@ bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
 {
     QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
     if (!file.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("cannot write the tone");
+        benchrow::failRow(state, "cannot write the tone");
         return false;
     }
     std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
@@ -208,7 +209,7 @@ bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
             QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
             QStringLiteral("--raw"), file.fileName() });
     if (!tone.waitForStarted(5000)) {
-        state.SkipWithError("pacat did not start");
+        benchrow::failRow(state, "pacat did not start");
         return false;
     }
     return true;
@@ -308,7 +309,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
             entry.second /= seconds;
         state.SetIterationTime(seconds);
     } else {
-        state.SkipWithError(qPrintable(why));
+        benchrow::failRow(state, qPrintable(why));
     }
 
     for (int i = 0; i < int(tiles.size()); ++i)
@@ -511,7 +512,7 @@ void BM_AudioDeviceReference(benchmark::State& state)
         state.counters["core_per_client"] = corePerClient;
         state.counters["captured_samples_per_s"] = capturedPerSecond;
     } else {
-        state.SkipWithError("the device module did not start");
+        benchrow::failRow(state, "the device module did not start");
     }
     if (module) {
         module->StopRecording();
@@ -551,7 +552,7 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
     VclientVP8 codec(1, 0);
     std::unique_ptr<GenericDecoder> decoder(GenericDecoder::create(VclientVP8::kCodecType, 2, 0));
     if (!decoder) {
-        state.SkipWithError("the decoder library was not found");
+        benchrow::failRow(state, "the decoder library was not found");
         return;
     }
     int64_t frameNumber = 0;

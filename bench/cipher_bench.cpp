@@ -1,6 +1,7 @@
 // Payload cipher speed: VCipher encrypt + decrypt of one payload, next to a loop that calls OpenSSL's
 // EVP AES-256-OFB and SHA-1 directly over the same bytes (the floor any implementation can reach).
 #include "base/secure.h"
+#include "rowFailure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ void BM_VCipherRoundTrip(benchmark::State& state)
         uint8_t* wire = sender.encrypt(payload.data(), n, wireLength);
         uint8_t* plain = receiver.decrypt(wire, wireLength, plainLength);
         if (!plain)
-            state.SkipWithError("decrypt failed");
+            benchrow::failRow(state, "decrypt failed");
         benchmark::DoNotOptimize(plain);
         delete[] wire;
         delete[] plain;

@@ -6,6 +6,7 @@
 // entered into a room with microphone and camera off. Each process's memory is printed by kind of mapping.
 #include "engine/vClientManager.h"
 #include "engine/vClientRoom.h"
+#include "rowFailure.h"
 #include "serverThread.h"
 #include "twoClient/twoClientFixture.h"
 
@@ -145,7 +146,7 @@ void idleRow(benchmark::State& state, const char* kind)
             said += child.readAllStandardOutput();
         }
         if (!said.contains("ready\n")) {
-            state.SkipWithError(qPrintable(QStringLiteral("the %1 process did not get ready").arg(kind)));
+            benchrow::failRow(state, qPrintable(QStringLiteral("the %1 process did not get ready").arg(kind)));
             return;
         }
         QThread::msleep(kSettleMs);

@@ -1,6 +1,7 @@
 // A camera tile of 640 x 360 taking 1280 x 720 RGB888 pictures (as the decoder hands them) through
 // showVideoFrame and a synchronous repaint, in fast and in smooth scaling; the reference draws the same
 // pictures into a 640 x 360 image with QPainter::drawImage in the same run.
+#include "rowFailure.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/sharing/mediaSurface.h"
 #include "ui/sharing/mediaWidget.h"
@@ -76,7 +77,7 @@ void runTile(benchmark::State& state, int scalingMode)
     }
     reportPerFrame(state, cpu, frames);
     if (int64_t(tile.paintedFrames()) < frames)
-        state.SkipWithError("the tile did not paint every picture");
+        benchrow::failRow(state, "the tile did not paint every picture");
 }
 
 void runReference(benchmark::State& state, bool smooth)

@@ -1,5 +1,6 @@
 // Wire message speed: build, finalise, parse and read back a typical message and a media-sized one.
 #include "base/objMsg.h"
+#include "rowFailure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +84,7 @@ void BM_ObjMsgTypical20Fields(benchmark::State& state)
         out->finalize();
         ObjMsg* in = new ObjMsg(out->buffer(), out->end());
         if (!in->isValid())
-            state.SkipWithError("invalid message");
+            benchrow::failRow(state, "invalid message");
         readTypical(*in);
         bytes += out->end();
         in->release();
@@ -109,7 +110,7 @@ void BM_ObjMsgMedia64K(benchmark::State& state)
         in->readU64(user);
         in->readU32(length);
         if (!in->readView(int32_t(length), view))
-            state.SkipWithError("short frame");
+            benchrow::failRow(state, "short frame");
         benchmark::DoNotOptimize(view);
         in->release();
         out->release();

@@ -4,6 +4,7 @@
 // ("ratio_to_bare_process_stream").
 #include "media/blockResampler.h"
 #include "media/echoProcessor.h"
+#include "rowFailure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ void BM_QtCapturePathPerBlock(benchmark::State& state)
     BlockResampler resampler(kDeviceRate, 16000);
     EchoProcessor echo;
     if (!echo.create(EchoProcessor::kNoiseHigh)) {
-        state.SkipWithError("no echo processor");
+        benchrow::failRow(state, "no echo processor");
         return;
     }
     std::vector<int16_t> engine(size_t(160) * kBlocks);

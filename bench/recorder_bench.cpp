@@ -3,6 +3,7 @@
 // the same settings, of the same frames already in YUV.
 #include "media/ostrelVpxEncoder.h"
 #include "media/ostrelWebm.h"
+#include "rowFailure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ void BM_RecorderFrame1280x960(benchmark::State& state)
     const QByteArray path = (dir.path() + QStringLiteral("/bench.webm")).toUtf8();
     OstrelWebmContainer writer;
     if (!writer.open(path.constData(), kWidth, kHeight, kFrameRate, true, 16000, 16, 1)) {
-        state.SkipWithError("the writer could not open its file");
+        benchrow::failRow(state, "the writer could not open its file");
         return;
     }
     int64_t frames = 0;

@@ -1,6 +1,7 @@
 // The grab of one shared-screen picture: 1280 x 720 with the pointer drawn in and three windows above a
 // shared one covered, against Qt's grab of the same rectangle converted to 24-bit RGB in the same run. Runs
 // itself again on a private Xvfb with a window manager (openbox) to have windows to stack.
+#include "rowFailure.h"
 #include "ui/sharing/appShareX11Util.h"
 #include "ui/sharing/regionCapture.h"
 
@@ -81,14 +82,14 @@ void BM_RegionCaptureGrab1280x720(benchmark::State& state)
     QList<QRect> covered;
     AppShareX11Util::instance()->nonSharedRects(QPoint(0, 0), QPoint(kWidth - 1, kHeight - 1), covered);
     if (covered.size() < 3)
-        state.SkipWithError("fewer than three windows above the shared one");
+        benchrow::failRow(state, "fewer than three windows above the shared one");
     RegionCapture capture;
     int64_t grabs = 0;
     QElapsedTimer t;
     t.start();
     for (auto _ : state) {
         if (!capture.grab(0, 0, kWidth, kHeight))
-            state.SkipWithError("no picture");
+            benchrow::failRow(state, "no picture");
         benchmark::DoNotOptimize(capture.pixels);
         ++grabs;
     }

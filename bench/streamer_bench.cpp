@@ -8,6 +8,7 @@
 #include "engine/linkKeys.h"
 #include "protocol/opcodes.h"
 #include "protocol/stream.h"
+#include "rowFailure.h"
 #include "tests/support/joinedStreamers.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ void BM_StreamerMixedTraffic(benchmark::State& state)
             if (link.pumpAndRun() == 0)
                 break;
         if (link.b.deliveredBytes() != uint64_t(queued))
-            state.SkipWithError("not everything arrived");
+            benchrow::failRow(state, "not everything arrived");
         carried += queued;
     }
     state.SetBytesProcessed(carried);
@@ -238,7 +239,7 @@ void BM_StreamerCipherSocketPair(benchmark::State& state)
     for (auto _ : state) {
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
-            state.SkipWithError("no socket pair");
+            benchrow::failRow(state, "no socket pair");
             break;
         }
         SocketEnd a(fds[0], key);
@@ -265,7 +266,7 @@ void BM_StreamerCipherSocketPair(benchmark::State& state)
         stop.store(true, std::memory_order_release);
         receiver.join();
         if (b.deliveredBytes() != uint64_t(queued) || a.failed() || b.failed())
-            state.SkipWithError("not everything arrived");
+            benchrow::failRow(state, "not everything arrived");
         carried += queued;
     }
     state.SetBytesProcessed(carried);

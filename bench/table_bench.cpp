@@ -3,6 +3,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "rowFailure.h"
 #include "store/tableRecord.h"
 #include "ui/content/tableModel.h"
 
@@ -63,7 +64,7 @@ void BM_TableModelLoad50x5000(benchmark::State& state)
         benchmark::DoNotOptimize(model.rowCount());
     }
     if (model.rowCount() != kRows || model.columnCount() != kColumns)
-        state.SkipWithError("the table did not load");
+        benchrow::failRow(state, "the table did not load");
 }
 
 void BM_StandardItemModelFill50x5000Reference(benchmark::State& state)

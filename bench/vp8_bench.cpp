@@ -2,6 +2,7 @@
 // frames per second and CPU milliseconds per frame; then vpxenc (vpx-tools) with the same settings on
 // the same I420 frames, when it is installed.
 #include "media/vClientVP8.h"
+#include "rowFailure.h"
 #include "store/streamFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -226,7 +227,7 @@ void BM_VpxencSameSettings640x480(benchmark::State& state)
 {
     const QString vpxenc = QStandardPaths::findExecutable(QStringLiteral("vpxenc"));
     if (vpxenc.isEmpty()) {
-        state.SkipWithError("vpxenc not found: install vpx-tools for the comparison");
+        benchrow::failRow(state, "vpxenc not found: install vpx-tools for the comparison");
         for (auto _ : state) { }
         return;
     }
@@ -260,7 +261,7 @@ void BM_VpxencSameSettings640x480(benchmark::State& state)
         QProcess tool;
         tool.start(vpxenc, args);
         if (!tool.waitForFinished(120000) || tool.exitCode() != 0) {
-            state.SkipWithError("vpxenc failed");
+            benchrow::failRow(state, "vpxenc failed");
             break;
         }
         rusage after {};
