@@ -574,6 +574,11 @@ void PulseAudioDeviceModule::WakePlayout()
 {
     if (!m_mainloop)
         return;
+    // Called for every block queued: an awake stream costs no lock, so the caller never waits for a device
+    // callback. The count and the flag pair with onWritable's: one of the two sides sees the other.
+    m_playoutWakes.fetch_add(1);
+    if (!m_playout.asleep.load())
+        return;
     // From the main loop's own thread (a callback) the lock is already held.
     const bool inLoop = pa_threaded_mainloop_in_thread(m_mainloop) != 0;
     if (!inLoop)
@@ -686,6 +691,7 @@ void PulseAudioDeviceModule::onWritable()
         if (pieces == 0)
             return;
         size_t out = 0;
+        const uint32_t wakesBefore = m_playoutWakes.load();
         if (AudioTransport* t = m_transport.load()) {
             int64_t ntp = -1;
             t->NeedMorePlayData(
@@ -698,7 +704,13 @@ void PulseAudioDeviceModule::onWritable()
         st.silentMs = out == 0 ? st.silentMs + int64_t(10 * pieces) : 0;
         if (st.silentMs >= kPlayoutSleepMs) {
             // Nothing to play for a while: corked and emptied, the stream asks for nothing until WakePlayout.
-            st.asleep = true;
+            st.asleep.store(true);
+            // A block queued after the transport was asked, whose WakePlayout still saw the stream awake.
+            if (m_playoutWakes.load() != wakesBefore) {
+                st.asleep.store(false);
+                st.silentMs = 0;
+                continue;
+            }
             sendCork(st.stream, true);
             sendFlush(st.stream);
             return;

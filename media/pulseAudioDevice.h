@@ -91,7 +91,7 @@ private:
         bool paused = false; // capture: corked while nobody takes it (under the main-loop lock)
         bool corked = false; // capture: as asked of the server (under the main-loop lock)
         bool flowed = false; // capture: a fragment came since the start (under the main-loop lock)
-        bool asleep = false; // playout: corked for lack of audio (under the main-loop lock)
+        std::atomic<bool> asleep { false }; // playout: corked for lack of audio (set under the main-loop lock)
         int64_t silentMs = 0; // playout: silence written since the last audio
         bool stereo = false;
         bool initialized = false;
@@ -118,6 +118,8 @@ private:
     pa_threaded_mainloop* m_mainloop = nullptr;
     pa_context* m_context = nullptr;
     std::atomic<AudioTransport*> m_transport { nullptr };
+    // Counts WakePlayout calls: a playout going to sleep looks whether one came while it asked the transport.
+    std::atomic<uint32_t> m_playoutWakes { 0 };
     std::mutex m_observerLock;
     StreamEndedObserver m_observer;
     std::mutex m_devicesLock;

@@ -588,6 +588,78 @@ TEST_F(WebrtcPulseTest, APlayoutWithNothingToPlaySleepsAfterASecondAndWakesAtOnc
     device->Terminate();
 }
 
+// A block is queued (and WakePlayout called) for every received frame: while the playout is awake the call
+// returns at once, even while a device callback holds the main loop.
+TEST_F(WebrtcPulseTest, WakingAnAwakePlayoutNeverWaitsForTheDeviceCallback)
+{
+    struct HeldTransport : SwitchedTransport {
+        int32_t NeedMorePlayData(size_t nSamples, size_t bytesPerSample, size_t channels, uint32_t rate, void* samples,
+            size_t& out, int64_t* elapsed, int64_t* ntp) override
+        {
+            QElapsedTimer held;
+            held.start();
+            while (hold.load() && held.elapsed() < 1500) {
+                inside = true;
+                QThread::msleep(1);
+            }
+            return SwitchedTransport::NeedMorePlayData(
+                nSamples, bytesPerSample, channels, rate, samples, out, elapsed, ntp);
+        }
+        std::atomic<bool> hold { false };
+        std::atomic<bool> inside { false };
+    } transport;
+    transport.audio = true;
+    std::shared_ptr<PulseAudioDeviceModule> device;
+    ASSERT_NO_FATAL_FAILURE(openDevice(&transport, &device));
+    ASSERT_NO_FATAL_FAILURE(startStream(*device, true));
+    transport.hold = true;
+    ASSERT_TRUE(runUntil([&] { return transport.inside.load(); }, 5000));
+    QElapsedTimer waited;
+    waited.start();
+    device->WakePlayout();
+    const qint64 ms = waited.elapsed();
+    transport.hold = false;
+    EXPECT_LT(ms, 100) << "WakePlayout waited for the playout callback";
+    EXPECT_FALSE(device->playoutAsleep());
+    device->StopPlayout();
+    device->RegisterAudioCallback(nullptr);
+    device->Terminate();
+}
+
+// A block queued after the transport found nothing, just as that second of silence ends, sees the stream
+// awake and does not wake it: the playout must not go to sleep over it.
+TEST_F(WebrtcPulseTest, ABlockQueuedAsThePlayoutFallsAsleepKeepsItAwake)
+{
+    struct LateTransport : SwitchedTransport {
+        int32_t NeedMorePlayData(size_t nSamples, size_t bytesPerSample, size_t channels, uint32_t rate, void* samples,
+            size_t& out, int64_t* elapsed, int64_t* ntp) override
+        {
+            const int before = pieces.load();
+            SwitchedTransport::NeedMorePlayData(nSamples, bytesPerSample, channels, rate, samples, out, elapsed, ntp);
+            // The call that ends the second of silence: audio arrives while it returns nothing.
+            if (!audio.load() && pieces.load() >= 100 && before < 100 && device) {
+                audio = true;
+                device->WakePlayout();
+            }
+            return 0;
+        }
+        PulseAudioDeviceModule* device = nullptr;
+    } transport;
+    std::shared_ptr<PulseAudioDeviceModule> device;
+    ASSERT_NO_FATAL_FAILURE(openDevice(&transport, &device));
+    transport.device = device.get();
+    ASSERT_NO_FATAL_FAILURE(startStream(*device, true));
+    ASSERT_TRUE(runUntil([&] { return transport.audio.load(); }, 5000));
+    const int woke = transport.pieces.load();
+    // Half a second more, asked for all along.
+    EXPECT_TRUE(runUntil([&] { return transport.pieces.load() >= woke + 50; }, 5000))
+        << "the playout stopped asking after the late block";
+    EXPECT_FALSE(device->playoutAsleep());
+    device->StopPlayout();
+    device->RegisterAudioCallback(nullptr);
+    device->Terminate();
+}
+
 // Audio queued on the back end while its playout sleeps is played whole: the 300 ms tone reaches the sink.
 TEST_F(WebrtcPulseTest, AToneQueuedWhileThePlayoutSleepsIsPlayedWhole)
 {
