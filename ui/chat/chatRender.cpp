@@ -23,6 +23,10 @@
 #include <QUrl>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 QString g_timeStampFormat = QStringLiteral("M/d/yy h:mm ap ");
@@ -120,40 +124,42 @@ QString linkedHtml(const QString& html, const QVector<FoundAddress>& found)
 {
     if (found.isEmpty())
         return html;
-    static const QLatin1String kOpen("<A href=\"");
-    static const QLatin1String kHttp("http://");
-    static const QLatin1String kTitle("\"  title=\"");
-    static const QLatin1String kText("\">");
-    static const QLatin1String kClose("</A>");
+    static constexpr char16_t kOpen[] = u"<A href=\"";
+    static constexpr char16_t kHttp[] = u"http://";
+    static constexpr char16_t kTitle[] = u"\"  title=\"";
+    static constexpr char16_t kText[] = u"\">";
+    static constexpr char16_t kClose[] = u"</A>";
+    constexpr int kFixed = int(std::size(kOpen) + std::size(kTitle) + std::size(kText) + std::size(kClose)) - 4;
     int size = html.size();
     for (const FoundAddress& address : found)
-        size += kOpen.size() + (address.scheme ? 0 : kHttp.size()) + kTitle.size() + kText.size() + kClose.size()
-            + 2 * (address.end - address.start);
+        size += kFixed + (address.scheme ? 0 : int(std::size(kHttp)) - 1) + 2 * (address.end - address.start);
     QString out(size, Qt::Uninitialized);
     QChar* to = out.data();
     const QChar* s = html.constData();
     const auto put = [&to](const QChar* from, int length) {
-        std::copy(from, from + length, to);
+        memcpy(static_cast<void*>(to), from, size_t(length) * sizeof(QChar));
         to += length;
     };
-    const auto putLatin1 = [&to](QLatin1String text) {
-        for (const char c : text)
-            *to++ = QLatin1Char(c);
+    // The fixed pieces with their sizes known here, so each copy is a few moves.
+    const auto putText = [&to](const auto& text) {
+        constexpr size_t length = sizeof(text) / sizeof(char16_t) - 1;
+        memcpy(static_cast<void*>(to), text, length * sizeof(char16_t));
+        to += length;
     };
     int copied = 0;
     for (const FoundAddress& address : found) {
         const QChar* text = s + address.start;
         const int length = address.end - address.start;
         put(s + copied, address.start - copied);
-        putLatin1(kOpen);
+        putText(kOpen);
         if (!address.scheme)
-            putLatin1(kHttp);
+            putText(kHttp);
         put(text, length);
-        putLatin1(kTitle);
+        putText(kTitle);
         put(text, length);
-        putLatin1(kText);
+        putText(kText);
         put(text, length);
-        putLatin1(kClose);
+        putText(kClose);
         copied = address.end;
     }
     put(s + copied, html.size() - copied);
