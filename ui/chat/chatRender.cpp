@@ -543,6 +543,7 @@ bool planFromText(const QString& html, int bodyStart, int bodyEnd, const QVector
         return false;
     const QChar* s = html.constData();
     plan->addresses.reserve(found.size());
+    plan->gaps.reserve(bodyEnd - bodyStart);
     int previousEnd = -1;
     for (const FoundAddress& at : found) {
         TextAddress address;
@@ -614,6 +615,7 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
     // An address shown again takes the same format object, which the document finds again without
     // comparing it whole; the formats are made for the text's format they run through.
     QHash<QStringView, QTextCharFormat> linkFormats;
+    linkFormats.reserve(plan.addresses.size());
     QTextCharFormat linkBase;
     QString run; // over the runs in turn: the document copies each, and keeps none
     cursor.beginEditBlock();
@@ -644,19 +646,19 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
                 cursor.insertText(run, base);
             }
             const QStringView text = address.shown.text();
-            auto format = linkFormats.find(text);
-            if (format == linkFormats.end()) {
-                QTextCharFormat linkFormat = base;
-                linkFormat.merge(added);
+            // One look-up: a format made here is never empty.
+            QTextCharFormat& format = linkFormats[text];
+            if (format.isEmpty()) {
+                format = base;
+                format.merge(added);
                 for (const auto& property : textProperties)
-                    linkFormat.setProperty(property.first, property.second ? address.shown.href() : text.toString());
+                    format.setProperty(property.first, property.second ? address.shown.href() : text.toString());
                 // QTextCursor::insertText copies the format it gets, and the copy keeps the format's
                 // hash when it has one: a comparison gives it one, so the copies are not hashed again.
-                (void)(linkFormat == base);
-                format = linkFormats.insert(text, linkFormat);
+                (void)(format == base);
             }
             run.setRawData(text.data(), int(text.size()));
-            cursor.insertText(run, *format);
+            cursor.insertText(run, format);
         }
     }
     cursor.endEditBlock();
