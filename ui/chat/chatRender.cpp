@@ -639,12 +639,17 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
         cursor.setPosition(at);
         cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        for (int k = stretch.first; k <= stretch.last; ++k) {
+        // The text between the addresses goes in as one run, and each address into it, from the last
+        // back: one insertion an address, where a run each way took two.
+        const int gapsStart = plan.addresses[stretch.first].gapStart;
+        const TextAddress& lastAddress = plan.addresses[stretch.last];
+        const int gapsLength = lastAddress.gapStart + lastAddress.gapLength - gapsStart;
+        if (gapsLength > 0) {
+            run.setRawData(plan.gaps.constData() + gapsStart, gapsLength);
+            cursor.insertText(run, base);
+        }
+        for (int k = stretch.last; k >= stretch.first; --k) {
             const TextAddress& address = plan.addresses[k];
-            if (address.gapLength > 0) {
-                run.setRawData(plan.gaps.constData() + address.gapStart, address.gapLength);
-                cursor.insertText(run, base);
-            }
             const QStringView text = address.shown.text();
             // One look-up: a format made here is never empty.
             QTextCharFormat& format = linkFormats[text];
@@ -657,6 +662,7 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
                 // hash when it has one: a comparison gives it one, so the copies are not hashed again.
                 (void)(format == base);
             }
+            cursor.setPosition(at + address.gapStart + address.gapLength - gapsStart);
             run.setRawData(text.data(), int(text.size()));
             cursor.insertText(run, format);
         }
