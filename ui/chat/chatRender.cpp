@@ -23,6 +23,10 @@
 #include <QUrl>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 QString g_timeStampFormat = QStringLiteral("M/d/yy h:mm ap ");
@@ -92,6 +96,75 @@ int webAddressEnd(const QChar* s, int n, int from)
             return i;
     }
     return n;
+}
+
+// One web address of a line's HTML: from its start to before the blank, tab or "<br>" that ends it.
+struct FoundAddress {
+    int start;
+    int end;
+    bool scheme;
+};
+
+// The web addresses of html, in order.
+void findWebAddresses(const QString& html, QVector<FoundAddress>* out)
+{
+    const QChar* s = html.constData();
+    const int n = html.size();
+    const WebStart* which = nullptr;
+    for (int start = nextWebAddress(s, n, 0, &which); start >= 0;) {
+        const int end = webAddressEnd(s, n, start);
+        out->append({ start, end, which->scheme });
+        start = nextWebAddress(s, n, end, &which);
+    }
+}
+
+// html with each of found made a link whose href, title and text are the address; an address without a
+// scheme gets "http://" in its href. Its size is known before: every character is written once.
+QString linkedHtml(const QString& html, const QVector<FoundAddress>& found)
+{
+    if (found.isEmpty())
+        return html;
+    static constexpr char16_t kOpen[] = u"<A href=\"";
+    static constexpr char16_t kHttp[] = u"http://";
+    static constexpr char16_t kTitle[] = u"\"  title=\"";
+    static constexpr char16_t kText[] = u"\">";
+    static constexpr char16_t kClose[] = u"</A>";
+    constexpr int kFixed = int(std::size(kOpen) + std::size(kTitle) + std::size(kText) + std::size(kClose)) - 4;
+    int size = html.size();
+    for (const FoundAddress& address : found)
+        size += kFixed + (address.scheme ? 0 : int(std::size(kHttp)) - 1) + 2 * (address.end - address.start);
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* s = html.constData();
+    const auto put = [&to](const QChar* from, int length) {
+        memcpy(static_cast<void*>(to), from, size_t(length) * sizeof(QChar));
+        to += length;
+    };
+    // The fixed pieces with their sizes known here, so each copy is a few moves.
+    const auto putText = [&to](const auto& text) {
+        constexpr size_t length = sizeof(text) / sizeof(char16_t) - 1;
+        memcpy(static_cast<void*>(to), text, length * sizeof(char16_t));
+        to += length;
+    };
+    int copied = 0;
+    for (const FoundAddress& address : found) {
+        const QChar* text = s + address.start;
+        const int length = address.end - address.start;
+        put(s + copied, address.start - copied);
+        putText(kOpen);
+        if (!address.scheme)
+            putText(kHttp);
+        put(text, length);
+        putText(kTitle);
+        put(text, length);
+        putText(kText);
+        put(text, length);
+        putText(kClose);
+        copied = address.end;
+    }
+    put(s + copied, html.size() - copied);
+    Q_ASSERT(to == out.constData() + size);
+    return out;
 }
 
 // One web address of a line's HTML, as its link shows it: the text between the tags and the href.
@@ -290,35 +363,9 @@ bool chatHasWebAddress(const QString& html)
 
 QString chatLinkified(const QString& html)
 {
-    // One pass from left to right: the text after a link is the text after its address, so each address
-    // is looked for only once and every character is copied once.
-    const QChar* s = html.constData();
-    const int n = html.size();
-    QString out;
-    int copied = 0;
-    const WebStart* which = nullptr;
-    for (int start = nextWebAddress(s, n, 0, &which); start >= 0; start = nextWebAddress(s, n, copied, &which)) {
-        const int end = webAddressEnd(s, n, start);
-        if (out.isEmpty())
-            out.reserve(n + n / 2);
-        const QChar* address = s + start;
-        const int length = end - start;
-        out.append(s + copied, start - copied);
-        out += QLatin1String("<A href=\"");
-        if (!which->scheme)
-            out += QLatin1String("http://");
-        out.append(address, length);
-        out += QLatin1String("\"  title=\"");
-        out.append(address, length);
-        out += QLatin1String("\">");
-        out.append(address, length);
-        out += QLatin1String("</A>");
-        copied = end;
-    }
-    if (copied == 0)
-        return html;
-    out.append(s + copied, n - copied);
-    return out;
+    QVector<FoundAddress> found;
+    findWebAddresses(html, &found);
+    return linkedHtml(html, found);
 }
 
 // ---- One line ----
@@ -348,8 +395,286 @@ QVector<Stretch> addressStretches(QTextDocument* doc, const QVector<QPair<int, i
     return out;
 }
 
-// Appends html as the view would append linked, its form with the links.
-void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
+// The properties of the link's format that hold the href and the tool tip, each with true for the href.
+// Found by their type first: QVariant's own comparison would take a flag of true for any text.
+QVector<QPair<int, bool>> linkTextProperties(const QTextCharFormat& added)
+{
+    QVector<QPair<int, bool>> out;
+    const QMap<int, QVariant> properties = added.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.value().userType() != QMetaType::QString)
+            continue;
+        const QString value = it.value().toString();
+        if (value == kProbeHref || value == kProbeTitle)
+            out.append(qMakePair(it.key(), value == kProbeHref));
+    }
+    return out;
+}
+
+// The character a stretch of the line stands as while the rest is imported (one of private use).
+constexpr ushort kStretchMark = 0xE000;
+
+// Whether the import puts c (a code point) into the document as it stands: letters, marks, numbers,
+// punctuation and symbols. Blanks, breaks, controls, format and private characters, surrogates and
+// non-characters are left to the import.
+bool keptAsItStands(uint c)
+{
+    if (c > 0x20 && c < 0x7F)
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The length of the character reference chatHtmlEscaped made at s (n characters on), with its
+// character; 0 when there is none.
+int referenceAt(const QChar* s, int n, QChar* c)
+{
+    static const struct {
+        QLatin1String reference;
+        char c;
+    } kReferences[] = {
+        { QLatin1String("&amp;"), '&' },
+        { QLatin1String("&lt;"), '<' },
+        { QLatin1String("&gt;"), '>' },
+        { QLatin1String("&quot;"), '"' },
+        { QLatin1String("&#39;"), '\'' },
+    };
+    for (const auto& r : kReferences) {
+        const int length = r.reference.size();
+        if (n >= length && QStringView(s, length) == r.reference) {
+            *c = QLatin1Char(r.c);
+            return length;
+        }
+    }
+    return 0;
+}
+
+// Appends the text the import shows for the escaped text s of n characters, which follows a character
+// that is not white space and holds no markup. Blanks and tabs fold into one blank, as the import
+// folds them. False for anything else the import would not show as it stands.
+bool appendShownText(const QChar* s, int n, QString* out)
+{
+    bool blank = false;
+    for (int i = 0; i < n; ++i) {
+        const ushort c = s[i].unicode();
+        if (c == ' ' || c == '\t') {
+            if (!blank)
+                *out += QLatin1Char(' ');
+            blank = true;
+            continue;
+        }
+        blank = false;
+        if (c == '&') {
+            QChar referenced;
+            const int length = referenceAt(s + i, n - i, &referenced);
+            if (length == 0)
+                return false;
+            *out += referenced;
+            i += length - 1;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate()) {
+            if (!keptAsItStands(QChar::surrogateToUcs4(s[i], s[i + 1])))
+                return false;
+            out->append(s + i, 2);
+            ++i;
+        } else if (c == '<' || c == '>' || c == '"' || !keptAsItStands(c)) {
+            return false;
+        } else {
+            *out += s[i];
+        }
+    }
+    return true;
+}
+
+// Whether every character of text is one the import puts in as it stands.
+bool allKeptAsTheyStand(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (!keptAsItStands(QChar::surrogateToUcs4(c, text[i + 1])))
+                return false;
+            ++i;
+        } else if (!keptAsItStands(c.unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The addresses of a line's text, from the first of a stretch to the last: the stretch goes into the
+// document from the text itself, and the import takes the rest of the line with the stretch as one mark.
+struct TextStretch {
+    int htmlStart; // the stretch in the line's HTML
+    int htmlEnd;
+    int first; // its addresses
+    int last;
+};
+
+struct TextAddress {
+    ShownAddress shown;
+    int gapStart; // the text shown between the last address and this one, in the gaps' text
+    int gapLength;
+};
+
+struct TextPlan {
+    QVector<TextAddress> addresses;
+    QVector<TextStretch> stretches;
+    QString gaps;
+};
+
+// The plan for html whose line text, escaped with "<br>" for its breaks, lies at bodyStart to bodyEnd.
+// False when an address lies outside the text or the import might show a stretch otherwise than as it
+// stands: the line then takes the way through its imported text.
+bool planFromText(const QString& html, int bodyStart, int bodyEnd, const QVector<FoundAddress>& found, TextPlan* plan)
+{
+    if (found.isEmpty() || found.first().start < bodyStart || found.last().end > bodyEnd
+        || html.contains(QChar(kStretchMark)))
+        return false;
+    const QChar* s = html.constData();
+    plan->addresses.reserve(found.size());
+    plan->gaps.reserve(bodyEnd - bodyStart);
+    int previousEnd = -1;
+    for (const FoundAddress& at : found) {
+        TextAddress address;
+        address.shown.scheme = at.scheme;
+        if (!addressShownText(s + at.start, at.end - at.start, &address.shown)
+            || !allKeptAsTheyStand(address.shown.text()))
+            return false;
+        // A "<br>" between two addresses ends the stretch: the import makes the break.
+        const bool sameStretch
+            = previousEnd >= 0 && std::find(s + previousEnd, s + at.start, QLatin1Char('<')) == s + at.start;
+        address.gapStart = plan->gaps.size();
+        if (sameStretch && !appendShownText(s + previousEnd, at.start - previousEnd, &plan->gaps))
+            return false;
+        address.gapLength = plan->gaps.size() - address.gapStart;
+        const int index = plan->addresses.size();
+        plan->addresses.append(address);
+        if (sameStretch) {
+            plan->stretches.last().htmlEnd = at.end;
+            plan->stretches.last().last = index;
+        } else {
+            plan->stretches.append({ at.start, at.end, index, index });
+        }
+        previousEnd = at.end;
+    }
+    return !plan->stretches.isEmpty();
+}
+
+// Appends html with its stretches put in from its text: true when it went in, as the view would
+// append linked.
+bool appendFromText(QTextEdit* view, const QString& html, const QString& linked, int bodyStart, int bodyEnd,
+    const QVector<FoundAddress>& found)
+{
+    TextPlan plan;
+    if (!planFromText(html, bodyStart, bodyEnd, found, &plan))
+        return false;
+    QString marked;
+    marked.reserve(html.size());
+    int copied = 0;
+    for (const TextStretch& stretch : plan.stretches) {
+        marked.append(html.constData() + copied, stretch.htmlStart - copied);
+        marked += QChar(kStretchMark);
+        copied = stretch.htmlEnd;
+    }
+    marked.append(html.constData() + copied, html.size() - copied);
+
+    QTextDocument* doc = view->document();
+    const int from = doc->characterCount() - 1;
+    view->append(marked);
+    QTextCursor cursor(doc);
+    QVector<int> marks;
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i).unicode() == kStretchMark)
+                marks.append(block.position() + i);
+        }
+    }
+    if (marks.size() != plan.stretches.size()) {
+        // The import did not keep the marks as they stand: the line goes in as the import makes it.
+        cursor.setPosition(from);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        view->append(linked);
+        return true;
+    }
+    const QTextCharFormat added = importedLinkFormat();
+    const QVector<QPair<int, bool>> textProperties = linkTextProperties(added);
+    const QTextCharFormat viewFormat = view->currentCharFormat();
+    // An address shown again takes the same format object, which the document finds again without
+    // comparing it whole; the formats are made for the text's format they run through.
+    QHash<QStringView, QTextCharFormat> linkFormats;
+    linkFormats.reserve(plan.addresses.size());
+    QTextCharFormat linkBase;
+    QString run; // over the runs in turn: the document copies each, and keeps none
+    cursor.beginEditBlock();
+    // From the last mark back, so the marks before keep their places.
+    for (int i = plan.stretches.size() - 1; i >= 0; --i) {
+        const TextStretch& stretch = plan.stretches[i];
+        const int at = marks[i];
+        QTextCharFormat base;
+        const QTextBlock block = doc->findBlock(at);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > at) {
+                base = fragment.charFormat();
+                break;
+            }
+        }
+        if (!(base == linkBase)) {
+            linkBase = base;
+            linkFormats.clear();
+        }
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        // The text between the addresses goes in as one run, and each address into it, from the last
+        // back: one insertion an address, where a run each way took two.
+        const int gapsStart = plan.addresses[stretch.first].gapStart;
+        const TextAddress& lastAddress = plan.addresses[stretch.last];
+        const int gapsLength = lastAddress.gapStart + lastAddress.gapLength - gapsStart;
+        if (gapsLength > 0) {
+            run.setRawData(plan.gaps.constData() + gapsStart, gapsLength);
+            cursor.insertText(run, base);
+        }
+        for (int k = stretch.last; k >= stretch.first; --k) {
+            const TextAddress& address = plan.addresses[k];
+            const QStringView text = address.shown.text();
+            // One look-up: a format made here is never empty.
+            QTextCharFormat& format = linkFormats[text];
+            if (format.isEmpty()) {
+                format = base;
+                format.merge(added);
+                for (const auto& property : textProperties)
+                    format.setProperty(property.first, property.second ? address.shown.href() : text.toString());
+                // QTextCursor::insertText copies the format it gets, and the copy keeps the format's
+                // hash when it has one: a comparison gives it one, so the copies are not hashed again.
+                (void)(format == base);
+            }
+            cursor.setPosition(at + address.gapStart + address.gapLength - gapsStart);
+            run.setRawData(text.data(), int(text.size()));
+            cursor.insertText(run, format);
+        }
+    }
+    cursor.endEditBlock();
+    if (!view->textCursor().hasSelection())
+        view->setCurrentCharFormat(viewFormat);
+    return true;
+}
+
+// Appends html as the view would append linked, its form with the links, through its imported text.
+void appendLinkedByImport(QTextEdit* view, const QString& html, const QString& linked)
 {
     // Qt's import takes some microseconds per <A> element, a line of 800 addresses forty times as long as
     // its text: the line goes in without them and its addresses get the links' format after.
@@ -372,17 +697,7 @@ void appendLinked(QTextEdit* view, const QString& html, const QString& linked)
         return;
     }
     const QTextCharFormat added = importedLinkFormat();
-    // The properties that hold the href and the tool tip. Found by their type first: QVariant's own
-    // comparison would take a flag of true for any text.
-    QVector<QPair<int, bool>> textProperties; // property, true for the href
-    const QMap<int, QVariant> properties = added.properties();
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        if (it.value().userType() != QMetaType::QString)
-            continue;
-        const QString value = it.value().toString();
-        if (value == kProbeHref || value == kProbeTitle)
-            textProperties.append(qMakePair(it.key(), value == kProbeHref));
-    }
+    const QVector<QPair<int, bool>> textProperties = linkTextProperties(added);
     // The view's cursor rides at the end of the document, and text taken out and put back before it
     // drops the format it holds for the next line: it is given back below, as the view's append does.
     const QTextCharFormat viewFormat = view->currentCharFormat();
@@ -546,6 +861,7 @@ QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool 
     html += blackSpan;
     if (recorded)
         html += iconHtml(":sharedWidgets/mail.png");
+    const int bodyStart = html.size();
     html += body + QLatin1String(" </span>");
     if (!chatHasWebAddress(html)) {
         if (translatable && foreign) {
@@ -564,11 +880,13 @@ QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool 
     }
     if (!m_oneLine)
         html += QLatin1String("</td></table>");
-    const QString linked = chatLinkified(html);
-    if (linked.size() == html.size())
+    QVector<FoundAddress> found;
+    findWebAddresses(html, &found);
+    const QString linked = linkedHtml(html, found);
+    if (found.isEmpty())
         view->append(html);
-    else
-        appendLinked(view, html, linked);
+    else if (!appendFromText(view, html, linked, bodyStart, bodyStart + body.size(), found))
+        appendLinkedByImport(view, html, linked);
     QString spoken = line.m_text;
     spoken.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     spoken.replace(QLatin1Char('>'), QLatin1String("&gt;"));

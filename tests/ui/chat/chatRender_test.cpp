@@ -383,6 +383,20 @@ TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
         { false, "Ann", QStringLiteral("www.a ") + QChar(QChar::LineSeparator) + QStringLiteral(" www.b") },
         { false, "Ann", QStringLiteral("www.a ") + QChar(0xFDD0) + QStringLiteral(" www.b ") + QChar(0xFDD1) },
         { true, "Ann", QStringLiteral("www.a ") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral(" www.b") },
+        // Between addresses of one stretch: blanks and tabs folded, references, the mark character a
+        // stretch stands as, characters kept as they stand and ones the import may not keep.
+        { false, "Ann", "www.a  \t www.b\t\twww.c \t" },
+        { true, "Ann", "www.a & 'q' \"x\" <b>y</b> www.b&c=<1> www.c" },
+        { false, "Ann", "\uE000 www.a www.b \uE000" },
+        { false, "Ann", "www.a \uE000 www.b" },
+        { true, "Ann", "www.a \U0001F600 \u00E9\u0301 \u05D0 www.b" },
+        { false, "Ann", "www.a \u200E x \u00AD www.b" },
+        { false, "Ann", QStringLiteral("www.a ") + QChar(0x7) + QStringLiteral(" www.b") },
+        { false, "Ann", QStringLiteral("www.a ") + QChar(0xD800) + QStringLiteral(" www.b") },
+        { false, "Ann", QStringLiteral("www.a") + QChar(0xDC00) + QStringLiteral(" www.b") },
+        // Several stretches in one line, split by line breaks, with text and blanks around the breaks.
+        { false, "Ann", "x www.a www.b \n mid www.c  www.d\n\n www.e www.f y" },
+        { true, "Ann", "www.a\twww.b\nwww.c www.d \n" },
         // Right-to-left text around and inside addresses.
         { false, "\u05D3\u05E0\u05D4", "\u05E9\u05DC\u05D5\u05DD www.a.co.il \u05E2\u05D5\u05DC\u05DD" },
         { true, "Ann", "\u0645\u0631\u062D\u0628\u0627 https://ar.example/\u0645\u0633\u0627\u0631 \u0646\u0635" },
