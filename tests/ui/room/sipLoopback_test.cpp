@@ -131,7 +131,9 @@ TEST_F(SipLoopbackTest, ACallerWhoseDialogsCloseBeforeTheRoomsNewsKeepsTheCallIt
         << b()->sipCallActive() << " | " << [&] {
                QStringList t;
                for (const auto& x : server().traffic())
-                   if (x.opcode >= 12300 && x.opcode < 12400)
+                   if (QList<uint16_t>({ OP_SIP_MAKE_CALL, OP_SIP_ANSWERED, OP_SIP_HANG_UP, OP_SIP_CALL_ACTIVE,
+                                           OP_SIP_CALL_ERROR, OP_SIP_CALL_DONE })
+                           .contains(x.opcode))
                        t << QStringLiteral("%1%2%3").arg(x.incoming ? "in " : "out ").arg(x.userId).arg(x.opcode);
                return t.join(QStringLiteral(", ")).toStdString();
            }();

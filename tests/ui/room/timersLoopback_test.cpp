@@ -226,8 +226,9 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
         EXPECT_EQ(sent[i].name, "Green tea") << i;
     }
     EXPECT_TRUE(sent.last().closing);
+    // The tree's rename and the timer's states travel apart: B's title follows either way.
     ASSERT_TRUE(runUntil([&] { return b()->findContentItem(id)->text() == "Green tea"; }));
-    EXPECT_EQ(bView->titleLabel()->text(), "Green tea");
+    ASSERT_TRUE(runUntil([&] { return bView->titleLabel()->text() == "Green tea"; }));
     EXPECT_FALSE(bView->isRunning());
     // Both views hide and the room's current item resets.
     ASSERT_TRUE(runUntil([&] { return !bView->isVisible() && !b()->currentItemId().isNotNull(); }));
