@@ -525,6 +525,17 @@ public:
 private:
     static QList<uint16_t> sipOpcodes();
     bool onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // A send may take the next request in before it returns: the bridge's messages wait here and leave
+    // strictly in the order made.
+    struct SipOut {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        ObjMsg* msg = nullptr;
+    };
+    void queueSip(uint64_t roomId, uint64_t userId, ObjMsg* msg);
+    void flushSip();
+    QList<SipOut> m_sipOutbox;
+    bool m_sendingSip = false;
 
     SipMode m_sipMode = SipMode::Answer;
     int32_t m_sipErr1 = 0;

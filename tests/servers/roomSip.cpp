@@ -1,6 +1,7 @@
 // The loopback room server's stand-in for the room's SIP gateway: it records every call request and
 // every touch-tone message per user, answers a call as the test asks, and ends the room's call on a
-// member's hang-up while one is up.
+// member's hang-up while one is up. Its messages leave in the order it made them, also when a hang-up
+// comes in while the answer to the call is being sent.
 #include "servers/fakeRoomServer.h"
 
 #include "base/objMsg.h"
@@ -32,9 +33,10 @@ bool FakeRoomServer::onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
         }
         m_sipCallsUp.insert(roomId);
         if (m_sipMode == SipMode::Answer) {
-            sendSipAnswered(roomId, userId);
+            queueSip(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
             for (uint64_t user : usersIn(roomId))
-                sendTo(roomId, user, new ObjMsg(OP_SIP_CALL_ACTIVE));
+                queueSip(roomId, user, new ObjMsg(OP_SIP_CALL_ACTIVE));
+            flushSip();
         }
         break;
     }
@@ -52,9 +54,27 @@ bool FakeRoomServer::onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
     return true;
 }
 
+void FakeRoomServer::queueSip(uint64_t roomId, uint64_t userId, ObjMsg* msg)
+{
+    m_sipOutbox.append({ roomId, userId, msg });
+}
+
+void FakeRoomServer::flushSip()
+{
+    if (m_sendingSip)
+        return;
+    m_sendingSip = true;
+    while (!m_sipOutbox.isEmpty()) {
+        const SipOut next = m_sipOutbox.takeFirst();
+        sendTo(next.roomId, next.userId, next.msg);
+    }
+    m_sendingSip = false;
+}
+
 void FakeRoomServer::sendSipAnswered(uint64_t roomId, uint64_t userId)
 {
-    sendTo(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
+    queueSip(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
+    flushSip();
 }
 
 void FakeRoomServer::sendSipCallError(uint64_t roomId, uint64_t userId, int32_t err1, uint32_t err2)
@@ -62,12 +82,14 @@ void FakeRoomServer::sendSipCallError(uint64_t roomId, uint64_t userId, int32_t 
     auto* error = new ObjMsg(OP_SIP_CALL_ERROR);
     error->writeInt32(err1);
     error->writeU32(err2);
-    sendTo(roomId, userId, error);
+    queueSip(roomId, userId, error);
+    flushSip();
 }
 
 void FakeRoomServer::endSipCall(uint64_t roomId)
 {
     m_sipCallsUp.remove(roomId);
     for (uint64_t user : usersIn(roomId))
-        sendTo(roomId, user, new ObjMsg(OP_SIP_CALL_DONE));
+        queueSip(roomId, user, new ObjMsg(OP_SIP_CALL_DONE));
+    flushSip();
 }

@@ -217,8 +217,10 @@ void TimerView::startStopTimer()
 
 void TimerView::closeTimer()
 {
-    if (m_room && m_room->hasPermission(RoomPermission::Timers))
+    if (m_room && m_room->hasPermission(RoomPermission::Timers)) {
         m_room->sendTimerStop(m_room->sessionGuid(), m_timer.itemID, 1);
+        m_closedHere = m_timer.itemID;
+    }
     m_running = false;
     showStoppedLook();
     showButton(false);
@@ -228,6 +230,7 @@ void TimerView::closeTimer()
 
 void TimerView::resetStopped()
 {
+    m_closedHere = Guid();
     m_running = false;
     showStoppedLook();
     showButton(false);
@@ -249,6 +252,11 @@ void TimerView::onNextSlide()
 void TimerView::applyTimerState(const Guid& itemId, int32_t displayArea, const QString& name, const QString& message,
     int32_t duration, int32_t value, bool countUp, bool running, bool closing)
 {
+    if (m_closedHere.isNotNull() && itemId == m_closedHere) {
+        if (!closing)
+            return;
+        m_closedHere = Guid();
+    }
     m_timer.assign(itemId, name, message, uint32_t(duration), countUp, displayArea);
     m_titleLabel->setText(name);
     m_messageLabel->setText(message);
@@ -278,6 +286,8 @@ void TimerView::applyTimerState(const Guid& itemId, int32_t displayArea, const Q
 
 void TimerView::updateItem(const DBItem& item)
 {
+    // Opened again: the room's states for it count from here on.
+    m_closedHere = Guid();
     if (m_openedHere)
         m_openedBefore = true;
     m_timer = TimerItem::fromDBItem(item);
@@ -285,6 +295,7 @@ void TimerView::updateItem(const DBItem& item)
 
 void TimerView::openItem(const DBItem& item, const DBData& data)
 {
+    m_closedHere = Guid();
     if (m_openedHere && m_running)
         startStopTimer();
     m_timer.load(item, data);

@@ -86,6 +86,9 @@ private:
     bool m_openedHere = false;
     bool m_running = false;
     bool m_openedBefore = false;
+    // The item this view asked the room to close: until the room's closing state for it comes back,
+    // its states answer requests made before the close and must not show the view again.
+    Guid m_closedHere;
     double m_scale = 1.0;
     const QString m_startText;
     const QString m_stopText;

@@ -1992,6 +1992,7 @@ public:
     bool sipCallActive() const override { return m_sipCallActive; }
     void setSipCallActive(bool active) override { m_sipCallActive = active; }
     bool sipCallByOther() const override { return m_sipCallByOther; }
+    void noteSipCallPlacedHere() override { m_sipCallPlacedHere = true; }
     void setSipLevel(int level) override;
     void dropBridgeAudioStream() override;
     bool showActiveSipDialog() override;
@@ -2016,6 +2017,8 @@ private:
     };
     bool m_sipCallActive = false;
     bool m_sipCallByOther = false;
+    // Set by this window's own call request until the room's call ends (or refuses it before it began).
+    bool m_sipCallPlacedHere = false;
     SipStartDialogOwner m_sipStartDialog;
 
     // ---- Room surveys (roomWidgetSurveys.cpp) ----

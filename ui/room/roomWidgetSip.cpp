@@ -154,12 +154,16 @@ void RoomWidget::onSipCallState(ObjMsg* msg)
             VLOG << QStringLiteral("bridge call error without its codes: dropped");
             return;
         }
+        // A refusal of this window's request: no call of its own is coming.
+        if (!m_sipCallActive)
+            m_sipCallPlacedHere = false;
         if (start)
             start->forwardCallError(err1, err2);
         break;
     }
     case OP_SIP_CALL_ACTIVE:
-        if (!start)
+        // The caller's own call stays its own when its dialogs closed before this came.
+        if (!start && !m_sipCallPlacedHere)
             m_sipCallByOther = true;
         m_sipCallActive = true;
         showSipButtonState();
@@ -168,8 +172,9 @@ void RoomWidget::onSipCallState(ObjMsg* msg)
         break;
     case OP_SIP_CALL_DONE: {
         setSipLevel(0);
-        if (!start)
-            m_sipCallByOther = false;
+        // The room has one bridge call: whoever placed it, it has ended, also while a start dialog is open.
+        m_sipCallByOther = false;
+        m_sipCallPlacedHere = false;
         m_sipCallActive = false;
         showSipButtonState();
         if (start) {

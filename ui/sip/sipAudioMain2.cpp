@@ -270,6 +270,7 @@ void SipAudioMain2::onMakeCall()
         api->sendSipMakeCall(m_gatewayAddress, m_transport, m_gatewayUser, m_gatewayPassword, m_dialInNumber);
     }
     m_callPending = true;
+    m_room->noteSipCallPlacedHere();
     appendStatus(start && start->debugDialog() ? QStringLiteral("DEBUG: using ES/SG:") : tr("making call"));
     api->setP2PAllowed(false);
 }

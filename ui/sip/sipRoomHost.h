@@ -22,8 +22,12 @@ public:
     // A bridge call of this room is active.
     virtual bool sipCallActive() const = 0;
     virtual void setSipCallActive(bool active) = 0;
-    // The active call was placed by another member (it began while this window had no start dialog).
+    // The active call was placed by another member (it began while this window had no start dialog and
+    // had asked for no call of its own).
     virtual bool sipCallByOther() const = 0;
+    // This window asked the room for a bridge call: the call the room reports active next is its own, also
+    // when its dialogs closed before that news came.
+    virtual void noteSipCallPlacedHere() = 0;
     // The level bar behind the bridge button, 0 to 100.
     virtual void setSipLevel(int level) = 0;
     // Drops the bridge's received audio stream (user 0) and the mixer's pending buffers.

@@ -110,6 +110,9 @@ protected:
             std::fprintf(stderr, "no start dialog: waited %s, account %s, %d bridge entries, a call by another %s\n",
                 ready ? "enough" : "in vain", account ? "known" : "unknown",
                 account ? int(account->bridgeEntries.size()) : 0, a()->sipCallByOther() ? "up" : "down");
+            std::fprintf(stderr, "the room's call states: %s; %d calls asked, %d hang-ups\n",
+                qPrintable(static_cast<LoopSipRoom*>(a())->sipEvents.join(QStringLiteral("; "))),
+                int(server().sipCalls().size()), hangUpsOf(kTwoClientSecondUser));
             return nullptr;
         }
         QTest::mouseClick(start->form().manageButton, Qt::LeftButton);

@@ -37,6 +37,22 @@ public:
     {
     }
     ~LoopSipRoom() override { detachFromEngine(); }
+    void onSipCallState(ObjMsg* msg) override
+    {
+        const uint16_t opcode = msg ? msg->opcode() : 0;
+        const bool withStart = sipStartDialog() != nullptr;
+        RoomWidget::onSipCallState(msg);
+        if (opcode == OP_SIP_CALL_ACTIVE)
+            byOtherAtActive << sipCallByOther();
+        sipEvents << QStringLiteral("%1%2%3")
+                         .arg(opcode)
+                         .arg(withStart ? QStringLiteral(" with a start dialog") : QString())
+                         .arg(sipCallByOther() ? QStringLiteral(", another's") : QString());
+    }
+    // The room's call states as they came, for a failure's message.
+    QStringList sipEvents;
+    // Whether each call-active news of the room left the call marked as another member's.
+    QList<bool> byOtherAtActive;
 };
 
 class SipLoopbackTest : public ::testing::Test {

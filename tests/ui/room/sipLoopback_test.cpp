@@ -112,6 +112,43 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_EQ(log.count(QStringLiteral("attempting to call: +15550100")), 1);
 }
 
+TEST_F(SipLoopbackTest, ACallerWhoseDialogsCloseBeforeTheRoomsNewsKeepsTheCallItsOwn)
+{
+    auto* caller = static_cast<LoopSipRoom*>(a());
+    auto* other = static_cast<LoopSipRoom*>(b());
+    // A calls and closes its call dialog at once: the room's answer, its call-active news and its end of
+    // the call all reach A after its dialogs have gone.
+    SipAudioMain2* call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    call->onCloseButton();
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
+    ASSERT_TRUE(runUntil([&] {
+        return !caller->byOtherAtActive.isEmpty() && !other->byOtherAtActive.isEmpty() && !a()->sipCallActive()
+            && !b()->sipCallActive();
+    })) << caller->sipEvents.join(QStringLiteral("; ")).toStdString()
+        << " | " << other->sipEvents.join(QStringLiteral("; ")).toStdString() << " | " << a()->sipCallActive()
+        << b()->sipCallActive() << " | " << [&] {
+               QStringList t;
+               for (const auto& x : server().traffic())
+                   if (QList<uint16_t>({ OP_SIP_MAKE_CALL, OP_SIP_ANSWERED, OP_SIP_HANG_UP, OP_SIP_CALL_ACTIVE,
+                                           OP_SIP_CALL_ERROR, OP_SIP_CALL_DONE })
+                           .contains(x.opcode))
+                       t << QStringLiteral("%1%2%3").arg(x.incoming ? "in " : "out ").arg(x.userId).arg(x.opcode);
+               return t.join(QStringLiteral(", ")).toStdString();
+           }();
+    // Only B counts it as another member's call; both marks are gone with its end.
+    EXPECT_EQ(caller->byOtherAtActive, QList<bool>({ false }));
+    EXPECT_EQ(other->byOtherAtActive, QList<bool>({ true }));
+    EXPECT_FALSE(a()->sipCallByOther());
+    EXPECT_FALSE(b()->sipCallByOther());
+    // A's bridge button opens the start dialog again.
+    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    ASSERT_NE(a()->sipStartDialog(), nullptr);
+    EXPECT_TRUE(a()->sipStartDialog()->isVisible());
+    a()->sipStartDialog()->onCancelButton();
+}
+
 TEST_F(SipLoopbackTest, KeysGoOutOneByOneAndASecondAnswerChangesNothing)
 {
     log.clear();

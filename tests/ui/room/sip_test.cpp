@@ -258,6 +258,95 @@ TEST_F(SipTest, DirectDialTakesExactlyTenLatinDigitsAndReopensWithTheNumberAsTyp
     EXPECT_TRUE(dial->form().makeCallButton->isEnabled());
 }
 
+TEST_F(SipTest, TheCallersOwnCallIsNeverAnotherMembersAndItsEndClearsTheMark)
+{
+    // The room's news in the orders it can reach the window; after each, whether the call counts as
+    // another member's and whether the bridge button opens the start dialog.
+    enum Step { CallHere, CloseDialogs, Active, Done, Refused, Manage, CloseManager };
+    const struct {
+        const char* name;
+        QList<Step> steps;
+        bool byOther;
+        bool opens;
+    } cases[] = {
+        { "own call active after its dialogs closed", { CallHere, CloseDialogs, Active }, false, true },
+        { "own call active and done after its dialogs closed", { CallHere, CloseDialogs, Active, Done }, false, true },
+        { "own call active while the dialogs are open", { CallHere, Active, CloseDialogs }, false, true },
+        { "another member's call", { Active }, true, false },
+        { "another member's call ended", { Active, Done }, false, true },
+        { "another member's call ended while the manager was open", { Active, Manage, Done, CloseManager }, false,
+            true },
+        { "own request refused, then another member's call", { CallHere, CloseDialogs, Refused, Active }, true, false },
+        { "own call done, then another member's call", { CallHere, CloseDialogs, Active, Done, Active }, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SipRoom* r = open({ RoomPermission::TelephoneBridge }, true, true, kTwoEntries);
+        for (Step step : c.steps) {
+            switch (step) {
+            case CallHere: {
+                r->onMakeSipCall();
+                SipAudioMain1* start = shownDialog<SipAudioMain1>();
+                ASSERT_NE(start, nullptr);
+                QTest::mouseClick(start->form().callButton, Qt::LeftButton);
+                ASSERT_EQ(r->sentCount(OP_SIP_MAKE_CALL), 1);
+                break;
+            }
+            case CloseDialogs: {
+                SipAudioMain2* call = shownDialog<SipAudioMain2>();
+                ASSERT_NE(call, nullptr);
+                call->onCloseButton();
+                ASSERT_EQ(r->sipStartDialog(), nullptr);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            }
+            case Active:
+                r->deliver(OP_SIP_CALL_ACTIVE);
+                break;
+            case Done:
+                r->deliver(OP_SIP_CALL_DONE);
+                break;
+            case Refused:
+                r->deliverError(1, 0);
+                break;
+            case Manage: {
+                // The context menu's "&Add/edit bridge entries" opens the manager with a start dialog.
+                QTimer::singleShot(0, [] {
+                    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                        for (QAction* a : menu->actions())
+                            if (a->text() == QStringLiteral("&Add/edit bridge entries"))
+                                menu->setActiveAction(a);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                    }
+                });
+                QContextMenuEvent event(
+                    QContextMenuEvent::Mouse, QPoint(5, 5), r->sipButton()->mapToGlobal(QPoint(5, 5)));
+                QCoreApplication::sendEvent(r->sipButton(), &event);
+                ASSERT_NE(r->sipStartDialog(), nullptr);
+                ASSERT_NE(shownDialog<SipAudioManage>(), nullptr);
+                break;
+            }
+            case CloseManager: {
+                SipAudioManage* manager = shownDialog<SipAudioManage>();
+                ASSERT_NE(manager, nullptr);
+                QTest::mouseClick(manager->form().closeButton, Qt::LeftButton);
+                if (SipAudioMain1* start = r->sipStartDialog())
+                    start->closeHandling();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_EQ(r->sipStartDialog(), nullptr);
+                break;
+            }
+            }
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(r->sipCallByOther(), c.byOther);
+        r->onMakeSipCall();
+        EXPECT_EQ(shownDialog<SipAudioMain1>() != nullptr, c.opens);
+        EXPECT_EQ(r->sipStartDialog() != nullptr, c.opens);
+    }
+}
+
 TEST_F(SipTest, CallErrorsAreStatusLinesAndWithoutAStartDialogChangeNothing)
 {
     const struct {

@@ -31,8 +31,13 @@ public:
         ++statesSeen;
         LoopbackRoomWindow::onTimerState(
             itemId, displayArea, name, message, duration, value, countUp, running, closing);
+        if (watchingClosedView && centerTimerView()->isVisible())
+            ++shownAfterClose;
     }
     int statesSeen = 0;
+    // Set once this window closed its centre timer: the states after which it showed again.
+    bool watchingClosedView = false;
+    int shownAfterClose = 0;
 };
 
 class TimersLoopbackTest : public TwoContentWindowsTest<TimerWindow> {
@@ -207,24 +212,31 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
     ASSERT_TRUE(dialog);
     typeInto(dialog->nameEdit(), QStringLiteral("Green tea"));
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return !requests().isEmpty(); }));
-    EXPECT_EQ(requests()[0].opcode, OP_TIMER_DATA);
-    EXPECT_EQ(requests()[0].name, "Green tea");
-    ASSERT_TRUE(runUntil([&] { return bView->titleLabel()->text() == "Green tea"; }));
+    // A closes it at once, before the room's answer to the rename is back: a stop with closing 1. That
+    // answer reaches A after the close and must not show A's closed view again.
+    QTest::mouseClick(aView->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(aView->isVisible());
+    a()->watchingClosedView = true;
+    ASSERT_TRUE(runUntil([&] { return !requests().isEmpty() && requests().last().opcode == OP_TIMER_STOP; }));
+    // The rename and the saved settings each share the new name; the close comes last.
+    const QList<FakeRoomServer::TimerRequest> sent = requests();
+    ASSERT_GE(sent.size(), 2);
+    for (int i = 0; i + 1 < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].opcode, OP_TIMER_DATA) << i;
+        EXPECT_EQ(sent[i].name, "Green tea") << i;
+    }
+    EXPECT_TRUE(sent.last().closing);
+    // The tree's rename and the timer's states travel apart: B's title follows either way.
     ASSERT_TRUE(runUntil([&] { return b()->findContentItem(id)->text() == "Green tea"; }));
+    ASSERT_TRUE(runUntil([&] { return bView->titleLabel()->text() == "Green tea"; }));
     EXPECT_FALSE(bView->isRunning());
-
-    // A closes it: a stop with closing 1; both views hide and the room's current item resets. The room's
-    // answer to the rename may still be on its way to A (it shows the view): the close waits for it.
+    // Both views hide and the room's current item resets.
+    ASSERT_TRUE(runUntil([&] { return !bView->isVisible() && !b()->currentItemId().isNotNull(); }));
     ASSERT_TRUE(runUntil([&] { return a()->statesSeen == statesSentTo(kTwoClientFirstUser); }))
         << shown().toStdString();
-    server().clearTimerRequests();
-    QTest::mouseClick(aView->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return !requests().isEmpty(); }));
-    EXPECT_EQ(requests()[0].opcode, OP_TIMER_STOP);
-    EXPECT_TRUE(requests()[0].closing);
-    ASSERT_TRUE(runUntil([&] { return !bView->isVisible() && !b()->currentItemId().isNotNull(); }));
+    EXPECT_EQ(a()->shownAfterClose, 0) << shown().toStdString();
     EXPECT_FALSE(aView->isVisible());
+    EXPECT_EQ(aView->titleLabel()->text(), "Green tea");
     EXPECT_TRUE(server().timersOf(kTwoClientRoom).isEmpty());
 }
 

@@ -377,6 +377,101 @@ TEST_F(TimersTest, EditsOfAnOpenTimerRestartOrShareIt)
     EXPECT_TRUE(sentTimers().isEmpty());
 }
 
+TEST_F(TimersTest, StatesThatAnswerRequestsBeforeTheCloseLeaveTheClosedViewShut)
+{
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    struct Case {
+        const char* form;
+        TimerView* view;
+        int type;
+        uint8_t area;
+    };
+    for (const Case& c : { Case { "centre", centre, kCentreTimer, 0 }, Case { "left", left, kLeftTimer, 1 } }) {
+        SCOPED_TRACE(c.form);
+        room->sent.clear();
+        const QByteArray blob = timerBlob("Brew", 5, false, false);
+        const DBItem item = timerItem(c.type, c.type, "Tea", blob.size());
+        const Guid id = item.itemID;
+        room->loadTimerItem(item, false);
+        room->openTimerItem(item, DBData(dataIdOf(c.type), uint16_t(c.type), blob.constData(), blob.size()));
+        ASSERT_TRUE(c.view->isVisible());
+        int changes = 0;
+        const QMetaObject::Connection counted
+            = QObject::connect(c.view, &TimerView::timerViewChanged, [&] { ++changes; });
+
+        // A rename, then the close, both sent before the room answers either.
+        c.view->setTitle("Green tea");
+        QTest::mouseClick(c.view->closeButton(), Qt::LeftButton);
+        ASSERT_EQ(opcodesOf(sentTimers()), (QList<uint16_t> { OP_TIMER_DATA, OP_TIMER_STOP }));
+        EXPECT_EQ(sentTimers()[1].closing, 1);
+        EXPECT_FALSE(c.view->isVisible());
+        EXPECT_EQ(changes, 1);
+
+        // The room's answer to the rename, and a minute of the count it kept until then: still shut.
+        room->onTimerState(id, c.area, "Green tea", "Brew", 5, 5, false, false, false);
+        EXPECT_FALSE(c.view->isVisible());
+        room->onTimerState(id, c.area, "Green tea", "Brew", 5, 4, false, true, false);
+        EXPECT_FALSE(c.view->isVisible());
+        EXPECT_FALSE(c.view->isRunning());
+        EXPECT_EQ(changes, 1);
+
+        // The answer to the close hides it, as always.
+        room->onTimerState(id, c.area, "Green tea", "Brew", 5, 4, false, false, true);
+        EXPECT_FALSE(c.view->isVisible());
+        EXPECT_EQ(changes, 2);
+
+        // After that the room's states are news again: somebody starting it shows it.
+        room->onTimerState(id, c.area, "Green tea", "Brew", 5, 5, false, true, false);
+        EXPECT_TRUE(c.view->isVisible());
+        EXPECT_TRUE(c.view->isRunning());
+        EXPECT_EQ(changes, 3);
+        QObject::disconnect(counted);
+        c.view->resetStopped();
+    }
+}
+
+TEST_F(TimersTest, AClosedViewOpensAgainForItsItemAndForOtherTimers)
+{
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    const QByteArray blob = timerBlob("Brew", 5, false, false);
+    const DBItem item = timerItem(1, kCentreTimer, "Tea", blob.size());
+    const DBData data(dataIdOf(1), kCentreTimer, blob.constData(), blob.size());
+    room->loadTimerItem(item, false);
+    room->openTimerItem(item, data);
+    QTest::mouseClick(centre->closeButton(), Qt::LeftButton);
+    ASSERT_FALSE(centre->isVisible());
+
+    // Another timer of the same pane is not the closed one: its state shows the view.
+    room->onTimerState(itemIdOf(2), 0, "Other", "", 3, 3, false, true, false);
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_EQ(centre->itemId(), itemIdOf(2));
+    centre->resetStopped();
+
+    // Closed again, then the item is made current once more before the room's answers come: the
+    // view shows it and takes its states.
+    room->loadTimerItem(item, false);
+    room->openTimerItem(item, data);
+    QTest::mouseClick(centre->closeButton(), Qt::LeftButton);
+    ASSERT_FALSE(centre->isVisible());
+    room->loadTimerItem(item, false);
+    room->openTimerItem(item, data);
+    ASSERT_TRUE(centre->isVisible());
+    room->onTimerState(itemIdOf(1), 0, "Tea", "Brew", 5, 4, false, true, false);
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_EQ(centre->timeLabel()->text(), "4");
+
+    // Without the timer permission the close asks the room nothing, so no answer is awaited.
+    grant({ RoomPermission::NavigateContent });
+    room->sent.clear();
+    QTest::mouseClick(centre->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(sentTimers().isEmpty());
+    room->onTimerState(itemIdOf(1), 0, "Tea", "Brew", 5, 3, false, true, false);
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_EQ(centre->timeLabel()->text(), "3");
+}
+
 // ---- The properties dialog ----
 
 TEST_F(TimersTest, NewTimerDurationsAsATable)

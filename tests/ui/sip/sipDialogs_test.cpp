@@ -27,6 +27,7 @@ public:
     bool sipCallActive() const override { return active; }
     void setSipCallActive(bool on) override { active = on; }
     bool sipCallByOther() const override { return false; }
+    void noteSipCallPlacedHere() override { ++placed; }
     void setSipLevel(int value) override { level = value; }
     void dropBridgeAudioStream() override { ++drops; }
     bool showActiveSipDialog() override { return false; }
@@ -53,6 +54,7 @@ public:
     bool active = false;
     int level = -1;
     int drops = 0;
+    int placed = 0;
 };
 
 QStringList lines(SipAudioMain2& call)
@@ -101,6 +103,8 @@ TEST(SipDialogs, TheAnswerPlaysTheTemplateOnceAndAnEmptyTemplateNotAtAll)
     call.setEntry(QStringLiteral("E"), QStringLiteral("PP12#P9#"), QStringLiteral("12"), QStringLiteral("9"));
     call.onMakeCall();
     EXPECT_EQ(room.sent(OP_SIP_MAKE_CALL), QList<QStringList>({ { "gw", "UDP", "u", "p", "+1555" } }));
+    // The window learns that the call about to become active is its own.
+    EXPECT_EQ(room.placed, 1);
     EXPECT_TRUE(call.isCallPending());
     EXPECT_FALSE(room.api.isP2PAllowed());
     EXPECT_EQ(room.drops, 1);
