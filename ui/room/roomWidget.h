@@ -1758,6 +1758,11 @@ public:
     // A block the room sent also fills a properties dialog that waits for it.
     void onDataDownloaded(DBData* data) override;
 
+public slots:
+    // A view tells of its showing and of its closing: the window keeps the item it shows and makes room.
+    void onCenterTimerViewChanged();
+    void onLeftTimerViewChanged();
+
 private:
     void buildTimerViews();
     // The room link is gone: both views stop and hide, telling nobody.

@@ -11,6 +11,8 @@ void RoomWidget::buildTimerViews()
 {
     m_centerTimerView = new TimerView(this, this, false);
     m_leftTimerView = new TimerView(this, this, true);
+    connect(centerTimerView(), &TimerView::timerViewChanged, this, &RoomWidget::onCenterTimerViewChanged);
+    connect(leftTimerView(), &TimerView::timerViewChanged, this, &RoomWidget::onLeftTimerViewChanged);
     m_contentTreeView->setTimerViews(centerTimerView(), leftTimerView());
 }
 
@@ -52,8 +54,9 @@ void RoomWidget::openTimerItem(const DBItem& item, const DBData& data)
     TimerView* view = timerViewOf(TimerItem::fromDBItem(item).displayArea);
     if (!view)
         return;
-    view->openItem(item, data);
+    // Shown first: the view tells of its opening, and a hidden one would read as closed.
     view->show();
+    view->openItem(item, data);
 }
 
 void RoomWidget::onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
@@ -65,6 +68,30 @@ void RoomWidget::onTimerState(const Guid& itemId, uint8_t displayArea, const QSt
     view->applyTimerState(itemId, displayArea, name, message, duration, value, countUp, running, closing);
     if (closing && currentItemId() == itemId)
         clearCurrentItemIds(itemId);
+}
+
+void RoomWidget::onCenterTimerViewChanged()
+{
+    TimerView* view = centerTimerView();
+    if (!view)
+        return;
+    // Only a closed view gives the stage back; a shown one keeps its item for the tree's deletions.
+    if (view->isHidden() || !view->itemId().isNotNull()) {
+        onCenterTimerClosed();
+        return;
+    }
+    content().centreTimerView = view->itemId();
+    clearCentreViewsExcept(view);
+}
+
+void RoomWidget::onLeftTimerViewChanged()
+{
+    TimerView* view = leftTimerView();
+    if (!view)
+        return;
+    const bool closed = view->isHidden() || !view->itemId().isNotNull();
+    content().leftTimerView = closed ? Guid() : view->itemId();
+    layoutLeftPane();
 }
 
 void RoomWidget::onDataDownloaded(DBData* data)

@@ -472,6 +472,51 @@ TEST_F(TimersTest, AClosedViewOpensAgainForItsItemAndForOtherTimers)
     EXPECT_EQ(centre->timeLabel()->text(), "3");
 }
 
+TEST_F(TimersTest, TheWindowKeepsEachViewsTimerUntilItClosesAndItsDeletionClosesIt)
+{
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    const QByteArray blob = timerBlob("Brew", 5, false, false);
+    struct Case {
+        const char* what;
+        int n;
+        int type;
+        bool left;
+    };
+    const Case cases[] = { { "centre", 1, kCentreTimer, false }, { "left", 2, kLeftTimer, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimerView* view = c.left ? left : centre;
+        auto kept = [&] { return c.left ? room->leftTimerItemId() : room->centerTimerItemId(); };
+        seedTimer(c.n, c.type, "Tea", blob);
+        const DBItem item = timerItem(c.n, c.type, "Tea", blob.size());
+        room->loadTimerItem(item, false);
+        room->openTimerItem(item, DBData(dataIdOf(c.n), uint16_t(c.type), blob.constData(), blob.size()));
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(kept(), itemIdOf(c.n));
+
+        // Closed by its button: the window forgets it.
+        QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_FALSE(kept().isNotNull());
+
+        // Shown by the room's state (after the room's own close), kept again; deleted here, closed.
+        room->onTimerState(itemIdOf(c.n), c.left ? 1 : 0, "Tea", "Brew", 5, 5, false, false, true);
+        room->onTimerState(itemIdOf(c.n), c.left ? 1 : 0, "Tea", "Brew", 5, 4, false, true, false);
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(kept(), itemIdOf(c.n));
+        room->sent.clear();
+        room->deleteContentItem(itemIdOf(c.n), c.type, false);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_FALSE(kept().isNotNull());
+        const QList<TimerSent> sent = sentTimers();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].opcode, OP_TIMER_STOP);
+        EXPECT_EQ(sent[0].itemId, itemIdOf(c.n));
+        EXPECT_EQ(sent[0].closing, 1);
+    }
+}
+
 // ---- The properties dialog ----
 
 TEST_F(TimersTest, NewTimerDurationsAsATable)
