@@ -1759,7 +1759,8 @@ public:
     void onDataDownloaded(DBData* data) override;
 
 public slots:
-    // A view tells of its showing and of its closing: the window keeps the item it shows and makes room.
+    // A view tells of its showing and of its closing: the window keeps the item it shows, and the left
+    // pane makes room.
     void onCenterTimerViewChanged();
     void onLeftTimerViewChanged();
 

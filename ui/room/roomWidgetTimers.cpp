@@ -72,16 +72,9 @@ void RoomWidget::onTimerState(const Guid& itemId, uint8_t displayArea, const QSt
 
 void RoomWidget::onCenterTimerViewChanged()
 {
-    TimerView* view = centerTimerView();
-    if (!view)
-        return;
-    // Only a closed view gives the stage back; a shown one keeps its item for the tree's deletions.
-    if (view->isHidden() || !view->itemId().isNotNull()) {
-        onCenterTimerClosed();
-        return;
-    }
-    content().centreTimerView = view->itemId();
-    clearCentreViewsExcept(view);
+    // Only the item shown is kept, for the tree's deletions: what the stage shows is left as it is.
+    if (TimerView* view = centerTimerView())
+        content().centreTimerView = view->isHidden() ? Guid() : view->itemId();
 }
 
 void RoomWidget::onLeftTimerViewChanged()
@@ -89,8 +82,7 @@ void RoomWidget::onLeftTimerViewChanged()
     TimerView* view = leftTimerView();
     if (!view)
         return;
-    const bool closed = view->isHidden() || !view->itemId().isNotNull();
-    content().leftTimerView = closed ? Guid() : view->itemId();
+    content().leftTimerView = view->isHidden() ? Guid() : view->itemId();
     layoutLeftPane();
 }
 
