@@ -235,20 +235,16 @@ bool addressShownText(const QChar* s, int length, ShownAddress* address)
     return true;
 }
 
-// The web addresses of html as chatLinkified links them; false when one of them is not plain text.
-bool shownAddresses(const QString& html, QVector<ShownAddress>* out)
+// The web addresses found in html as chatLinkified links them; false when one of them is not plain text.
+bool shownAddresses(const QString& html, const QVector<FoundAddress>& found, QVector<ShownAddress>* out)
 {
-    const QChar* s = html.constData();
-    const int n = html.size();
-    const WebStart* which = nullptr;
-    for (int start = nextWebAddress(s, n, 0, &which); start >= 0;) {
-        const int end = webAddressEnd(s, n, start);
+    out->reserve(found.size());
+    for (const FoundAddress& at : found) {
         ShownAddress address;
-        address.scheme = which->scheme;
-        if (!addressShownText(s + start, end - start, &address))
+        address.scheme = at.scheme;
+        if (!addressShownText(html.constData() + at.start, at.end - at.start, &address))
             return false;
         out->append(address);
-        start = nextWebAddress(s, n, end, &which);
     }
     return true;
 }
@@ -674,12 +670,13 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
 }
 
 // Appends html as the view would append linked, its form with the links, through its imported text.
-void appendLinkedByImport(QTextEdit* view, const QString& html, const QString& linked)
+void appendLinkedByImport(
+    QTextEdit* view, const QString& html, const QString& linked, const QVector<FoundAddress>& found)
 {
     // Qt's import takes some microseconds per <A> element, a line of 800 addresses forty times as long as
     // its text: the line goes in without them and its addresses get the links' format after.
     QVector<ShownAddress> addresses;
-    if (!shownAddresses(html, &addresses)) {
+    if (!shownAddresses(html, found, &addresses)) {
         view->append(linked);
         return;
     }
@@ -886,7 +883,7 @@ QString ChatWidget::renderLine(const ChatRecord& line, ChatRecvText* view, bool 
     if (found.isEmpty())
         view->append(html);
     else if (!appendFromText(view, html, linked, bodyStart, bodyStart + body.size(), found))
-        appendLinkedByImport(view, html, linked);
+        appendLinkedByImport(view, html, linked, found);
     QString spoken = line.m_text;
     spoken.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     spoken.replace(QLatin1Char('>'), QLatin1String("&gt;"));
