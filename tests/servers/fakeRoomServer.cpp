@@ -822,6 +822,23 @@ void FakeRoomServer::sendCodecLists(uint64_t roomId)
     }
 }
 
+void FakeRoomServer::queueInOrder(uint64_t roomId, uint64_t userId, ObjMsg* msg)
+{
+    m_orderedOutbox.append({ roomId, userId, msg });
+}
+
+void FakeRoomServer::flushInOrder()
+{
+    if (m_sendingInOrder)
+        return;
+    m_sendingInOrder = true;
+    while (!m_orderedOutbox.isEmpty()) {
+        const OrderedOut next = m_orderedOutbox.takeFirst();
+        sendTo(next.roomId, next.userId, next.msg);
+    }
+    m_sendingInOrder = false;
+}
+
 bool FakeRoomServer::sendTo(uint64_t roomId, uint64_t userId, ObjMsg* msg, Channel channel)
 {
     Member* m = member(roomId, userId);

@@ -87,6 +87,10 @@ public:
     bool hasCipherLink(uint64_t roomId, uint64_t userId) const;
     // Sends a message to one participant: TLS through its streamer, UDP or the cipher socket.
     bool sendTo(uint64_t roomId, uint64_t userId, ObjMsg* msg, Channel channel = Channel::Tls);
+    // A send may take the next request in before it returns: messages queued here leave by TLS strictly in
+    // the order queued, also those a request taken in meanwhile queues. Queue a batch, then flush it.
+    void queueInOrder(uint64_t roomId, uint64_t userId, ObjMsg* msg);
+    void flushInOrder();
     // Off: messages to participants wait for the pump timer or pumpNow(), so they leave packed.
     void setPumpOnSend(bool on) { m_pumpOnSend = on; }
     void pumpNow() { pumpAll(); }
@@ -230,6 +234,13 @@ private:
     int m_stunAnswers = 0;
     bool m_udpSilent = false;
     bool m_pumpOnSend = true;
+    struct OrderedOut {
+        uint64_t roomId = 0;
+        uint64_t userId = 0;
+        ObjMsg* msg = nullptr;
+    };
+    QList<OrderedOut> m_orderedOutbox;
+    bool m_sendingInOrder = false;
     int m_droppedDatagrams = 0;
 
     // ---- People and moderation (roomPeople.cpp) ----
@@ -464,8 +475,6 @@ private:
 
     QMap<uint64_t, QList<ServerTimer>> m_timers;
     QList<TimerRequest> m_timerRequests;
-    QList<QPair<uint64_t, QByteArray>> m_timerOutbox;
-    bool m_sendingTimerStates = false;
     // ---- end of timers ----
 
     // ---- annotations on video tiles (roomAnnotations.cpp) ----
@@ -525,17 +534,6 @@ public:
 private:
     static QList<uint16_t> sipOpcodes();
     bool onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
-    // A send may take the next request in before it returns: the bridge's messages wait here and leave
-    // strictly in the order made.
-    struct SipOut {
-        uint64_t roomId = 0;
-        uint64_t userId = 0;
-        ObjMsg* msg = nullptr;
-    };
-    void queueSip(uint64_t roomId, uint64_t userId, ObjMsg* msg);
-    void flushSip();
-    QList<SipOut> m_sipOutbox;
-    bool m_sendingSip = false;
 
     SipMode m_sipMode = SipMode::Answer;
     int32_t m_sipErr1 = 0;

@@ -33,10 +33,10 @@ bool FakeRoomServer::onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
         }
         m_sipCallsUp.insert(roomId);
         if (m_sipMode == SipMode::Answer) {
-            queueSip(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
+            queueInOrder(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
             for (uint64_t user : usersIn(roomId))
-                queueSip(roomId, user, new ObjMsg(OP_SIP_CALL_ACTIVE));
-            flushSip();
+                queueInOrder(roomId, user, new ObjMsg(OP_SIP_CALL_ACTIVE));
+            flushInOrder();
         }
         break;
     }
@@ -54,27 +54,10 @@ bool FakeRoomServer::onSipMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg)
     return true;
 }
 
-void FakeRoomServer::queueSip(uint64_t roomId, uint64_t userId, ObjMsg* msg)
-{
-    m_sipOutbox.append({ roomId, userId, msg });
-}
-
-void FakeRoomServer::flushSip()
-{
-    if (m_sendingSip)
-        return;
-    m_sendingSip = true;
-    while (!m_sipOutbox.isEmpty()) {
-        const SipOut next = m_sipOutbox.takeFirst();
-        sendTo(next.roomId, next.userId, next.msg);
-    }
-    m_sendingSip = false;
-}
-
 void FakeRoomServer::sendSipAnswered(uint64_t roomId, uint64_t userId)
 {
-    queueSip(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
-    flushSip();
+    queueInOrder(roomId, userId, new ObjMsg(OP_SIP_ANSWERED));
+    flushInOrder();
 }
 
 void FakeRoomServer::sendSipCallError(uint64_t roomId, uint64_t userId, int32_t err1, uint32_t err2)
@@ -82,14 +65,14 @@ void FakeRoomServer::sendSipCallError(uint64_t roomId, uint64_t userId, int32_t 
     auto* error = new ObjMsg(OP_SIP_CALL_ERROR);
     error->writeInt32(err1);
     error->writeU32(err2);
-    queueSip(roomId, userId, error);
-    flushSip();
+    queueInOrder(roomId, userId, error);
+    flushInOrder();
 }
 
 void FakeRoomServer::endSipCall(uint64_t roomId)
 {
     m_sipCallsUp.remove(roomId);
     for (uint64_t user : usersIn(roomId))
-        queueSip(roomId, user, new ObjMsg(OP_SIP_CALL_DONE));
-    flushSip();
+        queueInOrder(roomId, user, new ObjMsg(OP_SIP_CALL_DONE));
+    flushInOrder();
 }

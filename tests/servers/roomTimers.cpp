@@ -98,18 +98,11 @@ void FakeRoomServer::sendTimerState(uint64_t roomId, const ServerTimer& timer, b
     state.writeU8(timer.countUp ? 1 : 0);
     state.writeU8(timer.running ? 1 : 0);
     state.writeU8(closing ? 1 : 0);
-    m_timerOutbox.append({ roomId, wholeMessage(state) });
-    // A send may take the next request in before it returns: states leave strictly in the order made.
-    if (m_sendingTimerStates)
-        return;
-    m_sendingTimerStates = true;
-    while (!m_timerOutbox.isEmpty()) {
-        const QPair<uint64_t, QByteArray> next = m_timerOutbox.takeFirst();
-        for (uint64_t user : usersIn(next.first))
-            sendTo(next.first, user,
-                new ObjMsg(reinterpret_cast<const uint8_t*>(next.second.constData()), int32_t(next.second.size())));
-    }
-    m_sendingTimerStates = false;
+    const QByteArray bytes = wholeMessage(state);
+    for (uint64_t user : usersIn(roomId))
+        queueInOrder(
+            roomId, user, new ObjMsg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size())));
+    flushInOrder();
 }
 
 void FakeRoomServer::tickTimers(uint64_t roomId, int minutes)
