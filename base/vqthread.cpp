@@ -34,6 +34,9 @@ void VQthread::wake()
 {
     const int32_t s = state();
     if (s != StateStopping && s != StateEnded) {
+        // One event at a time: the queued one takes every message posted before it is handled.
+        if (m_wakePending.exchange(true, std::memory_order_acq_rel))
+            return;
         auto* event = new QEvent(QEvent::Type(kWakeEventType));
         tsanHandOver(event);
         QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
@@ -102,6 +105,8 @@ void VQthread::customEvent(QEvent* event)
 {
     if (event->type() != kWakeEventType)
         return;
+    // Cleared before the queue is taken: a message posted from here on brings an event of its own.
+    m_wakePending.store(false, std::memory_order_seq_cst);
     armTimerCheck(processMessages());
 }
 

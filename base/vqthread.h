@@ -1,7 +1,7 @@
 #pragma once
 // A worker thread that runs a Qt event loop instead of the select() loop, so Qt objects can live in
-// it. A wake-up is a posted event of kWakeEventType; the VThread timers are served by a single-shot
-// Qt timer re-armed for the next due timer.
+// it. A wake-up is a posted event of kWakeEventType, at most one queued at a time; the VThread timers are served by a
+// single-shot Qt timer re-armed for the next due timer.
 #include "base/vthread.h"
 
 #include <QThread>
@@ -56,4 +56,6 @@ private:
     void armTimerCheck(int64_t ms);
 
     QTimer* m_checkTimer = nullptr; // lives in the thread while its loop runs
+    // A wake-up event is queued and not yet handled: a burst of posts wakes the loop once.
+    std::atomic<bool> m_wakePending { false };
 };

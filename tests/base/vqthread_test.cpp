@@ -130,9 +130,61 @@ TEST_F(VQthreadTest, BurstIsHandledByTheFirstWakeUpEvent)
     ASSERT_TRUE(thread->waitHandled(kBurst));
     for (const auto& h : thread->handled())
         EXPECT_EQ(h.event, 1) << "message " << h.code;
-    // One event per message; the later nine found the queue empty.
-    EXPECT_TRUE(runUntil([&] { return thread->events() == kBurst; }));
-    EXPECT_EQ(thread->handled().size(), size_t(kBurst));
+    // The burst queued one event: a later message is the second.
+    thread->post(kBurst);
+    ASSERT_TRUE(thread->waitHandled(kBurst + 1));
+    EXPECT_EQ(thread->handled().back().event, 2);
+    EXPECT_EQ(thread->events(), 2);
+}
+
+// Posts that come while the loop is busy share one event, and none waits for a later post: a message
+// posted from another thread after the pending event was taken, or by a handler, brings its own.
+TEST_F(VQthreadTest, PostsWhileBusyWakeTheLoopOnceAndNoneIsLeftBehind)
+{
+    constexpr int kBurst = 20;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inFirst = false;
+    bool release = false;
+    thread->setHandler([&](RecordingQthread* t, VThreadMsg* msg) {
+        if (msg->code() == 1) {
+            std::unique_lock<std::mutex> lock(mutex);
+            inFirst = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+        } else if (msg->code() == 100) {
+            t->post(101); // posted during the drain that handles 100
+        }
+    });
+    thread->start();
+    thread->post(1);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return inFirst; }));
+    }
+    for (int i = 0; i < kBurst; ++i)
+        thread->post(2 + i);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(thread->waitHandled(size_t(kBurst + 1)));
+    for (const auto& h : thread->handled())
+        EXPECT_EQ(h.event, h.code == 1 ? 1 : 2) << "message " << h.code;
+
+    // One at a time from here, each after the last was handled: every one is handled without a later
+    // post, each by the next event (none was left queued behind the burst).
+    for (int i = 0; i < 50; ++i) {
+        thread->post(1000 + i);
+        ASSERT_TRUE(thread->waitHandled(size_t(kBurst + 2 + i))) << "post " << i;
+        EXPECT_EQ(thread->handled().back().event, 3 + i);
+    }
+    thread->post(100);
+    ASSERT_TRUE(thread->waitHandled(size_t(kBurst + 53)));
+    const auto handled = thread->handled();
+    EXPECT_EQ(handled.back().code, 101);
+    EXPECT_GT(handled.back().event, handled[handled.size() - 2].event);
 }
 
 TEST_F(VQthreadTest, TimerFiresWithoutMessageTraffic)
