@@ -117,6 +117,10 @@ int32_t AudioCallback::RecordedDataIsAvailable(const void* audioSamples, size_t 
         m_captureRing.writeLeftOfStereo(samples, nSamples);
     else
         m_captureRing.write(samples, nSamples);
+    // A piece (20 ms) waits: the audio thread takes it now rather than at its pump's next tick.
+    if (m_captureRing.available() >= size_t(samplesPerSec / kPiecesPerSecond))
+        if (TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr)
+            audio->captureArrived();
     return 0;
 }
 

@@ -28,6 +28,8 @@ public:
     static constexpr int kBlockSamples = 160; // 10 ms at the engine rate
     static constexpr int kBlockBytes = kBlockSamples * 2;
     static constexpr int kPostBytes = 640;
+    // The pieces of kPostBytes in a second: the audio thread is told when one waits.
+    static constexpr uint32_t kPiecesPerSecond = 50;
     static constexpr int kSilentBlocks = 60; // 600 ms without speech end the delivery
     static constexpr int kBufferBytes = 8192;
     static constexpr int kBufferOverflowBytes = 12000;

@@ -8,11 +8,14 @@
 #include "media/voiceDetector.h"
 
 #include <QMetaType>
+#include <QSocketNotifier>
 #include <QtMultimedia/QAudio>
 #include <opus.h>
 
 #include <algorithm>
 #include <cstring>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +55,7 @@ TelvarAudio::TelvarAudio(VMsgReceiver* owner)
     m_capture.reserve(kCaptureInitialBytes);
     m_captureCapacity = kCaptureInitialBytes;
     m_counter.start(0);
+    m_captureWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 TelvarAudio::~TelvarAudio()
@@ -63,6 +67,9 @@ TelvarAudio::~TelvarAudio()
         std::lock_guard<std::mutex> lock(m_backendLock);
         m_backend.reset();
     }
+    // No device callback is left to write it.
+    if (m_captureWakeFd >= 0)
+        ::close(m_captureWakeFd);
     m_vad.reset();
     if (m_encoder)
         opus_encoder_destroy(m_encoder);
@@ -266,6 +273,10 @@ void TelvarAudio::postToOwner(VThreadMsg* msg)
 void TelvarAudio::onThreadStart()
 {
     VQthread::onThreadStart();
+    if (m_captureWakeFd >= 0) {
+        m_captureWake = new QSocketNotifier(m_captureWakeFd, QSocketNotifier::Read, this);
+        connect(m_captureWake, &QSocketNotifier::activated, this, [this] { onCaptureWake(); });
+    }
     makePrivate();
     // The pump runs while devices do (onStart to onStopAudio): an idle audio thread sleeps.
 }
@@ -350,11 +361,36 @@ void TelvarAudio::setDetectorForTest(std::unique_ptr<VoiceDetector> detector)
     m_vad = std::move(detector);
 }
 
+void TelvarAudio::captureArrived()
+{
+    if (m_captureWakeFd < 0)
+        return;
+    const uint64_t one = 1;
+    // A full counter (EAGAIN) already means "waiting".
+    [[maybe_unused]] const ssize_t written = ::write(m_captureWakeFd, &one, sizeof one);
+}
+
+void TelvarAudio::onCaptureWake()
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(m_captureWakeFd, &count, sizeof count);
+    if (!m_pumping)
+        return;
+    m_capturePumps.fetch_add(1, std::memory_order_relaxed);
+    pumpCapture();
+    // While capture tells, the timer only covers a capture that stalls; the check re-arms for its new time
+    // so no tick comes that has nothing to do.
+    VThread::killTimer(this, kPumpTimerId);
+    startTimer(this, kPumpTimerId, kCaptureStallMs);
+    checkTimer();
+}
+
 void TelvarAudio::onTimer(int32_t id)
 {
-    if (id == kPumpTimerId)
+    if (id == kPumpTimerId) {
+        m_timerPumps.fetch_add(1, std::memory_order_relaxed);
         pumpCapture();
-    else if (id == kIdleSweepTimerId)
+    } else if (id == kIdleSweepTimerId)
         keepSweepingIdleStreams();
     else if (id == kDeviceListTimerId)
         sendDeviceLists();
@@ -974,6 +1010,8 @@ void TelvarAudio::onThreadMsg(VThreadMsg* msg)
 
 void TelvarAudio::cleanVThread()
 {
+    delete m_captureWake;
+    m_captureWake = nullptr;
     VThread::killTimer(this, kPumpTimerId);
     VThread::killTimer(this, kIdleSweepTimerId);
     if (m_backend) {

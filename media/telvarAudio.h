@@ -142,6 +142,8 @@ enum : int32_t {
     kAudioReportPlayed = 1144,
 };
 
+class QSocketNotifier;
+
 class TelvarAudio : public VQthread {
     Q_OBJECT
 
@@ -150,6 +152,8 @@ public:
     static constexpr int32_t kPumpTimerId = 200;
     static constexpr int32_t kIdleSweepTimerId = 300;
     static constexpr uint32_t kPumpIntervalMs = 18;
+    // The pump's tick once the device tells of its capture: two pieces' time without one.
+    static constexpr uint32_t kCaptureStallMs = 40;
     static constexpr uint32_t kDeviceListDelayMs = 200;
     static constexpr int kCaptureInitialBytes = 16000;
     static constexpr int kCaptureSoftLimitBytes = 32000;
@@ -247,6 +251,12 @@ public:
     // Audio thread: processed capture of a back end that processes on this thread, in pieces; an empty
     // piece marks the end of speech.
     virtual void takeCapturedSamples(const char* samples, int bytes);
+    // Device thread: a piece's worth of capture is waiting. The pump runs at once instead of at its next
+    // tick; no lock, no allocation, one write to an event descriptor.
+    void captureArrived();
+    // Pump ticks that ran because capture arrived, and those the timer ran (any thread).
+    int64_t capturePumps() const { return m_capturePumps.load(std::memory_order_relaxed); }
+    int64_t timerPumps() const { return m_timerPumps.load(std::memory_order_relaxed); }
 
     // Test seams: a detector of the test's choosing (null: none) and direct capture intake.
     void setDetectorForTest(std::unique_ptr<VoiceDetector> detector);
@@ -331,4 +341,11 @@ private:
     uint64_t m_loggedOverStreamCap = 0;
     bool m_pumping = false;
     bool m_sweepingIdle = false;
+    // The device thread's "capture waiting" (an eventfd, open for the object's life: the callbacks that
+    // write it end with the back end, before it closes) and its notifier in the audio thread.
+    void onCaptureWake();
+    int m_captureWakeFd = -1;
+    QSocketNotifier* m_captureWake = nullptr;
+    std::atomic<int64_t> m_capturePumps { 0 };
+    std::atomic<int64_t> m_timerPumps { 0 };
 };

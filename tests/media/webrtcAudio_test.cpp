@@ -6,6 +6,8 @@
 #include "fakeAudioDevice.h"
 #include "media/webrtcAudioPrivate.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
+#include "support/testReceiver.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -667,4 +669,50 @@ TEST(WebrtcBackendChoice, WithoutAModuleTheQtBackendIsTakenAndReported)
     EXPECT_TRUE(log.text().contains(QLatin1String("****  WEBRTC FAILED  *****")));
     audio->release();
     owner->release();
+}
+
+// ---- The pump, told by the device ----
+
+// A piece of capture is taken as soon as the device has delivered it, not at the pump's next tick: with
+// the timers' clock standing still the pump's timer never comes due, and every piece still goes out, one
+// pump each (the first 10 ms of a piece wake nothing).
+TEST(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
+{
+    RoutedLog routed;
+    LogCapture log;
+    FakeDeviceLayer layer;
+    FakeAudioWorld world(FakeAudioWorld::Qt);
+    FakeTimerClock clock;
+    TelvarAudio::setBackendFactories(
+        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
+    auto* owner = new TestReceiver();
+    auto* sink = new RecordSink();
+    auto* audio = new TelvarAudio(owner);
+    audio->start();
+    ASSERT_TRUE(owner->waitForMessages(1));
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    audio->reqStartAudio(QString(), 200, QString(), 200);
+    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
+    FakeAudioDevice& device = *layer.last();
+    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
+    constexpr int kPieces = 6;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        device.capture(tone(160, 16000, 440.0, 9000, size_t(piece) * 320), 1, 16000);
+        device.capture(tone(160, 16000, 440.0, 9000, size_t(piece) * 320 + 160), 1, 16000);
+        ASSERT_TRUE(testsupport::runUntil([&] { return sink->records().size() >= size_t(piece + 1); }))
+            << "piece " << piece;
+    }
+    EXPECT_EQ(audio->capturePumps(), kPieces);
+    EXPECT_EQ(audio->timerPumps(), 0);
+    for (const auto& record : sink->records())
+        EXPECT_GT(record.second, 0u);
+    audio->reqShutdown();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    audio->release();
+    for (const ReceivedMsg& m : owner->messages())
+        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+    owner->release();
+    sink->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
 }
