@@ -184,21 +184,37 @@ struct ShownAddress {
     }
 };
 
+// The character references chatHtmlEscaped makes, and the characters they stand for.
+const struct {
+    QLatin1String reference;
+    char c;
+} kReferences[] = {
+    { QLatin1String("&amp;"), '&' },
+    { QLatin1String("&lt;"), '<' },
+    { QLatin1String("&gt;"), '>' },
+    { QLatin1String("&quot;"), '"' },
+    { QLatin1String("&#39;"), '\'' },
+};
+
+// The length of the character reference chatHtmlEscaped made at s (n characters on), with its
+// character; 0 when there is none.
+int referenceAt(const QChar* s, int n, QChar* c)
+{
+    for (const auto& r : kReferences) {
+        const int length = r.reference.size();
+        if (n >= length && QStringView(s, length) == r.reference) {
+            *c = QLatin1Char(r.c);
+            return length;
+        }
+    }
+    return 0;
+}
+
 // The address's HTML as text: the character references chatHtmlEscaped makes, nothing else. False for
 // anything the link's text would not show as it stands (white space, which Qt folds into one blank, and
 // markup, which would mean the address sits inside a tag).
 bool addressShownText(const QChar* s, int length, ShownAddress* address)
 {
-    static const struct {
-        QLatin1String reference;
-        QChar c;
-    } kReferences[] = {
-        { QLatin1String("&amp;"), QLatin1Char('&') },
-        { QLatin1String("&lt;"), QLatin1Char('<') },
-        { QLatin1String("&gt;"), QLatin1Char('>') },
-        { QLatin1String("&quot;"), QLatin1Char('"') },
-        { QLatin1String("&#39;"), QLatin1Char('\'') },
-    };
     const QChar* const stop = s + length;
     const QChar* plain = s;
     while (plain < stop && *plain != QLatin1Char('&') && *plain != QLatin1Char('<') && *plain != QLatin1Char('>')
@@ -219,18 +235,12 @@ bool addressShownText(const QChar* s, int length, ShownAddress* address)
             *text += c;
             continue;
         }
-        bool known = false;
-        for (const auto& r : kReferences) {
-            const int n = r.reference.size();
-            if (length - i >= n && QStringView(s + i, n) == r.reference) {
-                *text += r.c;
-                i += n - 1;
-                known = true;
-                break;
-            }
-        }
-        if (!known)
+        QChar referenced;
+        const int n = referenceAt(s + i, length - i, &referenced);
+        if (n == 0)
             return false;
+        *text += referenced;
+        i += n - 1;
     }
     return true;
 }
@@ -430,30 +440,6 @@ bool keptAsItStands(uint c)
     default:
         return true;
     }
-}
-
-// The length of the character reference chatHtmlEscaped made at s (n characters on), with its
-// character; 0 when there is none.
-int referenceAt(const QChar* s, int n, QChar* c)
-{
-    static const struct {
-        QLatin1String reference;
-        char c;
-    } kReferences[] = {
-        { QLatin1String("&amp;"), '&' },
-        { QLatin1String("&lt;"), '<' },
-        { QLatin1String("&gt;"), '>' },
-        { QLatin1String("&quot;"), '"' },
-        { QLatin1String("&#39;"), '\'' },
-    };
-    for (const auto& r : kReferences) {
-        const int length = r.reference.size();
-        if (n >= length && QStringView(s, length) == r.reference) {
-            *c = QLatin1Char(r.c);
-            return length;
-        }
-    }
-    return 0;
 }
 
 // Appends the text the import shows for the escaped text s of n characters, which follows a character
