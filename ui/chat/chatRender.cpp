@@ -490,9 +490,12 @@ public:
     // The formats made from here on run through base.
     void setBase(const QTextCharFormat& base)
     {
-        if (!m_entries.empty() && base == m_base)
+        if (m_hasBase && base == m_base)
             return;
+        m_hasBase = true;
         m_base = base;
+        if (m_entries.empty())
+            return;
         m_entries.clear();
         std::fill(m_slots.begin(), m_slots.end(), -1);
     }
@@ -530,6 +533,7 @@ private:
     const QVector<QPair<int, bool>>& m_textProperties;
     const uint m_seed = uint(qGlobalQHashSeed());
     QTextCharFormat m_base;
+    bool m_hasBase = false;
     std::vector<int> m_slots; // an index into m_entries, or -1; open addressing over a power of two
     std::vector<Entry> m_entries;
 };
