@@ -241,10 +241,19 @@ struct AddressScan {
     bool kept = true; // every character one the import puts in as it stands
 };
 
+// Printable ASCII other than & < > and ", which an address and the text between addresses mostly are.
+inline bool plainAscii(ushort c)
+{
+    return c > ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
 AddressScan scanAddress(const QChar* s, int length)
 {
     AddressScan scan;
-    for (int i = 0; i < length; ++i) {
+    int plain = 0;
+    while (plain < length && plainAscii(s[plain].unicode()))
+        ++plain;
+    for (int i = plain; i < length; ++i) {
         const ushort c = s[i].unicode();
         if (c > ' ' && c < 0x7F) {
             if (c == '<' || c == '>' || c == '"') {
@@ -554,7 +563,7 @@ GapText writeGapText(const QChar* s, const QChar* end, QChar** to)
     bool blank = false;
     for (const QChar* p = s; p < end; ++p) {
         const ushort c = p->unicode();
-        if (c > ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"') {
+        if (plainAscii(c)) {
             *out++ = *p;
             blank = false;
             continue;
