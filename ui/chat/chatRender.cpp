@@ -167,72 +167,129 @@ QString linkedHtml(const QString& html, const QVector<FoundAddress>& found)
     return out;
 }
 
+// The href of the link an address's shown text makes: an address without a scheme gets "http://".
+QString linkHref(QStringView text, bool scheme)
+{
+    if (scheme)
+        return text.toString();
+    QString href = QLatin1String("http://");
+    href.append(text.data(), int(text.size()));
+    return href;
+}
+
 // One web address of a line's HTML, as its link shows it: the text between the tags and the href.
 struct ShownAddress {
     QStringView inHtml; // the address in the HTML when it holds no character reference
     QString unescaped; // otherwise its text with the references resolved
     bool scheme;
     QStringView text() const { return unescaped.isNull() ? inHtml : QStringView(unescaped); }
-    QString href() const
-    {
-        const QStringView shown = text();
-        if (scheme)
-            return shown.toString();
-        QString href = QLatin1String("http://");
-        href.append(shown.data(), int(shown.size()));
-        return href;
-    }
 };
 
-// The address's HTML as text: the character references chatHtmlEscaped makes, nothing else. False for
-// anything the link's text would not show as it stands (white space, which Qt folds into one blank, and
-// markup, which would mean the address sits inside a tag).
-bool addressShownText(const QChar* s, int length, ShownAddress* address)
+// The character references chatHtmlEscaped makes, and the characters they stand for.
+const struct {
+    QLatin1String reference;
+    char c;
+} kReferences[] = {
+    { QLatin1String("&amp;"), '&' },
+    { QLatin1String("&lt;"), '<' },
+    { QLatin1String("&gt;"), '>' },
+    { QLatin1String("&quot;"), '"' },
+    { QLatin1String("&#39;"), '\'' },
+};
+
+// The length of the character reference chatHtmlEscaped made at s (n characters on), with its
+// character; 0 when there is none.
+int referenceAt(const QChar* s, int n, QChar* c)
 {
-    static const struct {
-        QLatin1String reference;
-        QChar c;
-    } kReferences[] = {
-        { QLatin1String("&amp;"), QLatin1Char('&') },
-        { QLatin1String("&lt;"), QLatin1Char('<') },
-        { QLatin1String("&gt;"), QLatin1Char('>') },
-        { QLatin1String("&quot;"), QLatin1Char('"') },
-        { QLatin1String("&#39;"), QLatin1Char('\'') },
-    };
-    const QChar* const stop = s + length;
-    const QChar* plain = s;
-    while (plain < stop && *plain != QLatin1Char('&') && *plain != QLatin1Char('<') && *plain != QLatin1Char('>')
-        && *plain != QLatin1Char('"') && !plain->isSpace())
-        ++plain;
-    if (plain == stop) {
-        // The common address, which holds no character reference: shown as it stands.
-        address->inHtml = QStringView(s, length);
+    for (const auto& r : kReferences) {
+        const int length = r.reference.size();
+        if (n >= length && QStringView(s, length) == r.reference) {
+            *c = QLatin1Char(r.c);
+            return length;
+        }
+    }
+    return 0;
+}
+
+// Whether the import puts c (a code point) into the document as it stands: letters, marks, numbers,
+// punctuation and symbols. Blanks, breaks, controls, format and private characters, surrogates and
+// non-characters are left to the import.
+bool keptAsItStands(uint c)
+{
+    if (c > 0x20 && c < 0x7F)
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
         return true;
     }
-    QString* text = &address->unescaped;
-    text->reserve(length);
+}
+
+// What one pass over an address's HTML finds.
+struct AddressScan {
+    bool text = true; // no white space, which Qt folds into one blank, and no markup, which would mean
+                      // the address sits inside a tag
+    bool references = false; // an ampersand: its text shows with the references resolved
+    bool kept = true; // every character one the import puts in as it stands
+};
+
+// Printable ASCII other than & < > and ", which an address and the text between addresses mostly are.
+inline bool plainAscii(ushort c)
+{
+    return c > ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
+AddressScan scanAddress(const QChar* s, int length)
+{
+    AddressScan scan;
+    int plain = 0;
+    while (plain < length && plainAscii(s[plain].unicode()))
+        ++plain;
+    for (int i = plain; i < length; ++i) {
+        const ushort c = s[i].unicode();
+        if (c > ' ' && c < 0x7F) {
+            if (c == '<' || c == '>' || c == '"') {
+                scan.text = false;
+                return scan;
+            }
+            scan.references = scan.references || c == '&';
+        } else if (QChar::isHighSurrogate(c) && i + 1 < length && s[i + 1].isLowSurrogate()) {
+            scan.kept = scan.kept && keptAsItStands(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            ++i;
+        } else if (QChar::isSpace(c)) {
+            scan.text = false;
+            return scan;
+        } else {
+            scan.kept = scan.kept && keptAsItStands(c);
+        }
+    }
+    return scan;
+}
+
+// Writes at out the text of the escaped s with its character references resolved: its length, or -1
+// when an ampersand starts none that chatHtmlEscaped makes.
+int resolveReferences(const QChar* s, int length, QChar* out)
+{
+    QChar* to = out;
     for (int i = 0; i < length; ++i) {
-        const QChar c = s[i];
-        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"'))
-            return false;
-        if (c != QLatin1Char('&')) {
-            *text += c;
+        if (s[i] != QLatin1Char('&')) {
+            *to++ = s[i];
             continue;
         }
-        bool known = false;
-        for (const auto& r : kReferences) {
-            const int n = r.reference.size();
-            if (length - i >= n && QStringView(s + i, n) == r.reference) {
-                *text += r.c;
-                i += n - 1;
-                known = true;
-                break;
-            }
-        }
-        if (!known)
-            return false;
+        const int n = referenceAt(s + i, length - i, to++);
+        if (n == 0)
+            return -1;
+        i += n - 1;
     }
-    return true;
+    return int(to - out);
 }
 
 // The web addresses found in html as chatLinkified links them; false when one of them is not plain text.
@@ -240,10 +297,22 @@ bool shownAddresses(const QString& html, const QVector<FoundAddress>& found, QVe
 {
     out->reserve(found.size());
     for (const FoundAddress& at : found) {
+        const QChar* s = html.constData() + at.start;
+        const int length = at.end - at.start;
+        const AddressScan scan = scanAddress(s, length);
+        if (!scan.text)
+            return false;
         ShownAddress address;
         address.scheme = at.scheme;
-        if (!addressShownText(html.constData() + at.start, at.end - at.start, &address))
-            return false;
+        if (scan.references) {
+            address.unescaped = QString(length, Qt::Uninitialized);
+            const int shown = resolveReferences(s, length, address.unescaped.data());
+            if (shown < 0)
+                return false;
+            address.unescaped.truncate(shown);
+        } else {
+            address.inHtml = QStringView(s, length);
+        }
         out->append(address);
     }
     return true;
@@ -410,102 +479,125 @@ QVector<QPair<int, bool>> linkTextProperties(const QTextCharFormat& added)
 // The character a stretch of the line stands as while the rest is imported (one of private use).
 constexpr ushort kStretchMark = 0xE000;
 
-// Whether the import puts c (a code point) into the document as it stands: letters, marks, numbers,
-// punctuation and symbols. Blanks, breaks, controls, format and private characters, surrogates and
-// non-characters are left to the import.
-bool keptAsItStands(uint c)
-{
-    if (c > 0x20 && c < 0x7F)
-        return true;
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-        return false;
-    default:
-        return true;
+// The link formats of a line: one for each address text, made from the format of the text it runs
+// through with what the import adds to a link and the address's href and title. An address shown again
+// takes the same format object, which the document finds again without comparing it whole.
+class LinkFormats {
+public:
+    LinkFormats(int addresses, const QTextCharFormat& added, const QVector<QPair<int, bool>>& textProperties)
+        : m_added(added)
+        , m_textProperties(textProperties)
+    {
+        size_t size = 16;
+        while (size < 2 * size_t(addresses))
+            size *= 2;
+        m_slots.assign(size, -1);
+        // Never more entries than addresses, so a format handed out stays where it is.
+        m_entries.reserve(size_t(addresses));
     }
-}
 
-// The length of the character reference chatHtmlEscaped made at s (n characters on), with its
-// character; 0 when there is none.
-int referenceAt(const QChar* s, int n, QChar* c)
-{
-    static const struct {
-        QLatin1String reference;
-        char c;
-    } kReferences[] = {
-        { QLatin1String("&amp;"), '&' },
-        { QLatin1String("&lt;"), '<' },
-        { QLatin1String("&gt;"), '>' },
-        { QLatin1String("&quot;"), '"' },
-        { QLatin1String("&#39;"), '\'' },
-    };
-    for (const auto& r : kReferences) {
-        const int length = r.reference.size();
-        if (n >= length && QStringView(s, length) == r.reference) {
-            *c = QLatin1Char(r.c);
-            return length;
+    // The formats made from here on run through base.
+    void setBase(const QTextCharFormat& base)
+    {
+        if (m_hasBase && base == m_base)
+            return;
+        m_hasBase = true;
+        m_base = base;
+        if (m_entries.empty())
+            return;
+        m_entries.clear();
+        std::fill(m_slots.begin(), m_slots.end(), -1);
+    }
+
+    const QTextCharFormat& format(QStringView text, bool scheme)
+    {
+        const size_t mask = m_slots.size() - 1;
+        const uint hash = qHash(text, m_seed);
+        size_t slot = (hash ^ (hash >> 16)) & mask;
+        for (; m_slots[slot] >= 0; slot = (slot + 1) & mask) {
+            const Entry& entry = m_entries[size_t(m_slots[slot])];
+            if (entry.hash == hash && entry.text.size() == text.size()
+                && memcmp(entry.text.data(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0)
+                return entry.format;
         }
+        m_slots[slot] = int(m_entries.size());
+        m_entries.push_back({ text, hash, m_base });
+        QTextCharFormat& format = m_entries.back().format;
+        format.merge(m_added);
+        for (const auto& property : m_textProperties)
+            format.setProperty(property.first, property.second ? linkHref(text, scheme) : text.toString());
+        // QTextCursor::insertText copies the format it gets, and the copy keeps the format's hash when it
+        // has one: a comparison gives it one, so the copies are not hashed again.
+        (void)(format == m_base);
+        return format;
     }
-    return 0;
-}
 
-// Appends the text the import shows for the escaped text s of n characters, which follows a character
-// that is not white space and holds no markup. Blanks and tabs fold into one blank, as the import
-// folds them. False for anything else the import would not show as it stands.
-bool appendShownText(const QChar* s, int n, QString* out)
+private:
+    struct Entry {
+        QStringView text;
+        uint hash;
+        QTextCharFormat format;
+    };
+    const QTextCharFormat& m_added;
+    const QVector<QPair<int, bool>>& m_textProperties;
+    const uint m_seed = uint(qGlobalQHashSeed());
+    QTextCharFormat m_base;
+    bool m_hasBase = false;
+    std::vector<int> m_slots; // an index into m_entries, or -1; open addressing over a power of two
+    std::vector<Entry> m_entries;
+};
+
+// What the text between two addresses of one line shows as.
+enum class GapText {
+    Shown, // written out as the import shows it
+    Break, // it holds markup, a "<br>": the import makes the break, and the stretch ends before it
+    Unsure, // it holds a character the import might not show as it stands
+};
+
+// Writes at *to the text the import shows for the escaped text from s to end, which follows a
+// character that is not white space: blanks and tabs fold into one blank, as the import folds them, and
+// the character references resolve. *to moves on only when it is Shown.
+GapText writeGapText(const QChar* s, const QChar* end, QChar** to)
 {
+    QChar* out = *to;
     bool blank = false;
-    for (int i = 0; i < n; ++i) {
-        const ushort c = s[i].unicode();
+    for (const QChar* p = s; p < end; ++p) {
+        const ushort c = p->unicode();
+        if (plainAscii(c)) {
+            *out++ = *p;
+            blank = false;
+            continue;
+        }
         if (c == ' ' || c == '\t') {
             if (!blank)
-                *out += QLatin1Char(' ');
+                *out++ = QLatin1Char(' ');
             blank = true;
             continue;
         }
         blank = false;
         if (c == '&') {
-            QChar referenced;
-            const int length = referenceAt(s + i, n - i, &referenced);
-            if (length == 0)
-                return false;
-            *out += referenced;
-            i += length - 1;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate()) {
-            if (!keptAsItStands(QChar::surrogateToUcs4(s[i], s[i + 1])))
-                return false;
-            out->append(s + i, 2);
-            ++i;
-        } else if (c == '<' || c == '>' || c == '"' || !keptAsItStands(c)) {
-            return false;
-        } else {
-            *out += s[i];
+            const int length = referenceAt(p, int(end - p), out);
+            if (length > 0) {
+                ++out;
+                p += length - 1;
+                continue;
+            }
+        } else if (QChar::isHighSurrogate(c) && p + 1 < end && p[1].isLowSurrogate()) {
+            if (keptAsItStands(QChar::surrogateToUcs4(p[0], p[1]))) {
+                *out++ = p[0];
+                *out++ = p[1];
+                ++p;
+                continue;
+            }
+        } else if (c != '<' && c != '>' && c != '"' && keptAsItStands(c)) {
+            *out++ = *p;
+            continue;
         }
+        // Markup anywhere between the two ends the stretch, whatever else the text holds.
+        return std::find(p, end, QLatin1Char('<')) != end ? GapText::Break : GapText::Unsure;
     }
-    return true;
-}
-
-// Whether every character of text is one the import puts in as it stands.
-bool allKeptAsTheyStand(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            if (!keptAsItStands(QChar::surrogateToUcs4(c, text[i + 1])))
-                return false;
-            ++i;
-        } else if (!keptAsItStands(c.unicode())) {
-            return false;
-        }
-    }
-    return true;
+    *to = out;
+    return GapText::Shown;
 }
 
 // The addresses of a line's text, from the first of a stretch to the last: the stretch goes into the
@@ -517,16 +609,21 @@ struct TextStretch {
     int last;
 };
 
+// One address of a stretch: its shown text, in the line's HTML or, when it holds character references,
+// in the plan's resolved text.
 struct TextAddress {
-    ShownAddress shown;
-    int gapStart; // the text shown between the last address and this one, in the gaps' text
-    int gapLength;
+    const QChar* text;
+    int length;
+    int gapEnd; // where the text shown between the address before and this one ends, in the gaps
+    bool scheme;
 };
 
 struct TextPlan {
-    QVector<TextAddress> addresses;
-    QVector<TextStretch> stretches;
-    QString gaps;
+    std::vector<TextAddress> addresses;
+    std::vector<TextStretch> stretches;
+    QString gaps; // the shown text between the addresses of each stretch, the stretches one after another
+    QString resolved; // the shown text of the addresses that hold references, made with the first
+    int resolvedSize = 0;
 };
 
 // The plan for html whose line text, escaped with "<br>" for its breaks, lies at bodyStart to bodyEnd.
@@ -538,33 +635,49 @@ bool planFromText(const QString& html, int bodyStart, int bodyEnd, const QVector
         || html.contains(QChar(kStretchMark)))
         return false;
     const QChar* s = html.constData();
-    plan->addresses.reserve(found.size());
-    plan->gaps.reserve(bodyEnd - bodyStart);
+    // The shown text of a piece of the line is never longer than its escaped text.
+    plan->gaps = QString(bodyEnd - bodyStart, Qt::Uninitialized);
+    QChar* const gaps = plan->gaps.data();
+    QChar* gapsEnd = gaps;
+    plan->addresses.resize(size_t(found.size()));
     int previousEnd = -1;
-    for (const FoundAddress& at : found) {
-        TextAddress address;
-        address.shown.scheme = at.scheme;
-        if (!addressShownText(s + at.start, at.end - at.start, &address.shown)
-            || !allKeptAsTheyStand(address.shown.text()))
-            return false;
-        // A "<br>" between two addresses ends the stretch: the import makes the break.
-        const bool sameStretch
-            = previousEnd >= 0 && std::find(s + previousEnd, s + at.start, QLatin1Char('<')) == s + at.start;
-        address.gapStart = plan->gaps.size();
-        if (sameStretch && !appendShownText(s + previousEnd, at.start - previousEnd, &plan->gaps))
-            return false;
-        address.gapLength = plan->gaps.size() - address.gapStart;
-        const int index = plan->addresses.size();
-        plan->addresses.append(address);
+    for (int k = 0; k < found.size(); ++k) {
+        const FoundAddress& at = found[k];
+        bool sameStretch = previousEnd >= 0;
         if (sameStretch) {
-            plan->stretches.last().htmlEnd = at.end;
-            plan->stretches.last().last = index;
+            const GapText gap = writeGapText(s + previousEnd, s + at.start, &gapsEnd);
+            if (gap == GapText::Unsure)
+                return false;
+            sameStretch = gap == GapText::Shown;
+        }
+        TextAddress& address = plan->addresses[size_t(k)];
+        address.text = s + at.start;
+        address.length = at.end - at.start;
+        address.gapEnd = int(gapsEnd - gaps);
+        address.scheme = at.scheme;
+        const AddressScan scan = scanAddress(address.text, address.length);
+        if (!scan.text || !scan.kept)
+            return false;
+        if (scan.references) {
+            if (plan->resolved.isNull())
+                plan->resolved = QString(bodyEnd - bodyStart, Qt::Uninitialized);
+            QChar* const to = plan->resolved.data() + plan->resolvedSize;
+            const int length = resolveReferences(address.text, address.length, to);
+            if (length < 0)
+                return false;
+            address.text = to;
+            address.length = length;
+            plan->resolvedSize += length;
+        }
+        if (sameStretch) {
+            plan->stretches.back().htmlEnd = at.end;
+            plan->stretches.back().last = k;
         } else {
-            plan->stretches.append({ at.start, at.end, index, index });
+            plan->stretches.push_back({ at.start, at.end, k, k });
         }
         previousEnd = at.end;
     }
-    return !plan->stretches.isEmpty();
+    return !plan->stretches.empty();
 }
 
 // Appends html with its stretches put in from its text: true when it went in, as the view would
@@ -597,7 +710,7 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
                 marks.append(block.position() + i);
         }
     }
-    if (marks.size() != plan.stretches.size()) {
+    if (size_t(marks.size()) != plan.stretches.size()) {
         // The import did not keep the marks as they stand: the line goes in as the import makes it.
         cursor.setPosition(from);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -608,16 +721,12 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
     const QTextCharFormat added = importedLinkFormat();
     const QVector<QPair<int, bool>> textProperties = linkTextProperties(added);
     const QTextCharFormat viewFormat = view->currentCharFormat();
-    // An address shown again takes the same format object, which the document finds again without
-    // comparing it whole; the formats are made for the text's format they run through.
-    QHash<QStringView, QTextCharFormat> linkFormats;
-    linkFormats.reserve(plan.addresses.size());
-    QTextCharFormat linkBase;
+    LinkFormats linkFormats(int(plan.addresses.size()), added, textProperties);
     QString run; // over the runs in turn: the document copies each, and keeps none
     cursor.beginEditBlock();
     // From the last mark back, so the marks before keep their places.
-    for (int i = plan.stretches.size() - 1; i >= 0; --i) {
-        const TextStretch& stretch = plan.stretches[i];
+    for (int i = int(plan.stretches.size()) - 1; i >= 0; --i) {
+        const TextStretch& stretch = plan.stretches[size_t(i)];
         const int at = marks[i];
         QTextCharFormat base;
         const QTextBlock block = doc->findBlock(at);
@@ -628,38 +737,24 @@ bool appendFromText(QTextEdit* view, const QString& html, const QString& linked,
                 break;
             }
         }
-        if (!(base == linkBase)) {
-            linkBase = base;
-            linkFormats.clear();
-        }
+        linkFormats.setBase(base);
         cursor.setPosition(at);
         cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         // The text between the addresses goes in as one run, and each address into it, from the last
         // back: one insertion an address, where a run each way took two.
-        const int gapsStart = plan.addresses[stretch.first].gapStart;
-        const TextAddress& lastAddress = plan.addresses[stretch.last];
-        const int gapsLength = lastAddress.gapStart + lastAddress.gapLength - gapsStart;
+        const int gapsStart = plan.addresses[size_t(stretch.first)].gapEnd;
+        const int gapsLength = plan.addresses[size_t(stretch.last)].gapEnd - gapsStart;
         if (gapsLength > 0) {
             run.setRawData(plan.gaps.constData() + gapsStart, gapsLength);
             cursor.insertText(run, base);
         }
         for (int k = stretch.last; k >= stretch.first; --k) {
-            const TextAddress& address = plan.addresses[k];
-            const QStringView text = address.shown.text();
-            // One look-up: a format made here is never empty.
-            QTextCharFormat& format = linkFormats[text];
-            if (format.isEmpty()) {
-                format = base;
-                format.merge(added);
-                for (const auto& property : textProperties)
-                    format.setProperty(property.first, property.second ? address.shown.href() : text.toString());
-                // QTextCursor::insertText copies the format it gets, and the copy keeps the format's
-                // hash when it has one: a comparison gives it one, so the copies are not hashed again.
-                (void)(format == base);
-            }
-            cursor.setPosition(at + address.gapStart + address.gapLength - gapsStart);
-            run.setRawData(text.data(), int(text.size()));
+            const TextAddress& address = plan.addresses[size_t(k)];
+            const QTextCharFormat& format
+                = linkFormats.format(QStringView(address.text, address.length), address.scheme);
+            cursor.setPosition(at + address.gapEnd - gapsStart);
+            run.setRawData(address.text, address.length);
             cursor.insertText(run, format);
         }
     }
@@ -723,11 +818,9 @@ void appendLinkedByImport(
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        // The stretch is cut where a format ends and where an address begins or ends. An address shown
-        // again takes the same format object, which the document finds again without comparing it whole.
-        QHash<QStringView, QTextCharFormat> linkFormats;
-        QTextCharFormat linkFormat; // the format that runs through an address, with the link's
-        int linkFormatOf = -1; // the index in formats it was made from
+        // The stretch is cut where a format ends and where an address begins or ends.
+        LinkFormats linkFormats(stretch.last - stretch.first + 1, added, textProperties);
+        int linkFormatOf = -1; // the index in formats of the format the links are made from
         int f = 0;
         int position = start;
         // One string over the runs in turn: the document copies each, and keeps none.
@@ -749,20 +842,11 @@ void appendLinkedByImport(
                 while (formats[f].first <= position)
                     ++f;
                 if (linkFormatOf != f) {
-                    linkFormat = formats[f].second;
-                    linkFormat.merge(added);
+                    linkFormats.setBase(formats[f].second);
                     linkFormatOf = f;
-                    linkFormats.clear();
                 }
                 const ShownAddress& address = addresses[k];
-                auto format = linkFormats.find(address.text());
-                if (format == linkFormats.end()) {
-                    format = linkFormats.insert(address.text(), linkFormat);
-                    for (const auto& property : textProperties)
-                        format->setProperty(
-                            property.first, property.second ? address.href() : address.text().toString());
-                }
-                insertRun(std::min(formats[f].first, addressEnd), *format);
+                insertRun(std::min(formats[f].first, addressEnd), linkFormats.format(address.text(), address.scheme));
             }
         }
     }

@@ -269,6 +269,15 @@ QString longLineOfAddresses()
     return text;
 }
 
+// count addresses, no two the same.
+QString distinctAddresses(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("www.site%1.org/p%2 ").arg(i).arg(i * 7 % 13);
+    return text;
+}
+
 TEST_F(ChatRenderTest, HostileTextShowsAsTextAndMakesNoLinks)
 {
     panel->setTranslationEnabled(true);
@@ -397,6 +406,16 @@ TEST_F(ChatRenderTest, LinesWithAddressesShowAsTheirHtmlImported)
         // Several stretches in one line, split by line breaks, with text and blanks around the breaks.
         { false, "Ann", "x www.a www.b \n mid www.c  www.d\n\n www.e www.f y" },
         { true, "Ann", "www.a\twww.b\nwww.c www.d \n" },
+        // Addresses holding character references, again and again and among plain ones, so their shown
+        // texts are both resolved and found again.
+        { false, "Ann", "www.a?x=1&y=2 www.b www.a?x=1&y=2 www.c'd\"e www.f<g>h www.b www.c'd\"e" },
+        { true, "Ann", "x www.a&b\nwww.a&b www.c&d&e www.a&b" },
+        // A character the import may not keep, then a line break, between two addresses: the break
+        // still ends the stretch before it.
+        { false, "Ann", "www.a \u200E\nwww.b www.c" },
+        { true, "Ann", QStringLiteral("www.a x") + QChar(0x7) + QStringLiteral(" y\n www.b www.c") },
+        // Hundreds of addresses, each its own.
+        { false, "Ann", distinctAddresses(300) },
         // Right-to-left text around and inside addresses.
         { false, "\u05D3\u05E0\u05D4", "\u05E9\u05DC\u05D5\u05DD www.a.co.il \u05E2\u05D5\u05DC\u05DD" },
         { true, "Ann", "\u0645\u0631\u062D\u0628\u0627 https://ar.example/\u0645\u0633\u0627\u0631 \u0646\u0635" },
