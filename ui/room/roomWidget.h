@@ -2015,6 +2015,9 @@ private:
     void closeSipDialogs();
     // The button's icon: the running call's, else the theme's idle one (also after a restyle or rescale).
     void showSipButtonState();
+    // A lost room link ends the bridge call for this window: the marks go, an open call dialog shows
+    // the end as at the room's end of the call.
+    void endSipCallForLostLink();
 
     // The start dialog goes before the rest of the window, while the window can still answer it.
     struct SipStartDialogOwner {
