@@ -2438,4 +2438,13 @@ public slots:
     // itself still wins) and repaints.
     virtual void applyTheme();
     // ---- end of the user's theme ----
+
+    // ---- Views of items the room deleted (roomWidgetDeletions.cpp) ----
+private:
+    // The item and, while its row is still in the tree, everything below it.
+    QList<Guid> itemAndDescendantIds(const Guid& itemId);
+    // The room's delete result: a timer, survey or business card shown here for one of the items closes,
+    // without a message to the room.
+    void closeViewsOfDeletedItems(const QList<Guid>& itemIds);
+    // ---- end of views of items the room deleted ----
 };
