@@ -87,8 +87,8 @@ public:
     bool hasCipherLink(uint64_t roomId, uint64_t userId) const;
     // Sends a message to one participant: TLS through its streamer, UDP or the cipher socket.
     bool sendTo(uint64_t roomId, uint64_t userId, ObjMsg* msg, Channel channel = Channel::Tls);
-    // A send may take the next request in before it returns: messages queued here leave by TLS strictly in
-    // the order queued, also those a request taken in meanwhile queues. Queue a batch, then flush it.
+    // Messages queued here leave by TLS strictly in the order queued. Queue a batch, then flush it. (A
+    // request read in while a batch is sent waits for the batch anyway, see m_heldFrames.)
     void queueInOrder(uint64_t roomId, uint64_t userId, ObjMsg* msg);
     void flushInOrder();
     // Off: messages to participants wait for the pump timer or pumpNow(), so they leave packed.
