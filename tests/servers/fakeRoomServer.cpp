@@ -352,53 +352,14 @@ void FakeRoomServer::record(Channel channel, bool incoming, const Member* member
 
 void FakeRoomServer::pumpAll()
 {
-    ++m_sendDepth;
     for (auto& m : m_members)
         if (!m->gone && m->streamer)
             m->streamer->pump();
-    endSend();
-}
-
-void FakeRoomServer::endSend()
-{
-    --m_sendDepth;
-    // A request read in by a send outside any request's handling (the pump, a test's own send) waits
-    // until the code that sent returns to the event loop.
-    if (!m_handlingFrame && m_sendDepth == 0 && !m_heldFrames.isEmpty() && !m_heldFramesQueued) {
-        m_heldFramesQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_heldFramesQueued = false;
-                handleHeldFrames();
-            },
-            Qt::QueuedConnection);
-    }
 }
 
 // ---------------------------------------------------------------- TLS links
 
 void FakeRoomServer::onFrame(ServerLink* link, const QByteArray& bytes)
-{
-    m_heldFrames.append({ link, bytes });
-    if (m_sendDepth == 0)
-        handleHeldFrames();
-}
-
-void FakeRoomServer::handleHeldFrames()
-{
-    if (m_handlingFrame)
-        return;
-    m_handlingFrame = true;
-    while (!m_heldFrames.isEmpty()) {
-        const HeldFrame next = m_heldFrames.takeFirst();
-        if (next.link)
-            handleFrame(next.link, next.bytes);
-    }
-    m_handlingFrame = false;
-}
-
-void FakeRoomServer::handleFrame(ServerLink* link, const QByteArray& bytes)
 {
     ObjMsg msg(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size()));
     if (!msg.isValid())
@@ -904,11 +865,9 @@ void FakeRoomServer::sendTls(Member& to, ObjMsg* msg)
     if (!msg->isFinalized())
         msg->finalize();
     record(Channel::Tls, false, &to, *msg);
-    ++m_sendDepth;
     to.streamer->queueMessage(msg, msg->opcode(), to.roomId);
     if (m_pumpOnSend)
         to.streamer->pump();
-    endSend();
 }
 
 void FakeRoomServer::sendUdp(Member& to, ObjMsg* msg)

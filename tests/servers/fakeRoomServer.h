@@ -87,8 +87,8 @@ public:
     bool hasCipherLink(uint64_t roomId, uint64_t userId) const;
     // Sends a message to one participant: TLS through its streamer, UDP or the cipher socket.
     bool sendTo(uint64_t roomId, uint64_t userId, ObjMsg* msg, Channel channel = Channel::Tls);
-    // Messages queued here leave by TLS strictly in the order queued. Queue a batch, then flush it. (A
-    // request read in while a batch is sent waits for the batch anyway, see m_heldFrames.)
+    // A send may take the next request in before it returns: messages queued here leave by TLS strictly in
+    // the order queued, also those a request taken in meanwhile queues. Queue a batch, then flush it.
     void queueInOrder(uint64_t roomId, uint64_t userId, ObjMsg* msg);
     void flushInOrder();
     // Off: messages to participants wait for the pump timer or pumpNow(), so they leave packed.
@@ -188,11 +188,6 @@ private:
     void readDatagrams(uint64_t roomId);
     void readStunProbes();
     void onCipherFrame(ServerLink* link, const QByteArray& bytes);
-    // One frame of a room link, handled whole before the next (see m_heldFrames).
-    void handleFrame(ServerLink* link, const QByteArray& bytes);
-    void handleHeldFrames();
-    // The end of a send or a pump: held frames are handled next (m_heldFrames).
-    void endSend();
     void pumpAll();
     Member* memberOf(ServerLink* link) const;
     Member* member(uint64_t roomId, uint64_t userId) const;
@@ -246,18 +241,6 @@ private:
     };
     QList<OrderedOut> m_orderedOutbox;
     bool m_sendingInOrder = false;
-    // A send flushes the TLS socket, which may read the next request in before it returns. That request
-    // waits here until the one being handled has sent all it makes (or, for a send of a test's own, until
-    // the event loop runs again), so that its answers never overtake them; held frames are handled in the
-    // order they came.
-    struct HeldFrame {
-        QPointer<ServerLink> link;
-        QByteArray bytes;
-    };
-    QList<HeldFrame> m_heldFrames;
-    bool m_handlingFrame = false;
-    int m_sendDepth = 0;
-    bool m_heldFramesQueued = false;
     int m_droppedDatagrams = 0;
 
     // ---- People and moderation (roomPeople.cpp) ----
