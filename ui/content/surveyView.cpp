@@ -579,6 +579,21 @@ void SurveyView::closeSurvey()
     }
     if (m_room)
         m_room->sendSurveyStop(m_room->sessionGuid(), m_item.itemID, 1);
+    showClosed();
+}
+
+void SurveyView::closeDeletedSurvey()
+{
+    if (m_running) {
+        showStartLook(false);
+        m_running = false;
+        m_statusLabel->setText(m_stoppedText);
+    }
+    showClosed();
+}
+
+void SurveyView::showClosed()
+{
     m_announced = false;
     hide();
     m_lastItemId = m_item.itemID;

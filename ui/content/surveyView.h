@@ -150,6 +150,8 @@ public slots:
     void onSave();
     void onSaveFilesSelected();
     void closeSurvey();
+    // Another member deleted the survey: closed as by closeSurvey, without telling the room.
+    void closeDeletedSurvey();
     void onPrevSlide();
     void onNextSlide();
     void applyScaleFactor(double factor) override;
@@ -164,6 +166,8 @@ private:
     void setStartButtonIcon(const QString& file);
     void setShareButtonIcon(const QString& file);
     void showStartLook(bool running);
+    // Hidden and without its item; tells of the change.
+    void showClosed();
     void setBarsShared(bool shared);
     void showResultRows(bool shown);
 

@@ -221,6 +221,17 @@ void TimerView::closeTimer()
         m_room->sendTimerStop(m_room->sessionGuid(), m_timer.itemID, 1);
         m_closedHere = m_timer.itemID;
     }
+    showClosed();
+}
+
+void TimerView::closeDeletedTimer()
+{
+    m_closedHere = m_timer.itemID;
+    showClosed();
+}
+
+void TimerView::showClosed()
+{
     m_running = false;
     showStoppedLook();
     showButton(false);

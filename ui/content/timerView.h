@@ -39,6 +39,9 @@ public:
         int32_t duration, int32_t value, bool countUp, bool running, bool closing);
     // The room connection is gone: stopped and hidden, without a request or a signal.
     void resetStopped();
+    // Another member deleted the timer: closed as by closeTimer, without telling the room, and the
+    // room's later states of it are not shown.
+    void closeDeletedTimer();
     // The properties dialog saved the timer: a running timer restarts with the new settings.
     void applyProperties(const TimerItem& edited);
     void setTitle(const QString& name);
@@ -75,6 +78,8 @@ protected:
 
 private:
     void showStoppedLook();
+    // Not running, stopped look, hidden; tells of the change.
+    void showClosed();
     void showButton(bool running);
     void setButtonIcon(bool running);
     void sendData();
@@ -86,8 +91,9 @@ private:
     bool m_openedHere = false;
     bool m_running = false;
     bool m_openedBefore = false;
-    // The item this view asked the room to close: until the room's closing state for it comes back,
-    // its states answer requests made before the close and must not show the view again.
+    // The item this view asked the room to close (or that another member deleted): until the room's
+    // closing state for it comes back, its states answer requests made before and must not show the view
+    // again.
     Guid m_closedHere;
     double m_scale = 1.0;
     const QString m_startText;

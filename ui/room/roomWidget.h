@@ -2015,6 +2015,9 @@ private:
     void closeSipDialogs();
     // The button's icon: the running call's, else the theme's idle one (also after a restyle or rescale).
     void showSipButtonState();
+    // A lost room link ends the bridge call for this window: the marks go, an open call dialog shows
+    // the end as at the room's end of the call.
+    void endSipCallForLostLink();
 
     // The start dialog goes before the rest of the window, while the window can still answer it.
     struct SipStartDialogOwner {
@@ -2435,4 +2438,13 @@ public slots:
     // itself still wins) and repaints.
     virtual void applyTheme();
     // ---- end of the user's theme ----
+
+    // ---- Views of items the room deleted (roomWidgetDeletions.cpp) ----
+private:
+    // The item and, while its row is still in the tree, everything below it.
+    QList<Guid> itemAndDescendantIds(const Guid& itemId);
+    // The room's delete result: a timer, survey or business card shown here for one of the items closes,
+    // without a message to the room.
+    void closeViewsOfDeletedItems(const QList<Guid>& itemIds);
+    // ---- end of views of items the room deleted ----
 };

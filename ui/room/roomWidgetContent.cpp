@@ -336,7 +336,10 @@ void RoomWidget::refreshContentTreeItems()
 
 void RoomWidget::onItemRemoved(const Guid& itemId)
 {
+    // Taken while the rows are still there: the room may send one result for a whole folder.
+    const QList<Guid> gone = itemAndDescendantIds(itemId);
     QClientRoom::onItemRemoved(itemId);
+    closeViewsOfDeletedItems(gone);
     if (m_contentCoverFlow && !m_carouselSection->isHidden())
         rerootCoverFlow();
     if (m_contentTreeView)

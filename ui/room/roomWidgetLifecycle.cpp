@@ -344,6 +344,7 @@ void RoomWidget::teardownForLostConnection()
     hideViews({ m_taskList.data(), m_notesWidget.data() });
     stopLocalCamerasAndShare();
     hangUpCallOnLoss();
+    endSipCallForLostLink();
     // The for-all switches start unchecked again; the header counts who is still listed.
     for (QAction* a : { m_micForAllAct, m_videoForAllAct })
         if (a)

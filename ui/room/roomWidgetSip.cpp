@@ -191,3 +191,24 @@ void RoomWidget::onSipCallState(ObjMsg* msg)
         break;
     }
 }
+
+void RoomWidget::endSipCallForLostLink()
+{
+    // The room's call, its news and an unanswered request go with the link: whoever placed a call, none
+    // is this window's or another member's any more. The hang-up of the call dialog goes nowhere.
+    setSipLevel(0);
+    m_sipCallByOther = false;
+    m_sipCallPlacedHere = false;
+    m_sipCallActive = false;
+    showSipButtonState();
+    SipAudioMain1* start = sipStartDialog();
+    SipAudioMain2* call = start ? start->callDialog() : nullptr;
+    if (call && (call->isCallPending() || call->isAnswered())) {
+        VLOG << QStringLiteral("%1: the bridge call ends with the lost link").arg(roomServerLogText());
+        showActiveSipDialog();
+        start->appendCallStatus(start->directDialCall() ? tr("Call Disconnected") : tr("Audio Bridge Disconnected"));
+        start->forwardHangUp();
+    }
+    if (m_joinBridgeAct && (!audioBridgeAllowed() || !m_toolbarConfig.flag(ToolbarConfig::PhoneBridge)))
+        m_joinBridgeAct->setVisible(false);
+}

@@ -264,4 +264,89 @@ TEST_F(SipLoopbackTest, ADirectCallDialsTheTypedNumberAndReportsItsDisconnection
     EXPECT_EQ(a()->sipStartDialog(), nullptr);
 }
 
+// The room drops the window's link; the window reports the loss and enters the room again.
+void loseLinkAndEnterAgain(FakeRoomServer& server, RoomWidget* r)
+{
+    server.dropUser(kTwoClientRoom, r->localUserId());
+    ASSERT_TRUE(runUntil([&] { return r->reconnecting(); }));
+    fire(r->lossReportTimer());
+    r->onGoToRoom();
+    ASSERT_TRUE(runUntil([&] { return r->inRoom() && !r->reconnecting() && r->isConnected(); }));
+    ASSERT_TRUE(runUntil([&] { return r->hasPermission(RoomPermission::BridgeCalls) && r->sipButton()->isVisible(); }));
+}
+
+TEST_F(SipLoopbackTest, ARequestTheRoomNeverAnsweredEndsWithTheLostLink)
+{
+    server().setSipMode(FakeRoomServer::SipMode::Silent);
+    SipAudioMain2* call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(runUntil([&] { return server().sipCalls().size() == 1; }));
+    ASSERT_TRUE(call->isCallPending());
+    QPointer<SipAudioMain2> watched(call);
+
+    // The request goes with the link: the call dialog says so and offers only Close.
+    server().dropUser(kTwoClientRoom, kTwoClientSecondUser);
+    ASSERT_TRUE(runUntil([&] { return a()->reconnecting(); }));
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(call->isVisible());
+    EXPECT_FALSE(call->isCallPending());
+    EXPECT_EQ(statusLines(call).last(), QStringLiteral("Audio Bridge Disconnected"));
+    EXPECT_EQ(call->form().cancelButton->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(call->form().hangUpButton->isHidden());
+    EXPECT_FALSE(a()->sipCallActive());
+    EXPECT_TRUE(a()->isP2PAllowed());
+    fire(a()->lossReportTimer());
+    a()->onGoToRoom();
+    ASSERT_TRUE(runUntil([&] { return a()->inRoom() && !a()->reconnecting() && a()->isConnected(); }));
+
+    // Closing it on the new link hangs up nothing: a call running now would be another member's.
+    QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(hangUpsOf(kTwoClientSecondUser), 0);
+
+    // The next call the room reports is another member's: A's click opens nothing.
+    server().sendTo(kTwoClientRoom, kTwoClientSecondUser, new ObjMsg(OP_SIP_CALL_ACTIVE));
+    ASSERT_TRUE(runUntil([&] { return a()->sipCallActive(); }));
+    EXPECT_TRUE(a()->sipCallByOther());
+    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(server().sipCalls().size(), 1);
+}
+
+TEST_F(SipLoopbackTest, AnotherMembersCallIsForgottenWithTheLostLinkAndTheButtonWorksAgain)
+{
+    server().sendTo(kTwoClientRoom, kTwoClientSecondUser, new ObjMsg(OP_SIP_CALL_ACTIVE));
+    ASSERT_TRUE(runUntil([&] { return a()->sipCallActive(); }));
+    ASSERT_TRUE(a()->sipCallByOther());
+    SipTestAccess(a()).levelBar()->setValue(40);
+    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    ASSERT_EQ(a()->sipStartDialog(), nullptr);
+
+    loseLinkAndEnterAgain(server(), a());
+    EXPECT_FALSE(a()->sipCallActive());
+    EXPECT_FALSE(a()->sipCallByOther());
+    EXPECT_EQ(SipTestAccess(a()).levelBar()->value(), 0);
+    QPushButton idleLook;
+    idleLook.setIconSize(a()->sipButton()->iconSize());
+    setScaledButtonIcon(&idleLook,
+        a()->darkTheme() ? QStringLiteral(":sharedWidgets/images/room/call_v2_white.png")
+                         : QStringLiteral(":sharedWidgets/images/room/call_v2.png"),
+        a()->scaleFactor());
+    EXPECT_EQ(
+        a()->sipButton()->icon().pixmap(QSize(24, 24)).toImage(), idleLook.icon().pixmap(QSize(24, 24)).toImage());
+    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    ASSERT_NE(a()->sipStartDialog(), nullptr);
+    EXPECT_TRUE(a()->sipStartDialog()->isVisible());
+
+    // A's own call after the re-entry is its own again.
+    SipAudioMain2* call = callEntry(0);
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(answered(call));
+    ASSERT_TRUE(runUntil([&] { return !static_cast<LoopSipRoom*>(a())->byOtherAtActive.isEmpty(); }));
+    EXPECT_EQ(static_cast<LoopSipRoom*>(a())->byOtherAtActive.last(), false);
+    QTest::keyClick(call, Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
+}
+
 } // namespace

@@ -1,0 +1,128 @@
+// Two room windows over the loopback room server: A deletes items from its tree that A does not show,
+// and B's timers, surveys and business card showing them close when the room's delete results arrive.
+// B tells the room nothing of those closes.
+#include "contentLoopbackSupport.h"
+#include "contentTreeSupport.h"
+#include "protocol/opcodes.h"
+#include "ui/content/profileView.h"
+#include "ui/content/surveyTestSupport.h"
+#include "ui/content/surveyView.h"
+#include "ui/content/timerView.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace roomtest;
+
+namespace {
+
+// Folder 1 holds a centre timer (2), a left timer (3) and a left survey (4); a centre survey (5) and a
+// business card (6) are at the top level.
+const int kFolder = 1, kCentreTimer = 2, kLeftTimer = 3, kLeftSurvey = 4, kCentreSurvey = 5, kCard = 6;
+
+class DeletedViewsLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
+protected:
+    void enterBoth()
+    {
+        const std::vector<SeededItem> items { { contentItem(kFolder, kContentTypeFolder, 0, 0, "Folder"), {} },
+            { contentItem(kCentreTimer, kContentTypeCentreTimer, kFolder, 0, "Tea"), {} },
+            { contentItem(kLeftTimer, kContentTypeLeftTimer, kFolder, 1, "Break"), {} },
+            { contentItem(kLeftSurvey, kContentTypeLeftSurvey, kFolder, 2, "Lunch"), {} },
+            { contentItem(kCentreSurvey, kContentTypeCentreSurvey, 0, 1, "Dinner"), {} },
+            { contentItem(kCard, kContentTypeBusinessCard, 0, 2, "Ann"), {} } };
+        const QByteArray viewer = permissionBytes(
+            { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Timers });
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(items,
+            permissionBytes({ RoomPermission::ModifyContent, RoomPermission::ContentPanel,
+                RoomPermission::NavigateContent, RoomPermission::DeleteContent }),
+            viewer));
+        ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, kCard));
+        ASSERT_NO_FATAL_FAILURE(waitForItemInBoth(kLeftSurvey));
+        for (LoopbackRoomWindow* w : windows) {
+            w->applyPermissions();
+            w->resize(900, 640);
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+    }
+    // B's view shows the survey item as the room's item and data show it.
+    void showSurvey(int n, int type, int area)
+    {
+        SurveyItem survey = surveytest::surveyOf(2, 1, false);
+        survey.itemID = itemIdOf(n);
+        survey.dataID = dataIdOf(n);
+        survey.displayArea = area;
+        DBItem item;
+        item.itemID = itemIdOf(n);
+        ASSERT_TRUE(b()->getItem(item));
+        const QByteArray block = survey.toDataBlob();
+        b()->loadSurveyItem(item, false);
+        b()->openSurveyItem(item, DBData(survey.dataID, uint8_t(type), block.constData(), block.size()));
+    }
+    // What B sent the room that would close a timer, survey or card.
+    int closesSentByB()
+    {
+        int n = 0;
+        for (const auto& t : server().traffic())
+            if (t.incoming && t.userId == b()->localUserId()
+                && (t.opcode == OP_TIMER_STOP || t.opcode == OP_SURVEY_STOP || t.opcode == OP_CLOSE_PROFILE_ITEM))
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(DeletedViewsLoopbackTest, AnotherMembersDeletionClosesTheViewsShowingTheDeletedItems)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    // B shows both timers (the room's states), the left survey and the card; A shows none of them.
+    b()->centerTimerView()->applyTimerState(itemIdOf(kCentreTimer), 0, "Tea", "", 5, 3, false, true, false);
+    b()->leftTimerView()->applyTimerState(itemIdOf(kLeftTimer), 1, "Break", "", 10, 0, true, false, false);
+    ASSERT_NO_FATAL_FAILURE(showSurvey(kLeftSurvey, kContentTypeLeftSurvey, SurveyItem::kLeftArea));
+    b()->onOpenProfileItem(itemIdOf(kCard), QStringLiteral("Ann"), 0, nullptr);
+    ProfileView* card = b()->profileView();
+    for (QWidget* view :
+        std::initializer_list<QWidget*> { b()->centerTimerView(), b()->leftTimerView(), b()->leftSurveyView(), card })
+        ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(b()->centerTimerItemId(), itemIdOf(kCentreTimer));
+    EXPECT_EQ(b()->leftTimerItemId(), itemIdOf(kLeftTimer));
+    EXPECT_EQ(b()->leftSurveyItemId(), itemIdOf(kLeftSurvey));
+    EXPECT_EQ(b()->profileItemId(), itemIdOf(kCard));
+    for (QWidget* view : std::initializer_list<QWidget*> {
+             a()->centerTimerView(), a()->leftTimerView(), a()->leftSurveyView(), a()->profileView() })
+        ASSERT_FALSE(view->isVisible());
+    server().clearTraffic();
+
+    // A deletes the folder: the room's results close B's timers and left survey; the card stays.
+    a()->deleteContentItem(itemIdOf(kFolder), kContentTypeFolder, false);
+    ASSERT_TRUE(runUntil([&] { return !b()->findContentItem(itemIdOf(kFolder)); }));
+    EXPECT_FALSE(b()->centerTimerView()->isVisible());
+    EXPECT_FALSE(b()->leftTimerView()->isVisible());
+    EXPECT_FALSE(b()->leftSurveyView()->isVisible());
+    EXPECT_FALSE(b()->centerTimerItemId().isNotNull());
+    EXPECT_FALSE(b()->leftTimerItemId().isNotNull());
+    EXPECT_FALSE(b()->leftSurveyItemId().isNotNull());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(b()->profileItemId(), itemIdOf(kCard));
+    // A late state of the deleted timer shows nothing again.
+    b()->onTimerState(itemIdOf(kCentreTimer), 0, "Tea", "", 5, 2, false, true, false);
+    EXPECT_FALSE(b()->centerTimerView()->isVisible());
+
+    // The card, then the centre survey, each deleted by A.
+    a()->deleteContentItem(itemIdOf(kCard), kContentTypeBusinessCard, false);
+    ASSERT_TRUE(runUntil([&] { return !b()->findContentItem(itemIdOf(kCard)); }));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_FALSE(b()->profileItemId().isNotNull());
+    ASSERT_NO_FATAL_FAILURE(showSurvey(kCentreSurvey, kContentTypeCentreSurvey, SurveyItem::kCentreArea));
+    ASSERT_TRUE(b()->centerSurveyView()->isVisible());
+    a()->deleteContentItem(itemIdOf(kCentreSurvey), kContentTypeCentreSurvey, false);
+    ASSERT_TRUE(runUntil([&] { return !b()->findContentItem(itemIdOf(kCentreSurvey)); }));
+    EXPECT_FALSE(b()->centerSurveyView()->isVisible());
+    EXPECT_FALSE(b()->centerSurveyItemId().isNotNull());
+
+    QTest::qWait(100);
+    EXPECT_EQ(closesSentByB(), 0);
+}
+
+} // namespace
