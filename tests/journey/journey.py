@@ -828,20 +828,31 @@ class Journey:
             theirs = dev.wait_for("Dev's tile of Cara's camera", lambda nodes: self.tile_picture(dev, nodes))
             region = theirs.box
             before = measure.count(self.desk.grab(region), measure.pointer_red)
+            own_before = measure.count(self.desk.grab(own.box), measure.pointer_red)
             x, y, w, h = own.box
             reds = []
+            own_reds = []
 
             def pointer_shown():
                 # The mouse moves over the picture's upper left; the tile sends the position itself.
                 for dx in (0, 8):
                     self.desk.xdotool("mousemove", "--sync", str(x + w // 4 + dx), str(y + h // 4 + dx))
                 reds.append(measure.count(self.desk.grab(region), measure.pointer_red))
+                # Cara's own tile draws her pointer too: it tells a pointer never made from one that did not
+                # reach Dev.
+                own_reds.append(measure.count(self.desk.grab(own.box), measure.pointer_red))
                 return reds[-1] > before + 150
 
             try:
                 wait_until("Cara's pointer on Dev's tile", pointer_shown, SHOWN_S, step_s=0.3)
             except JourneyError:
-                self.check(False, f"Dev's tile shows no pointer (red pixels {before} before, {reds[-1]} after)")
+                now_theirs = self.tile_picture(dev, dev.nodes())
+                now_own = self.tile_picture(cara, cara.nodes())
+                self.check(False, f"Dev's tile shows no pointer (red pixels {before} before, {reds[-1]} after, "
+                                  f"at most {max(reds)} in {len(reds)} looks; Dev's tile at {region}, now at "
+                                  f"{now_theirs.box if now_theirs else None}; Cara's tile at {own.box}, now at "
+                                  f"{now_own.box if now_own else None}, its red pixels {own_before} before, "
+                                  f"{own_reds[-1]} after, at most {max(own_reds)})")
             self.desk.screenshot(f"{self.step_number:02d}-pointer-on-tile")
             # No pointer again: its entry in the same menu.
             self.popup(cara, pointer, "n")
