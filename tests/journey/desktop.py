@@ -171,8 +171,14 @@ class Desktop:
         self.folder = folder
         self.logs = os.path.join(folder, "logs")
         self.shots = os.path.join(folder, "screenshots")
+        # The last run's screenshots and logs are kept beside the new ones: a run retried after a failure
+        # would otherwise take away what the failure showed.
+        previous = os.path.join(folder, "previous")
+        shutil.rmtree(previous, ignore_errors=True)
+        os.makedirs(previous)
         for d in (self.logs, self.shots):
-            shutil.rmtree(d, ignore_errors=True)
+            if os.path.isdir(d):
+                os.rename(d, os.path.join(previous, os.path.basename(d)))
             os.makedirs(d)
         self.processes = Processes(self.logs)
         self._short_dirs = []

@@ -184,12 +184,21 @@ class Journey:
             self.desk.xdotool("click", "3")
         else:
             person.click(opener)
-        wait_until(f"{person.name}: a pop-up menu opens", lambda: self.visible_windows(person) - before, SHOWN_S)
+        # Only a menu's window: a tool tip that comes up meanwhile is a new window too, and a key typed
+        # before the menu is there goes to the window behind it.
+        menus = wait_until(f"{person.name}: a pop-up menu opens",
+                           lambda: {w for w in self.visible_windows(person) - before if self.is_menu(w)}, SHOWN_S)
         person.key(key)
+        return menus
 
     def visible_windows(self, person):
         return set(self.desk.xdotool("search", "--all", "--onlyvisible", "--pid", str(person.process.pid),
                                      "--name", "", check=False).stdout.split())
+
+    def is_menu(self, wid):
+        r = subprocess.run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], env=self.desk.base_env, capture_output=True,
+                           text=True, timeout=30)
+        return "_MENU" in r.stdout
 
     def tray_icon(self, person):
         """The person's icon in the tray: a small window of the client inside the tray's strip at the top."""
@@ -823,25 +832,42 @@ class Journey:
                 cara.wait_gone(says="Video is ON")
             cara.click(more[0])
             pointer = cara.wait_shown(name="Laser Pointer")
-            self.popup(cara, pointer, "p")
+            menu = self.popup(cara, pointer, "p")
+            try:
+                wait_until("Cara's pointer menu closes", lambda: not menu & self.visible_windows(cara), SHOWN_S)
+            except JourneyError:
+                self.check(False, "Cara's pointer menu stayed open after its key")
             own = cara.wait_for("Cara's preview tile", lambda nodes: self.tile_picture(cara, nodes))
             theirs = dev.wait_for("Dev's tile of Cara's camera", lambda nodes: self.tile_picture(dev, nodes))
             region = theirs.box
             before = measure.count(self.desk.grab(region), measure.pointer_red)
+            own_before = measure.count(self.desk.grab(own.box), measure.pointer_red)
             x, y, w, h = own.box
             reds = []
+            own_reds = []
 
             def pointer_shown():
                 # The mouse moves over the picture's upper left; the tile sends the position itself.
                 for dx in (0, 8):
                     self.desk.xdotool("mousemove", "--sync", str(x + w // 4 + dx), str(y + h // 4 + dx))
                 reds.append(measure.count(self.desk.grab(region), measure.pointer_red))
+                # Cara's own tile draws her pointer too: it tells a pointer never made from one that did not
+                # reach Dev.
+                own_reds.append(measure.count(self.desk.grab(own.box), measure.pointer_red))
                 return reds[-1] > before + 150
 
             try:
                 wait_until("Cara's pointer on Dev's tile", pointer_shown, SHOWN_S, step_s=0.3)
             except JourneyError:
-                self.check(False, f"Dev's tile shows no pointer (red pixels {before} before, {reds[-1]} after)")
+                now_theirs = self.tile_picture(dev, dev.nodes())
+                now_own = self.tile_picture(cara, cara.nodes())
+                self.check(False, f"Dev's tile shows no pointer (red pixels {before} before, {reds[-1]} after, "
+                                  f"at most {max(reds)} in {len(reds)} looks; Dev's tile at {region}, now at "
+                                  f"{now_theirs.box if now_theirs else None}; Cara's tile at {own.box}, now at "
+                                  f"{now_own.box if now_own else None}, its red pixels {own_before} before, "
+                                  f"{own_reds[-1]} after, at most {max(own_reds)})")
+            print(f"  pointer red pixels: Dev's tile {before} before, {', '.join(map(str, reds))}; Cara's tile "
+                  f"{own_before} before, {', '.join(map(str, own_reds))}", flush=True)
             self.desk.screenshot(f"{self.step_number:02d}-pointer-on-tile")
             # No pointer again: its entry in the same menu.
             self.popup(cara, pointer, "n")

@@ -176,6 +176,8 @@ bool MediaSurface::hasUserPointer(uint64_t userId) const
 void MediaSurface::addUserPointer(uint64_t userId, const QString& name, const QPixmap& picture, int x, int y, int type)
 {
     m_pointers.append(UserPointer { userId, name, picture, x, y, type });
+    // A paused or still picture paints no frame that would show it.
+    update();
 }
 
 bool MediaSurface::userPointerOf(uint64_t userId, QString* name, QPixmap* picture, QPoint* at, int* type) const

@@ -223,6 +223,39 @@ TEST(MediaSurface, PointersAtNegativePositionsAreNotDrawn)
     EXPECT_EQ(image.pixelColor(100 + 50 - 5, 100 + 50 - 7), QColor(Qt::white));
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(MediaSurface, APointerIsPaintedWhenItComesWithNoNewPicture)
+{
+    Tile t(StreamCamera, QSize(400, 300));
+    t.tile->show();
+    QImage white(200, 100, QImage::Format_RGB888);
+    white.fill(Qt::white);
+    t.tile->showImage(white);
+    settle();
+    PaintCount count;
+    t.surface()->installEventFilter(&count);
+    // The first position of a pointer adds it; later ones move it. Each must reach the screen on its own.
+    t.tile->addUserPointer(11, QStringLiteral("Ann"), QPixmap(), 50, 50, MediaSurface::PointerDot);
+    settle();
+    EXPECT_GE(count.paints, 1) << "a new pointer";
+    count.paints = 0;
+    t.tile->updateUserPointer(11, 60, 60, MediaSurface::PointerDot);
+    settle();
+    EXPECT_GE(count.paints, 1) << "a moved pointer";
+    t.surface()->removeEventFilter(&count);
+}
+
 TEST(MediaSurface, CoordinateMapsOfAnnotationsAndPictures)
 {
     EXPECT_EQ(MediaSurface::permilleToWidget(QPoint(500, 250), 10, 20, 400, 200), QPoint(10 + 200 + 2, 20 + 50 + 2));
