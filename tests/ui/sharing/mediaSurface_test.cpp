@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "mediaTestSupport.h"
+#include "support/paintCounter.h"
 
 namespace {
 
@@ -223,18 +224,6 @@ TEST(MediaSurface, PointersAtNegativePositionsAreNotDrawn)
     EXPECT_EQ(image.pixelColor(100 + 50 - 5, 100 + 50 - 7), QColor(Qt::white));
 }
 
-// Counts the paints a widget gets.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST(MediaSurface, APointerIsPaintedWhenItComesWithNoNewPicture)
 {
     Tile t(StreamCamera, QSize(400, 300));
@@ -243,7 +232,7 @@ TEST(MediaSurface, APointerIsPaintedWhenItComesWithNoNewPicture)
     white.fill(Qt::white);
     t.tile->showImage(white);
     settle();
-    PaintCount count;
+    PaintCounter count;
     t.surface()->installEventFilter(&count);
     // The first position of a pointer adds it; later ones move it. Each must reach the screen on its own.
     t.tile->addUserPointer(11, QStringLiteral("Ann"), QPixmap(), 50, 50, MediaSurface::PointerDot);

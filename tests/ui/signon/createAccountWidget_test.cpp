@@ -3,6 +3,7 @@
 #include "signOnFixture.h"
 
 #include "support/logCapture.h"
+#include "support/paintCounter.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/countryComboBox.h"
 #include "ui/foundation/sharedFonts.h"
@@ -26,18 +27,6 @@ const QString kNoMatch = QStringLiteral("The two passwords do not match.");
 const QString kAngles = QStringLiteral("Passwords cannot contain '<' or '>'");
 const QString kTerms = QStringLiteral("You must accept the\n\"Ostrel Terms of Use\" to create an account.");
 const QString kRestart = QStringLiteral("The new language setting will be applied when Palvek is restarted.");
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class CreateAccountTest : public SignOnPageTest {
 protected:
