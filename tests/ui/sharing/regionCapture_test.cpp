@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -265,6 +266,22 @@ TEST(RegionCaptureX11, SharedMemoryGrabsMatchQtsGrabPixelByPixel)
         XDefineCursor(testDisplay(), pattern.winId(), XCreateFontCursor(testDisplay(), XC_hand2));
         XSync(testDisplay(), False);
         movePointer(300, 250);
+        // The probes paint in processes of their own: the grabs are compared once the desktop stands still.
+        RegionCapture::setSharedMemoryAllowedForTest(false);
+        QImage last;
+        QElapsedTimer unchanged;
+        ASSERT_TRUE(runUntil([&] {
+            RegionCapture settled;
+            if (!settled.grab(0, 0, 1280, 800))
+                return false;
+            const QImage now = picture(settled);
+            if (now != last || !unchanged.isValid()) {
+                last = now;
+                unchanged.start();
+            }
+            return unchanged.elapsed() >= 500;
+        }));
+        RegionCapture::setSharedMemoryAllowedForTest(true);
         struct Case {
             const char* what;
             QRect area;
