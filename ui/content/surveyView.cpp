@@ -571,12 +571,8 @@ void SurveyView::startStopSurvey()
 
 void SurveyView::closeSurvey()
 {
-    if (m_running) {
-        showStartLook(false);
-        m_running = false;
-        m_statusLabel->setText(m_stoppedText);
+    if (showStoppedIfRunning())
         qCInfo(logCategoryContent).noquote() << "-- Stopping and closing survey -- " + m_item.name;
-    }
     if (m_room)
         m_room->sendSurveyStop(m_room->sessionGuid(), m_item.itemID, 1);
     showClosed();
@@ -584,12 +580,18 @@ void SurveyView::closeSurvey()
 
 void SurveyView::closeDeletedSurvey()
 {
-    if (m_running) {
-        showStartLook(false);
-        m_running = false;
-        m_statusLabel->setText(m_stoppedText);
-    }
+    showStoppedIfRunning();
     showClosed();
+}
+
+bool SurveyView::showStoppedIfRunning()
+{
+    if (!m_running)
+        return false;
+    showStartLook(false);
+    m_running = false;
+    m_statusLabel->setText(m_stoppedText);
+    return true;
 }
 
 void SurveyView::showClosed()

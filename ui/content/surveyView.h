@@ -168,6 +168,8 @@ private:
     void showStartLook(bool running);
     // Hidden and without its item; tells of the change.
     void showClosed();
+    // A running survey shows as stopped; returns whether it ran.
+    bool showStoppedIfRunning();
     void setBarsShared(bool shared);
     void showResultRows(bool shown);
 

@@ -2018,6 +2018,8 @@ private:
     // A lost room link ends the bridge call for this window: the marks go, an open call dialog shows
     // the end as at the room's end of the call.
     void endSipCallForLostLink();
+    // The bridge call's end, from the room's news or the lost link: marks, level, button, dialogs.
+    void endSipCall(bool lostLink);
 
     // The start dialog goes before the rest of the window, while the window can still answer it.
     struct SipStartDialogOwner {

@@ -20,17 +20,16 @@ QList<Guid> RoomWidget::itemAndDescendantIds(const Guid& itemId)
 
 void RoomWidget::closeViewsOfDeletedItems(const QList<Guid>& itemIds)
 {
-    const auto showing = [](const QWidget* view, const Guid& shownId, const Guid& id) {
-        return view && view->isVisible() && id.isNotNull() && shownId == id;
-    };
     for (const Guid& id : itemIds) {
+        const auto showing
+            = [&id](const auto* view) { return view && view->isVisible() && id.isNotNull() && view->itemId() == id; };
         for (TimerView* timer : { leftTimerView(), centerTimerView() })
-            if (showing(timer, timer ? timer->itemId() : Guid(), id))
+            if (showing(timer))
                 timer->closeDeletedTimer();
         for (SurveyView* survey : { leftSurveyView(), centerSurveyView() })
-            if (showing(survey, survey ? survey->itemId() : Guid(), id))
+            if (showing(survey))
                 survey->closeDeletedSurvey();
-        if (ProfileView* card = profileView(); showing(card, card ? card->itemId() : Guid(), id)) {
+        if (ProfileView* card = profileView(); showing(card)) {
             card->onItemDeleted(id);
             content().businessCardView = Guid();
         }

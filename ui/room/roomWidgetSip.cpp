@@ -170,23 +170,10 @@ void RoomWidget::onSipCallState(ObjMsg* msg)
         if (m_joinBridgeAct && !isParticipant())
             m_joinBridgeAct->setVisible(true);
         break;
-    case OP_SIP_CALL_DONE: {
-        setSipLevel(0);
+    case OP_SIP_CALL_DONE:
         // The room has one bridge call: whoever placed it, it has ended, also while a start dialog is open.
-        m_sipCallByOther = false;
-        m_sipCallPlacedHere = false;
-        m_sipCallActive = false;
-        showSipButtonState();
-        if (start) {
-            showActiveSipDialog();
-            start->appendCallStatus(
-                start->directDialCall() ? tr("Call Disconnected") : tr("Audio Bridge Disconnected"));
-            start->forwardHangUp();
-        }
-        if (m_joinBridgeAct && (!audioBridgeAllowed() || !m_toolbarConfig.flag(ToolbarConfig::PhoneBridge)))
-            m_joinBridgeAct->setVisible(false);
+        endSipCall(false);
         break;
-    }
     default:
         break;
     }
@@ -196,6 +183,11 @@ void RoomWidget::endSipCallForLostLink()
 {
     // The room's call, its news and an unanswered request go with the link: whoever placed a call, none
     // is this window's or another member's any more. The hang-up of the call dialog goes nowhere.
+    endSipCall(true);
+}
+
+void RoomWidget::endSipCall(bool lostLink)
+{
     setSipLevel(0);
     m_sipCallByOther = false;
     m_sipCallPlacedHere = false;
@@ -203,8 +195,10 @@ void RoomWidget::endSipCallForLostLink()
     showSipButtonState();
     SipAudioMain1* start = sipStartDialog();
     SipAudioMain2* call = start ? start->callDialog() : nullptr;
-    if (call && (call->isCallPending() || call->isAnswered())) {
-        VLOG << QStringLiteral("%1: the bridge call ends with the lost link").arg(roomServerLogText());
+    // At a lost link only a call under way has an end to show; the room's news ends any start dialog's.
+    if (start && (!lostLink || (call && (call->isCallPending() || call->isAnswered())))) {
+        if (lostLink)
+            VLOG << QStringLiteral("%1: the bridge call ends with the lost link").arg(roomServerLogText());
         showActiveSipDialog();
         start->appendCallStatus(start->directDialCall() ? tr("Call Disconnected") : tr("Audio Bridge Disconnected"));
         start->forwardHangUp();
