@@ -132,10 +132,12 @@ TEST(VCipherKey, RefusedKeyDropsThePreviousOne)
 }
 
 // The fast keystream (one EVP update per call) must match the per-block model exactly, across a run
-// of calls on one object, for every key length and around the block and stack-buffer boundaries.
+// of calls on one object, for every key length and around the block and stack-buffer boundaries (8188:
+// whole blocks beyond the stack buffer; 8212: the payload of a full streamer fragment).
 TEST(VCipherStream, MatchesPerBlockReferenceAcrossCalls)
 {
-    const size_t sizes[] = { 12, 1, 11, 12, 13, 15, 16, 17, 28, 100, 1000, 4076, 4091, 4092, 4093, 5000, 70000, 0 };
+    const size_t sizes[]
+        = { 12, 1, 11, 12, 13, 15, 16, 17, 28, 100, 1000, 4076, 4091, 4092, 4093, 5000, 8188, 8212, 70000, 0 };
     for (int keyLength : { 16, 24, 32 }) {
         SCOPED_TRACE(keyLength);
         const Bytes key = testKey(keyLength);
