@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +74,126 @@ TEST(OstrelVPXEncoder, ChromaComesFromTheTopLeftPixelOfEachBlock)
     EXPECT_EQ(image->planes[VPX_PLANE_Y][1], 255);
     EXPECT_EQ(image->planes[VPX_PLANE_Y][2], 0);
     EXPECT_EQ(image->planes[VPX_PLANE_Y][image->stride[VPX_PLANE_Y]], 255);
+    vpx_img_free(image);
+}
+
+// The header's formulas, one pixel at a time.
+int expectedLuma(int r, int g, int b)
+{
+    return (30 * r + 59 * g + 11 * b) / 100;
+}
+
+int expectedU(int r, int g, int b)
+{
+    return (-17 * r - 33 * g + 50 * b + 12800) / 100;
+}
+
+int expectedV(int r, int g, int b)
+{
+    return (50 * r - 42 * g - 8 * b + 12800) / 100;
+}
+
+// Every sample of the planes against the formulas; the padding right of each plane row must stay as
+// it was (0xa5).
+void expectFormulas(const std::vector<uint8_t>& pixels, int width, int height, bool bgr, const char* what)
+{
+    vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_YV12, unsigned(width), unsigned(height), 32);
+    ASSERT_NE(image, nullptr);
+    const int chromaWidth = (width + 1) / 2;
+    const int chromaHeight = (height + 1) / 2;
+    for (int plane = VPX_PLANE_Y; plane <= VPX_PLANE_V; ++plane) {
+        const int rows = plane == VPX_PLANE_Y ? height : chromaHeight;
+        for (int row = 0; row < rows; ++row)
+            std::memset(image->planes[plane] + row * image->stride[plane], 0xa5, size_t(image->stride[plane]));
+    }
+    OstrelVPXEncoder::rgbToYuv(pixels.data(), width, height, bgr, *image);
+    const int r = bgr ? 2 : 0;
+    const int b = bgr ? 0 : 2;
+    int wrong = 0;
+    for (int row = 0; row < height && wrong < 5; ++row) {
+        for (int col = 0; col < image->stride[VPX_PLANE_Y] && wrong < 5; ++col) {
+            const uint8_t* p = pixels.data() + (size_t(row) * size_t(width) + size_t(std::min(col, width - 1))) * 3;
+            const int expected = col < width ? expectedLuma(p[r], p[1], p[b]) : 0xa5;
+            const int got = image->planes[VPX_PLANE_Y][row * image->stride[VPX_PLANE_Y] + col];
+            if (got != expected) {
+                ADD_FAILURE() << what << ": Y at " << col << "," << row << " is " << got << ", not " << expected;
+                ++wrong;
+            }
+        }
+    }
+    for (int row = 0; row < chromaHeight && wrong < 5; ++row) {
+        for (int col = 0; col < image->stride[VPX_PLANE_U] && wrong < 5; ++col) {
+            const bool inside = col < chromaWidth;
+            const uint8_t* p
+                = pixels.data() + (size_t(2 * row) * size_t(width) + size_t(2 * std::min(col, chromaWidth - 1))) * 3;
+            const int u = inside ? expectedU(p[r], p[1], p[b]) : 0xa5;
+            const int v = inside ? expectedV(p[r], p[1], p[b]) : 0xa5;
+            const int gotU = image->planes[VPX_PLANE_U][row * image->stride[VPX_PLANE_U] + col];
+            const int gotV = image->planes[VPX_PLANE_V][row * image->stride[VPX_PLANE_V] + col];
+            if (gotU != u || gotV != v) {
+                ADD_FAILURE() << what << ": U, V at " << col << "," << row << " are " << gotU << ", " << gotV
+                              << ", not " << u << ", " << v;
+                ++wrong;
+            }
+        }
+    }
+    vpx_img_free(image);
+}
+
+TEST(OstrelVPXEncoder, ConversionFollowsTheFormulasAtEverySizeAndOrder)
+{
+    // Widths around the 16 pixels the conversion takes at a time, odd ones, and the recorder's own.
+    const int widths[] = { 1, 2, 3, 15, 16, 17, 30, 31, 32, 33, 47, 49, 63, 64, 65, 320, 1279, 1280 };
+    const int heights[] = { 1, 2, 3, 7 };
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int width : widths) {
+        for (int height : heights) {
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 3);
+            for (uint8_t& value : pixels)
+                value = uint8_t(byte(random));
+            // The extremes of each channel as well, where the sums are largest and smallest.
+            for (size_t i = 0; i < pixels.size(); i += 7)
+                pixels[i] = (i / 7) % 2 ? 255 : 0;
+            for (bool bgr : { false, true }) {
+                const std::string what = std::to_string(width) + "x" + std::to_string(height) + (bgr ? " bgr" : " rgb");
+                expectFormulas(pixels, width, height, bgr, what.c_str());
+            }
+        }
+    }
+}
+
+TEST(OstrelVPXEncoder, EveryColourConvertsByTheFormulas)
+{
+    // One row per red level: each green-blue pair twice in a row, so that it is also the top-left
+    // pixel of a block and gives the chroma.
+    const int width = 2 * 256 * 256;
+    std::vector<uint8_t> pixels(size_t(width) * 3);
+    vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_YV12, unsigned(width), 1, 32);
+    ASSERT_NE(image, nullptr);
+    int wrong = 0;
+    for (int red = 0; red < 256 && wrong < 5; ++red) {
+        for (int i = 0; i < width; ++i) {
+            uint8_t* p = pixels.data() + size_t(i) * 3;
+            p[0] = uint8_t(red);
+            p[1] = uint8_t(i / 2 / 256);
+            p[2] = uint8_t(i / 2 % 256);
+        }
+        OstrelVPXEncoder::rgbToYuv(pixels.data(), width, 1, false, *image);
+        for (int i = 0; i < width && wrong < 5; ++i) {
+            const int green = i / 2 / 256;
+            const int blue = i / 2 % 256;
+            const int y = image->planes[VPX_PLANE_Y][i];
+            const int u = image->planes[VPX_PLANE_U][i / 2];
+            const int v = image->planes[VPX_PLANE_V][i / 2];
+            if (y != expectedLuma(red, green, blue) || u != expectedU(red, green, blue)
+                || v != expectedV(red, green, blue)) {
+                ADD_FAILURE() << "colour " << red << "," << green << "," << blue << " gave " << y << "," << u << ","
+                              << v;
+                ++wrong;
+            }
+        }
+    }
     vpx_img_free(image);
 }
 
