@@ -2,15 +2,18 @@
 // record to a room engine) and the receive path for ten speakers (ordering, Opus decode, mixing for the
 // speaker). Each reports its time per block and its ratio to a bare libopus loop over the same frames,
 // timed in the same run ("ratio_to_bare_opus"). Then the 10 ms mix of two speakers, alone and after 16,000
-// made-up senders have each sent a message, against its 10 ms budget.
+// made-up senders have each sent a message, against its 10 ms budget. Last, a second of the device-rate
+// conversion both ways at 44100 Hz, against bare speex on the same blocks.
 #include "base/objMsg.h"
 #include "media/audioBackend.h"
+#include "media/blockResampler.h"
 #include "media/telvarAudio.h"
 #include "media/userStream.h"
 
 #include <benchmark/benchmark.h>
 
 #include <opus.h>
+#include <speex/speex_resampler.h>
 
 #include <chrono>
 #include <cmath>
@@ -306,5 +309,67 @@ void BM_AudioMixTwoSpeakersAfter16000ListedSenders(benchmark::State& state)
     runMix(state, Forged::Listed);
 }
 BENCHMARK(BM_AudioMixTwoSpeakersAfter16000ListedSenders)->Iterations(kMixCycles);
+
+// ---- The device rate ----
+
+// A second of 10 ms blocks at a rate: the speech-like signal, swelling.
+std::vector<int16_t> secondAt(int rate)
+{
+    std::vector<int16_t> v(static_cast<size_t>(rate));
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double t = double(i) / rate;
+        v[i] = int16_t(std::lround(9000 * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)) * std::sin(2 * M_PI * 440 * t)));
+    }
+    return v;
+}
+
+void resampleSecond(benchmark::State& state, int inRate, int outRate, bool bare)
+{
+    const std::vector<int16_t> in = secondAt(inRate);
+    const int inN = inRate / 100;
+    std::vector<int16_t> out(size_t(outRate / 50 + 16));
+    BlockResampler resampler(inRate, outRate);
+    int err = 0;
+    SpeexResamplerState* st
+        = speex_resampler_init(1, spx_uint32_t(inRate), spx_uint32_t(outRate), SPEEX_RESAMPLER_QUALITY_VOIP, &err);
+    speex_resampler_skip_zeros(st);
+    for (auto _ : state) {
+        for (int at = 0; at + inN <= int(in.size()); at += inN) {
+            if (bare) {
+                spx_uint32_t inLen = spx_uint32_t(inN);
+                spx_uint32_t outLen = spx_uint32_t(out.size());
+                speex_resampler_process_int(st, 0, in.data() + at, &inLen, out.data(), &outLen);
+            } else {
+                resampler.process(in.data() + at, out.data());
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    speex_resampler_destroy(st);
+}
+
+void BM_ResampleSecond44100To16000(benchmark::State& state)
+{
+    resampleSecond(state, 44100, 16000, false);
+}
+BENCHMARK(BM_ResampleSecond44100To16000)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSpeexSecond44100To16000(benchmark::State& state)
+{
+    resampleSecond(state, 44100, 16000, true);
+}
+BENCHMARK(BM_BareSpeexSecond44100To16000)->Unit(benchmark::kMicrosecond);
+
+void BM_ResampleSecond16000To44100(benchmark::State& state)
+{
+    resampleSecond(state, 16000, 44100, false);
+}
+BENCHMARK(BM_ResampleSecond16000To44100)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSpeexSecond16000To44100(benchmark::State& state)
+{
+    resampleSecond(state, 16000, 44100, true);
+}
+BENCHMARK(BM_BareSpeexSecond16000To44100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
