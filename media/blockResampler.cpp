@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <speex/speex_resampler.h>
@@ -22,11 +23,13 @@ BlockResampler::BlockResampler(int inRate, int outRate)
     m_pending.reserve(m_scratch.size() * 2);
     if (!m_state)
         return;
-    if (buildPhaseTable()) {
+    if (buildPhaseTable() && tableMatchesSpeex()) {
         speex_resampler_destroy(m_state);
         m_state = nullptr;
         return;
     }
+    m_coefficients.clear();
+    speex_resampler_reset_mem(m_state);
     speex_resampler_skip_zeros(m_state);
 }
 
@@ -92,6 +95,37 @@ bool BlockResampler::buildPhaseTable()
     m_next = taps / 2;
     m_phase = 0;
     return true;
+}
+
+bool BlockResampler::tableMatchesSpeex()
+{
+    // The table follows speex's walk through its input: a speex that walked otherwise would not sound the
+    // same, so a few blocks of noise go through both first.
+    speex_resampler_reset_mem(m_state);
+    speex_resampler_skip_zeros(m_state);
+    std::vector<int16_t> in(static_cast<size_t>(inSamples()));
+    std::vector<int16_t> viaSpeex(m_scratch.size());
+    std::vector<int16_t> viaTable(m_scratch.size());
+    uint32_t noise = 1;
+    bool same = true;
+    for (int block = 0; block < kCheckBlocks && same; ++block) {
+        for (int16_t& v : in) {
+            noise = noise * 1103515245u + 12345u;
+            v = int16_t(noise >> 17) - 16384;
+        }
+        spx_uint32_t inLen = spx_uint32_t(in.size());
+        spx_uint32_t outLen = spx_uint32_t(viaSpeex.size());
+        speex_resampler_process_int(m_state, 0, in.data(), &inLen, viaSpeex.data(), &outLen);
+        const int made = filterBlock(in.data(), viaTable.data(), int(viaTable.size()));
+        same = made == int(outLen);
+        for (int i = 0; same && i < made; ++i)
+            same = std::abs(int(viaSpeex[size_t(i)]) - int(viaTable[size_t(i)])) <= 1;
+    }
+    // The table starts again from silence, as speex does.
+    std::fill(m_window.begin(), m_window.end(), 0.0f);
+    m_next = m_taps / 2;
+    m_phase = 0;
+    return same;
 }
 
 int BlockResampler::filterBlock(const int16_t* in, int16_t* out, int room)

@@ -32,7 +32,11 @@ public:
     int process(const int16_t* in, int16_t* out);
 
 private:
+    // Blocks of noise both ways through which the table must give speex's output before it is used.
+    static constexpr int kCheckBlocks = 20;
+
     bool buildPhaseTable();
+    bool tableMatchesSpeex();
     // As speex_resampler_process_int on one block: answers the samples written to out.
     int filterBlock(const int16_t* in, int16_t* out, int room);
 
