@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -323,18 +324,34 @@ std::vector<int16_t> secondAt(int rate)
     return v;
 }
 
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Each block timed on its own, with a few megabytes walked between blocks: in a call the codec, the echo
+// canceller and other threads pass through the core's caches in the 10 ms between two blocks, so neither
+// speex's state nor the table of phases is found there.
 void resampleSecond(benchmark::State& state, int inRate, int outRate, bool bare)
 {
     const std::vector<int16_t> in = secondAt(inRate);
     const int inN = inRate / 100;
     std::vector<int16_t> out(size_t(outRate / 50 + 16));
+    std::vector<char> between(size_t(8) << 20, 1);
     BlockResampler resampler(inRate, outRate);
     int err = 0;
     SpeexResamplerState* st
         = speex_resampler_init(1, spx_uint32_t(inRate), spx_uint32_t(outRate), SPEEX_RESAMPLER_QUALITY_VOIP, &err);
     speex_resampler_skip_zeros(st);
     for (auto _ : state) {
+        double seconds = 0;
         for (int at = 0; at + inN <= int(in.size()); at += inN) {
+            for (size_t i = 0; i < between.size(); i += 64)
+                ++between[i];
+            benchmark::ClobberMemory();
+            const double start = threadSeconds();
             if (bare) {
                 spx_uint32_t inLen = spx_uint32_t(inN);
                 spx_uint32_t outLen = spx_uint32_t(out.size());
@@ -343,7 +360,9 @@ void resampleSecond(benchmark::State& state, int inRate, int outRate, bool bare)
                 resampler.process(in.data() + at, out.data());
             }
             benchmark::DoNotOptimize(out.data());
+            seconds += threadSeconds() - start;
         }
+        state.SetIterationTime(seconds);
     }
     speex_resampler_destroy(st);
 }
@@ -352,24 +371,24 @@ void BM_ResampleSecond44100To16000(benchmark::State& state)
 {
     resampleSecond(state, 44100, 16000, false);
 }
-BENCHMARK(BM_ResampleSecond44100To16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResampleSecond44100To16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareSpeexSecond44100To16000(benchmark::State& state)
 {
     resampleSecond(state, 44100, 16000, true);
 }
-BENCHMARK(BM_BareSpeexSecond44100To16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSpeexSecond44100To16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ResampleSecond16000To44100(benchmark::State& state)
 {
     resampleSecond(state, 16000, 44100, false);
 }
-BENCHMARK(BM_ResampleSecond16000To44100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResampleSecond16000To44100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareSpeexSecond16000To44100(benchmark::State& state)
 {
     resampleSecond(state, 16000, 44100, true);
 }
-BENCHMARK(BM_BareSpeexSecond16000To44100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSpeexSecond16000To44100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -91,9 +92,17 @@ bool BlockResampler::buildPhaseTable()
         m_coefficients.clear();
         return false;
     }
+    // The rows in the order the outputs take them (the phases repeat every m_den outputs): a block reads the
+    // table front to back, which the cache fetches ahead even when the table has left it since the last block.
+    std::vector<float> ordered(m_coefficients.size());
+    for (int row = 0, p = 0; row < m_den; ++row, p = (p + m_num % m_den) % m_den)
+        std::copy_n(
+            m_coefficients.begin() + std::ptrdiff_t(p) * taps, taps, ordered.begin() + std::ptrdiff_t(row) * taps);
+    m_coefficients.swap(ordered);
     m_window.assign(size_t(taps - 1 + inSamples()), 0.0f);
     m_next = taps / 2;
     m_phase = 0;
+    m_row = 0;
     return true;
 }
 
@@ -125,6 +134,7 @@ bool BlockResampler::tableMatchesSpeex()
     std::fill(m_window.begin(), m_window.end(), 0.0f);
     m_next = m_taps / 2;
     m_phase = 0;
+    m_row = 0;
     return same;
 }
 
@@ -139,7 +149,7 @@ int BlockResampler::filterBlock(const int16_t* in, int16_t* out, int room)
     int written = 0;
     while (m_next < n && written < room) {
         const float* x = m_window.data() + m_next;
-        const float* c = m_coefficients.data() + size_t(m_phase) * size_t(m_taps);
+        const float* c = m_coefficients.data() + size_t(m_row) * size_t(m_taps);
         // Eight sums side by side: the compiler keeps them in vector registers.
         float sum[8] = {};
         for (int k = 0; k < m_taps; k += 8)
@@ -156,6 +166,8 @@ int BlockResampler::filterBlock(const int16_t* in, int16_t* out, int room)
             m_phase -= m_den;
             ++m_next;
         }
+        if (++m_row == m_den)
+            m_row = 0;
     }
     const int used = std::min(m_next, n);
     std::memmove(m_window.data(), m_window.data() + used, sizeof(float) * size_t(history));

@@ -46,7 +46,7 @@ private:
     std::vector<int16_t> m_pending;
     std::vector<int16_t> m_scratch;
 
-    // The table path: speex's filter, phase by phase (m_den phases of m_taps each), and its position.
+    // The table path: speex's filter, phase by phase (m_den rows of m_taps each), and its position.
     int m_taps = 0;
     int m_num = 0;
     int m_den = 0;
@@ -55,4 +55,5 @@ private:
     std::vector<float> m_window;
     int m_next = 0; // the first sample of the next output's window, in m_window
     int m_phase = 0;
+    int m_row = 0; // the phase's row in the table
 };
