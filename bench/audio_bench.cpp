@@ -2,18 +2,22 @@
 // record to a room engine) and the receive path for ten speakers (ordering, Opus decode, mixing for the
 // speaker). Each reports its time per block and its ratio to a bare libopus loop over the same frames,
 // timed in the same run ("ratio_to_bare_opus"). Then the 10 ms mix of two speakers, alone and after 16,000
-// made-up senders have each sent a message, against its 10 ms budget.
+// made-up senders have each sent a message, against its 10 ms budget. Last, a second of the device-rate
+// conversion both ways at 44100 Hz, against bare speex on the same blocks.
 #include "base/objMsg.h"
 #include "media/audioBackend.h"
+#include "media/blockResampler.h"
 #include "media/telvarAudio.h"
 #include "media/userStream.h"
 
 #include <benchmark/benchmark.h>
 
 #include <opus.h>
+#include <speex/speex_resampler.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -306,5 +310,85 @@ void BM_AudioMixTwoSpeakersAfter16000ListedSenders(benchmark::State& state)
     runMix(state, Forged::Listed);
 }
 BENCHMARK(BM_AudioMixTwoSpeakersAfter16000ListedSenders)->Iterations(kMixCycles);
+
+// ---- The device rate ----
+
+// A second of 10 ms blocks at a rate: the speech-like signal, swelling.
+std::vector<int16_t> secondAt(int rate)
+{
+    std::vector<int16_t> v(static_cast<size_t>(rate));
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double t = double(i) / rate;
+        v[i] = int16_t(std::lround(9000 * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)) * std::sin(2 * M_PI * 440 * t)));
+    }
+    return v;
+}
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Each block timed on its own, with a few megabytes walked between blocks: in a call the codec, the echo
+// canceller and other threads pass through the core's caches in the 10 ms between two blocks, so neither
+// speex's state nor the table of phases is found there.
+void resampleSecond(benchmark::State& state, int inRate, int outRate, bool bare)
+{
+    const std::vector<int16_t> in = secondAt(inRate);
+    const int inN = inRate / 100;
+    std::vector<int16_t> out(size_t(outRate / 50 + 16));
+    std::vector<char> between(size_t(8) << 20, 1);
+    BlockResampler resampler(inRate, outRate);
+    int err = 0;
+    SpeexResamplerState* st
+        = speex_resampler_init(1, spx_uint32_t(inRate), spx_uint32_t(outRate), SPEEX_RESAMPLER_QUALITY_VOIP, &err);
+    speex_resampler_skip_zeros(st);
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int at = 0; at + inN <= int(in.size()); at += inN) {
+            for (size_t i = 0; i < between.size(); i += 64)
+                ++between[i];
+            benchmark::ClobberMemory();
+            const double start = threadSeconds();
+            if (bare) {
+                spx_uint32_t inLen = spx_uint32_t(inN);
+                spx_uint32_t outLen = spx_uint32_t(out.size());
+                speex_resampler_process_int(st, 0, in.data() + at, &inLen, out.data(), &outLen);
+            } else {
+                resampler.process(in.data() + at, out.data());
+            }
+            benchmark::DoNotOptimize(out.data());
+            seconds += threadSeconds() - start;
+        }
+        state.SetIterationTime(seconds);
+    }
+    speex_resampler_destroy(st);
+}
+
+void BM_ResampleSecond44100To16000(benchmark::State& state)
+{
+    resampleSecond(state, 44100, 16000, false);
+}
+BENCHMARK(BM_ResampleSecond44100To16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareSpeexSecond44100To16000(benchmark::State& state)
+{
+    resampleSecond(state, 44100, 16000, true);
+}
+BENCHMARK(BM_BareSpeexSecond44100To16000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ResampleSecond16000To44100(benchmark::State& state)
+{
+    resampleSecond(state, 16000, 44100, false);
+}
+BENCHMARK(BM_ResampleSecond16000To44100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BareSpeexSecond16000To44100(benchmark::State& state)
+{
+    resampleSecond(state, 16000, 44100, true);
+}
+BENCHMARK(BM_BareSpeexSecond16000To44100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
