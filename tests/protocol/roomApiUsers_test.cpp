@@ -51,6 +51,47 @@ TEST(RoomApiUsers, ListOperations)
     EXPECT_FALSE(room.isPendingUser(78));
 }
 
+// The list may hold two records with one id; look-ups give the first, and removal takes the first and
+// leaves the next one found.
+TEST(RoomApiUsers, RecordsSharingAnId)
+{
+    RecordingRoomApi room;
+    const auto add = [&room](uint64_t id, const char* name) {
+        room.addUser(id, QString::fromLatin1(name), QString(), 0, QString(), QString(), QString(),
+            MeetingRoleParticipant, 0, nullptr, 14);
+    };
+    add(kOther, "first");
+    add(kLocal, "me");
+    add(kOther, "second");
+    add(kOther, "third");
+    ASSERT_EQ(room.userCount(), 4);
+    ASSERT_NE(room.findUser(kOther), nullptr);
+    EXPECT_EQ(room.findUser(kOther), room.userAt(0));
+
+    const QString expectedAfterEachRemoval[] = { QStringLiteral("second"), QStringLiteral("third"), QString() };
+    int count = 4;
+    for (const QString& expected : expectedAfterEachRemoval) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_TRUE(room.removeUser(kOther));
+        EXPECT_EQ(room.userCount(), --count);
+        const UserRecord* u = room.findUser(kOther);
+        if (expected.isEmpty()) {
+            EXPECT_EQ(u, nullptr);
+        } else {
+            ASSERT_NE(u, nullptr);
+            EXPECT_EQ(u->m_displayName, expected);
+        }
+        ASSERT_NE(room.findUser(kLocal), nullptr);
+        EXPECT_EQ(room.findUser(kLocal)->m_displayName, QStringLiteral("me"));
+    }
+    EXPECT_FALSE(room.removeUser(kOther));
+
+    add(kOther, "back");
+    ASSERT_NE(room.findUser(kOther), nullptr);
+    EXPECT_EQ(room.findUser(kOther)->m_displayName, QStringLiteral("back"));
+    EXPECT_EQ(room.userAt(1), room.findUser(kOther));
+}
+
 TEST(RoomApiUsers, DeletedUserAndPeerMode)
 {
     // Listed: callbacks; three remain, so the peer mode goes off. Unknown: no callback but still off.
