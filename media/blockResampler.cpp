@@ -99,10 +99,8 @@ bool BlockResampler::buildPhaseTable()
         std::copy_n(
             m_coefficients.begin() + std::ptrdiff_t(p) * taps, taps, ordered.begin() + std::ptrdiff_t(row) * taps);
     m_coefficients.swap(ordered);
-    m_window.assign(size_t(taps - 1 + inSamples()), 0.0f);
-    m_next = taps / 2;
-    m_phase = 0;
-    m_row = 0;
+    m_window.resize(size_t(taps - 1 + inSamples()));
+    restartTable();
     return true;
 }
 
@@ -130,12 +128,17 @@ bool BlockResampler::tableMatchesSpeex()
         for (int i = 0; same && i < made; ++i)
             same = std::abs(int(viaSpeex[size_t(i)]) - int(viaTable[size_t(i)])) <= 1;
     }
-    // The table starts again from silence, as speex does.
+    restartTable();
+    return same;
+}
+
+void BlockResampler::restartTable()
+{
+    // From silence, as speex starts after skipping its zeros.
     std::fill(m_window.begin(), m_window.end(), 0.0f);
     m_next = m_taps / 2;
     m_phase = 0;
     m_row = 0;
-    return same;
 }
 
 int BlockResampler::filterBlock(const int16_t* in, int16_t* out, int room)

@@ -37,6 +37,8 @@ private:
 
     bool buildPhaseTable();
     bool tableMatchesSpeex();
+    // The table path's position and history back to the start of a stream.
+    void restartTable();
     // As speex_resampler_process_int on one block: answers the samples written to out.
     int filterBlock(const int16_t* in, int16_t* out, int room);
 
