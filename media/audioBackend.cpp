@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -62,17 +63,37 @@ TelvarAudioPrivate::TelvarAudioPrivate(TelvarAudio* owner)
     : m_owner(owner)
     , m_ownStream(std::make_unique<UserStream>(owner, 0, true))
 {
-    // Sized once for the cap: a new stream never moves the list the mix walks.
     m_streams.reserve(kMaxUserStreams);
     m_streamIndex.reserve(kMaxUserStreams);
+    m_mixOwn.store(m_ownStream.get());
 }
 
 TelvarAudioPrivate::~TelvarAudioPrivate()
 {
     StreamLocker lock(m_streamLock);
-    m_streamIndex.clear();
-    m_streams.clear();
+    deleteAllStreams();
+    m_mixOwn.store(nullptr);
+    waitForMixPass();
     m_ownStream.reset();
+}
+
+void TelvarAudioPrivate::waitForMixPass() const
+{
+    // Pairs with the pass's own sequentially consistent count: either this sees the pass running, or the
+    // pass sees what the caller took away before this.
+    const uint32_t at = m_mixPasses.load(std::memory_order_seq_cst);
+    if ((at & 1) == 0)
+        return;
+    while (m_mixPasses.load(std::memory_order_acquire) == at)
+        std::this_thread::yield();
+}
+
+void TelvarAudioPrivate::renewOwnStream()
+{
+    std::unique_ptr<UserStream> old = std::move(m_ownStream);
+    m_ownStream = std::make_unique<UserStream>(m_owner, 0, true);
+    m_mixOwn.store(m_ownStream.get());
+    waitForMixPass();
 }
 
 UserStream* TelvarAudioPrivate::findStream(uint64_t user) const
@@ -111,6 +132,12 @@ UserStream* TelvarAudioPrivate::makeStream(uint64_t user)
     s->setLastHeardMs(now);
     m_streamIndex.emplace(user, s);
     m_streamCount.store(int(m_streams.size()), std::memory_order_release);
+    // The list holds fewer than the cap, so a slot is free.
+    for (auto& slot : m_mixStreams)
+        if (!slot.load(std::memory_order_relaxed)) {
+            slot.store(s);
+            break;
+        }
     return s;
 }
 
@@ -124,7 +151,11 @@ void TelvarAudioPrivate::delStream(uint64_t user)
         return;
     UserStream* gone = found->second;
     m_streamIndex.erase(found);
-    // The later streams move up: the mix keeps its order.
+    for (auto& slot : m_mixStreams)
+        if (slot.load(std::memory_order_relaxed) == gone)
+            slot.store(nullptr);
+    waitForMixPass();
+    // The later streams move up: the list keeps its creation order.
     const auto at = std::find_if(m_streams.begin(), m_streams.end(), [gone](const auto& s) { return s.get() == gone; });
     if (at != m_streams.end())
         m_streams.erase(at);
@@ -177,6 +208,9 @@ void TelvarAudioPrivate::checkForBufferOverflow(uint64_t user)
 void TelvarAudioPrivate::deleteAllStreams()
 {
     StreamLocker lock(m_streamLock);
+    for (auto& slot : m_mixStreams)
+        slot.store(nullptr);
+    waitForMixPass();
     m_streamIndex.clear();
     m_streams.clear();
     m_streamCount.store(0, std::memory_order_release);
@@ -207,7 +241,7 @@ void TelvarAudioPrivate::addEncodedBuffer(
     if (s->addEncodedBuffer(tag, number, kind, frame, flag))
         return;
     if (user == 0)
-        m_ownStream = std::make_unique<UserStream>(m_owner, 0, true);
+        renewOwnStream();
     else
         delStream(user);
 }
@@ -221,25 +255,34 @@ void TelvarAudioPrivate::resetStream(uint64_t user)
 
 void TelvarAudioPrivate::nextPlayBuffer(QByteArray& out)
 {
-    StreamLocker lock(m_streamLock);
+    struct Pass {
+        std::atomic<uint32_t>& passes;
+        explicit Pass(std::atomic<uint32_t>& p)
+            : passes(p)
+        {
+            passes.fetch_add(1, std::memory_order_seq_cst);
+        }
+        ~Pass() { passes.fetch_add(1, std::memory_order_release); }
+    } pass(m_mixPasses);
     int32_t sum[kPlayBlockSamples];
+    int16_t block[kPlayBlockSamples];
     bool any = false;
     auto mix = [&](UserStream* s) {
-        const QByteArray block = s->takeNextBlock();
-        if (block.isEmpty())
+        if (!s)
             return;
-        const auto* samples = reinterpret_cast<const int16_t*>(block.constData());
-        const int n = std::min<int>(kPlayBlockSamples, block.size() / 2);
+        const int n = s->takeNextBlock(block);
+        if (n <= 0)
+            return;
         if (!any) {
             std::fill(std::begin(sum), std::end(sum), 0);
             any = true;
         }
         for (int i = 0; i < n; ++i)
-            sum[i] += samples[i];
+            sum[i] += block[i];
     };
-    mix(m_ownStream.get());
-    for (const auto& s : m_streams)
-        mix(s.get());
+    mix(m_mixOwn.load(std::memory_order_seq_cst));
+    for (auto& slot : m_mixStreams)
+        mix(slot.load(std::memory_order_seq_cst));
     if (!any)
         return;
     int16_t result[kPlayBlockSamples];

@@ -126,7 +126,12 @@ public:
         uint64_t tag, uint64_t user, uint32_t number, EncodeType kind, const QByteArray& frame, bool flag);
     virtual void resetStream(uint64_t user);
     // Appends one block: the saturated sum of every stream's next block; nothing when none gave one.
+    // The device callback's: it takes no lock and allocates nothing (out keeps its reserved room), and
+    // walks the streams published for the mix.
     virtual void nextPlayBuffer(QByteArray& out);
+    // Writers (under the stream lock): returns once a mix pass that was running has ended, so what was
+    // taken out of the mix's sight before the call is no longer read. Never from inside a mix.
+    void waitForMixPass() const;
 
     // ---- Reports to the audio thread's owner ----
     void updateMicMeter(const int16_t* samples, int count, int weight, bool silent);
@@ -150,6 +155,8 @@ public:
 protected:
     // Under the stream lock; null when the user has none. User 0 is the own stream, never in the list.
     UserStream* findStream(uint64_t user) const;
+    // Under the stream lock: the own stream replaced, the old one deleted once the mix has let it go.
+    void renewOwnStream();
 
     TelvarAudio* m_owner;
     VRecursiveLock m_streamLock;
@@ -158,4 +165,10 @@ protected:
     std::vector<std::unique_ptr<UserStream>> m_streams;
     std::unordered_map<uint64_t, UserStream*> m_streamIndex;
     std::atomic<int> m_streamCount { 0 };
+    // What the mix walks without the lock: the own stream and a slot per stream (order does not change a
+    // sum). A writer empties a slot and waits out the mix before it deletes the stream.
+    std::atomic<UserStream*> m_mixOwn { nullptr };
+    std::atomic<UserStream*> m_mixStreams[kMaxUserStreams] = {};
+    // Odd while a mix pass runs.
+    std::atomic<uint32_t> m_mixPasses { 0 };
 };

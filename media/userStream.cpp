@@ -7,12 +7,13 @@
 
 #include <cstring>
 
+static_assert(PlayBlockRing::kBlockSamples == kPlayBlockSamples, "a ring slot holds one play block");
+
 UserStream::UserStream(TelvarAudio* owner, uint64_t user, bool adaptive)
     : m_adaptive(adaptive)
     , m_user(user)
     , m_owner(owner)
 {
-    m_blocks.reserve(16);
     int error = 0;
     m_decoder = opus_decoder_create(kAudioSampleRate, 1, &error);
     if (error != OPUS_OK)
@@ -40,7 +41,7 @@ bool UserStream::addEncodedBuffer(uint64_t tag, uint32_t number, EncodeType kind
 {
     if (m_failed)
         return false;
-    m_fresh = false;
+    m_fresh.store(false, std::memory_order_relaxed);
     if (m_lastNumber == 0)
         m_lastNumber = number - 1;
     const bool anyOrder = m_user <= 1;
@@ -77,7 +78,7 @@ bool UserStream::addEncodedBuffer(uint64_t tag, uint32_t number, EncodeType kind
         if (m_failed)
             return false;
     }
-    const int limit = m_targetDepth > 15 ? 9 : 6;
+    const int limit = targetDepth() > 15 ? 9 : 6;
     while (m_queuedCount > limit) {
         if (!decodePacket(false))
             break;
@@ -172,50 +173,67 @@ bool UserStream::decodePacket(bool notify)
 
 void UserStream::addBuffer(const QByteArray& block)
 {
-    m_fresh = false;
-    m_blocks.append(block);
-    if (m_blocks.size() > kMaxBlocks) {
-        m_blocks.clear();
+    m_fresh.store(false, std::memory_order_relaxed);
+    if (!m_blocks.push(reinterpret_cast<const int16_t*>(block.constData()), block.size() / 2))
+        return; // cannot happen: a stream is chopped well before its ring is full
+    if (m_blocks.count() > kMaxBlocks) {
+        empty();
         VLOG << " !!! CHOP audio buffers.";
     }
 }
 
+void UserStream::empty()
+{
+    TelvarAudioPrivate* backend = m_owner ? m_owner->backend() : nullptr;
+    m_blocks.clear([backend] {
+        if (backend)
+            backend->waitForMixPass();
+    });
+}
+
 bool UserStream::startAllowed()
 {
-    const int n = m_blocks.size();
+    const int n = m_blocks.count();
     TelvarAudioPrivate* backend = m_owner ? m_owner->backend() : nullptr;
     if (backend && backend->audioSettingsMode.load(std::memory_order_relaxed) && n > 0)
         return true;
+    const bool fresh = m_fresh.load(std::memory_order_relaxed);
+    const int depth = m_targetDepth.load(std::memory_order_relaxed);
     if (n == 0) {
-        if (m_fresh) {
-            m_playing = false;
+        if (fresh) {
+            m_playing.store(false, std::memory_order_relaxed);
         } else {
             m_readyCount = 0;
-            m_targetDepth = std::min(m_targetDepth + 1, kMaxDepth);
+            m_targetDepth.store(std::min(depth + 1, kMaxDepth), std::memory_order_relaxed);
         }
         return false;
     }
-    if (m_fresh) {
-        m_playing = true;
-    } else if (!m_playing) {
-        if (n <= m_targetDepth)
+    if (fresh) {
+        m_playing.store(true, std::memory_order_relaxed);
+    } else if (!m_playing.load(std::memory_order_relaxed)) {
+        if (n <= depth)
             return false;
-        m_playing = true;
+        m_playing.store(true, std::memory_order_relaxed);
     }
     if (m_readyCount >= kReadyTakes) {
         m_readyCount = 0;
-        m_targetDepth = std::max(m_targetDepth - 1, kMinDepth);
+        m_targetDepth.store(std::max(depth - 1, kMinDepth), std::memory_order_relaxed);
     } else {
         ++m_readyCount;
     }
     return true;
 }
 
-QByteArray UserStream::takeNextBlock()
+int UserStream::takeNextBlock(int16_t* samples)
 {
     if (m_adaptive && !startAllowed())
-        return QByteArray();
-    if (m_blocks.isEmpty())
-        return QByteArray();
-    return m_blocks.takeFirst();
+        return -1;
+    return m_blocks.take(samples);
+}
+
+QByteArray UserStream::takeNextBlock()
+{
+    int16_t samples[kPlayBlockSamples];
+    const int n = takeNextBlock(samples);
+    return n < 0 ? QByteArray() : QByteArray(reinterpret_cast<const char*>(samples), n * 2);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The received audio of one remote user: encoded frames queued in frame-number order, the user's Opus
 // decoder, the decoded 10 ms blocks waiting to be played and the adaptive start rule of a talk spurt.
-// Every operation runs with the back end's stream lock held.
+// Every operation runs with the back end's stream lock held, except the playout mix's take
+// (takeNextBlock into samples), which runs in the device callback without it.
 #include "media/audioBackend.h"
+#include "media/playBlockRing.h"
 
 #include <QByteArray>
-#include <QList>
 #include <cstdint>
 
 struct OpusDecoder;
@@ -25,7 +26,7 @@ public:
     UserStream(const UserStream&) = delete;
     UserStream& operator=(const UserStream&) = delete;
 
-    virtual int blockCount() const { return m_blocks.size(); }
+    virtual int blockCount() const { return m_blocks.count(); }
 
     // Queues a frame and decodes what follows on. False when a decoding failure made the stream
     // useless: the caller deletes it once this returns (nothing here touches it afterwards).
@@ -33,17 +34,21 @@ public:
     // Takes the first queued frame and decodes it.
     bool decodePacket(bool notify);
     void addBuffer(const QByteArray& block);
-    // The next block under the start rule, or an empty array.
+    // The next block under the start rule into samples (room for kPlayBlockSamples): its sample count, or
+    // -1 for none. The mix's reader: no lock, no allocation.
+    int takeNextBlock(int16_t* samples);
+    // The same as an array, empty for none.
     QByteArray takeNextBlock();
-    void empty() { m_blocks.clear(); }
-    void resetStartRule() { m_fresh = true; }
+    // Waits out a mix pass in progress (see PlayBlockRing::clear).
+    void empty();
+    void resetStartRule() { m_fresh.store(true, std::memory_order_relaxed); }
 
     uint64_t user() const { return m_user; }
     int queuedCount() const { return m_queuedCount; }
     uint32_t lastNumber() const { return m_lastNumber; }
-    int targetDepth() const { return m_targetDepth; }
-    bool isFresh() const { return m_fresh; }
-    bool isPlaying() const { return m_playing; }
+    int targetDepth() const { return m_targetDepth.load(std::memory_order_relaxed); }
+    bool isFresh() const { return m_fresh.load(std::memory_order_relaxed); }
+    bool isPlaying() const { return m_playing.load(std::memory_order_relaxed); }
     bool decoderFailed() const { return m_failed; }
     // When audio of this user last arrived (timerNowMs); the back end's idle and reclaim rules read it.
     int64_t lastHeardMs() const { return m_lastHeardMs; }
@@ -62,16 +67,17 @@ private:
     void drain();
     bool startAllowed();
 
-    QList<QByteArray> m_blocks;
+    PlayBlockRing m_blocks;
     QueuedFrame* m_head = nullptr;
     int m_queuedCount = 0;
     int m_noticeCounter = 0;
     int16_t m_decodeBuffer[kDecodeBufferSamples] = {};
     bool m_adaptive;
-    int m_targetDepth = kInitialDepth;
+    // The start rule: the mix's reader moves it; the writer marks a stream fresh or not and reads the depth.
+    std::atomic<int> m_targetDepth { kInitialDepth };
     int m_readyCount = 0;
-    bool m_fresh = true;
-    bool m_playing = false;
+    std::atomic<bool> m_fresh { true };
+    std::atomic<bool> m_playing { false };
     bool m_failed = false;
     uint64_t m_user;
     OpusDecoder* m_decoder = nullptr;

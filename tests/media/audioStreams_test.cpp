@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace audiotest;
 using testsupport::LogCapture;
 
@@ -289,4 +295,75 @@ TEST_F(StreamTest, MixingAddsStreamsWithSaturation)
         b->resetStream(4);
         EXPECT_EQ(b->play(1), constantBlock(c.sum)) << c.a << " + " << c.b;
     }
+}
+
+// The mix runs in the device callback: it must go on while a writer holds the stream lock (decoding,
+// deleting a stream) and must never read a stream or a block a writer is taking away.
+TEST_F(StreamTest, TheMixGoesOnWhileTheStreamLockIsHeld)
+{
+    FakeAudioBackend* b = driven.backend();
+    b->addUserBuffer(3, constantBlock(77));
+    b->resetStream(3);
+    b->streamLock().lock();
+    auto mixed = std::async(std::launch::async, [b] { return b->play(1); });
+    const bool done = mixed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    b->streamLock().unlock();
+    ASSERT_TRUE(done) << "the mix waited for the stream lock";
+    EXPECT_EQ(mixed.get(), constantBlock(77));
+}
+
+TEST_F(StreamTest, StreamsComeAndGoWhileTheMixRuns)
+{
+    FakeAudioBackend* b = driven.backend();
+    // Each user's blocks hold one bit, so a mixed sample is a set of users; a block whose samples differ
+    // was read while it was being written or freed.
+    constexpr int kUsers = 8;
+    std::atomic<bool> stop { false };
+    std::atomic<int> torn { 0 };
+    std::atomic<int> blocks { 0 };
+    std::thread reader([&] {
+        QByteArray out;
+        out.reserve(kPlayBlockBytes);
+        while (!stop.load()) {
+            out.resize(0);
+            b->nextPlayBuffer(out);
+            if (out.isEmpty())
+                continue;
+            const auto* s = reinterpret_cast<const int16_t*>(out.constData());
+            if (out.size() != kPlayBlockBytes
+                || std::any_of(s, s + kPlayBlockSamples, [&](int16_t v) { return v != s[0]; }) || s[0] < 0
+                || s[0] >= (2 << kUsers))
+                torn.fetch_add(1);
+            blocks.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 3000; ++round) {
+        for (int u = 1; u <= kUsers; ++u) {
+            b->addUserBuffer(uint64_t(u), constantBlock(int16_t(1 << u)));
+            b->resetStream(uint64_t(u));
+        }
+        b->addBuffer(constantBlock(1)); // the own stream
+        b->delStream(uint64_t(1 + round % kUsers));
+        switch (round % 7) {
+        case 3:
+            for (int i = 0; i < kStreamOverflowBlocks; ++i)
+                b->addUserBuffer(2, constantBlock(1 << 2));
+            b->checkForBufferOverflow(2);
+            break;
+        case 5:
+            b->addEncodedBuffer(5, 0, 1, kEncodeOpus, corruptOpusFrame(), false); // renews the own stream
+            break;
+        case 6:
+            if (round % 70 == 6)
+                b->deleteAllStreams();
+            break;
+        }
+    }
+    // The reader gets to mix what is left.
+    for (int spins = 0; blocks.load() == 0 && spins < 100000; ++spins)
+        std::this_thread::yield();
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(blocks.load(), 0);
 }
