@@ -95,6 +95,9 @@ public:
     // Audio thread, each pump tick: what the device threads left to be processed here (none by default:
     // a back end that posts its capture as message 125 does its work elsewhere).
     virtual void processCapture() { }
+    // Audio thread, woken by the playout while the speaker's audio is recorded: the played blocks the
+    // playout callback left for the recorder, posted as kAudioReportPlayed (none by default).
+    virtual void processPlayed() { }
     // Audio thread: whether anything takes the microphone's pieces. True when the back end then stops
     // its capture work (and the audio thread may stop pumping); false when it captures on regardless.
     virtual bool setCaptureWanted(bool wanted)

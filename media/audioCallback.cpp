@@ -124,8 +124,19 @@ int32_t AudioCallback::RecordedDataIsAvailable(const void* audioSamples, size_t 
     return 0;
 }
 
+void AudioCallback::processPlayed()
+{
+    while (m_playedRing.read(m_playedBlock, kBlockSamples))
+        m_owner->postPlayedAudio(reinterpret_cast<const char*>(m_playedBlock), kBlockBytes);
+    if (const size_t dropped = m_playedRing.takeDropped())
+        qCWarning(logCategoryAudioCallback).noquote()
+            << QStringLiteral("The played ring was full: %1 samples left out of the recording")
+                   .arg(qulonglong(dropped));
+}
+
 void AudioCallback::processCaptured()
 {
+    processPlayed();
     // The far end first: what was played before these samples were captured.
     while (m_farEndRing.read(m_farEndBlock, kBlockSamples))
         m_processor.addFarEnd(m_farEndBlock);
@@ -216,6 +227,7 @@ int32_t AudioCallback::NeedMorePlayData(size_t nSamples, size_t nBytesPerSample,
     const size_t blocks = nSamples / size_t(samples10ms);
     auto* out = static_cast<int16_t*>(audioSamples);
     size_t count = 0;
+    bool recorded = false;
     for (size_t k = 0; k < blocks; ++k) {
         m_mixed.resize(0);
         m_owner->nextPlayBuffer(m_mixed);
@@ -224,8 +236,10 @@ int32_t AudioCallback::NeedMorePlayData(size_t nSamples, size_t nBytesPerSample,
         const auto* block = reinterpret_cast<const int16_t*>(m_mixed.constData());
         // The echo canceller's far end, for the audio thread.
         m_farEndRing.write(block, kBlockSamples);
-        if (m_owner->recordSpeakerAudio.load(std::memory_order_relaxed))
-            m_owner->postPlayedAudio(m_mixed.constData(), kBlockBytes);
+        if (m_owner->recordSpeakerAudio.load(std::memory_order_relaxed)) {
+            m_playedRing.write(block, kBlockSamples);
+            recorded = true;
+        }
         const int16_t* device = block;
         if (m_playoutRate != kEngineRate) {
             if (!m_playoutResampler || m_playoutResampler->process(block, m_playDevice.data()) != samples10ms)
@@ -238,6 +252,10 @@ int32_t AudioCallback::NeedMorePlayData(size_t nSamples, size_t nBytesPerSample,
                 at[size_t(i) * channels + c] = device[i];
         count += size_t(samples10ms);
     }
+    // The recorder's copy is posted from the audio thread.
+    if (recorded)
+        if (TelvarAudio* audio = m_owner->owner())
+            audio->captureArrived();
     nSamplesOut = count;
     return 0;
 }

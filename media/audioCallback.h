@@ -2,8 +2,9 @@
 // The transport the WebRTC back end registers with its audio device module. The device threads only copy:
 // capture (the module's capture thread) puts the device's samples (the left channel of stereo) into a
 // ring, and playout (the module's playout thread) puts each mixed 10 ms block it plays into a second ring
-// for the echo canceller, beside converting it to the device's rate and channels. Neither locks, logs or
-// allocates past the stream's first call; the playout side takes the back end's stream lock to mix.
+// for the echo canceller (and, while the speaker's audio is recorded, a third for the recorder), beside
+// converting it to the device's rate and channels. Neither locks, logs or allocates past the stream's
+// first call; the mix they read takes no lock either.
 // The audio thread (processCaptured, each pump tick) does the work: the played blocks go to the echo
 // canceller as the far end, the captured samples are cut into 10 ms blocks, resampled to 16000 Hz mono,
 // gated by the voice detector, cleaned by the echo canceller and noise suppressor and handed to the audio
@@ -62,6 +63,8 @@ public:
     // The audio thread: the played blocks and the captured samples the device threads left, processed and
     // handed on as far as whole 10 ms blocks go.
     void processCaptured();
+    // The audio thread: the blocks played while the speaker's audio is recorded, posted to the recorder.
+    void processPlayed();
     // Captured samples not yet processed (any thread).
     int pendingCaptureSamples() const { return int(m_captureRing.available()); }
 
@@ -101,6 +104,7 @@ private:
     std::atomic<int> m_deviceRate { 0 };
     SampleRing m_captureRing { kCaptureRingSamples };
     SampleRing m_farEndRing { kFarEndRingSamples };
+    SampleRing m_playedRing { kFarEndRingSamples };
 
     // The audio thread's.
     bool m_recordingInitialized = false;
@@ -109,6 +113,7 @@ private:
     int m_captureSamples10ms = 0;
     std::vector<int16_t> m_deviceBlock;
     int16_t m_farEndBlock[kBlockSamples] = {};
+    int16_t m_playedBlock[kBlockSamples] = {};
 
     // The playout thread's.
     bool m_playoutInitialized = false;

@@ -374,8 +374,12 @@ void TelvarAudio::onCaptureWake()
 {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = ::read(m_captureWakeFd, &count, sizeof count);
-    if (!m_pumping)
+    if (!m_pumping) {
+        // Only the recorder's copy of what was played can be waiting.
+        if (m_backend)
+            m_backend->processPlayed();
         return;
+    }
     m_capturePumps.fetch_add(1, std::memory_order_relaxed);
     pumpCapture();
     // While capture tells, the timer only covers a capture that stalls; the check re-arms for its new time

@@ -251,8 +251,8 @@ public:
     // Audio thread: processed capture of a back end that processes on this thread, in pieces; an empty
     // piece marks the end of speech.
     virtual void takeCapturedSamples(const char* samples, int bytes);
-    // Device thread: a piece's worth of capture is waiting. The pump runs at once instead of at its next
-    // tick; no lock, no allocation, one write to an event descriptor.
+    // Device thread: a piece's worth of capture, or played blocks for the recorder, are waiting. The pump
+    // runs at once instead of at its next tick; no lock, no allocation, one write to an event descriptor.
     void captureArrived();
     // Pump ticks that ran because capture arrived, and those the timer ran (any thread).
     int64_t capturePumps() const { return m_capturePumps.load(std::memory_order_relaxed); }
@@ -339,7 +339,8 @@ private:
     bool m_dropLogged = false;
     uint64_t m_loggedUnknownSender = 0;
     uint64_t m_loggedOverStreamCap = 0;
-    bool m_pumping = false;
+    // Read by tests from their own thread.
+    std::atomic<bool> m_pumping { false };
     bool m_sweepingIdle = false;
     // The device thread's "capture waiting" (an eventfd, open for the object's life: the callbacks that
     // write it end with the back end, before it closes) and its notifier in the audio thread.

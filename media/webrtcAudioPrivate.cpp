@@ -205,6 +205,12 @@ void WebrtcAudioPrivate::addEncodedBuffer(
     m_audioLib.wakePlayout();
 }
 
+void WebrtcAudioPrivate::processPlayed()
+{
+    if (AudioCallback* transport = m_audioLib.transport())
+        transport->processPlayed();
+}
+
 void WebrtcAudioPrivate::processCapture()
 {
     if (AudioCallback* transport = m_audioLib.transport())

@@ -33,6 +33,7 @@ public:
     BYTE getMicVolume() override;
     BYTE getSpeakerVolume() override;
     void processCapture() override;
+    void processPlayed() override;
     bool setCaptureWanted(bool wanted) override;
     // What is queued to play wakes a sleeping playout. Never called with the stream lock held.
     void addBuffer(const QByteArray& samples) override;

@@ -69,6 +69,12 @@ public:
     }
     bool Recording() const override { return m_recording; }
     bool Playing() const override { return m_playing; }
+    int32_t SetRecordingPaused(bool paused) override
+    {
+        if (!pausable)
+            return AudioDeviceModule::SetRecordingPaused(paused);
+        return note(QStringLiteral("SetRecordingPaused %1").arg(paused));
+    }
     int32_t SetMicrophoneVolume(uint32_t v) override
     {
         micVolume = v;
@@ -136,6 +142,7 @@ public:
     int64_t maxVolume = 255; // -1: the module cannot tell
     bool recordingFails = false; // StartRecording answers -1 and nothing records
     bool playoutFails = false;
+    bool pausable = false; // SetRecordingPaused works, as on PulseAudio
     int64_t micVolume = 0;
     int64_t speakerVolume = 0;
 

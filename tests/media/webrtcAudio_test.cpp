@@ -360,6 +360,45 @@ TEST_F(WebrtcAudioTest, PlayoutAt48kResamplesEachBlockAndCountsOnlyAudio)
     EXPECT_EQ(backend->audioLib().transport()->playoutSamplesPer10ms(), 480);
 }
 
+// While the speaker's audio is recorded, the playout callback only copies each played block into a ring:
+// the audio thread posts them to the recorder, in order and whole.
+TEST_F(WebrtcAudioTest, PlayedBlocksReachTheRecorderFromTheAudioThreadNotTheCallback)
+{
+    auto* receiver = new TestReceiver();
+    auto* recorded = new PostedAudio(receiver);
+    auto played = [receiver] {
+        std::vector<QByteArray> out;
+        for (const ReceivedMsg& m : receiver->messages())
+            if (m.code == kAudioReportPlayed)
+                out.emplace_back(static_cast<const char*>(m.object), kPlayBlockBytes);
+        return out;
+    };
+    {
+        WebrtcAudioPrivate b(recorded);
+        b.startMeUp(QString(), 200, QString(), 200);
+        FakeAudioDevice& device = *layer.last();
+        b.recordSpeakerAudio = true;
+        for (int i = 0; i < 8; ++i) // past the start rule's depth of 4
+            b.addBuffer(constantBlock(int16_t(100 + i)));
+        size_t out = 0;
+        device.play(320, 1, 16000, &out); // 20 ms: two blocks
+        EXPECT_EQ(out, 320u);
+        EXPECT_TRUE(played().empty()) << "the device callback posted";
+        b.processPlayed();
+        EXPECT_EQ(played(), std::vector<QByteArray>({ constantBlock(100), constantBlock(101) }));
+        b.recordSpeakerAudio = false;
+        device.play(320, 1, 16000, &out);
+        b.processPlayed();
+        EXPECT_EQ(played().size(), 2u);
+        b.stopAudio();
+    }
+    for (const ReceivedMsg& m : receiver->messages())
+        if (m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+    recorded->release();
+    receiver->release();
+}
+
 TEST_F(WebrtcAudioTest, VolumesMapOntoTheModuleRangeWithAFloor)
 {
     struct Case {
@@ -672,6 +711,48 @@ TEST(WebrtcBackendChoice, WithoutAModuleTheQtBackendIsTakenAndReported)
 }
 
 // ---- The pump, told by the device ----
+
+// With no microphone taken the pump sleeps; a recording of the speaker still gets what is played, the
+// playout waking the audio thread (the timers' clock stands still, so no tick does it).
+TEST(WebrtcCaptureWake, PlayedAudioIsPostedWhileThePumpSleeps)
+{
+    RoutedLog routed;
+    LogCapture log;
+    FakeDeviceLayer layer;
+    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
+    FakeAudioWorld world(FakeAudioWorld::Qt);
+    FakeTimerClock clock;
+    TelvarAudio::setBackendFactories(
+        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
+    auto* owner = new TestReceiver();
+    auto* audio = new TelvarAudio(owner);
+    audio->start();
+    ASSERT_TRUE(owner->waitForMessages(1));
+    audio->reqStartAudio(QString(), 200, QString(), 200);
+    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Playing(); }));
+    FakeAudioDevice& device = *layer.last();
+    ASSERT_TRUE(testsupport::runUntil([&] { return !audio->isPumping(); }));
+    audio->setRecordSpeakerAudio(true);
+    for (int i = 0; i < 8; ++i)
+        audio->backend()->addBuffer(constantBlock(int16_t(7)));
+    size_t out = 0;
+    device.play(320, 1, 16000, &out);
+    EXPECT_EQ(out, 320u);
+    auto playedCount = [owner] {
+        const auto all = owner->messages();
+        return std::count_if(all.begin(), all.end(), [](const ReceivedMsg& m) { return m.code == kAudioReportPlayed; });
+    };
+    EXPECT_TRUE(testsupport::runUntil([&] { return playedCount() == 2; }));
+    EXPECT_EQ(audio->timerPumps(), 0);
+    audio->reqShutdown();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    audio->release();
+    for (const ReceivedMsg& m : owner->messages())
+        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+    owner->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
 
 // A piece of capture is taken as soon as the device has delivered it, not at the pump's next tick: with
 // the timers' clock standing still the pump's timer never comes due, and every piece still goes out, one
