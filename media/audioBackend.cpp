@@ -220,7 +220,7 @@ void TelvarAudioPrivate::addBuffer(const QByteArray& samples)
 {
     StreamLocker lock(m_streamLock);
     for (int at = 0; at + kPlayBlockBytes <= samples.size(); at += kPlayBlockBytes)
-        m_ownStream->addBuffer(samples.mid(at, kPlayBlockBytes));
+        m_ownStream->addBuffer(QByteArray::fromRawData(samples.constData() + at, kPlayBlockBytes));
 }
 
 void TelvarAudioPrivate::addUserBuffer(uint64_t user, const QByteArray& block)

@@ -157,9 +157,10 @@ bool UserStream::decodePacket(bool notify)
             level = meanAbsoluteLevel(m_decodeBuffer, kCaptureBlockSamples);
         }
         TelvarAudioPrivate* backend = m_owner->backend();
+        // The stream copies each block into its ring: the array only lends the decoded samples.
         for (int at = 0; backend && at + kPlayBlockSamples <= samples; at += kPlayBlockSamples)
             backend->addUserBuffer(
-                m_user, QByteArray(reinterpret_cast<const char*>(m_decodeBuffer + at), kPlayBlockBytes));
+                m_user, QByteArray::fromRawData(reinterpret_cast<const char*>(m_decodeBuffer + at), kPlayBlockBytes));
     }
     if (noticeDue && (level > 0 || !suppress)) {
         VThreadMsg* msg = new VThreadMsg(kAudioReportActivity, nullptr);

@@ -33,6 +33,7 @@ public:
     bool addEncodedBuffer(uint64_t tag, uint32_t number, EncodeType kind, const QByteArray& frame, bool flag);
     // Takes the first queued frame and decodes it.
     bool decodePacket(bool notify);
+    // Copies the block (its first 160 samples) into the ring: the caller may lend it with fromRawData.
     void addBuffer(const QByteArray& block);
     // The next block under the start rule into samples (room for kPlayBlockSamples): its sample count, or
     // -1 for none. The mix's reader: no lock, no allocation.
