@@ -137,6 +137,14 @@ private:
     std::deque<int> m_answers;
 };
 
+// Frees the sample copies (microphone and played audio) that reached a receiver, which owns them.
+inline void freeSampleCopies(const TestReceiver& receiver)
+{
+    for (const ReceivedMsg& m : receiver.messages())
+        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
+            delete[] static_cast<char*>(m.object);
+}
+
 // An audio thread that is never started: the test hands it messages and runs its pump itself.
 struct DrivenAudio {
     explicit DrivenAudio(FakeAudioWorld::Kind kind = FakeAudioWorld::Qt)
@@ -149,9 +157,7 @@ struct DrivenAudio {
     ~DrivenAudio()
     {
         audio->release();
-        for (const ReceivedMsg& m : owner->messages())
-            if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
-                delete[] static_cast<char*>(m.object);
+        freeSampleCopies(*owner);
         owner->release();
     }
     DrivenAudio(const DrivenAudio&) = delete;

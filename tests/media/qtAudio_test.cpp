@@ -1001,8 +1001,6 @@ TEST(QtAudioThread, TheAudioThreadRunsTheQtBackEnd)
     EXPECT_TRUE(audio->waitForEnd(5000));
     audio->release();
     TelvarAudio::setBackendFactories(nullptr, nullptr);
-    for (const ReceivedMsg& m : owner->messages())
-        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
-            delete[] static_cast<char*>(m.object);
+    audiotest::freeSampleCopies(*owner);
     owner->release();
 }

@@ -593,9 +593,7 @@ TEST(AudioThreadRunning, CapturedAudioReachesReceiversUntilShutdown)
     EXPECT_EQ(owner->messageCount(), reported);
     EXPECT_EQ(world.count(QStringLiteral("deleted")), 1);
     audio->release();
-    for (const ReceivedMsg& m : owner->messages())
-        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
-            delete[] static_cast<char*>(m.object);
+    freeSampleCopies(*owner);
     owner->release();
     sink->release();
 }

@@ -392,9 +392,7 @@ TEST_F(WebrtcAudioTest, PlayedBlocksReachTheRecorderFromTheAudioThreadNotTheCall
         EXPECT_EQ(played().size(), 2u);
         b.stopAudio();
     }
-    for (const ReceivedMsg& m : receiver->messages())
-        if (m.code == kAudioReportPlayed)
-            delete[] static_cast<char*>(m.object);
+    freeSampleCopies(*receiver);
     recorded->release();
     receiver->release();
 }
@@ -747,9 +745,7 @@ TEST(WebrtcCaptureWake, PlayedAudioIsPostedWhileThePumpSleeps)
     audio->reqShutdown();
     EXPECT_TRUE(audio->waitForEnd(5000));
     audio->release();
-    for (const ReceivedMsg& m : owner->messages())
-        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
-            delete[] static_cast<char*>(m.object);
+    freeSampleCopies(*owner);
     owner->release();
     TelvarAudio::setBackendFactories(nullptr, nullptr);
 }
@@ -790,9 +786,7 @@ TEST(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
     audio->reqShutdown();
     EXPECT_TRUE(audio->waitForEnd(5000));
     audio->release();
-    for (const ReceivedMsg& m : owner->messages())
-        if (m.code == kAudioReportMicCopy || m.code == kAudioReportPlayed)
-            delete[] static_cast<char*>(m.object);
+    freeSampleCopies(*owner);
     owner->release();
     sink->release();
     TelvarAudio::setBackendFactories(nullptr, nullptr);
