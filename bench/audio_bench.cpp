@@ -9,6 +9,7 @@
 #include "media/blockResampler.h"
 #include "media/telvarAudio.h"
 #include "media/userStream.h"
+#include "threadCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -324,13 +324,6 @@ std::vector<int16_t> secondAt(int rate)
     return v;
 }
 
-double threadSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // Each block timed on its own, with a few megabytes walked between blocks: in a call the codec, the echo
 // canceller and other threads pass through the core's caches in the 10 ms between two blocks, so neither
 // speex's state nor the table of phases is found there.
@@ -351,7 +344,7 @@ void resampleSecond(benchmark::State& state, int inRate, int outRate, bool bare)
             for (size_t i = 0; i < between.size(); i += 64)
                 ++between[i];
             benchmark::ClobberMemory();
-            const double start = threadSeconds();
+            const double start = benchrow::threadCpuSeconds();
             if (bare) {
                 spx_uint32_t inLen = spx_uint32_t(inN);
                 spx_uint32_t outLen = spx_uint32_t(out.size());
@@ -360,7 +353,7 @@ void resampleSecond(benchmark::State& state, int inRate, int outRate, bool bare)
                 resampler.process(in.data() + at, out.data());
             }
             benchmark::DoNotOptimize(out.data());
-            seconds += threadSeconds() - start;
+            seconds += benchrow::threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
     }

@@ -27,6 +27,7 @@
 #include "store/streamFrame.h"
 #include "support/pulseServer.h"
 #include "support/speechTone.h"
+#include "threadCpu.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <opus/opus.h>
@@ -67,13 +67,6 @@ double processCpuSeconds()
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Every thread of the process: its name and user + system seconds so far, and its context switches
@@ -442,9 +435,9 @@ void BM_AudioCodecReference(benchmark::State& state)
     int64_t seconds = 0;
     for (auto _ : state) {
         for (int n = 0; n < kPacketsPerSecond; ++n, ++packet) {
-            const double start = threadCpuSeconds();
+            const double start = benchrow::threadCpuSeconds();
             packetWork(packet);
-            workSeconds += threadCpuSeconds() - start;
+            workSeconds += benchrow::threadCpuSeconds() - start;
             std::this_thread::sleep_until(due += interval);
         }
         ++seconds;
@@ -578,15 +571,15 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
     for (auto _ : state) {
         for (int n = 0; n < kFps; ++n, next = (next + 1) % pictures.size()) {
             QImage& p = pictures[next];
-            const double start = threadCpuSeconds();
+            const double start = benchrow::threadCpuSeconds();
             if (StreamFrame* f = codec.encode(p.bits(), int(p.sizeInBytes()), kWidth, kHeight, 4, kVideoQuality)) {
                 bytes += f->m_size;
                 f->release();
             }
-            const double encoded = threadCpuSeconds();
+            const double encoded = benchrow::threadCpuSeconds();
             decodeNext(size_t(kWarmUpFrames) + next);
             encodeSeconds += encoded - start;
-            decodeSeconds += threadCpuSeconds() - encoded;
+            decodeSeconds += benchrow::threadCpuSeconds() - encoded;
             std::this_thread::sleep_until(due += interval);
         }
         ++seconds;

@@ -21,7 +21,7 @@ public:
     BlockResampler(const BlockResampler&) = delete;
     BlockResampler& operator=(const BlockResampler&) = delete;
 
-    bool isValid() const { return m_state != nullptr || !m_coefficients.empty() || m_inRate == m_outRate; }
+    bool isValid() const { return m_state != nullptr || usesPhaseTable() || m_inRate == m_outRate; }
     int inRate() const { return m_inRate; }
     int outRate() const { return m_outRate; }
     int inSamples() const { return m_inRate / 100; }
