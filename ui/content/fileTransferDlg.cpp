@@ -8,6 +8,7 @@
 #include "protocol/roomApi.h"
 #include "ui/content/pathComponent.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -29,17 +30,63 @@ namespace {
 
 constexpr double kMega = 1048576.0;
 
-// A peer's name reduced to one path component, or empty when nothing usable is left.
-QString safeComponent(const QString& name)
+// A character that ends an offered name: a control character (a NUL or a line break among them) or a
+// line or paragraph separator.
+bool endsName(QChar c)
 {
-    const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString last = name.mid(cut + 1);
-    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
-        return QString();
-    return last;
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
+// The offered text up to where the name ends.
+QString offeredNameText(const QString& offered)
+{
+    int end = 0;
+    while (end < offered.size() && !endsName(offered.at(end)))
+        ++end;
+    return offered.left(end);
+}
+
+// What the receiving list shows of an offered name: the name a file lands under, or, for a name that
+// can land nowhere, the offered text up to where it ends.
+QString shownOfferedName(const QString& offered)
+{
+    const QString name = FileTransferDlg::receivedFileName(offered);
+    return name.isEmpty() ? offeredNameText(offered) : name;
+}
+
+// The last folder a received transfer went to in this run; empty before the first.
+QString& lastSaveDirectoryRef()
+{
+    static QString folder;
+    return folder;
 }
 
 } // namespace
+
+QString FileTransferDlg::receivedFileName(const QString& offered)
+{
+    const QString name = offeredNameText(offered);
+    const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString last = name.mid(cut + 1);
+    // A leading dot would hide the file (and "." or ".." name no file at all).
+    int dots = 0;
+    while (dots < last.size() && last.at(dots) == QLatin1Char('.'))
+        ++dots;
+    return last.mid(dots);
+}
+
+QString FileTransferDlg::saveChooserDirectory()
+{
+    const QString& last = lastSaveDirectoryRef();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void FileTransferDlg::setLastSaveDirectory(const QString& folder)
+{
+    lastSaveDirectoryRef() = folder;
+}
 
 QString FileTransferDlg::formatSize(int64_t bytes)
 {
@@ -71,19 +118,20 @@ FileTransferDlg::FileTransferDlg(RoomApi* room, const QStringList& files, uint16
 {
     setObjectName(QStringLiteral("FileTransferDlg"));
     auto* column = new QVBoxLayout;
-    m_warningLabel = new QLabel(tr("* Use caution as files are not virus checked *"));
+    m_warningLabel = plainLabel(tr("* Use caution as files are not virus checked *"));
     m_warningLabel->setStyleSheet(QStringLiteral("color:red"));
     m_warningLabel->setVisible(!sending);
-    m_countLabel = new QLabel;
-    m_metricLabel = new QLabel;
+    // The labels show peer names and offered file names: as text, never as markup.
+    m_countLabel = plainLabel();
+    m_metricLabel = plainLabel();
     m_metricLabel->setProperty("textType", QStringLiteral("small"));
     m_metricLabel->hide();
     m_fileList = new QListWidget;
     m_fileList->setMinimumWidth(400);
     m_fileList->setSelectionMode(QAbstractItemView::NoSelection);
     for (const QString& f : files)
-        m_fileList->addItem(f);
-    m_statusLabel = new QLabel;
+        m_fileList->addItem(sending ? f : shownOfferedName(f));
+    m_statusLabel = plainLabel();
     m_statusLabel->setProperty("textType", QStringLiteral("small"));
     m_statusLabel->hide();
     m_progress = new QProgressBar;
@@ -262,7 +310,7 @@ void FileTransferDlg::onSend()
         sendMessage(offer);
         return;
     }
-    auto* chooser = new QFileDialog(nullptr, tr("Select Save Directory"));
+    auto* chooser = new QFileDialog(nullptr, tr("Select Save Directory"), saveChooserDirectory());
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly, true);
     m_chooser = chooser;
@@ -298,9 +346,10 @@ void FileTransferDlg::onReject()
 void FileTransferDlg::onDirectory(const QString& path)
 {
     m_saveDirectory = path + QLatin1Char('/');
+    setLastSaveDirectory(path);
     bool exists = false;
     for (int i = 0; i < m_fileList->count(); ++i) {
-        const QString name = safeComponent(m_fileList->item(i)->text());
+        const QString name = receivedFileName(m_fileList->item(i)->text());
         if (!name.isEmpty() && QFileInfo::exists(m_saveDirectory + name))
             exists = true;
     }
@@ -424,14 +473,28 @@ void FileTransferDlg::startReceiving(const QString& name, int64_t size)
         VLOG << "File transfer begin before acceptance ignored: " << name;
         return;
     }
-    const QString component = safeComponent(name);
+    const QString component = receivedFileName(name);
     bool offered = false;
     for (int i = 0; i < m_fileList->count(); ++i)
-        offered = offered || safeComponent(m_fileList->item(i)->text()) == component;
+        offered = offered || receivedFileName(m_fileList->item(i)->text()) == component;
     if (component.isEmpty() || !offered || size < 0) {
         VLOG << "File transfer begin names a file that was not offered; cancelling: " << name;
         onCancel();
         return;
+    }
+    // The files together never pass the total the user accepted; with each file held to its own size,
+    // the first byte beyond that total is refused too.
+    const int64_t remaining = m_totalSize - m_transferred;
+    if (size > remaining) {
+        VLOG << "File transfer begin announces " << size << " bytes where " << qMax<int64_t>(remaining, 0)
+             << " of the accepted total remain; cancelling";
+        onCancel();
+        return;
+    }
+    // A file still short of its size can no longer be finished.
+    if (m_file.isOpen()) {
+        VLOG << "File transfer begin before the last file was complete; its part is removed";
+        dropPartialFile();
     }
     m_fileSize = size;
     m_fileReceived = 0;
@@ -439,8 +502,6 @@ void FileTransferDlg::startReceiving(const QString& name, int64_t size)
     VLOG << QStringLiteral("___uEvent21   ___ Received file transfer of %1 (%2)").arg(component, formatSize(size));
     m_percent = 0;
     showProgress(component);
-    if (m_file.isOpen())
-        m_file.close();
     m_file.setFileName(m_saveDirectory + component);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         VLOG << "Can't open file system for writing files.  Cancelling File Transfer";

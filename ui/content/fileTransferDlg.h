@@ -39,10 +39,18 @@ public:
     static QString formatSize(int64_t bytes);
     // The usage report's text for a received file (the name escaped as a JSON string's contents).
     static QString receivedFileReportText(uint64_t senderId, const QString& name);
+    // The name an offered file lands under in the chosen folder: the offered name up to its first control
+    // character or line break, its last component by either separator, without leading dots; empty when
+    // nothing is left.
+    static QString receivedFileName(const QString& offered);
+    // Where "Select Save Directory" opens: the folder the last transfer of this run went to while it is
+    // there, else the user's home.
+    static QString saveChooserDirectory();
+    static void setLastSaveDirectory(const QString& folder);
 
     // The sender's total: the sizes of the files that open.
     void computeSendTotal();
-    // The receiver's total from the offer; the title follows.
+    // The receiver's total from the offer; the title follows. The files together never land more than it.
     void setFileList(int64_t totalSize);
     // This transfer's messages: its sender, its recipient and its id.
     bool matches(uint64_t senderId, uint64_t recipientId, uint16_t transferId) const;

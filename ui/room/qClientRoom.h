@@ -562,6 +562,10 @@ public:
     // ---- end of uploads paced by the room link ----
     // ---- file transfers between participants (qClientRoomFileTransfer.cpp) ----
 public:
+    // Offers still waiting for the user's answer from one participant, and transfers coming in at once
+    // in the room: an offer past either is refused.
+    static constexpr int kMaxOpenOffersPerSender = 1;
+    static constexpr int kMaxIncomingTransfers = 8;
     // The open transfer whose messages come from the peer with that transfer id (the sending side's
     // peer is the local user).
     FileTransferDlg* findFileTransferDlg(uint64_t senderId, uint64_t recipientId, uint16_t transferId) const;
@@ -593,6 +597,9 @@ public:
 private:
     // The user's display name as the room's record of him holds it, empty when absent.
     QString transferPeerName(uint64_t userId) const;
+    // Why a new offer from the sender is refused (the log line), empty when it may open.
+    QString fileTransferOfferRefusal(uint64_t senderId) const;
+    void refuseFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId);
     FileTransferDlg* openTransferDialog(const QStringList& files, uint16_t transferId, uint64_t senderId,
         uint64_t recipientId, const QString& peerName, bool sending);
 

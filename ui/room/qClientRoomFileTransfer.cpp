@@ -147,6 +147,34 @@ void QClientRoom::onFileTransferSent(QString name)
     Q_UNUSED(name);
 }
 
+void QClientRoom::refuseFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId)
+{
+    auto* reject = new ObjMsg(OP_FILETRANSFER_REJECT);
+    reject->writeU64(senderId);
+    reject->writeU64(addresseeId);
+    reject->writeUShort(streamId);
+    send(reject, SendFlag::Transient, SendStream(streamId));
+}
+
+QString QClientRoom::fileTransferOfferRefusal(uint64_t senderId) const
+{
+    int fromSender = 0;
+    int incoming = 0;
+    for (FileTransferDlg* d : fileTransferDialogs()) {
+        if (d->isSending() || d->closing())
+            continue;
+        ++incoming;
+        if (d->senderId() == senderId && !d->accepted())
+            ++fromSender;
+    }
+    if (fromSender >= kMaxOpenOffersPerSender)
+        return QStringLiteral("File transfer offer refused: user(id=%1) already has an offer waiting for an answer")
+            .arg(senderId);
+    if (incoming >= kMaxIncomingTransfers)
+        return QStringLiteral("File transfer offer refused: %1 incoming transfers are open").arg(incoming);
+    return QString();
+}
+
 void QClientRoom::onFileTransferOffer(
     uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize, const QStringList& names)
 {
@@ -158,15 +186,18 @@ void QClientRoom::onFileTransferOffer(
                                "file transfers.")
                     .arg(localUserId())
                     .arg(userName());
-        auto* reject = new ObjMsg(OP_FILETRANSFER_REJECT);
-        reject->writeU64(senderId);
-        reject->writeU64(addresseeId);
-        reject->writeUShort(streamId);
-        send(reject, SendFlag::Transient, SendStream(streamId));
+        refuseFileTransferOffer(senderId, addresseeId, streamId);
         return;
     }
     if (!hasUser(senderId))
         return;
+    // The offer already on the screen keeps its place: a newer one is refused as the room refuses
+    // offers it may not take.
+    if (const QString refusal = fileTransferOfferRefusal(senderId); !refusal.isEmpty()) {
+        VLOG << refusal;
+        refuseFileTransferOffer(senderId, addresseeId, streamId);
+        return;
+    }
     FileTransferDlg* dialog
         = openTransferDialog(names, streamId, senderId, addresseeId, transferPeerName(senderId), false);
     dialog->setFileList(totalSize);

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "ui/foundation/sharedFonts.h"
+#include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/vStandardItemModel.h"
@@ -338,7 +339,7 @@ void RoomAccessDlg::onRolesReceived(uint64_t userId, const QList<RoomAccessRole>
     for (const RoomAccessRole& role : m_roles) {
         auto* choice = new QRadioButton(role.name, m_rolesBox);
         choice->setFont(sharedFont10pt());
-        choice->setToolTip(role.text);
+        choice->setToolTip(toolTipText(role.text));
         if (!m_offering) {
             choice->setChecked(member && member->hasRole(role.id));
         } else if (role.flag != 0) {

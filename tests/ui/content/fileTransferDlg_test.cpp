@@ -1,6 +1,7 @@
 // The two sides of a file transfer over recording rooms, the sender's messages handed to the receiver
-// as the room relays them: sizes as text, the offer, the paced chunks, the received files, and the
-// receiver's refusals of messages that do not fit the transfer.
+// as the room relays them: sizes as text, the offer, the paced chunks, the received files, the
+// receiver's refusals of messages that do not fit the transfer, the names offered files land under and
+// the folder the save chooser opens in.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "support/logCapture.h"
@@ -13,6 +14,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -46,6 +49,21 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The entries of a folder, hidden ones too, sorted by name.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Feeds the bytes to the receiver in chunks as the sender cuts them.
+void sendInChunks(FileTransferDlg& receiver, const QByteArray& bytes)
+{
+    for (int at = 0; at < bytes.size(); at += FileTransferDlg::kChunkBytes) {
+        const QByteArray packed = qCompress(bytes.mid(at, FileTransferDlg::kChunkBytes));
+        receiver.writeChunk(uint16_t(packed.size()), reinterpret_cast<const uint8_t*>(packed.constData()));
+    }
 }
 
 TEST(FileTransferSizes, AsATable)
@@ -292,6 +310,145 @@ TEST_F(FileTransferTest, MessagesThatDoNotFitTheTransferAreRefused)
     EXPECT_FALSE(QFileInfo::exists(cwdFile));
 }
 
+// What a sender announces and sends is held to the total the user saw and accepted: a begin beyond what
+// remains of it is refused before anything is written, and whatever did not arrive whole is removed.
+TEST_F(FileTransferTest, NothingLandsBeyondTheAcceptedTotal)
+{
+    struct File {
+        const char* name;
+        int64_t announced;
+        int sent; // bytes sent after the begin
+    };
+    struct Case {
+        const char* name;
+        int64_t total;
+        QList<File> files;
+        bool cancels;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        { "a begin of 64 MB after an offer of 10 bytes", 10, { { "a.bin", int64_t(64) << 20, 20000 } }, true, {} },
+        { "a second file beyond what remains", 10, { { "a.bin", 6, 6 }, { "b.bin", 6, 6 } }, true, { "a.bin" } },
+        { "files that fill the total exactly", 10, { { "a.bin", 4, 4 }, { "b.bin", 6, 6 } }, false,
+            { "a.bin", "b.bin" } },
+        { "a negative total", -1, { { "a.bin", 0, 0 } }, true, {} },
+        { "a new begin before the last file is whole", 20, { { "a.bin", 10, 4 }, { "b.bin", 6, 6 } }, false,
+            { "b.bin" } },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        receiverRoom.sent.clear();
+        QStringList names;
+        for (const File& f : c.files)
+            names << QString::fromUtf8(f.name);
+        makeReceiver(names, c.total);
+        receiver->onDirectory(folder.path());
+        QMap<QString, QByteArray> sent;
+        for (const File& f : c.files) {
+            const QByteArray bytes = randomBytes(f.sent);
+            sent.insert(QString::fromUtf8(f.name), bytes);
+            receiver->startReceiving(QString::fromUtf8(f.name), f.announced);
+            sendInChunks(*receiver, bytes);
+        }
+        EXPECT_EQ(receiver->closing(), c.cancels) << c.name;
+        if (c.cancels) {
+            EXPECT_EQ(receiverOpcodes().last(), OP_FILETRANSFER_CANCEL) << c.name;
+        }
+        EXPECT_LE(receiver->transferred(), qMax<int64_t>(c.total, 0)) << c.name;
+        EXPECT_EQ(entriesOf(folder.path()), c.kept) << c.name;
+        for (const QString& kept : c.kept)
+            EXPECT_EQ(readAll(folder.filePath(kept)), sent.value(kept)) << c.name << " " << kept.toStdString();
+        receiver.reset();
+    }
+}
+
+// An offered name lands under its part up to the first control character or line break, its last
+// component, without leading dots; a name with nothing left is refused. Nothing lands beside the folder.
+TEST_F(FileTransferTest, AnOfferedNameLandsInsideTheFolderAndNeverHidden)
+{
+    struct Case {
+        QString offered;
+        QString lands; // empty: refused
+        QString shown; // in the receiving list
+    };
+    const QChar nul(0);
+    const Case cases[] = {
+        { QStringLiteral("report.pdf"), QStringLiteral("report.pdf"), QStringLiteral("report.pdf") },
+        { QStringLiteral("report.pdf") + nul + QStringLiteral(".exe"), QStringLiteral("report.pdf"),
+            QStringLiteral("report.pdf") },
+        { QStringLiteral("two\nlines.txt"), QStringLiteral("two"), QStringLiteral("two") },
+        { QStringLiteral("tab\there.txt"), QStringLiteral("tab"), QStringLiteral("tab") },
+        { QStringLiteral("line") + QChar(0x2028) + QStringLiteral("break.txt"), QStringLiteral("line"),
+            QStringLiteral("line") },
+        { QStringLiteral("del") + QChar(0x7f) + QStringLiteral(".txt"), QStringLiteral("del"), QStringLiteral("del") },
+        { QStringLiteral(".bashrc"), QStringLiteral("bashrc"), QStringLiteral("bashrc") },
+        { QStringLiteral("...profile"), QStringLiteral("profile"), QStringLiteral("profile") },
+        { QStringLiteral("../../escaped.txt"), QStringLiteral("escaped.txt"), QStringLiteral("escaped.txt") },
+        { QStringLiteral("/etc/passwd"), QStringLiteral("passwd"), QStringLiteral("passwd") },
+        { QStringLiteral("C:\\Users\\x\\run.bat"), QStringLiteral("run.bat"), QStringLiteral("run.bat") },
+        { QStringLiteral("dir/.ssh"), QStringLiteral("ssh"), QStringLiteral("ssh") },
+        { QStringLiteral("ok.txt\n/../../.bashrc"), QStringLiteral("ok.txt"), QStringLiteral("ok.txt") },
+        { QStringLiteral(".."), QString(), QStringLiteral("..") },
+        { QStringLiteral("a/"), QString(), QStringLiteral("a/") },
+        { QStringLiteral("\nname"), QString(), QString() },
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.offered.toUtf8().toHex().toStdString();
+        EXPECT_EQ(FileTransferDlg::receivedFileName(c.offered), c.lands) << label;
+        QTemporaryDir outer;
+        ASSERT_TRUE(outer.isValid());
+        ASSERT_TRUE(QDir(outer.path()).mkpath(QStringLiteral("inbox/deeper")));
+        const QString inbox = QDir(outer.path()).filePath(QStringLiteral("inbox/deeper"));
+        receiverRoom.sent.clear();
+        makeReceiver({ c.offered }, 5);
+        EXPECT_EQ(receiver->fileList()->item(0)->text(), c.shown) << label;
+        receiver->onDirectory(inbox);
+        receiver->startReceiving(c.offered, 5);
+        sendInChunks(*receiver, "hello");
+        EXPECT_EQ(receiver->closing(), c.lands.isEmpty()) << label;
+        EXPECT_EQ(entriesOf(inbox), c.lands.isEmpty() ? QStringList() : QStringList { c.lands }) << label;
+        if (!c.lands.isEmpty()) {
+            EXPECT_EQ(readAll(QDir(inbox).filePath(c.lands)), QByteArray("hello")) << label;
+        }
+        EXPECT_EQ(entriesOf(outer.path()), QStringList { QStringLiteral("inbox") }) << label;
+        EXPECT_EQ(
+            entriesOf(QDir(outer.path()).filePath(QStringLiteral("inbox"))), QStringList { QStringLiteral("deeper") })
+            << label;
+        receiver.reset();
+    }
+}
+
+// "Select Save Directory" opens in the user's home, then in the folder the last transfer went to while that
+// folder is there.
+TEST_F(FileTransferTest, TheSaveChooserOpensInTheHomeThenInTheLastFolder)
+{
+    FileTransferDlg::setLastSaveDirectory(QString());
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    ASSERT_TRUE(QDir(target.path()).mkpath(QStringLiteral("inbox")));
+    const QString inbox = QDir(target.path()).absoluteFilePath(QStringLiteral("inbox"));
+    const auto chooserOpensIn = [&]() -> QString {
+        receiverRoom.sent.clear();
+        makeReceiver({ "a.txt" }, 10);
+        QTest::mouseClick(receiver->actionButton(), Qt::LeftButton);
+        QFileDialog* chooser = receiver->directoryChooser();
+        return chooser ? chooser->directory().absolutePath() : QStringLiteral("<no chooser>");
+    };
+    EXPECT_EQ(chooserOpensIn(), QDir::homePath());
+    auto* field = receiver->directoryChooser()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, inbox);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(receiver->saveDirectory(), inbox + QLatin1Char('/'));
+    receiver.reset();
+
+    EXPECT_EQ(chooserOpensIn(), inbox);
+    receiver.reset();
+
+    ASSERT_TRUE(QDir(inbox).removeRecursively());
+    EXPECT_EQ(chooserOpensIn(), QDir::homePath());
+}
+
 TEST_F(FileTransferTest, ABeginOfSizeZeroShowsAHundredPercent)
 {
     makeReceiver({ "nothing.txt", "more.txt" }, 0);
@@ -306,18 +463,24 @@ TEST_F(FileTransferTest, ABeginOfSizeZeroShowsAHundredPercent)
 
 TEST_F(FileTransferTest, ExistingNamesAskBeforeOverwritingAndCancelOverwritesNothing)
 {
-    put(target.filePath(QStringLiteral("a.txt")), "keep me");
-    makeReceiver({ "a.txt" }, 3);
-    receiver->show();
-    receiver->onDirectory(target.path());
-    auto* question = receiver->findChild<VBasicDialog*>(QStringLiteral("overwriteQuestion"));
-    ASSERT_NE(question, nullptr);
-    EXPECT_TRUE(receiverRoom.sent.empty());
-    question->reject();
-    EXPECT_TRUE(receiver->closing());
-    EXPECT_FALSE(receiver->accepted());
-    ASSERT_EQ(receiverOpcodes().size(), 1);
-    EXPECT_EQ(readAll(target.filePath(QStringLiteral("a.txt"))), QByteArray("keep me"));
+    // The question asks about the file a name lands on, not the name as offered.
+    const std::pair<const char*, const char*> cases[] = { { "a.txt", "a.txt" }, { ".bashrc", "bashrc" } };
+    for (const auto& [offered, existing] : cases) {
+        receiverRoom.sent.clear();
+        put(target.filePath(QString::fromUtf8(existing)), "keep me");
+        makeReceiver({ QString::fromUtf8(offered) }, 3);
+        receiver->show();
+        receiver->onDirectory(target.path());
+        auto* question = receiver->findChild<VBasicDialog*>(QStringLiteral("overwriteQuestion"));
+        ASSERT_NE(question, nullptr) << offered;
+        EXPECT_TRUE(receiverRoom.sent.empty()) << offered;
+        question->reject();
+        EXPECT_TRUE(receiver->closing()) << offered;
+        EXPECT_FALSE(receiver->accepted()) << offered;
+        ASSERT_EQ(receiverOpcodes().size(), 1) << offered;
+        EXPECT_EQ(readAll(target.filePath(QString::fromUtf8(existing))), QByteArray("keep me")) << offered;
+        receiver.reset();
+    }
 }
 
 TEST_F(FileTransferTest, TheProgressLineDividesByOneInTheFirstSecond)

@@ -1,5 +1,6 @@
 // The file-transfer dialogs at both scales: sending, waiting for the answer, receiving with progress,
-// declined, and the overwrite question; saved as PNG files to look at, with every text shown whole.
+// declined, the overwrite question, and offered names cleaned and shown as text; saved as PNG files to
+// look at, with every text shown whole.
 #include "base/globals.h"
 #include "support/lookChecks.h"
 #include "support/recordingRoomApi.h"
@@ -63,6 +64,22 @@ TEST(FileTransferLook, SendingWaitingReceivingDeclinedAndTheQuestion)
             receiving.metricTimer();
             EXPECT_EQ(receiving.statusLabel()->text(), QStringLiteral("Transferring: 40% of Budget 2027.xlsx"));
             look(&receiving, QStringLiteral("fileTransfer.receiving"));
+            receiving.onCancel();
+        }
+        {
+            // Hidden names, names cut by a NUL or a line break, paths and markup, as the list and the
+            // progress show them.
+            const QStringList offered { QStringLiteral(".bashrc"),
+                QStringLiteral("report.pdf") + QChar(0) + QStringLiteral(".exe"), QStringLiteral("Agenda\nDraft.txt"),
+                QStringLiteral("../../Notes.txt"), QStringLiteral("<u>Plan & <img src=x>.txt") };
+            FileTransferDlg receiving(&room, offered, 42, 502, 501, QStringLiteral("<i>Cy"), false);
+            receiving.setFileList(500);
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            receiving.onDirectory(folder.path());
+            ASSERT_TRUE(receiving.accepted());
+            receiving.startReceiving(QStringLiteral("<u>Plan & <img src=x>.txt"), 100);
+            look(&receiving, QStringLiteral("fileTransfer.offeredNames"));
             receiving.onCancel();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

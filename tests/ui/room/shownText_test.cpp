@@ -2,14 +2,18 @@
 // dialogs as text: a table over the places, each fed the text as the room protocol delivers it.
 #include "callsSupport.h"
 #include "support/markupProbe.h"
+#include "ui/content/fileTransferDlg.h"
 #include "ui/foundation/toast.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/avRemoteControl.h"
 #include "ui/room/recordWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -29,6 +33,8 @@ template<class T> T* shownWindow()
     return found;
 }
 
+constexpr uint16_t kOfferedTransfer = 40;
+
 struct RoomSink {
     const char* name;
     int kind;
@@ -36,7 +42,38 @@ struct RoomSink {
     // tip's owner rather than the holder of the text.
     std::function<QWidget*(CallRoom&, const QString&)> show;
     bool toolTip = false;
+    // The text is a file's name, which holds no "/".
+    bool fileName = false;
 };
+
+// The dialog of a transfer the user offers to the partner named by the text, its offer sent.
+FileTransferDlg* offeredTo(CallRoom& room, const QString& name)
+{
+    room.addPerson(kPartnerId, name);
+    room.startSendingFiles(kPartnerId, { QStringLiteral("minutes.txt") }, false);
+    room.startFileTransferSend();
+    FileTransferDlg* dialog = room.fileTransferDialogs().value(0);
+    if (dialog)
+        QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
+    return dialog;
+}
+
+// The dialog of the partner's offer of the files.
+FileTransferDlg* offeredBy(CallRoom& room, const QString& name, const QStringList& files)
+{
+    room.grant({ RoomPermission::ReceiveFiles });
+    room.addPerson(kPartnerId, name);
+    room.deliver(OP_FILETRANSFER_OFFER, [&](ObjMsg& m) {
+        m.writeU64(kPartnerId);
+        m.writeU64(kOwnId);
+        m.writeUShort(kOfferedTransfer);
+        m.writeInt64(5);
+        m.writeU32(uint32_t(files.size()));
+        for (const QString& f : files)
+            m.writeString(f);
+    });
+    return room.fileTransferDialogs().value(0);
+}
 
 const RoomSink kRoomSinks[] = {
     { "room message", SessionKindOrdinary,
@@ -106,6 +143,43 @@ const RoomSink kRoomSinks[] = {
             dialog->show();
             return dialog;
         } },
+    { "file transfer: waiting for the receiver", SessionKindOrdinary,
+        [](CallRoom& room, const QString& t) {
+            FileTransferDlg* dialog = offeredTo(room, t);
+            return dialog ? static_cast<QWidget*>(dialog->statusLabel()) : nullptr;
+        } },
+    { "file transfer: declined", SessionKindOrdinary,
+        [](CallRoom& room, const QString& t) {
+            FileTransferDlg* dialog = offeredTo(room, t);
+            if (!dialog)
+                return static_cast<QWidget*>(nullptr);
+            room.deliver(OP_FILETRANSFER_REJECT, [&](ObjMsg& m) {
+                m.writeU64(kOwnId);
+                m.writeU64(kPartnerId);
+                m.writeUShort(dialog->transferId());
+            });
+            return static_cast<QWidget*>(dialog->countLabel());
+        } },
+    { "file transfer: the offer", SessionKindOrdinary,
+        [](CallRoom& room, const QString& t) {
+            return static_cast<QWidget*>(offeredBy(room, t, { QStringLiteral("minutes.txt") }));
+        } },
+    { "file transfer: the file coming in", SessionKindOrdinary,
+        [](CallRoom& room, const QString& t) {
+            FileTransferDlg* dialog = offeredBy(room, QStringLiteral("Bea"), { t });
+            if (!dialog)
+                return static_cast<QWidget*>(nullptr);
+            dialog->onDirectory(QDir::currentPath());
+            room.deliver(OP_FILETRANSFER_BEGIN, [&](ObjMsg& m) {
+                m.writeU64(kPartnerId);
+                m.writeU64(kOwnId);
+                m.writeUShort(kOfferedTransfer);
+                m.writeString(t);
+                m.writeInt64(5);
+            });
+            return static_cast<QWidget*>(dialog->statusLabel());
+        },
+        false, true },
     { "notice toast", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
             room.showToast(t, t, t, QPixmap(), 60000);
@@ -149,6 +223,8 @@ TEST_F(RoomShownText, EveryPlaceShowsMarkupAsText)
 {
     for (const RoomSink& sink : kRoomSinks) {
         for (const QString& text : probe.texts()) {
+            if (sink.fileName && text.contains(QLatin1Char('/')))
+                continue;
             probe.pictureOpened();
             std::unique_ptr<CallRoom> room = makeRoom(sink.kind);
             QWidget* shown = sink.show(*room, text);

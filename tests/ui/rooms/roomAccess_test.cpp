@@ -5,6 +5,7 @@
 
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrRoomsTab.h"
+#include "support/markupProbe.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -410,6 +412,30 @@ TEST_F(RoomAccessTest, OneRoleIsFixedAndAnUnansweredRoleRequestSaysSo)
     dialog->onLoadingTimer();
     EXPECT_EQ(dialog->loadingLabel()->text(), QStringLiteral("Unable to load, please try again later."));
     EXPECT_TRUE(dialog->loadingLabel()->isVisible());
+}
+
+// The server describes each role; the description is the role's tool tip, shown as text.
+TEST_F(RoomAccessTest, ARoleDescriptionShowsAsText)
+{
+    MarkupProbe probe;
+    ASSERT_TRUE(probe.ready());
+    for (const QString& text : probe.texts()) {
+        QJsonObject role;
+        role.insert(QStringLiteral("id"), 3);
+        role.insert(QStringLiteral("name"), QStringLiteral("Guest"));
+        role.insert(QStringLiteral("text"), text);
+        role.insert(QStringLiteral("flag"), 0);
+        setAssignableRoles(QJsonArray({ role }));
+        RoomAccessDlg* dialog = open();
+        ASSERT_TRUE(dialog);
+        clickRow(0);
+        ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
+        ASSERT_EQ(dialog->roleChoices().size(), 1);
+        probe.pictureOpened();
+        EXPECT_TRUE(probe.labelShowsAsText(MarkupProbe::shownToolTip(dialog->roleChoices().first()), text))
+            << text.toStdString();
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(RoomAccessTest, TheDialogWithRolesLooksRight)
