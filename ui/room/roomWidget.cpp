@@ -340,6 +340,7 @@ void RoomWidget::buildPanes()
 {
     // Hidden until a permission check shows them.
     m_joinBridgeAct->setVisible(false);
+    m_hangUpBridgeAct->setVisible(false);
     m_raiseHandAct->setVisible(false);
     m_recordingControlsAct->setVisible(false);
     m_roomKeyButton->hide();
