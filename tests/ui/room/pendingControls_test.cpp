@@ -149,7 +149,6 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
 // opens for it.
 TEST_F(PendingControlsTest, TheDevicePopupsGearAsksForTheSettings)
 {
-    RoomWidgetTestAccess a(room.get());
     const struct {
         const char* name;
         void (RoomWidget::*hover)();
