@@ -975,14 +975,16 @@ class Journey:
         dev.press("Make Call", window="Palvek Audio Conferencing")
         # Answered, the call runs on behind "Hide" (the status box's lines are not on the accessibility bus).
         dev.wait_shown("push button", "Hide", window="Making Call")
-        # Cara placed no call: her actions menu now offers the bridge, whose call runs for the whole room.
+        # Cara placed no call: her actions menu offers to hang up the room's call, not to join one she cannot.
         person_menu = [n for n in self.in_room(cara, cara.nodes()) if n.role == "menu item" and n.name == "Actions"]
         if self.check(bool(person_menu), "Cara's room window has no Actions menu"):
             cara.click(person_menu[0])
             try:
-                cara.wait_shown("menu item", "Join audio bridge")
+                cara.wait_shown("menu item", "Hang up active call")
             except JourneyError:
-                self.check(False, "Cara's actions menu does not show the running bridge call")
+                self.check(False, "Cara's actions menu does not offer to hang up the running bridge call")
+            self.check(not cara.find("menu item", "Join audio bridge"),
+                       "Cara's actions menu offers to join a bridge call she cannot join")
             cara.key("Escape")
         dev.press("Hide", window="Making Call")
         dev.wait_gone("push button", "Hang up", window="Making Call")

@@ -3,7 +3,6 @@
 #include "base/userPrefs.h"
 #include "ui/foundation/audioGraph.h"
 #include "ui/foundation/customButtons.h"
-#include "ui/foundation/pendingFeature.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
@@ -85,7 +84,6 @@ CustomPopup::CustomPopup(const QString& title, const QString& text, QWidget* par
     m_settingsButton->setImages(
         QString(), themeImagePath(kSettingsPressedImageId), themeImagePath(kSettingsHoverImageId), QString());
     connect(m_settingsButton, &VButton::clicked, this, &CustomPopup::onConfigButton);
-    holdUntilBuilt(m_settingsButton, PendingFeature::DeviceSettings);
 
     m_titleLabel = plainLabel(title, this);
     m_titleLabel->setStyleSheet(QString::fromLatin1(kBlackLabelStyle));

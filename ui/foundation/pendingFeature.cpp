@@ -32,8 +32,6 @@ bool isPending(PendingFeature feature)
 {
     switch (feature) {
     case PendingFeature::RegionSnapshots:
-    case PendingFeature::DeviceSettings:
-    case PendingFeature::CustomizationSettings:
         return true;
     case PendingFeature::ScreenSharing:
     case PendingFeature::ShareHandOvers:
@@ -43,6 +41,8 @@ bool isPending(PendingFeature feature)
     case PendingFeature::PhoneBridge:
     case PendingFeature::FileTransfer:
     case PendingFeature::ConnectionSettings:
+    case PendingFeature::DeviceSettings:
+    case PendingFeature::CustomizationSettings:
     case PendingFeature::MailInvitation:
         break;
     }

@@ -260,6 +260,8 @@ public slots:
 
 protected:
     void customEvent(QEvent* event) override;
+    // The window's Escape shortcut; the room window also closes what floats over it with it.
+    QAction* escapeAction() const { return m_escapeAction; }
     // A snapshot file written for the room; removed from disk when the room goes.
     void rememberSnapshotFile(const QString& path) { m_snapshotFiles.append(path); }
     const QStringList& snapshotFiles() const { return m_snapshotFiles; }

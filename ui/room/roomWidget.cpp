@@ -85,6 +85,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
         VLOG << "Warning: audio gap statistics will not be collected (audio thread is NULL)";
 
     installEventFilter(this);
+    // Escape closes the pop-ups over the window, whatever has the focus.
+    connect(escapeAction(), &QAction::triggered, this, &RoomWidget::hideHoverPopups);
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));
@@ -338,6 +340,7 @@ void RoomWidget::buildPanes()
 {
     // Hidden until a permission check shows them.
     m_joinBridgeAct->setVisible(false);
+    m_hangUpBridgeAct->setVisible(false);
     m_raiseHandAct->setVisible(false);
     m_recordingControlsAct->setVisible(false);
     m_roomKeyButton->hide();

@@ -1431,6 +1431,8 @@ public:
     bool snapshotButtonsAllowed() const;
     // The audio bridge: not a participant, and BridgeCalls, or TelephoneBridge with an audio-bridge setting.
     bool audioBridgeAllowed() const;
+    // The actions menu has an entry this member may use.
+    bool actionsMenuWanted() const;
     bool firstApplication() const { return m_firstApplication; }
     bool contentPaneOpen() const { return m_contentPaneOpen; }
     int permissionRuns() const { return m_permissionRuns; }
@@ -1863,6 +1865,8 @@ private:
     QAction* m_roomMessageAct = nullptr;
     QAction* m_exitRoomAct = nullptr;
     QAction* m_joinBridgeAct = nullptr;
+    // Shown instead of the join action while another member's bridge call runs.
+    QAction* m_hangUpBridgeAct = nullptr;
     QAction* m_micShortcutAct = nullptr;
     QMenu* m_snapMenu = nullptr;
     QMenu* m_palvekMenu = nullptr;
@@ -2004,6 +2008,7 @@ public:
     bool showActiveSipDialog() override;
     SipVButton* sipButton() const;
     QAction* joinBridgeAction() const { return m_joinBridgeAct; }
+    QAction* hangUpBridgeAction() const { return m_hangUpBridgeAct; }
     // The room server's answer to the call request (12303) and the call's state (12308, 12390, 12399).
     void onSipAnswered() override;
     void onSipCallState(ObjMsg* msg) override;
@@ -2020,6 +2025,11 @@ private:
     void endSipCallForLostLink();
     // The bridge call's end, from the room's news or the lost link: marks, level, button, dialogs.
     void endSipCall(bool lostLink);
+    // While another member's call runs, a member who is not a Participant is offered its hang-up, in the
+    // actions menu and on the bridge button, instead of a join that cannot act; after it, as before.
+    void showOtherMembersCall();
+    // "&Hang up active call" of the actions menu.
+    void onHangUpOthersCall();
 
     // The start dialog goes before the rest of the window, while the window can still answer it.
     struct SipStartDialogOwner {

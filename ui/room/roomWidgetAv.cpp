@@ -680,7 +680,7 @@ void RoomWidget::enableAvControls(bool enable)
         if (w)
             w->setEnabled(enable);
     for (QAction* a : { m_fileTransferAct, m_contentAct, m_chatAct, m_questionsAct, m_applaudAct, m_shareScreenAct,
-             m_peopleAct, m_raiseHandAct, m_recordingControlsAct, m_snapScreenAct, m_joinBridgeAct })
+             m_peopleAct, m_raiseHandAct, m_recordingControlsAct, m_snapScreenAct, m_joinBridgeAct, m_hangUpBridgeAct })
         if (a)
             a->setEnabled(enable);
     if (m_healthButton)

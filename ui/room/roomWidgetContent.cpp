@@ -595,7 +595,6 @@ void RoomWidget::holdPendingControls()
         { m_fileTransferAct, PendingFeature::FileTransfer },
         { m_inviteEmailAct, PendingFeature::MailInvitation },
         { m_joinBridgeAct, PendingFeature::PhoneBridge },
-        { m_themeAct, PendingFeature::CustomizationSettings },
     };
     for (const auto& a : actions)
         holdUntilBuilt(a.action, a.feature);

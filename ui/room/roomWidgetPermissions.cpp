@@ -64,6 +64,17 @@ bool RoomWidget::audioBridgeAllowed() const
     return (hasPermission(RoomPermission::TelephoneBridge) && gateway) || hasPermission(RoomPermission::BridgeCalls);
 }
 
+bool RoomWidget::actionsMenuWanted() const
+{
+    bool actions = false;
+    for (RoomPermission id : { RoomPermission::RaiseHand, RoomPermission::Applaud, RoomPermission::SendFiles,
+             RoomPermission::Share, RoomPermission::Snapshots, RoomPermission::RecordOnClient,
+             RoomPermission::RecordOnServer, RoomPermission::BridgeCalls })
+        actions = actions || hasPermission(id);
+    // Another member's bridge call is offered there for hanging up.
+    return actions || audioBridgeAllowed() || (sipCallByOther() && !isParticipant());
+}
+
 void RoomWidget::permissionHooks(int step)
 {
     // Each case is a call into a feature that lands with its own area; until then it does nothing.
@@ -118,12 +129,7 @@ void RoomWidget::applyPermissions()
         || hasPermission(RoomPermission::ContentPanel) || hasPermission(RoomPermission::Handouts);
     showMenu(m_viewMenu, view);
     showMenu(m_inviteMenu, inviteEntries);
-    bool actions = false;
-    for (RoomPermission id : { RoomPermission::RaiseHand, RoomPermission::Applaud, RoomPermission::SendFiles,
-             RoomPermission::Share, RoomPermission::Snapshots, RoomPermission::RecordOnClient,
-             RoomPermission::RecordOnServer, RoomPermission::BridgeCalls })
-        actions = actions || hasPermission(id);
-    actions = actions || audioBridgeAllowed();
+    const bool actions = actionsMenuWanted();
     showMenu(m_actionsMenu, actions);
     showWidget(m_moreButton, actions || view);
 
@@ -339,8 +345,9 @@ void RoomWidget::applyPermissions()
     const bool bridge = audioBridgeAllowed();
     if (!bridge)
         permissionHooks(27);
-    // Another member's call stays reachable through the action, to hang it up from the bridge button.
-    showAction(m_joinBridgeAct, sipCallByOther() || bridge);
+    // During another member's call the menu offers its hang-up instead.
+    showAction(m_joinBridgeAct, bridge);
+    showOtherMembersCall();
 
     // Recording.
     showAction(m_recordingControlsAct, recordingAllowed());

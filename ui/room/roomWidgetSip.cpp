@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QMenu>
 
 namespace {
 
@@ -116,7 +117,9 @@ void RoomWidget::onMakeSipCall()
         setSipStartDialog(nullptr);
         delete start;
     } else if (m_sipCallByOther) {
-        // The running call is another member's.
+        // The running call is another member's: the button offers what a member can do about it.
+        if (m_sipButton && m_sipButton->isVisible() && sender() == m_sipButton.data())
+            sipButton()->openMenu(m_sipButton->mapToGlobal(QPoint(0, m_sipButton->height())));
         return;
     }
     new SipAudioMain1(
@@ -169,6 +172,7 @@ void RoomWidget::onSipCallState(ObjMsg* msg)
         showSipButtonState();
         if (m_joinBridgeAct && !isParticipant())
             m_joinBridgeAct->setVisible(true);
+        showOtherMembersCall();
         break;
     case OP_SIP_CALL_DONE:
         // The room has one bridge call: whoever placed it, it has ended, also while a start dialog is open.
@@ -189,6 +193,7 @@ void RoomWidget::endSipCallForLostLink()
 void RoomWidget::endSipCall(bool lostLink)
 {
     setSipLevel(0);
+    const bool wasOthers = m_sipCallByOther;
     m_sipCallByOther = false;
     m_sipCallPlacedHere = false;
     m_sipCallActive = false;
@@ -203,6 +208,36 @@ void RoomWidget::endSipCall(bool lostLink)
         start->appendCallStatus(start->directDialCall() ? tr("Call Disconnected") : tr("Audio Bridge Disconnected"));
         start->forwardHangUp();
     }
-    if (m_joinBridgeAct && (!audioBridgeAllowed() || !m_toolbarConfig.flag(ToolbarConfig::PhoneBridge)))
+    const bool joinOffered = audioBridgeAllowed() && m_toolbarConfig.flag(ToolbarConfig::PhoneBridge);
+    if (m_joinBridgeAct && !joinOffered)
         m_joinBridgeAct->setVisible(false);
+    // Another member's call hid the join action; once it is over a member who may call can join again.
+    if (m_joinBridgeAct && wasOthers && joinOffered && roomConnected())
+        m_joinBridgeAct->setVisible(true);
+    showOtherMembersCall();
+}
+
+void RoomWidget::showOtherMembersCall()
+{
+    const bool other = m_sipCallByOther && !isParticipant();
+    if (m_hangUpBridgeAct)
+        m_hangUpBridgeAct->setVisible(other);
+    if (m_actionsMenu && m_permissionRuns > 0)
+        m_actionsMenu->menuAction()->setVisible(actionsMenuWanted());
+    // The room has one bridge call: while another member's runs, joining cannot act.
+    if (other && m_joinBridgeAct)
+        m_joinBridgeAct->setVisible(false);
+    if (m_sipButton) {
+        const QString text = other ? tr("Hang up active call") : tr("Join audio bridge");
+        m_sipButton->setToolTip(text);
+        m_sipButton->setAccessibleName(text);
+    }
+    // The bridge button follows: a member without the bridge permissions sees it for the call's length.
+    showMoreButtons(m_toolbarExpanded, false);
+}
+
+void RoomWidget::onHangUpOthersCall()
+{
+    if (m_sipCallByOther && !isParticipant())
+        sendSipHangUp();
 }

@@ -131,7 +131,9 @@ void RoomWidget::showMoreButtons(bool show, bool store)
             && (hasPermission(RoomPermission::ViewAllQuestions) || hasPermission(RoomPermission::AddQuestions)));
     follow(m_roomKeyButton, c.flag(ToolbarConfig::Keys) && hasPermission(RoomPermission::CreateKeys));
     follow(m_recordButton, c.flag(ToolbarConfig::Record) && recordingAllowed());
-    const bool bridge = c.flag(ToolbarConfig::PhoneBridge) && audioBridgeAllowed();
+    // Another member's bridge call shows the button to every member who may hang it up.
+    const bool bridge
+        = c.flag(ToolbarConfig::PhoneBridge) && (audioBridgeAllowed() || (sipCallByOther() && !isParticipant()));
     follow(m_bridgeLevelBar, bridge);
     // The audio-bridge button sits in its level bar and follows it.
     if (store)

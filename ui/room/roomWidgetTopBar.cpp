@@ -164,6 +164,9 @@ void RoomWidget::createTopBarActions()
     m_joinBridgeAct
         = addTopBarAction(tr("&Join audio bridge"), QStringLiteral(":sharedWidgets/images/room/call_v2.png"));
     connect(m_joinBridgeAct, &QAction::triggered, this, &RoomWidget::onMakeSipCall);
+    m_hangUpBridgeAct
+        = addTopBarAction(tr("&Hang up active call"), QStringLiteral(":sharedWidgets/images/room/makecallON.png"));
+    connect(m_hangUpBridgeAct, &QAction::triggered, this, &RoomWidget::onHangUpOthersCall);
 }
 
 QString RoomWidget::snapDesktopText(int screenCount)
@@ -191,7 +194,7 @@ void RoomWidget::createMenus()
     m_inviteMenu->addAction(m_eventsAct);
     m_actionsMenu = menu(tr("A&ctions"), tr("Actions menu"));
     m_actionsMenu->addActions({ m_raiseHandAct, m_applaudAct, m_shareScreenAct, m_snapScreenAct, m_recordingControlsAct,
-        m_joinBridgeAct, m_fileTransferAct });
+        m_joinBridgeAct, m_hangUpBridgeAct, m_fileTransferAct });
     connect(m_actionsMenu, &QMenu::aboutToShow, this, &RoomWidget::aboutToShowActionsMenu);
     m_stopSharingMenu = menu(tr("Stop Sharing"), QString());
     m_stopSharingMenu->addAction(m_stopSharingAct);

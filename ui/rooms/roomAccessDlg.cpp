@@ -14,12 +14,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -133,14 +135,34 @@ RoomAccessDlg::RoomAccessDlg(const RoomItem& room, MgrModel& manager, RoomsTabHo
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &RoomAccessDlg::onSaveTimer);
 
-    // Left of the contacts pane, never off the screen's left edge.
-    const QPoint corner = pane ? pane->paneTopLeft() : QPoint();
-    move(std::max(corner.x() - kPaneGap, 0), corner.y());
     setSizeGripEnabled(true);
     setMinimumHeight(kAccessMinimumHeight);
     adjustSize();
+    const QRect paneArea(pane ? pane->paneTopLeft() : QPoint(), QSize(pane ? pane->paneWidth() : 0, 1));
+    const QScreen* screen = QGuiApplication::screenAt(paneArea.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(besidePane(paneArea, frameGeometry().size(), screen ? screen->availableGeometry() : QRect()));
     show();
     m_manager.sendGetRoomUserAccessList(m_roomId, pane ? pane->portalLanguage() : QString());
+}
+
+QPoint RoomAccessDlg::besidePane(const QRect& pane, const QSize& dialog, const QRect& screen)
+{
+    const int left = pane.left() - kPaneGap - dialog.width();
+    const int right = pane.left() + pane.width() + kPaneGap;
+    int x = left;
+    if (screen.isValid() && left < screen.left()) {
+        const int roomLeft = pane.left() - kPaneGap - screen.left();
+        const int roomRight = screen.left() + screen.width() - right;
+        x = right + dialog.width() <= screen.left() + screen.width() || roomRight > roomLeft ? right : left;
+    }
+    int y = pane.top();
+    if (screen.isValid()) {
+        x = std::max(screen.left(), std::min(x, screen.left() + screen.width() - dialog.width()));
+        y = std::max(screen.top(), std::min(y, screen.top() + screen.height() - dialog.height()));
+    }
+    return QPoint(x, y);
 }
 
 RoomAccessDlg::~RoomAccessDlg()

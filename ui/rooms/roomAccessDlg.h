@@ -46,11 +46,17 @@ class RoomAccessDlg : public BaseDialog {
 public:
     static constexpr int kLoadingMs = 6000;
     static constexpr int kSaveMs = 600;
-    static constexpr int kPaneGap = 460;
+    // Between the dialog and the contacts pane.
+    static constexpr int kPaneGap = 10;
     static constexpr int kAccessMinimumHeight = 420;
 
     RoomAccessDlg(const RoomItem& room, MgrModel& manager, RoomsTabHost* pane);
     ~RoomAccessDlg() override;
+
+    // Where a dialog of that size goes beside the pane, so that the Contacts list it is dragged from
+    // stays in sight: left of the pane, else right of it, else on the side with more room; inside the
+    // screen's available area in every case.
+    static QPoint besidePane(const QRect& pane, const QSize& dialog, const QRect& screen);
 
     uint64_t roomId() const { return m_roomId; }
     // A new access list of a room; another room's is ignored.

@@ -71,7 +71,7 @@ void RoomTreeWidget::createActions()
     m_quickKey = new QAction(tr("&Quick"), this);
     m_presentationKeys = new QAction(tr("&Presentation"), this);
     m_events = new QAction(tr("E&vents"), this);
-    m_keysMenu = new QMenu(tr("Room &keys"), this);
+    m_keysMenu = std::make_unique<QMenu>(tr("Room &keys"));
     m_keysMenu->addAction(m_quickKey);
     m_keysMenu->addAction(m_presentationKeys);
     m_keysMenu->addAction(m_persistentKeys);
@@ -290,7 +290,7 @@ RoomsMenu RoomTreeWidget::buildMenu(const QModelIndex& index)
     m_presentationKeys->setVisible(presentation);
     m_persistentKeys->setVisible(persistent);
     m_keysMenu->menuAction()->setVisible(quick || presentation || persistent);
-    menu->addMenu(m_keysMenu);
+    menu->addMenu(m_keysMenu.get());
     menu->addSeparator();
     m_events->setVisible(
         room->hasPermission(RoomPermission::ScheduleEvents) || room->hasPermission(RoomPermission::Events));

@@ -142,7 +142,9 @@ private:
     QAction* m_quickKey = nullptr;
     QAction* m_presentationKeys = nullptr;
     QAction* m_events = nullptr;
-    QMenu* m_keysMenu = nullptr;
+    // Without a parent, as the menus it opens in: a child would take the pane's see-through background,
+    // and a window drawn see-through shows whatever the screen held before.
+    std::unique_ptr<QMenu> m_keysMenu;
 
     // ---- Room and room group management (roomManagement.cpp) ----
 public:

@@ -28,6 +28,7 @@
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -206,9 +207,13 @@ void SettingsPageAudioVideoForm::setupUi(QWidget* page)
     widget_avTestContainer = new QFrame(page);
     widget_avTestContainer->setObjectName(QStringLiteral("widget_avTestContainer"));
     widget_avTestContainer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    widget_avTestContainer->setMinimumWidth(kTestPanelMinimumWidth);
     widget_avTestContainer->setProperty("frameType", QStringLiteral("roundedBox"));
     auto* panel = new QVBoxLayout(widget_avTestContainer);
+    // The panel is at least this wide through its layout: a minimum set on the frame would replace its
+    // content's, and a scaled camera tile would be cut.
+    const QMargins margins = panel->contentsMargins();
+    panel->addItem(new QSpacerItem(
+        kTestPanelMinimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     auto* header = new QHBoxLayout();
     label_4 = new QLabel(widget_avTestContainer);
     label_4->setObjectName(QStringLiteral("label_4"));
@@ -495,8 +500,6 @@ SettingsPageAudioVideo::SettingsPageAudioVideo(SettingsHost* host, QWidget* pare
     f.widget_avTestContainer->hide();
     f.pushButton_closeAvTest->hide();
     f.pushButton_ok->hide();
-    if (m_avSettingsOnly)
-        setMinimumWidth(kAvOnlyMinimumWidth);
     f.radioButton_WinAudio->hide();
     keepColumnWidth();
 }
@@ -509,6 +512,16 @@ void SettingsPageAudioVideo::keepColumnWidth()
 }
 
 SettingsPageAudioVideo::~SettingsPageAudioVideo() = default;
+
+QSize SettingsPageAudioVideo::minimumSizeHint() const
+{
+    // A minimum width set on the page would replace its content's, and the layout would squeeze the test
+    // panel over the device column.
+    QSize size = SettingsPageBase::minimumSizeHint();
+    if (m_avSettingsOnly)
+        size.setWidth(std::max(size.width(), int(kAvOnlyMinimumWidth)));
+    return size;
+}
 
 VClientManager& SettingsPageAudioVideo::manager() const
 {

@@ -151,6 +151,10 @@ public:
     // The help dialog while it is open.
     QDialog* helpDialog() const { return m_helpDialog; }
 
+    // Alone in its window the page is at least kAvOnlyMinimumWidth wide, never narrower than its content
+    // (the test panel beside the device column).
+    QSize minimumSizeHint() const override;
+
 signals:
     void done();
 

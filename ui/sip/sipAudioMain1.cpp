@@ -21,8 +21,6 @@ namespace {
 
 const QString kSettingsGroup = QStringLiteral("Settings");
 const QString kCodeListIndexKey = QStringLiteral("SipCodeListIndex");
-// The name of the entry the Skype bridge dialog makes.
-const QString kSkypeEntryMark = QStringLiteral("PalvekSkypeEntry");
 
 QString formText(const char* text)
 {
@@ -169,8 +167,8 @@ void SipAudioMain1::refreshBridgeList()
     m_skypeIndex = -1;
     int index = 0;
     for (const SipBridgeEntry& entry : account->bridgeEntries) {
-        m_form.codeList->addItem(entry.name);
-        if (entry.name.contains(kSkypeEntryMark))
+        m_form.codeList->addItem(sipShownEntryName(entry.name));
+        if (isSipSkypeEntryName(entry.name))
             m_skypeIndex = index;
         ++index;
     }

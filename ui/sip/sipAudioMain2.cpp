@@ -8,6 +8,7 @@
 #include "ui/models/sipConfig.h"
 #include "ui/sip/sipAudioMain1.h"
 #include "ui/sip/sipDirectDial.h"
+#include "ui/sip/sipLync.h"
 #include "ui/sip/sipRoomHost.h"
 
 #include <QCloseEvent>
@@ -92,8 +93,8 @@ void Ui::SipMain2::setupUi(QWidget* area)
     conferenceLabel->setWordWrap(true);
     conferenceLabel->setTextFormat(Qt::PlainText);
     mainLayout->addWidget(conferenceLabel);
-    // The entry's name, as the user typed it.
-    templateName = new QLabel(QStringLiteral("templatename"), area);
+    // The entry's name, as the user typed it; empty until the dialog has an entry.
+    templateName = new QLabel(area);
     templateName->setObjectName(QStringLiteral("templateName"));
     templateName->setTextFormat(Qt::PlainText);
     mainLayout->addWidget(templateName);
@@ -166,8 +167,9 @@ SipAudioMain2::SipAudioMain2(SipRoomHost* room, bool recording)
         m_form.buttonBox->show();
     } else {
         m_form.hangUpButton->setText(tr("Hang up"));
-        for (QWidget* w : std::initializer_list<QWidget*> {
-                 m_form.buttonBox, m_form.conferenceCodeButton, m_form.leaderPinButton, m_form.finishSaveButton })
+        // The entry line waits for an entry: a direct or debug call has none to name.
+        for (QWidget* w : std::initializer_list<QWidget*> { m_form.buttonBox, m_form.conferenceCodeButton,
+                 m_form.leaderPinButton, m_form.finishSaveButton, m_form.conferenceLabel, m_form.templateName })
             w->hide();
     }
     for (QWidget* w :
@@ -218,7 +220,11 @@ void SipAudioMain2::setEntry(
     const QString& name, const QString& dialingTemplate, const QString& code, const QString& pin)
 {
     m_entryName = name;
-    m_form.templateName->setText(name);
+    m_form.templateName->setText(sipShownEntryName(name));
+    if (!m_recording) {
+        m_form.conferenceLabel->setVisible(!name.isEmpty());
+        m_form.templateName->setVisible(!name.isEmpty());
+    }
     m_template = dialingTemplate;
     m_conferenceCode = code;
     m_leaderPin = pin;
@@ -463,9 +469,9 @@ void SipAudioMain2::onSaveButton()
 
 void SipAudioMain2::onStayConnectedButton()
 {
-    m_form.conferenceLabel->show();
-    m_form.templateName->setText(m_entryName);
-    m_form.templateName->show();
+    m_form.conferenceLabel->setVisible(!m_entryName.isEmpty());
+    m_form.templateName->setText(sipShownEntryName(m_entryName));
+    m_form.templateName->setVisible(!m_entryName.isEmpty());
     m_form.statusBox->show();
     setWindowTitle(tr("In Call"));
     m_form.hideButton->setText(tr("Show Dial Pad"));

@@ -34,8 +34,6 @@ const QString kSettingsGroup = QStringLiteral("Settings");
 const QString kSipDebugKey = QStringLiteral("sipDebug");
 const QString kSettingsIcon = QStringLiteral(":sharedWidgets/settings_gray.png");
 const QString kDeleteIcon = QStringLiteral(":sharedWidgets/deleteItem.png");
-// The manager row of the Skype entry is found by this exact name.
-const QString kSkypeEntryName = QStringLiteral("PalvekSkypeEntry");
 
 QString formText(const char* text)
 {
@@ -400,7 +398,8 @@ void SipAudioManage::onSipCellClicked(int row, int column)
     if (column == SettingsColumn) {
         if (!start)
             return;
-        if (textAt(NameColumn) == kSkypeEntryName) {
+        // The manager row of the Skype entry is found by the exact name.
+        if (textAt(NameColumn) == sipSkypeEntryName()) {
             auto* lync = new SipLync1(start);
             start->setLync1(lync);
             lync->showRaiseActivate(false);

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The start dialog finds the Skype entry by this part of its name.
-const QString kSkypeEntryMark = QStringLiteral("PalvekSkypeEntry");
-
 QString lync1Text(const char* text)
 {
     return QCoreApplication::translate("lync1", text);
@@ -81,12 +78,29 @@ const SipBridgeEntry* skypeEntry(SipAudioMain1* start)
 
 } // namespace
 
+QString sipSkypeEntryName()
+{
+    return QStringLiteral("PalvekSkypeEntry");
+}
+
+bool isSipSkypeEntryName(const QString& name)
+{
+    return name.contains(sipSkypeEntryName());
+}
+
+QString sipShownEntryName(const QString& name)
+{
+    if (!isSipSkypeEntryName(name))
+        return name;
+    return QString(name).replace(sipSkypeEntryName(), QCoreApplication::translate("SipLync", "Skype Bridge"));
+}
+
 SipSkypeEntry sipSkypeEntry(const QString& conferenceId, const QString& leaderPin, const QString& matchText)
 {
     // Blanks have no meaning in a dialing template; the room server would play them as keys.
     const QString id = withoutBlanks(conferenceId);
     const QString pin = withoutBlanks(leaderPin);
-    return { kSkypeEntryMark, matchText + QStringLiteral("-") + id, pin,
+    return { sipSkypeEntryName(), matchText + QStringLiteral("-") + id, pin,
         QStringLiteral("PPPPPPP") + id + QStringLiteral("#PPPPPP*PP") + pin + QStringLiteral("#") };
 }
 
@@ -169,9 +183,11 @@ SipLync1::SipLync1(SipAudioMain1* start)
     const int n = texts.size();
     for (int i = 0; i < kNumberChoices && i < n; ++i)
         m_form.lyncChecks[i]->setText(texts[i]);
-    // The first two always show, without text when there are fewer patterns.
-    for (int i = 2; i < kNumberChoices; ++i)
+    // A choice without a number to name is no choice: only the gateway's numbers show, and without any
+    // there is nothing to save.
+    for (int i = 0; i < kNumberChoices; ++i)
         m_form.lyncChecks[i]->setVisible(n > i);
+    m_form.saveButton->setEnabled(n > 0);
     m_form.confIdEdit->setFocus();
     adjustSize();
 }
@@ -230,7 +246,7 @@ void SipLync1::onSaveTestButton()
     QTableWidget* table = manager->form().sipAddressTable;
     for (int row = table->rowCount() - 1; row >= 0; --row) {
         const QTableWidgetItem* item = table->item(row, SipAudioManage::NameColumn);
-        if (item && item->text().contains(kSkypeEntryMark)) {
+        if (item && isSipSkypeEntryName(item->text())) {
             table->removeRow(row);
             manager->saveBridges();
             break;

@@ -48,6 +48,11 @@ struct SipSkypeEntry {
     QString dialingTemplate;
 };
 SipSkypeEntry sipSkypeEntry(const QString& conferenceId, const QString& leaderPin, const QString& matchText);
+// The fixed name of the Skype entry, the system's own: an entry whose name holds it is the Skype entry.
+QString sipSkypeEntryName();
+bool isSipSkypeEntryName(const QString& name);
+// An entry's name as the start and call dialogs show it: the Skype entry's fixed name reads "Skype Bridge".
+QString sipShownEntryName(const QString& name);
 // The conference ID inside a stored Skype code: the first pattern's match text and "-" that begin it are
 // removed; a code without such a prefix stays as it is.
 QString sipSkypeConferenceId(const QString& code, const QStringList& matchTexts);

@@ -23,15 +23,25 @@ bool SipVButton::isBridgeConnected() const
 void SipVButton::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
+    openMenu(event->globalPos());
+}
+
+void SipVButton::openMenu(const QPoint& globalPos)
+{
     RoomApi* api = m_room ? m_room->sipRoomApi() : nullptr;
     if (!api || api->isParticipant())
         return;
     if (m_room->showActiveSipDialog())
         return;
+    // Managing the entries needs one of the two bridge permissions; without them the entry would do nothing.
+    const bool mayManage
+        = api->hasPermission(RoomPermission::TelephoneBridge) || api->hasPermission(RoomPermission::BridgeCalls);
     QMenu menu(this);
-    QAction* manage = menu.addAction(tr("&Add/edit bridge entries"));
+    QAction* manage = mayManage ? menu.addAction(tr("&Add/edit bridge entries")) : nullptr;
     QAction* hangUp = m_room->sipCallByOther() ? menu.addAction(tr("&Hang up active call")) : nullptr;
-    QAction* chosen = menu.exec(event->globalPos());
+    if (menu.isEmpty())
+        return;
+    QAction* chosen = menu.exec(globalPos);
     if (chosen && chosen == hangUp) {
         if (RoomApi* room = m_room->sipRoomApi())
             room->sendSipHangUp();

@@ -2,6 +2,7 @@
 // rooms and deleted groups shown once the server sends its room list again and still there at the next sign-on with the
 // same groups expanded; and the page with its "Add room" question at both scales.
 #include "presenceFixture.h"
+#include "support/lookChecks.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"
@@ -10,11 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 
@@ -51,6 +55,20 @@ protected:
         pane->onRoomsTab();
         tree()->expandAll();
         QCoreApplication::processEvents();
+    }
+    // An offline pane signed on as Dev Test, who may own nine rooms.
+    void signOnOffline()
+    {
+        makeOfflinePane();
+        model->setOwnId(2002);
+        pane->onLogonOK();
+        modeltest::WireAccount account;
+        account.userId = 2002;
+        account.first = QStringLiteral("Dev");
+        account.last = QStringLiteral("Test");
+        account.display = QStringLiteral("Dev Test");
+        account.attributes = { { 5003, 9 } };
+        model->deliver(OP_GET_USER_INFO_RESP, modeltest::accountWire(account));
     }
     QTreeView* tree() const { return pane->roomsTab()->treeView(); }
     QPoint centreOf(uint64_t roomId) const
@@ -201,16 +219,7 @@ TEST_F(RoomsTabTest, TheServerKeepsNewRoomsAndDeletedGroupsForTheNextSignOn)
 TEST_F(RoomsTabTest, TheRoomsPageAndItsAddRoomQuestionAtBothScales)
 {
     testsupport::runAtBothScales([&] {
-        makeOfflinePane();
-        model->setOwnId(2002);
-        pane->onLogonOK();
-        modeltest::WireAccount account;
-        account.userId = 2002;
-        account.first = QStringLiteral("Dev");
-        account.last = QStringLiteral("Test");
-        account.display = QStringLiteral("Dev Test");
-        account.attributes = { { 5003, 9 } };
-        model->deliver(OP_GET_USER_INFO_RESP, modeltest::accountWire(account));
+        signOnOffline();
         WireRoom board { kBoard, QStringLiteral("Board"), 0, 2 };
         board.properties = { { QStringLiteral("OwnerStatus"), QStringLiteral("2") },
             { QStringLiteral("OwnerDescription"), QStringLiteral("Acme") } };
@@ -232,6 +241,96 @@ TEST_F(RoomsTabTest, TheRoomsPageAndItsAddRoomQuestionAtBothScales)
         QTest::keyClicks(ask->lineEdit(), QStringLiteral("Design review"));
         EXPECT_FALSE(testsupport::saveGrab(ask, QStringLiteral("roomsTabAddRoom")).isEmpty());
         ask->close();
+    });
+}
+
+// The "Room keys" submenu of a room's menu, opened with its mnemonic in the real pane, as the screen shows
+// it: each entry on the menu's own opaque background with its text legible, for a room whose menu listed
+// fewer keys before as for the first opening.
+TEST_F(RoomsTabTest, TheRoomKeysSubmenuIsDrawnOnTheMenusBackground)
+{
+    testsupport::runAtBothScales([&] {
+        signOnOffline();
+        // Quick (7), persistent (52) and presentation (55) keys; the first room only presentation keys.
+        WireRoom one { kRoom10, QStringLiteral("Room 10") };
+        one.permissions = permissionBytes({ 55 });
+        WireRoom all { 7003, QStringLiteral("Standup") };
+        all.permissions = permissionBytes({ 7, 52, 55 });
+        model->deliver(OP_GET_USER_ROOM_AND_KEY_LIST_RESPONSE, roomListWire({}, { one, all }));
+        showRooms();
+        const struct {
+            uint64_t roomId;
+            QStringList entries;
+            const char* picture;
+        } rooms[] = {
+            { kRoom10, { "&Presentation" }, "roomKeysMenu.presentation" },
+            { 7003, { "&Quick", "&Presentation", "Persisten&t" }, "roomKeysMenu.all" },
+        };
+        for (const auto& r : rooms) {
+            SCOPED_TRACE(r.picture);
+            QStringList shown;
+            QImage screenPicture;
+            QRect menuArea;
+            QList<QRect> entryAreas;
+            QStringList entryNames;
+            QColor mainBackground;
+            QTimer answer;
+            answer.setSingleShot(true);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto* main = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!main || !QTest::qWaitForWindowExposed(main))
+                    return;
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                const QImage mainPicture = main->screen()->grabWindow(main->winId()).toImage();
+                mainBackground = testsupport::commonest(mainPicture, mainPicture.rect());
+                QTest::keyClick(main, Qt::Key_K);
+                auto* keys = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (keys && keys != main && QTest::qWaitForWindowExposed(keys)) {
+                    for (int i = 0; i < 5; ++i)
+                        QCoreApplication::processEvents();
+                    screenPicture = keys->screen()->grabWindow(keys->winId()).toImage();
+                    // As the screen shows it, to look at.
+                    screenPicture.save(testsupport::artifactDir()
+                        + QStringLiteral("/%1@%2x.png")
+                              .arg(QLatin1String(r.picture))
+                              .arg(testsupport::scaledChildDpi() / 96.0));
+                    const double ratio = double(screenPicture.width()) / keys->width();
+                    for (QAction* a : keys->actions()) {
+                        if (!a->isVisible())
+                            continue;
+                        shown << a->text();
+                        // The entry the keyboard opened the menu on is highlighted.
+                        if (a == keys->activeAction())
+                            continue;
+                        const QRect g = keys->actionGeometry(a);
+                        entryNames << a->text();
+                        entryAreas << QRect(int(g.left() * ratio), int(g.top() * ratio), int(g.width() * ratio),
+                            int(g.height() * ratio));
+                    }
+                    QTest::keyClick(keys, Qt::Key_Escape);
+                }
+                if (QApplication::activePopupWidget() == main)
+                    QTest::keyClick(main, Qt::Key_Escape);
+            });
+            answer.start(0);
+            QContextMenuEvent menuEvent(
+                QContextMenuEvent::Mouse, centreOf(r.roomId), tree()->viewport()->mapToGlobal(centreOf(r.roomId)));
+            QCoreApplication::sendEvent(tree()->viewport(), &menuEvent);
+            answer.stop();
+            ASSERT_EQ(shown, r.entries);
+            ASSERT_FALSE(screenPicture.isNull());
+            ASSERT_TRUE(mainBackground.isValid());
+            for (int i = 0; i < entryAreas.size(); ++i) {
+                const QRect area = entryAreas[i] & screenPicture.rect();
+                EXPECT_EQ(testsupport::commonest(screenPicture, area).name().toStdString(),
+                    mainBackground.name().toStdString())
+                    << entryNames[i].toStdString();
+                // Text a person reads: WCAG's 4.5:1 for body text.
+                EXPECT_GT(testsupport::pixelsStandingOut(screenPicture, area, mainBackground, 4.5), 0)
+                    << entryNames[i].toStdString();
+            }
+        }
     });
 }
 

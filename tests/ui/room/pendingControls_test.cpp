@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using roomtest::actionNamed;
@@ -98,13 +100,13 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     ASSERT_TRUE(a.shareWindowButton());
     EXPECT_TRUE(a.shareWindowButton()->isHidden());
     EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(a.shareWindowButton())));
-    for (const char* text :
-        { "&Content", "&Settings", "&Share screen", "S&nap screen", "Snap entire &desktop", "Transfer &file" }) {
+    for (const char* text : { "&Content", "&Settings", "&Share screen", "S&nap screen", "Snap entire &desktop",
+             "Transfer &file", "&Theme" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_TRUE(action->isVisible()) << text;
     }
-    for (const char* text : { "Snap r&egion", "&Quick snap region", "&Theme" }) {
+    for (const char* text : { "Snap r&egion", "&Quick snap region" }) {
         QAction* action = actionNamed(room.get(), QString::fromUtf8(text));
         ASSERT_TRUE(action) << text;
         EXPECT_FALSE(action->isVisible()) << text;
@@ -135,10 +137,42 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
         EXPECT_TRUE(dialog->box(button)->isHidden()) << button;
     EXPECT_FALSE(dialog->box(ToolbarConfig::Chat)->isHidden());
     EXPECT_FALSE(dialog->box(ToolbarConfig::Content)->isHidden());
-    // A device bubble's gear would open the settings window's audio and video page, not built yet.
-    CustomPopup popup(QStringLiteral("Microphone"), QStringLiteral("On"), room.get());
-    popup.show();
-    EXPECT_TRUE(popup.m_settingsButton->isHidden());
+    // The room's Theme opens the settings window's customization page.
+    QAction* theme = actionNamed(room.get(), QStringLiteral("&Theme"));
+    EXPECT_FALSE(isHeldUntilBuilt(theme));
+    host.windowCalls.clear();
+    theme->trigger();
+    EXPECT_EQ(host.windowCalls, QStringList({ "onShowCustomizationSettings" }));
+}
+
+// The gear of every device bubble is there and asks for the settings window, whose audio and video page
+// opens for it.
+TEST_F(PendingControlsTest, TheDevicePopupsGearAsksForTheSettings)
+{
+    const struct {
+        const char* name;
+        void (RoomWidget::*hover)();
+    } popups[] = {
+        { "microphone", &RoomWidget::onMicHover },
+        { "speaker", &RoomWidget::onSpeakerHover },
+        { "camera", &RoomWidget::onVideoOneHover },
+    };
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.name);
+        room->hideHoverPopups();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (room.get()->*p.hover)();
+        CustomPopup* popup = nullptr;
+        for (CustomPopup* candidate : room->findChildren<CustomPopup*>())
+            if (candidate->isVisible())
+                popup = candidate;
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->m_settingsButton->isVisible());
+        EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(popup->m_settingsButton)));
+        QSignalSpy settings(room.get(), &RoomWidget::settings);
+        QTest::mouseClick(popup->m_settingsButton, Qt::LeftButton);
+        EXPECT_EQ(settings.count(), 1);
+    }
 }
 
 } // namespace

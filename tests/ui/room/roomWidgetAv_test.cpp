@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSettings>
+#include <QSlider>
 #include <QTest>
 
 namespace {
@@ -573,6 +574,48 @@ TEST_F(AvTest, AtMostOnePopupIsOpen)
     EXPECT_EQ(a.cameraOnePopup()->m_titleLabel->text(), QStringLiteral("Video is OFF"));
     w->hideHoverPopups();
     EXPECT_EQ(a.cameraOnePopup(), nullptr);
+}
+
+TEST_F(AvTest, EscapeClosesEveryPopupWhateverHasTheFocus)
+{
+    AvRoom* w = make();
+    w->resize(1000, 700);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        const char* name;
+        void (RoomWidget::*open)();
+    } popups[] = {
+        { "microphone", &RoomWidget::onMicHover },
+        { "speaker", &RoomWidget::onSpeakerHover },
+        { "camera", &RoomWidget::onVideoOneHover },
+        { "second camera", &RoomWidget::onVideoTwoHover },
+        { "call", &RoomWidget::onCallHover },
+        { "network", &RoomWidget::onHealthBtnHover },
+        { "microphone help", &RoomWidget::onMicHelp },
+        { "theme help", &RoomWidget::onShowThemeHelpPopup },
+    };
+    const auto shownPopup = [w]() -> CustomPopup* {
+        for (CustomPopup* p : w->findChildren<CustomPopup*>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    };
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.name);
+        w->hideHoverPopups();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (w->*p.open)();
+        CustomPopup* popup = shownPopup();
+        ASSERT_NE(popup, nullptr);
+        // A slider of the pop-up may hold the focus, as after the pointer moved it.
+        if (auto* slider = popup->findChild<QSlider*>())
+            slider->setFocus();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_EQ(shownPopup(), nullptr);
+    }
 }
 
 TEST_F(AvTest, MicrophonePopupAtOneAndAHalf)

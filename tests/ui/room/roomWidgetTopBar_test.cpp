@@ -85,11 +85,13 @@ TEST_F(RoomWidgetTest, TopBarActionsInOrder)
         { " E&xit room", ":sharedWidgets/images/close_gray.png", None, "closeRoom" },
         { "Recording &controls", room + "record_v2.png", None, "onShowRecordingToolbar" },
         { "&Join audio bridge", room + "call_v2.png", None, "onMakeSipCall" },
+        // Without another member's call there is nothing to hang up.
+        { "&Hang up active call", room + "makecallON.png", None, QString() },
         { QString(), QString(), None, "onMicButton" },
     };
     const QList<QAction*>& actions = w->topBarActions();
-    ASSERT_EQ(actions.size(), 33);
-    for (int i = 0; i < 33; ++i) {
+    ASSERT_EQ(actions.size(), 34);
+    for (int i = 0; i < 34; ++i) {
         const auto& row = table[i];
         QAction* act = actions.at(i);
         const std::string what = std::to_string(i + 1) + " " + row.text.toStdString();
@@ -106,7 +108,7 @@ TEST_F(RoomWidgetTest, TopBarActionsInOrder)
         if (row.flags & Low) {
             EXPECT_TRUE(act->isShortcutVisibleInContextMenu()) << what;
         }
-        EXPECT_EQ(act->shortcut(), i == 32 ? QKeySequence(QStringLiteral("Ctrl+F4")) : QKeySequence()) << what;
+        EXPECT_EQ(act->shortcut(), i == 33 ? QKeySequence(QStringLiteral("Ctrl+F4")) : QKeySequence()) << what;
 
         w->calls.clear();
         host.windowCalls.clear();
@@ -130,9 +132,11 @@ TEST_F(RoomWidgetTest, TopBarActionsInOrder)
     EXPECT_EQ(actions.at(23)->menu(), a.snapMenu());
     EXPECT_EQ(a.snapMenu()->actions(), QList<QAction*>({ actions.at(24), actions.at(25), actions.at(26) }));
     // The microphone shortcut works on the window.
-    EXPECT_TRUE(w->actions().contains(actions.at(32)));
-    // Joining the bridge, raising a hand and the recording controls wait for a permission.
+    EXPECT_TRUE(w->actions().contains(actions.at(33)));
+    // Joining the bridge, raising a hand and the recording controls wait for a permission, the hang-up
+    // for another member's call.
     EXPECT_FALSE(actions.at(31)->isVisible());
+    EXPECT_FALSE(actions.at(32)->isVisible());
     EXPECT_FALSE(actions.at(21)->isVisible());
     EXPECT_FALSE(actions.at(30)->isVisible());
 }
@@ -167,7 +171,7 @@ TEST_F(RoomWidgetTest, MenusAndMenuBar)
                 "E&vents" } },
         { a.actionsMenu(), "A&ctions", "Actions menu",
             { "&Raise hand", "A&pplaud", "&Share screen", "S&nap screen", "Recording &controls", "&Join audio bridge",
-                "Transfer &file" } },
+                "&Hang up active call", "Transfer &file" } },
         { a.stopSharingMenu(), "Stop Sharing", "", { "Stop sharin&g" } },
         { a.helpMenu(), "&Help", "Help",
             { "&Settings", "&Documentation", "&Training", "&Email support", "&Upload support log files",

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +26,8 @@ const std::initializer_list<RoomPermission> kCallerWithoutBridge { RoomPermissio
     RoomPermission::People };
 const std::initializer_list<RoomPermission> kOtherRights { RoomPermission::Speaker, RoomPermission::People,
     RoomPermission::BridgeCalls };
+// A member like the demo's first user: no bridge of their own.
+const std::initializer_list<RoomPermission> kOtherWithoutBridge { RoomPermission::Speaker, RoomPermission::People };
 
 // The bridge of the sign-on data for 2002.
 const QStringList kEntryCall { QStringLiteral("sip.example.test"), QStringLiteral("TLS"), QStringLiteral("bridge-2002"),
@@ -37,6 +40,12 @@ public:
     {
     }
     ~LoopSipRoom() override { detachFromEngine(); }
+    // The tool bar stays as the test sets it: a slow run must not collapse it, bridge button and all.
+    void onEnteredRoom() override
+    {
+        RoomWidget::onEnteredRoom();
+        toolbarCloseTimer().stop();
+    }
     void onSipCallState(ObjMsg* msg) override
     {
         const uint16_t opcode = msg ? msg->opcode() : 0;
@@ -77,13 +86,13 @@ protected:
         for (ServerRoom& room : fixture->manager().data().rooms) {
             if (room.roomId == kTwoClientRoom)
                 room.json.insert(QStringLiteral("members"),
-                    QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, kOtherRights) },
+                    QJsonObject { { QString::number(kTwoClientFirstUser), roomMemberEntry(1, otherRights()) },
                         { QString::number(kTwoClientSecondUser), roomMemberEntry(1, kCallerRights) } });
         }
         bridges = installMgrSipBridges(fixture->manager());
         adjustServerData();
         FakeRoomServer& server = fixture->roomServer();
-        server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes(kOtherRights));
+        server.setUserPermissions(kTwoClientRoom, kTwoClientFirstUser, 1, permissionBytes(otherRights()));
         server.setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerRights));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(fixture->signOn(fixture->client(i), &why)) << why.toStdString();
@@ -102,14 +111,16 @@ protected:
             QTest::qWait(150);
             settled = runs == a()->permissionRuns() + b()->permissionRuns() ? settled + 1 : 0;
         }
-        ASSERT_TRUE(a()->hasPermission(RoomPermission::BridgeCalls) && b()->hasPermission(RoomPermission::BridgeCalls));
+        ASSERT_TRUE(a()->hasPermission(RoomPermission::BridgeCalls));
+        ASSERT_EQ(b()->hasPermission(RoomPermission::BridgeCalls), otherMayCall());
         for (RoomWidget* r : rooms) {
             r->setToolbarExpanded(true);
             r->applyPermissions();
             r->resize(1000, 700);
             r->show();
         }
-        ASSERT_TRUE(runUntil([&] { return a()->sipButton()->isVisible() && b()->sipButton()->isVisible(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return a()->sipButton()->isVisible() && b()->sipButton()->isVisible() == otherMayCall(); }));
     }
     void TearDown() override
     {
@@ -164,6 +175,13 @@ protected:
 
     // Before sign-on: a test's changes to the servers' data.
     virtual void adjustServerData() { }
+    // B's rights in the room.
+    virtual std::initializer_list<RoomPermission> otherRights() const { return kOtherRights; }
+    bool otherMayCall() const
+    {
+        const auto rights = otherRights();
+        return std::find(rights.begin(), rights.end(), RoomPermission::BridgeCalls) != rights.end();
+    }
     // The number patterns of A's bridge in the manager server's data.
     void setBridgePatterns(const Patterns& patterns)
     {

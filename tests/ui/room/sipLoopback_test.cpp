@@ -40,7 +40,7 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_TRUE(call->form().buttonBox->isHidden());
     EXPECT_EQ(call->form().hideButton->text(), QStringLiteral("Show Dial Pad"));
 
-    // Every member hears that a call is active: the icon changes; B's click opens nothing.
+    // Every member hears that a call is active: the icon changes; B's click opens no dialog.
     ASSERT_TRUE(runUntil([&] { return a()->sipCallActive() && b()->sipCallActive(); }));
     EXPECT_TRUE(b()->sipCallByOther());
     EXPECT_FALSE(a()->sipCallByOther());
@@ -60,10 +60,14 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&activeLook));
     // The bridge's level shows on the bar behind the button while the call runs.
     SipTestAccess(a()).levelBar()->setValue(40);
-    QTest::mouseClick(b()->sipButton(), Qt::LeftButton);
-    b()->joinBridgeAction()->trigger();
+    // B cannot join A's call: its actions menu and its button's click offer the call's hang-up instead.
+    EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
+    EXPECT_TRUE(b()->hangUpBridgeAction()->isVisible());
+    EXPECT_EQ(answerMenu([&] { QTest::mouseClick(b()->sipButton(), Qt::LeftButton); }),
+        QStringList({ "&Add/edit bridge entries", "&Hang up active call" }));
     EXPECT_EQ(b()->sipStartDialog(), nullptr);
     EXPECT_EQ(server().sipCalls().size(), 1);
+    EXPECT_EQ(hangUpsOf(kTwoClientFirstUser), 0);
 
     // A hides its call dialog; B hangs the call up from its bridge button's menu.
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
@@ -92,6 +96,9 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_EQ(SipTestAccess(a()).levelBar()->value(), 0);
     EXPECT_TRUE(a()->isP2PAllowed());
     ASSERT_TRUE(runUntil([&] { return !b()->sipCallActive() && !b()->sipCallByOther(); }));
+    // B, who may call, can join again.
+    EXPECT_TRUE(b()->joinBridgeAction()->isVisible());
+    EXPECT_FALSE(b()->hangUpBridgeAction()->isVisible());
     QPushButton idleThemeLook;
     idleThemeLook.setIconSize(b()->sipButton()->iconSize());
     setScaledButtonIcon(&idleThemeLook,
@@ -305,11 +312,12 @@ TEST_F(SipLoopbackTest, ARequestTheRoomNeverAnsweredEndsWithTheLostLink)
     QTest::qWait(200);
     EXPECT_EQ(hangUpsOf(kTwoClientSecondUser), 0);
 
-    // The next call the room reports is another member's: A's click opens nothing.
+    // The next call the room reports is another member's: A's click opens its menu, no dialog.
     server().sendTo(kTwoClientRoom, kTwoClientSecondUser, new ObjMsg(OP_SIP_CALL_ACTIVE));
     ASSERT_TRUE(runUntil([&] { return a()->sipCallActive(); }));
     EXPECT_TRUE(a()->sipCallByOther());
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    EXPECT_EQ(answerMenu([&] { QTest::mouseClick(a()->sipButton(), Qt::LeftButton); }),
+        QStringList({ "&Add/edit bridge entries", "&Hang up active call" }));
     EXPECT_EQ(a()->sipStartDialog(), nullptr);
     EXPECT_EQ(server().sipCalls().size(), 1);
 }
@@ -320,7 +328,7 @@ TEST_F(SipLoopbackTest, AnotherMembersCallIsForgottenWithTheLostLinkAndTheButton
     ASSERT_TRUE(runUntil([&] { return a()->sipCallActive(); }));
     ASSERT_TRUE(a()->sipCallByOther());
     SipTestAccess(a()).levelBar()->setValue(40);
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    EXPECT_FALSE(answerMenu([&] { QTest::mouseClick(a()->sipButton(), Qt::LeftButton); }).isEmpty());
     ASSERT_EQ(a()->sipStartDialog(), nullptr);
 
     loseLinkAndEnterAgain(server(), a());
@@ -347,6 +355,68 @@ TEST_F(SipLoopbackTest, AnotherMembersCallIsForgottenWithTheLostLinkAndTheButton
     EXPECT_EQ(static_cast<LoopSipRoom*>(a())->byOtherAtActive.last(), false);
     QTest::keyClick(call, Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
+}
+
+// B has no bridge of its own, like the demo's first user: during A's call B is offered the call's hang-up,
+// on the bridge button and in the actions menu, and nothing that cannot act.
+class SipMemberWithoutBridgeTest : public SipLoopbackTest {
+protected:
+    std::initializer_list<RoomPermission> otherRights() const override { return kOtherWithoutBridge; }
+};
+
+TEST_F(SipMemberWithoutBridgeTest, AnotherMembersCallIsOfferedForHangingUpAndNothingElse)
+{
+    RoomWidgetTestAccess access(b());
+    const struct {
+        const char* way;
+        std::function<void()> hangUp;
+    } ways[] = {
+        { "the bridge button's click",
+            [&] {
+                EXPECT_EQ(answerMenu([&] { QTest::mouseClick(b()->sipButton(), Qt::LeftButton); },
+                              QStringLiteral("&Hang up active call")),
+                    QStringList({ "&Hang up active call" }));
+            } },
+        { "the actions menu",
+            [&] {
+                QMenu* menu = access.actionsMenu();
+                ASSERT_TRUE(menu->menuAction()->isVisible());
+                EXPECT_TRUE(menu->actions().contains(b()->hangUpBridgeAction()));
+                b()->hangUpBridgeAction()->trigger();
+            } },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        // No call: B has no bridge control at all.
+        EXPECT_FALSE(b()->sipButton()->isVisible());
+        EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
+        EXPECT_FALSE(b()->hangUpBridgeAction()->isVisible());
+
+        const int hangUpsBefore = hangUpsOf(kTwoClientFirstUser);
+        SipAudioMain2* call = callEntry(0);
+        ASSERT_NE(call, nullptr);
+        ASSERT_TRUE(answered(call));
+        ASSERT_TRUE(runUntil([&] { return b()->sipCallActive() && b()->sipCallByOther(); }));
+        // The call shows on B's bridge button, which says what it offers; joining is not offered.
+        EXPECT_TRUE(b()->sipButton()->isVisible());
+        EXPECT_EQ(b()->sipButton()->toolTip(), QStringLiteral("Hang up active call"));
+        EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
+        EXPECT_TRUE(b()->hangUpBridgeAction()->isVisible());
+
+        w.hangUp();
+        ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientFirstUser) == hangUpsBefore + 1; }));
+        // The room's call ends for both: A's dialog says so; B's controls go with the call.
+        ASSERT_TRUE(runUntil([&] { return !a()->sipCallActive() && !b()->sipCallActive(); }));
+        EXPECT_EQ(statusLines(call).last(), QStringLiteral("Audio Bridge Disconnected"));
+        EXPECT_FALSE(b()->sipCallByOther());
+        EXPECT_FALSE(b()->sipButton()->isVisible());
+        EXPECT_FALSE(b()->hangUpBridgeAction()->isVisible());
+        EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
+        EXPECT_EQ(b()->sipStartDialog(), nullptr);
+        QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
+        ASSERT_EQ(a()->sipStartDialog(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -525,13 +525,15 @@ TEST_F(SipManageTest, TheSkypeDialogOffersTheFirstFivePatternsAndRefusesASaveWit
             list << qMakePair(QStringLiteral("region %1").arg(i), QStringLiteral("+1555000%1").arg(i));
         return list;
     };
+    // Only a number can be chosen: a button without one is not shown, and without numbers nothing saves.
     const struct {
         const char* name;
         int patterns;
         QStringList texts; // of the visible buttons
     } cases[] = {
+        { "none", 0, {} },
         { "two", 2, { "region 1", "region 2" } },
-        { "one", 1, { "region 1", "" } },
+        { "one", 1, { "region 1" } },
         { "six", 6, { "region 1", "region 2", "region 3", "region 4", "region 5" } },
     };
     for (const auto& c : cases) {
@@ -548,6 +550,7 @@ TEST_F(SipManageTest, TheSkypeDialogOffersTheFirstFivePatternsAndRefusesASaveWit
             if (b->isVisibleTo(lync))
                 texts << b->text();
         EXPECT_EQ(texts, c.texts) << c.name;
+        EXPECT_EQ(lync->form().saveButton->isEnabled(), c.patterns > 0) << c.name;
         for (QRadioButton* b : lync->form().lyncChecks)
             EXPECT_FALSE(b->isChecked()) << c.name;
     }

@@ -19,10 +19,14 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <initializer_list>
 
 namespace siptest {
@@ -169,6 +173,38 @@ template<class T> T* shownDialog()
 inline QStringList statusLines(SipAudioMain2* call)
 {
     return call ? call->form().statusBox->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// Runs act and answers the menu it opens: the texts of the menu's shown entries; the entry whose text is
+// chosen is triggered with Return, else Escape closes the menu. Empty when act opened no menu.
+inline QStringList answerMenu(const std::function<void()>& act, const QString& chosen = QString())
+{
+    QStringList offered;
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* pick = nullptr;
+        for (QAction* entry : menu->actions()) {
+            if (!entry->isVisible())
+                continue;
+            offered << entry->text();
+            if (entry->text() == chosen)
+                pick = entry;
+        }
+        if (pick) {
+            menu->setActiveAction(pick);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    answer.start(0);
+    act();
+    answer.stop();
+    return offered;
 }
 
 inline QStringList listedEntries(SipAudioMain1* start)

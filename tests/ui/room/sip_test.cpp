@@ -6,6 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -256,6 +257,71 @@ TEST_F(SipTest, DirectDialTakesExactlyTenLatinDigitsAndReopensWithTheNumberAsTyp
     ASSERT_NE(dial, nullptr);
     EXPECT_EQ(dial->form().phoneNumber->text(), QStringLiteral("(555) 123-4567"));
     EXPECT_TRUE(dial->form().makeCallButton->isEnabled());
+}
+
+// The texts a person reads in a dialog: its shown labels and buttons.
+QStringList shownTexts(QWidget* dialog)
+{
+    QStringList texts;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (l->isVisibleTo(dialog) && !l->text().isEmpty())
+            texts << l->text();
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(dialog) && !b->text().isEmpty())
+            texts << b->text();
+    return texts;
+}
+
+TEST_F(SipTest, CallDialogsShowTheEntryByItsNameAndNoNameOfTheSystemsOwn)
+{
+    const QList<Entry> withSkype { kTwoEntries[0],
+        { QStringLiteral("PalvekSkypeEntry"), QStringLiteral("eu-123456"), QStringLiteral("4321"),
+            QStringLiteral("PPPPPPP123456#PPPPPP*PP4321#") } };
+    const struct {
+        const char* name;
+        QString chosen; // the entry picked in the start dialog; none: a direct call
+        QString entryLine; // the entry's name under "Initiating call using entry:"; none: no such line
+    } cases[] = {
+        { "an entry", QStringLiteral("Weekly"), QStringLiteral("Weekly") },
+        { "the Skype entry", QStringLiteral("Skype Bridge"), QStringLiteral("Skype Bridge") },
+        { "a direct call", QString(), QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SipRoom* r = open({ RoomPermission::TelephoneBridge, RoomPermission::BridgeCalls }, true, true, withSkype);
+        r->onMakeSipCall();
+        SipAudioMain1* start = r->sipStartDialog();
+        ASSERT_NE(start, nullptr);
+        // The list names the Skype entry as a person reads it (in the stored names' order).
+        EXPECT_EQ(listedEntries(start), QStringList({ "Skype Bridge", "Weekly" }));
+        if (c.chosen.isEmpty()) {
+            QTest::mouseClick(start->form().directDialButton, Qt::LeftButton);
+            SipDirectDial* dial = shownDialog<SipDirectDial>();
+            ASSERT_NE(dial, nullptr);
+            dial->form().phoneNumber->clear();
+            QTest::keyClicks(dial->form().phoneNumber, QStringLiteral("5551234567"));
+            QTest::mouseClick(dial->form().makeCallButton, Qt::LeftButton);
+        } else {
+            start->form().codeList->setCurrentIndex(start->form().codeList->findText(c.chosen));
+            QTest::mouseClick(start->form().callButton, Qt::LeftButton);
+        }
+        SipAudioMain2* call = shownDialog<SipAudioMain2>();
+        ASSERT_NE(call, nullptr);
+        ASSERT_EQ(r->sentCount(OP_SIP_MAKE_CALL), 1);
+        r->deliver(OP_SIP_ANSWERED);
+        const QStringList texts = shownTexts(call);
+        for (const char* internal : { "templatename", "PalvekSkypeEntry", "replaceme" })
+            EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(QLatin1String(internal)))
+                << internal << " in " << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(call->form().conferenceLabel->isVisible(), !c.entryLine.isEmpty());
+        EXPECT_EQ(call->form().templateName->isVisible(), !c.entryLine.isEmpty());
+        if (!c.entryLine.isEmpty()) {
+            EXPECT_EQ(call->form().templateName->text(), c.entryLine);
+        }
+        QTest::keyClick(call, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(r->sipStartDialog(), nullptr);
+    }
 }
 
 TEST_F(SipTest, TheCallersOwnCallIsNeverAnotherMembersAndItsEndClearsTheMark)

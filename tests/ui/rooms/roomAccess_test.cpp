@@ -9,10 +9,12 @@
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/rooms/offerRoomAccessDlg.h"
 #include "ui/rooms/roomAccessDlg.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QToolTip>
 #include <QTreeView>
@@ -130,12 +133,19 @@ protected:
     QTreeView contacts;
 };
 
-TEST_F(RoomAccessTest, TheListIsShownLeftOfThePane)
+TEST_F(RoomAccessTest, TheListIsShownBesideThePane)
 {
+    // The pane is 300 wide (the recording pane); the dialog opens beside it, clear of the Contacts list.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    pane.topLeft = screen.topLeft() + QPoint(screen.width() - pane.paneWidth(), 40);
     RoomAccessDlg* dialog = open();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Room access: Room 10"));
-    EXPECT_EQ(dialog->pos().x(), 600 - 460);
+    // The screen has room left of the pane.
+    ASSERT_LE(dialog->frameGeometry().width() + RoomAccessDlg::kPaneGap, pane.topLeft.x() - screen.left());
+    const QRect paneArea(pane.topLeft, QSize(pane.paneWidth(), 400));
+    EXPECT_FALSE(dialog->frameGeometry().intersects(paneArea));
+    EXPECT_EQ(dialog->frameGeometry().right(), pane.topLeft.x() - RoomAccessDlg::kPaneGap - 1);
     EXPECT_GE(dialog->height(), 420);
     EXPECT_EQ(names(), QStringList({ "Cara T", "Zed Guest" }));
     EXPECT_EQ(shown(0, 1), QStringLiteral("Host, Guest"));
@@ -152,10 +162,43 @@ TEST_F(RoomAccessTest, TheListIsShownLeftOfThePane)
     EXPECT_FALSE(first);
     ASSERT_TRUE(tab->accessDialog());
 
-    // Near the screen's left edge it sits at x = 0.
-    pane.topLeft = QPoint(200, 40);
+    // Near the screen's left edge it goes right of the pane.
+    pane.topLeft = screen.topLeft() + QPoint(20, 40);
     tab->onRoomAccess(kRoom);
-    EXPECT_EQ(tab->accessDialog()->pos().x(), 0);
+    ASSERT_TRUE(tab->accessDialog());
+    EXPECT_EQ(
+        tab->accessDialog()->frameGeometry().left(), pane.topLeft.x() + pane.paneWidth() + RoomAccessDlg::kPaneGap);
+}
+
+TEST(RoomAccessPlacement, BesideThePaneAndInsideTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize dialog(500, 450);
+    const struct {
+        const char* name;
+        QRect pane;
+        QRect screen;
+        QPoint expected;
+        bool clear; // a side of the pane has room for the dialog
+    } cases[] = {
+        { "room on the left", QRect(1000, 100, 400, 500), screen, QPoint(1000 - 10 - 500, 100), true },
+        { "pane at the left edge", QRect(50, 100, 400, 500), screen, QPoint(50 + 400 + 10, 100), true },
+        { "pane at the right edge", QRect(1520, 100, 400, 500), screen, QPoint(1520 - 10 - 500, 100), true },
+        { "low on the screen", QRect(1000, 900, 400, 150), screen, QPoint(490, 1080 - 450), true },
+        // Neither side has room: the wider side, and the dialog stays on the screen.
+        { "a narrow screen", QRect(250, 0, 400, 500), QRect(0, 0, 1000, 700), QPoint(500, 0), false },
+        { "a screen beside another", QRect(1950, 100, 400, 500), QRect(1920, 0, 1280, 1024), QPoint(2360, 100), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = RoomAccessDlg::besidePane(c.pane, dialog, c.screen);
+        EXPECT_EQ(at, c.expected);
+        const QRect placed(at, dialog);
+        EXPECT_TRUE(c.screen.contains(placed));
+        if (c.clear) {
+            EXPECT_FALSE(placed.intersects(c.pane));
+        }
+    }
 }
 
 TEST_F(RoomAccessTest, AClickSelectsTheMemberShownInThatRowAndSaveChangesTheRole)
@@ -446,6 +489,37 @@ TEST_F(RoomAccessTest, TheDialogWithRolesLooksRight)
         clickRow(0);
         ASSERT_TRUE(runUntil([&] { return rolesShown(); }));
         EXPECT_FALSE(testsupport::saveGrab(dialog, QStringLiteral("rooms-access")).isEmpty());
+    });
+}
+
+// On the screen as a person sees it: a contacts pane where the main window opens, and the dialog beside it.
+TEST_F(RoomAccessTest, TheDialogOpensBesideTheContactsPaneOnTheScreen)
+{
+    testsupport::runAtBothScales([this] {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The picture shows the pane and the dialog alone: the tab and the data's pending offer go.
+        tab->hide();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<OfferRoomAccessDlg*>(w))
+                w->hide();
+        // Where the main window opens: x = (right edge - width) / 2 - 200.
+        contacts.setWindowTitle(QStringLiteral("Contacts"));
+        contacts.resize(pane.paneWidth(), 500);
+        contacts.move(screen.left() + (screen.width() - 400) / 2 - 200, screen.top() + (screen.height() - 500) / 2);
+        contacts.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&contacts));
+        pane.topLeft = contacts.mapToGlobal(QPoint(0, 0));
+        RoomAccessDlg* dialog = open();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog->frameGeometry().intersects(contacts.frameGeometry()));
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()));
+        const QImage shot = contacts.screen()->grabWindow(0).toImage();
+        ASSERT_FALSE(shot.isNull());
+        const QString path = testsupport::artifactDir()
+            + QStringLiteral("/rooms-access-beside-pane@%1x.png").arg(dialog->screen()->logicalDotsPerInch() / 96.0);
+        EXPECT_TRUE(shot.save(path));
     });
 }
 

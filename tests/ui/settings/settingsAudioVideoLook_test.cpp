@@ -13,6 +13,7 @@
 #include "ui/sharing/mediaWidget.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace settingstest;
 
@@ -173,6 +175,61 @@ TEST(AudioVideoLook, IdleTestTwoCamerasHelpAndThemes)
             const QImage only = testsupport::savedPicture(dialog, QStringLiteral("settings-av-only"));
             testsupport::expectTextsShown(dialog, only);
             delete dialog;
+        }
+        VSettingsDialog::setReleaseFileForTest(QString());
+        QCoreApplication::processEvents();
+    });
+}
+
+// The test panel beside the device choosers, in the window with the page alone (the first log-in's audio
+// question) as in the full window: the window grows for it, nothing overlaps or is cut, and the window
+// stays on the screen.
+TEST(AudioVideoLook, TheTestPanelFitsBesideTheDevicesInBothWindows)
+{
+    testsupport::runAtBothScales([] {
+        clearSettingsStore();
+        VSettingsDialog::setReleaseFileForTest(QStringLiteral("/nonexistent/release"));
+        LookModel model;
+        TestSettingsHost host(model);
+        const struct {
+            const char* name;
+            bool pageAlone;
+        } windows[] = { { "settings-av-only-test", true }, { "settings-av-full-test", false } };
+        for (const auto& w : windows) {
+            SCOPED_TRACE(w.name);
+            auto dialog = std::make_unique<VSettingsDialog>(nullptr, &host, false, w.pageAlone);
+            dialog->show();
+            if (!w.pageAlone)
+                dialog->showAudioVideoPage();
+            settle(dialog.get());
+            SettingsPageAudioVideo* page = dialog->audioVideoSettingsPage();
+            ASSERT_NE(page, nullptr);
+            QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
+            ASSERT_TRUE(page->isAvTestRunning());
+            settle(dialog.get());
+            QWidget* panel = page->form().widget_avTestContainer;
+            ASSERT_TRUE(panel->isVisible());
+            const QRect panelArea = testsupport::inWindow(panel, dialog.get());
+            EXPECT_TRUE(dialog->rect().contains(panelArea));
+            // The panel holds its graphs and the camera's picture whole, at every scale.
+            for (QWidget* part : std::initializer_list<QWidget*> {
+                     page->micGraph(), page->speakerGraph(), page->videoTile1(), page->form().label_avTestCam1 })
+                EXPECT_TRUE(panelArea.contains(testsupport::inWindow(part, dialog.get())))
+                    << part->metaObject()->className() << " " << part->objectName().toStdString();
+            EXPECT_FALSE(panelArea.intersects(testsupport::inWindow(page->form().scrollArea, dialog.get())));
+            // Every device chooser shows whole in its column, left of the panel.
+            QWidget* viewport = page->form().scrollArea->viewport();
+            for (QWidget* chooser : std::initializer_list<QWidget*> {
+                     page->form().comboBox_mic, page->form().comboBox_speaker, page->form().comboBox_cam1 }) {
+                const QRect inColumn(chooser->mapTo(viewport, QPoint(0, 0)), chooser->size());
+                EXPECT_TRUE(viewport->rect().contains(inColumn)) << chooser->objectName().toStdString();
+                EXPECT_FALSE(testsupport::inWindow(chooser, dialog.get()).intersects(panelArea))
+                    << chooser->objectName().toStdString();
+            }
+            EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+            const QImage picture = testsupport::savedPicture(dialog.get(), QString::fromLatin1(w.name));
+            ASSERT_FALSE(picture.isNull());
+            testsupport::expectTextsShown(dialog.get(), picture);
         }
         VSettingsDialog::setReleaseFileForTest(QString());
         QCoreApplication::processEvents();

@@ -544,8 +544,9 @@ TEST_F(AudioVideoPageTest, TheWindowWithThisPageAloneClosesFromOkAfterAStoppedTe
     ASSERT_EQ(dialog->settingsList()->count(), 1);
     SettingsPageAudioVideo* page = dialog->audioVideoSettingsPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_GE(page->minimumWidth(), 400);
+    EXPECT_GE(page->minimumSizeHint().width(), 400);
     dialog->show();
+    EXPECT_GE(page->width(), 400);
     EXPECT_FALSE(page->form().pushButton_ok->isVisible());
     startTest(*page);
     EXPECT_FALSE(page->form().pushButton_ok->isVisible());
