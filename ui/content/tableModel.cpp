@@ -173,6 +173,8 @@ void TableCellItem::setCell(TableCellRecord* cell)
         return;
     }
     m_lastText = cell->m_text2;
+    m_background = colourOf(cell->m_style, Qt::white);
+    m_foreground = colourOf(cell->m_style + 3, Qt::black);
     QStandardItem::setData(cell->m_text2, Qt::DisplayRole);
     // The colours, alignment and sort value are read from the records: the views learn of them here.
     if (model())
@@ -182,6 +184,8 @@ void TableCellItem::setCell(TableCellRecord* cell)
 void TableCellItem::clear()
 {
     m_lastText.clear();
+    m_background = Qt::white;
+    m_foreground = Qt::black;
     m_cell = nullptr;
     m_localCell.reset();
     QStandardItem::setData(QString(), Qt::DisplayRole);
@@ -196,10 +200,11 @@ QVariant TableCellItem::data(int role) const
         return m_lastText;
     case Qt::UserRole:
         return tablecolumn::sortValue(m_column, m_lastText);
+    // The colours of the cell as last shown: a colour command changes them only once relayed.
     case Qt::BackgroundRole:
-        return m_cell ? colourOf(m_cell->m_style, Qt::white) : QColor(Qt::white);
+        return m_background;
     case Qt::ForegroundRole:
-        return m_cell ? colourOf(m_cell->m_style + 3, Qt::black) : QColor(Qt::black);
+        return m_foreground;
     case Qt::TextAlignmentRole:
         if (m_column)
             return int(tablecolumn::alignment(m_column->m_value2));

@@ -4,6 +4,7 @@
 // author included; the grid's shape changes only when the relayed copy comes back. GUI thread only.
 #include "store/tableRecord.h"
 
+#include <QColor>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
@@ -47,6 +48,8 @@ private:
     TableCellRecord* m_cell = nullptr;
     std::unique_ptr<TableCellRecord> m_localCell;
     QString m_lastText;
+    QColor m_background = Qt::white;
+    QColor m_foreground = Qt::black;
 };
 
 // The column types and what they accept.

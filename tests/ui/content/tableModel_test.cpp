@@ -437,3 +437,32 @@ TEST_F(TableModelTest, AnIdCounterAbove165SizesTheColumnsToTheirContents)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableModelTest, AColourShowsWhenTheRelayedCopyArrives)
+{
+    load(storedTable({ { 1, "Item" } }, 3, { { 0, 0, "Pens" } }));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const QColor yellow(255, 255, 87);
+    for (int row : { 0, 1 }) {
+        room.clearRecords();
+        select({ { row, 0 } });
+        view()->onYellow();
+        ASSERT_EQ(sent(OP_UPDATE_TABLE_CELL).size(), 1) << row;
+        const TableCellRecord asked = cellOf(sent(OP_UPDATE_TABLE_CELL)[0].bytes);
+        EXPECT_EQ(QColor(asked.m_style[0], asked.m_style[1], asked.m_style[2]), yellow) << row;
+        EXPECT_EQ(asked.m_cellId, row == 0 ? 1001 : 0) << row;
+        EXPECT_EQ(asked.m_text2, row == 0 ? "Pens" : "") << row;
+        // Not yet: the room has not relayed it.
+        EXPECT_EQ(model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white)) << row;
+        TableCellRecord relayed = asked;
+        relayed.m_cellId = row == 0 ? 1001 : 2002;
+        model()->onCellUpdated(kItem, relayed);
+        EXPECT_EQ(model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), yellow) << row;
+        EXPECT_EQ(model()->index(row, 0).data().toString(), row == 0 ? "Pens" : "") << row;
+    }
+}
+
+} // namespace
