@@ -160,6 +160,9 @@ public slots:
 
 private:
     void sendCell(const TableCellRecord& cell);
+    // Places the items make gives for a block of grid positions that have none yet.
+    void fillQuietly(
+        int firstRow, int rows, int firstColumn, int columns, const std::function<TableCellItem*(int, int)>& make);
     TableCellItem* itemAt(int32_t rowId, int32_t headerId) const;
     void setHeaderItem(int column, const TableHeaderRecord& header);
     void setCellColour(const QModelIndex& index, const TableColour& colour, bool font);
