@@ -1,6 +1,7 @@
 // A whiteboard text refreshed on a screen of scale 1.25, where the item looks for the point size that keeps
 // the text's height at scale 1: for the sizes another participant may send (100,000, a billion, not a
 // number, -1) the slowest of the four refreshes, beside the refresh of a text of the default 18 points.
+#include "base/objMsg.h"
 #include "protocol/roomApi.h"
 #include "rowFailure.h"
 #include "store/annotation.h"
