@@ -33,6 +33,32 @@ bool readBool(ObjMsg& msg, bool& value)
     return true;
 }
 
+// How many times each id is listed: each listing takes one entry of that id.
+QHash<int32_t, int> listings(const QList<int32_t>& ids)
+{
+    QHash<int32_t, int> out;
+    for (int32_t id : ids)
+        ++out[id];
+    return out;
+}
+
+// Takes out of the list the first entries of each listed id, in the list's order, as many as the id is
+// listed, in one pass; the listings left over are what was not found.
+template<typename T, typename Id>
+void takeListed(std::vector<std::unique_ptr<T>>& list, QHash<int32_t, int>& listed, Id idOf)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                   [&](const std::unique_ptr<T>& entry) {
+                       auto it = listed.find(idOf(*entry));
+                       if (it == listed.end())
+                           return false;
+                       if (--it.value() == 0)
+                           listed.erase(it);
+                       return true;
+                   }),
+        list.end());
+}
+
 template<typename T, typename Pred> int indexWhere(const std::vector<std::unique_ptr<T>>& list, Pred pred)
 {
     for (size_t i = 0; i < list.size(); ++i) {
@@ -388,20 +414,9 @@ bool TableRecord::deleteRow(int32_t rowId)
 
 int TableRecord::deleteRows(const QList<int32_t>& rowIds)
 {
-    // Each listed id takes the first row of that id still there.
-    QHash<int32_t, int> doomed;
-    for (int32_t id : rowIds)
-        ++doomed[id];
+    QHash<int32_t, int> listed = listings(rowIds);
     const size_t before = m_rows.size();
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                     [&](const std::unique_ptr<TableRowRecord>& row) {
-                         auto it = doomed.find(row->m_rowId);
-                         if (it == doomed.end() || it.value() == 0)
-                             return false;
-                         --it.value();
-                         return true;
-                     }),
-        m_rows.end());
+    takeListed(m_rows, listed, [](const TableRowRecord& row) { return row.m_rowId; });
     shapeChanged();
     return int(before - m_rows.size());
 }
@@ -413,21 +428,15 @@ bool TableRecord::deleteHeader(int32_t id)
 
 int TableRecord::deleteHeaders(const QList<int32_t>& ids)
 {
-    QHash<int32_t, int> doomed;
-    for (int32_t id : ids)
-        ++doomed[id];
-    QSet<int32_t> gone;
+    const QHash<int32_t, int> asked = listings(ids);
+    QHash<int32_t, int> listed = asked;
     const size_t before = m_headers.size();
-    m_headers.erase(std::remove_if(m_headers.begin(), m_headers.end(),
-                        [&](const std::unique_ptr<TableHeaderRecord>& h) {
-                            auto it = doomed.find(h->m_id);
-                            if (it == doomed.end() || it.value() == 0)
-                                return false;
-                            --it.value();
-                            gone.insert(h->m_id);
-                            return true;
-                        }),
-        m_headers.end());
+    takeListed(m_headers, listed, [](const TableHeaderRecord& h) { return h.m_id; });
+    // The cells of the columns taken go with them.
+    QSet<int32_t> gone;
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+        if (listed.value(it.key()) < it.value())
+            gone.insert(it.key());
     if (!gone.isEmpty()) {
         for (const auto& row : m_rows) {
             auto& cells = row->m_cells;
@@ -497,23 +506,11 @@ bool TableRecord::deleteCells(const Guid& tableId, const QList<int32_t>& cellIds
     if (tableId != m_tableId)
         return false;
     // Each listed id takes the first cell of that id still there, the rows read from the top.
-    QHash<int32_t, int> doomed;
-    for (int32_t id : cellIds)
-        ++doomed[id];
+    QHash<int32_t, int> listed = listings(cellIds);
     for (const auto& row : m_rows) {
-        if (doomed.isEmpty())
+        if (listed.isEmpty())
             break;
-        auto& cells = row->m_cells;
-        cells.erase(std::remove_if(cells.begin(), cells.end(),
-                        [&](const std::unique_ptr<TableCellRecord>& c) {
-                            auto it = doomed.find(c->m_cellId);
-                            if (it == doomed.end())
-                                return false;
-                            if (--it.value() == 0)
-                                doomed.erase(it);
-                            return true;
-                        }),
-            cells.end());
+        takeListed(row->m_cells, listed, [](const TableCellRecord& c) { return c.m_cellId; });
     }
     cellsChanged();
     return true;
