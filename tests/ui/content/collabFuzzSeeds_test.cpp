@@ -94,7 +94,10 @@ QByteArray cell(int32_t cellId, int32_t headerId, int32_t rowId, const char* tex
 {
     return message(OP_UPDATE_TABLE_CELL, [&](ObjMsg& m) {
         m.writeGuid(kTable);
-        TableCellRecord(QStringLiteral("Dev"), QString::fromLatin1(text), cellId, headerId, rowId).write(m);
+        TableCellRecord made(QStringLiteral("Dev"), QString::fromLatin1(text), cellId, headerId, rowId);
+        // A fixed time: the seeds are the same bytes whenever they are made.
+        made.m_time = 1700000000;
+        made.write(m);
     });
 }
 
