@@ -620,6 +620,8 @@ TEST(WhiteBoardFiles, AnImportedPictureLiesInsideThePage)
         // What is printed shows the picture where the annotation places it, inside the page.
         const QImage page = f.board.renderToPixmap().toImage();
         ASSERT_EQ(page.size(), QSize(1024, 768));
+        page.save(testsupport::artifactDir() + QStringLiteral("/whiteboard.imported.") + QString::fromLatin1(c.what)
+            + QStringLiteral(".png"));
         const QRectF inBoard(f.board.toBoardPoint(a.points.at(0)), f.board.toBoardPoint(a.points.at(1)));
         const QPoint inside = inBoard.center().toPoint();
         EXPECT_LE(qAbs(QColor(page.pixel(inside)).green() - green.green()), 20) << inside.x() << "," << inside.y();
