@@ -1994,16 +1994,17 @@ class Journey:
             except Exception:
                 return None
         attributes = dict((run[0] if isinstance(run, tuple) else run) or {})
-        weights = [v for k, v in attributes.items() if "weight" in k]
-        if not weights:
+        if not attributes:
             return None
+        # A text of the normal weight and no underline may name neither.
+        weights = [v for k, v in attributes.items() if "weight" in k]
         bold = any(v.lower() == "bold" or (v.isdigit() and int(v) >= 600) for v in weights)
         underlined = any(v.lower() not in ("none", "", "false") for k, v in attributes.items() if "underline" in k)
         return bold, underlined
 
     def toggled(self, person, nodes, name):
         """Whether the notes' tool button of that name is pressed (None when it is not on the screen)."""
-        buttons = [n for n in self.in_room(person, nodes) if n.role in ("toggle button", "push button")
+        buttons = [n for n in self.in_room(person, nodes) if n.role in ("check box", "toggle button", "push button")
                    and n.name == name and n.box[2] > 0]
         return buttons[0].checked if buttons else None
 
@@ -2059,6 +2060,10 @@ class Journey:
         nodes = cara.nodes()
         self.check(self.toggled(cara, nodes, "Bold") is False and self.toggled(cara, nodes, "Underline") is False,
                    "Cara's Bold or Underline is still pressed in her new note")
+        # The tree goes back to the rows the later steps expect.
+        self.open_menu(cara, "View", "Content")
+        self.delete_content("the new note", lambda p, nodes: self.content_row_starting(p, nodes, "Notes "))
+        self.open_menu(cara, "View", "Content")
         self.done()
 
     def check_recording(self, path):
