@@ -1,5 +1,7 @@
 // Opening a big shared table: the table model reads a stored table of 50 columns and 5,000 rows with a
-// cell in every position, next to filling a QStandardItemModel with the same 250,000 texts.
+// cell in every position, next to filling a QStandardItemModel with the same 250,000 texts. And the rows
+// a participant's paste asks for: one relayed message of 1,000 or of 10,000 new row ids inserted into a
+// table of 3 columns under the view's sorted proxy, the cost per row of both sizes side by side.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
@@ -11,6 +13,7 @@
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -83,8 +86,65 @@ void BM_StandardItemModelFill50x5000Reference(benchmark::State& state)
     }
 }
 
+// A table of 3 columns and 40 rows, as opened.
+QByteArray smallTable()
+{
+    TableRecord table;
+    for (int c = 0; c < 3; ++c)
+        table.addHeader(c + 1)->m_text = QString::number(c + 1);
+    for (int r = 0; r < 40; ++r)
+        table.addRow(100 + r);
+    ObjMsg msg(OP_STORED_TABLE);
+    table.write(msg);
+    msg.finalize();
+    return QByteArray(reinterpret_cast<const char*>(msg.buffer()), msg.end());
+}
+
+void rowsInserted(benchmark::State& state, int count)
+{
+    const QByteArray stored = smallTable();
+    BenchRoom room;
+    TableModel model(&room, nullptr);
+    TableSortProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(0);
+    const Guid table = Guid::generate();
+    QList<int32_t> ids;
+    for (int i = 0; i < count; ++i)
+        ids << 1000 + i;
+    double seconds = 0;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        model.openTable(table, Guid::generate());
+        QObjMsg msg(stored);
+        model.load(msg);
+        const auto start = std::chrono::steady_clock::now();
+        // Before the twentieth row, as an insertion in the middle of the table.
+        model.onRowsInserted(table, 120, ids);
+        const auto stop = std::chrono::steady_clock::now();
+        seconds += std::chrono::duration<double>(stop - start).count();
+        rows += count;
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (model.rowCount() != 40 + count || proxy.rowCount() != 40 + count)
+            benchrow::failRow(state, "the rows did not go in");
+    }
+    state.counters["ns_per_row"] = rows ? seconds * 1e9 / double(rows) : 0;
+}
+
+void BM_TableRowsInserted1000(benchmark::State& state)
+{
+    rowsInserted(state, 1000);
+}
+
+void BM_TableRowsInserted10000(benchmark::State& state)
+{
+    rowsInserted(state, 10000 - 40);
+}
+
 } // namespace
 
+BENCHMARK(BM_TableRowsInserted1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRowsInserted10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableModelLoad50x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StandardItemModelFill50x5000Reference)->Unit(benchmark::kMillisecond);
 

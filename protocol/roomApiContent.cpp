@@ -560,6 +560,8 @@ void RoomApi::readAnnotationBody(const uint8_t* blob, int32_t size, Annotation& 
         a.red = a.green = a.blue = 0;
         a.alpha = 255;
     }
+    // A peer's size beyond the tool bar's range would have the board lay out a text of any size.
+    a.fontSize = Annotation::receivedFontSize(a.fontSize);
     a.fontFamily = msg.readString();
     if (a.fontFamily.isEmpty())
         a.fontFamily = QStringLiteral("Calibri");

@@ -1,8 +1,16 @@
 #include "store/annotation.h"
 
 #include <algorithm>
+#include <cmath>
 
 Annotation::~Annotation() = default;
+
+double Annotation::receivedFontSize(double size)
+{
+    if (!std::isfinite(size) || size <= 0)
+        return kDefaultFontSize;
+    return std::clamp(size, kSmallestFontSize, kLargestFontSize);
+}
 
 void Annotation::boundingBox(int& left, int& top, int& right, int& bottom) const
 {

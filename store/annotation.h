@@ -42,6 +42,14 @@ public:
     static constexpr int kHitTolerance = 10;
     // Text boxes are hard to hit on their thin frame, so they get more room.
     static constexpr int kTextHitTolerance = 15;
+    // A text's point size as the text tool bar's steps of 2 can set it (growing below 50, shrinking
+    // above 6), and the size of a new text.
+    static constexpr double kSmallestFontSize = 5.0;
+    static constexpr double kLargestFontSize = 51.0;
+    static constexpr double kDefaultFontSize = 18.0;
+    // A received point size within that range: one outside is clamped, one that is no size (not a
+    // number, 0 or less) is the default.
+    static double receivedFontSize(double size);
 
     Annotation() = default;
     Annotation(const Annotation&) = default;
@@ -73,7 +81,7 @@ public:
     double scale = 1.0;
     double baseScale = 1.0;
     double zoom = 1.0;
-    double fontSize = 18.0;
+    double fontSize = kDefaultFontSize;
     uint8_t background = 1;
     uint32_t dataSize = 0;
 };

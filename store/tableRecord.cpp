@@ -5,7 +5,10 @@
 #include "base/vutil.h"
 #include "store/recordWire.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +31,32 @@ bool readBool(ObjMsg& msg, bool& value)
         return false;
     value = b != 0;
     return true;
+}
+
+// How many times each id is listed: each listing takes one entry of that id.
+QHash<int32_t, int> listings(const QList<int32_t>& ids)
+{
+    QHash<int32_t, int> out;
+    for (int32_t id : ids)
+        ++out[id];
+    return out;
+}
+
+// Takes out of the list the first entries of each listed id, in the list's order, as many as the id is
+// listed, in one pass; the listings left over are what was not found.
+template<typename T, typename Id>
+void takeListed(std::vector<std::unique_ptr<T>>& list, QHash<int32_t, int>& listed, Id idOf)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                   [&](const std::unique_ptr<T>& entry) {
+                       auto it = listed.find(idOf(*entry));
+                       if (it == listed.end())
+                           return false;
+                       if (--it.value() == 0)
+                           listed.erase(it);
+                       return true;
+                   }),
+        list.end());
 }
 
 template<typename T, typename Pred> int indexWhere(const std::vector<std::unique_ptr<T>>& list, Pred pred)
@@ -161,12 +190,61 @@ TableCellRecord* TableRowRecord::findCell(int32_t cellId) const
 
 TableRecord::~TableRecord() = default;
 
+bool TableRecord::shapeFits(int64_t rows, int64_t columns)
+{
+    return rows >= 0 && columns >= 0 && rows <= kMaxRows && columns <= kMaxColumns && rows * columns <= kMaxGridCells;
+}
+
+void TableRecord::shapeChanged()
+{
+    m_rowsIndexed = false;
+    m_headersIndexed = false;
+    m_cellsIndexed = false;
+}
+
+void TableRecord::cellsChanged()
+{
+    m_cellsIndexed = false;
+}
+
+void TableRecord::reindex() const
+{
+    m_rowAt.clear();
+    m_rowAt.reserve(int(m_rows.size()));
+    m_cellAt.clear();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        TableRowRecord* row = m_rows[i].get();
+        if (!m_rowAt.contains(row->m_rowId))
+            m_rowAt.insert(row->m_rowId, int(i));
+        for (const auto& cell : row->m_cells)
+            if (!m_cellAt.contains(cell->m_cellId))
+                m_cellAt.insert(cell->m_cellId, CellPlace { row, cell.get() });
+    }
+    m_headerAt.clear();
+    m_headerAt.reserve(int(m_headers.size()));
+    for (size_t i = 0; i < m_headers.size(); ++i)
+        if (!m_headerAt.contains(m_headers[i]->m_id))
+            m_headerAt.insert(m_headers[i]->m_id, int(i));
+    m_rowsIndexed = m_headersIndexed = m_cellsIndexed = true;
+    m_indexedRows = m_rows.size();
+    m_indexedHeaders = m_headers.size();
+}
+
 void TableRecord::empty()
 {
     m_headers.clear();
     m_rows.clear();
     m_loaded = false;
     m_value = 0;
+    shapeChanged();
+}
+
+void TableRecord::clear()
+{
+    m_headers.clear();
+    m_rows.clear();
+    m_loaded = false;
+    shapeChanged();
 }
 
 void TableRecord::write(ObjMsg& msg) const
@@ -192,6 +270,10 @@ bool TableRecord::readBody(ObjMsg& msg)
     uint32_t headers = 0;
     if (!(msg.readInt32(m_value) && readCount(msg, kMinHeaderBytes, headers)))
         return false;
+    if (!shapeFits(0, headers)) {
+        vlogPrintf("TableRecord: %u columns, more than %d", headers, kMaxColumns);
+        return false;
+    }
     for (uint32_t i = 0; i < headers; ++i) {
         auto h = std::make_unique<TableHeaderRecord>();
         if (!h->read(msg))
@@ -201,6 +283,11 @@ bool TableRecord::readBody(ObjMsg& msg)
     uint32_t rows = 0;
     if (!readCount(msg, kMinRowBytes, rows))
         return false;
+    if (!shapeFits(rows, headers)) {
+        vlogPrintf("TableRecord: %u rows of %u columns, beyond %d rows or %lld positions", rows, headers, kMaxRows,
+            static_cast<long long>(kMaxGridCells));
+        return false;
+    }
     for (uint32_t i = 0; i < rows; ++i) {
         auto row = std::make_unique<TableRowRecord>();
         uint32_t cells = 0;
@@ -233,6 +320,7 @@ bool TableRecord::read(ObjMsg& msg)
         empty();
         return false;
     }
+    shapeChanged();
     m_loaded = true;
     return true;
 }
@@ -245,7 +333,9 @@ TableHeaderRecord* TableRecord::findHeader(int32_t id) const
 
 int TableRecord::headerIndex(int32_t id) const
 {
-    return indexWhere(m_headers, [&](const TableHeaderRecord& h) { return h.m_id == id; });
+    if (!m_headersIndexed || m_indexedHeaders != m_headers.size())
+        reindex();
+    return m_headerAt.value(id, -1);
 }
 
 TableRowRecord* TableRecord::findRow(int32_t rowId) const
@@ -256,16 +346,16 @@ TableRowRecord* TableRecord::findRow(int32_t rowId) const
 
 int TableRecord::rowIndex(int32_t rowId) const
 {
-    return indexWhere(m_rows, [&](const TableRowRecord& r) { return r.m_rowId == rowId; });
+    if (!m_rowsIndexed || m_indexedRows != m_rows.size())
+        reindex();
+    return m_rowAt.value(rowId, -1);
 }
 
 TableCellRecord* TableRecord::findCell(int32_t cellId) const
 {
-    for (const auto& row : m_rows) {
-        if (TableCellRecord* c = row->findCell(cellId))
-            return c;
-    }
-    return nullptr;
+    if (!m_cellsIndexed || m_indexedRows != m_rows.size())
+        reindex();
+    return m_cellAt.value(cellId).cell;
 }
 
 int32_t TableRecord::nextId() const
@@ -287,45 +377,76 @@ TableHeaderRecord* TableRecord::addHeader(int32_t id)
     h->m_type = TableHeaderRecord::kLocalType;
     h->m_id = id;
     m_headers.push_back(std::move(h));
+    shapeChanged();
     return m_headers.back().get();
 }
 
 TableRowRecord* TableRecord::addRow(int32_t rowId)
 {
     m_rows.push_back(std::make_unique<TableRowRecord>(rowId));
+    shapeChanged();
     return m_rows.back().get();
 }
 
 TableRowRecord* TableRecord::insertRow(int32_t beforeRowId, int32_t rowId)
 {
-    const int at = beforeRowId == 0 ? -1 : rowIndex(beforeRowId);
+    return m_rows[size_t(insertRows(beforeRowId, { rowId }))].get();
+}
+
+int TableRecord::insertRows(int32_t beforeRowId, const QList<int32_t>& rowIds)
+{
+    int at = beforeRowId == 0 ? -1 : rowIndex(beforeRowId);
     if (at < 0)
-        return addRow(rowId);
-    auto it = m_rows.insert(m_rows.begin() + at, std::make_unique<TableRowRecord>(rowId));
-    return it->get();
+        at = int(m_rows.size());
+    std::vector<std::unique_ptr<TableRowRecord>> made;
+    made.reserve(size_t(rowIds.size()));
+    for (int32_t id : rowIds)
+        made.push_back(std::make_unique<TableRowRecord>(id));
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    shapeChanged();
+    return at;
 }
 
 bool TableRecord::deleteRow(int32_t rowId)
 {
-    const int i = rowIndex(rowId);
-    if (i < 0)
-        return false;
-    m_rows.erase(m_rows.begin() + i);
-    return true;
+    return deleteRows({ rowId }) > 0;
+}
+
+int TableRecord::deleteRows(const QList<int32_t>& rowIds)
+{
+    QHash<int32_t, int> listed = listings(rowIds);
+    const size_t before = m_rows.size();
+    takeListed(m_rows, listed, [](const TableRowRecord& row) { return row.m_rowId; });
+    shapeChanged();
+    return int(before - m_rows.size());
 }
 
 bool TableRecord::deleteHeader(int32_t id)
 {
-    const int i = headerIndex(id);
-    if (i < 0)
-        return false;
-    m_headers.erase(m_headers.begin() + i);
-    for (const auto& row : m_rows) {
-        auto& cells = row->m_cells;
-        cells.erase(std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return c->m_headerId == id; }),
-            cells.end());
+    return deleteHeaders({ id }) > 0;
+}
+
+int TableRecord::deleteHeaders(const QList<int32_t>& ids)
+{
+    const QHash<int32_t, int> asked = listings(ids);
+    QHash<int32_t, int> listed = asked;
+    const size_t before = m_headers.size();
+    takeListed(m_headers, listed, [](const TableHeaderRecord& h) { return h.m_id; });
+    // The cells of the columns taken go with them.
+    QSet<int32_t> gone;
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+        if (listed.value(it.key()) < it.value())
+            gone.insert(it.key());
+    if (!gone.isEmpty()) {
+        for (const auto& row : m_rows) {
+            auto& cells = row->m_cells;
+            cells.erase(
+                std::remove_if(cells.begin(), cells.end(), [&](const auto& c) { return gone.contains(c->m_headerId); }),
+                cells.end());
+        }
     }
-    return true;
+    shapeChanged();
+    return int(before - m_headers.size());
 }
 
 bool TableRecord::insertHeader(const Guid& tableId, int32_t beforeHeaderId, std::unique_ptr<TableHeaderRecord> header)
@@ -337,6 +458,7 @@ bool TableRecord::insertHeader(const Guid& tableId, int32_t beforeHeaderId, std:
         m_headers.push_back(std::move(header));
     else
         m_headers.insert(m_headers.begin() + at, std::move(header));
+    shapeChanged();
     return true;
 }
 
@@ -350,6 +472,8 @@ bool TableRecord::addCellToRow(const Guid& tableId, std::unique_ptr<TableCellRec
             static_cast<int>(cell->m_cellId), static_cast<int>(cell->m_rowId));
         return false;
     }
+    if (m_cellsIndexed && !m_cellAt.contains(cell->m_cellId))
+        m_cellAt.insert(cell->m_cellId, CellPlace { row, cell.get() });
     row->m_cells.push_back(std::move(cell));
     return true;
 }
@@ -370,6 +494,8 @@ TableCellRecord* TableRecord::setCell(const Guid& tableId, const TableCellRecord
         row->m_cells.push_back(
             std::make_unique<TableCellRecord>(cell.m_text, cell.m_text2, cell.m_cellId, cell.m_headerId, cell.m_rowId));
         target = row->m_cells.back().get();
+        if (m_cellsIndexed)
+            m_cellAt.insert(cell.m_cellId, CellPlace { row, target });
     }
     *target = cell;
     return target;
@@ -379,16 +505,14 @@ bool TableRecord::deleteCells(const Guid& tableId, const QList<int32_t>& cellIds
 {
     if (tableId != m_tableId)
         return false;
-    for (int32_t id : cellIds) {
-        for (const auto& row : m_rows) {
-            auto& cells = row->m_cells;
-            const int i = indexWhere(cells, [&](const TableCellRecord& c) { return c.m_cellId == id; });
-            if (i >= 0) {
-                cells.erase(cells.begin() + i);
-                break;
-            }
-        }
+    // Each listed id takes the first cell of that id still there, the rows read from the top.
+    QHash<int32_t, int> listed = listings(cellIds);
+    for (const auto& row : m_rows) {
+        if (listed.isEmpty())
+            break;
+        takeListed(row->m_cells, listed, [](const TableCellRecord& c) { return c.m_cellId; });
     }
+    cellsChanged();
     return true;
 }
 
@@ -410,5 +534,6 @@ bool TableRecord::clearCells(const Guid& tableId)
         return false;
     for (const auto& row : m_rows)
         row->m_cells.clear();
+    cellsChanged();
     return true;
 }

@@ -3,6 +3,7 @@
 // changes name their table first and are ignored when meant for another one.
 #include "base/guid.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,13 @@ public:
     static constexpr uint16_t kVersion = 1;
     // New ids leave this much room above the largest id in use.
     static constexpr uint32_t kIdStep = 10;
+    // The largest table held: twice the rows the view's commands reach (about 5000, more through a
+    // paste), the columns they reach, and no more grid positions than a view keeps items for in memory
+    // (5000 rows of 200 columns). A table or a change beyond these is refused.
+    static constexpr int kMaxRows = 10000;
+    static constexpr int kMaxColumns = 5000;
+    static constexpr int64_t kMaxGridCells = 1000000;
+    static bool shapeFits(int64_t rows, int64_t columns);
 
     TableRecord() = default;
     TableRecord(const Guid& tableId, const Guid& dataId)
@@ -90,15 +98,22 @@ public:
     ~TableRecord();
 
     void write(ObjMsg& msg) const;
-    // Empties the table, then reads it. False (logged) for another version or a table that is not
-    // wholly in the message; the table is then empty and not loaded.
+    // Empties the table, then reads it. False (logged) for another version, a table beyond the limits
+    // or one that is not wholly in the message; the table is then empty and not loaded.
     bool read(ObjMsg& msg);
+    // No columns, rows or cells; not loaded.
+    void clear();
 
+    // Look-ups by id go through an index the operations below keep (the first of repeated ids is
+    // found); rows or columns added to or taken from the lists straight are noticed by the lists' sizes.
+    // Cells put straight into a row are found once an operation below changed the table's shape, or
+    // after reindex().
     TableHeaderRecord* findHeader(int32_t id) const;
     int headerIndex(int32_t id) const;
     TableRowRecord* findRow(int32_t rowId) const;
     int rowIndex(int32_t rowId) const;
     TableCellRecord* findCell(int32_t cellId) const;
+    void reindex() const;
     int32_t nextId() const;
 
     // Local building, no table check.
@@ -106,8 +121,14 @@ public:
     TableRowRecord* addRow(int32_t rowId);
     // Before the row beforeRowId; appended when that id is 0 or not found.
     TableRowRecord* insertRow(int32_t beforeRowId, int32_t rowId);
+    // Rows of these ids at once, in their order, before the row beforeRowId (appended when that id is 0
+    // or not found); gives the position of the first.
+    int insertRows(int32_t beforeRowId, const QList<int32_t>& rowIds);
     bool deleteRow(int32_t rowId);
     bool deleteHeader(int32_t id);
+    // The rows, or the columns with their cells, of these ids, in one pass; gives how many went.
+    int deleteRows(const QList<int32_t>& rowIds);
+    int deleteHeaders(const QList<int32_t>& ids);
 
     // Received changes: each returns false and changes nothing when tableId is not this table's.
     // Records handed over are owned by the table afterwards, or freed when refused.
@@ -131,4 +152,21 @@ public:
 private:
     void empty();
     bool readBody(ObjMsg& msg);
+    void shapeChanged();
+    void cellsChanged();
+
+    // Positions by id, and cells with their rows, built when first asked after a change.
+    struct CellPlace {
+        TableRowRecord* row = nullptr;
+        TableCellRecord* cell = nullptr;
+    };
+    mutable QHash<int32_t, int> m_rowAt;
+    mutable QHash<int32_t, int> m_headerAt;
+    mutable QHash<int32_t, CellPlace> m_cellAt;
+    mutable bool m_rowsIndexed = false;
+    mutable bool m_headersIndexed = false;
+    mutable bool m_cellsIndexed = false;
+    // The list sizes when indexed: a list changed straight has another size.
+    mutable size_t m_indexedRows = 0;
+    mutable size_t m_indexedHeaders = 0;
 };

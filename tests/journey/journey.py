@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import measure  # noqa: E402
 from desktop import Desktop, JourneyError, SoundServer, free_loopback_address, wait_until  # noqa: E402
 from person import SHOWN_S, Person  # noqa: E402
+from person import atspi as person_atspi  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MANAGER_PORT = 5228
@@ -592,6 +593,7 @@ class Journey:
         dev.click(take[0])
         take_button(cara, "Dev Test is editing this note")
         self.done()
+        self.new_note_after_bold_step(notes_editor, take_button)
         for p in (cara, dev):
             self.open_menu(p, "View", "People")
         self.step("Cara makes a survey from the content menu and starts it; Dev votes; Cara shares the results, "
@@ -1978,6 +1980,93 @@ class Journey:
         for p in (cara, dev):
             self.settle_messages(p, lambda nodes: True)
             p.bring_to_front(self.room(p.nodes())[0])
+
+    # ---- a new note after a bold one ----
+
+    @staticmethod
+    def text_look(node, offset):
+        """(bold, underlined) of the character at offset as the bus gives its text attributes, or None when
+        it gives none."""
+        A = person_atspi()
+        try:
+            run = A.Text.get_attribute_run(node.acc, offset, True)
+        except Exception:
+            try:
+                run = A.Text.get_text_attributes(node.acc, offset)
+            except Exception:
+                return None
+        attributes = dict((run[0] if isinstance(run, tuple) else run) or {})
+        if not attributes:
+            return None
+        # A text of the normal weight and no underline may name neither.
+        weights = [v for k, v in attributes.items() if "weight" in k]
+        bold = any(v.lower() == "bold" or (v.isdigit() and int(v) >= 600) for v in weights)
+        underlined = any(v.lower() not in ("none", "", "false") for k, v in attributes.items() if "underline" in k)
+        return bold, underlined
+
+    def toggled(self, person, nodes, name):
+        """Whether the notes' tool button of that name is pressed (None when it is not on the screen)."""
+        buttons = [n for n in self.in_room(person, nodes) if n.role in ("check box", "toggle button", "push button")
+                   and n.name == name and n.box[2] > 0]
+        return buttons[0].checked if buttons else None
+
+    def new_note_after_bold_step(self, notes_editor, take_button):
+        """Cara's notes made bold and underlined, then a note she makes anew: what she types there is plain in
+        her window (Bold and Underline not pressed) and in Dev's."""
+        cara, dev = self.cara, self.dev
+        self.step("Cara makes her notes bold and underlined, then a new note: what she types there is plain in "
+                  "her window and in Dev's")
+        cara.click(take_button(cara, "Dev Test is editing this note")[0])
+        take_button(dev, "Cara Test is editing this note")
+        editor = cara.wait_for("Cara's notes", notes_editor(cara))
+        cara.click(editor)
+        cara.key("ctrl+a", "ctrl+b", "ctrl+u", "ctrl+End")
+        cara.wait_for("Bold and Underline pressed in Cara's notes",
+                      lambda nodes: self.toggled(cara, nodes, "Bold") and self.toggled(cara, nodes, "Underline"))
+        def bold_in_dev(nodes):
+            shown = notes_editor(dev)(nodes)
+            look = self.text_look(shown, 1) if shown is not None else None
+            return [look] if look and look[0] else None
+
+        # Dev's notes follow in bold: the bus tells the look of a text.
+        look = dev.wait_for("Cara's bold notes in Dev's window", bold_in_dev)[0]
+        self.check(look == (True, True), f"Dev's notes show Cara's text as (bold, underlined) {look}")
+
+        self.open_menu(cara, "View", "Content")
+        cara.wait_for("the content tree", lambda nodes: self.content_row(cara, nodes, "Lessons"))
+        self.popup(cara, self.below_rows(cara), "a")
+        cara.key("n")
+        row = cara.wait_for("the new note's row", lambda nodes: self.content_row_starting(cara, nodes, "Notes "))
+        cara.click(row)
+        self.settle_messages(cara, lambda nodes: self.content_row_starting(cara, nodes, "Notes "))
+        self.open_menu(cara, "View", "Content")
+        def editor_holding(p, words):
+            def find(nodes):
+                shown = notes_editor(p)(nodes)
+                if shown is None:
+                    return None
+                return shown if (words in shown.text if words else not shown.text.strip()) else None
+            return find
+
+        editors = {p: p.wait_for("the new, empty note on the stage", editor_holding(p, None)) for p in (cara, dev)}
+        cara.click(editors[cara])
+        cara.type("plain words")
+        typed = dev.wait_for("Cara's words in Dev's new note", editor_holding(dev, "plain words"))
+        self.desk.screenshot(f"{self.step_number:02d}-new-note-plain")
+        offset = typed.text.index("plain words") + 2
+        self.check(self.text_look(typed, offset) == (False, False),
+                   f"Dev's new note shows Cara's words as (bold, underlined) {self.text_look(typed, offset)}")
+        mine = cara.wait_for("Cara's words in her new note", editor_holding(cara, "plain words"))
+        self.check(self.text_look(mine, mine.text.index("plain words") + 2) == (False, False),
+                   "Cara's new note shows her words bold or underlined")
+        nodes = cara.nodes()
+        self.check(self.toggled(cara, nodes, "Bold") is False and self.toggled(cara, nodes, "Underline") is False,
+                   "Cara's Bold or Underline is still pressed in her new note")
+        # The tree goes back to the rows the later steps expect.
+        self.open_menu(cara, "View", "Content")
+        self.delete_content("the new note", lambda p, nodes: self.content_row_starting(p, nodes, "Notes "))
+        self.open_menu(cara, "View", "Content")
+        self.done()
 
     def check_recording(self, path):
         r = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of",

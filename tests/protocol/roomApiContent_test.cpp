@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -655,6 +656,36 @@ TEST(WhiteboardBody, EveryFieldComesBack)
     EXPECT_EQ(out.fontWeight, QStringLiteral("Bold"));
     EXPECT_EQ(out.fontStyle, QStringLiteral("Italic"));
     EXPECT_EQ(out.background, 0);
+}
+
+// A text's size from another participant is read within the text tool bar's range.
+TEST(WhiteboardBody, ReceivedFontSizesAreReadWithinTheToolBarsRange)
+{
+    const std::pair<double, double> cases[] = {
+        { 1e5, 51.0 },
+        { 1e9, 51.0 },
+        { 1.44225e11, 51.0 },
+        // The wire carries millionths in 64 bits: infinity arrives as the largest, NaN as 0.
+        { std::numeric_limits<double>::infinity(), 51.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 18.0 },
+        { -1.0, 18.0 },
+        { 0.0, 18.0 },
+        { 4.0, 5.0 },
+        { 5.0, 5.0 },
+        { 24.25, 24.25 },
+        { 51.0, 51.0 },
+    };
+    for (const auto& [sent, read] : cases) {
+        Annotation a = sampleAnnotation();
+        a.fontSize = sent;
+        EXPECT_DOUBLE_EQ(readBody(RoomApi::annotationBlob(a)).fontSize, read) << sent;
+    }
+    // An old body's size in its red byte too.
+    Annotation old = sampleAnnotation();
+    old.kind = Annotation::KindText;
+    old.red = 200;
+    const QByteArray whole = RoomApi::annotationBlob(old);
+    EXPECT_DOUBLE_EQ(readBody(whole.left(bodyUpTo(13).size())).fontSize, 51.0);
 }
 
 // Bodies written by older or other clients end early; what is missing takes the stored defaults.

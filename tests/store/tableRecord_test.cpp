@@ -355,3 +355,144 @@ TEST(TableRecordTest, NewCellAndHeaderDefaults)
                                                   "00000003"))));
     EXPECT_EQ(row.m_rowId, 9);
 }
+
+namespace {
+
+// Every id the lists hold is found where a search from the top finds it first.
+void expectIndexMatchesTheLists(const TableRecord& t)
+{
+    for (size_t i = 0; i < t.m_rows.size(); ++i) {
+        const int32_t id = t.m_rows[i]->m_rowId;
+        size_t first = 0;
+        while (t.m_rows[first]->m_rowId != id)
+            ++first;
+        EXPECT_EQ(t.rowIndex(id), int(first)) << "row " << id;
+        for (const auto& cell : t.m_rows[i]->m_cells) {
+            const TableCellRecord* found = nullptr;
+            for (size_t r = 0; r < t.m_rows.size() && !found; ++r)
+                found = t.m_rows[r]->findCell(cell->m_cellId);
+            EXPECT_EQ(t.findCell(cell->m_cellId), found) << "cell " << cell->m_cellId;
+        }
+    }
+    for (size_t i = 0; i < t.m_headers.size(); ++i) {
+        const int32_t id = t.m_headers[i]->m_id;
+        size_t first = 0;
+        while (t.m_headers[first]->m_id != id)
+            ++first;
+        EXPECT_EQ(t.headerIndex(id), int(first)) << "column " << id;
+    }
+}
+
+} // namespace
+
+TEST(TableRecordTest, LookUpsByIdFollowEveryChange)
+{
+    const Guid id = guidOf(1);
+    TableRecord t(id, Guid());
+    for (int32_t c = 1; c <= 4; ++c)
+        t.addHeader(c);
+    const int at = t.insertRows(0, { 10, 11, 12, 13, 14, 15 });
+    EXPECT_EQ(at, 0);
+    expectIndexMatchesTheLists(t);
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    int32_t fresh = 100;
+    int32_t cell = 5000;
+    for (int step = 0; step < 200; ++step) {
+        const int32_t someRow = t.m_rows.empty() ? 0 : t.m_rows[next(uint32_t(t.m_rows.size()))]->m_rowId;
+        switch (next(6)) {
+        case 0: {
+            QList<int32_t> ids;
+            for (uint32_t n = next(4) + 1; n > 0; --n)
+                ids << fresh++;
+            const int before = someRow == 0 ? int(t.m_rows.size()) : t.rowIndex(someRow);
+            EXPECT_EQ(t.insertRows(someRow, ids), before);
+            break;
+        }
+        case 1:
+            t.deleteRows({ someRow, fresh + 1000 });
+            break;
+        case 2:
+            if (someRow != 0)
+                t.setCell(id, TableCellRecord(QString(), QStringLiteral("v"), cell++, int32_t(next(4) + 1), someRow));
+            break;
+        case 3: {
+            QList<int32_t> ids;
+            for (int k = 0; k < 3; ++k)
+                ids << int32_t(5000 + next(uint32_t(cell - 5000 + 1)));
+            t.deleteCells(id, ids);
+            break;
+        }
+        case 4: {
+            auto header = std::make_unique<TableHeaderRecord>();
+            header->m_id = fresh++;
+            t.insertHeader(
+                id, t.m_headers.empty() ? 0 : t.m_headers[next(uint32_t(t.m_headers.size()))]->m_id, std::move(header));
+            break;
+        }
+        default:
+            if (t.m_headers.size() > 2)
+                t.deleteHeaders({ t.m_headers[next(uint32_t(t.m_headers.size()))]->m_id });
+        }
+        expectIndexMatchesTheLists(t);
+        if (HasFailure())
+            FAIL() << "after step " << step;
+    }
+    // Repeated ids: the first from the top is found, and each listed id takes one row.
+    t.addRow(777);
+    t.addRow(777);
+    t.addRow(777);
+    expectIndexMatchesTheLists(t);
+    EXPECT_EQ(t.deleteRows({ 777, 777 }), 2);
+    EXPECT_EQ(t.rowIndex(777), int(t.m_rows.size()) - 1);
+    // Lists changed straight are noticed.
+    t.m_rows.push_back(std::make_unique<TableRowRecord>(888));
+    EXPECT_EQ(t.rowIndex(888), int(t.m_rows.size()) - 1);
+}
+
+TEST(TableRecordTest, StoredTablesBeyondTheLimitsAreRefused)
+{
+    // Rows with no cells: id, value, flag and a cell count of 0.
+    auto stored = [](uint32_t columns, uint32_t rows) {
+        return payloadOf([&](ObjMsg& m) {
+            m.writeU16(TableRecord::kVersion);
+            m.writeInt32(0);
+            m.writeU32(columns);
+            for (uint32_t c = 0; c < columns; ++c)
+                TableHeaderRecord().write(m);
+            m.writeU32(rows);
+            for (uint32_t r = 0; r < rows; ++r) {
+                m.writeInt32(int32_t(r + 1));
+                m.writeU32(1);
+                m.writeU8(0);
+                m.writeU32(0);
+            }
+        });
+    };
+    struct Case {
+        const char* what;
+        uint32_t columns;
+        uint32_t rows;
+        bool read;
+    };
+    const Case cases[] = {
+        { "the most rows", 1, TableRecord::kMaxRows, true },
+        { "a row more", 1, TableRecord::kMaxRows + 1, false },
+        { "the most columns", TableRecord::kMaxColumns, 1, true },
+        { "a column more", TableRecord::kMaxColumns + 1, 0, false },
+        { "the most positions", 100, 10000, true },
+        { "a column of rows more than the positions", 101, 10000, false },
+    };
+    for (const Case& c : cases) {
+        TableRecord t;
+        EXPECT_EQ(t.read(*received(stored(c.columns, c.rows))), c.read) << c.what;
+        EXPECT_EQ(t.m_rows.size(), c.read ? c.rows : 0u) << c.what;
+        EXPECT_EQ(t.m_loaded, c.read) << c.what;
+    }
+    EXPECT_TRUE(TableRecord::shapeFits(5000, 200));
+    EXPECT_FALSE(TableRecord::shapeFits(5000, 201));
+    EXPECT_FALSE(TableRecord::shapeFits(-1, 1));
+}

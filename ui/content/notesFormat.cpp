@@ -779,6 +779,8 @@ void NotesWidget::setEditingEnabled(bool on)
         w->setEnabled(on);
     for (QMenu* menu : { m_bulletsMenu, m_editMenu, m_formatMenu })
         menu->menuAction()->setEnabled(on);
+    // The holder's cursor shows or goes with the editing.
+    m_editor->viewport()->update();
 }
 
 // ---- Scaling ----

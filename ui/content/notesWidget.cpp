@@ -4,11 +4,13 @@
 // edit commands, the context menu, closing and paging.
 #include "ui/content/notesWidget.h"
 
+#include "base/log.h"
 #include "protocol/roomApi.h"
 #include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
+#include "ui/foundation/markupBounds.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 
@@ -24,12 +26,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 #include <zlib.h>
 
 namespace {
@@ -43,45 +48,47 @@ const QString kEndMarker = QStringLiteral("</td></tr></table></td></tr></table><
 const QString kUnownedImage = QStringLiteral(":sharedWidgets/notesUnowned.png");
 const QString kOwnedImage = QStringLiteral(":sharedWidgets/notesOwned.png");
 
-// Notes larger than this are not unpacked: a peer's payload could claim or expand to any size.
-constexpr qint64 kMaxNotesTextBytes = 32 * 1024 * 1024;
 constexpr int kCompressedHeaderBytes = 4;
 
-// The payload unpacked from its compressed form (a 4-byte big-endian length, then a zlib stream); false
-// when it is not one, or would unpack beyond the limit.
-bool inflateNotes(const QByteArray& payload, QByteArray* out)
+enum class Inflated { Done, NotCompressed, TooLarge };
+
+// The payload unpacked from its compressed form (a 4-byte big-endian length, then a zlib stream). The
+// length is only a hint: a stream that unpacks beyond the notes' bound is refused whatever it claims.
+Inflated inflateNotes(const QByteArray& payload, QByteArray* out)
 {
     if (payload.size() <= kCompressedHeaderBytes)
-        return false;
+        return Inflated::NotCompressed;
     const auto* head = reinterpret_cast<const uchar*>(payload.constData());
     const quint32 claimed = (quint32(head[0]) << 24) | (quint32(head[1]) << 16) | (quint32(head[2]) << 8) | head[3];
-    if (claimed > quint32(kMaxNotesTextBytes))
-        return false;
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
-        return false;
+        return Inflated::NotCompressed;
     stream.next_in = const_cast<Bytef*>(head + kCompressedHeaderBytes);
     stream.avail_in = uInt(payload.size() - kCompressedHeaderBytes);
+    // One byte beyond the bound tells a stream that is too large from one that fits exactly.
+    constexpr int kCeiling = NotesWidget::kMaxTextBytes + 1;
     QByteArray result;
-    result.resize(int(qMax<quint32>(claimed, 1024)));
+    result.resize(int(qBound<quint32>(1024, claimed, quint32(kCeiling))));
     int status = Z_OK;
     while (status == Z_OK) {
-        if (qint64(stream.total_out) == result.size()) {
-            if (result.size() >= kMaxNotesTextBytes)
+        if (int(stream.total_out) == result.size()) {
+            if (result.size() >= kCeiling)
                 break;
-            result.resize(int(qMin<qint64>(qint64(result.size()) * 2, kMaxNotesTextBytes)));
+            result.resize(qMin(result.size() * 2, kCeiling));
         }
         stream.next_out = reinterpret_cast<Bytef*>(result.data()) + stream.total_out;
         stream.avail_out = uInt(result.size() - int(stream.total_out));
         status = inflate(&stream, Z_NO_FLUSH);
     }
-    const bool done = status == Z_STREAM_END;
-    result.resize(int(stream.total_out));
+    const qint64 produced = qint64(stream.total_out);
     inflateEnd(&stream);
-    if (!done)
-        return false;
+    if (produced > NotesWidget::kMaxTextBytes)
+        return Inflated::TooLarge;
+    if (status != Z_STREAM_END)
+        return Inflated::NotCompressed;
+    result.resize(int(produced));
     *out = result;
-    return true;
+    return Inflated::Done;
 }
 
 QString utf8UpToZero(const QByteArray& bytes)
@@ -131,6 +138,17 @@ void MyNotesEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void MyNotesEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    // A read-only editor paints no cursor of its own: the editing holder's is drawn here.
+    if (!m_notes->showsEditorCursor())
+        return;
+    const QRect at = cursorRect();
+    QPainter painter(viewport());
+    painter.fillRect(QRect(at.left(), at.top(), m_notes->editorCursorWidth(), at.height()), palette().text());
 }
 
 QVariant MyNotesEdit::loadResource(int type, const QUrl& name)
@@ -325,13 +343,19 @@ void NotesWidget::setPageNumbers(int position, int count)
 
 // ---- Received changes ----
 
-QString NotesWidget::payloadText(const QByteArray& payload, bool rich, bool* unpackedOut)
+QString NotesWidget::payloadText(const QByteArray& payload, bool rich, PayloadForm* form)
 {
     QByteArray unpacked;
-    const bool packed
-        = !payload.isEmpty() && payload != QByteArray(" ") && inflateNotes(payload, &unpacked) && !unpacked.isEmpty();
-    if (unpackedOut)
-        *unpackedOut = packed;
+    Inflated inflated = Inflated::NotCompressed;
+    if (!payload.isEmpty() && payload != QByteArray(" "))
+        inflated = inflateNotes(payload, &unpacked);
+    const bool packed = inflated == Inflated::Done && !unpacked.isEmpty();
+    const bool tooLarge
+        = inflated == Inflated::TooLarge || (inflated == Inflated::NotCompressed && payload.size() > kMaxTextBytes);
+    if (form)
+        *form = tooLarge ? PayloadForm::TooLarge : packed ? PayloadForm::Packed : PayloadForm::Raw;
+    if (tooLarge)
+        return QString();
     if (packed) {
         const QString text = utf8UpToZero(unpacked);
         return rich ? unwrapAlignedLists(text) : text;
@@ -347,19 +371,82 @@ void NotesWidget::awaitText()
     m_sendingEnabled = true;
 }
 
-void NotesWidget::applyRemoteText(const QByteArray& payload, bool rich)
+bool NotesWidget::applyRemoteText(const QByteArray& payload, bool rich)
 {
-    m_sendingEnabled = false;
-    bool packed = false;
-    const QString text = payloadText(payload, rich, &packed);
+    PayloadForm form = PayloadForm::Raw;
+    const QString text = payloadText(payload, rich, &form);
     // A payload that is not the stored form (the new item's one blank among them) is shown as written.
-    if (rich && packed)
+    const bool html = rich && form == PayloadForm::Packed;
+    QString excess;
+    if (form == PayloadForm::TooLarge)
+        excess = QStringLiteral("more than %1 bytes of text").arg(kMaxTextBytes);
+    else
+        excess = html ? markupbounds::richTextExcess(text) : markupbounds::plainTextExcess(text);
+    if (!excess.isEmpty()) {
+        VLOG << "Shared notes: a document of " << payload.size() << " bytes holds " << excess
+             << "; refused, the shown text stays";
+        return false;
+    }
+    m_sendingEnabled = false;
+    // The next document starts from no format: the old cursor's format would otherwise be given to
+    // plain text and to what is typed next.
+    m_editor->setCurrentCharFormat(QTextCharFormat());
+    if (html)
         m_editor->setHtml(text);
     else
         m_editor->setPlainText(text);
     const bool free = m_ownerId == 0 || m_ownerId == m_room->localUserId();
     m_editor->setReadOnly(!(m_editAllowed && free));
     m_sendingEnabled = true;
+    return true;
+}
+
+bool NotesWidget::takesLiveChanges() const
+{
+    // The document, cursor and selection go out only from the holder of the editing, after its notice:
+    // none can come while the local user holds it, or after the room was told nobody does.
+    if (!m_ownerKnown)
+        return true;
+    return m_ownerId != 0 && m_ownerId != m_room->localUserId();
+}
+
+bool NotesWidget::takesLiveChange(const Guid& dataId, const char* what) const
+{
+    if (dataId != m_dataId)
+        return false;
+    if (!takesLiveChanges()) {
+        VLOG << "Shared notes: a " << what << " while nobody else holds the editing; dropped";
+        return false;
+    }
+    return true;
+}
+
+void NotesWidget::receiveCursor(const Guid& dataId, uint32_t position)
+{
+    if (takesLiveChange(dataId, "cursor"))
+        applyRemoteCursor(int(qMin<uint32_t>(position, INT32_MAX)));
+}
+
+void NotesWidget::receiveText(const Guid& dataId, const QByteArray& payload, uint32_t position)
+{
+    if (takesLiveChange(dataId, "document") && applyRemoteText(payload, true))
+        applyRemoteCursor(int(qMin<uint32_t>(position, INT32_MAX)));
+}
+
+void NotesWidget::receiveSelection(const Guid& dataId, uint32_t start, uint32_t end)
+{
+    if (takesLiveChange(dataId, "selection"))
+        applyRemoteSelection(int(qMin<uint32_t>(start, INT32_MAX)), int(qMin<uint32_t>(end, INT32_MAX)));
+}
+
+bool NotesWidget::showsEditorCursor() const
+{
+    return m_editor->isReadOnly() && m_ownerId != 0 && m_ownerId != m_room->localUserId();
+}
+
+int NotesWidget::editorCursorWidth() const
+{
+    return qMax(kEditorCursorWidth, int(std::lround(kEditorCursorWidth * m_scale)));
 }
 
 void NotesWidget::applyRemoteCursor(int position)
@@ -370,6 +457,7 @@ void NotesWidget::applyRemoteCursor(int position)
     if (position >= 0 && position <= m_editor->document()->characterCount() - 1) {
         cursor.setPosition(position);
         m_editor->setTextCursor(cursor);
+        m_editor->viewport()->update();
     }
     m_sendingEnabled = true;
 }
@@ -384,6 +472,7 @@ void NotesWidget::applyRemoteSelection(int start, int end)
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         m_editor->setTextCursor(cursor);
+        m_editor->viewport()->update();
     }
     m_sendingEnabled = true;
 }
@@ -408,6 +497,7 @@ void NotesWidget::takeEdit()
     if (m_ownerId == local || !m_editAllowed)
         return;
     m_ownerId = local;
+    m_ownerKnown = true;
     m_ownerName = localName();
     m_room->sendTakeNotesEdit(local, m_ownerName);
     m_ownerEditAction->setOwnerText(m_ownerName);
@@ -425,6 +515,7 @@ void NotesWidget::onTakeEditBtn()
 {
     if (m_ownerId != 0 && m_ownerId == m_room->localUserId()) {
         m_ownerId = 0;
+        m_ownerKnown = true;
         m_ownerName.clear();
         m_room->sendTakeNotesEdit(0, QString());
         showNobodyEditing();
@@ -436,6 +527,7 @@ void NotesWidget::onTakeEditBtn()
 void NotesWidget::releaseEdit()
 {
     m_ownerId = 0;
+    m_ownerKnown = true;
     m_ownerName.clear();
     m_room->sendTakeNotesEdit(0, QString());
     showNobodyEditing();
@@ -446,6 +538,7 @@ void NotesWidget::releaseEdit()
 void NotesWidget::setEditOwner(uint64_t userId, const QString& name)
 {
     m_ownerId = userId;
+    m_ownerKnown = true;
     m_ownerName = userId ? name : QString();
     QString tip = tr("Take notes editing");
     if (userId)
@@ -491,6 +584,10 @@ void NotesWidget::applyPermissions(bool mayEdit)
     }
     m_formatToolBar->setVisible(mayEdit);
     m_reducedToolBar->setVisible(!mayEdit);
+    // Paging and closing go through the content navigation: without it they could not act.
+    const bool navigate = m_room->hasPermission(RoomPermission::NavigateContent);
+    for (QAction* a : { m_actionPageLeft, m_actionPageRight, m_actionClose })
+        a->setVisible(navigate);
     const bool free = m_ownerId == 0 || m_ownerId == m_room->localUserId();
     m_editor->setReadOnly(!(mayEdit && free));
 }

@@ -49,6 +49,7 @@ public:
     NotesWidget* notes() const { return m_notes; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QVariant loadResource(int type, const QUrl& name) override;
@@ -141,6 +142,9 @@ class NotesWidget : public RoomContentView {
 public:
     static constexpr int kTextUpdateMs = 500;
     static constexpr int kSelectionUpdateMs = 200;
+    // A document's text, unpacked: what a person writes is well inside a megabyte of HTML. Its shape is
+    // bounded as well (ui/foundation/markupBounds.h).
+    static constexpr int kMaxTextBytes = 1 << 20;
 
     // The room (also asked for permissions and the local user) is not owned.
     NotesWidget(RoomApi* room, QWidget* parent);
@@ -162,8 +166,23 @@ public:
     // ---- Received changes (nothing they change goes out again) ----
     // Another item is about to show: its text is awaited, and nothing can be typed into the old one.
     void awaitText();
-    // The whole document from a payload: rich text (HTML) or plain text.
-    void applyRemoteText(const QByteArray& payload, bool rich);
+    // The whole document from a payload: rich text (HTML) or plain text. A payload beyond the notes'
+    // bounds is refused (logged) and the shown text stays: false.
+    bool applyRemoteText(const QByteArray& payload, bool rich);
+    // Whether a received document, cursor or selection may be the editing holder's, as far as this
+    // window was told who holds it.
+    bool takesLiveChanges() const;
+    // The room's notes messages: the editor's cursor, document and selection, taken only for the item
+    // on show (a late change of another item would overwrite this one's document) and only from the
+    // holder of the editing (takesLiveChanges); anything else is dropped with a log line.
+    void receiveCursor(const Guid& dataId, uint32_t position);
+    void receiveText(const Guid& dataId, const QByteArray& payload, uint32_t position);
+    void receiveSelection(const Guid& dataId, uint32_t start, uint32_t end);
+    // While another user holds the editing the read-only editor shows that user's cursor, drawn this
+    // wide (pixels at scale 1).
+    static constexpr int kEditorCursorWidth = 2;
+    bool showsEditorCursor() const;
+    int editorCursorWidth() const;
     void applyRemoteCursor(int position);
     void applyRemoteSelection(int start, int end);
 
@@ -190,9 +209,11 @@ public:
     // The document's HTML with the notes title and the aligned lists wrapped.
     QString notesHtml();
     QByteArray compressedNotes();
+    // Raw: shown as written; Packed: the stored (compressed) form; TooLarge: beyond kMaxTextBytes.
+    enum class PayloadForm { Raw, Packed, TooLarge };
     // The text a payload holds (up to its first zero byte), unwrapped when rich and marked as notes;
-    // unpacked tells whether it was in the stored (compressed) form.
-    static QString payloadText(const QByteArray& payload, bool rich, bool* unpacked = nullptr);
+    // empty when too large.
+    static QString payloadText(const QByteArray& payload, bool rich, PayloadForm* form = nullptr);
     static QString wrapAlignedLists(const QString& html);
     static QString unwrapAlignedLists(const QString& html);
 
@@ -338,6 +359,7 @@ private:
     void showNobodyEditing();
     void setEditorWritable();
     bool formattingAllowed() const;
+    bool takesLiveChange(const Guid& dataId, const char* what) const;
     QWidget* roomWindow() const;
     QString localName() const;
 
@@ -347,6 +369,8 @@ private:
     Guid m_dataId;
     QString m_documentName;
     uint64_t m_ownerId = 0;
+    // Set once this window was told, or decided, who holds the editing.
+    bool m_ownerKnown = false;
     QString m_ownerName;
     bool m_editAllowed = true;
     bool m_sendingEnabled = true;

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -173,6 +175,8 @@ void TableCellItem::setCell(TableCellRecord* cell)
         return;
     }
     m_lastText = cell->m_text2;
+    m_background = colourOf(cell->m_style, Qt::white);
+    m_foreground = colourOf(cell->m_style + 3, Qt::black);
     QStandardItem::setData(cell->m_text2, Qt::DisplayRole);
     // The colours, alignment and sort value are read from the records: the views learn of them here.
     if (model())
@@ -182,6 +186,8 @@ void TableCellItem::setCell(TableCellRecord* cell)
 void TableCellItem::clear()
 {
     m_lastText.clear();
+    m_background = Qt::white;
+    m_foreground = Qt::black;
     m_cell = nullptr;
     m_localCell.reset();
     QStandardItem::setData(QString(), Qt::DisplayRole);
@@ -196,10 +202,11 @@ QVariant TableCellItem::data(int role) const
         return m_lastText;
     case Qt::UserRole:
         return tablecolumn::sortValue(m_column, m_lastText);
+    // The colours of the cell as last shown: a colour command changes them only once relayed.
     case Qt::BackgroundRole:
-        return m_cell ? colourOf(m_cell->m_style, Qt::white) : QColor(Qt::white);
+        return m_background;
     case Qt::ForegroundRole:
-        return m_cell ? colourOf(m_cell->m_style + 3, Qt::black) : QColor(Qt::black);
+        return m_foreground;
     case Qt::TextAlignmentRole:
         if (m_column)
             return int(tablecolumn::alignment(m_column->m_value2));
@@ -238,9 +245,7 @@ void TableModel::openTable(const Guid& itemId, const Guid& dataId)
     clear();
     m_record.m_tableId = itemId;
     m_record.m_dataId = dataId;
-    m_record.m_headers.clear();
-    m_record.m_rows.clear();
-    m_record.m_loaded = false;
+    m_record.clear();
     dropPaste();
     m_live = true;
 }
@@ -252,9 +257,7 @@ void TableModel::load(ObjMsg& msg)
     dropPaste();
     if (m_record.read(msg) && !idsConsistent(m_record)) {
         vlogPrintf("TableModel: the stored table repeats an id or files a cell under another row; left empty");
-        m_record.m_headers.clear();
-        m_record.m_rows.clear();
-        m_record.m_loaded = false;
+        m_record.clear();
     }
     const int columns = int(m_record.m_headers.size());
     const int rows = int(m_record.m_rows.size());
@@ -268,22 +271,40 @@ void TableModel::load(ObjMsg& msg)
     }
     // Each row's first cell of a column, found in one pass over the row.
     std::vector<TableCellRecord*> shown(size_t(columns), nullptr);
-    for (int r = 0; r < rows; ++r) {
+    int filledRow = -1;
+    fillQuietly(0, rows, 0, columns, [&](int r, int c) {
         TableRowRecord* row = m_record.m_rows[size_t(r)].get();
-        std::fill(shown.begin(), shown.end(), nullptr);
-        for (const auto& cell : row->m_cells) {
-            const auto at = columnOf.constFind(cell->m_headerId);
-            if (at != columnOf.constEnd() && !shown[size_t(at.value())])
-                shown[size_t(at.value())] = cell.get();
+        if (r != filledRow) {
+            filledRow = r;
+            std::fill(shown.begin(), shown.end(), nullptr);
+            for (const auto& cell : row->m_cells) {
+                const auto at = columnOf.constFind(cell->m_headerId);
+                if (at != columnOf.constEnd() && !shown[size_t(at.value())])
+                    shown[size_t(at.value())] = cell.get();
+            }
         }
-        for (int c = 0; c < columns; ++c) {
-            auto* item = new TableCellItem;
-            item->bind(m_record.m_headers[size_t(c)].get(), row, shown[size_t(c)]);
-            setItem(r, c, item);
-        }
-    }
+        auto* item = new TableCellItem;
+        item->bind(m_record.m_headers[size_t(c)].get(), row, shown[size_t(c)]);
+        return item;
+    });
     m_live = true;
     vlogPrintf("TableModel: loaded %d columns and %d rows", columns, rows);
+}
+
+void TableModel::fillQuietly(
+    int firstRow, int rows, int firstColumn, int columns, const std::function<TableCellItem*(int, int)>& make)
+{
+    if (rows <= 0 || columns <= 0)
+        return;
+    {
+        // Placing an item tells the views the whole layout changed: once per item, every view and proxy
+        // would map the whole grid again. They learn of the new items as one change of the block.
+        const QSignalBlocker quiet(this);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                setItem(firstRow + r, firstColumn + c, make(r, c));
+    }
+    emit dataChanged(index(firstRow, firstColumn), index(firstRow + rows - 1, firstColumn + columns - 1));
 }
 
 QByteArray TableModel::storedForm()
@@ -483,20 +504,28 @@ void TableModel::onColumnsInserted(const Guid& itemId, int32_t beforeId, std::un
         vlogPrintf("TableModel: column %d is there already; not inserted", int(header->m_id));
         return;
     }
+    if (!TableRecord::shapeFits(rowCount(), int64_t(columnCount()) + 1)) {
+        vlogPrintf("TableModel: a column more than %d columns or %lld positions; not inserted",
+            TableRecord::kMaxColumns, static_cast<long long>(TableRecord::kMaxGridCells));
+        return;
+    }
     int at = beforeId != 0 ? m_record.headerIndex(beforeId) : -1;
     if (at < 0 || at > columnCount())
         at = columnCount();
-    const int rows = rowCount();
-    QList<QStandardItem*> items;
-    for (int r = 0; r < rows; ++r)
-        items << new TableCellItem;
-    insertColumn(at, items);
     if (!m_record.insertHeader(itemId, beforeId, std::move(header)))
         return;
     TableHeaderRecord* column = m_record.m_headers[size_t(at)].get();
+    const int rows = rowCount();
+    QList<QStandardItem*> items;
+    items.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        auto* item = new TableCellItem;
+        if (size_t(r) < m_record.m_rows.size())
+            item->bind(column, m_record.m_rows[size_t(r)].get(), nullptr);
+        items << item;
+    }
+    insertColumn(at, items);
     setHeaderItem(at, *column);
-    for (int r = 0; r < rows && size_t(r) < m_record.m_rows.size(); ++r)
-        static_cast<TableCellItem*>(items[r])->bind(column, m_record.m_rows[size_t(r)].get(), nullptr);
     emit columnsChanged();
     if (m_colsPending && columnCount() == m_expectedCols) {
         m_colsPending = false;
@@ -527,17 +556,46 @@ void TableModel::onHeaderModified(const Guid& itemId, const TableHeaderRecord& h
     emit headerModified(at);
 }
 
+namespace {
+
+// The positions in runs of neighbours, the last run first, so that removing one leaves the others'
+// positions as they were.
+QList<QPair<int, int>> runsFromTheEnd(QList<int> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QList<QPair<int, int>> runs;
+    for (int i = positions.size() - 1; i >= 0;) {
+        int first = positions[i];
+        int count = 1;
+        while (i - count >= 0 && positions[i - count] == first - 1) {
+            --first;
+            ++count;
+        }
+        runs << qMakePair(first, count);
+        i -= count;
+    }
+    return runs;
+}
+
+} // namespace
+
 void TableModel::onColumnsDeleted(const Guid& itemId, const QList<int32_t>& ids)
 {
     if (itemId != m_record.m_tableId)
         return;
+    QList<int> positions;
+    QList<int32_t> present;
     for (int32_t id : ids) {
         const int at = m_record.headerIndex(id);
         if (at < 0 || at >= columnCount())
             continue;
-        removeColumn(at);
-        m_record.deleteHeader(id);
+        positions << at;
+        present << id;
     }
+    for (const auto& run : runsFromTheEnd(positions))
+        removeColumns(run.first, run.second);
+    m_record.deleteHeaders(present);
     emit columnsChanged();
 }
 
@@ -545,23 +603,35 @@ void TableModel::onRowsInserted(const Guid& itemId, int32_t beforeId, const QLis
 {
     if (itemId != m_record.m_tableId)
         return;
-    const int columns = columnCount();
+    QList<int32_t> fresh;
+    fresh.reserve(ids.size());
+    QSet<int32_t> taken;
     for (int32_t id : ids) {
-        if (m_record.findRow(id)) {
+        if (m_record.findRow(id) || taken.contains(id)) {
             vlogPrintf("TableModel: row %d is there already; not inserted", int(id));
             continue;
         }
-        int at = beforeId != 0 ? m_record.rowIndex(beforeId) : -1;
-        if (at < 0 || at > rowCount())
-            at = rowCount();
-        QList<QStandardItem*> items;
-        for (int c = 0; c < columns; ++c)
-            items << new TableCellItem;
-        insertRow(at, items);
-        TableRowRecord* row = m_record.insertRow(beforeId, id);
-        for (int c = 0; c < columns && size_t(c) < m_record.m_headers.size(); ++c)
-            static_cast<TableCellItem*>(items[c])->bind(m_record.m_headers[size_t(c)].get(), row, nullptr);
+        taken.insert(id);
+        fresh << id;
     }
+    if (fresh.isEmpty())
+        return;
+    if (!TableRecord::shapeFits(int64_t(rowCount()) + fresh.size(), columnCount())) {
+        vlogPrintf("TableModel: %d rows more than %d rows or %lld positions; none inserted", int(fresh.size()),
+            TableRecord::kMaxRows, static_cast<long long>(TableRecord::kMaxGridCells));
+        return;
+    }
+    // The run goes in at once: row by row, every row would move all the rows below it.
+    const int at = m_record.insertRows(beforeId, fresh);
+    const int count = fresh.size();
+    const int columns = columnCount();
+    insertRows(at, count);
+    fillQuietly(at, count, 0, columns, [&](int r, int c) {
+        auto* item = new TableCellItem;
+        if (size_t(c) < m_record.m_headers.size())
+            item->bind(m_record.m_headers[size_t(c)].get(), m_record.m_rows[size_t(at + r)].get(), nullptr);
+        return item;
+    });
     if (m_rowsPending && rowCount() == m_expectedRows) {
         m_rowsPending = false;
         m_expectedRows = 0;
@@ -581,12 +651,15 @@ void TableModel::onRowsDeleted(const Guid& itemId, const QList<int32_t>& ids)
 {
     if (itemId != m_record.m_tableId)
         return;
+    QList<int> positions;
     for (int32_t id : ids) {
         const int at = m_record.rowIndex(id);
         if (at >= 0 && at < rowCount())
-            removeRow(at);
-        m_record.deleteRow(id);
+            positions << at;
     }
+    for (const auto& run : runsFromTheEnd(positions))
+        removeRows(run.first, run.second);
+    m_record.deleteRows(ids);
 }
 
 void TableModel::onTableCleared(const Guid& itemId)

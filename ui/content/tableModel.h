@@ -4,6 +4,7 @@
 // author included; the grid's shape changes only when the relayed copy comes back. GUI thread only.
 #include "store/tableRecord.h"
 
+#include <QColor>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
@@ -47,6 +48,8 @@ private:
     TableCellRecord* m_cell = nullptr;
     std::unique_ptr<TableCellRecord> m_localCell;
     QString m_lastText;
+    QColor m_background = Qt::white;
+    QColor m_foreground = Qt::black;
 };
 
 // The column types and what they accept.
@@ -157,6 +160,9 @@ public slots:
 
 private:
     void sendCell(const TableCellRecord& cell);
+    // Places the items make gives for a block of grid positions that have none yet.
+    void fillQuietly(
+        int firstRow, int rows, int firstColumn, int columns, const std::function<TableCellItem*(int, int)>& make);
     TableCellItem* itemAt(int32_t rowId, int32_t headerId) const;
     void setHeaderItem(int column, const TableHeaderRecord& header);
     void setCellColour(const QModelIndex& index, const TableColour& colour, bool font);

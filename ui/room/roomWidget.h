@@ -2121,8 +2121,8 @@ private:
 public:
     NotesWidget* notesView() const;
     // Callbacks 104 to 106: the notes editor's cursor, document and selection, taken only for the notes
-    // item on show (a late change of another item would overwrite this one's document); 116: who holds
-    // the editing.
+    // item on show (a late change of another item would overwrite this one's document) and only while
+    // somebody else may hold the editing; 116: who holds the editing.
     void onTextCursorPos(const Guid& dataId, uint32_t position) override;
     void onTextNotes(const Guid& dataId, const QByteArray& payload, uint32_t position) override;
     void onTextSelected(const Guid& dataId, uint32_t start, uint32_t end) override;

@@ -41,7 +41,9 @@ void RoomWidget::openNotesItem(const DBItem& item, const DBData* data, bool rich
     QByteArray payload;
     if (data && data->blob && data->size > 0)
         payload = QByteArray(reinterpret_cast<const char*>(data->blob), data->size);
-    notes->applyRemoteText(payload, rich);
+    // A stored document beyond the bounds opens empty rather than showing the item shown before.
+    if (!notes->applyRemoteText(payload, rich))
+        notes->applyRemoteText(QByteArray(), false);
     notes->setDocumentName(item.name);
     notes->show();
 }
@@ -137,25 +139,20 @@ void RoomWidget::onSendTextUpdated(const QByteArray& payload, int position)
 
 void RoomWidget::onTextCursorPos(const Guid& dataId, uint32_t position)
 {
-    NotesWidget* notes = notesView();
-    if (notes && dataId == notes->dataId())
-        notes->applyRemoteCursor(int(qMin<uint32_t>(position, INT32_MAX)));
+    if (NotesWidget* notes = notesView())
+        notes->receiveCursor(dataId, position);
 }
 
 void RoomWidget::onTextNotes(const Guid& dataId, const QByteArray& payload, uint32_t position)
 {
-    NotesWidget* notes = notesView();
-    if (!notes || dataId != notes->dataId())
-        return;
-    notes->applyRemoteText(payload, true);
-    notes->applyRemoteCursor(int(qMin<uint32_t>(position, INT32_MAX)));
+    if (NotesWidget* notes = notesView())
+        notes->receiveText(dataId, payload, position);
 }
 
 void RoomWidget::onTextSelected(const Guid& dataId, uint32_t start, uint32_t end)
 {
-    NotesWidget* notes = notesView();
-    if (notes && dataId == notes->dataId())
-        notes->applyRemoteSelection(int(qMin<uint32_t>(start, INT32_MAX)), int(qMin<uint32_t>(end, INT32_MAX)));
+    if (NotesWidget* notes = notesView())
+        notes->receiveSelection(dataId, start, end);
 }
 
 void RoomWidget::onTakeNotesEdit(uint64_t userId, const QString& name)

@@ -268,9 +268,12 @@ public:
     // The item's plain text as paragraphs that break before its width.
     void setWrappedText(WhiteBoardItem* item);
     // A new image annotation from encoded bytes or a picture, its top-left at the view position; null when
-    // the bytes are no image.
+    // the bytes are no image. The picture lies inside the page: moved in from the edges it would pass,
+    // and made smaller, its proportions kept, when it is larger than the page.
     WhiteBoardItem* createImageItem(const QByteArray& bytes, qint64 size, const QPoint& viewPosition);
     WhiteBoardItem* createImageItemFromPixmap(const QPixmap& pixmap, const QPoint& viewPosition);
+    // Where a new picture of that size wanted at that board point lies inside the page.
+    QRectF placedInPage(const QPointF& at, const QSizeF& size) const;
     // An image file with its top-left at a board point; whether an image annotation was made.
     bool importImageFile(const QString& path, const QPointF& position);
 

@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -595,7 +596,8 @@ WhiteBoardItem* WhiteBoard::placeImage(
 {
     Annotation& a = item->annotation();
     m_scene->addItem(item);
-    a.points = { toPerMille(at), toPerMille(at + QPointF(pixmap.width(), pixmap.height())) };
+    const QRectF placed = placedInPage(at, QSizeF(pixmap.size()));
+    a.points = { toPerMille(placed.topLeft()), toPerMille(placed.bottomRight()) };
     item->setPicture(pixmap);
     item->refresh();
     if (m_locked)
@@ -606,6 +608,18 @@ WhiteBoardItem* WhiteBoard::placeImage(
     sendNewSubItem(a, data);
     data->release();
     return item;
+}
+
+QRectF WhiteBoard::placedInPage(const QPointF& at, const QSizeF& size) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return QRectF(at, size);
+    QSizeF shown = size;
+    if (shown.width() > m_width || shown.height() > m_height)
+        shown.scale(QSizeF(m_width, m_height), Qt::KeepAspectRatio);
+    const double x = std::clamp(at.x(), 0.0, m_width - shown.width());
+    const double y = std::clamp(at.y(), 0.0, m_height - shown.height());
+    return QRectF(QPointF(x, y), shown);
 }
 
 WhiteBoardItem* WhiteBoard::createImageItem(const QByteArray& bytes, qint64 size, const QPoint& viewPosition)

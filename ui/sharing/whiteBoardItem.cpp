@@ -1,5 +1,7 @@
 #include "ui/sharing/whiteBoardItem.h"
 
+#include "base/log.h"
+#include "ui/foundation/markupBounds.h"
 #include "ui/sharing/annotationPainter.h"
 #include "ui/sharing/whiteBoard.h"
 
@@ -65,41 +67,79 @@ void WhiteBoardItem::showHint()
     setDefaultTextColor(kHintColour);
 }
 
+namespace {
+
+constexpr int kSmallestScaledSize = 6;
+
+int fontHeight(const QFont& font, int pointSize)
+{
+    QFont trial(font);
+    trial.setPointSize(pointSize);
+    const QFontMetrics m(trial);
+    return m.ascent() + m.descent();
+}
+
+// The largest whole point size from largest down to 6 whose height is at most target; 0 when none is.
+// Heights grow with the size, so the sizes are halved rather than tried one by one.
+int largestFittingSize(const QFont& font, int largest, int target)
+{
+    if (largest < kSmallestScaledSize || fontHeight(font, kSmallestScaledSize) > target)
+        return 0;
+    int low = kSmallestScaledSize;
+    int high = largest;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (fontHeight(font, middle) <= target)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+} // namespace
+
 void WhiteBoardItem::refresh()
 {
     setMovable(!(m_board->itemsLocked() || m_isPointer));
     setTextInteractionFlags(Qt::NoTextInteraction);
     m_colour = QColor(m_annotation.red, m_annotation.green, m_annotation.blue, m_annotation.alpha);
-    // Texts are stored as markup but shown plain, in the annotation's own font and colour.
+    // Texts are stored as markup but shown plain, in the annotation's own font and colour. Markup of a
+    // shape no person writes is not parsed: the text shown stays.
     QString plain;
+    bool refused = false;
     if (!m_annotation.text.isEmpty()) {
-        QTextDocument scratch;
-        scratch.setHtml(m_annotation.text);
-        plain = scratch.toPlainText();
+        const QString excess = markupbounds::richTextExcess(m_annotation.text);
+        if (excess.isEmpty()) {
+            QTextDocument scratch;
+            scratch.setHtml(m_annotation.text);
+            plain = scratch.toPlainText();
+        } else {
+            refused = true;
+            VLOG << "Whiteboard text of " << m_annotation.text.size() << " characters holds " << excess
+                 << "; not shown";
+        }
     }
-    if (plain.isEmpty()) {
+    if (refused) {
+        if (m_hint)
+            showHint();
+    } else if (plain.isEmpty()) {
         showHint();
     } else {
         m_hint = false;
         setPlainText(plain);
         setDefaultTextColor(m_colour);
     }
+    const double pointSize = Annotation::receivedFontSize(m_annotation.fontSize);
     QFont font(m_annotation.fontFamily);
-    font.setPointSizeF(m_annotation.fontSize > 0 ? m_annotation.fontSize : 18.0);
+    font.setPointSizeF(pointSize);
     const double factor = m_board->uiScale();
     if (factor > 0 && factor != 1.0) {
         // On a scaled screen the text keeps the height it has at scale 1.
         const QFontMetrics metrics(font);
         const int target = int(std::lround((metrics.ascent() + metrics.descent()) / factor));
-        for (int size = int(m_annotation.fontSize); size >= 6; --size) {
-            QFont trial(font);
-            trial.setPointSize(size);
-            const QFontMetrics m(trial);
-            if (m.ascent() + m.descent() <= target) {
-                font = trial;
-                break;
-            }
-        }
+        if (const int size = largestFittingSize(font, int(pointSize), target))
+            font.setPointSize(size);
     }
     font.setBold(m_annotation.fontWeight.contains(QLatin1String("BOLD"), Qt::CaseInsensitive));
     if (m_annotation.fontStyle.contains(QLatin1String("Italic"), Qt::CaseInsensitive))

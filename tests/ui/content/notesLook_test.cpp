@@ -1,5 +1,6 @@
 // The shared notes at both scales: the editor's view with its format tool bar, a watcher's view while
-// another user edits, the read-only view with the reduced tool bar, and the open Bullets menu. Saved as
+// another user edits (with the editor's selection, and with its cursor), the read-only view with the
+// reduced tool bar, and the open Bullets menu. Saved as
 // PNG files to look at, with every label and button text shown whole.
 #include "base/globals.h"
 #include "store/permissionIds.h"
@@ -100,6 +101,16 @@ TEST(NotesLook, OwnerWatcherReadOnlyAndTheBulletsMenu)
                 EXPECT_TRUE(n.editor()->isReadOnly());
             },
             true);
+        // The editor's cursor as the watcher sees it, between two words.
+        picture(
+            QStringLiteral("notes.watcherCursor"),
+            [](NotesWidget& n) {
+                n.setEditOwner(2002, QStringLiteral("Dev Test"));
+                n.applyRemoteCursor(16);
+                EXPECT_TRUE(n.showsEditorCursor());
+            },
+            true);
+        // Without content navigation the paging and closing controls are not there.
         grant(room, { RoomPermission::Print, RoomPermission::Export });
         picture(
             QStringLiteral("notes.readOnly"),

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
+#include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/printedPages.h"
 #include "support/recordingRoomApi.h"
@@ -43,6 +44,7 @@
 #include <QTextList>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -852,6 +854,208 @@ TEST_F(NotesWidgetTest, ThePreviewPrintsTheDocumentInADialogWithOnlyAClosingButt
     notes->printPreview(&printer);
     EXPECT_FALSE(QFile::exists(dir.filePath("preview.pdf")));
     EXPECT_TRUE(qobject_cast<VDialog*>(notes->messageDialog()));
+}
+
+// ---- Documents of a shape no person writes ----
+
+TEST_F(NotesWidgetTest, DocumentsBeyondTheBoundsAreRefusedAndTheShownTextStays)
+{
+    const int limit = NotesWidget::kMaxTextBytes;
+    // Lines of 1023 letters and a line break: exactly the bound.
+    QByteArray megabyte;
+    for (int i = 0; i < limit / 1024; ++i)
+        megabyte += QByteArray(1023, 'x') + '\n';
+    ASSERT_EQ(megabyte.size(), limit);
+    QByteArray hintedLow = qCompress(QByteArrayLiteral("<p>the length is only a hint</p>"));
+    hintedLow[3] = 2;
+    hintedLow[2] = hintedLow[1] = hintedLow[0] = 0;
+    QString smallTables;
+    for (int i = 0; i < 400000; ++i)
+        smallTables += QStringLiteral("<table><tr><td>a</td></tr></table>");
+    QString nested;
+    for (int i = 0; i < 20; ++i)
+        nested = QStringLiteral("<table><tr><td>") + nested + QStringLiteral("x</td></tr></table>");
+    QString longList = QStringLiteral("<ol>");
+    for (int i = 0; i < 10000; ++i)
+        longList += QStringLiteral("<li>item</li>");
+    struct Case {
+        const char* what;
+        QByteArray payload;
+        bool rich;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "a megabyte of plain text", qCompress(megabyte), false, true },
+        { "a byte more", qCompress(megabyte + 'x'), false, false },
+        { "a megabyte and a byte not packed", QByteArray(limit + 1, 'y'), true, false },
+        { "a packed length smaller than the text", hintedLow, true, true },
+        // The 16 MB of small tables that held every window for 18 seconds, packed into a few kilobytes.
+        { "sixteen megabytes of small tables", compressedText(smallTables), true, false },
+        { "twenty nested tables", compressedText(QStringLiteral("<p>") + nested + QStringLiteral("</p>")), true,
+            false },
+        { "a list of ten thousand items", compressedText(longList + QStringLiteral("</ol>")), true, false },
+        { "a line of a hundred thousand letters", QByteArray(100000, 'z'), false, false },
+        { "ordinary notes", compressedText(QStringLiteral("<p><b>Agenda</b></p><ul><li>one</li></ul>")), true, true },
+    };
+    ASSERT_LT(cases[4].payload.size(), 100000);
+    for (const Case& c : cases) {
+        setPlain(QStringLiteral("kept text"));
+        testsupport::LogCapture log;
+        EXPECT_EQ(notes->applyRemoteText(c.payload, c.rich), c.taken) << c.what;
+        if (c.taken) {
+            EXPECT_NE(notes->editor()->toPlainText(), "kept text") << c.what;
+        } else {
+            EXPECT_EQ(notes->editor()->toPlainText(), "kept text") << c.what;
+            EXPECT_EQ(log.count(QStringLiteral("refused, the shown text stays")), 1) << c.what;
+        }
+    }
+}
+
+TEST_F(NotesWidgetTest, LiveChangesAreTakenOnlyWhileSomebodyElseMayHoldTheEditing)
+{
+    // A window told nothing yet takes them: it may have entered while somebody edited.
+    EXPECT_TRUE(notes->takesLiveChanges());
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool takes;
+    };
+    const Step steps[] = {
+        { "another user holds it", [&] { notes->setEditOwner(2002, QStringLiteral("Dev Test")); }, true },
+        { "nobody holds it", [&] { notes->setEditOwner(0, QString()); }, false },
+        { "a third user holds it", [&] { notes->setEditOwner(2003, QStringLiteral("Eve Test")); }, true },
+        { "the local user takes it over", [&] { notes->onTakeEditBtn(); }, false },
+        { "the local user gives it up", [&] { notes->onTakeEditBtn(); }, false },
+        { "the local user types first", [&] { EXPECT_TRUE(notes->checkAllowEdit()); }, false },
+        { "another user again", [&] { notes->setEditOwner(2002, QStringLiteral("Dev Test")); }, true },
+        { "another item is chosen", [&] { notes->releaseEdit(); }, false },
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(notes->takesLiveChanges(), step.takes) << step.what;
+    }
+}
+
+// ---- What a newcomer meets ----
+
+TEST_F(NotesWidgetTest, ANewDocumentStartsWithoutTheLastOnesFormat)
+{
+    notes->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notes.get()));
+    struct Case {
+        const char* what;
+        QByteArray payload;
+        bool rich;
+    };
+    const Case cases[] = {
+        { "an uploaded text file", compressedText(QStringLiteral("plain file text")), false },
+        { "a new note", QByteArray(" "), true },
+        { "rich notes", compressedText(QStringLiteral("<p>plain notes</p>")), true },
+    };
+    for (const Case& c : cases) {
+        setPlain(QStringLiteral("Heading"));
+        notes->editor()->setFocus();
+        notes->editor()->selectAll();
+        QTest::keyClick(notes->editor(), Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(notes->editor(), Qt::Key_U, Qt::ControlModifier);
+        notes->editor()->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(notes->boldAction()->isChecked()) << c.what;
+        ASSERT_TRUE(notes->underlineAction()->isChecked()) << c.what;
+
+        notes->applyRemoteText(c.payload, c.rich);
+        for (QTextBlock b = notes->editor()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                EXPECT_LT(it.fragment().charFormat().fontWeight(), QFont::DemiBold) << c.what;
+                EXPECT_FALSE(it.fragment().charFormat().fontUnderline()) << c.what;
+            }
+        EXPECT_FALSE(notes->boldAction()->isChecked()) << c.what;
+        EXPECT_FALSE(notes->underlineAction()->isChecked()) << c.what;
+        // What is typed next is plain too.
+        notes->editor()->setFocus();
+        notes->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes->editor(), QStringLiteral("typed"));
+        const QTextCharFormat typed = notes->editor()->textCursor().charFormat();
+        EXPECT_LT(typed.fontWeight(), QFont::DemiBold) << c.what;
+        EXPECT_FALSE(typed.fontUnderline()) << c.what;
+        EXPECT_TRUE(notes->editor()->toPlainText().endsWith(QLatin1String("typed"))) << c.what;
+    }
+}
+
+// Dark pixels of the editor's viewport in the column at x (view pixels), from top to bottom.
+int darkPixels(QWidget* viewport, int x, int top, int bottom)
+{
+    const QImage shot = viewport->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    int dark = 0;
+    for (int y = top; y <= bottom; ++y)
+        dark += qGray(shot.pixel(int(x * ratio), int(y * ratio))) < 100 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(NotesWidgetTest, TheEditingHoldersCursorIsSeen)
+{
+    notes->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notes.get()));
+    notes->setEditOwner(2002, QStringLiteral("Dev Test"));
+    setPlain(QStringLiteral("ab") + QString(20, QLatin1Char(' ')) + QStringLiteral("cd"));
+    notes->applyRemoteCursor(12);
+    ASSERT_TRUE(notes->editor()->isReadOnly());
+    const QRect at = notes->editor()->cursorRect();
+    // Among the blanks: the caret is the only thing drawn there, over most of the line's height.
+    EXPECT_GE(darkPixels(notes->editor()->viewport(), at.left(), at.top(), at.bottom()), at.height() / 2);
+    EXPECT_EQ(darkPixels(notes->editor()->viewport(), at.left() + 6, at.top(), at.bottom()), 0);
+    testsupport::saveGrab(notes.get(), QStringLiteral("notes-editors-cursor"));
+
+    // It follows the holder's moves, and goes when nobody holds the editing.
+    notes->applyRemoteCursor(17);
+    const QRect moved = notes->editor()->cursorRect();
+    ASSERT_GT(moved.left(), at.left() + 6);
+    EXPECT_GE(darkPixels(notes->editor()->viewport(), moved.left(), moved.top(), moved.bottom()), moved.height() / 2);
+    EXPECT_EQ(darkPixels(notes->editor()->viewport(), at.left(), at.top(), at.bottom()), 0);
+    notes->setEditOwner(0, QString());
+    notes->editor()->clearFocus();
+    EXPECT_EQ(darkPixels(notes->editor()->viewport(), moved.left(), moved.top(), moved.bottom()), 0);
+}
+
+TEST_F(NotesWidgetTest, PagingAndClosingShowOnlyWithContentNavigation)
+{
+    // Wide enough for the whole format tool bar, none of it in the bar's overflow.
+    notes->resize(1600, 500);
+    notes->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notes.get()));
+    using P = RoomPermission;
+    struct Case {
+        const char* what;
+        std::initializer_list<RoomPermission> held;
+        bool navigate;
+    };
+    const Case cases[] = {
+        { "editing with navigation", { P::Notes, P::NavigateContent }, true },
+        { "editing without navigation", { P::Notes }, false },
+        { "reading with navigation", { P::NavigateContent }, true },
+        { "reading without navigation", {}, false },
+    };
+    for (const Case& c : cases) {
+        grant(room, c.held);
+        notes->applyPermissions();
+        // The tool bars lay their buttons out when the layout request is handled.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QToolBar* bar
+            = notes->formatToolBar()->isVisibleTo(notes.get()) ? notes->formatToolBar() : notes->reducedToolBar();
+        for (QAction* a : { notes->pageLeftAction(), notes->pageRightAction(), notes->closeAction() }) {
+            QWidget* button = bar->widgetForAction(a);
+            ASSERT_TRUE(button) << c.what;
+            EXPECT_EQ(button->isVisibleTo(notes.get()), c.navigate) << c.what << " " << a->text().toStdString();
+        }
+        if (c.navigate) {
+            QSignalSpy left(notes.get(), &NotesWidget::pageLeft);
+            QSignalSpy right(notes.get(), &NotesWidget::pageRight);
+            QTest::mouseClick(bar->widgetForAction(notes->pageLeftAction()), Qt::LeftButton);
+            QTest::mouseClick(bar->widgetForAction(notes->pageRightAction()), Qt::LeftButton);
+            EXPECT_EQ(left.count(), 1) << c.what;
+            EXPECT_EQ(right.count(), 1) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
+#include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/recordingRoomApi.h"
 #include "support/tableRecords.h"
@@ -434,6 +435,132 @@ TEST_F(TableModelTest, AnIdCounterAbove165SizesTheColumnsToTheirContents)
     load(storedTable({ { 1, "A" } }, 1, {}, 165));
     load(storedTable({ { 1, "A" } }, 1, {}, -1));
     EXPECT_LT(view()->columnWidth(0), unsized);
+}
+
+} // namespace
+
+namespace {
+
+// Every grid position's item knows its row and column records and shows its cell, in the record's order.
+void expectGridMatchesTheRecord(const TableModel& model)
+{
+    const TableRecord& table = model.record();
+    ASSERT_EQ(size_t(model.rowCount()), table.m_rows.size());
+    ASSERT_EQ(size_t(model.columnCount()), table.m_headers.size());
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const TableCellItem* item = model.cellItem(r, c);
+            ASSERT_TRUE(item) << r << "," << c;
+            ASSERT_EQ(item->row(), table.m_rows[size_t(r)].get()) << r << "," << c;
+            ASSERT_EQ(item->column(), table.m_headers[size_t(c)].get()) << r << "," << c;
+            ASSERT_EQ(item->text(), item->cell() ? item->cell()->m_text2 : QString()) << r << "," << c;
+        }
+}
+
+QList<int32_t> idRun(int32_t first, int count)
+{
+    QList<int32_t> ids;
+    for (int i = 0; i < count; ++i)
+        ids << first + i;
+    return ids;
+}
+
+TEST_F(TableModelTest, ARunOfRowsGoesInAtOnceInItsOrder)
+{
+    load(storedTable({ { 1, "Item" }, { 2, "Cost" }, { 1, "Note" } }, 40,
+        { { 9, 0, "tenth" }, { 10, 1, "11" }, { 39, 2, "last" } }));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    view()->sortByColumn(0, Qt::AscendingOrder);
+    // Before the eleventh row (id 21): a run of 500, one id already there and one repeated dropped.
+    QList<int32_t> ids = idRun(1000, 500);
+    ids.insert(250, 21);
+    ids.insert(300, 1100);
+    model()->onRowsInserted(kItem, 21, ids);
+    ASSERT_EQ(model()->rowCount(), 540);
+    EXPECT_EQ(model()->record().m_rows[9]->m_rowId, 20);
+    EXPECT_EQ(model()->record().m_rows[10]->m_rowId, 1000);
+    EXPECT_EQ(model()->record().m_rows[509]->m_rowId, 1499);
+    EXPECT_EQ(model()->record().m_rows[510]->m_rowId, 21);
+    EXPECT_EQ(model()->index(9, 0).data().toString(), "tenth");
+    EXPECT_EQ(model()->index(510, 1).data().toString(), "11");
+    EXPECT_EQ(model()->index(539, 2).data().toString(), "last");
+    ASSERT_NO_FATAL_FAILURE(expectGridMatchesTheRecord(*model()));
+    // The view and its sorted proxy see every row; a relayed cell of a new row shows.
+    EXPECT_EQ(view()->model()->rowCount(), 540);
+    relayCell(300, 0, QStringLiteral("aaa first"), 9000);
+    EXPECT_EQ(model()->index(300, 0).data().toString(), "aaa first");
+    EXPECT_EQ(view()->model()->index(0, 0).data().toString(), "aaa first");
+    // Scattered rows go in runs and leave the rest in order.
+    model()->onRowsDeleted(kItem, { 11, 12, 13, 1000, 1001, 1499, 4242, 50 });
+    EXPECT_EQ(model()->rowCount(), 533);
+    EXPECT_EQ(model()->record().m_rows[0]->m_rowId, 14);
+    EXPECT_EQ(model()->record().m_rows[7]->m_rowId, 1002);
+    ASSERT_NO_FATAL_FAILURE(expectGridMatchesTheRecord(*model()));
+    model()->onColumnsDeleted(kItem, { 1, 3, 4242 });
+    ASSERT_EQ(model()->columnCount(), 1);
+    EXPECT_EQ(model()->columnTitle(0), "Cost");
+    ASSERT_NO_FATAL_FAILURE(expectGridMatchesTheRecord(*model()));
+}
+
+TEST_F(TableModelTest, RowsAndColumnsBeyondTheLimitsAreRefused)
+{
+    load(storedTable({ { 1, "Item" }, { 1, "Note" } }, 40, { { 0, 0, "kept" } }));
+    testsupport::LogCapture log;
+    // A hundred thousand ids in one message: none goes in.
+    model()->onRowsInserted(kItem, 0, idRun(100000, 100000));
+    EXPECT_EQ(model()->rowCount(), 40);
+    EXPECT_EQ(log.count(QStringLiteral("none inserted")), 1);
+    // Up to the limit they do, and one more does not.
+    model()->onRowsInserted(kItem, 0, idRun(100000, TableRecord::kMaxRows - 40));
+    EXPECT_EQ(model()->rowCount(), TableRecord::kMaxRows);
+    model()->onRowsInserted(kItem, 0, { 7 });
+    EXPECT_EQ(model()->rowCount(), TableRecord::kMaxRows);
+    EXPECT_EQ(log.count(QStringLiteral("none inserted")), 2);
+    EXPECT_EQ(model()->index(0, 0).data().toString(), "kept");
+    ASSERT_NO_FATAL_FAILURE(expectGridMatchesTheRecord(*model()));
+
+    // Columns: a model without a view, one row of the most columns but one.
+    TableModel wide(&room, nullptr);
+    wide.openTable(kItem, kData);
+    QList<Column> columns;
+    for (int c = 0; c < TableRecord::kMaxColumns - 1; ++c)
+        columns << Column { 1, QString::number(c + 1) };
+    QObjMsg stored(storedTable(columns, 1, {}));
+    wide.load(stored);
+    ASSERT_EQ(wide.columnCount(), TableRecord::kMaxColumns - 1);
+    for (int32_t id : { 90001, 90002 }) {
+        auto header = std::make_unique<TableHeaderRecord>();
+        header->m_id = id;
+        wide.onColumnsInserted(kItem, 0, std::move(header));
+    }
+    EXPECT_EQ(wide.columnCount(), TableRecord::kMaxColumns);
+    EXPECT_EQ(wide.headerIdAt(TableRecord::kMaxColumns - 1), 90001);
+}
+
+TEST_F(TableModelTest, AColourShowsWhenTheRelayedCopyArrives)
+{
+    load(storedTable({ { 1, "Item" } }, 3, { { 0, 0, "Pens" } }));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const QColor yellow(255, 255, 87);
+    for (int row : { 0, 1 }) {
+        room.clearRecords();
+        select({ { row, 0 } });
+        view()->onYellow();
+        ASSERT_EQ(sent(OP_UPDATE_TABLE_CELL).size(), 1) << row;
+        const TableCellRecord asked = cellOf(sent(OP_UPDATE_TABLE_CELL)[0].bytes);
+        EXPECT_EQ(QColor(asked.m_style[0], asked.m_style[1], asked.m_style[2]), yellow) << row;
+        EXPECT_EQ(asked.m_cellId, row == 0 ? 1001 : 0) << row;
+        EXPECT_EQ(asked.m_text2, row == 0 ? "Pens" : "") << row;
+        // Not yet: the room has not relayed it.
+        EXPECT_EQ(model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white)) << row;
+        TableCellRecord relayed = asked;
+        relayed.m_cellId = row == 0 ? 1001 : 2002;
+        model()->onCellUpdated(kItem, relayed);
+        EXPECT_EQ(model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), yellow) << row;
+        EXPECT_EQ(model()->index(row, 0).data().toString(), row == 0 ? "Pens" : "") << row;
+    }
 }
 
 } // namespace

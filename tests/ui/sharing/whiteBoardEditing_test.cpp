@@ -585,6 +585,51 @@ TEST(WhiteBoardFiles, ImportedFilesLandAtOnePoint)
     }
 }
 
+TEST(WhiteBoardFiles, AnImportedPictureLiesInsideThePage)
+{
+    struct Case {
+        const char* what;
+        QSize picture;
+        QPoint at; // per-mille
+        QRect placed; // per-mille corners
+    };
+    const Case cases[] = {
+        { "near the right edge", QSize(400, 300), QPoint(950, 900), QRect(QPoint(609, 609), QPoint(1000, 1000)) },
+        { "where it fits", QSize(60, 40), QPoint(300, 200), QRect(QPoint(300, 200), QPoint(358, 252)) },
+        { "larger than the page", QSize(2048, 1536), QPoint(500, 500), QRect(QPoint(0, 0), QPoint(1000, 1000)) },
+        { "wider than the page", QSize(2048, 400), QPoint(100, 900), QRect(QPoint(0, 739), QPoint(1000, 1000)) },
+    };
+    const QColor green(10, 150, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditBoard f;
+        QTemporaryDir dir;
+        const QString file = fileWith(dir, QStringLiteral("p.png"), pngBytes(c.picture, green));
+        // A second annotation: a board of one picture alone prints as that picture.
+        f.place(1, Annotation::KindRectangle, { QPoint(10, 10), QPoint(20, 20) });
+        f.board.setPastePosition(f.board.toBoardPoint(c.at));
+        f.board.onImportFilesSelected({ file });
+        const auto adds = f.room.subItems(kAddSubItemAndData);
+        ASSERT_EQ(adds.size(), 1u);
+        const Annotation a = decoded(adds.at(0).sub);
+        ASSERT_EQ(a.points.size(), 2);
+        EXPECT_LE((a.points.at(0) - c.placed.topLeft()).manhattanLength(), 2)
+            << a.points.at(0).x() << "," << a.points.at(0).y();
+        EXPECT_LE((a.points.at(1) - c.placed.bottomRight()).manhattanLength(), 2)
+            << a.points.at(1).x() << "," << a.points.at(1).y();
+        // What is printed shows the picture where the annotation places it, inside the page.
+        const QImage page = f.board.renderToPixmap().toImage();
+        ASSERT_EQ(page.size(), QSize(1024, 768));
+        page.save(testsupport::artifactDir() + QStringLiteral("/whiteboard.imported.") + QString::fromLatin1(c.what)
+            + QStringLiteral(".png"));
+        const QRectF inBoard(f.board.toBoardPoint(a.points.at(0)), f.board.toBoardPoint(a.points.at(1)));
+        const QPoint inside = inBoard.center().toPoint();
+        EXPECT_LE(qAbs(QColor(page.pixel(inside)).green() - green.green()), 20) << inside.x() << "," << inside.y();
+        const QPoint nearCorner = (inBoard.topLeft() + QPointF(3, 3)).toPoint();
+        EXPECT_LE(qAbs(QColor(page.pixel(nearCorner)).green() - green.green()), 20);
+    }
+}
+
 TEST(WhiteBoardFiles, DroppedFilesBySizeAndContent)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "protocol/opcodes.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/runUntil.h"
 #include "ui/foundation/vDialog.h"
@@ -24,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using mediatest::grant;
 
@@ -462,6 +465,83 @@ TEST(WhiteBoardItemText, ScaledScreenTakesTheLargestSizeThatFits)
     bigger.setPointSize(expected + 1);
     const QFontMetrics mb(bigger);
     EXPECT_GT(mb.ascent() + mb.descent(), target);
+}
+
+// The size a text of that point size shows at on a screen of that scale: whole sizes tried one by one
+// from the size down to 6, the first whose height fits the scale-1 height (none: the size itself).
+int expectedScaledSize(double size, double scale)
+{
+    QFont base(QStringLiteral("Calibri"));
+    base.setPointSizeF(size);
+    const QFontMetrics metrics(base);
+    const int target = int(std::lround((metrics.ascent() + metrics.descent()) / scale));
+    for (int s = int(size); s >= 6; --s) {
+        QFont f(base);
+        f.setPointSize(s);
+        const QFontMetrics m(f);
+        if (m.ascent() + m.descent() <= target)
+            return s;
+    }
+    return int(size);
+}
+
+TEST(WhiteBoardItemText, ReceivedSizesShowWithinTheToolBarsRangeOnAScaledScreen)
+{
+    BoardRoom room;
+    WhiteBoard board(&room);
+    board.applyScaleFactor(1.25);
+    struct Case {
+        const char* what;
+        double received;
+        double fittedFrom;
+    };
+    const Case cases[] = {
+        { "a hundred thousand", 1e5, Annotation::kLargestFontSize },
+        { "a billion", 1e9, Annotation::kLargestFontSize },
+        { "beyond any int", 1.44225e11, Annotation::kLargestFontSize },
+        { "infinite", std::numeric_limits<double>::infinity(), Annotation::kDefaultFontSize },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), Annotation::kDefaultFontSize },
+        { "minus one", -1.0, Annotation::kDefaultFontSize },
+        { "zero", 0.0, Annotation::kDefaultFontSize },
+        { "below the smallest", 3.0, Annotation::kSmallestFontSize },
+        { "an ordinary size", 24.0, 24.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhiteBoardItem item(&board);
+        item.annotation().kind = Annotation::KindText;
+        item.annotation().text = QStringLiteral("x");
+        item.annotation().fontSize = c.received;
+        item.refresh();
+        EXPECT_EQ(item.font().pointSize(), expectedScaledSize(c.fittedFrom, 1.25));
+        EXPECT_GE(item.font().pointSizeF(), Annotation::kSmallestFontSize);
+        EXPECT_LE(item.font().pointSizeF(), Annotation::kLargestFontSize);
+    }
+}
+
+TEST(WhiteBoardItemText, MarkupOfAShapeNoPersonWritesIsNotShown)
+{
+    BoardRoom room;
+    WhiteBoard board(&room);
+    QString nested;
+    for (int i = 0; i < 20; ++i)
+        nested = QStringLiteral("<table><tr><td>") + nested + QStringLiteral("x</td></tr></table>");
+    WhiteBoardItem item(&board);
+    item.annotation().kind = Annotation::KindText;
+    item.annotation().text = QStringLiteral("<b>kept</b>");
+    item.refresh();
+    ASSERT_EQ(item.toPlainText(), "kept");
+    testsupport::LogCapture log;
+    item.annotation().text = nested;
+    item.refresh();
+    EXPECT_EQ(item.toPlainText(), "kept");
+    EXPECT_EQ(log.count(QStringLiteral("not shown")), 1);
+    // A new item with such a text shows its hint.
+    WhiteBoardItem fresh(&board);
+    fresh.annotation().kind = Annotation::KindText;
+    fresh.annotation().text = nested;
+    fresh.refresh();
+    EXPECT_TRUE(fresh.hintShown());
 }
 
 TEST(WhiteBoardItemText, TypingRemovesTheHintAndEmptyTextBringsItBack)
