@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
-#include <QDesktopServices>
 #include <QDropEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,7 +68,7 @@ bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonO
                         .arg(address);
             return false;
         }
-        QDesktopServices::openUrl(mailLink({ address }, subject, body));
+        openMailLink(mailLink({ address }, subject, body));
         return false;
     case 2:
         if (room->managerModel())

@@ -11,6 +11,8 @@
 #include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/models/roomContent.h"
@@ -24,7 +26,6 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QDesktopServices>
 #include <QPainter>
 
 // ---- The room's theme ----
@@ -107,7 +108,7 @@ void RoomWidget::startWebTour(const Guid& itemId, const QString& text)
         return;
     }
     VLOG << "web tour of item " << contentIdText(itemId) << ": " << url.toString();
-    QDesktopServices::openUrl(url);
+    openServerLink(url);
     m_webTourLooks = 0;
     if (!m_webTourTimer) {
         m_webTourTimer = new QTimer(this);

@@ -824,6 +824,36 @@ TEST_F(MeetingEventsTest, TheCalendarFileGoesToTheHomeFolderAndToTheDesktop)
         QStringLiteral("Palvek Event: Q3/Q4 kickoff: plan\nRoom: Town Hall\nStart: ")));
 }
 
+// The help button opens the address the server names only when it is a web address.
+TEST_F(MeetingEventsTest, TheHelpLinkOpensOnlyAsAWebAddress)
+{
+    for (const char* scheme : { "https", "smb" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &files, "open");
+    const QMap<QString, QString> savedUrls = g_serverClientUrls;
+    struct Case {
+        const char* link;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "https://portal.example/help/events", true },
+        { "file:///etc/passwd", false },
+        { "smb://files.example/share/run.desktop", false },
+    };
+    for (const Case& c : cases) {
+        g_serverClientUrls.insert(QStringLiteral("HelpEvents"), QString::fromLatin1(c.link));
+        MeetingEventDlg* dialog = open(*caraTab, *caraModel, kRoom);
+        ASSERT_TRUE(dialog) << c.link;
+        files.opened.clear();
+        QTest::mouseClick(dialog->helpButton(), Qt::LeftButton);
+        EXPECT_EQ(files.opened, c.opens ? QList<QUrl> { QUrl(QString::fromLatin1(c.link)) } : QList<QUrl>()) << c.link;
+        delete dialog;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    g_serverClientUrls = savedUrls;
+    for (const char* scheme : { "https", "smb" })
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
 TEST_F(MeetingEventsTest, TheDialogLooksRight)
 {
     testsupport::runAtBothScales([this] {

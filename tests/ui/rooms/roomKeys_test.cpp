@@ -9,11 +9,13 @@
 #include "servers/mgrRoomKeyLists.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/rooms/roomKeysDlgs.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -252,6 +254,54 @@ TEST_F(RoomKeysTest, ARoomWindowsDialogsAreItsOwn)
     ASSERT_TRUE(qobject_cast<PresentationKeysDlg*>(presentation.data()));
     EXPECT_EQ(presentation->parentWidget(), &roomWindow);
     presentation->closeDialog();
+}
+
+// The help button and the portal link of both dialogs open what the server names only as web addresses.
+TEST_F(RoomKeysTest, TheServersLinksOpenOnlyAsWebAddresses)
+{
+    const char* const schemes[] = { "https", "file", "smb" };
+    UrlCatcher catcher;
+    for (const char* scheme : schemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    struct Case {
+        const char* link;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "https://portal.example/help/keys", true },
+        { "file:///etc/passwd", false },
+        { "smb://files.example/share/run.desktop", false },
+    };
+    RoomKeyDialogsOpener opener(*session);
+    RoomRecord record;
+    record.m_roomId = kRoom;
+    record.m_name = QStringLiteral("Room 10");
+    QWidget roomWindow;
+    for (const Case& c : cases) {
+        const QString link = QString::fromLatin1(c.link);
+        for (const char* key : { "HelpPersistentKeys", "HelpPresentationKeys", "Portal" })
+            g_serverClientUrls.insert(QString::fromLatin1(key), link);
+        for (bool persistent : { true, false }) {
+            QPointer<KeyListDialog> opened = persistent ? opener.openRoomKeysDialog(record, &roomWindow)
+                                                        : opener.openPresentationKeysDialog(record, &roomWindow);
+            auto* dialog = qobject_cast<KeyPairDialog*>(opened.data());
+            ASSERT_TRUE(dialog);
+            const char* which = persistent ? "persistent keys" : "presentation keys";
+            catcher.opened.clear();
+            QTest::mouseClick(dialog->helpButton(), Qt::LeftButton);
+            EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << which << " help: " << c.link;
+            catcher.opened.clear();
+            emit dialog->portalLabel()->linkActivated(link);
+            EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << which << " portal: " << c.link;
+            if (c.opens && !catcher.opened.isEmpty()) {
+                EXPECT_EQ(catcher.opened.first(), QUrl(link));
+            }
+            dialog->closeDialog();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    for (const char* scheme : schemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 TEST_F(RoomKeysTest, BothFacesOfBothDialogsLookRight)
