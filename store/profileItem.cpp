@@ -2,6 +2,7 @@
 
 #include "base/objMsg.h"
 #include "store/dbItem.h"
+#include "store/receivedImages.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -110,8 +111,9 @@ void ProfileItem::readJson(const uint8_t* bytes, int32_t size)
 
 void ProfileItem::decodePicture()
 {
-    QImage decoded;
-    picture = decoded.loadFromData(m_imageDataJPG) ? scaledPicture(decoded) : QImage();
+    // The card's picture is another participant's: decoded only at a sane declared size.
+    const QImage decoded = decodedImage(m_imageDataJPG);
+    picture = decoded.isNull() ? QImage() : scaledPicture(decoded);
 }
 
 QByteArray ProfileItem::toDataBlob() const

@@ -1,6 +1,7 @@
 #include "base/objMsg.h"
 #include "store/dbItem.h"
 #include "store/profileItem.h"
+#include "support/pictureBytes.h"
 #include "support/testGuid.h"
 
 #include <QBuffer>
@@ -115,6 +116,39 @@ TEST(ProfileItemTest, WidePictureComesBackStretchedToSixtyByEighty)
     ASSERT_EQ(card.picture.size(), QSize(60, 80));
     EXPECT_EQ(QColor(card.picture.pixel(2, 40)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(card.picture.pixel(57, 40)), QColor(0, 0, 255));
+}
+
+QByteArray blockWithPicture(const QByteArray& picture)
+{
+    ProfileItem card = sampleCard();
+    card.m_imageDataJPG = picture;
+    return card.toDataBlob();
+}
+
+// A card's picture is another participant's bytes: it is decoded only up to the area a person's picture
+// can have, whatever the bytes declare; the card's texts stay.
+TEST(ProfileItemTest, APictureDeclaringMoreThanTheAreaGivesTheCardWithoutPicture)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "a picture of 4096 x 4096", testsupport::encodedPicture(4096, 4096, "PNG"), true },
+        { "a picture one row over", testsupport::encodedPicture(4096, 4097, "PNG"), false },
+        { "a header declaring 2^31-1 x 2^31-1", testsupport::pngHeaderOnly(0x7FFFFFFF, 0x7FFFFFFF), false },
+    };
+    for (const Case& c : cases) {
+        ProfileItem card;
+        card.loadFromBlob(guidOf(0x09), QStringLiteral("Bo"), blockWithPicture(c.bytes));
+        EXPECT_EQ(card.m_title, "Engineer") << c.name;
+        EXPECT_EQ(card.m_imageDataJPG, c.bytes) << c.name;
+        EXPECT_EQ(card.picture.isNull(), !c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(card.picture.size(), QSize(60, 80)) << c.name;
+        }
+    }
 }
 
 TEST(ProfileItemTest, DeclaredPictureLengthBeyondTheBytesGivesTextsWithoutPicture)

@@ -11,6 +11,7 @@
 #include "ui/content/taskList.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/roomWidget.h"
@@ -185,7 +186,7 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
     QPixmap picture;
     if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
-        picture.loadFromData(data->blob, uint(data->size));
+        picture = decodedPicture(data->blob, data->size);
     if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data) {
         // An item whose data was at hand comes here without the loading call first.
         loadTimerItem(item, item.itemID == m_selectedItemId);

@@ -63,13 +63,13 @@ void RoomWidget::updateThemeImage(const ImageInfo& image)
     switch (image.kind) {
     case kThemeImageLogo:
         // Read from the bytes themselves: no file is needed to decode them.
-        m_roomLogoImage = QImage();
-        if (!m_roomLogoImage.loadFromData(image.bytes))
+        m_roomLogoImage = decodedImage(image.bytes);
+        if (m_roomLogoImage.isNull())
             VLOG << "Room logo " << image.name << " is not a picture";
         break;
     case kThemeImageBackground:
-        m_roomBackgroundImage = QImage();
-        if (!m_roomBackgroundImage.loadFromData(image.bytes))
+        m_roomBackgroundImage = decodedImage(image.bytes);
+        if (m_roomBackgroundImage.isNull())
             VLOG << "Room background " << image.name << " is not a picture";
         m_darkTheme = image.value == kThemeToneDark;
         break;

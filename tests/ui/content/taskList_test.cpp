@@ -9,6 +9,7 @@
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
+#include "support/pictureBytes.h"
 #include "support/recordingRoomApi.h"
 #include "support/testGuid.h"
 #include "support/urlCatcher.h"
@@ -742,6 +743,29 @@ TEST_F(TaskListTest, DroppedPicturesAreStoredAtMostTenTwentyFourAndShownSmall)
     ASSERT_EQ(codesOf(removed), QList<uint16_t>({ kModifySubItem, kModifySubItemData }));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(removed.at(1).data.blob), removed.at(1).data.size),
         taskNoPictureBlock());
+}
+
+// A step's picture from the room is decoded only up to the area a picture may have.
+TEST_F(TaskListTest, AStepPictureLargerThanTheAreaIsNotDecoded)
+{
+    list->show();
+    loadSteps({ stepSubItem(testsupport::guidOf(1), 1, "a", "") });
+    StepEditor* step = list->editor()->steps().first();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        { "40 x 30", pngOf(40, 30), true },
+        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
+        { "a header declaring 16384 x 16384", testsupport::pngHeaderOnly(16384, 16384), false },
+    };
+    for (const auto& c : cases) {
+        step->setImage(QPixmap());
+        EXPECT_EQ(step->applyImageData(DBData(step->dataId, 1, c.bytes.constData(), c.bytes.size())), c.shown)
+            << c.name;
+        EXPECT_EQ(step->picture().isNull(), !c.shown) << c.name;
+    }
 }
 
 TEST_F(TaskListTest, RefusedDropsLeaveTheStepAsItWas)

@@ -5,6 +5,7 @@
 #include "roomWidgetFixture.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
+#include "support/pictureBytes.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/arrowTooltip.h"
@@ -428,6 +429,35 @@ TEST(ShareCommandLook, AThemedRoomWithItsLogoAtBothScales)
         QCoreApplication::processEvents();
         EXPECT_FALSE(testsupport::saveGrab(&room, QStringLiteral("shareCommands.themedRoom")).isEmpty());
     });
+}
+
+// The room's logo and background are the server's bytes: decoded only up to the area a picture of a
+// room may have, whatever they declare.
+TEST(ShareCommands, ThemePicturesLargerThanTheAreaAreNotDecoded)
+{
+    RoomTestModel model;
+    RecordingRoomHost host;
+    ContentRoom room(&host, &model);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        { "160 x 60", testsupport::encodedPicture(160, 60, "PNG"), true },
+        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
+        { "a header declaring 16384 x 16384", testsupport::pngHeaderOnly(16384, 16384), false },
+    };
+    for (const auto& c : cases) {
+        for (uint8_t kind : { RoomWidget::kThemeImageLogo, RoomWidget::kThemeImageBackground }) {
+            ImageInfo image;
+            image.name = QStringLiteral("theme.png");
+            image.kind = kind;
+            image.bytes = c.bytes;
+            room.updateThemeImage(image);
+        }
+        EXPECT_EQ(room.roomLogoImage().isNull(), !c.shown) << c.name;
+        EXPECT_EQ(room.roomBackgroundImage().isNull(), !c.shown) << c.name;
+    }
 }
 
 TEST(ShareCommandLook, TheExportNoticeAtBothScales)

@@ -6,6 +6,7 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "support/modalAnswerer.h"
+#include "support/pictureBytes.h"
 #include "support/runUntil.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/annotationPainter.h"
@@ -609,6 +610,31 @@ TEST(WhiteBoardStore, WideImageWidensAnImageBasedBoard)
         f.board.onItemDataDownloaded(&data);
         EXPECT_EQ(item->picture().size(), c.image);
         EXPECT_EQ(QSizeF(f.board.boardWidth(), f.board.boardHeight()), c.board);
+    }
+}
+
+// An image annotation's bytes are another participant's: decoded only up to the area a picture may have,
+// and a larger one leaves the annotation without a picture, the board as it was.
+TEST(WhiteBoardStore, AnImageLargerThanTheAreaIsNotDecoded)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        { "4096 x 16", testsupport::encodedPicture(4096, 16, "PNG"), true },
+        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
+        { "a header declaring 16384 x 16384", testsupport::pngHeaderOnly(16384, 16384), false },
+    };
+    for (const auto& c : cases) {
+        BoardFixture f;
+        f.board.setImageBased(true);
+        WhiteBoardItem* item = f.place(5, Annotation::KindImage, { QPoint(0, 0), QPoint(500, 500) });
+        DBData data(filled(0x55), 2, c.bytes.constData(), c.bytes.size());
+        item->annotation().dataId = data.dataID;
+        f.board.onItemDataDownloaded(&data);
+        EXPECT_EQ(item->picture().isNull(), !c.shown) << c.name;
+        EXPECT_EQ(f.board.boardWidth(), c.shown ? 4096 : 1024) << c.name;
     }
 }
 
