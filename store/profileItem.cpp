@@ -2,6 +2,7 @@
 
 #include "base/objMsg.h"
 #include "store/dbItem.h"
+#include "store/jsonText.h"
 #include "store/receivedImages.h"
 
 #include <QBuffer>
@@ -84,8 +85,7 @@ void ProfileItem::readBlock(const uint8_t* bytes, int32_t size)
 
 void ProfileItem::readJson(const uint8_t* bytes, int32_t size)
 {
-    const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
+    const QJsonDocument document = parsedJson(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
     const QJsonObject root = document.object();
     if (root.isEmpty())
         return;

@@ -209,6 +209,28 @@ TEST(ProfileItemTest, ImportedCardReadsTheFieldsOfItsJsonText)
     EXPECT_EQ(edited.m_title, "Engineer");
 }
 
+// Qt's parser leaks on an object that names a member twice: such a card's text is not read at all.
+TEST(ProfileItemTest, AnImportedCardWhoseJsonRepeatsAMemberIsNotRead)
+{
+    const struct {
+        const char* name;
+        QByteArray json;
+        const char* title;
+    } cases[] = {
+        { "each member once", R"({"Ann":{"Palvek.Content":{"title":"Chef","imageDataJPG":[]}}})", "Chef" },
+        { "the picture twice", R"({"Ann":{"Palvek.Content":{"title":"Chef","imageDataJPG":[1],"imageDataJPG":[2]}}})",
+            "" },
+        { "the content twice, once spelt with an escape",
+            R"({"Ann":{"Palvek.Content":{"title":"Chef"},"Palvek.\u0043ontent":{"title":"Cook"}}})", "" },
+        { "one name in two objects", R"({"Ann":{"Palvek.Content":{"title":"Chef","x":{"title":"Cook"}}}})", "Chef" },
+    };
+    for (const auto& c : cases) {
+        ProfileItem card;
+        card.load(cardOfType(26), DBData(guidOf(0x50), 3, c.json.constData(), c.json.size()));
+        EXPECT_EQ(card.m_title, QString::fromLatin1(c.title)) << c.name;
+    }
+}
+
 TEST(ProfileItemTest, ClearAndClearPictureKeepIdsAndFlags)
 {
     ProfileItem card = sampleCard();

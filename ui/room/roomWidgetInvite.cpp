@@ -5,6 +5,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
+#include "store/jsonText.h"
 #include "store/permissionIds.h"
 #include "store/roomRecord.h"
 #include "ui/foundation/serverLinks.h"
@@ -261,7 +262,7 @@ void RoomWidget::onContacts(const QString& json)
         return;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument document = parsedJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         qCWarning(logCategoryGeneral).noquote()
             << QStringLiteral("Failed to parse contacts for Room(id=%1).  %2  At offset %3")
