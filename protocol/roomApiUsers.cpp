@@ -170,6 +170,20 @@ UserRecord* RoomApi::findUserByText(const QString& text) const
     return nullptr;
 }
 
+bool RoomApi::everyoneNamedHolds(const QString& displayName, RoomPermission id) const
+{
+    bool named = false;
+    for (int i = 0; i < m_users.count(); ++i) {
+        const UserRecord* user = m_users.at(i);
+        if (user->m_displayName != displayName)
+            continue;
+        if (!user->hasPermission(id))
+            return false;
+        named = true;
+    }
+    return named;
+}
+
 bool RoomApi::isPendingUser(uint64_t userId) const
 {
     return m_pendingUsers.contains(userId);

@@ -296,6 +296,13 @@ void RoomWidget::onSetStartupContentId(const Guid& itemId)
 
 void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
 {
+    // The sender's client checks the permission before it sends; a client that does not is answered here.
+    // The message names its sender only by display name: a name another participant without the
+    // permission also bears launches nothing.
+    if (!everyoneNamedHolds(text, RoomPermission::LaunchForAll)) {
+        VLOG << "Launch for all from " << text << " not followed: the sender may not launch for all";
+        return;
+    }
     // The file page opens only video files (launchForMe checks), so a presenter cannot run any room file.
     if (m_fileContentWidget && shows(m_fileContentWidget, itemId, m_fileContentWidget->itemId())) {
         VLOG << "On file launched for all from " << text;
