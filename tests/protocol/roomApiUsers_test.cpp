@@ -11,6 +11,15 @@ namespace {
 constexpr uint64_t kLocal = 1000;
 constexpr uint64_t kOther = 2000;
 
+// The head of an invitation roles answer for user 5 (session text, numbers, empty texts, mode 1) and the
+// count of the roles that follow.
+PayloadWriter inviteAnswer(uint8_t roles)
+{
+    PayloadWriter w;
+    w.str("sess").u64(1).u16(2).u64(3).u64(5).str("").str("").str("").u8(1).u8(roles);
+    return w;
+}
+
 TEST(RoomApiUsers, ListOperations)
 {
     RecordingRoomApi room;
@@ -241,26 +250,8 @@ TEST(RoomApiUsers, InviteDetailsThatRepeatAMemberAreNotRead)
         testsupport::LogCapture log;
         const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
         room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
-            PayloadWriter()
-                .str("sess")
-                .u64(1)
-                .u16(2)
-                .u64(3)
-                .u64(5)
-                .str("")
-                .str("")
-                .str("")
-                .u8(1)
-                .u8(1)
-                .str("r1")
-                .str("r2")
-                .str("Guest")
-                .str("r4")
-                .str(c.info)
-                .u8(1)
-                .u8(7)
-                .str("Opt")
-                .str(c.details));
+            inviteAnswer(1).str("r1").str("r2").str("Guest").str("r4").str(c.info).u8(1).u8(7).str("Opt").str(
+                c.details));
         qInstallMessageHandler(previous);
         ASSERT_EQ(room.lastRoles.size(), 1) << c.info;
         ASSERT_EQ(room.lastRoles[0].options.size(), 1) << c.info;
@@ -284,17 +275,7 @@ TEST(RoomApiUsers, InviteRolesAndOptions)
     testsupport::LogCapture log;
     const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
     room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
-        PayloadWriter()
-            .str("sess")
-            .u64(1)
-            .u16(2)
-            .u64(3)
-            .u64(5)
-            .str("")
-            .str("")
-            .str("")
-            .u8(1)
-            .u8(2)
+        inviteAnswer(2)
             .str("r1")
             .str("r2")
             .str("Guest")

@@ -129,17 +129,7 @@ QByteArray blockWithPicture(const QByteArray& picture)
 // can have, whatever the bytes declare; the card's texts stay.
 TEST(ProfileItemTest, APictureDeclaringMoreThanTheAreaGivesTheCardWithoutPicture)
 {
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        bool shown;
-    };
-    const Case cases[] = {
-        { "a picture of 4096 x 4096", testsupport::encodedPicture(4096, 4096, "PNG"), true },
-        { "a picture one row over", testsupport::encodedPicture(4096, 4097, "PNG"), false },
-        { "a header declaring 2^31-1 x 2^31-1", testsupport::pngHeaderOnly(0x7FFFFFFF, 0x7FFFFFFF), false },
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 4096)) {
         ProfileItem card;
         card.loadFromBlob(guidOf(0x09), QStringLiteral("Bo"), blockWithPicture(c.bytes));
         EXPECT_EQ(card.m_title, "Engineer") << c.name;

@@ -751,16 +751,7 @@ TEST_F(TaskListTest, AStepPictureLargerThanTheAreaIsNotDecoded)
     list->show();
     loadSteps({ stepSubItem(testsupport::guidOf(1), 1, "a", "") });
     StepEditor* step = list->editor()->steps().first();
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool shown;
-    } cases[] = {
-        { "40 x 30", pngOf(40, 30), true },
-        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
-        { "a header declaring 16384 x 16384", testsupport::pngHeaderOnly(16384, 16384), false },
-    };
-    for (const auto& c : cases) {
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(40, 30)) {
         step->setImage(QPixmap());
         EXPECT_EQ(step->applyImageData(DBData(step->dataId, 1, c.bytes.constData(), c.bytes.size())), c.shown)
             << c.name;

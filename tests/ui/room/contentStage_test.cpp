@@ -416,16 +416,7 @@ TEST_F(ContentStageTest, APictureLargerThanTheAreaLeavesTheBoardEmpty)
     RecordingBoard* board = addBoard();
     room->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool shown;
-    } cases[] = {
-        { "4096 x 4096", testsupport::encodedPicture(4096, 4096, "PNG"), true },
-        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
-        { "a header declaring 100000 x 100000", testsupport::pngHeaderOnly(100000, 100000), false },
-    };
-    for (const auto& c : cases) {
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 4096)) {
         board->calls.clear();
         auto* data = new DBData(dataIdOf(1), 2, c.bytes.constData(), c.bytes.size());
         room->onVideoMessageItem(contentItem(1, kContentTypeImage, 0, 1, QStringLiteral("photo.png")), data);

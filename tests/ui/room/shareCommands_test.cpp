@@ -438,16 +438,7 @@ TEST(ShareCommands, ThemePicturesLargerThanTheAreaAreNotDecoded)
     RoomTestModel model;
     RecordingRoomHost host;
     ContentRoom room(&host, &model);
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool shown;
-    } cases[] = {
-        { "160 x 60", testsupport::encodedPicture(160, 60, "PNG"), true },
-        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
-        { "a header declaring 16384 x 16384", testsupport::pngHeaderOnly(16384, 16384), false },
-    };
-    for (const auto& c : cases) {
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(160, 60)) {
         for (uint8_t kind : { RoomWidget::kThemeImageLogo, RoomWidget::kThemeImageBackground }) {
             ImageInfo image;
             image.name = QStringLiteral("theme.png");

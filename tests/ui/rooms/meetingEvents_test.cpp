@@ -827,19 +827,9 @@ TEST_F(MeetingEventsTest, TheCalendarFileGoesToTheHomeFolderAndToTheDesktop)
 // The help button opens the address the server names only when it is a web address.
 TEST_F(MeetingEventsTest, TheHelpLinkOpensOnlyAsAWebAddress)
 {
-    for (const char* scheme : { "https", "smb" })
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &files, "open");
+    CaughtSchemes caught(files, { "https", "smb" });
     const QMap<QString, QString> savedUrls = g_serverClientUrls;
-    struct Case {
-        const char* link;
-        bool opens;
-    };
-    const Case cases[] = {
-        { "https://portal.example/help/events", true },
-        { "file:///etc/passwd", false },
-        { "smb://files.example/share/run.desktop", false },
-    };
-    for (const Case& c : cases) {
+    for (const ServerLinkCase& c : kServerLinkCases) {
         g_serverClientUrls.insert(QStringLiteral("HelpEvents"), QString::fromLatin1(c.link));
         MeetingEventDlg* dialog = open(*caraTab, *caraModel, kRoom);
         ASSERT_TRUE(dialog) << c.link;
@@ -850,8 +840,6 @@ TEST_F(MeetingEventsTest, TheHelpLinkOpensOnlyAsAWebAddress)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     g_serverClientUrls = savedUrls;
-    for (const char* scheme : { "https", "smb" })
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 TEST_F(MeetingEventsTest, TheDialogLooksRight)

@@ -15,7 +15,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -259,25 +258,14 @@ TEST_F(RoomKeysTest, ARoomWindowsDialogsAreItsOwn)
 // The help button and the portal link of both dialogs open what the server names only as web addresses.
 TEST_F(RoomKeysTest, TheServersLinksOpenOnlyAsWebAddresses)
 {
-    const char* const schemes[] = { "https", "file", "smb" };
     UrlCatcher catcher;
-    for (const char* scheme : schemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-    struct Case {
-        const char* link;
-        bool opens;
-    };
-    const Case cases[] = {
-        { "https://portal.example/help/keys", true },
-        { "file:///etc/passwd", false },
-        { "smb://files.example/share/run.desktop", false },
-    };
+    CaughtSchemes caught(catcher, { "https", "file", "smb" });
     RoomKeyDialogsOpener opener(*session);
     RoomRecord record;
     record.m_roomId = kRoom;
     record.m_name = QStringLiteral("Room 10");
     QWidget roomWindow;
-    for (const Case& c : cases) {
+    for (const ServerLinkCase& c : kServerLinkCases) {
         const QString link = QString::fromLatin1(c.link);
         for (const char* key : { "HelpPersistentKeys", "HelpPresentationKeys", "Portal" })
             g_serverClientUrls.insert(QString::fromLatin1(key), link);
@@ -300,8 +288,6 @@ TEST_F(RoomKeysTest, TheServersLinksOpenOnlyAsWebAddresses)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    for (const char* scheme : schemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 TEST_F(RoomKeysTest, BothFacesOfBothDialogsLookRight)

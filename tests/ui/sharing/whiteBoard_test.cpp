@@ -617,16 +617,7 @@ TEST(WhiteBoardStore, WideImageWidensAnImageBasedBoard)
 // and a larger one leaves the annotation without a picture, the board as it was.
 TEST(WhiteBoardStore, AnImageLargerThanTheAreaIsNotDecoded)
 {
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool shown;
-    } cases[] = {
-        { "4096 x 16", testsupport::encodedPicture(4096, 16, "PNG"), true },
-        { "4097 x 4096", testsupport::encodedPicture(4097, 4096, "PNG"), false },
-        { "a header declaring 16384 x 16384", testsupport::pngHeaderOnly(16384, 16384), false },
-    };
-    for (const auto& c : cases) {
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 16)) {
         BoardFixture f;
         f.board.setImageBased(true);
         WhiteBoardItem* item = f.place(5, Annotation::KindImage, { QPoint(0, 0), QPoint(500, 500) });
