@@ -139,7 +139,31 @@ int JsonTextScan::hexDigit(char c)
 namespace {
 
 // An object with more names than this looks them up in a set of its own rather than one by one.
-constexpr size_t kNamesLookedThrough = 8;
+constexpr size_t kNamesLookedThrough = 32;
+
+// The first byte at or after p that opens or closes a container or a string or separates members, or end:
+// sixteen bytes at a time, as numbers and space between them need no look of their own.
+const char* toStructural(const char* p, const char* end)
+{
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i openObject = _mm_set1_epi8('{');
+    const __m128i closeObject = _mm_set1_epi8('}');
+    const __m128i openArray = _mm_set1_epi8('[');
+    const __m128i closeArray = _mm_set1_epi8(']');
+    while (end - p >= 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, comma)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, openObject), _mm_cmpeq_epi8(b, closeObject)),
+                _mm_or_si128(_mm_cmpeq_epi8(b, openArray), _mm_cmpeq_epi8(b, closeArray))));
+        if (const int hits = _mm_movemask_epi8(hit))
+            return p + __builtin_ctz(unsigned(hits));
+        p += 16;
+    }
+    while (p < end && *p != '"' && *p != ',' && *p != '{' && *p != '}' && *p != '[' && *p != ']')
+        ++p;
+    return p;
+}
 
 // Follows the containers of the text and the member names of each open object. It reads only what tells
 // a name from a value (brackets, commas, strings); whatever else is wrong with the text is the parser's.
@@ -155,7 +179,10 @@ public:
     bool run(QJsonParseError* error)
     {
         m_p = pastByteOrderMark(m_p, m_end);
-        while (m_p < m_end) {
+        for (;;) {
+            m_p = toStructural(m_p, m_end);
+            if (m_p >= m_end)
+                break;
             const char c = *m_p;
             if (c == '{' || c == '[') {
                 if (m_frames.size() >= size_t(kMaxJsonNesting))
@@ -185,8 +212,6 @@ public:
                     if (!addName(*object, name))
                         return refuse(error, QJsonParseError::IllegalValue, open);
                 }
-            } else {
-                ++m_p;
             }
         }
         return true;
