@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/platform.h"
+#include "base/secretStore.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
@@ -294,6 +295,7 @@ void Palvek::initUI()
     createTrayIcon();
     connect(m_logonWidget, &LogonWidget::logon, this, &Palvek::onSignInButton);
     connect(m_presenceWidget, &PresenceWidget::showUpgrades, this, &Palvek::onShowUpgrades);
+    connect(&SecretStore::instance(), &SecretStore::secretNotKept, this, &Palvek::onSecretNotKept);
     connectRoomNavigation();
     auto* quit = new QAction(this);
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));

@@ -220,6 +220,8 @@ public slots:
     void onDownloadCanceled();
     void onResendVerificationEmail();
     void minimizeToNotificationArea();
+    // A password or token could not be remembered (SecretStore::secretNotKept): the user hears it once.
+    void onSecretNotKept();
 
 private:
     // The server's text when there is one, else the error text of the code.

@@ -4,6 +4,7 @@
 #include "app/palvek.h"
 #include "base/globals.h"
 #include "base/log.h"
+#include "base/platform.h"
 #include "base/serverTexts.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/models/managerItems.h"
@@ -12,6 +13,7 @@
 #include "ui/signon/createAccountWidget.h"
 #include "ui/signon/logonWidget.h"
 
+#include <QDir>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -36,6 +38,14 @@ VDialog* Palvek::showNotice(
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;
+}
+
+void Palvek::onSecretNotKept()
+{
+    showNotice(tr("Passwords cannot be remembered on this computer: the folder %1 cannot be used to keep them "
+                  "safe, so none was saved. You will be asked for them again next time.")
+                   .arg(QDir::toNativeSeparators(appConfigDirectory())),
+        nullptr, false, QString(), this);
 }
 
 void Palvek::showUpdateQuestion(const QString& text)

@@ -16,7 +16,6 @@
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
 
-#include <QDesktopServices>
 #include <QTimer>
 
 namespace {
@@ -438,7 +437,7 @@ void Palvek::onRoomInviteInfo(
         break;
     case 1:
         // Subject and body go into the link encoded: no text of the server's can add a header field.
-        QDesktopServices::openUrl(mailLink({}, subject, body));
+        openMailLink(mailLink({}, subject, body));
         break;
     case 2: {
         auto* dialog = new InviteEmailAddressesDlg(parent, roomId, subject, keyText, jsonParams);

@@ -9,6 +9,7 @@
 #include "base/serverTexts.h"
 #include "base/vthreadMsg.h"
 #include "protocol/opcodes.h"
+#include "store/jsonText.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/chat/speechThread.h"
 #include "ui/room/roomWidget.h"
@@ -221,7 +222,7 @@ void Palvek::onTranslationReply(SpeechRequest* record)
     sendTextToTextUsage(*record, 0, QString());
     if (!room)
         return;
-    const QJsonDocument reply = QJsonDocument::fromJson(record->result.toUtf8());
+    const QJsonDocument reply = parsedJson(record->result.toUtf8());
     const int provider = record->provider;
     const int kind = record->operation;
     if (provider != kProviderGoogle && provider != kProviderMicrosoft) {
@@ -270,8 +271,7 @@ QString Palvek::translationErrorLine(int provider, const QString& error)
     QString detail;
     const int at = error.indexOf(QLatin1String(kJsonMarker));
     if (at >= 0) {
-        const QJsonDocument json
-            = QJsonDocument::fromJson(error.mid(at + int(sizeof(kJsonMarker)) - 1).trimmed().toUtf8());
+        const QJsonDocument json = parsedJson(error.mid(at + int(sizeof(kJsonMarker)) - 1).trimmed().toUtf8());
         detail = json.object().value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString();
     }
     return head + (detail.isEmpty() ? error : detail);

@@ -18,7 +18,6 @@
 #include "ui/foundation/vDialog.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFont>
 #include <QSettings>
@@ -206,7 +205,7 @@ void QClientManager::openHelpLink(const QString& link)
 {
     const QUrl url(link, QUrl::TolerantMode);
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
-        QDesktopServices::openUrl(url);
+        openMailLink(url);
         return;
     }
     openServerLink(url);

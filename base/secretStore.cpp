@@ -436,7 +436,7 @@ void SecretStore::answerRead(const QString& id, bool keychainAnswered, const QSt
     else if (keychainAnswered && stored.form == StoredSecretForm::Unreadable)
         removeSettingsForm(name); // another install's, or damaged: of no use to anyone
     else if (inFile && stored.form != StoredSecretForm::Current)
-        writeSettingsForm(name, value);
+        writeSettingsForm(name, value, false);
     emit loaded(id);
     notifyWaiters();
 }
@@ -492,18 +492,25 @@ void SecretStore::notifyWaiters()
             w.done();
 }
 
-void SecretStore::writeSettingsForm(const SecretName& name, const QString& value)
+void SecretStore::writeSettingsForm(const SecretName& name, const QString& value, bool replacing)
 {
     std::unique_ptr<QByteArray> sealed(encryptStoredString(value));
+    if (!sealed) {
+        // Never the clear text, nor a key every install shares, in its place. A value being moved out of
+        // an older form stays as it was: nothing better can take its place.
+        VLOG << "Could not encipher " << described(name) << "; it is not stored";
+        if (!replacing)
+            return;
+        removeSettingsForm(name);
+        if (!m_toldNotKept) {
+            m_toldNotKept = true;
+            emit secretNotKept();
+        }
+        return;
+    }
     PVQSettings settings;
     settings.beginGroup(QLatin1String(kSettingsGroup));
-    if (sealed) {
-        settings.setValue(name.settingsKey, *sealed);
-    } else {
-        // Never the clear text in its place.
-        VLOG << "Could not encipher " << described(name) << "; it is not stored";
-        settings.remove(name.settingsKey);
-    }
+    settings.setValue(name.settingsKey, *sealed);
     settings.endGroup();
 }
 

@@ -3,8 +3,9 @@
 // secret store: the Secret Service of GNOME Keyring or KeePassXC, or KWallet, through QtKeychain, under
 // the product's name and a key made of the manager server, the account and the setting's name. Where no
 // secret store answers, a secret goes into the settings store under its setting's name, enciphered with
-// the install's own key and a fresh nonce (base/storedCipher.h). A value an older client left there (under
-// the built-in key, or in the clear) is read once and moved, and the old one removed.
+// the install's own key and a fresh nonce (base/storedCipher.h); without such a key it is not written at
+// all (secretNotKept). A value an older client left there (under the built-in key, or in the clear) is
+// read once and moved, and the old one removed.
 //
 // The keychain's jobs run on a thread of their own; answers come back to the GUI thread as queued calls.
 // Nothing waits for them: a flow that needs a secret asks for it (request, whenLoaded) and goes on when it
@@ -91,6 +92,9 @@ public:
 signals:
     void loaded(const QString& id);
     void jobAnswered();
+    // Once in the process's life: a secret to be remembered could not be kept (no secret store answers
+    // and the install has no key of its own to encipher it with), and so nothing of it was written.
+    void secretNotKept();
 
 private:
     struct Entry {
@@ -121,7 +125,8 @@ private:
     void finishWrite(const KeychainRequest& request, int error);
     void setLoaded(Entry& entry, const QString& value);
     void notifyWaiters();
-    void writeSettingsForm(const SecretName& name, const QString& value);
+    // replacing: the value takes the place of whatever the settings held (removed when it cannot be kept).
+    void writeSettingsForm(const SecretName& name, const QString& value, bool replacing = true);
     void removeSettingsForm(const SecretName& name);
     bool useKeychain() const { return m_keychain != Keychain::Silent && !m_shutDown; }
 
@@ -132,6 +137,7 @@ private:
     int m_nextRequestId = 1;
     Keychain m_keychain = Keychain::Unknown;
     bool m_shutDown = false;
+    bool m_toldNotKept = false;
     QString m_install;
     QThread* m_thread = nullptr;
     KeychainWorker* m_worker = nullptr;

@@ -32,12 +32,14 @@ namespace {
 constexpr mode_t kKeyFileMode = 0600;
 
 struct StoredValueKey {
+    // Empty while there is none: nothing is enciphered or deciphered then.
     QByteArray key;
     uint64_t nonce = 0;
     // The data directory the key belongs to; empty: none read yet.
     QString install;
 };
 
+// The older clients' key: only ever read with (decryptOldStoredString).
 StoredValueKey buildDefault()
 {
     return { QByteArray::fromHex(PALVEK_STORED_VALUE_KEY), uint64_t(PALVEK_STORED_VALUE_NONCE), QString() };
@@ -58,7 +60,7 @@ std::mutex& keyMutex()
 
 StoredValueKey& current()
 {
-    static StoredValueKey value = buildDefault();
+    static StoredValueKey value;
     return value;
 }
 
@@ -129,7 +131,7 @@ bool loadInstallKeyLocked()
     const QString identity = installIdentity();
     StoredValueKey& k = current();
     if (k.install == identity)
-        return true;
+        return !k.key.isEmpty();
     const QByteArray path = QFile::encodeName(installKeyPath());
     QByteArray key;
     bool ok = readKeyFile(path, key);
@@ -142,7 +144,9 @@ bool loadInstallKeyLocked()
             VLOG << "Stored-value key made for this install";
     }
     if (!ok) {
-        VLOG << "No stored-value key could be read or made";
+        // Never the built-in key in its place: what it would encipher every install could read.
+        VLOG << "No stored-value key could be read or made; no secret or cache file is kept";
+        k = { QByteArray(), uint64_t(PALVEK_STORED_VALUE_NONCE), identity };
         return false;
     }
     k = { key, uint64_t(PALVEK_STORED_VALUE_NONCE), identity };
@@ -228,12 +232,14 @@ bool setStoredValueKey(const QByteArray& key, uint64_t nonce)
 void resetStoredValueKey()
 {
     std::lock_guard<std::mutex> lock(keyMutex());
-    current() = buildDefault();
+    current() = StoredValueKey();
 }
 
 bool initStoredValueCipher(VCipher& cipher)
 {
     const StoredValueKey k = keyInUse();
+    if (k.key.isEmpty())
+        return false;
     return cipher.setKey(reinterpret_cast<const uint8_t*>(k.key.constData()), int32_t(k.key.size()), k.nonce);
 }
 
@@ -245,12 +251,17 @@ QByteArray* encryptStoredString(const QString& text)
         wipe(plain);
         return nullptr;
     }
+    const QByteArray key = keyInUse().key;
+    if (key.isEmpty()) {
+        wipe(plain);
+        return nullptr;
+    }
     auto* result = new QByteArray;
     result->reserve(plain.size() + kStoredValueOverheadBytes);
     result->append(kStoredValueMarker);
     for (int i = kStoredValueNonceBytes - 1; i >= 0; --i)
         result->append(char((nonce >> (8 * i)) & 0xff));
-    const bool ok = sealWith(keyInUse().key, nonce, plain, *result);
+    const bool ok = sealWith(key, nonce, plain, *result);
     wipe(plain);
     if (!ok) {
         delete result;
@@ -263,11 +274,14 @@ QString decryptStoredString(const QByteArray& data)
 {
     if (data.size() < kStoredValueOverheadBytes || data.at(0) != kStoredValueMarker)
         return QString();
+    const QByteArray key = keyInUse().key;
+    if (key.isEmpty())
+        return QString();
     uint64_t nonce = 0;
     for (int i = 1; i <= kStoredValueNonceBytes; ++i)
         nonce = (nonce << 8) | uint8_t(data.at(i));
     return openWith(
-        keyInUse().key, nonce, data.constData() + 1 + kStoredValueNonceBytes, data.size() - 1 - kStoredValueNonceBytes);
+        key, nonce, data.constData() + 1 + kStoredValueNonceBytes, data.size() - 1 - kStoredValueNonceBytes);
 }
 
 QString decryptOldStoredString(const QByteArray& data)

@@ -23,13 +23,15 @@ constexpr char kStoredValueMarker = '\x02';
 constexpr int kStoredValueNonceBytes = 8;
 constexpr int kStoredValueOverheadBytes = 1 + kStoredValueNonceBytes + 4;
 
-// The key and nonce in use: the install's key (useInstallKey) until setStoredValueKey replaces them.
+// The key and nonce in use: the install's key (useInstallKey) until setStoredValueKey replaces them. The
+// key is empty while the install has none.
 QByteArray storedValueKey();
 uint64_t storedValueNonce();
 // Reads the install's key file in the data directory, making it on first start, and hands it to
 // setStoredValueKey. Runs again only when the data directory changed (another product name or home);
 // every use of the key below calls it first, so nothing is enciphered under another key. False when no
-// key could be read or made: the build's key stays in use.
+// key could be read or made (the data directory unusable): then there is no key at all, nothing is
+// enciphered or deciphered, and so no secret and no cache file is kept.
 bool useInstallKey();
 // The path of the install's key file.
 QString installKeyPath();
@@ -38,12 +40,12 @@ QString installKeyPath();
 bool setStoredValueKey(const QByteArray& key, uint64_t nonce);
 // Forgets the key in use: the next use reads the install's key again.
 void resetStoredValueKey();
-// Keys a fresh cipher with the stored-value key and the fixed nonce (the content cache).
+// Keys a fresh cipher with the stored-value key and the fixed nonce (the content cache); false without a key.
 bool initStoredValueCipher(VCipher& cipher);
 
 // The trimmed text's UTF-8 bytes enciphered under the key in use with a fresh random nonce: the text's
-// length + kStoredValueOverheadBytes. The caller owns and deletes the array. Null only when the cipher or
-// the random source fails.
+// length + kStoredValueOverheadBytes. The caller owns and deletes the array. Null when there is no key, or
+// the cipher or the random source fails.
 QByteArray* encryptStoredString(const QString& text);
 // The text back, up to its first zero byte; empty for empty, short, foreign or damaged data.
 QString decryptStoredString(const QByteArray& data);

@@ -1,6 +1,7 @@
 // Writing and reading 10 MB structured-item documents, next to Qt's own JSON parsing and serialising
 // of the same texts: the reader parses with Qt, so its cost over fromJson alone is its own.
 #include "store/jsonItems.h"
+#include "store/jsonText.h"
 #include "store/jsontransporter.h"
 #include "store/loaderRegistry.h"
 
@@ -143,6 +144,15 @@ void BM_QJsonDocumentParseList(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * docs.listText.size());
 }
 
+// The reader's check for repeated member names alone, the part of its cost that text from outside adds.
+void BM_JsonTextCheckTable(benchmark::State& state)
+{
+    Documents& docs = documents();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(isAcceptableJsonText(docs.tableText));
+    state.SetBytesProcessed(state.iterations() * docs.tableText.size());
+}
+
 void BM_QJsonDocumentSerialiseTable(benchmark::State& state)
 {
     Documents& docs = documents();
@@ -162,3 +172,4 @@ BENCHMARK(BM_JsonReaderListWithBigIntegers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentParseTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentParseList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentSerialiseTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonTextCheckTable)->Unit(benchmark::kMillisecond);

@@ -236,6 +236,9 @@ public:
     bool hasUser(uint64_t userId) const { return findUser(userId) != nullptr; }
     bool hasParticipants() const;
     UserRecord* findUserByText(const QString& text) const;
+    // Whether the participants named so (a peer's message names its sender only by display name) hold the
+    // permission: true when at least one bears the name and every one that does holds it.
+    bool everyoneNamedHolds(const QString& displayName, RoomPermission id) const;
     bool isPendingUser(uint64_t userId) const;
     VList<uint64_t>& pendingUsers() { return m_pendingUsers; }
 

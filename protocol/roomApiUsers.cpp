@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/jsonText.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -73,7 +74,7 @@ QJsonObject parseJsonObject(const QString& text, const QString& failureText)
     if (text.isEmpty())
         return QJsonObject();
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = parsedJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         qCCritical(logCategoryGeneral).noquote()
             << failureText + QStringLiteral(".  At offset ") + QString::number(error.offset);
@@ -167,6 +168,20 @@ UserRecord* RoomApi::findUserByText(const QString& text) const
             return m_users.at(i);
     }
     return nullptr;
+}
+
+bool RoomApi::everyoneNamedHolds(const QString& displayName, RoomPermission id) const
+{
+    bool named = false;
+    for (int i = 0; i < m_users.count(); ++i) {
+        const UserRecord* user = m_users.at(i);
+        if (user->m_displayName != displayName)
+            continue;
+        if (!user->hasPermission(id))
+            return false;
+        named = true;
+    }
+    return named;
 }
 
 bool RoomApi::isPendingUser(uint64_t userId) const

@@ -1,6 +1,7 @@
 #include "store/jsontransporter.h"
 
 #include "base/log.h"
+#include "store/jsonText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,7 +14,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <limits>
 #include <new>
 
@@ -72,149 +72,6 @@ QString kindName(const QJsonValue& value)
     return QStringLiteral("undefined");
 }
 
-// The first quotation mark or backslash at or after p, or end: sixteen bytes at a time, since most of
-// a document's text is inside strings.
-const char* toQuoteOrEscape(const char* p, const char* end)
-{
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i escape = _mm_set1_epi8('\\');
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escape)));
-        if (hits)
-            return p + __builtin_ctz(unsigned(hits));
-        p += 16;
-    }
-    while (p < end && *p != '"' && *p != '\\')
-        ++p;
-    return p;
-}
-
-bool isJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-const char* pastSpace(const char* p, const char* end)
-{
-    while (p < end && isJsonSpace(*p))
-        ++p;
-    return p;
-}
-
-const char* pastByteOrderMark(const char* p, const char* end)
-{
-    return end - p >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF ? p + 3 : p;
-}
-
-// A minimal scan of JSON text: the first member name of the top-level object, and its strings.
-class TextScan {
-public:
-    explicit TextScan(const QByteArray& text)
-        : m_p(text.constData())
-        , m_end(text.constData() + text.size())
-    {
-    }
-    TextScan(const char* p, const char* end)
-        : m_p(p)
-        , m_end(end)
-    {
-    }
-
-    QString firstMemberName()
-    {
-        m_p = pastSpace(pastByteOrderMark(m_p, m_end), m_end);
-        if (!take('{'))
-            return QString();
-        m_p = pastSpace(m_p, m_end);
-        QString name;
-        if (!at('"') || !readString(&name))
-            return QString();
-        return name;
-    }
-
-    const char* position() const { return m_p; }
-
-    // At the opening quotation mark; decodes into out when given.
-    bool readString(QString* out)
-    {
-        ++m_p;
-        for (;;) {
-            const char* run = m_p;
-            m_p = toQuoteOrEscape(m_p, m_end);
-            if (out && m_p > run)
-                out->append(QString::fromUtf8(run, int(m_p - run)));
-            if (m_p >= m_end)
-                return false;
-            if (*m_p++ == '"')
-                return true;
-            if (m_p >= m_end)
-                return false;
-            const char escape = *m_p++;
-            QChar decoded;
-            switch (escape) {
-            case 'b':
-                decoded = QChar(0x08);
-                break;
-            case 'f':
-                decoded = QChar(0x0C);
-                break;
-            case 'n':
-                decoded = QChar(0x0A);
-                break;
-            case 'r':
-                decoded = QChar(0x0D);
-                break;
-            case 't':
-                decoded = QChar(0x09);
-                break;
-            case 'u': {
-                if (m_end - m_p < 4)
-                    return false;
-                ushort unit = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int digit = hexDigit(m_p[i]);
-                    if (digit < 0)
-                        return false;
-                    unit = ushort(unit << 4 | digit);
-                }
-                m_p += 4;
-                decoded = QChar(unit);
-                break;
-            }
-            default:
-                decoded = QLatin1Char(escape);
-                break;
-            }
-            if (out)
-                out->append(decoded);
-        }
-    }
-
-private:
-    bool at(char c) const { return m_p < m_end && *m_p == c; }
-    bool take(char c)
-    {
-        if (!at(c))
-            return false;
-        ++m_p;
-        return true;
-    }
-    static int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    const char* m_p;
-    const char* m_end;
-};
-
 // The integer in text when the parser can hold it only as a double: plain decimal digits without a
 // leading zero, above the signed 64-bit range and within the unsigned one.
 bool bigInteger(const char* p, const char* end, quint64* value)
@@ -270,7 +127,7 @@ public:
         m_p = pastByteOrderMark(m_p, m_end);
         Want want = Want::Value;
         while (want != Want::Nothing) {
-            m_p = pastSpace(m_p, m_end);
+            m_p = pastJsonSpace(m_p, m_end);
             if (m_p >= m_end || m_p >= m_stop || m_arrays.size() > size_t(kMaxScanDepth))
                 break;
             const char c = *m_p;
@@ -338,7 +195,7 @@ private:
     // At the opening quotation mark: past the closing one, decoding the string when text is given.
     bool skipString(QString* text = nullptr)
     {
-        TextScan scan(m_p, m_end);
+        JsonTextScan scan(m_p, m_end);
         if (!scan.readString(text))
             return false;
         m_p = scan.position();
@@ -825,6 +682,11 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
     QJsonDocument document;
     if (tooLarge) {
         error.error = QJsonParseError::DocumentTooLarge;
+    } else if (!isAcceptableJsonText(text, &error)) {
+        // Qt's parser would leak on it (store/jsonText.h).
+        VLOG << "Refused Json contents of \"" << path
+             << "\": an object repeats a member name or nests too deep, at offset " << error.offset;
+        return;
     } else {
         if (const int runsEnd = longDigitRunsEnd(text)) {
             const QByteArray marked = NumberMarker(text, text.constData() + runsEnd).run();
@@ -843,7 +705,7 @@ JsonReader::JsonReader(const QString& path, TransportableLoaderRegistry* registr
     }
     m_stack = std::make_unique<std::vector<Frame>>();
     if (document.isObject()) {
-        m_rootName = TextScan(text).firstMemberName();
+        m_rootName = JsonTextScan(text).firstMemberName();
         m_stack->emplace_back(document.object());
     } else if (document.isArray()) {
         m_stack->emplace_back(document.array());

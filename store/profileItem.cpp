@@ -2,6 +2,8 @@
 
 #include "base/objMsg.h"
 #include "store/dbItem.h"
+#include "store/jsonText.h"
+#include "store/receivedImages.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -83,8 +85,7 @@ void ProfileItem::readBlock(const uint8_t* bytes, int32_t size)
 
 void ProfileItem::readJson(const uint8_t* bytes, int32_t size)
 {
-    const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
+    const QJsonDocument document = parsedJson(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size));
     const QJsonObject root = document.object();
     if (root.isEmpty())
         return;
@@ -110,8 +111,9 @@ void ProfileItem::readJson(const uint8_t* bytes, int32_t size)
 
 void ProfileItem::decodePicture()
 {
-    QImage decoded;
-    picture = decoded.loadFromData(m_imageDataJPG) ? scaledPicture(decoded) : QImage();
+    // The card's picture is another participant's: decoded only at a sane declared size.
+    const QImage decoded = decodedImage(m_imageDataJPG);
+    picture = decoded.isNull() ? QImage() : scaledPicture(decoded);
 }
 
 QByteArray ProfileItem::toDataBlob() const

@@ -3,6 +3,7 @@
 // on a keychain that never answers.
 #include "base/secretStore.h"
 
+#include "base/globals.h"
 #include "base/platform.h"
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,6 +75,19 @@ bool loadedWithin(const SecretName& name)
 void restart()
 {
     store().forgetLoaded();
+}
+
+// A fresh home whose data directory cannot be made (a file stands in its place), as a full or broken
+// home leaves it: the install can make no key of its own.
+bool useHomeWithoutDataDirectory()
+{
+    const QString home = testsupport::useFreshHome();
+    QFile blocker(home + QStringLiteral("/.ostrel") + gProductName.toLower());
+    if (home.isEmpty() || !blocker.open(QIODevice::WriteOnly))
+        return false;
+    blocker.close();
+    resetStoredValueKey();
+    return !useInstallKey();
 }
 
 class SecretStoreTest : public ::testing::Test {
@@ -140,6 +155,44 @@ TEST_F(SecretStoreTest, TwoInstallsStoreOnePasswordDifferentlyAndCannotReadEachO
     restart();
     ASSERT_TRUE(loadedWithin(kPassword));
     EXPECT_TRUE(store().value(kPassword).isEmpty());
+}
+
+// Without a key of the install's own nothing is written: not under the key every install shares, not in
+// the clear. The user hears it once; a value an older client left stays where it was.
+TEST_F(SecretStoreTest, WithoutAnInstallKeyNothingIsKeptAndTheUserIsToldOnce)
+{
+    const QByteArray oldForm = QByteArray::fromHex(kOldFormSecret);
+    ASSERT_TRUE(useHomeWithoutDataDirectory());
+    setSetting(kToken.settingsKey, oldForm);
+    QSignalSpy told(&store(), &SecretStore::secretNotKept);
+    restart();
+
+    store().store(kPassword, QStringLiteral("hunter2"));
+    ASSERT_TRUE(testsupport::waitForSecretJobs());
+    EXPECT_EQ(store().value(kPassword), QStringLiteral("hunter2")) << "this run goes on with it";
+    EXPECT_FALSE(setting(kPassword.settingsKey).isValid());
+    EXPECT_FALSE(settingsFileBytes().contains("hunter2"));
+    EXPECT_EQ(told.count(), 1);
+
+    // An older client's value is read, not moved and not lost.
+    ASSERT_TRUE(loadedWithin(kToken));
+    EXPECT_EQ(store().value(kToken), QStringLiteral("secret"));
+    EXPECT_EQ(setting(kToken.settingsKey).toByteArray(), oldForm);
+
+    // More secrets, and a restart of the store: still nothing kept, and nothing more said.
+    store().store(kToken, QStringLiteral("token-2"));
+    restart();
+    store().store(kPassword, QStringLiteral("hunter3"));
+    ASSERT_TRUE(testsupport::waitForSecretJobs());
+    EXPECT_FALSE(setting(kPassword.settingsKey).isValid());
+    EXPECT_FALSE(setting(kToken.settingsKey).isValid());
+    EXPECT_EQ(told.count(), 1);
+    restart();
+    ASSERT_TRUE(loadedWithin(kPassword));
+    EXPECT_TRUE(store().value(kPassword).isEmpty());
+
+    ASSERT_FALSE(testsupport::useFreshHome().isEmpty());
+    resetStoredValueKey();
 }
 
 TEST_F(SecretStoreTest, OlderFormsAreMovedOnceWithoutASessionBus)

@@ -1,6 +1,8 @@
 #include "base/storedCipher.h"
 
+#include "base/globals.h"
 #include "base/secure.h"
+#include "support/secretService.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,39 @@ TEST_F(StoredCipher, KeySettingIsChecked)
     EXPECT_TRUE(setStoredValueKey(QByteArray(32, 'k'), kMaxStoredValueNonce));
     EXPECT_EQ(storedValueKey(), QByteArray(32, 'k'));
     EXPECT_EQ(storedValueNonce(), kMaxStoredValueNonce);
+}
+
+// With no data directory there is no key of the install's: nothing is enciphered or deciphered, under the
+// key built into every copy least of all, and the cache gets no cipher.
+TEST_F(StoredCipher, WithoutAnInstallKeyNothingIsEncipheredOrDeciphered)
+{
+    const auto before = seal(QStringLiteral("hunter2"));
+    ASSERT_TRUE(before);
+    const QString home = testsupport::useFreshHome();
+    ASSERT_FALSE(home.isEmpty());
+    QFile blocker(home + QStringLiteral("/.ostrel") + gProductName.toLower());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    resetStoredValueKey();
+
+    EXPECT_FALSE(useInstallKey());
+    EXPECT_TRUE(storedValueKey().isEmpty());
+    EXPECT_FALSE(seal(QStringLiteral("hunter2")));
+    EXPECT_FALSE(seal(QString()));
+    VCipher cache;
+    EXPECT_FALSE(initStoredValueCipher(cache));
+    EXPECT_TRUE(decryptStoredString(*before).isEmpty());
+    // The same bytes the build's key would have made for this install read as nothing either.
+    ASSERT_TRUE(setStoredValueKey(
+        QByteArray::fromHex("111a863f7de779a7a27f4f811cba9fb2b6884dde2bd1716c4ceb3c2f62b408b6"), 0x4c2d));
+    const auto underBuiltIn = seal(QStringLiteral("hunter2"));
+    ASSERT_TRUE(underBuiltIn);
+    resetStoredValueKey();
+    EXPECT_TRUE(decryptStoredString(*underBuiltIn).isEmpty());
+    // Older clients' values are still read, to be moved once a key can be made.
+    EXPECT_EQ(decryptOldStoredString(QByteArray::fromHex("cae252bb8e55797a6a3c")), QStringLiteral("secret"));
+
+    ASSERT_FALSE(testsupport::useFreshHome().isEmpty());
 }
 
 TEST_F(StoredCipher, TextEndsAtFirstZeroByte)

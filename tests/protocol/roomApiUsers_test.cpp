@@ -11,6 +11,15 @@ namespace {
 constexpr uint64_t kLocal = 1000;
 constexpr uint64_t kOther = 2000;
 
+// The head of an invitation roles answer for user 5 (session text, numbers, empty texts, mode 1) and the
+// count of the roles that follow.
+PayloadWriter inviteAnswer(uint8_t roles)
+{
+    PayloadWriter w;
+    w.str("sess").u64(1).u16(2).u64(3).u64(5).str("").str("").str("").u8(1).u8(roles);
+    return w;
+}
+
 TEST(RoomApiUsers, ListOperations)
 {
     RecordingRoomApi room;
@@ -224,6 +233,35 @@ TEST(RoomApiUsers, UserDataClientTypes)
     EXPECT_TRUE(room.calls.isEmpty());
 }
 
+// The server's role and option texts are JSON read with the project's check first: an object that names a
+// member twice (on which Qt's parser leaks) gives no details, as a text that is no JSON does.
+TEST(RoomApiUsers, InviteDetailsThatRepeatAMemberAreNotRead)
+{
+    const struct {
+        const char* info;
+        const char* details;
+        bool read;
+    } cases[] = {
+        { R"({"a":[1]})", R"({"b":{"c":1}})", true },
+        { R"({"a":[1],"a":[2]})", R"({"b":{"c":1},"b":{"c":2}})", false },
+    };
+    for (const auto& c : cases) {
+        RecordingRoomApi room;
+        testsupport::LogCapture log;
+        const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
+        room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
+            inviteAnswer(1).str("r1").str("r2").str("Guest").str("r4").str(c.info).u8(1).u8(7).str("Opt").str(
+                c.details));
+        qInstallMessageHandler(previous);
+        ASSERT_EQ(room.lastRoles.size(), 1) << c.info;
+        ASSERT_EQ(room.lastRoles[0].options.size(), 1) << c.info;
+        EXPECT_EQ(room.lastRoles[0].info.isEmpty(), !c.read) << c.info;
+        EXPECT_EQ(room.lastRoles[0].options[0].details.isEmpty(), !c.read) << c.details;
+        EXPECT_EQ(log.count(QStringLiteral("Failed to parse room role information")), c.read ? 0 : 1) << c.info;
+        EXPECT_EQ(log.count(QStringLiteral("Failed to parse invitation details for Opt")), c.read ? 0 : 1) << c.details;
+    }
+}
+
 TEST(RoomApiUsers, InviteRolesAndOptions)
 {
     RecordingRoomApi room;
@@ -237,17 +275,7 @@ TEST(RoomApiUsers, InviteRolesAndOptions)
     testsupport::LogCapture log;
     const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
     room.receive(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP,
-        PayloadWriter()
-            .str("sess")
-            .u64(1)
-            .u16(2)
-            .u64(3)
-            .u64(5)
-            .str("")
-            .str("")
-            .str("")
-            .u8(1)
-            .u8(2)
+        inviteAnswer(2)
             .str("r1")
             .str("r2")
             .str("Guest")

@@ -1,6 +1,7 @@
 #include "base/objMsg.h"
 #include "store/dbItem.h"
 #include "store/profileItem.h"
+#include "support/pictureBytes.h"
 #include "support/testGuid.h"
 
 #include <QBuffer>
@@ -117,6 +118,29 @@ TEST(ProfileItemTest, WidePictureComesBackStretchedToSixtyByEighty)
     EXPECT_EQ(QColor(card.picture.pixel(57, 40)), QColor(0, 0, 255));
 }
 
+QByteArray blockWithPicture(const QByteArray& picture)
+{
+    ProfileItem card = sampleCard();
+    card.m_imageDataJPG = picture;
+    return card.toDataBlob();
+}
+
+// A card's picture is another participant's bytes: it is decoded only up to the area a person's picture
+// can have, whatever the bytes declare; the card's texts stay.
+TEST(ProfileItemTest, APictureDeclaringMoreThanTheAreaGivesTheCardWithoutPicture)
+{
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 4096)) {
+        ProfileItem card;
+        card.loadFromBlob(guidOf(0x09), QStringLiteral("Bo"), blockWithPicture(c.bytes));
+        EXPECT_EQ(card.m_title, "Engineer") << c.name;
+        EXPECT_EQ(card.m_imageDataJPG, c.bytes) << c.name;
+        EXPECT_EQ(card.picture.isNull(), !c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(card.picture.size(), QSize(60, 80)) << c.name;
+        }
+    }
+}
+
 TEST(ProfileItemTest, DeclaredPictureLengthBeyondTheBytesGivesTextsWithoutPicture)
 {
     ProfileItem card = sampleCard();
@@ -173,6 +197,28 @@ TEST(ProfileItemTest, ImportedCardReadsTheFieldsOfItsJsonText)
     ProfileItem edited;
     edited.load(cardOfType(26), DBData(guidOf(0x50), 22, block.constData(), block.size()));
     EXPECT_EQ(edited.m_title, "Engineer");
+}
+
+// Qt's parser leaks on an object that names a member twice: such a card's text is not read at all.
+TEST(ProfileItemTest, AnImportedCardWhoseJsonRepeatsAMemberIsNotRead)
+{
+    const struct {
+        const char* name;
+        QByteArray json;
+        const char* title;
+    } cases[] = {
+        { "each member once", R"({"Ann":{"Palvek.Content":{"title":"Chef","imageDataJPG":[]}}})", "Chef" },
+        { "the picture twice", R"({"Ann":{"Palvek.Content":{"title":"Chef","imageDataJPG":[1],"imageDataJPG":[2]}}})",
+            "" },
+        { "the content twice, once spelt with an escape",
+            R"({"Ann":{"Palvek.Content":{"title":"Chef"},"Palvek.\u0043ontent":{"title":"Cook"}}})", "" },
+        { "one name in two objects", R"({"Ann":{"Palvek.Content":{"title":"Chef","x":{"title":"Cook"}}}})", "Chef" },
+    };
+    for (const auto& c : cases) {
+        ProfileItem card;
+        card.load(cardOfType(26), DBData(guidOf(0x50), 3, c.json.constData(), c.json.size()));
+        EXPECT_EQ(card.m_title, QString::fromLatin1(c.title)) << c.name;
+    }
 }
 
 TEST(ProfileItemTest, ClearAndClearPictureKeepIdsAndFlags)

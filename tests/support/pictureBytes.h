@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <vector>
 
 namespace testsupport {
 
@@ -54,6 +55,20 @@ inline QByteArray pngHeaderOnly(uint32_t width, uint32_t height)
     header[9] = 6; // RGBA
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray("\x78\x9c", 2))
         + chunk("IEND", QByteArray());
+}
+
+// What every place that decodes pictures from outside is given: a picture of the size given (shown),
+// one just over the area a received picture may have and a header alone declaring far more (both refused).
+struct ReceivedPictureCase {
+    const char* name;
+    QByteArray bytes;
+    bool shown;
+};
+inline std::vector<ReceivedPictureCase> picturesAroundTheArea(int width, int height)
+{
+    return { { "a picture within the area", encodedPicture(width, height, "PNG"), true },
+        { "4097 x 4096, one column over", encodedPicture(4097, 4096, "PNG"), false },
+        { "a header alone declaring 16384 x 16384", pngHeaderOnly(16384, 16384), false } };
 }
 
 } // namespace testsupport

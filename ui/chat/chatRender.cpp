@@ -6,10 +6,10 @@
 #include "protocol/roomApi.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatWidget.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -1188,5 +1188,5 @@ void ChatWidget::onPrintButton()
     }
     const QString path = QDir::homePath() + QLatin1String("/palvekChat.html");
     if (saveToFile(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        openOwnFile(path);
 }

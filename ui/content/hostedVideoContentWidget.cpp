@@ -6,6 +6,7 @@
 #include "base/vutil.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -424,7 +424,7 @@ void HostedVideoContentWidget::emailLink(const QString& address)
         text += percentEncodeReserved(tr("Description: %1").arg(m_details.description)) + QStringLiteral("%0A");
     // The whole address stays in the body: its "&" or "#" must not end the field.
     text += percentEncodeReserved(tr("Link: %1").arg(address));
-    QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
+    openMailLink(QUrl(text, QUrl::TolerantMode));
 }
 
 void HostedVideoContentWidget::startWaiting(Request request)

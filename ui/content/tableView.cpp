@@ -10,11 +10,11 @@
 #include "ui/content/tableHeaderDlg.h"
 #include "ui/content/tableModel.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -1045,5 +1045,5 @@ void TableView::onPrint()
         message(tr("The table could not be written to %1 for printing.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openOwnFile(path);
 }

@@ -10,6 +10,7 @@
 #include "ui/content/taskSteps.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/pictureBytes.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
@@ -208,8 +209,8 @@ void StepEditor::setImage(const QPixmap& picture)
 
 bool StepEditor::applyImageData(const DBData& data)
 {
-    QPixmap picture;
-    if (!data.blob || data.size <= 0 || !picture.loadFromData(data.blob, uint(data.size)))
+    const QPixmap picture = decodedPicture(data.blob, data.size);
+    if (picture.isNull())
         return false;
     setImage(picture);
     return true;

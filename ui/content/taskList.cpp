@@ -17,7 +17,6 @@
 #include "ui/models/roomModel.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -728,7 +727,7 @@ void TaskList::onPrint()
         VLOG << "Task list not opened for printing: the print file could not be written.";
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openOwnFile(path);
 }
 
 bool TaskList::writeHtml(const QString& title, const QString& path) const

@@ -1,6 +1,7 @@
 #include "ui/foundation/baseDialog.h"
 
 #include "ui/foundation/foundationResources.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/styleSheets.h"
@@ -221,7 +222,9 @@ VBasicDialog::VBasicDialog(QWidget* parent)
     m_mainText->setAlignment(Qt::AlignCenter);
     m_mainText->setWordWrap(true);
     m_mainText->setMargin(20);
-    m_mainText->setOpenExternalLinks(true);
+    // A link in the text opens only as a web address: texts may carry a server's or a peer's words.
+    QObject::connect(m_mainText, &QLabel::linkActivated, m_mainText,
+        [](const QString& link) { openServerLink(QUrl(link.trimmed(), QUrl::TolerantMode)); });
     m_mainText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     textLayout->addWidget(m_mainText);
     m_stackedWidget->addWidget(m_pageText);

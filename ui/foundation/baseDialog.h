@@ -99,6 +99,7 @@ public:
     void setInputValue(const QString& text, int maxLength, QLineEdit::EchoMode echo = QLineEdit::Normal,
         Qt::InputMethodHints hints = Qt::ImhNone);
     QString inputValue() const;
+    QLabel* textLabel() const { return m_mainText; }
 
     // Modal prompt; "" when cancelled. ok, when given, tells whether the prompt was accepted.
     static QString getText(const QString& title, const QString& prompt, const QString& text = QString(),

@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "store/dbItem.h"
 #include "store/userRecord.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/sizeText.h"
@@ -13,7 +14,6 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/windowStyles.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -334,7 +334,7 @@ void FileContentWidget::onLaunchForMe()
         return;
     }
     file.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openOwnFile(path);
 }
 
 void FileContentWidget::onLaunchForAll()

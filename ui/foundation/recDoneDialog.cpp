@@ -11,7 +11,6 @@
 #include "ui/foundation/vDialog.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,14 +30,14 @@ constexpr int kLightTextStyleFragment = 3;
 constexpr int kFramePenWidth = 2;
 
 // The recording and its folder are files this client wrote; nothing else opens through them.
-void openOwnFile(const QString& target)
+void openRecording(const QString& target)
 {
     const QUrl url(target, QUrl::TolerantMode);
     if (!url.isLocalFile()) {
         VLOG << "Not opening a recording link that is not a local file, scheme [" << url.scheme() << "]";
         return;
     }
-    QDesktopServices::openUrl(url);
+    openOwnFile(url.toLocalFile());
 }
 } // namespace
 
@@ -123,7 +122,7 @@ QString RecDoneDialog::folderUrl() const
 
 void RecDoneDialog::onPlayLinkActivated(const QString& link)
 {
-    openOwnFile(link);
+    openRecording(link);
 }
 
 void RecDoneDialog::onHelpLinkActivated(const QString& link)
@@ -133,7 +132,7 @@ void RecDoneDialog::onHelpLinkActivated(const QString& link)
 
 void RecDoneDialog::onFolderLinkActivated(const QString& link)
 {
-    openOwnFile(link);
+    openRecording(link);
 }
 
 void RecDoneDialog::onUploadLinkActivated(const QString& link)

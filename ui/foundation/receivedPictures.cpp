@@ -1,28 +1,20 @@
 #include "ui/foundation/receivedPictures.h"
 
-#include "base/log.h"
+namespace {
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
+QPixmap pixmapOf(const QImage& picture)
+{
+    return picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
+}
+
+} // namespace
 
 QPixmap decodedPicture(const QByteArray& bytes, const char* format)
 {
-    if (bytes.isEmpty())
-        return QPixmap();
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QPixmap();
-    QImageReader reader(&buffer, format);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty()
-        || int64_t(declared.width()) * declared.height() > kMaxPeerPictureArea) {
-        VLOG << "Not decoding a received picture of declared size " << declared.width() << " x " << declared.height();
-        return QPixmap();
-    }
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return QPixmap();
-    return QPixmap::fromImage(picture);
+    return pixmapOf(decodedImage(bytes, format));
+}
+
+QPixmap decodedPicture(const uint8_t* bytes, int64_t size, const char* format)
+{
+    return pixmapOf(decodedImage(bytes, size, format));
 }

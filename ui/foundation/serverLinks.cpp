@@ -3,6 +3,7 @@
 #include "base/log.h"
 
 #include <QDesktopServices>
+#include <QDir>
 
 bool isWebAddress(const QUrl& url)
 {
@@ -25,6 +26,24 @@ bool openServerLink(const QUrl& url)
 bool openServerLink(const QString& link)
 {
     return openServerLink(QUrl(link.trimmed(), QUrl::StrictMode));
+}
+
+bool openMailLink(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0) {
+        VLOG << "Not opening a mail link of scheme [" << url.scheme() << "]";
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool openOwnFile(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        VLOG << "Not opening a file that is not an absolute local path";
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QUrl mailLink(const QStringList& addresses, const QString& subject, const QString& body)

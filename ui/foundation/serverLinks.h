@@ -1,7 +1,8 @@
 #pragma once
 // Addresses that come from the server (a portal's authorisation page, the account-creation page, links in
 // notices) are opened in the desktop's browser only when they are web addresses: a server must not be
-// able to make the desktop run a local file or a custom handler.
+// able to make the desktop run a local file or a custom handler. Mail links and the client's own files
+// have openers of their own here; nothing else hands an address to the desktop.
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -13,6 +14,13 @@ bool isWebAddress(const QUrl& url);
 // one-time token, and logs go to support). Anything else is refused and logged; returns whether it opened.
 bool openServerLink(const QUrl& url);
 bool openServerLink(const QString& link);
+
+// Opens a mail link in the user's mail program; anything but a mailto link is refused and logged.
+bool openMailLink(const QUrl& url);
+
+// Opens a file this client wrote (an export, a print page, a received video) in the desktop's program for
+// it. Only an absolute local path opens; returns whether it opened.
+bool openOwnFile(const QString& path);
 
 // A mail link to the addresses (none: the user's mail program asks) with a subject and a body. Every part is
 // percent-encoded, so an address, a room name or a server's address inside the body cannot end its part and

@@ -11,7 +11,6 @@
 #include "ui/presence/presenceWidget.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QMenu>
 
 namespace {
@@ -293,7 +292,7 @@ QUrl PresenceWidget::contactsMailUrl() const
 
 void PresenceWidget::onEmailButton()
 {
-    QDesktopServices::openUrl(contactsMailUrl());
+    openMailLink(contactsMailUrl());
 }
 
 void PresenceWidget::onViewProfile(BuddyItem* item)

@@ -11,7 +11,6 @@
 #include "ui/room/roomWindowHost.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QUrl>
 
 void QClientRoom::createRoomKeys()
@@ -40,7 +39,7 @@ void QClientRoom::emailRoomKey(const QString& key, const QDateTime& expiry)
     body += tr("Please meet me online by clicking the link below.") + blank + newLine;
     body += tr("Attend link:") + blank + clientUrlArg(QStringLiteral("Attend"), key) + blank + newLine;
     body += blank + newLine + note;
-    QDesktopServices::openUrl(mailLink({}, gFullProductName + tr(" Access Information "), body));
+    openMailLink(mailLink({}, gFullProductName + tr(" Access Information "), body));
 }
 
 AbstractDragInviteWaitDialog* QClientRoom::showInviteWaitDialog(uint64_t inviteeId, const QString& name)

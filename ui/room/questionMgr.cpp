@@ -4,6 +4,7 @@
 #include "store/chatRecords.h"
 #include "ui/chat/vedit.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
@@ -266,7 +266,7 @@ void QuestionMgr::onPrintButton()
     writeQuestionsFile(path);
     // A page that could not be written is not opened: an older one would show a stale list.
     if (!m_saveFolder.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        openOwnFile(path);
 }
 
 void QuestionMgr::onClickedItem(const QModelIndex& index)

@@ -5,6 +5,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
+#include "store/jsonText.h"
 #include "store/permissionIds.h"
 #include "store/roomRecord.h"
 #include "ui/foundation/serverLinks.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
-#include <QDesktopServices>
 #include <QDropEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,7 +69,7 @@ bool inviteContactByEmail(RoomWidget* room, const QString& address, const QJsonO
                         .arg(address);
             return false;
         }
-        QDesktopServices::openUrl(mailLink({ address }, subject, body));
+        openMailLink(mailLink({ address }, subject, body));
         return false;
     case 2:
         if (room->managerModel())
@@ -262,7 +262,7 @@ void RoomWidget::onContacts(const QString& json)
         return;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument document = parsedJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         qCWarning(logCategoryGeneral).noquote()
             << QStringLiteral("Failed to parse contacts for Room(id=%1).  %2  At offset %3")

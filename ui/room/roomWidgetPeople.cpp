@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -596,7 +595,7 @@ void RoomWidget::emailUser(const QString& address)
     const BuddyItem* own = managerModel() ? managerModel()->ownAccountItem() : nullptr;
     const QString subject
         = tr("%1 (%2) sent you a message from Palvek").arg(displayName(), own ? own->email() : QString());
-    QDesktopServices::openUrl(mailLink({ address }, subject));
+    openMailLink(mailLink({ address }, subject));
 }
 
 bool RoomWidget::versionAtLeast(const QString& version, const QString& minimum)

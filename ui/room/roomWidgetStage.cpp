@@ -11,6 +11,7 @@
 #include "ui/content/taskList.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/fileContentWidget.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/roomWidget.h"
@@ -185,7 +186,7 @@ void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
     QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
     QPixmap picture;
     if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
-        picture.loadFromData(data->blob, uint(data->size));
+        picture = decodedPicture(data->blob, data->size);
     if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data) {
         // An item whose data was at hand comes here without the loading call first.
         loadTimerItem(item, item.itemID == m_selectedItemId);
@@ -295,6 +296,13 @@ void RoomWidget::onSetStartupContentId(const Guid& itemId)
 
 void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
 {
+    // The sender's client checks the permission before it sends; a client that does not is answered here.
+    // The message names its sender only by display name: a name another participant without the
+    // permission also bears launches nothing.
+    if (!everyoneNamedHolds(text, RoomPermission::LaunchForAll)) {
+        VLOG << "Launch for all from " << text << " not followed: the sender may not launch for all";
+        return;
+    }
     // The file page opens only video files (launchForMe checks), so a presenter cannot run any room file.
     if (m_fileContentWidget && shows(m_fileContentWidget, itemId, m_fileContentWidget->itemId())) {
         VLOG << "On file launched for all from " << text;

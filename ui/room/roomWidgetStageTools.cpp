@@ -7,6 +7,7 @@
 #include "store/permissionIds.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/centerStageToolBar.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/models/roomPeople.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/imageRegionCopyWidget.h"
@@ -378,8 +379,8 @@ bool RoomWidget::saveBoardImage(const DBItem& item, const QString& path)
     const bool haveSubItems = getSubItems(item.itemID, subItems) && !subItems.isEmpty();
     if (!(item.type == kContentTypeWhiteboard && haveSubItems)) {
         if (DBData* data = getData(item.dataID, item.type, false)) {
-            QPixmap picture;
-            if (data->size > 0 && picture.loadFromData(data->blob, uint(data->size)))
+            const QPixmap picture = decodedPicture(data->blob, data->size);
+            if (!picture.isNull())
                 board.setBackgroundPixmap(picture, true);
             data->release();
         }

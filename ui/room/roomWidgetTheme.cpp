@@ -11,6 +11,8 @@
 #include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
+#include "ui/foundation/receivedPictures.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/models/roomContent.h"
@@ -24,7 +26,6 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QDesktopServices>
 #include <QPainter>
 
 // ---- The room's theme ----
@@ -62,13 +63,13 @@ void RoomWidget::updateThemeImage(const ImageInfo& image)
     switch (image.kind) {
     case kThemeImageLogo:
         // Read from the bytes themselves: no file is needed to decode them.
-        m_roomLogoImage = QImage();
-        if (!m_roomLogoImage.loadFromData(image.bytes))
+        m_roomLogoImage = decodedImage(image.bytes);
+        if (m_roomLogoImage.isNull())
             VLOG << "Room logo " << image.name << " is not a picture";
         break;
     case kThemeImageBackground:
-        m_roomBackgroundImage = QImage();
-        if (!m_roomBackgroundImage.loadFromData(image.bytes))
+        m_roomBackgroundImage = decodedImage(image.bytes);
+        if (m_roomBackgroundImage.isNull())
             VLOG << "Room background " << image.name << " is not a picture";
         m_darkTheme = image.value == kThemeToneDark;
         break;
@@ -107,7 +108,7 @@ void RoomWidget::startWebTour(const Guid& itemId, const QString& text)
         return;
     }
     VLOG << "web tour of item " << contentIdText(itemId) << ": " << url.toString();
-    QDesktopServices::openUrl(url);
+    openServerLink(url);
     m_webTourLooks = 0;
     if (!m_webTourTimer) {
         m_webTourTimer = new QTimer(this);

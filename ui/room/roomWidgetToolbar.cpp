@@ -2,6 +2,7 @@
 // loaded at room entry, the "Add or remove buttons" dialog and the buttons that follow both.
 #include "base/globals.h"
 #include "base/log.h"
+#include "store/jsonText.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vProgressBar.h"
@@ -23,7 +24,7 @@ void RoomWidget::parseDisplayOptions(const QString& text, DisplayOptions& option
 {
     if (text.isEmpty())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument doc = parsedJson(text.toUtf8());
     if (!doc.isObject())
         return;
     const QJsonObject object = doc.object();

@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/serverTexts.h"
 #include "base/vutil.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -488,7 +488,7 @@ void MeetingEventDlg::onEnterAsParticipant()
 
 void MeetingEventDlg::onHelpButton()
 {
-    QDesktopServices::openUrl(QUrl(m_helpUrl));
+    openServerLink(QUrl(m_helpUrl, QUrl::TolerantMode));
 }
 
 void MeetingEventDlg::showEventMenu(uint64_t eventId)
@@ -596,5 +596,5 @@ void MeetingEventDlg::writeICalendar(uint64_t eventId, const QString& roomName)
     out << meetingEventICalendar(textInput(*event, roomName, *m_manager, m_tableFormat, now()));
     out.flush();
     file.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openOwnFile(path);
 }

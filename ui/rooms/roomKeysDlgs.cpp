@@ -5,6 +5,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/mgrApi.h"
+#include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,6 +204,8 @@ void KeyPairDialog::buildLayout(QWidget* createPanel, const QString& helpKey, co
     m_portal->setTextFormat(Qt::RichText);
     m_portal->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     m_portal->setProperty("textType", QStringLiteral("small"));
+    // The address is the server's: it opens only as a web address.
+    connect(m_portal, &QLabel::linkActivated, this, &KeyPairDialog::onPortalLink);
     m_helpUrl = clientUrl(helpKey);
     m_help = new QToolButton(mainWidget());
     m_help->setProperty("action", QStringLiteral("help"));
@@ -251,7 +253,12 @@ void KeyPairDialog::onRevokeConfirmationDlgClosed()
 
 void KeyPairDialog::onHelpButton()
 {
-    QDesktopServices::openUrl(QUrl(m_helpUrl));
+    openServerLink(QUrl(m_helpUrl, QUrl::TolerantMode));
+}
+
+void KeyPairDialog::onPortalLink(const QString& link)
+{
+    openServerLink(QUrl(link, QUrl::TolerantMode));
 }
 
 void KeyPairDialog::onFinished(int)
@@ -291,7 +298,6 @@ RoomKeysDlg::RoomKeysDlg(const RoomRecord& keys, MgrApi& manager, QWidget* paren
     panel->addSpacing(10);
     panel->addLayout(centred(m_create));
     buildLayout(m_noKeysPanel, QStringLiteral("HelpPersistentKeys"), tr("Help for managing persistent keys"));
-    connect(m_portal, &QLabel::linkActivated, this, &RoomKeysDlg::portalLinkActivated);
     showRaiseActivate(true);
     setKeys(keys);
 }
@@ -313,11 +319,6 @@ void RoomKeysDlg::setKeys(const RoomRecord& keys)
 void RoomKeysDlg::onCreate()
 {
     m_manager.sendCreateRoomKeys(m_roomId, uint8_t(KT_PERSISTENT), 0);
-}
-
-void RoomKeysDlg::portalLinkActivated(const QString& link)
-{
-    QDesktopServices::openUrl(QUrl(link));
 }
 
 // ---- Presentation keys ----
@@ -356,7 +357,6 @@ PresentationKeysDlg::PresentationKeysDlg(const RoomRecord& keys, MgrApi& manager
     m_validity->setAlignment(Qt::AlignCenter);
     m_keysLayout->addWidget(m_validity);
     buildLayout(m_createPanel, QStringLiteral("HelpPresentationKeys"), tr("Help for managing presentation keys"));
-    m_portal->setOpenExternalLinks(true);
     showRaiseActivate(true);
     setKeys(keys);
 }

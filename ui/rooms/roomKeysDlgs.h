@@ -72,6 +72,7 @@ public slots:
     void onRevokeOk();
     void onRevokeConfirmationDlgClosed();
     void onHelpButton();
+    void onPortalLink(const QString& link);
     void onFinished(int result);
 
 protected:
@@ -106,7 +107,6 @@ public:
 
 public slots:
     void onCreate() override;
-    void portalLinkActivated(const QString& link);
 
 private:
     QWidget* m_noKeysPanel = nullptr;

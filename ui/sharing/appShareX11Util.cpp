@@ -25,6 +25,7 @@ std::atomic<int64_t (*)()> g_secondsClock { nullptr };
 constexpr long kMaxListUnits = 1000;
 constexpr long kMaxIconUnits = 1048576;
 constexpr long kMaxNameUnits = 10;
+constexpr uint32_t kMaxTypeUnits = 16;
 
 Display* display()
 {
@@ -106,6 +107,61 @@ QByteArray leadingBytes(const Answer<xcb_get_property_reply_t>& a)
     const int length = xcb_get_property_value_length(a.reply);
     return QByteArray(
         static_cast<const char*>(xcb_get_property_value(a.reply)), qMin(length, AppShareX11Util::kMaxTitleBytes));
+}
+
+// The window types by which the desktop's own windows (its background, its panels and docks) are known.
+bool isDesktopsOwnType(const Answer<xcb_get_property_reply_t>& a, xcb_atom_t desktop, xcb_atom_t dock)
+{
+    if (!a || a->format != 32 || a->type == XCB_NONE)
+        return false;
+    const auto* types = static_cast<const uint32_t*>(xcb_get_property_value(a.reply));
+    const int count = xcb_get_property_value_length(a.reply) / 4;
+    for (int i = 0; i < count; ++i)
+        if ((desktop && types[i] == desktop) || (dock && types[i] == dock))
+            return true;
+    return false;
+}
+
+// Adds what the mapped windows no window manager lists (pop-ups, menus, notifications), stacked above the
+// shared window's top-level, cover of the area; the client's own two (the screen border, a ring over the
+// whole screen area, and the share frame) apart.
+void addUnmanagedAbove(xcb_connection_t* c, xcb_query_tree_cookie_t rootTree, XWindowId sharedTop, XWindowId border,
+    XWindowId frameWindow, const QRect& area, QList<QRect>& list)
+{
+    const auto tree = answer<xcb_query_tree_reply_t>(c, rootTree, xcb_query_tree_reply);
+    if (!tree || !sharedTop)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.reply);
+    const int count = xcb_query_tree_children_length(tree.reply);
+    int at = 0;
+    while (at < count && children[at] != xcb_window_t(sharedTop))
+        ++at;
+    QVector<xcb_window_t> candidates;
+    QVector<xcb_get_window_attributes_cookie_t> attributes;
+    for (int i = at + 1; i < count && candidates.size() < kMaxListUnits; ++i) {
+        if (children[i] == border || children[i] == frameWindow)
+            continue;
+        candidates.append(children[i]);
+        attributes.append(xcb_get_window_attributes(c, children[i]));
+    }
+    QVector<xcb_get_geometry_cookie_t> places;
+    for (int i = 0; i < candidates.size(); ++i) {
+        const auto a = answer<xcb_get_window_attributes_reply_t>(c, attributes.at(i), xcb_get_window_attributes_reply);
+        places.append(a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE
+                ? xcb_get_geometry(c, candidates.at(i))
+                : xcb_get_geometry_cookie_t {});
+    }
+    for (const xcb_get_geometry_cookie_t& place : qAsConst(places)) {
+        if (!place.sequence)
+            continue;
+        const auto g = answer<xcb_get_geometry_reply_t>(c, place, xcb_get_geometry_reply);
+        if (!g)
+            continue;
+        const QRect outer(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+        const QRect covered = outer & area;
+        if (!covered.isEmpty())
+            list.append(covered);
+    }
 }
 
 } // namespace
@@ -426,6 +482,39 @@ bool AppShareX11Util::isExcludedTitle(const QByteArray& title)
     return m_exclusionList.contains(QString::fromUtf8(title), Qt::CaseInsensitive);
 }
 
+QVector<bool> AppShareX11Util::desktopsOwnWindows(const QList<unsigned long>& windows) const
+{
+    QVector<bool> own(windows.size(), false);
+    Display* d = display();
+    xcb_connection_t* c = d ? QX11Info::connection() : nullptr;
+    const XAtomId typeAtom = existingAtom("_NET_WM_WINDOW_TYPE");
+    const XAtomId desktop = existingAtom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const XAtomId dock = existingAtom("_NET_WM_WINDOW_TYPE_DOCK");
+    if (!c || !typeAtom || (!desktop && !dock))
+        return own;
+    QVector<xcb_get_property_cookie_t> types;
+    types.reserve(windows.size());
+    for (unsigned long w : windows)
+        types.append(askProperty(c, w, typeAtom, kMaxTypeUnits));
+    for (int i = 0; i < windows.size(); ++i)
+        own[i] = isDesktopsOwnType(propertyAnswer(c, types.at(i)), xcb_atom_t(desktop), xcb_atom_t(dock));
+    return own;
+}
+
+uint32_t AppShareX11Util::trayHostClient() const
+{
+    Display* d = display();
+    if (!d)
+        return 0;
+    const XAtomId tray
+        = existingAtom(QByteArray("_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(d))).constData());
+    const Window owner = tray ? XGetSelectionOwner(d, tray) : None;
+    if (owner == None)
+        return 0;
+    // Every window a client makes carries the client's part of the id.
+    return uint32_t(owner) & ~xcb_get_setup(QX11Info::connection())->resource_id_mask;
+}
+
 bool AppShareX11Util::windowList(QList<XWindowId>& list)
 {
     Display* d = display();
@@ -434,10 +523,17 @@ bool AppShareX11Util::windowList(QList<XWindowId>& list)
     QList<unsigned long> windows;
     if (!readCardinals(rootWindow(d), existingAtom("_NET_CLIENT_LIST_STACKING"), kMaxListUnits, XA_WINDOW, windows))
         return false;
+    // Never offered: the desktop's own windows by their type or their title, and those of the program that
+    // hosts the tray (the panel).
     const QList<QByteArray> titles = windowTitles(windows);
-    for (int i = 0; i < windows.size(); ++i)
-        if (!isExcludedTitle(titles.at(i)))
+    const QVector<bool> desktops = desktopsOwnWindows(windows);
+    const uint32_t tray = trayHostClient();
+    const uint32_t clientMask = ~xcb_get_setup(QX11Info::connection())->resource_id_mask;
+    for (int i = 0; i < windows.size(); ++i) {
+        const bool trayHosts = tray && (uint32_t(windows.at(i)) & clientMask) == tray;
+        if (!isExcludedTitle(titles.at(i)) && !desktops.at(i) && !trayHosts)
             list.append(windows.at(i));
+    }
     return true;
 }
 
@@ -596,16 +692,16 @@ bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottom
     const int shared = int(stacking.indexOf(m_sharedWindow));
     if (shared < 0)
         return true;
+    const XWindowId root = rootWindow(d);
     const XWindowId frameWindow = m_frame && m_frame->frameWidget() ? m_frame->frameWidget()->winId() : 0;
+    // The windows no window manager lists (pop-ups, menus, notifications) lie among the root's children;
+    // the shared window's own top-level there tells which of them are above it.
+    const xcb_query_tree_cookie_t rootTree = xcb_query_tree(c, xcb_window_t(root));
+    xcb_query_tree_cookie_t sharedTree = xcb_query_tree(c, xcb_window_t(m_sharedWindow));
+    // Every window above the shared one counts but the frame and the desktop's own windows (found by their
+    // type: a title of the exclusion list is anybody's to take).
     const QList<unsigned long> above = stacking.mid(shared + 1);
-    // Only the shared window and those above it can matter; a title on the exclusion list drops a window.
-    const QList<unsigned long> titled = stacking.mid(shared);
-    QVector<bool> excluded;
-    excluded.reserve(titled.size());
-    for (const QByteArray& title : windowTitles(titled))
-        excluded.append(isExcludedTitle(title));
-    if (excluded.first())
-        return true; // the shared window is not among the windows listed
+    const QVector<bool> desktops = desktopsOwnWindows(above);
     // State, parent and place of each window above; then the parents' until a child of the root is reached.
     struct Covering {
         XWindowId window = 0;
@@ -617,11 +713,10 @@ bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottom
         int sizeState = StateNormal;
     };
     const XAtomId stateAtom = existingAtom("_NET_WM_STATE");
-    const XWindowId root = rootWindow(d);
     QVector<Covering> windows;
     for (int i = 0; i < above.size(); ++i) {
         const XWindowId w = above.at(i);
-        if (excluded.at(i + 1) || w == frameWindow)
+        if (desktops.at(i) || w == frameWindow)
             continue;
         Covering a;
         a.window = w;
@@ -651,9 +746,24 @@ bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottom
         if (!a.placed)
             climbing.append(&a);
     }
-    while (!climbing.isEmpty()) {
+    // The shared window's top-level climbs with the others.
+    XWindowId sharedAt = m_sharedWindow;
+    XWindowId sharedTop = 0;
+    bool sharedClimbing = true;
+    while (!climbing.isEmpty() || sharedClimbing) {
+        if (sharedClimbing) {
+            const auto tree = answer<xcb_query_tree_reply_t>(c, sharedTree, xcb_query_tree_reply);
+            if (!tree || tree->parent == XCB_NONE) {
+                sharedClimbing = false;
+            } else if (tree->parent == tree->root) {
+                sharedTop = sharedAt;
+                sharedClimbing = false;
+            } else {
+                sharedAt = tree->parent;
+                sharedTree = xcb_query_tree(c, tree->parent);
+            }
+        }
         QVector<Covering*> next;
-        QVector<Covering*> asked;
         for (Covering* a : qAsConst(climbing)) {
             const auto tree = answer<xcb_query_tree_reply_t>(c, a->tree, xcb_query_tree_reply);
             const auto geometry = answer<xcb_get_geometry_reply_t>(c, a->geometry, xcb_get_geometry_reply);
@@ -688,6 +798,8 @@ bool AppShareX11Util::nonSharedRects(const QPoint& topLeft, const QPoint& bottom
             break;
         }
     }
+    addUnmanagedAbove(
+        c, rootTree, sharedTop, m_screenBorder ? m_screenBorder->internalWinId() : 0, frameWindow, area, list);
     return true;
 }
 

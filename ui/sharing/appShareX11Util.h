@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,8 @@ public:
     void learnStep();
     bool isLearning() const { return m_learnStage != 0; }
     bool isFrameBelowSharedWindow();
+    // The parts of the area that windows above the shared one cover: the managed windows above it (the frame
+    // and the desktop's own windows apart) and the mapped unmanaged ones (pop-ups, menus, notifications).
     bool nonSharedRects(const QPoint& topLeft, const QPoint& bottomRight, QList<QRect>& list);
     void hideScreenBorder();
 
@@ -105,8 +108,13 @@ private:
     // Reads a 32-bit property into values; the property's type in type. False when unreadable or empty.
     bool readCardinals(XWindowId w, XAtomId property, long maxUnits, XAtomId requiredType, QList<unsigned long>& values,
         XAtomId* type = nullptr) const;
-    // The title is one of the desktop's own windows that sharing never lists.
+    // The title is one of the desktop's own windows that sharing never offers.
     bool isExcludedTitle(const QByteArray& title);
+    // For each window: it is one of the desktop's own by its type (the desktop itself, a dock or panel).
+    QVector<bool> desktopsOwnWindows(const QList<unsigned long>& windows) const;
+    // The client part of the ids of the windows of the program that hosts the tray; 0 without a tray.
+    uint32_t trayHostClient() const;
+
     int sizeStateOf(const QSet<XAtomId>& atoms) const;
 
     QStringList m_exclusionList;

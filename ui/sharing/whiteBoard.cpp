@@ -5,6 +5,7 @@
 #include "protocol/roomApi.h"
 #include "store/annotation.h"
 #include "ui/foundation/pictureBytes.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/whiteBoardHost.h"
@@ -1071,8 +1072,8 @@ void WhiteBoard::applyImageData(DBData* data, WhiteBoardItem* item)
     if (a.kind == Annotation::KindImage && item->picture().isNull() && data->size > 0) {
         a.dataId = data->dataID;
         a.dataSize = uint32_t(data->size);
-        QPixmap picture;
-        if (!picture.loadFromData(data->blob, uint(data->size))) {
+        const QPixmap picture = decodedPicture(data->blob, data->size);
+        if (picture.isNull()) {
             VLOG << "Received bad image annotation";
             return;
         }

@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/pictureBytes.h"
+#include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/whiteBoard.h"
@@ -630,9 +631,10 @@ WhiteBoardItem* WhiteBoard::createImageItem(const QByteArray& bytes, qint64 size
     a.id = Guid::generate();
     a.red = a.green = a.blue = 0;
     a.kind = Annotation::KindImage;
-    QPixmap pixmap;
     const QByteArray taken = bytes.left(int(std::min<qint64>(size, bytes.size())));
-    if (taken.isEmpty() || !pixmap.loadFromData(taken)) {
+    // The image goes to everybody on the board as it is: one the others would refuse is refused here.
+    const QPixmap pixmap = decodedPicture(taken);
+    if (pixmap.isNull()) {
         VLOG << "Not a valid image";
         delete item;
         return nullptr;

@@ -1,8 +1,9 @@
 // A window for the window-sharing tests to find, measure and capture: one colour, a title, a 16 x 16 icon.
-// Usage: palvek_x11_probe <title> <rrggbb> <x> <y> <width> <height> [override]
-// "override" places the window exactly, past the window manager. Prints "window <id>" once it is mapped,
-// then "button <n> <x> <y>" for each button press (window coordinates) and "key <keysym name>" for each key
-// press, and lives until its window is destroyed or it is killed.
+// Usage: palvek_x11_probe <title> <rrggbb> <x> <y> <width> <height> [override] [desktop|dock] [tray]
+// "override" places the window exactly, past the window manager; "desktop" and "dock" give the window that
+// type, as the desktop's background and its panels have; "tray" makes the probe the host of the tray. Prints "window
+// <id>" once it is mapped, then "button <n> <x> <y>" for each button press (window coordinates) and "key <keysym name>"
+// for each key press, and lives until its window is destroyed or it is killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,7 +26,19 @@ int main(int argc, char** argv)
     const int y = std::atoi(argv[4]);
     const unsigned int width = unsigned(std::atoi(argv[5]));
     const unsigned int height = unsigned(std::atoi(argv[6]));
-    const bool override = argc > 7 && std::strcmp(argv[7], "override") == 0;
+    bool override = false;
+    const char* type = nullptr;
+    bool tray = false;
+    for (int i = 7; i < argc; ++i) {
+        if (std::strcmp(argv[i], "override") == 0)
+            override = true;
+        else if (std::strcmp(argv[i], "desktop") == 0)
+            type = "_NET_WM_WINDOW_TYPE_DESKTOP";
+        else if (std::strcmp(argv[i], "dock") == 0)
+            type = "_NET_WM_WINDOW_TYPE_DOCK";
+        else if (std::strcmp(argv[i], "tray") == 0)
+            tray = true;
+    }
 
     XSetWindowAttributes a {};
     a.background_pixel = colour; // a 24-bit true-colour screen: the pixel is 0xRRGGBB
@@ -55,6 +68,16 @@ int main(int argc, char** argv)
         icon.push_back(long(0xff000000UL | (i < 16 ? 0xffffffUL : colour)));
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
+
+    if (type) {
+        const Atom value = XInternAtom(d, type, False);
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    if (tray) {
+        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(d));
+        XSetSelectionOwner(d, XInternAtom(d, selection.c_str(), False), w, CurrentTime);
+    }
 
     XMapRaised(d, w);
     for (;;) {

@@ -9,6 +9,7 @@
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
+#include "support/pictureBytes.h"
 #include "support/recordingRoomApi.h"
 #include "support/testGuid.h"
 #include "support/urlCatcher.h"
@@ -742,6 +743,20 @@ TEST_F(TaskListTest, DroppedPicturesAreStoredAtMostTenTwentyFourAndShownSmall)
     ASSERT_EQ(codesOf(removed), QList<uint16_t>({ kModifySubItem, kModifySubItemData }));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(removed.at(1).data.blob), removed.at(1).data.size),
         taskNoPictureBlock());
+}
+
+// A step's picture from the room is decoded only up to the area a picture may have.
+TEST_F(TaskListTest, AStepPictureLargerThanTheAreaIsNotDecoded)
+{
+    list->show();
+    loadSteps({ stepSubItem(testsupport::guidOf(1), 1, "a", "") });
+    StepEditor* step = list->editor()->steps().first();
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(40, 30)) {
+        step->setImage(QPixmap());
+        EXPECT_EQ(step->applyImageData(DBData(step->dataId, 1, c.bytes.constData(), c.bytes.size())), c.shown)
+            << c.name;
+        EXPECT_EQ(step->picture().isNull(), !c.shown) << c.name;
+    }
 }
 
 TEST_F(TaskListTest, RefusedDropsLeaveTheStepAsItWas)

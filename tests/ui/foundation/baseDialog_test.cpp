@@ -1,6 +1,7 @@
 #include "ui/foundation/baseDialog.h"
 
 #include "support/modalAnswerer.h"
+#include "support/urlCatcher.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/styleSheets.h"
 
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -310,7 +312,17 @@ TEST(VBasicDialog, PagesTextAndInput)
     EXPECT_EQ(mainText->text(), QStringLiteral("main text"));
     dialog.setText(QStringLiteral("Delete it?"));
     EXPECT_EQ(mainText->text(), QStringLiteral("Delete it?"));
-    EXPECT_TRUE(mainText->openExternalLinks());
+    // Its links open, through the opener that lets only web addresses out (outsideLinks_test).
+    {
+        UrlCatcher catcher;
+        for (const char* scheme : { "https", "file" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+        emit mainText->linkActivated(QStringLiteral("https://help.example/delete"));
+        emit mainText->linkActivated(QStringLiteral("file:///etc/passwd"));
+        for (const char* scheme : { "https", "file" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        EXPECT_EQ(catcher.opened, QList<QUrl> { QUrl(QStringLiteral("https://help.example/delete")) });
+    }
     dialog.setPrompt(QStringLiteral("Name:"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("label_inputPrompt"))->text(), QStringLiteral("Name:"));
 

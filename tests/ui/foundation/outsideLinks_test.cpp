@@ -1,6 +1,8 @@
 // Links that come from a server or a peer open only as web addresses; links to files this client wrote stay
 // local files.
+#include "support/sourceCalls.h"
 #include "support/urlCatcher.h"
+#include "ui/foundation/baseDialog.h"
 #include "ui/foundation/callStatusStrip.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/vDialog.h"
@@ -70,6 +72,14 @@ const LinkSink kLinkSinks[] = {
             delete d.data();
         },
         false },
+    { "VBasicDialog text link",
+        [](const QString& link) {
+            QPointer<VBasicDialog> d = new VBasicDialog;
+            d->setText(QStringLiteral("<a href=\"%1\">help</a>").arg(link.toHtmlEscaped()));
+            emit d->textLabel()->linkActivated(link);
+            delete d.data();
+        },
+        false },
     { "StatusWidget portal link", [](const QString& link) { StatusWidget::portalLinkActivated(link); }, false },
     { "RecDoneDialog help link",
         [](const QString& link) {
@@ -131,6 +141,26 @@ TEST(OutsideLinks, ServerLinksOpenOnlyWebAddressesOwnFilesOnlyFiles)
             }
         }
     }
+}
+
+// Every address the client hands to the desktop goes through one of the openers, which look at its scheme;
+// a label that opened its links itself would hand the desktop any scheme the text names.
+TEST(OutsideLinks, OnlyTheOpenersHandAddressesToTheDesktop)
+{
+    const QList<testsupport::SourceCall> calls = testsupport::sourceCalls(QRegularExpression(QStringLiteral(
+        "QDesktopServices\\s*::\\s*openUrl|setOpenExternalLinks\\s*\\(\\s*true|openExternalLinks\\s*=")));
+    QList<testsupport::SourceCall> outside;
+    QStringList openers;
+    for (const testsupport::SourceCall& c : calls) {
+        if (c.file == QLatin1String("ui/foundation/serverLinks.cpp"))
+            openers << c.text;
+        else
+            outside << c;
+    }
+    EXPECT_TRUE(outside.isEmpty()) << "addresses handed to the desktop outside the openers:\n"
+                                   << testsupport::listed(outside).toStdString();
+    // The scan sees the openers themselves: web links, mail links and the client's own files.
+    EXPECT_EQ(openers.size(), 3) << openers.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "ui/foundation/receivedPictures.h"
 
 #include "support/pictureBytes.h"
+#include "support/sourceCalls.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <iterator>
 
 namespace {
 
@@ -51,6 +53,46 @@ TEST(ReceivedPictures, TheHugeHeaderIsAFewBytesThatDeclareGigabytes)
     buffer.open(QIODevice::ReadOnly);
     EXPECT_EQ(QImageReader(&buffer).size(), QSize(100000, 100000));
     EXPECT_EQ(kMaxPeerPictureArea, 16777216);
+}
+
+// Every place that decodes a picture goes through the capped decoder, or is one of the few below that read
+// pictures of a size known before (the client's own, or capped on the way), or the user's own files.
+TEST(ReceivedPictures, EveryPictureIsDecodedByTheCappedDecoderOrAReviewedPlace)
+{
+    struct Reviewed {
+        const char* file;
+        const char* call;
+        const char* why;
+    };
+    const Reviewed reviewed[] = {
+        { "store/receivedImages.cpp", "QImageReader reader(&buffer, format);", "the capped decoder itself" },
+        { "media/videoFrameMsg.cpp", "QImageReader reader(&buffer);", "a video frame, its declared size capped first" },
+        { "media/vclientZanvo.cpp", "loaded.loadFromData(m_input.get()", "the codec's own header over checked pixels" },
+        { "ui/room/qClientRoomShare.cpp", "pixmap.loadFromData(m_snapshotBitmap.data()", "this client's own capture" },
+        { "ui/room/videoMail.cpp", "QImage::fromData(frame->m_data", "a picture the decoder made at a size it capped" },
+        { "ui/foundation/sharedFonts.cpp", "QImageReader(fileName).size()", "the size of a picture of the bundle" },
+        { "ui/content/taskEditor.cpp", "picture.loadFromData(bytes)", "a file the user chose, scaled before storing" },
+        { "ui/content/uploadContentDlg.cpp", "picture.loadFromData(reinterpret_cast<const uchar*>(data.blob)",
+            "the thumbnail of a file the user uploads" },
+    };
+    const QList<testsupport::SourceCall> calls = testsupport::sourceCalls(QRegularExpression(
+        QStringLiteral("loadFromData\\s*\\(|\\bQ(Image|Pixmap)::fromData\\s*\\(|\\bQImageReader\\b")));
+    QList<testsupport::SourceCall> uncapped;
+    int seen = 0;
+    for (const testsupport::SourceCall& c : calls) {
+        if (c.text.startsWith(QLatin1String("#include")))
+            continue;
+        bool known = false;
+        for (const Reviewed& r : reviewed)
+            known = known || (c.file == QLatin1String(r.file) && c.text.contains(QLatin1String(r.call)));
+        if (known)
+            ++seen;
+        else
+            uncapped << c;
+    }
+    EXPECT_TRUE(uncapped.isEmpty()) << "pictures decoded past the capped decoder:\n"
+                                    << testsupport::listed(uncapped).toStdString();
+    EXPECT_EQ(seen, int(std::size(reviewed))) << "a reviewed place is gone: take it off the list";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "contentTreeSupport.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "support/pictureBytes.h"
 #include "support/urlCatcher.h"
 #include "ui/content/centerStage.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -406,6 +407,23 @@ TEST_F(ContentStageTest, APictureOpensOnTheWhiteboardWithTheStagesFitAndPointer)
     EXPECT_TRUE(board->fit);
     EXPECT_TRUE(board->isVisibleTo(stage));
     EXPECT_EQ(room->currentStageContentId(), itemIdOf(1));
+}
+
+// The room's picture is decoded only up to the area a person's picture can have: a few kilobytes that
+// declare more leave the board empty instead of taking a gigabyte.
+TEST_F(ContentStageTest, APictureLargerThanTheAreaLeavesTheBoardEmpty)
+{
+    RecordingBoard* board = addBoard();
+    room->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 4096)) {
+        board->calls.clear();
+        auto* data = new DBData(dataIdOf(1), 2, c.bytes.constData(), c.bytes.size());
+        room->onVideoMessageItem(contentItem(1, kContentTypeImage, 0, 1, QStringLiteral("photo.png")), data);
+        data->release();
+        EXPECT_EQ(board->calls.contains(QStringLiteral("background picture 1")), c.shown) << c.name;
+        EXPECT_EQ(board->calls.contains(QStringLiteral("background null 1")), !c.shown) << c.name;
+    }
 }
 
 TEST_F(ContentStageTest, AddressesFromTheRoomAsATable)

@@ -90,6 +90,13 @@ public:
         const QByteArray bytes = roomtest::permissionBytes(ids);
         setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));
     }
+    // Another participant in the room's list, holding the permissions.
+    void addParticipant(uint64_t userId, const QString& name, std::initializer_list<RoomPermission> ids)
+    {
+        const QByteArray bytes = roomtest::permissionBytes(ids);
+        addUser(userId, name, QString(), 0, QString(), QString(), QString(), MeetingRoleParticipant,
+            uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()), 9);
+    }
     // The room's tree arrives (content code 131).
     void receiveTree(const QList<DBItem>& items)
     {

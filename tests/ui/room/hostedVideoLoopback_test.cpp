@@ -48,9 +48,10 @@ protected:
     }
     void enterBoth()
     {
+        // The first, Cara, may launch for all: a launch in her name is followed.
         const QByteArray first = permissionBytes({ RoomPermission::ModifyContent, RoomPermission::ContentPanel,
             RoomPermission::NavigateContent, RoomPermission::SeeSearchTags, RoomPermission::AddSearchTags,
-            RoomPermission::EditSearchTags, RoomPermission::DeleteSearchTags });
+            RoomPermission::EditSearchTags, RoomPermission::DeleteSearchTags, RoomPermission::LaunchForAll });
         const QByteArray second = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::SeeSearchTags });
         ASSERT_NO_FATAL_FAILURE(enterSeeded({}, first, second, [](FakeRoomServer& server) {

@@ -371,6 +371,7 @@ TEST_F(HostedVideoTest, CopyActsOnALeftClickOnly)
 TEST_F(HostedVideoTest, LaunchForAllOfTheShownRecordingLaunchesIt)
 {
     open(videoDetails({ videoOption(1, 5, "Recording", "https://v.example/full") }));
+    room->addParticipant(8, QStringLiteral("Bob"), { RoomPermission::LaunchForAll });
     testsupport::LogCapture log;
     room->onLaunchForAll(itemIdOf(8), QStringLiteral("Bob"));
     EXPECT_TRUE(catcher.opened.isEmpty());

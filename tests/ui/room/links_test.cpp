@@ -14,6 +14,7 @@
 #include "ui/content/uploadContentDlg.h"
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
+#include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QApplication>
@@ -356,12 +357,57 @@ TEST_F(LinksTest, LaunchForAllNeedsItsPermissionAndReachesOnlyTheLinkOnView)
     ASSERT_EQ(room->sentCount(kOpLaunchForAll), 1);
     EXPECT_EQ(room->sent.back().id(), itemIdOf(1));
 
+    room->addParticipant(8, QStringLiteral("Bo"), { RoomPermission::LaunchForAll });
     room->onLaunchForAll(itemIdOf(2), QStringLiteral("Bo"));
     EXPECT_EQ(launchesOf(address), 0);
     testsupport::LogCapture log;
     room->onLaunchForAll(itemIdOf(1), QStringLiteral("Bo"));
     EXPECT_EQ(launchesOf(address), 1);
     EXPECT_TRUE(log.lines().join('\n').contains("On url launched for all from Bo"));
+}
+
+// The receiver checks the sender's permission too: a client that sends without it opens nothing here,
+// neither a link in the browser nor a video file in the desktop's player.
+TEST_F(LinksTest, ALaunchForAllOpensNothingUnlessItsSenderMayLaunchForAll)
+{
+    const QString address = QStringLiteral("https://all.test/");
+    room->addParticipant(8, QStringLiteral("Bo"), { RoomPermission::ContentPanel });
+    room->addParticipant(9, QStringLiteral("Cy"), { RoomPermission::LaunchForAll });
+    room->addParticipant(10, QStringLiteral("Di"), { RoomPermission::LaunchForAll });
+    room->addParticipant(11, QStringLiteral("Di"), {});
+    struct Case {
+        const char* sender;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "Cy", true }, { "Bo", false }, // in the room without the permission
+        { "Ed", false }, // nobody of that name
+        { "", false }, { "Di", false }, // the name of one who may, borne by one who may not as well
+    };
+    const QByteArray video("webm bytes");
+    const DBItem file(itemIdOf(3), 6001, Guid(), dataIdOf(3), 3, QStringLiteral("talk.webm"),
+        uint16_t(kContentTypeDocument), video.size(), 0);
+    for (const Case& c : cases) {
+        const QString sender = QString::fromLatin1(c.sender);
+        showLink(18, address, true);
+        catcher.opened.clear();
+        testsupport::LogCapture log;
+        room->onLaunchForAll(itemIdOf(1), sender);
+        EXPECT_EQ(launchesOf(address), c.opens ? 1 : 0) << "link from " << c.sender;
+        EXPECT_EQ(log.count(QStringLiteral("not followed: the sender may not launch for all")), c.opens ? 0 : 1)
+            << c.sender;
+
+        seed(file, uint16_t(kContentTypeDocument), video);
+        putOnStage(file, uint16_t(kContentTypeDocument), video);
+        auto* page = static_cast<FileContentWidget*>(RoomWidgetTestAccess(room.get()).fileContentWidget());
+        ASSERT_EQ(page->itemId(), itemIdOf(3));
+        catcher.opened.clear();
+        room->onLaunchForAll(itemIdOf(3), sender);
+        int files = 0;
+        for (const QUrl& url : catcher.opened)
+            files += url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String("talk.webm")) ? 1 : 0;
+        EXPECT_EQ(files, c.opens ? 1 : 0) << "file from " << c.sender;
+    }
 }
 
 TEST_F(LinksTest, OnlyWebAddressesLeaveTheRoom)

@@ -5,6 +5,7 @@
 #include "roomWidgetFixture.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
+#include "support/pictureBytes.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/arrowTooltip.h"
@@ -428,6 +429,26 @@ TEST(ShareCommandLook, AThemedRoomWithItsLogoAtBothScales)
         QCoreApplication::processEvents();
         EXPECT_FALSE(testsupport::saveGrab(&room, QStringLiteral("shareCommands.themedRoom")).isEmpty());
     });
+}
+
+// The room's logo and background are the server's bytes: decoded only up to the area a picture of a
+// room may have, whatever they declare.
+TEST(ShareCommands, ThemePicturesLargerThanTheAreaAreNotDecoded)
+{
+    RoomTestModel model;
+    RecordingRoomHost host;
+    ContentRoom room(&host, &model);
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(160, 60)) {
+        for (uint8_t kind : { RoomWidget::kThemeImageLogo, RoomWidget::kThemeImageBackground }) {
+            ImageInfo image;
+            image.name = QStringLiteral("theme.png");
+            image.kind = kind;
+            image.bytes = c.bytes;
+            room.updateThemeImage(image);
+        }
+        EXPECT_EQ(room.roomLogoImage().isNull(), !c.shown) << c.name;
+        EXPECT_EQ(room.roomBackgroundImage().isNull(), !c.shown) << c.name;
+    }
 }
 
 TEST(ShareCommandLook, TheExportNoticeAtBothScales)

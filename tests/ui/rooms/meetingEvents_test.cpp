@@ -824,6 +824,24 @@ TEST_F(MeetingEventsTest, TheCalendarFileGoesToTheHomeFolderAndToTheDesktop)
         QStringLiteral("Palvek Event: Q3/Q4 kickoff: plan\nRoom: Town Hall\nStart: ")));
 }
 
+// The help button opens the address the server names only when it is a web address.
+TEST_F(MeetingEventsTest, TheHelpLinkOpensOnlyAsAWebAddress)
+{
+    CaughtSchemes caught(files, { "https", "smb" });
+    const QMap<QString, QString> savedUrls = g_serverClientUrls;
+    for (const ServerLinkCase& c : kServerLinkCases) {
+        g_serverClientUrls.insert(QStringLiteral("HelpEvents"), QString::fromLatin1(c.link));
+        MeetingEventDlg* dialog = open(*caraTab, *caraModel, kRoom);
+        ASSERT_TRUE(dialog) << c.link;
+        files.opened.clear();
+        QTest::mouseClick(dialog->helpButton(), Qt::LeftButton);
+        EXPECT_EQ(files.opened, c.opens ? QList<QUrl> { QUrl(QString::fromLatin1(c.link)) } : QList<QUrl>()) << c.link;
+        delete dialog;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    g_serverClientUrls = savedUrls;
+}
+
 TEST_F(MeetingEventsTest, TheDialogLooksRight)
 {
     testsupport::runAtBothScales([this] {

@@ -9,6 +9,7 @@
 #include "servers/mgrRoomKeyLists.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
+#include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/rooms/roomKeysDlgs.h"
 
@@ -252,6 +253,41 @@ TEST_F(RoomKeysTest, ARoomWindowsDialogsAreItsOwn)
     ASSERT_TRUE(qobject_cast<PresentationKeysDlg*>(presentation.data()));
     EXPECT_EQ(presentation->parentWidget(), &roomWindow);
     presentation->closeDialog();
+}
+
+// The help button and the portal link of both dialogs open what the server names only as web addresses.
+TEST_F(RoomKeysTest, TheServersLinksOpenOnlyAsWebAddresses)
+{
+    UrlCatcher catcher;
+    CaughtSchemes caught(catcher, { "https", "file", "smb" });
+    RoomKeyDialogsOpener opener(*session);
+    RoomRecord record;
+    record.m_roomId = kRoom;
+    record.m_name = QStringLiteral("Room 10");
+    QWidget roomWindow;
+    for (const ServerLinkCase& c : kServerLinkCases) {
+        const QString link = QString::fromLatin1(c.link);
+        for (const char* key : { "HelpPersistentKeys", "HelpPresentationKeys", "Portal" })
+            g_serverClientUrls.insert(QString::fromLatin1(key), link);
+        for (bool persistent : { true, false }) {
+            QPointer<KeyListDialog> opened = persistent ? opener.openRoomKeysDialog(record, &roomWindow)
+                                                        : opener.openPresentationKeysDialog(record, &roomWindow);
+            auto* dialog = qobject_cast<KeyPairDialog*>(opened.data());
+            ASSERT_TRUE(dialog);
+            const char* which = persistent ? "persistent keys" : "presentation keys";
+            catcher.opened.clear();
+            QTest::mouseClick(dialog->helpButton(), Qt::LeftButton);
+            EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << which << " help: " << c.link;
+            catcher.opened.clear();
+            emit dialog->portalLabel()->linkActivated(link);
+            EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << which << " portal: " << c.link;
+            if (c.opens && !catcher.opened.isEmpty()) {
+                EXPECT_EQ(catcher.opened.first(), QUrl(link));
+            }
+            dialog->closeDialog();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST_F(RoomKeysTest, BothFacesOfBothDialogsLookRight)

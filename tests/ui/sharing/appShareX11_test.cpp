@@ -331,15 +331,21 @@ TEST(AppShareWindows, NonSharedRectsLeaveOutTheFrameAndTheDesktopsOwnWindows)
         AppShareX11Util* u = AppShareX11Util::instance();
         Probe shared(QStringLiteral("shared"), QStringLiteral("ff0000"), QRect(100, 100, 400, 300));
         Probe first(QStringLiteral("first above"), QStringLiteral("00ff00"), QRect(300, 200, 300, 200));
+        // A file manager showing the Desktop folder is titled so: it is a window like any other.
         Probe desktop(QStringLiteral("DESKTOP"), QStringLiteral("0000ff"), QRect(650, 150, 200, 200));
         Probe second(QStringLiteral("second above"), QStringLiteral("ffff00"), QRect(50, 450, 300, 200));
-        ASSERT_TRUE(shared.window() && first.window() && desktop.window() && second.window());
+        // The desktop's own panel, known by its type.
+        Probe panel(QStringLiteral("bottom panel"), QStringLiteral("00ffff"), QRect(0, 740, 1280, 60), false,
+            { QStringLiteral("dock") });
+        ASSERT_TRUE(shared.window() && first.window() && desktop.window() && second.window() && panel.window());
+        ASSERT_TRUE(runUntil([&] { return listed(panel.window()); }));
         StandInFrame frame;
         frame.widget.setGeometry(700, 500, 200, 150);
         frame.widget.show();
         ASSERT_TRUE(runUntil([&] { return listed(frame.widget.winId()); }));
         const QRect area(0, 0, 1280, 800);
         const QRect firstInner = frameRect(first.window()).adjusted(8, 8, -8, -8);
+        const QRect desktopInner = frameRect(desktop.window()).adjusted(8, 8, -8, -8);
         const QRect secondInner = frameRect(second.window()).adjusted(8, 8, -8, -8);
         struct Case {
             const char* what;
@@ -349,14 +355,14 @@ TEST(AppShareWindows, NonSharedRectsLeaveOutTheFrameAndTheDesktopsOwnWindows)
             QList<QRect> rects; // in stacking order, bottom-most first
         };
         const Case cases[] = {
-            { "two windows above, a desktop window and the frame left out", shared.window(), true, area,
-                { firstInner, secondInner } },
+            { "three windows above, one titled like the desktop's; its panel and the frame left out", shared.window(),
+                true, area, { firstInner, desktopInner, secondInner } },
             { "the frame's window covers when it is not the frame", shared.window(), false, area,
-                { firstInner, secondInner, frameRect(frame.widget.winId()).adjusted(8, 8, -8, -8) } },
+                { firstInner, desktopInner, secondInner, frameRect(frame.widget.winId()).adjusted(8, 8, -8, -8) } },
             { "clipped to the part", shared.window(), true, QRect(0, 0, 400, 500),
                 { firstInner & QRect(0, 0, 400, 500), secondInner & QRect(0, 0, 400, 500) } },
-            { "the one above shared", first.window(), true, area, { secondInner } },
-            { "a shared desktop window is not listed: nothing above it", desktop.window(), true, area, {} },
+            { "the one above shared", first.window(), true, area, { desktopInner, secondInner } },
+            { "a window titled like the desktop's, shared", desktop.window(), true, area, { secondInner } },
             { "a window nobody lists", 12345, true, area, {} },
         };
         for (const Case& k : cases) {
@@ -368,6 +374,77 @@ TEST(AppShareWindows, NonSharedRectsLeaveOutTheFrameAndTheDesktopsOwnWindows)
             EXPECT_EQ(rects, k.rects) << k.what;
         }
         u->setFrame(nullptr);
+    });
+}
+
+// Pop-ups of other programs (notifications, menus, tooltips) pass the window manager by: no list names
+// them, and they are greyed where they lie over the shared area while they are mapped.
+TEST(AppShareWindows, NonSharedRectsCoverTheMappedUnmanagedWindowsAbove)
+{
+    runOnDesktop(kDesktop, [] {
+        UtilReset reset;
+        AppShareX11Util* u = AppShareX11Util::instance();
+        Probe shared(QStringLiteral("shared"), QStringLiteral("ff0000"), QRect(100, 100, 400, 300));
+        Probe notice(QStringLiteral("notification"), QStringLiteral("00ff00"), QRect(420, 60, 200, 90), true);
+        Probe menu(QStringLiteral("menu"), QStringLiteral("0000ff"), QRect(150, 150, 120, 200), true);
+        Probe hidden(QStringLiteral("hidden pop-up"), QStringLiteral("ffff00"), QRect(200, 300, 100, 50), true);
+        ASSERT_TRUE(shared.window() && notice.window() && menu.window() && hidden.window());
+        XUnmapWindow(testDisplay(), hidden.window());
+        XSync(testDisplay(), False);
+        u->setSharedWindow(shared.window());
+        u->setWindowState(0);
+        // The screen border is a ring over the whole screen, unmanaged as well: it is the client's own.
+        u->screenBorder()->setGeometry(0, 0, 1280, 800);
+        u->screenBorder()->show();
+        ASSERT_TRUE(runUntil([&] { return u->screenBorder()->isVisible(); }));
+        XSync(QX11Info::display(), False);
+        struct Case {
+            const char* what;
+            QRect part;
+            QList<QRect> rects;
+        };
+        const Case cases[] = {
+            { "the whole screen", QRect(0, 0, 1280, 800), { QRect(420, 60, 200, 90), QRect(150, 150, 120, 200) } },
+            { "clipped to the part", QRect(0, 0, 500, 300), { QRect(420, 60, 80, 90), QRect(150, 150, 120, 150) } },
+            { "a part none lies over", QRect(700, 400, 200, 200), {} },
+        };
+        for (const Case& k : cases) {
+            QList<QRect> rects;
+            EXPECT_TRUE(u->nonSharedRects(k.part.topLeft(), k.part.bottomRight(), rects)) << k.what;
+            EXPECT_EQ(rects, k.rects) << k.what;
+        }
+    });
+}
+
+// The window list offers what a user would share: not the desktop's own windows (by type or by the
+// names of the exclusion list), nor the panel that hosts the tray.
+TEST(AppShareWindows, TheOfferedListLeavesOutTheDesktopsOwnWindowsAndTheTrayHost)
+{
+    runOnDesktop(kDesktop, [] {
+        UtilReset reset;
+        AppShareX11Util* u = AppShareX11Util::instance();
+        Probe editor(QStringLiteral("editor"), QStringLiteral("ff0000"), QRect(100, 100, 300, 200));
+        Probe named(QStringLiteral("unity-panel"), QStringLiteral("00ff00"), QRect(500, 100, 200, 100));
+        Probe background(QStringLiteral("wallpaper"), QStringLiteral("0000ff"), QRect(0, 0, 1280, 800), false,
+            { QStringLiteral("desktop") });
+        Probe dock(QStringLiteral("launcher"), QStringLiteral("ffff00"), QRect(0, 0, 60, 800), false,
+            { QStringLiteral("dock") });
+        Probe tray(QStringLiteral("panel"), QStringLiteral("00ffff"), QRect(900, 700, 300, 40), false,
+            { QStringLiteral("tray") });
+        for (const Probe* p : { &editor, &named, &background, &dock, &tray })
+            ASSERT_TRUE(p->window() && runUntil([&] { return listed(p->window()); }));
+        QList<XWindowId> list;
+        ASSERT_TRUE(u->windowList(list));
+        EXPECT_TRUE(list.contains(editor.window()));
+        const std::pair<const Probe*, const char*> left[] = { { &named, "a name of the exclusion list" },
+            { &background, "the desktop's background" }, { &dock, "a dock" }, { &tray, "the tray's host" } };
+        for (const auto& l : left)
+            EXPECT_FALSE(list.contains(l.first->window())) << l.second;
+        QMap<QString, XWindowId> byTitle;
+        ASSERT_TRUE(u->getWindowsByTitle(byTitle));
+        EXPECT_TRUE(byTitle.contains(QStringLiteral("editor")));
+        EXPECT_FALSE(byTitle.contains(QStringLiteral("panel")));
+        EXPECT_FALSE(byTitle.contains(QStringLiteral("launcher")));
     });
 }
 

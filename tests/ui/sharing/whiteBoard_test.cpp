@@ -7,6 +7,7 @@
 #include "store/dbItem.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
+#include "support/pictureBytes.h"
 #include "support/runUntil.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/annotationPainter.h"
@@ -689,6 +690,22 @@ TEST(WhiteBoardStore, WideImageWidensAnImageBasedBoard)
         f.board.onItemDataDownloaded(&data);
         EXPECT_EQ(item->picture().size(), c.image);
         EXPECT_EQ(QSizeF(f.board.boardWidth(), f.board.boardHeight()), c.board);
+    }
+}
+
+// An image annotation's bytes are another participant's: decoded only up to the area a picture may have,
+// and a larger one leaves the annotation without a picture, the board as it was.
+TEST(WhiteBoardStore, AnImageLargerThanTheAreaIsNotDecoded)
+{
+    for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 16)) {
+        BoardFixture f;
+        f.board.setImageBased(true);
+        WhiteBoardItem* item = f.place(5, Annotation::KindImage, { QPoint(0, 0), QPoint(500, 500) });
+        DBData data(filled(0x55), 2, c.bytes.constData(), c.bytes.size());
+        item->annotation().dataId = data.dataID;
+        f.board.onItemDataDownloaded(&data);
+        EXPECT_EQ(item->picture().isNull(), !c.shown) << c.name;
+        EXPECT_EQ(f.board.boardWidth(), c.shown ? 4096 : 1024) << c.name;
     }
 }
 

@@ -136,12 +136,15 @@ inline void iconify(Window w)
 // One probe window in a process of its own; killed with the object.
 class Probe {
 public:
-    Probe(const QString& title, const QString& rrggbb, const QRect& place, bool overrideRedirect = false)
+    // flags: what the probe takes after its place ("desktop", "dock", "tray"; see x11Probe.cpp).
+    Probe(const QString& title, const QString& rrggbb, const QRect& place, bool overrideRedirect = false,
+        const QStringList& flags = QStringList())
     {
         QStringList args { title, rrggbb, QString::number(place.x()), QString::number(place.y()),
             QString::number(place.width()), QString::number(place.height()) };
         if (overrideRedirect)
             args << QStringLiteral("override");
+        args << flags;
         m_process.start(QStringLiteral(PALVEK_X11_PROBE), args);
         if (!m_process.waitForStarted())
             return;
