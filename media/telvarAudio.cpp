@@ -427,11 +427,18 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
 
 void TelvarAudio::takeCapturedSamples(const char* samples, int n)
 {
-    // The end of speech: the pump ends it once the pieces before it are encoded.
+    // The end of speech follows the pieces before it: encoded now while the pump passes pieces on, else
+    // at the pump's next tick.
     if (!samples || n <= 0) {
         m_speechEnded = true;
+        if (m_pumping)
+            drainCapture();
         return;
     }
+    // A device that hands over more than the soft limit at once (a sound server's source posts two
+    // seconds in one go) loses nothing while the pieces are taken: what waits is encoded first.
+    if (m_capture.size() + n > m_captureCapacity && m_capture.size() > kCaptureSoftLimitBytes && m_pumping)
+        drainCapture();
     const int held = m_capture.size();
     if (held + n > m_captureCapacity) {
         if (held > kCaptureSoftLimitBytes && n < m_captureCapacity) {
@@ -456,21 +463,29 @@ void TelvarAudio::pumpCapture()
         return;
     m_backend->processCapture();
     sweepStreams(timerNowMs());
-    auto drain = [this] {
-        for (int i = 0; i < 2 && m_capture.size() >= kCaptureBlockBytes; ++i) {
-            onMicData(reinterpret_cast<const uint8_t*>(m_capture.constData()), kCaptureBlockBytes, kSubscribeMicrophone,
-                true);
-            m_capture.remove(0, kCaptureBlockBytes);
+    drainCapture();
+}
+
+void TelvarAudio::drainCapture()
+{
+    if (!m_backend)
+        return;
+    const bool taken = hasReceiverOfType(kSubscribeMicrophone)
+        || (m_receivers.empty() && (m_backend->loopbackAudio || m_backend->audioSettingsMode));
+    if (taken) {
+        // Every whole piece waiting: the pump runs when the device delivers, so a backlog left for the
+        // next tick would only ever shrink at the device's own pace.
+        int at = 0;
+        while (m_capture.size() - at >= kCaptureBlockBytes) {
+            onMicData(reinterpret_cast<const uint8_t*>(m_capture.constData() + at), kCaptureBlockBytes,
+                kSubscribeMicrophone, true);
+            at += kCaptureBlockBytes;
         }
-        // The end of speech follows the last piece before it.
-        if (m_speechEnded && m_capture.size() < kCaptureBlockBytes)
+        m_capture.remove(0, at);
+        if (m_speechEnded)
             endSpeech(kSubscribeMicrophone);
-    };
-    if (hasReceiverOfType(kSubscribeMicrophone)) {
-        drain();
-    } else if (m_receivers.empty()) {
-        if (m_backend->loopbackAudio || m_backend->audioSettingsMode)
-            drain();
+    }
+    if (m_receivers.empty()) {
         m_capture.clear();
         m_speechEnded = false;
     }

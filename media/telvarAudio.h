@@ -225,7 +225,8 @@ public:
     // Takes no reference of the message.
     void addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag);
     void onStopAudio();
-    // One 18 ms tick of the capture pump, which runs while the devices do.
+    // One tick of the capture pump, which runs while the devices do: what the back end left is processed
+    // and every whole piece waiting is encoded.
     void pumpCapture();
 
     // A report to the owner; dropped (payload too) when there is none.
@@ -273,6 +274,9 @@ public:
     bool isSweepingIdle() const { return m_sweepingIdle; }
 
 private:
+    // Every whole piece waiting goes to the microphone's takers (then an end of speech that came), or is
+    // dropped when nothing takes it.
+    void drainCapture();
     void sendFrameRecord(uint32_t number, uint32_t length, const uint8_t* data, SubscribtionType type);
     // The back end's end of speech (an empty piece): the end record, as after silent blocks.
     void endSpeech(SubscribtionType type);

@@ -791,3 +791,137 @@ TEST(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
     sink->release();
     TelvarAudio::setBackendFactories(nullptr, nullptr);
 }
+
+namespace {
+
+// A detector that calls a block speech when it is loud: the quiet pieces of the test are silence to it.
+class LoudnessDetector : public VoiceDetector {
+public:
+    int isSpeech(const int16_t* samples, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            if (std::abs(int(samples[i])) > 1000)
+                return 1;
+        return 0;
+    }
+};
+
+} // namespace
+
+// The device delivers at its own pace while the pump goes through each of its states: the microphone just
+// taken, speech, silence after speech, a stalled capture whose held samples then come at once (as a sound
+// server's source posts two seconds ahead), the speaker's recording on and off. Every piece of speech the
+// device delivered reaches the encoder, in order, and the ring never overflows. The timers' clock is the
+// test's: the stall timer runs only when the test moves it on.
+TEST(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEveryStateOfThePump)
+{
+    RoutedLog routed;
+    LogCapture log;
+    FakeDeviceLayer layer;
+    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
+    FakeAudioWorld world(FakeAudioWorld::Qt);
+    FakeTimerClock clock;
+    TelvarAudio::setBackendFactories(
+        [](TelvarAudio* owner) -> TelvarAudioPrivate* {
+            auto* backend
+                = new WebrtcAudioPrivate(owner, [] { return std::unique_ptr<VoiceDetector>(new LoudnessDetector); });
+            if (backend->initAudioLib())
+                return backend;
+            delete backend;
+            return nullptr;
+        },
+        [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
+    auto* owner = new TestReceiver();
+    auto* sink = new RecordSink();
+    auto* audio = new TelvarAudio(owner);
+    audio->start();
+    ASSERT_TRUE(owner->waitForMessages(1));
+    audio->reqStartAudio(QString(), 200, QString(), 200);
+    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
+    FakeAudioDevice& device = *layer.last();
+    ASSERT_TRUE(testsupport::runUntil([&] { return !audio->isPumping(); }));
+
+    constexpr uint32_t kRate = 48000;
+    constexpr size_t kPiece = kRate / 50; // 20 ms at the device's rate
+    size_t at = 0; // the device's sample count: the signal runs on across the phases
+    // One 20 ms fragment, handed over as two 10 ms calls as the sound server's layer does.
+    auto deliver = [&](int amplitude) {
+        for (int half = 0; half < 2; ++half, at += kPiece / 2)
+            device.capture(tone(kPiece / 2, kRate, 440.0, amplitude, at), 1, kRate);
+    };
+    auto frames = [sink] {
+        int n = 0;
+        for (const auto& r : sink->records())
+            n += r.second > 0 ? 1 : 0;
+        return n;
+    };
+    auto ends = [sink] {
+        int n = 0;
+        for (const auto& r : sink->records())
+            n += r.second == 0 ? 1 : 0;
+        return n;
+    };
+    int expected = 0;
+    // Speech at the device's pace: each piece is taken before the next comes.
+    auto speak = [&](int pieces, const char* phase) {
+        for (int i = 0; i < pieces; ++i) {
+            deliver(9000);
+            ++expected;
+            ASSERT_TRUE(testsupport::runUntil([&] { return frames() >= expected; })) << phase << ", piece " << i;
+        }
+    };
+
+    // The microphone just taken: the pump starts and the device resumes.
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
+    speak(10, "the microphone just taken");
+
+    // Silence after speech: the detector's hangover (the 10 ms blocks before the last of kSilentBlocks,
+    // and what the resampler still carries of the speech) is sent too, then the speech ends once.
+    for (int i = 0; i < AudioCallback::kSilentBlocks; ++i)
+        deliver(200);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ends() == 1; }));
+    EXPECT_GE(frames() - expected, (AudioCallback::kSilentBlocks - 1) / 2);
+    expected = frames();
+    speak(5, "speech after the silence");
+
+    // A stalled capture: the stall timer pumps once the timers' clock has gone past it, then the device
+    // hands over what it held at once.
+    const int64_t timerPumps = audio->timerPumps();
+    ASSERT_TRUE(testsupport::runUntil([&] {
+        clock.advance(1);
+        return audio->timerPumps() > timerPumps;
+    }));
+    constexpr int kHeldPieces = 100; // two seconds
+    for (int i = 0; i < kHeldPieces; ++i)
+        deliver(9000);
+    expected += kHeldPieces;
+    EXPECT_TRUE(testsupport::runUntil([&] { return frames() >= expected; })) << frames() << " of " << expected;
+
+    // The speaker's recording on: the playout wakes the audio thread too; then off again.
+    audio->setRecordSpeakerAudio(true);
+    for (int i = 0; i < 10; ++i) {
+        audio->backend()->addBuffer(constantBlock(int16_t(7), 2 * kPlayBlockSamples));
+        device.play(kPiece, 1, kRate);
+        speak(1, "the speaker recorded");
+    }
+    audio->setRecordSpeakerAudio(false);
+    speak(10, "the recording over");
+
+    EXPECT_EQ(frames(), expected);
+    uint32_t number = 0;
+    for (const auto& record : sink->records()) {
+        if (record.second > 0) {
+            EXPECT_EQ(record.first, ++number);
+        }
+    }
+    EXPECT_EQ(log.count(QStringLiteral("The capture ring was full")), 0);
+    audio->removeAudioReceiver(sink);
+    audio->reqShutdown();
+    EXPECT_TRUE(audio->waitForEnd(5000));
+    audio->release();
+    freeSampleCopies(*owner);
+    owner->release();
+    sink->release();
+    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
