@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "media/realtimeThread.h"
 #include "media/userStream.h"
 #include "media/voiceDetector.h"
 
@@ -273,6 +274,15 @@ void TelvarAudio::postToOwner(VThreadMsg* msg)
 void TelvarAudio::onThreadStart()
 {
     VQthread::onThreadStart();
+    // Qt's time-critical priority means nothing to Linux's ordinary scheduler: the thread asks for a
+    // real-time one, and says once per process when it cannot have it.
+    QString why;
+    if (!realtime::raiseCallingThread(realtime::kAudioPriority, &why)) {
+        static std::once_flag told;
+        std::call_once(told, [&why] {
+            qCInfo(logCategoryAudio).noquote() << "The audio thread runs at ordinary priority:" << why;
+        });
+    }
     if (m_captureWakeFd >= 0) {
         m_captureWake = new QSocketNotifier(m_captureWakeFd, QSocketNotifier::Read, this);
         connect(m_captureWake, &QSocketNotifier::activated, this, [this] { onCaptureWake(); });
