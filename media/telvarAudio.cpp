@@ -279,9 +279,8 @@ void TelvarAudio::onThreadStart()
     QString why;
     if (!realtime::raiseCallingThread(realtime::kAudioPriority, &why)) {
         static std::once_flag told;
-        std::call_once(told, [&why] {
-            qCInfo(logCategoryAudio).noquote() << "The audio thread runs at ordinary priority:" << why;
-        });
+        std::call_once(told,
+            [&why] { qCInfo(logCategoryAudio).noquote() << "The audio thread runs at ordinary priority:" << why; });
     }
     if (m_captureWakeFd >= 0) {
         m_captureWake = new QSocketNotifier(m_captureWakeFd, QSocketNotifier::Read, this);
@@ -561,8 +560,10 @@ void TelvarAudio::onMicData(const uint8_t* block, int length, SubscribtionType t
         if (bytes > 1) {
             speechPath = true;
             m_silent = false;
-            if (!settingsMode)
+            if (!settingsMode) {
                 sendFrameRecord(++m_packetNumber, uint32_t(bytes), packet, type);
+                m_sentFrames.fetch_add(1, std::memory_order_relaxed);
+            }
         }
     }
     if (!speechPath) {
@@ -659,6 +660,7 @@ void TelvarAudio::addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag)
         // A frame longer than the receiving buffer, or one cut short, ends the message.
         if (length > kMaxReceivedFrameBytes || !msg->readInt32(number) || !msg->readView(length, bytes))
             break;
+        m_receivedFrames.fetch_add(1, std::memory_order_relaxed);
         backend->addEncodedBuffer(tag, user, uint32_t(number), EncodeType(kind),
             QByteArray(reinterpret_cast<const char*>(bytes), length), false);
         word = 0;
@@ -705,6 +707,17 @@ ReceivedAudioCounters TelvarAudio::receivedAudioCounters() const
     c.idleStreamsFreed = m_idleStreamsFreed.load(std::memory_order_relaxed);
     c.quietStreamsReclaimed = m_quietStreamsReclaimed.load(std::memory_order_relaxed);
     return c;
+}
+
+AudioFlow TelvarAudio::audioFlow() const
+{
+    AudioFlow f;
+    f.capturedSamples = m_capturedSamples.load(std::memory_order_relaxed);
+    f.captureRate = m_captureRate.load(std::memory_order_relaxed);
+    f.sentFrames = m_sentFrames.load(std::memory_order_relaxed);
+    f.receivedFrames = m_receivedFrames.load(std::memory_order_relaxed);
+    f.playedBlocks = m_playedBlocks.load(std::memory_order_relaxed);
+    return f;
 }
 
 bool TelvarAudio::isListedSender(uint64_t room, uint64_t user) const
