@@ -710,88 +710,6 @@ TEST(WebrtcBackendChoice, WithoutAModuleTheQtBackendIsTakenAndReported)
 
 // ---- The pump, told by the device ----
 
-// With no microphone taken the pump sleeps; a recording of the speaker still gets what is played, the
-// playout waking the audio thread (the timers' clock stands still, so no tick does it).
-TEST(WebrtcCaptureWake, PlayedAudioIsPostedWhileThePumpSleeps)
-{
-    RoutedLog routed;
-    LogCapture log;
-    FakeDeviceLayer layer;
-    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
-    FakeAudioWorld world(FakeAudioWorld::Qt);
-    FakeTimerClock clock;
-    TelvarAudio::setBackendFactories(
-        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
-    auto* owner = new TestReceiver();
-    auto* audio = new TelvarAudio(owner);
-    audio->start();
-    ASSERT_TRUE(owner->waitForMessages(1));
-    audio->reqStartAudio(QString(), 200, QString(), 200);
-    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Playing(); }));
-    FakeAudioDevice& device = *layer.last();
-    ASSERT_TRUE(testsupport::runUntil([&] { return !audio->isPumping(); }));
-    audio->setRecordSpeakerAudio(true);
-    for (int i = 0; i < 8; ++i)
-        audio->backend()->addBuffer(constantBlock(int16_t(7)));
-    size_t out = 0;
-    device.play(320, 1, 16000, &out);
-    EXPECT_EQ(out, 320u);
-    auto playedCount = [owner] {
-        const auto all = owner->messages();
-        return std::count_if(all.begin(), all.end(), [](const ReceivedMsg& m) { return m.code == kAudioReportPlayed; });
-    };
-    EXPECT_TRUE(testsupport::runUntil([&] { return playedCount() == 2; }));
-    EXPECT_EQ(audio->timerPumps(), 0);
-    audio->reqShutdown();
-    EXPECT_TRUE(audio->waitForEnd(5000));
-    audio->release();
-    freeSampleCopies(*owner);
-    owner->release();
-    TelvarAudio::setBackendFactories(nullptr, nullptr);
-}
-
-// A piece of capture is taken as soon as the device has delivered it, not at the pump's next tick: with
-// the timers' clock standing still the pump's timer never comes due, and every piece still goes out, one
-// pump each (the first 10 ms of a piece wake nothing).
-TEST(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
-{
-    RoutedLog routed;
-    LogCapture log;
-    FakeDeviceLayer layer;
-    FakeAudioWorld world(FakeAudioWorld::Qt);
-    FakeTimerClock clock;
-    TelvarAudio::setBackendFactories(
-        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
-    auto* owner = new TestReceiver();
-    auto* sink = new RecordSink();
-    auto* audio = new TelvarAudio(owner);
-    audio->start();
-    ASSERT_TRUE(owner->waitForMessages(1));
-    audio->addAudioReceiver(sink, kSubscribeMicrophone);
-    audio->reqStartAudio(QString(), 200, QString(), 200);
-    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
-    FakeAudioDevice& device = *layer.last();
-    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
-    constexpr int kPieces = 6;
-    for (int piece = 0; piece < kPieces; ++piece) {
-        device.capture(tone(160, 16000, 440.0, 9000, size_t(piece) * 320), 1, 16000);
-        device.capture(tone(160, 16000, 440.0, 9000, size_t(piece) * 320 + 160), 1, 16000);
-        ASSERT_TRUE(testsupport::runUntil([&] { return sink->records().size() >= size_t(piece + 1); }))
-            << "piece " << piece;
-    }
-    EXPECT_EQ(audio->capturePumps(), kPieces);
-    EXPECT_EQ(audio->timerPumps(), 0);
-    for (const auto& record : sink->records())
-        EXPECT_GT(record.second, 0u);
-    audio->reqShutdown();
-    EXPECT_TRUE(audio->waitForEnd(5000));
-    audio->release();
-    freeSampleCopies(*owner);
-    owner->release();
-    sink->release();
-    TelvarAudio::setBackendFactories(nullptr, nullptr);
-}
-
 namespace {
 
 // A detector that calls a block speech when it is loud: the quiet pieces of the test are silence to it.
@@ -806,39 +724,115 @@ public:
     }
 };
 
+// An audio thread on the fake device layer, started; the Qt back end is the fake one. The timers' clock
+// is the test's: it stands still unless the test moves it on.
+class WebrtcCaptureWake : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (!audio)
+            return;
+        audio->removeAudioReceiver(sink);
+        audio->reqShutdown();
+        EXPECT_TRUE(audio->waitForEnd(5000));
+        audio->release();
+        freeSampleCopies(*owner);
+        owner->release();
+        sink->release();
+        TelvarAudio::setBackendFactories(nullptr, nullptr);
+    }
+    // The thread started with that WebRTC back end, its back end ready.
+    void start(TelvarAudio::BackendFactory webrtc = webrtcAudioBackendFactory())
+    {
+        TelvarAudio::setBackendFactories(
+            std::move(webrtc), [this](TelvarAudio* owner) { return world.makeBackend(owner); });
+        owner = new TestReceiver();
+        sink = new RecordSink();
+        audio = new TelvarAudio(owner);
+        audio->start();
+        ASSERT_TRUE(owner->waitForMessages(1));
+    }
+    // The devices started; the device that records.
+    FakeAudioDevice& startDevices()
+    {
+        audio->reqStartAudio(QString(), 200, QString(), 200);
+        EXPECT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
+        return *layer.last();
+    }
+
+    RoutedLog routed;
+    LogCapture log;
+    FakeDeviceLayer layer;
+    FakeAudioWorld world { FakeAudioWorld::Qt };
+    FakeTimerClock clock;
+    TestReceiver* owner = nullptr;
+    RecordSink* sink = nullptr;
+    TelvarAudio* audio = nullptr;
+};
+
 } // namespace
+
+// With no microphone taken the pump sleeps; a recording of the speaker still gets what is played, the
+// playout waking the audio thread (the timers' clock stands still, so no tick does it).
+TEST_F(WebrtcCaptureWake, PlayedAudioIsPostedWhileThePumpSleeps)
+{
+    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
+    start();
+    FakeAudioDevice& device = startDevices();
+    ASSERT_TRUE(testsupport::runUntil([&] { return device.Playing() && !audio->isPumping(); }));
+    audio->setRecordSpeakerAudio(true);
+    for (int i = 0; i < 8; ++i)
+        audio->backend()->addBuffer(constantBlock(int16_t(7)));
+    size_t out = 0;
+    device.play(320, 1, 16000, &out);
+    EXPECT_EQ(out, 320u);
+    auto playedCount = [this] {
+        const auto all = owner->messages();
+        return std::count_if(all.begin(), all.end(), [](const ReceivedMsg& m) { return m.code == kAudioReportPlayed; });
+    };
+    EXPECT_TRUE(testsupport::runUntil([&] { return playedCount() == 2; }));
+    EXPECT_EQ(audio->timerPumps(), 0);
+}
+
+// A piece of capture is taken as soon as the device has delivered it, not at the pump's next tick: with
+// the timers' clock standing still the pump's timer never comes due, and every piece still goes out, one
+// pump each (the first 10 ms of a piece wake nothing).
+TEST_F(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
+{
+    start();
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    FakeAudioDevice& device = startDevices();
+    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
+    constexpr int kPieces = 6;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        device.capture(tone(160, 16000, 440.0, 9000, size_t(piece) * 320), 1, 16000);
+        device.capture(tone(160, 16000, 440.0, 9000, size_t(piece) * 320 + 160), 1, 16000);
+        ASSERT_TRUE(testsupport::runUntil([&] { return sink->records().size() >= size_t(piece + 1); }))
+            << "piece " << piece;
+    }
+    EXPECT_EQ(audio->capturePumps(), kPieces);
+    EXPECT_EQ(audio->timerPumps(), 0);
+    for (const auto& record : sink->records())
+        EXPECT_GT(record.second, 0u);
+}
 
 // The device delivers at its own pace while the pump goes through each of its states: the microphone just
 // taken, speech, silence after speech, a stalled capture whose held samples then come at once (as a sound
 // server's source posts two seconds ahead), the speaker's recording on and off. Every piece of speech the
 // device delivered reaches the encoder, in order, and the ring never overflows. The timers' clock is the
 // test's: the stall timer runs only when the test moves it on.
-TEST(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEveryStateOfThePump)
+TEST_F(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEveryStateOfThePump)
 {
-    RoutedLog routed;
-    LogCapture log;
-    FakeDeviceLayer layer;
     layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
-    FakeAudioWorld world(FakeAudioWorld::Qt);
-    FakeTimerClock clock;
-    TelvarAudio::setBackendFactories(
-        [](TelvarAudio* owner) -> TelvarAudioPrivate* {
-            auto* backend
-                = new WebrtcAudioPrivate(owner, [] { return std::unique_ptr<VoiceDetector>(new LoudnessDetector); });
-            if (backend->initAudioLib())
-                return backend;
-            delete backend;
-            return nullptr;
-        },
-        [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
-    auto* owner = new TestReceiver();
-    auto* sink = new RecordSink();
-    auto* audio = new TelvarAudio(owner);
-    audio->start();
-    ASSERT_TRUE(owner->waitForMessages(1));
-    audio->reqStartAudio(QString(), 200, QString(), 200);
-    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
-    FakeAudioDevice& device = *layer.last();
+    start([](TelvarAudio* owner) -> TelvarAudioPrivate* {
+        auto* backend
+            = new WebrtcAudioPrivate(owner, [] { return std::unique_ptr<VoiceDetector>(new LoudnessDetector); });
+        if (backend->initAudioLib())
+            return backend;
+        delete backend;
+        return nullptr;
+    });
+    FakeAudioDevice& device = startDevices();
     ASSERT_TRUE(testsupport::runUntil([&] { return !audio->isPumping(); }));
 
     constexpr uint32_t kRate = 48000;
@@ -849,13 +843,13 @@ TEST(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEveryStat
         for (int half = 0; half < 2; ++half, at += kPiece / 2)
             device.capture(tone(kPiece / 2, kRate, 440.0, amplitude, at), 1, kRate);
     };
-    auto frames = [sink] {
+    auto frames = [this] {
         int n = 0;
         for (const auto& r : sink->records())
             n += r.second > 0 ? 1 : 0;
         return n;
     };
-    auto ends = [sink] {
+    auto ends = [this] {
         int n = 0;
         for (const auto& r : sink->records())
             n += r.second == 0 ? 1 : 0;
@@ -916,12 +910,4 @@ TEST(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEveryStat
         }
     }
     EXPECT_EQ(log.count(QStringLiteral("The capture ring was full")), 0);
-    audio->removeAudioReceiver(sink);
-    audio->reqShutdown();
-    EXPECT_TRUE(audio->waitForEnd(5000));
-    audio->release();
-    freeSampleCopies(*owner);
-    owner->release();
-    sink->release();
-    TelvarAudio::setBackendFactories(nullptr, nullptr);
 }
