@@ -120,8 +120,13 @@ int32_t AudioCallback::RecordedDataIsAvailable(const void* audioSamples, size_t 
         m_captureRing.writeLeftOfStereo(samples, nSamples);
     else
         m_captureRing.write(samples, nSamples);
-    // A piece (20 ms) waits: the audio thread takes it now rather than at its pump's next tick.
-    if (audio && m_captureRing.available() >= size_t(samplesPerSec / kPiecesPerSecond))
+    // A piece (20 ms) waits, or the device's delivery has just ended one (the audio thread may have taken
+    // its first half already): the audio thread takes it now rather than at its pump's next tick.
+    const uint64_t piece = std::max<uint64_t>(1, samplesPerSec / kPiecesPerSecond);
+    const uint64_t before = m_deliveredSamples;
+    m_deliveredSamples += nSamples;
+    const bool pieceEnded = before / piece != m_deliveredSamples / piece;
+    if (audio && (pieceEnded || m_captureRing.available() >= piece))
         audio->captureArrived();
     return 0;
 }

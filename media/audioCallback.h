@@ -105,6 +105,8 @@ private:
 
     // Written by the capture thread before its first samples enter the ring.
     std::atomic<int> m_deviceRate { 0 };
+    // The capture thread's own count of the samples it delivered: a piece's end wakes the audio thread.
+    uint64_t m_deliveredSamples = 0;
     SampleRing m_captureRing { kCaptureRingSamples };
     SampleRing m_farEndRing { kFarEndRingSamples };
     SampleRing m_playedRing { kFarEndRingSamples };

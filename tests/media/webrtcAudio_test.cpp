@@ -911,3 +911,31 @@ TEST_F(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEverySt
     }
     EXPECT_EQ(log.count(QStringLiteral("The capture ring was full")), 0);
 }
+
+// A device whose calls are not whole 10 ms blocks: the audio thread takes what whole blocks wait, so the
+// piece that the next call ends may already be half taken. Its end still wakes the audio thread, though
+// less than a piece is waiting in the ring (the timers' clock stands still: no tick takes it instead).
+TEST_F(WebrtcCaptureWake, APieceEndedAfterItsStartWasTakenStillWakesTheAudioThread)
+{
+    start();
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    FakeAudioDevice& device = startDevices();
+    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
+    AudioCallback* transport = static_cast<WebrtcAudioPrivate*>(audio->backend())->audioLib().transport();
+    ASSERT_NE(transport, nullptr);
+    constexpr size_t kCall = 240; // 15 ms at 16000 Hz
+    size_t at = 0;
+    auto call = [&] {
+        device.capture(tone(kCall, 16000, 440.0, 9000, at), 1, 16000);
+        at += kCall;
+    };
+    // 30 ms: the first piece goes out, and half of the second waits with the audio thread.
+    call();
+    call();
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return sink->records().size() == 1 && transport->pendingCaptureSamples() == 0; }));
+    // 45 ms: only 15 ms in the ring, and the second piece is whole.
+    call();
+    EXPECT_TRUE(testsupport::runUntil([&] { return sink->records().size() == 2; })) << sink->records().size();
+    EXPECT_EQ(audio->timerPumps(), 0);
+}
