@@ -32,9 +32,10 @@ DEV = ("dev@example.test", "tr0ub4dor")
 ROOM = "Sign-on Room"
 ROOM_KEY = "ROOM-KEY-6001"
 ROOM_WINDOW = re.compile(r"^Sign-on Room - ")
-# The microphones: a phrase spoken by espeak-ng, looped, a different one at each side.
-CARA_PHRASE = "the quick brown fox jumps over the lazy dog while seven wizards quietly mix a jug of warm soup"
-DEV_PHRASE = "pack my box with five dozen liquor jugs and bring the heavy brass lamp over to the window seat"
+# The microphones: a phrase spoken by espeak-ng, looped, a different one at each side. Voiced sounds only,
+# nearly: the sender's noise suppressor all but silences a hiss ("s", "f"), which would pass for a gap.
+CARA_PHRASE = "we were all alone and we rolled along the lane in the rain remembering a million yellow melons"
+DEV_PHRASE = "my only aunt mary and her yellow llama wandered over the meadow in the morning rain alarming a warm lemur"
 # The sanitized client starts slowly.
 START_S = 120
 # A voice is heard whole: of the 100 ms blocks recorded at the far headphones over this time, at least this
@@ -268,7 +269,7 @@ class Journey:
     @staticmethod
     def spoken_phrase(desk, who, phrase):
         """espeak-ng's phrase, its silent ends cut, ten times over in one file (no gap between the loops);
-        the file and the phrase's median voiced level and voiced share."""
+        the file and the share of the phrase's blocks that are voiced."""
         folder = desk.short_dir("voice-" + who)
         spoken = os.path.join(folder, "spoken.wav")
         subprocess.run(["espeak-ng", "-w", spoken, "-s", "150", "-g", "0", phrase], check=True,
@@ -278,34 +279,40 @@ class Journey:
         looped = once * 10
         path = os.path.join(folder, "looped.wav")
         measure.write_wav(path, looped, rate)
-        median, voiced = measure.voice_reference(once, rate)
-        return path, median, voiced
+        _, voiced = measure.voice_reference(once, rate)
+        return path, voiced
 
     def hears_whole(self, talker, listener):
         """The listener's headphones carry the talker's voice in nearly every block the phrase is voiced."""
-        _, median, voiced = self.voices[talker.name]
+        voiced = self.voices[talker.name][1]
         samples, rate = listener.sound.record_headphones(LISTEN_S)
-        carrying, blocks = measure.carrying_blocks(samples, rate, median)
+        carrying, blocks, levels = measure.carrying_blocks(samples, rate)
         share = carrying / blocks if blocks else 0.0
         print(f"  {talker.name} -> {listener.name}: {carrying}/{blocks} blocks carry the voice "
               f"(the phrase is voiced in {voiced:.0%} of its blocks)", flush=True)
+        if share < CONTINUITY * voiced:
+            print(f"  block levels (RMS): {' '.join(str(int(v)) for v in levels)}", flush=True)
         self.check(share >= CONTINUITY * voiced,
                    f"{listener.name}'s headphones carry {talker.name}'s voice in {carrying} of {blocks} 100 ms "
                    f"blocks, under {CONTINUITY:.0%} of the phrase's voiced share {voiced:.0%}")
 
     def voice_back(self, cara, dev):
-        """Dev's microphone on and Cara's speaker: Cara hears Dev whole too; Dev's microphone off again. Neither
-        capture path dropped a sample."""
+        """Dev speaks and Cara listens, Cara's microphone off meanwhile: Cara hears Dev whole too; then
+        Cara's microphone on and Dev's off again, as before. Neither capture path dropped a sample."""
         speaker = self.button(cara, "Speakers")
         if not speaker.checked:
             cara.click(speaker)
             cara.wait_for("Cara's speaker on", lambda nodes: self.button(cara, "Speakers", nodes).checked)
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("Cara's microphone off", lambda nodes: not self.button(cara, "Microphone", nodes).checked)
         dev.click(self.button(dev, "Microphone"))
         dev.wait_for("Dev's microphone on", lambda nodes: self.button(dev, "Microphone", nodes).checked)
         cara.wait_for("Dev marked as speaking", lambda nodes: self.marks(cara, "Dev Test", measure.teal) >= 10)
         self.hears_whole(dev, cara)
         dev.click(self.button(dev, "Microphone"))
         dev.wait_for("Dev's microphone off", lambda nodes: not self.button(dev, "Microphone", nodes).checked)
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("Cara's microphone on", lambda nodes: self.button(cara, "Microphone", nodes).checked)
         for p in (cara, dev):
             log = self.client_log(p)
             # The log is the one of a running audio path, or the check would prove nothing.

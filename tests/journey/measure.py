@@ -69,17 +69,18 @@ def trimmed(samples, floor=100):
     return samples[loud[0]:loud[-1] + 1] if loud else samples[:0]
 
 
-# A 100 ms block of the phrase is voiced when its RMS is at least this share of the phrase's median voiced
-# block; a block at the far end carries the voice when it is at least this share of that median, above the
-# floor of a digital silence's decoding noise. The far end's level is the sender's after its noise
-# suppressor and the codec, well under the phrase's.
+# A 100 ms block of the phrase is voiced when its RMS is at least this share of the phrase's median block.
+# At the far end the voice arrives through two volume controls, the noise suppressor and the codec, at a
+# level of its own: a block there carries the voice when it is at least this share (-34 dB) of the
+# recording's own loud blocks (its 90th percentile), and above a floor; a gap in the voice's way is digital
+# silence, far below both.
 VOICED_SHARE = 0.1
 CARRY_SHARE = 0.02
 CARRY_FLOOR_RMS = 20
 
 
 def voice_reference(samples, rate):
-    """The phrase's median voiced block RMS, and the share of its blocks that are voiced."""
+    """The phrase's median block RMS, and the share of its blocks that are voiced."""
     levels = block_levels(samples, rate)
     loud = sorted(v for v in levels if v > 0)
     median = loud[len(loud) // 2] if loud else 0.0
@@ -87,11 +88,13 @@ def voice_reference(samples, rate):
     return median, voiced / len(levels) if levels else 0.0
 
 
-def carrying_blocks(samples, rate, median):
-    """How many 100 ms blocks of the recording carry a voice whose phrase has that median, of how many."""
+def carrying_blocks(samples, rate):
+    """How many 100 ms blocks of the recording carry a voice, of how many, and every block's RMS."""
     levels = block_levels(samples, rate)
-    threshold = max(CARRY_FLOOR_RMS, CARRY_SHARE * median)
-    return sum(1 for v in levels if v >= threshold), len(levels)
+    ranked = sorted(levels)
+    loud = ranked[int(len(ranked) * 0.9)] if ranked else 0.0
+    threshold = max(CARRY_FLOOR_RMS, CARRY_SHARE * loud)
+    return sum(1 for v in levels if v >= threshold), len(levels), levels
 
 
 def pixels(grab):
