@@ -2,7 +2,10 @@
 // on a real PulseAudio (a null sink, a speech-like tone played into it as both microphones' source), the
 // test camera at 640x480 and 15 frames a second. Rows: the audio-only call and the two-way video call, as
 // CPU per client per second of call ("core_per_client": 0.05 is 5 % of a core), beside the bare codec
-// and processing work of one client's second of the same media, measured in the same run.
+// and processing work of one client's second of the same media, measured in the same run; and the audio
+// call with a busy loop on every core, as the 20 ms frames each client's device captured, the frames it
+// sent and received and the frames of the other's voice its device played, per second of call, beside the
+// device's own rate (every frame).
 //
 // Both clients share this process; the loopback servers run on a thread of their own, and the test
 // camera's threads draw the pattern a real camera would deliver, so the CPU of a client is the process's,
@@ -14,6 +17,7 @@
 #include "media/audioDeviceModule.h"
 #include "media/echoProcessor.h"
 #include "media/genericDecoder.h"
+#include "media/speechSignal.h"
 #include "media/telvarAudio.h"
 #include "media/testCamera/patternCamera.h"
 #include "media/testCamera/testCameraBackend.h"
@@ -60,7 +64,10 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFps = 15;
 constexpr int kVideoQuality = 0; // the camera default
-constexpr int kToneSeconds = 30;
+constexpr int kToneSeconds = 60;
+// The loaded call: long enough that the frame or two the pipeline's delay drifts by is well inside the goal.
+constexpr int kLoadedCallMs = 20000;
+constexpr int kFramesPerSecond = 50;
 
 double processCpuSeconds()
 {
@@ -172,7 +179,34 @@ bool preparePulse(benchmark::State& state)
     return true;
 }
 
-enum class CallKind { Audio, Video };
+enum class CallKind { Audio, LoadedAudio, Video };
+
+// A busy loop per core at the ordinary priority, as other work on the machine would run, until destroyed.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto loop = std::make_unique<QProcess>();
+            loop->start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("while :; do :; done") });
+            if (loop->waitForStarted(5000))
+                m_loops.push_back(std::move(loop));
+        }
+    }
+    ~BusyCores()
+    {
+        for (auto& loop : m_loops) {
+            loop->kill();
+            loop->waitForFinished(5000);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    int count() const { return int(m_loops.size()); }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
+};
 
 struct CallFigures {
     double corePerClient = 0;
@@ -182,10 +216,33 @@ struct CallFigures {
     std::map<QString, double> threads;
     std::map<QString, double> wakeUps; // per second
     double clientWakeUps = 0; // per client per second
+    AudioFlow flows[2]; // each client's audio over the measured time
+    double seconds = 0;
+    int busyLoops = 0;
 };
 
-// The call's speech-like tone into the microphones' sink.
-bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
+// What the audio thread counted from the first snapshot to the second.
+AudioFlow flowBetween(const AudioFlow& before, const AudioFlow& after)
+{
+    AudioFlow d;
+    d.capturedSamples = after.capturedSamples - before.capturedSamples;
+    d.captureRate = after.captureRate;
+    d.sentFrames = after.sentFrames - before.sentFrames;
+    d.receivedFrames = after.receivedFrames - before.receivedFrames;
+    d.playedBlocks = after.playedBlocks - before.playedBlocks;
+    return d;
+}
+
+AudioFlow flowOf(TwoClientFixture& fixture, int i)
+{
+    TelvarAudio* audio = fixture.client(i).session ? fixture.client(i).session->audioThread() : nullptr;
+    return audio ? audio->audioFlow() : AudioFlow();
+}
+
+// The call's speech-like tone into the microphones' sink; with voiced set, a voiced vowel-like sound in
+// syllables instead, which the voice detector passes whole (the tone's swell it takes for noise after a
+// while, so its frames are not all sent).
+bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone, bool voiced = false)
 {
     QFile file(toneDir.filePath(QStringLiteral("tone.raw")));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -193,8 +250,11 @@ bool startTone(benchmark::State& state, QTemporaryDir& toneDir, QProcess& tone)
         return false;
     }
     std::vector<int16_t> samples(size_t(kAudioSampleRate) * kToneSeconds);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = testsupport::speechLikeTone(440.0, int(i));
+    if (voiced)
+        samples = speechLike(int(samples.size()), kAudioSampleRate);
+    else
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = testsupport::speechLikeTone(440.0, int(i));
     file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
     file.close();
     tone.start(QStringLiteral("pacat"),
@@ -218,7 +278,8 @@ void stopTone(QProcess& tone)
 
 bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 {
-    if (kind == CallKind::Audio && !preparePulse(state))
+    const bool audioCall = kind != CallKind::Video;
+    if (audioCall && !preparePulse(state))
         return false;
     TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
     installTestCamera();
@@ -226,7 +287,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 
     QTemporaryDir toneDir;
     QProcess tone;
-    if (kind == CallKind::Audio && !startTone(state, toneDir, tone))
+    if (audioCall && !startTone(state, toneDir, tone, kind == CallKind::LoadedAudio))
         return false;
 
     ServerThread servers;
@@ -243,7 +304,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
 
     std::vector<std::unique_ptr<CountingTile>> tiles; // tiles[i]: client i's camera at the other client
     std::vector<std::unique_ptr<CountingTile>> ownTiles;
-    if (ok && kind == CallKind::Audio) {
+    if (ok && audioCall) {
         for (int i = 0; i < 2; ++i) {
             fixture.client(i).session->roomMicOn(fixture.room(i), true);
             fixture.client(i).session->roomSpkrOn(fixture.room(i), true);
@@ -267,16 +328,31 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
             why = QStringLiteral("the test camera did not start");
     }
 
+    std::unique_ptr<BusyCores> busy;
+    if (ok && kind == CallKind::LoadedAudio) {
+        busy = std::make_unique<BusyCores>();
+        figures.busyLoops = busy->count();
+    }
+    if (ok && kind == CallKind::LoadedAudio) {
+        // Measured from a running call: each side already plays the other's voice.
+        ok = runUntil([&] { return flowOf(fixture, 0).playedBlocks > 0 && flowOf(fixture, 1).playedBlocks > 0; });
+        if (!ok)
+            why = QStringLiteral("no voice reached the other side");
+    }
     if (ok) {
         runEventsFor(kWarmUpMs);
         servers.run([&] { fixture.roomServer().clearTraffic(); });
+        const AudioFlow flowsBefore[2] = { flowOf(fixture, 0), flowOf(fixture, 1) };
         const int framesBefore = tiles.empty() ? 0 : tiles[0]->frames + tiles[1]->frames;
         const ThreadTimes before = threadTimes();
         const double processBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        runEventsFor(kCallMs);
+        runEventsFor(kind == CallKind::LoadedAudio ? kLoadedCallMs : kCallMs);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double processSpent = processCpuSeconds() - processBefore;
+        for (int i = 0; i < 2; ++i)
+            figures.flows[i] = flowBetween(flowsBefore[i], flowOf(fixture, i));
+        figures.seconds = seconds;
         const ThreadTimes after = threadTimes();
         const int framesAfter = tiles.empty() ? 0 : tiles[0]->frames + tiles[1]->frames;
         int64_t bytes = 0;
@@ -304,6 +380,7 @@ bool runCall(benchmark::State& state, CallKind kind, CallFigures& figures)
     } else {
         benchrow::failRow(state, qPrintable(why));
     }
+    busy.reset();
 
     for (int i = 0; i < int(tiles.size()); ++i)
         if (fixture.room(1 - i))
@@ -345,7 +422,7 @@ void callRow(benchmark::State& state, CallKind kind)
         CallFigures f;
         if (!runCall(state, kind, f))
             return;
-        printThreads(kind == CallKind::Audio ? "audio call" : "video call", f);
+        printThreads(kind == CallKind::Video ? "video call" : "audio call", f);
         sum.corePerClient += f.corePerClient;
         sum.serversCore += f.serversCore;
         sum.framesPerSecond += f.framesPerSecond;
@@ -366,6 +443,52 @@ void callRow(benchmark::State& state, CallKind kind)
 void BM_AudioCall(benchmark::State& state)
 {
     callRow(state, CallKind::Audio);
+}
+
+// The audio call with every core busy: per client, the device's 20 ms frames captured, the frames sent,
+// received and of the other's voice played, each per second of call, beside the device's own rate; and
+// the share of the frames one device captured that the other played (1: every frame), the lower of the
+// two directions.
+void BM_AudioCallLoaded(benchmark::State& state)
+{
+    double captured = 0, sent = 0, received = 0, played = 0, share = 1;
+    int calls = 0;
+    int busyLoops = 0;
+    for (auto _ : state) {
+        CallFigures f;
+        if (!runCall(state, CallKind::LoadedAudio, f))
+            return;
+        const double s = f.seconds;
+        busyLoops = f.busyLoops;
+        double capturedFrames[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const AudioFlow& flow = f.flows[i];
+            const double samplesPerFrame = flow.captureRate ? double(flow.captureRate) / kFramesPerSecond : 1;
+            capturedFrames[i] = double(flow.capturedSamples) / samplesPerFrame;
+            captured += capturedFrames[i] / s / 2;
+            sent += double(flow.sentFrames) / s / 2;
+            received += double(flow.receivedFrames) / s / 2;
+            played += double(flow.playedBlocks) / 2 / s / 2;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const double heard = double(f.flows[i].playedBlocks) / 2;
+            share = std::min(share, capturedFrames[1 - i] > 0 ? heard / capturedFrames[1 - i] : 0.0);
+            std::fprintf(stderr,
+                "loaded audio call, client %d: captured %.0f, sent %llu, received %llu, played %.0f frames in %.1f s\n",
+                i, capturedFrames[i], static_cast<unsigned long long>(f.flows[i].sentFrames),
+                static_cast<unsigned long long>(f.flows[i].receivedFrames), heard, s);
+        }
+        ++calls;
+    }
+    if (calls == 0)
+        return;
+    state.counters["device_fps"] = kFramesPerSecond;
+    state.counters["captured_fps"] = captured / calls;
+    state.counters["sent_fps"] = sent / calls;
+    state.counters["received_fps"] = received / calls;
+    state.counters["played_fps"] = played / calls;
+    state.counters["played_share"] = share;
+    state.counters["busy_loops"] = busyLoops;
 }
 
 void BM_VideoCall640x480(benchmark::State& state)
@@ -593,6 +716,7 @@ void BM_VideoCodecReference640x480(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AudioCall)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioCallLoaded)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioCodecReference)->Iterations(kCallMs / 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AudioDeviceReference)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoCall640x480)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

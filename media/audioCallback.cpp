@@ -112,15 +112,22 @@ int32_t AudioCallback::RecordedDataIsAvailable(const void* audioSamples, size_t 
         return 0;
     if (m_deviceRate.load(std::memory_order_relaxed) == 0)
         m_deviceRate.store(int(samplesPerSec), std::memory_order_relaxed);
+    TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr;
+    if (audio)
+        audio->countCaptured(nSamples, samplesPerSec);
     const auto* samples = static_cast<const int16_t*>(audioSamples);
     if (nChannels == 2)
         m_captureRing.writeLeftOfStereo(samples, nSamples);
     else
         m_captureRing.write(samples, nSamples);
-    // A piece (20 ms) waits: the audio thread takes it now rather than at its pump's next tick.
-    if (m_captureRing.available() >= size_t(samplesPerSec / kPiecesPerSecond))
-        if (TelvarAudio* audio = m_owner ? m_owner->owner() : nullptr)
-            audio->captureArrived();
+    // A piece (20 ms) waits, or the device's delivery has just ended one (the audio thread may have taken
+    // its first half already): the audio thread takes it now rather than at its pump's next tick.
+    const uint64_t piece = std::max<uint64_t>(1, samplesPerSec / kPiecesPerSecond);
+    const uint64_t before = m_deliveredSamples;
+    m_deliveredSamples += nSamples;
+    const bool pieceEnded = before / piece != m_deliveredSamples / piece;
+    if (audio && (pieceEnded || m_captureRing.available() >= piece))
+        audio->captureArrived();
     return 0;
 }
 
@@ -252,10 +259,12 @@ int32_t AudioCallback::NeedMorePlayData(size_t nSamples, size_t nBytesPerSample,
                 at[size_t(i) * channels + c] = device[i];
         count += size_t(samples10ms);
     }
+    TelvarAudio* audio = m_owner->owner();
+    if (audio && count > 0)
+        audio->countPlayed(count / size_t(samples10ms));
     // The recorder's copy is posted from the audio thread.
-    if (recorded)
-        if (TelvarAudio* audio = m_owner->owner())
-            audio->captureArrived();
+    if (recorded && audio)
+        audio->captureArrived();
     nSamplesOut = count;
     return 0;
 }

@@ -34,8 +34,11 @@ public:
     static constexpr int kSilentBlocks = 60; // 600 ms without speech end the delivery
     static constexpr int kBufferBytes = 8192;
     static constexpr int kBufferOverflowBytes = 12000;
-    // One second of capture at 48000 Hz, and of played blocks: the audio thread takes both every 18 ms.
-    static constexpr int kCaptureRingSamples = 48000;
+    // Four seconds of capture at 48000 Hz: room for the largest delivery a sound server makes at once (its
+    // software sources post two seconds ahead, whatever latency the stream asks for) at up to 96000 Hz.
+    // The audio thread takes it whenever a piece waits.
+    static constexpr int kCaptureRingSamples = 4 * 48000;
+    // A second of played blocks.
     static constexpr int kFarEndRingSamples = kEngineRate;
     // The largest device rate whose 10 ms block the buffers are made for in advance.
     static constexpr int kMaxDeviceRate = 192000;
@@ -102,6 +105,8 @@ private:
 
     // Written by the capture thread before its first samples enter the ring.
     std::atomic<int> m_deviceRate { 0 };
+    // The capture thread's own count of the samples it delivered: a piece's end wakes the audio thread.
+    uint64_t m_deliveredSamples = 0;
     SampleRing m_captureRing { kCaptureRingSamples };
     SampleRing m_farEndRing { kFarEndRingSamples };
     SampleRing m_playedRing { kFarEndRingSamples };

@@ -454,9 +454,10 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
     const size_t samples10ms = format.rate / 100;
     if (direction == kRecording) {
-        // Reserved once: a second of capture (older capture is dropped) and a few pieces more.
+        // Reserved once: the rest of a piece between two fragments, and a piece of silence for holes.
         st.pending.clear();
-        st.pending.reserve(size_t(bytes10ms) * 108);
+        st.pending.reserve(size_t(bytes10ms));
+        st.silence.assign(size_t(bytes10ms), 0);
         pa_stream_set_read_callback(
             st.stream,
             [](pa_stream*, size_t, void* userdata) { static_cast<PulseAudioDeviceModule*>(userdata)->onReadable(); },
@@ -626,7 +627,21 @@ void PulseAudioDeviceModule::onReadable()
     const size_t channels = st.stereo ? 2 : 1;
     const size_t samples10ms = rate / 100;
     const size_t chunk = samples10ms * channels * 2;
-    const size_t limit = chunk * 100; // one second: older capture is dropped
+    uint32_t delayMs = 0;
+    if (deliver) {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        delayMs
+            = pa_stream_get_latency(st.stream, &latency, &negative) == 0 && !negative ? uint32_t(latency / 1000) : 0;
+    }
+    AudioTransport* transport = m_transport.load();
+    auto hand = [&](const char* piece) {
+        if (!transport)
+            return;
+        uint32_t newLevel = 0;
+        transport->RecordedDataIsAvailable(
+            piece, samples10ms, channels * 2, channels, rate, delayMs, 0, 0, false, newLevel);
+    };
     for (;;) {
         const size_t readable = pa_stream_readable_size(st.stream);
         if (readable == size_t(-1)) {
@@ -639,36 +654,35 @@ void PulseAudioDeviceModule::onReadable()
             break;
         st.flowed = true;
         if (deliver) {
-            if (data)
-                st.pending.insert(st.pending.end(), static_cast<const char*>(data), static_cast<const char*>(data) + n);
-            else
-                st.pending.insert(st.pending.end(), n, 0); // a hole in the recording
+            // Each fragment is handed over as it is read, however much the server held: only the rest of a
+            // piece waits here for the next fragment (a hole in the recording is silence).
+            const char* bytes = static_cast<const char*>(data);
+            size_t at = 0;
+            auto take = [&](size_t count) {
+                if (bytes)
+                    st.pending.insert(st.pending.end(), bytes + at, bytes + at + count);
+                else
+                    st.pending.insert(st.pending.end(), count, 0);
+                at += count;
+            };
+            if (!st.pending.empty()) {
+                take(std::min(chunk - st.pending.size(), n));
+                if (st.pending.size() == chunk) {
+                    hand(st.pending.data());
+                    st.pending.clear();
+                }
+            }
+            for (; n - at >= chunk; at += chunk)
+                hand(bytes ? bytes + at : st.silence.data());
+            if (at < n)
+                take(n - at);
         }
         pa_stream_drop(st.stream);
-        if (st.pending.size() > limit)
-            st.pending.erase(
-                st.pending.begin(), st.pending.begin() + ptrdiff_t((st.pending.size() - limit) / chunk * chunk));
     }
     if (st.paused && st.flowed && !st.corked && !st.ended) {
         sendCork(st.stream, true);
         st.corked = true;
     }
-    if (!deliver)
-        return;
-    pa_usec_t latency = 0;
-    int negative = 0;
-    const uint32_t delayMs
-        = pa_stream_get_latency(st.stream, &latency, &negative) == 0 && !negative ? uint32_t(latency / 1000) : 0;
-    size_t at = 0;
-    while (st.pending.size() - at >= chunk) {
-        if (AudioTransport* t = m_transport.load()) {
-            uint32_t newLevel = 0;
-            t->RecordedDataIsAvailable(
-                st.pending.data() + at, samples10ms, channels * 2, channels, rate, delayMs, 0, 0, false, newLevel);
-        }
-        at += chunk;
-    }
-    st.pending.erase(st.pending.begin(), st.pending.begin() + ptrdiff_t(at));
 }
 
 void PulseAudioDeviceModule::onWritable()

@@ -82,7 +82,8 @@ private:
     struct Stream {
         pa_stream* stream = nullptr;
         std::atomic<bool> running { false }; // set and cleared under the main-loop lock
-        std::vector<char> pending; // capture not yet handed over in whole 10 ms pieces
+        std::vector<char> pending; // capture: the start of a 10 ms piece that the next fragment completes
+        std::vector<char> silence; // capture: a 10 ms piece of silence, handed over for a hole
         std::vector<int16_t> block; // one 10 ms piece of playout
         int64_t elapsedMs = 0; // playout handed to the server
         bool stopping = false; // under the main-loop lock

@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "media/realtimeThread.h"
 #include "media/userStream.h"
 #include "media/voiceDetector.h"
 
@@ -273,6 +274,14 @@ void TelvarAudio::postToOwner(VThreadMsg* msg)
 void TelvarAudio::onThreadStart()
 {
     VQthread::onThreadStart();
+    // Qt's time-critical priority means nothing to Linux's ordinary scheduler: the thread asks for a
+    // real-time one, and says once per process when it cannot have it.
+    QString why;
+    if (!realtime::raiseCallingThread(realtime::kAudioPriority, &why)) {
+        static std::once_flag told;
+        std::call_once(told,
+            [&why] { qCInfo(logCategoryAudio).noquote() << "The audio thread runs at ordinary priority:" << why; });
+    }
     if (m_captureWakeFd >= 0) {
         m_captureWake = new QSocketNotifier(m_captureWakeFd, QSocketNotifier::Read, this);
         connect(m_captureWake, &QSocketNotifier::activated, this, [this] { onCaptureWake(); });
@@ -427,11 +436,18 @@ void TelvarAudio::addCapturedSamples(const QByteArray& samples)
 
 void TelvarAudio::takeCapturedSamples(const char* samples, int n)
 {
-    // The end of speech: the pump ends it once the pieces before it are encoded.
+    // The end of speech follows the pieces before it: encoded now while the pump passes pieces on, else
+    // at the pump's next tick.
     if (!samples || n <= 0) {
         m_speechEnded = true;
+        if (m_pumping)
+            drainCapture();
         return;
     }
+    // A device that hands over more than the soft limit at once (a sound server's source posts two
+    // seconds in one go) loses nothing while the pieces are taken: what waits is encoded first.
+    if (m_capture.size() + n > m_captureCapacity && m_capture.size() > kCaptureSoftLimitBytes && m_pumping)
+        drainCapture();
     const int held = m_capture.size();
     if (held + n > m_captureCapacity) {
         if (held > kCaptureSoftLimitBytes && n < m_captureCapacity) {
@@ -456,21 +472,29 @@ void TelvarAudio::pumpCapture()
         return;
     m_backend->processCapture();
     sweepStreams(timerNowMs());
-    auto drain = [this] {
-        for (int i = 0; i < 2 && m_capture.size() >= kCaptureBlockBytes; ++i) {
-            onMicData(reinterpret_cast<const uint8_t*>(m_capture.constData()), kCaptureBlockBytes, kSubscribeMicrophone,
-                true);
-            m_capture.remove(0, kCaptureBlockBytes);
+    drainCapture();
+}
+
+void TelvarAudio::drainCapture()
+{
+    if (!m_backend)
+        return;
+    const bool taken = hasReceiverOfType(kSubscribeMicrophone)
+        || (m_receivers.empty() && (m_backend->loopbackAudio || m_backend->audioSettingsMode));
+    if (taken) {
+        // Every whole piece waiting: the pump runs when the device delivers, so a backlog left for the
+        // next tick would only ever shrink at the device's own pace.
+        int at = 0;
+        while (m_capture.size() - at >= kCaptureBlockBytes) {
+            onMicData(reinterpret_cast<const uint8_t*>(m_capture.constData() + at), kCaptureBlockBytes,
+                kSubscribeMicrophone, true);
+            at += kCaptureBlockBytes;
         }
-        // The end of speech follows the last piece before it.
-        if (m_speechEnded && m_capture.size() < kCaptureBlockBytes)
+        m_capture.remove(0, at);
+        if (m_speechEnded)
             endSpeech(kSubscribeMicrophone);
-    };
-    if (hasReceiverOfType(kSubscribeMicrophone)) {
-        drain();
-    } else if (m_receivers.empty()) {
-        if (m_backend->loopbackAudio || m_backend->audioSettingsMode)
-            drain();
+    }
+    if (m_receivers.empty()) {
         m_capture.clear();
         m_speechEnded = false;
     }
@@ -536,8 +560,10 @@ void TelvarAudio::onMicData(const uint8_t* block, int length, SubscribtionType t
         if (bytes > 1) {
             speechPath = true;
             m_silent = false;
-            if (!settingsMode)
+            if (!settingsMode) {
                 sendFrameRecord(++m_packetNumber, uint32_t(bytes), packet, type);
+                m_sentFrames.fetch_add(1, std::memory_order_relaxed);
+            }
         }
     }
     if (!speechPath) {
@@ -634,6 +660,7 @@ void TelvarAudio::addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag)
         // A frame longer than the receiving buffer, or one cut short, ends the message.
         if (length > kMaxReceivedFrameBytes || !msg->readInt32(number) || !msg->readView(length, bytes))
             break;
+        m_receivedFrames.fetch_add(1, std::memory_order_relaxed);
         backend->addEncodedBuffer(tag, user, uint32_t(number), EncodeType(kind),
             QByteArray(reinterpret_cast<const char*>(bytes), length), false);
         word = 0;
@@ -680,6 +707,17 @@ ReceivedAudioCounters TelvarAudio::receivedAudioCounters() const
     c.idleStreamsFreed = m_idleStreamsFreed.load(std::memory_order_relaxed);
     c.quietStreamsReclaimed = m_quietStreamsReclaimed.load(std::memory_order_relaxed);
     return c;
+}
+
+AudioFlow TelvarAudio::audioFlow() const
+{
+    AudioFlow f;
+    f.capturedSamples = m_capturedSamples.load(std::memory_order_relaxed);
+    f.captureRate = m_captureRate.load(std::memory_order_relaxed);
+    f.sentFrames = m_sentFrames.load(std::memory_order_relaxed);
+    f.receivedFrames = m_receivedFrames.load(std::memory_order_relaxed);
+    f.playedBlocks = m_playedBlocks.load(std::memory_order_relaxed);
+    return f;
 }
 
 bool TelvarAudio::isListedSender(uint64_t room, uint64_t user) const

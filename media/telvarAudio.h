@@ -98,6 +98,17 @@ struct ReceivedAudioCounters {
     uint64_t quietStreamsReclaimed = 0; // quiet streams freed at the cap for a new speaker
 };
 
+// How much audio went each way since the audio thread was made: what the device captured (at its rate),
+// the frames sent to the room engines and received from them, and the 10 ms blocks with audio the device
+// played. The WebRTC back end's device callbacks count their part; any thread reads them.
+struct AudioFlow {
+    uint64_t capturedSamples = 0;
+    uint32_t captureRate = 0;
+    uint64_t sentFrames = 0;
+    uint64_t receivedFrames = 0;
+    uint64_t playedBlocks = 0;
+};
+
 // Audio thread messages.
 enum : int32_t {
     kAudioMsgReset = 48,
@@ -225,7 +236,8 @@ public:
     // Takes no reference of the message.
     void addEncodedPlayBuffer(ObjMsg* msg, uint64_t tag);
     void onStopAudio();
-    // One 18 ms tick of the capture pump, which runs while the devices do.
+    // One tick of the capture pump, which runs while the devices do: what the back end left is processed
+    // and every whole piece waiting is encoded.
     void pumpCapture();
 
     // A report to the owner; dropped (payload too) when there is none.
@@ -244,6 +256,14 @@ public:
     // Any thread.
     int receiverCount() const { return m_receiverCount.load(std::memory_order_acquire); }
     ReceivedAudioCounters receivedAudioCounters() const;
+    AudioFlow audioFlow() const;
+    // Device threads: no lock, no allocation.
+    void countCaptured(size_t samples, uint32_t rate)
+    {
+        m_capturedSamples.fetch_add(samples, std::memory_order_relaxed);
+        m_captureRate.store(rate, std::memory_order_relaxed);
+    }
+    void countPlayed(size_t blocks) { m_playedBlocks.fetch_add(blocks, std::memory_order_relaxed); }
     // Audio thread: whether the room lists the sender.
     bool isListedSender(uint64_t room, uint64_t user) const;
     bool hasDetector() const { return m_vad != nullptr; }
@@ -273,6 +293,9 @@ public:
     bool isSweepingIdle() const { return m_sweepingIdle; }
 
 private:
+    // Every whole piece waiting goes to the microphone's takers (then an end of speech that came), or is
+    // dropped when nothing takes it.
+    void drainCapture();
     void sendFrameRecord(uint32_t number, uint32_t length, const uint8_t* data, SubscribtionType type);
     // The back end's end of speech (an empty piece): the end record, as after silent blocks.
     void endSpeech(SubscribtionType type);
@@ -334,6 +357,11 @@ private:
     std::atomic<uint64_t> m_overStreamCap { 0 };
     std::atomic<uint64_t> m_idleStreamsFreed { 0 };
     std::atomic<uint64_t> m_quietStreamsReclaimed { 0 };
+    std::atomic<uint64_t> m_capturedSamples { 0 };
+    std::atomic<uint32_t> m_captureRate { 0 };
+    std::atomic<uint64_t> m_sentFrames { 0 };
+    std::atomic<uint64_t> m_receivedFrames { 0 };
+    std::atomic<uint64_t> m_playedBlocks { 0 };
     int64_t m_lastSweepMs = 0;
     int64_t m_lastDropLogMs = 0;
     bool m_dropLogged = false;

@@ -19,8 +19,8 @@ PACKAGES=(
     # X11 and audio
     libx11-dev libxext-dev libxtst-dev libxfixes-dev libxss-dev
     libwebrtc-audio-processing-dev libpulse-dev libasound2-dev libspeexdsp-dev
-    # a private PulseAudio server for the audio tests
-    pulseaudio pulseaudio-utils
+    # a private PulseAudio server for the audio tests; the journey's microphones speak a phrase
+    pulseaudio pulseaudio-utils espeak-ng
     # the decoder-library stand-in decodes over FFmpeg; tests make H.264 frames with the ffmpeg tool
     libavcodec-dev libavutil-dev libswscale-dev ffmpeg vpx-tools
     # tests, benchmarks, headless display, network namespace

@@ -1,6 +1,7 @@
 """A private desktop for the journey: an X server (Xvfb) with a window manager (openbox) and a tray host
 (trayer), a session bus with the accessibility bus a screen reader would use, one sound server per person
-(a null sink whose monitor the test records, and a tone as the microphone), and the loopback test servers.
+(a null sink whose monitor the test records, and a spoken phrase looped as the microphone), and the loopback
+test servers.
 Everything it starts ends with it, and with the test process if that one is killed."""
 
 import array
@@ -85,13 +86,16 @@ class Processes:
 
 
 class SoundServer:
-    """One person's PulseAudio: a null sink (the headphones; its monitor is recorded) and a sine source of
-    the given frequency (the microphone)."""
+    """One person's PulseAudio: a null sink (the headphones; its monitor is recorded) and a second null sink,
+    the voice, into which a spoken phrase is played over and over at the sink's own pace; the voice's monitor
+    is the microphone."""
 
-    def __init__(self, desk, name, tone_hz):
+    MICROPHONE = "voice.monitor"
+    MICROPHONE_NAME = "Monitor of Voice"
+
+    def __init__(self, desk, name, phrase_wav):
         self.desk = desk
         self.name = name
-        self.tone_hz = tone_hz
         # A short path: the socket's name must fit a unix socket address.
         self.dir = desk.short_dir("pa-" + name)
         self.runtime = os.path.join(self.dir, "run")
@@ -109,12 +113,16 @@ class SoundServer:
             "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--system=no",
             "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1",
             "-L", "module-null-sink sink_name=headphones rate=48000",
-            "-L", f"module-sine-source source_name=microphone rate=48000 frequency={tone_hz}",
+            "-L", "module-null-sink sink_name=voice rate=48000 sink_properties=device.description=Voice",
         ], env=env)
         wait_until(f"the sound server of {name} answers",
                    lambda: self._alive() and self.pactl("info", check=False).returncode == 0, READY_S)
         self.pactl("set-default-sink", "headphones")
-        self.pactl("set-default-source", "microphone")
+        self.pactl("set-default-source", self.MICROPHONE)
+        # The phrase, again and again; the loop ends with the voice sink (unplug).
+        self.speaker = desk.processes.start("voice-" + name, [
+            "sh", "-c", 'while paplay --device=voice "$0"; do :; done', phrase_wav,
+        ], env=dict(os.environ, **self.env))
 
     def _alive(self):
         self.desk.processes.check_alive("pulseaudio-" + self.name, self.process)
@@ -136,7 +144,7 @@ class SoundServer:
         """Every device goes: the microphone and the headphones (whose monitor is a source too)."""
         for line in self.pactl("list", "short", "modules").stdout.splitlines():
             fields = line.split("\t")
-            if len(fields) >= 2 and fields[1] in ("module-null-sink", "module-sine-source"):
+            if len(fields) >= 2 and fields[1] == "module-null-sink":
                 self.pactl("unload-module", fields[0])
         wait_until(f"no sound device left at {self.name}",
                    lambda: self.pactl("list", "short", "sources").stdout.strip() == "", READY_S)

@@ -33,15 +33,18 @@ DEV = ("dev@example.test", "tr0ub4dor")
 ROOM = "Sign-on Room"
 ROOM_KEY = "ROOM-KEY-6001"
 ROOM_WINDOW = re.compile(r"^Sign-on Room - ")
-# The microphones: a tone at Cara's, another at Dev's, so what Dev hears is known to be Cara's.
-CARA_TONE_HZ = 440
-DEV_TONE_HZ = 660
+# The microphones: a phrase spoken by espeak-ng, looped, a different one at each side. Voiced sounds only,
+# nearly: the sender's noise suppressor all but silences a hiss ("s", "f"), which would pass for a gap.
+CARA_PHRASE = "we were all alone and we rolled along the lane in the rain remembering a million yellow melons"
+DEV_PHRASE = "my only aunt mary and her yellow llama wandered over the meadow in the morning rain alarming a warm lemur"
 # The sanitized client starts slowly.
 START_S = 120
-# Dev hears Cara within this: recordings of this length carry this many 100 ms blocks of her tone.
-HEAR_S = 30
-LISTEN_S = 3
-TONE_BLOCKS = 10
+# A voice is heard whole: of the 100 ms blocks recorded at the far headphones over this time, at least this
+# share of the share of the phrase's own voiced blocks carry it.
+LISTEN_S = 6
+CONTINUITY = 0.95
+# What the capture path writes when it had to drop samples.
+CAPTURE_LOSS = "capture ring was full"
 RECORDING_S = 5
 EXIT_S = 60
 # Message boxes a person meets on the way and how they answer them.
@@ -262,6 +265,74 @@ class Journey:
 
     # ---- the journey ----
 
+    # ---- The voice: each microphone a looped spoken phrase, measured at the far headphones ----
+
+    @staticmethod
+    def spoken_phrase(desk, who, phrase):
+        """espeak-ng's phrase, its silent ends cut, ten times over in one file (no gap between the loops);
+        the file and the share of the phrase's blocks that are voiced."""
+        folder = desk.short_dir("voice-" + who)
+        spoken = os.path.join(folder, "spoken.wav")
+        subprocess.run(["espeak-ng", "-w", spoken, "-s", "150", "-g", "0", phrase], check=True,
+                       stdout=subprocess.DEVNULL)
+        samples, rate = measure.read_wav(spoken)
+        once = measure.trimmed(samples)
+        looped = once * 10
+        path = os.path.join(folder, "looped.wav")
+        measure.write_wav(path, looped, rate)
+        _, voiced = measure.voice_reference(once, rate)
+        return path, voiced
+
+    def hears_whole(self, talker, listener):
+        """The listener's headphones carry the talker's voice in nearly every block the phrase is voiced."""
+        voiced = self.voices[talker.name][1]
+        samples, rate = listener.sound.record_headphones(LISTEN_S)
+        carrying, blocks, levels = measure.carrying_blocks(samples, rate)
+        share = carrying / blocks if blocks else 0.0
+        print(f"  {talker.name} -> {listener.name}: {carrying}/{blocks} blocks carry the voice "
+              f"(the phrase is voiced in {voiced:.0%} of its blocks)", flush=True)
+        if share < CONTINUITY * voiced:
+            print(f"  block levels (RMS): {' '.join(str(int(v)) for v in levels)}", flush=True)
+        self.check(share >= CONTINUITY * voiced,
+                   f"{listener.name}'s headphones carry {talker.name}'s voice in {carrying} of {blocks} 100 ms "
+                   f"blocks, under {CONTINUITY:.0%} of the phrase's voiced share {voiced:.0%}")
+
+    def voice_back(self, cara, dev):
+        """Dev speaks and Cara listens, Cara's microphone off meanwhile: Cara hears Dev whole too; then
+        Cara's microphone on and Dev's off again, as before. Neither capture path dropped a sample."""
+        speaker = self.button(cara, "Speakers")
+        if not speaker.checked:
+            cara.click(speaker)
+            cara.wait_for("Cara's speaker on", lambda nodes: self.button(cara, "Speakers", nodes).checked)
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("Cara's microphone off", lambda nodes: not self.button(cara, "Microphone", nodes).checked)
+        dev.click(self.button(dev, "Microphone"))
+        dev.wait_for("Dev's microphone on", lambda nodes: self.button(dev, "Microphone", nodes).checked)
+        cara.wait_for("Dev marked as speaking", lambda nodes: self.marks(cara, "Dev Test", measure.teal) >= 10)
+        self.hears_whole(dev, cara)
+        dev.click(self.button(dev, "Microphone"))
+        dev.wait_for("Dev's microphone off", lambda nodes: not self.button(dev, "Microphone", nodes).checked)
+        cara.click(self.button(cara, "Microphone"))
+        cara.wait_for("Cara's microphone on", lambda nodes: self.button(cara, "Microphone", nodes).checked)
+        for p in (cara, dev):
+            log = self.client_log(p)
+            # The log is the one of a running audio path, or the check would prove nothing.
+            self.check("WebRtc Audio initialized" in log or "Using Qt audio library" in log,
+                       f"{p.name}'s client log does not tell of its audio back end")
+            lost = [line.strip() for line in log.splitlines() if CAPTURE_LOSS in line]
+            self.check(not lost, f"{p.name}'s capture dropped samples: {lost[:3]}")
+
+    @staticmethod
+    def client_log(person):
+        """Every log file the client wrote under the person's home, one after the other."""
+        text = []
+        for folder, _, names in os.walk(person.home):
+            for name in sorted(names):
+                if "log" in name.lower() and name.endswith((".txt", ".log")):
+                    with open(os.path.join(folder, name), errors="replace") as f:
+                        text.append(f.read())
+        return "\n".join(text)
+
     def run(self):
         prefix = os.path.join(self.out, "install")
         subprocess.run(["rm", "-rf", prefix], check=True)
@@ -278,8 +349,10 @@ class Journey:
             wait_until("the loopback servers", lambda: "fake manager server on" in desk.processes.log_of("servers"),
                        START_S)
             camera = {"PALVEK_TEST_CAMERA": "1", "BROWSER": self.browser_stand_in()}
-            self.cara = Person(desk, "cara", prefix, SoundServer(desk, "cara", CARA_TONE_HZ), camera)
-            self.dev = Person(desk, "dev", prefix, SoundServer(desk, "dev", DEV_TONE_HZ), camera)
+            self.voices = {who: self.spoken_phrase(desk, who, phrase)
+                           for who, phrase in (("cara", CARA_PHRASE), ("dev", DEV_PHRASE))}
+            self.cara = Person(desk, "cara", prefix, SoundServer(desk, "cara", self.voices["cara"][0]), camera)
+            self.dev = Person(desk, "dev", prefix, SoundServer(desk, "dev", self.voices["dev"][0]), camera)
             try:
                 self.steps()
             except Exception as e:
@@ -770,7 +843,7 @@ class Journey:
         self.settle_messages(dev, lambda nodes: True)
         self.done()
 
-        self.step("Cara's microphone on: Dev's pane shows her speaking and Dev hears her tone")
+        self.step("Cara's microphone on: Dev's pane shows her speaking and Dev hears her whole; then Dev's")
         before = self.marks(dev, "Cara Test", measure.teal)
         self.check(before == 0, f"Cara's row in Dev's people pane has a talker mark before she spoke ({before})")
         cara.click(self.button(cara, "Microphone"))
@@ -781,24 +854,10 @@ class Journey:
             dev.click(speaker)
             dev.wait_for("the speaker on", lambda nodes: self.button(dev, "Speakers", nodes).checked)
         dev.wait_for("Cara marked as speaking", lambda nodes: self.marks(dev, "Cara Test", measure.teal) >= 10)
-        heard = []
-
-        # The sender's voice detector passes a steady tone in bursts: the blocks with it are counted over
-        # the recordings until there are enough.
-        def hears():
-            samples, rate = dev.sound.record_headphones(LISTEN_S)
-            carrying, blocks = measure.tone_blocks(samples, rate, CARA_TONE_HZ)
-            heard.append((carrying, blocks))
-            return sum(c for c, _ in heard) >= TONE_BLOCKS
-
-        try:
-            wait_until("Dev hears Cara's tone", hears, HEAR_S)
-        except JourneyError:
-            self.check(False, f"Dev's headphones did not carry Cara's {CARA_TONE_HZ} Hz tone (100 ms blocks with "
-                              f"it per {LISTEN_S} s: {', '.join(f'{c}/{b}' for c, b in heard)})")
-        print(f"  tone blocks heard: {', '.join(f'{c}/{b}' for c, b in heard)}", flush=True)
+        self.hears_whole(cara, dev)
         for p in (cara, dev):
             self.check_av_looks(p, "with the microphone on")
+        self.voice_back(cara, dev)
         self.done()
 
         self.step("Cara's test camera on: Dev's tile shows a moving picture")
@@ -1020,7 +1079,7 @@ class Journey:
 
         # The choosers show the devices of her sound server by PulseAudio's names for them.
         combos = {n.name or n.text for n in in_settings(cara.nodes()) if n.role == "combo box"}
-        for device in ("Null Output", f"Sine source at {CARA_TONE_HZ} Hz"):
+        for device in ("Null Output", SoundServer.MICROPHONE_NAME):
             self.check(device in combos, f"Cara's Audio/Video page does not show {device!r}: {sorted(combos)}")
         cara.click([n for n in in_settings(cara.nodes()) if n.role == "push button" and n.name == "Start test"][0])
         cara.wait_shown("push button", "Stop test")

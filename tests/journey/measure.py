@@ -1,7 +1,9 @@
-"""What the journey measures in what it recorded: a tone in sound samples, colours and motion in screen
-pixels."""
+"""What the journey measures in what it recorded: a tone and speech in sound samples, colours and motion in
+screen pixels."""
 
+import array
 import math
+import wave
 
 # Blocks of sound examined one by one: 100 ms.
 BLOCK_S = 0.1
@@ -37,6 +39,62 @@ def tone_blocks(samples, rate, hz):
         if share >= TONE_SHARE and rms >= TONE_FLOOR_RMS:
             carrying += 1
     return carrying, blocks
+
+
+def block_levels(samples, rate):
+    """The RMS of each whole 100 ms block of the samples."""
+    n = int(rate * BLOCK_S)
+    return [math.sqrt(sum(v * v for v in samples[i:i + n]) / n) for i in range(0, len(samples) - n + 1, n)]
+
+
+def read_wav(path):
+    """Mono signed 16-bit samples of a WAV file, and its rate."""
+    with wave.open(path) as w:
+        samples = array.array("h")
+        samples.frombytes(w.readframes(w.getnframes()))
+        return samples, w.getframerate()
+
+
+def write_wav(path, samples, rate):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(samples.tobytes())
+
+
+def trimmed(samples, floor=100):
+    """The samples from the first to the last louder than the floor."""
+    loud = [i for i, v in enumerate(samples) if abs(v) > floor]
+    return samples[loud[0]:loud[-1] + 1] if loud else samples[:0]
+
+
+# A 100 ms block of the phrase is voiced when its RMS is at least this share of the phrase's median block.
+# At the far end the voice arrives through two volume controls, the noise suppressor and the codec, at a
+# level of its own: a block there carries the voice when it is at least this share (-34 dB) of the
+# recording's own loud blocks (its 90th percentile), and above a floor; a gap in the voice's way is digital
+# silence, far below both.
+VOICED_SHARE = 0.1
+CARRY_SHARE = 0.02
+CARRY_FLOOR_RMS = 20
+
+
+def voice_reference(samples, rate):
+    """The phrase's median block RMS, and the share of its blocks that are voiced."""
+    levels = block_levels(samples, rate)
+    loud = sorted(v for v in levels if v > 0)
+    median = loud[len(loud) // 2] if loud else 0.0
+    voiced = sum(1 for v in levels if v >= VOICED_SHARE * median)
+    return median, voiced / len(levels) if levels else 0.0
+
+
+def carrying_blocks(samples, rate):
+    """How many 100 ms blocks of the recording carry a voice, of how many, and every block's RMS."""
+    levels = block_levels(samples, rate)
+    ranked = sorted(levels)
+    loud = ranked[int(len(ranked) * 0.9)] if ranked else 0.0
+    threshold = max(CARRY_FLOOR_RMS, CARRY_SHARE * loud)
+    return sum(1 for v in levels if v >= threshold), len(levels), levels
 
 
 def pixels(grab):

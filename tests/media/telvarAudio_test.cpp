@@ -132,14 +132,12 @@ TEST_F(AudioThreadTest, AReceiverThatTakesGroupsGetsOnePostPerGroupAndEndOfSpeec
 
 TEST_F(AudioThreadTest, AnEmptyPieceEndsTheSpeechOnceAfterEveryPieceBeforeIt)
 {
-    // A back end that gates speech itself hands over three pieces and its end of speech at once: the end
-    // waits for the tick that takes the third piece.
+    // A back end that gates speech itself hands over three pieces and its end of speech at once: the tick
+    // encodes all three, then ends the speech.
     const QByteArray piece = sineBlock();
     for (int i = 0; i < 3; ++i)
         driven.audio->takeCapturedSamples(piece.constData(), piece.size());
     driven.audio->takeCapturedSamples(nullptr, 0);
-    driven.tick();
-    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 } }));
     driven.tick();
     EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 3, 1 } }));
     const auto levels = driven.ownerMessages(kAudioReportMicLevel);
@@ -219,24 +217,27 @@ TEST_F(AudioThreadTest, WithoutReceiversCaptureIsDroppedAtEveryTick)
     EXPECT_TRUE(driven.ownerMessages(kAudioReportMicLevel).empty());
     EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 0);
 
-    // In the settings test up to two blocks go to the speaker first; nothing is sent.
+    // In the settings test every block goes to the speaker first (two 10 ms blocks each); nothing is sent.
     driven.handle(kAudioMsgSettingsMode, { VVariant(1) });
     driven.capture(sineBlock(3 * kCaptureBlockSamples));
     driven.tick();
     EXPECT_EQ(driven.audio->captureBytes(), 0);
-    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 4);
+    EXPECT_EQ(driven.backend()->ownStream()->blockCount(), 6);
     driven.addReceiver(sink);
     EXPECT_TRUE(sink->records().empty());
 }
 
-TEST_F(AudioThreadTest, ThePumpTakesAtMostTwoBlocksPerTick)
+TEST_F(AudioThreadTest, ThePumpTakesEveryWholeBlockWaitingAtEachTick)
 {
-    driven.capture(sineBlock(5 * kCaptureBlockSamples));
+    // Five blocks and half of a sixth: the tick leaves only the half, which the next piece completes.
+    driven.capture(sineBlock(5 * kCaptureBlockSamples + kCaptureBlockSamples / 2));
     driven.tick();
-    EXPECT_EQ(sink->records().size(), 2u);
-    EXPECT_EQ(driven.audio->captureBytes(), 3 * kCaptureBlockBytes);
-    driven.tick(2);
-    EXPECT_EQ(sink->records().size(), 5u);
+    EXPECT_EQ(shape(sink->records()), Records({ { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 }, { 5, 0 } }));
+    EXPECT_EQ(driven.audio->captureBytes(), kCaptureBlockBytes / 2);
+    driven.capture(sineBlock(kCaptureBlockSamples / 2));
+    driven.tick();
+    EXPECT_EQ(sink->records().size(), 6u);
+    EXPECT_EQ(driven.audio->captureBytes(), 0);
 }
 
 TEST_F(AudioThreadTest, TheCaptureBufferGrowsOrDrops)
@@ -266,6 +267,28 @@ TEST_F(AudioThreadTest, TheCaptureBufferGrowsOrDrops)
     EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 33128")), 1);
     EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size 12128")), 1);
     EXPECT_EQ(log.count(QStringLiteral("--- New capture buf size")), 3);
+}
+
+// Past the soft limit, what waits is encoded before more is taken while the pump passes the pieces on:
+// a device that hands over more than a second at once loses nothing. Only capture that nothing takes is
+// dropped there.
+TEST_F(AudioThreadTest, PastTheSoftLimitWaitingPiecesAreEncodedWhileThePumpRuns)
+{
+    const std::vector<VVariant> start { VVariant(QStringLiteral("Mic A")), VVariant(200),
+        VVariant(QStringLiteral("Speaker A")), VVariant(180) };
+    driven.handle(kAudioMsgStart, start);
+    ASSERT_TRUE(driven.audio->isPumping());
+    constexpr int kHeld = 51; // past the soft limit of 32000 bytes
+    driven.capture(sineBlock(kHeld * kCaptureBlockSamples));
+    ASSERT_GT(driven.audio->captureBytes(), TelvarAudio::kCaptureSoftLimitBytes);
+    driven.capture(sineBlock());
+    EXPECT_EQ(driven.audio->captureBytes(), kCaptureBlockBytes);
+    EXPECT_EQ(sink->records().size(), size_t(kHeld));
+    driven.tick();
+    const auto records = sink->records();
+    ASSERT_EQ(records.size(), size_t(kHeld + 1));
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i].first, uint32_t(i + 1));
 }
 
 TEST_F(AudioThreadTest, SpeechMetersEveryFifthBlockAndSilenceAtOnce)

@@ -710,67 +710,98 @@ TEST(WebrtcBackendChoice, WithoutAModuleTheQtBackendIsTakenAndReported)
 
 // ---- The pump, told by the device ----
 
-// With no microphone taken the pump sleeps; a recording of the speaker still gets what is played, the
-// playout waking the audio thread (the timers' clock stands still, so no tick does it).
-TEST(WebrtcCaptureWake, PlayedAudioIsPostedWhileThePumpSleeps)
-{
+namespace {
+
+// A detector that calls a block speech when it is loud: the quiet pieces of the test are silence to it.
+class LoudnessDetector : public VoiceDetector {
+public:
+    int isSpeech(const int16_t* samples, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            if (std::abs(int(samples[i])) > 1000)
+                return 1;
+        return 0;
+    }
+};
+
+// An audio thread on the fake device layer, started; the Qt back end is the fake one. The timers' clock
+// is the test's: it stands still unless the test moves it on.
+class WebrtcCaptureWake : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (!audio)
+            return;
+        audio->removeAudioReceiver(sink);
+        audio->reqShutdown();
+        EXPECT_TRUE(audio->waitForEnd(5000));
+        audio->release();
+        freeSampleCopies(*owner);
+        owner->release();
+        sink->release();
+        TelvarAudio::setBackendFactories(nullptr, nullptr);
+    }
+    // The thread started with that WebRTC back end, its back end ready.
+    void start(TelvarAudio::BackendFactory webrtc = webrtcAudioBackendFactory())
+    {
+        TelvarAudio::setBackendFactories(
+            std::move(webrtc), [this](TelvarAudio* owner) { return world.makeBackend(owner); });
+        owner = new TestReceiver();
+        sink = new RecordSink();
+        audio = new TelvarAudio(owner);
+        audio->start();
+        ASSERT_TRUE(owner->waitForMessages(1));
+    }
+    // The devices started; the device that records.
+    FakeAudioDevice& startDevices()
+    {
+        audio->reqStartAudio(QString(), 200, QString(), 200);
+        EXPECT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
+        return *layer.last();
+    }
+
     RoutedLog routed;
     LogCapture log;
     FakeDeviceLayer layer;
-    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
-    FakeAudioWorld world(FakeAudioWorld::Qt);
+    FakeAudioWorld world { FakeAudioWorld::Qt };
     FakeTimerClock clock;
-    TelvarAudio::setBackendFactories(
-        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
-    auto* owner = new TestReceiver();
-    auto* audio = new TelvarAudio(owner);
-    audio->start();
-    ASSERT_TRUE(owner->waitForMessages(1));
-    audio->reqStartAudio(QString(), 200, QString(), 200);
-    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Playing(); }));
-    FakeAudioDevice& device = *layer.last();
-    ASSERT_TRUE(testsupport::runUntil([&] { return !audio->isPumping(); }));
+    TestReceiver* owner = nullptr;
+    RecordSink* sink = nullptr;
+    TelvarAudio* audio = nullptr;
+};
+
+} // namespace
+
+// With no microphone taken the pump sleeps; a recording of the speaker still gets what is played, the
+// playout waking the audio thread (the timers' clock stands still, so no tick does it).
+TEST_F(WebrtcCaptureWake, PlayedAudioIsPostedWhileThePumpSleeps)
+{
+    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
+    start();
+    FakeAudioDevice& device = startDevices();
+    ASSERT_TRUE(testsupport::runUntil([&] { return device.Playing() && !audio->isPumping(); }));
     audio->setRecordSpeakerAudio(true);
     for (int i = 0; i < 8; ++i)
         audio->backend()->addBuffer(constantBlock(int16_t(7)));
     size_t out = 0;
     device.play(320, 1, 16000, &out);
     EXPECT_EQ(out, 320u);
-    auto playedCount = [owner] {
+    auto playedCount = [this] {
         const auto all = owner->messages();
         return std::count_if(all.begin(), all.end(), [](const ReceivedMsg& m) { return m.code == kAudioReportPlayed; });
     };
     EXPECT_TRUE(testsupport::runUntil([&] { return playedCount() == 2; }));
     EXPECT_EQ(audio->timerPumps(), 0);
-    audio->reqShutdown();
-    EXPECT_TRUE(audio->waitForEnd(5000));
-    audio->release();
-    freeSampleCopies(*owner);
-    owner->release();
-    TelvarAudio::setBackendFactories(nullptr, nullptr);
 }
 
 // A piece of capture is taken as soon as the device has delivered it, not at the pump's next tick: with
 // the timers' clock standing still the pump's timer never comes due, and every piece still goes out, one
 // pump each (the first 10 ms of a piece wake nothing).
-TEST(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
+TEST_F(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
 {
-    RoutedLog routed;
-    LogCapture log;
-    FakeDeviceLayer layer;
-    FakeAudioWorld world(FakeAudioWorld::Qt);
-    FakeTimerClock clock;
-    TelvarAudio::setBackendFactories(
-        webrtcAudioBackendFactory(), [&world](TelvarAudio* owner) { return world.makeBackend(owner); });
-    auto* owner = new TestReceiver();
-    auto* sink = new RecordSink();
-    auto* audio = new TelvarAudio(owner);
-    audio->start();
-    ASSERT_TRUE(owner->waitForMessages(1));
+    start();
     audio->addAudioReceiver(sink, kSubscribeMicrophone);
-    audio->reqStartAudio(QString(), 200, QString(), 200);
-    ASSERT_TRUE(testsupport::runUntil([&] { return layer.last() && layer.last()->Recording(); }));
-    FakeAudioDevice& device = *layer.last();
+    FakeAudioDevice& device = startDevices();
     ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
     constexpr int kPieces = 6;
     for (int piece = 0; piece < kPieces; ++piece) {
@@ -783,11 +814,128 @@ TEST(WebrtcCaptureWake, EachPieceIsTakenAsTheDeviceDeliversIt)
     EXPECT_EQ(audio->timerPumps(), 0);
     for (const auto& record : sink->records())
         EXPECT_GT(record.second, 0u);
-    audio->reqShutdown();
-    EXPECT_TRUE(audio->waitForEnd(5000));
-    audio->release();
-    freeSampleCopies(*owner);
-    owner->release();
-    sink->release();
-    TelvarAudio::setBackendFactories(nullptr, nullptr);
+}
+
+// The device delivers at its own pace while the pump goes through each of its states: the microphone just
+// taken, speech, silence after speech, a stalled capture whose held samples then come at once (as a sound
+// server's source posts two seconds ahead), the speaker's recording on and off. Every piece of speech the
+// device delivered reaches the encoder, in order, and the ring never overflows. The timers' clock is the
+// test's: the stall timer runs only when the test moves it on.
+TEST_F(WebrtcCaptureWake, EverySampleTheDeviceDeliversReachesTheEncoderInEveryStateOfThePump)
+{
+    layer.prepare = [](FakeAudioDevice& d) { d.pausable = true; };
+    start([](TelvarAudio* owner) -> TelvarAudioPrivate* {
+        auto* backend
+            = new WebrtcAudioPrivate(owner, [] { return std::unique_ptr<VoiceDetector>(new LoudnessDetector); });
+        if (backend->initAudioLib())
+            return backend;
+        delete backend;
+        return nullptr;
+    });
+    FakeAudioDevice& device = startDevices();
+    ASSERT_TRUE(testsupport::runUntil([&] { return !audio->isPumping(); }));
+
+    constexpr uint32_t kRate = 48000;
+    constexpr size_t kPiece = kRate / 50; // 20 ms at the device's rate
+    size_t at = 0; // the device's sample count: the signal runs on across the phases
+    // One 20 ms fragment, handed over as two 10 ms calls as the sound server's layer does.
+    auto deliver = [&](int amplitude) {
+        for (int half = 0; half < 2; ++half, at += kPiece / 2)
+            device.capture(tone(kPiece / 2, kRate, 440.0, amplitude, at), 1, kRate);
+    };
+    auto frames = [this] {
+        int n = 0;
+        for (const auto& r : sink->records())
+            n += r.second > 0 ? 1 : 0;
+        return n;
+    };
+    auto ends = [this] {
+        int n = 0;
+        for (const auto& r : sink->records())
+            n += r.second == 0 ? 1 : 0;
+        return n;
+    };
+    int expected = 0;
+    // Speech at the device's pace: each piece is taken before the next comes.
+    auto speak = [&](int pieces, const char* phase) {
+        for (int i = 0; i < pieces; ++i) {
+            deliver(9000);
+            ++expected;
+            ASSERT_TRUE(testsupport::runUntil([&] { return frames() >= expected; })) << phase << ", piece " << i;
+        }
+    };
+
+    // The microphone just taken: the pump starts and the device resumes.
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
+    speak(10, "the microphone just taken");
+
+    // Silence after speech: the detector's hangover (the 10 ms blocks before the last of kSilentBlocks,
+    // and what the resampler still carries of the speech) is sent too, then the speech ends once.
+    for (int i = 0; i < AudioCallback::kSilentBlocks; ++i)
+        deliver(200);
+    ASSERT_TRUE(testsupport::runUntil([&] { return ends() == 1; }));
+    EXPECT_GE(frames() - expected, (AudioCallback::kSilentBlocks - 1) / 2);
+    expected = frames();
+    speak(5, "speech after the silence");
+
+    // A stalled capture: the stall timer pumps once the timers' clock has gone past it, then the device
+    // hands over what it held at once.
+    const int64_t timerPumps = audio->timerPumps();
+    ASSERT_TRUE(testsupport::runUntil([&] {
+        clock.advance(1);
+        return audio->timerPumps() > timerPumps;
+    }));
+    constexpr int kHeldPieces = 100; // two seconds
+    for (int i = 0; i < kHeldPieces; ++i)
+        deliver(9000);
+    expected += kHeldPieces;
+    EXPECT_TRUE(testsupport::runUntil([&] { return frames() >= expected; })) << frames() << " of " << expected;
+
+    // The speaker's recording on: the playout wakes the audio thread too; then off again.
+    audio->setRecordSpeakerAudio(true);
+    for (int i = 0; i < 10; ++i) {
+        audio->backend()->addBuffer(constantBlock(int16_t(7), 2 * kPlayBlockSamples));
+        device.play(kPiece, 1, kRate);
+        speak(1, "the speaker recorded");
+    }
+    audio->setRecordSpeakerAudio(false);
+    speak(10, "the recording over");
+
+    EXPECT_EQ(frames(), expected);
+    uint32_t number = 0;
+    for (const auto& record : sink->records()) {
+        if (record.second > 0) {
+            EXPECT_EQ(record.first, ++number);
+        }
+    }
+    EXPECT_EQ(log.count(QStringLiteral("The capture ring was full")), 0);
+}
+
+// A device whose calls are not whole 10 ms blocks: the audio thread takes what whole blocks wait, so the
+// piece that the next call ends may already be half taken. Its end still wakes the audio thread, though
+// less than a piece is waiting in the ring (the timers' clock stands still: no tick takes it instead).
+TEST_F(WebrtcCaptureWake, APieceEndedAfterItsStartWasTakenStillWakesTheAudioThread)
+{
+    start();
+    audio->addAudioReceiver(sink, kSubscribeMicrophone);
+    FakeAudioDevice& device = startDevices();
+    ASSERT_TRUE(testsupport::runUntil([&] { return audio->isPumping(); }));
+    AudioCallback* transport = static_cast<WebrtcAudioPrivate*>(audio->backend())->audioLib().transport();
+    ASSERT_NE(transport, nullptr);
+    constexpr size_t kCall = 240; // 15 ms at 16000 Hz
+    size_t at = 0;
+    auto call = [&] {
+        device.capture(tone(kCall, 16000, 440.0, 9000, at), 1, 16000);
+        at += kCall;
+    };
+    // 30 ms: the first piece goes out, and half of the second waits with the audio thread.
+    call();
+    call();
+    ASSERT_TRUE(
+        testsupport::runUntil([&] { return sink->records().size() == 1 && transport->pendingCaptureSamples() == 0; }));
+    // 45 ms: only 15 ms in the ring, and the second piece is whole.
+    call();
+    EXPECT_TRUE(testsupport::runUntil([&] { return sink->records().size() == 2; })) << sink->records().size();
+    EXPECT_EQ(audio->timerPumps(), 0);
 }

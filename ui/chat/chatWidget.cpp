@@ -196,6 +196,7 @@ void ChatWidget::onStartedTyping()
 
 void ChatWidget::showTyping(const QString& name)
 {
+    m_typingName = name;
     m_typingText = tr("%1 is typing a chat message").arg(name);
     m_typingLabel->setText(m_typingText);
     m_typingTimer->stop();
@@ -204,6 +205,7 @@ void ChatWidget::showTyping(const QString& name)
 
 void ChatWidget::clearTyping()
 {
+    m_typingName.clear();
     m_typingText.clear();
     m_typingLabel->clear();
     m_typingTimer->stop();

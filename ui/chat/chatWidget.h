@@ -64,6 +64,8 @@ public:
     void addTranslatedLine(const QString& text);
     void showTyping(const QString& name);
     void clearTyping();
+    // Whose typing the notice shows (empty when none).
+    const QString& typingName() const { return m_typingName; }
     void clearHistory();
     void setChatAllowed(bool allowed);
     void setAutoTranslate(bool on); // also stores the setting
@@ -203,6 +205,7 @@ private:
     bool m_nameEveryLine = false;
     bool m_oneLine = true;
     QString m_typingText;
+    QString m_typingName;
     QString m_lastSaveFolder;
     int m_soundCount = 0;
 

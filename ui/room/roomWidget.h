@@ -662,6 +662,8 @@ public:
     void onChatBulk(const QList<ChatRecord>& records) override;
     void onChatHistoryComplete() override;
     void onChatTyping(const QString& name) override;
+    // A typing notice whose typer has left the room goes.
+    void clearTypingOfAbsentUser();
     void onChatLine(const ChatRecord& record) override;
     void onChatDelete() override;
     void onQuestionAdded(QStandardItem* question, QStandardItem* answer, bool notify) override;

@@ -320,6 +320,17 @@ void RoomWidget::onChatTyping(const QString& name)
         m_chatPanel->showTyping(name);
 }
 
+void RoomWidget::clearTypingOfAbsentUser()
+{
+    // The notice carries only the typer's name: it goes when nobody of that name is left in the room.
+    if (!m_chatPanel || m_chatPanel->typingName().isEmpty())
+        return;
+    for (int i = 0; i < userCount(); ++i)
+        if (userAt(i)->m_displayName == m_chatPanel->typingName())
+            return;
+    m_chatPanel->clearTyping();
+}
+
 void RoomWidget::onChatLine(const ChatRecord& record)
 {
     if (!m_chatPanel)

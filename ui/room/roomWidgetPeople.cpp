@@ -820,8 +820,9 @@ void RoomWidget::onShowBreakouts()
 
 void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t userId)
 {
-    // A transfer with someone who left ends.
+    // A transfer with someone who left ends, and so does the notice of their typing.
     cancelTransfersOfAbsentUsers();
+    clearTypingOfAbsentUser();
     const int n = userCount();
     if (sessionKind() == SessionKindPrivateCall && n > 0) {
         const uint64_t caller = callUserId(0);

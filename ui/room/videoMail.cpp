@@ -830,6 +830,8 @@ void VideoMail::loadMessage(const DBItem& item, const DBData* data)
     m_totalSize = data ? data->size : 0;
     if (!m_parts.isEmpty()) {
         const int duration = int(m_parts.last().time);
+        // The header's time is the message's length, during playback and after it.
+        m_recordPosition = duration;
         m_progress->setRange(0, duration);
         m_progress->setValue(duration);
         m_slider->setMaximum(duration);

@@ -669,3 +669,35 @@ TEST_F(RoomChatTest, BlockingPrivateChatClosesTheOtherPrivateRoomsOnOk)
 }
 
 } // namespace
+
+// The typing notice goes with its typer: when the one of that name leaves the room, not when another does,
+// and not while someone of that name is still in it.
+TEST_F(RoomChatTest, TheTypingNoticeGoesWhenTheTyperLeavesTheRoom)
+{
+    makeRoom();
+    room->grant({ RoomPermission::RoomChat, RoomPermission::SendChat });
+    constexpr uint64_t kThirdId = 32;
+    for (const auto& [id, name] :
+        { std::pair<uint64_t, QString> { kOtherId, QStringLiteral("Dev Test") }, { kThirdId, QStringLiteral("Olga") } })
+        room->addUser(id, name, QString(), 0, QString(), QString(), QString(), 3, 0, nullptr, 0);
+    auto leave = [&](uint64_t user) {
+        auto* gone = new ObjMsg(OP_ROOM_DEL_USER);
+        gone->writeU64(user);
+        gone->finalize();
+        room->onMessage(gone);
+    };
+    room->onMessage([] {
+        auto* typing = new ObjMsg(OP_CHAT_TYPING);
+        typing->writeString(QStringLiteral("Dev Test"));
+        typing->finalize();
+        return typing;
+    }());
+    ASSERT_EQ(chat()->typingText(), QStringLiteral("Dev Test is typing a chat message"));
+    leave(kThirdId);
+    EXPECT_EQ(chat()->typingText(), QStringLiteral("Dev Test is typing a chat message"));
+    EXPECT_EQ(chat()->typingLabel()->text(), QStringLiteral("Dev Test is typing a chat message"));
+    leave(kOtherId);
+    EXPECT_TRUE(chat()->typingText().isEmpty());
+    EXPECT_TRUE(chat()->typingLabel()->text().isEmpty());
+    EXPECT_FALSE(chat()->typingTimer()->isActive());
+}

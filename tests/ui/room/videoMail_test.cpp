@@ -405,6 +405,28 @@ TEST_F(VideoMailTest, TheTimesShowWithA200msLead)
     EXPECT_EQ(d->positionText(), QStringLiteral(":08"));
 }
 
+// A received message's header tells its length, at once, while it plays and after it has played out.
+TEST_F(VideoMailTest, AReceivedMessageShowsItsLengthInTheHeaderDuringAndAfterPlayback)
+{
+    QByteArray data;
+    for (uint32_t t = 0; t <= 8000; t += 20)
+        data += audioRecord(t);
+    VideoMail* d = viewer(data, QStringLiteral("Cara May 4 @ 9:05 am"));
+    ASSERT_TRUE(d->isPlaying());
+    const QString eight = QStringLiteral("Time: 8 seconds");
+    EXPECT_TRUE(d->headerText().contains(eight)) << d->headerText().toStdString();
+    EXPECT_TRUE(d->headerText().startsWith(QStringLiteral("From: Cara"))) << d->headerText().toStdString();
+    clockNow() += 3000;
+    d->onPlayTimer();
+    EXPECT_TRUE(d->headerText().contains(eight)) << d->headerText().toStdString();
+    for (int i = 0; i < 10 && d->isPlaying(); ++i) {
+        clockNow() += 1000;
+        d->onPlayTimer();
+    }
+    EXPECT_FALSE(d->isPlaying());
+    EXPECT_TRUE(d->headerText().contains(eight)) << d->headerText().toStdString();
+}
+
 TEST_F(VideoMailTest, SavingSendsTheBulksThenClosesAndCancelClosesAfter50ms)
 {
     VideoMail* d = recorder();
