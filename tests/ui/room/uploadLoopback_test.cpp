@@ -349,6 +349,43 @@ TEST_F(UploadLoopbackTest, TheStorageLimitStopsAnUploadBeforeItStarts)
     EXPECT_TRUE(server().uploadEvents().isEmpty());
 }
 
+// What the upload takes, the room hands back whole to everybody, the uploader too once its own copy is
+// gone; a file too large to come back is refused before anything reaches the room, naming the limit.
+TEST_F(UploadLoopbackTest, AnAcceptedUploadComesBackWholeAndALargerOneIsRefusedFirst)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    ContentTree* tree = a()->contentTree();
+    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200000000));
+    }
+    tree->importFiles({ huge }, Guid(), 2);
+    QPointer<UploadContentDlg> refused = tree->uploadDialog();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->statusLabel()->text().contains(QLatin1String("at most 95.00 MB")))
+        << refused->statusLabel()->text().toStdString();
+    QTest::mouseClick(refused->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !tree->uploadDialog(); }));
+
+    const QByteArray bytes = randomBytes(3000000);
+    tree->addFiles({ put(dir.filePath(QStringLiteral("whole.bin")), bytes) }, Guid(), 2, false, false);
+    ASSERT_TRUE(runUntil([&] { return uploadDone(1) && itemsOf(b()).contains(QStringLiteral("whole.bin")); }, 30000));
+    // Only the accepted file reached the room.
+    ASSERT_EQ(eventsOf(OP_CONTENT_UPLOAD_BEGIN).size(), 1);
+    EXPECT_GT(eventsOf(OP_CONTENT_UPLOAD).size(), 100);
+    const DBItem item = itemsOf(b()).value(QStringLiteral("whole.bin"));
+    EXPECT_EQ(dataSeenByB(item), bytes);
+    ASSERT_TRUE(a()->cache()->removeData(item.dataID));
+    DBData* back = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (back = a()->getData(item.dataID, item.type, true)) != nullptr; }, 30000));
+    EXPECT_EQ(bytesOf(*back), bytes);
+    back->release();
+}
+
 TEST_F(UploadLoopbackTest, DropsChooseTheirFolderAndJoinARunningUpload)
 {
     enterBoth();
