@@ -2099,6 +2099,8 @@ public:
     QLabel* exportStatusLabel() const { return m_exportStatusLabel; }
     QWidget* exportStatusStrip() const { return m_exportStatusStrip; }
     const QTimer& exportStatusTimer() const { return m_exportStatusTimer; }
+    // Beside "Export in progress...": ends the export that waits for its content.
+    QPushButton* exportCancelButton() const { return m_exportCancelButton; }
 
 public slots:
     // 0 running, 1 finished, 2 cancelled; anything else hides the notice.
@@ -2106,6 +2108,7 @@ public slots:
 
 private:
     void connectContentExport();
+    QPushButton* m_exportCancelButton = nullptr;
 
     // ---- Shared notes (roomWidgetNotes.cpp) ----
 public:
