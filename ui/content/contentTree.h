@@ -74,6 +74,8 @@ public:
         Q_UNUSED(itemId);
         Q_UNUSED(type);
     }
+    // The local user's name as the cells this user writes carry it.
+    virtual QString editorName() const { return QString(); }
 
 protected:
     ~ContentTreeHost() = default;

@@ -80,6 +80,7 @@ public:
         if (type == kContentTypeTable && m_room->showsTable(itemId) && m_room->tableWidget()->isVisible())
             m_room->storeOpenTable();
     }
+    QString editorName() const override { return m_room->userName(); }
 
 private:
     RoomWidget* m_room;
