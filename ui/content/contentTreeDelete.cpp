@@ -7,6 +7,8 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/profileView.h"
+#include "ui/content/surveyView.h"
 #include "ui/content/timerView.h"
 #include "ui/models/roomModel.h"
 #include "ui/models/vStandardItemModel.h"
@@ -147,6 +149,11 @@ void ContentTree::onDeleteALLYes(bool chat, bool questions, bool recordings)
     for (TimerView* view : { m_leftTimerView.data(), m_centerTimerView.data() })
         if (view && view->isVisible())
             view->closeTimer();
+    for (SurveyView* view : { m_centerSurveyView.data(), m_leftSurveyView.data() })
+        if (view && view->isVisible())
+            view->closeSurvey();
+    if (m_profileView && m_profileView->isVisible())
+        m_profileView->onClose();
     QString activity = QStringLiteral("___uEvent77   ___ DELETE ALL ROOM CONTENT");
     if (chat) {
         m_room->sendChatDelete();

@@ -2451,5 +2451,11 @@ private:
     // The room's delete result: a timer, survey or business card shown here for one of the items closes,
     // without a message to the room.
     void closeViewsOfDeletedItems(const QList<Guid>& itemIds);
+    // The room deleted all its content: every timer, survey and business card shown here closes, as
+    // the stage's other views do with the empty item that follows.
+    void closeViewsOfAllItems();
+
+protected:
+    void onContentTreeReset(bool treeFollows) override;
     // ---- end of views of items the room deleted ----
 };
