@@ -101,6 +101,11 @@ public:
     void selectItemById(const Guid& itemId);
     // An item was deleted: it leaves the bookmark, the history and the start page.
     void onItemRemoved(const Guid& itemId);
+    // The current row shows one of the items.
+    bool currentRowAmong(const QList<Guid>& itemIds) const;
+    // No row is current or selected (the row the view would move to after a deletion opens nothing,
+    // so it is not marked as chosen either).
+    void clearCurrentRow();
     // The room's content was reset.
     void resetNavigation();
     // Records the row's item (not the one Back or Forward is opening).

@@ -468,10 +468,12 @@ TEST_F(ContentMenuTest, ADeletedCurrentItemsRowGoingChoosesNoNeighbour)
     choose(ContentTree::Command::Delete, kReport);
     ASSERT_NE(tree->deleteDialog(), nullptr);
     QTest::mouseClick(tree->deleteDialog()->deleteButton(), Qt::LeftButton);
-    // The room's answer removes the row; the tree's current row moves on without opening anything.
+    // The room's answer removes the row; no neighbour becomes the current row (the stage shows none) and
+    // nothing opens.
     room->receiveDeleted(kReport);
     EXPECT_FALSE(row(kReport).isValid());
-    EXPECT_TRUE(tree->currentIndex().isValid());
+    EXPECT_FALSE(tree->currentIndex().isValid());
+    EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(room->currentItemsSent(), QList<Guid> { Guid() });
     EXPECT_EQ(room->currentItemId(), Guid());
 }
