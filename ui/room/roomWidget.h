@@ -2427,12 +2427,17 @@ public:
     void linkDataModified(DBData* data);
     // The text names a scheme of its own that is not a web one ("file:", "mailto:", "httpx:").
     static bool hasForeignScheme(const QString& text);
+    // An address that is not a web address was not opened: the user is told which, in one notice that
+    // a later refusal rewrites.
+    void tellLinkRefused(const QString& text);
+    VDialog* refusedLinkNotice() const { return m_refusedLinkNotice; }
 
 public slots:
     void onLeftProfileClosed();
 
 private:
     void buildLinkViews();
+    QPointer<VDialog> m_refusedLinkNotice;
     // "n of m" of the item among its siblings.
     void showLinkPage(const Guid& itemId);
     // ---- end of web links and business cards ----
