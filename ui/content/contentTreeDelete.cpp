@@ -211,7 +211,9 @@ void ContentTree::startRename(const QModelIndex& row)
 
 void ContentTree::onRenameString(const QString& name)
 {
-    renameContent(m_renameId, name + m_renameExtension);
+    // The ending kept aside goes back on, unless the user typed it again.
+    const bool typedEnding = !m_renameExtension.isEmpty() && name.endsWith(m_renameExtension, Qt::CaseInsensitive);
+    renameContent(m_renameId, typedEnding ? name : name + m_renameExtension);
 }
 
 void ContentTree::onRenameDlgClosed()

@@ -572,6 +572,32 @@ TEST_F(ContentMenuTest, RenameKeepsTheEndingAsideAndSendsOnlyAChange)
     EXPECT_TRUE(contentSent(kModify).isEmpty());
 }
 
+// What the user types with real keys: slashes never reach the name, and an ending typed again is not
+// added a second time.
+TEST_F(ContentMenuTest, RenameKeepsSlashesOutAndDoesNotDoubleATypedEnding)
+{
+    struct Case {
+        const char* typed;
+        const char* sent;
+    };
+    const Case cases[] = { { "../../escaped.PDF", "....escaped.PDF" }, { "a/b", "ab.PDF" },
+        { "plan.pdf.txt", "plan.pdf.txt.PDF" }, { "Agenda.pdf", "Agenda.pdf" } };
+    for (const Case& c : cases) {
+        room->sent.clear();
+        choose(ContentTree::Command::Rename, kMinutes);
+        RenameContentDlg* dialog = tree->renameDialog();
+        ASSERT_NE(dialog, nullptr) << c.typed;
+        dialog->nameEdit()->selectAll();
+        QTest::keyClicks(dialog->nameEdit(), QString::fromLatin1(c.typed));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        const QList<ContentSent> renames = contentSent(kModify);
+        ASSERT_EQ(renames.size(), 1) << c.typed;
+        EXPECT_EQ(itemsOf(renames.first()).value(0).name, QString::fromLatin1(c.sent)) << c.typed;
+        QApplication::processEvents();
+        EXPECT_EQ(tree->renameDialog(), nullptr) << c.typed;
+    }
+}
+
 // The symbol a QR reader finds for the text, as qrcodegen encodes it, one pixel per module.
 QImage symbolOf(const QString& text, int* version, qrcodegen::QrCode::Ecc* level)
 {
