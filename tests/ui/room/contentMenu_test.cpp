@@ -690,10 +690,12 @@ TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
 {
     grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent });
     choose(ContentTree::Command::Copy, kBoard);
-    EXPECT_EQ(takeMessage(), QStringLiteral("Try your copy again.  Palvek was busy gathering your file(s)."));
+    // Pieces are missing: they are asked for, and the user is not asked to try again.
+    EXPECT_EQ(ModalAnswerer::findTopLevel<VDialog>(false), nullptr);
+    EXPECT_EQ(tree->pendingCopyId(), itemIdOf(kBoard));
     EXPECT_EQ(qobject_cast<const MyMimeData*>(QApplication::clipboard()->mimeData()), nullptr);
-    // Its data (as the room sends a whiteboard's, a picture block) and sub-items arrive; the second copy
-    // succeeds and says nothing.
+    // Its data (as the room sends a whiteboard's, a picture block) and sub-items arrive: the copy is
+    // finished without a second command.
     ObjMsg data(OP_CONTENT);
     data.writeU16(kDataResult);
     const QByteArray picture("board picture");
@@ -704,8 +706,8 @@ TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
     subs.writeGuid(itemIdOf(kBoard));
     subs.writeU32(0);
     room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(subs)));
-    choose(ContentTree::Command::Copy, kBoard);
     EXPECT_EQ(ModalAnswerer::findTopLevel<VDialog>(false), nullptr);
+    EXPECT_FALSE(tree->pendingCopyId().isNotNull());
     const auto* mime = qobject_cast<const MyMimeData*>(QApplication::clipboard()->mimeData());
     ASSERT_NE(mime, nullptr);
     EXPECT_EQ(mime->roomWindow(), room.get());
