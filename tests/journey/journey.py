@@ -57,6 +57,14 @@ TEST_CAMERA = "Test camera (test build)"
 MESSAGE_S = 3
 
 
+def file_holds(path, payload):
+    """The file exists and holds exactly these bytes."""
+    if not os.path.isfile(path) or os.path.getsize(path) != len(payload):
+        return False
+    with open(path, "rb") as f:
+        return f.read() == payload
+
+
 class Journey:
     def __init__(self, build, out):
         self.build = build
@@ -1803,14 +1811,8 @@ class Journey:
         dev.fill(field, target)
         dev.key("Return")
 
-        def back_whole():
-            if not os.path.isfile(target) or os.path.getsize(target) != len(payload):
-                return False
-            with open(target, "rb") as f:
-                return f.read() == payload
-
         try:
-            wait_until("the export whole in Dev's home", back_whole, SHOWN_S, step_s=0.3)
+            wait_until("the export whole in Dev's home", lambda: file_holds(target, payload), SHOWN_S, step_s=0.3)
         except JourneyError:
             self.check(False, "Dev's export of the uploaded file is not its bytes")
         dev.wait_for("the export notice", lambda nodes: [

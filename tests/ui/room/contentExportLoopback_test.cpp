@@ -139,6 +139,16 @@ protected:
         }
         QApplication::processEvents();
     }
+    // B exports the item whose data the room never has to the path, and has asked the room for it.
+    void startGhostExport(const QString& target)
+    {
+        b()->contentTree()->exportContent(b()->findContentItem(itemIdOf(kGhost))->index());
+        QtSaveAsDialog* dialog = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
+        emit dialog->fileSelected(target);
+        delete dialog;
+        ASSERT_TRUE(runUntil([&] { return dataAskedBy(kTwoClientSecondUser).contains(dataIdOf(kGhost)); }));
+    }
     QList<Guid> dataAskedBy(uint64_t user, uint16_t code = kGetData) const
     {
         QList<Guid> ids;
@@ -397,13 +407,8 @@ TEST_F(ContentExportLoopbackTest, WithdrawingTheExportPermissionCancelsAPendingE
     ASSERT_TRUE(dir.isValid());
     ContentTree* tree = b()->contentTree();
     QSignalSpy status(tree, &ContentTree::exportStatusChanged);
-    tree->exportContent(b()->findContentItem(itemIdOf(kGhost))->index());
-    QtSaveAsDialog* dialog = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
-    emit dialog->fileSelected(dir.path() + QStringLiteral("/ghost.bin"));
-    delete dialog;
+    ASSERT_NO_FATAL_FAILURE(startGhostExport(dir.path() + QStringLiteral("/ghost.bin")));
     ASSERT_EQ(status.size(), 1);
-    ASSERT_TRUE(runUntil([&] { return dataAskedBy(kTwoClientSecondUser).contains(dataIdOf(kGhost)); }));
     // Another change of B's permissions leaves it running; the withdrawn export ends it.
     server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1,
         permissionBytes({ RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::Export }));
@@ -430,13 +435,8 @@ TEST_F(ContentExportLoopbackTest, APendingExportIsCancelledFromItsNotice)
     ASSERT_TRUE(dir.isValid());
     ContentTree* tree = b()->contentTree();
     EXPECT_FALSE(b()->exportCancelButton()->isVisibleTo(b()));
-    tree->exportContent(b()->findContentItem(itemIdOf(kGhost))->index());
-    QtSaveAsDialog* dialog = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
     const QString target = dir.path() + QStringLiteral("/ghost.bin");
-    emit dialog->fileSelected(target);
-    delete dialog;
-    ASSERT_TRUE(runUntil([&] { return dataAskedBy(kTwoClientSecondUser).contains(dataIdOf(kGhost)); }));
+    ASSERT_NO_FATAL_FAILURE(startGhostExport(target));
     EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export in progress..."));
     ASSERT_TRUE(b()->exportCancelButton()->isVisible());
     QSignalSpy status(tree, &ContentTree::exportStatusChanged);
