@@ -254,6 +254,8 @@ void UploadContentDlg::refuse(const QString& message)
     m_metricsTimer->stop();
     m_metricsLabel->hide();
     m_cancelButton->setText(tr("OK"));
+    // A screen reader names the button as it now reads.
+    m_cancelButton->setAccessibleName(tr("OK"));
     m_statusLabel->setText(message);
     m_statusLabel->show();
 }

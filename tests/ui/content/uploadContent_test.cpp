@@ -462,6 +462,7 @@ TEST_F(UploadDialogTest, AFileLargerThanARoomHandsBackIsRefusedBeforeAnythingGoe
             "\"huge.bin\" cannot be uploaded: it is 190.73 MB, and a room takes files of at most 95.00 MB."));
     EXPECT_TRUE(dialog->statusLabel()->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog->cancelButton()->accessibleName(), QStringLiteral("OK"));
     EXPECT_TRUE(dialog->uploadButton()->isHidden());
     EXPECT_TRUE(dialog->progressBar()->isHidden());
     dialog->sendNextChunk();
