@@ -1750,9 +1750,11 @@ class Journey:
     # ---- the content road: large uploads, tables from comma-separated files, deleting all content ----
 
     def content_panels_open(self):
-        """Both room windows in front with their content panels open."""
+        """Both room windows in front with their content panels open and the people panels aside, so that
+        the tree, full of the earlier steps' rows, shows them all."""
         for p in (self.cara, self.dev):
             p.bring_to_front(self.room(p.nodes())[0])
+            self.open_menu(p, "View", "People")
             if self.content_tree(p, p.nodes()) is None:
                 self.open_menu(p, "View", "Content")
             p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
@@ -1761,6 +1763,17 @@ class Journey:
         for p in (self.cara, self.dev):
             if self.content_tree(p, p.nodes()) is not None:
                 self.open_menu(p, "View", "Content")
+            self.open_menu(p, "View", "People")
+            p.wait_for("the people panel back", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == "Dev Test"])
+
+    def shown_row(self, person, nodes, name):
+        """A row of the content tree that lies inside the tree's visible box, or None."""
+        row, tree = self.content_row(person, nodes, name), self.content_tree(person, nodes)
+        if row is None or tree is None:
+            return None
+        x, y, w, h = tree.box
+        return row if x <= row.centre[0] < x + w and y <= row.centre[1] < y + h else None
 
     def import_typed(self, person, path):
         """The content menu's "&Import" beside the tree's rows; the path typed into the chooser's name field."""
@@ -1804,19 +1817,20 @@ class Journey:
         self.settle_messages(cara, lambda nodes: not [n for n in nodes if n.name.startswith("Upload 1 files.")])
         # Dev takes it back from the room: his client never held it.
         target = os.path.join(dev.home, "Whole back.bin")
-        self.popup(dev, self.content_row(dev, dev.nodes(), "Whole.bin").centre, "x")
+        self.popup(dev, dev.wait_for("the file's row in view", lambda nodes: self.shown_row(dev, nodes, "Whole.bin"))
+                   .centre, "x")
         field = dev.wait_for("the export's save chooser", lambda nodes: [
             n for n in nodes if n.role == "text" and n.focused and n.window is not None
             and n.window.name.endswith("Save as")])[0]
         dev.fill(field, target)
         dev.key("Return")
 
-        try:
-            wait_until("the export whole in Dev's home", lambda: file_holds(target, payload), SHOWN_S, step_s=0.3)
-        except JourneyError:
-            self.check(False, "Dev's export of the uploaded file is not its bytes")
+        # The notice stays a few seconds: it is read first, then the file it speaks of.
         dev.wait_for("the export notice", lambda nodes: [
             n for n in self.in_room(dev, nodes) if n.role == "label" and n.says("Export finished.")])
+        size = os.path.getsize(target) if os.path.isfile(target) else None
+        self.check(file_holds(target, payload),
+                   f"Dev's export of the uploaded file is not its {len(payload)} bytes (file size {size})")
         self.content_panels_closed()
         self.done()
 
@@ -1836,14 +1850,17 @@ class Journey:
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Scores.csv"), {prompt: "OK"},
                              required=(prompt,))
         dev.wait_for("the table's folder in Dev's tree", lambda nodes: self.content_row(dev, nodes, "Scores.csv"))
-        cara.click(self.content_row(cara, cara.nodes(), "Scores.csv"), double=True)
+        cara.click(cara.wait_for("the table's folder in view", lambda nodes: self.shown_row(cara, nodes, "Scores.csv")),
+                   double=True)
 
         def table_in_folder(nodes):
             # The room has an older table too: this one is the row right under its folder's.
-            folder = self.content_row(cara, nodes, "Scores.csv")
+            folder = self.shown_row(cara, nodes, "Scores.csv")
             rows = [n for n in self.in_room(cara, nodes) if n.role in ("tree item", "table cell")
                     and n.name.startswith("Table ") and folder and n.box[1] > folder.box[1]]
-            return min(rows, key=lambda n: n.box[1]) if rows else None
+            tree = self.content_tree(cara, nodes)
+            row = min(rows, key=lambda n: n.box[1]) if rows else None
+            return row if row and tree and row.centre[1] < tree.box[1] + tree.box[3] else None
 
         cara.click(cara.wait_for("the table in its folder", table_in_folder))
 
@@ -1866,7 +1883,7 @@ class Journey:
         self.step("Cara puts the survey on the stage and deletes all room content: both trees empty, and the "
                   "survey leaves both stages")
         self.content_panels_open()
-        cara.click(cara.wait_for("the survey's row", lambda nodes: self.content_row(cara, nodes, "Lunch")))
+        cara.click(cara.wait_for("the survey's row in view", lambda nodes: self.shown_row(cara, nodes, "Lunch")))
         self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Lunch"))
 
         def survey_shown(p, nodes):
