@@ -3,14 +3,19 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
+#include "protocol/dataResultLimit.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/stream.h"
 #include "store/annotation.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "store/recordWire.h"
 
 #include <QDate>
+
+static_assert(kMaxFetchableDataBytes + kDataResultOverheadBytes <= int64_t(kMaxStreamMessageBytes),
+    "every block the client lets in must fit one data result the room link reassembles");
 
 namespace {
 

@@ -61,6 +61,14 @@ TEST_CAMERA = "Test camera (test build)"
 MESSAGE_S = 3
 
 
+def file_holds(path, payload):
+    """The file exists and holds exactly these bytes."""
+    if not os.path.isfile(path) or os.path.getsize(path) != len(payload):
+        return False
+    with open(path, "rb") as f:
+        return f.read() == payload
+
+
 class Journey:
     def __init__(self, build, out):
         self.build = build
@@ -502,11 +510,12 @@ class Journey:
         self.settle_messages(cara, lambda nodes: True, {sent: "OK"}, required=(sent,))
         self.done()
 
-        self.step("both content panels list the room's items; Cara opens the folder, chooses the notes, then the "
-                  "whiteboard, which both stages show")
+        self.step("both content panels, open from the room's entry, list the room's items; Cara opens the folder, "
+                  "chooses the notes, then the whiteboard, which both stages show")
         for p in (cara, dev):
-            self.open_menu(p, "View", "Content")
-            p.wait_for("the room's folder in the content tree", lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
+            # The room's options open the content panel as the window starts: nobody has to look for it.
+            p.wait_for("the room's folder in the content panel open on entry",
+                       lambda nodes, p=p: self.content_row(p, nodes, "Lessons"))
         cara.click(self.content_row(cara, cara.nodes(), "Lessons"), double=True)
         notes = cara.wait_for("the folder's items", lambda nodes: self.content_row(cara, nodes, "Notes"))
         for name in ("Board", "report.pdf"):
@@ -1241,6 +1250,8 @@ class Journey:
             n for n in self.room(nodes) if n.box[2] > 100 and n.box[3] > 100])
         self.done()
 
+        self.content_road_steps()
+
         self.step("Dev leaves the room; Cara drags Dev from her contacts onto her room window; Dev answers Yes "
                   "and both people panes list him again")
         dev_room = self.room(dev.nodes())[0]
@@ -1797,6 +1808,163 @@ class Journey:
         self.desk.screenshot(f"{self.step_number:02d}-tags-on-dev")
         dev.press("Cancel", window="Tags")
         dev.wait_gone(window="Tags")
+        self.done()
+
+    # ---- the content road: large uploads, tables from comma-separated files, deleting all content ----
+
+    def content_panels_open(self):
+        """Both room windows in front with their content panels open and the people panels aside, so that
+        the tree, full of the earlier steps' rows, shows them all."""
+        for p in (self.cara, self.dev):
+            p.bring_to_front(self.room(p.nodes())[0])
+            self.open_menu(p, "View", "People")
+            if self.content_tree(p, p.nodes()) is None:
+                self.open_menu(p, "View", "Content")
+            p.wait_for("the content tree", lambda nodes, p=p: self.content_tree(p, nodes))
+
+    def content_panels_closed(self):
+        for p in (self.cara, self.dev):
+            if self.content_tree(p, p.nodes()) is not None:
+                self.open_menu(p, "View", "Content")
+            self.open_menu(p, "View", "People")
+            p.wait_for("the people panel back", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == "Dev Test"])
+
+    def shown_row(self, person, nodes, name):
+        """A row of the content tree that lies inside the tree's visible box, or None."""
+        row, tree = self.content_row(person, nodes, name), self.content_tree(person, nodes)
+        if row is None or tree is None:
+            return None
+        x, y, w, h = tree.box
+        return row if x <= row.centre[0] < x + w and y <= row.centre[1] < y + h else None
+
+    def import_typed(self, person, path):
+        """The content menu's "&Import" beside the tree's rows; the path typed into the chooser's name field."""
+        self.popup(person, self.below_rows(person), "i")
+        person.wait_for("the upload chooser's name field", lambda nodes: [
+            n for n in nodes if n.role == "text" and n.focused and n.window is not None
+            and n.window.name == "Upload files"])
+        person.type(path)
+        person.key("Return")
+
+    def content_road_steps(self):
+        self.large_upload_step()
+        self.csv_table_step()
+        self.delete_all_step()
+
+    def large_upload_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara imports a file larger than a room hands back: the upload dialog refuses it, naming the "
+                  "limit, before anything is sent; a file she can upload comes back byte for byte in Dev's export")
+        self.content_panels_open()
+        big = os.path.join(cara.home, "Too big.bin")
+        with open(big, "wb") as f:
+            f.truncate(200 * 1000 * 1000)
+        self.import_typed(cara, big)
+        refusal = "cannot be uploaded"
+        refused = cara.wait_shown("label", says=refusal)
+        self.check(refused.says("a room takes files of at most 95.00 MB"),
+                   f"the refusal does not name the limit: {refused.name!r}")
+        self.settle_messages(cara, lambda nodes: not self.find_says(cara, nodes, refusal), {refusal: "OK"},
+                             required=(refusal,))
+        for p in (cara, dev):
+            self.check(self.content_row(p, p.nodes(), "Too big.bin") is None,
+                       f"{p.name}'s tree lists the refused file")
+        payload = os.urandom(3 * 1024 * 1024)
+        whole = os.path.join(cara.home, "Whole.bin")
+        with open(whole, "wb") as f:
+            f.write(payload)
+        self.import_typed(cara, whole)
+        for p in (cara, dev):
+            p.wait_for("the uploaded file's row", lambda nodes, p=p: self.content_row(p, nodes, "Whole.bin"))
+        self.settle_messages(cara, lambda nodes: not [n for n in nodes if n.name.startswith("Upload 1 files.")])
+        # Dev takes it back from the room: his client never held it.
+        target = os.path.join(dev.home, "Whole back.bin")
+        self.popup(dev, dev.wait_for("the file's row in view", lambda nodes: self.shown_row(dev, nodes, "Whole.bin"))
+                   .centre, "x")
+        field = dev.wait_for("the export's save chooser", lambda nodes: [
+            n for n in nodes if n.role == "text" and n.focused and n.window is not None
+            and n.window.name.endswith("Save as")])[0]
+        dev.fill(field, target)
+        dev.key("Return")
+
+        # The notice stays a few seconds: it is read first, then the file it speaks of.
+        dev.wait_for("the export notice", lambda nodes: [
+            n for n in self.in_room(dev, nodes) if n.role == "label" and n.says("Export finished.")])
+        size = os.path.getsize(target) if os.path.isfile(target) else None
+        self.check(file_holds(target, payload),
+                   f"Dev's export of the uploaded file is not its {len(payload)} bytes (file size {size})")
+        self.content_panels_closed()
+        self.done()
+
+    def find_says(self, person, nodes, words):
+        return [n for n in nodes if n.role == "label" and n.says(words)]
+
+    def csv_table_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara imports a comma-separated file as a table: both trees list it, and the values show in "
+                  "Dev's table")
+        self.content_panels_open()
+        sheet = os.path.join(cara.home, "Scores.csv")
+        with open(sheet, "w") as f:
+            f.write("name,points,place\nAnn,17,2\nBo,21,1\n")
+        self.import_typed(cara, sheet)
+        prompt = "should be converted for displaying"
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Scores.csv"), {prompt: "OK"},
+                             required=(prompt,))
+        dev.wait_for("the table's folder in Dev's tree", lambda nodes: self.content_row(dev, nodes, "Scores.csv"))
+        cara.click(cara.wait_for("the table's folder in view", lambda nodes: self.shown_row(cara, nodes, "Scores.csv")),
+                   double=True)
+
+        def table_in_folder(nodes):
+            # The room has an older table too: this one is the row right under its folder's.
+            folder = self.shown_row(cara, nodes, "Scores.csv")
+            rows = [n for n in self.in_room(cara, nodes) if n.role in ("tree item", "table cell")
+                    and n.name.startswith("Table ") and folder and n.box[1] > folder.box[1]]
+            tree = self.content_tree(cara, nodes)
+            row = min(rows, key=lambda n: n.box[1]) if rows else None
+            return row if row and tree and row.centre[1] < tree.box[1] + tree.box[3] else None
+
+        cara.click(cara.wait_for("the table in its folder", table_in_folder))
+
+        def cell(p, nodes, name):
+            return [n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == name
+                    and n.box[2] > 0]
+
+        for p in (cara, dev):
+            try:
+                p.wait_for("the file's values in the table", lambda nodes, p=p: all(
+                    cell(p, nodes, v) for v in ("name", "Ann", "21", "place")))
+            except JourneyError:
+                self.check(False, f"{p.name}'s table does not show the file's values")
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Scores.csv"))
+        self.content_panels_closed()
+        self.done()
+
+    def delete_all_step(self):
+        cara, dev = self.cara, self.dev
+        self.step("Cara puts the survey on the stage and deletes all room content: both trees empty, and the "
+                  "survey leaves both stages")
+        self.content_panels_open()
+        cara.click(cara.wait_for("the survey's row in view", lambda nodes: self.shown_row(cara, nodes, "Lunch")))
+        self.settle_messages(cara, lambda nodes: self.content_row(cara, nodes, "Lunch"))
+
+        def survey_shown(p, nodes):
+            return [n for n in self.in_room(p, nodes) if n.box[2] > 0 and (
+                (n.role == "label" and n.says("Soup or salad?"))
+                or (n.role in ("push button", "toggle button") and n.name == "Salad"))]
+
+        for p in (cara, dev):
+            p.wait_for("the survey on the stage", lambda nodes, p=p: survey_shown(p, nodes))
+        self.popup(cara, self.button(cara, "Content file menu"), "t")
+        question = "Delete ALL room content?"
+        self.settle_messages(cara, lambda nodes: not self.content_row(cara, nodes, "Lunch"), {question: "Delete"},
+                             required=(question,))
+        for p in (cara, dev):
+            p.wait_for("an empty content tree", lambda nodes, p=p: not self.content_row(p, nodes, "Lunch")
+                       and not self.content_row(p, nodes, "Lessons"))
+        self.leaves_stage("the survey", survey_shown)
+        self.content_panels_closed()
         self.done()
 
     def tile_picture(self, person, nodes):

@@ -176,10 +176,14 @@ int main(int argc, char** argv)
         return 2;
     }
     // A room of the data file may name the largest file transfer it allows; without one it allows none.
-    for (const ServerRoom& room : rooms.data().rooms)
+    // It may name its content storage limit too (bytes), which goes with its settings.
+    for (const ServerRoom& room : rooms.data().rooms) {
         if (room.json.contains(QStringLiteral("maxFileTransferSize")))
             rooms.setMaxFileTransferSize(
                 room.roomId, uint64_t(room.json.value(QStringLiteral("maxFileTransferSize")).toDouble()));
+        if (room.json.contains(QStringLiteral("contentLimit")))
+            rooms.setRoomSettings(room.roomId, uint64_t(room.json.value(QStringLiteral("contentLimit")).toDouble()));
+    }
     FakeRoomServer::Options roomOptions;
     roomOptions.address = address;
     roomOptions.port = roomPort;

@@ -13,7 +13,8 @@ enum UploadResult : uint16_t {
     AddSubItemResult = 105,
 };
 
-// The largest item message the loopback room takes (the client's own file limit and the records).
+// The largest item message the loopback room takes: the field's range (the client refuses larger files
+// long before, as no larger block could come back).
 constexpr uint32_t kMaxUploadBytes = 2100000000;
 
 QByteArray keyOfId(const Guid& id)

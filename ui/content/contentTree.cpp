@@ -285,6 +285,19 @@ void ContentTree::onItemRemoved(const Guid& itemId)
         m_startPageId = Guid();
 }
 
+bool ContentTree::currentRowAmong(const QList<Guid>& itemIds) const
+{
+    const QModelIndex row = currentIndex();
+    return row.isValid() && itemIds.contains(rowId(row));
+}
+
+void ContentTree::clearCurrentRow()
+{
+    m_navigating = false;
+    if (selectionModel())
+        selectionModel()->clear();
+}
+
 void ContentTree::resetNavigation()
 {
     m_bookmarks.clear();

@@ -74,6 +74,8 @@ public:
         Q_UNUSED(itemId);
         Q_UNUSED(type);
     }
+    // The local user's name as the cells this user writes carry it.
+    virtual QString editorName() const { return QString(); }
 
 protected:
     ~ContentTreeHost() = default;
@@ -99,6 +101,11 @@ public:
     void selectItemById(const Guid& itemId);
     // An item was deleted: it leaves the bookmark, the history and the start page.
     void onItemRemoved(const Guid& itemId);
+    // The current row shows one of the items.
+    bool currentRowAmong(const QList<Guid>& itemIds) const;
+    // No row is current or selected (the row the view would move to after a deletion opens nothing,
+    // so it is not marked as chosen either).
+    void clearCurrentRow();
     // The room's content was reset.
     void resetNavigation();
     // Records the row's item (not the one Back or Forward is opening).
@@ -348,9 +355,11 @@ public:
     void renumberChildren(QStandardItem* folder);
     // The copy goes to the folder at the index unless it would pass the storage limit.
     bool deepCopyInto(const Guid& folder, quint16 sortIndex, const ItemContent& content);
-    // The row's item on the clipboard (permission checked by the caller); the retry message while pieces
-    // of it are still arriving.
+    // The row's item on the clipboard (permission checked by the caller). Pieces of it not here yet are
+    // asked for, and the copy reaches the clipboard once they have arrived.
     void copyToClipboard(const QModelIndex& row);
+    // The item whose copy waits for its pieces (null: none).
+    const Guid& pendingCopyId() const { return m_pendingCopyId; }
     void requestPdfConversion(const Guid& itemId, bool keepUploadedFile);
     void confirmDelete(const QModelIndex& row);
     // A hosted recording anywhere below the row (null: the whole tree).
@@ -492,6 +501,10 @@ private:
     void abandonFolderChooser();
 
     Guid m_exportItemId;
+    // A copy waiting for pieces of its item: a data block or sub-items that arrive finish it.
+    Guid m_pendingCopyId;
+    void finishPendingCopy();
+    void putOnClipboard(const DBItem& item, ItemContent* content);
     QString m_exportPath;
     QString m_lastExportFolder;
     bool m_folderChooserOpen = false;

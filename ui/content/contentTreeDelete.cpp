@@ -7,6 +7,8 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/profileView.h"
+#include "ui/content/surveyView.h"
 #include "ui/content/timerView.h"
 #include "ui/models/roomModel.h"
 #include "ui/models/vStandardItemModel.h"
@@ -147,6 +149,11 @@ void ContentTree::onDeleteALLYes(bool chat, bool questions, bool recordings)
     for (TimerView* view : { m_leftTimerView.data(), m_centerTimerView.data() })
         if (view && view->isVisible())
             view->closeTimer();
+    for (SurveyView* view : { m_centerSurveyView.data(), m_leftSurveyView.data() })
+        if (view && view->isVisible())
+            view->closeSurvey();
+    if (m_profileView && m_profileView->isVisible())
+        m_profileView->onClose();
     QString activity = QStringLiteral("___uEvent77   ___ DELETE ALL ROOM CONTENT");
     if (chat) {
         m_room->sendChatDelete();
@@ -204,7 +211,9 @@ void ContentTree::startRename(const QModelIndex& row)
 
 void ContentTree::onRenameString(const QString& name)
 {
-    renameContent(m_renameId, name + m_renameExtension);
+    // The ending kept aside goes back on, unless the user typed it again.
+    const bool typedEnding = !m_renameExtension.isEmpty() && name.endsWith(m_renameExtension, Qt::CaseInsensitive);
+    renameContent(m_renameId, typedEnding ? name : name + m_renameExtension);
 }
 
 void ContentTree::onRenameDlgClosed()

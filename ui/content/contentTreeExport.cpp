@@ -549,6 +549,7 @@ bool ContentTree::ensureContentLoaded(const DBItem& item, bool pull)
 
 void ContentTree::onContentDataDownloaded(const DBData& data)
 {
+    finishPendingCopy();
     if (hostedVideoDataArrived(data) || linkDataArrived(data))
         return;
     const auto waits = [&](const Guid& itemId, const Guid& dataId) {
@@ -609,6 +610,7 @@ void ContentTree::onContentDataDownloaded(const DBData& data)
 void ContentTree::onContentSubitemsDownloaded(const Guid& itemId, const QList<DBSubItem*>& subItems)
 {
     Q_UNUSED(subItems);
+    finishPendingCopy();
     if (!m_exportItemId.isNotNull() || m_exportPath.isEmpty())
         return;
     if (itemId != m_exportItemId) {

@@ -553,8 +553,9 @@ bool ContentTree::importCsvAsTable(const QString& path, const Guid& parent, quin
             TableRowRecord* row = table.m_rows.at(size_t(i)).get();
             const int32_t headerId = table.m_headers.at(size_t(j))->m_id;
             const int32_t cellId = table.nextId();
+            // The field is the cell's text; the importer is its editor.
             row->m_cells.push_back(
-                std::make_unique<TableCellRecord>(fields.at(j), QString(), cellId, headerId, row->m_rowId));
+                std::make_unique<TableCellRecord>(m_host->editorName(), fields.at(j), cellId, headerId, row->m_rowId));
         }
     }
     ObjMsg record(OP_STORED_TABLE);

@@ -531,6 +531,7 @@ bool ContentTree::refuse(const QString& text)
 
 void ContentTree::copyToClipboard(const QModelIndex& row)
 {
+    m_pendingCopyId = Guid();
     QApplication::clipboard()->clear(QClipboard::Clipboard);
     if (!row.isValid())
         return;
@@ -540,13 +541,38 @@ void ContentTree::copyToClipboard(const QModelIndex& row)
         return;
     auto* content = new ItemContent;
     if (content->load(*m_room, item, true) >= 1) {
+        // The missing pieces are asked for: the copy is finished when they are here, not tried again
+        // by the user.
         content->release();
-        refuse(tr("Try your copy again.  Palvek was busy gathering your file(s)."));
+        m_pendingCopyId = item.itemID;
         return;
     }
+    putOnClipboard(item, content);
+    content->release();
+}
+
+void ContentTree::finishPendingCopy()
+{
+    if (!m_pendingCopyId.isNotNull())
+        return;
+    DBItem item;
+    item.itemID = m_pendingCopyId;
+    if (!m_room->getItem(item)) {
+        m_pendingCopyId = Guid();
+        return;
+    }
+    auto* content = new ItemContent;
+    if (content->load(*m_room, item, true) == 0) {
+        m_pendingCopyId = Guid();
+        putOnClipboard(item, content);
+    }
+    content->release();
+}
+
+void ContentTree::putOnClipboard(const DBItem& item, ItemContent* content)
+{
     auto* mime = new MyMimeData(tempFolder());
     mime->setContent(window(), content, item.type);
-    content->release();
     ObjMsg record(OP_CONTENT);
     item.write(record);
     record.finalize();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,14 +68,20 @@ FilesDialog::FilesDialog(QWidget* parent, const QString& caption, const QString&
         if (m_model)
             connect(m_model, &QFileSystemModel::rootPathChanged, this, &FilesDialog::onModelRootPathChanged);
     }
+    // No file-type filter; the name field stays, so a path can be typed as well as picked.
+    m_nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     for (QLabel* label : findChildren<QLabel*>())
-        if (label->objectName().contains(QLatin1String("file"), Qt::CaseInsensitive))
+        if (label->objectName().contains(QLatin1String("fileType"), Qt::CaseInsensitive))
             label->hide();
     for (QComboBox* box : findChildren<QComboBox*>())
         if (box->objectName().contains(QLatin1String("file"), Qt::CaseInsensitive))
             box->hide();
-    if (auto* edit = findChild<QLineEdit*>())
-        edit->hide();
+    // Files and folders are chosen alike: the field is not the directory mode's "Directory:".
+    setLabelText(QFileDialog::FileName, tr("File or folder:"));
+    if (m_nameEdit) {
+        m_nameEdit->setAccessibleName(tr("File or folder name"));
+        connect(m_nameEdit, &QLineEdit::textChanged, this, &FilesDialog::updateAcceptButton);
+    }
     if (auto* box = findChild<QDialogButtonBox*>()) {
         QString label = acceptLabel;
         for (QAbstractButton* b : box->buttons()) {
@@ -100,18 +107,38 @@ FilesDialog::FilesDialog(QWidget* parent, const QString& caption, const QString&
     }
 }
 
+QString FilesDialog::typedPath() const
+{
+    const QString text = m_nameEdit ? m_nameEdit->text().trimmed() : QString();
+    if (text.isEmpty())
+        return QString();
+    const QFileInfo typed(QDir::isAbsolutePath(text) ? text : directory().absoluteFilePath(text));
+    if (!typed.exists())
+        return QString();
+    const QString path = QDir::cleanPath(typed.absoluteFilePath());
+    return isFileSystemRoot(path) ? QString() : path;
+}
+
+void FilesDialog::updateAcceptButton()
+{
+    if (!m_acceptButton)
+        return;
+    bool fromRows = false;
+    if (m_treeView && m_model) {
+        const QModelIndexList rows = m_treeView->selectionModel()->selectedRows(0);
+        fromRows = !rows.isEmpty();
+        for (const QModelIndex& row : rows)
+            if (isFileSystemRoot(m_model->filePath(row)))
+                fromRows = false;
+    }
+    m_acceptButton->setEnabled(fromRows || !typedPath().isEmpty());
+}
+
 void FilesDialog::onTreeViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     Q_UNUSED(selected);
     Q_UNUSED(deselected);
-    if (!m_acceptButton || !m_treeView || !m_model)
-        return;
-    const QModelIndexList rows = m_treeView->selectionModel()->selectedRows(0);
-    bool enable = !rows.isEmpty();
-    for (const QModelIndex& row : rows)
-        if (isFileSystemRoot(m_model->filePath(row)))
-            enable = false;
-    m_acceptButton->setEnabled(enable);
+    updateAcceptButton();
 }
 
 void FilesDialog::onModelRootPathChanged(const QString& path)
@@ -119,19 +146,30 @@ void FilesDialog::onModelRootPathChanged(const QString& path)
     Q_UNUSED(path);
     if (m_treeView)
         m_treeView->selectionModel()->clearSelection();
-    if (m_acceptButton)
-        m_acceptButton->setEnabled(false);
+    updateAcceptButton();
 }
 
 void FilesDialog::onAcceptButtonClicked()
 {
+    if (!m_acceptButton || !m_acceptButton->isEnabled())
+        return;
     m_selectedPaths.clear();
-    if (m_treeView && m_model)
+    // A name the field holds wins: picking a row writes that row's name there, so it only differs from
+    // the rows when typed. Several picked rows leave a list there that names no file.
+    const QString typed = typedPath();
+    if (!typed.isEmpty())
+        m_selectedPaths.append(typed);
+    else if (m_treeView && m_model)
         for (const QModelIndex& row : m_treeView->selectionModel()->selectedRows(0))
             m_selectedPaths.append(m_model->filePath(row));
-    // The file dialog's own accept checks its hidden name field against the directory mode; the
-    // choice is made here.
+    // The file dialog's own accept checks the name field against the directory mode; the choice is
+    // made here.
     QDialog::accept();
+}
+
+void FilesDialog::accept()
+{
+    onAcceptButtonClicked();
 }
 
 // ---- The conversion prompt ----

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QFileSystemModel;
 class QItemSelection;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
@@ -26,17 +27,26 @@ public:
     QTreeView* treeView() const { return m_treeView; }
     QFileSystemModel* fileModel() const { return m_model; }
     QPushButton* acceptButton() const { return m_acceptButton; }
+    QLineEdit* nameEdit() const { return m_nameEdit; }
+    // The file or folder the name field names (relative to the shown folder), when it exists and is no
+    // root of the file system; else empty.
+    QString typedPath() const;
 
 public slots:
     void onTreeViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onModelRootPathChanged(const QString& path);
     void onAcceptButtonClicked();
+    // Return in the name field: the choice, once there is one to make.
+    void accept() override;
 
 private:
+    void updateAcceptButton();
+
     QStringList m_selectedPaths;
     QTreeView* m_treeView = nullptr;
     QFileSystemModel* m_model = nullptr;
     QPushButton* m_acceptButton = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
 };
 
 class FileConversionDialog : public BaseDialog {

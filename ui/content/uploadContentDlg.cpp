@@ -14,6 +14,7 @@
 #include "store/transportable.h"
 #include "store/urlItem.h"
 #include "ui/content/contentFiles.h"
+#include "ui/content/fileTransferDlg.h"
 #include "ui/content/pathComponent.h"
 #include "ui/foundation/pictureBytes.h"
 #include "ui/models/storageLimit.h"
@@ -179,6 +180,14 @@ QString UploadContentDlg::rateText(qint64 bytes)
     return QString::number(double(bytes) / kMega, 'f', 2) + QLatin1String(" MBps");
 }
 
+QString UploadContentDlg::fileSizeRefusal(const QString& name, qint64 bytes)
+{
+    if (bytes <= kMaxFileBytes)
+        return QString();
+    return tr("\"%1\" cannot be uploaded: it is %2, and a room takes files of at most %3.")
+        .arg(name, FileTransferDlg::formatSize(bytes), FileTransferDlg::formatSize(kMaxFileBytes));
+}
+
 int UploadContentDlg::queuedCount() const
 {
     return m_fileList->count();
@@ -226,18 +235,29 @@ void UploadContentDlg::updateSummary()
     const int count = m_fileList->count() + (m_inTransfer ? 1 : 0);
     setTitle(tr("Upload %1 files.").arg(count)
         + tr(" Size %1 MB").arg(QString::number(double(m_plannedBytes) / kMega, 'f', 1)));
-    const QString refusal = storageLimitMessage(*m_room, queued);
-    if (!refusal.isEmpty()) {
-        m_stop = true;
-        m_uploadButton->hide();
-        m_progress->hide();
-        m_metricsTimer->stop();
-        m_metricsLabel->hide();
-        m_cancelButton->setText(tr("OK"));
-        m_statusLabel->setText(refusal);
-        m_statusLabel->show();
+    QString refusal = storageLimitMessage(*m_room, queued);
+    for (int i = 0; refusal.isEmpty() && i < m_fileList->count(); ++i) {
+        const QFileInfo info(m_fileList->item(i)->text());
+        if (info.isFile())
+            refusal = fileSizeRefusal(displayName(info.filePath()), info.size());
     }
+    if (!refusal.isEmpty())
+        refuse(refusal);
     adjustSize();
+}
+
+void UploadContentDlg::refuse(const QString& message)
+{
+    m_stop = true;
+    m_uploadButton->hide();
+    m_progress->hide();
+    m_metricsTimer->stop();
+    m_metricsLabel->hide();
+    m_cancelButton->setText(tr("OK"));
+    // A screen reader names the button as it now reads.
+    m_cancelButton->setAccessibleName(tr("OK"));
+    m_statusLabel->setText(message);
+    m_statusLabel->show();
 }
 
 // ---- Sending ----
@@ -363,10 +383,12 @@ bool UploadContentDlg::startNextFile(const QString& givenPath)
         VLOG << "Failed to open file.";
         return false;
     }
-    if (file.size() > kMaxFileBytes) {
+    // Grown since the list was sized: refused now, before its first byte goes.
+    if (const QString refusal = fileSizeRefusal(displayName(path), file.size()); !refusal.isEmpty()) {
         VLOG << QStringLiteral("UploadContentDlg:   %1 too large to upload (%2 bytes)")
                     .arg(displayName(path))
                     .arg(file.size());
+        refuse(refusal);
         return false;
     }
     QByteArray bytes = file.readAll();
@@ -497,8 +519,7 @@ bool UploadContentDlg::startNextFile(const QString& givenPath)
     m_room->send(begin, SendFlag::Request, SendStream(m_streamId));
     qCInfo(logCategoryContent).noquote() << QStringLiteral(
         "___uEvent70   ___ File import: %1 (%2 MB) to room(id=%3) item(id=%4)")
-                                                .arg(m_currentName,
-                                                    QString::number(double(data.size) / 1000000.0, 'f', 2),
+                                                .arg(m_currentName, QString::number(double(data.size) / kMega, 'f', 2),
                                                     QString::number(m_room->roomId()), item.itemID.toQString());
     return true;
 }
@@ -536,6 +557,8 @@ void UploadContentDlg::sendNextChunk()
                 delete m_fileList->takeItem(0);
                 if (startNextFile(path))
                     break;
+                if (m_stop)
+                    return;
             }
         }
         bool sent = false;
@@ -557,6 +580,10 @@ void UploadContentDlg::sendNextChunk()
             m_statusLabel->setText(tr("Transferring: %1% of ").arg(m_percent) + m_currentName);
             m_progress->setValue(qMin(m_percent, 100));
         }
+        // A fast link's reports may keep the event loop from ever reaching the metrics timer: the
+        // slices themselves keep the line due once a second.
+        if (sent && m_metricsTimer->isActive() && elapsedMs() - m_lastMetricMs >= kMetricIntervalMs)
+            metricTimer();
         if (m_messageSent < m_messageLength)
             return;
         releaseMessage();
@@ -609,6 +636,9 @@ void UploadContentDlg::showEvent(QShowEvent* event)
 
 void UploadContentDlg::metricTimer()
 {
+    m_lastMetricMs = elapsedMs();
+    if (m_metricsTimer->isActive())
+        m_metricsTimer->start(); // the next tick a whole interval from this one
     const qint64 delta = m_bytesSent - m_previousSent;
     m_previousSent = m_bytesSent;
     const qint64 seconds = elapsedMs() / 1000;

@@ -6,6 +6,7 @@
 // dialog shows the files left, the file being sent, the rate and the time left, or the room's storage
 // refusal. GUI thread only.
 #include "base/guid.h"
+#include "protocol/dataResultLimit.h"
 #include "ui/foundation/baseDialog.h"
 
 #include <QElapsedTimer>
@@ -31,9 +32,9 @@ public:
     static constexpr int kSliceBytes = 16000;
     static constexpr int kMaxNameChars = 62;
     static constexpr int kMetricIntervalMs = 1000;
-    // The item message's length is 32 bits and a byte array holds less than 2 GiB: a larger file is
-    // skipped like an unreadable one.
-    static constexpr qint64 kMaxFileBytes = 2000000000;
+    // A file's data comes back from the room in one piece: a larger file is refused before anything of
+    // the upload is sent, as the storage limit refuses.
+    static constexpr qint64 kMaxFileBytes = kMaxFetchableDataBytes;
     static constexpr QSize kThumbnailSize { 134, 100 };
     static constexpr QSize kCanvasSize { 640, 480 };
 
@@ -69,6 +70,8 @@ public:
     static QString shortenedName(const QString& name);
     static QString sentText(qint64 bytes);
     static QString rateText(qint64 bytes);
+    // The refusal of a file larger than a room hands back, naming the limit; empty for any other size.
+    static QString fileSizeRefusal(const QString& name, qint64 bytes);
 
     const Guid& parentFolder() const { return m_parentFolder; }
     const QList<PendingFolder>& pendingFolders() const { return m_pendingFolders; }
@@ -107,6 +110,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Nothing more is sent: the status line shows why and Cancel reads "OK".
+    void refuse(const QString& message);
     void releaseMessage();
     void releaseItem();
     qint64 elapsedMs() const;
@@ -137,6 +142,8 @@ private:
     QElapsedTimer m_clock;
     qint64 (*m_clockForTest)() = nullptr;
     qint64 m_clockStart = 0;
+    // When the metrics line was last written, on the elapsed-time clock.
+    qint64 m_lastMetricMs = 0;
 
     QLabel* m_countLabel = nullptr;
     QLabel* m_metricsLabel = nullptr;

@@ -98,8 +98,19 @@ UrlView::UrlView(RoomModel* room, QWidget* parent)
     m_titleLabel = plainLabel(QString(), this);
     m_titleLabel->setFont(sharedFont11pt());
     m_titleLabel->setStyleSheet(QStringLiteral("color:black "));
-    titleRow->addWidget(m_titleLabel);
-    titleRow->addStretch();
+    // The address under the name, so that what a launch opens is seen (and can be selected) first; it
+    // is another participant's text too.
+    auto* nameColumn = new QVBoxLayout;
+    nameColumn->setSpacing(4);
+    nameColumn->addWidget(m_titleLabel);
+    m_addressLabel = plainLabel(QString(), this);
+    m_addressLabel->setFont(sharedFont10pt());
+    m_addressLabel->setStyleSheet(QStringLiteral("color:#404040 "));
+    m_addressLabel->setAccessibleName(tr("Web address"));
+    m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_addressLabel->setWordWrap(true);
+    nameColumn->addWidget(m_addressLabel);
+    titleRow->addLayout(nameColumn, 1);
 
     auto* propertiesRow = new QHBoxLayout;
     m_propertiesButton = new QToolButton(this);
@@ -199,6 +210,8 @@ void UrlView::updateItem(const DBItem& item)
     m_titleLabel->setText(m_item.name);
     if (again)
         return;
+    // The address comes with the data.
+    m_addressLabel->clear();
     m_ownEdits.clear();
     m_hasData = false;
     m_closeButton->hide();
@@ -275,6 +288,7 @@ void UrlView::showItem()
 {
     m_titleLabel->setText(m_item.name);
     m_titleLabel->setToolTip(toolTipText(m_item.urlString));
+    m_addressLabel->setText(m_item.urlString);
     applyPermissions();
 }
 

@@ -42,6 +42,8 @@ public:
     void doLaunchForMe();
 
     QLabel* titleLabel() const { return m_titleLabel; }
+    // The link's address, as plain text under its name.
+    QLabel* addressLabel() const { return m_addressLabel; }
     QLabel* pageLabel() const { return m_pageLabel; }
     QLabel* iconLabel() const { return m_iconLabel; }
     QToolButton* previousButton() const { return m_previousButton; }
@@ -85,6 +87,7 @@ private:
 
     QLabel* m_iconLabel = nullptr;
     QLabel* m_titleLabel = nullptr;
+    QLabel* m_addressLabel = nullptr;
     QLabel* m_pageLabel = nullptr;
     QToolButton* m_previousButton = nullptr;
     QToolButton* m_nextButton = nullptr;

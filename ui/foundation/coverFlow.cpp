@@ -321,11 +321,11 @@ CoverFlow::CoverFlow(RoomApi* owner, int itemWidth, int heightParam, QWidget* pa
 
     m_machine = new QStateMachine;
     m_animations = new QParallelAnimationGroup;
+    // A state made with the machine as its parent is the machine's already.
     m_rootState = new QState(m_machine);
     m_initialState = new QState(m_rootState);
     m_targetState = new QState(m_rootState);
     m_rootState->setInitialState(m_initialState);
-    m_machine->addState(m_rootState);
     m_machine->setInitialState(m_rootState);
     m_machine->start();
 

@@ -2111,6 +2111,8 @@ public:
     QLabel* exportStatusLabel() const { return m_exportStatusLabel; }
     QWidget* exportStatusStrip() const { return m_exportStatusStrip; }
     const QTimer& exportStatusTimer() const { return m_exportStatusTimer; }
+    // Beside "Export in progress...": ends the export that waits for its content.
+    QPushButton* exportCancelButton() const { return m_exportCancelButton; }
 
 public slots:
     // 0 running, 1 finished, 2 cancelled; anything else hides the notice.
@@ -2118,6 +2120,7 @@ public slots:
 
 private:
     void connectContentExport();
+    QPushButton* m_exportCancelButton = nullptr;
 
     // ---- Shared notes (roomWidgetNotes.cpp) ----
 public:
@@ -2436,12 +2439,17 @@ public:
     void linkDataModified(DBData* data);
     // The text names a scheme of its own that is not a web one ("file:", "mailto:", "httpx:").
     static bool hasForeignScheme(const QString& text);
+    // An address that is not a web address was not opened: the user is told which, in one notice that
+    // a later refusal rewrites.
+    void tellLinkRefused(const QString& text);
+    VDialog* refusedLinkNotice() const { return m_refusedLinkNotice; }
 
 public slots:
     void onLeftProfileClosed();
 
 private:
     void buildLinkViews();
+    QPointer<VDialog> m_refusedLinkNotice;
     // "n of m" of the item among its siblings.
     void showLinkPage(const Guid& itemId);
     // ---- end of web links and business cards ----
@@ -2460,5 +2468,11 @@ private:
     // The room's delete result: a timer, survey or business card shown here for one of the items closes,
     // without a message to the room.
     void closeViewsOfDeletedItems(const QList<Guid>& itemIds);
+    // The room deleted all its content: every timer, survey and business card shown here closes, as
+    // the stage's other views do with the empty item that follows.
+    void closeViewsOfAllItems();
+
+protected:
+    void onContentTreeReset(bool treeFollows) override;
     // ---- end of views of items the room deleted ----
 };

@@ -80,6 +80,7 @@ public:
         if (type == kContentTypeTable && m_room->showsTable(itemId) && m_room->tableWidget()->isVisible())
             m_room->storeOpenTable();
     }
+    QString editorName() const override { return m_room->userName(); }
 
 private:
     RoomWidget* m_room;
@@ -338,8 +339,12 @@ void RoomWidget::onItemRemoved(const Guid& itemId)
 {
     // Taken while the rows are still there: the room may send one result for a whole folder.
     const QList<Guid> gone = itemAndDescendantIds(itemId);
+    const bool choiceGone = m_contentTreeView && m_contentTreeView->currentRowAmong(gone);
     QClientRoom::onItemRemoved(itemId);
     closeViewsOfDeletedItems(gone);
+    // The view moved its current row to a neighbour, which the stage does not show.
+    if (choiceGone)
+        m_contentTreeView->clearCurrentRow();
     if (m_contentCoverFlow && !m_carouselSection->isHidden())
         rerootCoverFlow();
     if (m_contentTreeView)

@@ -44,7 +44,7 @@ void RoomWidget::openHostedVideoItem(const DBItem& item, const DBData* data)
     HostedVideoContentWidget* view = hostedVideoView();
     if (!view)
         return;
-    clearCentreViewsExcept(view);
+    // As while it loaded: the recording shows beside whatever else is open, hiding none of it.
     view->openItem(item, data);
     view->applyPermissions();
     view->show();

@@ -1,6 +1,7 @@
 // The room window's web-link view on the centre stage and business-card view in the left pane: the
 // window hands them the items that go on the stage, routes the room's launch-for-all and card messages to
 // them, and makes room for them when they show or close.
+#include "base/globals.h"
 #include "base/log.h"
 #include "store/dbItem.h"
 #include "store/profileItem.h"
@@ -9,6 +10,7 @@
 #include "ui/content/profileView.h"
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
+#include "ui/foundation/vDialog.h"
 #include "ui/models/roomContent.h"
 #include "ui/room/roomWidget.h"
 
@@ -169,6 +171,20 @@ void RoomWidget::onLeftProfileClosed()
 {
     content().businessCardView = Guid();
     cleanLeftPane(true);
+}
+
+void RoomWidget::tellLinkRefused(const QString& text)
+{
+    // A room may send any text: a long one is cut for the notice.
+    constexpr int kShownChars = 300;
+    const QString shown = text.size() > kShownChars ? text.left(kShownChars) + QChar(0x2026) : text;
+    const QString message = tr("This link was not opened: it is not a web address.\n%1").arg(shown);
+    if (m_refusedLinkNotice) {
+        m_refusedLinkNotice->setText(message);
+        m_refusedLinkNotice->raise();
+        return;
+    }
+    m_refusedLinkNotice = new VDialog(nullptr, nullptr, gFullProductName, message, this, true);
 }
 
 bool RoomWidget::hasForeignScheme(const QString& text)

@@ -332,6 +332,7 @@ void RoomWidget::openUrl(const QString& text)
     const QUrl url = addressOf(text);
     if (hasForeignScheme(text) || !isWebAddress(url)) {
         VLOG << "Room address not opened (not a web address): " << text;
+        tellLinkRefused(text);
         return;
     }
     openServerLink(url);

@@ -60,6 +60,9 @@ void RoomWidget::taskListItemLoading(const DBItem& item)
     TaskList* list = taskList();
     if (!list)
         return;
+    // A recording opens beside the list, which keeps its place and its steps.
+    if (item.type == kContentTypeHostedVideo)
+        return;
     if (item.type != kContentTypeTaskList) {
         list->stopAudio();
         if (list->itemId().isNotNull())
@@ -78,6 +81,9 @@ void RoomWidget::taskListItemShown(const DBItem& item)
 {
     TaskList* list = taskList();
     if (!list)
+        return;
+    // A recording opens beside the list, which keeps its place and its steps.
+    if (item.type == kContentTypeHostedVideo)
         return;
     if (item.type != kContentTypeTaskList) {
         list->stopAudio();

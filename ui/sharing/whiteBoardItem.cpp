@@ -199,6 +199,13 @@ QPainterPath WhiteBoardItem::shape() const
 void WhiteBoardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     if (m_annotation.kind == Annotation::KindText) {
+        // The toolkit frames a selected or focused text; the board's picture shows the text alone.
+        if (m_board->isRendering() && option) {
+            QStyleOptionGraphicsItem plain(*option);
+            plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            QGraphicsTextItem::paint(painter, &plain, widget);
+            return;
+        }
         QGraphicsTextItem::paint(painter, option, widget);
         return;
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -107,6 +108,43 @@ TEST_F(FilesDialogTest, AcceptingGivesFilesAndFoldersTogether)
     QStringList got = chooser->selectedPaths();
     got.sort();
     EXPECT_EQ(got, (QStringList { dir.filePath(QStringLiteral("inner")), dir.filePath(QStringLiteral("one.txt")) }));
+}
+
+// The name field takes a typed path, absolute or in the shown folder, with real keys; Return or the button
+// chooses it. What names nothing, or a root, is never offered.
+TEST_F(FilesDialogTest, ATypedPathIsChosen)
+{
+    auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    struct Case {
+        QString typed;
+        bool offered;
+    };
+    const QList<Case> cases { { dir.filePath(QStringLiteral("missing.txt")), false }, { QStringLiteral("/"), false },
+        { QStringLiteral("inner"), true }, { dir.filePath(QStringLiteral("one.txt")), true } };
+    for (const Case& c : cases) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(chooser->acceptButton()->isEnabled(), c.offered) << c.typed.toStdString();
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(chooser->result(), QDialog::Accepted);
+    EXPECT_EQ(chooser->selectedPaths(), QStringList { dir.filePath(QStringLiteral("one.txt")) });
+}
+
+TEST_F(FilesDialogTest, ReturnOnANameThatNamesNothingChoosesNothing)
+{
+    auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("nothing-here.txt"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_NE(chooser->result(), QDialog::Accepted);
+    EXPECT_TRUE(chooser->selectedPaths().isEmpty());
 }
 
 class ConversionPromptTest : public ::testing::Test {

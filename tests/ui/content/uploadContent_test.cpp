@@ -2,7 +2,9 @@
 // message and the slices (one per drained-queue report), skipped files, cancelling, the storage refusal,
 // and the client's data and item files.
 #include "base/objMsg.h"
+#include "protocol/dataResultLimit.h"
 #include "protocol/opcodes.h"
+#include "protocol/stream.h"
 #include "store/annotation.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
@@ -401,16 +403,9 @@ TEST_F(UploadDialogTest, EachKindOfFileBecomesItsItem)
 TEST_F(UploadDialogTest, FilesThatCannotBeSentAreSkippedAndTheNextGoes)
 {
     testsupport::LogCapture log;
-    // A sparse file larger than one item message can carry.
-    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
-    {
-        QFile file(huge);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(3) * 1024 * 1024 * 1024));
-    }
     const QStringList paths { writeFile(dir, QStringLiteral("first.txt"), QByteArray("one")),
         dir.filePath(QStringLiteral("missing.txt")), writeFile(dir, QStringLiteral("empty.txt"), QByteArray()),
-        writeFile(dir, QStringLiteral("broken.png"), QByteArray("not a picture")), huge,
+        writeFile(dir, QStringLiteral("broken.png"), QByteArray("not a picture")),
         writeFile(dir, QStringLiteral("last.txt"), QByteArray("two")) };
     makeDialog()->beginUpload(paths);
     drain();
@@ -423,7 +418,114 @@ TEST_F(UploadDialogTest, FilesThatCannotBeSentAreSkippedAndTheNextGoes)
     EXPECT_EQ(log.count(QStringLiteral("UploadContentDlg:   forget this file and move on")), 1);
     EXPECT_EQ(log.count(QStringLiteral("Not a valid image")), 1);
     EXPECT_EQ(log.count(QStringLiteral("Failed to add image content.")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("huge.bin too large to upload (3221225472 bytes)")), 1)
+}
+
+// A sparse file of the given size.
+QString sparseFile(const QTemporaryDir& dir, const QString& name, qint64 size)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(size));
+    return path;
+}
+
+TEST(UploadNames, FilesUpToWhatARoomHandsBackAreTaken)
+{
+    // Refused files are named with their size and the limit, in the transfer dialogs' units.
+    struct Case {
+        qint64 bytes;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { 1, "" },
+        { UploadContentDlg::kMaxFileBytes, "" },
+        { UploadContentDlg::kMaxFileBytes + 1,
+            "\"big.bin\" cannot be uploaded: it is 95.00 MB, and a room takes files of at most 95.00 MB." },
+        { 200000000, "\"big.bin\" cannot be uploaded: it is 190.73 MB, and a room takes files of at most 95.00 MB." },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UploadContentDlg::fileSizeRefusal(QStringLiteral("big.bin"), c.bytes), QString::fromUtf8(c.refusal))
+            << c.bytes;
+    // Whatever passes comes back in one data result the room link takes.
+    EXPECT_LE(UploadContentDlg::kMaxFileBytes + kDataResultOverheadBytes, qint64(kMaxStreamMessageBytes));
+}
+
+TEST_F(UploadDialogTest, AFileLargerThanARoomHandsBackIsRefusedBeforeAnythingGoes)
+{
+    const QStringList paths { writeFile(dir, QStringLiteral("first.txt"), QByteArray("one")),
+        sparseFile(dir, QStringLiteral("huge.bin"), qint64(200000000)) };
+    makeDialog()->beginUpload(paths);
+    EXPECT_TRUE(uploadsOf(room).isEmpty());
+    EXPECT_EQ(dialog->statusLabel()->text(),
+        QStringLiteral(
+            "\"huge.bin\" cannot be uploaded: it is 190.73 MB, and a room takes files of at most 95.00 MB."));
+    EXPECT_TRUE(dialog->statusLabel()->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog->cancelButton()->accessibleName(), QStringLiteral("OK"));
+    EXPECT_TRUE(dialog->uploadButton()->isHidden());
+    EXPECT_TRUE(dialog->progressBar()->isHidden());
+    dialog->sendNextChunk();
+    EXPECT_TRUE(uploadsOf(room).isEmpty());
+    EXPECT_FALSE(dialog->closing());
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->closing());
+    EXPECT_TRUE(uploadsOf(room).isEmpty());
+    EXPECT_TRUE(room.added.isEmpty());
+}
+
+TEST_F(UploadDialogTest, AFileThatGrewPastTheLimitStopsTheUploadAtItsTurn)
+{
+    testsupport::LogCapture log;
+    const QString grows = writeFile(dir, QStringLiteral("grows.bin"), QByteArray("small"));
+    makeDialog()->beginUpload({ writeFile(dir, QStringLiteral("first.txt"), QByteArray("one")), grows,
+        writeFile(dir, QStringLiteral("never.txt"), QByteArray("two")) });
+    sparseFile(dir, QStringLiteral("grows.bin"), UploadContentDlg::kMaxFileBytes + 1);
+    for (int i = 0; i < 10 && !dialog->stopped(); ++i)
+        dialog->sendNextChunk();
+    ASSERT_TRUE(dialog->stopped());
+    // The first file went whole; the grown one and the one after it never began.
+    const QList<Arrived> arrived = arrivedItems(room);
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_EQ(arrived[0].item.name, QStringLiteral("first.txt"));
+    EXPECT_EQ(countOf(uploadsOf(room), OP_CONTENT_UPLOAD_BEGIN), 1);
+    EXPECT_TRUE(dialog->statusLabel()->text().startsWith(QLatin1String("\"grows.bin\" cannot be uploaded: ")))
+        << dialog->statusLabel()->text().toStdString();
+    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("OK"));
+    EXPECT_FALSE(dialog->closing());
+    EXPECT_EQ(log.count(QStringLiteral("grows.bin too large to upload")), 1) << log.text().toStdString();
+}
+
+// The slices the room link's reports pull keep the metrics line due once a second, without the event
+// loop ever serving the dialog's timer; the import's log line counts megabytes as the dialog does.
+TEST_F(UploadDialogTest, TheMetricsLineFollowsTheSlicesInTheDialogsUnits)
+{
+    testsupport::LogCapture log;
+    // The import's line goes to the content category: through the log's own handler into the capture.
+    struct Handler {
+        QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
+        ~Handler() { qInstallMessageHandler(previous); }
+    } handler;
+    static qint64 now = 0;
+    now = 50000;
+    makeDialog()->setClockForTest([] { return now; });
+    dialog->beginUpload({ writeFile(dir, QStringLiteral("big.bin"), randomBytes(2097152)) });
+    ASSERT_EQ(dialog->bytesSent(), 16000);
+    EXPECT_TRUE(dialog->metricsLabel()->text().startsWith(QLatin1String("Sent: 0.00 KB     ")));
+    now += 400;
+    dialog->sendNextChunk();
+    // Under a second since the last line: it waits.
+    EXPECT_TRUE(dialog->metricsLabel()->text().startsWith(QLatin1String("Sent: 0.00 KB     ")));
+    now += 700;
+    dialog->sendNextChunk();
+    ASSERT_EQ(dialog->bytesSent(), 48000);
+    EXPECT_TRUE(dialog->metricsLabel()->text().startsWith(QLatin1String("Sent: 46.88 KB     Rate: 46.88 KBps     ")))
+        << dialog->metricsLabel()->text().toStdString();
+    now += 1000;
+    dialog->sendNextChunk();
+    EXPECT_TRUE(dialog->metricsLabel()->text().startsWith(QLatin1String("Sent: 62.50 KB     Rate: 15.63 KBps     ")))
+        << dialog->metricsLabel()->text().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("___uEvent70   ___ File import: big.bin (2.00 MB) to room(id=6001)")), 1)
         << log.text().toStdString();
 }
 

@@ -68,6 +68,23 @@ TEST(UploadLook, SendingRefusedChooserAndPrompt)
             refused.onCancel();
         }
         {
+            // Larger than a room hands back: refused, with the limit named.
+            RecordingRoomApi room;
+            UploadContentDlg large(&room, nullptr, Guid(), 0, 42);
+            QFile sparse(dir.filePath(QStringLiteral("Workshop recording.bin")));
+            ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(sparse.resize(200000000));
+            sparse.close();
+            large.beginUpload({ sparse.fileName() });
+            large.show();
+            QApplication::processEvents();
+            EXPECT_EQ(large.cancelButton()->text(), QStringLiteral("OK"));
+            const QImage shot = testsupport::savedPicture(&large, QStringLiteral("upload.tooLarge"));
+            ASSERT_FALSE(shot.isNull());
+            testsupport::expectTextsShown(&large, shot);
+            large.onCancel();
+        }
+        {
             FilesDialog chooser(
                 nullptr, QStringLiteral("Upload files"), QStringLiteral("Upload"), dir.path(), QString());
             chooser.resize(760, 460);

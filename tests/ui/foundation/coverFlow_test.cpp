@@ -195,6 +195,23 @@ TEST(CoverFlow, FiveItemsOfTheWorkedExampleEndWhereTheCarouselPlacesThem)
     EXPECT_FALSE(c.flow->animationsRunning());
 }
 
+// A carousel is made in every room window: its states go into their machine once, without Qt's warning
+// of a state added twice.
+TEST(CoverFlow, IsBuiltWithoutAStateMachineWarning)
+{
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    {
+        Carousel c(1);
+        ASSERT_EQ(c.flow->items().size(), 1);
+    }
+    qInstallMessageHandler(previous);
+    for (const QString& m : qAsConst(messages))
+        EXPECT_FALSE(m.contains(QLatin1String("QStateMachine"))) << m.toStdString();
+}
+
 TEST(CoverFlow, LeftItemsAndTheMiddleOfTheCarousel)
 {
     Carousel c;

@@ -1,11 +1,12 @@
 // Pictures of the room window's content pane at both scales: the export notice while an export runs
-// and once it finished, and the tree while the room converts an item.
+// (with its Cancel) and once it finished, and the tree while the room converts an item.
 #include "contentTreeSupport.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,6 +55,9 @@ void lookAtTheContentPane()
         QApplication::processEvents();
         ASSERT_TRUE(room->exportStatusStrip()->isVisible()) << n.name;
         EXPECT_EQ(room->exportStatusLabel()->text(), QString::fromLatin1(n.text));
+        // A running export can be cancelled from its notice; a finished one offers nothing to cancel.
+        ASSERT_NE(room->exportCancelButton(), nullptr);
+        EXPECT_EQ(room->exportCancelButton()->isVisible(), n.status == 0) << n.name;
         const QImage picture = testsupport::savedPicture(room.get(), QString::fromLatin1(n.name));
         ASSERT_FALSE(picture.isNull()) << n.name;
         testsupport::expectTextsShown(

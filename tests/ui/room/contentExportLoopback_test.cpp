@@ -4,6 +4,7 @@
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "store/cache.h"
 #include "store/jsonCollabItems.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
@@ -137,6 +138,16 @@ protected:
             w->contentTree()->expandAll();
         }
         QApplication::processEvents();
+    }
+    // B exports the item whose data the room never has to the path, and has asked the room for it.
+    void startGhostExport(const QString& target)
+    {
+        b()->contentTree()->exportContent(b()->findContentItem(itemIdOf(kGhost))->index());
+        QtSaveAsDialog* dialog = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
+        emit dialog->fileSelected(target);
+        delete dialog;
+        ASSERT_TRUE(runUntil([&] { return dataAskedBy(kTwoClientSecondUser).contains(dataIdOf(kGhost)); }));
     }
     QList<Guid> dataAskedBy(uint64_t user, uint16_t code = kGetData) const
     {
@@ -396,13 +407,8 @@ TEST_F(ContentExportLoopbackTest, WithdrawingTheExportPermissionCancelsAPendingE
     ASSERT_TRUE(dir.isValid());
     ContentTree* tree = b()->contentTree();
     QSignalSpy status(tree, &ContentTree::exportStatusChanged);
-    tree->exportContent(b()->findContentItem(itemIdOf(kGhost))->index());
-    QtSaveAsDialog* dialog = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (dialog = ModalAnswerer::findTopLevel<QtSaveAsDialog>()) != nullptr; }));
-    emit dialog->fileSelected(dir.path() + QStringLiteral("/ghost.bin"));
-    delete dialog;
+    ASSERT_NO_FATAL_FAILURE(startGhostExport(dir.path() + QStringLiteral("/ghost.bin")));
     ASSERT_EQ(status.size(), 1);
-    ASSERT_TRUE(runUntil([&] { return dataAskedBy(kTwoClientSecondUser).contains(dataIdOf(kGhost)); }));
     // Another change of B's permissions leaves it running; the withdrawn export ends it.
     server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1,
         permissionBytes({ RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::Export }));
@@ -416,6 +422,40 @@ TEST_F(ContentExportLoopbackTest, WithdrawingTheExportPermissionCancelsAPendingE
     EXPECT_FALSE(tree->pendingExportId().isNotNull());
     EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export canceled."));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/ghost.bin")));
+}
+
+// An export whose data never comes shows a Cancel beside its notice; pressing it ends the export, says so
+// and writes nothing, and a block arriving afterwards writes nothing either.
+TEST_F(ContentExportLoopbackTest, APendingExportIsCancelledFromItsNotice)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ContentTree* tree = b()->contentTree();
+    EXPECT_FALSE(b()->exportCancelButton()->isVisibleTo(b()));
+    const QString target = dir.path() + QStringLiteral("/ghost.bin");
+    ASSERT_NO_FATAL_FAILURE(startGhostExport(target));
+    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export in progress..."));
+    ASSERT_TRUE(b()->exportCancelButton()->isVisible());
+    QSignalSpy status(tree, &ContentTree::exportStatusChanged);
+    QTest::mouseClick(b()->exportCancelButton(), Qt::LeftButton);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.at(0).at(0).toInt(), 2);
+    EXPECT_FALSE(tree->pendingExportId().isNotNull());
+    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export canceled."));
+    EXPECT_FALSE(b()->exportCancelButton()->isVisible());
+    // The room finds the block after all: the cancelled export stays cancelled.
+    server().putItem(kTwoClientRoom, contentItem(kGhost, kContentTypeDocument, 0, 8, QStringLiteral("ghost.bin")),
+        QByteArray("late"));
+    b()->cache()->removeData(dataIdOf(kGhost));
+    DBData* late = nullptr;
+    ASSERT_TRUE(
+        runUntil([&] { return (late = b()->getData(dataIdOf(kGhost), kContentTypeDocument, true)) != nullptr; }));
+    late->release();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(status.size(), 1);
 }
 
 } // namespace

@@ -468,10 +468,12 @@ TEST_F(ContentMenuTest, ADeletedCurrentItemsRowGoingChoosesNoNeighbour)
     choose(ContentTree::Command::Delete, kReport);
     ASSERT_NE(tree->deleteDialog(), nullptr);
     QTest::mouseClick(tree->deleteDialog()->deleteButton(), Qt::LeftButton);
-    // The room's answer removes the row; the tree's current row moves on without opening anything.
+    // The room's answer removes the row; no neighbour becomes the current row (the stage shows none) and
+    // nothing opens.
     room->receiveDeleted(kReport);
     EXPECT_FALSE(row(kReport).isValid());
-    EXPECT_TRUE(tree->currentIndex().isValid());
+    EXPECT_FALSE(tree->currentIndex().isValid());
+    EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(room->currentItemsSent(), QList<Guid> { Guid() });
     EXPECT_EQ(room->currentItemId(), Guid());
 }
@@ -570,6 +572,32 @@ TEST_F(ContentMenuTest, RenameKeepsTheEndingAsideAndSendsOnlyAChange)
     EXPECT_TRUE(contentSent(kModify).isEmpty());
 }
 
+// What the user types with real keys: slashes never reach the name, and an ending typed again is not
+// added a second time.
+TEST_F(ContentMenuTest, RenameKeepsSlashesOutAndDoesNotDoubleATypedEnding)
+{
+    struct Case {
+        const char* typed;
+        const char* sent;
+    };
+    const Case cases[] = { { "../../escaped.PDF", "....escaped.PDF" }, { "a/b", "ab.PDF" },
+        { "plan.pdf.txt", "plan.pdf.txt.PDF" }, { "Agenda.pdf", "Agenda.pdf" } };
+    for (const Case& c : cases) {
+        room->sent.clear();
+        choose(ContentTree::Command::Rename, kMinutes);
+        RenameContentDlg* dialog = tree->renameDialog();
+        ASSERT_NE(dialog, nullptr) << c.typed;
+        dialog->nameEdit()->selectAll();
+        QTest::keyClicks(dialog->nameEdit(), QString::fromLatin1(c.typed));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        const QList<ContentSent> renames = contentSent(kModify);
+        ASSERT_EQ(renames.size(), 1) << c.typed;
+        EXPECT_EQ(itemsOf(renames.first()).value(0).name, QString::fromLatin1(c.sent)) << c.typed;
+        QApplication::processEvents();
+        EXPECT_EQ(tree->renameDialog(), nullptr) << c.typed;
+    }
+}
+
 // The symbol a QR reader finds for the text, as qrcodegen encodes it, one pixel per module.
 QImage symbolOf(const QString& text, int* version, qrcodegen::QrCode::Ecc* level)
 {
@@ -662,10 +690,12 @@ TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
 {
     grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent });
     choose(ContentTree::Command::Copy, kBoard);
-    EXPECT_EQ(takeMessage(), QStringLiteral("Try your copy again.  Palvek was busy gathering your file(s)."));
+    // Pieces are missing: they are asked for, and the user is not asked to try again.
+    EXPECT_EQ(ModalAnswerer::findTopLevel<VDialog>(false), nullptr);
+    EXPECT_EQ(tree->pendingCopyId(), itemIdOf(kBoard));
     EXPECT_EQ(qobject_cast<const MyMimeData*>(QApplication::clipboard()->mimeData()), nullptr);
-    // Its data (as the room sends a whiteboard's, a picture block) and sub-items arrive; the second copy
-    // succeeds and says nothing.
+    // Its data (as the room sends a whiteboard's, a picture block) and sub-items arrive: the copy is
+    // finished without a second command.
     ObjMsg data(OP_CONTENT);
     data.writeU16(kDataResult);
     const QByteArray picture("board picture");
@@ -676,8 +706,8 @@ TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
     subs.writeGuid(itemIdOf(kBoard));
     subs.writeU32(0);
     room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(subs)));
-    choose(ContentTree::Command::Copy, kBoard);
     EXPECT_EQ(ModalAnswerer::findTopLevel<VDialog>(false), nullptr);
+    EXPECT_FALSE(tree->pendingCopyId().isNotNull());
     const auto* mime = qobject_cast<const MyMimeData*>(QApplication::clipboard()->mimeData());
     ASSERT_NE(mime, nullptr);
     EXPECT_EQ(mime->roomWindow(), room.get());

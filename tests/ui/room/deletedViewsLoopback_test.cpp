@@ -1,9 +1,11 @@
 // Two room windows over the loopback room server: A deletes items from its tree that A does not show,
 // and B's timers, surveys and business card showing them close when the room's delete results arrive.
-// B tells the room nothing of those closes.
+// B tells the room nothing of those closes. Deleting all room content closes those views in both windows.
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "ui/content/contentDialogs.h"
+#include "ui/content/contentTree.h"
 #include "ui/content/profileView.h"
 #include "ui/content/surveyTestSupport.h"
 #include "ui/content/surveyView.h"
@@ -45,19 +47,21 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         }
     }
-    // B's view shows the survey item as the room's item and data show it.
-    void showSurvey(int n, int type, int area)
+    // The window's view shows the survey item as the room's item and data show it (B's by default).
+    void showSurvey(int n, int type, int area, LoopbackRoomWindow* w = nullptr)
     {
+        if (!w)
+            w = b();
         SurveyItem survey = surveytest::surveyOf(2, 1, false);
         survey.itemID = itemIdOf(n);
         survey.dataID = dataIdOf(n);
         survey.displayArea = area;
         DBItem item;
         item.itemID = itemIdOf(n);
-        ASSERT_TRUE(b()->getItem(item));
+        ASSERT_TRUE(w->getItem(item));
         const QByteArray block = survey.toDataBlob();
-        b()->loadSurveyItem(item, false);
-        b()->openSurveyItem(item, DBData(survey.dataID, uint8_t(type), block.constData(), block.size()));
+        w->loadSurveyItem(item, false);
+        w->openSurveyItem(item, DBData(survey.dataID, uint8_t(type), block.constData(), block.size()));
     }
     // What B sent the room that would close a timer, survey or card.
     int closesSentByB()
@@ -123,6 +127,37 @@ TEST_F(DeletedViewsLoopbackTest, AnotherMembersDeletionClosesTheViewsShowingTheD
 
     QTest::qWait(100);
     EXPECT_EQ(closesSentByB(), 0);
+}
+
+// Delete all, confirmed in A's dialog: the survey on both stages and the card in both left panes close,
+// A's at once and B's when the room says all content went.
+TEST_F(DeletedViewsLoopbackTest, DeletingAllContentClosesTheViewsInBothWindows)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    for (LoopbackRoomWindow* w : windows) {
+        ASSERT_NO_FATAL_FAILURE(showSurvey(kCentreSurvey, kContentTypeCentreSurvey, SurveyItem::kCentreArea, w));
+        w->onOpenProfileItem(itemIdOf(kCard), QStringLiteral("Ann"), 0, nullptr);
+        ASSERT_TRUE(w->centerSurveyView()->isVisible());
+        ASSERT_TRUE(w->profileView()->isVisible());
+    }
+    ContentTree* tree = a()->contentTree();
+    tree->onDeleteAll();
+    VerifyDeleteAllContentDlg* confirm = tree->deleteAllDialog();
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(a()->centerSurveyView()->isVisible());
+    EXPECT_FALSE(a()->profileView()->isVisible());
+    // Both trees empty once the room's answer is in; by then every view of the deleted items is closed.
+    ASSERT_TRUE(
+        runUntil([&] { return !a()->findContentItem(itemIdOf(kCard)) && !b()->findContentItem(itemIdOf(kCard)); }));
+    for (LoopbackRoomWindow* w : windows) {
+        EXPECT_FALSE(w->centerSurveyView()->isVisible()) << w->userName().toStdString();
+        EXPECT_FALSE(w->profileView()->isVisible()) << w->userName().toStdString();
+        EXPECT_FALSE(w->centerSurveyItemId().isNotNull()) << w->userName().toStdString();
+        EXPECT_FALSE(w->profileItemId().isNotNull()) << w->userName().toStdString();
+    }
 }
 
 } // namespace

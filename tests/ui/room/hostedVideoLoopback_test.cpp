@@ -9,6 +9,7 @@
 #include "ui/content/hostedVideoContentWidget.h"
 #include "ui/content/hostedVideoProperties.h"
 #include "ui/content/searchTagsWidget.h"
+#include "ui/content/taskList.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -46,7 +47,7 @@ protected:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         TwoContentWindowsTest::TearDown();
     }
-    void enterBoth()
+    void enterBoth(const std::vector<SeededItem>& beside = {})
     {
         // The first, Cara, may launch for all: a launch in her name is followed.
         const QByteArray first = permissionBytes({ RoomPermission::ModifyContent, RoomPermission::ContentPanel,
@@ -54,7 +55,7 @@ protected:
             RoomPermission::EditSearchTags, RoomPermission::DeleteSearchTags, RoomPermission::LaunchForAll });
         const QByteArray second = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::SeeSearchTags });
-        ASSERT_NO_FATAL_FAILURE(enterSeeded({}, first, second, [](FakeRoomServer& server) {
+        ASSERT_NO_FATAL_FAILURE(enterSeeded(beside, first, second, [](FakeRoomServer& server) {
             server.putHostedVideo(kTwoClientRoom, recording(kLinked, QStringLiteral("Kickoff")),
                 videoDetails({ videoOption(2, 12, "Low", "https://v.example/low"),
                                  videoOption(1, 11, "Recording", "https://v.example/full") },
@@ -197,6 +198,29 @@ TEST_F(HostedVideoLoopbackTest, BothViewsShowTheRecordingsPlaceAmongItsSiblings)
     ASSERT_TRUE(bothShow(QStringLiteral("1 of 2"))) << shown();
     for (LoopbackRoomWindow* w : windows)
         EXPECT_TRUE(w->hostedVideoView()->isVisible());
+}
+
+// A recording put on the stage hides nothing: the task list open on both stages stays open beside it,
+// still holding its list.
+TEST_F(HostedVideoLoopbackTest, ARecordingOpensBesideTheTaskListOnBothStages)
+{
+    constexpr int kTasks = 40;
+    const QByteArray blank(" ");
+    enterBoth({ { DBItem(itemIdOf(kTasks), kTwoClientRoom, Guid(), dataIdOf(kTasks), 40, QStringLiteral("Assembly"),
+                      uint16_t(kContentTypeTaskList), blank.size(), 0),
+        blank } });
+    if (HasFatalFailure())
+        return;
+    const auto listShown = [](LoopbackRoomWindow* w) {
+        return w->taskList() && w->taskList()->isVisible() && w->taskList()->itemId() == itemIdOf(kTasks);
+    };
+    a()->setCurrentContent(itemIdOf(kTasks), 0, true);
+    ASSERT_TRUE(runUntil([&] { return listShown(a()) && listShown(b()); }));
+    ASSERT_NO_FATAL_FAILURE(putOnStage(kLinked, QStringLiteral("About the kickoff")));
+    for (LoopbackRoomWindow* w : windows) {
+        EXPECT_TRUE(listShown(w)) << w->userName().toStdString();
+        EXPECT_TRUE(w->hostedVideoView()->isVisible()) << w->userName().toStdString();
+    }
 }
 
 TEST(HostedVideoContentFile, ARecordingOfTheContentFileIsStoredWithItsDetails)

@@ -1,5 +1,5 @@
-// Pictures of the web-link view (a launching link and a web tour), both faces of the link properties, the
-// business card, its details and its properties with a picture, at both scales. Every text they show is
+// Pictures of the web-link view (a launching link and a web tour), the notice of a refused link, both faces of the link
+// properties, the business card, its details and its properties with a picture, at both scales. Every text they show is
 // drawn; the card view's hinted size follows the screen.
 #include "contentTreeSupport.h"
 #include "store/profileItem.h"
@@ -10,6 +10,7 @@
 #include "ui/content/profileView.h"
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
+#include "ui/foundation/vDialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -90,6 +91,18 @@ void lookAtTheLinkView()
     }
     view->hide();
     view->setParent(r.room.get());
+}
+
+void lookAtTheRefusedLinkNotice()
+{
+    Room r;
+    r.room->openUrl(QStringLiteral("file:///home/dev/.ssh/id_rsa"));
+    VDialog* notice = r.room->refusedLinkNotice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notice));
+    look(notice, "UrlView.refused");
+    notice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void lookAtTheLinkProperties()
@@ -190,6 +203,11 @@ void lookAtTheCardProperties()
 TEST(LinksLook, LinkViewAtBothScales)
 {
     testsupport::runAtBothScales(lookAtTheLinkView);
+}
+
+TEST(LinksLook, RefusedLinkNoticeAtBothScales)
+{
+    testsupport::runAtBothScales(lookAtTheRefusedLinkNotice);
 }
 
 TEST(LinksLook, LinkPropertiesAtBothScales)

@@ -14,6 +14,7 @@
 #include "ui/content/profileView.h"
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
+#include "ui/foundation/vDialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -173,6 +174,14 @@ TEST_F(LinksLoopbackTest, AddressesThatAreNotWebAddressesNeverOpenOnB)
         EXPECT_TRUE(catcher.opened.isEmpty());
         EXPECT_TRUE(
             log.lines().join('\n').contains(QStringLiteral("Room address not opened (not a web address): ") + address));
+        // B is told, and B's view shows the address as plain text.
+        VDialog* notice = b()->refusedLinkNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->text().endsWith(address)) << notice->text().toStdString();
+        EXPECT_EQ(bView->addressLabel()->text(), address);
+        EXPECT_EQ(bView->addressLabel()->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(bView->addressLabel()->isVisible());
+        notice->close();
     }
 }
 

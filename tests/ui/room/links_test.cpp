@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -435,12 +436,30 @@ TEST_F(LinksTest, OnlyWebAddressesLeaveTheRoom)
         if (c.opened) {
             ASSERT_EQ(catcher.opened.size(), 1);
             EXPECT_EQ(catcher.opened.first().toString(), c.opened);
+            EXPECT_EQ(room->refusedLinkNotice(), nullptr);
         } else {
             EXPECT_TRUE(catcher.opened.isEmpty());
             EXPECT_TRUE(log.lines().join('\n').contains(
                 QStringLiteral("Room address not opened (not a web address): ") + c.text));
+            // The user is told, with the address as it came.
+            VDialog* notice = room->refusedLinkNotice();
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(notice->text(),
+                QStringLiteral("This link was not opened: it is not a web address.\n") + QString::fromLatin1(c.text));
+            notice->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(room->refusedLinkNotice(), nullptr);
         }
     }
+    // Refusals in a row rewrite one notice, never stack up.
+    room->openUrl(QStringLiteral("file:///a"));
+    QPointer<VDialog> first = room->refusedLinkNotice();
+    ASSERT_TRUE(first);
+    room->openUrl(QStringLiteral("file:///b"));
+    EXPECT_EQ(room->refusedLinkNotice(), first.data());
+    EXPECT_TRUE(first->text().endsWith(QLatin1String("file:///b")));
+    first->close();
 }
 
 // ---- The link properties ----

@@ -8,6 +8,8 @@
 #include "roomChatSupport.h"
 #include "roomWidgetFixture.h"
 #include "twoClient/twoClientFixture.h"
+#include "ui/content/contentDialogs.h"
+#include "ui/content/contentTree.h"
 #include "ui/foundation/fileContentWidget.h"
 
 #include <QApplication>
@@ -73,10 +75,14 @@ DBItem storeItem(int n, int type, int parent, int sortIndex, const QString& name
 
 class StageLoopbackTest : public TwoContentWindowsTest<StageWindow> {
 protected:
-    void enterBoth()
+    void enterBoth(bool firstDeletes = false)
     {
         const QByteArray bytes = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Bookmarks });
+        const QByteArray first = firstDeletes
+            ? permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,
+                RoomPermission::Bookmarks, RoomPermission::DeleteContent })
+            : bytes;
         ASSERT_NO_FATAL_FAILURE(enterSeeded(
             {
                 { storeItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Handouts"), 0), QByteArray() },
@@ -90,7 +96,7 @@ protected:
                 { storeItem(kArchive, kContentTypeFolder, 0, 2, QStringLiteral("Archive"), 0), QByteArray() },
                 { storeItem(kBoard, kContentTypeWhiteboard, 0, 3, QStringLiteral("Board"), 10), QByteArray("wb") },
             },
-            bytes, bytes, [](FakeRoomServer& server) {
+            first, bytes, [](FakeRoomServer& server) {
                 const QByteArray png = greenPng(48);
                 server.putSubItem(kTwoClientRoom,
                     DBSubItem(
@@ -240,6 +246,38 @@ TEST_F(StageLoopbackTest, AnItemOfAnUnknownTypeOpensTheFilePageInTheOtherWindowA
     QTest::mouseClick(a()->contentTree()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(a(), kUnknown));
     EXPECT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kUnknown) && b()->page()->isVisible(); }));
     EXPECT_EQ(b()->page()->nameLabel()->text(), QStringLiteral("mystery.bin"));
+}
+
+// The document on both stages is deleted: both stages empty, and neither tree marks another row as chosen
+// (the row that takes the deleted one's place opens nothing). A click on that row then opens it for both.
+TEST_F(StageLoopbackTest, AfterTheStagesItemIsDeletedTreeAndStageAgreeAndTheNextRowOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth(true));
+    QTest::mouseClick(a()->contentTree()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(a(), kMinutes));
+    for (StageWindow* w : windows)
+        ASSERT_TRUE(
+            runUntil([&] { return pageShows(w, QStringLiteral("minutes.docx"), QStringLiteral("Size:   2 KB")); }));
+    for (StageWindow* w : windows)
+        ASSERT_TRUE(runUntil([&] { return !w->isBusy(); }));
+    ContentTree* tree = a()->contentTree();
+    tree->confirmDelete(a()->findContentItem(itemIdOf(kMinutes))->index());
+    ASSERT_NE(tree->deleteDialog(), nullptr);
+    QTest::mouseClick(tree->deleteDialog()->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil(
+        [&] { return !a()->findContentItem(itemIdOf(kMinutes)) && !b()->findContentItem(itemIdOf(kMinutes)); }));
+    QApplication::processEvents();
+    for (StageWindow* w : windows) {
+        EXPECT_FALSE(w->page()->isVisible()) << w->userName().toStdString();
+        EXPECT_FALSE(w->currentItemId().isNotNull()) << w->userName().toStdString();
+        EXPECT_TRUE(w->contentTree()->selectionModel()->selectedRows().isEmpty()) << w->userName().toStdString();
+        EXPECT_FALSE(w->contentTree()->currentIndex().isValid()) << w->userName().toStdString();
+    }
+    // B chooses the row that came into the deleted one's place: both stages open it.
+    QTest::mouseClick(b()->contentTree()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(b(), kPlan));
+    for (StageWindow* w : windows)
+        EXPECT_TRUE(runUntil([&] {
+            return pageShows(w, QStringLiteral("plan.xlsx"), QStringLiteral("Size:   500 bytes"));
+        })) << w->userName().toStdString();
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/contentFiles.h"
 #include "ui/content/contentTree.h"
+#include "ui/content/tableModel.h"
+#include "ui/content/tableWidget.h"
 #include "ui/content/uploadContentDlg.h"
 
 #include <QBuffer>
@@ -73,12 +75,13 @@ class UploadLoopbackTest : public TwoContentWindowsTest<UploadWindow> {
 protected:
     void enterBoth(const std::function<void(FakeRoomServer&)>& prepare = {},
         std::initializer_list<RoomPermission> first = { RoomPermission::ModifyContent, RoomPermission::ContentPanel,
-            RoomPermission::NavigateContent, RoomPermission::TableShape })
+            RoomPermission::NavigateContent, RoomPermission::TableShape },
+        std::initializer_list<RoomPermission> second
+        = { RoomPermission::ContentPanel, RoomPermission::NavigateContent })
     {
         ASSERT_NO_FATAL_FAILURE(enterSeeded({ { contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Shelf")), {} },
                                                 { contentItem(2, 3, 0, 1, QStringLiteral("first.doc")), "d" } },
-            permissionBytes(first), permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent }),
-            prepare));
+            permissionBytes(first), permissionBytes(second), prepare));
         ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, 2));
         for (UploadWindow* w : windows) {
             w->applyPermissions();
@@ -264,7 +267,7 @@ TEST_F(UploadLoopbackTest, APreparedFolderArrivesInTheOtherWindowWithItsKinds)
     QStringList cells;
     for (const auto& row : table.m_rows)
         for (const auto& cell : row->m_cells)
-            cells << cell->m_text;
+            cells << cell->m_text2;
     EXPECT_EQ(cells, (QStringList { "x", "", "y", "1", "2\r" }));
 
     EXPECT_EQ(seen.value(QStringLiteral("Break")).type, TimerItem::kCentreType);
@@ -289,6 +292,50 @@ TEST_F(UploadLoopbackTest, APreparedFolderArrivesInTheOtherWindowWithItsKinds)
     // Both windows' trees show the same rows.
     EXPECT_TRUE(a()->findContentItem(seen.value(QStringLiteral("b.png")).itemID));
     EXPECT_TRUE(b()->findContentItem(seen.value(QStringLiteral("b.png")).itemID));
+}
+
+// Imported as a table, each field is a cell's text on both windows, shown there; a carriage return before
+// a line break stays in its line's last cell, and the importer is the cells' editor.
+TEST_F(UploadLoopbackTest, ACommaSeparatedTableShowsItsValuesInBothWindows)
+{
+    const std::initializer_list<RoomPermission> tables { RoomPermission::ModifyContent, RoomPermission::ContentPanel,
+        RoomPermission::NavigateContent, RoomPermission::EditTables, RoomPermission::TableShape,
+        RoomPermission::TableCells };
+    enterBoth({}, tables, tables);
+    if (HasFatalFailure())
+        return;
+    const QString csv = put(dir.filePath(QStringLiteral("table.csv")), "a,b,c\r\n1,2,3\n4,5,6");
+    a()->contentTree()->addFiles({ csv }, Guid(), a()->nextSortIndex(Guid()), true, true);
+    DBItem table;
+    ASSERT_TRUE(runUntil([&] {
+        for (const DBItem& item : itemListOf(b()))
+            if (item.type == kContentTypeTable)
+                table = item;
+        return table.itemID.isNotNull();
+    }));
+    a()->setCurrentContent(table.itemID, 0, true);
+    const auto shown = [](UploadWindow* w, int row, int column) {
+        return w->tableWidget()->model()->index(row, column).data().toString();
+    };
+    ASSERT_TRUE(runUntil([&] {
+        for (UploadWindow* w : windows)
+            if (!w->tableWidget()->isVisible() || shown(w, 2, 2) != QStringLiteral("6"))
+                return false;
+        return true;
+    }));
+    for (UploadWindow* w : windows) {
+        QStringList cells;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                cells << shown(w, row, column);
+        EXPECT_EQ(cells, (QStringList { "a", "b", "c\r", "1", "2", "3", "4", "5", "6" }))
+            << w->userName().toStdString();
+        EXPECT_EQ(w->tableWidget()->model()->columnCount(), 3);
+    }
+    const TableRecord& record = b()->tableWidget()->model()->record();
+    ASSERT_FALSE(record.m_rows.empty());
+    ASSERT_FALSE(record.m_rows.front()->m_cells.empty());
+    EXPECT_EQ(record.m_rows.front()->m_cells.front()->m_text, a()->userName());
 }
 
 TEST_F(UploadLoopbackTest, CancelDuringTheSecondFileReachesNobody)
@@ -347,6 +394,43 @@ TEST_F(UploadLoopbackTest, TheStorageLimitStopsAnUploadBeforeItStarts)
     EXPECT_FALSE(tree->uploadDialog());
     QTest::qWait(200);
     EXPECT_TRUE(server().uploadEvents().isEmpty());
+}
+
+// What the upload takes, the room hands back whole to everybody, the uploader too once its own copy is
+// gone; a file too large to come back is refused before anything reaches the room, naming the limit.
+TEST_F(UploadLoopbackTest, AnAcceptedUploadComesBackWholeAndALargerOneIsRefusedFirst)
+{
+    enterBoth();
+    if (HasFatalFailure())
+        return;
+    ContentTree* tree = a()->contentTree();
+    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200000000));
+    }
+    tree->importFiles({ huge }, Guid(), 2);
+    QPointer<UploadContentDlg> refused = tree->uploadDialog();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->statusLabel()->text().contains(QLatin1String("at most 95.00 MB")))
+        << refused->statusLabel()->text().toStdString();
+    QTest::mouseClick(refused->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !tree->uploadDialog(); }));
+
+    const QByteArray bytes = randomBytes(3000000);
+    tree->addFiles({ put(dir.filePath(QStringLiteral("whole.bin")), bytes) }, Guid(), 2, false, false);
+    ASSERT_TRUE(runUntil([&] { return uploadDone(1) && itemsOf(b()).contains(QStringLiteral("whole.bin")); }, 30000));
+    // Only the accepted file reached the room.
+    ASSERT_EQ(eventsOf(OP_CONTENT_UPLOAD_BEGIN).size(), 1);
+    EXPECT_GT(eventsOf(OP_CONTENT_UPLOAD).size(), 100);
+    const DBItem item = itemsOf(b()).value(QStringLiteral("whole.bin"));
+    EXPECT_EQ(dataSeenByB(item), bytes);
+    ASSERT_TRUE(a()->cache()->removeData(item.dataID));
+    DBData* back = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (back = a()->getData(item.dataID, item.type, true)) != nullptr; }, 30000));
+    EXPECT_EQ(bytesOf(*back), bytes);
+    back->release();
 }
 
 TEST_F(UploadLoopbackTest, DropsChooseTheirFolderAndJoinARunningUpload)

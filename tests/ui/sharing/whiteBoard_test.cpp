@@ -734,6 +734,23 @@ TEST(WhiteBoardStore, OneThumbnailASecondAfterTheLastChange)
     EXPECT_FALSE(f.board.thumbnailTimer().isActive());
 }
 
+// The board's picture (its thumbnail) is the drawing, never the editing marks: a selected text and a line
+// render as they do unselected.
+TEST(WhiteBoardStore, TheRenderedBoardLeavesOutTheSelectionFrame)
+{
+    BoardFixture f;
+    WhiteBoardItem* text = f.place(3, Annotation::KindText, { QPoint(100, 100), QPoint(300, 200) }, Qt::red);
+    WhiteBoardItem* line = f.place(4, Annotation::KindLine, { QPoint(500, 500), QPoint(700, 600) });
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(line, nullptr);
+    const QImage plain = f.board.renderToPixmap().toImage();
+    for (WhiteBoardItem* item : { text, line }) {
+        item->setSelected(true);
+        ASSERT_TRUE(item->isSelected());
+    }
+    EXPECT_EQ(f.board.renderToPixmap().toImage(), plain);
+}
+
 TEST(WhiteBoardStore, SingleImageRendersAtItsOwnSize)
 {
     BoardFixture f;
