@@ -485,7 +485,9 @@ TEST_F(PalvekRooms, WithPicturesOnThePeopleListShowsEachPresentersPictureFromThe
         return icon.size() == QSize(50, 50) ? icon.pixelColor(25, 25).hue() : -2;
     };
     for (RoomWidget* r : { static_cast<RoomWidget*>(room), seen }) {
-        for (const auto& [user, hue] : { std::make_pair(uint64_t(2001), 57), std::make_pair(uint64_t(2002), 154) }) {
+        for (const auto& expected : { std::make_pair(uint64_t(2001), 57), std::make_pair(uint64_t(2002), 154) }) {
+            const uint64_t user = expected.first;
+            const int hue = expected.second;
             ASSERT_TRUE(runUntil([&] { return pictureHue(r, user) >= 0; })) << user << " " << pictureHue(r, user);
             EXPECT_NEAR(pictureHue(r, user), hue, 8) << user;
         }
