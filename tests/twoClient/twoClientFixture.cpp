@@ -211,7 +211,7 @@ bool TwoClientFixture::start(QString* why)
     for (Client& c : m_clients)
         if (!signOn(c, why) || !enter(c, true, why))
             return false;
-    const auto both = [this](VClientRoom* room) {
+    const auto both = [](VClientRoom* room) {
         return room->hasUser(kTwoClientFirstUser) && room->hasUser(kTwoClientSecondUser);
     };
     if (!runUntil([&] { return both(room(0)) && both(room(1)); })) {
