@@ -29,7 +29,7 @@ class SettingsPageGeneral;
 class SettingsPageCustomization;
 class SettingsPagePersonalInfo;
 class VideoBuffer;
-struct VThreadMsg;
+class VThreadMsg;
 
 class VSettingsDialogForm {
     Q_DECLARE_TR_FUNCTIONS(VSettingsDialogForm)
