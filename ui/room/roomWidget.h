@@ -395,6 +395,7 @@ public:
         uint8_t flag) override;
     void onDeviceNotFound() override;
     void onAudioDeviceState(int direction, int state) override;
+    using VClientRoom::updateButtonIcons;
     void updateButtonIcons(bool show) override;
     void stopLocalVideo(int camera) override;
     void onVideoOneFrame(CapturedFrame* frame) override;
