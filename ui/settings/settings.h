@@ -133,7 +133,11 @@ public:
     int addPage(SettingsPageBase* page);
 
 signals:
+    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
     void audioMsg(VThreadMsg* msg);
     void optionsChanged();
     void videoOnSecondDisplayChanged();
