@@ -48,6 +48,10 @@ public:
     void retranslateUi(QDialog* host);
 };
 
+// Its done() signal closes the dialog and hides QDialog::done(int) on purpose: clang's warning for that is
+// turned off for the class (inside the class body the pragmas confuse the formatter).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class VSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -133,11 +137,7 @@ public:
     int addPage(SettingsPageBase* page);
 
 signals:
-    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
-#pragma GCC diagnostic pop
     void audioMsg(VThreadMsg* msg);
     void optionsChanged();
     void videoOnSecondDisplayChanged();
@@ -259,3 +259,4 @@ public:
 private:
     bool profilePictureDialogTakesPhoto() const;
 };
+#pragma GCC diagnostic pop
