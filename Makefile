@@ -8,7 +8,7 @@ export CCACHE_NOHASHDIR ?= 1
 LAUNCHER = $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 CMAKE_COMMON = -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(LAUNCHER)
 
-.PHONY: deps test run run-second release tsan bench fuzz format format-check clean
+.PHONY: deps test run run-second release tsan bench fuzz fuzz-run format format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -88,6 +88,14 @@ fuzz: deps
 	    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPALVEK_SANITIZE=address,undefined \
 	    -DPALVEK_FUZZ=ON -DPALVEK_TESTS=ON
 	cmake --build build/fuzz -j $(JOBS)
+
+# Every fuzz target (or those FUZZ_TARGETS names) for FUZZ_SECONDS each, FUZZ_JOBS at a time, each from a
+# copy of its seeds; what a run found stays under build/fuzz/fuzz-runs/ (scripts/run-fuzzers.sh).
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 4
+FUZZ_TARGETS ?=
+fuzz-run: fuzz
+	bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -486,6 +486,12 @@ public:
         uint64_t initiatingUserId, uint64_t sourceRoomId, uint64_t targetRoomId, const QString& name, uint8_t role);
     void onBreakoutEnded(uint8_t kind, uint64_t mainRoomId, uint64_t breakoutRoomId);
     void showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t roomId, int ignored, const QString& text);
+    // What a room window asks of the main window (RoomWindowHost): a main room's breakout end and message,
+    // and a move of a user to another room, which takes the main window there too.
+    void onBreakoutEnded(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t userId) override;
+    void showBreakoutMessage(
+        int kind, uint64_t roomId, uint64_t breakoutId, uint64_t value, const QString& text) override;
+    void goToRoom(QClientRoom* room, uint64_t roomId, const QString& name) override;
     void setBreakoutRoomsValue(uint64_t mainRoomId, uint16_t value);
     void onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry) override;
     void onRoomKeyRevoked(const QString& key);

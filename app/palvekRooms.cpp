@@ -635,6 +635,22 @@ void Palvek::showBreakoutMessage(bool byRoom, uint64_t mainRoomId, uint64_t room
     new VDialog(nullptr, nullptr, gFullProductName, text, target, true);
 }
 
+void Palvek::onBreakoutEnded(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t)
+{
+    onBreakoutEnded(uint8_t(kind), roomId, breakoutId);
+}
+
+void Palvek::showBreakoutMessage(int kind, uint64_t roomId, uint64_t breakoutId, uint64_t value, const QString& text)
+{
+    // Kind 0 is for every breakout of the main room, any other kind for one breakout room.
+    showBreakoutMessage(kind != 0, roomId, breakoutId, int(value), text);
+}
+
+void Palvek::goToRoom(QClientRoom*, uint64_t roomId, const QString&)
+{
+    onGoToRoom(roomId);
+}
+
 int Palvek::countBreakoutRooms(RoomWidget* room) const
 {
     int count = 0;

@@ -94,6 +94,7 @@ public:
     // ---- Update notices ----
     void onLogonSuccess() override;
     // Stores one offer in the user's notice folder and merges it into the session's list.
+    using MgrApi::saveUpgradeNotice;
     virtual void saveUpgradeNotice(
         uint32_t id, const QString& version, const QString& description, uint64_t timestamp, bool acknowledged);
     void onUpgradeAvailable(

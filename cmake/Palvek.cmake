@@ -11,6 +11,20 @@ function(palvek_apply_sanitizers)
     endif()
 endfunction()
 
+# GCC builds the product; the fuzz targets build with clang, whose default warnings catch faults GCC's
+# -Wall -Wextra let pass. These are GCC's warnings for the same faults, so the ordinary build stops them:
+# a function that hides a virtual function of its base (-Woverloaded-virtual), an override without
+# `override` (-Wsuggest-override, which also covers clang's check that a class marks all or none), a type
+# declared as a struct in one place and a class in another (-Wmismatched-tags) and a constant of a file
+# that nothing uses (-Wunused-const-variable=1). GCC has no warning for a lambda that captures a
+# structured binding (C++17 forbids it, clang refuses it), nor for an unused private field or capture.
+function(palvek_clang_warnings_in_gcc)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual> $<$<COMPILE_LANGUAGE:CXX>:-Wsuggest-override>
+            $<$<COMPILE_LANGUAGE:CXX>:-Wmismatched-tags> -Wunused-const-variable=1)
+    endif()
+endfunction()
+
 # Product and test code build with warnings as errors (GCC, the product's compiler; clang's fuzz builds differ).
 function(palvek_warnings_are_errors target)
     if(PALVEK_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

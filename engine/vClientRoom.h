@@ -244,6 +244,8 @@ public:
         int option, const FrameRectList* rectangles);
     void onVideoStopped(uint16_t streamId) override;
     // Engine reports; each releases the buffer or frame.
+    using RoomApi::onStreamFrameSent;
+    using RoomApi::onVideoBufferSent;
     void onVideoBufferSent(CapturedFrame* buffer, bool sent);
     void onStreamFrameSent(StreamFrame* frame, bool sent);
     // A camera or shared-screen frame left (or was refused): the stream's count and its in-flight mark.

@@ -1,8 +1,11 @@
 // The client's command line (another program starts the client with it: the invitation launcher, the
 // support service): the input is the arguments, NUL between them, the program path first. Both passes
 // run over it, the main window's parser and the main routine's scan, and neither may log an entry that
-// follows a key option: such an entry that no other logged entry or text of the parser contains must not
-// appear in any log line.
+// follows a key option. Each log statement is looked at on its own, beside the statement the same
+// command line logs with every key entry blanked out (as many characters, none found in the input): a
+// statement that holds a key entry more often than its blanked twin leaks it, whatever text the parser
+// put around the entry. Entries that the parser's own texts, another entry or the data directory hold
+// are not looked for.
 #include "app/commandLine.h"
 #include "base/globals.h"
 #include "base/log.h"
@@ -54,6 +57,35 @@ bool containedElsewhere(const QString& key, const QStringList& args)
     return gDataDirectory.contains(key);
 }
 
+// The statements both passes log for the command line.
+QStringList loggedStatements(const QStringList& args)
+{
+    logged().clear();
+    const ClientCommandLine line = parseClientCommandLine(args);
+    scanStartMinimized(args);
+    (void)line;
+    return logged();
+}
+
+// The command line with every entry after a key option replaced by as many of a character that no entry
+// holds: what the passes log then comes from everything but the key entries.
+QStringList blankedKeys(const QStringList& args)
+{
+    QChar blank(0x2400);
+    while (args.join(QString()).contains(blank))
+        blank = QChar(blank.unicode() + 1);
+    QStringList out = args;
+    for (int i = 0; i < args.size(); ++i)
+        if (followsKeyOption(args, i))
+            out[i] = QString(args.at(i).size(), blank);
+    return out;
+}
+
+int occurrences(const QString& statement, const QString& value)
+{
+    return statement.count(value);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -73,17 +105,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         args << QString::fromLocal8Bit(part);
     }
-    logged().clear();
-    const ClientCommandLine line = parseClientCommandLine(args);
-    scanStartMinimized(args);
-    (void)line;
-    const QString log = logged().join(QLatin1Char('\n'));
+    const QStringList statements = loggedStatements(args);
+    const QStringList without = loggedStatements(blankedKeys(args));
+    // A key entry can steer the parser (one that reads as an option), and the two logs then differ in
+    // their statements; they are compared as a whole.
+    const bool sameShape = statements.size() == without.size();
     for (int i = 0; i < args.size(); ++i) {
         const QString& value = args.at(i);
         if (!followsKeyOption(args, i) || value.size() < kMinKeyChars || containedElsewhere(value, args))
             continue;
-        if (log.contains(value))
-            std::abort();
+        int seen = 0;
+        int expected = 0;
+        for (int k = 0; k < statements.size(); ++k) {
+            const int here = occurrences(statements.at(k), value);
+            const int there = sameShape ? occurrences(without.at(k), value) : 0;
+            if (sameShape && here > there)
+                std::abort();
+            seen += here;
+            expected += there;
+        }
+        if (!sameShape) {
+            for (const QString& statement : without)
+                expected += occurrences(statement, value);
+            if (seen > expected)
+                std::abort();
+        }
     }
     return 0;
 }

@@ -67,9 +67,9 @@ void readEveryKind(JsonReader& reader, const QString& name)
 // Qt 5.15's JSON parser leaks the earlier value of a repeated member name when that value is an array
 // or object. Leaks inside Qt are therefore not this target's findings; items leaked by the reader's own
 // code are still reported, since nothing of Qt is on their allocation stacks.
-extern "C" const char* __lsan_default_suppressions()
+extern "C" const char* palvekFuzzLeakSuppressions()
 {
-    return "leak:libQt5Core.so\n";
+    return "\nleak:libQt5Core.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,9 +1,10 @@
 // Feeds the room target's input (roomInput.h) to the room window of an entered room: each message goes
 // through the room session, the room model and the room bridge (QClientRoom) into the window
 // (RoomWidget): the people pane, the chat and its rendering, the content panes, pictures, toasts and
-// dialogs. Building a window takes a fifth of a second, so one window serves a run of inputs and is
-// built anew after kInputsPerWindow of them; every input enters the room again first (the room's
-// admission empties the content, the people list is sent again) and closes what the last one left
+// dialogs. Building a window costs as much as a few dozen inputs, so one window serves a run of inputs
+// and is built anew after kInputsPerWindow of them, or as soon as an input closed it (the main window
+// deletes a closed room window: none is entered again). Every input enters the room again first (the
+// room's admission empties the content, the people list is sent again) and closes what the last one left
 // open. A fault that needs what earlier inputs left behind may therefore not come back from its input
 // alone. Dialogs a handler runs modally are rejected at once, links are opened nowhere, and the peer
 // link and media links stay off.
@@ -18,6 +19,8 @@
 #include <QObject>
 #include <QUrl>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -68,16 +71,19 @@ struct Shell {
 
     RoomWidget& window()
     {
-        if (room && inputs++ < kInputsPerWindow) {
-            room->closeOpenDialogs();
-            return *room;
+        if (!room || inputs >= kInputsPerWindow || !room->isVisible()) {
+            dropWindow();
+            inputs = 0;
+            room = new RoomWidget(2, &host, &manager, fuzzroom::kLocalUser, QStringLiteral("Own"), 1, -1);
+            // Shown, so what the messages change is laid out and painted too.
+            room->resize(900, 640);
+            room->show();
         }
-        dropWindow();
-        inputs = 1;
-        room = new RoomWidget(2, &host, &manager, fuzzroom::kLocalUser, QStringLiteral("Own"), 1, -1);
-        // Shown, so what the messages change is laid out and painted too.
-        room->resize(900, 640);
-        room->show();
+        ++inputs;
+        room->closeOpenDialogs();
+        fuzzroom::enterRoom(*room);
+        // At once: the window's own reload waits 120 ms to gather requests.
+        room->RoomModel::reloadContentTree();
         return *room;
     }
     void dropWindow()
@@ -105,14 +111,30 @@ Shell& shell()
 
 } // namespace
 
+// libFuzzer checks for leaks after every input that allocated more than it freed, with a scan of the whole
+// heap that costs several times the input; the window and Qt's caches keep something of nearly every
+// input, so four fifths of a run went to those scans. Leaks are looked for once, when the run ends (and
+// by the replay of the seeds in the test build), unless the command line asks for -detect_leaks itself.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-detect_leaks=", 14) == 0)
+            return 0;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    static char noLeakChecks[] = "-detect_leaks=0";
+    args.insert(args.begin() + 1, noLeakChecks);
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > size_t(kMaxObjMsgBytes / 2))
         return 0;
     RoomWidget& room = shell().window();
-    fuzzroom::enterRoom(room);
-    // At once: the window's own reload waits 120 ms to gather requests.
-    room.RoomModel::reloadContentTree();
     fuzzroom::forEachMessage(data, size, [&](ObjMsg* msg) { room.onMessage(msg); });
     fuzzgui::settle();
     return 0;

@@ -68,5 +68,4 @@ private:
     int m_decodeFailures = 0;
     int m_decodeWidth = 0;
     int m_decodeHeight = 0;
-    bool m_decodeBottomUp = false;
 };

@@ -12,7 +12,6 @@ namespace {
 
 // Smallest chunk a setting may ask for: smaller ones only multiply fragments and acknowledgements.
 constexpr int kMinStreamChunkBytes = 1024;
-constexpr int kFragmentFieldBytes = 20; // class, message id, fragment number, total, chunk length
 
 int64_t monotonicMs()
 {

@@ -485,7 +485,9 @@ TEST_F(PalvekRooms, WithPicturesOnThePeopleListShowsEachPresentersPictureFromThe
         return icon.size() == QSize(50, 50) ? icon.pixelColor(25, 25).hue() : -2;
     };
     for (RoomWidget* r : { static_cast<RoomWidget*>(room), seen }) {
-        for (const auto& [user, hue] : { std::make_pair(uint64_t(2001), 57), std::make_pair(uint64_t(2002), 154) }) {
+        for (const auto& expected : { std::make_pair(uint64_t(2001), 57), std::make_pair(uint64_t(2002), 154) }) {
+            const uint64_t user = expected.first;
+            const int hue = expected.second;
             ASSERT_TRUE(runUntil([&] { return pictureHue(r, user) >= 0; })) << user << " " << pictureHue(r, user);
             EXPECT_NEAR(pictureHue(r, user), hue, 8) << user;
         }
@@ -587,6 +589,60 @@ TEST_F(PalvekRooms, ABreakoutEndOfKindZeroClosesEveryBreakoutWindowAndShowsOneDi
     }
     EXPECT_EQ(mainRoom->closes, 0);
     EXPECT_EQ(dialogsOver(mainRoom), 1);
+}
+
+// The main room's window tells the main window what the room server said of its breakouts, and the main
+// window acts on it, as when it hears of them itself.
+TEST_F(PalvekRooms, ABreakoutEndTheMainRoomWindowHearsClosesItsBreakoutWindows)
+{
+    signOnCara();
+    RecordingRoom* mainRoom = openRoom(2, kSignOnRoom);
+    mainRoom->show();
+    for (uint64_t id : { 8101, 8102 })
+        window->onBreakoutSend(2002, kSignOnRoom, id, QStringLiteral("Group"), 3);
+    ASSERT_EQ(window->countBreakoutRooms(mainRoom), 2);
+
+    mainRoom->onBreakoutEnd(0, 0, 0);
+    for (uint64_t id : { 8101, 8102 })
+        EXPECT_EQ(static_cast<RecordingRoom*>(window->findRoomWindow(id))->closes, 1) << id;
+    EXPECT_EQ(mainRoom->closes, 0);
+    EXPECT_EQ(dialogsOver(mainRoom), 1);
+}
+
+TEST_F(PalvekRooms, ABreakoutMessageTheMainRoomWindowHearsShowsOverItsBreakoutWindow)
+{
+    struct Case {
+        uint8_t kind;
+        uint64_t breakoutId;
+        uint64_t shownOver; // the breakout window the message shows over
+    };
+    // Kind 0 goes to the last breakout window of the main room, any other kind to the named one.
+    const Case cases[] = { { 1, 8101, 8101 }, { 0, 0, 8102 } };
+    signOnCara();
+    RecordingRoom* mainRoom = openRoom(2, kSignOnRoom);
+    for (uint64_t id : { 8101, 8102 })
+        window->onBreakoutSend(2002, kSignOnRoom, id, QStringLiteral("Group"), 3);
+    for (const Case& c : cases) {
+        mainRoom->onBreakoutMessage(c.kind, c.breakoutId, 0, QStringLiteral("Five minutes left"));
+        for (uint64_t id : { 8101, 8102 })
+            EXPECT_EQ(dialogsOver(window->findRoomWindow(id)), id == c.shownOver ? 1 : 0) << int(c.kind) << " " << id;
+        EXPECT_EQ(dialogsOver(mainRoom), 0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<VDialog*>(w))
+                w->close();
+    }
+}
+
+TEST_F(PalvekRooms, AUserMovedToAnotherRoomFromARoomWindowTakesTheMainWindowThere)
+{
+    signOnCara();
+    RecordingRoom* from = openRoom(2, kSignOnRoom);
+    ASSERT_EQ(window->findRoomWindow(kSecondRoom), nullptr);
+    static_cast<RoomWindowHost*>(window.get())->goToRoom(from, kSecondRoom, QStringLiteral("Second"));
+    RoomWidget* there = window->findRoomWindow(kSecondRoom);
+    ASSERT_NE(there, nullptr);
+    EXPECT_NE(there, from);
+    EXPECT_EQ(window->roomWindowCount(), 2);
 }
 
 TEST_F(PalvekRooms, MinimizedOnTheCommandLineOpensAClickedRoomMinimised)

@@ -99,6 +99,7 @@ public:
     {
         note(QStringLiteral("device %1 %2").arg(direction).arg(state));
     }
+    using ManagerRoomLink::stopLocalVideo;
     void stopLocalVideo() override { note(QStringLiteral("stopLocalVideo")); }
 
     QStringList mine() const

@@ -36,6 +36,7 @@ public:
         calls << QStringLiteral("start %1 %2").arg(force ? 1 : 0).arg(type);
         return false;
     }
+    using ManagerRoomLink::stopLocalVideo;
     void stopLocalVideo(int type) override { calls << QStringLiteral("stop %1").arg(type); }
     void onVideoFrameCaptured(CapturedFrame* frame, int camera) override
     {

@@ -13,8 +13,6 @@
 
 namespace {
 
-// Where the sign-on handlers keep the signed-on user of a link.
-constexpr const char* kSignedOnUser = "userId";
 constexpr uint32_t kDefaultGroupId = 1;
 constexpr int kPictureSide = 96;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kSignedOnUser = "userId";
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 
 uint64_t idOf(const QJsonValue& message)

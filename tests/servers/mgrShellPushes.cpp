@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint16_t kQuestionRequest = 6;
-constexpr const char* kSignedOnUser = "userId";
 
 SupportAnswer readSupportAnswer(ObjMsg& msg)
 {

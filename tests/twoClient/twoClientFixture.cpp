@@ -211,9 +211,8 @@ bool TwoClientFixture::start(QString* why)
     for (Client& c : m_clients)
         if (!signOn(c, why) || !enter(c, true, why))
             return false;
-    const auto both = [this](VClientRoom* room) {
-        return room->hasUser(kTwoClientFirstUser) && room->hasUser(kTwoClientSecondUser);
-    };
+    const auto both
+        = [](VClientRoom* room) { return room->hasUser(kTwoClientFirstUser) && room->hasUser(kTwoClientSecondUser); };
     if (!runUntil([&] { return both(room(0)) && both(room(1)); })) {
         fail(why, QStringLiteral("the people lists do not hold both users"));
         return false;

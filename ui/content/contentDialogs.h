@@ -26,7 +26,11 @@ public:
     quint16 sortIndex() const { return m_sortIndex; }
 
 signals:
+    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
 
 public slots:
     void onOk();
@@ -54,7 +58,11 @@ public:
 
 signals:
     void nameChanged(const QString& name);
+    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
 
 public slots:
     void onOk();

@@ -589,7 +589,7 @@ public:
 
 public slots:
     // By item id (the room window): the row's folder and position, the cached item and its data.
-    void onShowHostedVideoProperties(const Guid& itemId);
+    void onShowHostedVideoProperties(const Guid& itemId) override;
     // One dialog at a time, filled now or when the data arrives.
     void onShowHostedVideoProperties(const Guid& parentFolder, quint16 sortIndex, DBItem& item, DBData* data);
     void onHostedVideoPropertiesClosed();

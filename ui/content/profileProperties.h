@@ -58,7 +58,11 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
 
 signals:
+    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
 
 public slots:
     void onInstructor();

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kFirstTitleNumber = 1;
-
 const QString kDateFormat = QStringLiteral("M/d/yyyy");
 
 uint32_t nowSeconds()

@@ -28,7 +28,11 @@ public:
 
 signals:
     void uploadFile(QString filePath);
+    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
 
 public slots:
     void onPlayLinkActivated(const QString& link);

@@ -42,7 +42,11 @@ public:
     void onBuddySearchFailed(const QString& searched);
 
 signals:
+    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
     void searchForBuddy(QString emailAcct);
     void inviteMyBuddy(QString emailAcct);
     void addMyBuddy(quint64 _groupId, quint64 _buddyId);

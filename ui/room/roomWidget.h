@@ -395,6 +395,7 @@ public:
         uint8_t flag) override;
     void onDeviceNotFound() override;
     void onAudioDeviceState(int direction, int state) override;
+    using VClientRoom::updateButtonIcons;
     void updateButtonIcons(bool show) override;
     void stopLocalVideo(int camera) override;
     void onVideoOneFrame(CapturedFrame* frame) override;
@@ -775,7 +776,7 @@ public:
 public slots:
     // Content stage.
     virtual void onContentButton();
-    virtual void toggleShare();
+    void toggleShare() override;
     virtual void snapRegion();
     virtual void snapDesktop();
     virtual void newSnapRegion();
@@ -953,7 +954,7 @@ protected:
     // Gives UDP up: the engine falls back to TCP and the peer mode goes off.
     virtual void giveUpUdp();
     // The platform's Press query: always safe here.
-    virtual bool isPressSafe() const { return true; }
+    bool isPressSafe() const override { return true; }
 
 private:
     QLabel* m_statusMessageLabel = nullptr;
@@ -1061,7 +1062,7 @@ public slots:
     virtual void onBlockPrivateChatAct();
     // Hands and applause.
     virtual void onHandup();
-    virtual void onApplaud();
+    void onApplaud() override;
     virtual void onApplauseTimer();
 
     // The applaud button and "A&pplaud" (onApplaud itself is someone's applause relayed by the room).

@@ -29,7 +29,7 @@ class SettingsPageGeneral;
 class SettingsPageCustomization;
 class SettingsPagePersonalInfo;
 class VideoBuffer;
-struct VThreadMsg;
+class VThreadMsg;
 
 class VSettingsDialogForm {
     Q_DECLARE_TR_FUNCTIONS(VSettingsDialogForm)
@@ -48,6 +48,10 @@ public:
     void retranslateUi(QDialog* host);
 };
 
+// Its done() signal closes the dialog and hides QDialog::done(int) on purpose: clang's warning for that is
+// turned off for the class (inside the class body the pragmas confuse the formatter).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
 class VSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -255,3 +259,4 @@ public:
 private:
     bool profilePictureDialogTakesPhoto() const;
 };
+#pragma GCC diagnostic pop

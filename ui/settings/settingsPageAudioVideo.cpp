@@ -423,7 +423,7 @@ SettingsPageAudioVideo::SettingsPageAudioVideo(SettingsHost* host, QWidget* pare
     m_speakerGraph->setFixedHeight(kGraphHeight);
     m_speakerGraph->setAccessibleName(tr("Speaker Audio Signal"));
     f.verticalLayout_speakerSignals->addWidget(m_speakerGraph);
-    const auto tile = [this](QWidget* block, QVBoxLayout* layout) {
+    const auto tile = [](QWidget* block, QVBoxLayout* layout) {
         auto* t = new MediaWidget(nullptr, block);
         t->setIsVideo(false);
         t->setTitleVisible(false);

@@ -46,7 +46,6 @@ constexpr double kPointerBase = 5000.0;
 // A new text box: its top-left a little above the press, 80 x 40 per-mille.
 constexpr int kTextBoxWidth = 80;
 constexpr int kTextBoxHeight = 40;
-constexpr int kPeopleUserIdRole = 257;
 constexpr int kPointerPictureSize = 64;
 
 QByteArray pngOf(const QPixmap& pixmap)

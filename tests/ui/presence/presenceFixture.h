@@ -172,7 +172,11 @@ public:
 class FakeSettingsDialog : public QDialog {
     Q_OBJECT
 signals:
+    // As the real dialog's: it hides QDialog::done(int) on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void done();
+#pragma GCC diagnostic pop
 };
 
 // The main window as the pane sees it: every call and slot is recorded.
