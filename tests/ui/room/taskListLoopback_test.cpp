@@ -172,7 +172,11 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
     listA->editor()->steps().at(1)->titleEdit()->setText(QStringLiteral("Fit"));
     QTest::mouseClick(listA->editor()->addStepButton(), Qt::LeftButton);
     listA->editor()->steps().at(2)->titleEdit()->setText(QStringLiteral("Test"));
-    QTest::qWait(150);
+    // The new steps are laid out in the column before the drag.
+    ASSERT_TRUE(runUntil([&] {
+        StepEditor* last = listA->editor()->steps().at(2);
+        return last->isVisible() && last->geometry().top() > listA->editor()->steps().at(1)->geometry().top();
+    }));
     const QPoint press(3, 3);
     QTest::mousePress(stepA, Qt::LeftButton, Qt::NoModifier, press);
     QMouseEvent move(QEvent::MouseMove, press + QPoint(0, listA->editor()->stepHeight() + TaskEditor::kSpacing + 5),
@@ -194,7 +198,7 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
         << server().taskListSyncsSeen().size() << " sync messages reached the room, "
         << server().trafficOf(FakeRoomServer::Channel::Tls, true, kOpTaskListSync).size() << " on TLS";
     EXPECT_FALSE(listB->syncBox()->isChecked());
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(b()));
     for (const auto& seen : server().taskListSyncsSeen())
         EXPECT_EQ(seen.first, kTwoClientFirstUser);
     EXPECT_EQ(server().taskListSyncsSeen().last().second, QByteArray(reinterpret_cast<const char*>(third.bytes), 16));
@@ -464,7 +468,9 @@ TEST_F(TaskListVoiceLoopbackTest, TheAudioDialogLeavesTheMicrophoneAndSpeakerAsI
             << micBefore;
         list->audioDialog()->close();
         ASSERT_TRUE(runUntil([&] { return !a()->isAudioLoopback() && !a()->isSpeakerOn(); })) << micBefore;
-        QTest::qWait(300);
+        // The microphone comes back as it was, after the speaker.
+        ASSERT_TRUE(runUntil([&] { return a()->isMicOn() == micBefore && a()->micShownOn() == micBefore; }))
+            << micBefore;
         EXPECT_EQ(a()->isMicOn(), micBefore);
         EXPECT_EQ(a()->micShownOn(), micBefore);
         EXPECT_FALSE(a()->isSpeakerOn());
