@@ -1,6 +1,7 @@
 // The task list at both scales, saved as PNG files to look at: the empty list, view mode with a pictured
 // step, edit mode with three steps and the step audio dialog while it records, each with its texts shown
 // whole.
+#include "support/runUntil.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
@@ -107,7 +108,12 @@ TEST(TaskListLook, EmptyListViewModeEditModeAndTheRecordingDialog)
         EXPECT_FALSE(list.view()->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
 
         list.onEditMode();
-        QTest::qWait(150);
+        // The steps are laid out in the column before the picture.
+        ASSERT_TRUE(testsupport::runUntil([&] {
+            const QList<StepEditor*>& steps = list.editor()->steps();
+            return steps.size() == 3 && steps.last()->isVisible()
+                && steps.last()->geometry().top() > steps.first()->geometry().top();
+        }));
         const QImage edit = testsupport::savedPicture(&list, QStringLiteral("taskList.edit"));
         ASSERT_FALSE(edit.isNull());
         testsupport::expectTextsShown(&list, edit);

@@ -2,6 +2,7 @@
 // player, the step operations as the room sees them (adds, modifications, deletes, sync messages), the
 // view's navigation and permissions, the editor's pictures, geometry and auto-scroll, the audio dialog,
 // and the HTML export for saving and printing.
+#include "support/runUntil.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
@@ -862,7 +863,11 @@ TEST_F(TaskListTest, DraggingStepOneOverStepTwoSwapsThemAndBackSendsBoth)
     loadSteps({ stepSubItem(a, 1, "a", ""), stepSubItem(b, 2, "b", ""), stepSubItem(c, 3, "c", "") });
     list->onEditMode();
     TaskEditor* editor = list->editor();
-    QTest::qWait(120);
+    // The steps are laid out in the column before the drag.
+    ASSERT_TRUE(testsupport::runUntil([&] {
+        StepEditor* last = editor->stepById(c);
+        return last && last->isVisible() && last->geometry().top() > editor->stepById(b)->geometry().top();
+    }));
     StepEditor* first = editor->stepById(a);
     room.clearRecords();
     // The box's own margin, outside its fields.

@@ -1,6 +1,7 @@
 // The personal information page alone: required names, field lengths, the language table and its old
 // Chinese codes, the consent, trimmed names, the default country, the picture row, the portal link and
 // taking back a refused save.
+#include "support/runUntil.h"
 #include "base/globals.h"
 #include "settingsFixture.h"
 #include "support/logCapture.h"
@@ -157,8 +158,7 @@ TEST_F(PersonalInfoPageTest, RequiredNamesAreAskedForAndNothingIsStored)
                 QTest::mouseClick(d->okButton(), Qt::LeftButton);
             });
         QTest::mouseClick(p.form().pushButton_save, Qt::LeftButton);
-        for (int i = 0; i < 50 && !answerer->answered(); ++i)
-            QTest::qWait(10);
+        testsupport::runUntil([&] { return answerer->answered(); });
         EXPECT_TRUE(answerer->answered());
         delete answerer;
         EXPECT_EQ(shown, QString::fromLatin1(c.message));
