@@ -2,8 +2,8 @@
 
 #include "base/globals.h"
 #include "base/objMsg.h"
-#include "protocol/opcodes.h"
 #include "engine/vEngine.h"
+#include "protocol/opcodes.h"
 #include "servers/mgrSignOn.h"
 
 #include <QCoreApplication>

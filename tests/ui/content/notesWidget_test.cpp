@@ -1,11 +1,11 @@
 // The shared notes view against a recording room: the stored form of the document (payloads, aligned-list
 // wrappers, document names), who holds the editing and what goes out, the permissions, formatting and
 // lists, the notes' own shortcuts, printing and the three exports.
-#include "support/drivenTimers.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
+#include "support/drivenTimers.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/printedPages.h"

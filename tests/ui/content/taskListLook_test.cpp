@@ -1,7 +1,6 @@
 // The task list at both scales, saved as PNG files to look at: the empty list, view mode with a pictured
 // step, edit mode with three steps and the step audio dialog while it records, each with its texts shown
 // whole.
-#include "support/runUntil.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
@@ -9,6 +8,7 @@
 #include "store/dbItem.h"
 #include "support/lookChecks.h"
 #include "support/recordingRoomApi.h"
+#include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "support/testGuid.h"
 #include "ui/content/taskEditor.h"

@@ -2,7 +2,6 @@
 // player, the step operations as the room sees them (adds, modifications, deletes, sync messages), the
 // view's navigation and permissions, the editor's pictures, geometry and auto-scroll, the audio dialog,
 // and the HTML export for saving and printing.
-#include "support/runUntil.h"
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
@@ -12,6 +11,7 @@
 #include "support/modalAnswerer.h"
 #include "support/pictureBytes.h"
 #include "support/recordingRoomApi.h"
+#include "support/runUntil.h"
 #include "support/testGuid.h"
 #include "support/urlCatcher.h"
 #include "ui/content/taskEditor.h"

@@ -112,7 +112,8 @@ public:
     }
     bool tickUntil(const std::function<bool(MediaWidget*)>& done)
     {
-        return tickShareUntil(a, [this] { return shareTile(); }, done);
+        return tickShareUntil(
+            a, [this] { return shareTile(); }, done);
     }
     // Where on B's tile a point of A's screen shows.
     QPoint onTile(const QPoint& screen) const

@@ -3,11 +3,11 @@
 // arrive intact, choosing another item and closing the notes give the editing up, a late document of
 // another item changes nothing, and a window entering again loads the latest text. A text item becomes
 // rich notes at its first edit.
-#include "support/drivenTimers.h"
 #include "base/objMsg.h"
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "support/drivenTimers.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/notesWidget.h"
 #include "ui/foundation/customButtons.h"

@@ -5,8 +5,8 @@
 // option text and role to the window as the main window does; timers fired by hand.
 #include "qClientRoomTestSupport.h"
 #include "roomWidgetFixture.h"
-#include "ui/content/roomContentView.h"
 #include "support/runUntil.h"
+#include "ui/content/roomContentView.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/shareRegionWidget.h"

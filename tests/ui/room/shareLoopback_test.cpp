@@ -185,7 +185,8 @@ public:
     // Fires the frame's capture tick until the watcher's tile shows what `done` looks for.
     bool tickUntil(const std::function<bool(MediaWidget*)>& done)
     {
-        return tickShareUntil(sharingRoom(), [this] { return shareTile(); }, done);
+        return tickShareUntil(
+            sharingRoom(), [this] { return shareTile(); }, done);
     }
 
     RecordingRoomHost host;

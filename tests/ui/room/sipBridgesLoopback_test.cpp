@@ -194,8 +194,8 @@ TEST_F(SipBridgesLoopbackTest, SavedRowsGoOutInNaturalOrderByteForByte)
     EXPECT_EQ(listedEntries(start), QStringList({ "alpha 2", "alpha 10", "Zeta" }));
     EXPECT_EQ(start->form().codeList->currentIndex(), 0);
     // The server's answer changes nothing.
-    ASSERT_TRUE(sessionHasAllFromManager(fixture->manager(), kTwoClientSecondUser,
-        static_cast<WindowLinkModel*>(a()->managerModel())->appPings));
+    ASSERT_TRUE(sessionHasAllFromManager(
+        fixture->manager(), kTwoClientSecondUser, static_cast<WindowLinkModel*>(a()->managerModel())->appPings));
     EXPECT_EQ(modelNames(), QStringList({ "alpha 2", "alpha 10", "Zeta" }));
 
     // An empty table empties the account.
@@ -611,9 +611,9 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallDialogOutlivingItsRoomOnlyCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(debug.isNull());
     // Whatever the room sent has reached the room server: a ping behind it, or the end of its link.
-    ASSERT_TRUE(a()->isConnected()
-            ? roomServerHasAllFrom(server(), *a())
-            : runUntil([&] { return !server().usersIn(kTwoClientRoom).contains(kTwoClientSecondUser); }));
+    ASSERT_TRUE(a()->isConnected() ? roomServerHasAllFrom(server(), *a()) : runUntil([&] {
+        return !server().usersIn(kTwoClientRoom).contains(kTwoClientSecondUser);
+    }));
     EXPECT_TRUE(server().sipCalls().isEmpty());
 }
 

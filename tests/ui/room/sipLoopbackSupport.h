@@ -158,7 +158,8 @@ protected:
         const QString done = QString::number(OP_SIP_CALL_DONE);
         int ends = 0;
         for (const QString& event : static_cast<LoopSipRoom*>(r)->sipEvents)
-            ends += event == done || event.startsWith(done + QLatin1Char(' ')) || event.startsWith(done + QLatin1Char(','));
+            ends += event == done || event.startsWith(done + QLatin1Char(' '))
+                || event.startsWith(done + QLatin1Char(','));
         return ends;
     }
     SipAudioMain2* callDialogOf(RoomWidget* r)

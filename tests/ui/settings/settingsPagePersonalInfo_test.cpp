@@ -1,10 +1,10 @@
 // The personal information page alone: required names, field lengths, the language table and its old
 // Chinese codes, the consent, trimmed names, the default country, the picture row, the portal link and
 // taking back a refused save.
-#include "support/runUntil.h"
 #include "base/globals.h"
 #include "settingsFixture.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/countryComboBox.h"
 #include "ui/foundation/vDialog.h"
