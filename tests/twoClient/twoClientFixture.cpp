@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "engine/vEngine.h"
+#include "protocol/opcodes.h"
 #include "servers/mgrSignOn.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,57 @@ bool enterRoomWith(
         return false;
     }
     return true;
+}
+
+bool roomServerHasAllFrom(FakeRoomServer& server, VClientRoom& room)
+{
+    static uint64_t lastBarrier = 0;
+    const uint64_t barrier = ++lastBarrier;
+    const uint64_t userId = room.localUserId();
+    room.sendAppPing(barrier);
+    return runUntil([&] {
+        for (const FakeRoomServer::Traffic& t : server.trafficOf(FakeRoomServer::Channel::Tls, true, OP_APP_PING)) {
+            ObjMsg ping(reinterpret_cast<const uint8_t*>(t.bytes.constData()), int32_t(t.bytes.size()));
+            ping.rewindPayload();
+            uint64_t value = 0;
+            if (t.userId == userId && ping.readU64(value) && value == barrier)
+                return true;
+        }
+        return false;
+    });
+}
+
+bool roomHasAllFromServer(FakeRoomServer& server, VClientRoom& room, const QList<uint64_t>& handled)
+{
+    static uint64_t lastBarrier = 0;
+    const uint64_t barrier = ++lastBarrier;
+    auto* ping = new ObjMsg(OP_APP_PING);
+    ping->writeU64(barrier);
+    if (!server.sendTo(room.roomId(), room.localUserId(), ping))
+        return false;
+    return runUntil([&] { return handled.contains(barrier); });
+}
+
+bool sessionHasAllFromManager(FakeManagerServer& server, uint64_t userId, const QList<uint64_t>& handled)
+{
+    static uint64_t lastBarrier = 0;
+    const uint64_t barrier = ++lastBarrier;
+    for (ServerLink* link : server.links()) {
+        if (link->isOpen() && signedOnUser(*link) == userId) {
+            auto* ping = new ObjMsg(OP_APP_PING);
+            ping->writeU64(barrier);
+            link->send(ping);
+            return runUntil([&] { return handled.contains(barrier); });
+        }
+    }
+    return false;
+}
+
+bool managerHasAllFrom(FakeManagerServer& server, VClientManager& session)
+{
+    const int before = server.countReceived(OP_APP_PING);
+    session.sendAppPing(uint64_t(before + 1));
+    return runUntil([&] { return server.countReceived(OP_APP_PING) > before; });
 }
 
 bool TwoClientFixture::signOn(Client& client, QString* why)

@@ -38,6 +38,24 @@ bool signOnSession(
 bool enterRoomWith(
     VClientManager& session, VClientRoom& room, uint64_t roomId, int32_t windowId, bool waitEntered, QString* why);
 
+// Everything the room queued for the room server before the call has reached it: an application ping with
+// a number of its own, sent behind it on the room link, has arrived. A check that a room sent nothing
+// (more) waits for this, never for a time. False when the ping did not come within the bound.
+bool roomServerHasAllFrom(FakeRoomServer& server, VClientRoom& room);
+
+// Everything the room server sent the room before the call has been handled there: an application ping
+// sent behind it has reached the room's handler, which notes its number in `handled` (the test's room class
+// overrides onAppPing for that). False when it did not come within the bound.
+bool roomHasAllFromServer(FakeRoomServer& server, VClientRoom& room, const QList<uint64_t>& handled);
+
+// The same for the manager link of the session signed on as the user: the session's class notes the
+// application pings it handled in `handled`.
+bool sessionHasAllFromManager(FakeManagerServer& server, uint64_t userId, const QList<uint64_t>& handled);
+
+// Everything the session sent the manager server before the call has reached it: an application ping sent
+// behind it has arrived (the sessions of these tests send none of their own).
+bool managerHasAllFrom(FakeManagerServer& server, VClientManager& session);
+
 // A manager session as the shell hosts it: messages posted from any thread are handled on the GUI
 // thread (through testsupport::postCall, so ThreadSanitizer sees the hand-over), and the manager's admission is handed
 // to the room whose window asked for it.

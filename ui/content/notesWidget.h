@@ -264,6 +264,9 @@ public:
     QWidget* messageDialog() const { return m_messageDialog; }
     bool textUpdatePending() const { return m_textUpdatePending; }
     bool selectionUpdatePending() const { return m_selectionUpdatePending; }
+    // The delays before a local change and a selection go out.
+    QTimer& textTimer() { return m_textTimer; }
+    QTimer& selectionTimer() { return m_selectionTimer; }
 
     // ---- Formatting helpers ----
     void applyCharFormat(const QTextCharFormat& format);

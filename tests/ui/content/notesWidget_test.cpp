@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/permissionIds.h"
+#include "support/drivenTimers.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/printedPages.h"
@@ -309,7 +310,7 @@ TEST_F(NotesWidgetTest, TheFirstChangeTakesTheEditingAndOneUpdateCarriesABurst)
     // A selection gone before its timer fires sends nothing.
     selectRange(3, 4);
     notes->editor()->moveCursor(QTextCursor::End);
-    QTest::qWait(NotesWidget::kSelectionUpdateMs + 100);
+    testsupport::elapse(notes->selectionTimer());
     EXPECT_EQ(selections.count(), 1);
     EXPECT_EQ(takeNotices(room).size(), 1);
 }
@@ -327,7 +328,7 @@ TEST_F(NotesWidgetTest, AnotherOwnerMakesTheEditorReadOnlyAndDropsThePendingChan
     EXPECT_EQ(notes->takeEditAction()->tip(), "Dev Test is editing this note");
     EXPECT_EQ(notes->takeEditAction()->image(), ":sharedWidgets/notesOwned.png");
     EXPECT_EQ(notes->ownerEditAction()->ownerText(), "Dev Test");
-    QTest::qWait(NotesWidget::kTextUpdateMs + 150);
+    testsupport::elapse(notes->textTimer());
     EXPECT_EQ(updates.count(), 0);
     EXPECT_FALSE(notes->textUpdatePending());
     // Moving the cursor sends nothing while another user holds the editing.
@@ -386,7 +387,8 @@ TEST_F(NotesWidgetTest, ReceivedChangesAreNotSentBack)
     notes->applyRemoteCursor(500);
     notes->applyRemoteSelection(2, 900);
     EXPECT_EQ(notes->editor()->textCursor().selectedText(), "two");
-    QTest::qWait(NotesWidget::kTextUpdateMs + 100);
+    testsupport::elapse(notes->textTimer());
+    testsupport::elapse(notes->selectionTimer());
     EXPECT_EQ(updates.count() + cursors.count() + selections.count(), 0);
     EXPECT_FALSE(notes->textUpdatePending());
 }
@@ -402,7 +404,7 @@ TEST_F(NotesWidgetTest, NothingIsTypedIntoTheOldTextWhileAnotherItemsTextIsAwait
     EXPECT_TRUE(notes->editor()->toPlainText().isEmpty());
     notes->applyRemoteText(compressedText(QStringLiteral("<p>new item</p>")), true);
     EXPECT_FALSE(notes->editor()->isReadOnly());
-    QTest::qWait(NotesWidget::kTextUpdateMs + 100);
+    testsupport::elapse(notes->textTimer());
     EXPECT_EQ(updates.count(), 0);
 }
 

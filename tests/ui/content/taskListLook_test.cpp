@@ -8,6 +8,7 @@
 #include "store/dbItem.h"
 #include "support/lookChecks.h"
 #include "support/recordingRoomApi.h"
+#include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "support/testGuid.h"
 #include "ui/content/taskEditor.h"
@@ -107,7 +108,12 @@ TEST(TaskListLook, EmptyListViewModeEditModeAndTheRecordingDialog)
         EXPECT_FALSE(list.view()->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
 
         list.onEditMode();
-        QTest::qWait(150);
+        // The steps are laid out in the column before the picture.
+        ASSERT_TRUE(testsupport::runUntil([&] {
+            const QList<StepEditor*>& steps = list.editor()->steps();
+            return steps.size() == 3 && steps.last()->isVisible()
+                && steps.last()->geometry().top() > steps.first()->geometry().top();
+        }));
         const QImage edit = testsupport::savedPicture(&list, QStringLiteral("taskList.edit"));
         ASSERT_FALSE(edit.isNull());
         testsupport::expectTextsShown(&list, edit);

@@ -11,6 +11,7 @@
 #include "support/modalAnswerer.h"
 #include "support/pictureBytes.h"
 #include "support/recordingRoomApi.h"
+#include "support/runUntil.h"
 #include "support/testGuid.h"
 #include "support/urlCatcher.h"
 #include "ui/content/taskEditor.h"
@@ -862,7 +863,11 @@ TEST_F(TaskListTest, DraggingStepOneOverStepTwoSwapsThemAndBackSendsBoth)
     loadSteps({ stepSubItem(a, 1, "a", ""), stepSubItem(b, 2, "b", ""), stepSubItem(c, 3, "c", "") });
     list->onEditMode();
     TaskEditor* editor = list->editor();
-    QTest::qWait(120);
+    // The steps are laid out in the column before the drag.
+    ASSERT_TRUE(testsupport::runUntil([&] {
+        StepEditor* last = editor->stepById(c);
+        return last && last->isVisible() && last->geometry().top() > editor->stepById(b)->geometry().top();
+    }));
     StepEditor* first = editor->stepById(a);
     room.clearRecords();
     // The box's own margin, outside its fields.

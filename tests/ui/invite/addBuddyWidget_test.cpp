@@ -259,7 +259,8 @@ TEST_F(AddBuddyTest, ClosingWhileBusyEndsOnceWithoutATimeOut)
     EXPECT_EQ(done.count(), 1);
     EXPECT_FALSE(dialog->timer()->isActive());
     EXPECT_FALSE(dialog->isBusy());
-    QTest::qWait(150); // two ticks' worth: nothing runs any more
+    // Nothing runs any more: the stopped timer has no tick, and what the closing posted has run.
+    QCoreApplication::sendPostedEvents();
     EXPECT_NE(dialog->infoLabel()->text(), QStringLiteral("Request Timed Out."));
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(done.count(), 1);

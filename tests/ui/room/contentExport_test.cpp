@@ -911,7 +911,8 @@ TEST_F(ContentExportTest, TheNoticeStaysAsLongAsSetAndRunningStaysUntilTheNextSt
     room->onContentExportStatusChanged(0);
     room->show();
     EXPECT_FALSE(room->exportStatusTimer().isActive());
-    QTest::qWait(50);
+    // Whatever the change posted has run.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(room->exportStatusLabel()->text(), QStringLiteral("Export in progress..."));
     EXPECT_FALSE(room->exportStatusStrip()->isHidden());
     // The finished notice goes when its timer fires.

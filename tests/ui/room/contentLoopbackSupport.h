@@ -33,6 +33,13 @@ public:
         probe->release();
     }
     ~LoopbackRoomWindow() override { detachFromEngine(); }
+    void onAppPing(uint64_t value) override
+    {
+        RoomWidget::onAppPing(value);
+        appPings << value;
+    }
+    // The application pings the window handled: a barrier behind what the room server sent before.
+    QList<uint64_t> appPings;
 };
 
 // An item the room's store holds before anyone enters, with its data (empty: none).
@@ -100,6 +107,9 @@ protected:
     Window* a() const { return windows.at(0); }
     Window* b() const { return windows.at(1); }
     FakeRoomServer& server() { return fixture->roomServer(); }
+    // What the window sent has all reached the room server; what the server sent it has all been handled.
+    bool serverHasAllFrom(Window* w) { return roomServerHasAllFrom(server(), *w); }
+    bool hasAllFromServer(Window* w) { return roomHasAllFromServer(server(), *w, w->appPings); }
 
     RecordingRoomHost host;
     QList<Window*> windows;

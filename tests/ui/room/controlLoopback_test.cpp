@@ -112,15 +112,8 @@ public:
     }
     bool tickUntil(const std::function<bool(MediaWidget*)>& done)
     {
-        for (int i = 0; i < 200; ++i) {
-            if (ShareRegionWidget* frame = a->shareRegionWidget())
-                frame->onTimer();
-            QTest::qWait(30);
-            if (MediaWidget* tile = shareTile())
-                if (done(tile))
-                    return true;
-        }
-        return false;
+        return tickShareUntil(
+            a, [this] { return shareTile(); }, done);
     }
     // Where on B's tile a point of A's screen shows.
     QPoint onTile(const QPoint& screen) const
@@ -263,7 +256,8 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
         EXPECT_EQ(bar->transferButton()->accessibleName(), QStringLiteral("Transfer control"));
         const int sentBefore = two.b->mouseSent;
         QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, target);
-        QTest::qWait(MediaWidget::kMouseFlushMs * 4);
+        // The tile's flush of its queued input, run now.
+        tile->sendAllAppShareMsgs();
         EXPECT_EQ(two.b->mouseSent, sentBefore);
         EXPECT_TRUE(probe.newLines().filter(QStringLiteral("button")).isEmpty());
 

@@ -125,7 +125,7 @@ TEST_F(DeletedViewsLoopbackTest, AnotherMembersDeletionClosesTheViewsShowingTheD
     EXPECT_FALSE(b()->centerSurveyView()->isVisible());
     EXPECT_FALSE(b()->centerSurveyItemId().isNotNull());
 
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(b()));
     EXPECT_EQ(closesSentByB(), 0);
 }
 

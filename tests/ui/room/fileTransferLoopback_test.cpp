@@ -72,8 +72,8 @@ TEST_F(FileTransferRelayTest, MessagesReachTheirRecipientOnly)
         SendFlag::Transient, SendStream(31));
     a()->send(transferMessage(OP_FILETRANSFER_OFFER, kTwoClientFirstUser, kTwoClientFirstUser), SendFlag::Transient,
         SendStream(31));
+    // The room server hands a message on as it takes it in: once it has seen both, their deliveries are known.
     ASSERT_TRUE(runUntil([&] { return seenFrom(kTwoClientFirstUser).size() == 8; }));
-    QTest::qWait(200);
     EXPECT_EQ(deliveredTo(kTwoClientSecondUser, OP_FILETRANSFER_OFFER), 1);
     EXPECT_EQ(deliveredTo(kTwoClientFirstUser, OP_FILETRANSFER_OFFER), 0);
 }

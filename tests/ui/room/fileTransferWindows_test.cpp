@@ -201,7 +201,9 @@ TEST_F(FileTransferWindowsTest, TheLimitIsCheckedBeforeAnythingIsOffered)
             ASSERT_TRUE(runUntil([&] { return (message = shownMessage()) != nullptr; })) << c.maximum;
             EXPECT_EQ(message->text(), QString::fromUtf8(c.text));
             message->close();
-            QTest::qWait(50);
+            // What the closing posted has run: a dialog it would open is there now.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(a()->fileTransferDialogs().isEmpty()) << c.maximum;
         } else {
             ASSERT_TRUE(runUntil([&] { return a()->fileTransferDialogs().size() == 1; }));

@@ -132,7 +132,7 @@ TEST_F(HandOverLoopbackTest, PickingTheHeldNotesOnShowSendsNothing)
     ASSERT_NE(a()->notesView()->editOwner(), 0u);
     fixture->roomServer().clearTraffic();
     a()->onselectedContentItem(itemIdOf(kNotes));
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     EXPECT_TRUE(currentItemsFrom(kTwoClientFirstUser).isEmpty());
 }
 
@@ -377,7 +377,7 @@ TEST_F(HandOverLoopbackTest, AWebTourPickedInTheCarouselStartsItsTourForThePicke
     // The tour starts once the item's address is here: the browser opens it and the looks begin.
     ASSERT_TRUE(runUntil([&] { return !catcher.opened.isEmpty(); }));
     ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kTour) && b()->urlView()->isVisible(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(catcher.opened, QList<QUrl>({ QUrl(QStringLiteral("https://127.0.0.1:4443/tour")) }));
     ASSERT_NE(a()->webTourTimer(), nullptr);
     EXPECT_TRUE(a()->webTourTimer()->isActive());

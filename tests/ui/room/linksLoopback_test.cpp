@@ -137,7 +137,7 @@ TEST_F(LinksLoopbackTest, LinkOpensForBOnceAgainAfterItsSettingChangedAndOnLaunc
     editLink(id, QStringLiteral("Docs 2"), second, false);
     ASSERT_TRUE(runUntil([&] { return bView->titleLabel()->text() == "Docs 2"; }));
     ASSERT_TRUE(runUntil([&] { return bView->item().urlString == second; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(opened(second), 0);
     // Set not to launch, then to launch for all again: each window opens the new address once.
     editLink(id, QStringLiteral("Docs 2"), second, true);
@@ -145,14 +145,14 @@ TEST_F(LinksLoopbackTest, LinkOpensForBOnceAgainAfterItsSettingChangedAndOnLaunc
     EXPECT_EQ(opened(second), 0);
     editLink(id, QStringLiteral("Docs 2"), second, false);
     ASSERT_TRUE(runUntil([&] { return opened(second) == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(opened(second), 2);
 
     // A presses "Launch for all": B opens it once more, A (the sender) does not.
     testsupport::LogCapture log;
     QTest::mouseClick(aView->launchForAllButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return opened(second) == 3; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(opened(second), 3);
     EXPECT_TRUE(log.lines().join('\n').contains("On url launched for all from Cara Test"));
 }

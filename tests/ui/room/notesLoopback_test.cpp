@@ -7,6 +7,7 @@
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "support/drivenTimers.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/notesWidget.h"
 #include "ui/foundation/customButtons.h"
@@ -174,7 +175,8 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     QTest::keyClicks(notesA->editor(), QStringLiteral(" at eleven"));
     const QString typed = QStringLiteral("Agenda for today at eleven\nSecond line here");
     ASSERT_TRUE(runUntil([&] { return countOf(kTwoClientFirstUser, OP_TEXT_NOTES) >= 1; }));
-    QTest::qWait(NotesWidget::kTextUpdateMs + 200);
+    testsupport::elapse(notesA->textTimer());
+    ASSERT_TRUE(serverHasAllFrom(a()));
     QList<NotesSent> sent = notesSent();
     ASSERT_GE(sent.size(), 2);
     EXPECT_EQ(sent.at(0).opcode, OP_TAKE_NOTES_EDIT);
@@ -202,7 +204,9 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     // A selects a word: one selection after 200 ms, shown in B.
     placeCursor(notesA, 6, 0);
     ASSERT_TRUE(runUntil([&] { return notesB->editor()->textCursor().selectedText() == "Agenda"; }));
-    QTest::qWait(NotesWidget::kSelectionUpdateMs + 100);
+    testsupport::elapse(notesA->selectionTimer());
+    testsupport::elapse(notesB->selectionTimer());
+    ASSERT_TRUE(serverHasAllFrom(a()) && serverHasAllFrom(b()));
     EXPECT_EQ(countOf(kTwoClientFirstUser, OP_TEXT_SELECTED), 1);
     // Received, nothing of it goes back.
     EXPECT_EQ(countOf(kTwoClientSecondUser, OP_TEXT_SELECTED) + countOf(kTwoClientSecondUser, OP_TEXT_CURSOR_POS), 0);
@@ -216,7 +220,7 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     EXPECT_FALSE(notesB->editor()->isReadOnly());
     ASSERT_TRUE(runUntil([&] { return notesA->editor()->isReadOnly(); }));
     ASSERT_TRUE(runUntil([&] { return !notesA->textUpdatePending(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     EXPECT_EQ(countOf(kTwoClientFirstUser, OP_TEXT_NOTES), documentsBefore);
     EXPECT_EQ(notesA->editOwner(), kTwoClientSecondUser);
     EXPECT_EQ(notesA->takeEditAction()->tip(), "Dev Test is editing this note");
@@ -274,7 +278,7 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
         cursor->writeU32(1);
         ASSERT_TRUE(server().sendTo(kTwoClientRoom, kTwoClientFirstUser, cursor));
         const int at = notesA->editor()->textCursor().position();
-        QTest::qWait(300);
+        ASSERT_TRUE(hasAllFromServer(a()));
         EXPECT_EQ(notesA->editor()->toPlainText(), latest);
         EXPECT_EQ(notesA->editor()->textCursor().position(), at);
     }

@@ -5,13 +5,17 @@
 // option text and role to the window as the main window does; timers fired by hand.
 #include "qClientRoomTestSupport.h"
 #include "roomWidgetFixture.h"
+#include "support/runUntil.h"
 #include "ui/content/roomContentView.h"
 #include "ui/room/roomWidget.h"
+#include "ui/sharing/mediaWidget.h"
+#include "ui/sharing/shareRegionWidget.h"
 
 #include <QAction>
 #include <QByteArray>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <initializer_list>
 
 namespace roomtest {
@@ -32,6 +36,22 @@ inline void fire(QTimer& timer)
 {
     timer.stop();
     QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
+
+// Fires the sharing room's capture tick whenever its last frame has left, until `done` holds for the
+// watcher's tile (`tile` finds it): each frame still goes through the room server to the watcher's
+// decoder, and the next one waits for the room's own pending mark as the product's capture does.
+inline bool tickShareUntil(
+    QClientRoom* sharing, const std::function<MediaWidget*()>& tile, const std::function<bool(MediaWidget*)>& done)
+{
+    return testsupport::runUntil([&] {
+        if (MediaWidget* shown = tile())
+            if (done(shown))
+                return true;
+        if (ShareRegionWidget* frame = sharing->shareRegionWidget(); frame && !sharing->isShareFramePending())
+            frame->onTimer();
+        return false;
+    });
 }
 
 inline QAction* actionNamed(RoomWidget* room, const QString& text)
@@ -147,7 +167,14 @@ public:
         }
         LinkModel::onEnterRoomResponse(admission);
     }
+    void onAppPing(uint64_t value) override
+    {
+        LinkModel::onAppPing(value);
+        appPings << value;
+    }
     int admissions = 0;
+    // The application pings the session handled: a barrier behind what the manager server sent before.
+    QList<uint64_t> appPings;
 };
 
 } // namespace roomtest

@@ -185,15 +185,8 @@ public:
     // Fires the frame's capture tick until the watcher's tile shows what `done` looks for.
     bool tickUntil(const std::function<bool(MediaWidget*)>& done)
     {
-        for (int i = 0; i < 200; ++i) {
-            if (ShareRegionWidget* frame = sharingRoom()->shareRegionWidget())
-                frame->onTimer();
-            QTest::qWait(30);
-            if (MediaWidget* tile = shareTile())
-                if (done(tile))
-                    return true;
-        }
-        return false;
+        return tickShareUntil(
+            sharingRoom(), [this] { return shareTile(); }, done);
     }
 
     RecordingRoomHost host;
@@ -337,7 +330,7 @@ TEST(ShareLoopbackTest, TheBridgeCapturesOnePictureAtATimeAndSnapsExactly)
             }
 
         // Without a snapshot asked for, a snapshot-only session captures but sends nothing.
-        QTest::qWait(100);
+        ASSERT_TRUE(runUntil([&] { return !room->shareInFlight(); }));
         room->requestRegionCapture(300, 200, 30, 20);
         ASSERT_TRUE(runUntil([&] { return !room->isShareFramePending(); }));
         EXPECT_EQ(room->snapshots.size(), 1);
@@ -450,7 +443,8 @@ TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGra
         const QRect around = x11probes::frameRect(shared.window()).adjusted(-2, -2, 2, 2);
         ASSERT_TRUE(runUntil([&] { return frame->geometry() == around; }))
             << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
-        QTest::qWait(QClientRoom::kRegionResizeDelayMs + 100);
+        // The delayed resize, run now.
+        room->delayResizeRegionWindow();
         EXPECT_EQ(frame->geometry(), around);
         frame->delayBegin();
         ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
@@ -693,8 +687,8 @@ TEST(ShareBridge, NothingIsCapturedWhileTheRoomLinkIsDown)
         ASSERT_FALSE(room.isConnected());
         room.openShareRegion(false, false);
         room.requestRegionCapture(100, 100, 64, 48);
+        // The request was refused in the call: no capture went to a thread that could fill it later.
         EXPECT_FALSE(room.isShareFramePending());
-        QTest::qWait(50);
         EXPECT_EQ(room.regionCapture().width, 0);
         room.endShareSession();
     });

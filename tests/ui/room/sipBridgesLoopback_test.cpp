@@ -194,7 +194,8 @@ TEST_F(SipBridgesLoopbackTest, SavedRowsGoOutInNaturalOrderByteForByte)
     EXPECT_EQ(listedEntries(start), QStringList({ "alpha 2", "alpha 10", "Zeta" }));
     EXPECT_EQ(start->form().codeList->currentIndex(), 0);
     // The server's answer changes nothing.
-    QTest::qWait(200);
+    ASSERT_TRUE(sessionHasAllFromManager(
+        fixture->manager(), kTwoClientSecondUser, static_cast<WindowLinkModel*>(a()->managerModel())->appPings));
     EXPECT_EQ(modelNames(), QStringList({ "alpha 2", "alpha 10", "Zeta" }));
 
     // An empty table empties the account.
@@ -383,7 +384,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeEntryIsSavedOnceAndCalledAtOnceThroughItsPa
     call->onCloseButton();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(300);
+    ASSERT_TRUE(runUntil([&] { return callEndsHeardBy(a()) == hangUpsOf(kTwoClientSecondUser); }));
 
     // A second Skype entry: the old one goes out first, after an unsaved deletion of another row.
     manager = openManager();
@@ -426,7 +427,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     start->callDialog()->onCloseButton();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(300);
+    ASSERT_TRUE(runUntil([&] { return callEndsHeardBy(a()) == hangUpsOf(kTwoClientSecondUser); }));
 
     // "Update Code or Pin" of a saved "eu-123456" puts back only the ID; saving again gives the same code.
     manager = openManager();
@@ -449,7 +450,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     start->callDialog()->onCloseButton();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 2; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(300);
+    ASSERT_TRUE(runUntil([&] { return callEndsHeardBy(a()) == hangUpsOf(kTwoClientSecondUser); }));
 
     // Saved again from the filled fields: the same code, one Skype entry.
     manager = openManager();
@@ -496,7 +497,8 @@ TEST_F(SipBridgesLoopbackTest, CancelAndTheFrameDiscardTheSkypeInput)
         start->closeHandling();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QTest::qWait(200);
+    ASSERT_TRUE(managerHasAllFrom(fixture->manager(), *a()->managerModel()));
+    ASSERT_TRUE(roomServerHasAllFrom(server(), *a()));
     EXPECT_TRUE(bridges->lists.isEmpty());
     EXPECT_TRUE(server().sipCalls().isEmpty());
 }
@@ -543,7 +545,7 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallGoesThroughTheTypedGatewayAndKeepsTheP
     EXPECT_TRUE(call->form().unMuteButton->isVisible());
     EXPECT_TRUE(call->form().buttonBox->isVisible());
     // No template is played into a test call.
-    QTest::qWait(200);
+    ASSERT_TRUE(roomServerHasAllFrom(server(), *a()));
     EXPECT_TRUE(keysOf(kTwoClientSecondUser).isEmpty());
     EXPECT_EQ(log.count(password), 0);
 
@@ -562,7 +564,7 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallGoesThroughTheTypedGatewayAndKeepsTheP
     call->onCloseButton();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(300);
+    ASSERT_TRUE(runUntil([&] { return callEndsHeardBy(a()) == hangUpsOf(kTwoClientSecondUser); }));
 
     // The next opening: the last call's values, "TCP" for the empty protocol; Cancel stores nothing.
     manager = openManager();
@@ -608,7 +610,10 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallDialogOutlivingItsRoomOnlyCloses)
     EXPECT_FALSE(debug->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(debug.isNull());
-    QTest::qWait(200);
+    // Whatever the room sent has reached the room server: a ping behind it, or the end of its link.
+    ASSERT_TRUE(a()->isConnected() ? roomServerHasAllFrom(server(), *a()) : runUntil([&] {
+        return !server().usersIn(kTwoClientRoom).contains(kTwoClientSecondUser);
+    }));
     EXPECT_TRUE(server().sipCalls().isEmpty());
 }
 

@@ -58,8 +58,15 @@ public:
                          .arg(withStart ? QStringLiteral(" with a start dialog") : QString())
                          .arg(sipCallByOther() ? QStringLiteral(", another's") : QString());
     }
+    void onAppPing(uint64_t value) override
+    {
+        RoomWidget::onAppPing(value);
+        appPings << value;
+    }
     // The room's call states as they came, for a failure's message.
     QStringList sipEvents;
+    // The application pings the room handled: a barrier behind what the room server sent before.
+    QList<uint64_t> appPings;
     // Whether each call-active news of the room left the call marked as another member's.
     QList<bool> byOtherAtActive;
 };
@@ -105,12 +112,10 @@ protected:
         ASSERT_TRUE(runUntil([&] { return a()->hasUser(kTwoClientFirstUser) && b()->hasUser(kTwoClientSecondUser); }));
         ASSERT_TRUE(runUntil([&] { return !a()->managerModel()->sipConfigs().empty(); }));
         // The admission's room settings and the room server's permissions come over two links in either
-        // order: the rooms settle when no more permission runs come.
-        for (int settled = 0, tries = 0; settled < 2 && tries < 20; ++tries) {
-            const int runs = a()->permissionRuns() + b()->permissionRuns();
-            QTest::qWait(150);
-            settled = runs == a()->permissionRuns() + b()->permissionRuns() ? settled + 1 : 0;
-        }
+        // order: the admission came before the room link, and the rooms settle once each has handled what
+        // the room server sent before a ping.
+        for (LoopSipRoom* r : rooms)
+            ASSERT_TRUE(roomHasAllFromServer(server, *r, r->appPings));
         ASSERT_TRUE(a()->hasPermission(RoomPermission::BridgeCalls));
         ASSERT_EQ(b()->hasPermission(RoomPermission::BridgeCalls), otherMayCall());
         for (RoomWidget* r : rooms) {
@@ -147,6 +152,16 @@ protected:
         return keys;
     }
     int hangUpsOf(uint64_t userId) { return server().sipHangUps(kTwoClientRoom).count(userId); }
+    // How many ends of a call the room has heard from the room server.
+    int callEndsHeardBy(RoomWidget* r)
+    {
+        const QString done = QString::number(OP_SIP_CALL_DONE);
+        int ends = 0;
+        for (const QString& event : static_cast<LoopSipRoom*>(r)->sipEvents)
+            ends += event == done || event.startsWith(done + QLatin1Char(' '))
+                || event.startsWith(done + QLatin1Char(','));
+        return ends;
+    }
     SipAudioMain2* callDialogOf(RoomWidget* r)
     {
         return r->sipStartDialog() ? r->sipStartDialog()->callDialog() : nullptr;

@@ -108,7 +108,7 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&idleThemeLook));
     EXPECT_FALSE(server().sipCallUp(kTwoClientRoom));
     // A's hang-up after the end ends nothing more.
-    QTest::qWait(200);
+    ASSERT_TRUE(roomServerHasAllFrom(server(), *a()) && roomServerHasAllFrom(server(), *b()));
     EXPECT_EQ(server().sipHangUps(kTwoClientRoom).size(), 2);
 
     // Close ends both dialogs; the gateway's password was never logged.
@@ -216,7 +216,7 @@ TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClos
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The room's end of that call (12399) must reach A before the next call, which it would end too.
-    QTest::qWait(300);
+    ASSERT_TRUE(runUntil([&] { return callEndsHeardBy(a()) == 1; }));
 
     // The bridge permissions withdrawn during a call close the call dialog with a hang-up.
     server().setSipMode(FakeRoomServer::SipMode::Answer);
@@ -262,7 +262,7 @@ TEST_F(SipLoopbackTest, ADirectCallDialsTheTypedNumberAndReportsItsDisconnection
     EXPECT_TRUE(call->form().hideButton->isHidden());
     ASSERT_TRUE(answered(call));
     // No template for a direct call.
-    QTest::qWait(100);
+    ASSERT_TRUE(roomServerHasAllFrom(server(), *a()));
     EXPECT_TRUE(keysOf(kTwoClientSecondUser).isEmpty());
     server().sendSipCallError(kTwoClientRoom, kTwoClientSecondUser, 11, 0);
     ASSERT_TRUE(runUntil([&] { return statusLines(call).last() == QStringLiteral("Call Disconnected"); }));
@@ -309,7 +309,7 @@ TEST_F(SipLoopbackTest, ARequestTheRoomNeverAnsweredEndsWithTheLostLink)
     // Closing it on the new link hangs up nothing: a call running now would be another member's.
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
     EXPECT_EQ(a()->sipStartDialog(), nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(roomServerHasAllFrom(server(), *a()));
     EXPECT_EQ(hangUpsOf(kTwoClientSecondUser), 0);
 
     // The next call the room reports is another member's: A's click opens its menu, no dialog.

@@ -189,7 +189,7 @@ TEST_F(StageLoopbackTest, TheCurrentDocumentPagesAndTheRoomsMarksReachBothWindow
     ASSERT_TRUE(runUntil([&] { return !a()->isBusy(); }));
     const int currentSent = sentBy(kTwoClientFirstUser, OP_SET_CURRENT_CONTENT);
     QTest::mouseClick(a()->page()->nextButton(), Qt::LeftButton);
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(a()) && hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(sentBy(kTwoClientFirstUser, OP_SET_CURRENT_CONTENT), currentSent);
     for (StageWindow* w : windows) {
         EXPECT_TRUE(pageShows(w, QStringLiteral("plan.xlsx"), QStringLiteral("Size:   500 bytes")));
@@ -207,7 +207,7 @@ TEST_F(StageLoopbackTest, TheCurrentDocumentPagesAndTheRoomsMarksReachBothWindow
     EXPECT_EQ(fixture->roomServer().contentOf(kTwoClientRoom).bookmark, itemIdOf(kAgenda));
     // While one is held, a second bookmark on another row sends nothing.
     a()->contentTree()->addBookmark(a()->findContentItem(itemIdOf(kPlan))->index());
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     EXPECT_EQ(sentBy(kTwoClientFirstUser, OP_ADD_BOOKMARKS), 1);
     EXPECT_FALSE(bold(a(), kPlan));
 

@@ -55,7 +55,14 @@ public:
     }
     ~StageWindow() override { detachFromEngine(); }
     ContentImporter* contentImporter() const override { return const_cast<RecordingImporter*>(&importer); }
+    void onAppPing(uint64_t value) override
+    {
+        RoomWidget::onAppPing(value);
+        appPings << value;
+    }
     RecordingImporter importer;
+    // The application pings the window handled: a barrier behind what the room server sent before.
+    QList<uint64_t> appPings;
 };
 
 class StagePair {
@@ -217,7 +224,8 @@ TEST(StageToolsLoopbackTest, APointerOverOnesOwnPreviewShowsOnTheOthersTileAndGo
     // With no pointer, moves send nothing.
     moveOver(two.aPreview, over);
     two.aPreview->sendAllAppShareMsgs();
-    QTest::qWait(50);
+    ASSERT_TRUE(roomServerHasAllFrom(two.fixture.roomServer(), *two.a));
+    ASSERT_TRUE(roomHasAllFromServer(two.fixture.roomServer(), *two.b, two.b->appPings));
     EXPECT_EQ(pointerOn(two.bTileOfA, kTwoClientFirstUser).at, QPoint(-1, -1));
 
     // A pointer from someone not in B's people list, or for a stream B lacks, changes nothing.

@@ -220,7 +220,7 @@ TEST_F(TablesLoopbackTest, EditsColoursRowsAndClearingReachBothWindows)
     type(a(), 1, 0, QStringLiteral("abc"));
     EXPECT_EQ(takeMessage(), "Sorry, this field must be a number");
     EXPECT_EQ(text(a(), 1, 0), "");
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     EXPECT_TRUE(sentBy(kTwoClientFirstUser, OP_UPDATE_TABLE_CELL).isEmpty());
 
     // 1100 characters: the length message, and 1024 of them go out.
@@ -321,7 +321,7 @@ TEST_F(TablesLoopbackTest, ASortIsTheSortersOwnAndTheRowHeaderDeletesTheRowUnder
     header->prepareMenu(1);
     header->onSort();
     EXPECT_EQ(shown(a()), (QStringList { "Tape", "Pens", "Ink" }));
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(a()) && hasAllFromServer(b()));
     EXPECT_EQ(shown(b()), (QStringList { "Pens", "Ink", "Tape" }));
     // The sort is the sorter's own: no table change and no content message goes out.
     expectNoTableChangeSent();
@@ -513,7 +513,7 @@ TEST_F(TablesLoopbackTest, ARetitleKeepsTheOtherEditorOpenAndARetypeClosesItUnse
     ASSERT_TRUE(runUntil([&] { return model(b())->record().m_headers[9]->m_type == 4; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(typed);
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(b()));
     EXPECT_TRUE(sentBy(kTwoClientSecondUser, OP_UPDATE_TABLE_CELL).isEmpty());
     EXPECT_EQ(text(b(), 1, 9), "2.5");
     EXPECT_TRUE(qobject_cast<QDateEdit*>(openEditor(view(b()), 1, 9)));
@@ -535,7 +535,7 @@ TEST_F(TablesLoopbackTest, AColumnDeletedWhileTheOtherEditsItIsNotSentBack)
     ASSERT_TRUE(runUntil([&] { return model(b())->columnCount() == 9 && model(a())->columnCount() == 9; }));
     dialog->titleField()->setText(QStringLiteral("Five"));
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(b()) && hasAllFromServer(a()));
     EXPECT_TRUE(sentBy(kTwoClientSecondUser, OP_MODIY_TABLE_HEADER).isEmpty());
     EXPECT_FALSE(titles(model(a())).contains("Five"));
     EXPECT_FALSE(titles(model(b())).contains("5"));
@@ -550,7 +550,7 @@ TEST_F(TablesLoopbackTest, TheLastColumnIsNotDeletedFromTheHeader)
     header->prepareMenu(0);
     header->onDelete();
     EXPECT_EQ(takeMessage(), "Error - table must have at least one header");
-    QTest::qWait(100);
+    ASSERT_TRUE(serverHasAllFrom(a()) && hasAllFromServer(b()));
     // Other room traffic may go out meanwhile; nothing of the table does.
     expectNoTableChangeSent();
     EXPECT_EQ(model(b())->columnCount(), 1);

@@ -194,7 +194,7 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
         << server().taskListSyncsSeen().size() << " sync messages reached the room, "
         << server().trafficOf(FakeRoomServer::Channel::Tls, true, kOpTaskListSync).size() << " on TLS";
     EXPECT_FALSE(listB->syncBox()->isChecked());
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(b()));
     for (const auto& seen : server().taskListSyncsSeen())
         EXPECT_EQ(seen.first, kTwoClientFirstUser);
     EXPECT_EQ(server().taskListSyncsSeen().last().second, QByteArray(reinterpret_cast<const char*>(third.bytes), 16));
@@ -464,7 +464,9 @@ TEST_F(TaskListVoiceLoopbackTest, TheAudioDialogLeavesTheMicrophoneAndSpeakerAsI
             << micBefore;
         list->audioDialog()->close();
         ASSERT_TRUE(runUntil([&] { return !a()->isAudioLoopback() && !a()->isSpeakerOn(); })) << micBefore;
-        QTest::qWait(300);
+        // The microphone comes back as it was, after the speaker.
+        ASSERT_TRUE(runUntil([&] { return a()->isMicOn() == micBefore && a()->micShownOn() == micBefore; }))
+            << micBefore;
         EXPECT_EQ(a()->isMicOn(), micBefore);
         EXPECT_EQ(a()->micShownOn(), micBefore);
         EXPECT_FALSE(a()->isSpeakerOn());

@@ -362,7 +362,7 @@ TEST_F(UploadLoopbackTest, CancelDuringTheSecondFileReachesNobody)
     EXPECT_FALSE(tree->uploadDialog());
     // The room settles: the first file arrived, the second did not, the third never went.
     ASSERT_TRUE(runUntil([&] { return itemsOf(b()).contains(QStringLiteral("one.txt")); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(serverHasAllFrom(a()) && hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(eventsOf(OP_CONTENT_UPLOAD_BEGIN).size(), 2);
     EXPECT_FALSE(itemsOf(b()).contains(QStringLiteral("two.bin")));
     EXPECT_FALSE(itemsOf(b()).contains(QStringLiteral("three.txt")));
@@ -389,10 +389,10 @@ TEST_F(UploadLoopbackTest, TheStorageLimitStopsAnUploadBeforeItStarts)
     EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("OK"));
     EXPECT_TRUE(dialog->statusLabel()->isVisibleTo(dialog));
     EXPECT_FALSE(dialog->statusLabel()->text().isEmpty());
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(tree->uploadDialog());
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     EXPECT_TRUE(server().uploadEvents().isEmpty());
 }
 
@@ -480,7 +480,7 @@ TEST_F(UploadLoopbackTest, ADropWithoutPermissionZeroIsRefused)
     EXPECT_EQ(refusal->text(), QStringLiteral("Sorry, you do not have permission to save content in this room."));
     refusal->close();
     EXPECT_FALSE(tree->uploadDialog());
-    QTest::qWait(200);
+    ASSERT_TRUE(serverHasAllFrom(a()));
     EXPECT_TRUE(server().uploadEvents().isEmpty());
 }
 
@@ -497,7 +497,7 @@ TEST_F(UploadLoopbackTest, AFolderLinkingToItsParentIsImportedOnce)
     EXPECT_FALSE(tree->needsConversion({ top }));
     tree->importFiles({ top }, Guid(), 3);
     ASSERT_TRUE(runUntil([&] { return itemsOf(b()).contains(QStringLiteral("inner.txt")) && !tree->uploadDialog(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(serverHasAllFrom(a()) && hasAllFromServer(b()));
     int folders = 0;
     for (const DBItem& item : itemListOf(b()))
         folders += item.name == QStringLiteral("Loop") || item.name == QStringLiteral("back");

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "settingsFixture.h"
 #include "support/logCapture.h"
+#include "support/runUntil.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/countryComboBox.h"
 #include "ui/foundation/vDialog.h"
@@ -157,8 +158,7 @@ TEST_F(PersonalInfoPageTest, RequiredNamesAreAskedForAndNothingIsStored)
                 QTest::mouseClick(d->okButton(), Qt::LeftButton);
             });
         QTest::mouseClick(p.form().pushButton_save, Qt::LeftButton);
-        for (int i = 0; i < 50 && !answerer->answered(); ++i)
-            QTest::qWait(10);
+        testsupport::runUntil([&] { return answerer->answered(); });
         EXPECT_TRUE(answerer->answered());
         delete answerer;
         EXPECT_EQ(shown, QString::fromLatin1(c.message));
