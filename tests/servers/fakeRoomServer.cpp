@@ -638,8 +638,10 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
 {
     msg.rewindPayload();
     switch (msg.opcode()) {
-    case OP_CHAT_LINE:
     case OP_START_VIDEO:
+        relayStartVideo(from, msg);
+        break;
+    case OP_CHAT_LINE:
     case kStopVideo:
     case OP_PAUSE_VIDEO:
     case OP_MIC_ON:
@@ -778,6 +780,33 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         break;
     }
     Q_UNUSED(channel);
+}
+
+// The text of a stream's start is the room session's own, which is no one else's business (it admits its
+// holder to the room): the others get the sender's name in its place, which their tiles and share windows show.
+void FakeRoomServer::relayStartVideo(Member& from, ObjMsg& msg)
+{
+    uint16_t streamId = 0;
+    msg.readU16(streamId);
+    const uint64_t owner = takeU64(msg);
+    const uint8_t type = takeU8(msg);
+    const uint8_t codec = takeU8(msg);
+    msg.readString();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    msg.readU32(width);
+    msg.readU32(height);
+    const uint64_t roomId = takeU64(msg);
+    ObjMsg named(OP_START_VIDEO);
+    named.writeU16(streamId);
+    named.writeU64(owner);
+    named.writeU8(type);
+    named.writeU8(codec);
+    named.writeString(from.name);
+    named.writeU32(width);
+    named.writeU32(height);
+    named.writeU64(roomId);
+    relayToOthers(from, named, false);
 }
 
 void FakeRoomServer::relayToOthers(Member& from, ObjMsg& msg, bool video)

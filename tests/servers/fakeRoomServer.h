@@ -178,6 +178,8 @@ private:
     void onEnter(ServerLink& link, ObjMsg& msg);
     void onMemberMessage(Member& member, ObjMsg& msg, Channel channel);
     void onLinkGone(ServerLink* link);
+    // A stream's start goes to the others with the sender's name as its text.
+    void relayStartVideo(Member& from, ObjMsg& msg);
     void relayToOthers(Member& from, ObjMsg& msg, bool video);
     void deliverTo(Member& to, const QByteArray& bytes, bool video, bool udpCapable);
     void sendTls(Member& to, ObjMsg* msg);
