@@ -1,5 +1,7 @@
 #pragma once
-// The fake manager server's answers that fill a signed-on client's item models: the account (31077),
+// The fake manager server's answers that fill a signed-on client's item models: the account (31077, with
+// the contact limit, attribute 5001, of 200 where the data names none; what the user saved on the
+// personal information page, 22006, answered with 9999 code 0, overrides the data's details),
 // the contact list with status messages (31004 -> 31056, followed by the scripted presence reports 32004
 // and 73), the room list with groups and keys (31305), access lists (22121 -> 22122), offered roles
 // (22119 -> 22120), SIP settings (31306 -> 31307) and pictures (22101 -> 31054, JPGs made on the spot, or
