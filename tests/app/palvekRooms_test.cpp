@@ -1189,10 +1189,27 @@ void clickLabel(QLabel* label)
 
 class PalvekRoomInvites : public PalvekRooms {
 protected:
-    // Cara (2001) in the sign-on room with the right to invite, Dev (2002) signed on in a second client.
-    RecordingRoom* caraInRoomWithDev()
+    // Cara (2001) in the sign-on room with the right to invite, Dev (2002) signed on in a second client;
+    // the room answers for invitations with the test's document and roles, or with its own.
+    RecordingRoom* caraInRoomWithDev(bool testsAnswers = true)
     {
         relayed = installMgrInvitations(*server);
+        if (testsAnswers)
+            installTestsInvites();
+        roomServer->setUserPermissions(kSignOnRoom, 2001, 1, roomRights({ RoomPermission::Invite }));
+        signOnCara();
+        // The preferences live under the edition's name, known once the window is built.
+        setEmailChoice(2);
+        if (!runUntil([&] { return window->findBuddyItem(2002) != nullptr; }) || !secondSignsOnAsDev())
+            return nullptr;
+        clickRoom(kSignOnRoom);
+        auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
+        if (!room || !runUntil([&] { return room->isEntered() && room->inviteContactAction()->isVisible(); }))
+            return nullptr;
+        return room;
+    }
+    void installTestsInvites()
+    {
         FakeRoomServer::RoomInvites invites;
         invites.contactsJson = QStringLiteral(
             R"({"Name":"","Type":"Root","ChildGroups":[{"Name":"Mine","Type":"PalvekTrayContactsPlaceHolder"},)"
@@ -1210,17 +1227,6 @@ protected:
                     InviteOption(4, QStringLiteral("By the room"), sent) } },
         };
         roomServer->installRoomInvites(invites);
-        roomServer->setUserPermissions(kSignOnRoom, 2001, 1, roomRights({ RoomPermission::Invite }));
-        signOnCara();
-        // The preferences live under the edition's name, known once the window is built.
-        setEmailChoice(2);
-        if (!runUntil([&] { return window->findBuddyItem(2002) != nullptr; }) || !secondSignsOnAsDev())
-            return nullptr;
-        clickRoom(kSignOnRoom);
-        auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
-        if (!room || !runUntil([&] { return room->isEntered() && room->inviteContactAction()->isVisible(); }))
-            return nullptr;
-        return room;
     }
     // Chooses "Invite contact" from the room window's Invite menu with the mouse.
     static void chooseInviteContact(RecordingRoom* room)
@@ -1323,6 +1329,33 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     QTest::mouseClick(picker->closeDialogButton(), Qt::LeftButton);
     EXPECT_TRUE(room->inviteContactAction()->isEnabled());
     EXPECT_EQ(room->inviteContactDialog(), nullptr);
+}
+
+TEST_F(PalvekRoomInvites, WithTheRoomsOwnAnswersThePickerListsTheOwnContactsAndInvitesDevByPopUp)
+{
+    RecordingRoom* room = caraInRoomWithDev(false);
+    ASSERT_TRUE(room);
+    chooseInviteContact(room);
+    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
+    InviteContactDialog* picker = room->inviteContactDialog();
+    // The room offers the own contact list: Dev is in it, and nothing is chosen yet.
+    QStandardItem* dev
+        = findRow(picker->model()->invisibleRootItem(), window->findBuddyItem(2002)->displayName(), BuddyItem::kType);
+    ASSERT_TRUE(dev);
+    EXPECT_FALSE(picker->inviteButton()->isEnabled());
+    QTreeView* view = picker->view();
+    view->scrollTo(dev->index());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(dev->index()).center());
+    ASSERT_TRUE(picker->inviteButton()->isEnabled());
+    QTest::mouseClick(picker->inviteButton(), Qt::LeftButton);
+
+    // One role, whose way is the pop-up: no role dialog, and Dev is asked at once.
+    ASSERT_TRUE(runUntil([&] { return relayed->invitations.size() == 1 && !second->inviteRoomDialogs().isEmpty(); }));
+    EXPECT_EQ(room->inviteRoleDialog(), nullptr);
+    EXPECT_EQ(relayed->invitations.first().inviteeId, 2002u);
+    EXPECT_TRUE(relayed->invitations.first().wait);
+    QTest::mouseClick(second->inviteRoomDialogs().first()->yesButton(), Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return room->hasUser(2002); }));
 }
 
 TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicker)

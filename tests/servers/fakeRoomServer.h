@@ -322,7 +322,9 @@ public:
         QList<InviteOption> options;
     };
     // What the room answers for invitations: the contacts document (31375 → 31376) and, per invitee's
-    // presence, the roles (31387 → 31388). With ignore set the contacts request gets no answer.
+    // presence, the roles (31387 → 31388). With ignore set the contacts request gets no answer. Until a
+    // test installs its own, the room offers the asker's own contact list and, for each invitee, one role
+    // whose invitation is the manager's pop-up, under the name of the invitee's account.
     struct RoomInvites {
         QString contactsJson;
         QString inviteeName;
@@ -338,7 +340,11 @@ public:
         QStringList texts; // the strings after the ids, in order
         uint8_t value = 0; // the flag of 31387, the invitation type of 31393
     };
-    void installRoomInvites(const RoomInvites& invites) { m_invites = invites; }
+    void installRoomInvites(const RoomInvites& invites)
+    {
+        m_invites = invites;
+        m_invitesInstalled = true;
+    }
     void setIgnoreContacts(bool on) { m_invites.ignoreContacts = on; }
     // Answers the contacts request now (a late answer).
     void sendContactsTo(uint64_t roomId, uint64_t userId);
@@ -347,7 +353,10 @@ public:
 private:
     static QList<uint16_t> inviteOpcodes();
     bool onInviteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // The answers for an invitee while no test installed its own.
+    RoomInvites defaultInvites(uint64_t inviteeId, const QString& email);
     RoomInvites m_invites;
+    bool m_invitesInstalled = false;
     QList<RoomInviteRequest> m_inviteRequests;
     // ---- end of invitations into the room ----
     // ---- recording (roomRecording.cpp) ----
