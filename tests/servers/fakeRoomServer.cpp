@@ -75,9 +75,11 @@ struct FakeRoomServer::Member {
     QString name;
     // The session text the entry carried; the cipher socket's first ping repeats it.
     QString sessionText;
-    // The version of the user's profile picture (the account's "pictureStamp"; 0: none), which the
-    // people list carries so that clients fetch the picture from the manager.
+    // The version of the user's profile picture in the data (the account's "pictureStamp"; 0: none),
+    // which the people list carries, unless the manager's is known, so that clients fetch the picture
+    // from the manager.
     uint64_t pictureStamp = 0;
+    bool hasAccount = false;
     QHostAddress address;
     bool haveCodecs = false;
     QList<uint16_t> codecs[2];
@@ -561,6 +563,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     m->name = name;
     m->sessionText = sessionText;
     m->pictureStamp = account ? uint64_t(account->json.value(QStringLiteral("pictureStamp")).toDouble()) : 0;
+    m->hasAccount = account != nullptr;
     m->udpIn.addKey(fakeRoomKey(roomId));
     m->udpOut.addKey(fakeRoomKey(roomId));
     if (!m_presenters.contains(roomId))
@@ -578,7 +581,8 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
         out.writeU64(p.userId);
         out.writeString(p.name);
         out.writeString(QString());
-        out.writeU64(p.pictureStamp);
+        // The picture's version as it is now: one changed since the person entered is fetched anew.
+        out.writeU64(p.hasAccount && m_pictureStamps ? m_pictureStamps(p.userId) : p.pictureStamp);
         out.writeU8(kPeoplePlatform);
         out.writeString(peopleVersion(p.roomId, p.userId, QLatin1String(kPeopleVersion)));
         out.writeString(QString());

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -825,4 +826,16 @@ private:
     QMap<uint64_t, UserProfile> m_userProfiles;
     QList<uint64_t> m_profileRequests;
     // ---- end of participants' profiles ----
+
+    // ---- participants' pictures ----
+public:
+    // The version of a user's profile picture as the manager holds it now (0: none), which people lists
+    // carry so that clients fetch a picture changed since their last one; without a source the room
+    // knows only the account's "pictureStamp" of its data.
+    using PictureStampSource = std::function<uint64_t(uint64_t userId)>;
+    void setPictureStampSource(PictureStampSource source) { m_pictureStamps = std::move(source); }
+
+private:
+    PictureStampSource m_pictureStamps;
+    // ---- end of participants' pictures ----
 };

@@ -1,4 +1,5 @@
 #include "servers/mgrModelAnswers.h"
+#include "servers/fakeRoomServer.h"
 #include "servers/mgrPresence.h"
 #include "servers/mgrSignOn.h"
 
@@ -572,6 +573,23 @@ QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId)
         if (intOf(v.toObject(), "state") == 0)
             out << u64Of(v.toObject().value(QStringLiteral("userId")));
     return out;
+}
+
+uint64_t currentPictureStamp(FakeManagerServer& server, uint64_t userId)
+{
+    const QJsonObject uploaded = uploadedPictureOf(server, userId);
+    if (uploaded.contains(QStringLiteral("stamp")))
+        return u64Of(uploaded.value(QStringLiteral("stamp")));
+    for (const ServerAccount& a : server.data().accounts)
+        if (a.userId == userId)
+            return u64Of(a.json.value(QStringLiteral("pictureStamp")));
+    return 0;
+}
+
+void followManagerPictures(FakeRoomServer& rooms, FakeManagerServer& manager)
+{
+    FakeManagerServer* source = &manager;
+    rooms.setPictureStampSource([source](uint64_t userId) { return currentPictureStamp(*source, userId); });
 }
 
 void sendRoomList(ServerLink& link, FakeManagerServer& server)

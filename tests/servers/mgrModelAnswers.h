@@ -17,6 +17,13 @@
 
 // Installs (and replaces) the handlers of these requests.
 void installMgrModelAnswers(FakeManagerServer& server);
+// The version of a user's profile picture now: that of the last upload or removal, else the account's
+// "pictureStamp" (0: none).
+uint64_t currentPictureStamp(FakeManagerServer& server, uint64_t userId);
+// The room server's people lists carry the versions the manager holds now, uploads included, as the
+// service's servers share them. The manager must outlive the room server.
+class FakeRoomServer;
+void followManagerPictures(FakeRoomServer& rooms, FakeManagerServer& manager);
 // The user ids the user's contact list shows as confirmed contacts (state 0).
 QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId);
 
