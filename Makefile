@@ -29,16 +29,19 @@ release: deps
 
 # The client installed into build/run against the loopback test servers; SERVER=none runs it alone.
 # CAMERA=test offers the build's test camera. make run-second, in another terminal, runs one more
-# client (HOME build/run/second-home) against the servers of the running make run.
+# client against the servers of the running make run. Each runs with a HOME (and secret store) of its
+# own, build/run/home and build/run/second-home; RUN_HOME=<folder> gives it that one instead
+# (RUN_HOME=$$HOME: the user's own settings and keyring).
 SERVER ?=
 CAMERA ?=
+RUN_HOME ?=
 run: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DPALVEK_TESTS=OFF -DPALVEK_TEST_SERVER=ON
 	cmake --build build/release -j $(JOBS) --target palvek palvek_translations $(if $(filter none,$(SERVER)),,palvek_test_server)
-	CAMERA=$(CAMERA) bash scripts/run-client.sh build/release $(SERVER)
+	CAMERA=$(CAMERA) RUN_HOME=$(RUN_HOME) bash scripts/run-client.sh build/release $(SERVER)
 
 run-second:
-	CAMERA=$(CAMERA) bash scripts/run-client.sh --second build/release
+	CAMERA=$(CAMERA) RUN_HOME=$(RUN_HOME) bash scripts/run-client.sh --second build/release
 
 # Every test executable whose code runs threads, with all of their tests, under ThreadSanitizer:
 #   base: worker threads, timers, logger, sockets, the keychain thread;

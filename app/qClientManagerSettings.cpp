@@ -37,7 +37,7 @@ void QClientManager::onResponse22006(uint16_t code, const QString& text, const Q
         setUserName(name);
         renameOwnUserInRooms(name);
     }
-    m_settingsDialog->onAccountUpdateResult();
+    m_settingsDialog->onAccountUpdateAccepted();
 }
 
 namespace {

@@ -4,9 +4,13 @@
 # Usage: run-client.sh <release build dir> [SERVER]   SERVER=none runs the installed client alone
 #                                                    (product edition, built-in default manager host)
 #        run-client.sh --second <release build dir>  one more client against the servers of a running
-#                                                    `make run`, with a HOME of its own (make run-second)
-# CAMERA=test offers the build's test camera (a moving pattern) in the camera list. Extra client
-# arguments go in PALVEK_ARGS.
+#                                                    `make run` (make run-second)
+# Each client runs with a HOME of its own (build/run/home, build/run/second-home), whose settings, logs
+# and content cache are the demo's, and with a secret store of its own there (a private session bus with
+# an unlocked GNOME Keyring), so demo accounts and remembered passwords stay out of the user's own.
+# RUN_HOME=<folder> runs it with that HOME instead; RUN_HOME=$HOME is the user's own settings and the
+# desktop's secret store. CAMERA=test offers the build's test camera (a moving pattern) in the camera
+# list. Extra client arguments go in PALVEK_ARGS.
 # The servers live until the last client started this way ends, or until Ctrl+C in the first terminal
 # (which ends every client started this way too).
 set -euo pipefail
@@ -18,13 +22,18 @@ if [ "${1:-}" = --second ]; then
 fi
 build=${1:-$root/build/release}
 server_mode=${2:-}
-prefix=$root/build/run
+# The install and the clients' homes; another folder for a test of this script.
+prefix=${PALVEK_RUN_PREFIX:-$root/build/run}
 share=$prefix/share/ostrelpalvek
 # What the first client's script leaves for the others: the servers' process and one file per client.
 servers_file=$prefix/servers.pid
 clients_dir=$prefix/clients
-second_home=$prefix/second-home
 ready_limit_s=${PALVEK_SERVER_READY_S:-20}
+if [ -n "$second" ]; then
+    home=${RUN_HOME:-$prefix/second-home}
+else
+    home=${RUN_HOME:-$prefix/home}
+fi
 
 if [ "${CAMERA:-}" = test ]; then
     export PALVEK_TEST_CAMERA=1
@@ -33,13 +42,37 @@ elif [ -n "${CAMERA:-}" ]; then
     exit 2
 fi
 
-# Runs the installed client in the background and registers it; its PID is in client_pid.
+# The client's HOME. A HOME other than the user's brings its own settings folders and secret store; the
+# display's authority file stays the user's.
+own_secrets=
+if [ "$home" != "${HOME:-}" ]; then
+    mkdir -p "$home"
+    home=$(cd "$home" && pwd)
+    if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-}/.Xauthority" ]; then
+        export XAUTHORITY=$HOME/.Xauthority
+    fi
+    export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache
+    own_secrets=1
+fi
+
+# Runs the installed client in the background and registers it; its PID is in client_pid. With a secret
+# store of its own the client leads a process group of its own, the bus and keyring with it, which ends
+# as one.
 client_pid=
 start_client() {
-    "$prefix/bin/palvek" ${PALVEK_ARGS:-} &
+    if [ -n "$own_secrets" ]; then
+        setsid bash "$root/scripts/with-secret-service.sh" "$prefix/bin/palvek" ${PALVEK_ARGS:-} &
+    else
+        "$prefix/bin/palvek" ${PALVEK_ARGS:-} &
+    fi
     client_pid=$!
     mkdir -p "$clients_dir"
     : >"$clients_dir/$client_pid"
+}
+
+# Ends a registered client: its process group when it leads one, else the process.
+end_client() {
+    kill -- "-$1" 2>/dev/null || kill "$1" 2>/dev/null || true
 }
 
 # Waits for the client started here; its exit code goes into code.
@@ -56,9 +89,7 @@ if [ -n "$second" ]; then
         echo "run-client: no servers of make run are running; start make run first" >&2
         exit 1
     fi
-    mkdir -p "$second_home"
-    export HOME=$second_home
-    trap '[ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null; rm -f "$clients_dir/${client_pid:-none}"' EXIT
+    trap '[ -n "$client_pid" ] && end_client "$client_pid"; rm -f "$clients_dir/${client_pid:-none}"' EXIT
     trap 'exit 143' TERM
     trap 'exit 130' INT
     start_client
@@ -77,6 +108,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 cp "$root/resources/edition/palvek.alpha.ini" "$share/palvek.alpha.ini"
 
 if [ "$server_mode" = none ]; then
+    if [ -n "$own_secrets" ]; then
+        exec bash "$root/scripts/with-secret-service.sh" "$prefix/bin/palvek" ${PALVEK_ARGS:-}
+    fi
     exec "$prefix/bin/palvek" ${PALVEK_ARGS:-}
 fi
 
@@ -104,11 +138,10 @@ server_pid=$!
 echo "$server_pid" >"$servers_file"
 # Ends every client started by make run that still runs, then the servers.
 stop_all() {
-    local f p
+    local f
     for f in "$clients_dir"/*; do
         [ -e "$f" ] || continue
-        p=$(basename "$f")
-        kill "$p" 2>/dev/null || true
+        end_client "$(basename "$f")"
     done
     if [ -n "$client_pid" ]; then
         wait "$client_pid" 2>/dev/null || true

@@ -40,6 +40,7 @@
 #include "ui/signon/logonWidget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -160,6 +161,7 @@ protected:
         options.roomProxyPort = kFakeRoomDefaultPort;
         server = startSignOnServer(trust, address, { 5228 }, &error, options);
         ASSERT_TRUE(server) << error.toStdString();
+        followManagerPictures(*roomServer, *server);
         palvektest::installTree(trust, tree, address);
     }
     void TearDown() override
@@ -169,8 +171,8 @@ protected:
             window->deleteAllRoomWindows();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
         roomServer.reset();
+        server.reset();
         Palvek::setExecutableDirectory(QString());
         Palvek::setSecondsClockForTest(nullptr);
         gIMServer = savedHost;
@@ -495,6 +497,68 @@ TEST_F(PalvekRooms, WithPicturesOnThePeopleListShowsEachPresentersPictureFromThe
     EXPECT_EQ(room->peoplePane()->list()->iconSize(), QSize(50, 50));
     room->resize(1024, 730);
     EXPECT_FALSE(testsupport::saveGrab(room, QStringLiteral("PalvekRooms.peoplePictures")).isEmpty());
+}
+
+TEST_F(PalvekRooms, AContactsNewPictureReachesARoomEnteredAfterwardsAndItsProfile)
+{
+    signOnCara();
+    clickRoom(kSignOnRoom);
+    ASSERT_EQ(window->roomWindowCount(), 1);
+    ASSERT_TRUE(runUntil([&] { return roomAt(0)->isEntered(); }));
+    ASSERT_TRUE(secondSignsOnAsDev());
+    // The hue in the middle of a picture: the manager's own picture of Cara is yellow-green (57), the one
+    // she uploads blue.
+    const auto hueOf = [](const QPixmap& picture) {
+        if (picture.isNull())
+            return -1;
+        const QImage image = picture.toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2).hue();
+    };
+    const auto devsContactHue = [&] {
+        BuddyItem* cara = second->findBuddyItem(2001);
+        return cara && cara->hasPicture(0) ? hueOf(cara->profilePicture()) : -1;
+    };
+    ASSERT_TRUE(runUntil([&] { return devsContactHue() >= 0; }));
+    EXPECT_NEAR(devsContactHue(), 57, 8);
+    // The picture files are the data directory's, which both clients of this process share: Dev's own
+    // process would keep his copy of the old picture (an upload pushed to him is not stored), so his
+    // copy is put back after Cara's upload replaced it.
+    int format = 0;
+    uint64_t stamp = 0;
+    QByteArray old;
+    second->loadCachedImage(2001, 0, format, stamp, old);
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_EQ(stamp, 7u);
+
+    QImage blue(96, 96, QImage::Format_RGB32);
+    blue.fill(QColor(30, 80, 230));
+    const int blueHue = QColor(30, 80, 230).hue();
+    QByteArray jpg;
+    QBuffer buffer(&jpg);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "JPG");
+    for (int kind : { 0, 1 })
+        window->sendSetProfileImage(window->userId(), kind, 1, jpg);
+    ASSERT_TRUE(runUntil([&] { return std::abs(devsContactHue() - blueHue) <= 8; })) << devsContactHue();
+    second->storeCachedImage(2001, stamp, 0, format, old);
+
+    // Dev enters the room she is in only now: his people list and her profile there show the new picture.
+    second->sendEnterRoomByKey(-1, QStringLiteral("ROOM-KEY-6001"), Guid(), Guid());
+    ASSERT_TRUE(runUntil([&] {
+        RoomWidget* seen = second->findRoomWindow(kSignOnRoom);
+        return seen && seen->isEntered() && seen->hasUser(2001);
+    }));
+    RoomWidget* seen = second->findRoomWindow(kSignOnRoom);
+    const auto roomHue = [&] { return hueOf(seen->userFullPicture(2001)); };
+    // The room's first picture of her is the one it asked the manager for: the new one, and asking did
+    // not bring the old one back to his contacts either.
+    ASSERT_TRUE(runUntil([&] { return roomHue() >= 0; }));
+    EXPECT_NEAR(roomHue(), blueHue, 8);
+    EXPECT_NEAR(devsContactHue(), blueHue, 8);
+    seen->showUserProfile(2001);
+    ASSERT_NE(seen->profileDialog(), nullptr);
+    EXPECT_NEAR(hueOf(seen->profileDialog()->pictureLabel()->pixmap(Qt::ReturnByValue)), blueHue, 8);
+    seen->profileDialog()->close();
 }
 
 TEST_F(PalvekRooms, AnEntryAnswerForTwoUnconnectedWindowsKeepsTheOneItsNumberNames)
@@ -1245,10 +1309,27 @@ void clickLabel(QLabel* label)
 
 class PalvekRoomInvites : public PalvekRooms {
 protected:
-    // Cara (2001) in the sign-on room with the right to invite, Dev (2002) signed on in a second client.
-    RecordingRoom* caraInRoomWithDev()
+    // Cara (2001) in the sign-on room with the right to invite, Dev (2002) signed on in a second client;
+    // the room answers for invitations with the test's document and roles, or with its own.
+    RecordingRoom* caraInRoomWithDev(bool testsAnswers = true)
     {
         relayed = installMgrInvitations(*server);
+        if (testsAnswers)
+            installTestsInvites();
+        roomServer->setUserPermissions(kSignOnRoom, 2001, 1, roomRights({ RoomPermission::Invite }));
+        signOnCara();
+        // The preferences live under the edition's name, known once the window is built.
+        setEmailChoice(2);
+        if (!runUntil([&] { return window->findBuddyItem(2002) != nullptr; }) || !secondSignsOnAsDev())
+            return nullptr;
+        clickRoom(kSignOnRoom);
+        auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
+        if (!room || !runUntil([&] { return room->isEntered() && room->inviteContactAction()->isVisible(); }))
+            return nullptr;
+        return room;
+    }
+    void installTestsInvites()
+    {
         FakeRoomServer::RoomInvites invites;
         invites.contactsJson = QStringLiteral(
             R"({"Name":"","Type":"Root","ChildGroups":[{"Name":"Mine","Type":"PalvekTrayContactsPlaceHolder"},)"
@@ -1266,17 +1347,6 @@ protected:
                     InviteOption(4, QStringLiteral("By the room"), sent) } },
         };
         roomServer->installRoomInvites(invites);
-        roomServer->setUserPermissions(kSignOnRoom, 2001, 1, roomRights({ RoomPermission::Invite }));
-        signOnCara();
-        // The preferences live under the edition's name, known once the window is built.
-        setEmailChoice(2);
-        if (!runUntil([&] { return window->findBuddyItem(2002) != nullptr; }) || !secondSignsOnAsDev())
-            return nullptr;
-        clickRoom(kSignOnRoom);
-        auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
-        if (!room || !runUntil([&] { return room->isEntered() && room->inviteContactAction()->isVisible(); }))
-            return nullptr;
-        return room;
     }
     // Chooses "Invite contact" from the room window's Invite menu with the mouse.
     static void chooseInviteContact(RecordingRoom* room)
@@ -1379,6 +1449,33 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     QTest::mouseClick(picker->closeDialogButton(), Qt::LeftButton);
     EXPECT_TRUE(room->inviteContactAction()->isEnabled());
     EXPECT_EQ(room->inviteContactDialog(), nullptr);
+}
+
+TEST_F(PalvekRoomInvites, WithTheRoomsOwnAnswersThePickerListsTheOwnContactsAndInvitesDevByPopUp)
+{
+    RecordingRoom* room = caraInRoomWithDev(false);
+    ASSERT_TRUE(room);
+    chooseInviteContact(room);
+    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
+    InviteContactDialog* picker = room->inviteContactDialog();
+    // The room offers the own contact list: Dev is in it, and nothing is chosen yet.
+    QStandardItem* dev
+        = findRow(picker->model()->invisibleRootItem(), window->findBuddyItem(2002)->displayName(), BuddyItem::kType);
+    ASSERT_TRUE(dev);
+    EXPECT_FALSE(picker->inviteButton()->isEnabled());
+    QTreeView* view = picker->view();
+    view->scrollTo(dev->index());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(dev->index()).center());
+    ASSERT_TRUE(picker->inviteButton()->isEnabled());
+    QTest::mouseClick(picker->inviteButton(), Qt::LeftButton);
+
+    // One role, whose way is the pop-up: no role dialog, and Dev is asked at once.
+    ASSERT_TRUE(runUntil([&] { return relayed->invitations.size() == 1 && !second->inviteRoomDialogs().isEmpty(); }));
+    EXPECT_EQ(room->inviteRoleDialog(), nullptr);
+    EXPECT_EQ(relayed->invitations.first().inviteeId, 2002u);
+    EXPECT_TRUE(relayed->invitations.first().wait);
+    QTest::mouseClick(second->inviteRoomDialogs().first()->yesButton(), Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return room->hasUser(2002); }));
 }
 
 TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicker)

@@ -15,8 +15,10 @@
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/settings/settings.h"
+#include "ui/settings/settingsPagePersonalInfo.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 
@@ -158,6 +160,38 @@ TEST_F(PalvekSettings, OnlyAnAwaitedAccountUpdateIsReported)
     EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("Account update succeeded!"));
     EXPECT_FALSE(dialog->isBusy());
     EXPECT_EQ(dialog->pendingAccountUpdates(), 0);
+}
+
+TEST_F(PalvekSettings, APersonalInformationChangeIsSavedAtTheServerAndComesBackWithTheAccount)
+{
+    signOn();
+    clickSettingsButton();
+    VSettingsDialog* dialog = window->settingsWindow();
+    QListWidget* list = dialog->settingsList();
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral("Personal information"));
+    ASSERT_TRUE(runUntil([&] { return !list->item(0)->isHidden(); }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    SettingsPagePersonalInfo* page = dialog->personalInfoPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    QLineEdit* phone = page->form().lineEdit_telephone;
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClick(phone, Qt::Key_Delete);
+    QTest::keyClicks(phone, QStringLiteral("555 0142"));
+    QTest::mouseClick(page->form().pushButton_save, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !dialog->isBusy(); }));
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(dialog->messageLabel()->isVisible());
+    EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("Account update succeeded!"));
+    EXPECT_EQ(phone->text(), QStringLiteral("555 0142"));
+    EXPECT_FALSE(page->form().pushButton_save->isEnabled());
+
+    // The server holds it: the account asked for again carries it.
+    window->ownAccountItem()->setTelephone(QString());
+    window->sendGetUserInfo(0);
+    EXPECT_TRUE(runUntil([&] { return window->ownAccountItem()->telephone() == QStringLiteral("555 0142"); }))
+        << window->ownAccountItem()->telephone().toStdString();
 }
 
 TEST_F(PalvekSettings, SavedDateAndClockChoicesGiveTheFileNameFormats)

@@ -886,6 +886,7 @@ class Journey:
                        lambda: measure.changed_share(first, self.desk.grab(region)) > 0.01, SHOWN_S, step_s=0.3)
         except JourneyError:
             self.check(False, "Dev's tile shows a still picture")
+        self.camera_tile_named()
         self.done()
 
         self.step("Cara picks the picture pointer on the stage and points at her camera: Dev's tile shows it")
@@ -1166,6 +1167,7 @@ class Journey:
         self.done()
 
         self.profile_and_picture()
+        self.personal_information_saved()
 
         self.step("a failed microphone is shown off with the no-device text")
         mic = self.button(cara, "Microphone")
@@ -1217,6 +1219,7 @@ class Journey:
             self.check(False, f"Dev's share window shows no picture (commonest colour {shares[0]:.2f} to "
                               f"{shares[-1]:.2f} of it)")
         self.desk.screenshot(f"{self.step_number:02d}-desktop-shared")
+        self.share_window_named(share)
         self.share_window_to_front(share, dev_room)
         self.done()
 
@@ -1254,15 +1257,7 @@ class Journey:
 
         self.step("Dev leaves the room; Cara drags Dev from her contacts onto her room window; Dev answers Yes "
                   "and both people panes list him again")
-        dev_room = self.room(dev.nodes())[0]
-        dev.bring_to_front(dev_room)
-        dev.key("alt+F4")
-        dev.wait_for("Dev's room window closed", lambda nodes: not self.room(nodes))
-
-        def dev_listed(nodes):
-            return [n for n in self.in_room(cara, nodes) if n.role == "table cell" and n.name == "Dev Test"]
-
-        cara.wait_for("Dev gone from Cara's people pane", lambda nodes: not dev_listed(nodes))
+        self.dev_leaves_room()
         cara.press("Contacts")
         row = cara.wait_for("Dev in Cara's contacts", lambda nodes: [
             n for n in nodes if n.role == "table cell" and n.name == "Dev Test" and n.window is not None
@@ -1278,16 +1273,11 @@ class Journey:
         for i in range(1, 13):
             self.desk.xdotool("mousemove", "--sync", str(x0 + (x1 - x0) * i // 12), str(y0 + (y1 - y0) * i // 12))
         self.desk.xdotool("mouseup", "1")
-        self.settle_messages(dev, lambda nodes: bool(self.room(nodes)), {"is inviting you into a room": "Yes"},
-                             required=("is inviting you into a room",))
-        window = dev.wait_for("Dev's room window", self.room)[0]
-        dev.move_window(window, self.desk.WIDTH - 835, 420)
-        for p in (cara, dev):
-            p.wait_for("Dev in the people pane", lambda nodes, p=p: [
-                n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == "Dev Test"])
-        # Cara's wait for the answer ends when Dev enters.
-        cara.wait_gone(says="Waiting for")
+        self.dev_accepts_invitation()
         self.done()
+
+        self.invite_from_picker()
+        self.contact_added()
 
         self.step("sign-out returns to the sign-on page; Exit from the tray ends both with status 0")
         self.popup(dev, dev.wait_shown("push button", "Options"), "l")
@@ -1471,6 +1461,192 @@ class Journey:
         except JourneyError:
             self.check(False, "Dev's share-windows button does not bring his share window to the front")
         self.desk.screenshot(f"{self.step_number:02d}-share-window-in-front")
+
+    # ---- what the newcomer meets: names, saved details, the contact picker, a new contact ----
+
+    def camera_tile_named(self):
+        """Dev's tile of Cara's camera carries her name (the one a screen reader reads; its name box is
+        painted), never the text of her room session."""
+        dev = self.dev
+
+        def named(nodes):
+            return [n for n in self.in_room(dev, nodes) if n.name == "Cara Test" and n.box[2] > 100
+                    and n.box[3] > 60 and n.role not in ("table cell", "label", "list item", "menu item")]
+
+        try:
+            dev.wait_for("Dev's tile named after Cara", named)
+        except JourneyError:
+            names = sorted({n.name for n in self.in_room(dev, dev.nodes()) if n.box[2] > 100 and n.name})
+            self.check(False, f"Dev's tile of Cara's camera is not named after her: {names}")
+        leaked = [n for n in self.in_room(dev, dev.nodes()) if n.says("session-")]
+        self.check(not leaked, f"Dev's room window shows the text of Cara's room session: {leaked}")
+
+    def share_window_named(self, share):
+        """Dev's share window names the person who shares."""
+        self.check(share.name == f"{ROOM} - Desktop sharing by Cara Test",
+                   f"Dev's share window is titled {share.name!r}")
+
+    def settings_of(self, person, nodes):
+        """The widgets of the person's open settings window (the one with a Customization row)."""
+        windows = [n.window for n in nodes if n.name == "Customization" and n.role not in ("label", "push button")]
+        return [n for n in nodes if any(n.window is w for w in windows)]
+
+    def open_personal_information(self, person):
+        """The presence pane's Settings, then its Personal information page; its widgets."""
+        settings = [n for n in person.find("push button", "Settings")
+                    if n.window is not None and not ROOM_WINDOW.search(n.window.name)]
+        if not settings:
+            raise JourneyError(f"{person.name}'s presence pane has no Settings button")
+        person.click(settings[0])
+        row = person.wait_for("the Personal information row", lambda nodes: [
+            n for n in self.settings_of(person, nodes) if n.name == "Personal information"
+            and n.role not in ("label", "push button")])[0]
+        person.click(row)
+        return person.wait_for("the telephone field", lambda nodes: [
+            n for n in self.settings_of(person, nodes) if n.role == "text" and n.name == "Telephone"])[0]
+
+    def close_settings(self, person):
+        person.click([n for n in self.settings_of(person, person.nodes())
+                      if n.role == "push button" and n.name == "Close"][0])
+        person.wait_for("the settings closed", lambda nodes: not self.settings_of(person, nodes))
+
+    def personal_information_saved(self):
+        cara = self.cara
+        phone = "555 0142"
+        self.step("Cara types a new telephone number into her personal information and saves: the server "
+                  "answers, and the page opened again shows the number")
+        field = self.open_personal_information(cara)
+        cara.fill(field, phone)
+        save = cara.wait_for("Save on", lambda nodes: [
+            n for n in self.settings_of(cara, nodes) if n.role == "push button" and n.name == "Save" and n.enabled])
+        cara.click(save[0])
+        try:
+            cara.wait_shown(says="Account update succeeded!")
+        except JourneyError:
+            self.check(False, "Cara's personal information is not reported saved")
+        self.desk.screenshot(f"{self.step_number:02d}-personal-information-saved")
+        self.close_settings(cara)
+        field = self.open_personal_information(cara)
+        self.check(field.text == phone, f"Cara's page opened again shows the telephone {field.text!r}")
+        undo = [n for n in self.settings_of(cara, cara.nodes()) if n.role == "push button" and n.name == "Undo changes"]
+        self.check(bool(undo) and not undo[0].enabled, "Cara's saved page still offers to undo changes")
+        self.close_settings(cara)
+        self.settle_messages(cara, lambda nodes: True)
+        cara.bring_to_front(self.room(cara.nodes())[0])
+        self.done()
+
+    def dev_leaves_room(self):
+        """Dev closes his room window (Alt+F4): Cara's people pane no longer lists him."""
+        cara, dev = self.cara, self.dev
+        dev.bring_to_front(self.room(dev.nodes())[0])
+        dev.key("alt+F4")
+        dev.wait_for("Dev's room window closed", lambda nodes: not self.room(nodes))
+        cara.wait_for("Dev gone from Cara's people pane", lambda nodes: not [
+            n for n in self.in_room(cara, nodes) if n.role == "table cell" and n.name == "Dev Test"])
+
+    def dev_accepts_invitation(self):
+        """Dev answers Cara's invitation into her room with Yes: both people panes list him, and Cara's wait
+        for the answer ends."""
+        cara, dev = self.cara, self.dev
+        self.settle_messages(dev, lambda nodes: bool(self.room(nodes)), {"is inviting you into a room": "Yes"},
+                             required=("is inviting you into a room",))
+        window = dev.wait_for("Dev's room window", self.room)[0]
+        dev.move_window(window, self.desk.WIDTH - 835, 420)
+        for p in (cara, dev):
+            p.wait_for("Dev in the people pane", lambda nodes, p=p: [
+                n for n in self.in_room(p, nodes) if n.role == "table cell" and n.name == "Dev Test"])
+        # Cara's wait for the answer ends when Dev enters.
+        cara.wait_gone(says="Waiting for")
+
+    def invite_from_picker(self):
+        cara, dev = self.cara, self.dev
+        self.step("Dev leaves the room; Cara invites him from the contact picker of her Invite menu: Dev answers "
+                  "Yes, enters, and his people pane shows her new picture")
+        self.dev_leaves_room()
+        cara.bring_to_front(self.room(cara.nodes())[0])
+        self.open_menu(cara, "Invite", "Invite contact")
+
+        def picker_row(nodes):
+            # The room window is a dialog too, whose people pane lists Dev once he is back.
+            return [n for n in nodes if n.name == "Dev Test" and n.role in ("tree item", "table cell")
+                    and n.window is not None and n.window.role == "dialog" and not ROOM_WINDOW.search(n.window.name)]
+
+        try:
+            row = cara.wait_for("Dev in Cara's contact picker", picker_row)[0]
+        except JourneyError:
+            self.check(False, "Cara's contact picker does not list Dev")
+            return
+        picker = row.window
+
+        def invite_button(nodes):
+            return [n for n in nodes if n.role == "push button" and n.name == "Invite" and n.window is not None
+                    and n.window.box == picker.box]
+
+        buttons = invite_button(cara.nodes())
+        self.check(bool(buttons) and not buttons[0].enabled,
+                   "the picker's Invite button is on with nobody chosen")
+        cara.click(row)
+        button = cara.wait_for("Invite on", lambda nodes: [n for n in invite_button(nodes) if n.enabled])[0]
+        cara.click(button)
+        self.dev_accepts_invitation()
+        # A room entered after Cara's upload lists her with the new picture, not the one the room had first.
+        try:
+            dev.wait_for("Cara's new picture in Dev's people pane", lambda nodes: [
+                n for n in self.in_room(dev, nodes) if n.role == "table cell" and n.name == "Cara Test"
+                and self.covered(n.box, self.uploaded_blue, 0.1)])
+        except JourneyError:
+            self.check(False, "Dev's people pane of the room entered again shows Cara's old picture")
+        closes = [n for n in cara.nodes() if n.role == "push button" and n.name == "Close" and n.window is not None
+                  and n.window.box == picker.box]
+        if self.check(bool(closes), "Cara's contact picker has no Close button"):
+            # Dev's entry brought her room window over the picker (it is a window of its own).
+            cara.bring_to_front(closes[0].window)
+            cara.click(closes[0])
+        cara.wait_for("the picker closed", lambda nodes: not picker_row(nodes))
+        self.done()
+
+    def contact_added(self):
+        cara = self.cara
+        self.step("Cara adds Sam as a contact: Find shows his details, Add ends in his row in her contacts")
+        cara.press("Contacts")
+        add = [n for n in cara.find("push button", "Add contact")
+               if n.window is not None and not ROOM_WINDOW.search(n.window.name)]
+        if not self.check(bool(add), "Cara's presence pane has no Add contact button"):
+            return
+        cara.click(add[0])
+        # The add-contact window, or a refusal instead of it.
+        shown = cara.wait_for("the add-contact window", lambda nodes: [
+            n for n in nodes if (n.role == "text" and n.name == "Email address of contact to add")
+            or n.says("maximum number of contacts") or n.says("have not arrived yet")])
+        if not self.check(shown[0].role == "text", f"Cara is refused adding a contact: {shown[0].name!r}"):
+            self.settle_messages(cara, lambda nodes: True, {"maximum number of contacts": "OK"})
+            return
+
+        def dialog_button(name):
+            # The window of the address field (it grows with the search's answer).
+            def found(nodes):
+                windows = [n.window for n in nodes if n.role == "text" and n.name == "Email address of contact to add"]
+                return [n for n in nodes if n.role == "push button" and n.name == name and n.enabled
+                        and any(n.window is w for w in windows)]
+            return cara.wait_for(f"the add-contact window's {name} on", found)[0]
+
+        cara.fill(shown[0], "sam@example.test")
+        cara.click(dialog_button("Find"))
+        try:
+            cara.wait_for("Sam's details", lambda nodes: [
+                n for n in nodes if n.name == "Search results" and "sam@example.test" in n.text])
+        except JourneyError:
+            self.check(False, "Find does not show Sam's details")
+            return
+        cara.click(dialog_button("Add"))
+        try:
+            cara.wait_for("Sam in Cara's contacts", lambda nodes: [
+                n for n in nodes if n.role == "table cell" and n.name.startswith("Sam") and n.window is not None
+                and n.window.role == "frame" and not ROOM_WINDOW.search(n.window.name)])
+        except JourneyError:
+            self.check(False, "Cara's contacts do not list Sam after Add")
+        self.settle_messages(cara, lambda nodes: True)
+        self.done()
 
     # ---- Web links, business cards, task lists and the hosted recording with its tags ----
 

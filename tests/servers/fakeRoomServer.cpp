@@ -75,9 +75,11 @@ struct FakeRoomServer::Member {
     QString name;
     // The session text the entry carried; the cipher socket's first ping repeats it.
     QString sessionText;
-    // The version of the user's profile picture (the account's "pictureStamp"; 0: none), which the
-    // people list carries so that clients fetch the picture from the manager.
+    // The version of the user's profile picture in the data (the account's "pictureStamp"; 0: none),
+    // which the people list carries, unless the manager's is known, so that clients fetch the picture
+    // from the manager.
     uint64_t pictureStamp = 0;
+    bool hasAccount = false;
     QHostAddress address;
     bool haveCodecs = false;
     QList<uint16_t> codecs[2];
@@ -561,6 +563,7 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
     m->name = name;
     m->sessionText = sessionText;
     m->pictureStamp = account ? uint64_t(account->json.value(QStringLiteral("pictureStamp")).toDouble()) : 0;
+    m->hasAccount = account != nullptr;
     m->udpIn.addKey(fakeRoomKey(roomId));
     m->udpOut.addKey(fakeRoomKey(roomId));
     if (!m_presenters.contains(roomId))
@@ -578,7 +581,8 @@ void FakeRoomServer::onEnter(ServerLink& link, ObjMsg& msg)
         out.writeU64(p.userId);
         out.writeString(p.name);
         out.writeString(QString());
-        out.writeU64(p.pictureStamp);
+        // The picture's version as it is now: one changed since the person entered is fetched anew.
+        out.writeU64(p.hasAccount && m_pictureStamps ? m_pictureStamps(p.userId) : p.pictureStamp);
         out.writeU8(kPeoplePlatform);
         out.writeString(peopleVersion(p.roomId, p.userId, QLatin1String(kPeopleVersion)));
         out.writeString(QString());
@@ -638,8 +642,10 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
 {
     msg.rewindPayload();
     switch (msg.opcode()) {
-    case OP_CHAT_LINE:
     case OP_START_VIDEO:
+        relayStartVideo(from, msg);
+        break;
+    case OP_CHAT_LINE:
     case kStopVideo:
     case OP_PAUSE_VIDEO:
     case OP_MIC_ON:
@@ -778,6 +784,33 @@ void FakeRoomServer::onMemberMessage(Member& from, ObjMsg& msg, Channel channel)
         break;
     }
     Q_UNUSED(channel);
+}
+
+// The text of a stream's start is the room session's own, which is no one else's business (it admits its
+// holder to the room): the others get the sender's name in its place, which their tiles and share windows show.
+void FakeRoomServer::relayStartVideo(Member& from, ObjMsg& msg)
+{
+    uint16_t streamId = 0;
+    msg.readU16(streamId);
+    const uint64_t owner = takeU64(msg);
+    const uint8_t type = takeU8(msg);
+    const uint8_t codec = takeU8(msg);
+    msg.readString();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    msg.readU32(width);
+    msg.readU32(height);
+    const uint64_t roomId = takeU64(msg);
+    ObjMsg named(OP_START_VIDEO);
+    named.writeU16(streamId);
+    named.writeU64(owner);
+    named.writeU8(type);
+    named.writeU8(codec);
+    named.writeString(from.name);
+    named.writeU32(width);
+    named.writeU32(height);
+    named.writeU64(roomId);
+    relayToOthers(from, named, false);
 }
 
 void FakeRoomServer::relayToOthers(Member& from, ObjMsg& msg, bool video)

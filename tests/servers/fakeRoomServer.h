@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -178,6 +179,8 @@ private:
     void onEnter(ServerLink& link, ObjMsg& msg);
     void onMemberMessage(Member& member, ObjMsg& msg, Channel channel);
     void onLinkGone(ServerLink* link);
+    // A stream's start goes to the others with the sender's name as its text.
+    void relayStartVideo(Member& from, ObjMsg& msg);
     void relayToOthers(Member& from, ObjMsg& msg, bool video);
     void deliverTo(Member& to, const QByteArray& bytes, bool video, bool udpCapable);
     void sendTls(Member& to, ObjMsg* msg);
@@ -320,7 +323,9 @@ public:
         QList<InviteOption> options;
     };
     // What the room answers for invitations: the contacts document (31375 → 31376) and, per invitee's
-    // presence, the roles (31387 → 31388). With ignore set the contacts request gets no answer.
+    // presence, the roles (31387 → 31388). With ignore set the contacts request gets no answer. Until a
+    // test installs its own, the room offers the asker's own contact list and, for each invitee, one role
+    // whose invitation is the manager's pop-up, under the name of the invitee's account.
     struct RoomInvites {
         QString contactsJson;
         QString inviteeName;
@@ -336,7 +341,11 @@ public:
         QStringList texts; // the strings after the ids, in order
         uint8_t value = 0; // the flag of 31387, the invitation type of 31393
     };
-    void installRoomInvites(const RoomInvites& invites) { m_invites = invites; }
+    void installRoomInvites(const RoomInvites& invites)
+    {
+        m_invites = invites;
+        m_invitesInstalled = true;
+    }
     void setIgnoreContacts(bool on) { m_invites.ignoreContacts = on; }
     // Answers the contacts request now (a late answer).
     void sendContactsTo(uint64_t roomId, uint64_t userId);
@@ -345,7 +354,10 @@ public:
 private:
     static QList<uint16_t> inviteOpcodes();
     bool onInviteMessage(uint64_t roomId, uint64_t userId, ObjMsg& msg);
+    // The answers for an invitee while no test installed its own.
+    RoomInvites defaultInvites(uint64_t inviteeId, const QString& email);
     RoomInvites m_invites;
+    bool m_invitesInstalled = false;
     QList<RoomInviteRequest> m_inviteRequests;
     // ---- end of invitations into the room ----
     // ---- recording (roomRecording.cpp) ----
@@ -814,4 +826,16 @@ private:
     QMap<uint64_t, UserProfile> m_userProfiles;
     QList<uint64_t> m_profileRequests;
     // ---- end of participants' profiles ----
+
+    // ---- participants' pictures ----
+public:
+    // The version of a user's profile picture as the manager holds it now (0: none), which people lists
+    // carry so that clients fetch a picture changed since their last one; without a source the room
+    // knows only the account's "pictureStamp" of its data.
+    using PictureStampSource = std::function<uint64_t(uint64_t userId)>;
+    void setPictureStampSource(PictureStampSource source) { m_pictureStamps = std::move(source); }
+
+private:
+    PictureStampSource m_pictureStamps;
+    // ---- end of participants' pictures ----
 };

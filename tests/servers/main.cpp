@@ -16,6 +16,7 @@
 #include "servers/fakeRoomServer.h"
 #include "servers/mgrCalls.h"
 #include "servers/mgrInviteEmails.h"
+#include "servers/mgrModelAnswers.h"
 #include "servers/mgrRoomKeyLists.h"
 #include "servers/mgrRoomKeys.h"
 #include "servers/mgrSignOn.h"
@@ -193,6 +194,8 @@ int main(int argc, char** argv)
             unsigned(roomPort), unsigned(kFakeRoomCipherPort));
         return 2;
     }
+    // People lists carry the pictures' versions the manager holds now, uploads included.
+    followManagerPictures(rooms, server);
     // A participant's profile, as the sign-on data describes the account.
     const QJsonObject models = server.data().json.value(QStringLiteral("managerModel")).toObject();
     for (const ServerAccount& a : server.data().accounts) {

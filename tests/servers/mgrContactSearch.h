@@ -3,7 +3,10 @@
 // (31018) is answered with 31057, found (1) with the data file's account of that address (user id, first
 // and last name, e-mail, telephone, country and its picture stamp) or not found (0); a test can make the
 // server keep silent instead. An invitation to join (31020) is recorded; a contact request (31021) is
-// recorded and reaches the other account as a request in its contact list (31056, state 2).
+// recorded, listed at the asker as sent (state 1, in the group asked for) and reaches the other account as
+// a request in its contact list (state 2); both get their new lists (31056). The answer (31022) makes them
+// contacts of each other, or marks the asker's entry declined (state 3); a deletion (31024) takes the
+// contact out of the user's list, which is sent again.
 #include "servers/fakeManagerServer.h"
 
 #include <QList>
@@ -27,5 +30,5 @@ struct MgrContactSearchRecord {
     bool silent = false; // searches are recorded but not answered
 };
 
-// Installs (and replaces) the handlers of 31018, 31020 and 31021.
+// Installs (and replaces) the handlers of 31018, 31020, 31021, 31022 and 31024.
 std::shared_ptr<MgrContactSearchRecord> installMgrPresenceSearch(FakeManagerServer& server);

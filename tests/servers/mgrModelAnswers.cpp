@@ -1,4 +1,5 @@
 #include "servers/mgrModelAnswers.h"
+#include "servers/fakeRoomServer.h"
 #include "servers/mgrPresence.h"
 #include "servers/mgrSignOn.h"
 
@@ -15,6 +16,11 @@ namespace {
 
 constexpr uint32_t kDefaultGroupId = 1;
 constexpr int kPictureSide = 96;
+// The account attribute of the largest number of contacts, and its value where the data names none.
+constexpr int kMaxContactsAttribute = 5001;
+constexpr int kDefaultMaxContacts = 200;
+// The personal information the users saved, by user: { "<user>": { "firstName": ..., "optIn": bool } }.
+constexpr const char* kSavedPersonalInformation = "savedPersonalInformation";
 
 uint64_t u64Of(const QJsonValue& v)
 {
@@ -82,21 +88,36 @@ void sendAccount(ServerLink& link, FakeManagerServer& server)
             account = &a;
     if (!account)
         return;
-    // The account's entry names its details and rights; a world of its own overrides what it names.
+    // The account's entry names its details and rights; a world of its own overrides what it names, and
+    // what the user saved since overrides both.
     QJsonObject world = account->json;
-    const QJsonObject own = worldOf(server, user);
-    for (auto it = own.begin(); it != own.end(); ++it)
-        world.insert(it.key(), it.value());
+    const QJsonObject saved = server.data()
+                                  .json.value(QLatin1String(kSavedPersonalInformation))
+                                  .toObject()
+                                  .value(QString::number(user))
+                                  .toObject();
+    for (const QJsonObject& over : { worldOf(server, user), saved })
+        for (auto it = over.begin(); it != over.end(); ++it)
+            world.insert(it.key(), it.value());
     ObjMsg* msg = reply(OP_GET_USER_INFO_RESP, user);
     msg->writeU64(user);
+    const QString display
+        = world.contains(QStringLiteral("displayName")) ? textOf(world, "displayName") : account->name;
     const QString texts[8]
-        = { textOf(world, "firstName"), textOf(world, "lastName"), account->name, textOf(world, "language"),
+        = { textOf(world, "firstName"), textOf(world, "lastName"), display, textOf(world, "language"),
               textOf(world, "telephone"), textOf(world, "country"), account->email, textOf(world, "company") };
     for (const QString& t : texts)
         msg->writeString(t);
     msg->writeU64(0);
     writeBytesHex(*msg, textOf(world, "permissionsHex"));
-    const QJsonArray attributes = arrayOf(world, "attributes");
+    // Every account has a contact limit: one its data does not name is the usual one.
+    QJsonArray attributes = arrayOf(world, "attributes");
+    bool limitNamed = false;
+    for (const QJsonValue& v : attributes)
+        limitNamed = limitNamed || intOf(v.toObject(), "id") == kMaxContactsAttribute;
+    if (!limitNamed)
+        attributes.append(QJsonObject {
+            { QStringLiteral("id"), kMaxContactsAttribute }, { QStringLiteral("value"), kDefaultMaxContacts } });
     msg->writeU8(uint8_t(attributes.size()));
     for (const QJsonValue& v : attributes) {
         msg->writeU32(uint32_t(intOf(v.toObject(), "id")));
@@ -404,6 +425,26 @@ void answerCommand(ServerLink& link, uint16_t command, uint16_t code)
     link.send(msg);
 }
 
+// The personal information page's save (22006): the account keeps the new details, which its next
+// account answer carries, and the save is answered as done.
+void storePersonalInformation(ServerLink& link, FakeManagerServer& server, ObjMsg& request)
+{
+    skipSessionHeader(request);
+    const uint64_t user = signedOnUser(link);
+    QJsonObject details;
+    for (const char* key : { "firstName", "lastName", "displayName", "language" })
+        details.insert(QLatin1String(key), request.readString());
+    uint8_t optIn = 0;
+    request.readU8(optIn);
+    details.insert(QStringLiteral("optIn"), optIn != 0);
+    for (const char* key : { "telephone", "company", "country" })
+        details.insert(QLatin1String(key), request.readString());
+    QJsonObject all = server.data().json.value(QLatin1String(kSavedPersonalInformation)).toObject();
+    all.insert(QString::number(user), details);
+    server.data().json.insert(QLatin1String(kSavedPersonalInformation), all);
+    answerCommand(link, OP_PAID_FEATURE_QUERY, 0);
+}
+
 // A new picture (22100) or its removal (22103): kept with a new stamp on the large picture's change, so
 // that later requests get it; the contacts signed on now are sent the new picture at once.
 void storePicture(ServerLink& link, FakeManagerServer& server, ObjMsg& request, bool removed)
@@ -532,6 +573,23 @@ QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId)
     return out;
 }
 
+uint64_t currentPictureStamp(FakeManagerServer& server, uint64_t userId)
+{
+    const QJsonObject uploaded = uploadedPictureOf(server, userId);
+    if (uploaded.contains(QStringLiteral("stamp")))
+        return u64Of(uploaded.value(QStringLiteral("stamp")));
+    for (const ServerAccount& a : server.data().accounts)
+        if (a.userId == userId)
+            return u64Of(a.json.value(QStringLiteral("pictureStamp")));
+    return 0;
+}
+
+void followManagerPictures(FakeRoomServer& rooms, FakeManagerServer& manager)
+{
+    FakeManagerServer* source = &manager;
+    rooms.setPictureStampSource([source](uint64_t userId) { return currentPictureStamp(*source, userId); });
+}
+
 void sendRoomList(ServerLink& link, FakeManagerServer& server)
 {
     sendRooms(link, server);
@@ -574,6 +632,10 @@ void installMgrModelAnswers(FakeManagerServer& server)
     });
     server.setHandler(OP_REMOVE_PROFILE_IMAGE, [s](ServerLink& link, ObjMsg& msg) {
         storePicture(link, *s, msg, true);
+        return true;
+    });
+    server.setHandler(OP_PAID_FEATURE_QUERY, [s](ServerLink& link, ObjMsg& msg) {
+        storePersonalInformation(link, *s, msg);
         return true;
     });
 }

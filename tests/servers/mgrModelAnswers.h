@@ -1,5 +1,7 @@
 #pragma once
-// The fake manager server's answers that fill a signed-on client's item models: the account (31077),
+// The fake manager server's answers that fill a signed-on client's item models: the account (31077, with
+// the contact limit, attribute 5001, of 200 where the data names none; what the user saved on the
+// personal information page, 22006, answered with 9999 code 0, overrides the data's details),
 // the contact list with status messages (31004 -> 31056, followed by the scripted presence reports 32004
 // and 73), the room list with groups and keys (31305), access lists (22121 -> 22122), offered roles
 // (22119 -> 22120), SIP settings (31306 -> 31307) and pictures (22101 -> 31054, JPGs made on the spot, or
@@ -15,6 +17,13 @@
 
 // Installs (and replaces) the handlers of these requests.
 void installMgrModelAnswers(FakeManagerServer& server);
+// The version of a user's profile picture now: that of the last upload or removal, else the account's
+// "pictureStamp" (0: none).
+uint64_t currentPictureStamp(FakeManagerServer& server, uint64_t userId);
+// The room server's people lists carry the versions the manager holds now, uploads included, as the
+// service's servers share them. The manager must outlive the room server.
+class FakeRoomServer;
+void followManagerPictures(FakeRoomServer& rooms, FakeManagerServer& manager);
 // The user ids the user's contact list shows as confirmed contacts (state 0).
 QList<uint64_t> confirmedContactsOf(FakeManagerServer& server, uint64_t userId);
 

@@ -1,6 +1,6 @@
 // Invitations on the loopback room server: the contacts a member may invite (31375 → 31376), the roles
 // and ways of invitation for one invitee (31387 → 31388), and invitations the server sends itself (31393).
-// Every request is recorded; the answers are the test's.
+// Every request is recorded; the answers are the test's, or the room's own until a test gives its.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
@@ -21,7 +21,25 @@ ObjMsg* answer(uint16_t opcode, uint64_t userId, uint64_t roomId)
     return msg;
 }
 
+// The group that stands for the asker's own contact list.
+constexpr const char* kOwnContactsDocument = R"({"Name":"","Type":"PalvekTrayContactsPlaceHolder"})";
+constexpr uint8_t kPopUpInvitation = 0;
+
 } // namespace
+
+FakeRoomServer::RoomInvites FakeRoomServer::defaultInvites(uint64_t inviteeId, const QString& email)
+{
+    RoomInvites invites;
+    invites.contactsJson = QLatin1String(kOwnContactsDocument);
+    invites.inviteeName = email;
+    for (const ServerAccount& a : data().accounts)
+        if (a.userId == inviteeId)
+            invites.inviteeName = a.name;
+    invites.roles = { { QStringLiteral("participant"), QStringLiteral("Participant"), QStringLiteral("participant"),
+        QStringLiteral("Please join me in this room."),
+        { InviteOption(kPopUpInvitation, QStringLiteral("Invitation pop-up"), {}) } } };
+    return invites;
+}
 
 QList<uint16_t> FakeRoomServer::inviteOpcodes()
 {
@@ -34,7 +52,7 @@ void FakeRoomServer::sendContactsTo(uint64_t roomId, uint64_t userId)
     if (!to)
         return;
     ObjMsg* msg = answer(OP_GET_CONTACTS_RESP, userId, roomId);
-    msg->writeString(m_invites.contactsJson);
+    msg->writeString(m_invitesInstalled ? m_invites.contactsJson : QLatin1String(kOwnContactsDocument));
     sendTls(*to, msg);
 }
 
@@ -64,14 +82,16 @@ bool FakeRoomServer::onInviteMessage(uint64_t roomId, uint64_t userId, ObjMsg& m
             request.texts << msg.readString();
         request.value = takeU8(msg);
         m_inviteRequests << request;
+        const RoomInvites invites
+            = m_invitesInstalled ? m_invites : defaultInvites(request.inviteeId, request.texts.value(0));
         ObjMsg* out = answer(OP_GET_INVITE_ROLES_AND_OPTIONS_RESP, userId, roomId);
         out->writeU64(request.inviteeId);
         out->writeString(request.texts.value(0));
         out->writeString(request.texts.value(1));
-        out->writeString(m_invites.inviteeName);
-        out->writeU8(m_invites.inviteeMode);
-        out->writeU8(uint8_t(m_invites.roles.size()));
-        for (const InviteRoleAnswer& role : qAsConst(m_invites.roles)) {
+        out->writeString(invites.inviteeName);
+        out->writeU8(invites.inviteeMode);
+        out->writeU8(uint8_t(invites.roles.size()));
+        for (const InviteRoleAnswer& role : invites.roles) {
             out->writeString(role.id);
             out->writeString(role.name);
             out->writeString(role.label);

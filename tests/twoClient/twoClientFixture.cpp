@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "engine/vEngine.h"
 #include "protocol/opcodes.h"
+#include "servers/mgrModelAnswers.h"
 #include "servers/mgrSignOn.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,8 @@ bool TwoClientFixture::startServers(QString* why)
     signOnOptions.roomProxyHost = m_roomProxyHost.isEmpty() ? m_roomAddress.toString() : m_roomProxyHost;
     signOnOptions.roomProxyPort = kFakeRoomDefaultPort;
     installMgrSignOn(*m_manager, signOnOptions);
+    // People lists carry the pictures' versions the manager holds now, uploads included.
+    followManagerPictures(*m_roomServer, *m_manager);
     return true;
 }
 

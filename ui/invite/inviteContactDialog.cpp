@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QMap>
 #include <QMenu>
 #include <QMouseEvent>
@@ -199,6 +200,10 @@ InviteContactDialog::InviteContactDialog(QWidget* room, QStandardItemModel* mode
     m_invite->setToolTip(tr("Invite selected user into this room"));
     m_invite->setFont(font);
     connect(m_invite, &QPushButton::clicked, this, &InviteContactDialog::onSelectContact);
+    // Invite acts on the chosen row: with none chosen it cannot act.
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &InviteContactDialog::updateInviteButton);
+    updateInviteButton();
     m_close = new QPushButton(tr("Close"), mainWidget());
     m_close->setFocusPolicy(Qt::StrongFocus);
     m_close->setAutoDefault(false);
@@ -335,8 +340,13 @@ void InviteContactDialog::selectContact(const QModelIndex& index)
 void InviteContactDialog::onSelectContact()
 {
     const QModelIndex current = m_view->currentIndex();
-    if (current.isValid())
+    if (current.isValid() && m_view->selectionModel()->hasSelection())
         selectContact(current);
+}
+
+void InviteContactDialog::updateInviteButton()
+{
+    m_invite->setEnabled(m_view->selectionModel()->hasSelection());
 }
 
 void InviteContactDialog::onBuddyChanged(const BuddyItem* changed)
@@ -384,6 +394,8 @@ void InviteContactDialog::replaceOwnContactsGroup(BuddyGroupItem* group)
     onShowOfflineContactsBtn();
     forEachOwnGroup(m_model->invisibleRootItem(),
         [&](BuddyGroupItem* g) { m_view->setExpanded(g->index(), expanded.value(int(g->groupId()), true)); });
+    // The chosen row may have gone with the old group.
+    updateInviteButton();
 }
 
 void InviteContactDialog::closeEvent(QCloseEvent* event)

@@ -89,6 +89,8 @@ private:
     void applyOnlineFilter(QStandardItem* group);
     void applyPictureMode();
     void tell(const QString& text);
+    // Invite is on exactly while a row is chosen.
+    void updateInviteButton();
 
     QTreeView* m_view = nullptr;
     QStandardItemModel* m_model = nullptr;

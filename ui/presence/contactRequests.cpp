@@ -31,14 +31,28 @@ void PresenceWidget::onClickedAdd()
     onAddContact();
 }
 
-void PresenceWidget::onAddContact()
+bool PresenceWidget::refuseByContactLimit()
 {
-    MgrModel& m = model();
+    const MgrModel& m = model();
+    // Until the account record came the limit is unknown: that is no number to show a person.
+    if (m.maxContacts() < 0) {
+        new VDialog(nullptr, nullptr, gProductName,
+            tr("Your account details have not arrived yet. Please try again in a moment."), this, true);
+        return true;
+    }
     if (m.buddyCount() >= m.maxContacts()) {
         new VDialog(nullptr, nullptr, gProductName,
             tr("Sorry, the maximum number of contacts (%1) has been reached.").arg(m.maxContacts()), this, true);
-        return;
+        return true;
     }
+    return false;
+}
+
+void PresenceWidget::onAddContact()
+{
+    MgrModel& m = model();
+    if (refuseByContactLimit())
+        return;
     uint64_t groupId = 0;
     if (m_contactsView && m_contactsView->selectionModel()) {
         const QModelIndexList selected = m_contactsView->selectionModel()->selectedIndexes();
@@ -227,11 +241,8 @@ void PresenceWidget::onAddContactByEmail()
     const QString text = m_emailField->text().trimmed();
     if (text.isEmpty())
         return;
-    if (model().buddyCount() >= model().maxContacts()) {
-        new VDialog(nullptr, nullptr, gProductName,
-            tr("Sorry, the maximum number of contacts (%1) has been reached.").arg(model().maxContacts()), this, true);
+    if (refuseByContactLimit())
         return;
-    }
     static const QRegularExpression pattern(
         QStringLiteral("[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(text);

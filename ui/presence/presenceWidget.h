@@ -324,6 +324,8 @@ public slots:
 private:
     void createAddByEmailField();
     void closeContactDialogs();
+    // The account's contact limit is reached or not known yet: says so and answers true.
+    bool refuseByContactLimit();
     QPointer<AddBuddyWidget> m_addBuddy;
     QPointer<ConfirmAddBuddyDlg> m_requestDlg;
     QList<QPointer<ConfirmAddBuddyDlg>> m_requestDialogs;

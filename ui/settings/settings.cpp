@@ -509,10 +509,14 @@ void VSettingsDialog::onTimer()
     const int angle = m_spinnerAngle + kSpinnerStepDegrees;
     m_spinnerAngle = angle > kFullTurnDegrees ? kSpinnerStepDegrees : angle;
     m_busyTime += kBusyTickMs;
-    if (m_busyTime > kBusyTimeoutMs)
+    if (m_busyTime > kBusyTimeoutMs) {
+        // Unanswered, the change is not known to be saved: it stays on the page to be saved or undone.
+        if (m_personalInfo && m_pendingAccountUpdates > 0)
+            m_personalInfo->keepLastSaveSavable();
         showRequestResult(0, QString(), QString());
-    else
+    } else {
         update();
+    }
 }
 
 void VSettingsDialog::paintEvent(QPaintEvent* event)
@@ -723,6 +727,13 @@ void VSettingsDialog::updateAccountPages()
     m_personalInfo->loadData();
     m_personalInfo->setAccountEditRights(own->hasPermission(AccountPermission::ChangeEmailAddress),
         own->hasPermission(AccountPermission::ChangePassword), own->hasPermission(AccountPermission::EditNames));
+}
+
+void VSettingsDialog::onAccountUpdateAccepted()
+{
+    if (m_personalInfo)
+        m_personalInfo->confirmLastSave();
+    onAccountUpdateResult();
 }
 
 void VSettingsDialog::onAccountUpdateRefused(int code, const QString& text, const QString& detail)

@@ -94,6 +94,9 @@ public:
     QString emailAddress() const { return m_emailAddress; }
     // The server refused the awaited account update: what the page saved is put back, then reported.
     void onAccountUpdateRefused(int code, const QString& text, const QString& detail);
+    // The server accepted the awaited account update (after its time-out, too): the account holds what
+    // the page sent, then the success is reported.
+    void onAccountUpdateAccepted();
     // The names typed on the personal information page (trimmed; empty without the page).
     QString firstName() const;
     QString lastName() const;

@@ -202,9 +202,13 @@ void SettingsPagePersonalInfoForm::retranslateUi(QWidget*)
     label_7->setText(tr("First name"));
     lineEdit_firstName->setAccessibleName(tr("First name"));
     label_8->setText(tr("Last name"));
+    lineEdit_lastName->setAccessibleName(tr("Last name"));
     label_9->setText(tr("Display name"));
+    lineEdit_displayName->setAccessibleName(tr("Display name"));
     label_10->setText(tr("Telephone"));
+    lineEdit_telephone->setAccessibleName(tr("Telephone"));
     label_11->setText(tr("Company"));
+    lineEdit_company->setAccessibleName(tr("Company"));
     label_12->setText(tr("Language"));
     label_country->setText(tr("Country/Region"));
     label_emailAddress->setText(tr("Email address"));
@@ -399,9 +403,9 @@ bool SettingsPagePersonalInfo::save()
     if (!m_account)
         return false;
 
-    m_beforeSave = { m_account->firstName(), m_account->lastName(), m_account->displayName(), m_account->fullName(),
-        m_account->telephone(), m_account->company(), m_account->country(), m_language, m_optIn };
+    m_beforeSave = held();
     m_hasSaved = true;
+    m_unconfirmed = false;
 
     const QString first = m_form->lineEdit_firstName->text().trimmed();
     const QString last = m_form->lineEdit_lastName->text().trimmed();
@@ -438,10 +442,35 @@ bool SettingsPagePersonalInfo::save()
     settings.setValue(QStringLiteral("lang"), m_language);
     settings.setValue(QStringLiteral("optIn"), m_optIn);
     settings.endGroup();
+    m_sent = held();
 
     setButtonsEnabled(false);
     emit changesSaved(m_languageChanged);
     return true;
+}
+
+SettingsPagePersonalInfo::Saved SettingsPagePersonalInfo::held() const
+{
+    return { m_account->firstName(), m_account->lastName(), m_account->displayName(), m_account->fullName(),
+        m_account->telephone(), m_account->company(), m_account->country(), m_language, m_optIn };
+}
+
+void SettingsPagePersonalInfo::restore(const Saved& saved)
+{
+    m_account->setFirstName(saved.firstName);
+    m_account->setLastName(saved.lastName);
+    m_account->setDisplayName(saved.displayName);
+    m_account->setFullName(saved.fullName);
+    m_account->setTelephone(saved.telephone);
+    m_account->setCompany(saved.company);
+    m_account->setCountry(saved.country);
+    m_language = saved.language;
+    m_optIn = saved.optIn;
+    PVQSettings settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QStringLiteral("lang"), saved.language);
+    settings.setValue(QStringLiteral("optIn"), saved.optIn);
+    settings.endGroup();
 }
 
 void SettingsPagePersonalInfo::revertLastSave()
@@ -449,19 +478,26 @@ void SettingsPagePersonalInfo::revertLastSave()
     if (!m_hasSaved || !m_account)
         return;
     m_hasSaved = false;
-    m_account->setFirstName(m_beforeSave.firstName);
-    m_account->setLastName(m_beforeSave.lastName);
-    m_account->setDisplayName(m_beforeSave.displayName);
-    m_account->setFullName(m_beforeSave.fullName);
-    m_account->setTelephone(m_beforeSave.telephone);
-    m_account->setCompany(m_beforeSave.company);
-    m_account->setCountry(m_beforeSave.country);
-    PVQSettings settings;
-    settings.beginGroup(QStringLiteral("Settings"));
-    settings.setValue(QStringLiteral("lang"), m_beforeSave.language);
-    settings.setValue(QStringLiteral("optIn"), m_beforeSave.optIn);
-    settings.endGroup();
+    m_unconfirmed = false;
+    restore(m_beforeSave);
     loadData();
+}
+
+void SettingsPagePersonalInfo::keepLastSaveSavable()
+{
+    if (!m_hasSaved || !m_account)
+        return;
+    m_unconfirmed = true;
+    restore(m_beforeSave);
+    setButtonsEnabled(hasChanges());
+}
+
+void SettingsPagePersonalInfo::confirmLastSave()
+{
+    if (!m_hasSaved || !m_unconfirmed || !m_account)
+        return;
+    m_unconfirmed = false;
+    restore(m_sent);
 }
 
 void SettingsPagePersonalInfo::setAccountRowsVisible(bool visible)

@@ -105,6 +105,13 @@ public:
     // The server refused the update that the last save started: the account item and the two stored
     // choices take back what they held before it, and the page shows them.
     void revertLastSave();
+    // No answer came in time: the account item and the stored choices take back what they held before
+    // the save (what the server is known to hold), while the page keeps the typed values, which stay
+    // savable and undoable.
+    void keepLastSaveSavable();
+    // An answer that came after all accepted the last save: the account item and the stored choices take
+    // what it sent.
+    void confirmLastSave();
     // The account's picture changed: the picture row shows it again (nothing else is reloaded).
     void showProfilePicture();
 
@@ -136,11 +143,16 @@ private:
     bool m_languageChanged = false;
     bool m_accountRowsVisible = true;
     bool m_passwordRowAllowed = true;
-    // What the last save replaced.
+    // What the last save replaced, and what it sent.
     struct Saved {
         QString firstName, lastName, displayName, fullName, telephone, company, country, language;
         bool optIn = true;
     };
+    Saved held() const;
+    void restore(const Saved& saved);
     Saved m_beforeSave;
+    Saved m_sent;
     bool m_hasSaved = false;
+    // The last save's answer is still awaited after its time-out.
+    bool m_unconfirmed = false;
 };

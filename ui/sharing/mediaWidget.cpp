@@ -455,6 +455,8 @@ void MediaWidget::setStatusText(const QString& text)
     m_statusWidth = fm.horizontalAdvance(text) + 2;
     m_pausedStatusText = text + pausedSuffix();
     m_pausedStatusWidth = fm.horizontalAdvance(m_pausedStatusText) + 4;
+    // The name box is painted: a screen reader gets whose picture the tile shows from its name.
+    setAccessibleName(text);
     if (text.isEmpty())
         m_infoButton->hide();
     else

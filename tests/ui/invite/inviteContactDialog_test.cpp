@@ -1,6 +1,7 @@
 // The contact picker of an invitation, over a model built as the room window builds it: the user's own
 // contacts in their groups below the own-contacts group, and a group of people the room server offers.
 #include "base/userPrefs.h"
+#include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/foundation/vDialog.h"
@@ -177,6 +178,66 @@ TEST_F(PickerTest, GroupsAndPendingContactsAreRefusedAndAChosenPersonIsReported)
     QTest::mouseClick(picker->closeDialogButton(), Qt::LeftButton);
     EXPECT_EQ(closed.size(), 1);
     EXPECT_FALSE(picker->isVisible());
+}
+
+TEST_F(PickerTest, InviteActsOnlyOnAChosenRow)
+{
+    open();
+    QSignalSpy chosen(picker.get(), &InviteContactDialog::inviteContactSelected);
+    QPushButton* invite = picker->inviteButton();
+    QTreeView* view = picker->view();
+    const auto click = [&](const QString& text, Qt::KeyboardModifiers modifiers) {
+        QStandardItem* item = findNamed(model.get(), text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        view->scrollTo(item->index());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(item->index()).center());
+    };
+
+    // Nothing chosen yet: Invite cannot act, and pressing it says and sends nothing.
+    EXPECT_FALSE(invite->isEnabled());
+    QTest::mouseClick(invite, Qt::LeftButton);
+    EXPECT_EQ(shownMessage(), QString());
+    EXPECT_EQ(chosen.size(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Dev Test"), Qt::NoModifier));
+    EXPECT_TRUE(invite->isEnabled());
+    QTest::mouseClick(invite, Qt::LeftButton);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toULongLong(), 2002u);
+
+    // The choice taken back (a second click with Ctrl), or gone with its group: Invite is off again.
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Dev Test"), Qt::ControlModifier));
+    EXPECT_FALSE(invite->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Wim Work"), Qt::NoModifier));
+    ASSERT_TRUE(invite->isEnabled());
+    picker->replaceOwnContactsGroup(ownContacts(QStringLiteral("Dev Renamed")));
+    EXPECT_FALSE(invite->isEnabled());
+    QTest::mouseClick(invite, Qt::LeftButton);
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST_F(PickerTest, AtBothScalesInviteLooksOffUntilARowIsChosen)
+{
+    testsupport::runAtBothScales([&] {
+        open();
+        picker->show();
+        QApplication::processEvents();
+        QPushButton* invite = picker->inviteButton();
+        const QRect at = testsupport::inWindow(invite, picker.get());
+        const QImage off = testsupport::savedPicture(picker.get(), QStringLiteral("InvitePicker.nothingChosen"));
+        ASSERT_FALSE(off.isNull());
+        QStandardItem* dev = findNamed(model.get(), QStringLiteral("Dev Test"));
+        ASSERT_NE(dev, nullptr);
+        QTreeView* view = picker->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(dev->index()).center());
+        ASSERT_TRUE(invite->isEnabled());
+        const QImage on = testsupport::savedPicture(picker.get(), QStringLiteral("InvitePicker.contactChosen"));
+        ASSERT_FALSE(on.isNull());
+        testsupport::expectTextsShown(picker.get(), on);
+        // The button is wholly in the window, and off it looks otherwise than on.
+        EXPECT_TRUE(QRect(QPoint(0, 0), on.size()).contains(at)) << at.x() << "," << at.y();
+        EXPECT_NE(testsupport::commonest(off, at), testsupport::commonest(on, at));
+    });
 }
 
 TEST_F(PickerTest, HidingOfflineContactsKeepsPendingOnesAndRefreshesTheCount)

@@ -2,7 +2,9 @@
 // accounts: the one that asks and the one asked to confirm.
 #include "presenceFixture.h"
 #include "servers/mgrContactSearch.h"
+#include "ui/foundation/vDialog.h"
 #include "ui/invite/addBuddyWidget.h"
+#include "ui/models/managerItems.h"
 #include "ui/presence/confirmAddBuddyDlg.h"
 
 #include <QApplication>
@@ -116,11 +118,47 @@ TEST_F(AddContactTest, AContactFoundByAddressIsAskedToConfirm)
     EXPECT_TRUE(watched.isNull()); // finished and released by the pane
     EXPECT_EQ(pane->addContactWindow(), nullptr);
 
+    // Dev's list shows his request as a pending row of the group he chose.
+    const auto stateAt = [](PaneModel& m, uint64_t id) {
+        BuddyItem* item = m.findBuddyItem(id);
+        return item ? item->contactState() : -1;
+    };
+    ASSERT_TRUE(runUntil([&] { return stateAt(*model, 2001) == 1; })) << stateAt(*model, 2001);
+    EXPECT_EQ(model->findBuddyItem(2001)->groupId(), group);
+
     // Cara's pane asks to confirm Dev's request.
     ASSERT_TRUE(runUntil([&] { return otherPane->requestDialog() != nullptr; }));
     EXPECT_EQ(otherPane->requestDialog()->requesterId(), 2002u);
     EXPECT_EQ(otherPane->requestDialog()->questionLabel()->text(),
         QStringLiteral("Dev Test would like to add you as a contact.\nDo you want to accept?"));
+
+    // Her Yes makes them contacts of each other.
+    QTest::mouseClick(otherPane->requestDialog()->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return stateAt(*model, 2001) == 0 && stateAt(*otherModel, 2002) == 0; }))
+        << stateAt(*model, 2001) << " " << stateAt(*otherModel, 2002);
+    EXPECT_EQ(model->findBuddyItem(2001)->groupId(), group);
+}
+
+TEST_F(AddContactTest, AnAccountWhoseDataNamesNoLimitAddsAContactThatShowsAsARow)
+{
+    startServer();
+    // Cara's data names no contact limit: the account record still carries the service's.
+    signOn(QStringLiteral("cara@example.test"), QStringLiteral("open sesame"));
+    ASSERT_TRUE(runUntil([&] { return model->maxContacts() > 0; })) << model->maxContacts();
+    AddBuddyWidget* dialog = openAddContact();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(shownWindows<VDialog>().isEmpty());
+
+    QTest::keyClicks(dialog->emailField(), QStringLiteral("sam@example.test"));
+    QTest::mouseClick(dialog->findButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !dialog->isBusy(); }));
+    ASSERT_TRUE(dialog->addButton()->isEnabled());
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] {
+        BuddyItem* sam = model->findBuddyItem(2005);
+        return sam && sam->contactState() == 1;
+    }));
+    EXPECT_EQ(model->findBuddyItem(2005)->displayName(), QStringLiteral("Sam Support"));
 }
 
 TEST_F(AddContactTest, AnUnknownAddressIsInvitedToJoinAndASilentServerTimesOut)

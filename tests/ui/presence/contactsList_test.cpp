@@ -537,7 +537,8 @@ TEST_F(ContactsTest, AddingContactsIsRefusedAtTheMaximumAndForKnownContacts)
         const char* refusal;
     };
     const Case cases[] = {
-        { -1, 0, "Sorry, the maximum number of contacts (-1) has been reached." },
+        // Before the account record the limit is unknown: refused, but never with that number.
+        { -1, 0, "Your account details have not arrived yet. Please try again in a moment." },
         { 50, 49, nullptr },
         { 50, 50, "Sorry, the maximum number of contacts (50) has been reached." },
     };

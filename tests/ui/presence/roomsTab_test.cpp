@@ -195,7 +195,12 @@ TEST_F(RoomsTabTest, TheServerKeepsNewRoomsAndDeletedGroupsForTheNextSignOn)
     for (QAction* action : menu.menu->actions())
         if (action->text() == QStringLiteral("&Delete group"))
             pane->roomsTab()->runMenuAction(menu, action);
-    VDialog* confirmation = ModalAnswerer::findTopLevel<VDialog>();
+    // The question by its words: the account's contact notices (a declined request) may be open too.
+    VDialog* confirmation = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VDialog*>(w);
+            d && d->isVisible() && d->text().startsWith(QStringLiteral("Delete room group - Big Team?")))
+            confirmation = d;
     ASSERT_TRUE(confirmation);
     QTest::mouseClick(confirmation->okButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return model->findRoomItem(kRetro)->groupId() == 0; }));

@@ -1,9 +1,11 @@
 // Two room windows over the loopback room server: the current item's page position in both, a carousel
-// choice made current for the other, the room's own theme in both windows, the share-windows button for
-// another participant's shares, and video-analysis boxes on the tile of a stream.
+// choice made current for the other, the room's own theme in both windows, the name another participant's
+// streams arrive under, the share-windows button for his shares, and video-analysis boxes on the tile of a
+// stream.
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "servers/serverData.h"
 #include "store/annotation.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"
@@ -164,6 +166,39 @@ TEST_F(HandOverLoopbackTest, TheRoomThemeColoursBothWindowsAndItsRemovalRestores
     }
 
     EXPECT_FALSE(testsupport::saveGrab(b(), QStringLiteral("handOvers.themedRoom")).isEmpty());
+}
+
+TEST_F(HandOverLoopbackTest, AStreamReachesTheOthersUnderItsSendersNameNeverItsSession)
+{
+    ASSERT_NO_FATAL_FAILURE(enterBoth());
+    // The sender's own room session text is what admits him to the room: it must not reach the others.
+    const QString session = fakeRoomSessionText(kTwoClientRoom, kTwoClientFirstUser);
+    struct Case {
+        uint8_t type;
+        const char* status;
+        const char* title;
+        const char* window;
+    };
+    const Case cases[] = {
+        { 0, "Cara Test", "", "" },
+        { uint8_t(QClientRoom::kShareStreamType), "", "Cara", " - Desktop sharing by Cara Test" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const uint16_t stream = a()->nextStreamId();
+        a()->sendStartVideo(stream, kTwoClientFirstUser, c.type, 1, 640, 480);
+        ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, stream, 3) != nullptr; }));
+        auto* tile = dynamic_cast<MediaWidget*>(b()->findStream(kTwoClientFirstUser, stream, 3));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->statusText(), QLatin1String(c.status));
+        EXPECT_EQ(tile->accessibleName(), QLatin1String(c.status));
+        EXPECT_EQ(tile->titleText(), QLatin1String(c.title));
+        if (*c.window) {
+            EXPECT_EQ(tile->windowTitle(), b()->roomName() + QLatin1String(c.window));
+        }
+        for (const QString& shown : { tile->statusText(), tile->titleText(), tile->windowTitle() })
+            EXPECT_FALSE(shown.contains(session)) << shown.toStdString();
+    }
 }
 
 TEST_F(HandOverLoopbackTest, AnotherParticipantsSharesGetTheShareWindowsButton)

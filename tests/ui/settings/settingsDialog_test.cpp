@@ -7,11 +7,13 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/settings/settingsPageChatQuestions.h"
+#include "ui/settings/settingsPagePersonalInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -309,6 +311,70 @@ TEST_F(SettingsDialogTest, BusySpinnerTurnsAndTimesOutAtTheTwentiethSecond)
     EXPECT_EQ(messages(), QStringList({ QStringLiteral("Operation timed out. Try again later.") }));
     // The answer still awaited after the time-out is taken when it comes.
     EXPECT_EQ(dialog->pendingAccountUpdates(), 1);
+}
+
+TEST_F(SettingsDialogTest, AnUnansweredAccountUpdateKeepsTheChangeSavableUntilAnAnswerSettlesIt)
+{
+    model.setLogonKind(0);
+    BuddyItem* own = model.ownAccountItem();
+    ASSERT_TRUE(own);
+    uint8_t rights[32] = {};
+    rights[int(AccountPermission::PersonalInformation) / 8]
+        |= uint8_t(1u << (7 - int(AccountPermission::PersonalInformation) % 8));
+    own->setPermissions(rights, 32);
+    own->setFirstName(QStringLiteral("Ada"));
+    own->setLastName(QStringLiteral("Lovelace"));
+    own->setDisplayName(QStringLiteral("Countess"));
+    build();
+    SettingsPagePersonalInfo* page = dialog->personalInfoPage();
+    ASSERT_NE(page, nullptr);
+    dialog->settingsList()->setCurrentRow(0);
+    QLineEdit* name = page->form().lineEdit_displayName;
+    QPushButton* save = page->form().pushButton_save;
+    QPushButton* undo = page->form().pushButton_undoChanges;
+    const auto saveUnanswered = [&](const QString& typed) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, typed);
+        ASSERT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(dialog->isBusy());
+        dialog->busyTimer()->stop(); // the test drives the ticks
+        for (int tick = 0; tick < 400 && dialog->isBusy(); ++tick)
+            dialog->onTimer();
+        ASSERT_EQ(messages(), QStringList({ QStringLiteral("Operation timed out. Try again later.") }));
+        closeMessages();
+    };
+
+    // Timed out: the account holds what the server is known to hold; the page keeps the typed name,
+    // which can be saved again or undone.
+    ASSERT_NO_FATAL_FAILURE(saveUnanswered(QStringLiteral("Count Ada")));
+    EXPECT_EQ(own->displayName(), QStringLiteral("Countess"));
+    EXPECT_EQ(name->text(), QStringLiteral("Count Ada"));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(name->text(), QStringLiteral("Countess"));
+    EXPECT_FALSE(save->isEnabled());
+
+    // The answer that comes after all accepted it: the account and the page hold what was sent.
+    ASSERT_NO_FATAL_FAILURE(saveUnanswered(QStringLiteral("Count Ada")));
+    ASSERT_TRUE(dialog->takeAccountUpdateAnswer());
+    dialog->onAccountUpdateAccepted();
+    EXPECT_EQ(own->displayName(), QStringLiteral("Count Ada"));
+    EXPECT_EQ(name->text(), QStringLiteral("Count Ada"));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("Account update succeeded!"));
+
+    // One refused after its time-out: the page shows what the server holds.
+    ASSERT_NO_FATAL_FAILURE(saveUnanswered(QStringLiteral("Lady Ada")));
+    ASSERT_TRUE(dialog->takeAccountUpdateAnswer());
+    dialog->onAccountUpdateRefused(7, QStringLiteral("Refused by the server"), QString());
+    EXPECT_EQ(own->displayName(), QStringLiteral("Count Ada"));
+    EXPECT_EQ(name->text(), QStringLiteral("Count Ada"));
+    EXPECT_FALSE(save->isEnabled());
 }
 
 TEST_F(SettingsDialogTest, RequestFailuresShowTheServersTextOrTheCodesText)
