@@ -1,9 +1,11 @@
-// The room model's areas at room scale. The content tree: a tree result of 10,000 items (100 folders,
-// the rest under them, a tenth of the children listed before their parents) placed through the content
-// area, next to appending the same 10,000 items flat to a QStandardItemModel. The people list: 2,000
-// participants through addUser, next to appending the same 2,000 rows of 23 cells.
+// The room model's areas at room scale. The content tree: a tree result of 1,000 and of 10,000 items (a
+// hundredth of them folders, the rest under them, a tenth of the children listed before their parents)
+// placed through the content area, next to a bare QStandardItemModel given the same rows under the same
+// folders; time and the heap left in use for both. The people list: 2,000 participants through addUser,
+// next to appending the same 2,000 rows of 23 cells.
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "heapInUse.h"
 #include "protocol/roomApi.h"
 #include "store/dbItem.h"
 #include "ui/foundation/foundationResources.h"
@@ -12,16 +14,17 @@
 #include "ui/models/roomPeople.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kFolders = 100;
-constexpr int kItems = 10000;
 constexpr int kPeople = 2000;
 
 class BenchRoom : public RoomApi, public RoomModelNotify {
@@ -59,17 +62,17 @@ Guid idOf(int n)
 }
 
 // The tree in message order: the first tenth of the children, the folders, the other children.
-std::vector<DBItem> treeItems()
+std::vector<DBItem> treeItemsInMessageOrder(int folderCount, int itemCount)
 {
     std::vector<DBItem> children;
     std::vector<DBItem> folders;
-    const int perFolder = (kItems - kFolders) / kFolders;
-    for (int f = 0; f < kFolders; ++f) {
+    const int perFolder = (itemCount - folderCount) / folderCount;
+    for (int f = 0; f < folderCount; ++f) {
         folders.emplace_back(
             idOf(f + 1), 1, Guid(), Guid(), uint16_t(f + 1), QStringLiteral("Folder %1").arg(f), 5, 0, 0);
         for (int c = 0; c < perFolder; ++c) {
-            const int n = kFolders + 1 + f * perFolder + c;
-            children.emplace_back(idOf(n), 1, idOf(f + 1), idOf(n + kItems), uint16_t(c + 1),
+            const int n = folderCount + 1 + f * perFolder + c;
+            children.emplace_back(idOf(n), 1, idOf(f + 1), idOf(n + itemCount), uint16_t(c + 1),
                 QStringLiteral("Document %1.pdf").arg(n), 3, 1000, 10);
         }
     }
@@ -81,36 +84,110 @@ std::vector<DBItem> treeItems()
     return out;
 }
 
-void BM_ContentTree10000(benchmark::State& state)
+// Items of a tree of `count` (a hundredth of them folders), in message order.
+std::vector<DBItem> treeItems(int count)
 {
-    const std::vector<DBItem> items = treeItems();
-    BenchRoom room;
-    RoomContent content(room, room);
-    // Each run starts from an empty tree; emptying it is not measured (nor is it in the reference).
-    for (auto _ : state) {
-        state.PauseTiming();
-        content.onContentTreeReset(true);
-        state.ResumeTiming();
-        for (const DBItem& item : items)
-            content.onAddContentItem(item);
-        content.onContentTreeChanged();
-        benchmark::DoNotOptimize(content.model()->rowCount());
-    }
-    state.counters["rows"] = double(content.model()->rowCount());
+    return treeItemsInMessageOrder(count / 100, count);
 }
 
-void BM_FlatAppend10000Reference(benchmark::State& state)
+// What a build of the tree cost: the time of the builds and the heap they left in use, per run and per item.
+struct TreeBuildCost {
+    double seconds = 0;
+    int64_t heapBytes = 0;
+
+    void report(benchmark::State& state, int items) const
+    {
+        const double runs = double(state.iterations());
+        state.counters["heap_bytes"] = runs > 0 ? double(heapBytes) / runs : 0;
+        state.counters["ns_per_item"] = runs > 0 ? seconds * 1e9 / (runs * items) : 0;
+    }
+};
+
+// The room's content area places every item of the tree message (children before their parents wait for
+// them); each run starts from a new area, whose making and freeing are not measured.
+void contentTree(benchmark::State& state, int count)
 {
-    const std::vector<DBItem> items = treeItems();
-    QStandardItemModel model(0, 1);
+    const std::vector<DBItem> items = treeItems(count);
+    BenchRoom room;
+    TreeBuildCost cost;
+    int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        model.removeRows(0, model.rowCount());
+        auto content = std::make_unique<RoomContent>(room, room);
+        const int64_t heapBefore = heapInUseBytes();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (const DBItem& item : items)
-            model.appendRow(new QStandardItem(item.name));
-        benchmark::DoNotOptimize(model.rowCount());
+            content->onAddContentItem(item);
+        content->onContentTreeChanged();
+        cost.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(content->model()->rowCount());
+        state.PauseTiming();
+        cost.heapBytes += heapInUseBytes() - heapBefore;
+        rows = content->model()->rowCount();
+        content.reset();
+        state.ResumeTiming();
     }
+    cost.report(state, count);
+    state.counters["rows"] = double(rows);
+}
+
+// The same rows (texts and icons, the items under their folders) appended to a bare QStandardItemModel in
+// tree order: what Qt's own model costs for what the tree shows.
+void standardTreeReference(benchmark::State& state, int count)
+{
+    const std::vector<DBItem> items = treeItems(count);
+    std::vector<const DBItem*> folders;
+    for (const DBItem& item : items)
+        if (item.type == kContentTypeFolder)
+            folders.push_back(&item);
+    const QIcon folderIcon(QStringLiteral(":sharedWidgets/folder.png"));
+    const QIcon documentIcon(QStringLiteral(":sharedWidgets/pdf.png"));
+    TreeBuildCost cost;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<QStandardItemModel>(0, 1);
+        const int64_t heapBefore = heapInUseBytes();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        QHash<Guid, QStandardItem*> byId;
+        for (const DBItem* folder : folders) {
+            auto* row = new QStandardItem(folderIcon, folder->name);
+            model->appendRow(row);
+            byId.insert(folder->itemID, row);
+        }
+        for (const DBItem& item : items)
+            if (item.type != kContentTypeFolder)
+                byId.value(item.parentID)->appendRow(new QStandardItem(documentIcon, item.name));
+        cost.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(model->rowCount());
+        state.PauseTiming();
+        byId = QHash<Guid, QStandardItem*>();
+        cost.heapBytes += heapInUseBytes() - heapBefore;
+        model.reset();
+        state.ResumeTiming();
+    }
+    cost.report(state, count);
+}
+
+void BM_ContentTree1000(benchmark::State& state)
+{
+    contentTree(state, 1000);
+}
+
+void BM_ContentTree10000(benchmark::State& state)
+{
+    contentTree(state, 10000);
+}
+
+void BM_StandardTree1000Reference(benchmark::State& state)
+{
+    standardTreeReference(state, 1000);
+}
+
+void BM_StandardTree10000Reference(benchmark::State& state)
+{
+    standardTreeReference(state, 10000);
 }
 
 void BM_People2000(benchmark::State& state)
@@ -155,8 +232,10 @@ void BM_PeopleRows2000Reference(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_ContentTree1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandardTree1000Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentTree10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatAppend10000Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandardTree10000Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_People2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeopleRows2000Reference)->Unit(benchmark::kMillisecond);
 

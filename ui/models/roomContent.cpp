@@ -21,29 +21,41 @@ namespace {
 constexpr uint16_t kCodeDelItemAndChildren = 87;
 const char* const kOtherIcon = ":/sharedWidgets/contacts-help.png";
 
-// A content row keeps its ids, sort index, type and size as members and answers their roles from them:
-// a tree of thousands of rows is built without a list of role values per row.
+// A content row keeps its ids, sort index, type and size, its text and its icon as members and answers
+// their roles from them: a tree of thousands of rows is built without a list of role values per row (Qt's
+// list of a text and an icon costs more than the whole row's fields).
 class ContentRow : public QStandardItem {
 public:
-    ContentRow(const QIcon& icon, const DBItem& item)
-        : QStandardItem(icon, item.name)
-        , id(item.itemID)
+    static constexpr int kType = QStandardItem::UserType + 16;
+
+    ContentRow(const QIcon& rowIcon, const DBItem& item)
+        : id(item.itemID)
+        , m_text(item.name)
+        , m_icon(rowIcon)
     {
         setFields(item);
     }
+
+    int type() const override { return kType; }
 
     void setFields(const DBItem& item)
     {
         parentId = item.parentID;
         dataId = item.dataID;
         sortIndex = item.sortIdx;
-        type = item.type;
+        contentType = item.type;
         size = RoomApi::contentSizeOf(item);
     }
 
     QVariant data(int role) const override
     {
         switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case Qt::DecorationRole:
+            // A decoration other than an icon is kept by the item itself.
+            return m_icon.isNull() ? QStandardItem::data(role) : QVariant(m_icon);
         case kContentIdRole:
             return contentIdText(id);
         case kContentDataIdRole:
@@ -53,7 +65,7 @@ public:
         case kContentSortRole:
             return int(sortIndex);
         case kContentTypeRole:
-            return int(type);
+            return int(contentType);
         case kContentSizeRole:
             return qlonglong(size);
         default:
@@ -64,6 +76,28 @@ public:
     void setData(const QVariant& value, int role) override
     {
         switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const QString text = value.toString();
+            if (text == m_text)
+                return;
+            m_text = text;
+            break;
+        }
+        case Qt::DecorationRole:
+            if (value.userType() == QMetaType::QIcon) {
+                m_icon = value.value<QIcon>();
+                // Dropping the item's own decoration tells the views already.
+                if (QStandardItem::data(role).isValid()) {
+                    QStandardItem::setData(QVariant(), role);
+                    return;
+                }
+            } else {
+                m_icon = QIcon();
+                QStandardItem::setData(value, role);
+                return;
+            }
+            break;
         case kContentIdRole:
             id = guidFromString(value.toString());
             break;
@@ -77,7 +111,7 @@ public:
             sortIndex = uint16_t(value.toUInt());
             break;
         case kContentTypeRole:
-            type = uint16_t(value.toUInt());
+            contentType = uint16_t(value.toUInt());
             break;
         case kContentSizeRole:
             size = value.toLongLong();
@@ -102,16 +136,19 @@ public:
     Guid parentId;
     Guid dataId;
     uint16_t sortIndex = 0;
-    uint16_t type = 0;
+    uint16_t contentType = 0;
     int64_t size = 0;
 
 private:
     ContentRow(const ContentRow& other) = default;
+
+    QString m_text;
+    QIcon m_icon;
 };
 
 const ContentRow* asContentRow(const QStandardItem* row)
 {
-    return dynamic_cast<const ContentRow*>(row);
+    return row->type() == ContentRow::kType ? static_cast<const ContentRow*>(row) : nullptr;
 }
 
 Guid rowId(const QStandardItem* row)
@@ -493,7 +530,8 @@ void RoomContent::onItemModified(const DBItem& item, bool refresh)
         return;
     }
     row->setText(item.name);
-    if (auto* content = dynamic_cast<ContentRow*>(row)) {
+    if (row->type() == ContentRow::kType) {
+        auto* content = static_cast<ContentRow*>(row);
         content->changeFields(item);
     } else {
         row->setData(int(item.sortIdx), kContentSortRole);

@@ -7,8 +7,10 @@
 #include "tests/ui/models/roomAreaSupport.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDataStream>
 #include <QImage>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -160,6 +162,45 @@ TEST_F(RoomContentTest, ARowCarriesTheItemsRoles)
     EXPECT_EQ(room.content.thumbnailRequests().first().itemId, idOf(1));
     EXPECT_EQ(room.content.thumbnailRequests().first().type, 4);
     EXPECT_GE(room.notes(QStringLiteral("requestThumbnails")), 1);
+}
+
+// A row answers its text and icon itself: what the views write through the model reaches it, the views
+// hear of a change (and only of a change), a decoration other than an icon is kept and a copy keeps both.
+TEST_F(RoomContentTest, TheTextAndIconAreWrittenAndReadThroughTheModel)
+{
+    added(room, item(1, QStringLiteral("deck.pdf"), 3));
+    QStandardItemModel* model = room.content.model();
+    const QModelIndex index = model->index(0, 0);
+    ASSERT_TRUE(index.isValid());
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("deck.pdf"));
+    EXPECT_EQ(index.data(Qt::EditRole).toString(), QStringLiteral("deck.pdf"));
+    EXPECT_EQ(iconImage(qvariant_cast<QIcon>(index.data(Qt::DecorationRole))),
+        resourceImage(QStringLiteral(":sharedWidgets/pdf.png")));
+
+    EXPECT_TRUE(model->setData(index, QStringLiteral("renamed.pdf"), Qt::EditRole));
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("renamed.pdf"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(model->setData(index, QStringLiteral("renamed.pdf"), Qt::DisplayRole));
+    EXPECT_EQ(changed.count(), 1);
+
+    const QColor colour(Qt::red);
+    EXPECT_TRUE(model->setData(index, colour, Qt::DecorationRole));
+    EXPECT_EQ(index.data(Qt::DecorationRole).value<QColor>(), colour);
+    EXPECT_EQ(changed.count(), 2);
+    const QIcon folder(QStringLiteral(":sharedWidgets/folder.png"));
+    QStandardItem* r = row(room, 1);
+    ASSERT_TRUE(r);
+    r->setIcon(folder);
+    EXPECT_EQ(index.data(Qt::DecorationRole).userType(), int(QMetaType::QIcon));
+    EXPECT_EQ(iconImage(r->icon()), iconImage(folder));
+    EXPECT_EQ(changed.count(), 3);
+
+    std::unique_ptr<QStandardItem> copy(r->clone());
+    EXPECT_EQ(copy->text(), QStringLiteral("renamed.pdf"));
+    EXPECT_EQ(iconImage(copy->icon()), iconImage(folder));
+    // Rows of the model's own items are found by their text as before.
+    EXPECT_EQ(model->findItems(QStringLiteral("renamed.pdf")), QList<QStandardItem*> { r });
 }
 
 TEST_F(RoomContentTest, SiblingsStayInSortIndexOrderAndEqualIndexesInArrivalOrder)
