@@ -15,6 +15,7 @@
 #include "rowFailure.h"
 #include "store/annotation.h"
 #include "store/dbItem.h"
+#include "threadCpu.h"
 #include "ui/sharing/whiteBoard.h"
 #include "ui/sharing/whiteBoardHost.h"
 #include "ui/sharing/whiteBoardItem.h"
@@ -289,11 +290,40 @@ struct LoadFigures {
     }
 };
 
-using Clock = std::chrono::steady_clock;
+// The GUI thread's own CPU time: it does the loading and the painting, and on a shared machine the wall
+// clock also counts the time the scheduler gave other processes.
+struct Clock {
+    static double now() { return benchrow::threadCpuSeconds(); }
+};
 
-double secondsBetween(Clock::time_point a, Clock::time_point b)
+double secondsBetween(double a, double b)
 {
-    return std::chrono::duration<double>(b - a).count();
+    return b - a;
+}
+
+// One load per run into an emptied scene: empty() empties it and waits for its painting, load() fills it,
+// loadedAll() says every stroke is there.
+template<typename Empty, typename Load, typename LoadedAll>
+void timeLoads(benchmark::State& state, int count, PaintWatch& watch, Empty empty, Load load, LoadedAll loadedAll)
+{
+    LoadFigures figures;
+    for (auto _ : state) {
+        empty();
+        const size_t before = benchheap::inUse();
+        const auto start = Clock::now();
+        load();
+        const auto loaded = Clock::now();
+        figures.loadedHeap += benchheap::growthSince(before);
+        const bool painted = watch.waitForPaint();
+        const auto shown = Clock::now();
+        figures.shownHeap += benchheap::growthSince(before);
+        figures.loadSeconds += secondsBetween(start, loaded);
+        ++figures.runs;
+        state.SetIterationTime(secondsBetween(start, shown));
+        if (!painted || !loadedAll())
+            benchrow::failRow(state, "the strokes were not loaded and painted");
+    }
+    figures.report(state, count);
 }
 
 void boardLoad(benchmark::State& state, int count)
@@ -301,52 +331,28 @@ void boardLoad(benchmark::State& state, int count)
     const std::vector<Stroke> strokes = makeStrokes(count);
     const QByteArray record = recordOf(strokes);
     BoardView view;
-    LoadFigures figures;
-    for (auto _ : state) {
-        view.open();
-        const size_t before = benchheap::inUse();
-        const auto start = Clock::now();
-        view.load(strokes, record);
-        const auto loaded = Clock::now();
-        figures.loadedHeap += benchheap::growthSince(before);
-        const bool painted = view.watch.waitForPaint();
-        const auto shown = Clock::now();
-        figures.shownHeap += benchheap::growthSince(before);
-        figures.loadSeconds += secondsBetween(start, loaded);
-        ++figures.runs;
-        state.SetIterationTime(secondsBetween(start, shown));
-        if (!painted || view.board.annotationItems().size() != count)
-            benchrow::failRow(state, "the board did not load and paint its strokes");
-    }
+    timeLoads(
+        state, count, view.watch, [&] { view.open(); }, [&] { view.load(strokes, record); },
+        [&] { return view.board.annotationItems().size() == count; });
     view.board.reset();
-    figures.report(state, count);
 }
 
 void bareLoad(benchmark::State& state, int count)
 {
     const std::vector<Stroke> strokes = makeStrokes(count);
     BareView view;
-    LoadFigures figures;
-    for (auto _ : state) {
-        view.scene.clear();
-        view.watch.waitForPaint();
-        const size_t before = benchheap::inUse();
-        const auto start = Clock::now();
-        for (const Stroke& s : strokes)
-            view.scene.addPath(pathOf(s), penOf(s));
-        const auto loaded = Clock::now();
-        figures.loadedHeap += benchheap::growthSince(before);
-        const bool painted = view.watch.waitForPaint();
-        const auto shown = Clock::now();
-        figures.shownHeap += benchheap::growthSince(before);
-        figures.loadSeconds += secondsBetween(start, loaded);
-        ++figures.runs;
-        state.SetIterationTime(secondsBetween(start, shown));
-        if (!painted || view.scene.items().size() != count)
-            benchrow::failRow(state, "the scene did not paint its paths");
-    }
+    timeLoads(
+        state, count, view.watch,
+        [&] {
+            view.scene.clear();
+            view.watch.waitForPaint();
+        },
+        [&] {
+            for (const Stroke& s : strokes)
+                view.scene.addPath(pathOf(s), penOf(s));
+        },
+        [&] { return view.scene.items().size() == count; });
     view.scene.clear();
-    figures.report(state, count);
 }
 
 void BM_WhiteBoardLoad1000(benchmark::State& state)
@@ -366,8 +372,32 @@ void BM_BareSceneLoad10000Reference(benchmark::State& state)
     bareLoad(state, 10000);
 }
 
-// One stroke more on a board of count strokes, taken away again between the runs: real_time until it is
-// painted, apply_us the sub-item's part alone.
+// One stroke more on a scene of count strokes per run, taken away again between the runs: real_time until
+// it is painted, apply_us the adding alone. add() adds it, shows() says it is there, undo() takes it away.
+template<typename Add, typename Shows, typename Undo>
+void timeAdditions(benchmark::State& state, int count, PaintWatch& watch, Add add, Shows shows, Undo undo)
+{
+    int n = count;
+    double applied = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const Stroke extra = makeStroke(n++);
+        const auto start = Clock::now();
+        add(extra);
+        const auto added = Clock::now();
+        const bool painted = watch.waitForPaint();
+        const auto shown = Clock::now();
+        applied += secondsBetween(start, added);
+        ++runs;
+        state.SetIterationTime(secondsBetween(start, shown));
+        if (!painted || !shows(extra))
+            benchrow::failRow(state, "the stroke did not show");
+        undo(extra);
+        watch.waitForPaint();
+    }
+    state.counters["apply_us"] = applied * 1e6 / double(std::max<int64_t>(runs, 1));
+}
+
 void boardAddStroke(benchmark::State& state, int count)
 {
     const std::vector<Stroke> strokes = makeStrokes(count);
@@ -375,27 +405,17 @@ void boardAddStroke(benchmark::State& state, int count)
     view.open();
     view.load(strokes, recordOf(strokes));
     view.watch.waitForPaint();
-    int n = count;
-    double applied = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        const Stroke extra = makeStroke(n++);
-        const auto start = Clock::now();
-        view.board.loadSubItem(DBSubItem(extra.id, kBoardId, 1, 7, extra.body.constData(), extra.body.size()), true);
-        const auto added = Clock::now();
-        const bool painted = view.watch.waitForPaint();
-        const auto shown = Clock::now();
-        applied += secondsBetween(start, added);
-        ++runs;
-        state.SetIterationTime(secondsBetween(start, shown));
-        if (!painted || !view.board.findItem(extra.id))
-            benchrow::failRow(state, "the stroke did not show");
-        view.board.removeAnnotation(extra.id);
-        // The reload the stroke asked for is a row of its own.
-        view.board.zorderTimer().stop();
-        view.watch.waitForPaint();
-    }
-    state.counters["apply_us"] = applied * 1e6 / double(std::max<int64_t>(runs, 1));
+    timeAdditions(
+        state, count, view.watch,
+        [&](const Stroke& s) {
+            view.board.loadSubItem(DBSubItem(s.id, kBoardId, 1, 7, s.body.constData(), s.body.size()), true);
+        },
+        [&](const Stroke& s) { return view.board.findItem(s.id) != nullptr; },
+        [&](const Stroke& s) {
+            view.board.removeAnnotation(s.id);
+            // The reload the stroke asked for is a row of its own.
+            view.board.zorderTimer().stop();
+        });
     view.board.reset();
 }
 
@@ -406,25 +426,14 @@ void bareAddPath(benchmark::State& state, int count)
     for (const Stroke& s : strokes)
         view.scene.addPath(pathOf(s), penOf(s));
     view.watch.waitForPaint();
-    int n = count;
-    double applied = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        const Stroke extra = makeStroke(n++);
-        const auto start = Clock::now();
-        QGraphicsPathItem* item = view.scene.addPath(pathOf(extra), penOf(extra));
-        const auto added = Clock::now();
-        const bool painted = view.watch.waitForPaint();
-        const auto shown = Clock::now();
-        applied += secondsBetween(start, added);
-        ++runs;
-        state.SetIterationTime(secondsBetween(start, shown));
-        if (!painted)
-            benchrow::failRow(state, "the path did not show");
-        delete item;
-        view.watch.waitForPaint();
-    }
-    state.counters["apply_us"] = applied * 1e6 / double(std::max<int64_t>(runs, 1));
+    QGraphicsPathItem* item = nullptr;
+    timeAdditions(
+        state, count, view.watch, [&](const Stroke& s) { item = view.scene.addPath(pathOf(s), penOf(s)); },
+        [&](const Stroke&) { return item != nullptr; },
+        [&](const Stroke&) {
+            delete item;
+            item = nullptr;
+        });
     view.scene.clear();
 }
 
