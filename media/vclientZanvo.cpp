@@ -7,6 +7,42 @@
 
 #include <cstring>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+#if defined(__x86_64__)
+// Four pixels at a time from 16 bytes read: the row's last pixels, whose 16 bytes would reach past the
+// row, are left to the caller.
+__attribute__((target("ssse3"))) int expandRgb24Ssse3(int count, const uint8_t* in, uint32_t* out)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(i) * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+    }
+    return i;
+}
+#endif
+
+// Blue, green and red bytes to opaque 32-bit pixels.
+void expandRgb24(int count, const uint8_t* in, uint32_t* out)
+{
+    int i = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        i = expandRgb24Ssse3(count, in, out);
+#endif
+    for (in += size_t(i) * 3; i < count; ++i, in += 3)
+        out[i] = 0xff000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[0]);
+}
+
+} // namespace
 
 VclientZanvo::VclientZanvo(uint16_t streamId, uint64_t owner)
     : VclientCodec(kCodecType, streamId, owner)
@@ -64,12 +100,8 @@ StreamFrame* VclientZanvo::encode(uint8_t* pixels, int byteCount, int width, int
         const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
         if (size_t(byteCount) > m_inputCapacity || size_t(byteCount) < rowBytes * size_t(height))
             return nullptr;
-        uint32_t* out = m_picture.get();
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* in = pixels + size_t(y) * rowBytes;
-            for (int x = 0; x < width; ++x, in += 3)
-                *out++ = 0xff000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[0]);
-        }
+        for (int y = 0; y < height; ++y)
+            expandRgb24(width, pixels + size_t(y) * rowBytes, m_picture.get() + size_t(y) * size_t(width));
         frameSize = m_coder->encodeFrame(m_picture.get(), width, height, m_keyFrameNext, kQuality);
     } else if (bytesPerPixel == 4) {
         if (size_t(byteCount) < needed)
