@@ -2,7 +2,10 @@
 // cell in every position, next to filling a QStandardItemModel with the same 250,000 texts. And the rows
 // a participant's paste asks for: one relayed message of 1,000 or of 10,000 new row ids inserted into a
 // table of 3 columns under the view's sorted proxy, the cost per row of both sizes side by side.
+// And tables of 10,000 and 100,000 cells (20 columns) opened beside the item model filled with the same
+// texts, in time and in the memory the allocator holds for them afterwards.
 #include "base/objMsg.h"
+#include "heapBytes.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "rowFailure.h"
@@ -13,6 +16,7 @@
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -37,15 +41,15 @@ QString textOf(int row, int column)
     return QStringLiteral("Cell %1.%2").arg(row).arg(column);
 }
 
-QByteArray storedTable()
+QByteArray storedTable(int columns = kColumns, int rows = kRows)
 {
     TableRecord table;
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < columns; ++c)
         table.addHeader(c + 1)->m_text = QString::number(c + 1);
     int32_t id = 100;
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         TableRowRecord* row = table.addRow(id++);
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < columns; ++c)
             row->m_cells.push_back(
                 std::make_unique<TableCellRecord>(QStringLiteral("Cara"), textOf(r, c), id++, c + 1, row->m_rowId));
     }
@@ -84,6 +88,73 @@ void BM_StandardItemModelFill50x5000Reference(benchmark::State& state)
         }
         benchmark::DoNotOptimize(model.rowCount());
     }
+}
+
+// One table opened per run into an emptied model; heap_mb is the allocator's growth across the load.
+void tableLoad(benchmark::State& state, int columns, int rows)
+{
+    const QByteArray stored = storedTable(columns, rows);
+    BenchRoom room;
+    TableModel model(&room, nullptr);
+    size_t grown = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.openTable(Guid::generate(), Guid::generate());
+        QObjMsg msg(stored);
+        const size_t before = benchheap::inUse();
+        state.ResumeTiming();
+        model.load(msg);
+        state.PauseTiming();
+        grown += benchheap::growthSince(before);
+        ++runs;
+        state.ResumeTiming();
+    }
+    if (model.rowCount() != rows || model.columnCount() != columns)
+        benchrow::failRow(state, "the table did not load");
+    state.counters["heap_mb"] = benchheap::megabytes(size_t(double(grown) / double(std::max<int64_t>(runs, 1))));
+}
+
+void itemModelFill(benchmark::State& state, int columns, int rows)
+{
+    QStandardItemModel model;
+    size_t grown = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.clear();
+        const size_t before = benchheap::inUse();
+        state.ResumeTiming();
+        model.setColumnCount(columns);
+        model.setRowCount(rows);
+        for (int c = 0; c < columns; ++c) {
+            model.setHorizontalHeaderItem(c, new QStandardItem(QString::number(c + 1)));
+            for (int r = 0; r < rows; ++r)
+                model.setItem(r, c, new QStandardItem(textOf(r, c)));
+        }
+        state.PauseTiming();
+        grown += benchheap::growthSince(before);
+        ++runs;
+        state.ResumeTiming();
+    }
+    state.counters["heap_mb"] = benchheap::megabytes(size_t(double(grown) / double(std::max<int64_t>(runs, 1))));
+}
+
+void BM_TableModelLoad10000Cells(benchmark::State& state)
+{
+    tableLoad(state, 20, 500);
+}
+void BM_TableModelLoad100000Cells(benchmark::State& state)
+{
+    tableLoad(state, 20, 5000);
+}
+void BM_StandardItemModelFill10000CellsReference(benchmark::State& state)
+{
+    itemModelFill(state, 20, 500);
+}
+void BM_StandardItemModelFill100000CellsReference(benchmark::State& state)
+{
+    itemModelFill(state, 20, 5000);
 }
 
 // A table of 3 columns and 40 rows, as opened.
@@ -147,6 +218,10 @@ BENCHMARK(BM_TableRowsInserted1000)->UseManualTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TableRowsInserted10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableModelLoad50x5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StandardItemModelFill50x5000Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableModelLoad10000Cells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableModelLoad100000Cells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandardItemModelFill10000CellsReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandardItemModelFill100000CellsReference)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -5,9 +5,44 @@
 #include "media/zanvoDecoder.h"
 #include "store/streamFrame.h"
 
-#include <QImage>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+#if defined(__x86_64__)
+// Four pixels at a time from 16 bytes read: the row's last pixels, whose 16 bytes would reach past the
+// row, are left to the caller.
+__attribute__((target("ssse3"))) int expandRgb24Ssse3(int count, const uint8_t* in, uint32_t* out)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(i) * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+    }
+    return i;
+}
+#endif
+
+// Blue, green and red bytes to opaque 32-bit pixels.
+void expandRgb24(int count, const uint8_t* in, uint32_t* out)
+{
+    int i = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        i = expandRgb24Ssse3(count, in, out);
+#endif
+    for (in += size_t(i) * 3; i < count; ++i, in += 3)
+        out[i] = 0xff000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[0]);
+}
+
+} // namespace
 
 VclientZanvo::VclientZanvo(uint16_t streamId, uint64_t owner)
     : VclientCodec(kCodecType, streamId, owner)
@@ -19,9 +54,8 @@ VclientZanvo::~VclientZanvo() = default;
 bool VclientZanvo::setUp(int width, int height, bool forEncoding)
 {
     m_ready = false;
-    m_input.reset();
+    m_picture.reset();
     m_inputCapacity = 0;
-    m_aligned.reset();
     m_coder.reset(new (std::nothrow) ZanvoCoder);
     m_width = width;
     m_height = height;
@@ -30,13 +64,12 @@ bool VclientZanvo::setUp(int width, int height, bool forEncoding)
         return false;
     m_outputSize = width * height * 4 + kBmpHeaderSize;
     if (forEncoding) {
+        // Sized once per picture size: every frame that is not already 32-bit and aligned is made here.
         const size_t capacity = size_t(width) * size_t(height) * 4;
-        m_input.reset(new (std::nothrow) uint8_t[kBmpHeaderSize + capacity]);
-        if (!m_input)
+        m_picture.reset(new (std::nothrow) uint32_t[capacity / 4]);
+        if (!m_picture)
             return false;
         m_inputCapacity = capacity;
-        uint8_t* cursor = m_input.get();
-        writeBmpHeader(cursor, width, -height, 24);
     }
     m_ready = true;
     return true;
@@ -46,7 +79,7 @@ StreamFrame* VclientZanvo::encode(uint8_t* pixels, int byteCount, int width, int
 {
     if (m_failedSetUps > kMaxFailedSetUps)
         return nullptr;
-    if (width != m_width || height != m_height || !m_ready || !m_input) {
+    if (width != m_width || height != m_height || !m_ready || !m_picture) {
         if (!setUp(width, height, true)) {
             ++m_failedSetUps;
             return nullptr;
@@ -62,30 +95,21 @@ StreamFrame* VclientZanvo::encode(uint8_t* pixels, int byteCount, int width, int
     const size_t needed = size_t(width) * size_t(height) * 4;
     int frameSize = 0;
     if (bytesPerPixel == 3) {
-        // Rows padded to 4 bytes; a short buffer would leave the loader to invent the missing rows.
+        // Blue, green, red rows padded to 4 bytes, as a 24-bit BMP file has them; a short buffer would
+        // leave rows unknown.
         const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
         if (size_t(byteCount) > m_inputCapacity || size_t(byteCount) < rowBytes * size_t(height))
             return nullptr;
-        std::memcpy(m_input.get() + kBmpHeaderSize, pixels, size_t(byteCount));
-        QImage loaded;
-        if (!loaded.loadFromData(m_input.get(), kBmpHeaderSize + byteCount, "BMP"))
-            return nullptr;
-        QImage picture = loaded.convertToFormat(QImage::Format_ARGB32);
-        if (picture.width() != width || picture.height() != height)
-            return nullptr;
-        frameSize = m_coder->encodeFrame(
-            reinterpret_cast<uint32_t*>(picture.bits()), width, height, m_keyFrameNext, kQuality);
+        for (int y = 0; y < height; ++y)
+            expandRgb24(width, pixels + size_t(y) * rowBytes, m_picture.get() + size_t(y) * size_t(width));
+        frameSize = m_coder->encodeFrame(m_picture.get(), width, height, m_keyFrameNext, kQuality);
     } else if (bytesPerPixel == 4) {
         if (size_t(byteCount) < needed)
             return nullptr;
         uint32_t* values = reinterpret_cast<uint32_t*>(pixels);
         if (reinterpret_cast<uintptr_t>(pixels) % alignof(uint32_t) != 0) {
-            if (!m_aligned)
-                m_aligned.reset(new (std::nothrow) uint32_t[needed / 4]);
-            if (!m_aligned)
-                return nullptr;
-            std::memcpy(m_aligned.get(), pixels, needed);
-            values = m_aligned.get();
+            std::memcpy(m_picture.get(), pixels, needed);
+            values = m_picture.get();
         }
         frameSize = m_coder->encodeFrame(values, width, height, m_keyFrameNext, kQuality);
     } else {

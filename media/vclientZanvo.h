@@ -37,9 +37,8 @@ private:
     bool setUp(int width, int height, bool forEncoding);
 
     std::unique_ptr<ZanvoCoder> m_coder;
-    // A 24-bit BMP header, then room for width x height x 4 bytes.
-    std::unique_ptr<uint8_t[]> m_input;
+    // The 32-bit picture a 24-bit frame, or a 32-bit one not on a 4-byte boundary, is encoded from.
+    std::unique_ptr<uint32_t[]> m_picture;
+    // The most bytes a frame's input may hold (width x height x 4).
     size_t m_inputCapacity = 0;
-    // 32-bit pictures that do not sit on a 4-byte boundary are encoded from here.
-    std::unique_ptr<uint32_t[]> m_aligned;
 };

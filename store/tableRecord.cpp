@@ -18,6 +18,8 @@ constexpr uint32_t kMinChoiceBytes = 4;
 constexpr uint32_t kMinHeaderBytes = 1 + 4 + 4 + 1 + 1 + 4 + 4;
 constexpr uint32_t kMinRowBytes = 4 + 4 + 1 + 4;
 constexpr uint32_t kMinCellBytes = 4 + 4 + 4 + 4 + 4 + 4 + TableCellRecord::kStyleBytes + 4 + TableCellRecord::kFlags;
+// Distinct editors' names a stored table's cells share; a table of more editors keeps the others apart.
+constexpr int kSharedEditorNames = 64;
 
 bool readCount(ObjMsg& msg, uint32_t minEntryBytes, uint32_t& count)
 {
@@ -288,15 +290,24 @@ bool TableRecord::readBody(ObjMsg& msg)
             static_cast<long long>(kMaxGridCells));
         return false;
     }
+    // The few editors' names of a table's cells are kept once each, shared by their cells.
+    QSet<QString> editors;
     for (uint32_t i = 0; i < rows; ++i) {
         auto row = std::make_unique<TableRowRecord>();
         uint32_t cells = 0;
         if (!(row->readAttributes(msg) && readCount(msg, kMinCellBytes, cells)))
             return false;
+        // The count is checked against the bytes left.
+        row->m_cells.reserve(cells);
         for (uint32_t j = 0; j < cells; ++j) {
             auto c = std::make_unique<TableCellRecord>();
             if (!c->read(msg))
                 return false;
+            const auto known = editors.constFind(c->m_text);
+            if (known != editors.constEnd())
+                c->m_text = *known;
+            else if (editors.size() < kSharedEditorNames)
+                editors.insert(c->m_text);
             row->m_cells.push_back(std::move(c));
         }
         m_rows.push_back(std::move(row));

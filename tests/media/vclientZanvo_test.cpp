@@ -111,6 +111,32 @@ TEST(VclientZanvo, PaddedTwentyFourBitInputRoundTrips)
     }
 }
 
+TEST(VclientZanvo, TwentyFourBitInputEncodesAsTheSameOpaquePictureInThirtyTwoBits)
+{
+    for (int w : { 5, 8, 13, 64 }) {
+        SCOPED_TRACE(w);
+        const int h = 11;
+        Picture p = text(w, h, uint32_t(w) * 3);
+        for (uint32_t& v : p)
+            v = (v & 0xffffff) | 0xff000000u;
+        std::vector<uint8_t> rows = bmpRows(p, w, h);
+        VclientZanvo narrow(1, 0);
+        VclientZanvo wide(1, 0);
+        // Two frames each: the second is coded against the first.
+        for (int frame = 0; frame < 2; ++frame) {
+            FramePtr a(narrow.encode(rows.data(), int(rows.size()), w, h, 3, 0));
+            FramePtr b = encode32(wide, p, w, h);
+            ASSERT_TRUE(a);
+            ASSERT_TRUE(b);
+            ASSERT_EQ(a->m_size, b->m_size);
+            EXPECT_EQ(std::memcmp(a->m_data, b->m_data, size_t(a->m_size)), 0);
+            for (size_t i = 0; i < p.size(); i += 3)
+                p[i] ^= 0x00102030u;
+            rows = bmpRows(p, w, h);
+        }
+    }
+}
+
 TEST(VclientZanvo, RefusesInputThatDoesNotCoverThePicture)
 {
     VclientZanvo codec(1, 0);

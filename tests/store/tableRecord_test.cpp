@@ -124,6 +124,38 @@ TEST(TableRecordTest, FullTableRoundTrips)
             "00000006"));
 }
 
+TEST(TableRecordTest, CellsOfOneEditorShareTheNameAsRead)
+{
+    TableRecord table(guidOf(1), guidOf(2));
+    table.addHeader(12);
+    const QStringList editors { QStringLiteral("Cara"), QStringLiteral("Dan"), QStringLiteral("Cara"), QString(),
+        QStringLiteral("Dan"), QString() };
+    int32_t id = 100;
+    for (int32_t rowId : { 3, 5, 7 }) {
+        TableRowRecord* row = table.addRow(rowId);
+        for (int i = 0; i < 2; ++i, ++id)
+            row->m_cells.push_back(std::make_unique<TableCellRecord>(
+                editors.at(int(id - 100)), QStringLiteral("v%1").arg(id), id, 12, rowId));
+    }
+    const QByteArray payload = payloadOf([&](ObjMsg& m) { table.write(m); });
+    TableRecord back(guidOf(1), guidOf(2));
+    auto in = received(payload);
+    ASSERT_TRUE(back.read(*in));
+    expectSameTables(table, back);
+    std::vector<const TableCellRecord*> cells;
+    for (const auto& row : back.m_rows)
+        for (const auto& cell : row->m_cells)
+            cells.push_back(cell.get());
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_TRUE(cells[0]->m_text.isSharedWith(cells[2]->m_text));
+    EXPECT_TRUE(cells[1]->m_text.isSharedWith(cells[4]->m_text));
+    EXPECT_FALSE(cells[0]->m_text.isSharedWith(cells[1]->m_text));
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->m_text, editors.at(int(i)));
+        EXPECT_EQ(cells[i]->m_text2, QStringLiteral("v%1").arg(100 + i));
+    }
+}
+
 TEST(TableRecordTest, OtherVersionReadsAsEmptyAndNotLoaded)
 {
     TableRecord table;

@@ -154,7 +154,17 @@ Qt::Alignment alignment(uint8_t alignment)
 
 TableCellItem::TableCellItem() = default;
 
-TableCellItem::~TableCellItem() = default;
+TableCellItem::~TableCellItem()
+{
+    dropLocalCell();
+}
+
+void TableCellItem::dropLocalCell()
+{
+    if (m_ownsCell)
+        delete m_cell;
+    m_ownsCell = false;
+}
 
 void TableCellItem::bind(TableHeaderRecord* column, TableRowRecord* row, TableCellRecord* cell)
 {
@@ -165,16 +175,15 @@ void TableCellItem::bind(TableHeaderRecord* column, TableRowRecord* row, TableCe
 
 void TableCellItem::setCell(TableCellRecord* cell)
 {
-    if (m_localCell && cell != m_localCell.get())
-        m_localCell.reset();
+    if (m_ownsCell && cell != m_cell)
+        dropLocalCell();
     m_cell = cell;
     if (!cell) {
         clear();
         return;
     }
     m_lastText = cell->m_text2;
-    m_background = colourOf(cell->m_style, Qt::white);
-    m_foreground = colourOf(cell->m_style + 3, Qt::black);
+    std::copy(std::begin(cell->m_style), std::end(cell->m_style), m_shownStyle);
     QStandardItem::setData(cell->m_text2, Qt::DisplayRole);
     // The colours, alignment and sort value are read from the records: the views learn of them here.
     if (model())
@@ -184,10 +193,9 @@ void TableCellItem::setCell(TableCellRecord* cell)
 void TableCellItem::clear()
 {
     m_lastText.clear();
-    m_background = Qt::white;
-    m_foreground = Qt::black;
+    std::fill(std::begin(m_shownStyle), std::end(m_shownStyle), uint8_t(0));
+    dropLocalCell();
     m_cell = nullptr;
-    m_localCell.reset();
     QStandardItem::setData(QString(), Qt::DisplayRole);
     if (model())
         emitDataChanged();
@@ -202,9 +210,9 @@ QVariant TableCellItem::data(int role) const
         return tablecolumn::sortValue(m_column, m_lastText);
     // The colours of the cell as last shown: a colour command changes them only once relayed.
     case Qt::BackgroundRole:
-        return m_background;
+        return colourOf(m_shownStyle, Qt::white);
     case Qt::ForegroundRole:
-        return m_foreground;
+        return colourOf(m_shownStyle + 3, Qt::black);
     case Qt::TextAlignmentRole:
         if (m_column)
             return int(tablecolumn::alignment(m_column->m_value2));
@@ -216,8 +224,9 @@ QVariant TableCellItem::data(int role) const
 
 TableCellRecord* TableCellItem::adoptLocalCell(std::unique_ptr<TableCellRecord> cell)
 {
-    m_localCell = std::move(cell);
-    m_cell = m_localCell.get();
+    dropLocalCell();
+    m_cell = cell.release();
+    m_ownsCell = true;
     return m_cell;
 }
 

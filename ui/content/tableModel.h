@@ -43,13 +43,16 @@ public:
     const QString& lastText() const { return m_lastText; }
 
 private:
+    void dropLocalCell();
+
+    // A table holds up to a million of these: the colours are kept as the style bytes they come from,
+    // and the ownership of a local cell as a flag beside them.
     TableHeaderRecord* m_column = nullptr;
     TableRowRecord* m_row = nullptr;
     TableCellRecord* m_cell = nullptr;
-    std::unique_ptr<TableCellRecord> m_localCell;
     QString m_lastText;
-    QColor m_background = Qt::white;
-    QColor m_foreground = Qt::black;
+    uint8_t m_shownStyle[TableCellRecord::kStyleBytes] = {};
+    bool m_ownsCell = false;
 };
 
 // The column types and what they accept.

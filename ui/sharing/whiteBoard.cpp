@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QStandardItem>
 #include <QTransform>
 #include <QWindow>
@@ -148,8 +149,10 @@ WhiteBoard::~WhiteBoard()
     m_zorderTimer.stop();
     if (m_menu && m_menu->isVisible())
         m_menu->close();
-    for (WhiteBoardItem* item : annotationItems())
+    for (WhiteBoardItem* item : m_items)
         item->stopTimers();
+    // The items go while the board that keeps their list is whole.
+    m_scene->clear();
 }
 
 RoomApi* WhiteBoard::room() const
@@ -166,8 +169,10 @@ bool WhiteBoard::canAnnotate() const
 void WhiteBoard::applyScaleFactor(double factor)
 {
     m_scale = factor;
-    for (WhiteBoardItem* item : annotationItems())
-        item->refresh();
+    const std::vector<WhiteBoardItem*> items = m_items;
+    for (WhiteBoardItem* item : items)
+        if (!item->isPointer())
+            item->refresh();
 }
 
 double WhiteBoard::uiScale() const
@@ -195,9 +200,10 @@ void WhiteBoard::reset()
     m_drawing = false;
     m_strokePoints.clear();
     if (!m_loading) {
-        for (QGraphicsItem* item : m_scene->items())
-            if (auto* w = dynamic_cast<WhiteBoardItem*>(item))
-                w->stopTimers();
+        for (WhiteBoardItem* item : m_items)
+            item->stopTimers();
+        m_byId.clear();
+        m_sharedIds = false;
         m_scene->clear();
         m_spinner = nullptr;
         m_notice = nullptr;
@@ -429,23 +435,28 @@ void WhiteBoard::setCalligraphyTool(bool on)
 void WhiteBoard::lockItems()
 {
     m_locked = true;
-    for (WhiteBoardItem* item : annotationItems()) {
-        item->setCursor(Qt::CrossCursor);
-        if (m_tool == Annotation::KindText && item->annotation().kind == Annotation::KindText) {
-            item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
-                | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsScenePositionChanges);
-            item->setTextInteractionFlags(Qt::TextEditorInteraction);
-        } else {
-            item->setFlags(QGraphicsItem::GraphicsItemFlags());
-        }
+    for (WhiteBoardItem* item : m_items)
+        if (!item->isPointer())
+            lockItem(item);
+}
+
+void WhiteBoard::lockItem(WhiteBoardItem* item)
+{
+    item->setCursor(Qt::CrossCursor);
+    if (m_tool == Annotation::KindText && item->annotation().kind == Annotation::KindText) {
+        item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable
+            | QGraphicsItem::ItemSendsScenePositionChanges);
+        item->setTextInteraction(Qt::TextEditorInteraction);
+    } else {
+        item->setFlags(QGraphicsItem::GraphicsItemFlags());
     }
 }
 
 void WhiteBoard::unlockItems()
 {
-    for (QGraphicsItem* g : m_scene->items()) {
-        auto* item = dynamic_cast<WhiteBoardItem*>(g);
-        if (!item || item == m_current)
+    const std::vector<WhiteBoardItem*> items = m_items;
+    for (WhiteBoardItem* item : items) {
+        if (item == m_current)
             continue;
         item->unsetCursor();
         item->setFlags(item->isPointer()
@@ -454,7 +465,7 @@ void WhiteBoard::unlockItems()
                     | QGraphicsItem::ItemSendsScenePositionChanges));
         if (item->isEditing())
             item->setEditing(false);
-        item->setTextInteractionFlags(Qt::NoTextInteraction);
+        item->setTextInteraction(Qt::NoTextInteraction);
     }
     m_locked = false;
 }
@@ -530,23 +541,84 @@ QPointF WhiteBoard::toBoardPoint(const QPoint& p) const
 
 // ---- Items ----
 
+void WhiteBoard::itemEntered(WhiteBoardItem* item)
+{
+    if (item->m_slot >= 0)
+        return;
+    item->m_slot = int(m_items.size());
+    item->m_arrival = ++m_arrivals;
+    m_items.push_back(item);
+    if (item->isPointer())
+        m_pointers.append(item);
+    indexItem(item);
+}
+
+void WhiteBoard::itemLeft(WhiteBoardItem* item)
+{
+    const int slot = item->m_slot;
+    if (slot < 0 || slot >= int(m_items.size()) || m_items[size_t(slot)] != item)
+        return;
+    WhiteBoardItem* last = m_items.back();
+    m_items[size_t(slot)] = last;
+    last->m_slot = slot;
+    m_items.pop_back();
+    item->m_slot = -1;
+    m_pointers.removeOne(item);
+    const Guid& id = item->annotation().id;
+    auto it = m_byId.find(id);
+    if (it != m_byId.end() && it.value() == item) {
+        m_byId.erase(it);
+        // Another item of the same id, when the room sent one twice, is found from now on.
+        if (!m_sharedIds)
+            return;
+        for (WhiteBoardItem* other : m_items) {
+            if (!other->isPointer() && other->annotation().id == id) {
+                m_byId.insert(id, other);
+                break;
+            }
+        }
+    }
+}
+
+void WhiteBoard::indexItem(WhiteBoardItem* item)
+{
+    if (item->m_slot < 0 || item->isPointer() || !item->annotation().id.isNotNull())
+        return;
+    WhiteBoardItem*& entry = m_byId[item->annotation().id];
+    // The first of two items of one id stays the one found, as long as it keeps the id.
+    if (!entry || entry->annotation().id != item->annotation().id)
+        entry = item;
+    else if (entry != item)
+        m_sharedIds = true;
+}
+
 QList<WhiteBoardItem*> WhiteBoard::annotationItems() const
 {
+    QVector<Stacked> values = stackingValues();
+    sortStacking(values);
     QList<WhiteBoardItem*> list;
-    const QList<QGraphicsItem*> all = m_scene->items(Qt::AscendingOrder);
-    for (QGraphicsItem* g : all) {
-        auto* item = dynamic_cast<WhiteBoardItem*>(g);
-        if (item && !item->isPointer())
-            list.append(item);
-    }
+    list.reserve(values.size());
+    for (const Stacked& v : qAsConst(values))
+        if (!v.item->isPointer())
+            list.append(v.item);
     return list;
 }
 
 WhiteBoardItem* WhiteBoard::findItem(const Guid& annotationId) const
 {
-    for (WhiteBoardItem* item : annotationItems())
-        if (item->annotation().id == annotationId)
-            return item;
+    WhiteBoardItem* item = m_byId.value(annotationId);
+    if (item && item->annotation().id == annotationId)
+        return item;
+    // An item whose id changed after it was indexed is looked for once, and indexed anew.
+    if (!item)
+        return nullptr;
+    for (WhiteBoardItem* other : m_items) {
+        if (!other->isPointer() && other->annotation().id == annotationId) {
+            const_cast<WhiteBoard*>(this)->m_byId.insert(annotationId, other);
+            return other;
+        }
+    }
+    const_cast<WhiteBoard*>(this)->m_byId.remove(annotationId);
     return nullptr;
 }
 
@@ -825,11 +897,9 @@ void WhiteBoard::setPointerType(int type)
 
 WhiteBoardItem* WhiteBoard::userPointer(uint64_t userId) const
 {
-    for (QGraphicsItem* g : m_scene->items()) {
-        auto* item = dynamic_cast<WhiteBoardItem*>(g);
-        if (item && item->isPointer() && item->pointerUser() == userId)
+    for (WhiteBoardItem* item : m_pointers)
+        if (item->pointerUser() == userId)
             return item;
-    }
     return nullptr;
 }
 
@@ -887,30 +957,46 @@ void WhiteBoard::removeUserPointer(uint64_t userId)
     }
 }
 
-void WhiteBoard::renumber()
+QVector<WhiteBoard::Stacked> WhiteBoard::stackingValues() const
 {
-    QList<QGraphicsItem*> all;
-    for (QGraphicsItem* g : m_scene->items(Qt::AscendingOrder))
-        if (dynamic_cast<WhiteBoardItem*>(g))
-            all.append(g);
-    int z = 2;
-    for (QGraphicsItem* g : qAsConst(all))
-        g->setZValue(z++);
+    QVector<Stacked> values;
+    values.reserve(int(m_items.size()));
+    for (WhiteBoardItem* item : m_items)
+        values.append({ item, item->zValue(), item->m_arrival });
+    return values;
+}
+
+void WhiteBoard::sortStacking(QVector<Stacked>& values)
+{
+    // The scene's own order of items without parents: the stacking value, then the order they came in.
+    std::sort(values.begin(), values.end(),
+        [](const Stacked& a, const Stacked& b) { return a.z != b.z ? a.z < b.z : a.arrival < b.arrival; });
+}
+
+void WhiteBoard::applyStacking(QVector<Stacked> values)
+{
+    sortStacking(values);
+    // Counted from the top, the i-th item, when it is a pointer, goes to 5000 + i.
+    bool pointers = false;
+    const int count = values.size();
+    for (int at = 0; at < count; ++at) {
+        if (values[at].item->isPointer()) {
+            values[at].z = kPointerBase + (count - 1 - at);
+            pointers = true;
+        }
+    }
+    if (pointers)
+        sortStacking(values);
+    for (int at = 0; at < count; ++at) {
+        const double z = at + 2;
+        if (values[at].item->zValue() != z)
+            values[at].item->setZValue(z);
+    }
 }
 
 void WhiteBoard::raisePointers()
 {
-    const QList<QGraphicsItem*> top = m_scene->items(Qt::DescendingOrder);
-    int i = 0;
-    for (QGraphicsItem* g : top) {
-        auto* item = dynamic_cast<WhiteBoardItem*>(g);
-        if (!item)
-            continue;
-        if (item->isPointer())
-            item->setZValue(kPointerBase + i);
-        ++i;
-    }
-    renumber();
+    applyStacking(stackingValues());
 }
 
 // ---- Persistence ----
@@ -922,16 +1008,17 @@ void WhiteBoard::loadSubItem(const DBSubItem& sub, bool idsOnly)
     } else if (sub.type == kTypeAnnotation) {
         WhiteBoardItem* item = findItem(sub.subitemID);
         const bool fresh = !item;
-        if (fresh) {
+        if (fresh)
             item = new WhiteBoardItem(this);
-            m_scene->addItem(item);
-        }
         if (fresh || !idsOnly)
             RoomApi::readAnnotationBody(sub.blob, sub.size, item->annotation());
         Annotation& a = item->annotation();
         a.id = sub.subitemID;
         a.dataId = sub.dataID;
         a.dataSize = uint32_t(std::max(0, sub.dataSize));
+        // In the scene with its id, so that the board's index finds it.
+        if (fresh)
+            m_scene->addItem(item);
         if (a.dataId.isNotNull()) {
             if (RoomApi* r = room()) {
                 if (DBData* data = r->getData(a.dataId, kImageDataType, true)) {
@@ -942,15 +1029,39 @@ void WhiteBoard::loadSubItem(const DBSubItem& sub, bool idsOnly)
         }
         item->refresh();
         if (m_locked)
-            lockItems();
+            lockItem(item);
         item->update();
-        const QRectF around(item->pos() - QPointF(10, 10), item->boundingRect().size() + QSizeF(20, 20));
-        m_scene->invalidate(around, QGraphicsScene::AllLayers);
+        invalidateAround(QRectF(item->pos() - QPointF(10, 10), item->boundingRect().size() + QSizeF(20, 20)));
     }
     if (!m_zorderPending) {
         m_zorderPending = true;
         delayLoadZorder();
     }
+}
+
+void WhiteBoard::invalidateAround(const QRectF& area)
+{
+    // Each area joins the regions of invalid parts the scene and the view keep until the next painting,
+    // and a region costs the more the more rectangles it holds: past a few in one turn of the event loop
+    // the board's whole visible part is invalidated once instead (a run of many sub-items repaints it
+    // all the same).
+    if (m_invalidatedAll)
+        return;
+    if (m_invalidations++ == 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_invalidations = 0;
+                m_invalidatedAll = false;
+            },
+            Qt::QueuedConnection);
+    }
+    if (m_invalidations <= kInvalidationsPerTurn) {
+        m_scene->invalidate(area, QGraphicsScene::AllLayers);
+        return;
+    }
+    m_invalidatedAll = true;
+    m_scene->invalidate(mapToScene(viewport()->rect()).boundingRect().united(area), QGraphicsScene::AllLayers);
 }
 
 void WhiteBoard::delayLoadZorder()
@@ -970,13 +1081,15 @@ void WhiteBoard::reloadZorder()
     QList<Guid> ids;
     if (!m_boardRecord.subitemID.isNotNull() || !RoomApi::readBoardRecord(m_boardRecord.blob, m_boardRecord.size, ids))
         return;
+    // Every value first, then the pointers and the renumbering, and only the items that change move.
+    QVector<Stacked> values = stackingValues();
     for (int i = 0; i < ids.size(); ++i) {
         if (!ids.at(i).isNotNull())
             continue;
         if (WhiteBoardItem* item = findItem(ids.at(i)))
-            item->setZValue(i + 1);
+            values[item->m_slot].z = i + 1;
     }
-    raisePointers();
+    applyStacking(std::move(values));
 }
 
 void WhiteBoard::saveZorder()
@@ -984,12 +1097,12 @@ void WhiteBoard::saveZorder()
     RoomApi* r = room();
     if (!r || !m_itemId.isNotNull())
         return;
+    QVector<Stacked> values = stackingValues();
+    sortStacking(values);
     QList<Guid> ids;
-    for (QGraphicsItem* g : m_scene->items(Qt::AscendingOrder)) {
-        auto* item = dynamic_cast<WhiteBoardItem*>(g);
-        if (item)
-            ids.append(item->isPointer() ? Guid() : item->annotation().id);
-    }
+    ids.reserve(values.size());
+    for (const Stacked& v : qAsConst(values))
+        ids.append(v.item->isPointer() ? Guid() : v.item->annotation().id);
     const bool isNew = !m_boardRecord.subitemID.isNotNull();
     const Guid id = isNew ? Guid::generate() : m_boardRecord.subitemID;
     const QByteArray body = RoomApi::boardRecordBlob(ids);
@@ -1007,10 +1120,15 @@ void WhiteBoard::bringToFront(WhiteBoardItem* item)
     if (!item)
         return;
     double top = item->zValue();
-    for (WhiteBoardItem* other : annotationItems())
-        top = std::max(top, other->zValue());
-    item->setZValue(std::floor(top) + 1);
-    raisePointers();
+    for (WhiteBoardItem* other : m_items)
+        if (!other->isPointer())
+            top = std::max(top, other->zValue());
+    QVector<Stacked> values = stackingValues();
+    if (item->m_slot >= 0)
+        values[item->m_slot].z = std::floor(top) + 1;
+    else
+        item->setZValue(std::floor(top) + 1);
+    applyStacking(std::move(values));
     saveZorder();
     scheduleThumbnail();
 }
@@ -1019,9 +1137,14 @@ void WhiteBoard::sendToBack(WhiteBoardItem* item)
 {
     if (!item)
         return;
-    renumber();
-    item->setZValue(1);
-    raisePointers();
+    // Renumbered 2, 3, 4 ... with the item below them all at 1.
+    QVector<Stacked> values = stackingValues();
+    sortStacking(values);
+    for (int at = 0; at < values.size(); ++at)
+        values[at].z = values[at].item == item ? 1 : at + 2;
+    if (item->m_slot < 0)
+        item->setZValue(1);
+    applyStacking(std::move(values));
     saveZorder();
     scheduleThumbnail();
 }
@@ -1048,8 +1171,9 @@ void WhiteBoard::onItemDataDownloaded(DBData* data)
 {
     if (!data)
         return;
-    for (WhiteBoardItem* item : annotationItems())
-        if (item->annotation().dataId == data->dataID)
+    const std::vector<WhiteBoardItem*> items = m_items;
+    for (WhiteBoardItem* item : items)
+        if (!item->isPointer() && item->annotation().dataId == data->dataID)
             applyImageData(data, item);
 }
 
@@ -1233,12 +1357,20 @@ void WhiteBoard::eraseAllAnnotations()
     const bool haveContent = r->getItem(content);
     const Guid original = haveContent ? content.dataID : Guid();
     QList<Guid> removed;
+    QSet<Guid> listed;
+    auto remove = [&removed, &listed](const Guid& id) {
+        if (!listed.contains(id)) {
+            listed.insert(id);
+            removed.append(id);
+        }
+    };
     QList<DBSubItem*> subs;
     if (r->getSubItems(m_itemId, subs)) {
         for (DBSubItem* sub : qAsConst(subs)) {
             if (sub->type == kTypeThumbnail || (original.isNotNull() && sub->dataID == original))
                 continue;
             removed.append(sub->subitemID);
+            listed.insert(sub->subitemID);
         }
     }
     // Sub-items not at hand yet: what the board shows of its own goes all the same.
@@ -1246,11 +1378,10 @@ void WhiteBoard::eraseAllAnnotations()
         const Annotation& a = item->annotation();
         if (original.isNotNull() && a.dataId == original)
             continue;
-        if (!removed.contains(a.id))
-            removed.append(a.id);
+        remove(a.id);
     }
-    if (m_boardRecord.subitemID.isNotNull() && !removed.contains(m_boardRecord.subitemID))
-        removed.append(m_boardRecord.subitemID);
+    if (m_boardRecord.subitemID.isNotNull())
+        remove(m_boardRecord.subitemID);
     for (const Guid& id : qAsConst(removed))
         if (findItem(id))
             removeAnnotation(id);
@@ -1324,8 +1455,8 @@ QPixmap WhiteBoard::renderToPixmap()
         return QPixmap();
     WhiteBoardItem* single = nullptr;
     int drawn = 0;
-    for (WhiteBoardItem* item : annotationItems()) {
-        if (item->annotation().kind != Annotation::KindNone) {
+    for (WhiteBoardItem* item : m_items) {
+        if (!item->isPointer() && item->annotation().kind != Annotation::KindNone) {
             ++drawn;
             single = item;
         }

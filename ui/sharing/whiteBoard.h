@@ -10,11 +10,14 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QTimer>
+#include <QVector>
 #include <memory>
+#include <vector>
 
 class DBData;
 class QAction;
@@ -144,7 +147,10 @@ public:
 
     // The board's items, bottom first, pointers and the loading notice excluded.
     QList<WhiteBoardItem*> annotationItems() const;
+    // By id through the board's index of its items: no walk over the board.
     WhiteBoardItem* findItem(const Guid& annotationId) const;
+    // Every item in the board's scene, pointers included, in no order.
+    const std::vector<WhiteBoardItem*>& boardItems() const { return m_items; }
     const DBSubItem& boardRecord() const { return m_boardRecord; }
     bool zorderReloadPending() const { return m_zorderPending; }
     QTimer& thumbnailTimer() { return m_thumbnailTimer; }
@@ -173,16 +179,37 @@ protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+    friend class WhiteBoardItem;
+    // The items tell the board when they enter or leave its scene, and when their annotation was applied
+    // (its id may be new).
+    void itemEntered(WhiteBoardItem* item);
+    void itemLeft(WhiteBoardItem* item);
+    void indexItem(WhiteBoardItem* item);
+    // An item's stacking value and the order it came in; the board's stacking is the order of the two.
+    struct Stacked {
+        WhiteBoardItem* item;
+        double z;
+        quint64 arrival;
+    };
+    // Every item with its stacking value now, in the order of the board's list (an item's slot).
+    QVector<Stacked> stackingValues() const;
+    static void sortStacking(QVector<Stacked>& values);
+    // The values given: the pointers raised above the rest, then every item renumbered 2, 3, 4 ... from
+    // the bottom. Only items whose value changes are touched (a changed value repaints the item).
+    void applyStacking(QVector<Stacked> values);
+
     RoomApi* room() const;
     void setDrawingTool(int kind, bool on);
     void lockItems();
+    void lockItem(WhiteBoardItem* item);
     void unlockItems();
     void applyFit();
     void refreshView();
     void raisePointers();
-    void renumber();
     void dropPending();
     void endStroke();
+    // Invalidates the area of the scene in all layers.
+    void invalidateAround(const QRectF& area);
     WhiteBoardItem* newAnnotationItem(int kind);
     WhiteBoardItem* itemAt(const QPoint& viewPoint) const;
     void sendLocalPointer(const QPointF& scenePoint);
@@ -222,6 +249,17 @@ private:
     // Ctrl as the mouse event being handled carries it (the application's state may lag behind).
     bool m_ctrlHeld = false;
     double m_scale = 0.0;
+    // The items in the scene (each knows its slot), the annotations among them by id, and the pointers.
+    std::vector<WhiteBoardItem*> m_items;
+    QHash<Guid, WhiteBoardItem*> m_byId;
+    QVector<WhiteBoardItem*> m_pointers;
+    quint64 m_arrivals = 0;
+    // Two items were given one id (the room sent an annotation twice).
+    bool m_sharedIds = false;
+    // Areas invalidated since the event loop last turned, and whether the whole view was.
+    static constexpr int kInvalidationsPerTurn = 32;
+    int m_invalidations = 0;
+    bool m_invalidatedAll = false;
 
     // ---- Editing commands, the clipboard, image import and drops (whiteBoardEditing.cpp) ----
 public:

@@ -31,7 +31,6 @@ constexpr int kBand = 10;
 WhiteBoardItem::WhiteBoardItem(WhiteBoard* board)
     : m_board(board)
 {
-    setPlainText(QStringLiteral("  "));
     grabGesture(Qt::PinchGesture);
     grabGesture(Qt::PanGesture);
     grabGesture(Qt::SwipeGesture);
@@ -39,19 +38,73 @@ WhiteBoardItem::WhiteBoardItem(WhiteBoard* board)
     grabGesture(Qt::TapGesture);
     setAcceptTouchEvents(true);
     setAcceptHoverEvents(true);
-    for (QTimer* t : { &m_usersTimer, &m_textTimer, &m_zoomTimer })
-        t->setSingleShot(true);
-    m_usersTimer.setInterval(kUsersTimerMs);
-    m_textTimer.setInterval(kTextTimerMs);
-    m_zoomTimer.setInterval(kZoomTimerMs);
-    connect(&m_usersTimer, &QTimer::timeout, this, &WhiteBoardItem::onUpdateUsersTimer);
-    connect(&m_textTimer, &QTimer::timeout, this, &WhiteBoardItem::onUpdateTextTimer);
-    connect(&m_zoomTimer, &QTimer::timeout, this, &WhiteBoardItem::onUpdateZoomTimer);
 }
 
 WhiteBoardItem::~WhiteBoardItem()
 {
     stopTimers();
+    if (m_slot >= 0)
+        m_board->itemLeft(this);
+}
+
+WhiteBoardItem::Timers& WhiteBoardItem::timers()
+{
+    if (!m_timers) {
+        m_timers = std::make_unique<Timers>();
+        for (QTimer* t : { &m_timers->users, &m_timers->text, &m_timers->zoom })
+            t->setSingleShot(true);
+        m_timers->users.setInterval(kUsersTimerMs);
+        m_timers->text.setInterval(kTextTimerMs);
+        m_timers->zoom.setInterval(kZoomTimerMs);
+        connect(&m_timers->users, &QTimer::timeout, this, &WhiteBoardItem::onUpdateUsersTimer);
+        connect(&m_timers->text, &QTimer::timeout, this, &WhiteBoardItem::onUpdateTextTimer);
+        connect(&m_timers->zoom, &QTimer::timeout, this, &WhiteBoardItem::onUpdateZoomTimer);
+    }
+    return *m_timers;
+}
+
+void WhiteBoardItem::makeText()
+{
+    if (m_textMade)
+        return;
+    m_textMade = true;
+    setPlainText(QStringLiteral("  "));
+}
+
+void WhiteBoardItem::setTextInteraction(Qt::TextInteractionFlags flags)
+{
+    if (m_textMade || m_annotation.kind == Annotation::KindText) {
+        makeText();
+        setTextInteractionFlags(flags);
+        return;
+    }
+    const bool on = flags != Qt::NoTextInteraction;
+    setFlag(ItemIsFocusable, on);
+    setFlag(ItemAcceptsInputMethod, on);
+}
+
+void WhiteBoardItem::baseMousePress(QGraphicsSceneMouseEvent* event)
+{
+    if (m_textMade)
+        QGraphicsTextItem::mousePressEvent(event);
+    else
+        QGraphicsItem::mousePressEvent(event);
+}
+
+void WhiteBoardItem::baseMouseMove(QGraphicsSceneMouseEvent* event)
+{
+    if (m_textMade)
+        QGraphicsTextItem::mouseMoveEvent(event);
+    else
+        QGraphicsItem::mouseMoveEvent(event);
+}
+
+void WhiteBoardItem::baseMouseRelease(QGraphicsSceneMouseEvent* event)
+{
+    if (m_textMade)
+        QGraphicsTextItem::mouseReleaseEvent(event);
+    else
+        QGraphicsItem::mouseReleaseEvent(event);
 }
 
 void WhiteBoardItem::setMovable(bool on)
@@ -101,9 +154,27 @@ int largestFittingSize(const QFont& font, int largest, int target)
 
 void WhiteBoardItem::refresh()
 {
-    setMovable(!(m_board->itemsLocked() || m_isPointer));
-    setTextInteractionFlags(Qt::NoTextInteraction);
+    const bool movable = !(m_board->itemsLocked() || m_isPointer);
+    if (m_textMade || m_annotation.kind == Annotation::KindText) {
+        setMovable(movable);
+        setTextInteraction(Qt::NoTextInteraction);
+    } else {
+        // What the two steps above leave, in one: no text interaction takes the focus away.
+        setFlags(movable ? (ItemIsMovable | ItemIsSelectable | ItemSendsScenePositionChanges) : GraphicsItemFlags());
+    }
     m_colour = QColor(m_annotation.red, m_annotation.green, m_annotation.blue, m_annotation.alpha);
+    // Only a text shows its text and font; the other kinds make neither.
+    if (m_annotation.kind == Annotation::KindText)
+        refreshText();
+    updateGeometry(true);
+    m_centre = QPointF(m_x + m_w / 2, m_y + m_h / 2);
+    m_savedPoints = m_annotation.points;
+    m_board->indexItem(this);
+}
+
+void WhiteBoardItem::refreshText()
+{
+    makeText();
     // Texts are stored as markup but shown plain, in the annotation's own font and colour. Markup of a
     // shape no person writes is not parsed: the text shown stays.
     QString plain;
@@ -145,9 +216,6 @@ void WhiteBoardItem::refresh()
     if (m_annotation.fontStyle.contains(QLatin1String("Italic"), Qt::CaseInsensitive))
         font.setItalic(true);
     setFont(font);
-    updateGeometry(true);
-    m_centre = QPointF(m_x + m_w / 2, m_y + m_h / 2);
-    m_savedPoints = m_annotation.points;
 }
 
 void WhiteBoardItem::updateGeometry(bool apply)
@@ -169,13 +237,20 @@ void WhiteBoardItem::updateGeometry(bool apply)
     m_intWidth = int(m_w);
     m_intHeight = int(m_h);
     m_local = QRectF(QPointF(0, 0), QPointF(m_w - 1, m_h - 1));
-    setTransformOriginPoint((m_intWidth - 1) / 2, (m_intHeight - 1) / 2);
+    // Each of the item's setters prepares a change of its geometry even when the value stays; a board
+    // of strokes that are neither turned nor scaled sets only their places.
+    const QPointF origin((m_intWidth - 1) / 2, (m_intHeight - 1) / 2);
+    if (transformOriginPoint() != origin)
+        setTransformOriginPoint(origin);
     if (apply) {
         m_placing = true;
         setPos(m_x, m_y);
         m_placing = false;
-        setRotation(m_annotation.rotation);
-        setScale(m_annotation.zoom * m_annotation.scale);
+        if (rotation() != m_annotation.rotation)
+            setRotation(m_annotation.rotation);
+        const double shown = m_annotation.zoom * m_annotation.scale;
+        if (scale() != shown)
+            setScale(shown);
     }
     m_geometryKnown = true;
 }
@@ -337,12 +412,12 @@ void WhiteBoardItem::setEditing(bool on)
         return;
     setMovable(true);
     if (on) {
-        setTextInteractionFlags(Qt::TextEditorInteraction);
+        setTextInteraction(Qt::TextEditorInteraction);
         m_editing = true;
         setFocus(Qt::OtherFocusReason);
         setCursor(Qt::IBeamCursor);
     } else {
-        setTextInteractionFlags(Qt::NoTextInteraction);
+        setTextInteraction(Qt::NoTextInteraction);
         m_editing = false;
         clearFocus();
         m_board->updateCursor();
@@ -353,7 +428,8 @@ void WhiteBoardItem::announceChange(bool now)
 {
     if (now) {
         // The saved change carries everything a pending live update would.
-        m_usersTimer.stop();
+        if (m_timers)
+            m_timers->users.stop();
         m_usersArmed = false;
         m_board->sendChangedSubItem(m_annotation, true);
         return;
@@ -361,14 +437,16 @@ void WhiteBoardItem::announceChange(bool now)
     if (m_usersArmed)
         return;
     m_usersArmed = true;
-    m_usersTimer.start();
+    timers().users.start();
 }
 
 void WhiteBoardItem::stopTimers()
 {
-    m_usersTimer.stop();
-    m_textTimer.stop();
-    m_zoomTimer.stop();
+    if (m_timers) {
+        m_timers->users.stop();
+        m_timers->text.stop();
+        m_timers->zoom.stop();
+    }
     m_usersArmed = m_textArmed = m_zoomArmed = false;
 }
 
@@ -391,14 +469,18 @@ void WhiteBoardItem::onUpdateTextTimer()
 
 void WhiteBoardItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
-    QGraphicsTextItem::mouseDoubleClickEvent(event);
+    if (m_textMade)
+        QGraphicsTextItem::mouseDoubleClickEvent(event);
+    else
+        QGraphicsItem::mouseDoubleClickEvent(event);
     if (!m_board->itemsLocked() && m_board->canAnnotate())
         setEditing(true);
 }
 
 void WhiteBoardItem::keyPressEvent(QKeyEvent* event)
 {
-    if (m_hint) {
+    if (m_annotation.kind == Annotation::KindText && m_hint) {
+        makeText();
         m_hint = false;
         setPlainText(QString());
         setDefaultTextColor(m_colour);
@@ -413,7 +495,7 @@ void WhiteBoardItem::keyReleaseEvent(QKeyEvent* event)
     QGraphicsTextItem::keyReleaseEvent(event);
     if (!m_textArmed) {
         m_textArmed = true;
-        m_textTimer.start();
+        timers().text.start();
     }
 }
 
@@ -421,7 +503,8 @@ void WhiteBoardItem::focusOutEvent(QFocusEvent* event)
 {
     QGraphicsTextItem::focusOutEvent(event);
     setEditing(false);
-    if (!m_board->canAnnotate())
+    // Only a text box left empty goes; the other kinds hold no text.
+    if (!m_board->canAnnotate() || m_annotation.kind != Annotation::KindText)
         return;
     if (toPlainText().isEmpty()) {
         m_board->discardTextItem(this);

@@ -9,12 +9,15 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVector>
+#include <memory>
 
 class WhiteBoard;
 
 // How a remote participant's pointer is drawn.
 enum class PointerStyle { RedDot = 1, Arrow = 2, ArrowWithPicture = 3 };
 
+// A board holds thousands of strokes that are only drawn: what an item needs only while a person edits it
+// (the text document of a text, the timers of live updates, text and zoom) is made when first needed.
 class WhiteBoardItem : public QGraphicsTextItem {
     Q_OBJECT
 public:
@@ -45,9 +48,15 @@ public:
     const QPixmap& picture() const { return m_picture; }
     void setPicture(const QPixmap& picture) { m_picture = picture; }
     bool usersTimerArmed() const { return m_usersArmed; }
-    QTimer& usersTimer() { return m_usersTimer; }
-    QTimer& textTimer() { return m_textTimer; }
+    QTimer& usersTimer() { return timers().users; }
+    QTimer& textTimer() { return timers().text; }
     bool textTimerArmed() const { return m_textArmed; }
+    // Whether the timers or the text document have been made.
+    bool hasTimers() const { return m_timers != nullptr; }
+    bool hasTextDocument() const { return m_textMade; }
+    // Text interaction as the text item's own setting gives it, without making a document for an item
+    // that shows no text.
+    void setTextInteraction(Qt::TextInteractionFlags flags);
 
     // Pointer items: a remote participant's pointer, never stored.
     void makePointer(uint64_t userId, const QString& name, const QPixmap& picture);
@@ -74,8 +83,23 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    friend class WhiteBoard;
+    struct Timers {
+        QTimer users;
+        QTimer text;
+        QTimer zoom;
+    };
+    Timers& timers();
+    // The text document, with the two blanks an item starts with.
+    void makeText();
+    void refreshText();
     void showHint();
     void setMovable(bool on);
+    // The text item's mouse handling once it has a document; the plain item's before (the text item's
+    // own treats an item without text interaction so, but needs the document to find that out).
+    void baseMousePress(QGraphicsSceneMouseEvent* event);
+    void baseMouseMove(QGraphicsSceneMouseEvent* event);
+    void baseMouseRelease(QGraphicsSceneMouseEvent* event);
 
     WhiteBoard* m_board;
     Annotation m_annotation;
@@ -105,9 +129,12 @@ private:
     QString m_userName;
     QPixmap m_userPicture;
     int m_pointerStyle = 0;
-    QTimer m_usersTimer;
-    QTimer m_textTimer;
-    QTimer m_zoomTimer;
+    bool m_textMade = false;
+    std::unique_ptr<Timers> m_timers;
+    // The board's bookkeeping while the item is in its scene: its place in the board's list (-1 outside)
+    // and the order it came in, which breaks ties of equal stacking values as the scene does.
+    int m_slot = -1;
+    quint64 m_arrival = 0;
 
     // ---- Moving, resizing, zoom and gestures (whiteBoardItemInput.cpp) ----
 public:
@@ -131,7 +158,7 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomText(bool in);
-    QTimer& zoomTimer() { return m_zoomTimer; }
+    QTimer& zoomTimer() { return timers().zoom; }
     bool zoomTimerArmed() const { return m_zoomArmed; }
     // A pinch as the scene's gesture reports it.
     void pinch(bool rotationChanged, double rotationAngle, double lastRotationAngle, bool scaleChanged,

@@ -107,14 +107,14 @@ void WhiteBoardItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     m_changed = false;
     if (m_board->itemsLocked()) {
         if (m_annotation.kind == Annotation::KindText)
-            QGraphicsTextItem::mousePressEvent(event);
+            baseMousePress(event);
         return;
     }
     if (m_editing) {
-        QGraphicsTextItem::mousePressEvent(event);
+        baseMousePress(event);
         return;
     }
-    QGraphicsTextItem::mousePressEvent(event);
+    baseMousePress(event);
     if (m_isPointer)
         return;
     // A right press only makes the item current for the menu, whose loop takes the release: a drag is
@@ -142,7 +142,7 @@ void WhiteBoardItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (!canHandleInput())
         return;
     if (m_isPointer || !m_pressed || m_handle == Annotation::HandleNone || !(event->buttons() & Qt::LeftButton)) {
-        QGraphicsTextItem::mouseMoveEvent(event);
+        baseMouseMove(event);
         return;
     }
     const QPointF d = event->scenePos() - m_pressPos;
@@ -163,7 +163,7 @@ void WhiteBoardItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (!canHandleInput())
         return;
-    QGraphicsTextItem::mouseReleaseEvent(event);
+    baseMouseRelease(event);
     // A Ctrl-click toggles the scene's selection; an item of the board's selection list stays shown
     // selected, as the commands on the list take it.
     if (m_board->selectionList().contains(this))
@@ -294,7 +294,7 @@ void WhiteBoardItem::zoomIn()
     m_board->scheduleThumbnail();
     if (!m_zoomArmed) {
         m_zoomArmed = true;
-        m_zoomTimer.start();
+        timers().zoom.start();
     }
 }
 
@@ -315,7 +315,7 @@ void WhiteBoardItem::zoomOut()
     m_board->scheduleThumbnail();
     if (!m_zoomArmed) {
         m_zoomArmed = true;
-        m_zoomTimer.start();
+        timers().zoom.start();
     }
 }
 
@@ -343,6 +343,13 @@ void WhiteBoardItem::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 QVariant WhiteBoardItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    if (change == ItemSceneHasChanged) {
+        // The board keeps a list of the items in its scene, and finds them by id through it.
+        if (value.value<QGraphicsScene*>() == m_board->scene())
+            m_board->itemEntered(this);
+        else if (m_slot >= 0)
+            m_board->itemLeft(this);
+    }
     if (change == ItemPositionHasChanged && !m_placing && m_geometryKnown && !m_isPointer) {
         // The points follow the item's place; taken from the two places as a whole, so that a long drag
         // of many small steps does not drift from where the item is shown.

@@ -669,6 +669,109 @@ TEST(WhiteBoardStore, SubItemsArrivingTogetherReloadTheOrderOnce)
     EXPECT_GT(a->zValue(), b->zValue());
 }
 
+// The board's stacking as the scene itself orders its items, bottom first, pointers left out.
+QList<WhiteBoardItem*> sceneOrder(WhiteBoard& board)
+{
+    QList<WhiteBoardItem*> out;
+    for (QGraphicsItem* g : board.scene()->items(Qt::AscendingOrder))
+        if (auto* item = dynamic_cast<WhiteBoardItem*>(g); item && !item->isPointer())
+            out.append(item);
+    return out;
+}
+
+TEST(WhiteBoardStore, ItemsAreFoundByIdThroughArrivalsRemovalsAndAnIdThatChanged)
+{
+    BoardFixture f;
+    WhiteBoardItem* a = f.place(1, Annotation::KindPencil, { QPoint(10, 10), QPoint(60, 40), QPoint(90, 80) });
+    WhiteBoardItem* b = f.place(2, Annotation::KindLine, { QPoint(100, 10), QPoint(200, 90) });
+    WhiteBoardItem* c = f.place(3, Annotation::KindText, { QPoint(300, 10), QPoint(400, 90) });
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(f.place(2, Annotation::KindLine, { QPoint(100, 10), QPoint(250, 90) }), b)
+        << "a sub-item received again updates the item of its id";
+    EXPECT_EQ(f.board.annotationItems().size(), 3);
+    EXPECT_EQ(f.board.findItem(filled(9)), nullptr);
+
+    f.board.removeAnnotation(filled(2));
+    EXPECT_EQ(f.board.findItem(filled(2)), nullptr);
+    EXPECT_EQ(f.board.findItem(filled(1)), a);
+    EXPECT_EQ(f.board.findItem(filled(3)), c);
+
+    // An item given another id, once its annotation is applied, is found by it and no longer by the old.
+    a->annotation().id = filled(7);
+    a->refresh();
+    EXPECT_EQ(f.board.findItem(filled(7)), a);
+    EXPECT_EQ(f.board.findItem(filled(1)), nullptr);
+    EXPECT_NE(f.place(1, Annotation::KindLine, { QPoint(1, 1), QPoint(5, 5) }), a) << "the old id is a new item";
+    EXPECT_EQ(f.board.annotationItems().size(), 3);
+
+    // A text taken out of the scene is not found; nor is anything after the board is reset.
+    f.board.discardTextItem(c);
+    EXPECT_EQ(f.board.findItem(filled(3)), nullptr);
+    f.board.showUserPointer(42, 500, 500, 1);
+    f.board.reset();
+    EXPECT_EQ(f.board.findItem(filled(7)), nullptr);
+    EXPECT_TRUE(f.board.annotationItems().isEmpty());
+    EXPECT_TRUE(f.board.boardItems().empty());
+    EXPECT_EQ(f.place(7, Annotation::KindLine, { QPoint(1, 1), QPoint(5, 5) })->annotation().id, filled(7));
+}
+
+TEST(WhiteBoardStore, StackingFollowsTheRecordWithEqualValuesInArrivalOrderAndPointersOnTop)
+{
+    BoardFixture f;
+    f.room.addPerson(42, QStringLiteral("Pat"));
+    QList<WhiteBoardItem*> items;
+    for (uint8_t id = 1; id <= 6; ++id)
+        items << f.place(id, Annotation::KindRectangle, { QPoint(10 * id, 10), QPoint(10 * id + 50, 60) });
+    f.board.showUserPointer(42, 500, 500, 1);
+    ASSERT_TRUE(f.board.hasUserPointer(42));
+    // Items of one stacking value stack in the order they came, as the scene has them.
+    EXPECT_EQ(f.board.annotationItems(), sceneOrder(f.board));
+    EXPECT_EQ(f.board.annotationItems(), items);
+
+    // The record names four of the six in its own order; the two it leaves out keep their values (4 and 5)
+    // and stack after the named of the same value that came before them.
+    const QByteArray order = RoomApi::boardRecordBlob({ filled(5), filled(2), Guid(), filled(6), filled(1) });
+    f.board.loadSubItem(DBSubItem(filled(9), f.room.board, 77, 16, order.constData(), order.size()), false);
+    fire(f.board.zorderTimer());
+    const QList<WhiteBoardItem*> shown = f.board.annotationItems();
+    EXPECT_EQ(shown, sceneOrder(f.board));
+    EXPECT_EQ(shown, (QList<WhiteBoardItem*> { items[4], items[1], items[2], items[5], items[0], items[3] }));
+    for (WhiteBoardItem* item : shown)
+        EXPECT_LT(item->zValue(), f.board.userPointer(42)->zValue()) << "the pointer stays on top";
+
+    f.board.bringToFront(items[2]);
+    EXPECT_EQ(f.board.annotationItems().last(), items[2]);
+    f.board.sendToBack(items[0]);
+    EXPECT_EQ(f.board.annotationItems().first(), items[0]);
+    EXPECT_EQ(f.board.annotationItems(), sceneOrder(f.board));
+    EXPECT_LT(f.board.annotationItems().last()->zValue(), f.board.userPointer(42)->zValue());
+}
+
+TEST(WhiteBoardStore, AStrokeMakesItsTimersAndTextOnlyWhenEdited)
+{
+    BoardFixture f;
+    WhiteBoardItem* stroke = f.place(1, Annotation::KindPencil, { QPoint(10, 10), QPoint(60, 40), QPoint(90, 80) });
+    WhiteBoardItem* text = f.place(2, Annotation::KindText, { QPoint(300, 10), QPoint(400, 90) });
+    f.board.onReloadZorder();
+    EXPECT_FALSE(stroke->hasTimers());
+    EXPECT_FALSE(stroke->hasTextDocument());
+    EXPECT_FALSE(text->hasTimers());
+    EXPECT_TRUE(text->hasTextDocument()) << "a text shows its text";
+
+    // A drag of the stroke sends live updates on its timer.
+    const QPoint at = f.board.mapFromScene(stroke->mapToScene(stroke->boundingRect().center()));
+    f.press(at);
+    f.move(at + QPoint(10, 10));
+    f.move(at + QPoint(20, 20));
+    EXPECT_TRUE(stroke->hasTimers());
+    EXPECT_TRUE(stroke->usersTimer().isActive());
+    f.release(at + QPoint(20, 20));
+    EXPECT_FALSE(stroke->hasTextDocument());
+}
+
 TEST(WhiteBoardStore, WideImageWidensAnImageBasedBoard)
 {
     struct Case {
