@@ -5,7 +5,7 @@
 // next to appending the same 2,000 rows of 23 cells.
 #include "base/log.h"
 #include "base/objMsg.h"
-#include "heapInUse.h"
+#include "heapBytes.h"
 #include "protocol/roomApi.h"
 #include "store/dbItem.h"
 #include "ui/foundation/foundationResources.h"
@@ -114,7 +114,7 @@ void contentTree(benchmark::State& state, int count)
     for (auto _ : state) {
         state.PauseTiming();
         auto content = std::make_unique<RoomContent>(room, room);
-        const int64_t heapBefore = heapInUseBytes();
+        const int64_t heapBefore = int64_t(benchheap::inUse());
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (const DBItem& item : items)
@@ -123,7 +123,7 @@ void contentTree(benchmark::State& state, int count)
         cost.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(content->model()->rowCount());
         state.PauseTiming();
-        cost.heapBytes += heapInUseBytes() - heapBefore;
+        cost.heapBytes += int64_t(benchheap::inUse()) - heapBefore;
         rows = content->model()->rowCount();
         content.reset();
         state.ResumeTiming();
@@ -147,7 +147,7 @@ void standardTreeReference(benchmark::State& state, int count)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<QStandardItemModel>(0, 1);
-        const int64_t heapBefore = heapInUseBytes();
+        const int64_t heapBefore = int64_t(benchheap::inUse());
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         QHash<Guid, QStandardItem*> byId;
@@ -163,7 +163,7 @@ void standardTreeReference(benchmark::State& state, int count)
         benchmark::DoNotOptimize(model->rowCount());
         state.PauseTiming();
         byId = QHash<Guid, QStandardItem*>();
-        cost.heapBytes += heapInUseBytes() - heapBefore;
+        cost.heapBytes += int64_t(benchheap::inUse()) - heapBefore;
         model.reset();
         state.ResumeTiming();
     }
