@@ -36,6 +36,7 @@ sys.path.insert(0, HERE)
 import measure  # noqa: E402
 from desktop import SoundServer, wait_until  # noqa: E402
 from journey import Journey  # noqa: E402
+from roomSteps import both_cameras_on  # noqa: E402
 from threadFigures import sample, spent  # noqa: E402
 
 CALL_S = float(os.environ.get("CALL_S", "10"))
@@ -80,7 +81,7 @@ class CallClient(Journey):
         recorder = None
         if self.perf and perf_tid:
             recorder = subprocess.Popen(
-                ["perf", "record", "-g", "-F", "999", "-t", str(perf_tid), "-o",
+                ["perf", "record", "--call-graph", "dwarf,16384", "-F", "499", "-t", str(perf_tid), "-o",
                  os.path.join(self.out, row_name + ".perf"), "--", "sleep", str(CALL_S)],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         before = {who: sample(p) for who, p in pids.items()}
@@ -127,11 +128,7 @@ class CallClient(Journey):
         self.desk.screenshot("audio-call")
 
         self.speakers_and_microphones(False)
-        for p in (cara, dev):
-            p.click(self.button(p, "Webcam"))
-            p.wait_for("the camera on", lambda nodes, p=p: self.button(p, "Webcam", nodes).checked)
-        for p in (cara, dev):
-            p.wait_for("the other's video tile", lambda nodes, p=p: self.tile_picture(p, nodes))
+        both_cameras_on(self)
         time.sleep(SETTLE_S)
         self.measure_call("two-way video call at 640x480", pids, "BM_InstalledVideoCall640x480", cara.process.pid)
         self.desk.screenshot("video-call")
@@ -188,14 +185,20 @@ class CallClient(Journey):
 
     def reference_rows(self):
         out = os.path.join(self.out, "call_bench.json")
-        pattern = "^(" + "|".join(REFERENCE_ROWS) + ")$"
+        pattern = "^(" + "|".join(REFERENCE_ROWS) + ")(/|$)"
         r = subprocess.run([os.path.join(self.build, "bench", "call_bench"), "--benchmark_filter=" + pattern,
                             "--benchmark_out=" + out, "--benchmark_out_format=json"])
-        if r.returncode != 0 or not os.path.exists(out):
-            print(f"call_bench ended with {r.returncode}", flush=True)
-            return
-        with open(out) as f:
-            self.rows += json.load(f).get("benchmarks", [])
+        try:
+            with open(out) as f:
+                rows = json.load(f).get("benchmarks", [])
+        except (OSError, ValueError):
+            rows = []
+        if r.returncode != 0 or not rows:
+            print(f"call_bench ended with {r.returncode} and {len(rows)} rows", flush=True)
+        for reference in rows:
+            # The summary finds a row by its name before the first "/".
+            reference["name"] = reference["run_name"] = reference["name"].split("/")[0]
+        self.rows += rows
 
 
 def shutil_which(program):

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import Journey  # noqa: E402
+from roomSteps import both_cameras_on  # noqa: E402
 from threadFigures import sample, total  # noqa: E402
 
 IDLE_S = float(os.environ.get("IDLE_S", "8"))
@@ -87,11 +88,7 @@ class RoomMemory(Journey):
         cara.click(self.button(cara, "Microphone"))
         cara.wait_for("the microphone off", lambda nodes: not self.button(cara, "Microphone", nodes).checked)
 
-        for p in (cara, dev):
-            p.click(self.button(p, "Webcam"))
-            p.wait_for("the camera on", lambda nodes, p=p: self.button(p, "Webcam", nodes).checked)
-        for p in (cara, dev):
-            p.wait_for("the other's video tile", lambda nodes, p=p: self.tile_picture(p, nodes))
+        both_cameras_on(self)
         time.sleep(SETTLE_S)
         measure("in the room, two video tiles", clients())
 
