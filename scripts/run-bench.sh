@@ -19,7 +19,7 @@ for b in "$build"/bench/*_bench; do
 done
 # The installed client's calls beside their bare codec rows, two clients on a private desktop and network.
 echo "== bench/call-client.py"
-bash "$here/scripts/in-private-net.sh" python3 "$here/bench/call-client.py" --build "$build" \
+bash "$here/scripts/in-private-net.sh" /usr/bin/python3 "$here/bench/call-client.py" --build "$build" \
     --out "$results/call-client" --json "$results/call_client.json" ||
     echo "== bench/call-client.py ended with status $?"
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --missed "$results/missed.txt"
