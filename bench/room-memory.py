@@ -18,35 +18,15 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "journey"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import Journey  # noqa: E402
+from roomSteps import both_cameras_on  # noqa: E402
+from threadFigures import sample, total  # noqa: E402
 
 IDLE_S = float(os.environ.get("IDLE_S", "8"))
 # After a change of state, what the clients do once (tiles laid out, decoders made) is left out.
 SETTLE_S = 5
-
-
-def sample(pid):
-    """Nanoseconds on a processor and context switches of each kind of thread (by name)."""
-    out = {}
-    task = f"/proc/{pid}/task"
-    for t in os.listdir(task):
-        try:
-            with open(f"{task}/{t}/comm") as f:
-                name = f.read().strip()
-            with open(f"{task}/{t}/schedstat") as f:
-                ns = int(f.read().split()[0])
-            with open(f"{task}/{t}/status") as f:
-                switches = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
-        except (FileNotFoundError, ProcessLookupError):
-            continue
-        was = out.get(name, (0, 0))
-        out[name] = (was[0] + ns, was[1] + switches)
-    return out
-
-
-def total(by_thread):
-    return sum(v[0] for v in by_thread.values()), sum(v[1] for v in by_thread.values())
 
 
 def rss_mb(pid):
@@ -108,11 +88,7 @@ class RoomMemory(Journey):
         cara.click(self.button(cara, "Microphone"))
         cara.wait_for("the microphone off", lambda nodes: not self.button(cara, "Microphone", nodes).checked)
 
-        for p in (cara, dev):
-            p.click(self.button(p, "Webcam"))
-            p.wait_for("the camera on", lambda nodes, p=p: self.button(p, "Webcam", nodes).checked)
-        for p in (cara, dev):
-            p.wait_for("the other's video tile", lambda nodes, p=p: self.tile_picture(p, nodes))
+        both_cameras_on(self)
         time.sleep(SETTLE_S)
         measure("in the room, two video tiles", clients())
 

@@ -391,14 +391,16 @@ void VclientDecoderThread::queueVideoStream(ObjMsg* msg)
     paceQueue();
 }
 
-void VclientDecoderThread::applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine)
+void VclientDecoderThread::applyGreenKey(QImage& picture)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = rgb + size_t(y) * size_t(bytesPerLine);
-        for (int x = 0; x < width; ++x, p += 3) {
-            const int r = p[0], g = p[1], b = p[2];
+    if (picture.format() != QImage::Format_RGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* p = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int r = qRed(p[x]), g = qGreen(p[x]), b = qBlue(p[x]);
             if (g > r && r < kGreenKeyMaxRed && b < kGreenKeyMaxBlue && g > b && g > kGreenKeyMinGreen)
-                p[0] = p[1] = p[2] = 0;
+                p[x] = qRgb(0, 0, 0);
         }
     }
 }
@@ -467,7 +469,7 @@ void VclientDecoderThread::decodeStream(ObjMsg* msg)
         return;
     }
     if (greenKey)
-        applyGreenKey(picture->bits(), picture->width(), picture->height(), int(picture->bytesPerLine()));
+        applyGreenKey(*picture);
     if (header.swapRedBlue)
         *picture = picture->rgbSwapped();
     postPicture(picture, m_libraryDecoder->owner(), m_libraryDecoder->streamId(), header.frameKind == kFrameKindKey,

@@ -146,8 +146,8 @@ public:
     void appendToQueueForTest(ObjMsg* msg) { m_queue.append(msg); }
     bool decodeTimerRunning() const { return m_decodeTimerOn; }
 
-    // The green-key rule over 24-bit rows (red, green, blue).
-    static void applyGreenKey(uint8_t* rgb, int width, int height, int bytesPerLine);
+    // The green-key rule over a picture's pixels, left as 32-bit rows.
+    static void applyGreenKey(QImage& picture);
 
 private:
     // False when a frame of this size must not be decoded: a picture above the received-area cap, or a

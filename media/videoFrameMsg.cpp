@@ -135,15 +135,18 @@ uint32_t le32(const uint8_t* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// A new picture copied from rows of bytesPerLine bytes (the first row at the top unless bottomUp).
-QImage* copiedPicture(
-    const uint8_t* rows, int width, int height, int bytesPerLine, QImage::Format format, bool bottomUp)
+// A new picture copied from rows of bytesPerLine bytes (the first row at the top unless bottomUp), in the
+// format given, or in the rows' own when it is Format_Invalid.
+QImage* copiedPicture(const uint8_t* rows, int width, int height, int bytesPerLine, QImage::Format format,
+    bool bottomUp, QImage::Format shown = QImage::Format_Invalid)
 {
-    // A view over the decoded rows; copy() and mirrored() make the one owned copy.
+    // A view over the decoded rows; copy(), convertToFormat() and mirrored() make the one owned copy.
     const QImage view(rows, width, height, bytesPerLine, format);
     if (view.isNull())
         return nullptr;
-    QImage* picture = new QImage(bottomUp ? view.mirrored(false, true) : view.copy());
+    QImage* picture = new QImage(bottomUp     ? view.mirrored(false, true)
+            : shown == QImage::Format_Invalid ? view.copy()
+                                              : view.convertToFormat(shown));
     if (picture->isNull()) {
         delete picture;
         return nullptr;
@@ -183,8 +186,10 @@ QImage* pictureOfFrame(const StreamFrame& frame)
         const int64_t needed = int64_t(frame.m_width) * frame.m_height * 3;
         if (!frame.m_data || needed <= 0 || needed > frame.m_size)
             return nullptr;
-        return copiedPicture(
-            frame.m_data, frame.m_width, frame.m_height, frame.m_width * 3, QImage::Format_RGB888, false);
+        // Copied as the 32-bit rows a tile paints from (scaled straight onto the screen's rows): the one
+        // pass over the pixels, here on the decoder's thread.
+        return copiedPicture(frame.m_data, frame.m_width, frame.m_height, frame.m_width * 3, QImage::Format_RGB888,
+            false, QImage::Format_RGB32);
     }
     if (!frame.m_data || frame.m_size <= 0)
         return nullptr;

@@ -88,7 +88,8 @@ private:
 bool codecHasParamBlock(int codecType);
 
 // A decoded frame as a new picture that owns its pixels, made with one copy of them: pixel kind 3 is
-// raw 24-bit RGB rows; any other kind an image file, an uncompressed 24- or 32-bit BMP (the Zanvo
+// raw 24-bit RGB rows, copied into a 32-bit picture (Format_RGB32, what tiles paint without converting
+// it again); any other kind an image file, an uncompressed 24- or 32-bit BMP (the Zanvo
 // picture) read in place, anything else through the image loader. Null when the frame holds no picture.
 QImage* pictureOfFrame(const StreamFrame& frame);
 

@@ -17,12 +17,19 @@ for b in "$build"/bench/*_bench; do
         --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json ||
         echo "== $b ended with status $?"
 done
+# The installed client's calls beside their bare codec rows, two clients on a private desktop and network.
+echo "== bench/call-client.py"
+bash "$here/scripts/in-private-net.sh" /usr/bin/python3 "$here/bench/call-client.py" --build "$build" \
+    --out "$results/call-client" --json "$results/call_client.json" ||
+    echo "== bench/call-client.py ended with status $?"
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --missed "$results/missed.txt"
 [ -s "$results/missed.txt" ] || exit 0
 echo
 echo "== Missed goals, their rows run again alone"
 while read -r number program filter; do
     echo "== $program $filter"
+    # The installed client's rows come from a script run once, not from a program of the build.
+    [ -x "$build/bench/$program" ] || { echo "== $program: not run again"; continue; }
     "$build/bench/$program" --benchmark_filter="$filter" --benchmark_repetitions=5 \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
         --benchmark_out="$results/again/goal-$number.json" --benchmark_out_format=json ||

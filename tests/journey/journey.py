@@ -341,10 +341,15 @@ class Journey:
                         text.append(f.read())
         return "\n".join(text)
 
-    def run(self):
+    def install(self):
+        """The client installed from the build; the folder it went to."""
         prefix = os.path.join(self.out, "install")
         subprocess.run(["rm", "-rf", prefix], check=True)
         subprocess.run(["cmake", "--install", self.build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        return prefix
+
+    def run(self):
+        prefix = self.install()
         share = os.path.join(prefix, "share", "ostrelpalvek")
         with Desktop(self.out) as desk:
             self.desk = desk

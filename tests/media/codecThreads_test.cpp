@@ -417,15 +417,19 @@ TEST(VclientDecoderThread, GreenKeyBlacksOutGreenPixelsOnly)
         { 61, 61, 0, false }, // green not above red
         { 10, 90, 90, false }, // green not above blue
     };
-    Bytes rows;
-    for (const Case& c : cases)
-        rows.insert(rows.end(), { c.r, c.g, c.b });
-    VclientDecoderThread::applyGreenKey(rows.data(), int(std::size(cases)), 1, int(rows.size()));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
-        const Bytes expected = c.black ? Bytes { 0, 0, 0 } : Bytes { c.r, c.g, c.b };
-        EXPECT_EQ(Bytes(rows.begin() + long(3 * i), rows.begin() + long(3 * i + 3)), expected);
+    // Decoded frames arrive as 32-bit rows; a picture of another format (an image file's) is converted.
+    for (const QImage::Format format : { QImage::Format_RGB32, QImage::Format_RGB888 }) {
+        SCOPED_TRACE(format);
+        QImage picture(int(std::size(cases)), 1, format);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            picture.setPixel(int(i), 0, qRgb(cases[i].r, cases[i].g, cases[i].b));
+        VclientDecoderThread::applyGreenKey(picture);
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
+            EXPECT_EQ(picture.pixel(int(i), 0), c.black ? qRgb(0, 0, 0) : qRgb(c.r, c.g, c.b));
+        }
     }
 }
 
@@ -718,11 +722,13 @@ TEST(CodecThreads, Vp8RoundTripThroughEncoderAndDecoderThreads)
         SCOPED_TRACE(i);
         const QImage& image = got[size_t(i)].image;
         ASSERT_EQ(image.size(), QSize(320, 240));
-        ASSERT_EQ(image.format(), QImage::Format_RGB888);
+        // The tiles paint 32-bit rows as they are.
+        ASSERT_EQ(image.format(), QImage::Format_RGB32);
         const std::vector<uint8_t> ideal = idealRoundTrip(sent[size_t(i)]);
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
         Bytes rows;
         for (int y = 0; y < 240; ++y)
-            rows.insert(rows.end(), image.constScanLine(y), image.constScanLine(y) + 320 * 3);
+            rows.insert(rows.end(), rgb.constScanLine(y), rgb.constScanLine(y) + 320 * 3);
         EXPECT_GT(psnr(ideal.data(), rows.data(), ideal.size()), 30.0);
         EXPECT_EQ(got[size_t(i)].args[2], i == 0 ? 1 : 0) << "key frame flag";
         EXPECT_EQ(got[size_t(i)].args[3], 1);

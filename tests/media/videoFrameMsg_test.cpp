@@ -11,7 +11,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace videotest;
 
@@ -370,6 +372,35 @@ TEST(VideoFrameMsg, DecoderRebuildBudgetRefillsWithTheWindow)
     EXPECT_FALSE(budget.take(start + 100));
     EXPECT_FALSE(budget.take(start + kDecoderRebuildWindowMs - 1));
     EXPECT_TRUE(budget.take(start + kDecoderRebuildWindowMs));
+}
+
+// The decoder library's raw RGB rows become a 32-bit picture in the one copy: the form a tile paints
+// without converting it again.
+TEST(VideoFrameMsg, RawRgbRowsBecomeA32BitPictureThatOwnsItsPixels)
+{
+    const int width = 7, height = 4;
+    std::vector<uint8_t> rows(size_t(width * height * 3));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = rows.data() + (y * width + x) * 3;
+            p[0] = uint8_t(30 * x); // red
+            p[1] = uint8_t(60 * y); // green
+            p[2] = uint8_t(200 - x - y); // blue
+        }
+    auto* frame = new StreamFrame(1, rows.data(), int32_t(rows.size()), width, height, 1, 3, 0);
+    std::unique_ptr<QImage> picture(pictureOfFrame(*frame));
+    frame->release();
+    ASSERT_NE(picture, nullptr);
+    std::fill(rows.begin(), rows.end(), 0); // the decoder's buffer is used again for the next frame
+    EXPECT_EQ(picture->format(), QImage::Format_RGB32);
+    ASSERT_EQ(picture->size(), QSize(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(picture->pixel(x, y), qRgb(30 * x, 60 * y, 200 - x - y)) << x << "," << y;
+    // Rows shorter than the size declares make no picture.
+    auto* cut = new StreamFrame(1, rows.data(), int32_t(rows.size()) - 1, width, height, 1, 3, 0);
+    EXPECT_EQ(pictureOfFrame(*cut), nullptr);
+    cut->release();
 }
 
 // Pictures are made with one copy of the decoded pixels, and own them.

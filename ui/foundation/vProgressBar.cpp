@@ -2,6 +2,7 @@
 
 #include "ui/foundation/sharedFonts.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 
 namespace {
@@ -30,6 +31,60 @@ void setColour(QPainter& painter, const QColor& colour)
 VProgressBar::VProgressBar(QWidget* parent)
     : QProgressBar(parent)
 {
+    m_levelTimer.setSingleShot(true);
+    connect(&m_levelTimer, &QTimer::timeout, this, &VProgressBar::showWaitingLevel);
+    // A value set from outside the level feed (a reset when the device goes off) is the newest state.
+    connect(this, &QProgressBar::valueChanged, this, [this] {
+        if (!m_showingLevel)
+            m_levelTimer.stop();
+    });
+}
+
+void VProgressBar::setLevel(int level)
+{
+    if (level == value() && !m_levelTimer.isActive())
+        return;
+    const int64_t now = levelNow();
+    const int64_t since = now - m_levelShownMs;
+    if (!m_levelShownOnce || since >= kLevelIntervalMs || since < 0) {
+        m_levelTimer.stop();
+        showLevel(level, now);
+        return;
+    }
+    m_waitingLevel = level;
+    if (!m_levelTimer.isActive())
+        m_levelTimer.start(int(kLevelIntervalMs - since));
+}
+
+void VProgressBar::showWaitingLevel()
+{
+    showLevel(m_waitingLevel, levelNow());
+}
+
+int64_t VProgressBar::levelNow() const
+{
+    if (m_levelClock)
+        return m_levelClock();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+void VProgressBar::showLevel(int level, int64_t now)
+{
+    m_levelShownMs = now;
+    m_levelShownOnce = true;
+    m_showingLevel = true;
+    // QProgressBar paints a new value at once, parents and a flush to the screen included: a level
+    // waits for the window's next paint instead, where the other meters' levels join it.
+    const bool deferred = updatesEnabled();
+    if (deferred)
+        setUpdatesEnabled(false);
+    setValue(level);
+    if (deferred)
+        setUpdatesEnabled(true); // queues the one update()
+    m_showingLevel = false;
 }
 
 void VProgressBar::setBusy(bool on)

@@ -803,10 +803,10 @@ void RecordToolBar::mirrorCameraButton(const QString& icon, bool checked)
 
 void RecordToolBar::setMicLevel(int level)
 {
-    m_micLevel->setValue(qBound(0, level, 100));
+    m_micLevel->setLevel(qBound(0, level, 100));
 }
 
 void RecordToolBar::setSpeakerLevel(int level)
 {
-    m_speakerLevel->setValue(qBound(0, level, 100));
+    m_speakerLevel->setLevel(qBound(0, level, 100));
 }

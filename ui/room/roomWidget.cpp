@@ -640,8 +640,8 @@ void RoomWidget::paintBackground(QPainter& painter, const QSize& size)
     } else if (!m_roomBackgroundImage.isNull()) {
         painter.drawImage(all, m_roomBackgroundImage);
     } else if (g_themeIndex == 8 && !g_themeBackground.isNull()) {
-        const QImage fitted
-            = g_themeBackground.scaled(QSize(width, height - 60), Qt::KeepAspectRatio, Qt::FastTransformation);
+        const QImage& fitted = m_backgroundCache.scaled(
+            g_themeBackground, QSize(width, height - 60), Qt::KeepAspectRatio, Qt::FastTransformation);
         const QPoint at(width - fitted.width(), height - fitted.height());
         painter.fillRect(QRect(0, 0, width, at.y()), g_themeColor);
         painter.fillRect(QRect(0, at.y(), at.x(), fitted.height()), g_themeColor);
@@ -660,8 +660,8 @@ void RoomWidget::paintLogo(QPainter& painter)
     painter.setFont(font);
     if (!m_roomLogoImage.isNull()) {
         const int maxHeight = qMin(qMax(100, int(0.3 * height())), m_roomLogoImage.height());
-        const QImage logo
-            = m_roomLogoImage.scaled(QSize(400, maxHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage& logo
+            = m_logoCache.scaled(m_roomLogoImage, QSize(400, maxHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(QPoint(width() - logo.width() - 40, height() - logo.height() - 50), logo);
         return;
     }
@@ -669,7 +669,9 @@ void RoomWidget::paintLogo(QPainter& painter)
     const QImage& source = white ? m_logoWhite : m_logoBlack;
     if (source.isNull())
         return;
-    const QImage logo = m_scaleFactor == 1.0 ? source : source.scaled(source.size() * m_scaleFactor);
+    const QImage& logo = m_scaleFactor == 1.0
+        ? source
+        : m_logoCache.scaled(source, source.size() * m_scaleFactor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QScreen* own = screen();
     const int right = width() - uiScaled(50, own);
     const int bottom = height() - uiScaled(70, own);

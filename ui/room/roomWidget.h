@@ -7,6 +7,7 @@
 #include "store/mediaStats.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/editTextDialog.h"
+#include "ui/foundation/scaledImageCache.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/videoLayouts.h"
 #include "ui/foundation/voipHandshakeDialog.h"
@@ -280,6 +281,9 @@ private:
     QFont m_listFont;
     QImage m_logoWhite;
     QImage m_logoBlack;
+    // What every paint would scale again (tiles and level meters repaint the window many times a second).
+    ScaledImageCache m_backgroundCache;
+    ScaledImageCache m_logoCache;
     QImage m_pointerImage;
     QIcon m_windowIcon;
     QIcon m_alertIcon;

@@ -417,7 +417,7 @@ void RoomWidget::onMicLevel(int level, int offset, int graphA, int graphB)
     if (level > 50)
         shown = (level + offset + 3000) / 100;
     if (m_micLevelBar)
-        m_micLevelBar->setValue(shown);
+        m_micLevelBar->setLevel(shown);
     if (m_recordingAvMirror)
         m_recordingAvMirror->setMicLevel(shown);
     if (shown > 10)
@@ -436,9 +436,9 @@ void RoomWidget::onSpeakerLevel(int level, uint64_t userId)
     const bool bridge = userId == 0 && m_sipButton && m_sipButton->isBridgeConnected() && m_bridgeLevelBar
         && m_bridgeLevelBar->isVisible();
     if (bridge)
-        m_bridgeLevelBar->setValue(shown);
+        m_bridgeLevelBar->setLevel(shown);
     else if (m_speakerLevelBar)
-        m_speakerLevelBar->setValue(shown);
+        m_speakerLevelBar->setLevel(shown);
     if (shown > 10)
         onSpeakingStarted(userId);
     feedRecorderSpeakerAudio();

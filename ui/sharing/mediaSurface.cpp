@@ -106,23 +106,35 @@ MediaSurface::~MediaSurface()
 
 void MediaSurface::setPixmap(const QPixmap& pixmap)
 {
-    m_pixmap = pixmap;
-    if (m_busy) {
-        m_busy = false;
-        m_busyTimer.stop();
-    }
-    if (m_pixmap.size() == m_lastSize) {
-        update();
-        return;
-    }
-    fitSizeToPicture();
-    update();
-    m_lastSize = m_pixmap.size();
+    takePicture(pixmap.toImage());
 }
 
 void MediaSurface::setImage(const QImage& image)
 {
-    setPixmap(QPixmap::fromImage(image));
+    takePicture(image);
+}
+
+void MediaSurface::takePicture(const QImage& picture)
+{
+    m_picture = picture;
+    const bool wasBusy = m_busy;
+    if (m_busy) {
+        m_busy = false;
+        m_busyTimer.stop();
+    }
+    if (m_picture.size() == m_lastSize) {
+        // The next frame of a running picture changes its pixels alone: the rest of the surface (the
+        // background around it) stays as it was painted.
+        if (!wasBusy && !m_picture.isNull() && size() == m_paintedSurface && m_tile->size() == m_paintedTile
+            && !m_paintedPicture.isEmpty())
+            update(m_paintedPicture);
+        else
+            update();
+        return;
+    }
+    fitSizeToPicture();
+    update();
+    m_lastSize = m_picture.size();
 }
 
 void MediaSurface::startWaiting()
@@ -142,13 +154,13 @@ void MediaSurface::onWaitTimer()
 void MediaSurface::fitSizeToPicture()
 {
     const bool share = m_tile->streamType() == StreamDesktop;
-    if (m_pixmap.isNull()) {
+    if (m_picture.isNull()) {
         if (share)
             m_actualSize = QSize(kEmptySide, kEmptySide);
         resize(kEmptySide, kEmptySide);
         return;
     }
-    QSize wanted = m_pixmap.size();
+    QSize wanted = m_picture.size();
     if (share)
         m_actualSize = wanted;
     if (m_tile->pictureMargin())
@@ -269,7 +281,7 @@ void MediaSurface::paintPicture(QPainter& painter)
     const int h = m_tile->height() - (share ? m_tile->shareStripHeight() : 0);
     const int paintHeight = std::max(h, int(kMinPaintHeight));
 
-    if (m_pixmap.isNull())
+    if (m_picture.isNull())
         painter.fillRect(QRect(0, 0, w, h), Qt::lightGray);
     else if (m_tile->streamType() == StreamCamera)
         painter.fillRect(QRect(0, 0, w, h), QColor(0, 0, 0, 225));
@@ -294,12 +306,12 @@ void MediaSurface::paintPicture(QPainter& painter)
     m_displayedWidth = w;
     m_displayedHeight = paintHeight;
 
-    if (m_pixmap.isNull()) {
+    if (m_picture.isNull()) {
         m_offsetX = (w - m_cameraImage.width()) / 2;
         m_offsetY = (h - m_cameraImage.height()) / 2;
         painter.drawPixmap(m_offsetX, m_offsetY, m_cameraImage);
     } else {
-        const QSize pic = m_pixmap.size();
+        const QSize pic = m_picture.size();
         const bool fits = w >= pic.width() && h >= pic.height();
         const bool actual = !m_fitToPage && (m_tile->isVideo() || fits);
         if (actual) {
@@ -311,26 +323,60 @@ void MediaSurface::paintPicture(QPainter& painter)
                 m_offsetX = 0;
                 m_offsetY = 0;
             }
-            painter.drawPixmap(m_offsetX, m_offsetY, m_pixmap);
-            moveZoomWindow(m_pixmap, false, painter);
+            painter.drawImage(m_offsetX, m_offsetY, m_picture);
+            if (m_magnifierOn && m_mouseInside)
+                moveZoomWindow(QPixmap::fromImage(m_picture), false, painter);
+            else
+                m_magnifier->hide();
         } else {
-            const QPixmap scaled = m_pixmap.scaled(QSize(w, paintHeight), Qt::KeepAspectRatio, m_mode);
-            m_displayedWidth = scaled.width();
-            m_displayedHeight = scaled.height();
+            // The size QImage::scaled gives, at least a pixel each way.
+            QSize shown = pic.scaled(QSize(w, paintHeight), Qt::KeepAspectRatio);
+            shown = QSize(std::max(shown.width(), 1), std::max(shown.height(), 1));
+            m_displayedWidth = shown.width();
+            m_displayedHeight = shown.height();
             m_offsetX = (w - m_displayedWidth) / 2;
             m_offsetY = (h - m_displayedHeight) / 2;
             m_scaleX = float(m_displayedWidth) / float(pic.width());
             m_scaleY = float(m_displayedHeight) / float(pic.height());
             if (share)
-                m_actualSize = scaled.size();
-            painter.drawPixmap(m_offsetX, m_offsetY, scaled);
-            moveZoomWindow(scaled, true, painter);
+                m_actualSize = shown;
+            const QRect target(m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight);
+            const bool lens = m_magnifierOn && m_mouseInside;
+            // Nearest-pixel scaling straight from the picture, through the matrix QImage::scaled draws its
+            // copy with: the same pixels from the same places, without a copy of the frame. On a screen of
+            // another scale, and for the smooth mode's area averaging, the copy is made.
+            if (m_mode == Qt::FastTransformation && painter.device()->devicePixelRatioF() == 1.0 && !lens) {
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter.translate(target.topLeft());
+                const QTransform scale
+                    = QTransform::fromScale(qreal(shown.width()) / pic.width(), qreal(shown.height()) / pic.height());
+                painter.setTransform(QImage::trueMatrix(scale, pic.width(), pic.height()), true);
+                painter.drawImage(QPoint(0, 0), m_picture);
+                painter.restore();
+                m_magnifier->hide();
+            } else {
+                const QImage scaled = m_picture.scaled(shown, Qt::IgnoreAspectRatio, m_mode);
+                painter.drawImage(target.topLeft(), scaled);
+                if (lens)
+                    moveZoomWindow(QPixmap::fromImage(scaled), true, painter);
+                else
+                    m_magnifier->hide();
+            }
         }
         paintNameBox(painter);
     }
 
     if (!share)
         paintOverlays(painter);
+
+    if (!gRenderingRecordingFrame) {
+        m_paintedPicture = m_picture.isNull() ? QRect()
+                                              : QRect(m_offsetX, m_offsetY, m_displayedWidth, m_displayedHeight)
+                | QRect(QPoint(m_offsetX + 10, m_offsetY + 10), m_talkingImage.size());
+        m_paintedSurface = size();
+        m_paintedTile = m_tile->size();
+    }
 
     if (gRenderingRecordingFrame) {
         m_offsetX = savedOffsetX;
@@ -372,7 +418,7 @@ void MediaSurface::paintOverlays(QPainter& painter)
             float(m_displayedWidth), float(m_displayedHeight));
     paintAnnotation(painter, m_tile->annotationBeingDrawn(), m_offsetX, m_offsetY, false, m_scaleX,
         float(m_displayedWidth), float(m_displayedHeight));
-    if (!m_pixmap.isNull())
+    if (!m_picture.isNull())
         paintUserPointers(painter);
     painter.restore();
     if (m_tile->isSpeakingNow())

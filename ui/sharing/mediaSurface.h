@@ -51,9 +51,11 @@ public:
     ~MediaSurface() override;
 
     void setPixmap(const QPixmap& pixmap);
+    // The picture is kept as handed in (a decoded frame is not copied) and drawn from it.
     void setImage(const QImage& image);
-    const QPixmap& pixmap() const { return m_pixmap; }
-    bool hasPicture() const { return !m_pixmap.isNull(); }
+    const QImage& picture() const { return m_picture; }
+    QPixmap pixmap() const { return QPixmap::fromImage(m_picture); }
+    bool hasPicture() const { return !m_picture.isNull(); }
     void startWaiting();
     bool isBusy() const { return m_busy; }
     double busyAngle() const { return m_busyAngle; }
@@ -148,6 +150,7 @@ private:
         int type = PointerArrow;
     };
 
+    void takePicture(const QImage& picture);
     void paintPicture(QPainter& painter);
     void paintNameBox(QPainter& painter);
     void paintOverlays(QPainter& painter);
@@ -158,8 +161,13 @@ private:
     void queueKey(QKeyEvent* event, bool pressed);
 
     MediaWidget* m_tile;
-    QPixmap m_pixmap;
+    QImage m_picture;
     QSize m_lastSize;
+    // Where the last paint drew the picture, on a surface of what size: a new picture of the same size
+    // repaints only that rectangle.
+    QRect m_paintedPicture;
+    QSize m_paintedSurface;
+    QSize m_paintedTile;
     Qt::TransformationMode m_mode = Qt::SmoothTransformation;
     int m_offsetX = 0;
     int m_offsetY = 0;

@@ -801,7 +801,7 @@ void MediaWidget::onSnapButton()
 {
     if (!m_surface->hasPicture())
         return;
-    const QSize picture = m_surface->pixmap().size();
+    const QSize picture = m_surface->picture().size();
     const QSize area = m_surface->size();
     QSize shown = picture.scaled(
         area.width(), picture.height() * area.width() / std::max(1, picture.width()), Qt::IgnoreAspectRatio);
@@ -1049,7 +1049,7 @@ void MediaWidget::onSurfaceMouse(int kind, int x, int y, bool pressed, bool ctrl
         return;
     const float rx = float(x - m_surface->offsetX()) / float(shownWidth);
     const float ry = float(y - m_surface->offsetY()) / float(shownHeight);
-    const QSize picture = m_surface->hasPicture() ? m_surface->pixmap().size() : QSize(150, 150);
+    const QSize picture = m_surface->hasPicture() ? m_surface->picture().size() : QSize(150, 150);
     updateHoverHandle(kind, int(rx * 1000.0f), int(ry * 1000.0f), pressed);
     if (m_room && m_annotating && m_room->hasPermission(RoomPermission::DrawingTools)) {
         QPointer<MediaWidget> self(this);

@@ -1,10 +1,13 @@
 #include "ui/foundation/vProgressBar.h"
 
+#include "support/paintCounter.h"
+#include "support/runUntil.h"
 #include "support/scaledRuns.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -161,4 +164,99 @@ TEST(VProgressBar, RendersAtBothScales)
         layout->addLayout(row);
         EXPECT_FALSE(testsupport::saveGrab(&page, QStringLiteral("VProgressBar.levels")).isEmpty());
     });
+}
+
+// The audio thread reports a level every 20 ms. A meter that followed each would repaint 50 times a second
+// for a movement the eye sees at about 20; it must still look alive (at least 10 changes a second) and end
+// on the last level reported.
+TEST(VProgressBar, LevelsAtTheAudiosPaceAreShownAtMostTwentyTimesASecondAndEndOnTheLast)
+{
+    QWidget host;
+    host.resize(20, 110);
+    VProgressBar* bar = makeBar(&host, Qt::Vertical, QSize(14, 104), 0);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    int64_t now = 1000;
+    bar->setLevelClock([&now] { return now; });
+    QList<int> shown;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&shown](int v) { shown.append(v); });
+    PaintCounter paints;
+    bar->installEventFilter(&paints);
+
+    constexpr int kReports = 100; // two seconds
+    int last = 0;
+    for (int i = 0; i < kReports; ++i, now += 20) {
+        last = 10 + (i * 37) % 80;
+        bar->setLevel(last);
+    }
+    const double seconds = kReports * 0.020;
+    EXPECT_LE(shown.size(), int(seconds * 20) + 1) << shown.size();
+    EXPECT_GE(shown.size(), int(seconds * 10)) << shown.size();
+    EXPECT_EQ(shown.first(), 10) << "the first level after a quiet meter is shown at once";
+    EXPECT_LE(paints.paints, shown.size());
+    // The last report waits for the end of its interval.
+    EXPECT_TRUE(testsupport::runUntil([&] { return bar->value() == last && !bar->levelWaiting(); }));
+    EXPECT_EQ(shown.last(), last);
+}
+
+TEST(VProgressBar, AValueSetWhileALevelWaitsDropsTheLevel)
+{
+    QWidget host;
+    VProgressBar* bar = makeBar(&host, Qt::Vertical, QSize(14, 104), 0);
+    int64_t now = 5000;
+    bar->setLevelClock([&now] { return now; });
+    struct Case {
+        const char* what;
+        int afterMs;
+        int level;
+        int expected; // the value at once
+        bool waiting;
+    };
+    const Case cases[] = {
+        { "a quiet meter shows the level at once", 0, 40, 40, false },
+        { "within the interval the level waits", 10, 70, 40, true },
+        { "a newer level takes the waiting one's place", 10, 65, 40, true },
+        { "a level back at the shown one waits in its place", 10, 40, 40, true },
+        { "after the interval the level is shown at once", 60, 55, 55, false },
+        { "an unchanged level starts no interval", 60, 55, 55, false },
+    };
+    for (const Case& c : cases) {
+        now += c.afterMs;
+        bar->setLevel(c.level);
+        EXPECT_EQ(bar->value(), c.expected) << c.what;
+        EXPECT_EQ(bar->levelWaiting(), c.waiting) << c.what;
+    }
+    now += 60;
+    bar->setLevel(20);
+    now += 10;
+    bar->setLevel(90);
+    ASSERT_TRUE(bar->levelWaiting());
+    // A reset from outside the feed (the microphone going off) is newer than the waiting level.
+    bar->setValue(0);
+    EXPECT_FALSE(bar->levelWaiting());
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// A level is painted with the window's next paint, not inside the call that reports it: the microphone's and
+// the speakers' meters then reach the screen together, in one pass.
+TEST(VProgressBar, ALevelIsPaintedWithTheNextPassNotAtOnce)
+{
+    QWidget host;
+    host.resize(60, 110);
+    VProgressBar* mic = makeBar(&host, Qt::Vertical, QSize(14, 104), 0);
+    VProgressBar* speakers = makeBar(&host, Qt::Vertical, QSize(14, 104), 0);
+    speakers->move(30, 0);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QImage before = grabOf(*mic); // grab() paints too: before the count starts
+    PaintCounter paints;
+    mic->installEventFilter(&paints);
+    speakers->installEventFilter(&paints);
+    mic->setLevel(80);
+    speakers->setLevel(60);
+    EXPECT_EQ(paints.paints, 0) << "a meter painted inside setLevel";
+    EXPECT_EQ(mic->value(), 80);
+    EXPECT_EQ(speakers->value(), 60);
+    ASSERT_TRUE(testsupport::runUntil([&] { return paints.paints >= 2; }));
+    EXPECT_NE(grabOf(*mic), before) << "the level was never drawn";
 }

@@ -355,6 +355,10 @@ TEST_F(AvTest, LevelsReachAnOpenTaskListAndVideoMessageDialog)
     RoomWidgetAvAccess a(w);
     w->switchMic(true);
     w->switchSpeaker(true);
+    // Each report comes a meter's interval after the one before: the bars show every level at once.
+    int64_t now = 0;
+    for (VProgressBar* bar : { a.micBar(), a.speakerBar() })
+        bar->setLevelClock([&now] { return now += VProgressBar::kLevelIntervalMs; });
     LevelView taskList;
     a.setTaskList(&taskList);
 

@@ -253,4 +253,30 @@ TEST(MediaTilePicturePath, FrameRateIsTheCountSinceTheLastTickAndNeverNegative)
     EXPECT_EQ(t.tile->framesPerSecond(), 1u);
 }
 
+TEST(MediaTilePicturePath, AFrameReachesTheSurfaceAsHandedInWithNeitherCopyNorConversion)
+{
+    struct Case {
+        const char* what;
+        bool still; // showImage instead of showVideoFrame
+        int rotation;
+        bool sameShared;
+    };
+    const Case cases[] = {
+        { "a decoded frame", false, 0, true },
+        { "a camera picture of the local preview", true, 0, true },
+        { "a frame turned by 90 degrees is the tile's own copy", false, 1, false },
+    };
+    for (const Case& c : cases) {
+        Tile t(StreamCamera);
+        const QImage picture = fourColours(320, 240);
+        if (c.still)
+            t.tile->showImage(picture);
+        else
+            t.tile->showVideoFrame(picture, false, 1, c.rotation, nullptr);
+        ASSERT_TRUE(t.surface()->hasPicture()) << c.what;
+        EXPECT_EQ(t.surface()->picture().cacheKey() == picture.cacheKey(), c.sameShared) << c.what;
+        EXPECT_EQ(t.surface()->picture().constBits() == picture.constBits(), c.sameShared) << c.what;
+    }
+}
+
 } // namespace

@@ -9,10 +9,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "mediaTestSupport.h"
 #include "support/paintCounter.h"
+#include "support/runUntil.h"
 
 namespace {
 
@@ -257,6 +260,87 @@ TEST(MediaSurface, CoordinateMapsOfAnnotationsAndPictures)
     EXPECT_EQ(t.surface()->pictureToWidget(QPoint(400, 200)), QPoint(200, 150));
     t.surface()->setDisplayedGeometry(0, 0, 1.0f, 1.0f);
     EXPECT_EQ(t.surface()->widgetToPermille(QPoint(200, 150)), QPoint(0, 0));
+}
+
+// The regions the surface's paint events covered, one per event.
+class PaintRegions : public QObject {
+public:
+    QList<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST(MediaSurface, AFrameOfTheSizeShownRepaintsOnlyThePictureAndAnyOtherChangeTheWholeSurface)
+{
+    // A 16:9 picture in a 4:3 tile, fitted: bands of background above and below it stay as painted.
+    Tile t(StreamCamera, QSize(640, 480));
+    t.tile->setStretch(true);
+    t.tile->setScalingMode(0);
+    t.tile->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.tile.get()));
+    PaintRegions paints;
+    t.surface()->installEventFilter(&paints);
+    auto nextPaint = [&](const QImage& picture) {
+        paints.regions.clear();
+        t.tile->showVideoFrame(picture, false, 1, 0, nullptr);
+        EXPECT_TRUE(testsupport::runUntil([&] { return !paints.regions.isEmpty(); }));
+        return paints.regions.isEmpty() ? QRegion() : paints.regions.last();
+    };
+    const QRect whole = t.surface()->rect();
+    EXPECT_TRUE(nextPaint(fourColours(320, 180)).contains(whole)) << "a first picture";
+    const QRect shown(
+        t.surface()->offsetX(), t.surface()->offsetY(), t.surface()->displayedWidth(), t.surface()->displayedHeight());
+    ASSERT_EQ(shown, QRect(0, 60, 640, 360));
+    const QRegion next = nextPaint(fourColours(320, 180, QImage::Format_RGB32));
+    EXPECT_TRUE(next.contains(shown));
+    EXPECT_FALSE(next.contains(QPoint(320, 20))) << "the band above the picture was painted again";
+    EXPECT_FALSE(next.contains(QPoint(320, 450))) << "the band below the picture was painted again";
+    EXPECT_TRUE(nextPaint(fourColours(400, 300)).contains(whole)) << "a picture of another size";
+    t.tile->resize(600, 480);
+    EXPECT_TRUE(nextPaint(fourColours(400, 300)).contains(t.surface()->rect())) << "after the tile's resize";
+}
+
+// The surface draws a scaled picture straight from the frame: what reaches the screen is what drawing a
+// scaled copy of the frame at the same place showed, pixel for pixel.
+TEST(MediaSurface, APictureDrawnScaledIsPixelForPixelItsScaledCopy)
+{
+    struct Case {
+        const char* what;
+        QSize picture;
+        QSize tile;
+        int mode;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        { "a decoded frame scaled down, fast", QSize(1280, 720), QSize(640, 480), 0, QImage::Format_RGB888 },
+        { "a camera picture scaled down, fast", QSize(640, 480), QSize(333, 250), 0, QImage::Format_RGB32 },
+        { "a small frame scaled up, fast", QSize(160, 90), QSize(640, 480), 0, QImage::Format_RGB888 },
+        { "scaled down, smooth", QSize(1280, 720), QSize(640, 480), 1, QImage::Format_RGB888 },
+    };
+    for (const Case& c : cases) {
+        Tile t(StreamCamera, c.tile);
+        t.tile->setStretch(true);
+        t.tile->setScalingMode(c.mode);
+        t.tile->show();
+        QImage picture = ramp(c.picture.width(), c.picture.height()).convertToFormat(c.format);
+        QPainter(&picture).fillRect(QRect(QPoint(c.picture.width() / 3, 0), c.picture / 4), QColor(200, 40, 90));
+        t.tile->showVideoFrame(picture, false, 1, 0, nullptr);
+        const QImage shown = t.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(t.surface()->offsetX(), t.surface()->offsetY(), t.surface()->displayedWidth(),
+            t.surface()->displayedHeight());
+        const QImage expected = picture
+                                    .scaled(at.size(), Qt::IgnoreAspectRatio,
+                                        c.mode == 0 ? Qt::FastTransformation : Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        // The scroll area's frame leaves the surface narrower than the tile the picture is laid out in.
+        const QRect inside = at & shown.rect();
+        ASSERT_GT(inside.width(), at.width() / 2) << c.what;
+        EXPECT_EQ(shown.copy(inside), expected.copy(inside.translated(-at.topLeft()))) << c.what;
+    }
 }
 
 } // namespace
