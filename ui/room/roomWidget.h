@@ -732,7 +732,7 @@ public:
     // from elsewhere; files and content items over the tree or the stage are left to them.
     bool acceptsDrag(const QMimeData* mime, const QPoint& at, const QObject* source) const;
 
-    // Room-session callbacks 80, 81, 83, 285, 288, 291, 292 and 297.
+    // The room's content changed (or a question went): the tree, its items and the item on the stage follow.
     void onContentTreeChanged() override;
     void onItemRemoved(const Guid& itemId) override;
     void onItemModified(const DBItem& item, bool refresh) override;
@@ -741,8 +741,8 @@ public:
     void onQuestionRemoved() override;
     void refreshContentTree() override;
     void onContentItemRemoved(const Guid& itemId) override;
-    // Window commands of the room session: 21 the snapshot command, 22 the desktop share, 23 the content
-    // panel; 72 whether the current item is the one the left-pane survey shows; 73 closes the whiteboard.
+    // Window commands of the room session: the snapshot command, the desktop share, the content panel;
+    // whether the current item is the one the left-pane survey shows; the whiteboard's close.
     void snap() override;
     void unclearNotify22() override;
     void unclearNotify23() override;
@@ -859,7 +859,7 @@ public:
     bool updateInviteMenu();
     void showRoomKey(RoomItem* item);
     void showQuickKey(const QString& key, int64_t fileTime);
-    // Slot 19: a key of the room; slot 20: a key list of kind 4 or 5.
+    // A key of the room; a key list of kind 4 or 5.
     void onRoomKeys(const QString& key, int kind, int64_t fileTime);
     void onRoomKeyLists(RoomRecord& keys, int kind);
     bool persistentKeysRequested() const { return m_persistentKeysRequested; }
@@ -1464,7 +1464,7 @@ public:
     VYesNoDialog* stopRecordingConfirmation() const { return m_stopRecordingConfirmation; }
     RecDoneDialog* recDoneDialog() const;
     int frameRequests() const { return m_frameRequests; }
-    // Event slots 107-109.
+    // The room's recording: who records, its end, and whether the recording server is online.
     void onRecordingStatus(uint32_t status, uint64_t userId, const QString& name, bool onServer) override;
     void onRecordingStopped(uint64_t userId) override;
     void onRecServerStatus(uint32_t online) override;
@@ -1543,7 +1543,7 @@ private:
     // ---- Device remote control, remote clipboard and system information (roomWidgetRemote.cpp) ----
 public:
     AvRemoteControl* avRemoteControl() const { return m_avRemoteControl; }
-    // Event slots 217 and 219-227 go to the controller.
+    // Another participant's remote settings of the local audio and video go to the controller.
     void onAvRemoteStarted(uint64_t senderId, bool accepted) override;
     void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) override;
     void onAvRemoteEnableMic(uint64_t senderId, bool on) override;
@@ -1556,7 +1556,7 @@ public:
     void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
     // A participant who leaves ends a control of that participant (called when a user leaves).
     void stopAvRemoteControlOf(uint64_t userId);
-    // Slots 126, 127, 153 and 154.
+    // Requests for this user's clipboard and system information, and their answers.
     void onGetRemoteClipboard(uint64_t requesterId) override;
     void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
     void onRequestSystemInfo(uint64_t requesterId) override;
@@ -1847,13 +1847,13 @@ public:
         m_hasNextShareFit = true;
     }
 
-    // Event slots 63, 64, 257 and 245.
+    // A video stream starts or stops; the local camera; the video panel's layout.
     void onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codec, const QString& text,
         uint32_t width, uint32_t height) override;
     void onStopVideo(uint16_t streamId, uint64_t ownerId) override;
     bool startLocalVideo(bool on, int camera) override;
     void setVideoLayout(int position) override;
-    // Event slots 196, 197 and 198.
+    // The display options, picture in picture and the video panel's layout apply again.
     virtual void onDisplayOptionsChanged();
     virtual void setPicInPic();
     virtual void relayoutVideoPanel();
@@ -2165,18 +2165,18 @@ public:
     static constexpr uint8_t kThemeImageLogo = 2;
     static constexpr uint8_t kThemeImageBackground = 3;
     static constexpr uint8_t kThemeToneDark = 2;
-    // Slot 53: the room's colours, background and logo apply again (none: the application's look).
+    // The room's colours, background and logo apply again (none: the application's look).
     void onRoomSettingsChanged() override;
     // One image entry: a logo or a background (whose tone sets the dark flag).
     void updateThemeImage(const ImageInfo& image);
-    // Slot 52: the people label names the room's capacity.
+    // The people label names the room's capacity.
     void onRoomSettings() override;
     // A web-tour item's data holds its address first.
     void openWebTourItem(const DBItem& item, const QByteArray& data);
-    // Slot 279: a private call room closes an incoming call, or hangs up the call dialog when alone;
+    // A private call room closes an incoming call, or hangs up the call dialog when alone;
     // otherwise the room is left.
     void hangUpCall() override;
-    // Slot 43: the error is shown and a running export is cancelled.
+    // A content operation's answer: an error is shown and a running export is cancelled.
     void onContentOperationResponse(
         uint16_t operation, uint16_t result, const Guid& itemId, const QString& text1, const QString& text2) override;
     // The pointer picture with its top-left corner at (x, y).
