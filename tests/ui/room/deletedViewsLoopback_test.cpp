@@ -87,15 +87,15 @@ TEST_F(DeletedViewsLoopbackTest, AnotherMembersDeletionClosesTheViewsShowingTheD
     ASSERT_NO_FATAL_FAILURE(showSurvey(kLeftSurvey, ItemTypeLeftSurvey, SurveyItem::kLeftArea));
     b()->onOpenProfileItem(itemIdOf(kCard), QStringLiteral("Ann"), 0, nullptr);
     ProfileView* card = b()->stage().profileView();
-    for (QWidget* view :
-        std::initializer_list<QWidget*> { b()->stage().centerTimerView(), b()->stage().leftTimerView(), b()->stage().leftSurveyView(), card })
+    for (QWidget* view : std::initializer_list<QWidget*> {
+             b()->stage().centerTimerView(), b()->stage().leftTimerView(), b()->stage().leftSurveyView(), card })
         ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(b()->content().centreTimerView, itemIdOf(kCentreTimer));
     EXPECT_EQ(b()->content().leftTimerView, itemIdOf(kLeftTimer));
     EXPECT_EQ(b()->content().leftSurveyView, itemIdOf(kLeftSurvey));
     EXPECT_EQ(b()->content().businessCardView, itemIdOf(kCard));
-    for (QWidget* view : std::initializer_list<QWidget*> {
-             a()->stage().centerTimerView(), a()->stage().leftTimerView(), a()->stage().leftSurveyView(), a()->stage().profileView() })
+    for (QWidget* view : std::initializer_list<QWidget*> { a()->stage().centerTimerView(), a()->stage().leftTimerView(),
+             a()->stage().leftSurveyView(), a()->stage().profileView() })
         ASSERT_FALSE(view->isVisible());
     server().clearTraffic();
 

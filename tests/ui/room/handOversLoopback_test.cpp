@@ -377,7 +377,8 @@ TEST_F(HandOverLoopbackTest, AWebTourPickedInTheCarouselStartsItsTourForThePicke
     a()->onselectedContentItem(itemIdOf(kTour));
     // The tour starts once the item's address is here: the browser opens it and the looks begin.
     ASSERT_TRUE(runUntil([&] { return !catcher.opened.isEmpty(); }));
-    ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kTour) && b()->stage().urlView()->isVisible(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return b()->currentItemId() == itemIdOf(kTour) && b()->stage().urlView()->isVisible(); }));
     QTest::qWait(100);
     EXPECT_EQ(catcher.opened, QList<QUrl>({ QUrl(QStringLiteral("https://127.0.0.1:4443/tour")) }));
     ASSERT_NE(a()->webTourTimer(), nullptr);

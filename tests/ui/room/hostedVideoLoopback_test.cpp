@@ -213,7 +213,8 @@ TEST_F(HostedVideoLoopbackTest, ARecordingOpensBesideTheTaskListOnBothStages)
     if (HasFatalFailure())
         return;
     const auto listShown = [](LoopbackRoomWindow* w) {
-        return w->stage().taskList() && w->stage().taskList()->isVisible() && w->stage().taskList()->itemId() == itemIdOf(kTasks);
+        return w->stage().taskList() && w->stage().taskList()->isVisible()
+            && w->stage().taskList()->itemId() == itemIdOf(kTasks);
     };
     a()->setCurrentContent(itemIdOf(kTasks), 0, true);
     ASSERT_TRUE(runUntil([&] { return listShown(a()) && listShown(b()); }));
