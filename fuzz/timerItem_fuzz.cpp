@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     DBItem item;
-    item.type = size > 0 && (data[0] & 1) ? TimerItem::kLeftType : TimerItem::kCentreType;
+    item.type = size > 0 && (data[0] & 1) ? ItemTypeLeftTimer : ItemTypeCentreTimer;
     DBData block;
     block.setBlob(data, static_cast<int32_t>(size));
     TimerItem first;

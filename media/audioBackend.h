@@ -93,7 +93,7 @@ public:
     virtual BYTE getMicVolume() = 0;
     virtual BYTE getSpeakerVolume() = 0;
     // Audio thread, each pump tick: what the device threads left to be processed here (none by default:
-    // a back end that posts its capture as message 125 does its work elsewhere).
+    // a back end that posts its capture as kAudioMsgCaptured does its work elsewhere).
     virtual void processCapture() { }
     // Audio thread, woken by the playout while the speaker's audio is recorded: the played blocks the
     // playout callback left for the recorder, posted as kAudioReportPlayed (none by default).

@@ -213,7 +213,7 @@ public:
     // recordsPerPost: see AudioReceiverEntry.
     void addAudioReceiver(VMsgReceiver* receiver, SubscribtionType type, int recordsPerPost = 1);
     void removeAudioReceiver(VMsgReceiver* receiver);
-    // Messages 60, 61 and 62: the room sessions tell who may be heard in their rooms.
+    // The room sessions tell who may be heard in their rooms (kAudioMsgAdmitSenders and the two after it).
     void reqAdmitSenders(uint64_t room, const std::vector<uint64_t>& users);
     void reqDismissSender(uint64_t room, uint64_t user);
     void reqForgetRoomSenders(uint64_t room);

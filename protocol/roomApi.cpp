@@ -479,7 +479,7 @@ void RoomApi::rcv_OP_TEXT_NOTES(ObjMsg& m)
     // Edits may arrive before the room tree or the referring sub-item does, so every one is written:
     // the cache replaces only a block it holds, and notes blocks never go to disk.
     // The cache keeps references of its own: the block must live on the heap.
-    auto* data = new DBData(dataId, kNotesDataType, text.constData(), text.size());
+    auto* data = new DBData(dataId, DataTypeNotes, text.constData(), text.size());
     m_cache->updateData(data);
     data->release();
     onTextNotes(dataId, text, value);

@@ -9,6 +9,7 @@
 #include "protocol/mgrApiTypes.h"
 #include "store/attributeList.h"
 #include "store/chatRecords.h"
+#include "store/contentTypes.h"
 #include "store/userRecord.h"
 
 #include <QByteArray>
@@ -92,9 +93,6 @@ constexpr uint16_t kFirstStreamIdCounter = 10;
 // Users-health reports of a newer format are logged at most this often (process-wide).
 constexpr int64_t kHealthVersionLogIntervalMs = 600000;
 constexpr uint8_t kHealthFormatVersion = 1;
-
-// Data type of shared-notes text blocks.
-constexpr uint16_t kNotesDataType = 8;
 
 // The folder of the room's theme images, below the data directory.
 extern const char* const kThemeImageFolder;

@@ -48,16 +48,6 @@ constexpr uint16_t kCodeGetSubItemsResult = 133;
 constexpr uint16_t kCodeSearchTagsResult = 135;
 constexpr uint16_t kCode207 = 207;
 
-// Item and data types with a rule of their own.
-constexpr uint16_t kTypeFileItem = 4;
-constexpr uint16_t kTypeRequestedAsFile = 2;
-constexpr uint16_t kTypeFolder = 5;
-constexpr uint16_t kTypeHandoutsFolder = 10;
-constexpr uint16_t kTypeEmptyStage = 6;
-constexpr uint16_t kTypeThumbnail = 2;
-constexpr uint16_t kTypeAnnotation = 7;
-constexpr uint16_t kTypeRefetched = 24;
-
 // A sub-item modification goes out at least this long, header included.
 constexpr int32_t kModifySubItemMinBytes = 1300;
 // A download slower than this is logged at info level.
@@ -172,7 +162,7 @@ QString RoomApi::sqlCommandName(uint16_t code)
 
 int64_t RoomApi::contentSizeOf(const DBItem& item)
 {
-    if (item.type == kTypeFileItem)
+    if (item.type == ItemTypeWhiteboard)
         return item.dataSize;
     return int64_t(item.dataSize) + int64_t(item.subitemsSize);
 }
@@ -252,7 +242,7 @@ void RoomApi::addItemAndData(DBItem* item, DBData* data)
              << " but Data.dataID=" << data->dataID.toQString();
         return;
     }
-    const auto fileLike = [](uint16_t t) { return t == kTypeRequestedAsFile || t == kTypeFileItem; };
+    const auto fileLike = [](uint16_t t) { return t == DataTypeImage || t == DataTypeWhiteboard; };
     if (item->type != data->type && !(fileLike(item->type) && fileLike(data->type))) {
         VLOG << "Item (id=" << item->itemID.toQString() << ") type(" << uint32_t(item->type)
              << ") and Data (id=" << data->dataID.toQString() << ") type(" << uint32_t(data->type)
@@ -404,7 +394,7 @@ DBData* RoomApi::getData(const Guid& dataId, uint16_t type, bool request)
     m_pendingDataRequests.insert(key, contentNowMs());
     ObjMsg* msg = contentMessage(kCodeGetData);
     msg->writeGuid(dataId);
-    msg->writeU16(type == kTypeFileItem ? kTypeRequestedAsFile : type);
+    msg->writeU16(type == DataTypeWhiteboard ? uint16_t(DataTypeImage) : type);
     msg->writeU32(0);
     sendToServer(msg);
     return nullptr;
@@ -415,7 +405,7 @@ DBSubItem* RoomApi::getThumbnail(const Guid& itemId)
     QList<DBSubItem*> subs;
     m_cache->getSubItems(itemId, subs);
     for (DBSubItem* sub : subs) {
-        if (sub->type == kTypeThumbnail)
+        if (sub->type == SubItemTypeThumbnail)
             return sub;
     }
     ObjMsg* msg = contentMessage(kCodeGetThumbNail);
@@ -454,7 +444,7 @@ Guid RoomApi::getTodaysContentFolder(bool create)
         requestRoomTree(items);
     Guid id;
     for (const DBItem* item : items) {
-        if (item->type == kTypeFolder && item->name == name) {
+        if (item->type == ItemTypeFolder && item->name == name) {
             id = item->itemID;
             break;
         }
@@ -466,7 +456,7 @@ Guid RoomApi::getTodaysContentFolder(bool create)
         id = Guid::generate();
         const int sortIdx = m_cache ? m_cache->nextSortIndex(Guid()) : 0;
         VLOG << "RoomApi::getTodaysContentFolder(): create folder = " << name << ", sortIdx = " << sortIdx;
-        DBItem folder(id, m_roomId, Guid(), Guid(), uint16_t(sortIdx), name, kTypeFolder, 0, 0);
+        DBItem folder(id, m_roomId, Guid(), Guid(), uint16_t(sortIdx), name, ItemTypeFolder, 0, 0);
         addItem(&folder);
     }
     VLOG << "RoomApi::getTodaysContentFolder(): name = " << name << "; id = " << id.toQString();
@@ -477,8 +467,8 @@ void RoomApi::shareHandoutsFolder(const Guid& itemId)
 {
     DBItem item;
     item.itemID = itemId;
-    if (m_cache->getItem(&item) && item.type == kTypeFolder) {
-        item.type = kTypeHandoutsFolder;
+    if (m_cache->getItem(&item) && item.type == ItemTypeFolder) {
+        item.type = ItemTypeHandoutsFolder;
         modifyItem(item);
     }
 }
@@ -487,8 +477,8 @@ void RoomApi::stopSharingHandoutsFolder(const Guid& itemId)
 {
     DBItem item;
     item.itemID = itemId;
-    if (m_cache->getItem(&item) && item.type == kTypeHandoutsFolder) {
-        item.type = kTypeFolder;
+    if (m_cache->getItem(&item) && item.type == ItemTypeHandoutsFolder) {
+        item.type = ItemTypeFolder;
         modifyItem(item);
     }
 }
@@ -617,7 +607,7 @@ bool RoomApi::readBoardRecord(const uint8_t* blob, int32_t size, QList<Guid>& id
 DBSubItem* RoomApi::annotationSubItem(const Annotation& a, const Guid& whiteboardId, const DBData* data) const
 {
     const QByteArray blob = annotationBlob(a);
-    auto* sub = new DBSubItem(a.id, whiteboardId, m_roomId, kTypeAnnotation, blob.constData(), blob.size());
+    auto* sub = new DBSubItem(a.id, whiteboardId, m_roomId, SubItemTypeAnnotation, blob.constData(), blob.size());
     // Without a new block the annotation's own image block stays named, or a change would orphan it.
     sub->dataID = data ? data->dataID : a.dataId;
     sub->dataSize = data ? data->size : int32_t(a.dataSize);
@@ -696,7 +686,7 @@ void RoomApi::dropRefetchedData(const Guid& itemId)
 {
     DBItem item;
     item.itemID = itemId;
-    if (m_cache->getItem(&item) && item.type == kTypeRefetched)
+    if (m_cache->getItem(&item) && item.type == ItemTypeTable)
         m_cache->removeData(item.dataID);
 }
 
@@ -761,7 +751,7 @@ void RoomApi::waitForItemData()
     } else if (!m_currentItemId.isNotNull()) {
         m_shownItemId = Guid();
         DBItem empty;
-        empty.type = kTypeEmptyStage;
+        empty.type = ItemTypeNoContentKind;
         auto* none = new DBData();
         onVideoMessageItem(empty, none);
         none->release();
@@ -959,7 +949,7 @@ void RoomApi::rcv_ContentCode(uint16_t code, ObjMsg& m)
         // Nothing is loading any more, so the next stage item is not held back.
         m_busy = false;
         DBItem empty;
-        empty.type = kTypeEmptyStage;
+        empty.type = ItemTypeNoContentKind;
         auto* none = new DBData();
         onVideoMessageItem(empty, none);
         none->release();
@@ -1010,7 +1000,7 @@ void RoomApi::rcv_ContentCode(uint16_t code, ObjMsg& m)
         DBItem parent;
         parent.itemID = sub.itemID;
         const bool counts
-            = !(m_cache->getItem(&parent) && parent.type == kTypeFileItem && parent.dataSize == sub.dataSize);
+            = !(m_cache->getItem(&parent) && parent.type == ItemTypeWhiteboard && parent.dataSize == sub.dataSize);
         DBSubItem old;
         old.subitemID = sub.subitemID;
         if (m_cache->getSubItem(&old))

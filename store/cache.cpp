@@ -9,6 +9,7 @@
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "store/contentTypes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -27,14 +28,11 @@ namespace {
 
 constexpr int kVersionParts = 4;
 constexpr uint16_t kItemFileOpcode = 700;
-constexpr uint16_t kNullDataBlockType = 4;
-constexpr uint16_t kFileSubItemType = 2;
-constexpr uint16_t kDataSubItemType = 7;
 const char* const kCacheVersionKey = "FileCacheVersion";
 
 bool isFileItemType(uint16_t type)
 {
-    return type == 2 || type == 4;
+    return type == ItemTypeImage || type == ItemTypeWhiteboard;
 }
 
 // Files in use get the present as their times, so the exit trim, which goes by age, spares them.
@@ -292,12 +290,13 @@ int Cache::nextSortIndex(const Guid& parentID) const
     return largest + 1;
 }
 
-// Several items may share sortIdx 0; of those only the first that is not of type 1 or 9 takes a place.
+// Several items may share sortIdx 0; of those only the first that is not one of the two record kinds takes a
+// place.
 bool Cache::countsForPosition(const DBItem* item, bool& zeroCounted) const
 {
     if (item->sortIdx != 0)
         return true;
-    if (zeroCounted || item->type == 1 || item->type == 9)
+    if (zeroCounted || item->type == ItemTypeRecordOne || item->type == ItemTypeRecordNine)
         return false;
     zeroCounted = true;
     return true;
@@ -348,7 +347,7 @@ void Cache::addSubItem(DBSubItem* subItem, bool adjustSize, bool adopt)
     DBItem* item = m_items.find(record->itemID);
     if (adjustSize && record->dataSize > 0 && item && item->dataID != record->dataID)
         item->subitemsSize = addClamped(item->subitemsSize, record->dataSize);
-    if (record->type == kFileSubItemType && m_diskEnabled)
+    if (record->type == SubItemTypeThumbnail && m_diskEnabled)
         writeItemFile(record);
 }
 
@@ -430,7 +429,7 @@ void Cache::removeSubItemsOf(const Guid& itemID)
 
 void Cache::removeSubItemData(const DBSubItem* subItem)
 {
-    if (!subItem || subItem->type != kDataSubItemType || !subItem->dataID.isNotNull())
+    if (!subItem || subItem->type != SubItemTypeAnnotation || !subItem->dataID.isNotNull())
         return;
     DBData* data = m_data.take(subItem->dataID);
     if (!data)
@@ -449,7 +448,7 @@ bool Cache::addData(DBData* data, bool write)
     }
     if (data->size <= 0 || !data->blob)
         return false;
-    if (m_diskEnabled && write && data->type != kUncachedDataType && writeDataFile(data)) {
+    if (m_diskEnabled && write && data->type != DataTypeHostedVideo && writeDataFile(data)) {
         const int32_t memoryLimit = m_encrypt ? kCacheMemoryLimitEnciphered : kCacheMemoryLimitPlain;
         if (data->size < memoryLimit) {
             data->addRef();
@@ -490,12 +489,12 @@ DBData* Cache::getData(const Guid& dataID, uint16_t type, bool allowDisk)
     }
     if (!dataID.isNotNull()) {
         DBData* empty = new DBData();
-        empty->type = kNullDataBlockType;
+        empty->type = DataTypeWhiteboard;
         m_data.put(dataID, empty);
         empty->addRef();
         return empty;
     }
-    if (!allowDisk || type == kUncachedDataType || !m_diskEnabled)
+    if (!allowDisk || type == DataTypeHostedVideo || !m_diskEnabled)
         return nullptr;
     const QString path = cacheFilePath(dataID, false);
     int32_t length = 0;
@@ -519,7 +518,7 @@ bool Cache::updateData(const DBData* data)
 {
     if (!data)
         return false;
-    if (m_diskEnabled && isCacheableDataType(data->type) && data->type != kUncachedDataType) {
+    if (m_diskEnabled && isCacheableDataType(data->type) && data->type != DataTypeHostedVideo) {
         const QString path = cacheFilePath(data->dataID, false);
         QFile::remove(path);
         if (data->blob && data->size > 0)

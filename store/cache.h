@@ -23,8 +23,6 @@ constexpr int64_t kCacheMemoryCapBytes = 64 * 1024 * 1024;
 // A cache file larger than this is not read.
 constexpr int64_t kMaxCacheFileBytes = 0x7fff0000;
 constexpr int64_t kCacheSaveWarningIntervalMs = 60000;
-// Data type that never goes to disk.
-constexpr int kUncachedDataType = 31;
 // The oldest store layout that is still read; older stores are wiped when the disk store turns on.
 extern const char* const kOldestCacheVersion;
 // Recorded as "FileCacheVersion" when the store's directory is created.

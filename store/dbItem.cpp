@@ -77,22 +77,24 @@ void writeSizedBlob(ObjMsg& msg, const uint8_t* blob, int32_t size)
 
 bool isCacheableDataType(int type)
 {
+    // A block has the type of the item that owns it: the blocks of notes, text documents, timers, surveys,
+    // links, cards, tables, task lists and the two record kinds stay in memory only.
     switch (type) {
-    case 1:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 29:
+    case ItemTypeRecordOne:
+    case ItemTypeNotes:
+    case ItemTypeRecordNine:
+    case ItemTypeTextDocument:
+    case ItemTypeCentreTimer:
+    case ItemTypeCentreSurvey:
+    case ItemTypeLeftTimer:
+    case ItemTypeLeftSurvey:
+    case ItemTypeWebLink:
+    case ItemTypeWebTour:
+    case ItemTypeWebLinkFromFile:
+    case ItemTypeWebTourFromFile:
+    case ItemTypeBusinessCard:
+    case ItemTypeTable:
+    case ItemTypeTaskList:
         return false;
     default:
         return true;

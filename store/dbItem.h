@@ -3,6 +3,7 @@
 // of either. They travel inside content messages, live in the content cache and feed the views.
 #include "base/guid.h"
 #include "base/refCounter.h"
+#include "store/contentTypes.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,7 +15,6 @@ bool isCacheableDataType(int type);
 
 class DBItem : public RefCounter {
 public:
-    static constexpr uint16_t kDefaultType = 6;
     static constexpr int kMaxNameCharsShown = 64;
     static constexpr int kTextCapacity = 317;
 
@@ -40,7 +40,7 @@ public:
     Guid dataID;
     uint16_t sortIdx = 0;
     QString name;
-    uint16_t type = kDefaultType;
+    uint16_t type = ItemTypeNoContentKind;
     int32_t dataSize = 0;
     int32_t subitemsSize = 0;
 };

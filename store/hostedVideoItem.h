@@ -3,6 +3,7 @@
 // the details the service writes into the item's data block (description, length, size, owner and the
 // ways to open it). Its structured form carries only the ids and the name.
 #include "base/guid.h"
+#include "store/contentTypes.h"
 #include "store/transportable.h"
 
 #include <QList>
@@ -55,7 +56,7 @@ struct HostedVideoDetails {
 class HostedVideoItem : public Transportable {
 public:
     static constexpr const char* kTypeName = "HostedVideo.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 31;
+    static constexpr quint16 kTypeCode = ItemTypeHostedVideo;
     class Loader;
 
     HostedVideoItem() { clear(); }

@@ -41,9 +41,9 @@ void SurveyItem::clearContent()
 
 void SurveyItem::takeArea(uint16_t type)
 {
-    if (type == kCentreType)
+    if (type == ItemTypeCentreSurvey)
         displayArea = kCentreArea;
-    else if (type == kLeftType)
+    else if (type == ItemTypeLeftSurvey)
         displayArea = kLeftArea;
 }
 
@@ -113,9 +113,9 @@ void SurveyItem::toDBItem(DBItem& item, DBData& data) const
 {
     itemenvelope::storeBlock(item, data, itemID, dataID, name, toDataBlob());
     if (displayArea == kCentreArea)
-        item.type = kCentreType;
+        item.type = ItemTypeCentreSurvey;
     else if (displayArea == kLeftArea)
-        item.type = kLeftType;
+        item.type = ItemTypeLeftSurvey;
 }
 
 void SurveyItem::write(TransportWriter& writer) const
@@ -163,9 +163,9 @@ TransportLoader* TimerItem::loader() const
 
 void TimerItem::takeArea(uint16_t type)
 {
-    if (type == kCentreType)
+    if (type == ItemTypeCentreTimer)
         displayArea = kCentreArea;
-    else if (type == kLeftType)
+    else if (type == ItemTypeLeftTimer)
         displayArea = kLeftArea;
 }
 
@@ -231,9 +231,9 @@ void TimerItem::toDBItem(DBItem& item, DBData& data) const
 {
     itemenvelope::storeBlock(item, data, itemID, dataID, name, toDataBlob());
     if (displayArea == kCentreArea)
-        item.type = kCentreType;
+        item.type = ItemTypeCentreTimer;
     else if (displayArea == kLeftArea)
-        item.type = kLeftType;
+        item.type = ItemTypeLeftTimer;
 }
 
 void TimerItem::write(TransportWriter& writer) const

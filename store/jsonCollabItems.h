@@ -1,6 +1,7 @@
 #pragma once
 // The survey and timer items of the collaborative content.
 #include "base/guid.h"
+#include "store/contentTypes.h"
 #include "store/transportable.h"
 
 #include <QByteArray>
@@ -17,9 +18,7 @@ template<class Item, class Made> class JsonItemLoader;
 class SurveyItem : public Transportable {
 public:
     static constexpr const char* kTypeName = "Survey.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 13;
-    static constexpr quint16 kCentreType = 13;
-    static constexpr quint16 kLeftType = 15;
+    static constexpr quint16 kTypeCode = ItemTypeCentreSurvey;
     static constexpr int32_t kCentreArea = 0;
     static constexpr int32_t kLeftArea = 1;
     static constexpr int kMaxAnswers = 10;
@@ -69,9 +68,7 @@ private:
 class TimerItem : public Transportable {
 public:
     static constexpr const char* kTypeName = "Timer.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 12;
-    static constexpr quint16 kCentreType = 12;
-    static constexpr quint16 kLeftType = 14;
+    static constexpr quint16 kTypeCode = ItemTypeCentreTimer;
     static constexpr int32_t kCentreArea = 0;
     static constexpr int32_t kLeftArea = 1;
     static TransportLoader& typeLoader();

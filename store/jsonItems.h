@@ -2,6 +2,7 @@
 // Structured items carried through ".json" exports and imports: web link, business card, list with its
 // entries and responses, table with its columns and cells, directory listing.
 #include "base/guid.h"
+#include "store/contentTypes.h"
 #include "store/transportable.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ template<class Item, class Made> class JsonItemLoader;
 class JsonURL : public Transportable {
 public:
     static constexpr const char* kTypeName = "URL.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 25;
+    static constexpr quint16 kTypeCode = ItemTypeImportedWebLink;
     static TransportLoader& typeLoader();
 
     JsonURL();
@@ -42,7 +43,7 @@ class PalvekURL : public JsonURL { };
 class JsonProfile : public Transportable {
 public:
     static constexpr const char* kTypeName = "Profile.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 26;
+    static constexpr quint16 kTypeCode = ItemTypeImportedBusinessCard;
     static TransportLoader& typeLoader();
 
     JsonProfile();
@@ -123,7 +124,7 @@ private:
 class JsonList : public Transportable {
 public:
     static constexpr const char* kTypeName = "List.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 27;
+    static constexpr quint16 kTypeCode = ItemTypeImportedList;
     static TransportLoader& typeLoader();
 
     JsonList();
@@ -213,7 +214,7 @@ private:
 class JsonTable : public Transportable {
 public:
     static constexpr const char* kTypeName = "Table.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 28;
+    static constexpr quint16 kTypeCode = ItemTypeImportedTable;
     static TransportLoader& typeLoader();
 
     JsonTable();

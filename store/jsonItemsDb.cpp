@@ -9,10 +9,8 @@ namespace {
 // opcode table, which this layer cannot include.
 constexpr int kOpUrlItem = 610;
 // Item types of the four link kinds, in "urlType" order.
-constexpr uint16_t kUrlItemTypes[] = { 18, 19, 20, 21 };
-constexpr uint16_t kProfileItemType = 26;
-constexpr uint16_t kListItemType = 27;
-constexpr uint16_t kTableItemType = 28;
+constexpr uint16_t kUrlItemTypes[]
+    = { ItemTypeWebLink, ItemTypeWebTour, ItemTypeWebLinkFromFile, ItemTypeWebTourFromFile };
 
 void setIdentity(DBItem& item, DBData& data, const Guid& itemID, const Guid& dataID, const QString& name)
 {
@@ -39,17 +37,17 @@ void JsonURL::toDBItem(DBItem& item, DBData& data) const
 void JsonProfile::toDBItem(DBItem& item, DBData& data) const
 {
     setIdentity(item, data, m_itemID, m_dataID, m_name);
-    item.type = kProfileItemType;
+    item.type = ItemTypeImportedBusinessCard;
 }
 
 void JsonList::toDBItem(DBItem& item, DBData& data) const
 {
     setIdentity(item, data, m_itemID, m_dataID, m_name);
-    item.type = kListItemType;
+    item.type = ItemTypeImportedList;
 }
 
 void JsonTable::toDBItem(DBItem& item, DBData& data) const
 {
     setIdentity(item, data, m_itemID, m_dataID, m_name);
-    item.type = kTableItemType;
+    item.type = ItemTypeImportedTable;
 }

@@ -46,9 +46,9 @@ void ProfileItem::load(const DBItem& item, const DBData& data)
     if (!data.blob || data.size <= 0)
         return;
     // An imported card keeps the JSON text it came in; a card edited since is a card block.
-    if (item.type == kImportedType && data.type == kJsonDataType)
+    if (item.type == ItemTypeImportedBusinessCard && data.type == DataTypeFile)
         readJson(data.blob, data.size);
-    else if (item.type == kCardType || data.type == kCardType)
+    else if (item.type == ItemTypeBusinessCard || data.type == ItemTypeBusinessCard)
         readBlock(data.blob, data.size);
 }
 

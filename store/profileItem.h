@@ -12,16 +12,12 @@ class DBData;
 
 class ProfileItem : public JsonProfile {
 public:
-    static constexpr quint16 kCardType = 22;
-    static constexpr quint16 kImportedType = 26;
-    // The data type of an imported card's JSON text.
-    static constexpr quint16 kJsonDataType = 3;
     static constexpr int kPictureWidth = 60;
     static constexpr int kPictureHeight = 80;
 
     ProfileItem() = default;
 
-    static bool isCardType(int type) { return type == kCardType || type == kImportedType; }
+    static bool isCardType(int type) { return type == ItemTypeBusinessCard || type == ItemTypeImportedBusinessCard; }
 
     // The eleven texts and the picture's bytes become empty; ids, picture and flags stay.
     void clear();

@@ -27,7 +27,7 @@ TransportLoader* UrlItem::loader() const
 void UrlItem::takeMode(int type)
 {
     if (isUrlType(type))
-        urlType = type - kFirstType;
+        urlType = type - ItemTypeWebLink;
 }
 
 void UrlItem::fromDBItem(const DBItem& item)
@@ -82,8 +82,8 @@ QByteArray UrlItem::toDataBlob() const
 void UrlItem::toDBItem(DBItem& item, DBData& data) const
 {
     itemenvelope::storeBlock(item, data, itemID, dataID, name, toDataBlob());
-    if (urlType >= 0 && urlType <= kLastType - kFirstType)
-        item.type = uint16_t(kFirstType + urlType);
+    if (urlType >= 0 && urlType <= ItemTypeWebTourFromFile - ItemTypeWebLink)
+        item.type = uint16_t(ItemTypeWebLink + urlType);
     data.type = item.type;
 }
 

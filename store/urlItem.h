@@ -4,6 +4,7 @@
 // launch on opening. The data block is one web-link message holding the address and, except in blocks
 // an import wrote, the do-not-auto-launch byte.
 #include "base/guid.h"
+#include "store/contentTypes.h"
 #include "store/transportable.h"
 
 #include <QByteArray>
@@ -17,16 +18,12 @@ template<class Item, class Made> class JsonItemLoader;
 class UrlItem : public Transportable {
 public:
     static constexpr const char* kTypeName = "Url.ContentType.Palvek";
-    static constexpr quint16 kTypeCode = 18;
-    static constexpr quint16 kFirstType = 18;
-    static constexpr quint16 kLastType = 21;
-    static constexpr quint16 kLinkType = 18;
-    static constexpr quint16 kWebTourType = 19;
+    static constexpr quint16 kTypeCode = ItemTypeWebLink;
     static TransportLoader& typeLoader();
 
     UrlItem() = default;
 
-    static bool isUrlType(int type) { return type >= kFirstType && type <= kLastType; }
+    static bool isUrlType(int type) { return type >= ItemTypeWebLink && type <= ItemTypeWebTourFromFile; }
     // Web tours (modes 1 and 3) never launch on opening.
     static bool isWebTourMode(int32_t mode) { return (mode & ~2) == 1; }
     bool isWebTour() const { return isWebTourMode(urlType); }
@@ -49,7 +46,7 @@ public:
     QString urlString;
     int32_t urlType = 0;
     // The type the properties dialog chose for a new item (18 or 19).
-    int32_t itemType = kLinkType;
+    int32_t itemType = ItemTypeWebLink;
     bool doNotAutoLaunch = false;
     Guid itemID;
     Guid dataID;

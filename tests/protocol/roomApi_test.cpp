@@ -408,14 +408,14 @@ TEST(RoomApiDispatch, TextNotesTakenForAnyData)
     room.cache()->putItem(item, true);
 
     for (const Guid& id : { itemData, unreferenced }) {
-        auto* old = new DBData(id, kNotesDataType, "old", 3);
+        auto* old = new DBData(id, DataTypeNotes, "old", 3);
         room.cache()->addData(old, false);
         old->release();
         room.clearRecords();
         room.receive(OP_TEXT_NOTES, PayloadWriter().guid(id).u32(1).u32(5).bytes("hello"));
         EXPECT_TRUE(room.called(QStringLiteral("onTextNotes")));
         EXPECT_EQ(room.lastNotes, QByteArray("hello"));
-        DBData* kept = room.cache()->getData(id, kNotesDataType, false);
+        DBData* kept = room.cache()->getData(id, DataTypeNotes, false);
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kept->blob), kept->size), QByteArray("hello"));
         kept->release();
@@ -425,7 +425,7 @@ TEST(RoomApiDispatch, TextNotesTakenForAnyData)
     room.receive(OP_TEXT_NOTES, PayloadWriter().guid(notCached).u32(2).u32(3).bytes("new"));
     EXPECT_TRUE(room.called(QStringLiteral("onTextNotes 2")));
     EXPECT_EQ(room.lastNotes, QByteArray("new"));
-    EXPECT_EQ(room.cache()->getData(notCached, kNotesDataType, false), nullptr);
+    EXPECT_EQ(room.cache()->getData(notCached, DataTypeNotes, false), nullptr);
 
     // A length beyond the message is dropped.
     room.clearRecords();

@@ -30,7 +30,7 @@ bool FakeRoomServer::onNotesMessage(uint64_t roomId, uint64_t userId, ObjMsg& ms
             return true;
         ContentStore& store = m_content[roomId];
         const QByteArray key(reinterpret_cast<const char*>(dataId.bytes), 16);
-        store.data.insert(key, DBData(dataId, kNotesDataType, payload.constData(), int32_t(payload.size())));
+        store.data.insert(key, DBData(dataId, DataTypeNotes, payload.constData(), int32_t(payload.size())));
     }
     sendToAll(roomId, bytes, userId);
     return true;

@@ -286,7 +286,7 @@ TEST_F(CacheTest, BlocksThatNeverGoToDisk)
     const struct {
         uint16_t type;
         bool write;
-    } cases[] = { { uint16_t(kUncachedDataType), true }, { kCacheableType, false } };
+    } cases[] = { { uint16_t(DataTypeHostedVideo), true }, { kCacheableType, false } };
     uint8_t n = 10;
     for (const auto& c : cases) {
         const Guid id = guidOf(n++);
@@ -324,7 +324,7 @@ TEST_F(CacheTest, DiskReadsNeedDiskStoreAllowDiskAndACachedType)
     Cache memoryOnly;
     EXPECT_EQ(memoryOnly.getData(id, kCacheableType, true), nullptr);
     EXPECT_EQ(writer.getData(id, kCacheableType, false), nullptr);
-    EXPECT_EQ(writer.getData(id, kUncachedDataType, true), nullptr);
+    EXPECT_EQ(writer.getData(id, DataTypeHostedVideo, true), nullptr);
     EXPECT_EQ(writer.getData(guidOf(6), kCacheableType, true), nullptr); // no file
 }
 

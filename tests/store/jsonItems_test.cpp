@@ -476,8 +476,8 @@ TEST_F(JsonItemsTest, ConversionsToContentTreeRecords)
         { "link kind 0", link(0), 18, "https://example.org/\xc3\xa9" },
         { "link kind 2", link(2), 20, "https://example.org/\xc3\xa9" },
         { "link kind 3", link(3), 21, "https://example.org/\xc3\xa9" },
-        { "link kind 7", link(7), DBItem::kDefaultType, "https://example.org/\xc3\xa9" },
-        { "link kind -1", link(-1), DBItem::kDefaultType, "https://example.org/\xc3\xa9" },
+        { "link kind 7", link(7), ItemTypeNoContentKind, "https://example.org/\xc3\xa9" },
+        { "link kind -1", link(-1), ItemTypeNoContentKind, "https://example.org/\xc3\xa9" },
         { "card",
             [&](DBItem& item, DBData& data) {
                 JsonProfile card;

@@ -109,13 +109,13 @@ void CenterStageWidget::resizeEvent(QResizeEvent* event)
 bool CenterStageWidget::fitsToView(int contentType)
 {
     switch (contentType) {
-    case kContentTypeDocument:
-    case kContentTypeFolder:
-    case kContentTypeHandouts:
-    case kContentTypeLeftTimer:
-    case kContentTypeLeftSurvey:
-    case kContentTypeBusinessCard:
-    case kContentTypeImportedCard:
+    case ItemTypeUploadedFile:
+    case ItemTypeFolder:
+    case ItemTypeHandoutsFolder:
+    case ItemTypeLeftTimer:
+    case ItemTypeLeftSurvey:
+    case ItemTypeBusinessCard:
+    case ItemTypeImportedBusinessCard:
         return false;
     default:
         return true;
@@ -125,7 +125,7 @@ bool CenterStageWidget::fitsToView(int contentType)
 void CenterStageWidget::applyToolSettings()
 {
     const int type = m_host->stageItemType();
-    const bool drawable = type == kContentTypeImage || type == kContentTypeWhiteboard;
+    const bool drawable = type == ItemTypeImage || type == ItemTypeWhiteboard;
     bool print = false;
     bool exportShown = false;
     bool paging = false;

@@ -5,12 +5,15 @@
 #include "store/dbItem.h"
 #include "ui/models/roomModel.h"
 
-template<class Item> void storeNewCollabItem(RoomModel* room, const Guid& parentFolder, quint16 sortIndex, Item& made)
+// The item takes the left pane's type or the stage's by its display area.
+template<class Item>
+void storeNewCollabItem(
+    RoomModel* room, const Guid& parentFolder, quint16 sortIndex, Item& made, quint16 centreType, quint16 leftType)
 {
     made.itemID = Guid::generate();
     made.dataID = Guid::generate();
     DBItem item(made.itemID, room->roomId(), parentFolder, made.dataID, sortIndex, made.name,
-        made.displayArea == Item::kLeftArea ? Item::kLeftType : Item::kCentreType, 0, 0);
+        made.displayArea == Item::kLeftArea ? leftType : centreType, 0, 0);
     // The cache keeps a reference to the block.
     auto* data = new DBData;
     made.toDBItem(item, *data);

@@ -3,6 +3,7 @@
 #include "ui/content/timerProperties.h"
 #include "ui/content/timerView.h"
 
+#include "store/contentTypes.h"
 #include "ui/models/roomModel.h"
 
 #include <QAction>
@@ -22,14 +23,14 @@ constexpr int kPaddedDigits = 8;
 // The kinds whose first showing in a session starts the history.
 bool seedsHistory(int type)
 {
-    return type == kContentTypeWhiteboard || type == kContentTypeNotes || type == kContentTypeCentreTimer
-        || type == kContentTypeCentreSurvey || type == kContentTypeListedDocument || type == kContentTypeTable
-        || type == kContentTypeTaskList;
+    return type == ItemTypeWhiteboard || type == ItemTypeNotes || type == ItemTypeCentreTimer
+        || type == ItemTypeCentreSurvey || type == ItemTypeListedDocument || type == ItemTypeTable
+        || type == ItemTypeTaskList;
 }
 
 bool isFolderType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 Guid rowId(const QModelIndex& row)
@@ -140,7 +141,7 @@ void ContentTree::currentChanged(const QModelIndex& current, const QModelIndex& 
     m_sideFlag = isSideContentType(type);
     if (!m_host->makeWayForChoice(m_currentItemId, type))
         return;
-    if (!m_sideFlag && type != kContentTypeDocument)
+    if (!m_sideFlag && type != ItemTypeUploadedFile)
         addToHistory(current);
     m_pendingId = m_currentItemId;
     m_pendingSide = m_sideFlag;

@@ -447,8 +447,6 @@ private:
     // ---- end of surveys ----
     // ---- Export, drags and data arrivals (contentTreeExport.cpp, contentTreeDrag.cpp) ----
 public:
-    // The sub-item kind by which the room tells of an item it converts, processes, compresses or hosts.
-    static constexpr uint16_t kProcessingStatusSubItem = 17;
     // The room's folder-index check after a row was moved.
     static constexpr int kMoveCheckMs = 50;
 

@@ -31,7 +31,7 @@ constexpr char kPlaceholderByte = 0x20;
 
 bool isFolderType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 Guid idOfRow(const QModelIndex& row)
@@ -74,7 +74,7 @@ Guid ContentTree::addFolder(const Guid& parent, quint16 sortIndex, const QString
         return Guid();
     const Guid id = Guid::generate();
     startFolderCheck(parent);
-    DBItem item(id, m_room->roomId(), parent, Guid(), sortIndex, name, kContentTypeFolder, 0, 0);
+    DBItem item(id, m_room->roomId(), parent, Guid(), sortIndex, name, ItemTypeFolder, 0, 0);
     m_room->addItem(&item);
     qCInfo(logCategoryContent).noquote().nospace()
         << QStringLiteral("___uEvent72   ___ Folder(id=%1) created: %2 in room(id=%3)")
@@ -99,17 +99,17 @@ Guid ContentTree::createPlaceholderItem(const Guid& parent, quint16 sortIndex, i
 
 Guid ContentTree::createNotes(const Guid& parent, quint16 sortIndex)
 {
-    return createPlaceholderItem(parent, sortIndex, kContentTypeNotes, datedName(tr("Notes ")));
+    return createPlaceholderItem(parent, sortIndex, ItemTypeNotes, datedName(tr("Notes ")));
 }
 
 Guid ContentTree::createTaskList(const Guid& parent, quint16 sortIndex)
 {
-    return createPlaceholderItem(parent, sortIndex, kContentTypeTaskList, datedName(tr("Task List ")));
+    return createPlaceholderItem(parent, sortIndex, ItemTypeTaskList, datedName(tr("Task List ")));
 }
 
 Guid ContentTree::createWhiteboard(const Guid& parent, quint16 sortIndex)
 {
-    return createPlaceholderItem(parent, sortIndex, kContentTypeWhiteboard, datedName(tr("Whiteboard ")));
+    return createPlaceholderItem(parent, sortIndex, ItemTypeWhiteboard, datedName(tr("Whiteboard ")));
 }
 
 Guid ContentTree::addWhiteboardAtRoot()
@@ -138,9 +138,8 @@ Guid ContentTree::createTableItem(const Guid& parent, quint16 sortIndex)
     ObjMsg record(OP_STORED_TABLE);
     table.write(record);
     record.finalize();
-    auto* data = new DBData(dataId, kContentTypeTable, record.buffer(), record.end());
-    DBItem item(
-        id, m_room->roomId(), parent, dataId, sortIndex, datedName(tr("Table ")), kContentTypeTable, data->size, 0);
+    auto* data = new DBData(dataId, ItemTypeTable, record.buffer(), record.end());
+    DBItem item(id, m_room->roomId(), parent, dataId, sortIndex, datedName(tr("Table ")), ItemTypeTable, data->size, 0);
     m_room->addItemAndData(&item, data);
     data->release();
     return id;

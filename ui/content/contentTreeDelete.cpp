@@ -19,7 +19,7 @@ namespace {
 
 bool isFolderType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 // Endings kept aside while a name is edited.
@@ -44,7 +44,7 @@ bool ContentTree::containsHostedVideo(const QStandardItem* row) const
     for (int i = 0; i < from->rowCount(); ++i) {
         const QStandardItem* child = from->child(i);
         const int type = child->data(kContentTypeRole).toInt();
-        if (type == kContentTypeHostedVideo)
+        if (type == ItemTypeHostedVideo)
             return true;
         if (isFolderType(type) && containsHostedVideo(child))
             return true;
@@ -62,7 +62,7 @@ void ContentTree::confirmDelete(const QModelIndex& row)
     const int type = row.data(kContentTypeRole).toInt();
     const bool keeps = m_room->hasPermission(RoomPermission::KeepRecordings);
     bool recordingOption = false;
-    if (type == kContentTypeHostedVideo)
+    if (type == ItemTypeHostedVideo)
         recordingOption = keeps;
     else if (isFolderType(type))
         recordingOption = keeps && containsHostedVideo(m_room->findContentItem(m_pendingDeleteId));
@@ -87,7 +87,7 @@ void ContentTree::onDeleteYes(bool deleteRecordings)
     const Guid id = m_pendingDeleteId;
     const int type = row->data(kContentTypeRole).toInt();
     for (TimerView* view : { m_centerTimerView.data(), m_leftTimerView.data() }) {
-        const int viewType = view == m_centerTimerView.data() ? kContentTypeCentreTimer : kContentTypeLeftTimer;
+        const int viewType = view == m_centerTimerView.data() ? ItemTypeCentreTimer : ItemTypeLeftTimer;
         if (view && type == viewType && view->isVisible() && view->itemId() == id)
             view->closeTimer();
     }

@@ -36,7 +36,7 @@ constexpr QSize kDragPicture { 150, 150 };
 
 bool isFolderType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 Guid idOfRow(const QStandardItem* row)
@@ -67,12 +67,12 @@ void ContentTree::mouseMoveEvent(QMouseEvent* event)
     if (!m_room->getItem(item))
         return;
     auto* content = new ItemContent;
-    const bool request = m_room->hasPermission(RoomPermission::ContentPanel) || item.type == kContentTypeHandouts;
+    const bool request = m_room->hasPermission(RoomPermission::ContentPanel) || item.type == ItemTypeHandoutsFolder;
     const int missing = content->load(*m_room, item, request);
     char hasData = 0;
-    if (item.type == kContentTypeNotes) {
+    if (item.type == ItemTypeNotes) {
         hasData = item.dataSize > 1 ? '1' : '0';
-    } else if (item.type == kContentTypeWhiteboard) {
+    } else if (item.type == ItemTypeWhiteboard) {
         QList<DBSubItem*> subItems;
         hasData = m_room->getSubItems(item.itemID, subItems) && !subItems.isEmpty() ? '1' : '0';
     }
@@ -120,7 +120,7 @@ void ContentTree::dragEnterEvent(QDragEnterEvent* event)
         QObjMsg msg(mime->data(format));
         if (msg.isValid() && msg.opcode() == OP_CONTENT)
             item.read(msg);
-        if (item.type == kContentTypeEmpty) {
+        if (item.type == ItemTypeNoContentKind) {
             event->ignore();
             return;
         }

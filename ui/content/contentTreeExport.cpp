@@ -33,43 +33,42 @@
 
 namespace {
 
-constexpr int kSubItemDataType = 2;
 // zlib never expands by more than about this factor; a larger claimed size is not a compressed block.
 constexpr qint64 kMaxInflateRatio = 1032;
 
 bool isFolderType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 bool isBoardType(int type)
 {
-    return type == kContentTypeImage || type == kContentTypeWhiteboard;
+    return type == ItemTypeImage || type == ItemTypeWhiteboard;
 }
 
 bool isTimerType(int type)
 {
-    return type == kContentTypeCentreTimer || type == kContentTypeLeftTimer;
+    return type == ItemTypeCentreTimer || type == ItemTypeLeftTimer;
 }
 
 bool isSurveyType(int type)
 {
-    return type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey;
+    return type == ItemTypeCentreSurvey || type == ItemTypeLeftSurvey;
 }
 
 bool isJsonType(int type)
 {
     switch (type) {
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 26:
+    case ItemTypeCentreTimer:
+    case ItemTypeCentreSurvey:
+    case ItemTypeLeftTimer:
+    case ItemTypeLeftSurvey:
+    case ItemTypeWebLink:
+    case ItemTypeWebTour:
+    case ItemTypeWebLinkFromFile:
+    case ItemTypeWebTourFromFile:
+    case ItemTypeBusinessCard:
+    case ItemTypeImportedBusinessCard:
         return true;
     default:
         return false;
@@ -79,15 +78,15 @@ bool isJsonType(int type)
 bool isDataFileType(int type)
 {
     switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 8:
-    case 11:
-    case 23:
-    case 24:
-    case 27:
-    case 28:
+    case ItemTypeImage:
+    case ItemTypeUploadedFile:
+    case ItemTypeWhiteboard:
+    case ItemTypeNotes:
+    case ItemTypeTextDocument:
+    case ItemTypeListedDocument:
+    case ItemTypeTable:
+    case ItemTypeImportedList:
+    case ItemTypeImportedTable:
         return true;
     default:
         return false;
@@ -186,17 +185,17 @@ QString writeItemDataFile(RoomModel& room, const QString& folder, const DBItem& 
     const QByteArray bytes = bytesOf(*data);
     QDir().mkpath(folder);
     QString name = exportFileComponent(item.name);
-    if (item.type == kContentTypeNotes && !hasSuffix(name))
+    if (item.type == ItemTypeNotes && !hasSuffix(name))
         name += QLatin1String(".html");
-    else if (item.type == kContentTypeWhiteboard && !hasSuffix(name))
+    else if (item.type == ItemTypeWhiteboard && !hasSuffix(name))
         name += QLatin1String(".png");
-    else if (item.type == kContentTypeTable && !name.endsWith(QLatin1String(".palvek")))
+    else if (item.type == ItemTypeTable && !name.endsWith(QLatin1String(".palvek")))
         name += QLatin1String(".palvek");
     const QString path = makeUniqueFileName(joined(folder, name));
     qCInfo(logCategoryContent).noquote() << QStringLiteral("* * * * * --------------");
     qCInfo(logCategoryContent).noquote() << path;
-    if (item.type == kContentTypeTable) {
-        const QString written = writeDataStreamFile(path, bytes, kContentTypeTable);
+    if (item.type == ItemTypeTable) {
+        const QString written = writeDataStreamFile(path, bytes, ItemTypeTable);
         if (written.isEmpty())
             qCInfo(logCategoryContent).noquote() << QStringLiteral("Unable to write ") + path;
         return written;
@@ -217,7 +216,7 @@ QString writeItemDataFile(RoomModel& room, const QString& folder, const DBItem& 
         qCInfo(logCategoryContent).noquote() << QStringLiteral("Unable to write ") + path;
         return QString();
     }
-    const bool text = item.type == kContentTypeNotes || item.type == kContentTypeTextDocument;
+    const bool text = item.type == ItemTypeNotes || item.type == ItemTypeTextDocument;
     const QByteArray out = text ? exportTextBytes(bytes) : bytes;
     const bool ok = file.write(out) == out.size() && file.flush();
     file.close();
@@ -233,7 +232,7 @@ void exportItem(RoomModel& room, const QString& folder, const DBItem& item, QLis
 {
     qCInfo(logCategoryContent).noquote() << QStringLiteral("exportItem: itemId[") + item.itemID.toQString()
             + QStringLiteral("], type = ") + QString::number(item.type);
-    if (item.type == kContentTypeVideoMessage || item.type == kContentTypeTaskList)
+    if (item.type == ItemTypeVideoMessage || item.type == ItemTypeTaskList)
         return;
     QDir().mkpath(folder);
     const QString name = exportFileComponent(item.name);
@@ -311,11 +310,11 @@ QString ContentTree::suggestedExportName(int type, const QString& name)
             || suffix.compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0)
             out = out.left(out.size() - suffix.size()) + QLatin1String("png");
     } else if (suffix.isEmpty()) {
-        if (type == kContentTypeNotes)
+        if (type == ItemTypeNotes)
             out += QLatin1String(".html");
-        else if (type == kContentTypeTextDocument)
+        else if (type == ItemTypeTextDocument)
             out += QLatin1String(".txt");
-        else if (type == kContentTypeTable)
+        else if (type == ItemTypeTable)
             out += QLatin1String(".palvek");
     }
     out.replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -438,7 +437,7 @@ void ContentTree::onExport()
     qCInfo(logCategoryContent).noquote() << QStringLiteral("ContentTree::onExport: exportItemID[")
             + item.itemID.toQString() + QStringLiteral("], type = ") + QString::number(item.type);
     if (isFolderType(item.type)) {
-        if (m_room->hasPermission(RoomPermission::ContentPanel) || item.type == kContentTypeHandouts) {
+        if (m_room->hasPermission(RoomPermission::ContentPanel) || item.type == ItemTypeHandoutsFolder) {
             if (!ensureContentLoaded(item, true)) {
                 qCInfo(logCategoryContent).noquote() << QStringLiteral("ContentTree::onExport: waiting on content...");
                 return;
@@ -459,7 +458,7 @@ void ContentTree::onExport()
         return;
     }
     // A table is taken fresh from the room: the open table may have changed it since it was cached.
-    if (item.type == kContentTypeTable)
+    if (item.type == ItemTypeTable)
         m_room->cache()->removeData(item.dataID);
     if (DBData* data = m_room->getData(item.dataID, item.type, true)) {
         onContentDataDownloaded(*data);
@@ -516,7 +515,7 @@ bool ContentTree::ensureContentLoaded(const DBItem& item, bool pull)
         for (const DBSubItem* sub : qAsConst(subItems)) {
             if (!sub->dataID.isNotNull())
                 continue;
-            if (DBData* data = m_room->getData(sub->dataID, kSubItemDataType, pull))
+            if (DBData* data = m_room->getData(sub->dataID, DataTypeImage, pull))
                 data->release();
             else
                 complete = false;
@@ -537,7 +536,7 @@ bool ContentTree::ensureContentLoaded(const DBItem& item, bool pull)
         return complete;
     }
     if (item.dataID.isNotNull() && !isCacheableDataType(item.type)) {
-        if (DBData* data = m_room->getData(item.dataID, kSubItemDataType, pull))
+        if (DBData* data = m_room->getData(item.dataID, DataTypeImage, pull))
             data->release();
         else
             complete = false;
@@ -577,8 +576,8 @@ void ContentTree::onContentDataDownloaded(const DBData& data)
     if (item.dataID == data.dataID) {
         const QByteArray bytes = bytesOf(data);
         switch (data.type) {
-        case kContentTypeTable:
-            if (writeDataStreamFile(m_exportPath, bytes, kContentTypeTable).isEmpty()) {
+        case ItemTypeTable:
+            if (writeDataStreamFile(m_exportPath, bytes, ItemTypeTable).isEmpty()) {
                 qCInfo(logCategoryContent).noquote()
                     << QStringLiteral("Can't open file system for writing files.  Cancelling File Export");
                 finishExportWith(2);
@@ -586,16 +585,16 @@ void ContentTree::onContentDataDownloaded(const DBData& data)
                 finishExportWith(1);
             }
             break;
-        case kContentTypeNotes:
+        case ItemTypeNotes:
             writeExportFile(
                 hasSuffix(m_exportPath) ? m_exportPath : m_exportPath + QLatin1String(".html"), exportTextBytes(bytes));
             break;
-        case kContentTypeTextDocument:
+        case ItemTypeTextDocument:
             writeExportFile(
                 hasSuffix(m_exportPath) ? m_exportPath : m_exportPath + QLatin1String(".txt"), exportTextBytes(bytes));
             break;
-        case kContentTypeImage:
-        case kContentTypeWhiteboard:
+        case ItemTypeImage:
+        case ItemTypeWhiteboard:
             finishBoardExport(item);
             break;
         default:
@@ -678,7 +677,7 @@ QString processingSuffix(int state)
 
 void ContentTree::onProcessingStatus(const DBSubItem& subItem)
 {
-    if (subItem.type != kProcessingStatusSubItem)
+    if (subItem.type != SubItemTypeProcessingStatus)
         return;
     const int state = subItem.size == 1 && subItem.blob ? subItem.blob[0] : 0;
     DBItem item;
@@ -699,7 +698,7 @@ void ContentTree::onProcessingStatus(const DBSubItem& subItem)
 
 void ContentTree::onProcessingStatusRemoved(const DBSubItem& subItem)
 {
-    if (subItem.type != kProcessingStatusSubItem)
+    if (subItem.type != SubItemTypeProcessingStatus)
         return;
     DBItem item;
     item.itemID = subItem.itemID;

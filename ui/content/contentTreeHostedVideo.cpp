@@ -86,6 +86,6 @@ bool ContentTree::hostedVideoDataArrived(const DBData& data)
 
 void ContentTree::tellHostedVideoView(const DBItem& item, int state)
 {
-    if (item.type == kContentTypeHostedVideo && m_hostedVideoView && m_hostedVideoView->itemId() == item.itemID)
+    if (item.type == ItemTypeHostedVideo && m_hostedVideoView && m_hostedVideoView->itemId() == item.itemID)
         m_hostedVideoView->setProcessingState(state);
 }

@@ -45,7 +45,7 @@ constexpr int kFirstTableRows = 2;
 
 bool isFolderRowType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 Guid idOf(const QModelIndex& row)
@@ -178,7 +178,7 @@ void ContentTree::dropEvent(QDropEvent* event)
     const QModelIndex lower = indexAt(QPoint(at.x(), at.y() * 4));
     const bool topEdge = row.isValid() && row.row() == 0 && lower == row;
     const QMimeData* mime = event->mimeData();
-    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : kContentTypeEmpty;
+    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : int(ItemTypeNoContentKind);
 
     if (mime->hasFormat(QLatin1String(kContentDragFormat))) {
         // A row dragged inside this tree moves there.
@@ -275,7 +275,7 @@ void ContentTree::pasteAt(const QModelIndex& row, bool after)
 {
     QStandardItem* target = nullptr;
     int sortIndex = 0;
-    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : kContentTypeEmpty;
+    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : int(ItemTypeNoContentKind);
     const auto itemOf
         = [this](const QModelIndex& index) { return index.isValid() ? m_room->findContentItem(idOf(index)) : nullptr; };
     if (!row.isValid()) {
@@ -561,9 +561,9 @@ bool ContentTree::importCsvAsTable(const QString& path, const Guid& parent, quin
     ObjMsg record(OP_STORED_TABLE);
     table.write(record);
     record.finalize();
-    auto* data = new DBData(dataId, kContentTypeTable, record.buffer(), record.end());
-    DBItem item(tableId, m_room->roomId(), folder, dataId, sortIndex, datedName(tr("Table ")), kContentTypeTable,
-        data->size, 0);
+    auto* data = new DBData(dataId, ItemTypeTable, record.buffer(), record.end());
+    DBItem item(
+        tableId, m_room->roomId(), folder, dataId, sortIndex, datedName(tr("Table ")), ItemTypeTable, data->size, 0);
     m_room->addItemAndData(&item, data);
     data->release();
 

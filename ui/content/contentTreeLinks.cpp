@@ -140,8 +140,8 @@ void ContentTree::createUrlItem(const Guid& parentFolder, quint16 sortIndex, Url
         return;
     link.itemID = Guid::generate();
     link.dataID = Guid::generate();
-    const uint16_t type = link.itemType == UrlItem::kWebTourType ? UrlItem::kWebTourType : UrlItem::kLinkType;
-    link.urlType = type - UrlItem::kFirstType;
+    const uint16_t type = link.itemType == ItemTypeWebTour ? ItemTypeWebTour : ItemTypeWebLink;
+    link.urlType = type - ItemTypeWebLink;
     const QByteArray blob = link.toDataBlob();
     DBItem item(link.itemID, m_room->roomId(), parentFolder, link.dataID, sortIndex, link.name, type, blob.size(), 0);
     startFolderCheck(parentFolder);
@@ -157,9 +157,9 @@ void ContentTree::createProfileItem(const Guid& parentFolder, quint16 sortIndex,
         return;
     const QByteArray blob = card.toDataBlob();
     DBItem item(card.m_itemID, m_room->roomId(), parentFolder, card.m_dataID, sortIndex, card.m_name,
-        ProfileItem::kCardType, blob.size(), 0);
+        ItemTypeBusinessCard, blob.size(), 0);
     startFolderCheck(parentFolder);
-    DBData* data = blockRecord(card.m_dataID, ProfileItem::kCardType, blob);
+    DBData* data = blockRecord(card.m_dataID, ItemTypeBusinessCard, blob);
     m_room->addItemAndData(&item, data);
     data->release();
 }
@@ -185,7 +185,7 @@ void ContentTree::updateProfileItem(const ProfileItem& card)
         return;
     const QByteArray blob = card.toDataBlob();
     // A card block, whatever the card was imported as: an imported card keeps its edits.
-    const DBData data(card.m_dataID, ProfileItem::kCardType, blob.constData(), blob.size());
+    const DBData data(card.m_dataID, ItemTypeBusinessCard, blob.constData(), blob.size());
     if (!blob.isEmpty())
         m_room->modifyItemData(card.m_itemID, data);
     if (m_profileView && m_profileView->itemId() == card.m_itemID) {

@@ -76,59 +76,60 @@ const CommandEntry kCommands[] = {
 
 bool isFolderType(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 // The types whose view "Clos&e" closes.
 bool closesView(int type)
 {
     switch (type) {
-    case 0:
-    case 2:
-    case 3:
-    case 4:
-    case 8:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 29:
-    case 31:
+    case ItemTypeVideoMessage:
+    case ItemTypeImage:
+    case ItemTypeUploadedFile:
+    case ItemTypeWhiteboard:
+    case ItemTypeNotes:
+    case ItemTypeTextDocument:
+    case ItemTypeCentreTimer:
+    case ItemTypeCentreSurvey:
+    case ItemTypeLeftTimer:
+    case ItemTypeLeftSurvey:
+    case ItemTypeWebLink:
+    case ItemTypeWebTour:
+    case ItemTypeWebLinkFromFile:
+    case ItemTypeWebTourFromFile:
+    case ItemTypeBusinessCard:
+    case ItemTypeTable:
+    case ItemTypeTaskList:
+    case ItemTypeHostedVideo:
         return true;
     default:
         return false;
     }
 }
 
-// Boards (2 and 4) are drawn into images by the whiteboard's export, which is not offered yet.
+// Pictures and boards are drawn into images by the whiteboard's export, which is not offered yet.
 bool exports(int type)
 {
-    if (type == kContentTypeImage || type == kContentTypeWhiteboard)
+    if (type == ItemTypeImage || type == ItemTypeWhiteboard)
         return false;
-    return (type >= 1 && type <= 11) || type == 16 || type == 17 || type == kContentTypeTable;
+    return (type >= ItemTypeRecordOne && type <= ItemTypeTextDocument) || type == ItemTypeBoardRecord
+        || type == ItemTypeProcessingStatusRecord || type == ItemTypeTable;
 }
 
 // Types that cannot be the room's start page.
 bool refusesStartPage(int type)
 {
     switch (type) {
-    case 0:
-    case 3:
-    case 5:
-    case 10:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 19:
-    case 22:
+    case ItemTypeVideoMessage:
+    case ItemTypeUploadedFile:
+    case ItemTypeFolder:
+    case ItemTypeHandoutsFolder:
+    case ItemTypeCentreTimer:
+    case ItemTypeCentreSurvey:
+    case ItemTypeLeftTimer:
+    case ItemTypeLeftSurvey:
+    case ItemTypeWebTour:
+    case ItemTypeBusinessCard:
         return true;
     default:
         return false;
@@ -194,7 +195,7 @@ void ContentTree::contextMenuEvent(QContextMenuEvent* event)
 ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
 {
     const bool hasRow = row.isValid();
-    const int type = hasRow ? row.data(kContentTypeRole).toInt() : kContentTypeEmpty;
+    const int type = hasRow ? row.data(kContentTypeRole).toInt() : int(ItemTypeNoContentKind);
     const Guid parentId = hasRow ? guidFromString(row.data(kContentParentRole).toString()) : Guid();
     const auto may = [this](RoomPermission p) { return m_room->hasPermission(p); };
     m_addMenu->clear();
@@ -208,7 +209,7 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
         f.add = f.import = f.paste = true;
         f.copy = hasRow;
         f.pasteAfter = isFolderType(type);
-        f.rename = hasRow && type != kContentTypeEmpty && type != kContentTypeBusinessCard;
+        f.rename = hasRow && type != ItemTypeNoContentKind && type != ItemTypeBusinessCard;
         adds << Command::Folder;
         if (may(RoomPermission::CreateBusinessCards))
             adds << Command::BusinessCard;
@@ -228,16 +229,14 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
             adds << Command::Url;
         adds << Command::Whiteboard;
         if (m_room->sessionKind() != kPrivateRoomKind) {
-            f.shareHandouts = type == kContentTypeFolder && !parentId.isNotNull();
-            f.stopSharingHandouts = type == kContentTypeHandouts;
+            f.shareHandouts = type == ItemTypeFolder && !parentId.isNotNull();
+            f.stopSharingHandouts = type == ItemTypeHandoutsFolder;
         }
-        f.properties
-            = ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && may(RoomPermission::CreateTimers))
-            || ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
-                && may(RoomPermission::CreateSurveys))
-            || type == kContentTypeHostedVideo || (UrlItem::isUrlType(type) && may(RoomPermission::LinkProperties))
+        f.properties = ((type == ItemTypeCentreTimer || type == ItemTypeLeftTimer) && may(RoomPermission::CreateTimers))
+            || ((type == ItemTypeCentreSurvey || type == ItemTypeLeftSurvey) && may(RoomPermission::CreateSurveys))
+            || type == ItemTypeHostedVideo || (UrlItem::isUrlType(type) && may(RoomPermission::LinkProperties))
             || (ProfileItem::isCardType(type) && may(RoomPermission::CardProperties));
-        f.convert = type == kContentTypeDocument
+        f.convert = type == ItemTypeUploadedFile
             && row.data(Qt::DisplayRole).toString().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     }
     if (may(RoomPermission::DeleteContent)) {
@@ -249,7 +248,7 @@ ContentTree::MenuFlags ContentTree::buildContextMenu(const QModelIndex& row)
     f.startPage = may(RoomPermission::StartPage);
     f.backForward = may(RoomPermission::NavigateContent);
     f.qrCode = hasRow && may(RoomPermission::QrCodes)
-        && (type == kContentTypeImage || type == kContentTypeWhiteboard || type == kContentTypeTaskList);
+        && (type == ItemTypeImage || type == ItemTypeWhiteboard || type == ItemTypeTaskList);
     m_flags = f;
 
     const auto put = [this](QMenu* menu, Command command, bool shown, bool enabled = true) {
@@ -391,7 +390,7 @@ void ContentTree::runChosen(QAction* chosen, const QModelIndex& row, int rowsAtL
 void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
 {
     const auto may = [this](RoomPermission p) { return m_room->hasPermission(p); };
-    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : kContentTypeEmpty;
+    const int type = row.isValid() ? row.data(kContentTypeRole).toInt() : int(ItemTypeNoContentKind);
     Guid parent;
     quint16 sortIndex = 0;
     insertPosition(type, row, parent, sortIndex);
@@ -507,13 +506,13 @@ void ContentTree::runCommand(QAction* chosen, const QModelIndex& row)
 void ContentTree::openProperties(const QModelIndex& row)
 {
     const int type = row.data(kContentTypeRole).toInt();
-    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
+    if ((type == ItemTypeCentreTimer || type == ItemTypeLeftTimer)
         && m_room->hasPermission(RoomPermission::CreateTimers))
         openTimerProperties(rowIdOf(row));
-    else if ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
+    else if ((type == ItemTypeCentreSurvey || type == ItemTypeLeftSurvey)
         && m_room->hasPermission(RoomPermission::CreateSurveys))
         openSurveyProperties(rowIdOf(row));
-    else if (type == kContentTypeHostedVideo)
+    else if (type == ItemTypeHostedVideo)
         onShowHostedVideoProperties(rowIdOf(row));
     else if (UrlItem::isUrlType(type))
         openUrlProperties(rowIdOf(row));

@@ -56,7 +56,7 @@ void ContentTree::createSurveyItem(const Guid& parentFolder, quint16 sortIndex, 
         return;
     }
     startFolderCheck(parentFolder);
-    storeNewCollabItem(m_room, parentFolder, sortIndex, survey);
+    storeNewCollabItem(m_room, parentFolder, sortIndex, survey, ItemTypeCentreSurvey, ItemTypeLeftSurvey);
     m_surveyDialog = nullptr;
 }
 
@@ -69,7 +69,7 @@ void ContentTree::updateSurveyItem(const SurveyItem& survey)
     }
     const QByteArray blob = survey.toDataBlob();
     const DBData data(survey.dataID,
-        survey.displayArea == SurveyItem::kLeftArea ? SurveyItem::kLeftType : SurveyItem::kCentreType, blob.constData(),
+        survey.displayArea == SurveyItem::kLeftArea ? ItemTypeLeftSurvey : ItemTypeCentreSurvey, blob.constData(),
         blob.size());
     m_room->modifyItemData(survey.itemID, data);
     for (SurveyView* view : { m_centerSurveyView.data(), m_leftSurveyView.data() })

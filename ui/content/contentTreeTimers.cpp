@@ -70,7 +70,7 @@ void ContentTree::createTimerItem(const Guid& parentFolder, quint16 sortIndex, T
         return;
     }
     startFolderCheck(parentFolder);
-    storeNewCollabItem(m_room, parentFolder, sortIndex, timer);
+    storeNewCollabItem(m_room, parentFolder, sortIndex, timer, ItemTypeCentreTimer, ItemTypeLeftTimer);
     m_timerDialog = nullptr;
 }
 
@@ -83,7 +83,7 @@ void ContentTree::updateTimerItem(const TimerItem& timer)
     }
     const QByteArray blob = timer.toDataBlob();
     const DBData data(timer.dataID,
-        timer.displayArea == TimerItem::kCentreArea ? TimerItem::kCentreType : TimerItem::kLeftType, blob.constData(),
+        timer.displayArea == TimerItem::kCentreArea ? ItemTypeCentreTimer : ItemTypeLeftTimer, blob.constData(),
         blob.size());
     if (!blob.isEmpty())
         m_room->modifyItemData(timer.itemID, data);
@@ -108,17 +108,17 @@ void ContentTree::renameContent(const Guid& itemId, const QString& newName)
     item.name = newName;
     m_room->modifyItem(item);
     retitleLinkViews(itemId, newName);
-    SurveyView* survey = item.type == SurveyItem::kCentreType ? m_centerSurveyView.data()
-        : item.type == SurveyItem::kLeftType                  ? m_leftSurveyView.data()
-                                                              : nullptr;
+    SurveyView* survey = item.type == ItemTypeCentreSurvey ? m_centerSurveyView.data()
+        : item.type == ItemTypeLeftSurvey                  ? m_leftSurveyView.data()
+                                                           : nullptr;
     if (survey) {
         if (survey->itemId() == itemId)
             survey->setTitle(newName);
         return;
     }
-    TimerView* view = item.type == TimerItem::kCentreType ? m_centerTimerView.data()
-        : item.type == TimerItem::kLeftType               ? m_leftTimerView.data()
-                                                          : nullptr;
+    TimerView* view = item.type == ItemTypeCentreTimer ? m_centerTimerView.data()
+        : item.type == ItemTypeLeftTimer               ? m_leftTimerView.data()
+                                                       : nullptr;
     if (view && view->itemId() == itemId)
         view->setTitle(newName);
     else if (!view)

@@ -37,8 +37,8 @@ void MyMimeData::setContent(QWidget* roomWindow, ItemContent* content, uint16_t 
 
 bool MyMimeData::recordOnly() const
 {
-    return m_itemType == kContentTypeVideoMessage || m_itemType == kContentTypeFolder
-        || m_itemType == kContentTypeHandouts || m_itemType == kContentTypeTaskList;
+    return m_itemType == ItemTypeVideoMessage || m_itemType == ItemTypeFolder || m_itemType == ItemTypeHandoutsFolder
+        || m_itemType == ItemTypeTaskList;
 }
 
 bool MyMimeData::hasFormat(const QString& mimeType) const
@@ -77,11 +77,11 @@ QVariant MyMimeData::retrieveData(const QString& mimeType, QVariant::Type type) 
 {
     if (mimeType == QLatin1String(kContentDragFormat))
         return QMimeData::retrieveData(mimeType, type);
-    if (m_itemType == kContentTypeVideoMessage || m_itemType == kContentTypeTaskList)
+    if (m_itemType == ItemTypeVideoMessage || m_itemType == ItemTypeTaskList)
         return QVariant(false);
     if (m_exportPending) {
         m_exportPending = false;
-        if (m_itemType == kContentTypeFolder || m_itemType == kContentTypeHandouts) {
+        if (m_itemType == ItemTypeFolder || m_itemType == ItemTypeHandoutsFolder) {
             m_results.append(QVariant(true));
         } else {
             auto* room = dynamic_cast<RoomModel*>(m_roomWindow.data());

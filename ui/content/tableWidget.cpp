@@ -176,7 +176,7 @@ void TableWidget::storeInCache()
     if (!m_room || !m_room->cache())
         return;
     const QByteArray bytes = storedForm();
-    DBData data(model()->record().m_dataId, kContentTypeTable, bytes.constData(), int32_t(bytes.size()));
+    DBData data(model()->record().m_dataId, ItemTypeTable, bytes.constData(), int32_t(bytes.size()));
     m_room->cache()->updateData(&data);
 }
 

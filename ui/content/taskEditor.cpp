@@ -267,19 +267,19 @@ void StepEditor::saveStep()
         setDescription(record.description);
     record.packets = m_audio;
     const QByteArray blob = writeTaskStepRecord(record);
-    DBSubItem sub(stepId, list->itemId(), room->roomId(), kTaskStepSubItemType, blob.constData(), int32_t(blob.size()),
+    DBSubItem sub(stepId, list->itemId(), room->roomId(), SubItemTypeTaskStep, blob.constData(), int32_t(blob.size()),
         dataId, int32_t(block.size()));
     const bool wasNew = isNew;
     textChanged = pictureChanged = audioChanged = isNew = false;
     if (!wasNew) {
         room->modifySubItem(&sub, true);
         if (!block.isEmpty()) {
-            DBData data(dataId, kTaskStepPictureType, block.constData(), int32_t(block.size()));
+            DBData data(dataId, DataTypeImage, block.constData(), int32_t(block.size()));
             room->modifySubItemData(stepId, data);
         }
         return;
     }
-    auto* data = new DBData(dataId, kTaskStepPictureType, block.constData(), int32_t(block.size()));
+    auto* data = new DBData(dataId, DataTypeImage, block.constData(), int32_t(block.size()));
     room->addSubItemAndData(&sub, data);
     data->release();
 }

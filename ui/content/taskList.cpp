@@ -420,7 +420,7 @@ void TaskList::reset()
 void TaskList::readStep(const DBSubItem& subItem)
 {
     const TaskStepRecord record = readTaskStepRecord(subItem.blob, subItem.size);
-    DBData* block = m_room ? m_room->getData(subItem.dataID, kTaskStepPictureType, true) : nullptr;
+    DBData* block = m_room ? m_room->getData(subItem.dataID, DataTypeImage, true) : nullptr;
     StepEditor* step = m_editor->stepById(subItem.subitemID);
     const bool known = step != nullptr;
     if (!step)
@@ -451,14 +451,14 @@ void TaskList::readStep(const DBSubItem& subItem)
 
 void TaskList::onStepAdded(const DBSubItem& subItem)
 {
-    if (!m_itemId.isNotNull() || subItem.itemID != m_itemId || subItem.type == kTaskThumbnailSubItemType)
+    if (!m_itemId.isNotNull() || subItem.itemID != m_itemId || subItem.type == SubItemTypeThumbnail)
         return;
     readStep(subItem);
 }
 
 void TaskList::onStepModified(const DBSubItem& subItem)
 {
-    if (!m_itemId.isNotNull() || subItem.itemID != m_itemId || subItem.type == kTaskThumbnailSubItemType)
+    if (!m_itemId.isNotNull() || subItem.itemID != m_itemId || subItem.type == SubItemTypeThumbnail)
         return;
     readStep(subItem);
     if (m_editor->isVisible())

@@ -3,16 +3,13 @@
 // inside it, the no-picture placeholder block, the stored and the shown form of a step's description,
 // and the player that turns a step's packets back into the room's audio messages. Pure functions and a
 // small player; GUI thread only.
+#include "store/contentTypes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
 
-// Sub-item type of a step and data type of its picture block.
-constexpr uint16_t kTaskStepSubItemType = 30;
-constexpr uint16_t kTaskStepPictureType = 2;
-// The content tree's thumbnails are sub-items of this type; a task list ignores them.
-constexpr uint16_t kTaskThumbnailSubItemType = 2;
 // Opcodes of the step record, of one stored audio frame and of the placeholder block.
 constexpr int kTaskStepRecordOpcode = 0;
 constexpr int kTaskAudioPacketOpcode = 26;

@@ -70,7 +70,7 @@ UrlProperties::~UrlProperties() = default;
 
 void UrlProperties::showChoice(int type, bool checkLaunch)
 {
-    const bool launching = !UrlItem::isWebTourMode(type - UrlItem::kFirstType);
+    const bool launching = !UrlItem::isWebTourMode(type - ItemTypeWebLink);
     m_noLaunchButton->setVisible(launching);
     m_launchForAllButton->setVisible(launching);
     m_noLaunchButton->setEnabled(launching);
@@ -133,13 +133,13 @@ void UrlProperties::onOk()
         m_item.urlString = m_addressEdit->text().trimmed();
         if (m_noLaunchButton->isChecked()) {
             m_item.doNotAutoLaunch = true;
-            m_item.itemType = UrlItem::kLinkType;
+            m_item.itemType = ItemTypeWebLink;
         } else if (m_launchForAllButton->isChecked()) {
             m_item.doNotAutoLaunch = false;
-            m_item.itemType = UrlItem::kLinkType;
+            m_item.itemType = ItemTypeWebLink;
         } else {
             m_item.doNotAutoLaunch = false;
-            m_item.itemType = UrlItem::kWebTourType;
+            m_item.itemType = ItemTypeWebTour;
         }
         if (m_item.itemID.isNotNull()) {
             if (name != m_item.name) {

@@ -39,8 +39,6 @@ const char* const kContentDragFormat = "application/x-dndfrompalvek";
 namespace {
 
 // Content types of folders (the tree's folders and handouts folders): never shown, never dropped.
-constexpr int kFolderType = 5;
-constexpr int kHandoutsFolderType = 10;
 constexpr int kIconRequestSide = 200;
 constexpr int kItemFontPt = 9;
 constexpr int kGridCellWidth = 100;
@@ -50,7 +48,7 @@ const QString kNoSavePermissionText = QStringLiteral("Sorry, you do not have per
 
 bool isFolderType(int type)
 {
-    return type == kFolderType || type == kHandoutsFolderType;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 // The item record of a content-tree drag; false when the bytes are not one.

@@ -10,18 +10,17 @@
 
 namespace {
 
-constexpr uint16_t kSubItemDataType = 2;
 constexpr int kLoggedItemChars = 316;
 
 bool isFolder(int type)
 {
-    return type == kContentTypeFolder || type == kContentTypeHandouts;
+    return type == ItemTypeFolder || type == ItemTypeHandoutsFolder;
 }
 
 int64_t ownSize(const DBItem& item)
 {
     int64_t size = item.dataSize;
-    if (item.type != kContentTypeWhiteboard)
+    if (item.type != ItemTypeWhiteboard)
         size += item.subitemsSize;
     return size;
 }
@@ -73,7 +72,7 @@ int ItemContent::collect(RoomApi& room, const DBItem& item, bool request)
             for (DBSubItem* sub : qAsConst(subItems)) {
                 if (!sub->dataID.isNotNull())
                     continue;
-                DBData* data = room.getData(sub->dataID, kSubItemDataType, request);
+                DBData* data = room.getData(sub->dataID, DataTypeImage, request);
                 if (data)
                     data->release();
                 else

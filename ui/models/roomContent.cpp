@@ -217,8 +217,8 @@ bool setDecodedIcon(QStandardItem* row, const uint8_t* bytes, int32_t size, bool
 
 bool isSideContentType(int type)
 {
-    return type == kContentTypeLeftTimer || type == kContentTypeLeftSurvey || type == kContentTypeBusinessCard
-        || type == kContentTypeImportedCard;
+    return type == ItemTypeLeftTimer || type == ItemTypeLeftSurvey || type == ItemTypeBusinessCard
+        || type == ItemTypeImportedBusinessCard;
 }
 
 QString contentIdText(const Guid& id)
@@ -253,18 +253,18 @@ namespace {
 QString typeIconPath(const QString& name, int type)
 {
     switch (type) {
-    case 0:
+    case ItemTypeVideoMessage:
         return QStringLiteral(":sharedWidgets/mail.png");
-    case 1:
-    case 7:
-    case 9:
-    case 16:
-    case 17:
-    case 30:
+    case ItemTypeRecordOne:
+    case ItemTypeAnnotationRecord:
+    case ItemTypeRecordNine:
+    case ItemTypeBoardRecord:
+    case ItemTypeProcessingStatusRecord:
+    case ItemTypeTaskStepRecord:
         return QString();
-    case 2:
+    case ItemTypeImage:
         return QStringLiteral(":sharedWidgets/thumbnail.png");
-    case 3:
+    case ItemTypeUploadedFile:
         if (name.endsWith(QLatin1String("ppt")) || name.endsWith(QLatin1String("pptx")))
             return QStringLiteral(":sharedWidgets/ppt.png");
         if (name.endsWith(QLatin1String("doc")) || name.endsWith(QLatin1String("docx")))
@@ -274,42 +274,42 @@ QString typeIconPath(const QString& name, int type)
         if (name.endsWith(QLatin1String("pdf")))
             return QStringLiteral(":sharedWidgets/pdf.png");
         return QStringLiteral(":sharedWidgets/list.png");
-    case 4:
+    case ItemTypeWhiteboard:
         return QStringLiteral(":sharedWidgets/images/room/wb.png");
-    case 5:
+    case ItemTypeFolder:
         return QStringLiteral(":sharedWidgets/folder.png");
-    case 8:
+    case ItemTypeNotes:
         return QStringLiteral(":sharedWidgets/textleft.png");
-    case 10:
+    case ItemTypeHandoutsFolder:
         return QStringLiteral(":sharedWidgets/sharefolder.png");
-    case 11:
-    case 23:
-    case 27:
+    case ItemTypeTextDocument:
+    case ItemTypeListedDocument:
+    case ItemTypeImportedList:
         return QStringLiteral(":sharedWidgets/list.png");
-    case 12:
+    case ItemTypeCentreTimer:
         return QStringLiteral(":sharedWidgets/timerCenter.png");
-    case 13:
+    case ItemTypeCentreSurvey:
         return QStringLiteral(":sharedWidgets/surveyCenter.png");
-    case 14:
+    case ItemTypeLeftTimer:
         return QStringLiteral(":sharedWidgets/timerLeft.png");
-    case 15:
+    case ItemTypeLeftSurvey:
         return QStringLiteral(":sharedWidgets/surveyLeft.png");
-    case 18:
-    case 20:
-    case 25:
+    case ItemTypeWebLink:
+    case ItemTypeWebLinkFromFile:
+    case ItemTypeImportedWebLink:
         return QStringLiteral(":sharedWidgets/url.png");
-    case 19:
-    case 21:
+    case ItemTypeWebTour:
+    case ItemTypeWebTourFromFile:
         return QStringLiteral(":sharedWidgets/urlTour.png");
-    case 22:
-    case 26:
+    case ItemTypeBusinessCard:
+    case ItemTypeImportedBusinessCard:
         return QStringLiteral(":sharedWidgets/profile.png");
-    case 24:
-    case 28:
+    case ItemTypeTable:
+    case ItemTypeImportedTable:
         return QStringLiteral(":sharedWidgets/table.png");
-    case 29:
+    case ItemTypeTaskList:
         return QStringLiteral(":sharedWidgets/taskList.png");
-    case 31:
+    case ItemTypeHostedVideo:
         return QStringLiteral(":/sharedWidgets/hostedVideo.png");
     default:
         return QString::fromLatin1(kOtherIcon);
@@ -393,7 +393,7 @@ bool RoomContent::insideHandoutsFolder(const Guid& itemId) const
         if (!cache->getItem(&item))
             return false;
         if (!item.parentID.isNotNull())
-            return item.type == kContentTypeHandouts;
+            return item.type == ItemTypeHandoutsFolder;
         if (!seen.emplace(id, true).second)
             return false;
         id = item.parentID;
@@ -416,14 +416,14 @@ void RoomContent::onAddContentItem(const DBItem& item)
     if (!row)
         return;
     insertContentRow(item.itemID, row, item.parentID, item.sortIdx);
-    if (item.type == kContentTypeImage || item.type == kContentTypeWhiteboard)
+    if (item.type == ItemTypeImage || item.type == ItemTypeWhiteboard)
         m_thumbnails.append(ThumbnailRequest { item.itemID, uint32_t(item.dataSize), int(item.type) });
-    if (!m_snapshotPending || item.type == kContentTypeFolder)
+    if (!m_snapshotPending || item.type == ItemTypeFolder)
         return;
     m_snapshotPending = false;
     UserPrefs prefs;
     prefs.load();
-    const bool snap = prefs.showSnapsAutomatically && item.type == kContentTypeWhiteboard
+    const bool snap = prefs.showSnapsAutomatically && item.type == ItemTypeWhiteboard
         && item.name.startsWith(QLatin1String("snap"), Qt::CaseInsensitive);
     if (snap || prefs.displayRecentlyAddedContentItem) {
         VLOG << "RoomModel::onAddContentItem: setCurrentContentItem - id[" << item.itemID.toQString() << "]";
@@ -540,7 +540,7 @@ void RoomContent::onItemModified(const DBItem& item, bool refresh)
         row->setData(int(item.type), kContentTypeRole);
         row->setData(qlonglong(RoomApi::contentSizeOf(item)), kContentSizeRole);
     }
-    if (item.type == kContentTypeFolder || item.type == kContentTypeHandouts || item.type == 8)
+    if (item.type == ItemTypeFolder || item.type == ItemTypeHandoutsFolder || item.type == ItemTypeNotes)
         row->setIcon(iconFor(typeIconPath(item.name, item.type)));
     QStandardItem* from = row->parent() ? row->parent() : m_model->invisibleRootItem();
     unindexSubtree(row);
@@ -664,7 +664,7 @@ void RoomContent::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subIt
 {
     const DBSubItem* thumbnail = nullptr;
     for (const DBSubItem* sub : subItems) {
-        if (sub && sub->type == kContentTypeImage) {
+        if (sub && sub->type == ItemTypeImage) {
             thumbnail = sub;
             break;
         }
@@ -678,7 +678,7 @@ void RoomContent::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subIt
 
 void RoomContent::onDataDownloaded(const DBData* data)
 {
-    if (!data || data->type != kContentTypeImage)
+    if (!data || data->type != ItemTypeImage)
         return;
     QStandardItem* row = findContentItemByDataId(data->dataID);
     if (row && !row->data(kContentThumbnailRole).toBool())
@@ -694,10 +694,10 @@ void RoomContent::refreshContentItemIcon(const Guid& itemId)
     const QString icon = contentIconPath(row->text(), type);
     if (!icon.isEmpty())
         row->setIcon(iconFor(icon));
-    if (type != kContentTypeImage && type != kContentTypeWhiteboard)
+    if (type != ItemTypeImage && type != ItemTypeWhiteboard)
         return;
     const DBSubItem* thumbnail = m_room.getThumbnail(itemId);
-    if (thumbnail && thumbnail->type == kContentTypeImage)
+    if (thumbnail && thumbnail->type == ItemTypeImage)
         setDecodedIcon(row, thumbnail->blob, thumbnail->size, false);
 }
 

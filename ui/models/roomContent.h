@@ -5,6 +5,7 @@
 // decoded. Works on the room protocol (its cache, permissions and requests) and reports through the room
 // model's notifications. GUI thread only.
 #include "base/guid.h"
+#include "store/contentTypes.h"
 #include "ui/models/vStandardItemModel.h"
 
 #include <QList>
@@ -28,29 +29,6 @@ constexpr int kContentSizeRole = Qt::UserRole + 24; // 280
 constexpr int kContentParentRole = Qt::UserRole + 25; // 281
 constexpr int kContentThumbnailRole = Qt::UserRole + 38; // 294
 
-// Content types the tree treats apart.
-constexpr int kContentTypeVideoMessage = 0;
-constexpr int kContentTypeImage = 2;
-constexpr int kContentTypeDocument = 3;
-constexpr int kContentTypeWhiteboard = 4;
-constexpr int kContentTypeFolder = 5;
-// Also the type of an empty item record: no item on the stage.
-constexpr int kContentTypeEmpty = 6;
-constexpr int kContentTypeNotes = 8;
-constexpr int kContentTypeHandouts = 10;
-constexpr int kContentTypeTextDocument = 11;
-constexpr int kContentTypeCentreTimer = 12;
-constexpr int kContentTypeCentreSurvey = 13;
-constexpr int kContentTypeLeftTimer = 14;
-constexpr int kContentTypeLeftSurvey = 15;
-constexpr int kContentTypeListedDocument = 23;
-constexpr int kContentTypeWebTour = 19;
-constexpr int kContentTypeImportedWebTour = 21;
-constexpr int kContentTypeBusinessCard = 22;
-constexpr int kContentTypeTable = 24;
-constexpr int kContentTypeImportedCard = 26;
-constexpr int kContentTypeTaskList = 29;
-constexpr int kContentTypeHostedVideo = 31;
 // Nested resolution passes allowed before the pending rows are dropped.
 constexpr int kMaxResolutionDepth = 200;
 // Downloaded pictures become icons of at most this size.
@@ -58,8 +36,6 @@ constexpr int kThumbnailWidth = 134;
 constexpr int kThumbnailHeight = 100;
 // Pictures up to this many bytes are their own thumbnail; larger ones and whiteboards have one made by the room.
 constexpr uint32_t kThumbnailSizeThreshold = 50000;
-// The sub-item type of an item's thumbnail.
-constexpr uint16_t kThumbnailSubItemType = 2;
 
 // A row whose parent row does not exist yet. An empty record (no row) stands for an entry done.
 struct PendingContentInsert {

@@ -237,7 +237,7 @@ void RoomModel::onContentTreeReset(bool treeFollows)
 
 unsigned RoomModel::contentItemType(const QStandardItem* item)
 {
-    return item ? item->data(kContentTypeRole).toUInt() : DBItem::kDefaultType;
+    return item ? item->data(kContentTypeRole).toUInt() : unsigned(ItemTypeNoContentKind);
 }
 
 bool RoomModel::contentTreeContains(const QStandardItem* parent, const QStandardItem* item) const

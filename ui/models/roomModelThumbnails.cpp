@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kPictureDataType = 2;
-
 QPixmap pictureOf(const uint8_t* bytes, int32_t size)
 {
     if (!bytes || size <= 0)
@@ -33,9 +31,9 @@ QStandardItem* RoomContent::loadThumbnail(const ThumbnailRequest& request)
     QStandardItem* row = findContentItem(request.itemId);
     if (!row || row->data(kContentThumbnailRole).toBool())
         return nullptr;
-    if (request.type == kContentTypeWhiteboard || request.dataSize > kThumbnailSizeThreshold) {
+    if (request.type == ItemTypeWhiteboard || request.dataSize > kThumbnailSizeThreshold) {
         const DBSubItem* sub = m_room.getThumbnail(request.itemId);
-        if (!sub || sub->type != kThumbnailSubItemType)
+        if (!sub || sub->type != SubItemTypeThumbnail)
             return nullptr;
         const QPixmap picture = pictureOf(sub->blob, sub->size);
         if (picture.isNull())
@@ -43,10 +41,10 @@ QStandardItem* RoomContent::loadThumbnail(const ThumbnailRequest& request)
         showThumbnail(row, picture);
         return row;
     }
-    if (request.dataSize == 0 || request.type != kContentTypeImage)
+    if (request.dataSize == 0 || request.type != ItemTypeImage)
         return nullptr;
     const Guid dataId = guidFromString(row->data(kContentDataIdRole).toString());
-    DBData* data = m_room.getData(dataId, kPictureDataType, true);
+    DBData* data = m_room.getData(dataId, DataTypeImage, true);
     if (!data)
         return nullptr;
     const QPixmap picture = pictureOf(data->blob, data->size);
@@ -59,7 +57,7 @@ QStandardItem* RoomContent::loadThumbnail(const ThumbnailRequest& request)
 
 QStandardItem* RoomContent::applyThumbnailSubItem(const DBSubItem& subItem)
 {
-    if (subItem.type != kThumbnailSubItemType)
+    if (subItem.type != SubItemTypeThumbnail)
         return nullptr;
     QStandardItem* row = findContentItem(subItem.itemID);
     if (!row)

@@ -238,7 +238,8 @@ public slots:
     virtual void toggleShare() { }
     virtual void onPauseShare();
     virtual void onRestartShare();
-    // Slot 98 and the tile's release button: the end of control between this user and that one.
+    // The room's release of control and the tile's release button: the end of control between this user
+    // and that one.
     void onReleaseControl(uint64_t userId, bool fromNetwork) override;
     // The answers of the request questions; each question answers for its own requester.
     void onRequestRemoteControlYes();
@@ -322,7 +323,7 @@ public:
     // a picture. The null id empties the board.
     using RoomApi::openWhiteBoardItem;
     void openWhiteBoardItem(const Guid& itemId);
-    // Slot 243: the item becomes the room's current item 500 ms later.
+    // A delayed choice: the item becomes the room's current item 500 ms later.
     void delaySetItem(const Guid& itemId) override;
     const Guid& delayedItemId() const { return m_delayedItemId; }
     QTimer& delaySetItemTimer() { return m_delaySetItemTimer; }
@@ -412,7 +413,7 @@ public:
     void onVideoAnnotationDel(const Guid& annotationId, uint64_t videoOwner, uint16_t streamId) override;
     void onVideoAnnotationDelAll(uint64_t videoOwner, uint16_t streamId) override;
     void onVideoZorder(uint64_t videoOwner, uint16_t streamId, const DBSubItem& subItem) override;
-    // Slot 236: the analysis boxes of a stream replace those its tile showed; an empty list clears them.
+    // The analysis boxes of a stream replace those its tile showed; an empty list clears them.
     void onVideoAnalysisData(uint64_t userId, uint16_t streamId, const QList<Annotation*>& boxes) override;
     // ---- end of annotations others draw on video tiles ----
 
@@ -440,7 +441,7 @@ public:
     // ---- thumbnails, snapshots and camera stills (qClientRoomSnapshots.cpp) ----
 public:
     static constexpr int kThumbnailPassDelayMs = 10;
-    // Slot 286: the next thumbnail pass runs 10 ms later.
+    // The next thumbnail pass runs 10 ms later.
     void requestThumbnails() override;
     // With Snapshots (9): the picture is saved as a PNG in the data directory under a name of its own and
     // goes into the room's content, at the top level or in today's folder, after the last item there.
@@ -519,7 +520,8 @@ public:
 
     void onGiveControl(uint64_t giverId) override;
     void onGiveControlCancelled(uint64_t giverId) override;
-    // Slot 97 (V, accepted); also the local take-back (no user) and a pause (the own user), not accepted.
+    // The room hands control over (accepted); also the local take-back (no user) and a pause (the own
+    // user), not accepted.
     void onTakeControl(uint64_t takerId, bool accepted) override;
     void onRequestRemoteControl(uint64_t requesterId) override;
     void onRequestShareScreen(uint64_t requesterId) override;

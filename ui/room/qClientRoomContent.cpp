@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kImageDataType = 2;
-
 } // namespace
 
 bool QClientRoom::isBookmarked(const Guid& itemId) const
@@ -24,7 +22,7 @@ bool QClientRoom::hasDataType2(const DBItem& item)
     DBData* data = getData(item.dataID, item.type, false);
     if (!data)
         return false;
-    const bool image = data->type == kImageDataType;
+    const bool image = data->type == DataTypeImage;
     data->release();
     return image;
 }

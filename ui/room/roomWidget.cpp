@@ -15,6 +15,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
 
@@ -124,9 +125,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     // Hand-up section.
     buildHandUpSection();
 
-    // The file page of content that cannot be shown.
-    m_fileContentWidget = new FileContentWidget(this, this);
-    m_fileContentWidget->hide();
+    // The stage, with the file page of content that cannot be shown.
+    buildStage();
 
     // Call status strip.
     m_callStatus = new StatusWidget(this);
@@ -140,18 +140,12 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
 
     // Centre stage and video panel, and the chat tab with its chat and questions panes.
     buildVideoPanel();
-    buildWhiteBoard();
+    m_roomStage->buildWhiteBoard();
     buildChatTab();
 
     buildBreakoutPane();
 
-    buildTimerViews();
-    buildSurveyViews();
-    buildNotesView();
-    buildTableView();
-    buildTaskListView();
-    buildHostedVideoView();
-    buildLinkViews();
+    m_roomStage->buildViews();
 
     // Pane tree.
     buildPanes();
@@ -354,9 +348,9 @@ void RoomWidget::buildPanes()
     if (m_videoPanelPosition == 1)
         addIfPresent(m_leftSplitter, m_videoPanel);
     m_leftSplitter->addWidget(m_handUpSection);
-    addIfPresent(m_leftSplitter, m_leftTimerView);
-    addIfPresent(m_leftSplitter, m_leftSurveyView);
-    addIfPresent(m_leftSplitter, m_profileView);
+    addIfPresent(m_leftSplitter, m_roomStage->view(StageView::LeftTimer));
+    addIfPresent(m_leftSplitter, m_roomStage->view(StageView::LeftSurvey));
+    addIfPresent(m_leftSplitter, m_roomStage->view(StageView::BusinessCard));
     addIfPresent(m_leftSplitter, m_peoplePane);
     if (sessionKind() == SessionKindOrdinary)
         addIfPresent(m_leftSplitter, m_breakoutPane);
@@ -369,17 +363,21 @@ void RoomWidget::buildPanes()
     m_centreSplitter->setStyleSheet(QStringLiteral("QSplitter { background-color: transparent;}"));
     m_centreSplitter->addWidget(m_callStatus);
     m_callStatus->hide();
-    for (QWidget* view : { static_cast<QWidget*>(m_centerStage), static_cast<QWidget*>(m_notesWidget),
-             static_cast<QWidget*>(m_taskList), static_cast<QWidget*>(m_tableWidget),
-             static_cast<QWidget*>(m_centerTimerView), static_cast<QWidget*>(m_centerSurveyView),
-             static_cast<QWidget*>(m_hostedVideoView), static_cast<QWidget*>(m_urlView) }) {
+    const RoomStage& stage = *m_roomStage;
+    for (QWidget* view :
+        { static_cast<QWidget*>(m_centerStage), static_cast<QWidget*>(stage.view(StageView::Notes)),
+            static_cast<QWidget*>(stage.view(StageView::TaskList)), static_cast<QWidget*>(stage.view(StageView::Table)),
+            static_cast<QWidget*>(stage.view(StageView::CentreTimer)),
+            static_cast<QWidget*>(stage.view(StageView::CentreSurvey)),
+            static_cast<QWidget*>(stage.view(StageView::HostedVideo)),
+            static_cast<QWidget*>(stage.view(StageView::WebLink)) }) {
         if (view) {
             m_centreSplitter->addWidget(view);
             view->hide();
         }
     }
-    m_centreSplitter->addWidget(m_fileContentWidget);
-    m_fileContentWidget->hide();
+    m_centreSplitter->addWidget(stage.filePage());
+    stage.filePage()->hide();
     addIfPresent(m_centreSplitter, m_roomTab);
     m_centreSplitter->setStretchFactor(0, 10);
     m_centreSplitter->setStretchFactor(1, 1);
@@ -518,9 +516,9 @@ void RoomWidget::layoutLeftPane()
     state.videoInLeftPane = m_videoPanel && m_leftSplitter->indexOf(m_videoPanel) == 0;
     state.videoTilesInOwnWindow = m_videoTilesInOwnWindow;
     state.handUp = shown(m_handUpSection);
-    state.timer = shown(m_leftTimerView);
-    state.survey = shown(m_leftSurveyView);
-    state.card = shown(m_profileView);
+    state.timer = shown(m_roomStage->view(StageView::LeftTimer));
+    state.survey = shown(m_roomStage->view(StageView::LeftSurvey));
+    state.card = shown(m_roomStage->view(StageView::BusinessCard));
     state.people = shown(m_peoplePane);
     state.hasBreakoutPane = m_breakoutPane && m_leftSplitter->indexOf(m_breakoutPane) >= 0;
     state.breakout = shown(m_breakoutPane);
@@ -532,8 +530,9 @@ void RoomWidget::layoutLeftPane()
     if (state.videoInLeftPane)
         applied << sizes.value(at++);
     applied << sizes.value(at++); // hand-up section
-    for (QWidget* w : { static_cast<QWidget*>(m_leftTimerView), static_cast<QWidget*>(m_leftSurveyView),
-             static_cast<QWidget*>(m_profileView), static_cast<QWidget*>(m_peoplePane) }) {
+    for (QWidget* w : { static_cast<QWidget*>(m_roomStage->view(StageView::LeftTimer)),
+             static_cast<QWidget*>(m_roomStage->view(StageView::LeftSurvey)),
+             static_cast<QWidget*>(m_roomStage->view(StageView::BusinessCard)), static_cast<QWidget*>(m_peoplePane) }) {
         if (w && m_leftSplitter->indexOf(w) >= 0)
             applied << sizes.value(at);
         ++at;

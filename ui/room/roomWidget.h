@@ -59,18 +59,14 @@ class ContentTreeHost;
 class CustomizeToolbarDlg;
 class CustomPopup;
 class DoubleClickWidget;
-class FileContentWidget;
 class VideoMail;
 class HandupQueue;
 class HandupWindow;
 class HoverButton;
 class MediaWidget;
-class NotesWidget;
 class ObjMsg;
 class PeopleView;
 class ProfileWidget;
-class ProfileView;
-class UrlView;
 class QAbstractButton;
 class QAbstractItemModel;
 class QAction;
@@ -104,9 +100,8 @@ class RoomContentView;
 class RoomItem;
 class RoomPeopleWidget;
 class RoomRecord;
+class RoomStage;
 class RoomStageHost;
-enum class StageTool;
-class CenterStageToolBar;
 class ImageRegionCopyWidget;
 class RoomTab;
 class SipAudioMain1;
@@ -116,8 +111,6 @@ class SoundPlayer;
 class StatusWidget;
 class ThemeCustomPopup;
 class TimeKiller;
-class SurveyView;
-class TimerView;
 class ToolbarWidget;
 class UserRecord;
 class VBasicDialog;
@@ -313,14 +306,7 @@ private:
     // Companion panes that their own features build; null until they exist.
     QPointer<QWidget> m_videoPanel;
     QVector<bool> m_videoTilesInOwnWindow;
-    QPointer<RoomContentView> m_leftTimerView;
-    QPointer<RoomContentView> m_leftSurveyView;
-    QPointer<RoomContentView> m_profileView;
-    QPointer<RoomContentView> m_centerTimerView;
-    QPointer<RoomContentView> m_centerSurveyView;
-    QPointer<RoomContentView> m_urlView;
     StatusWidget* m_callStatus = nullptr;
-    FileContentWidget* m_fileContentWidget = nullptr;
     // Content pane and carousel section.
     QWidget* m_contentPane = nullptr;
     QWidget* m_contentHeader = nullptr;
@@ -457,7 +443,6 @@ protected:
 private:
     bool m_showMicHelp = true;
     bool m_showThemeHelp = true;
-    QPointer<RoomContentView> m_taskList;
     QPointer<SipBridgeButton> m_sipButton;
     VProgressBar* m_micLevelBar = nullptr;
     HoverButton* m_micButton = nullptr;
@@ -752,7 +737,7 @@ public:
     // from elsewhere; files and content items over the tree or the stage are left to them.
     bool acceptsDrag(const QMimeData* mime, const QPoint& at, const QObject* source) const;
 
-    // Room-session callbacks 80, 81, 83, 285, 288, 291, 292 and 297.
+    // The room's content changed (or a question went): the tree, its items and the item on the stage follow.
     void onContentTreeChanged() override;
     void onItemRemoved(const Guid& itemId) override;
     void onItemModified(const DBItem& item, bool refresh) override;
@@ -761,20 +746,15 @@ public:
     void onQuestionRemoved() override;
     void refreshContentTree() override;
     void onContentItemRemoved(const Guid& itemId) override;
-    // Window commands of the room session: 21 the snapshot command, 22 the desktop share, 23 the content
-    // panel; 72 whether the current item is the one the left-pane survey shows; 73 closes the whiteboard.
+    // Window commands of the room session: the snapshot command, the desktop share, the content panel;
+    // whether the current item is the one the left-pane survey shows; the whiteboard's close.
     void snap() override;
     void unclearNotify22() override;
     void unclearNotify23() override;
     bool onCurrentItemShown(const Guid& itemId) override;
     void openWhiteBoardItem() override;
     using QClientRoom::openWhiteBoardItem;
-    void closeWhiteBoard();
-    // The tree's "Clos&e": the view showing an item of the type closes.
-    void closeItemView(int type);
     StageBoard* stageBoard() const override;
-    // The content type of the item on the stage (the cache's record), -1 without one.
-    int stageItemType();
     void refreshContentTreeItems() override;
 
 public slots:
@@ -884,7 +864,7 @@ public:
     bool updateInviteMenu();
     void showRoomKey(RoomItem* item);
     void showQuickKey(const QString& key, int64_t fileTime);
-    // Slot 19: a key of the room; slot 20: a key list of kind 4 or 5.
+    // A key of the room; a key list of kind 4 or 5.
     void onRoomKeys(const QString& key, int kind, int64_t fileTime);
     void onRoomKeyLists(RoomRecord& keys, int kind);
     bool persistentKeysRequested() const { return m_persistentKeysRequested; }
@@ -1235,7 +1215,6 @@ private:
     QTimer m_metricTimer;
     QTimer m_toolbarCloseTimer;
     QPointer<QWidget> m_peoplePane;
-    QPointer<RoomContentView> m_hostedVideoView;
     QPointer<QWidget> m_roomTab;
 
     void teardownForLostConnection();
@@ -1456,7 +1435,6 @@ signals:
     void stopPlayRoomEnterSound();
 
 private:
-    QPointer<RoomContentView> m_tableWidget;
     HoverButton* m_speakerButton = nullptr;
 
     // Calls into features of other areas; each is marked where it waits for its feature.
@@ -1491,7 +1469,7 @@ public:
     VYesNoDialog* stopRecordingConfirmation() const { return m_stopRecordingConfirmation; }
     RecDoneDialog* recDoneDialog() const;
     int frameRequests() const { return m_frameRequests; }
-    // Event slots 107-109.
+    // The room's recording: who records, its end, and whether the recording server is online.
     void onRecordingStatus(uint32_t status, uint64_t userId, const QString& name, bool onServer) override;
     void onRecordingStopped(uint64_t userId) override;
     void onRecServerStatus(uint32_t online) override;
@@ -1543,7 +1521,6 @@ protected:
     ContentImporter* contentImporter() const override;
 
 private:
-    QPointer<RoomContentView> m_notesWidget;
     QPointer<QWidget> m_contentTree;
     QAction* m_recordingControlsAct = nullptr;
     ClickableLabel* m_recordingStatusLabel = nullptr;
@@ -1571,7 +1548,7 @@ private:
     // ---- Device remote control, remote clipboard and system information (roomWidgetRemote.cpp) ----
 public:
     AvRemoteControl* avRemoteControl() const { return m_avRemoteControl; }
-    // Event slots 217 and 219-227 go to the controller.
+    // Another participant's remote settings of the local audio and video go to the controller.
     void onAvRemoteStarted(uint64_t senderId, bool accepted) override;
     void onAvRemoteSettings(uint64_t senderId, const AvRemoteSettings& settings) override;
     void onAvRemoteEnableMic(uint64_t senderId, bool on) override;
@@ -1584,7 +1561,7 @@ public:
     void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
     // A participant who leaves ends a control of that participant (called when a user leaves).
     void stopAvRemoteControlOf(uint64_t userId);
-    // Slots 126, 127, 153 and 154.
+    // Requests for this user's clipboard and system information, and their answers.
     void onGetRemoteClipboard(uint64_t requesterId) override;
     void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
     void onRequestSystemInfo(uint64_t requesterId) override;
@@ -1655,58 +1632,30 @@ public:
     void unwatchSharedWindow() override;
     void onShareSessionEnded() override;
 
-    // ---- The current item on the stage (roomWidgetStage.cpp) ----
+    // ---- The stage: its views, the current item, tools and pointers (roomWidgetStage.cpp, roomStage.h) ----
 public:
-    // Callback 74: the item became current and its data is still awaited; 71: its record and data are at
-    // hand. Each shows the view that fits the item's type and moves the other central views aside.
+    // The views of the centre and of the left pane, which of them shows the room's current item, and the
+    // stage's tools; the window's content callbacks below hand their events over to it.
+    RoomStage& stage() const { return *m_roomStage; }
+    // The current item: its data still awaited, then its record and data at hand; a changed block.
     void onUrlItemLoading(const DBItem& item) override;
     void onVideoMessageItem(const DBItem& item, DBData* data) override;
-    // Callback 85, for the task list, the hosted recording and the web link on view.
     void onDataModified(DBData* data) override;
-    // Callbacks 230, 231 and 238: the room's bookmark and start page, marked in the tree.
+    // The room's bookmark and start page, marked in the tree.
     void onAddBookmarks(const QList<Guid>& itemIds) override;
     void onClearBookmarks(const QList<Guid>& itemIds) override;
     void onSetStartupContentId(const Guid& itemId) override;
-    // Callback 241: a presenter opens the item on every desktop; only a visible view showing it acts.
     void onLaunchForAll(const Guid& itemId, const QString& text) override;
-    // Callback 281: an address from the room, opened by the desktop only over http or https.
     void openUrl(const QString& text) override;
-    // The address openUrl builds from a room's text (no scheme: "http://", and "www." unless it looks
-    // like a numeric address).
-    static QUrl addressOf(const QString& text);
-    // Set while the current item's data is awaited.
-    bool stageDataPending() const { return m_stageDataPending; }
-    // The ids the left-pane and central views were shown for (null when closed). The room model keeps
-    // them, so that deleting one of these items closes its view.
-    const Guid& profileItemId() { return content().businessCardView; }
-    const Guid& leftTimerItemId() { return content().leftTimerView; }
-    const Guid& leftSurveyItemId() { return content().leftSurveyView; }
-    const Guid& centerTimerItemId() { return content().centreTimerView; }
-    const Guid& centerSurveyItemId() { return content().centreSurveyView; }
-    const Guid& urlItemId() { return content().urlView; }
-
-    // Callback 202: the business card opens in the left pane (with its view).
     void onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
-    // Callbacks 294 to 296: a deleted item's view closes (the left pane's first) and forgets it.
     void onProfileItemDeleted(const Guid& itemId) override;
     void onSurveyItemDeleted(const Guid& itemId) override;
     void onTimerItemDeleted(const Guid& itemId) override;
-    // Callback 233: the recording address of the hosted video on view (opened only over http or https).
     void onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language, uint8_t flag,
         uint32_t number, const QString& text, const QString& address) override;
-    // Callbacks 282 to 284 for an item: the tree's properties dialogs and the search-tags dialog.
     void showHostedVideoProperties(const Guid& itemId) override;
     void showUrlProperties(const Guid& itemId) override;
     void showSearchTags(const Guid& itemId) override;
-    QWidget* searchTagsDialog() const { return m_searchTagsDialog; }
-
-public slots:
-    void onCannotDisplayContentClosed();
-    void onUrlViewClosed();
-    void onCenterTimerClosed();
-    void onCenterSurveyClosed();
-    void onHostedVideoClosed();
-    void onSearchTagsClosed();
 
 protected:
     // The search-tags dialog of the item (with a done() signal).
@@ -1715,16 +1664,10 @@ protected:
     void onThumbnailShown(const Guid& itemId, const QPixmap& picture) override;
 
 private:
-    // The stage views (whiteboard, task list, hosted video, notes, table) step aside.
-    void hideStageViews();
-    // Every central view but the one kept (the centre timer and survey stay).
-    void clearCentreViewsExcept(QWidget* kept);
-    // The whiteboard starts on the item with the picture as its background and shows.
-    void showOnWhiteBoard(const DBItem& item, const QPixmap& picture);
-    // Tiles go back to the panel's place; without tiles the stage is cleaned.
-    void finishStageItem();
-    bool m_stageDataPending = false;
-    QPointer<QWidget> m_searchTagsDialog;
+    friend class RoomWidgetStageWindow;
+    // The stage and the file page, before the content tree; the stage's video-message view.
+    void buildStage();
+    std::unique_ptr<RoomStage> m_roomStage;
 
     // ---- Dark and light styling (roomWidgetStyle.cpp) ----
 public:
@@ -1751,35 +1694,16 @@ private:
 
     QString avButtonStyle(bool on);
 
-    // ---- Room timers (roomWidgetTimers.cpp) ----
+    // ---- Room timers (roomStageTimers.cpp) ----
 public:
-    TimerView* centerTimerView() const;
-    TimerView* leftTimerView() const;
-    // A timer item of type 12 or 14 is about to show (its data follows); chosenHere when this user picked
-    // it in the tree, so that the view starts or shares it once loaded.
-    void loadTimerItem(const DBItem& item, bool chosenHere);
-    // The timer's data arrived: the view of its pane opens it.
-    void openTimerItem(const DBItem& item, const DBData& data);
-    // The room's state of a timer reaches the view of its pane; a closing state of the room's current
-    // item also resets the current item.
     void onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
         int32_t duration, int32_t value, bool countUp, bool running, bool closing) override;
     // A block the room sent also fills a properties dialog that waits for it.
     void onDataDownloaded(DBData* data) override;
 
-public slots:
-    // A view tells of its showing and of its closing: the window keeps the item it shows, and the left
-    // pane makes room.
-    void onCenterTimerViewChanged();
-    void onLeftTimerViewChanged();
-
 private:
-    void buildTimerViews();
-    // The room link is gone: both views stop and hide, telling nobody.
-    void resetTimerViews();
     // The content tree's properties dialogs close unsaved.
     void closeContentDialogs();
-    TimerView* timerViewOf(int32_t displayArea) const;
 
     // ---- Tool bar and its configuration (roomWidgetToolbar.cpp) ----
 public:
@@ -1928,13 +1852,13 @@ public:
         m_hasNextShareFit = true;
     }
 
-    // Event slots 63, 64, 257 and 245.
+    // A video stream starts or stops; the local camera; the video panel's layout.
     void onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t streamType, uint8_t codec, const QString& text,
         uint32_t width, uint32_t height) override;
     void onStopVideo(uint16_t streamId, uint64_t ownerId) override;
     bool startLocalVideo(bool on, int camera) override;
     void setVideoLayout(int position) override;
-    // Event slots 196, 197 and 198.
+    // The display options, picture in picture and the video panel's layout apply again.
     virtual void onDisplayOptionsChanged();
     virtual void setPicInPic();
     virtual void relayoutVideoPanel();
@@ -1985,16 +1909,10 @@ public:
 private:
     QString m_waitingInvitationText;
 
-    // ---- The whiteboard on the stage (roomWidgetWhiteBoard.cpp) ----
+    // ---- The whiteboard on the stage (roomStageBoard.cpp) ----
 public:
-    WhiteBoard* whiteBoardView() const override { return m_whiteBoardView; }
-    // The board took a text box: the stage's text tool is off again.
+    WhiteBoard* whiteBoardView() const override;
     void onWhiteBoardTextStarted() override;
-
-private:
-    // The room's one board, given to the centre stage.
-    void buildWhiteBoard();
-    WhiteBoard* m_whiteBoardView = nullptr;
 
     // ---- Audio bridge (roomWidgetSip.cpp) ----
     friend class SipTestAccess;
@@ -2049,17 +1967,8 @@ private:
     bool m_sipCallPlacedHere = false;
     SipStartDialogOwner m_sipStartDialog;
 
-    // ---- Room surveys (roomWidgetSurveys.cpp) ----
+    // ---- Room surveys (roomStageSurveys.cpp) ----
 public:
-    SurveyView* centerSurveyView() const;
-    SurveyView* leftSurveyView() const;
-    // A survey item of type 13 or 15 is about to show (its data follows); chosenHere when this user picked
-    // it in the tree, so that opening sends its definition and, for a manager, applies auto start.
-    void loadSurveyItem(const DBItem& item, bool chosenHere);
-    // The survey's data arrived: the view of its pane opens it.
-    void openSurveyItem(const DBItem& item, const DBData& data);
-    // The room's survey messages: the definition goes to the view of its pane, the rest to the view
-    // showing that survey.
     void onSurveyData(
         const Guid& itemId, uint8_t flag, const QString& text, uint32_t length, const uint8_t* bytes) override;
     void onSurveyStart(const Guid& itemId) override;
@@ -2068,15 +1977,6 @@ public:
     void onSurveyClear(const Guid& itemId) override;
     void onSurveyResults(
         const Guid& itemId, uint32_t participants, uint32_t voters, const QList<uint32_t>& counts) override;
-
-public slots:
-    void onCenterSurveyViewChanged();
-    void onLeftSurveyViewChanged();
-
-private:
-    void buildSurveyViews();
-    SurveyView* surveyViewShowing(const Guid& itemId) const;
-    SurveyView* surveyViewOf(int32_t displayArea) const;
 
     // ---- Video messages (roomWidgetVideoMail.cpp) ----
     friend class VideoMailTestAccess;
@@ -2127,64 +2027,31 @@ private:
     void connectContentExport();
     QPushButton* m_exportCancelButton = nullptr;
 
-    // ---- Shared notes (roomWidgetNotes.cpp) ----
+    // ---- Shared notes (roomStageNotes.cpp) ----
 public:
-    NotesWidget* notesView() const;
-    // Callbacks 104 to 106: the notes editor's cursor, document and selection, taken only for the notes
-    // item on show (a late change of another item would overwrite this one's document) and only while
-    // somebody else may hold the editing; 116: who holds the editing.
     void onTextCursorPos(const Guid& dataId, uint32_t position) override;
     void onTextNotes(const Guid& dataId, const QByteArray& payload, uint32_t position) override;
     void onTextSelected(const Guid& dataId, uint32_t start, uint32_t end) override;
     void onTakeNotesEdit(uint64_t userId, const QString& name) override;
-    // The notes open the item (types 8 and 11, and 3 named "*.txt" as rich text) and show.
-    void openNotesItem(const DBItem& item, const DBData* data, bool rich);
-    // A choice of the item in the tree or the carousel: false when it is the notes on show whose editing
-    // somebody holds (nothing is to be sent); otherwise the notes give up their editing.
-    bool notesMakeWay(const Guid& itemId, int type);
-    // The tree's Close on notes: the editing is given up and the notes close.
-    void closeNotes();
-    // The notes owner was renamed.
-    void renameNotesOwner(uint64_t userId, const QString& name);
-
-public slots:
-    void onSendTextCursorMoved(int position);
-    void onSendTextUpdated(const QByteArray& payload, int position);
-    void onSendTextSelected(int start, int end);
-    void onHideTextEdit();
-
-private:
-    void buildNotesView();
 
     // ---- Handing the shared desktop over: the room window's Press hook (qClientRoomControl.cpp) ----
 protected:
     bool pressModeRunning() const override { return pressTimer() != nullptr; }
 
-    // ---- Centre-stage tools, pointers and snapshots (roomWidgetStageTools.cpp) ----
+    // ---- Centre-stage tools and pointers (roomStageTools.cpp); snapshots (roomWidgetStageTools.cpp) ----
 public:
     static constexpr int kSnapDesktopDelayMs = 10;
     static constexpr int kQuickSnapDelayMs = 500;
     static constexpr int kSnapMenuOffset = 32;
-    static constexpr int kPointerPictureSide = 64;
 
-    CenterStageToolBar* stageToolBar() const;
-    // A tile's colour and erase requests, and the whiteboard's erase command, go to the tool bar.
-    void onChooseColor();
-    void onEraseAll();
-    void requestEraseAll();
+    // The whiteboard's erase command goes to the stage's tool bar, which erases the board and every tile.
     void onWhiteBoardEraseAll(WhiteBoard* board) override;
     // The text tool goes off when it is on.
-    void stopTextTool();
     void unclearNotify15() override;
-    // A pointer position: stream 7 is the whiteboard's, any other a tile's; also the local user's own.
     void onLaserInput(
         uint16_t streamId, uint64_t ownerId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t kind) override;
-    // A tile reported the local pointer over it: sent with the stage's pointer kind and shown here.
-    void onLaserInput(ushort streamId, qulonglong ownerId, int x, int y);
     void snapDesktopDelay();
     void shootScreen();
-    void onSnap(const QPixmap& picture);
-    void onVideoSnap(int camera, const QPixmap& picture);
     void pixmapToContent(const QPixmap& picture) override;
     // On a Wayland display: the notice (once per window) and true.
     bool refuseOnWayland();
@@ -2194,22 +2061,6 @@ public:
     ImageRegionCopyWidget* snapOverlay() const;
     bool snapWasMaximized() const { return m_snapWasMaximized; }
 
-private:
-    // The stage's tool bar at start-up, and by the permissions.
-    void hideStageTools();
-    void applyStagePermissions();
-    void connectStageTile(MediaWidget* tile);
-    // What the stage asks of the window through its host.
-    void setTileTool(StageTool tool, bool on);
-    void setTilePointerType(int kind, bool hideOwn);
-    void sendBoardPointer(int x, int y, int kind);
-    bool stageInUse() const;
-    bool centralViewsHidden() const;
-    QString boardItemName();
-    bool exportBoardImage(const QString& path);
-
-public:
-    // The item drawn on a board of its own (never shown) into the file: its picture, then its sub-items.
     bool saveBoardImage(const DBItem& item, const QString& path) override;
 
 private:
@@ -2219,10 +2070,9 @@ private:
     bool m_waylandNoticeShown = false;
     QPointer<VDialog> m_waylandNotice;
 
-    // ---- Shared tables (roomWidgetTable.cpp) ----
+    // ---- Shared tables (roomStageTable.cpp) ----
 public:
-    class TableWidget* tableWidget() const;
-    // Slots 205-213: the table's relayed changes reach the frame's model unchanged.
+    // The table's relayed changes reach the frame's model unchanged.
     void onInsertTableHeader(const Guid& itemId, int32_t position, TableHeaderRecord* header) override;
     void onModifyTableHeader(const Guid& itemId, const TableHeaderRecord& header) override;
     void onDeleteTableColumns(const Guid& itemId, const QList<int32_t>& ids) override;
@@ -2232,17 +2082,6 @@ public:
     void onClearTable(const Guid& itemId) override;
     void onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell) override;
     void onClearTableCells(const Guid& itemId, const QList<int32_t>& ids) override;
-    // The open table goes into the content cache (a press on its row in the tree).
-    void storeOpenTable();
-
-private:
-    void buildTableView();
-    // A table item became current: the frame opens it and the other central views step aside.
-    void openTableItem(const DBItem& item);
-    // Its data arrived.
-    void loadTableItem(const DBItem& item, const DBData* data);
-    // The frame shows that table.
-    bool showsTable(const Guid& itemId) const;
 
     // ---- Uploads from the room window (roomWidgetUpload.cpp) ----
 public slots:
@@ -2331,18 +2170,18 @@ public:
     static constexpr uint8_t kThemeImageLogo = 2;
     static constexpr uint8_t kThemeImageBackground = 3;
     static constexpr uint8_t kThemeToneDark = 2;
-    // Slot 53: the room's colours, background and logo apply again (none: the application's look).
+    // The room's colours, background and logo apply again (none: the application's look).
     void onRoomSettingsChanged() override;
     // One image entry: a logo or a background (whose tone sets the dark flag).
     void updateThemeImage(const ImageInfo& image);
-    // Slot 52: the people label names the room's capacity.
+    // The people label names the room's capacity.
     void onRoomSettings() override;
     // A web-tour item's data holds its address first.
     void openWebTourItem(const DBItem& item, const QByteArray& data);
-    // Slot 279: a private call room closes an incoming call, or hangs up the call dialog when alone;
+    // A private call room closes an incoming call, or hangs up the call dialog when alone;
     // otherwise the room is left.
     void hangUpCall() override;
-    // Slot 43: the error is shown and a running export is cancelled.
+    // A content operation's answer: an error is shown and a running export is cancelled.
     void onContentOperationResponse(
         uint16_t operation, uint16_t result, const Guid& itemId, const QString& text1, const QString& text2) override;
     // The pointer picture with its top-left corner at (x, y).
@@ -2377,86 +2216,26 @@ private:
     bool takesFiles(uint64_t userId);
     // ---- end of sending files to a participant ----
 
-    // ---- Task lists (roomWidgetTaskList.cpp) ----
+    // ---- Task lists (roomStageTaskList.cpp) ----
 public:
-    class TaskList* taskList() const;
-    // The task step's audio dialog: the room loops its own audio back; leaving turns off only the
-    // microphone and speaker that entering turned on.
-    void setAudioLoopbackMode(bool on);
     void onSubItemAdded(const DBSubItem& subItem) override;
     void onSubItemModified(const DBSubItem& subItem) override;
     void onSubItemRemoved(const Guid& subItemId) override;
     void onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems) override;
     void onTaskListSync(const Guid& stepId) override;
-
-public slots:
-    void onTaskListClosed();
-
-private:
-    void buildTaskListView();
-    // An item went on the stage (loading or loaded): a task list opens, any other item stops its audio.
-    void taskListItemLoading(const DBItem& item);
-    void taskListItemShown(const DBItem& item);
-    void taskListDataDownloaded(DBData* data);
-    void taskListAudioMessage(ObjMsg* msg);
-    void taskListItemRenamed(const DBItem& item);
-    bool m_taskLoopbackMicSwitched = false;
-    bool m_taskLoopbackSpeakerSwitched = false;
     // ---- end of task lists ----
 
-    // ---- Hosted recordings and search tags (roomWidgetHostedVideo.cpp) ----
+    // ---- Hosted recordings and search tags (roomStageHostedVideo.cpp) ----
 public:
-    class HostedVideoContentWidget* hostedVideoView() const;
-    // Callback 85 (through the one override): a changed block reaches the hosted-recording view that
-    // shows its details.
-    void hostedVideoDataModified(DBData* data);
-    // Callback 87: the room's tags reach the open dialog when they are its item's.
     void onSearchTags(
         const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags) override;
-    // The recording's view and its open properties dialog take a new name.
-    void renameHostedVideo(const Guid& itemId, const QString& name);
-
-private:
-    void buildHostedVideoView();
-    // A recording became current (its data follows), or its data arrived.
-    void showHostedVideoLoading(const DBItem& item);
-    void openHostedVideoItem(const DBItem& item, const DBData* data);
-    // A launch for all of the recording on view.
-    bool launchHostedVideoForAll(const Guid& itemId, const QString& sender);
     // ---- end of hosted recordings and search tags ----
 
-    // ---- Web links and business cards (roomWidgetLinks.cpp) ----
+    // ---- Web links and business cards (roomStageLinks.cpp) ----
 public:
-    UrlView* urlView() const;
-    ProfileView* profileView() const;
-    // Callback 74 for a link or card: its view shows the item while its data loads. False for other kinds.
-    bool loadLinkItem(const DBItem& item);
-    // Callback 71: the link's or card's data arrived. False for other kinds.
-    bool openLinkItem(const DBItem& item, const DBData* data);
-    // A launch for all of the link on view; false when the view does not show that item.
-    bool launchLinkForAll(const Guid& itemId, const QString& sender);
-    // A link or card was renamed: its view and open properties dialog take the name.
-    void retitleLinkViews(const DBItem& item);
-    // Callbacks 203 and 204: another participant edited or closed the card on show.
+    // Another participant edited or closed the card on show.
     void onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes) override;
     void onCloseProfileItem(const Guid& itemId) override;
-    // A changed data block of the link on view (through the one override of callback 85).
-    void linkDataModified(DBData* data);
-    // The text names a scheme of its own that is not a web one ("file:", "mailto:", "httpx:").
-    static bool hasForeignScheme(const QString& text);
-    // An address that is not a web address was not opened: the user is told which, in one notice that
-    // a later refusal rewrites.
-    void tellLinkRefused(const QString& text);
-    VDialog* refusedLinkNotice() const { return m_refusedLinkNotice; }
-
-public slots:
-    void onLeftProfileClosed();
-
-private:
-    void buildLinkViews();
-    QPointer<VDialog> m_refusedLinkNotice;
-    // "n of m" of the item among its siblings.
-    void showLinkPage(const Guid& itemId);
     // ---- end of web links and business cards ----
 
     // ---- The user's theme (roomWidgetUserTheme.cpp) ----
@@ -2470,12 +2249,6 @@ public slots:
 private:
     // The item and, while its row is still in the tree, everything below it.
     QList<Guid> itemAndDescendantIds(const Guid& itemId);
-    // The room's delete result: a timer, survey or business card shown here for one of the items closes,
-    // without a message to the room.
-    void closeViewsOfDeletedItems(const QList<Guid>& itemIds);
-    // The room deleted all its content: every timer, survey and business card shown here closes, as
-    // the stage's other views do with the empty item that follows.
-    void closeViewsOfAllItems();
 
 protected:
     void onContentTreeReset(bool treeFollows) override;

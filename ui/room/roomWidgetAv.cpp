@@ -19,6 +19,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
@@ -380,7 +381,8 @@ void RoomWidget::setSpeakerVolumeUi(int volume)
 
 AudioLevelView* RoomWidget::taskListLevels() const
 {
-    return m_taskList && !m_taskList->isHidden() ? dynamic_cast<AudioLevelView*>(m_taskList.data()) : nullptr;
+    RoomContentView* list = m_roomStage->view(StageView::TaskList);
+    return list && !list->isHidden() ? dynamic_cast<AudioLevelView*>(list) : nullptr;
 }
 
 AudioLevelView* RoomWidget::videoMessageLevels() const

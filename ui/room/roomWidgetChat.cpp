@@ -19,6 +19,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 
@@ -449,9 +450,11 @@ void RoomWidget::closeHostedVideo()
         m_centerStage->hide();
     if (m_chatTab)
         m_chatTab->hide();
-    for (QWidget* view : { static_cast<QWidget*>(m_centerTimerView), static_cast<QWidget*>(m_centerSurveyView),
-             static_cast<QWidget*>(m_fileContentWidget), static_cast<QWidget*>(m_urlView),
-             static_cast<QWidget*>(m_hostedVideoView) }) {
+    const RoomStage& stage = *m_roomStage;
+    for (QWidget* view : { static_cast<QWidget*>(stage.view(StageView::CentreTimer)),
+             static_cast<QWidget*>(stage.view(StageView::CentreSurvey)), static_cast<QWidget*>(stage.filePage()),
+             static_cast<QWidget*>(stage.view(StageView::WebLink)),
+             static_cast<QWidget*>(stage.view(StageView::HostedVideo)) }) {
         if (view && view->isVisible())
             view->hide();
     }

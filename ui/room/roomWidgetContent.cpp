@@ -6,9 +6,7 @@
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
-#include "ui/content/notesWidget.h"
 #include "ui/content/profileView.h"
-#include "ui/content/tableWidget.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/fileContentWidget.h"
@@ -17,6 +15,7 @@
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
@@ -51,35 +50,25 @@ public:
     void beginChoice() override { m_room->m_webTourItemId = Guid(); }
     bool makeWayForChoice(const Guid& itemId, int type) override
     {
-        if (!m_room->notesMakeWay(itemId, type))
+        if (!m_room->stage().notesMakeWay(itemId, type))
             return false;
         m_room->m_selectedItemId = itemId;
-        if (type == kContentTypeWebTour || type == kContentTypeImportedWebTour)
+        if (type == ItemTypeWebTour || type == ItemTypeWebTourFromFile)
             m_room->m_webTourItemId = itemId;
-        else if (type == kContentTypeBusinessCard || type == kContentTypeImportedCard) {
+        else if (type == ItemTypeBusinessCard || type == ItemTypeImportedBusinessCard) {
             m_room->m_switchingContent = true;
             // The card this user puts on the stage is announced to the room when it opens.
-            if (ProfileView* card = m_room->profileView())
+            if (ProfileView* card = m_room->stage().profileView())
                 card->setShareOnOpen(true);
         }
         return true;
     }
-    void closeItemView(int type) override { m_room->closeItemView(type); }
+    void closeItemView(int type) override { m_room->stage().closeItemView(type); }
     void retitleItemView(int type, const Guid& itemId, const QString& name) override
     {
-        if (type == kContentTypeDocument && m_room->m_fileContentWidget
-            && m_room->m_fileContentWidget->itemId() == itemId)
-            m_room->m_fileContentWidget->setTitle(name);
-        if (type == kContentTypeTable && m_room->showsTable(itemId))
-            m_room->tableWidget()->setTitle(name);
-        if (type == kContentTypeHostedVideo)
-            m_room->renameHostedVideo(itemId, name);
+        m_room->stage().retitleItemView(type, itemId, name);
     }
-    void pressedOnItem(const Guid& itemId, int type) override
-    {
-        if (type == kContentTypeTable && m_room->showsTable(itemId) && m_room->tableWidget()->isVisible())
-            m_room->storeOpenTable();
-    }
+    void pressedOnItem(const Guid& itemId, int type) override { m_room->stage().pressedOnItem(itemId, type); }
     QString editorName() const override { return m_room->userName(); }
 
 private:
@@ -138,11 +127,6 @@ void RoomWidget::buildContentTree()
     connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, &RoomWidget::onselectedContentItem);
 
     connect(m_contentTreeView, &ContentTree::itemImageChanged, m_contentCoverFlow, &CoverFlow::setItemImage);
-    // The file page pages through the folder and closes like the other stage views.
-    connect(m_fileContentWidget, &FileContentWidget::pageLeft, this, &RoomWidget::onPageLeft);
-    connect(m_fileContentWidget, &FileContentWidget::pageRight, this, &RoomWidget::onPageRight);
-    connect(m_fileContentWidget, &FileContentWidget::pageClosed, this, &RoomWidget::onCannotDisplayContentClosed);
-
     m_treeReloadTimer.setSingleShot(true);
     m_treeReloadTimer.setInterval(kTreeReloadDelayMs);
     connect(&m_treeReloadTimer, &QTimer::timeout, this, &RoomWidget::reloadContentTreeTimer);
@@ -275,7 +259,7 @@ void RoomWidget::rerootCoverFlow()
     QStandardItem* root = nullptr;
     if (QStandardItem* current = findContentItem(currentItemId())) {
         const unsigned type = RoomModel::contentItemType(current);
-        root = type == kContentTypeFolder || type == kContentTypeHandouts ? current : current->parent();
+        root = type == ItemTypeFolder || type == ItemTypeHandoutsFolder ? current : current->parent();
     }
     if (!root)
         root = contentModel()->invisibleRootItem();
@@ -341,7 +325,7 @@ void RoomWidget::onItemRemoved(const Guid& itemId)
     const QList<Guid> gone = itemAndDescendantIds(itemId);
     const bool choiceGone = m_contentTreeView && m_contentTreeView->currentRowAmong(gone);
     QClientRoom::onItemRemoved(itemId);
-    closeViewsOfDeletedItems(gone);
+    m_roomStage->closeViewsOfDeletedItems(gone);
     // The view moved its current row to a neighbour, which the stage does not show.
     if (choiceGone)
         m_contentTreeView->clearCurrentRow();
@@ -366,28 +350,12 @@ void RoomWidget::refreshContentTree()
 void RoomWidget::onItemModified(const DBItem& item, bool refresh)
 {
     QClientRoom::onItemModified(item, refresh);
-    // The first view that shows the item takes its new name.
-    if (NotesWidget* notes = notesView(); notes && notes->itemId() == item.itemID)
-        notes->setDocumentName(item.name);
-    else if (m_fileContentWidget && m_fileContentWidget->itemId() == item.itemID)
-        m_fileContentWidget->setTitle(item.name);
-    if (showsTable(item.itemID))
-        tableWidget()->setTitle(item.name);
-    taskListItemRenamed(item);
-    if (item.type == kContentTypeHostedVideo)
-        renameHostedVideo(item.itemID, item.name);
-    retitleLinkViews(item);
+    m_roomStage->onItemModified(item);
 }
 
 Guid RoomWidget::currentStageContentId()
 {
-    if (StageBoard* board = stageBoard())
-        if (board->itemId().isNotNull())
-            return board->itemId();
-    for (RoomContentView* view : { m_notesWidget.data(), m_centerTimerView.data(), m_centerSurveyView.data() })
-        if (view && view->isVisible())
-            return view->itemId();
-    return Guid();
+    return m_roomStage->currentStageContentId();
 }
 
 void RoomWidget::onQuestionRemoved()
@@ -414,53 +382,6 @@ StageBoard* RoomWidget::stageBoard() const
     return m_stage ? m_stage->board() : nullptr;
 }
 
-int RoomWidget::stageItemType()
-{
-    DBItem item;
-    item.itemID = currentStageContentId();
-    if (!item.itemID.isNotNull() || !getItem(item))
-        return -1;
-    return int(item.type);
-}
-
-void RoomWidget::closeWhiteBoard()
-{
-    QClientRoom::openWhiteBoardItem(Guid());
-    if (m_stage && m_stage->whiteBoard())
-        m_stage->whiteBoard()->hide();
-    if (StageBoard* board = stageBoard())
-        board->reset();
-    setCurrentContent(Guid(), 0, true);
-    cleanCenterStage();
-}
-
-void RoomWidget::closeItemView(int type)
-{
-    switch (type) {
-    case kContentTypeVideoMessage:
-        if (m_videoMessageDialog)
-            m_videoMessageDialog->close();
-        return;
-    case kContentTypeNotes:
-    case kContentTypeTextDocument:
-        closeNotes();
-        return;
-    case kContentTypeCentreTimer:
-    case kContentTypeCentreSurvey:
-    case kContentTypeLeftTimer:
-    case kContentTypeLeftSurvey:
-    case kContentTypeBusinessCard:
-        // Closed by their own views' commands.
-        return;
-    default:
-        // Pictures, whiteboards and every other kind: the stage is cleared and the notes editing given up.
-        closeWhiteBoard();
-        if (NotesWidget* notes = notesView())
-            notes->releaseEdit();
-        return;
-    }
-}
-
 // ---- Window commands of the room session ----
 
 void RoomWidget::snap()
@@ -480,13 +401,12 @@ void RoomWidget::unclearNotify23()
 
 bool RoomWidget::onCurrentItemShown(const Guid&)
 {
-    // An empty left view shows nothing, so no current item (not even none) is shown there.
-    return m_leftSurveyView && m_leftSurveyView->itemId().isNotNull() && currentItemId() == m_leftSurveyView->itemId();
+    return m_roomStage->leftSurveyShowsCurrentItem();
 }
 
 void RoomWidget::openWhiteBoardItem()
 {
-    closeWhiteBoard();
+    m_roomStage->closeWhiteBoard();
 }
 
 int RoomWidget::centerStagePointerType() const
@@ -619,11 +539,13 @@ void RoomWidget::holdPendingToolbarChoices(CustomizeToolbarDlg* dialog)
 void RoomWidget::onAddWbButton()
 {
     // The first visible central view makes way for the new whiteboard.
-    if (m_centerTimerView && m_centerTimerView->isVisible()) {
-        if (TimerView* timer = centerTimerView())
+    RoomContentView* centreTimer = m_roomStage->view(StageView::CentreTimer);
+    FileContentWidget* filePage = m_roomStage->filePage();
+    if (centreTimer && centreTimer->isVisible()) {
+        if (TimerView* timer = m_roomStage->centerTimerView())
             timer->closeTimer();
-    } else if (m_fileContentWidget && m_fileContentWidget->isVisible()) {
-        m_fileContentWidget->hide();
+    } else if (filePage && filePage->isVisible()) {
+        filePage->hide();
     }
     if (!m_contentTreeView)
         return;

@@ -11,6 +11,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/mediaWidget.h"
@@ -310,9 +311,9 @@ void RoomWidget::prepareClose()
     if (m_videoMessageDialog)
         m_videoMessageDialog->close();
     closeOpenDialogs();
-    if (CenterStageToolBar* bar = stageToolBar())
+    if (CenterStageToolBar* bar = m_roomStage->stageToolBar())
         bar->closeColorDialog();
-    if (TableWidget* table = tableWidget())
+    if (TableWidget* table = m_roomStage->tableWidget())
         table->closeEditors();
     if (m_roomMessageEditor)
         m_roomMessageEditor->close();

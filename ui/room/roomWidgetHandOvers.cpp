@@ -9,35 +9,22 @@
 #include "store/cache.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
-#include "ui/content/centerStage.h"
-#include "ui/content/hostedVideoContentWidget.h"
-#include "ui/content/notesWidget.h"
 #include "ui/content/profileView.h"
 #include "ui/content/surveyView.h"
-#include "ui/content/tableWidget.h"
-#include "ui/content/taskList.h"
 #include "ui/content/timerView.h"
 #include "ui/foundation/coverFlow.h"
 #include "ui/foundation/customButtons.h"
-#include "ui/foundation/fileContentWidget.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomContent.h"
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoMail.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
-
-namespace {
-
-// The two kinds of web link: opened by their own view, nothing to make way for.
-constexpr int kContentTypeWebLink = 18;
-constexpr int kContentTypeWebLinkForAll = 20;
-
-} // namespace
 
 // ---- Page position ----
 
@@ -47,7 +34,7 @@ void RoomWidget::pagePosition(int& position, int& count)
     count = 0;
     DBItem item;
     item.itemID = currentItemId();
-    if (!item.itemID.isNotNull() || !getItem(item) || item.type == kContentTypeEmpty)
+    if (!item.itemID.isNotNull() || !getItem(item) || item.type == ItemTypeNoContentKind)
         return;
     position = cache()->siblingIndex(item.itemID) + 1;
     count = cache()->childCount(item.parentID);
@@ -58,22 +45,7 @@ void RoomWidget::updatePageNumbers()
     int position = 0;
     int count = 0;
     pagePosition(position, count);
-    if (m_stage)
-        m_stage->setPageNumbers(position, count);
-    if (NotesWidget* notes = notesView())
-        notes->setPageNumbers(position, count);
-    if (TableWidget* table = tableWidget())
-        table->setPageNumbers(position, count);
-    if (SurveyView* survey = centerSurveyView())
-        survey->setPageNumbers(position, count);
-    if (TimerView* timer = centerTimerView())
-        timer->setPageNumbers(position, count);
-    if (TaskList* list = taskList())
-        list->setPageNumbers(position, count);
-    if (HostedVideoContentWidget* video = hostedVideoView())
-        video->setPageNumbers(position, count);
-    if (m_fileContentWidget)
-        m_fileContentWidget->setPagePosition(position, count);
+    m_roomStage->setPageNumbers(position, count);
 }
 
 void RoomWidget::onContentReceived()
@@ -95,16 +67,16 @@ void RoomWidget::onselectedContentItem(Guid id)
         return;
     }
     const int type = item.type;
-    if (!notesMakeWay(id, type))
+    if (!m_roomStage->notesMakeWay(id, type))
         return;
-    TimerView* centreTimer = centerTimerView();
-    SurveyView* centreSurvey = centerSurveyView();
+    TimerView* centreTimer = m_roomStage->centerTimerView();
+    SurveyView* centreSurvey = m_roomStage->centerSurveyView();
     bool handled = true;
     switch (type) {
-    case kContentTypeCentreTimer:
-    case kContentTypeLeftTimer: {
-        TimerView* timer = type == kContentTypeCentreTimer ? centreTimer : leftTimerView();
-        SurveyView* survey = type == kContentTypeCentreTimer ? centreSurvey : leftSurveyView();
+    case ItemTypeCentreTimer:
+    case ItemTypeLeftTimer: {
+        TimerView* timer = type == ItemTypeCentreTimer ? centreTimer : m_roomStage->leftTimerView();
+        SurveyView* survey = type == ItemTypeCentreTimer ? centreSurvey : m_roomStage->leftSurveyView();
         if (!timer) {
             handled = false;
             break;
@@ -114,10 +86,10 @@ void RoomWidget::onselectedContentItem(Guid id)
             survey->closeSurvey();
         break;
     }
-    case kContentTypeCentreSurvey:
-    case kContentTypeLeftSurvey: {
-        SurveyView* survey = type == kContentTypeCentreSurvey ? centreSurvey : leftSurveyView();
-        TimerView* timer = type == kContentTypeCentreSurvey ? centreTimer : leftTimerView();
+    case ItemTypeCentreSurvey:
+    case ItemTypeLeftSurvey: {
+        SurveyView* survey = type == ItemTypeCentreSurvey ? centreSurvey : m_roomStage->leftSurveyView();
+        TimerView* timer = type == ItemTypeCentreSurvey ? centreTimer : m_roomStage->leftTimerView();
         if (!survey) {
             handled = false;
             break;
@@ -127,17 +99,18 @@ void RoomWidget::onselectedContentItem(Guid id)
             timer->closeTimer();
         break;
     }
-    case kContentTypeWebTour:
-    case kContentTypeImportedWebTour:
+    case ItemTypeWebTour:
+    case ItemTypeWebTourFromFile:
         m_webTourItemId = id;
         break;
-    case kContentTypeWebLink:
-    case kContentTypeWebLinkForAll:
+    case ItemTypeWebLink:
+    case ItemTypeWebLinkFromFile:
+        // Opened by their own view: nothing to make way for.
         break;
-    case kContentTypeBusinessCard:
-    case kContentTypeImportedCard:
+    case ItemTypeBusinessCard:
+    case ItemTypeImportedBusinessCard:
         // The card this user puts on the stage is announced to the room when it opens.
-        if (ProfileView* card = profileView())
+        if (ProfileView* card = m_roomStage->profileView())
             card->setShareOnOpen(true);
         break;
     default:

@@ -24,6 +24,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/videoPanelWidget.h"
@@ -339,9 +340,9 @@ void RoomWidget::teardownForLostConnection()
     dropAllVideoTiles();
     updateShareWindowMenu(false);
     // The task list and the notes editor go (each resets itself when shown again).
-    if (TaskList* list = taskList())
+    if (TaskList* list = m_roomStage->taskList())
         list->reset();
-    hideViews({ m_taskList.data(), m_notesWidget.data() });
+    hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::Notes) });
     stopLocalCamerasAndShare();
     hangUpCallOnLoss();
     endSipCallForLostLink();
@@ -364,9 +365,10 @@ void RoomWidget::teardownForLostConnection()
     }
     // The room's dialogs close; the timer, survey, business-card, hosted-video, table and link views go.
     closeOpenDialogs();
-    resetTimerViews();
-    hideViews({ m_centerSurveyView.data(), m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(),
-        m_tableWidget.data(), m_urlView.data() });
+    m_roomStage->resetTimerViews();
+    hideViews({ m_roomStage->view(StageView::CentreSurvey), m_roomStage->view(StageView::LeftSurvey),
+        m_roomStage->view(StageView::BusinessCard), m_roomStage->view(StageView::HostedVideo),
+        m_roomStage->view(StageView::Table), m_roomStage->view(StageView::WebLink) });
     cleanCenterStage();
     if (m_audienceDetail)
         m_audienceDetail->hide();
@@ -540,9 +542,9 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     }
     // The task list and the hosted-video view go; a recording that this user runs stops with an
     // empty notice.
-    if (TaskList* list = taskList())
+    if (TaskList* list = m_roomStage->taskList())
         list->reset();
-    hideViews({ m_taskList.data(), m_hostedVideoView.data() });
+    hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::HostedVideo) });
     closeRecordingForWindowClose();
     // A bridge call ends with the window.
     closeSipDialogs();

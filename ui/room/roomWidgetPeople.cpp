@@ -19,6 +19,7 @@
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -957,7 +958,7 @@ void RoomWidget::onUserNameChanged(uint64_t userId, const QString& name)
     }
     if (sessionKind() == SessionKindPrivateCall && m_audienceDetail && m_titleLabel)
         m_audienceDetail->setRoomName(m_titleLabel->text());
-    renameNotesOwner(userId, name);
+    m_roomStage->renameNotesOwner(userId, name);
 }
 
 void RoomWidget::changeUserName(const QString& name)
@@ -977,7 +978,7 @@ void RoomWidget::changeUserName(const QString& name)
     if (QStandardItem* hand = findHandUpItem(localUserId()))
         hand->setText(name);
     sendUserNameChanged(name);
-    renameNotesOwner(localUserId(), name);
+    m_roomStage->renameNotesOwner(localUserId(), name);
 }
 
 // ---------------------------------------------------------------- profiles and pictures

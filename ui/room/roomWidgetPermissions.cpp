@@ -14,6 +14,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/mediaWidget.h"
@@ -100,7 +101,7 @@ void RoomWidget::permissionHooks(int step)
     case 11: // closing the send-file and transfer dialogs (SendFiles withdrawn)
     case 18: // search tags, the file viewer, the notes' give-up-editing check of a participant, the
              // centre stage's tools and the media tiles' text annotations
-        applyStagePermissions();
+        m_roomStage->applyStagePermissions();
         break;
     case 27: // the audio-bridge dialogs
         closeSipDialogs();
@@ -272,11 +273,12 @@ void RoomWidget::applyPermissions()
     // The content viewers that exist re-read their permissions. A participant's shared notes in an
     // ordinary room only check whether they must give up editing, which the notes decide themselves.
     permissionHooks(18);
-    if (m_notesWidget)
-        m_notesWidget->applyPermissions();
-    for (RoomContentView* view :
-        { m_taskList.data(), m_centerTimerView.data(), m_leftTimerView.data(), m_centerSurveyView.data(),
-            m_leftSurveyView.data(), m_profileView.data(), m_hostedVideoView.data(), m_urlView.data() })
+    const RoomStage& stage = *m_roomStage;
+    if (RoomContentView* notes = stage.view(StageView::Notes))
+        notes->applyPermissions();
+    for (RoomContentView* view : { stage.view(StageView::TaskList), stage.view(StageView::CentreTimer),
+             stage.view(StageView::LeftTimer), stage.view(StageView::CentreSurvey), stage.view(StageView::LeftSurvey),
+             stage.view(StageView::BusinessCard), stage.view(StageView::HostedVideo), stage.view(StageView::WebLink) })
         if (view)
             view->applyPermissions();
     // Edits that could no longer be saved are dropped.
@@ -356,10 +358,10 @@ void RoomWidget::applyPermissions()
     permissionHooks(29);
 
     // The shared table: without EditTables a visible table is hidden (its editors close with it).
-    if (m_tableWidget) {
-        m_tableWidget->applyPermissions();
-        if (!hasPermission(RoomPermission::EditTables) && !m_tableWidget->isHidden())
-            m_tableWidget->hide();
+    if (RoomContentView* table = m_roomStage->view(StageView::Table)) {
+        table->applyPermissions();
+        if (!hasPermission(RoomPermission::EditTables) && !table->isHidden())
+            table->hide();
     }
 
     // Help pop-ups (not in private call rooms).

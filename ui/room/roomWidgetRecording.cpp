@@ -24,6 +24,7 @@
 #include "ui/room/questionMgr.h"
 #include "ui/room/recordToolBar.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -578,9 +579,10 @@ QPoint RoomWidget::recordingCursorPos() const
 QList<QWidget*> RoomWidget::recordingContentPanes() const
 {
     QList<QWidget*> panes;
-    for (QWidget* w : std::initializer_list<QWidget*> { m_chatPanel, m_questionMgr, m_centerSurveyView.data(),
-             m_centerTimerView.data(), m_notesWidget.data(), m_taskList.data(), m_tableWidget.data(),
-             m_fileContentWidget })
+    const RoomStage& stage = *m_roomStage;
+    for (QWidget* w : std::initializer_list<QWidget*> { m_chatPanel, m_questionMgr, stage.view(StageView::CentreSurvey),
+             stage.view(StageView::CentreTimer), stage.view(StageView::Notes), stage.view(StageView::TaskList),
+             stage.view(StageView::Table), stage.filePage() })
         if (w)
             panes << w;
     return panes;
@@ -643,7 +645,7 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
     if (!shareWindow) {
         if (m_stage && m_stage->isVisible())
             top = m_stage->toolBarHeight();
-        else if (m_notesWidget && m_notesWidget->isVisible())
+        else if (RoomContentView* notes = m_roomStage->view(StageView::Notes); notes && notes->isVisible())
             top = kNotesTopOffset;
     }
     const int w = device->width();

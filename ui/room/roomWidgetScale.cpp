@@ -1,5 +1,6 @@
 // The room window follows its screen's scale: every fixed size is re-applied when the factor changes,
 // and the resize handler keeps the minimum width and places the widgets that float over the tool-bar row.
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 
 #include "base/log.h"
@@ -51,11 +52,11 @@ void RoomWidget::applyScreenScaleFactor()
     minHeight(m_handUpSection, 70);
     if (m_videoPanel)
         m_videoPanel->setMinimumSize(scaled(40, s), scaled(100, s));
-    minHeight(m_notesWidget, 120);
+    minHeight(m_roomStage->view(StageView::Notes), 120);
     minHeight(m_contentPane, 100);
     minHeight(m_centerStage, 160);
-    minHeight(m_leftTimerView, 100);
-    minHeight(m_leftSurveyView, 120);
+    minHeight(m_roomStage->view(StageView::LeftTimer), 100);
+    minHeight(m_roomStage->view(StageView::LeftSurvey), 120);
     const bool dark = m_darkTheme;
     auto pick = [dark](const char* darkFile, const char* lightFile) {
         return QString::fromLatin1(dark ? darkFile : lightFile);
@@ -152,9 +153,10 @@ void RoomWidget::applyScreenScaleFactor()
     }
 
     // The companion views rescale themselves.
-    for (RoomContentView* view :
-        { m_centerStage.data(), m_tableWidget.data(), m_leftTimerView.data(), m_centerTimerView.data(),
-            m_leftSurveyView.data(), m_centerSurveyView.data(), m_notesWidget.data(), m_taskList.data() }) {
+    const RoomStage& stage = *m_roomStage;
+    for (RoomContentView* view : { m_centerStage.data(), stage.view(StageView::Table), stage.view(StageView::LeftTimer),
+             stage.view(StageView::CentreTimer), stage.view(StageView::LeftSurvey), stage.view(StageView::CentreSurvey),
+             stage.view(StageView::Notes), stage.view(StageView::TaskList) }) {
         if (view)
             view->applyScaleFactor(s);
     }

@@ -1,277 +1,108 @@
-// The room's current item on the stage: the view that fits the item's type opens and the other central
-// views step aside, the room's bookmark and start page are marked in the tree, and a presenter's launch
-// for all or address reaches the desktop only through what this window shows or allows.
-#include "base/log.h"
+// The room window's side of its stage: the stage is made with what it asks of the window, the video
+// message registers as the view of its items (a window of its own), and the window's content callbacks
+// hand their events to the stage. The room's bookmark and start page are marked in the tree here.
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
-#include "ui/content/notesWidget.h"
-#include "ui/content/stageItemViews.h"
-#include "ui/content/tableWidget.h"
-#include "ui/content/taskList.h"
-#include "ui/content/timerView.h"
-#include "ui/foundation/fileContentWidget.h"
-#include "ui/foundation/receivedPictures.h"
-#include "ui/foundation/serverLinks.h"
+#include "ui/content/searchTagsWidget.h"
 #include "ui/room/contentCoverFlow.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoPanelWidget.h"
 
-#include <QPixmap>
-
-namespace {
-
-bool shows(const QWidget* view, const Guid& itemId, const Guid& shownId)
-{
-    return view && view->isVisible() && shownId == itemId;
-}
-
-// Timers, surveys, cards, tables, task lists, hosted videos and types 18 to 21 are opened by their own
-// views when those come; the stage leaves them alone.
-bool opensInItsOwnView(int type)
-{
-    switch (type) {
-    case kContentTypeCentreTimer:
-    case kContentTypeCentreSurvey:
-    case kContentTypeLeftTimer:
-    case kContentTypeLeftSurvey:
-    case kContentTypeBusinessCard:
-    case kContentTypeImportedCard:
-    case kContentTypeTable:
-    case kContentTypeTaskList:
-    case kContentTypeHostedVideo:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
+// The room window as its stage sees it.
+class RoomWidgetStageWindow : public QObject, public RoomStageWindow {
+public:
+    explicit RoomWidgetStageWindow(RoomWidget* room)
+        : QObject(room)
+        , m_room(room)
+    {
+    }
+    CenterStageWidget* centreStage() const override { return m_room->m_stage; }
+    void cleanCenterStage() override { m_room->cleanCenterStage(); }
+    void cleanLeftPane(bool resize) override { m_room->cleanLeftPane(resize); }
+    void layoutLeftPane() override { m_room->layoutLeftPane(); }
+    void updatePageNumbers() override { m_room->updatePageNumbers(); }
+    void pageLeft() override { m_room->onPageLeft(); }
+    void pageRight() override { m_room->onPageRight(); }
+    void finishStageItem() override
+    {
+        if (m_room->mediaObjects().count() > 0 && m_room->m_stage && m_room->m_panel)
+            m_room->m_stage->setVideoPosition(m_room->m_panel->position());
+        else
+            m_room->cleanCenterStage();
+    }
+    void markShownItem(const Guid& itemId) override
+    {
+        if (ContentCoverFlow* carousel = m_room->m_contentCoverFlow)
+            carousel->setCurrentItem(itemId);
+        // The tree's own choice (Back and Forward among them) leaves its current row where the user put it.
+        if (ContentTree* tree = m_room->m_contentTreeView; tree && tree->currentItemId() != itemId)
+            tree->selectItemById(itemId);
+    }
+    double scaleFactor() const override { return m_room->m_scaleFactor; }
+    Guid selectedItemId() const override { return m_room->m_selectedItemId; }
+    bool takeWebTour(const Guid& itemId) override
+    {
+        if (!m_room->m_webTourItemId.isNotNull() || m_room->m_webTourItemId != itemId)
+            return false;
+        m_room->m_webTourItemId = Guid();
         return true;
-    default:
-        return false;
     }
-}
+    QList<MediaWidget*> mediaTiles() const override { return m_room->mediaTiles(); }
+    QWidget* makeSearchTagsDialog(const Guid& itemId) override { return m_room->makeSearchTagsDialog(itemId); }
+    void switchSpeaker(bool on) override { m_room->switchSpeaker(on); }
+    void showMicState() override { m_room->showMicState(); }
+    void playTaskAudio(ObjMsg* msg) override { m_room->onAudioFromVideoMail(msg); }
 
-} // namespace
+private:
+    RoomWidget* m_room;
+};
 
-// ---- Views stepping aside ----
-
-void RoomWidget::hideStageViews()
+void RoomWidget::buildStage()
 {
-    if (m_stage && m_stage->whiteBoard())
-        m_stage->whiteBoard()->hide();
-    if (StageBoard* board = stageBoard())
-        board->reset();
-    if (m_tableWidget && m_tableWidget->isVisible())
-        tableWidget()->closeEditors();
-    hideViews({ m_taskList.data(), m_hostedVideoView.data(), m_notesWidget.data(), m_tableWidget.data() });
-}
-
-void RoomWidget::clearCentreViewsExcept(QWidget* kept)
-{
-    QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
-    for (QWidget* view : { static_cast<QWidget*>(m_notesWidget.data()), board, static_cast<QWidget*>(m_taskList.data()),
-             static_cast<QWidget*>(m_hostedVideoView.data()), static_cast<QWidget*>(m_tableWidget.data()),
-             static_cast<QWidget*>(m_urlView.data()), static_cast<QWidget*>(m_fileContentWidget) }) {
-        if (!view || view == kept)
-            continue;
-        view->hide();
-        if (view == board && stageBoard())
-            stageBoard()->reset();
-    }
-}
-
-void RoomWidget::showOnWhiteBoard(const DBItem& item, const QPixmap& picture)
-{
-    StageBoard* board = stageBoard();
-    if (!board)
-        return;
-    board->setBackgroundPixmap(picture, true);
-    board->setItemId(item.itemID);
-    board->setImageBased(hasDataType2(item));
-    board->setFitToView(centerStageStretch());
-    board->setPointerType(centerStagePointerType());
-    m_stage->whiteBoard()->show();
-}
-
-void RoomWidget::finishStageItem()
-{
-    if (mediaObjects().count() > 0 && m_stage && m_panel)
-        m_stage->setVideoPosition(m_panel->position());
-    else
-        cleanCenterStage();
+    m_roomStage = std::make_unique<RoomStage>(*this, *new RoomWidgetStageWindow(this));
+    // A video message opens in a dialog of its own, only for the user who chose it.
+    m_roomStage->registerView({ ItemTypeVideoMessage },
+        { [this](const DBItem& item) { showVideoMessageLoading(item); },
+            [this](const DBItem& item, DBData* data) { openReceivedVideoMessage(item, data); },
+            [this] {
+                if (m_videoMessageDialog)
+                    m_videoMessageDialog->close();
+            },
+            true });
+    m_roomStage->buildFilePage();
 }
 
 // ---- The current item ----
 
 void RoomWidget::onUrlItemLoading(const DBItem& item)
 {
-    m_stageDataPending = true;
-    const int type = item.type;
-    if (type == kContentTypeCentreTimer || type == kContentTypeLeftTimer)
-        loadTimerItem(item, item.itemID == m_selectedItemId);
-    if (type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey)
-        loadSurveyItem(item, item.itemID == m_selectedItemId);
-    if (type == kContentTypeTable)
-        openTableItem(item);
-    taskListItemLoading(item);
-    if (type == kContentTypeHostedVideo)
-        showHostedVideoLoading(item);
-    if (loadLinkItem(item))
-        return;
-    if (opensInItsOwnView(type))
-        return;
-    switch (type) {
-    case 1:
-    case 9:
-        return;
-    case kContentTypeImage:
-    case kContentTypeWhiteboard:
-        hideViews({ m_notesWidget.data(), m_taskList.data(), m_urlView.data(), m_hostedVideoView.data(),
-            m_tableWidget.data() });
-        if (m_fileContentWidget)
-            m_fileContentWidget->hide();
-        if (StageBoard* board = stageBoard()) {
-            board->reset();
-            showOnWhiteBoard(item, QPixmap());
-        }
-        cleanCenterStage();
-        return;
-    case kContentTypeDocument:
-        // The page shows once the document's data is here.
-        if (m_fileContentWidget)
-            m_fileContentWidget->showItem(item);
-        hideStageViews();
-        hideViews({ m_urlView.data(), m_centerTimerView.data() });
-        cleanCenterStage();
-        return;
-    case kContentTypeVideoMessage:
-        showVideoMessageLoading(item);
-        return;
-    case kContentTypeNotes:
-    case kContentTypeTextDocument:
-        // The notes show (their text follows with the data); the whiteboard steps aside.
-        if (NotesWidget* notes = notesView()) {
-            if (notes->itemId() != item.itemID || notes->dataId() != item.dataID)
-                notes->awaitText();
-            notes->setItem(item.itemID, item.dataID);
-            notes->show();
-        }
-        clearCentreViewsExcept(m_notesWidget.data());
-        cleanCenterStage();
-        return;
-    default:
-        if (m_fileContentWidget) {
-            m_fileContentWidget->showItem(item);
-            m_fileContentWidget->show();
-        }
-        cleanCenterStage();
-        return;
-    }
+    m_roomStage->onItemLoading(item);
 }
 
 void RoomWidget::onVideoMessageItem(const DBItem& item, DBData* data)
 {
-    m_stageDataPending = false;
-    const int type = item.type;
-    if (type == 1 || type == 9)
-        return;
-    if (type == kContentTypeVideoMessage) {
-        openReceivedVideoMessage(item, data);
-        return;
-    }
-    if (m_contentCoverFlow)
-        m_contentCoverFlow->setCurrentItem(item.itemID);
-    // The tree's own choice (Back and Forward among them) leaves its current row where the user put it.
-    if (m_contentTreeView && m_contentTreeView->currentItemId() != item.itemID)
-        m_contentTreeView->selectItemById(item.itemID);
-    QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
-    QPixmap picture;
-    if ((type == kContentTypeImage || type == kContentTypeWhiteboard) && data && data->size > 0)
-        picture = decodedPicture(data->blob, data->size);
-    if ((type == kContentTypeCentreTimer || type == kContentTypeLeftTimer) && data) {
-        // An item whose data was at hand comes here without the loading call first.
-        loadTimerItem(item, item.itemID == m_selectedItemId);
-        openTimerItem(item, *data);
-    }
-    if ((type == kContentTypeCentreSurvey || type == kContentTypeLeftSurvey) && data) {
-        loadSurveyItem(item, item.itemID == m_selectedItemId);
-        openSurveyItem(item, *data);
-    }
-    if (type == kContentTypeTable)
-        loadTableItem(item, data);
-    taskListItemShown(item);
-    if (type == kContentTypeHostedVideo) {
-        openHostedVideoItem(item, data);
-        finishStageItem();
-        return;
-    }
-    if (openLinkItem(item, data))
-        return;
-    if (opensInItsOwnView(type))
-        return;
-    switch (type) {
-    case kContentTypeImage:
-        clearCentreViewsExcept(board);
-        if (StageBoard* b = stageBoard()) {
-            b->reset();
-            if (picture.isNull())
-                b->setBackgroundPixmap(QPixmap(), true);
-            else
-                showOnWhiteBoard(item, picture);
-        }
-        break;
-    case kContentTypeWhiteboard:
-        clearCentreViewsExcept(board);
-        if (StageBoard* b = stageBoard()) {
-            b->reset();
-            showOnWhiteBoard(item, picture);
-        }
-        break;
-    case kContentTypeDocument:
-        if (item.name.endsWith(QLatin1String(".txt"))) {
-            // A text file opens in the notes editor, as rich text.
-            openNotesItem(item, data, true);
-            clearCentreViewsExcept(m_notesWidget.data());
-            cleanCenterStage();
-            return;
-        }
-        clearCentreViewsExcept(m_fileContentWidget);
-        if (m_fileContentWidget) {
-            m_fileContentWidget->showItemWithSize(item);
-            m_fileContentWidget->show();
-        }
-        break;
-    case kContentTypeFolder:
-    case kContentTypeEmpty:
-    case kContentTypeHandouts:
-        clearCentreViewsExcept(nullptr);
-        break;
-    case kContentTypeNotes:
-    case kContentTypeTextDocument:
-        openNotesItem(item, data, type == kContentTypeNotes);
-        clearCentreViewsExcept(m_notesWidget.data());
-        cleanCenterStage();
-        break;
-    default:
-        clearCentreViewsExcept(m_fileContentWidget);
-        if (m_fileContentWidget) {
-            m_fileContentWidget->showItemWithSize(item);
-            m_fileContentWidget->show();
-        }
-        break;
-    }
-    finishStageItem();
+    m_roomStage->onItemShown(item, data);
 }
-
-// ---- Bookmark and start page ----
 
 void RoomWidget::onDataModified(DBData* data)
 {
     QClientRoom::onDataModified(data);
-    if (TaskList* list = taskList(); list && data)
-        list->onContentDataDownloaded(*data);
-    hostedVideoDataModified(data);
-    linkDataModified(data);
+    m_roomStage->onDataModified(data);
 }
+
+void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
+{
+    m_roomStage->onLaunchForAll(itemId, text);
+}
+
+void RoomWidget::openUrl(const QString& text)
+{
+    m_roomStage->openUrl(text);
+}
+
+// ---- Bookmark and start page ----
 
 void RoomWidget::onAddBookmarks(const QList<Guid>& itemIds)
 {
@@ -292,194 +123,246 @@ void RoomWidget::onSetStartupContentId(const Guid& itemId)
         m_contentTreeView->setStartPage(itemId);
 }
 
-// ---- Launch for all and addresses ----
-
-void RoomWidget::onLaunchForAll(const Guid& itemId, const QString& text)
-{
-    // The sender's client checks the permission before it sends; a client that does not is answered here.
-    // The message names its sender only by display name: a name another participant without the
-    // permission also bears launches nothing.
-    if (!everyoneNamedHolds(text, RoomPermission::LaunchForAll)) {
-        VLOG << "Launch for all from " << text << " not followed: the sender may not launch for all";
-        return;
-    }
-    // The file page opens only video files (launchForMe checks), so a presenter cannot run any room file.
-    if (m_fileContentWidget && shows(m_fileContentWidget, itemId, m_fileContentWidget->itemId())) {
-        VLOG << "On file launched for all from " << text;
-        m_fileContentWidget->launchForMe();
-        return;
-    }
-    launchHostedVideoForAll(itemId, text);
-    launchLinkForAll(itemId, text);
-}
-
-QUrl RoomWidget::addressOf(const QString& text)
-{
-    QString address = text;
-    if (!address.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
-        if (!address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
-            && (address.size() < 3 || !address.at(0).isDigit()))
-            address.prepend(QLatin1String("www."));
-        address.prepend(QLatin1String("http://"));
-    }
-    return QUrl(address, QUrl::TolerantMode);
-}
-
-void RoomWidget::openUrl(const QString& text)
-{
-    // The text comes from the room: only web addresses go to the desktop, and a text that names another
-    // scheme is not made one by the completion.
-    const QUrl url = addressOf(text);
-    if (hasForeignScheme(text) || !isWebAddress(url)) {
-        VLOG << "Room address not opened (not a web address): " << text;
-        tellLinkRefused(text);
-        return;
-    }
-    openServerLink(url);
-}
-
-// ---- Views closing ----
-
-void RoomWidget::onCannotDisplayContentClosed()
-{
-    if (m_fileContentWidget)
-        m_fileContentWidget->hide();
-    cleanCenterStage();
-}
-
-void RoomWidget::onUrlViewClosed()
-{
-    content().urlView = Guid();
-    if (m_urlView)
-        m_urlView->hide();
-    cleanCenterStage();
-}
-
-void RoomWidget::onCenterTimerClosed()
-{
-    content().centreTimerView = Guid();
-    if (m_centerTimerView)
-        m_centerTimerView->hide();
-    cleanCenterStage();
-}
-
-void RoomWidget::onCenterSurveyClosed()
-{
-    content().centreSurveyView = Guid();
-    if (m_centerSurveyView)
-        m_centerSurveyView->hide();
-    cleanCenterStage();
-}
-
-void RoomWidget::onHostedVideoClosed()
-{
-    if (m_hostedVideoView)
-        m_hostedVideoView->hide();
-    cleanCenterStage();
-}
-
-void RoomWidget::onSearchTagsClosed()
-{
-    m_searchTagsDialog = nullptr;
-}
-
 // ---- Item views of the left pane and their deleted items ----
 
 void RoomWidget::onOpenProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes)
 {
-    auto* card = dynamic_cast<ProfileItemView*>(m_profileView.data());
-    if (!card)
-        return;
-    card->loadProfile(
-        itemId, text, bytes && length ? QByteArray(reinterpret_cast<const char*>(bytes), int(length)) : QByteArray());
-    content().businessCardView = itemId;
-    m_profileView->show();
-    cleanLeftPane(true);
+    m_roomStage->onOpenProfileItem(itemId, text, length, bytes);
+}
+
+void RoomWidget::onModifyProfileItem(const Guid& itemId, const QString& text, uint32_t length, const uint8_t* bytes)
+{
+    m_roomStage->onModifyProfileItem(itemId, text, length, bytes);
+}
+
+void RoomWidget::onCloseProfileItem(const Guid& itemId)
+{
+    m_roomStage->onCloseProfileItem(itemId);
 }
 
 void RoomWidget::onProfileItemDeleted(const Guid& itemId)
 {
-    auto* card = dynamic_cast<ProfileItemView*>(m_profileView.data());
-    if (!card || !shows(m_profileView, itemId, m_profileView->itemId()))
-        return;
-    card->closeProfile();
-    content().businessCardView = Guid();
+    m_roomStage->onProfileItemDeleted(itemId);
 }
 
 void RoomWidget::onSurveyItemDeleted(const Guid& itemId)
 {
-    // Only one view closes: the left pane's first.
-    const std::pair<RoomContentView*, Guid*> views[] = { { m_leftSurveyView.data(), &content().leftSurveyView },
-        { m_centerSurveyView.data(), &content().centreSurveyView } };
-    for (const auto& view : views) {
-        auto* survey = dynamic_cast<SurveyItemView*>(view.first);
-        if (!survey || !shows(view.first, itemId, view.first->itemId()))
-            continue;
-        survey->closeSurvey();
-        *view.second = Guid();
-        return;
-    }
+    m_roomStage->onSurveyItemDeleted(itemId);
 }
 
 void RoomWidget::onTimerItemDeleted(const Guid& itemId)
 {
-    const std::pair<RoomContentView*, Guid*> views[] = { { m_leftTimerView.data(), &content().leftTimerView },
-        { m_centerTimerView.data(), &content().centreTimerView } };
-    for (const auto& view : views) {
-        auto* timer = qobject_cast<TimerView*>(view.first);
-        if (!timer || !shows(timer, itemId, timer->itemId()))
-            continue;
-        // The room hears that the timer closed.
-        timer->closeTimer();
-        *view.second = Guid();
-        return;
-    }
+    m_roomStage->onTimerItemDeleted(itemId);
+}
+
+// ---- Timers and surveys ----
+
+void RoomWidget::onTimerState(const Guid& itemId, uint8_t displayArea, const QString& name, const QString& message,
+    int32_t duration, int32_t value, bool countUp, bool running, bool closing)
+{
+    m_roomStage->onTimerState(itemId, displayArea, name, message, duration, value, countUp, running, closing);
+}
+
+void RoomWidget::onSurveyData(
+    const Guid& itemId, uint8_t flag, const QString& text, uint32_t length, const uint8_t* bytes)
+{
+    m_roomStage->onSurveyData(itemId, flag, text, length, bytes);
+}
+
+void RoomWidget::onSurveyStart(const Guid& itemId)
+{
+    m_roomStage->onSurveyStart(itemId);
+}
+
+void RoomWidget::onSurveyStop(const Guid& itemId, bool flag)
+{
+    m_roomStage->onSurveyStop(itemId, flag);
+}
+
+void RoomWidget::onSurveyShare(const Guid& itemId, bool flag)
+{
+    m_roomStage->onSurveyShare(itemId, flag);
+}
+
+void RoomWidget::onSurveyClear(const Guid& itemId)
+{
+    m_roomStage->onSurveyClear(itemId);
+}
+
+void RoomWidget::onSurveyResults(
+    const Guid& itemId, uint32_t participants, uint32_t voters, const QList<uint32_t>& counts)
+{
+    m_roomStage->onSurveyResults(itemId, participants, voters, counts);
+}
+
+// ---- Notes ----
+
+void RoomWidget::onTextCursorPos(const Guid& dataId, uint32_t position)
+{
+    m_roomStage->onTextCursorPos(dataId, position);
+}
+
+void RoomWidget::onTextNotes(const Guid& dataId, const QByteArray& payload, uint32_t position)
+{
+    m_roomStage->onTextNotes(dataId, payload, position);
+}
+
+void RoomWidget::onTextSelected(const Guid& dataId, uint32_t start, uint32_t end)
+{
+    m_roomStage->onTextSelected(dataId, start, end);
+}
+
+void RoomWidget::onTakeNotesEdit(uint64_t userId, const QString& name)
+{
+    m_roomStage->onTakeNotesEdit(userId, name);
+}
+
+// ---- Tables ----
+
+void RoomWidget::onInsertTableHeader(const Guid& itemId, int32_t position, TableHeaderRecord* header)
+{
+    m_roomStage->onInsertTableHeader(itemId, position, header);
+}
+
+void RoomWidget::onModifyTableHeader(const Guid& itemId, const TableHeaderRecord& header)
+{
+    m_roomStage->onModifyTableHeader(itemId, header);
+}
+
+void RoomWidget::onDeleteTableColumns(const Guid& itemId, const QList<int32_t>& ids)
+{
+    m_roomStage->onDeleteTableColumns(itemId, ids);
+}
+
+void RoomWidget::onTableRowsInserted(const Guid& itemId, int32_t position, const QList<int32_t>& ids)
+{
+    m_roomStage->onTableRowsInserted(itemId, position, ids);
+}
+
+void RoomWidget::onModifyTableRow(const Guid& itemId, const TableRowRecord& row)
+{
+    m_roomStage->onModifyTableRow(itemId, row);
+}
+
+void RoomWidget::onDeleteTableRows(const Guid& itemId, const QList<int32_t>& ids)
+{
+    m_roomStage->onDeleteTableRows(itemId, ids);
+}
+
+void RoomWidget::onClearTable(const Guid& itemId)
+{
+    m_roomStage->onClearTable(itemId);
+}
+
+void RoomWidget::onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell)
+{
+    m_roomStage->onUpdateTableCell(itemId, cell);
+}
+
+void RoomWidget::onClearTableCells(const Guid& itemId, const QList<int32_t>& ids)
+{
+    m_roomStage->onClearTableCells(itemId, ids);
+}
+
+// ---- Task lists: the room's sub-items reach the room's side first, then the list ----
+
+void RoomWidget::onSubItemAdded(const DBSubItem& subItem)
+{
+    QClientRoom::onSubItemAdded(subItem);
+    m_roomStage->onSubItemAdded(subItem);
+}
+
+void RoomWidget::onSubItemModified(const DBSubItem& subItem)
+{
+    QClientRoom::onSubItemModified(subItem);
+    m_roomStage->onSubItemModified(subItem);
+}
+
+void RoomWidget::onSubItemRemoved(const Guid& subItemId)
+{
+    // The list lets go of the step before the room's side drops it.
+    m_roomStage->onSubItemRemoved(subItemId);
+    QClientRoom::onSubItemRemoved(subItemId);
+}
+
+void RoomWidget::onItemReady(const Guid& itemId, const QList<DBSubItem*>& subItems)
+{
+    QClientRoom::onItemReady(itemId, subItems);
+    m_roomStage->onItemReady(itemId, subItems);
+}
+
+void RoomWidget::onTaskListSync(const Guid& stepId)
+{
+    QClientRoom::onTaskListSync(stepId);
+    m_roomStage->onTaskListSync(stepId);
 }
 
 // ---- Hosted videos, properties and search tags ----
 
-void RoomWidget::onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString& language,
-    uint8_t flag, uint32_t number, const QString& text, const QString& address)
+void RoomWidget::onGetRecordingUrlResp(const Guid& itemId, const Guid& recordingId, const QString&, uint8_t flag,
+    uint32_t number, const QString& text, const QString& address)
 {
-    auto* video = dynamic_cast<HostedVideoItemView*>(m_hostedVideoView.data());
-    if (!video || !m_hostedVideoView->isVisible())
-        return;
-    if (itemId != m_hostedVideoView->itemId() || recordingId != video->recordingId()) {
-        VLOG << "hosted url ids did not match";
-        video->stopWaiting();
-        return;
-    }
-    if (video->mode() == HostedVideoItemView::kWaitingForAddress) {
-        video->stopWaiting();
-        // The address comes from the room: openUrl lets only web addresses through.
-        openUrl(address);
-        return;
-    }
-    video->onRecordingUrl(flag, number, text, address);
+    m_roomStage->onGetRecordingUrlResp(itemId, recordingId, flag, number, text, address);
 }
 
 void RoomWidget::showHostedVideoProperties(const Guid& itemId)
 {
-    if (m_contentTreeView)
-        m_contentTreeView->onShowHostedVideoProperties(itemId);
+    m_roomStage->showHostedVideoProperties(itemId);
 }
 
 void RoomWidget::showUrlProperties(const Guid& itemId)
 {
-    if (auto* opener = dynamic_cast<ItemPropertiesOpener*>(m_contentTreeView))
-        opener->onShowUrlProperties(itemId);
+    m_roomStage->showUrlProperties(itemId);
 }
 
 void RoomWidget::showSearchTags(const Guid& itemId)
 {
-    qCInfo(logCategoryContent).noquote().nospace() << "Room::onShowSearchTags: itemId = " << itemId.toQString();
-    if (m_searchTagsDialog)
-        return;
-    QWidget* dialog = makeSearchTagsDialog(itemId);
-    if (!dialog)
-        return;
-    m_searchTagsDialog = dialog;
-    connect(dialog, SIGNAL(done()), this, SLOT(onSearchTagsClosed()));
+    m_roomStage->showSearchTags(itemId);
+}
+
+QWidget* RoomWidget::makeSearchTagsDialog(const Guid& itemId)
+{
+    return new SearchTagsWidget(this, this, itemId);
+}
+
+void RoomWidget::onSearchTags(
+    const Guid& itemId, const QStringList& keys, const QStringList& values, const QStringList& tags)
+{
+    m_roomStage->onSearchTags(itemId, keys, values, tags);
+}
+
+// ---- The whiteboard, tools and pointers ----
+
+WhiteBoard* RoomWidget::whiteBoardView() const
+{
+    return m_roomStage->whiteBoard();
+}
+
+void RoomWidget::onWhiteBoardTextStarted()
+{
+    m_roomStage->onWhiteBoardTextStarted();
+}
+
+void RoomWidget::onWhiteBoardEraseAll(WhiteBoard* board)
+{
+    if (!m_roomStage->eraseAllFromBoard())
+        QClientRoom::onWhiteBoardEraseAll(board);
+}
+
+void RoomWidget::unclearNotify15()
+{
+    m_roomStage->stopTextTool();
+}
+
+void RoomWidget::onLaserInput(
+    uint16_t streamId, uint64_t ownerId, uint64_t senderId, uint32_t x, uint32_t y, uint32_t kind)
+{
+    m_roomStage->onLaserInput(streamId, ownerId, senderId, x, y, kind);
+}
+
+bool RoomWidget::saveBoardImage(const DBItem& item, const QString& path)
+{
+    return m_roomStage->saveBoardImage(item, path);
 }
 
 // ---- Thumbnails in the carousel ----
@@ -487,4 +370,20 @@ void RoomWidget::showSearchTags(const Guid& itemId)
 void RoomWidget::onThumbnailShown(const Guid& itemId, const QPixmap& picture)
 {
     setCoverFlowImage(picture, itemId);
+}
+
+// ---- Blocks the room sent ----
+
+void RoomWidget::onDataDownloaded(DBData* data)
+{
+    QClientRoom::onDataDownloaded(data);
+    if (data && m_contentTreeView)
+        m_contentTreeView->onContentDataDownloaded(*data);
+    m_roomStage->onDataDownloaded(data);
+}
+
+void RoomWidget::closeContentDialogs()
+{
+    if (m_contentTreeView)
+        m_contentTreeView->closeDialogs();
 }

@@ -19,6 +19,7 @@
 #include "ui/room/handupQueue.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/appShareX11Util.h"
@@ -100,7 +101,7 @@ void RoomWidget::startWebTour(const Guid& itemId, const QString& text)
 {
     if (text.isEmpty())
         return;
-    const QUrl url = addressOf(text);
+    const QUrl url = RoomStage::addressOf(text);
     const QString scheme = url.scheme().toLower();
     // The link comes from the room: only web addresses go to the browser.
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -220,7 +221,8 @@ bool RoomWidget::leftPaneHasContent() const
             return true;
     if (shown(m_chatPanel) || shown(m_questionMgr) || shown(m_peoplePane))
         return true;
-    if (shown(m_leftTimerView) || shown(m_leftSurveyView) || shown(m_profileView))
+    if (shown(m_roomStage->view(StageView::LeftTimer)) || shown(m_roomStage->view(StageView::LeftSurvey))
+        || shown(m_roomStage->view(StageView::BusinessCard)))
         return true;
     if (currentVideoPosition() != VideoLayoutLeft)
         return false;

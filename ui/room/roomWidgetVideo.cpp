@@ -11,6 +11,7 @@
 #include "ui/foundation/customPopup.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sharing/mediaWidget.h"
@@ -34,7 +35,7 @@ public:
     void dockVideoPanelLeft(QWidget* panel) override { m_room->dockVideoPanelLeft(panel); }
     void cleanLeftPane(bool resize) override { m_room->cleanLeftPane(resize); }
     void cleanCenterStage() override { m_room->cleanCenterStage(); }
-    int stageItemType() override { return m_room->stageItemType(); }
+    int stageItemType() override { return m_room->stage().stageItemType(); }
     bool stagePermission(RoomPermission permission) const override { return m_room->hasPermission(permission); }
     int mediaTileCount() const override { return int(m_room->mediaTiles().size()); }
     void applyTileTools(const StageToolState& tools) override
@@ -46,7 +47,7 @@ public:
             tile->setPointerType(tools.pointerType);
         }
         for (StageTool tool : tools.selected) {
-            m_room->setTileTool(tool, true);
+            m_room->stage().setTileTool(tool, true);
             for (MediaWidget* tile : m_room->mediaTiles())
                 tile->setAnnotationColor(tools.colourOf(tool));
         }
@@ -57,7 +58,7 @@ public:
             if (tile->streamType() != StreamDesktop)
                 tile->setStretch(fit);
     }
-    void setTileTool(StageTool tool, bool on) override { m_room->setTileTool(tool, on); }
+    void setTileTool(StageTool tool, bool on) override { m_room->stage().setTileTool(tool, on); }
     void setTileSelectTool() override
     {
         for (MediaWidget* tile : m_room->mediaTiles())
@@ -73,11 +74,11 @@ public:
         for (MediaWidget* tile : m_room->mediaTiles())
             tile->eraseAllAnnotations();
     }
-    void setTilePointerType(int kind, bool hideOwn) override { m_room->setTilePointerType(kind, hideOwn); }
-    void sendBoardPointer(int x, int y, int kind) override { m_room->sendBoardPointer(x, y, kind); }
+    void setTilePointerType(int kind, bool hideOwn) override { m_room->stage().setTilePointerType(kind, hideOwn); }
+    void sendBoardPointer(int x, int y, int kind) override { m_room->stage().sendBoardPointer(x, y, kind); }
     int videoStreamCount() const override { return m_room->videoStreamCount(); }
-    bool centerStageInUse() const override { return m_room->stageInUse(); }
-    bool centralViewsHidden() const override { return m_room->centralViewsHidden(); }
+    bool centerStageInUse() const override { return m_room->isCenterStageInUse(); }
+    bool centralViewsHidden() const override { return m_room->stage().centralViewsHidden(); }
     bool reducedLayout() const override { return false; }
     QWidget* dialogParent() override { return m_room; }
     bool roomOpen() const override { return !m_room->m_closePrepared; }
@@ -85,14 +86,14 @@ public:
     void setPrintDialog(QWidget* dialog) override { m_room->setPrintPreview(dialog); }
     void pageLeft() override { m_room->onPageLeft(); }
     void pageRight() override { m_room->onPageRight(); }
-    void closeStageContent() override { m_room->closeWhiteBoard(); }
+    void closeStageContent() override { m_room->stage().closeWhiteBoard(); }
     void openTimeKiller() override
     {
         m_room->setTimeKillerArmed(true);
         m_room->openTimeKiller();
     }
-    QString boardItemName() override { return m_room->boardItemName(); }
-    bool exportBoardImage(const QString& path) override { return m_room->exportBoardImage(path); }
+    QString boardItemName() override { return m_room->stage().boardItemName(); }
+    bool exportBoardImage(const QString& path) override { return m_room->stage().exportBoardImage(path); }
 
 private:
     RoomWidget* m_room;
@@ -125,7 +126,7 @@ void RoomWidget::buildVideoPanel()
     m_stage->setVideoPanel(m_panel);
     m_panel->hide();
     m_stage->setVideoPosition(currentVideoPosition());
-    hideStageTools();
+    m_roomStage->hideStageTools();
 }
 
 QList<MediaWidget*> RoomWidget::mediaTiles() const
@@ -264,7 +265,7 @@ void RoomWidget::onMediaWidgetDragEnd(ushort, qulonglong, int, int)
 
 void RoomWidget::connectTile(MediaWidget* tile)
 {
-    connectStageTile(tile);
+    m_roomStage->connectTile(tile);
     connect(tile, &MediaWidget::releaseControl, this,
         [this](quint64 userId, bool fromNetwork) { onReleaseControl(userId, fromNetwork); });
     connect(tile, &MediaWidget::keboardInput, this, &RoomWidget::onKeboardInput);

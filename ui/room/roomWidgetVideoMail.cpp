@@ -22,6 +22,7 @@
 #include "ui/models/roomContent.h"
 #include "ui/models/storageLimit.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoMail.h"
 #include "ui/sharing/whiteBoard.h"
@@ -194,21 +195,22 @@ void RoomWidget::onCloseVideoMailDlg(VideoMail* dialog)
 
 void RoomWidget::restoreStageItemAfterVideoMail()
 {
+    const RoomStage& stage = *m_roomStage;
     QWidget* board = m_stage ? m_stage->whiteBoard() : nullptr;
     Guid item;
-    if (shown(board) && m_whiteBoardView)
-        item = m_whiteBoardView->itemId();
-    else if (shown(m_notesWidget.data()))
-        item = m_notesWidget->itemId();
-    else if (shown(m_taskList.data()))
-        item = m_taskList->itemId();
-    else if (shown(m_fileContentWidget))
-        item = m_fileContentWidget->itemId();
-    else if (shown(m_urlView.data()))
+    if (shown(board) && stage.whiteBoard())
+        item = stage.whiteBoard()->itemId();
+    else if (shown(stage.view(StageView::Notes)))
+        item = stage.view(StageView::Notes)->itemId();
+    else if (shown(stage.view(StageView::TaskList)))
+        item = stage.view(StageView::TaskList)->itemId();
+    else if (shown(stage.filePage()))
+        item = stage.filePage()->itemId();
+    else if (shown(stage.view(StageView::WebLink)))
         return;
-    else if (shown(m_hostedVideoView.data()))
-        item = m_hostedVideoView->itemId();
-    else if (shown(m_tableWidget.data()))
+    else if (shown(stage.view(StageView::HostedVideo)))
+        item = stage.view(StageView::HostedVideo)->itemId();
+    else if (shown(stage.view(StageView::Table)))
         return;
     setCurrentContent(item, 0, true);
 }
@@ -273,7 +275,7 @@ void RoomWidget::onAudioMessage(ObjMsg* msg)
     QClientRoom::onAudioMessage(msg);
     if (VideoMail* dialog = videoMailDialog())
         dialog->onAudioData(msg);
-    taskListAudioMessage(msg);
+    m_roomStage->forwardAudioMessage(msg);
 }
 
 void RoomWidget::onAudioFromVideoMail(ObjMsg* msg)

@@ -84,7 +84,7 @@ public:
     }
     // ---- end of people pane and actions ----
     // ---- room chat (roomWidgetChat.cpp) ----
-    // A speech-thread request (message 122): operation, text, source and target languages, audio bytes,
+    // A speech-thread request (SpeechThread::kMsgRequest): operation, text, source and target languages, audio bytes,
     // the room id as tag, the provider's key and the provider. Dropped while no speech thread runs.
     virtual void requestSpeechTranslation(const QString& text, const QString& from, const QString& to,
         const QByteArray& bytes, uint64_t roomId, int operation, const QString& key, int provider)

@@ -18,7 +18,6 @@ namespace {
 constexpr int kRemoveRepaintMs = 100;
 constexpr int kOrderRepaintMs = 30;
 constexpr int kTextPlacementDelayMs = 50;
-constexpr uint16_t kOrderSubItemType = 16;
 constexpr int kGuidBytes = 16;
 
 } // namespace
@@ -248,7 +247,7 @@ void MediaWidget::saveAnnotationOrder()
     if (!m_room || m_kind != StreamCamera)
         return;
     const DBSubItem sub(
-        m_orderSubItemId, m_contentItemId, m_room->roomId(), kOrderSubItemType, msg.buffer(), msg.end());
+        m_orderSubItemId, m_contentItemId, m_room->roomId(), SubItemTypeBoardRecord, msg.buffer(), msg.end());
     m_room->sendVideoZorder(m_userId, m_streamId, sub);
 }
 

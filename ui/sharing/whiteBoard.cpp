@@ -33,10 +33,6 @@
 
 namespace {
 
-constexpr uint16_t kTypeAnnotation = 7;
-constexpr uint16_t kTypeBoardRecord = 16;
-constexpr uint16_t kTypeThumbnail = 2;
-constexpr uint16_t kImageDataType = 2;
 const QColor kOutsideColour(240, 240, 240);
 const QColor kLoadingColour(51, 51, 51);
 constexpr int kThumbnailWidth = 134;
@@ -1003,9 +999,9 @@ void WhiteBoard::raisePointers()
 
 void WhiteBoard::loadSubItem(const DBSubItem& sub, bool idsOnly)
 {
-    if (sub.type == kTypeBoardRecord) {
+    if (sub.type == SubItemTypeBoardRecord) {
         m_boardRecord = sub;
-    } else if (sub.type == kTypeAnnotation) {
+    } else if (sub.type == SubItemTypeAnnotation) {
         WhiteBoardItem* item = findItem(sub.subitemID);
         const bool fresh = !item;
         if (fresh)
@@ -1021,7 +1017,7 @@ void WhiteBoard::loadSubItem(const DBSubItem& sub, bool idsOnly)
             m_scene->addItem(item);
         if (a.dataId.isNotNull()) {
             if (RoomApi* r = room()) {
-                if (DBData* data = r->getData(a.dataId, kImageDataType, true)) {
+                if (DBData* data = r->getData(a.dataId, DataTypeImage, true)) {
                     applyImageData(data, item);
                     data->release();
                 }
@@ -1106,7 +1102,7 @@ void WhiteBoard::saveZorder()
     const bool isNew = !m_boardRecord.subitemID.isNotNull();
     const Guid id = isNew ? Guid::generate() : m_boardRecord.subitemID;
     const QByteArray body = RoomApi::boardRecordBlob(ids);
-    DBSubItem* sub = new DBSubItem(id, m_itemId, r->roomId(), kTypeBoardRecord, body.constData(), body.size());
+    DBSubItem* sub = new DBSubItem(id, m_itemId, r->roomId(), SubItemTypeBoardRecord, body.constData(), body.size());
     m_boardRecord = *sub;
     if (isNew)
         r->addSubItem(sub, 0);
@@ -1256,7 +1252,7 @@ void WhiteBoard::createOriginalImageAnnotation()
     content.itemID = m_itemId;
     if (!r->getItem(content))
         return;
-    DBData* data = r->getData(content.dataID, kImageDataType, false);
+    DBData* data = r->getData(content.dataID, DataTypeImage, false);
     if (!data)
         return;
     Annotation a;
@@ -1272,8 +1268,8 @@ void WhiteBoard::createOriginalImageAnnotation()
     a.points = { toPerMille(topLeft), toPerMille(topLeft + QPoint(pw, ph)) };
     r->subtractFromContentTotal(m_itemId);
     const QByteArray body = RoomApi::annotationBlob(a);
-    DBSubItem* sub = new DBSubItem(
-        a.id, m_itemId, r->roomId(), kTypeAnnotation, body.constData(), body.size(), a.dataId, int32_t(a.dataSize));
+    DBSubItem* sub = new DBSubItem(a.id, m_itemId, r->roomId(), SubItemTypeAnnotation, body.constData(), body.size(),
+        a.dataId, int32_t(a.dataSize));
     r->addSubItem(sub, 0);
     sub->release();
 }
@@ -1367,7 +1363,7 @@ void WhiteBoard::eraseAllAnnotations()
     QList<DBSubItem*> subs;
     if (r->getSubItems(m_itemId, subs)) {
         for (DBSubItem* sub : qAsConst(subs)) {
-            if (sub->type == kTypeThumbnail || (original.isNotNull() && sub->dataID == original))
+            if (sub->type == SubItemTypeThumbnail || (original.isNotNull() && sub->dataID == original))
                 continue;
             removed.append(sub->subitemID);
             listed.insert(sub->subitemID);
@@ -1419,12 +1415,12 @@ void WhiteBoard::updateThumbnail()
     const QByteArray png = pngOf(thumbnail);
     if (DBSubItem* known = r->getThumbnail(m_itemId)) {
         DBSubItem* sub
-            = new DBSubItem(known->subitemID, m_itemId, r->roomId(), kTypeThumbnail, png.constData(), png.size());
+            = new DBSubItem(known->subitemID, m_itemId, r->roomId(), SubItemTypeThumbnail, png.constData(), png.size());
         r->modifySubItem(sub, true);
         sub->release();
     } else {
         DBSubItem* sub
-            = new DBSubItem(Guid::generate(), m_itemId, r->roomId(), kTypeThumbnail, png.constData(), png.size());
+            = new DBSubItem(Guid::generate(), m_itemId, r->roomId(), SubItemTypeThumbnail, png.constData(), png.size());
         r->addSubItem(sub, 0);
         sub->release();
     }

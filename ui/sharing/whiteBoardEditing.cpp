@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr uint16_t kImageDataType = 2;
 const char* const kItemRowsFormat = "application/x-qstandarditemmodeldatalist";
 constexpr double kPasteMargin = 50.0;
 
@@ -419,16 +418,16 @@ bool WhiteBoard::pasteAnnotation(const Annotation& copied, const QPixmap& pixmap
     a.moveBy(move.x(), move.y());
     DBData* block = nullptr;
     if (a.dataId.isNotNull()) {
-        if (DBData* cached = r->getData(a.dataId, kImageDataType, true)) {
+        if (DBData* cached = r->getData(a.dataId, DataTypeImage, true)) {
             // A copy of its own, so that deleting either image leaves the other whole.
-            block = new DBData(Guid::generate(), kImageDataType, cached->blob, cached->size);
+            block = new DBData(Guid::generate(), DataTypeImage, cached->blob, cached->size);
             cached->release();
             a.dataId = block->dataID;
             a.dataSize = uint32_t(block->size);
             applyImageData(block, item);
         } else if (!pixmap.isNull()) {
             const QByteArray png = encodedPng(pixmap);
-            block = new DBData(Guid::generate(), kImageDataType, png.constData(), png.size());
+            block = new DBData(Guid::generate(), DataTypeImage, png.constData(), png.size());
             a.dataId = block->dataID;
             a.dataSize = uint32_t(block->size);
         } else if (logMissing) {
@@ -603,7 +602,7 @@ WhiteBoardItem* WhiteBoard::placeImage(
     item->refresh();
     if (m_locked)
         lockItems();
-    auto* data = new DBData(Guid::generate(), kImageDataType, block.constData(), block.size());
+    auto* data = new DBData(Guid::generate(), DataTypeImage, block.constData(), block.size());
     a.dataId = data->dataID;
     a.dataSize = uint32_t(data->size);
     sendNewSubItem(a, data);

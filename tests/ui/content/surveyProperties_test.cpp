@@ -162,8 +162,8 @@ TEST_F(SurveyPropertiesTest, ClosingAsksOnlyAfterARealEdit)
     stored.answers[1] = QStringLiteral("There");
     const QByteArray block = stored.toDataBlob();
     const DBItem item(testsupport::guidOf(1), 7, Guid(), testsupport::guidOf(0x40), 0, stored.name,
-        SurveyItem::kCentreType, block.size(), 0);
-    const DBData data(testsupport::guidOf(0x40), SurveyItem::kCentreType, block.constData(), block.size());
+        ItemTypeCentreSurvey, block.size(), 0);
+    const DBData data(testsupport::guidOf(0x40), ItemTypeCentreSurvey, block.constData(), block.size());
 
     open(0);
     dialog->loadItem(item, data);
@@ -202,7 +202,7 @@ TEST_F(SurveyPropertiesTest, ClosingAsksOnlyAfterARealEdit)
 TEST_F(SurveyPropertiesTest, APendingDialogWaitsDisabledAndOkDoesNothing)
 {
     const DBItem item(testsupport::guidOf(1), 7, Guid(), testsupport::guidOf(0x40), 0, QStringLiteral("Later"),
-        SurveyItem::kLeftType, 30, 0);
+        ItemTypeLeftSurvey, 30, 0);
     open(1);
     dialog->loadItemPending(item);
     EXPECT_TRUE(dialog->isPending());

@@ -269,10 +269,10 @@ TEST_F(SurveyViewTest, StartSendsTheDefinitionOnceThenOnlyTheStart)
     grant(room, { kManage, kNavigate });
     view = std::make_unique<SurveyView>(&room, nullptr, false);
     SurveyItem survey = surveyOf(2, 1, true);
-    DBItem item(survey.itemID, 1, Guid(), survey.dataID, 0, survey.name, SurveyItem::kCentreType, 0, 0);
+    DBItem item(survey.itemID, 1, Guid(), survey.dataID, 0, survey.name, ItemTypeCentreSurvey, 0, 0);
     const QByteArray block = survey.toDataBlob();
     view->updateItem(item);
-    view->openItem(item, DBData(survey.dataID, SurveyItem::kCentreType, block.constData(), block.size()));
+    view->openItem(item, DBData(survey.dataID, ItemTypeCentreSurvey, block.constData(), block.size()));
     view->startSurvey();
     EXPECT_EQ(opcodesOf(surveyRequests(room)), (QList<uint16_t> { OP_SURVEY_DATA, OP_SURVEY_START, OP_SURVEY_SHARE }));
     EXPECT_TRUE(view->isVisible());

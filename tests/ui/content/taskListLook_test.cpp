@@ -62,7 +62,7 @@ DBSubItem step(
     record.description = description;
     record.packets = packets;
     const QByteArray blob = writeTaskStepRecord(record);
-    return DBSubItem(testsupport::guidOf(uint8_t(n)), kItem, 6001, kTaskStepSubItemType, blob.constData(),
+    return DBSubItem(testsupport::guidOf(uint8_t(n)), kItem, 6001, SubItemTypeTaskStep, blob.constData(),
         int32_t(blob.size()), dataId, 0);
 }
 
@@ -97,7 +97,7 @@ TEST(TaskListLook, EmptyListViewModeEditModeAndTheRecordingDialog)
         list.onStepAdded(step(2, QString(), QStringLiteral("Screw the sides on."), testsupport::guidOf(0x91)));
         list.onStepAdded(step(3, QStringLiteral("Check it stands"), QString(), testsupport::guidOf(0x92)));
         const QByteArray png = picturePng();
-        list.applyStepData(DBData(picture, kTaskStepPictureType, png.constData(), png.size()));
+        list.applyStepData(DBData(picture, DataTypeImage, png.constData(), png.size()));
         list.refreshCurrentStep();
         list.coverFlow()->finishAnimationsForTest();
         QApplication::processEvents();

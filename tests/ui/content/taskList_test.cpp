@@ -157,7 +157,7 @@ DBSubItem stepSubItem(const Guid& id, int number, const QString& title, const QS
     record.description = description;
     record.packets = packets;
     const QByteArray blob = writeTaskStepRecord(record);
-    return DBSubItem(id, kItem, 6001, kTaskStepSubItemType, blob.constData(), int32_t(blob.size()),
+    return DBSubItem(id, kItem, 6001, SubItemTypeTaskStep, blob.constData(), int32_t(blob.size()),
         dataId.isNotNull() ? dataId : Guid::generate(), 0);
 }
 

@@ -651,7 +651,7 @@ TEST(ContentFiles, ItemFileHoldsOneMemberNamedAfterTheItem)
     DBItem item;
     DBData data;
     UploadContentDlg::itemFromJsonFile(dir.filePath(QStringLiteral("c.json")), item, data);
-    EXPECT_EQ(item.type, TimerItem::kCentreType);
+    EXPECT_EQ(item.type, ItemTypeCentreTimer);
     // Not an exported item: nothing.
     writeFile(dir, QStringLiteral("n.json"), QByteArray("[1,2]"));
     UploadContentDlg::itemFromJsonFile(dir.filePath(QStringLiteral("n.json")), item, data);

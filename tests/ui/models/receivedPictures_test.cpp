@@ -66,8 +66,8 @@ const PictureSink kPictureSinks[] = {
         [](const QByteArray& bytes) {
             AreaRoom room;
             room.setContentPermission(true);
-            added(room, item(1, QStringLiteral("pic"), kContentTypeImage, 0, 1, 61));
-            DBData data(idOf(61), kContentTypeImage, bytes.constData(), bytes.size());
+            added(room, item(1, QStringLiteral("pic"), ItemTypeImage, 0, 1, 61));
+            DBData data(idOf(61), ItemTypeImage, bytes.constData(), bytes.size());
             room.content.onDataDownloaded(&data);
             const QStandardItem* row = room.content.findContentItem(idOf(1));
             if (!row || !row->data(kContentThumbnailRole).toBool())

@@ -68,25 +68,25 @@ FuzzSeedList pictureSeeds()
     const Guid boardItem = filledGuid(0x52);
     const QByteArray tree = content(kTreeResult, [&](ObjMsg& m) {
         m.writeU32(2);
-        DBItem(imageItem, kRoomId, Guid(), requestedBlock(), 0, QStringLiteral("photo.jpg"), kContentTypeImage,
-            jpeg.size(), png.size())
-            .write(m);
-        DBItem(boardItem, kRoomId, Guid(), filledGuid(0x53), 1, QStringLiteral("board"), kContentTypeWhiteboard, 0,
+        DBItem(imageItem, kRoomId, Guid(), requestedBlock(), 0, QStringLiteral("photo.jpg"), ItemTypeImage, jpeg.size(),
             png.size())
+            .write(m);
+        DBItem(
+            boardItem, kRoomId, Guid(), filledGuid(0x53), 1, QStringLiteral("board"), ItemTypeWhiteboard, 0, png.size())
             .write(m);
     });
     const QByteArray thumbnails = content(kSubItemsResult, [&](ObjMsg& m) {
         m.writeGuid(imageItem);
         m.writeU32(1);
-        DBSubItem(filledGuid(0x54), imageItem, kRoomId, kContentTypeImage, png.constData(), png.size()).write(m);
+        DBSubItem(filledGuid(0x54), imageItem, kRoomId, ItemTypeImage, png.constData(), png.size()).write(m);
     });
     const QByteArray boardThumbnail = content(kSubItemsResult, [&](ObjMsg& m) {
         m.writeGuid(boardItem);
         m.writeU32(1);
-        DBSubItem(filledGuid(0x55), boardItem, kRoomId, kContentTypeImage, png.constData(), png.size() / 2).write(m);
+        DBSubItem(filledGuid(0x55), boardItem, kRoomId, ItemTypeImage, png.constData(), png.size() / 2).write(m);
     });
     const QByteArray block = content(kDataResult,
-        [&](ObjMsg& m) { DBData(requestedBlock(), kContentTypeImage, jpeg.constData(), jpeg.size()).write(m); });
+        [&](ObjMsg& m) { DBData(requestedBlock(), ItemTypeImage, jpeg.constData(), jpeg.size()).write(m); });
     return {
         { "content-pictures", QByteArrayList({ tree, thumbnails, block }).join("|next|") },
         { "content-cut-picture", QByteArrayList({ tree, boardThumbnail }).join("|next|") },

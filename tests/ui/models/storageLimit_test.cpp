@@ -28,7 +28,7 @@ struct LimitRoom : RecordingRoomApi {
         setRoomIdForTest(kRoom);
         if (inUse > 0) {
             DBItem used(testsupport::guidOf(1), kRoom, Guid(), testsupport::guidOf(2), 0, QStringLiteral("used"),
-                kContentTypeDocument, inUse, 0);
+                ItemTypeUploadedFile, inUse, 0);
             cache()->putItem(&used, false);
             addToContentTotal(used.itemID);
         }
@@ -109,7 +109,7 @@ TEST(ItemContentGathering, MissingPiecesAreAskedForAndTheSizeFollowsOnceAllArriv
     LimitRoom room(0, -1);
     // A whiteboard whose data and sub-items the cache does not hold yet.
     const DBItem board(testsupport::guidOf(10), kRoom, Guid(), testsupport::guidOf(11), 0, QStringLiteral("Board"),
-        kContentTypeWhiteboard, 40, 500);
+        ItemTypeWhiteboard, 40, 500);
     room.cache()->putItem(new DBItem(board), true);
     auto* content = new ItemContent;
     EXPECT_EQ(content->load(room, board, true), 2);
@@ -129,7 +129,7 @@ TEST(ItemContentGathering, MissingPiecesAreAskedForAndTheSizeFollowsOnceAllArriv
 
     // The room answers: the data, then one sub-item whose own data block is missing at first.
     const QByteArray bytes(40, 'w');
-    auto* data = new DBData(board.dataID, kContentTypeWhiteboard, bytes.constData(), bytes.size());
+    auto* data = new DBData(board.dataID, ItemTypeWhiteboard, bytes.constData(), bytes.size());
     room.cache()->addData(data, false);
     data->release();
     ObjMsg subs(kContentCode);
@@ -156,16 +156,16 @@ TEST(ItemContentGathering, AFolderSumsWhatTheCacheHoldsBelowIt)
     LimitRoom room(0, -1);
     const Guid top = testsupport::guidOf(20);
     const Guid inner = testsupport::guidOf(21);
-    const DBItem folder(top, kRoom, Guid(), Guid(), 0, QStringLiteral("Top"), kContentTypeFolder, 0, 0);
+    const DBItem folder(top, kRoom, Guid(), Guid(), 0, QStringLiteral("Top"), ItemTypeFolder, 0, 0);
     const QList<DBItem> below = {
         DBItem(testsupport::guidOf(22), kRoom, top, testsupport::guidOf(30), 0, QStringLiteral("a.pdf"),
-            kContentTypeDocument, 1000, 300),
-        DBItem(inner, kRoom, top, Guid(), 1, QStringLiteral("Inner"), kContentTypeFolder, 0, 0),
+            ItemTypeUploadedFile, 1000, 300),
+        DBItem(inner, kRoom, top, Guid(), 1, QStringLiteral("Inner"), ItemTypeFolder, 0, 0),
         DBItem(testsupport::guidOf(23), kRoom, inner, testsupport::guidOf(31), 0, QStringLiteral("Board"),
-            kContentTypeWhiteboard, 50, 700),
+            ItemTypeWhiteboard, 50, 700),
         // Not below the folder.
         DBItem(testsupport::guidOf(24), kRoom, Guid(), testsupport::guidOf(32), 1, QStringLiteral("b.pdf"),
-            kContentTypeDocument, 9999, 0),
+            ItemTypeUploadedFile, 9999, 0),
     };
     room.cache()->putItem(new DBItem(folder), true);
     for (const DBItem& item : below)
@@ -183,7 +183,7 @@ TEST(ItemContentGathering, AFolderSumsWhatTheCacheHoldsBelowIt)
 TEST(ItemContentGathering, ReadTakesTheRecordOfAMessage)
 {
     const DBItem item(testsupport::guidOf(40), kRoom, testsupport::guidOf(41), testsupport::guidOf(42), 3,
-        QStringLiteral("Minutes"), kContentTypeNotes, 12, 0);
+        QStringLiteral("Minutes"), ItemTypeNotes, 12, 0);
     ObjMsg msg(kContentCode);
     item.write(msg);
     msg.finalize();

@@ -24,9 +24,9 @@ void lookAtTheContentPane()
     RecordingRoomHost host;
     auto room = std::make_unique<ContentRoom>(&host, &model);
     room->grant({ RoomPermission::ContentPanel, RoomPermission::ModifyContent, RoomPermission::Export });
-    room->receiveTree({ contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")),
-        contentItem(2, kContentTypeDocument, 1, 0, QStringLiteral("Report.PDF")),
-        contentItem(3, kContentTypeNotes, 0, 1, QStringLiteral("Minutes")) });
+    room->receiveTree({ contentItem(1, ItemTypeFolder, 0, 0, QStringLiteral("Lessons")),
+        contentItem(2, ItemTypeUploadedFile, 1, 0, QStringLiteral("Report.PDF")),
+        contentItem(3, ItemTypeNotes, 0, 1, QStringLiteral("Minutes")) });
     room->resize(900, 640);
     room->show();
     if (!room->contentPaneOpen())

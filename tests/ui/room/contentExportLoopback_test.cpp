@@ -80,28 +80,26 @@ SeededItem seeded(int n, int type, int parent, int sortIndex, const QString& nam
 std::vector<SeededItem> seededRoom()
 {
     return {
-        seeded(kKit, kContentTypeFolder, 0, 0, QStringLiteral("Kit"), {}),
-        seeded(kMorning, kContentTypeCentreTimer, kKit, 0, QStringLiteral("Morning"),
-            timerBlob(QStringLiteral("Wake up"), 5)),
-        seeded(kMorningAgain, kContentTypeCentreTimer, kKit, 1, QStringLiteral("Morning"),
+        seeded(kKit, ItemTypeFolder, 0, 0, QStringLiteral("Kit"), {}),
+        seeded(
+            kMorning, ItemTypeCentreTimer, kKit, 0, QStringLiteral("Morning"), timerBlob(QStringLiteral("Wake up"), 5)),
+        seeded(kMorningAgain, ItemTypeCentreTimer, kKit, 1, QStringLiteral("Morning"),
             timerBlob(QStringLiteral("Again"), 6)),
-        seeded(kPlan, kContentTypeLeftTimer, kKit, 2, QStringLiteral("Plan.JSON"),
-            timerBlob(QStringLiteral("Plan it"), 7)),
-        seeded(kNotes, kContentTypeNotes, kKit, 3, QStringLiteral("Greeting"), qCompress(QByteArray("<b>hi</b>"))),
-        seeded(kText, kContentTypeTextDocument, kKit, 4, QStringLiteral("readme.txt"),
-            qCompress(QByteArray("line one\n"))),
-        seeded(kFile, kContentTypeDocument, kKit, 5, QStringLiteral("data.bin"), kFileBytes),
-        seeded(kTable, kContentTypeTable, kKit, 6, QStringLiteral("Scores"), kTableBytes),
-        seeded(kSketch, kContentTypeWhiteboard, kKit, 7, QStringLiteral("Sketch"), QByteArray("wb")),
-        seeded(kA, kContentTypeDocument, 0, 1, QStringLiteral("A"), QByteArray("a")),
-        seeded(kB, kContentTypeDocument, 0, 2, QStringLiteral("B"), QByteArray("b")),
-        seeded(kC, kContentTypeDocument, 0, 3, QStringLiteral("C"), QByteArray("c")),
-        seeded(kD, kContentTypeDocument, 0, 4, QStringLiteral("D"), QByteArray("d")),
-        seeded(kShelf, kContentTypeFolder, 0, 5, QStringLiteral("Shelf"), {}),
-        seeded(kInner, kContentTypeFolder, kShelf, 0, QStringLiteral("Inner"), {}),
-        seeded(kReport, kContentTypeDocument, 0, 6, QStringLiteral("Report.PDF"), QByteArray("%PDF")),
-        seeded(kBoard, kContentTypeWhiteboard, 0, 7, QStringLiteral("Board"), QByteArray("wb")),
-        { contentItem(kGhost, kContentTypeDocument, 0, 8, QStringLiteral("ghost.bin")), QByteArray() },
+        seeded(kPlan, ItemTypeLeftTimer, kKit, 2, QStringLiteral("Plan.JSON"), timerBlob(QStringLiteral("Plan it"), 7)),
+        seeded(kNotes, ItemTypeNotes, kKit, 3, QStringLiteral("Greeting"), qCompress(QByteArray("<b>hi</b>"))),
+        seeded(kText, ItemTypeTextDocument, kKit, 4, QStringLiteral("readme.txt"), qCompress(QByteArray("line one\n"))),
+        seeded(kFile, ItemTypeUploadedFile, kKit, 5, QStringLiteral("data.bin"), kFileBytes),
+        seeded(kTable, ItemTypeTable, kKit, 6, QStringLiteral("Scores"), kTableBytes),
+        seeded(kSketch, ItemTypeWhiteboard, kKit, 7, QStringLiteral("Sketch"), QByteArray("wb")),
+        seeded(kA, ItemTypeUploadedFile, 0, 1, QStringLiteral("A"), QByteArray("a")),
+        seeded(kB, ItemTypeUploadedFile, 0, 2, QStringLiteral("B"), QByteArray("b")),
+        seeded(kC, ItemTypeUploadedFile, 0, 3, QStringLiteral("C"), QByteArray("c")),
+        seeded(kD, ItemTypeUploadedFile, 0, 4, QStringLiteral("D"), QByteArray("d")),
+        seeded(kShelf, ItemTypeFolder, 0, 5, QStringLiteral("Shelf"), {}),
+        seeded(kInner, ItemTypeFolder, kShelf, 0, QStringLiteral("Inner"), {}),
+        seeded(kReport, ItemTypeUploadedFile, 0, 6, QStringLiteral("Report.PDF"), QByteArray("%PDF")),
+        seeded(kBoard, ItemTypeWhiteboard, 0, 7, QStringLiteral("Board"), QByteArray("wb")),
+        { contentItem(kGhost, ItemTypeUploadedFile, 0, 8, QStringLiteral("ghost.bin")), QByteArray() },
     };
 }
 
@@ -447,12 +445,12 @@ TEST_F(ContentExportLoopbackTest, APendingExportIsCancelledFromItsNotice)
     EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export canceled."));
     EXPECT_FALSE(b()->exportCancelButton()->isVisible());
     // The room finds the block after all: the cancelled export stays cancelled.
-    server().putItem(kTwoClientRoom, contentItem(kGhost, kContentTypeDocument, 0, 8, QStringLiteral("ghost.bin")),
+    server().putItem(kTwoClientRoom, contentItem(kGhost, ItemTypeUploadedFile, 0, 8, QStringLiteral("ghost.bin")),
         QByteArray("late"));
     b()->cache()->removeData(dataIdOf(kGhost));
     DBData* late = nullptr;
     ASSERT_TRUE(
-        runUntil([&] { return (late = b()->getData(dataIdOf(kGhost), kContentTypeDocument, true)) != nullptr; }));
+        runUntil([&] { return (late = b()->getData(dataIdOf(kGhost), ItemTypeUploadedFile, true)) != nullptr; }));
     late->release();
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(status.size(), 1);

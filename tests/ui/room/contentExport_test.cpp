@@ -71,7 +71,7 @@ constexpr uint16_t kModifySubItemResult = 111;
 
 DBItem folderItem(int n, int parent, int sortIndex, const QString& name)
 {
-    DBItem item = contentItem(n, kContentTypeFolder, parent, sortIndex, name);
+    DBItem item = contentItem(n, ItemTypeFolder, parent, sortIndex, name);
     item.dataID = Guid();
     item.dataSize = 0;
     return item;
@@ -92,25 +92,25 @@ QList<DBItem> seededTree()
 {
     return {
         folderItem(kKit, 0, 0, QStringLiteral("Kit")),
-        contentItem(kMorning, kContentTypeCentreTimer, kKit, 0, QStringLiteral("Morning")),
-        contentItem(kMorningAgain, kContentTypeCentreTimer, kKit, 1, QStringLiteral("Morning")),
-        contentItem(kPlan, kContentTypeLeftTimer, kKit, 2, QStringLiteral("Plan.JSON")),
-        contentItem(kNotes, kContentTypeNotes, kKit, 3, QStringLiteral("Greeting")),
-        contentItem(kText, kContentTypeTextDocument, kKit, 4, QStringLiteral("readme.txt")),
-        contentItem(kFile, kContentTypeDocument, kKit, 5, QStringLiteral("data.bin")),
-        contentItem(kTable, kContentTypeTable, kKit, 6, QStringLiteral("Scores")),
-        contentItem(kSlash, kContentTypeDocument, kKit, 7, QStringLiteral("a/b")),
-        contentItem(kDots, kContentTypeDocument, kKit, 8, QStringLiteral("..")),
-        contentItem(kA, kContentTypeDocument, 0, 1, QStringLiteral("A")),
-        contentItem(kB, kContentTypeDocument, 0, 2, QStringLiteral("B")),
-        contentItem(kC, kContentTypeDocument, 0, 3, QStringLiteral("C")),
-        contentItem(kD, kContentTypeDocument, 0, 4, QStringLiteral("D")),
+        contentItem(kMorning, ItemTypeCentreTimer, kKit, 0, QStringLiteral("Morning")),
+        contentItem(kMorningAgain, ItemTypeCentreTimer, kKit, 1, QStringLiteral("Morning")),
+        contentItem(kPlan, ItemTypeLeftTimer, kKit, 2, QStringLiteral("Plan.JSON")),
+        contentItem(kNotes, ItemTypeNotes, kKit, 3, QStringLiteral("Greeting")),
+        contentItem(kText, ItemTypeTextDocument, kKit, 4, QStringLiteral("readme.txt")),
+        contentItem(kFile, ItemTypeUploadedFile, kKit, 5, QStringLiteral("data.bin")),
+        contentItem(kTable, ItemTypeTable, kKit, 6, QStringLiteral("Scores")),
+        contentItem(kSlash, ItemTypeUploadedFile, kKit, 7, QStringLiteral("a/b")),
+        contentItem(kDots, ItemTypeUploadedFile, kKit, 8, QStringLiteral("..")),
+        contentItem(kA, ItemTypeUploadedFile, 0, 1, QStringLiteral("A")),
+        contentItem(kB, ItemTypeUploadedFile, 0, 2, QStringLiteral("B")),
+        contentItem(kC, ItemTypeUploadedFile, 0, 3, QStringLiteral("C")),
+        contentItem(kD, ItemTypeUploadedFile, 0, 4, QStringLiteral("D")),
         folderItem(kShelf, 0, 5, QStringLiteral("Shelf")),
         folderItem(kInner, kShelf, 0, QStringLiteral("Inner")),
-        contentItem(kTasks, kContentTypeTaskList, 0, 6, QStringLiteral("Chores")),
-        contentItem(kBoard, kContentTypeWhiteboard, 0, 7, QStringLiteral("Board")),
-        contentItem(kEscape, kContentTypeDocument, 0, 8, QStringLiteral("../../victim")),
-        contentItem(kPoll, kContentTypeCentreSurvey, 0, 9, QStringLiteral("Poll")),
+        contentItem(kTasks, ItemTypeTaskList, 0, 6, QStringLiteral("Chores")),
+        contentItem(kBoard, ItemTypeWhiteboard, 0, 7, QStringLiteral("Board")),
+        contentItem(kEscape, ItemTypeUploadedFile, 0, 8, QStringLiteral("../../victim")),
+        contentItem(kPoll, ItemTypeCentreSurvey, 0, 9, QStringLiteral("Poll")),
         contentItem(kLink, 18, 0, 10, QStringLiteral("Site")),
     };
 }
@@ -378,14 +378,14 @@ TEST_F(ContentExportTest, NamesStayInsideTheChosenFolder)
         QString expected;
     };
     const Suggestion suggestions[] = {
-        { kContentTypeNotes, "minutes:final", "minutes-final.html" },
-        { kContentTypeTable, "Scores", "Scores.palvek" },
-        { kContentTypeTable, "Scores.palvek", "Scores.palvek" },
-        { kContentTypeTextDocument, "readme", "readme.txt" },
-        { kContentTypeDocument, "report", "report" },
-        { kContentTypeWhiteboard, "photo.GIF", "photo.png" },
-        { kContentTypeImage, "scan.bmp", "scan.png" },
-        { kContentTypeNotes, "../up", "..-up.html" },
+        { ItemTypeNotes, "minutes:final", "minutes-final.html" },
+        { ItemTypeTable, "Scores", "Scores.palvek" },
+        { ItemTypeTable, "Scores.palvek", "Scores.palvek" },
+        { ItemTypeTextDocument, "readme", "readme.txt" },
+        { ItemTypeUploadedFile, "report", "report" },
+        { ItemTypeWhiteboard, "photo.GIF", "photo.png" },
+        { ItemTypeImage, "scan.bmp", "scan.png" },
+        { ItemTypeNotes, "../up", "..-up.html" },
     };
     for (const Suggestion& s : suggestions)
         EXPECT_EQ(ContentTree::suggestedExportName(s.type, QString::fromUtf8(s.name)), s.expected) << s.name;
@@ -733,7 +733,7 @@ TEST_F(ContentExportTest, ForeignDragsOfItemsWithoutAKindAreRefused)
         bool accepted;
     };
     for (const Case& c :
-        { Case { "type 6", kContentTypeEmpty, false }, Case { "a file", kContentTypeDocument, true } }) {
+        { Case { "type 6", ItemTypeNoContentKind, false }, Case { "a file", ItemTypeUploadedFile, true } }) {
         DBItem item = contentItem(40, c.type, 0, 0, QStringLiteral("dragged"));
         ObjMsg record(OP_CONTENT);
         item.write(record);

@@ -26,8 +26,8 @@ void lookAtMenus()
         RoomPermission::NavigateContent, RoomPermission::Notes, RoomPermission::TableShape,
         RoomPermission::CreateTaskLists, RoomPermission::CreateTimers, RoomPermission::Bookmarks,
         RoomPermission::StartPage });
-    room->receiveTree({ contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")),
-        contentItem(2, kContentTypeDocument, 1, 0, QStringLiteral("Report.PDF")) });
+    room->receiveTree({ contentItem(1, ItemTypeFolder, 0, 0, QStringLiteral("Lessons")),
+        contentItem(2, ItemTypeUploadedFile, 1, 0, QStringLiteral("Report.PDF")) });
     ContentTree* tree = room->contentTree();
     tree->expandAll();
     const struct {

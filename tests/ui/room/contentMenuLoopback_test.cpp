@@ -104,11 +104,11 @@ protected:
                 RoomPermission::RoomChat, RoomPermission::SendChat, RoomPermission::ViewAllQuestions });
         ASSERT_NO_FATAL_FAILURE(enterSeeded(
             {
-                { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
-                { contentItem(kBoard, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("Board")), QByteArray("wb") },
-                { contentItem(kMinutes, kContentTypeDocument, kFolder, 1, QStringLiteral("Minutes.PDF")),
+                { contentItem(kFolder, ItemTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+                { contentItem(kBoard, ItemTypeWhiteboard, kFolder, 0, QStringLiteral("Board")), QByteArray("wb") },
+                { contentItem(kMinutes, ItemTypeUploadedFile, kFolder, 1, QStringLiteral("Minutes.PDF")),
                     QByteArray("%PDF") },
-                { contentItem(kFile, kContentTypeDocument, 0, 1, QStringLiteral("agenda.pdf")), QByteArray("%PDF") },
+                { contentItem(kFile, ItemTypeUploadedFile, 0, 1, QStringLiteral("agenda.pdf")), QByteArray("%PDF") },
             },
             bytes, bytes));
         ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::DeleteChat, kFile));
@@ -231,10 +231,10 @@ TEST_F(ContentMenuLoopbackTest, ItemsMadeInOneTreeReachTheOther)
                 tableRow = root->child(i);
         return tableRow != nullptr;
     }));
-    EXPECT_EQ(tableRow->data(kContentTypeRole).toInt(), kContentTypeTable);
+    EXPECT_EQ(tableRow->data(kContentTypeRole).toInt(), ItemTypeTable);
     const Guid tableData = guidFromString(tableRow->data(kContentDataIdRole).toString());
     DBData* data = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (data = b()->getData(tableData, kContentTypeTable, true)) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (data = b()->getData(tableData, ItemTypeTable, true)) != nullptr; }));
     {
         ObjMsg stored(data->blob, data->size);
         stored.parseHeader();

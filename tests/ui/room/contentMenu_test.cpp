@@ -16,6 +16,7 @@
 #include "ui/foundation/qrCodeDialog.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/itemContent.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +60,7 @@ constexpr uint16_t kItemList = 97;
 // Folders hold no data of their own.
 DBItem folderItem(int n, int parent, int sortIndex, const QString& name)
 {
-    DBItem item = contentItem(n, kContentTypeFolder, parent, sortIndex, name);
+    DBItem item = contentItem(n, ItemTypeFolder, parent, sortIndex, name);
     item.dataID = Guid();
     item.dataSize = 0;
     return item;
@@ -69,19 +70,19 @@ QList<DBItem> seededTree()
 {
     return {
         folderItem(kFolder, 0, 0, QStringLiteral("Lessons")),
-        contentItem(kMinutes, kContentTypeDocument, kFolder, 0, QStringLiteral("Minutes.PDF")),
-        contentItem(kBoard, kContentTypeWhiteboard, kFolder, 1, QStringLiteral("Board")),
+        contentItem(kMinutes, ItemTypeUploadedFile, kFolder, 0, QStringLiteral("Minutes.PDF")),
+        contentItem(kBoard, ItemTypeWhiteboard, kFolder, 1, QStringLiteral("Board")),
         folderItem(kTopFolder, 0, 1, QStringLiteral("Handouts")),
         folderItem(kInnerFolder, kTopFolder, 0, QStringLiteral("Inner")),
-        contentItem(kSlides, kContentTypeDocument, 0, 2, QStringLiteral("report.pptx")),
-        contentItem(kReport, kContentTypeDocument, 0, 3, QStringLiteral("Report.PDF")),
-        contentItem(kTasks, kContentTypeTaskList, 0, 4, QStringLiteral("Chores")),
-        contentItem(kPicture, kContentTypeImage, 0, 5, QStringLiteral("Photo")),
-        contentItem(kRecording, kContentTypeHostedVideo, kInnerFolder, 0, QStringLiteral("Talk")),
-        contentItem(kOtherPicture, kContentTypeImage, 0, 6, QStringLiteral("Photo")),
-        contentItem(kDotPdf, kContentTypeDocument, 0, 7, QStringLiteral(".pdf")),
-        contentItem(kFinal, kContentTypeDocument, 0, 8, QStringLiteral("report.final")),
-        contentItem(kLeftTimer, kContentTypeLeftTimer, kInnerFolder, 1, QStringLiteral("Break")),
+        contentItem(kSlides, ItemTypeUploadedFile, 0, 2, QStringLiteral("report.pptx")),
+        contentItem(kReport, ItemTypeUploadedFile, 0, 3, QStringLiteral("Report.PDF")),
+        contentItem(kTasks, ItemTypeTaskList, 0, 4, QStringLiteral("Chores")),
+        contentItem(kPicture, ItemTypeImage, 0, 5, QStringLiteral("Photo")),
+        contentItem(kRecording, ItemTypeHostedVideo, kInnerFolder, 0, QStringLiteral("Talk")),
+        contentItem(kOtherPicture, ItemTypeImage, 0, 6, QStringLiteral("Photo")),
+        contentItem(kDotPdf, ItemTypeUploadedFile, 0, 7, QStringLiteral(".pdf")),
+        contentItem(kFinal, ItemTypeUploadedFile, 0, 8, QStringLiteral("report.final")),
+        contentItem(kLeftTimer, ItemTypeLeftTimer, kInnerFolder, 1, QStringLiteral("Break")),
     };
 }
 
@@ -256,7 +257,7 @@ TEST_F(ContentMenuTest, NotesWithNothingClickedGoToTheEndOfTheTopLevel)
     ASSERT_EQ(added.size(), 1);
     const DBItem made = itemsOf(added.first()).value(0);
     EXPECT_EQ(made.name, datedName(QStringLiteral("Notes ")));
-    EXPECT_EQ(made.type, kContentTypeNotes);
+    EXPECT_EQ(made.type, ItemTypeNotes);
     EXPECT_FALSE(made.parentID.isNotNull());
     // One past the largest top-level sort index (8).
     EXPECT_EQ(made.sortIdx, 9);
@@ -331,7 +332,7 @@ TEST_F(ContentMenuTest, ATableHoldsTenColumnsAndFortyRows)
     DBItem item;
     ASSERT_TRUE(item.read(m));
     EXPECT_EQ(item.name, datedName(QStringLiteral("Table ")));
-    EXPECT_EQ(item.type, kContentTypeTable);
+    EXPECT_EQ(item.type, ItemTypeTable);
     // The rest is the data block: one finalised table message.
     const QByteArray rest = s.payload.mid(s.payload.size() - item.dataSize);
     ObjMsg stored(reinterpret_cast<const uint8_t*>(rest.constData()), int32_t(rest.size()));
@@ -699,7 +700,7 @@ TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
     ObjMsg data(OP_CONTENT);
     data.writeU16(kDataResult);
     const QByteArray picture("board picture");
-    DBData(dataIdOf(kBoard), kContentTypeWhiteboard, picture.constData(), picture.size()).write(data);
+    DBData(dataIdOf(kBoard), ItemTypeWhiteboard, picture.constData(), picture.size()).write(data);
     room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(data)));
     ObjMsg subs(OP_CONTENT);
     subs.writeU16(kSubItemsResult);
@@ -711,7 +712,7 @@ TEST_F(ContentMenuTest, CopyWaitsForTheWholeItemThenHoldsItsRecord)
     const auto* mime = qobject_cast<const MyMimeData*>(QApplication::clipboard()->mimeData());
     ASSERT_NE(mime, nullptr);
     EXPECT_EQ(mime->roomWindow(), room.get());
-    EXPECT_EQ(mime->itemType(), kContentTypeWhiteboard);
+    EXPECT_EQ(mime->itemType(), ItemTypeWhiteboard);
     EXPECT_TRUE(mime->tempFolder().endsWith(QStringLiteral("/MyTemp") + QString::number(room->roomId())))
         << mime->tempFolder().toStdString();
     const QByteArray bytes = mime->data(QStringLiteral("application/x-dndfrompalvek"));
@@ -769,7 +770,7 @@ TEST_F(ContentMenuTest, AChangeOfTheTreeWhileTheMenuIsOpenRefusesTheChoice)
             // Another participant adds a row meanwhile.
             ObjMsg added(OP_CONTENT);
             added.writeU16(104);
-            contentItem(30, kContentTypeNotes, 0, 20, QStringLiteral("Theirs")).write(added);
+            contentItem(30, ItemTypeNotes, 0, 20, QStringLiteral("Theirs")).write(added);
             room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(added)));
             QAction* rename = nullptr;
             for (QAction* a : menu->actions())
@@ -807,7 +808,7 @@ TEST_F(ContentMenuTest, TimersAreMadeAndEditedFromTheMenu)
     ASSERT_EQ(added.size(), 1);
     const DBItem made = itemsOf(added.first()).value(0);
     EXPECT_EQ(made.name, QStringLiteral("Tea"));
-    EXPECT_EQ(made.type, kContentTypeCentreTimer);
+    EXPECT_EQ(made.type, ItemTypeCentreTimer);
     EXPECT_EQ(made.parentID, itemIdOf(kFolder));
     EXPECT_EQ(made.sortIdx, 1);
     // The folder is renumbered a second later, as after every creation.
@@ -857,9 +858,9 @@ TEST_F(ContentMenuTest, OpenViewsFollowARenameAndADeletionAtOnce)
     room->resize(900, 640);
     room->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
-    room->loadTimerItem(timer, false);
-    room->openTimerItem(timer, DBData(dataIdOf(kLeftTimer), kContentTypeLeftTimer, nullptr, 0));
-    TimerView* left = room->leftTimerView();
+    room->stage().loadTimerItem(timer, false);
+    room->stage().openTimerItem(timer, DBData(dataIdOf(kLeftTimer), ItemTypeLeftTimer, nullptr, 0));
+    TimerView* left = room->stage().leftTimerView();
     ASSERT_TRUE(left->isVisible());
     choose(ContentTree::Command::Delete, kLeftTimer);
     ASSERT_NE(tree->deleteDialog(), nullptr);
@@ -873,7 +874,7 @@ TEST_F(ContentMenuTest, OpenViewsFollowARenameAndADeletionAtOnce)
     choose(ContentTree::Command::ShareHandouts, kTopFolder);
     const QList<ContentSent> changes = contentSent(kModify);
     ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(itemsOf(changes.first()).value(0).type, kContentTypeHandouts);
+    EXPECT_EQ(itemsOf(changes.first()).value(0).type, ItemTypeHandoutsFolder);
     EXPECT_EQ(itemsOf(changes.first()).value(0).itemID, itemIdOf(kTopFolder));
 }
 

@@ -58,11 +58,11 @@ public:
 // An image (1), a document (2), a whiteboard (3), a folder (4) and notes (5) at the top level.
 QList<DBItem> stageTree()
 {
-    return { contentItem(1, kContentTypeImage, 0, 1, QStringLiteral("photo.png")),
-        contentItem(2, kContentTypeDocument, 0, 2, QStringLiteral("report.pdf")),
-        contentItem(3, kContentTypeWhiteboard, 0, 3, QStringLiteral("Board")),
-        contentItem(4, kContentTypeFolder, 0, 4, QStringLiteral("Folder")),
-        contentItem(5, kContentTypeNotes, 0, 5, QStringLiteral("Notes")) };
+    return { contentItem(1, ItemTypeImage, 0, 1, QStringLiteral("photo.png")),
+        contentItem(2, ItemTypeUploadedFile, 0, 2, QStringLiteral("report.pdf")),
+        contentItem(3, ItemTypeWhiteboard, 0, 3, QStringLiteral("Board")),
+        contentItem(4, ItemTypeFolder, 0, 4, QStringLiteral("Folder")),
+        contentItem(5, ItemTypeNotes, 0, 5, QStringLiteral("Notes")) };
 }
 
 QPixmap whitePixmap(int side)
@@ -335,8 +335,8 @@ TEST_F(ContentStageTest, TheCurrentItemOpensInItsViewAsATable)
     } cases[] = {
         { 1, false, false },
         { 9, false, false },
-        { kContentTypeDocument, false, true },
-        { kContentTypeFolder, true, false },
+        { ItemTypeUploadedFile, false, true },
+        { ItemTypeFolder, true, false },
         { 40, true, true },
     };
     for (const auto& c : cases) {
@@ -344,12 +344,12 @@ TEST_F(ContentStageTest, TheCurrentItemOpensInItsViewAsATable)
         page->hide();
         const DBItem item = contentItem(60, c.type, 0, 1, QStringLiteral("item.doc"));
         room->onUrlItemLoading(item);
-        EXPECT_TRUE(room->stageDataPending());
+        EXPECT_TRUE(room->stage().dataPending());
         EXPECT_EQ(page->isVisible(), c.shownWhileLoading);
         auto* data = new DBData(dataIdOf(60), 8, "abc", 3);
         room->onVideoMessageItem(item, data);
         data->release();
-        EXPECT_FALSE(room->stageDataPending());
+        EXPECT_FALSE(room->stage().dataPending());
         // 1 and 9 change nothing; a folder clears the centre views.
         EXPECT_EQ(page->isVisible(), c.shownWithData);
         if (c.shownWithData) {
@@ -400,7 +400,7 @@ TEST_F(ContentStageTest, APictureOpensOnTheWhiteboardWithTheStagesFitAndPointer)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     auto* data = new DBData(dataIdOf(1), 2, png.constData(), png.size());
-    room->onVideoMessageItem(contentItem(1, kContentTypeImage, 0, 1, QStringLiteral("photo.png")), data);
+    room->onVideoMessageItem(contentItem(1, ItemTypeImage, 0, 1, QStringLiteral("photo.png")), data);
     data->release();
     EXPECT_TRUE(board->calls.contains(QStringLiteral("background picture 1")));
     EXPECT_EQ(board->id, itemIdOf(1));
@@ -419,7 +419,7 @@ TEST_F(ContentStageTest, APictureLargerThanTheAreaLeavesTheBoardEmpty)
     for (const testsupport::ReceivedPictureCase& c : testsupport::picturesAroundTheArea(4096, 4096)) {
         board->calls.clear();
         auto* data = new DBData(dataIdOf(1), 2, c.bytes.constData(), c.bytes.size());
-        room->onVideoMessageItem(contentItem(1, kContentTypeImage, 0, 1, QStringLiteral("photo.png")), data);
+        room->onVideoMessageItem(contentItem(1, ItemTypeImage, 0, 1, QStringLiteral("photo.png")), data);
         data->release();
         EXPECT_EQ(board->calls.contains(QStringLiteral("background picture 1")), c.shown) << c.name;
         EXPECT_EQ(board->calls.contains(QStringLiteral("background null 1")), !c.shown) << c.name;
@@ -484,15 +484,15 @@ TEST_F(ContentStageTest, ClosingAnItemsViewAsATable)
     const struct {
         int type;
         bool clearsStage;
-    } cases[] = { { kContentTypeImage, true }, { kContentTypeWhiteboard, true }, { kContentTypeNotes, false },
-        { kContentTypeTextDocument, false }, { kContentTypeCentreTimer, false }, { kContentTypeLeftSurvey, false },
-        { kContentTypeBusinessCard, false }, { 18, true } };
+    } cases[] = { { ItemTypeImage, true }, { ItemTypeWhiteboard, true }, { ItemTypeNotes, false },
+        { ItemTypeTextDocument, false }, { ItemTypeCentreTimer, false }, { ItemTypeLeftSurvey, false },
+        { ItemTypeBusinessCard, false }, { 18, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         board->id = itemIdOf(3);
         room->sent.clear();
         room->setCurrentItemIdForTest(itemIdOf(3));
-        room->closeItemView(c.type);
+        room->stage().closeItemView(c.type);
         EXPECT_EQ(board->id == Guid(), c.clearsStage);
         EXPECT_EQ(room->currentItemsSent().size(), c.clearsStage ? 1 : 0);
     }

@@ -48,12 +48,10 @@ protected:
             { RoomPermission::ContentPanel, RoomPermission::DeleteContent, RoomPermission::NavigateContent });
         ASSERT_NO_FATAL_FAILURE(enterSeeded(
             {
-                { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
-                { contentItem(kWhiteboard, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("Board")),
-                    QByteArray("wb") },
-                { contentItem(kNotes, kContentTypeNotes, kFolder, 1, QStringLiteral("Notes")),
-                    QByteArray("notes text") },
-                { contentItem(kFile, kContentTypeDocument, kFolder, 2, QStringLiteral("report.pdf")),
+                { contentItem(kFolder, ItemTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+                { contentItem(kWhiteboard, ItemTypeWhiteboard, kFolder, 0, QStringLiteral("Board")), QByteArray("wb") },
+                { contentItem(kNotes, ItemTypeNotes, kFolder, 1, QStringLiteral("Notes")), QByteArray("notes text") },
+                { contentItem(kFile, ItemTypeUploadedFile, kFolder, 2, QStringLiteral("report.pdf")),
                     QByteArray("%PDF") },
             },
             bytes, bytes));
@@ -102,10 +100,10 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
         int type;
         QString name;
     };
-    const Row rows[] = { { kFolder, kContentTypeFolder, QStringLiteral("Lessons") },
-        { kWhiteboard, kContentTypeWhiteboard, QStringLiteral("Board") },
-        { kNotes, kContentTypeNotes, QStringLiteral("Notes") },
-        { kFile, kContentTypeDocument, QStringLiteral("report.pdf") } };
+    const Row rows[] = { { kFolder, ItemTypeFolder, QStringLiteral("Lessons") },
+        { kWhiteboard, ItemTypeWhiteboard, QStringLiteral("Board") },
+        { kNotes, ItemTypeNotes, QStringLiteral("Notes") },
+        { kFile, ItemTypeUploadedFile, QStringLiteral("report.pdf") } };
     for (TreeWindow* w : windows) {
         for (const Row& r : rows) {
             QStandardItem* row = w->findContentItem(itemIdOf(r.n));
@@ -118,7 +116,7 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
         }
     }
     EXPECT_EQ(
-        contentIconPath(QStringLiteral("report.pdf"), kContentTypeDocument), QStringLiteral(":sharedWidgets/pdf.png"));
+        contentIconPath(QStringLiteral("report.pdf"), ItemTypeUploadedFile), QStringLiteral(":sharedWidgets/pdf.png"));
 
     // A clicks the notes row: the room takes 701 with its id and flag 0, and B makes the item current.
     showTree(a());
@@ -160,7 +158,7 @@ TEST_F(ContentTreeLoopbackTest, BothWindowsShareTheTreeAndTheStage)
     EXPECT_EQ(fixture->roomServer().contentOf(kTwoClientRoom).items.size(), 2);
 
     // B renames the notes (61): A's row takes the new name.
-    DBItem renamed = contentItem(kNotes, kContentTypeNotes, kFolder, 1, QStringLiteral("Minutes"));
+    DBItem renamed = contentItem(kNotes, ItemTypeNotes, kFolder, 1, QStringLiteral("Minutes"));
     b()->modifyItem(renamed);
     // The room tells both windows; each takes the new name when its copy arrives.
     for (TreeWindow* w : { a(), b() }) {

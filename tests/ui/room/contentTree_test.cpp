@@ -33,12 +33,12 @@ const std::initializer_list<RoomPermission> kNavigator
 QList<DBItem> seededTree()
 {
     QList<DBItem> items;
-    items << contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Folder"));
+    items << contentItem(1, ItemTypeFolder, 0, 0, QStringLiteral("Folder"));
     for (int n = 2; n <= 4; ++n)
-        items << contentItem(n, kContentTypeNotes, 1, n, QStringLiteral("Notes %1").arg(n));
+        items << contentItem(n, ItemTypeNotes, 1, n, QStringLiteral("Notes %1").arg(n));
     for (int n = 5; n <= 18; ++n)
-        items << contentItem(n, kContentTypeNotes, 0, n, QStringLiteral("Top %1").arg(n));
-    items << contentItem(19, kContentTypeDocument, 0, 19, QStringLiteral("report.pdf"));
+        items << contentItem(n, ItemTypeNotes, 0, n, QStringLiteral("Top %1").arg(n));
+    items << contentItem(19, ItemTypeUploadedFile, 0, 19, QStringLiteral("report.pdf"));
     return items;
 }
 
@@ -531,13 +531,13 @@ TEST_F(ContentTreeTest, ARenamedItemOnTheFilePageRetitlesIt)
 {
     RoomWidgetTestAccess access(room.get());
     auto* page = static_cast<FileContentWidget*>(access.fileContentWidget());
-    page->showItem(contentItem(19, kContentTypeDocument, 0, 19, QStringLiteral("report.pdf")));
+    page->showItem(contentItem(19, ItemTypeUploadedFile, 0, 19, QStringLiteral("report.pdf")));
     ASSERT_EQ(page->itemId(), itemIdOf(19));
-    room->receiveModified(contentItem(19, kContentTypeDocument, 0, 19, QStringLiteral("summary.pdf")));
+    room->receiveModified(contentItem(19, ItemTypeUploadedFile, 0, 19, QStringLiteral("summary.pdf")));
     EXPECT_TRUE(page->nameLabel()->text().contains(QStringLiteral("summary.pdf")));
     EXPECT_EQ(room->findContentItem(itemIdOf(19))->text(), QStringLiteral("summary.pdf"));
     // Another item's new name leaves the page as it is.
-    room->receiveModified(contentItem(18, kContentTypeNotes, 0, 18, QStringLiteral("Renamed")));
+    room->receiveModified(contentItem(18, ItemTypeNotes, 0, 18, QStringLiteral("Renamed")));
     EXPECT_TRUE(page->nameLabel()->text().contains(QStringLiteral("summary.pdf")));
 }
 
@@ -557,9 +557,9 @@ TEST_F(ContentTreeTest, TheDataTypeCheckReleasesTheBlock)
     ASSERT_TRUE(room->cache()->addData(notes, false));
     const int32_t imageRefs = image->refCount();
     const int32_t notesRefs = notes->refCount();
-    EXPECT_TRUE(room->hasDataType2(contentItem(2, kContentTypeImage, 0, 0, QStringLiteral("i"))));
-    EXPECT_FALSE(room->hasDataType2(contentItem(3, kContentTypeNotes, 0, 0, QStringLiteral("n"))));
-    EXPECT_FALSE(room->hasDataType2(contentItem(4, kContentTypeNotes, 0, 0, QStringLiteral("absent"))));
+    EXPECT_TRUE(room->hasDataType2(contentItem(2, ItemTypeImage, 0, 0, QStringLiteral("i"))));
+    EXPECT_FALSE(room->hasDataType2(contentItem(3, ItemTypeNotes, 0, 0, QStringLiteral("n"))));
+    EXPECT_FALSE(room->hasDataType2(contentItem(4, ItemTypeNotes, 0, 0, QStringLiteral("absent"))));
     EXPECT_EQ(image->refCount(), imageRefs);
     EXPECT_EQ(notes->refCount(), notesRefs);
     // Nothing was asked of the room for the absent block.

@@ -10,6 +10,7 @@
 #include "ui/content/surveyTestSupport.h"
 #include "ui/content/surveyView.h"
 #include "ui/content/timerView.h"
+#include "ui/room/roomStage.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,12 +27,12 @@ class DeletedViewsLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow
 protected:
     void enterBoth()
     {
-        const std::vector<SeededItem> items { { contentItem(kFolder, kContentTypeFolder, 0, 0, "Folder"), {} },
-            { contentItem(kCentreTimer, kContentTypeCentreTimer, kFolder, 0, "Tea"), {} },
-            { contentItem(kLeftTimer, kContentTypeLeftTimer, kFolder, 1, "Break"), {} },
-            { contentItem(kLeftSurvey, kContentTypeLeftSurvey, kFolder, 2, "Lunch"), {} },
-            { contentItem(kCentreSurvey, kContentTypeCentreSurvey, 0, 1, "Dinner"), {} },
-            { contentItem(kCard, kContentTypeBusinessCard, 0, 2, "Ann"), {} } };
+        const std::vector<SeededItem> items { { contentItem(kFolder, ItemTypeFolder, 0, 0, "Folder"), {} },
+            { contentItem(kCentreTimer, ItemTypeCentreTimer, kFolder, 0, "Tea"), {} },
+            { contentItem(kLeftTimer, ItemTypeLeftTimer, kFolder, 1, "Break"), {} },
+            { contentItem(kLeftSurvey, ItemTypeLeftSurvey, kFolder, 2, "Lunch"), {} },
+            { contentItem(kCentreSurvey, ItemTypeCentreSurvey, 0, 1, "Dinner"), {} },
+            { contentItem(kCard, ItemTypeBusinessCard, 0, 2, "Ann"), {} } };
         const QByteArray viewer = permissionBytes(
             { RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Timers });
         ASSERT_NO_FATAL_FAILURE(enterSeeded(items,
@@ -60,8 +61,8 @@ protected:
         item.itemID = itemIdOf(n);
         ASSERT_TRUE(w->getItem(item));
         const QByteArray block = survey.toDataBlob();
-        w->loadSurveyItem(item, false);
-        w->openSurveyItem(item, DBData(survey.dataID, uint8_t(type), block.constData(), block.size()));
+        w->stage().loadSurveyItem(item, false);
+        w->stage().openSurveyItem(item, DBData(survey.dataID, uint8_t(type), block.constData(), block.size()));
     }
     // What B sent the room that would close a timer, survey or card.
     int closesSentByB()
@@ -81,49 +82,49 @@ TEST_F(DeletedViewsLoopbackTest, AnotherMembersDeletionClosesTheViewsShowingTheD
     if (HasFatalFailure())
         return;
     // B shows both timers (the room's states), the left survey and the card; A shows none of them.
-    b()->centerTimerView()->applyTimerState(itemIdOf(kCentreTimer), 0, "Tea", "", 5, 3, false, true, false);
-    b()->leftTimerView()->applyTimerState(itemIdOf(kLeftTimer), 1, "Break", "", 10, 0, true, false, false);
-    ASSERT_NO_FATAL_FAILURE(showSurvey(kLeftSurvey, kContentTypeLeftSurvey, SurveyItem::kLeftArea));
+    b()->stage().centerTimerView()->applyTimerState(itemIdOf(kCentreTimer), 0, "Tea", "", 5, 3, false, true, false);
+    b()->stage().leftTimerView()->applyTimerState(itemIdOf(kLeftTimer), 1, "Break", "", 10, 0, true, false, false);
+    ASSERT_NO_FATAL_FAILURE(showSurvey(kLeftSurvey, ItemTypeLeftSurvey, SurveyItem::kLeftArea));
     b()->onOpenProfileItem(itemIdOf(kCard), QStringLiteral("Ann"), 0, nullptr);
-    ProfileView* card = b()->profileView();
-    for (QWidget* view :
-        std::initializer_list<QWidget*> { b()->centerTimerView(), b()->leftTimerView(), b()->leftSurveyView(), card })
-        ASSERT_TRUE(view->isVisible());
-    EXPECT_EQ(b()->centerTimerItemId(), itemIdOf(kCentreTimer));
-    EXPECT_EQ(b()->leftTimerItemId(), itemIdOf(kLeftTimer));
-    EXPECT_EQ(b()->leftSurveyItemId(), itemIdOf(kLeftSurvey));
-    EXPECT_EQ(b()->profileItemId(), itemIdOf(kCard));
+    ProfileView* card = b()->stage().profileView();
     for (QWidget* view : std::initializer_list<QWidget*> {
-             a()->centerTimerView(), a()->leftTimerView(), a()->leftSurveyView(), a()->profileView() })
+             b()->stage().centerTimerView(), b()->stage().leftTimerView(), b()->stage().leftSurveyView(), card })
+        ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(b()->content().centreTimerView, itemIdOf(kCentreTimer));
+    EXPECT_EQ(b()->content().leftTimerView, itemIdOf(kLeftTimer));
+    EXPECT_EQ(b()->content().leftSurveyView, itemIdOf(kLeftSurvey));
+    EXPECT_EQ(b()->content().businessCardView, itemIdOf(kCard));
+    for (QWidget* view : std::initializer_list<QWidget*> { a()->stage().centerTimerView(), a()->stage().leftTimerView(),
+             a()->stage().leftSurveyView(), a()->stage().profileView() })
         ASSERT_FALSE(view->isVisible());
     server().clearTraffic();
 
     // A deletes the folder: the room's results close B's timers and left survey; the card stays.
-    a()->deleteContentItem(itemIdOf(kFolder), kContentTypeFolder, false);
+    a()->deleteContentItem(itemIdOf(kFolder), ItemTypeFolder, false);
     ASSERT_TRUE(runUntil([&] { return !b()->findContentItem(itemIdOf(kFolder)); }));
-    EXPECT_FALSE(b()->centerTimerView()->isVisible());
-    EXPECT_FALSE(b()->leftTimerView()->isVisible());
-    EXPECT_FALSE(b()->leftSurveyView()->isVisible());
-    EXPECT_FALSE(b()->centerTimerItemId().isNotNull());
-    EXPECT_FALSE(b()->leftTimerItemId().isNotNull());
-    EXPECT_FALSE(b()->leftSurveyItemId().isNotNull());
+    EXPECT_FALSE(b()->stage().centerTimerView()->isVisible());
+    EXPECT_FALSE(b()->stage().leftTimerView()->isVisible());
+    EXPECT_FALSE(b()->stage().leftSurveyView()->isVisible());
+    EXPECT_FALSE(b()->content().centreTimerView.isNotNull());
+    EXPECT_FALSE(b()->content().leftTimerView.isNotNull());
+    EXPECT_FALSE(b()->content().leftSurveyView.isNotNull());
     EXPECT_TRUE(card->isVisible());
-    EXPECT_EQ(b()->profileItemId(), itemIdOf(kCard));
+    EXPECT_EQ(b()->content().businessCardView, itemIdOf(kCard));
     // A late state of the deleted timer shows nothing again.
     b()->onTimerState(itemIdOf(kCentreTimer), 0, "Tea", "", 5, 2, false, true, false);
-    EXPECT_FALSE(b()->centerTimerView()->isVisible());
+    EXPECT_FALSE(b()->stage().centerTimerView()->isVisible());
 
     // The card, then the centre survey, each deleted by A.
-    a()->deleteContentItem(itemIdOf(kCard), kContentTypeBusinessCard, false);
+    a()->deleteContentItem(itemIdOf(kCard), ItemTypeBusinessCard, false);
     ASSERT_TRUE(runUntil([&] { return !b()->findContentItem(itemIdOf(kCard)); }));
     EXPECT_FALSE(card->isVisible());
-    EXPECT_FALSE(b()->profileItemId().isNotNull());
-    ASSERT_NO_FATAL_FAILURE(showSurvey(kCentreSurvey, kContentTypeCentreSurvey, SurveyItem::kCentreArea));
-    ASSERT_TRUE(b()->centerSurveyView()->isVisible());
-    a()->deleteContentItem(itemIdOf(kCentreSurvey), kContentTypeCentreSurvey, false);
+    EXPECT_FALSE(b()->content().businessCardView.isNotNull());
+    ASSERT_NO_FATAL_FAILURE(showSurvey(kCentreSurvey, ItemTypeCentreSurvey, SurveyItem::kCentreArea));
+    ASSERT_TRUE(b()->stage().centerSurveyView()->isVisible());
+    a()->deleteContentItem(itemIdOf(kCentreSurvey), ItemTypeCentreSurvey, false);
     ASSERT_TRUE(runUntil([&] { return !b()->findContentItem(itemIdOf(kCentreSurvey)); }));
-    EXPECT_FALSE(b()->centerSurveyView()->isVisible());
-    EXPECT_FALSE(b()->centerSurveyItemId().isNotNull());
+    EXPECT_FALSE(b()->stage().centerSurveyView()->isVisible());
+    EXPECT_FALSE(b()->content().centreSurveyView.isNotNull());
 
     ASSERT_TRUE(serverHasAllFrom(b()));
     EXPECT_EQ(closesSentByB(), 0);
@@ -137,26 +138,26 @@ TEST_F(DeletedViewsLoopbackTest, DeletingAllContentClosesTheViewsInBothWindows)
     if (HasFatalFailure())
         return;
     for (LoopbackRoomWindow* w : windows) {
-        ASSERT_NO_FATAL_FAILURE(showSurvey(kCentreSurvey, kContentTypeCentreSurvey, SurveyItem::kCentreArea, w));
+        ASSERT_NO_FATAL_FAILURE(showSurvey(kCentreSurvey, ItemTypeCentreSurvey, SurveyItem::kCentreArea, w));
         w->onOpenProfileItem(itemIdOf(kCard), QStringLiteral("Ann"), 0, nullptr);
-        ASSERT_TRUE(w->centerSurveyView()->isVisible());
-        ASSERT_TRUE(w->profileView()->isVisible());
+        ASSERT_TRUE(w->stage().centerSurveyView()->isVisible());
+        ASSERT_TRUE(w->stage().profileView()->isVisible());
     }
     ContentTree* tree = a()->contentTree();
     tree->onDeleteAll();
     VerifyDeleteAllContentDlg* confirm = tree->deleteAllDialog();
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
-    EXPECT_FALSE(a()->centerSurveyView()->isVisible());
-    EXPECT_FALSE(a()->profileView()->isVisible());
+    EXPECT_FALSE(a()->stage().centerSurveyView()->isVisible());
+    EXPECT_FALSE(a()->stage().profileView()->isVisible());
     // Both trees empty once the room's answer is in; by then every view of the deleted items is closed.
     ASSERT_TRUE(
         runUntil([&] { return !a()->findContentItem(itemIdOf(kCard)) && !b()->findContentItem(itemIdOf(kCard)); }));
     for (LoopbackRoomWindow* w : windows) {
-        EXPECT_FALSE(w->centerSurveyView()->isVisible()) << w->userName().toStdString();
-        EXPECT_FALSE(w->profileView()->isVisible()) << w->userName().toStdString();
-        EXPECT_FALSE(w->centerSurveyItemId().isNotNull()) << w->userName().toStdString();
-        EXPECT_FALSE(w->profileItemId().isNotNull()) << w->userName().toStdString();
+        EXPECT_FALSE(w->stage().centerSurveyView()->isVisible()) << w->userName().toStdString();
+        EXPECT_FALSE(w->stage().profileView()->isVisible()) << w->userName().toStdString();
+        EXPECT_FALSE(w->content().centreSurveyView.isNotNull()) << w->userName().toStdString();
+        EXPECT_FALSE(w->content().businessCardView.isNotNull()) << w->userName().toStdString();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/foundation/arrowTooltip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/theme.h"
+#include "ui/room/roomStage.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/myAnnotation.h"
 
@@ -54,11 +55,11 @@ protected:
         const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,
             RoomPermission::ModifyContent, RoomPermission::Share });
         std::vector<SeededItem> items {
-            { contentItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
-            { contentItem(kFirst, kContentTypeWhiteboard, kFolder, 0, QStringLiteral("One")), QByteArray("wb") },
-            { contentItem(kSecond, kContentTypeWhiteboard, kFolder, 1, QStringLiteral("Two")), QByteArray("wb") },
-            { contentItem(kNotes, kContentTypeNotes, kFolder, 2, QStringLiteral("Notes")), QByteArray("notes text") },
-            { contentItem(kTop, kContentTypeWhiteboard, 0, 1, QStringLiteral("Top")), QByteArray("wb") },
+            { contentItem(kFolder, ItemTypeFolder, 0, 0, QStringLiteral("Lessons")), QByteArray() },
+            { contentItem(kFirst, ItemTypeWhiteboard, kFolder, 0, QStringLiteral("One")), QByteArray("wb") },
+            { contentItem(kSecond, ItemTypeWhiteboard, kFolder, 1, QStringLiteral("Two")), QByteArray("wb") },
+            { contentItem(kNotes, ItemTypeNotes, kFolder, 2, QStringLiteral("Notes")), QByteArray("notes text") },
+            { contentItem(kTop, ItemTypeWhiteboard, 0, 1, QStringLiteral("Top")), QByteArray("wb") },
         };
         int last = kTop;
         if (withLinks) {
@@ -68,11 +69,11 @@ protected:
             UrlItem tour;
             tour.urlString = QStringLiteral("https://127.0.0.1:4443/tour");
             tour.urlType = 1;
-            items.push_back({ contentItem(kLinks, kContentTypeFolder, 0, 2, QStringLiteral("Links")), QByteArray() });
-            items.push_back({ contentItem(kCard, kContentTypeBusinessCard, kLinks, 0, QStringLiteral("Ann Lee")),
-                card.toDataBlob() });
+            items.push_back({ contentItem(kLinks, ItemTypeFolder, 0, 2, QStringLiteral("Links")), QByteArray() });
             items.push_back(
-                { contentItem(kTour, kContentTypeWebTour, kLinks, 1, QStringLiteral("Tour")), tour.toDataBlob() });
+                { contentItem(kCard, ItemTypeBusinessCard, kLinks, 0, QStringLiteral("Ann Lee")), card.toDataBlob() });
+            items.push_back(
+                { contentItem(kTour, ItemTypeWebTour, kLinks, 1, QStringLiteral("Tour")), tour.toDataBlob() });
             last = kTour;
         }
         ASSERT_NO_FATAL_FAILURE(enterSeeded(items, bytes, bytes, prepare));
@@ -99,7 +100,7 @@ protected:
     {
         return runUntil([&] {
             for (LoopbackRoomWindow* w : windows) {
-                CenterStageToolBar* bar = w->stageToolBar();
+                CenterStageToolBar* bar = w->stage().stageToolBar();
                 if (!bar || bar->currentPage() != position || bar->pageCount() != count)
                     return false;
             }
@@ -127,11 +128,11 @@ TEST_F(HandOverLoopbackTest, PickingTheHeldNotesOnShowSendsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(enterBoth());
     a()->onselectedContentItem(itemIdOf(kNotes));
-    ASSERT_TRUE(runUntil([&] { return a()->notesView() && a()->currentStageContentId() == itemIdOf(kNotes); }));
+    ASSERT_TRUE(runUntil([&] { return a()->stage().notesView() && a()->currentStageContentId() == itemIdOf(kNotes); }));
     // Cara holds the editing.
     ASSERT_TRUE(runUntil([&] { return currentItemsFrom(kTwoClientFirstUser).contains(itemIdOf(kNotes)); }));
     a()->onTakeNotesEdit(kTwoClientFirstUser, QStringLiteral("Cara Test"));
-    ASSERT_NE(a()->notesView()->editOwner(), 0u);
+    ASSERT_NE(a()->stage().notesView()->editOwner(), 0u);
     fixture->roomServer().clearTraffic();
     a()->onselectedContentItem(itemIdOf(kNotes));
     ASSERT_TRUE(serverHasAllFrom(a()));
@@ -393,13 +394,13 @@ TEST_F(HandOverLoopbackTest, ACardPickedInTheCarouselIsAnnouncedToTheRoom)
     }));
     for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, true, OP_OPEN_PROFILE_ITEM))
         EXPECT_EQ(t.userId, kTwoClientFirstUser);
-    ProfileView* card = b()->profileView();
+    ProfileView* card = b()->stage().profileView();
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(runUntil([&] { return card->isVisible() && card->itemId() == itemIdOf(kCard); }));
     EXPECT_EQ(card->nameLabel()->text(), QStringLiteral("Ann Lee"));
     EXPECT_TRUE(runUntil([&] { return card->titleLabel()->text() == QStringLiteral("Engineer"); }))
         << card->titleLabel()->text().toStdString();
-    EXPECT_FALSE(a()->profileView()->shareOnOpen());
+    EXPECT_FALSE(a()->stage().profileView()->shareOnOpen());
 }
 
 TEST_F(HandOverLoopbackTest, AWebTourPickedInTheCarouselStartsItsTourForThePickerOnly)
@@ -411,7 +412,8 @@ TEST_F(HandOverLoopbackTest, AWebTourPickedInTheCarouselStartsItsTourForThePicke
     a()->onselectedContentItem(itemIdOf(kTour));
     // The tour starts once the item's address is here: the browser opens it and the looks begin.
     ASSERT_TRUE(runUntil([&] { return !catcher.opened.isEmpty(); }));
-    ASSERT_TRUE(runUntil([&] { return b()->currentItemId() == itemIdOf(kTour) && b()->urlView()->isVisible(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return b()->currentItemId() == itemIdOf(kTour) && b()->stage().urlView()->isVisible(); }));
     ASSERT_TRUE(hasAllFromServer(a()) && hasAllFromServer(b()));
     EXPECT_EQ(catcher.opened, QList<QUrl>({ QUrl(QStringLiteral("https://127.0.0.1:4443/tour")) }));
     ASSERT_NE(a()->webTourTimer(), nullptr);

@@ -38,21 +38,21 @@ void lookAtHostedRecordings()
             QStringLiteral("Quarterly kickoff with the whole team: plans, numbers and the road ahead."));
     const QByteArray block = details.toBlock();
     const DBItem item(itemIdOf(kRecording), 6001, Guid(), dataIdOf(kRecording), 0, QStringLiteral("Kickoff 2026"),
-        uint16_t(kContentTypeHostedVideo), block.size(), 0);
+        uint16_t(ItemTypeHostedVideo), block.size(), 0);
     room->receiveTree({ item });
     // The block reaches the cache as the room answers the window's request for it.
-    EXPECT_EQ(room->getData(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), true), nullptr);
+    EXPECT_EQ(room->getData(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), true), nullptr);
     ObjMsg result(OP_CONTENT);
     result.writeU16(kDataResult);
-    DBData(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), block.constData(), block.size()).write(result);
+    DBData(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), block.constData(), block.size()).write(result);
     room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(result)));
     room->resize(900, 640);
     room->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
     room->onUrlItemLoading(item);
-    DBData data(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), block.constData(), block.size());
+    DBData data(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), block.constData(), block.size());
     room->onVideoMessageItem(item, &data);
-    HostedVideoContentWidget* view = room->hostedVideoView();
+    HostedVideoContentWidget* view = room->stage().hostedVideoView();
     ASSERT_TRUE(view->isVisible());
     view->setPageNumbers(2, 5);
     QApplication::processEvents();
@@ -73,7 +73,7 @@ void lookAtHostedRecordings()
     view->stopWaiting();
 
     room->showSearchTags(itemIdOf(kRecording));
-    auto* tags = qobject_cast<SearchTagsWidget*>(room->searchTagsDialog());
+    auto* tags = qobject_cast<SearchTagsWidget*>(room->stage().searchTagsDialog());
     ASSERT_NE(tags, nullptr);
     room->onSearchTags(itemIdOf(kRecording), { "team", "quarter" }, { "blue", "Q1 2026" }, { "kickoff", "plans" });
     QApplication::processEvents();

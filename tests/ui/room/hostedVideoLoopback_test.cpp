@@ -10,6 +10,7 @@
 #include "ui/content/hostedVideoProperties.h"
 #include "ui/content/searchTagsWidget.h"
 #include "ui/content/taskList.h"
+#include "ui/room/roomStage.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -30,7 +31,7 @@ constexpr int kAsked = 32;
 DBItem recording(int n, const QString& name)
 {
     return DBItem(
-        itemIdOf(n), kTwoClientRoom, Guid(), dataIdOf(n), uint16_t(n), name, uint16_t(kContentTypeHostedVideo), 0, 0);
+        itemIdOf(n), kTwoClientRoom, Guid(), dataIdOf(n), uint16_t(n), name, uint16_t(ItemTypeHostedVideo), 0, 0);
 }
 
 class HostedVideoLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
@@ -78,7 +79,7 @@ protected:
         a()->setCurrentContent(itemIdOf(n), 0, true);
         ASSERT_TRUE(runUntil([&] {
             for (LoopbackRoomWindow* w : windows) {
-                HostedVideoContentWidget* view = w->hostedVideoView();
+                HostedVideoContentWidget* view = w->stage().hostedVideoView();
                 if (!view->isVisible() || view->itemId() != itemIdOf(n)
                     || view->descriptionLabel()->text() != description)
                     return false;
@@ -102,17 +103,17 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
     // The recording that carries its link: both views show it, and B's launch opens the link.
     ASSERT_NO_FATAL_FAILURE(putOnStage(kLinked, QStringLiteral("About the kickoff")));
     for (LoopbackRoomWindow* w : windows) {
-        EXPECT_EQ(w->hostedVideoView()->titleLabel()->text(), "Kickoff");
-        EXPECT_EQ(w->hostedVideoView()->ownerLabel()->text(), "Ann Owner");
+        EXPECT_EQ(w->stage().hostedVideoView()->titleLabel()->text(), "Kickoff");
+        EXPECT_EQ(w->stage().hostedVideoView()->ownerLabel()->text(), "Ann Owner");
     }
-    ASSERT_TRUE(b()->hostedVideoView()->launchButton()->isVisible());
-    QTest::mouseClick(b()->hostedVideoView()->launchButton(), Qt::LeftButton);
+    ASSERT_TRUE(b()->stage().hostedVideoView()->launchButton()->isVisible());
+    QTest::mouseClick(b()->stage().hostedVideoView()->launchButton(), Qt::LeftButton);
     EXPECT_EQ(openedCount("https://v.example/full"), 1);
     EXPECT_TRUE(server().recordingUrlRequests().isEmpty());
 
     // The recording without link: B asks the room and opens the address it answers.
     ASSERT_NO_FATAL_FAILURE(putOnStage(kAsked, QStringLiteral("Weekly review")));
-    QTest::mouseClick(b()->hostedVideoView()->launchButton(), Qt::LeftButton);
+    QTest::mouseClick(b()->stage().hostedVideoView()->launchButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return openedCount("https://v.example/asked") == 1; }));
     const QList<FakeRoomServer::RecordingUrlRequest> asked = server().recordingUrlRequests();
     ASSERT_EQ(asked.size(), 1);
@@ -121,7 +122,7 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
     EXPECT_EQ(asked[0].recordingId, testsupport::guidOf(0x90));
     EXPECT_EQ(asked[0].kind, 1);
     EXPECT_EQ(asked[0].optionId, 21u);
-    EXPECT_EQ(b()->hostedVideoView()->mode(), 0);
+    EXPECT_EQ(b()->stage().hostedVideoView()->mode(), 0);
 
     // A launch for all of the recording makes both windows launch it.
     server().sendLaunchForAll(kTwoClientRoom, itemIdOf(kAsked), QStringLiteral("Cara Test"));
@@ -129,8 +130,8 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
     EXPECT_EQ(server().recordingUrlRequests().size(), 3);
 
     // A saves tags; B's dialog shows them.
-    QTest::mouseClick(a()->hostedVideoView()->tagsButton(), Qt::LeftButton);
-    auto* tags = qobject_cast<SearchTagsWidget*>(a()->searchTagsDialog());
+    QTest::mouseClick(a()->stage().hostedVideoView()->tagsButton(), Qt::LeftButton);
+    auto* tags = qobject_cast<SearchTagsWidget*>(a()->stage().searchTagsDialog());
     ASSERT_NE(tags, nullptr);
     tags->entryTag()->nameEdit()->setFocus();
     QTest::keyClicks(tags->entryTag()->nameEdit(), "team");
@@ -146,8 +147,8 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
     EXPECT_EQ(kept.names, QStringList({ "team" }));
     EXPECT_EQ(kept.values, QStringList({ "blue" }));
     EXPECT_EQ(kept.keywords, QStringList({ "demo" }));
-    QTest::mouseClick(b()->hostedVideoView()->tagsButton(), Qt::LeftButton);
-    auto* seen = qobject_cast<SearchTagsWidget*>(b()->searchTagsDialog());
+    QTest::mouseClick(b()->stage().hostedVideoView()->tagsButton(), Qt::LeftButton);
+    auto* seen = qobject_cast<SearchTagsWidget*>(b()->stage().searchTagsDialog());
     ASSERT_NE(seen, nullptr);
     ASSERT_TRUE(runUntil([&] { return seen->tagRows().size() == 1 && seen->keywordRows().size() == 1; }));
     EXPECT_EQ(seen->tagRows()[0]->trimmedName(), "team");
@@ -156,7 +157,7 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
     seen->onCancel();
 
     // A renames the recording and changes its description; B's view shows both.
-    QTest::mouseClick(a()->hostedVideoView()->propertiesButton(), Qt::LeftButton);
+    QTest::mouseClick(a()->stage().hostedVideoView()->propertiesButton(), Qt::LeftButton);
     HostedVideoProperties* dialog = a()->contentTree()->hostedVideoDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(runUntil([&] { return !dialog->isPending(); }));
@@ -165,7 +166,7 @@ TEST_F(HostedVideoLoopbackTest, LaunchesTagsAndEditsReachBothWindows)
     dialog->descriptionEdit()->setText(QStringLiteral("New words"));
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] {
-        HostedVideoContentWidget* view = b()->hostedVideoView();
+        HostedVideoContentWidget* view = b()->stage().hostedVideoView();
         return view->titleLabel()->text() == "Review 2" && view->descriptionLabel()->text() == "New words";
     }));
     EXPECT_EQ(b()->findContentItem(itemIdOf(kAsked))->text(), "Review 2");
@@ -176,7 +177,7 @@ TEST_F(HostedVideoLoopbackTest, BothViewsShowTheRecordingsPlaceAmongItsSiblings)
     enterBoth();
     if (HasFatalFailure())
         return;
-    auto pageOf = [](LoopbackRoomWindow* w) { return w->hostedVideoView()->pageLabel()->text(); };
+    auto pageOf = [](LoopbackRoomWindow* w) { return w->stage().hostedVideoView()->pageLabel()->text(); };
     auto bothShow
         = [&](const QString& text) { return runUntil([&] { return pageOf(a()) == text && pageOf(b()) == text; }); };
     auto shown = [&] { return pageOf(a()).toStdString() + " / " + pageOf(b()).toStdString(); };
@@ -184,8 +185,8 @@ TEST_F(HostedVideoLoopbackTest, BothViewsShowTheRecordingsPlaceAmongItsSiblings)
     ASSERT_TRUE(bothShow(QStringLiteral("2 of 2"))) << shown();
 
     // A board added behind it, the recording moved to the front, the one before it removed.
-    DBItem board(itemIdOf(40), kTwoClientRoom, Guid(), Guid(), 40, QStringLiteral("Board"),
-        uint16_t(kContentTypeWhiteboard), 0, 0);
+    DBItem board(
+        itemIdOf(40), kTwoClientRoom, Guid(), Guid(), 40, QStringLiteral("Board"), uint16_t(ItemTypeWhiteboard), 0, 0);
     a()->addItem(&board);
     ASSERT_TRUE(bothShow(QStringLiteral("2 of 3"))) << shown();
     DBItem moved;
@@ -197,7 +198,7 @@ TEST_F(HostedVideoLoopbackTest, BothViewsShowTheRecordingsPlaceAmongItsSiblings)
     a()->deleteItem(itemIdOf(kLinked), false);
     ASSERT_TRUE(bothShow(QStringLiteral("1 of 2"))) << shown();
     for (LoopbackRoomWindow* w : windows)
-        EXPECT_TRUE(w->hostedVideoView()->isVisible());
+        EXPECT_TRUE(w->stage().hostedVideoView()->isVisible());
 }
 
 // A recording put on the stage hides nothing: the task list open on both stages stays open beside it,
@@ -207,19 +208,20 @@ TEST_F(HostedVideoLoopbackTest, ARecordingOpensBesideTheTaskListOnBothStages)
     constexpr int kTasks = 40;
     const QByteArray blank(" ");
     enterBoth({ { DBItem(itemIdOf(kTasks), kTwoClientRoom, Guid(), dataIdOf(kTasks), 40, QStringLiteral("Assembly"),
-                      uint16_t(kContentTypeTaskList), blank.size(), 0),
+                      uint16_t(ItemTypeTaskList), blank.size(), 0),
         blank } });
     if (HasFatalFailure())
         return;
     const auto listShown = [](LoopbackRoomWindow* w) {
-        return w->taskList() && w->taskList()->isVisible() && w->taskList()->itemId() == itemIdOf(kTasks);
+        return w->stage().taskList() && w->stage().taskList()->isVisible()
+            && w->stage().taskList()->itemId() == itemIdOf(kTasks);
     };
     a()->setCurrentContent(itemIdOf(kTasks), 0, true);
     ASSERT_TRUE(runUntil([&] { return listShown(a()) && listShown(b()); }));
     ASSERT_NO_FATAL_FAILURE(putOnStage(kLinked, QStringLiteral("About the kickoff")));
     for (LoopbackRoomWindow* w : windows) {
         EXPECT_TRUE(listShown(w)) << w->userName().toStdString();
-        EXPECT_TRUE(w->hostedVideoView()->isVisible()) << w->userName().toStdString();
+        EXPECT_TRUE(w->stage().hostedVideoView()->isVisible()) << w->userName().toStdString();
     }
 }
 
@@ -242,7 +244,7 @@ TEST(HostedVideoContentFile, ARecordingOfTheContentFileIsStoredWithItsDetails)
     const FakeRoomServer::ContentStore store = server.contentOf(6001);
     ASSERT_EQ(store.items.size(), 1);
     const DBItem item = store.items.first();
-    EXPECT_EQ(item.type, kContentTypeHostedVideo);
+    EXPECT_EQ(item.type, ItemTypeHostedVideo);
     const DBData data = store.data.value(QByteArray(reinterpret_cast<const char*>(item.dataID.bytes), 16));
     ASSERT_EQ(data.size, item.dataSize);
     HostedVideoItem video;

@@ -34,7 +34,7 @@ constexpr int kRecording = 9;
 DBItem recordingItem(int blockBytes, int subItems = 0)
 {
     return DBItem(itemIdOf(kRecording), 6001, Guid(), dataIdOf(kRecording), 0, QStringLiteral("Kick & off"),
-        uint16_t(kContentTypeHostedVideo), blockBytes, subItems);
+        uint16_t(ItemTypeHostedVideo), blockBytes, subItems);
 }
 
 // Every label text of a dialog, one a line.
@@ -64,7 +64,7 @@ protected:
         grant({ RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::NavigateContent,
             RoomPermission::SeeSearchTags, RoomPermission::AddSearchTags, RoomPermission::EditSearchTags,
             RoomPermission::DeleteSearchTags });
-        view = room->hostedVideoView();
+        view = room->stage().hostedVideoView();
         ASSERT_NE(view, nullptr);
         room->resize(900, 700);
         room->show();
@@ -84,8 +84,8 @@ protected:
     void grant(std::initializer_list<RoomPermission> ids)
     {
         room->grant(ids);
-        if (room->hostedVideoView())
-            room->hostedVideoView()->applyPermissions();
+        if (room->stage().hostedVideoView())
+            room->stage().hostedVideoView()->applyPermissions();
     }
     // The recording becomes current and its data arrives, as the room session hands them on.
     void open(const HostedVideoDetails& details, int subItems = 0)
@@ -93,7 +93,7 @@ protected:
         const QByteArray block = details.toBlock();
         const DBItem item = recordingItem(block.size(), subItems);
         room->onUrlItemLoading(item);
-        DBData data(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), block.constData(), block.size());
+        DBData data(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), block.constData(), block.size());
         room->onVideoMessageItem(item, &data);
         // The window lays the view out before the user can press anything.
         QCoreApplication::processEvents();
@@ -171,7 +171,7 @@ TEST_F(HostedVideoTest, ARewrittenBlockReplacesTheVariantsTheButtonsActOn)
     open(videoDetails({ videoOption(2, 2, "Old", "https://old.example/v"), videoOption(2, 3, "Gone") }));
     const HostedVideoDetails rewritten = videoDetails({ videoOption(2, 7, "New", "https://new.example/v") });
     const QByteArray block = rewritten.toBlock();
-    DBData data(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), block.constData(), block.size());
+    DBData data(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), block.constData(), block.size());
     room->onDataModified(&data);
     EXPECT_EQ(shownRows(), QList<int>({ 0 }));
     EXPECT_EQ(view->optionLabel(0)->text(), "New");
@@ -406,10 +406,10 @@ protected:
     {
         const QByteArray block = details.toBlock();
         room->receiveTree({ recordingItem(block.size()) });
-        EXPECT_EQ(room->getData(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), true), nullptr);
+        EXPECT_EQ(room->getData(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), true), nullptr);
         ObjMsg data(OP_CONTENT);
         data.writeU16(kDataResult);
-        DBData(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), block.constData(), block.size()).write(data);
+        DBData(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), block.constData(), block.size()).write(data);
         room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(data)));
         open(details);
         QTest::mouseClick(view->propertiesButton(), Qt::LeftButton);
@@ -542,7 +542,7 @@ TEST_F(HostedVideoPropertiesTest, APendingDialogIsFilledWhenItsBlockArrives)
     EXPECT_TRUE(dialog->isPending());
     ObjMsg data(OP_CONTENT);
     data.writeU16(kDataResult);
-    DBData(dataIdOf(kRecording), uint16_t(kContentTypeHostedVideo), block.constData(), block.size()).write(data);
+    DBData(dataIdOf(kRecording), uint16_t(ItemTypeHostedVideo), block.constData(), block.size()).write(data);
     room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(data)));
     EXPECT_FALSE(dialog->isPending());
     EXPECT_EQ(dialog->descriptionEdit()->text(), "Late words");
@@ -566,7 +566,7 @@ protected:
     SearchTagsWidget* openTags()
     {
         room->showSearchTags(itemIdOf(kRecording));
-        return qobject_cast<SearchTagsWidget*>(room->searchTagsDialog());
+        return qobject_cast<SearchTagsWidget*>(room->stage().searchTagsDialog());
     }
     // Types a pair into the entry row and leaves the value field with Return.
     void enterTag(SearchTagsWidget* dialog, const QString& name, const QString& value)
@@ -598,12 +598,12 @@ TEST_F(SearchTagsTest, AsksForTheTagsAndShowsOnlyThoseOfItsItem)
     ASSERT_EQ(dialog->keywordRows().size(), 1);
     // A second dialog is not opened while one is.
     room->showSearchTags(itemIdOf(kRecording));
-    EXPECT_EQ(room->searchTagsDialog(), dialog);
+    EXPECT_EQ(room->stage().searchTagsDialog(), dialog);
     // Unchanged lists send nothing.
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     EXPECT_TRUE(tagListsSent(room->sent).isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(room->searchTagsDialog(), nullptr);
+    EXPECT_EQ(room->stage().searchTagsDialog(), nullptr);
 }
 
 TEST_F(SearchTagsTest, AddingAndReplacingTags)
@@ -699,7 +699,7 @@ TEST_F(SearchTagsTest, OkSendsTheListsAsTheRowsStandAsATable)
         EXPECT_EQ(sent[0].values, c.expected.values);
         EXPECT_EQ(sent[0].keywords, c.expected.keywords);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(room->searchTagsDialog(), nullptr);
+        EXPECT_EQ(room->stage().searchTagsDialog(), nullptr);
     }
 }
 
@@ -774,7 +774,7 @@ TEST_F(SearchTagsTest, PermissionsGovernTheRowsAsATable)
     room->sent.clear();
     room->showSearchTags(itemIdOf(kRecording));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(room->searchTagsDialog(), nullptr);
+    EXPECT_EQ(room->stage().searchTagsDialog(), nullptr);
     EXPECT_EQ(visibleTopLevel("SearchTagsWidget"), nullptr);
     EXPECT_EQ(room->sentCount(OP_CONTENT, 1), 0);
 }

@@ -11,6 +11,7 @@
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -62,7 +63,7 @@ struct Room {
 void lookAtTheLinkView()
 {
     Room r;
-    UrlView* view = r.room->urlView();
+    UrlView* view = r.room->stage().urlView();
     ASSERT_NE(view, nullptr);
     // A window that starts tours shows the tour button.
     QObject tour;
@@ -97,7 +98,7 @@ void lookAtTheRefusedLinkNotice()
 {
     Room r;
     r.room->openUrl(QStringLiteral("file:///home/dev/.ssh/id_rsa"));
-    VDialog* notice = r.room->refusedLinkNotice();
+    VDialog* notice = r.room->stage().refusedLinkNotice();
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(notice));
     look(notice, "UrlView.refused");
@@ -155,7 +156,7 @@ void lookAtTheCard()
 {
     Room r;
     r.room->setMeetingRole(MeetingRolePresenter);
-    ProfileView* view = r.room->profileView();
+    ProfileView* view = r.room->stage().profileView();
     ASSERT_NE(view, nullptr);
     const ProfileItem card = sampleCard();
     view->setParent(nullptr);

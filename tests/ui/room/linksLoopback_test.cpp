@@ -15,6 +15,7 @@
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -121,8 +122,8 @@ TEST_F(LinksLoopbackTest, LinkOpensForBOnceAgainAfterItsSettingChangedAndOnLaunc
     EXPECT_EQ(b()->findContentItem(id)->data(kContentTypeRole).toInt(), 18);
 
     // A's window shows what A puts on the stage too: each window launches it once.
-    UrlView* aView = a()->urlView();
-    UrlView* bView = b()->urlView();
+    UrlView* aView = a()->stage().urlView();
+    UrlView* bView = b()->stage().urlView();
     putOnStage(id);
     ASSERT_TRUE(runUntil([&] { return bView->isVisible() && bView->itemId() == id && bView->launched(); }));
     ASSERT_TRUE(runUntil([&] { return aView->isVisible() && aView->launched(); }));
@@ -162,7 +163,7 @@ TEST_F(LinksLoopbackTest, AddressesThatAreNotWebAddressesNeverOpenOnB)
     enterBoth();
     if (HasFatalFailure())
         return;
-    UrlView* bView = b()->urlView();
+    UrlView* bView = b()->stage().urlView();
     for (const char* text : { "httpx:evil", "file:///etc/passwd" }) {
         SCOPED_TRACE(text);
         const QString address = QString::fromLatin1(text);
@@ -175,7 +176,7 @@ TEST_F(LinksLoopbackTest, AddressesThatAreNotWebAddressesNeverOpenOnB)
         EXPECT_TRUE(
             log.lines().join('\n').contains(QStringLiteral("Room address not opened (not a web address): ") + address));
         // B is told, and B's view shows the address as plain text.
-        VDialog* notice = b()->refusedLinkNotice();
+        VDialog* notice = b()->stage().refusedLinkNotice();
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->text().endsWith(address)) << notice->text().toStdString();
         EXPECT_EQ(bView->addressLabel()->text(), address);
@@ -231,7 +232,7 @@ TEST_F(LinksLoopbackTest, CardShowsOnBFollowsItsEditsAndCloses)
     a()->onVideoMessageItem(item, data);
     data->release();
 
-    ProfileView* bCard = b()->profileView();
+    ProfileView* bCard = b()->stage().profileView();
     ASSERT_TRUE(runUntil([&] { return server().cardOpcodesSeen().contains(OP_OPEN_PROFILE_ITEM); }));
     ASSERT_TRUE(runUntil([&] { return bCard->isVisible() && bCard->itemId() == id; }));
     ASSERT_TRUE(runUntil([&] { return !bCard->card().m_imageDataJPG.isEmpty(); }));
@@ -258,7 +259,7 @@ TEST_F(LinksLoopbackTest, CardShowsOnBFollowsItsEditsAndCloses)
     EXPECT_FALSE(details->valueLabel(ProfileDetails::Phone)->isHidden());
 
     // A closes its view: B's closes with its details.
-    ProfileView* aCard = a()->profileView();
+    ProfileView* aCard = a()->stage().profileView();
     ASSERT_TRUE(aCard->closeButton()->isVisibleTo(aCard));
     QTest::mouseClick(aCard->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return !bCard->isVisible(); }));

@@ -16,6 +16,7 @@
 #include "ui/content/urlView.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -101,8 +102,8 @@ protected:
         room->resize(900, 640);
         room->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(room.get()));
-        link = room->urlView();
-        card = room->profileView();
+        link = room->stage().urlView();
+        card = room->stage().profileView();
         ASSERT_NE(link, nullptr);
         ASSERT_NE(card, nullptr);
     }
@@ -387,7 +388,7 @@ TEST_F(LinksTest, ALaunchForAllOpensNothingUnlessItsSenderMayLaunchForAll)
     };
     const QByteArray video("webm bytes");
     const DBItem file(itemIdOf(3), 6001, Guid(), dataIdOf(3), 3, QStringLiteral("talk.webm"),
-        uint16_t(kContentTypeDocument), video.size(), 0);
+        uint16_t(ItemTypeUploadedFile), video.size(), 0);
     for (const Case& c : cases) {
         const QString sender = QString::fromLatin1(c.sender);
         showLink(18, address, true);
@@ -398,8 +399,8 @@ TEST_F(LinksTest, ALaunchForAllOpensNothingUnlessItsSenderMayLaunchForAll)
         EXPECT_EQ(log.count(QStringLiteral("not followed: the sender may not launch for all")), c.opens ? 0 : 1)
             << c.sender;
 
-        seed(file, uint16_t(kContentTypeDocument), video);
-        putOnStage(file, uint16_t(kContentTypeDocument), video);
+        seed(file, uint16_t(ItemTypeUploadedFile), video);
+        putOnStage(file, uint16_t(ItemTypeUploadedFile), video);
         auto* page = static_cast<FileContentWidget*>(RoomWidgetTestAccess(room.get()).fileContentWidget());
         ASSERT_EQ(page->itemId(), itemIdOf(3));
         catcher.opened.clear();
@@ -436,28 +437,28 @@ TEST_F(LinksTest, OnlyWebAddressesLeaveTheRoom)
         if (c.opened) {
             ASSERT_EQ(catcher.opened.size(), 1);
             EXPECT_EQ(catcher.opened.first().toString(), c.opened);
-            EXPECT_EQ(room->refusedLinkNotice(), nullptr);
+            EXPECT_EQ(room->stage().refusedLinkNotice(), nullptr);
         } else {
             EXPECT_TRUE(catcher.opened.isEmpty());
             EXPECT_TRUE(log.lines().join('\n').contains(
                 QStringLiteral("Room address not opened (not a web address): ") + c.text));
             // The user is told, with the address as it came.
-            VDialog* notice = room->refusedLinkNotice();
+            VDialog* notice = room->stage().refusedLinkNotice();
             ASSERT_NE(notice, nullptr);
             EXPECT_TRUE(notice->isVisible());
             EXPECT_EQ(notice->text(),
                 QStringLiteral("This link was not opened: it is not a web address.\n") + QString::fromLatin1(c.text));
             notice->close();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(room->refusedLinkNotice(), nullptr);
+            EXPECT_EQ(room->stage().refusedLinkNotice(), nullptr);
         }
     }
     // Refusals in a row rewrite one notice, never stack up.
     room->openUrl(QStringLiteral("file:///a"));
-    QPointer<VDialog> first = room->refusedLinkNotice();
+    QPointer<VDialog> first = room->stage().refusedLinkNotice();
     ASSERT_TRUE(first);
     room->openUrl(QStringLiteral("file:///b"));
-    EXPECT_EQ(room->refusedLinkNotice(), first.data());
+    EXPECT_EQ(room->stage().refusedLinkNotice(), first.data());
     EXPECT_TRUE(first->text().endsWith(QLatin1String("file:///b")));
     first->close();
 }

@@ -11,6 +11,7 @@
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/notesWidget.h"
 #include "ui/foundation/customButtons.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QTest>
@@ -58,10 +59,10 @@ protected:
         const QByteArray todo = qCompress(QByteArrayLiteral("buy milk\n<b>not bold</b>"));
         ASSERT_NO_FATAL_FAILURE(enterSeeded(
             {
-                { storeItem(kNotes, kContentTypeNotes, 0, QStringLiteral("Plan"), notes.size()), notes },
-                { storeItem(kDocument, kContentTypeDocument, 1, QStringLiteral("agenda.pdf"), 300),
+                { storeItem(kNotes, ItemTypeNotes, 0, QStringLiteral("Plan"), notes.size()), notes },
+                { storeItem(kDocument, ItemTypeUploadedFile, 1, QStringLiteral("agenda.pdf"), 300),
                     QByteArray(300, 'a') },
-                { storeItem(kTodo, kContentTypeTextDocument, 2, QStringLiteral("todo.txt"), todo.size()), todo },
+                { storeItem(kTodo, ItemTypeTextDocument, 2, QStringLiteral("todo.txt"), todo.size()), todo },
             },
             bytes, bytes));
         for (LoopbackRoomWindow* w : windows)
@@ -89,7 +90,7 @@ protected:
     }
     static bool notesShow(LoopbackRoomWindow* w, const QString& text)
     {
-        NotesWidget* n = w->notesView();
+        NotesWidget* n = w->stage().notesView();
         return n && n->isVisible() && n->editor()->toPlainText() == text;
     }
     QList<NotesSent> notesSent() const
@@ -160,9 +161,9 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     choose(a(), kNotes);
     for (LoopbackRoomWindow* w : windows)
         ASSERT_TRUE(runUntil([&] { return notesShow(w, seeded); }))
-            << w->notesView()->editor()->toPlainText().toStdString();
-    NotesWidget* notesA = a()->notesView();
-    NotesWidget* notesB = b()->notesView();
+            << w->stage().notesView()->editor()->toPlainText().toStdString();
+    NotesWidget* notesA = a()->stage().notesView();
+    NotesWidget* notesB = b()->stage().notesView();
     EXPECT_EQ(notesA->documentName(), "Plan");
     EXPECT_EQ(a()->currentStageContentId(), itemIdOf(kNotes));
     EXPECT_EQ(b()->currentStageContentId(), itemIdOf(kNotes));
@@ -291,15 +292,15 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     // Each window waits for the document's data before the next choice: a choice that arrives while
     // that data is awaited is taken for the item shown before.
     for (LoopbackRoomWindow* w : windows)
-        EXPECT_TRUE(runUntil([&] { return !w->notesView()->isVisible() && !w->stageDataPending(); }));
+        EXPECT_TRUE(runUntil([&] { return !w->stage().notesView()->isVisible() && !w->stage().dataPending(); }));
     ASSERT_TRUE(runUntil([&] { return notesB->editOwner() == 0; }));
 
     // Back to the notes; A closes them: no item is current and both stages are empty.
     choose(a(), kNotes);
     for (LoopbackRoomWindow* w : windows)
         ASSERT_TRUE(runUntil([&] { return notesShow(w, latest); }))
-            << (w == a() ? "A: " : "B: ") << w->notesView()->isVisible() << " "
-            << w->notesView()->editor()->toPlainText().toStdString() << " / " << latest.toStdString();
+            << (w == a() ? "A: " : "B: ") << w->stage().notesView()->isVisible() << " "
+            << w->stage().notesView()->editor()->toPlainText().toStdString() << " / " << latest.toStdString();
     server().clearTraffic();
     ASSERT_TRUE(runUntil([&] { return !a()->isBusy(); }));
     notesA->closeAction()->trigger();
@@ -310,7 +311,7 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     EXPECT_EQ(current.first().userId, kTwoClientFirstUser);
     EXPECT_EQ(current.first().bytes.mid(kObjMsgHeaderBytes, 16), QByteArray(16, '\0'));
     for (LoopbackRoomWindow* w : windows) {
-        EXPECT_TRUE(runUntil([&] { return !w->notesView()->isVisible(); }));
+        EXPECT_TRUE(runUntil([&] { return !w->stage().notesView()->isVisible(); }));
         EXPECT_FALSE(w->currentStageContentId().isNotNull());
     }
 
@@ -324,7 +325,7 @@ TEST_F(NotesLoopbackTest, OneWindowEditsWhileTheOtherFollowsAndTakesTheEditingOv
     ASSERT_NO_FATAL_FAILURE(waitForTree(b()));
     choose(b(), kNotes);
     EXPECT_TRUE(runUntil([&] { return notesShow(b(), latest); }))
-        << b()->notesView()->editor()->toPlainText().toStdString();
+        << b()->stage().notesView()->editor()->toPlainText().toStdString();
 }
 
 TEST_F(NotesLoopbackTest, ATextItemBecomesRichNotesAtItsFirstEdit)
@@ -334,10 +335,10 @@ TEST_F(NotesLoopbackTest, ATextItemBecomesRichNotesAtItsFirstEdit)
     choose(b(), kTodo);
     for (LoopbackRoomWindow* w : windows)
         ASSERT_TRUE(runUntil([&] { return notesShow(w, plain); }));
-    EXPECT_EQ(a()->notesView()->documentName(), "todo");
+    EXPECT_EQ(a()->stage().notesView()->documentName(), "todo");
     server().clearTraffic();
 
-    NotesWidget* notesA = a()->notesView();
+    NotesWidget* notesA = a()->stage().notesView();
     notesA->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(notesA->editor(), QStringLiteral(" and eggs"));
     ASSERT_TRUE(runUntil([&] { return countOf(kTwoClientFirstUser, OP_TEXT_NOTES) == 1; }));
@@ -345,7 +346,7 @@ TEST_F(NotesLoopbackTest, ATextItemBecomesRichNotesAtItsFirstEdit)
     for (LoopbackRoomWindow* w : windows) {
         EXPECT_TRUE(runUntil([&] {
             QStandardItem* row = w->findContentItem(itemIdOf(kTodo));
-            return row && row->text() == "todo" && row->data(kContentTypeRole).toInt() == kContentTypeNotes;
+            return row && row->text() == "todo" && row->data(kContentTypeRole).toInt() == ItemTypeNotes;
         }));
     }
     const QList<NotesSent> sent = notesSent();
@@ -356,7 +357,7 @@ TEST_F(NotesLoopbackTest, ATextItemBecomesRichNotesAtItsFirstEdit)
     // B now reads HTML: the markup typed as text stays text.
     const QString edited = plain + QStringLiteral(" and eggs");
     EXPECT_TRUE(runUntil([&] { return notesShow(b(), edited); }))
-        << b()->notesView()->editor()->toPlainText().toStdString();
+        << b()->stage().notesView()->editor()->toPlainText().toStdString();
     // A second edit is HTML again and modifies the item no more.
     QTest::keyClick(notesA->editor(), '!');
     ASSERT_TRUE(runUntil([&] { return countOf(kTwoClientFirstUser, OP_TEXT_NOTES) == 2; }));

@@ -52,12 +52,12 @@ protected:
     // A folder (1) of three (2, 3, 4), a top-level whiteboard (5) and notes (6) beside it.
     void seed()
     {
-        room->receiveTree({ contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Plans")),
-            contentItem(2, kContentTypeWhiteboard, 1, 0, QStringLiteral("One")),
-            contentItem(3, kContentTypeWhiteboard, 1, 1, QStringLiteral("Two")),
-            contentItem(4, kContentTypeWhiteboard, 1, 2, QStringLiteral("Three")),
-            contentItem(5, kContentTypeWhiteboard, 0, 1, QStringLiteral("Top")),
-            contentItem(6, kContentTypeNotes, 0, 2, QStringLiteral("Notes")) });
+        room->receiveTree({ contentItem(1, ItemTypeFolder, 0, 0, QStringLiteral("Plans")),
+            contentItem(2, ItemTypeWhiteboard, 1, 0, QStringLiteral("One")),
+            contentItem(3, ItemTypeWhiteboard, 1, 1, QStringLiteral("Two")),
+            contentItem(4, ItemTypeWhiteboard, 1, 2, QStringLiteral("Three")),
+            contentItem(5, ItemTypeWhiteboard, 0, 1, QStringLiteral("Top")),
+            contentItem(6, ItemTypeNotes, 0, 2, QStringLiteral("Notes")) });
     }
     void makeCurrent(const Guid& id)
     {
@@ -68,7 +68,7 @@ protected:
     }
     QString stagePageText() const
     {
-        QWidget* field = room->stageToolBar() ? room->stageToolBar()->pageField() : nullptr;
+        QWidget* field = room->stage().stageToolBar() ? room->stage().stageToolBar()->pageField() : nullptr;
         if (!field)
             return QString();
         if (auto* label = qobject_cast<QLabel*>(field))
@@ -100,9 +100,9 @@ TEST_F(HandOverTest, ThePagePositionCountsTheSiblingsOfTheCurrentItem)
         EXPECT_EQ(position, c.position) << c.item;
         EXPECT_EQ(count, c.count) << c.item;
         // The content message itself brought the stage up to date.
-        ASSERT_NE(room->stageToolBar(), nullptr);
-        EXPECT_EQ(room->stageToolBar()->currentPage(), c.position) << c.item;
-        EXPECT_EQ(room->stageToolBar()->pageCount(), c.count) << c.item;
+        ASSERT_NE(room->stage().stageToolBar(), nullptr);
+        EXPECT_EQ(room->stage().stageToolBar()->currentPage(), c.position) << c.item;
+        EXPECT_EQ(room->stage().stageToolBar()->pageCount(), c.count) << c.item;
     }
 }
 
@@ -304,7 +304,7 @@ TEST(WebTour, TheAddressGetsItsPrefixesAndOnlyWebAddressesOpen)
     ObjMsg data(OP_URL_ITEM);
     data.writeString(QStringLiteral("example.org"));
     const QByteArray bytes = testsupport::wireBytes(data);
-    room.openWebTourItem(contentItem(1, kContentTypeWebTour, 0, 0, QStringLiteral("Tour")), bytes);
+    room.openWebTourItem(contentItem(1, ItemTypeWebTour, 0, 0, QStringLiteral("Tour")), bytes);
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().toString(), QStringLiteral("http://www.example.org"));
     room.webTourTimer()->stop();

@@ -14,6 +14,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -379,7 +380,7 @@ TEST(RoomEntryTest, TheExpandToolbarsPreferenceExpandsTheStageAndChatToolBarsOnE
         RoomTestModel model;
         RecordingRoomHost host;
         LifeRoom room(SessionKindOrdinary, &host, &model);
-        CenterStageToolBar* bar = room.stageToolBar();
+        CenterStageToolBar* bar = room.stage().stageToolBar();
         ASSERT_TRUE(bar);
         ASSERT_FALSE(bar->expanded());
         room.onEnteredRoom();

@@ -122,7 +122,7 @@ public:
     void setSipButton(SipBridgeButton* b) { r->m_sipButton = b; }
     QAction* chatAct() const { return r->m_chatAct; }
     void setCameraOneFrameSize(QSize s) { r->m_cameraOneFrameSize = s; }
-    void setTaskList(RoomContentView* view) { r->m_taskList = view; }
+    void setTaskList(RoomContentView* view) { r->stage().setView(StageView::TaskList, view); }
     // The look of a sending camera's button, for pictures.
     void cameraButtonOn(int camera)
     {

@@ -10,6 +10,7 @@
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/toolbarWidget.h"
 
@@ -151,7 +152,7 @@ public:
     QWidget* contentHeader() const { return r->m_contentHeader; }
     QWidget* exportProgressBar() const { return r->m_exportProgressBar; }
     QWidget* callStatus() const { return r->m_callStatus; }
-    QWidget* fileContentWidget() const { return r->m_fileContentWidget; }
+    QWidget* fileContentWidget() const { return r->stage().filePage(); }
     QSpacerItem* statusBarSpacer() const { return r->m_statusBarSpacer; }
     QMenu* palvekMenu() const { return r->m_palvekMenu; }
     QMenu* viewMenu() const { return r->m_viewMenu; }
@@ -167,20 +168,20 @@ public:
     }
     void setShareWindowButton(HoverButton* b) { r->m_shareWindowButton = b; }
     void setPeoplePane(QWidget* w) { r->m_peoplePane = w; }
-    void setLeftSurveyView(RoomContentView* v) { r->m_leftSurveyView = v; }
-    void setLeftTimerView(RoomContentView* v) { r->m_leftTimerView = v; }
+    void setLeftSurveyView(RoomContentView* v) { r->stage().setView(StageView::LeftSurvey, v); }
+    void setLeftTimerView(RoomContentView* v) { r->stage().setView(StageView::LeftTimer, v); }
     QTimer& exportStatusTimer() const { return r->m_exportStatusTimer; }
     QWidget* exportStatusStrip() const { return r->m_exportStatusStrip; }
     QLabel* exportStatusLabel() const { return r->m_exportStatusLabel; }
     // ---- Permissions and lifecycle (roomPermissions_test.cpp, roomLifecycle_test.cpp) ----
-    void setNotesView(RoomContentView* v) { r->m_notesWidget = v; }
-    void setTaskList(RoomContentView* v) { r->m_taskList = v; }
-    void setTableView(RoomContentView* v) { r->m_tableWidget = v; }
-    void setCenterTimerView(RoomContentView* v) { r->m_centerTimerView = v; }
-    void setCenterSurveyView(RoomContentView* v) { r->m_centerSurveyView = v; }
-    void setProfileView(RoomContentView* v) { r->m_profileView = v; }
-    void setHostedVideoView(RoomContentView* v) { r->m_hostedVideoView = v; }
-    void setUrlView(RoomContentView* v) { r->m_urlView = v; }
+    void setNotesView(RoomContentView* v) { r->stage().setView(StageView::Notes, v); }
+    void setTaskList(RoomContentView* v) { r->stage().setView(StageView::TaskList, v); }
+    void setTableView(RoomContentView* v) { r->stage().setView(StageView::Table, v); }
+    void setCenterTimerView(RoomContentView* v) { r->stage().setView(StageView::CentreTimer, v); }
+    void setCenterSurveyView(RoomContentView* v) { r->stage().setView(StageView::CentreSurvey, v); }
+    void setProfileView(RoomContentView* v) { r->stage().setView(StageView::BusinessCard, v); }
+    void setHostedVideoView(RoomContentView* v) { r->stage().setView(StageView::HostedVideo, v); }
+    void setUrlView(RoomContentView* v) { r->stage().setView(StageView::WebLink, v); }
     // ---- end of permissions and lifecycle ----
     RoomWidget* r;
 };

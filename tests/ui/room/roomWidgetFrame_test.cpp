@@ -246,9 +246,9 @@ TEST_F(RoomWidgetTest, LayoutLeftPaneSizesTheSplitterOfTheWindow)
     // people pane, the (hidden) breakout pane and the content pane; it shares its height between people and
     // content as 332 to 298.
     ASSERT_EQ(a.leftSplitter()->count(), 7);
-    EXPECT_EQ(a.leftSplitter()->indexOf(w->leftTimerView()), 1);
-    EXPECT_EQ(a.leftSplitter()->indexOf(w->leftSurveyView()), 2);
-    EXPECT_EQ(a.leftSplitter()->indexOf(w->profileView()), 3);
+    EXPECT_EQ(a.leftSplitter()->indexOf(w->stage().leftTimerView()), 1);
+    EXPECT_EQ(a.leftSplitter()->indexOf(w->stage().leftSurveyView()), 2);
+    EXPECT_EQ(a.leftSplitter()->indexOf(w->stage().profileView()), 3);
     EXPECT_EQ(a.leftSplitter()->indexOf(w->breakoutView()), 5);
     const QList<int> sizes = a.leftSplitter()->sizes();
     EXPECT_EQ(sizes.at(0), 0);

@@ -517,9 +517,9 @@ TEST(ShareLoopbackTest, AWebTourOpensItsAddressAndSharesOnlyTheActiveBrowserWind
         DBItem item;
         DBData data;
         tour.toDBItem(item, data);
-        ASSERT_EQ(item.type, kContentTypeWebTour);
-        ASSERT_TRUE(room->openLinkItem(item, &data));
-        UrlView* view = room->urlView();
+        ASSERT_EQ(item.type, ItemTypeWebTour);
+        room->stage().onItemShown(item, &data);
+        UrlView* view = room->stage().urlView();
         ASSERT_TRUE(view && view->isVisible());
         ASSERT_TRUE(view->webTourButton()->isVisible());
         // Shown without a launch: a web tour opens only through its tour.

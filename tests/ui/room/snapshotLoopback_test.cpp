@@ -32,7 +32,7 @@ protected:
             { RoomPermission::ModifyContent, RoomPermission::ContentPanel, RoomPermission::NavigateContent,
                 RoomPermission::Snapshots, RoomPermission::Camera, RoomPermission::People });
         ASSERT_NO_FATAL_FAILURE(
-            enterSeeded({ { contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Shelf")), {} } }, bytes, bytes));
+            enterSeeded({ { contentItem(1, ItemTypeFolder, 0, 0, QStringLiteral("Shelf")), {} } }, bytes, bytes));
         ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::Snapshots, 1));
         for (LoopbackRoomWindow* w : windows) {
             w->applyPermissions();

@@ -85,16 +85,16 @@ protected:
             : bytes;
         ASSERT_NO_FATAL_FAILURE(enterSeeded(
             {
-                { storeItem(kFolder, kContentTypeFolder, 0, 0, QStringLiteral("Handouts"), 0), QByteArray() },
-                { storeItem(kAgenda, kContentTypeDocument, kFolder, 0, QStringLiteral("agenda.pdf"), 700),
+                { storeItem(kFolder, ItemTypeFolder, 0, 0, QStringLiteral("Handouts"), 0), QByteArray() },
+                { storeItem(kAgenda, ItemTypeUploadedFile, kFolder, 0, QStringLiteral("agenda.pdf"), 700),
                     bytesOf(700, 'a') },
-                { storeItem(kMinutes, kContentTypeDocument, kFolder, 1, QStringLiteral("minutes.docx"), 3000),
+                { storeItem(kMinutes, ItemTypeUploadedFile, kFolder, 1, QStringLiteral("minutes.docx"), 3000),
                     bytesOf(3000, 'm') },
-                { storeItem(kPlan, kContentTypeDocument, kFolder, 2, QStringLiteral("plan.xlsx"), 500),
+                { storeItem(kPlan, ItemTypeUploadedFile, kFolder, 2, QStringLiteral("plan.xlsx"), 500),
                     bytesOf(500, 'p') },
                 { storeItem(kUnknown, 40, 0, 1, QStringLiteral("mystery.bin"), 20), bytesOf(20, 'u') },
-                { storeItem(kArchive, kContentTypeFolder, 0, 2, QStringLiteral("Archive"), 0), QByteArray() },
-                { storeItem(kBoard, kContentTypeWhiteboard, 0, 3, QStringLiteral("Board"), 10), QByteArray("wb") },
+                { storeItem(kArchive, ItemTypeFolder, 0, 2, QStringLiteral("Archive"), 0), QByteArray() },
+                { storeItem(kBoard, ItemTypeWhiteboard, 0, 3, QStringLiteral("Board"), 10), QByteArray("wb") },
             },
             first, bytes, [](FakeRoomServer& server) {
                 const QByteArray png = greenPng(48);
@@ -174,7 +174,7 @@ TEST_F(StageLoopbackTest, TheCurrentDocumentPagesAndTheRoomsMarksReachBothWindow
         EXPECT_TRUE(
             runUntil([&] { return pageShows(w, QStringLiteral("minutes.docx"), QStringLiteral("Size:   2 KB")); }));
         EXPECT_TRUE(w->shown.contains(itemIdOf(kMinutes)));
-        EXPECT_FALSE(w->stageDataPending());
+        EXPECT_FALSE(w->stage().dataPending());
     }
 
     // The stage's arrow pages right: both show the third document.

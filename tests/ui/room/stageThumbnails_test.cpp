@@ -107,9 +107,9 @@ protected:
         gFullProductName = QStringLiteral("Ostrel Palvek");
         room = std::make_unique<ThumbRoom>(&host, &model);
         room->grant({ RoomPermission::ContentPanel, RoomPermission::NavigateContent, RoomPermission::Bookmarks });
-        room->receiveTree({ sizedItem(1, kContentTypeImage, 50000, QStringLiteral("photo.png")),
-            sizedItem(2, kContentTypeWhiteboard, 10, QStringLiteral("Board")),
-            sizedItem(3, kContentTypeDocument, 10, QStringLiteral("report.pdf")) });
+        room->receiveTree({ sizedItem(1, ItemTypeImage, 50000, QStringLiteral("photo.png")),
+            sizedItem(2, ItemTypeWhiteboard, 10, QStringLiteral("Board")),
+            sizedItem(3, ItemTypeUploadedFile, 10, QStringLiteral("report.pdf")) });
         tree = room->contentTree();
         ASSERT_NE(tree, nullptr);
         room->content().thumbnailRequests().clear();
@@ -125,7 +125,7 @@ protected:
     bool thumbnailShown(int n) const { return row(n)->data(kContentThumbnailRole).toBool(); }
     void cacheThumbnail(int n, const QByteArray& bytes)
     {
-        auto* sub = new DBSubItem(testsupport::guidOf(uint8_t(200 + n)), itemIdOf(n), 6001, kThumbnailSubItemType,
+        auto* sub = new DBSubItem(testsupport::guidOf(uint8_t(200 + n)), itemIdOf(n), 6001, SubItemTypeThumbnail,
             bytes.constData(), int32_t(bytes.size()));
         room->cache()->addSubItem(sub, false, true);
     }
@@ -140,7 +140,7 @@ protected:
     {
         ObjMsg m(OP_CONTENT);
         m.writeU16(kThumbnailResult);
-        DBSubItem(testsupport::guidOf(uint8_t(200 + n)), itemIdOf(n), 6001, kThumbnailSubItemType, bytes.constData(),
+        DBSubItem(testsupport::guidOf(uint8_t(200 + n)), itemIdOf(n), 6001, SubItemTypeThumbnail, bytes.constData(),
             int32_t(bytes.size()))
             .write(m);
         room->receiveContent(m);
@@ -173,16 +173,16 @@ TEST_F(StageThumbnailsTest, ThumbnailRequestsAsATable)
         int thumbnailRequests; // 68 sent
         int dataRequests; // 54 sent
     } cases[] = {
-        { "small picture scaled", kContentTypeImage, 50000, large, large, true, QSize(134, 100), 0, 0 },
-        { "large picture takes the sub-item", kContentTypeImage, 50001, large, large, true, QSize(268, 200), 0, 0 },
-        { "size 0 changes nothing", kContentTypeImage, 0, large, large, false, QSize(), 0, 0 },
-        { "bytes that are no picture", kContentTypeImage, 100, QByteArray(), QByteArray("not a picture"), false,
-            QSize(), 0, 0 },
-        { "data asked for", kContentTypeImage, 100, QByteArray(), QByteArray(), false, QSize(), 0, 1 },
-        { "whiteboard asks the room", kContentTypeWhiteboard, 10, QByteArray(), QByteArray(), false, QSize(), 1, 0 },
-        { "whiteboard sub-item", kContentTypeWhiteboard, 10, pngOf(40, 30, Qt::blue), QByteArray(), true, QSize(40, 30),
-            0, 0 },
-        { "document", kContentTypeDocument, 10, large, large, false, QSize(), 0, 0 },
+        { "small picture scaled", ItemTypeImage, 50000, large, large, true, QSize(134, 100), 0, 0 },
+        { "large picture takes the sub-item", ItemTypeImage, 50001, large, large, true, QSize(268, 200), 0, 0 },
+        { "size 0 changes nothing", ItemTypeImage, 0, large, large, false, QSize(), 0, 0 },
+        { "bytes that are no picture", ItemTypeImage, 100, QByteArray(), QByteArray("not a picture"), false, QSize(), 0,
+            0 },
+        { "data asked for", ItemTypeImage, 100, QByteArray(), QByteArray(), false, QSize(), 0, 1 },
+        { "whiteboard asks the room", ItemTypeWhiteboard, 10, QByteArray(), QByteArray(), false, QSize(), 1, 0 },
+        { "whiteboard sub-item", ItemTypeWhiteboard, 10, pngOf(40, 30, Qt::blue), QByteArray(), true, QSize(40, 30), 0,
+            0 },
+        { "document", ItemTypeUploadedFile, 10, large, large, false, QSize(), 0, 0 },
     };
     int n = 10;
     for (const auto& c : cases) {
@@ -211,8 +211,8 @@ TEST_F(StageThumbnailsTest, PassesRunTenMillisecondsApartFromTheLastRequestUntil
 {
     cacheThumbnail(2, pngOf(40, 30, Qt::blue));
     cacheData(1, pngOf(268, 200, Qt::green));
-    room->content().thumbnailRequests().append(ThumbnailRequest { itemIdOf(1), 50000, kContentTypeImage });
-    room->content().thumbnailRequests().append(ThumbnailRequest { itemIdOf(2), 10, kContentTypeWhiteboard });
+    room->content().thumbnailRequests().append(ThumbnailRequest { itemIdOf(1), 50000, ItemTypeImage });
+    room->content().thumbnailRequests().append(ThumbnailRequest { itemIdOf(2), 10, ItemTypeWhiteboard });
     room->requestThumbnails();
     EXPECT_EQ(room->thumbnailTimer().interval(), 10);
     EXPECT_TRUE(room->thumbnailTimer().isActive());
@@ -233,7 +233,7 @@ TEST_F(StageThumbnailsTest, AWhiteboardsThumbnailFromTheRoomKeepsTheBookmarkBarO
     tree->setIconSize(QSize(64, 64));
     room->onAddBookmarks({ itemIdOf(2) });
     ASSERT_TRUE(room->isBookmarked(itemIdOf(2)));
-    room->content().thumbnailRequests().append(ThumbnailRequest { itemIdOf(2), 10, kContentTypeWhiteboard });
+    room->content().thumbnailRequests().append(ThumbnailRequest { itemIdOf(2), 10, ItemTypeWhiteboard });
     room->loadThumbnails();
     ASSERT_EQ(room->sentCount(OP_CONTENT, kGetThumbnail), 1);
     EXPECT_EQ(room->sent.last().id(), itemIdOf(2));
@@ -251,7 +251,7 @@ TEST_F(StageThumbnailsTest, AWhiteboardsThumbnailFromTheRoomKeepsTheBookmarkBarO
 
 TEST_F(StageThumbnailsTest, AChangedThumbnailSubItemReplacesTheIconOfItsRow)
 {
-    DBSubItem sub(testsupport::guidOf(202), itemIdOf(2), 6001, kThumbnailSubItemType, nullptr, 0);
+    DBSubItem sub(testsupport::guidOf(202), itemIdOf(2), 6001, SubItemTypeThumbnail, nullptr, 0);
     const QByteArray png = pngOf(50, 40, Qt::blue);
     sub.setBlob(png.constData(), int32_t(png.size()));
     room->onSubItemModified(sub);
@@ -264,7 +264,7 @@ TEST_F(StageThumbnailsTest, AChangedThumbnailSubItemReplacesTheIconOfItsRow)
     // Another sub-item type, or bytes that are no picture, leave the icon.
     DBSubItem other(testsupport::guidOf(203), itemIdOf(3), 6001, 5, png.constData(), int32_t(png.size()));
     room->onSubItemModified(other);
-    DBSubItem broken(testsupport::guidOf(204), itemIdOf(3), 6001, kThumbnailSubItemType, "xyz", 3);
+    DBSubItem broken(testsupport::guidOf(204), itemIdOf(3), 6001, SubItemTypeThumbnail, "xyz", 3);
     room->onSubItemModified(broken);
     EXPECT_FALSE(thumbnailShown(3));
     EXPECT_EQ(room->carousel.size(), 1);
@@ -335,9 +335,8 @@ TEST_F(SnapshotTest, APictureGoesToTheTopLevelAfterTheLastItem)
 TEST_F(SnapshotTest, TodaysFolderTakesThePictureWhenTheOptionIsOn)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    room->receiveTree({ DBItem(itemIdOf(40), 6001, Guid(), Guid(), 7, today, kContentTypeFolder, 0, 0),
-        DBItem(
-            itemIdOf(41), 6001, itemIdOf(40), dataIdOf(41), 2, QStringLiteral("old.png"), kContentTypeImage, 5, 0) });
+    room->receiveTree({ DBItem(itemIdOf(40), 6001, Guid(), Guid(), 7, today, ItemTypeFolder, 0, 0),
+        DBItem(itemIdOf(41), 6001, itemIdOf(40), dataIdOf(41), 2, QStringLiteral("old.png"), ItemTypeImage, 5, 0) });
     room->grant({ RoomPermission::ContentPanel, RoomPermission::Snapshots });
     setDailyFolder(true);
     room->pixmapToContent(picture());
@@ -434,25 +433,23 @@ TEST_F(StageThumbnailsTest, ABusinessCardOpensInTheLeftPaneAndClosesWhenItsItemG
         itemIdOf(3), QStringLiteral("Ann"), uint32_t(record.size()), reinterpret_cast<const uint8_t*>(record.data()));
     EXPECT_EQ(card->calls, QStringList { QStringLiteral("load Ann card") });
     EXPECT_TRUE(card->isVisible());
-    EXPECT_EQ(room->profileItemId(), itemIdOf(3));
+    EXPECT_EQ(room->content().businessCardView, itemIdOf(3));
 
     room->onProfileItemDeleted(itemIdOf(2));
     EXPECT_TRUE(card->isVisible());
     room->onProfileItemDeleted(itemIdOf(3));
     EXPECT_EQ(card->calls.last(), QStringLiteral("close"));
-    EXPECT_EQ(room->profileItemId(), Guid());
+    EXPECT_EQ(room->content().businessCardView, Guid());
 
     // Deleting a folder that holds the card's item, from this window, closes the card too.
-    room->receiveTree(
-        { DBItem(itemIdOf(20), 6001, Guid(), Guid(), 1, QStringLiteral("Cards"), kContentTypeFolder, 0, 0),
-            DBItem(itemIdOf(21), 6001, itemIdOf(20), dataIdOf(21), 0, QStringLiteral("Ann"), kContentTypeBusinessCard,
-                4, 0) });
+    room->receiveTree({ DBItem(itemIdOf(20), 6001, Guid(), Guid(), 1, QStringLiteral("Cards"), ItemTypeFolder, 0, 0),
+        DBItem(itemIdOf(21), 6001, itemIdOf(20), dataIdOf(21), 0, QStringLiteral("Ann"), ItemTypeBusinessCard, 4, 0) });
     ASSERT_NE(row(21), nullptr);
     room->onOpenProfileItem(itemIdOf(21), QStringLiteral("Ann"), 0, nullptr);
     ASSERT_TRUE(card->isVisible());
-    room->deleteContentItem(itemIdOf(20), kContentTypeFolder, false);
+    room->deleteContentItem(itemIdOf(20), ItemTypeFolder, false);
     EXPECT_FALSE(card->isVisible());
-    EXPECT_EQ(room->profileItemId(), Guid());
+    EXPECT_EQ(room->content().businessCardView, Guid());
 }
 
 TEST_F(StageThumbnailsTest, ADeletedSurveyClosesOnlyTheFirstViewShowingIt)
@@ -493,8 +490,8 @@ TEST_F(StageThumbnailsTest, ADeletedSurveyClosesOnlyTheFirstViewShowingIt)
 TEST_F(StageThumbnailsTest, ADeletedTimerShownInBothPanesClosesOnlyTheLeftOneAndTellsTheRoom)
 {
     room->grant({ RoomPermission::ContentPanel, RoomPermission::Timers });
-    TimerView* left = room->leftTimerView();
-    TimerView* centre = room->centerTimerView();
+    TimerView* left = room->stage().leftTimerView();
+    TimerView* centre = room->stage().centerTimerView();
     ASSERT_NE(left, nullptr);
     ASSERT_NE(centre, nullptr);
     room->show();
@@ -511,7 +508,7 @@ TEST_F(StageThumbnailsTest, ADeletedTimerShownInBothPanesClosesOnlyTheLeftOneAnd
     EXPECT_FALSE(left->isVisible());
     EXPECT_TRUE(centre->isVisible());
     EXPECT_EQ(room->sentCount(OP_TIMER_STOP), 1);
-    EXPECT_EQ(room->leftTimerItemId(), Guid());
+    EXPECT_EQ(room->content().leftTimerView, Guid());
     // Now the centre one, the left being hidden.
     room->onTimerItemDeleted(itemIdOf(9));
     EXPECT_FALSE(centre->isVisible());
@@ -577,7 +574,7 @@ TEST_F(StageThumbnailsTest, OneSearchTagsDialogAtATimeUntilItIsDone)
 {
     // Without a dialog of the client's nothing opens.
     room->showSearchTags(itemIdOf(1));
-    EXPECT_EQ(room->searchTagsDialog(), nullptr);
+    EXPECT_EQ(room->stage().searchTagsDialog(), nullptr);
 
     TagsDialog* made = nullptr;
     room->makeTags = [&](QWidget* parent) {
@@ -586,11 +583,11 @@ TEST_F(StageThumbnailsTest, OneSearchTagsDialogAtATimeUntilItIsDone)
     };
     room->showSearchTags(itemIdOf(1));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(room->searchTagsDialog(), made);
+    EXPECT_EQ(room->stage().searchTagsDialog(), made);
     room->showSearchTags(itemIdOf(2));
     EXPECT_EQ(room->tagsFor, QList<Guid> { itemIdOf(1) });
     emit made->done();
-    EXPECT_EQ(room->searchTagsDialog(), nullptr);
+    EXPECT_EQ(room->stage().searchTagsDialog(), nullptr);
     room->showSearchTags(itemIdOf(2));
     EXPECT_EQ(room->tagsFor, (QList<Guid> { itemIdOf(1), itemIdOf(2) }));
 }
@@ -610,7 +607,7 @@ TEST_F(StageThumbnailsTest, TheFilePageAndTheMarkedTreeInBothLooks)
         // The board carries the bookmark (its icon has no red of its own), the photo the start page.
         room->onAddBookmarks({ itemIdOf(2) });
         room->onSetStartupContentId(itemIdOf(1));
-        const DBItem document = sizedItem(3, kContentTypeDocument, 3000, QStringLiteral("report.pdf"));
+        const DBItem document = sizedItem(3, ItemTypeUploadedFile, 3000, QStringLiteral("report.pdf"));
         room->onUrlItemLoading(document);
         auto* data = new DBData(dataIdOf(3), 3, "pdf", 3);
         room->onVideoMessageItem(document, data);

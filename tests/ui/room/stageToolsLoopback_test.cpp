@@ -178,7 +178,7 @@ TEST(StageToolsLoopbackTest, APointerOverOnesOwnPreviewShowsOnTheOthersTileAndGo
     ASSERT_TRUE(two.startCameras(&why)) << why.toStdString();
     StageWindow* a = two.a;
     StageWindow* b = two.b;
-    CenterStageToolBar* bar = a->stageToolBar();
+    CenterStageToolBar* bar = a->stage().stageToolBar();
     ASSERT_TRUE(bar);
     // The room's permissions showed the stage's tools.
     EXPECT_TRUE(bar->toolsMenu()->menuAction()->isVisible());
@@ -431,7 +431,7 @@ TEST_F(StageCommandTest, TheSnapMenuOpensBelowTheButtonOnlyWithThePermission)
 TEST_F(StageCommandTest, TheTextToolGoesOffWhenTheRoomSaysSo)
 {
     room->grant({ RoomPermission::DrawingTools });
-    CenterStageToolBar* bar = room->stageToolBar();
+    CenterStageToolBar* bar = room->stage().stageToolBar();
     ASSERT_TRUE(bar);
     bar->onText();
     ASSERT_TRUE(bar->toolOn(StageTool::Text));
@@ -446,7 +446,7 @@ TEST_F(StageCommandTest, TheTextToolGoesOffWhenTheRoomSaysSo)
 TEST_F(StageCommandTest, TheBoardsEraseAllAsksTheStagesQuestion)
 {
     room->grant({ RoomPermission::EraseAnnotations, RoomPermission::DrawingTools });
-    CenterStageToolBar* bar = room->stageToolBar();
+    CenterStageToolBar* bar = room->stage().stageToolBar();
     ASSERT_TRUE(bar && room->whiteBoardView());
     // What the board's "Erase all annotations" asks of its room.
     static_cast<WhiteBoardHost*>(room.get())->onWhiteBoardEraseAll(room->whiteBoardView());
@@ -478,7 +478,7 @@ TEST_F(StageCommandTest, ExportingTheBoardWritesTheItemsPictureOnlyWithThePermis
     ASSERT_TRUE(room->cache()->addData(&data, false));
     ASSERT_TRUE(room->whiteBoardView());
     room->whiteBoardView()->setItemId(itemIdOf(n));
-    CenterStageToolBar* bar = room->stageToolBar();
+    CenterStageToolBar* bar = room->stage().stageToolBar();
     ASSERT_TRUE(bar);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -507,7 +507,7 @@ TEST_F(StageCommandTest, ExportingTheBoardWritesTheItemsPictureOnlyWithThePermis
 
 TEST_F(StageCommandTest, TheStageStartsWithItsToolsHidden)
 {
-    CenterStageToolBar* bar = room->stageToolBar();
+    CenterStageToolBar* bar = room->stage().stageToolBar();
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->printAction()->isVisible());
     EXPECT_FALSE(bar->exportAction()->isVisible());

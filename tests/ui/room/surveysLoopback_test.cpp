@@ -10,6 +10,7 @@
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,7 +48,7 @@ protected:
     bool bothShowPercent(int answer, int percent)
     {
         for (SurveyWindow* w : windows)
-            if (w->centerSurveyView()->bar(answer)->value() != percent)
+            if (w->stage().centerSurveyView()->bar(answer)->value() != percent)
                 return false;
         return true;
     }
@@ -71,17 +72,17 @@ TEST_F(SurveysLoopbackTest, AVoteInOneWindowComesBackAsResultsInBoth)
     const SurveyItem made = dialog->survey();
     ASSERT_TRUE(made.itemID.isNotNull());
     ASSERT_TRUE(runUntil([&] { return b()->findContentItem(made.itemID) != nullptr; }));
-    EXPECT_EQ(b()->findContentItem(made.itemID)->data(kContentTypeRole).toInt(), kContentTypeCentreSurvey);
+    EXPECT_EQ(b()->findContentItem(made.itemID)->data(kContentTypeRole).toInt(), ItemTypeCentreSurvey);
 
     // A opens it in the centre as the stage does, with its item and data, and starts it.
     DBItem item;
     item.itemID = made.itemID;
     ASSERT_TRUE(a()->getItem(item));
     const QByteArray block = made.toDataBlob();
-    a()->loadSurveyItem(item, true);
-    a()->openSurveyItem(item, DBData(made.dataID, SurveyItem::kCentreType, block.constData(), block.size()));
-    SurveyView* viewA = a()->centerSurveyView();
-    SurveyView* viewB = b()->centerSurveyView();
+    a()->stage().loadSurveyItem(item, true);
+    a()->stage().openSurveyItem(item, DBData(made.dataID, ItemTypeCentreSurvey, block.constData(), block.size()));
+    SurveyView* viewA = a()->stage().centerSurveyView();
+    SurveyView* viewB = b()->stage().centerSurveyView();
     ASSERT_TRUE(viewA->isVisible());
     EXPECT_FALSE(viewB->isVisible());
     QTest::mouseClick(viewA->startStopButton(), Qt::LeftButton);
@@ -89,7 +90,7 @@ TEST_F(SurveysLoopbackTest, AVoteInOneWindowComesBackAsResultsInBoth)
 
     // B's centre view appears with the question and the buttons to vote with.
     ASSERT_TRUE(runUntil([&] { return viewB->isVisible() && viewB->isRunning(); }));
-    EXPECT_EQ(b()->centerSurveyItemId(), made.itemID);
+    EXPECT_EQ(b()->content().centreSurveyView, made.itemID);
     EXPECT_EQ(viewB->questionLabel()->text(), "Where to eat?");
     EXPECT_EQ(viewB->answerLabel(1)->text(), "Sushi");
     EXPECT_TRUE(viewB->voteButton(0)->isEnabled());
@@ -131,7 +132,7 @@ TEST_F(SurveysLoopbackTest, AVoteInOneWindowComesBackAsResultsInBoth)
     QTest::mouseClick(viewA->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(viewA->isVisible());
     ASSERT_TRUE(runUntil([&] { return !viewB->isVisible(); }));
-    EXPECT_FALSE(b()->centerSurveyItemId().isNotNull());
+    EXPECT_FALSE(b()->content().centreSurveyView.isNotNull());
     EXPECT_EQ(viewB->lastItemId(), made.itemID);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/room/roomStage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +32,8 @@ protected:
         room = std::make_unique<ContentRoom>(&host, &model);
         room->grant({ RoomPermission::ModifyContent, RoomPermission::CreateSurveys, RoomPermission::Surveys,
             RoomPermission::NavigateContent, RoomPermission::ContentPanel });
-        ASSERT_NE(room->centerSurveyView(), nullptr);
-        ASSERT_NE(room->leftSurveyView(), nullptr);
+        ASSERT_NE(room->stage().centerSurveyView(), nullptr);
+        ASSERT_NE(room->stage().leftSurveyView(), nullptr);
     }
     void TearDown() override
     {
@@ -47,12 +48,12 @@ protected:
     {
         const QByteArray blob = survey.toDataBlob();
         const DBItem item(
-            survey.itemID, 6001, Guid(), survey.dataID, 1, survey.name, SurveyItem::kCentreType, blob.size(), 0);
+            survey.itemID, 6001, Guid(), survey.dataID, 1, survey.name, ItemTypeCentreSurvey, blob.size(), 0);
         room->receiveTree({ item });
-        EXPECT_EQ(room->getData(survey.dataID, SurveyItem::kCentreType, true), nullptr);
+        EXPECT_EQ(room->getData(survey.dataID, ItemTypeCentreSurvey, true), nullptr);
         ObjMsg data(OP_CONTENT);
         data.writeU16(kDataResult);
-        DBData(survey.dataID, SurveyItem::kCentreType, blob.constData(), blob.size()).write(data);
+        DBData(survey.dataID, ItemTypeCentreSurvey, blob.constData(), blob.size()).write(data);
         room->onMessage(testsupport::receivedMsg(OP_CONTENT, testsupport::payloadBytes(data)));
         return item;
     }
@@ -95,12 +96,12 @@ TEST_F(SurveysTest, AnEditAndANewNameReachTheViewShowingTheSurvey)
     survey.answers[1] = QStringLiteral("There");
     const DBItem item = seedSurvey(survey);
     const QByteArray blob = survey.toDataBlob();
-    SurveyView* view = room->centerSurveyView();
-    room->loadSurveyItem(item, true);
-    room->openSurveyItem(item, DBData(survey.dataID, SurveyItem::kCentreType, blob.constData(), blob.size()));
+    SurveyView* view = room->stage().centerSurveyView();
+    room->stage().loadSurveyItem(item, true);
+    room->stage().openSurveyItem(item, DBData(survey.dataID, ItemTypeCentreSurvey, blob.constData(), blob.size()));
     ASSERT_EQ(view->itemId(), survey.itemID);
     EXPECT_TRUE(view->isVisibleTo(room.get()));
-    EXPECT_EQ(room->centerSurveyItemId(), survey.itemID);
+    EXPECT_EQ(room->content().centreSurveyView, survey.itemID);
 
     // Edited in the dialog: the room gets the new data, the view stops, clears and resends.
     QPointer<SurveyProperties> dialog = room->contentTree()->openSurveyProperties(survey.itemID);
@@ -126,7 +127,7 @@ TEST_F(SurveysTest, AnEditAndANewNameReachTheViewShowingTheSurvey)
     // Closed: the stage forgets the survey.
     view->closeSurvey();
     EXPECT_FALSE(view->isVisibleTo(room.get()));
-    EXPECT_FALSE(room->centerSurveyItemId().isNotNull());
+    EXPECT_FALSE(room->content().centreSurveyView.isNotNull());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/content/tableView.h"
 #include "ui/content/tableWidget.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,7 +53,7 @@ protected:
             RoomPermission::NavigateContent, RoomPermission::EditTables, RoomPermission::TableShape,
             RoomPermission::TableCells, RoomPermission::Print, RoomPermission::Export });
         ASSERT_NO_FATAL_FAILURE(enterSeeded(
-            { { contentItem(kTable, kContentTypeTable, 0, 0, QStringLiteral("Budget")), table } }, bytes, bytes));
+            { { contentItem(kTable, ItemTypeTable, 0, 0, QStringLiteral("Budget")), table } }, bytes, bytes));
         ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::TableCells, kTable));
         for (LoopbackRoomWindow* w : windows) {
             w->applyPermissions();
@@ -70,7 +71,7 @@ protected:
         a()->setCurrentContent(itemIdOf(kTable), 0, true);
         ASSERT_TRUE(runUntil([&] {
             for (LoopbackRoomWindow* w : windows)
-                if (!w->tableWidget()->isVisible() || model(w)->rowCount() != rows)
+                if (!w->stage().tableWidget()->isVisible() || model(w)->rowCount() != rows)
                     return false;
             return true;
         }));
@@ -83,14 +84,13 @@ protected:
         ASSERT_TRUE(runUntil([&] { return w->getItem(item); }));
         w->onUrlItemLoading(item);
         DBData* data = nullptr;
-        ASSERT_TRUE(
-            runUntil([&] { return (data = w->getData(dataIdOf(kTable), kContentTypeTable, true)) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return (data = w->getData(dataIdOf(kTable), ItemTypeTable, true)) != nullptr; }));
         w->onVideoMessageItem(item, data);
         data->release();
-        ASSERT_TRUE(w->tableWidget()->isVisible());
+        ASSERT_TRUE(w->stage().tableWidget()->isVisible());
     }
-    static TableModel* model(LoopbackRoomWindow* w) { return w->tableWidget()->model(); }
-    static TableView* view(LoopbackRoomWindow* w) { return w->tableWidget()->view(); }
+    static TableModel* model(LoopbackRoomWindow* w) { return w->stage().tableWidget()->model(); }
+    static TableView* view(LoopbackRoomWindow* w) { return w->stage().tableWidget()->view(); }
     static QString text(LoopbackRoomWindow* w, int row, int column)
     {
         return model(w)->index(row, column).data().toString();
@@ -262,8 +262,8 @@ TEST_F(TablesLoopbackTest, EditsColoursRowsAndClearingReachBothWindows)
     EXPECT_EQ(idsOf(deletions[0].bytes), doomed);
 
     // B (a presenter) clears the table through the question.
-    ASSERT_TRUE(b()->tableWidget()->clearTableButton()->isVisibleTo(b()->tableWidget()));
-    QTest::mouseClick(b()->tableWidget()->clearTableButton(), Qt::LeftButton);
+    ASSERT_TRUE(b()->stage().tableWidget()->clearTableButton()->isVisibleTo(b()->stage().tableWidget()));
+    QTest::mouseClick(b()->stage().tableWidget()->clearTableButton(), Qt::LeftButton);
     ASSERT_TRUE(view(b())->clearTableQuestion());
     QTest::mouseClick(view(b())->clearTableQuestion()->yesButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return text(a(), 0, 1).isEmpty() && text(b(), 0, 2).isEmpty(); }));
@@ -284,7 +284,7 @@ TEST_F(TablesLoopbackTest, EditsColoursRowsAndClearingReachBothWindows)
     ASSERT_TRUE(rect.isValid() && tree->isVisible());
     QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     {
-        DBData* cached = a()->getData(dataIdOf(kTable), kContentTypeTable, false);
+        DBData* cached = a()->getData(dataIdOf(kTable), ItemTypeTable, false);
         ASSERT_TRUE(cached);
         QObjMsg stored(QByteArray(reinterpret_cast<const char*>(cached->blob), cached->size));
         cached->release();

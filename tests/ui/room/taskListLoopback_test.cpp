@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include "../../media/speechSignal.h"
+#include "ui/room/roomStage.h"
 
 using namespace roomtest;
 
@@ -58,7 +59,7 @@ protected:
                 RoomPermission::NavigateContent, RoomPermission::Print, RoomPermission::Export });
         const QByteArray blank(" ");
         DBItem item(itemIdOf(kTasks), kTwoClientRoom, Guid(), dataIdOf(kTasks), 0, QStringLiteral("Assembly"),
-            uint16_t(kContentTypeTaskList), blank.size(), 0);
+            uint16_t(ItemTypeTaskList), blank.size(), 0);
         std::vector<SeededItem> items { { item, blank } };
         items.insert(items.end(), beside.begin(), beside.end());
         ASSERT_NO_FATAL_FAILURE(enterSeeded(items, first, second));
@@ -83,7 +84,7 @@ protected:
     }
     static bool showsEmpty(LoopbackRoomWindow* w)
     {
-        TaskList* list = w->taskList();
+        TaskList* list = w->stage().taskList();
         return list && list->isVisible() && list->itemId() == itemIdOf(kTasks) && list->messageLabel()->isVisible()
             && list->messageLabel()->text() == "This task is empty.  Select the edit button below to begin.";
     }
@@ -116,8 +117,8 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
     choose(a(), kTasks);
     for (LoopbackRoomWindow* w : windows)
         ASSERT_TRUE(runUntil([&] { return showsEmpty(w); }));
-    TaskList* listA = a()->taskList();
-    TaskList* listB = b()->taskList();
+    TaskList* listA = a()->stage().taskList();
+    TaskList* listB = b()->stage().taskList();
     EXPECT_TRUE(listA->editButton()->isVisible());
     EXPECT_FALSE(listB->editButton()->isVisible());
     server().clearTraffic();
@@ -212,7 +213,7 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
     server().clearTraffic();
     listA->onClearTaskListYes();
     for (LoopbackRoomWindow* w : windows)
-        ASSERT_TRUE(runUntil([&] { return w->taskList()->editor()->steps().isEmpty(); }));
+        ASSERT_TRUE(runUntil([&] { return w->stage().taskList()->editor()->steps().isEmpty(); }));
     EXPECT_EQ(contentCodesFrom(kTwoClientFirstUser), QList<uint16_t>({ kDeleteSubItem, kDeleteSubItem }));
     EXPECT_TRUE(server().contentOf(kTwoClientRoom).subItems.isEmpty());
 }
@@ -227,9 +228,9 @@ TEST_F(TaskListLoopbackTest, LoopbackModeTurnsTheMicrophoneOnForItsSpanOnly)
     LoopbackRoomWindow* w = a();
     ASSERT_FALSE(w->isMicOn());
     // From off: on for the span, off again after it.
-    w->setAudioLoopbackMode(true);
+    w->stage().setAudioLoopbackMode(true);
     ASSERT_TRUE(runUntil([&] { return w->isMicOn() && w->isSpeakerOn(); }));
-    w->setAudioLoopbackMode(false);
+    w->stage().setAudioLoopbackMode(false);
     ASSERT_TRUE(runUntil([&] { return !w->isMicOn(); }));
 }
 
@@ -240,14 +241,14 @@ namespace {
 DBItem boardAt(int n, uint16_t sortIndex)
 {
     return DBItem(itemIdOf(n), kTwoClientRoom, Guid(), Guid(), sortIndex, QStringLiteral("Board %1").arg(n),
-        uint16_t(kContentTypeWhiteboard), 0, 0);
+        uint16_t(ItemTypeWhiteboard), 0, 0);
 }
 
 TEST_F(TaskListLoopbackTest, BothViewsShowTheListsPlaceAmongItsSiblings)
 {
     // The list (sort 0) before two boards.
     ASSERT_NO_FATAL_FAILURE(enterBoth({ { boardAt(2, 1), QByteArray() }, { boardAt(3, 2), QByteArray() } }));
-    auto pageOf = [](LoopbackRoomWindow* w) { return w->taskList()->pageLabel()->text(); };
+    auto pageOf = [](LoopbackRoomWindow* w) { return w->stage().taskList()->pageLabel()->text(); };
     auto bothShow
         = [&](const QString& text) { return runUntil([&] { return pageOf(a()) == text && pageOf(b()) == text; }); };
     choose(a(), kTasks);
@@ -271,8 +272,8 @@ TEST_F(TaskListLoopbackTest, BothViewsShowTheListsPlaceAmongItsSiblings)
     // A board before it removed.
     a()->deleteItem(itemIdOf(2), false);
     ASSERT_TRUE(bothShow(QStringLiteral("3 of 3"))) << pageOf(a()).toStdString() << " / " << pageOf(b()).toStdString();
-    EXPECT_TRUE(a()->taskList()->isVisible());
-    EXPECT_TRUE(b()->taskList()->isVisible());
+    EXPECT_TRUE(a()->stage().taskList()->isVisible());
+    EXPECT_TRUE(b()->stage().taskList()->isVisible());
 }
 
 } // namespace
@@ -373,8 +374,8 @@ TEST_F(TaskListVoiceLoopbackTest, AStepsRecordedVoiceComesOutOfTheOtherWindowsSp
     choose(a(), kTasks);
     for (LoopbackRoomWindow* w : windows)
         ASSERT_TRUE(runUntil([&] { return showsEmpty(w); }));
-    TaskList* listA = a()->taskList();
-    TaskList* listB = b()->taskList();
+    TaskList* listA = a()->stage().taskList();
+    TaskList* listB = b()->stage().taskList();
     QTest::mouseClick(listA->editButton(), Qt::LeftButton);
     QTest::mouseClick(listA->editor()->addStepButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return listB->editor()->steps().size() == 1; }));
@@ -448,7 +449,7 @@ TEST_F(TaskListVoiceLoopbackTest, TheAudioDialogLeavesTheMicrophoneAndSpeakerAsI
     ASSERT_NO_FATAL_FAILURE(enterBoth());
     choose(a(), kTasks);
     ASSERT_TRUE(runUntil([&] { return showsEmpty(a()); }));
-    TaskList* list = a()->taskList();
+    TaskList* list = a()->stage().taskList();
     QTest::mouseClick(list->editButton(), Qt::LeftButton);
     QTest::mouseClick(list->editor()->addStepButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return list->editor()->steps().size() == 1; }));

@@ -9,6 +9,7 @@
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/timerProperties.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,7 @@ public:
         ++statesSeen;
         LoopbackRoomWindow::onTimerState(
             itemId, displayArea, name, message, duration, value, countUp, running, closing);
-        if (watchingClosedView && centerTimerView()->isVisible())
+        if (watchingClosedView && stage().centerTimerView()->isVisible())
             ++shownAfterClose;
     }
     int statesSeen = 0;
@@ -62,11 +63,11 @@ protected:
     {
         QString out;
         for (TimerWindow* w : windows) {
-            const TimerLook look = lookOf(w->centerTimerView());
+            const TimerLook look = lookOf(w->stage().centerTimerView());
             out += QStringLiteral("[%1 %2 %3 visible=%4 running=%5] ")
                        .arg(look.time, look.unit, look.timeStyle)
-                       .arg(w->centerTimerView()->isVisible())
-                       .arg(w->centerTimerView()->isRunning());
+                       .arg(w->stage().centerTimerView()->isVisible())
+                       .arg(w->stage().centerTimerView()->isRunning());
         }
         for (const auto& t : fixture->roomServer().trafficOf(FakeRoomServer::Channel::Tls, false, OP_TIMER_STATE))
             out += QStringLiteral("\nto %1: %2").arg(t.userId).arg(QString::fromLatin1(t.bytes.mid(7).toHex()));
@@ -82,8 +83,8 @@ protected:
     bool bothShow(const QString& time, const QString& timeStyle)
     {
         for (TimerWindow* w : windows) {
-            const TimerLook look = lookOf(w->centerTimerView());
-            if (!w->centerTimerView()->isVisible() || look.time != time || look.timeStyle != timeStyle)
+            const TimerLook look = lookOf(w->stage().centerTimerView());
+            if (!w->stage().centerTimerView()->isVisible() || look.time != time || look.timeStyle != timeStyle)
                 return false;
         }
         return true;
@@ -119,10 +120,10 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
 
     // B's tree shows the type-12 row, and the data B reads back is one timer-item message.
     ASSERT_TRUE(runUntil([&] { return b()->findContentItem(id) != nullptr; }));
-    EXPECT_EQ(b()->findContentItem(id)->data(kContentTypeRole).toInt(), kContentTypeCentreTimer);
+    EXPECT_EQ(b()->findContentItem(id)->data(kContentTypeRole).toInt(), ItemTypeCentreTimer);
     EXPECT_EQ(b()->findContentItem(id)->text(), "Tea");
     DBData* data = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (data = b()->getData(dataId, kContentTypeCentreTimer, true)) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (data = b()->getData(dataId, ItemTypeCentreTimer, true)) != nullptr; }));
     {
         ObjMsg msg(data->blob, data->size);
         EXPECT_EQ(msg.opcode(), OP_TIMER_ITEM);
@@ -144,11 +145,11 @@ TEST_F(TimersLoopbackTest, OneTimerCountsStopsChangesAndClosesForBoth)
     // A makes it current and its centre view opens it: the start leaves at once and A shows 5 in black
     // before the room's first state; B's view follows the room's state.
     a()->setCurrentContent(id, 0, true);
-    a()->loadTimerItem(item, true);
-    a()->openTimerItem(item, *data);
+    a()->stage().loadTimerItem(item, true);
+    a()->stage().openTimerItem(item, *data);
     data->release();
-    TimerView* aView = a()->centerTimerView();
-    TimerView* bView = b()->centerTimerView();
+    TimerView* aView = a()->stage().centerTimerView();
+    TimerView* bView = b()->stage().centerTimerView();
     EXPECT_EQ(lookOf(aView).time, "5");
     EXPECT_EQ(lookOf(aView).unit, "Minutes");
     EXPECT_EQ(lookOf(aView).timeStyle, "color:black;");
@@ -246,10 +247,10 @@ TEST_F(TimersLoopbackTest, TheRoomStopsATimerAtItsEnd)
     if (HasFatalFailure())
         return;
     // A count-up timer started from the view; the room runs it to its end.
-    TimerView* aView = a()->centerTimerView();
+    TimerView* aView = a()->stage().centerTimerView();
     aView->applyTimerState(testsupport::guidOf(0x31), 0, "Up", "", 3, 0, true, false, false);
     QTest::mouseClick(aView->startStopButton(), Qt::LeftButton);
-    TimerView* bView = b()->centerTimerView();
+    TimerView* bView = b()->stage().centerTimerView();
     ASSERT_TRUE(runUntil([&] { return bView->isRunning() && lookOf(bView).time == "0"; }));
     EXPECT_EQ(lookOf(bView).timeStyle, "color:black;");
     server().tickTimers(kTwoClientRoom, 1);

@@ -8,6 +8,7 @@
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomStage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,8 +67,8 @@ protected:
         room = std::make_unique<ContentRoom>(&host, &model);
         grant({ RoomPermission::ModifyContent, RoomPermission::Timers, RoomPermission::NavigateContent,
             RoomPermission::CreateTimers, RoomPermission::ContentPanel });
-        centre = room->centerTimerView();
-        left = room->leftTimerView();
+        centre = room->stage().centerTimerView();
+        left = room->stage().leftTimerView();
         ASSERT_NE(centre, nullptr);
         ASSERT_NE(left, nullptr);
     }
@@ -82,7 +83,7 @@ protected:
     void grant(std::initializer_list<RoomPermission> ids)
     {
         room->grant(ids);
-        for (TimerView* v : { room->centerTimerView(), room->leftTimerView() })
+        for (TimerView* v : { room->stage().centerTimerView(), room->stage().leftTimerView() })
             if (v)
                 v->applyPermissions();
     }
@@ -101,8 +102,8 @@ protected:
     void openHere(TimerView* view, int n, int type, const QString& name, const QByteArray& blob)
     {
         const DBItem item = timerItem(n, type, name, blob.size());
-        room->loadTimerItem(item, true);
-        room->openTimerItem(item, DBData(dataIdOf(n), uint16_t(type), blob.constData(), blob.size()));
+        room->stage().loadTimerItem(item, true);
+        room->stage().openTimerItem(item, DBData(dataIdOf(n), uint16_t(type), blob.constData(), blob.size()));
         Q_UNUSED(view);
     }
     QList<TimerSent> sentTimers() const { return timerRequests(room->sent); }
@@ -194,8 +195,8 @@ TEST_F(TimersTest, StartShowsTheRunningLookBeforeTheRoomAnswers)
 {
     const QByteArray blob = timerBlob("Brew", 5, false, false);
     const DBItem item = timerItem(1, kCentreTimer, "Tea", blob.size());
-    room->loadTimerItem(item, false);
-    room->openTimerItem(item, DBData(dataIdOf(1), kCentreTimer, blob.constData(), blob.size()));
+    room->stage().loadTimerItem(item, false);
+    room->stage().openTimerItem(item, DBData(dataIdOf(1), kCentreTimer, blob.constData(), blob.size()));
     EXPECT_TRUE(sentTimers().isEmpty());
     EXPECT_EQ(lookOf(centre).time, "5");
     EXPECT_EQ(lookOf(centre).timeStyle, kGrey);
@@ -393,8 +394,8 @@ TEST_F(TimersTest, StatesThatAnswerRequestsBeforeTheCloseLeaveTheClosedViewShut)
         const QByteArray blob = timerBlob("Brew", 5, false, false);
         const DBItem item = timerItem(c.type, c.type, "Tea", blob.size());
         const Guid id = item.itemID;
-        room->loadTimerItem(item, false);
-        room->openTimerItem(item, DBData(dataIdOf(c.type), uint16_t(c.type), blob.constData(), blob.size()));
+        room->stage().loadTimerItem(item, false);
+        room->stage().openTimerItem(item, DBData(dataIdOf(c.type), uint16_t(c.type), blob.constData(), blob.size()));
         ASSERT_TRUE(c.view->isVisible());
         int changes = 0;
         const QMetaObject::Connection counted
@@ -438,8 +439,8 @@ TEST_F(TimersTest, AClosedViewOpensAgainForItsItemAndForOtherTimers)
     const QByteArray blob = timerBlob("Brew", 5, false, false);
     const DBItem item = timerItem(1, kCentreTimer, "Tea", blob.size());
     const DBData data(dataIdOf(1), kCentreTimer, blob.constData(), blob.size());
-    room->loadTimerItem(item, false);
-    room->openTimerItem(item, data);
+    room->stage().loadTimerItem(item, false);
+    room->stage().openTimerItem(item, data);
     QTest::mouseClick(centre->closeButton(), Qt::LeftButton);
     ASSERT_FALSE(centre->isVisible());
 
@@ -451,12 +452,12 @@ TEST_F(TimersTest, AClosedViewOpensAgainForItsItemAndForOtherTimers)
 
     // Closed again, then the item is made current once more before the room's answers come: the
     // view shows it and takes its states.
-    room->loadTimerItem(item, false);
-    room->openTimerItem(item, data);
+    room->stage().loadTimerItem(item, false);
+    room->stage().openTimerItem(item, data);
     QTest::mouseClick(centre->closeButton(), Qt::LeftButton);
     ASSERT_FALSE(centre->isVisible());
-    room->loadTimerItem(item, false);
-    room->openTimerItem(item, data);
+    room->stage().loadTimerItem(item, false);
+    room->stage().openTimerItem(item, data);
     ASSERT_TRUE(centre->isVisible());
     room->onTimerState(itemIdOf(1), 0, "Tea", "Brew", 5, 4, false, true, false);
     EXPECT_TRUE(centre->isVisible());
@@ -487,11 +488,11 @@ TEST_F(TimersTest, TheWindowKeepsEachViewsTimerUntilItClosesAndItsDeletionCloses
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TimerView* view = c.left ? left : centre;
-        auto kept = [&] { return c.left ? room->leftTimerItemId() : room->centerTimerItemId(); };
+        auto kept = [&] { return c.left ? room->content().leftTimerView : room->content().centreTimerView; };
         seedTimer(c.n, c.type, "Tea", blob);
         const DBItem item = timerItem(c.n, c.type, "Tea", blob.size());
-        room->loadTimerItem(item, false);
-        room->openTimerItem(item, DBData(dataIdOf(c.n), uint16_t(c.type), blob.constData(), blob.size()));
+        room->stage().loadTimerItem(item, false);
+        room->stage().openTimerItem(item, DBData(dataIdOf(c.n), uint16_t(c.type), blob.constData(), blob.size()));
         ASSERT_TRUE(view->isVisible());
         EXPECT_EQ(kept(), itemIdOf(c.n));
 

@@ -17,6 +17,7 @@
 #include "ui/content/tableModel.h"
 #include "ui/content/tableWidget.h"
 #include "ui/content/uploadContentDlg.h"
+#include "ui/room/roomStage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -79,7 +80,7 @@ protected:
         std::initializer_list<RoomPermission> second
         = { RoomPermission::ContentPanel, RoomPermission::NavigateContent })
     {
-        ASSERT_NO_FATAL_FAILURE(enterSeeded({ { contentItem(1, kContentTypeFolder, 0, 0, QStringLiteral("Shelf")), {} },
+        ASSERT_NO_FATAL_FAILURE(enterSeeded({ { contentItem(1, ItemTypeFolder, 0, 0, QStringLiteral("Shelf")), {} },
                                                 { contentItem(2, 3, 0, 1, QStringLiteral("first.doc")), "d" } },
             permissionBytes(first), permissionBytes(second), prepare));
         ASSERT_NO_FATAL_FAILURE(waitForTrees(RoomPermission::ContentPanel, 2));
@@ -210,11 +211,11 @@ TEST_F(UploadLoopbackTest, APreparedFolderArrivesInTheOtherWindowWithItsKinds)
     const QMap<QString, DBItem> seen = itemsOf(b());
     ASSERT_TRUE(seen.contains(QStringLiteral("Prepared")));
     const Guid topId = seen.value(QStringLiteral("Prepared")).itemID;
-    EXPECT_EQ(seen.value(QStringLiteral("Prepared")).type, kContentTypeFolder);
+    EXPECT_EQ(seen.value(QStringLiteral("Prepared")).type, ItemTypeFolder);
 
     // The picture: a whiteboard with its thumbnail and its placement.
     const DBItem pic = seen.value(QStringLiteral("pic.png"));
-    EXPECT_EQ(pic.type, kContentTypeWhiteboard);
+    EXPECT_EQ(pic.type, ItemTypeWhiteboard);
     EXPECT_EQ(pic.parentID, topId);
     const FakeRoomServer::ContentStore store = server().contentOf(kTwoClientRoom);
     int thumbnails = 0;
@@ -241,22 +242,22 @@ TEST_F(UploadLoopbackTest, APreparedFolderArrivesInTheOtherWindowWithItsKinds)
     QList<DBSubItem*> bSubs;
     EXPECT_TRUE(runUntil([&] { return b()->cache()->getSubItems(pic.itemID, bSubs) && !bSubs.isEmpty(); }));
 
-    EXPECT_EQ(seen.value(QStringLiteral("notes")).type, kContentTypeNotes);
-    EXPECT_EQ(seen.value(QStringLiteral("REPORT.HTML")).type, kContentTypeDocument);
+    EXPECT_EQ(seen.value(QStringLiteral("notes")).type, ItemTypeNotes);
+    EXPECT_EQ(seen.value(QStringLiteral("REPORT.HTML")).type, ItemTypeUploadedFile);
     const DBItem textItem = seen.value(QStringLiteral("a.txt"));
     EXPECT_EQ(textItem.type, 11);
     EXPECT_EQ(qUncompress(dataSeenByB(textItem)), text);
 
     // The comma-separated file became a folder holding one table.
     const DBItem csvFolder = seen.value(QStringLiteral("data.csv"));
-    EXPECT_EQ(csvFolder.type, kContentTypeFolder);
+    EXPECT_EQ(csvFolder.type, ItemTypeFolder);
     EXPECT_EQ(csvFolder.parentID, topId);
     QList<DBItem> tables;
     for (const DBItem& item : seen)
         if (item.parentID == csvFolder.itemID)
             tables << item;
     ASSERT_EQ(tables.size(), 1);
-    EXPECT_EQ(tables[0].type, kContentTypeTable);
+    EXPECT_EQ(tables[0].type, ItemTypeTable);
     EXPECT_TRUE(tables[0].name.startsWith(QLatin1String("Table ")));
     const QByteArray stored = dataSeenByB(tables[0]);
     ObjMsg record(reinterpret_cast<const uint8_t*>(stored.constData()), int32_t(stored.size()));
@@ -270,12 +271,12 @@ TEST_F(UploadLoopbackTest, APreparedFolderArrivesInTheOtherWindowWithItsKinds)
             cells << cell->m_text2;
     EXPECT_EQ(cells, (QStringList { "x", "", "y", "1", "2\r" }));
 
-    EXPECT_EQ(seen.value(QStringLiteral("Break")).type, TimerItem::kCentreType);
+    EXPECT_EQ(seen.value(QStringLiteral("Break")).type, ItemTypeCentreTimer);
     const DBItem tableItem = seen.value(QStringLiteral("s"));
-    EXPECT_EQ(tableItem.type, kContentTypeTable);
+    EXPECT_EQ(tableItem.type, ItemTypeTable);
     EXPECT_EQ(dataSeenByB(tableItem), tableBytes);
     const DBItem pdf = seen.value(QStringLiteral("Report.PDF"));
-    EXPECT_EQ(pdf.type, kContentTypeDocument);
+    EXPECT_EQ(pdf.type, ItemTypeUploadedFile);
     ASSERT_EQ(server().pdfConversions().size(), 1);
     EXPECT_EQ(server().pdfConversions()[0].itemId, pdf.itemID);
     EXPECT_FALSE(server().pdfConversions()[0].keepUploaded);
@@ -309,17 +310,17 @@ TEST_F(UploadLoopbackTest, ACommaSeparatedTableShowsItsValuesInBothWindows)
     DBItem table;
     ASSERT_TRUE(runUntil([&] {
         for (const DBItem& item : itemListOf(b()))
-            if (item.type == kContentTypeTable)
+            if (item.type == ItemTypeTable)
                 table = item;
         return table.itemID.isNotNull();
     }));
     a()->setCurrentContent(table.itemID, 0, true);
     const auto shown = [](UploadWindow* w, int row, int column) {
-        return w->tableWidget()->model()->index(row, column).data().toString();
+        return w->stage().tableWidget()->model()->index(row, column).data().toString();
     };
     ASSERT_TRUE(runUntil([&] {
         for (UploadWindow* w : windows)
-            if (!w->tableWidget()->isVisible() || shown(w, 2, 2) != QStringLiteral("6"))
+            if (!w->stage().tableWidget()->isVisible() || shown(w, 2, 2) != QStringLiteral("6"))
                 return false;
         return true;
     }));
@@ -330,9 +331,9 @@ TEST_F(UploadLoopbackTest, ACommaSeparatedTableShowsItsValuesInBothWindows)
                 cells << shown(w, row, column);
         EXPECT_EQ(cells, (QStringList { "a", "b", "c\r", "1", "2", "3", "4", "5", "6" }))
             << w->userName().toStdString();
-        EXPECT_EQ(w->tableWidget()->model()->columnCount(), 3);
+        EXPECT_EQ(w->stage().tableWidget()->model()->columnCount(), 3);
     }
-    const TableRecord& record = b()->tableWidget()->model()->record();
+    const TableRecord& record = b()->stage().tableWidget()->model()->record();
     ASSERT_FALSE(record.m_rows.empty());
     ASSERT_FALSE(record.m_rows.front()->m_cells.empty());
     EXPECT_EQ(record.m_rows.front()->m_cells.front()->m_text, a()->userName());

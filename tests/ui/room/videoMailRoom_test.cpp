@@ -1,6 +1,7 @@
 // The room window and its video-message dialog: opening it from the button, the permission and storage
 // checks, sending a recording in bulks paced by the link's reports, opening a received message, and
 // what closing a recording or a playback leaves behind.
+#include "ui/room/roomStage.h"
 #include "videoMailSupport.h"
 
 #include "store/chatRecords.h"
@@ -305,10 +306,10 @@ TEST_F(VideoMailRoomTest, ClosingTheNotesMakesTheOpenMessageCurrentAndOtherwiseN
     make({ RoomPermission::AudioCallsAndVideoMail, RoomPermission::Microphone, RoomPermission::Speaker,
         RoomPermission::NavigateContent });
     VideoMailTestAccess access(room.get());
-    NotesWidget* notes = room->notesView();
+    NotesWidget* notes = room->stage().notesView();
     ASSERT_TRUE(notes);
     const DBItem notesItem(testsupport::guidOf(0x61), 7, Guid(), testsupport::guidOf(0x62), 1, QStringLiteral("Plan"),
-        kContentTypeNotes, 0, 0);
+        ItemTypeNotes, 0, 0);
     auto currentSent = [&] {
         const QList<SentMsg> current = room->sentOf(OP_SET_CURRENT_CONTENT);
         return current.isEmpty() ? QByteArray() : current.last().bytes.left(16);
@@ -328,7 +329,7 @@ TEST_F(VideoMailRoomTest, ClosingTheNotesMakesTheOpenMessageCurrentAndOtherwiseN
             ASSERT_NE(room->videoMailDialog(), nullptr);
             expected = item.itemID;
         }
-        room->openNotesItem(notesItem, nullptr, true);
+        room->stage().openNotesItem(notesItem, nullptr, true);
         ASSERT_FALSE(notes->isHidden()) << c.name;
         room->sent.clear();
         notes->fileCloseAction()->trigger();

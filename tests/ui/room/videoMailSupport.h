@@ -135,7 +135,7 @@ public:
     void setSelectedItem(const Guid& id) { r->m_selectedItemId = id; }
     const Guid& selectedItem() const { return r->m_selectedItemId; }
     QWidget* stageBoardWidget() const { return r->m_stage ? r->m_stage->whiteBoard() : nullptr; }
-    WhiteBoard* board() const { return r->m_whiteBoardView; }
+    WhiteBoard* board() const { return r->stage().whiteBoard(); }
 
 private:
     RoomWidget* r;

@@ -59,7 +59,7 @@ class WhiteBoardEditingLoopbackTest : public TwoContentWindowsTest<BoardWindow> 
 protected:
     void enterBoth()
     {
-        DBItem board = contentItem(kBoard, kContentTypeWhiteboard, 0, 0, QStringLiteral("Board"));
+        DBItem board = contentItem(kBoard, ItemTypeWhiteboard, 0, 0, QStringLiteral("Board"));
         board.dataID = Guid();
         board.dataSize = 0;
         const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,

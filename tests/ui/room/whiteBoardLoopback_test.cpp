@@ -7,6 +7,7 @@
 #include "roomChatSupport.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/centerStage.h"
+#include "ui/room/roomStage.h"
 #include "ui/sharing/whiteBoard.h"
 #include "ui/sharing/whiteBoardItem.h"
 
@@ -68,7 +69,7 @@ class WhiteBoardLoopbackTest : public TwoContentWindowsTest<BoardWindow> {
 protected:
     void enterBoth()
     {
-        DBItem board = contentItem(kBoard, kContentTypeWhiteboard, 0, 0, QStringLiteral("Board"));
+        DBItem board = contentItem(kBoard, ItemTypeWhiteboard, 0, 0, QStringLiteral("Board"));
         board.dataID = Guid();
         board.dataSize = 0;
         const QByteArray bytes = permissionBytes({ RoomPermission::ContentPanel, RoomPermission::NavigateContent,
@@ -198,7 +199,7 @@ TEST_F(WhiteBoardLoopbackTest, BothBoardsShowTheSameDrawing)
 
     // B closes the board and opens it again: what was saved is there again.
     const QMap<QByteArray, QString> saved = contentsOf(boardB());
-    b()->closeWhiteBoard();
+    b()->stage().closeWhiteBoard();
     EXPECT_TRUE(boardB()->annotationItems().isEmpty());
     // The stage empties for A too; only then is A's board showing the item again a sign of B's opening.
     ASSERT_TRUE(runUntil([&] { return !boardA()->isVisible(); }));
