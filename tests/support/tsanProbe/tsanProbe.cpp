@@ -148,8 +148,8 @@ int pulseStream(bool capture)
         pa_threaded_mainloop_unlock(g_loop);
         return 2;
     }
-    const pa_sample_spec spec { PA_SAMPLE_S16LE, 16000, 1 };
-    pa_stream* stream = pa_stream_new(context, "probe", &spec, nullptr);
+    const pa_sample_spec format { PA_SAMPLE_S16LE, 16000, 1 };
+    pa_stream* stream = pa_stream_new(context, "probe", &format, nullptr);
     if (capture) {
         pa_stream_set_read_callback(stream, onReadable, nullptr);
         pa_stream_connect_record(stream, nullptr, nullptr, PA_STREAM_NOFLAGS);
