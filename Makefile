@@ -44,7 +44,8 @@ run-second:
 	CAMERA=$(CAMERA) RUN_HOME=$(RUN_HOME) bash scripts/run-client.sh --second build/release
 
 # Every test executable whose code runs threads, with all of their tests, under ThreadSanitizer:
-#   base: worker threads, timers, logger, sockets, the keychain thread;
+#   base: worker threads, timers, logger, sockets, the keychain thread, and the probe whose races of its
+#     own through Qt and libpulse the suppressions must leave reported;
 #   store: media statistics written from another thread;
 #   protocol: the sessions' threads;
 #   media: codec and audio threads;

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 
 uint32_t effectiveLogSizeLimit(uint32_t requested)
 {
@@ -169,9 +171,13 @@ void LogFileWriter::close()
 namespace {
 std::atomic<Logger*> g_logger { nullptr };
 QtMessageHandler g_previousHandler = nullptr;
+// Held shared while a thread posts to the global logger, and alone by closeLogger while it takes the
+// logger away: no post is still under way when the logger is deleted.
+std::shared_mutex g_loggerPosts;
 
 void postToGlobalLogger(const QString& line)
 {
+    const std::shared_lock<std::shared_mutex> posting(g_loggerPosts);
     if (Logger* logger = g_logger.load(std::memory_order_acquire))
         logger->postLine(line);
 }
@@ -298,6 +304,7 @@ bool startLogging(const QString& directory, uint32_t sizeLimit)
 
 void logLines(const QStringList& lines)
 {
+    const std::shared_lock<std::shared_mutex> posting(g_loggerPosts);
     if (Logger* logger = globalLogger())
         logger->postLines(lines);
 }
@@ -311,7 +318,10 @@ void closeLogger()
     qInstallMessageHandler(g_previousHandler);
     g_previousHandler = nullptr;
     setLogLineSink(nullptr);
-    g_logger.store(nullptr, std::memory_order_release);
+    {
+        const std::unique_lock<std::shared_mutex> noPosts(g_loggerPosts);
+        g_logger.store(nullptr, std::memory_order_release);
+    }
     delete logger;
 }
 

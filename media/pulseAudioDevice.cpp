@@ -1,5 +1,7 @@
 #include "media/pulseAudioDevice.h"
 
+#include "base/tsanAnnotations.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <QString>
@@ -15,6 +17,39 @@ void log(Severity severity, const QString& line)
     audioLayerLog(severity, QStringLiteral("PulseAudio: ") + line);
 }
 
+// ThreadSanitizer leaves libpulse's own calls out (tests/tsan.supp), the main-loop lock's with them: who
+// takes the lock marks it taken, and marks it handed on before it lets go or waits. The mark is one for
+// every main loop, so that a callback finds it without reading memory the lock guards.
+char gLoopLockMark;
+
+void lockLoop(pa_threaded_mainloop* mainloop)
+{
+    pa_threaded_mainloop_lock(mainloop);
+    tsanTakeOver(&gLoopLockMark);
+}
+
+void unlockLoop(pa_threaded_mainloop* mainloop)
+{
+    tsanHandOver(&gLoopLockMark);
+    pa_threaded_mainloop_unlock(mainloop);
+}
+
+void waitLoop(pa_threaded_mainloop* mainloop)
+{
+    tsanHandOver(&gLoopLockMark);
+    pa_threaded_mainloop_wait(mainloop);
+    tsanTakeOver(&gLoopLockMark);
+}
+
+// A callback, on the main loop's thread, which holds the lock while it runs.
+class LoopTurn {
+public:
+    LoopTurn() { tsanTakeOver(&gLoopLockMark); }
+    ~LoopTurn() { tsanHandOver(&gLoopLockMark); }
+    LoopTurn(const LoopTurn&) = delete;
+    LoopTurn& operator=(const LoopTurn&) = delete;
+};
+
 // A flag that a main-loop timer raises, for waits with a time limit.
 struct Deadline {
     pa_threaded_mainloop* mainloop = nullptr;
@@ -24,6 +59,7 @@ struct Deadline {
 void deadlinePassed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
 {
     auto* d = static_cast<Deadline*>(userdata);
+    const LoopTurn turn;
     d->passed = true;
     pa_threaded_mainloop_signal(d->mainloop, 0);
 }
@@ -41,13 +77,14 @@ template<typename Done> bool waitLocked(pa_threaded_mainloop* mainloop, int ms, 
     pa_timeval_add(&tv, pa_usec_t(ms) * PA_USEC_PER_MSEC);
     pa_time_event* event = api->time_new(api, &tv, deadlinePassed, &deadline);
     while (!done() && !deadline.passed)
-        pa_threaded_mainloop_wait(mainloop);
+        waitLoop(mainloop);
     api->time_free(event);
     return done();
 }
 
 void signalMainloop(void* userdata)
 {
+    const LoopTurn turn;
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
 }
 
@@ -115,7 +152,7 @@ bool PulseAudioDeviceModule::connect()
         m_mainloop = nullptr;
         return false;
     }
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "Palvek");
     bool ok = false;
     if (m_context) {
@@ -133,7 +170,7 @@ bool PulseAudioDeviceModule::connect()
                 QStringLiteral("no server answers: %1")
                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))));
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     if (!ok) {
         Terminate();
         return false;
@@ -146,9 +183,9 @@ int32_t PulseAudioDeviceModule::Init()
 {
     if (!m_context)
         return -1;
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     const bool ready = pa_context_get_state(m_context) == PA_CONTEXT_READY;
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     return ready ? 0 : -1;
 }
 
@@ -158,15 +195,16 @@ int32_t PulseAudioDeviceModule::Terminate()
         return 0;
     StopRecording();
     StopPlayout();
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
         m_context = nullptr;
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     pa_threaded_mainloop_stop(m_mainloop);
+    tsanTakeOver(&gLoopLockMark); // the loop's thread has ended: its last callback is behind us
     pa_threaded_mainloop_free(m_mainloop);
     m_mainloop = nullptr;
     return 0;
@@ -202,11 +240,12 @@ std::vector<PulseAudioDeviceModule::Device> PulseAudioDeviceModule::queryDevices
     q.mainloop = m_mainloop;
     if (!m_context)
         return q.devices;
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     waitFor(pa_context_get_server_info(
         m_context,
         [](pa_context*, const pa_server_info* info, void* userdata) {
             auto* q = static_cast<DeviceQuery*>(userdata);
+            const LoopTurn turn;
             if (info) {
                 q->defaultSource = info->default_source_name ? QByteArray(info->default_source_name) : QByteArray();
                 q->defaultSink = info->default_sink_name ? QByteArray(info->default_sink_name) : QByteArray();
@@ -219,6 +258,7 @@ std::vector<PulseAudioDeviceModule::Device> PulseAudioDeviceModule::queryDevices
             m_context,
             [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
                 auto* q = static_cast<DeviceQuery*>(userdata);
+                const LoopTurn turn;
                 if (eol == 0 && info)
                     addDevice(q, info);
                 else
@@ -230,6 +270,7 @@ std::vector<PulseAudioDeviceModule::Device> PulseAudioDeviceModule::queryDevices
             m_context,
             [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
                 auto* q = static_cast<DeviceQuery*>(userdata);
+                const LoopTurn turn;
                 if (eol == 0 && info)
                     addDevice(q, info);
                 else
@@ -237,7 +278,7 @@ std::vector<PulseAudioDeviceModule::Device> PulseAudioDeviceModule::queryDevices
             },
             &q));
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     // The server's default device comes first, so device 0 is what the user chose in the sound settings.
     const QByteArray& preferred = sources ? q.defaultSource : q.defaultSink;
     std::stable_partition(
@@ -414,11 +455,11 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
     format.channels = st.stereo ? 2 : 1;
     const uint32_t bytes10ms = format.rate / 100 * format.channels * 2;
 
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     st.stream
         = pa_stream_new(m_context, direction == kRecording ? "Palvek capture" : "Palvek playout", &format, nullptr);
     if (!st.stream) {
-        pa_threaded_mainloop_unlock(m_mainloop);
+        unlockLoop(m_mainloop);
         return -1;
     }
     st.stopping = false;
@@ -428,6 +469,7 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         pa_stream_set_state_callback(
             st.stream,
             [](pa_stream*, void* userdata) {
+                const LoopTurn turn;
                 static_cast<PulseAudioDeviceModule*>(userdata)->streamStateChanged(kRecording);
             },
             this);
@@ -435,6 +477,7 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         pa_stream_set_state_callback(
             st.stream,
             [](pa_stream*, void* userdata) {
+                const LoopTurn turn;
                 static_cast<PulseAudioDeviceModule*>(userdata)->streamStateChanged(kPlayout);
             },
             this);
@@ -460,7 +503,10 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         st.silence.assign(size_t(bytes10ms), 0);
         pa_stream_set_read_callback(
             st.stream,
-            [](pa_stream*, size_t, void* userdata) { static_cast<PulseAudioDeviceModule*>(userdata)->onReadable(); },
+            [](pa_stream*, size_t, void* userdata) {
+                const LoopTurn turn;
+                static_cast<PulseAudioDeviceModule*>(userdata)->onReadable();
+            },
             this);
         // 20 ms fragments: the encoder takes 20 ms frames, so smaller ones only wake the client twice.
         attr.fragsize = bytes10ms * 2;
@@ -470,7 +516,10 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         st.elapsedMs = 0;
         pa_stream_set_write_callback(
             st.stream,
-            [](pa_stream*, size_t, void* userdata) { static_cast<PulseAudioDeviceModule*>(userdata)->onWritable(); },
+            [](pa_stream*, size_t, void* userdata) {
+                const LoopTurn turn;
+                static_cast<PulseAudioDeviceModule*>(userdata)->onWritable();
+            },
             this);
         // 40 ms in the server, asked for 20 ms at a time: half the wake-ups of 10 ms requests, the same
         // latency.
@@ -498,7 +547,7 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
         pa_stream_disconnect(st.stream);
         pa_stream_unref(st.stream);
         st.stream = nullptr;
-        pa_threaded_mainloop_unlock(m_mainloop);
+        unlockLoop(m_mainloop);
         return -1;
     }
     st.ready = true;
@@ -507,7 +556,7 @@ int32_t PulseAudioDeviceModule::startStream(Direction direction)
     // what it has been given.
     if (direction == kPlayout)
         onWritable();
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     log(Severity::Info,
         QStringLiteral("%1 stream on %2 at %3 Hz, %4 channel(s)")
             .arg(direction == kRecording ? QStringLiteral("capture") : QStringLiteral("playout"))
@@ -523,7 +572,7 @@ int32_t PulseAudioDeviceModule::stopStream(Direction direction)
     if (!m_mainloop)
         return 0;
     // The callbacks run under the main-loop lock: none runs while it is held here, and none after.
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     st.stopping = true;
     st.running = false;
     if (st.stream) {
@@ -540,7 +589,7 @@ int32_t PulseAudioDeviceModule::stopStream(Direction direction)
     st.asleep = false;
     st.silentMs = 0;
     st.pending.clear();
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     return 0;
 }
 
@@ -549,7 +598,7 @@ int32_t PulseAudioDeviceModule::SetRecordingPaused(bool paused)
     if (!m_mainloop)
         return -1;
     Stream& st = m_capture;
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     const bool changed = st.paused != paused;
     st.paused = paused;
     const bool live = changed && st.stream && st.running && !st.ended;
@@ -565,7 +614,7 @@ int32_t PulseAudioDeviceModule::SetRecordingPaused(bool paused)
         }
         st.pending.clear();
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     if (live)
         log(Severity::Info, paused ? QStringLiteral("capture paused") : QStringLiteral("capture resumed"));
     return 0;
@@ -583,7 +632,7 @@ void PulseAudioDeviceModule::WakePlayout()
     // From the main loop's own thread (a callback) the lock is already held.
     const bool inLoop = pa_threaded_mainloop_in_thread(m_mainloop) != 0;
     if (!inLoop)
-        pa_threaded_mainloop_lock(m_mainloop);
+        lockLoop(m_mainloop);
     Stream& st = m_playout;
     if (st.asleep && st.stream && st.running && !st.ended) {
         st.asleep = false;
@@ -593,16 +642,16 @@ void PulseAudioDeviceModule::WakePlayout()
         onWritable();
     }
     if (!inLoop)
-        pa_threaded_mainloop_unlock(m_mainloop);
+        unlockLoop(m_mainloop);
 }
 
 bool PulseAudioDeviceModule::playoutAsleep()
 {
     if (!m_mainloop)
         return false;
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     const bool asleep = m_playout.asleep;
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     return asleep;
 }
 
@@ -611,9 +660,9 @@ int PulseAudioDeviceModule::streamIndex(Direction direction)
     Stream& st = direction == kRecording ? m_capture : m_playout;
     if (!m_mainloop)
         return -1;
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     const uint32_t index = st.stream ? pa_stream_get_index(st.stream) : PA_INVALID_INDEX;
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     return index == PA_INVALID_INDEX ? -1 : int(index);
 }
 
@@ -743,14 +792,15 @@ int32_t PulseAudioDeviceModule::setVolume(bool source, uint32_t volume)
     q.mainloop = m_mainloop;
     auto done = [](pa_context*, int success, void* userdata) {
         auto* q = static_cast<VolumeQuery*>(userdata);
+        const LoopTurn turn;
         q->success = success != 0;
         pa_threaded_mainloop_signal(q->mainloop, 0);
     };
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     pa_operation* op = source ? pa_context_set_source_volume_by_name(m_context, d.name.constData(), &cv, done, &q)
                               : pa_context_set_sink_volume_by_name(m_context, d.name.constData(), &cv, done, &q);
     const bool finished = waitFor(op);
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     return finished && q.success ? 0 : -1;
 }
 
@@ -761,13 +811,14 @@ int32_t PulseAudioDeviceModule::getVolume(bool source, uint32_t* volume)
         return -1;
     VolumeQuery q;
     q.mainloop = m_mainloop;
-    pa_threaded_mainloop_lock(m_mainloop);
+    lockLoop(m_mainloop);
     pa_operation* op = nullptr;
     if (source)
         op = pa_context_get_source_info_by_name(
             m_context, d.name.constData(),
             [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
                 auto* q = static_cast<VolumeQuery*>(userdata);
+                const LoopTurn turn;
                 if (eol == 0 && info) {
                     q->found = true;
                     q->volume = pa_cvolume_avg(&info->volume);
@@ -780,6 +831,7 @@ int32_t PulseAudioDeviceModule::getVolume(bool source, uint32_t* volume)
             m_context, d.name.constData(),
             [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
                 auto* q = static_cast<VolumeQuery*>(userdata);
+                const LoopTurn turn;
                 if (eol == 0 && info) {
                     q->found = true;
                     q->volume = pa_cvolume_avg(&info->volume);
@@ -788,7 +840,7 @@ int32_t PulseAudioDeviceModule::getVolume(bool source, uint32_t* volume)
             },
             &q);
     const bool finished = waitFor(op);
-    pa_threaded_mainloop_unlock(m_mainloop);
+    unlockLoop(m_mainloop);
     if (!finished || !q.found)
         return -1;
     *volume = std::min<uint32_t>(q.volume, PA_VOLUME_NORM);

@@ -113,7 +113,9 @@ void VQtVideoPrivate::startCamera(int id, const QString& name, int width, int he
     auto* thread = new QThread;
     capture->moveToThread(thread);
     connect(thread, &QThread::finished, capture, &QObject::deleteLater);
-    connect(capture, &QObject::destroyed, thread, &QObject::deleteLater);
+    // Called where the capture object dies, the camera's thread: a queued call to the thread object would
+    // leave the connection's slot object to be freed on the camera's thread after the GUI thread ran it.
+    connect(capture, &QObject::destroyed, [thread] { thread->deleteLater(); });
     connect(thread, &QThread::started, capture, &VQtVideo::start);
     m_threads.insert(id, thread);
     thread->start(QThread::InheritPriority);

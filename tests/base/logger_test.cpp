@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -325,6 +326,53 @@ TEST_F(LoggerRun, LinesFromManyThreadsAllArriveBeforeTheCloseLine)
         ++next[t]; // each thread's lines keep their order
     }
     EXPECT_TRUE(lines[kThreads * kLinesPerThread].endsWith(" --- close logger ---"));
+}
+
+TEST_F(LoggerRun, ThreadsStillLoggingAsTheLoggerClosesKeepTheirLinesInOrder)
+{
+    // Threads that post while the logger is taken away and deleted: a post under way then used the
+    // deleted logger's thread.
+    constexpr int kThreads = 4;
+    ASSERT_TRUE(startLogging(dir(), 0));
+    std::atomic<int> started { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &started] {
+            for (int i = 0; globalLogger(); ++i) {
+                vlogPrintf("t%d line %d", t, i);
+                if (i == 0)
+                    started.fetch_add(1);
+            }
+        });
+    while (started.load() < kThreads)
+        std::this_thread::yield();
+    testing::internal::CaptureStdout(); // a line posted after the close goes there
+    stopLogging();
+    for (auto& th : threads)
+        th.join();
+    testing::internal::GetCapturedStdout();
+
+    // What reached the file is, for each thread, its first lines in order, and the close line is there.
+    const QList<QByteArray> lines = allLogText().split('\n');
+    std::vector<int> next(kThreads, 0);
+    bool closed = false;
+    for (const QByteArray& line : lines) {
+        if (line.endsWith(" --- close logger ---")) {
+            closed = true;
+            continue;
+        }
+        const int at = line.indexOf("] t");
+        if (at < 0)
+            continue;
+        const QByteArray msg = line.mid(at + 3);
+        const int t = msg.left(1).toInt();
+        ASSERT_EQ(msg,
+            QByteArray("%1 line %2").replace("%1", QByteArray::number(t)).replace("%2", QByteArray::number(next[t])));
+        ++next[t];
+    }
+    EXPECT_TRUE(closed);
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_GT(next[t], 0) << "thread " << t;
 }
 
 TEST_F(LoggerRun, SizeLimitReachesTheThreadAndRollsOver)
