@@ -258,7 +258,9 @@ ManagerRoomLink* VClientManager::vClientRoomAt(int index) const
 void VClientManager::connectToMgr()
 {
     VLOG << "connectToMgr";
-    m_sessionCameras.video(); // the cameras are listed from the start
+    // The facade only: its back end (Qt Multimedia and GStreamer) is made when a room, the settings or the
+    // device test first asks for the cameras.
+    m_sessionCameras.video();
     onLostServerConnection();
     // The link answers a proxy with the stored password and signs on with the device token: it starts
     // once the secret store has answered for both (at once after the first time).
