@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The client of the build tree on its sign-on page, with a sound server as on a desktop: once the audio
-# thread has chosen its back end and the manager link has started, no library of Qt Multimedia or
-# GStreamer and not the devices module is mapped. Then every symbol the devices module takes from the
-# client is one the executable exports, so the module loads when a room first needs it.
+# thread has chosen its back end, the manager link has started and the device lists of the start-up
+# refresh have come, no library of Qt Multimedia or GStreamer and not the devices module is mapped.
+# First, every symbol the devices module takes from the client is one the executable exports, so the
+# module loads when a room first needs it.
 # usage: signOnMappings.sh <build tree>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -54,7 +55,8 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$exe" >"$work/client.out" 2>&1 &
 client=$!
 pids+=("$client")
 logged() { grep -rqs -- "$1" "$HOME"; }
-waitFor 'logged "connectToMgr" && logged "Using WebRTC audio library"' \
+# The device lists the audio thread sends once the session's device refresh after its start has run.
+waitFor 'logged "connectToMgr" && logged "Using WebRTC audio library" && logged "onAudioDevices."' \
     || fail "the client did not reach its sign-on page with the WebRTC back end: $(tail -20 "$work/client.out")"
 kill -0 "$client" || fail "the client ended: $(tail -20 "$work/client.out")"
 heavy=$(awk '{ print $6 }' "/proc/$client/maps" | grep -E 'libQt5Multimedia|libgst|libpalvek_devices|/mediaservice/|/audio/libq' | sort -u || true)
