@@ -7,8 +7,8 @@
 #include "base/storedCipher.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "media/mediaDevices.h"
 #include "media/telvarAudio.h"
-#include "media/vQtAudioPrivate.h"
 #include "media/webrtcAudioPrivate.h"
 #include "ui/foundation/foundationResources.h"
 
@@ -30,7 +30,7 @@ int appMain(int argc, char** argv)
     useInstallKey();
     PVQSettings().sync();
     // The audio thread's back ends: WebRTC over PulseAudio, Qt Multimedia when no sound server answers.
-    TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), qtAudioBackendFactory());
+    TelvarAudio::setBackendFactories(webrtcAudioBackendFactory(), mediadevices::qtAudioBackendFactory());
     VLOG << "Product type: " << QSysInfo::productType();
     VLOG << " Product Version: " << QSysInfo::productVersion();
     VLOG << " Pretty Name: " << QSysInfo::prettyProductName();

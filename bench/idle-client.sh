@@ -3,7 +3,10 @@
 # QT_XCB_GL_INTEGRATION unset (Qt's GLX support for the bare program; the client turns it off by itself)
 # and set to none: resident memory, wake-ups per second (context switches of every thread) and CPU over a
 # few idle seconds, at the sign-on page and signed on at the loopback servers (dev@example.test, typed
-# with xdotool), and the time from launch to the first window and from Return to "sign in success".
+# with xdotool), and the time from launch to the first window and from Return to "sign in success". A
+# private sound server runs as on a desktop (the client picks its audio back end by it); beside each
+# client figure, the resident memory of Qt Multimedia, GStreamer and the devices module, loaded only when
+# a room or the device test first needs them.
 # usage: bash scripts/in-private-net.sh bash bench/idle-client.sh <bench build>
 #        (after cmake --build <bench build> --target palvek palvek_test_server bench_bare_qt)
 set -euo pipefail
@@ -22,6 +25,14 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+export PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse/state PULSE_SERVER=unix:$work/pulse/native
+mkdir -p "$PULSE_RUNTIME_PATH"
+printf 'autospawn = no\n' >"$work/pulse-client.conf"
+export PULSE_CLIENTCONFIG=$work/pulse-client.conf
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --system=no --log-target=stderr \
+    -L "module-null-sink sink_name=idle" -L "module-native-protocol-unix auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 display=:$((RANDOM % 500 + 300))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
@@ -46,15 +57,17 @@ sample() {
     echo "$ns $switches"
 }
 measure() {
-    local ns0 s0 ns1 s1 a b rss
+    local ns0 s0 ns1 s1 a b rss heavy
     read -r ns0 s0 < <(sample "$2")
     a=$(date +%s.%N)
     sleep "$idle_s"
     read -r ns1 s1 < <(sample "$2")
     b=$(date +%s.%N)
     rss=$(awk '/^Rss:/ { print $2 }' /proc/"$2"/smaps_rollup)
-    awk -v n="$1" -v r="$rss" -v c=$((ns1 - ns0)) -v s=$((s1 - s0)) -v a="$a" -v b="$b" \
-        'BEGIN { d = b - a; printf "%-32s %7.1f MB %7.1f wake-ups/s %6.3f %% of a core\n", n, r / 1024, s / d, 100 * c / 1e9 / d }'
+    heavy=$(awk '/^[0-9a-f]+-[0-9a-f]+ / { f = $6 } /^Rss:/ && f ~ /libQt5Multimedia|libgst|\/mediaservice\/|libpalvek_devices/ { n += $2 }
+        END { print n + 0 }' /proc/"$2"/smaps)
+    awk -v n="$1" -v r="$rss" -v h="$heavy" -v c=$((ns1 - ns0)) -v s=$((s1 - s0)) -v a="$a" -v b="$b" \
+        'BEGIN { d = b - a; printf "%-32s %7.1f MB (Qt Multimedia, GStreamer %.1f MB) %7.1f wake-ups/s %6.3f %% of a core\n", n, r / 1024, h / 1024, s / d, 100 * c / 1e9 / d }'
 }
 for gl in unset none; do
     if [ "$gl" = none ]; then export QT_XCB_GL_INTEGRATION=none; else unset QT_XCB_GL_INTEGRATION; fi

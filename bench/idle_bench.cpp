@@ -4,10 +4,13 @@
 // seconds. The client is the room engine's manager session signed on at the loopback servers (which run
 // on a thread of their own in the same process, left out of the wake-ups and the CPU), alone or also
 // entered into a room with microphone and camera off. Each process's memory is printed by kind of mapping.
+// Beside them, the client of this build tree (bin/palvek) on its sign-on page, with a sound server as on
+// a desktop: what it maps before any room opens.
 #include "engine/vClientManager.h"
 #include "engine/vClientRoom.h"
 #include "rowFailure.h"
 #include "serverThread.h"
+#include "support/pulseServer.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -94,6 +98,9 @@ std::map<QString, int64_t> memoryByKind(qint64 pid)
                 kind = QStringLiteral("anonymous (heaps, stacks)");
             else if (path.startsWith(QLatin1Char('[')))
                 kind = path;
+            else if (path.contains(QLatin1String("libQt5Multimedia")) || path.contains(QLatin1String("libgst"))
+                || path.contains(QLatin1String("/mediaservice/")) || path.contains(QLatin1String("libpalvek_devices")))
+                kind = QStringLiteral("Qt Multimedia and GStreamer");
             else if (path.contains(QLatin1String("libQt5")))
                 kind = QStringLiteral("Qt libraries");
             else if (path.contains(QLatin1String("font")) || path.endsWith(QLatin1String(".ttf"))
@@ -124,28 +131,63 @@ int64_t residentKb(qint64 pid)
     return 0;
 }
 
+// Whether a log file under home holds every one of the texts.
+bool logged(const QString& home, const QList<QByteArray>& texts)
+{
+    QByteArray all;
+    QDirIterator files(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        all += readProc(files.next());
+    for (const QByteArray& t : texts)
+        if (!all.contains(t))
+            return false;
+    return true;
+}
+
 void idleRow(benchmark::State& state, const char* kind)
 {
+    const bool signOnPage = qstrcmp(kind, "sign-on-page") == 0;
+    const QString client = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/palvek");
+    if (signOnPage && !QFile::exists(client)) {
+        benchrow::failRow(state, "no bin/palvek in this build tree");
+        return;
+    }
+    // The client picks its audio back end by the sound server it finds.
+    if (signOnPage && !PulseServer::instance().isRunning()) {
+        benchrow::failRow(state, qPrintable(QStringLiteral("no sound server: ") + PulseServer::instance().error()));
+        return;
+    }
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QTemporaryDir home;
+        if (signOnPage)
+            env.insert(QStringLiteral("HOME"), home.path());
         child.setProcessEnvironment(env);
-        // The bare program is one of its own, linked against Qt alone; the clients are this program.
+        // The bare program is one of its own, linked against Qt alone; the engine's clients are this program.
         if (qstrcmp(kind, "bare-qt") == 0)
             child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_qt"), QStringList());
+        else if (signOnPage)
+            child.start(client, QStringList());
         else
             child.start(
                 QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildOption) + QLatin1String(kind) });
         QElapsedTimer waited;
         waited.start();
         QByteArray said;
-        while (!said.contains("ready\n") && waited.elapsed() < kReadyLimitMs && child.state() != QProcess::NotRunning) {
+        // The client is on its sign-on page once its audio thread has chosen a back end, its manager link
+        // has started and the device lists of the start-up refresh have come.
+        const auto ready = [&] {
+            return signOnPage ? logged(home.path(), { "connectToMgr", " audio library", "onAudioDevices." })
+                              : said.contains("ready\n");
+        };
+        while (!ready() && waited.elapsed() < kReadyLimitMs && child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(100);
             said += child.readAllStandardOutput();
         }
-        if (!said.contains("ready\n")) {
+        if (!ready()) {
             benchrow::failRow(state, qPrintable(QStringLiteral("the %1 process did not get ready").arg(kind)));
             return;
         }
@@ -184,6 +226,10 @@ void BM_IdleBareQtWidgets(benchmark::State& state)
 {
     idleRow(state, "bare-qt");
 }
+void BM_IdleClientSignOnPage(benchmark::State& state)
+{
+    idleRow(state, "sign-on-page");
+}
 void BM_IdleSignedOnClient(benchmark::State& state)
 {
     idleRow(state, "signed-on");
@@ -217,6 +263,7 @@ int idleClient(int argc, char** argv, bool enterRoom)
 } // namespace
 
 BENCHMARK(BM_IdleBareQtWidgets)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleClientSignOnPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSignedOnClient)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleClientInRoom)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 #include "base/objMsg.h"
 #include "base/vutil.h"
 #include "engine/mgrThread.h"
+#include "media/telvarAudio.h"
+#include "media/telvarVideo.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -197,10 +199,17 @@ void VClientManager::onTimer(int32_t id)
     case kReconnectTimerId:
         onReconnectTimer();
         break;
-    case kDeviceRefreshTimerId:
+    case kDeviceRefreshTimerId: {
         killTimer(this, id);
-        refreshDeviceLists();
+        // After the audio thread (re)started: its device lists, and the cameras again only once something
+        // has listed them (a room, the settings): listing them loads Qt Multimedia.
+        if (m_audio)
+            m_audio->reqRefreshDeviceLists();
+        const TelvarVideo* cameras = m_sessionCameras.facade();
+        if (m_media && (m_media != &m_sessionCameras || (cameras && cameras->hasBackend())))
+            m_media->discoverCameras();
         break;
+    }
     case kCheckAvTimerId:
         killTimer(this, id);
         m_avCheckPending = false;
@@ -258,7 +267,9 @@ ManagerRoomLink* VClientManager::vClientRoomAt(int index) const
 void VClientManager::connectToMgr()
 {
     VLOG << "connectToMgr";
-    m_sessionCameras.video(); // the cameras are listed from the start
+    // The facade only: its back end (Qt Multimedia and GStreamer) is made when a room, the settings or the
+    // device test first asks for the cameras.
+    m_sessionCameras.video();
     onLostServerConnection();
     // The link answers a proxy with the stored password and signs on with the device token: it starts
     // once the secret store has answered for both (at once after the first time).

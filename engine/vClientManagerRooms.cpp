@@ -2,6 +2,7 @@
 #include "base/vutil.h"
 #include "engine/mgrThread.h"
 #include "engine/vClientManager.h"
+#include "media/telvarVideo.h"
 
 void VClientManager::addRoom(ManagerRoomLink* room)
 {
@@ -23,6 +24,10 @@ void VClientManager::hadValidRoomEntry(ManagerRoomLink* room)
     if (!room)
         return;
     const RoomEntryInfo entry = room->roomEntryInfo();
+    // The first room lists the cameras (loading Qt Multimedia) while its entry is under way, before it
+    // asks for one; later rooms find them listed.
+    if (TelvarVideo* video = m_sessionCameras.video(); video && !video->hasBackend())
+        video->discoverCameras();
     VLOG << "Ask MS for room entry info.";
     addPendingRoomEntry(entry.roomId, uint64_t(currentTimeMillis()));
     if (m_linkThread)

@@ -10,7 +10,6 @@
 
 #include <QMetaType>
 #include <QSocketNotifier>
-#include <QtMultimedia/QAudio>
 #include <opus.h>
 
 #include <algorithm>
@@ -340,12 +339,6 @@ void TelvarAudio::makePrivate()
 
 void TelvarAudio::initOldVad()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        qRegisterMetaType<QAudio::Error>("QAudio::Error");
-        qRegisterMetaType<QAudio::State>("QAudio::State");
-        qRegisterMetaType<QAudio::Mode>("QAudio::Mode");
-    });
     auto vad = std::make_unique<VoiceDetector>();
     if (!vad->create()) {
         qCWarning(logCategoryAudio).noquote() << "Failed to create voice activity detector";

@@ -2,7 +2,7 @@
 
 #include "base/refCounter.h"
 #include "base/vthreadMsg.h"
-#include "media/vQtVideoPrivate.h"
+#include "media/mediaDevices.h"
 
 #include <utility>
 
@@ -116,20 +116,41 @@ TelvarVideoPrivate::~TelvarVideoPrivate()
 // ---- TelvarVideo ----
 
 TelvarVideo::TelvarVideo(VMsgReceiver* receiver)
+    : m_receiver(receiver)
 {
+    if (m_receiver)
+        m_receiver->addRef();
+}
+
+TelvarVideo::~TelvarVideo()
+{
+    if (m_backend)
+        m_backend->stopAllCameras();
+    delete m_backend;
+    if (m_receiver)
+        m_receiver->release();
+}
+
+TelvarVideoPrivate* TelvarVideo::backend()
+{
+    if (m_backend || m_backendTried)
+        return m_backend;
+    m_backendTried = true;
     BackendFactory factory;
     {
         std::lock_guard<std::mutex> lock(factoryLock());
         factory = backendFactory();
     }
-    m_backend = factory ? factory(this, receiver) : new VQtVideoPrivate(this, receiver);
-    m_backend->initialize();
-}
-
-TelvarVideo::~TelvarVideo()
-{
-    m_backend->stopAllCameras();
-    delete m_backend;
+    TelvarVideoPrivate* made = nullptr;
+    if (factory)
+        made = factory(this, m_receiver);
+    else if (MediaDevices* devices = mediadevices::devices())
+        made = devices->makeCameras(this, m_receiver);
+    // Without a back end (the devices module could not be loaded) the facade knows no camera.
+    if (made)
+        made->initialize();
+    m_backend = made;
+    return m_backend;
 }
 
 void TelvarVideo::setBackendFactory(BackendFactory factory)
@@ -140,30 +161,40 @@ void TelvarVideo::setBackendFactory(BackendFactory factory)
 
 void TelvarVideo::discoverCameras()
 {
+    if (!m_backend) {
+        // Making the back end starts its first discovery.
+        backend();
+        return;
+    }
     m_backend->discoverCameras();
 }
 
 void TelvarVideo::startCamera(int id, const QString& name, int width, int height)
 {
-    m_backend->startCamera(id, name, width, height);
+    if (TelvarVideoPrivate* b = backend())
+        b->startCamera(id, name, width, height);
 }
 
 void TelvarVideo::stopCamera(int id)
 {
-    m_backend->stopCamera(id);
+    if (m_backend)
+        m_backend->stopCamera(id);
 }
 
 void TelvarVideo::stopAllCameras()
 {
-    m_backend->stopAllCameras();
+    if (m_backend)
+        m_backend->stopAllCameras();
 }
 
 bool TelvarVideo::hasAvailableCamera()
 {
-    return m_backend->hasAvailableCamera();
+    TelvarVideoPrivate* b = backend();
+    return b && b->hasAvailableCamera();
 }
 
 void TelvarVideo::postCameraList()
 {
-    m_backend->link()->postCameraList();
+    if (m_backend)
+        m_backend->link()->postCameraList();
 }

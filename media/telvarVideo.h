@@ -86,7 +86,8 @@ public:
     // Makes the back end; the default makes the Qt Multimedia one.
     using BackendFactory = std::function<TelvarVideoPrivate*(TelvarVideo* owner, VMsgReceiver* receiver)>;
 
-    // The back end starts a discovery at once: the first camera list comes unasked.
+    // The back end, and with it Qt Multimedia, is made on first need (a discovery, a camera, the
+    // question whether there is one); it starts a discovery at once: that camera list comes unasked.
     explicit TelvarVideo(VMsgReceiver* receiver);
     ~TelvarVideo() override;
 
@@ -97,11 +98,15 @@ public:
     bool hasAvailableCamera();
     // Called on a discovery thread: posts 542 with the back end's list.
     void postCameraList();
-    TelvarVideoPrivate* backend() const { return m_backend; }
+    // Made on the first call; null when it cannot be made.
+    TelvarVideoPrivate* backend();
+    bool hasBackend() const { return m_backend != nullptr; }
 
     // Test seam: the back end of facades made from now on (empty restores the Qt one).
     static void setBackendFactory(BackendFactory factory);
 
 private:
+    VMsgReceiver* m_receiver; // one reference held
     TelvarVideoPrivate* m_backend = nullptr;
+    bool m_backendTried = false;
 };

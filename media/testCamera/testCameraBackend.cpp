@@ -1,7 +1,7 @@
 #include "media/testCamera/testCameraBackend.h"
 
 #include "base/vthreadMsg.h"
-#include "media/vQtVideoPrivate.h"
+#include "media/mediaDevices.h"
 
 #include <QCoreApplication>
 
@@ -64,14 +64,15 @@ TestCameraBackend::~TestCameraBackend()
 
 bool TestCameraBackend::initialize()
 {
-    return m_real->initialize();
+    return !m_real || m_real->initialize();
 }
 
 void TestCameraBackend::startCamera(int id, const QString& name, int width, int height)
 {
     stopCamera(id);
     if (name != testCameraName()) {
-        m_real->startCamera(id, name, width, height);
+        if (m_real)
+            m_real->startCamera(id, name, width, height);
         return;
     }
     m_running[id] = std::make_unique<PatternCamera>(link(), id, QSize(width, height), m_intervalMs);
@@ -80,30 +81,36 @@ void TestCameraBackend::startCamera(int id, const QString& name, int width, int 
 void TestCameraBackend::stopCamera(int id)
 {
     m_running.erase(id);
-    m_real->stopCamera(id);
+    if (m_real)
+        m_real->stopCamera(id);
 }
 
 void TestCameraBackend::stopAllCameras()
 {
     m_running.clear();
-    m_real->stopAllCameras();
+    if (m_real)
+        m_real->stopAllCameras();
 }
 
 void TestCameraBackend::discoverCameras()
 {
-    m_real->discoverCameras();
+    if (m_real)
+        m_real->discoverCameras();
 }
 
 void TestCameraBackend::cameraList(QStringList& names, int& selectedIndex)
 {
-    m_real->cameraList(names, selectedIndex);
+    if (m_real)
+        m_real->cameraList(names, selectedIndex);
     addTestCamera(names, selectedIndex);
 }
 
 void installTestCamera()
 {
     TelvarVideo::setBackendFactory([](TelvarVideo* owner, VMsgReceiver* receiver) -> TelvarVideoPrivate* {
-        return new TestCameraBackend(owner, receiver,
-            [](TelvarVideo* o, VMsgReceiver* r) -> TelvarVideoPrivate* { return new VQtVideoPrivate(o, r); });
+        return new TestCameraBackend(owner, receiver, [](TelvarVideo* o, VMsgReceiver* r) -> TelvarVideoPrivate* {
+            MediaDevices* devices = mediadevices::devices();
+            return devices ? devices->makeCameras(o, r) : nullptr;
+        });
     });
 }

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into a fresh prefix and checks the layout the running client reads: the executable
-# with its library search path, the decoder library, the product edition, the sounds and the translations;
-# then lets the installed layout's setLang find its translation. Run by ctest with
+# with its library search path, the decoder library and the media devices module, the product edition,
+# the sounds and the translations; then lets the installed layout's setLang find its translation.
+# Run by ctest with
 #   -DBUILD_DIR=<build tree> -DPREFIX=<empty folder> -DAPP_TESTS=<app test executable>
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -11,7 +12,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(share ${PREFIX}/share/ostrelpalvek)
-set(expected bin/palvek lib/ostrelpalvek/libffmpeg_palvek.so share/ostrelpalvek/palvek.alpha.ini)
+set(expected bin/palvek lib/ostrelpalvek/libffmpeg_palvek.so lib/ostrelpalvek/libpalvek_devices.so
+    share/ostrelpalvek/palvek.alpha.ini)
 foreach(sound mychat online roomEnter applause)
     list(APPEND expected share/ostrelpalvek/Resources/${sound}.wav)
 endforeach()
@@ -27,6 +29,10 @@ endforeach()
 execute_process(COMMAND readelf -d ${PREFIX}/bin/palvek OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT dynamic MATCHES "RUNPATH[^\n]*\\[\\$ORIGIN/\\.\\./lib/ostrelpalvek\\]")
     message(FATAL_ERROR "bin/palvek lacks RUNPATH $ORIGIN/../lib/ostrelpalvek:\n${dynamic}")
+endif()
+# Qt Multimedia comes with the devices module, loaded on first need.
+if(dynamic MATCHES "NEEDED[^\n]*libQt5Multimedia")
+    message(FATAL_ERROR "bin/palvek links Qt Multimedia itself:\n${dynamic}")
 endif()
 
 file(STRINGS ${share}/palvek.alpha.ini edition)

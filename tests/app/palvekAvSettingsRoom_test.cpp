@@ -4,8 +4,8 @@
 // ticked the box; a theme picked while the room is open restyles the room window.
 #include "base/userPrefs.h"
 #include "media/codecThreads.h"
+#include "media/devices/vQtAudioPrivate.h"
 #include "media/telvarAudio.h"
-#include "media/vQtAudioPrivate.h"
 #include "media/webrtcAudioPrivate.h"
 #include "palvekFixture.h"
 #include "servers/fakeRoomServer.h"

@@ -3,9 +3,9 @@
 // a test shows the camera's frames in the page and not in the rooms and the levels in the graphs; device
 // choices and a vanished device stop it; OK closes the window and the settings help follows.
 #include "base/userPrefs.h"
+#include "media/devices/vQtAudioPrivate.h"
 #include "media/telvarAudio.h"
 #include "media/testCamera/patternCamera.h"
-#include "media/vQtAudioPrivate.h"
 #include "media/webrtcAudioPrivate.h"
 #include "palvekFixture.h"
 #include "support/fakeCameraBackend.h"

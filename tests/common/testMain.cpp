@@ -1,4 +1,6 @@
 // Shared main of every test executable.
+#include "media/devices/qtMediaDevices.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -100,6 +102,7 @@ int main(int argc, char** argv)
     if (!std::getenv("PALVEK_TEST_PRIVATE_BUS"))
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
+    mediadevices::use(linkedMediaDevices());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     auto* homes = new HomePerTest(home);

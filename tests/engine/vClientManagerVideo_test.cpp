@@ -136,6 +136,7 @@ protected:
     {
         session = std::make_unique<CameraSession>();
         ASSERT_NE(session->telvarVideo(), nullptr);
+        session->telvarVideo()->discoverCameras();
         ASSERT_TRUE(session->waitForList(3));
         session->addRoom(&a);
         session->addRoom(&b);
@@ -165,6 +166,26 @@ protected:
     CameraRoom b { QStringLiteral("b") };
     std::unique_ptr<CameraSession> session;
 };
+
+// Signed on without a room, the session has its camera facade but no back end (Qt Multimedia stays
+// unloaded); the first room entry lists the cameras, a later one does not list them again.
+TEST(SessionCamerasFirstNeed, TheFirstRoomEntryMakesTheBackEndAndListsTheCamerasOnce)
+{
+    FakeCameraWorld world;
+    auto session = std::make_unique<CameraSession>();
+    ASSERT_NE(session->telvarVideo(), nullptr);
+    EXPECT_FALSE(session->telvarVideo()->hasBackend());
+    EXPECT_TRUE(session->cameraList().isEmpty());
+
+    CameraRoom room(QStringLiteral("first"));
+    session->hadValidRoomEntry(&room);
+    EXPECT_TRUE(session->telvarVideo()->hasBackend());
+    ASSERT_TRUE(session->waitForList(3));
+    const int discoveries = world.count(QStringLiteral("discover"));
+    session->hadValidRoomEntry(&room);
+    EXPECT_EQ(world.count(QStringLiteral("discover")), discoveries);
+    session->stop();
+}
 
 TEST_F(SessionCamerasTest, TwoRoomsShareCameraOneUntilTheLastStopsAndPausingKeepsIt)
 {

@@ -3,8 +3,8 @@
 // of QCamera, and a bare back end for capture objects driven on the test's thread.
 #include "base/refCounter.h"
 #include "base/vthreadMsg.h"
+#include "media/devices/vQtVideo.h"
 #include "media/telvarVideo.h"
-#include "media/vQtVideo.h"
 #include "support/runUntil.h"
 
 #include <QCoreApplication>

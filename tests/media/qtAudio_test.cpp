@@ -1,8 +1,8 @@
 // The Qt audio back end against the test process's own PulseAudio server (a null sink whose monitor is
 // the default source).
 #include "audioTestSupport.h"
-#include "media/vQtAudio.h"
-#include "media/vQtAudioPrivate.h"
+#include "media/devices/vQtAudio.h"
+#include "media/devices/vQtAudioPrivate.h"
 #include "support/logCapture.h"
 #include "support/pulseServer.h"
 #include "support/runUntil.h"

@@ -1,9 +1,9 @@
 // The camera facade and the Qt Multimedia back end: discovery lists, the camera thread map, and a
 // facade that goes while a discovery is still running.
 #include "cameraTestSupport.h"
+#include "media/devices/vQtVideo.h"
+#include "media/devices/vQtVideoPrivate.h"
 #include "media/telvarVideo.h"
-#include "media/vQtVideo.h"
-#include "media/vQtVideoPrivate.h"
 
 #include <QPointer>
 #include <atomic>
@@ -32,12 +32,20 @@ protected:
     CameraReceiver receiver;
 };
 
-TEST_F(CameraBackendTest, TheFacadePostsOneListUnaskedAndOneMorePerDiscovery)
+TEST_F(CameraBackendTest, TheFacadeMakesItsBackEndOnTheFirstDiscoveryThenPostsOneListPerDiscovery)
 {
     CameraListScope list(
         { camera("/dev/video0", "Desk"), camera("/dev/video1", "Room") }, camera("/dev/video1", "Room"));
     {
         TelvarVideo video(&receiver);
+        // Nothing of Qt Multimedia yet: no back end, so no discovery thread that could post.
+        EXPECT_FALSE(video.hasBackend());
+        video.stopAllCameras();
+        video.stopCamera(1);
+        EXPECT_FALSE(video.hasBackend());
+
+        video.discoverCameras();
+        EXPECT_TRUE(video.hasBackend());
         ASSERT_TRUE(runUntil([&] { return receiver.count(kCameraMsgList) == 1; }));
         const CameraMsg first = receiver.msgs().front();
         EXPECT_EQ(first.names, QStringList({ "Desk", "Room" }));
@@ -133,6 +141,7 @@ TEST_F(CameraBackendTest, AFacadeDestroyedDuringASlowDiscoveryLeavesTheDiscovery
         ++finished;
     });
     auto* video = new TelvarVideo(&receiver);
+    video->discoverCameras();
     {
         std::unique_lock<std::mutex> l(lock);
         ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(5), [&] { return entered; }));

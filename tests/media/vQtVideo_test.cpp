@@ -2,7 +2,7 @@
 // formats, the remembered format, and the frames handed on one at a time.
 #include "base/userPrefs.h"
 #include "cameraTestSupport.h"
-#include "media/vQtVideo.h"
+#include "media/devices/vQtVideo.h"
 #include "support/logCapture.h"
 
 #include <QPointer>

@@ -1,7 +1,8 @@
 #include "ui/foundation/sounds.h"
 
+#include "media/mediaDevices.h"
+
 #include <QFileInfo>
-#include <QSound>
 
 namespace {
 
@@ -32,9 +33,18 @@ void SoundPlayer::play()
     // A file that is not there has nothing to play; asking the back end would only log errors.
     if (gSilent || !QFileInfo::exists(m_fileName))
         return;
-    if (!m_sound)
-        m_sound = std::make_unique<QSound>(m_fileName);
+    if (!m_sound) {
+        MediaDevices* devices = mediadevices::devices();
+        if (!devices)
+            return;
+        m_sound = devices->makeSound(m_fileName);
+    }
     m_sound->play();
+}
+
+const QObject* SoundPlayer::sound() const
+{
+    return m_sound.get();
 }
 
 QString SoundPlayer::fileName() const

@@ -5,7 +5,8 @@
 
 #include <memory>
 
-class QSound;
+class NotificationSound;
+class QObject;
 
 class SoundPlayer {
 public:
@@ -19,7 +20,7 @@ public:
     // Always true; callers ring the bell when it is not.
     bool isAvailable() const { return true; }
     QString fileName() const;
-    const QSound* sound() const { return m_sound.get(); }
+    const QObject* sound() const;
     // Makes every player of the process play nothing (the fuzz targets: a sample still loading when the
     // process ends is reported as a leak).
     static void setSilentForTest(bool silent);
@@ -28,5 +29,5 @@ private:
     // Made at the first play: a sound starts loading its sample when it is made, and Qt Multimedia can hang
     // destroying a sound whose sample is still loading (a window opened and closed at once).
     QString m_fileName;
-    std::unique_ptr<QSound> m_sound;
+    std::unique_ptr<NotificationSound> m_sound;
 };

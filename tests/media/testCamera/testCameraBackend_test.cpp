@@ -1,8 +1,8 @@
 // The test camera of the builds with the loopback servers: listed beside the real cameras and selected,
 // a moving picture through the camera messages, and the real back end for every other name.
 #include "../cameraTestSupport.h"
+#include "media/devices/vQtVideoPrivate.h"
 #include "media/testCamera/testCameraBackend.h"
-#include "media/vQtVideoPrivate.h"
 #include "media/videoBuffer.h"
 #include "support/runUntil.h"
 
@@ -73,6 +73,7 @@ TEST_F(TestCameraTest, TheTestCameraIsListedAfterTheRealOnesAndSelected)
         CameraReceiver r;
         {
             TelvarVideo video(&r);
+            video.discoverCameras();
             ASSERT_TRUE(testsupport::runUntil([&] { return r.count(kCameraMsgList) == 1; }));
             EXPECT_TRUE(video.hasAvailableCamera());
         }

@@ -65,7 +65,7 @@ TEST(SoundPlayer, PlaysWithoutBlockingOrErrorsAndReplacesItsSound)
     clock.start();
     player.play();
     EXPECT_LT(clock.elapsed(), 1000);
-    QPointer<const QSound> first(player.sound());
+    QPointer<const QObject> first(player.sound());
     ASSERT_FALSE(first.isNull());
 
     player.setFile(kSounds + QStringLiteral("applause.wav"));

@@ -1,4 +1,4 @@
-#include "media/vQtAudioPrivate.h"
+#include "media/devices/vQtAudioPrivate.h"
 
 #include "base/log.h"
 #include "base/vutil.h"
@@ -128,6 +128,12 @@ VQtAudioPrivate::VQtAudioPrivate(TelvarAudio* owner)
     , m_devices(this)
     , m_query(std::make_shared<Query>())
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        qRegisterMetaType<QAudio::Error>("QAudio::Error");
+        qRegisterMetaType<QAudio::State>("QAudio::State");
+        qRegisterMetaType<QAudio::Mode>("QAudio::Mode");
+    });
     m_query->backend = this;
     connect(&m_devices, &VQtAudio::micStateChanged, this, &VQtAudioPrivate::handleInputStateChanged);
     connect(&m_devices, &VQtAudio::speakerStateChanged, this, &VQtAudioPrivate::handleOutputStateChanged);

@@ -1,10 +1,10 @@
-#include "media/vQtAudio.h"
+#include "media/devices/vQtAudio.h"
 
 #include "base/log.h"
 #include "media/blockResampler.h"
+#include "media/devices/vQtAudioPrivate.h"
 #include "media/echoProcessor.h"
 #include "media/telvarAudio.h"
-#include "media/vQtAudioPrivate.h"
 
 #include <QAudioInput>
 #include <QAudioOutput>

@@ -1,10 +1,10 @@
-#include "media/vQtVideo.h"
+#include "media/devices/vQtVideo.h"
 
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "base/vthreadMsg.h"
+#include "media/devices/vQtVideoPrivate.h"
 #include "media/telvarVideo.h"
-#include "media/vQtVideoPrivate.h"
 
 #include <QCameraFocus>
 #include <QCameraInfo>

@@ -5,8 +5,8 @@
 // never stalls capture or playback: a refresh uses the names of the last finished query, and when a
 // query brings different names the audio thread is asked to send the lists again.
 #include "media/audioBackend.h"
+#include "media/devices/vQtAudio.h"
 #include "media/telvarAudio.h"
-#include "media/vQtAudio.h"
 
 #include <QAudio>
 #include <QObject>

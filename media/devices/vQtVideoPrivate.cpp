@@ -1,6 +1,6 @@
-#include "media/vQtVideoPrivate.h"
+#include "media/devices/vQtVideoPrivate.h"
 
-#include "media/vQtVideo.h"
+#include "media/devices/vQtVideo.h"
 
 #include <QCoreApplication>
 #include <QThread>
