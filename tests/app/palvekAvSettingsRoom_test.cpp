@@ -40,6 +40,9 @@ constexpr uint64_t kSignOnRoom = 6001;
 
 // A room window that counts the camera frames offered to it, and those offered while the settings
 // window's device test ran.
+// Frames of the camera watched pass the window during the test before the room's count is checked.
+constexpr int kFramesWatched = 10;
+
 class CountingRoom : public RoomWidget {
 public:
     CountingRoom(int kind, RoomWindowHost* host, MgrModel* manager, uint64_t user, const QString& name, int number)
@@ -66,6 +69,15 @@ protected:
     {
         return new CountingRoom(kind, this, this, userId(), userName(), number);
     }
+
+public:
+    // Every camera frame passes here on its way to the rooms or to the settings page's test.
+    bool onVideoSample(VideoBuffer* frame, int cameraId) override
+    {
+        ++samples;
+        return Palvek::onVideoSample(frame, cameraId);
+    }
+    int samples = 0;
 };
 
 QStringList entries(QComboBox* combo)
@@ -257,7 +269,10 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     const int roomFramesAtStart = room->frames;
     ASSERT_TRUE(runUntil([&] { return page->videoTile1()->surface()->hasPicture(); }));
     ASSERT_TRUE(runUntil([&] { return ownTiles(room).isEmpty(); }));
-    QTest::qWait(300);
+    // The camera's next frames have passed the window: none of them went on to the room.
+    auto* shell = static_cast<RoomPalvek*>(window.get());
+    const int samplesSeen = shell->samples;
+    ASSERT_TRUE(runUntil([&] { return shell->samples >= samplesSeen + kFramesWatched; }));
     EXPECT_EQ(room->framesDuringTest, 0);
     EXPECT_EQ(room->frames, roomFramesAtStart);
     EXPECT_EQ(room->cameraOneStreamId(), 0);
@@ -293,7 +308,9 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return page->videoTile1()->surface()->hasPicture(); }));
     QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
-    QTest::qWait(500);
+    // Nobody wants the camera now: once it is stopped and what it posted is delivered, no frame can come.
+    ASSERT_TRUE(runUntil([&] { return window->sessionCameras().receivers.isEmpty(); }));
+    testsupport::deliverPosted();
     EXPECT_TRUE(ownTiles(room).isEmpty());
     EXPECT_EQ(room->cameraOneStreamId(), 0);
     EXPECT_FALSE(button->isChecked());
