@@ -38,11 +38,12 @@ namespace {
 
 constexpr uint64_t kSignOnRoom = 6001;
 
-// A room window that counts the camera frames offered to it, and those offered while the settings
-// window's device test ran.
-// Frames of the camera watched pass the window during the test before the room's count is checked.
+// The camera frames seen passing the window during the device test before the room's counts are read:
+// any of them that reached the room would be counted there.
 constexpr int kFramesWatched = 10;
 
+// A room window that counts the camera frames offered to it, and those offered while the settings
+// window's device test ran.
 class CountingRoom : public RoomWidget {
 public:
     CountingRoom(int kind, RoomWindowHost* host, MgrModel* manager, uint64_t user, const QString& name, int number)
