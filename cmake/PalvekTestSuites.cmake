@@ -6,12 +6,13 @@
 # test. Disabled tests are left out, as gtest leaves them out of a run; a process whose every test skipped
 # exits with 77, which ctest reports as skipped.
 set(kPartSize 16)
-# The slowest suites (loopback rooms and dialogs of 18-55 s in one process) are cut into parts of a few
-# tests, so their cases run side by side; each test of them starts its own servers and windows.
+# The slowest suites (loopback rooms, dialogs and the shell's room windows, of 18 s to a few minutes in one
+# process) are cut into parts of a few tests, so their cases run side by side; each test of them starts its
+# own servers and windows.
 set(kShortPartSize 3)
 set(kShortPartSuites VideoPanelLookTest PalvekRefusals SipTest SipManageTest SipBridgesLoopbackTest
     SipLoopbackTest RoomHealthLoopbackTest RoomLifecycleTest PermissionTest RecordingLoopbackTest
-    RemoteLoopbackTest TablesLoopbackTest RoomInvite HandsTest UploadLoopbackTest)
+    RemoteLoopbackTest TablesLoopbackTest RoomInvite HandsTest UploadLoopbackTest PalvekRooms PalvekInviteEmails)
 
 function(palvek_bracket out text)
     set(${out} "[==[${text}]==]" PARENT_SCOPE)

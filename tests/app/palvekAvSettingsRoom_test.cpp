@@ -38,6 +38,10 @@ namespace {
 
 constexpr uint64_t kSignOnRoom = 6001;
 
+// The camera frames seen passing the window during the device test before the room's counts are read:
+// any of them that reached the room would be counted there.
+constexpr int kFramesWatched = 10;
+
 // A room window that counts the camera frames offered to it, and those offered while the settings
 // window's device test ran.
 class CountingRoom : public RoomWidget {
@@ -66,6 +70,15 @@ protected:
     {
         return new CountingRoom(kind, this, this, userId(), userName(), number);
     }
+
+public:
+    // Every camera frame passes here on its way to the rooms or to the settings page's test.
+    bool onVideoSample(VideoBuffer* frame, int cameraId) override
+    {
+        ++samples;
+        return Palvek::onVideoSample(frame, cameraId);
+    }
+    int samples = 0;
 };
 
 QStringList entries(QComboBox* combo)
@@ -257,7 +270,10 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     const int roomFramesAtStart = room->frames;
     ASSERT_TRUE(runUntil([&] { return page->videoTile1()->surface()->hasPicture(); }));
     ASSERT_TRUE(runUntil([&] { return ownTiles(room).isEmpty(); }));
-    QTest::qWait(300);
+    // The camera's next frames have passed the window: none of them went on to the room.
+    auto* shell = static_cast<RoomPalvek*>(window.get());
+    const int samplesSeen = shell->samples;
+    ASSERT_TRUE(runUntil([&] { return shell->samples >= samplesSeen + kFramesWatched; }));
     EXPECT_EQ(room->framesDuringTest, 0);
     EXPECT_EQ(room->frames, roomFramesAtStart);
     EXPECT_EQ(room->cameraOneStreamId(), 0);
@@ -293,7 +309,9 @@ TEST_F(PalvekAvSettingsRoom, TheTestKeepsItsFramesOutOfTheRoomWhoseCameraComesBa
     QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return page->videoTile1()->surface()->hasPicture(); }));
     QTest::mouseClick(page->form().pushButton_testAv, Qt::LeftButton);
-    QTest::qWait(500);
+    // Nobody wants the camera now: once it is stopped and what it posted is delivered, no frame can come.
+    ASSERT_TRUE(runUntil([&] { return window->sessionCameras().receivers.isEmpty(); }));
+    testsupport::deliverPosted();
     EXPECT_TRUE(ownTiles(room).isEmpty());
     EXPECT_EQ(room->cameraOneStreamId(), 0);
     EXPECT_FALSE(button->isChecked());

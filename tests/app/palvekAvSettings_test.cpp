@@ -11,6 +11,7 @@
 #include "support/fakeCameraBackend.h"
 #include "support/logCapture.h"
 #include "support/pulseServer.h"
+#include "support/threadCalls.h"
 #include "ui/foundation/audioGraph.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/presence/settingsHelpDialog.h"
@@ -334,7 +335,9 @@ TEST_F(PalvekAvSettings, ANewServerDefaultRemarksTheLibraryAndResetsAudioOnlyWhe
     window->onClientConfigSettings({ { QStringLiteral("DefaultAudioLibrary"), QStringLiteral("Windows") } });
     EXPECT_EQ(page->form().radioButton_WinAudio->text(), QStringLiteral("Windows (recommended)"));
     EXPECT_EQ(page->form().radioButton_QtAudio->text(), QStringLiteral("Qt"));
-    QTest::qWait(200);
+    // A reset asked for would have been handled before this call behind it in the audio thread.
+    testsupport::deliverPosted();
+    ASSERT_TRUE(testsupport::runInThread(window->audioThread(), [] {}));
     EXPECT_EQ(log.count(QStringLiteral("AUDIO: RESET")), 1);
 }
 

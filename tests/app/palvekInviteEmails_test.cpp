@@ -3,6 +3,7 @@
 // and a settings window opened for the choice reminds the user when it closes without one.
 #include "base/userPrefs.h"
 #include "palvekFixture.h"
+#include "servers/mgrBarriers.h"
 #include "servers/mgrInviteEmails.h"
 #include "store/roomRecord.h"
 #include "support/logCapture.h"
@@ -62,7 +63,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))
                 w->deleteLater();
-        QTest::qWait(0);
+        testsupport::deliverPosted();
         PalvekLoopback::TearDown();
     }
     static QStringList takeMessages()
@@ -285,11 +286,11 @@ TEST_F(PalvekInviteEmails, AKeysInvitationFollowsTheChoice)
     VSettingsDialog* settings = window->settingsWindow();
     EXPECT_EQ(settings->currentPageIndex(), settings->generalPageIndex());
     EXPECT_TRUE(settings->generalPage()->emailChoiceHighlighted());
-    QTest::qWait(20);
+    ASSERT_TRUE(managerHasAllFrom(*server, *window));
     EXPECT_TRUE(emails->requests.isEmpty());
     setEmailChoice(1);
     host()->closeSettings();
-    QTest::qWait(0);
+    testsupport::deliverPosted();
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
@@ -305,7 +306,7 @@ TEST_F(PalvekInviteEmails, AKeysInvitationFollowsTheChoice)
     testsupport::LogCapture log;
     window->sendRoomKeyInviteEmail(kRoomId, key, QString(), nullptr);
     EXPECT_EQ(log.count(QStringLiteral("Send email choice (7) unrecognized and not supported.")), 1);
-    QTest::qWait(20);
+    ASSERT_TRUE(managerHasAllFrom(*server, *window));
     EXPECT_EQ(emails->requests.size(), 1);
 }
 
@@ -353,7 +354,7 @@ TEST_F(PalvekInviteEmails, WithoutAChoiceTheRoomsMenuLeadsToTheHighlightedGenera
     VSettingsDialog* settings = window->settingsWindow();
     ASSERT_EQ(settings->currentPageIndex(), settings->generalPageIndex());
     EXPECT_TRUE(settings->generalPage()->emailChoiceHighlighted());
-    QTest::qWait(20);
+    ASSERT_TRUE(managerHasAllFrom(*server, *window));
     EXPECT_TRUE(emails->requests.isEmpty());
 
     // Closed without a choice: the reminder stands over the room, and its button opens the page again.
@@ -373,7 +374,7 @@ TEST_F(PalvekInviteEmails, WithoutAChoiceTheRoomsMenuLeadsToTheHighlightedGenera
     QTest::mouseClick(general->form().pushButton_save, Qt::LeftButton);
     EXPECT_FALSE(general->emailChoiceHighlighted());
     QTest::mouseClick(settings->form().pushButton_close, Qt::LeftButton);
-    QTest::qWait(50);
+    testsupport::deliverPosted();
     EXPECT_EQ(window->emailChoiceReminder(), nullptr);
     UserPrefs prefs;
     prefs.load();
@@ -429,7 +430,7 @@ TEST_F(PalvekInviteEmails, ASettingsWindowOpenedForTheChoiceRemindsWhenClosedWit
     ASSERT_TRUE(runUntil([&] { return reminder.isNull(); }));
     setEmailChoice(2);
     QTest::mouseClick(window->settingsWindow()->form().pushButton_close, Qt::LeftButton);
-    QTest::qWait(50);
+    testsupport::deliverPosted();
     EXPECT_EQ(window->emailChoiceReminder(), nullptr);
 
     // A room that asked stands under the reminder; settings opened by the user alone never remind.
@@ -444,7 +445,7 @@ TEST_F(PalvekInviteEmails, ASettingsWindowOpenedForTheChoiceRemindsWhenClosedWit
     QTest::mouseClick(window->presenceWidget()->settingsButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return window->settingsWindow() && window->settingsWindow()->isVisible(); }));
     QTest::mouseClick(window->settingsWindow()->form().pushButton_close, Qt::LeftButton);
-    QTest::qWait(50);
+    testsupport::deliverPosted();
     EXPECT_EQ(window->emailChoiceReminder(), nullptr);
 }
 

@@ -54,7 +54,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))
                 w->deleteLater();
-        QTest::qWait(0);
+        testsupport::deliverPosted();
         PalvekLoopback::TearDown();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
@@ -133,7 +133,7 @@ TEST_F(PalvekRefusals, EachRefusalShowsItsTextAndOkDoesWhatItsReasonAsks)
         window.reset();
         argv.clear();
         argBytes.clear();
-        QTest::qWait(0);
+        testsupport::deliverPosted();
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(PalvekRefusals, ALockedPasswordShowsADialogThreeTimesOnly)
         if (VDialog* d = window->logonErrorDialog()) {
             EXPECT_EQ(d->text(), errorText(3));
             d->close();
-            QTest::qWait(0);
+            testsupport::deliverPosted();
         }
     }
 }
@@ -217,7 +217,7 @@ TEST_F(PalvekRefusals, InAKeyLogInMostRefusalsEndTheClientButAStartingServerRetr
         window.reset();
         argv.clear();
         argBytes.clear();
-        QTest::qWait(0);
+        testsupport::deliverPosted();
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(PalvekRefusals, PasswordResetTextsByCode)
         ASSERT_EQ(visible<VDialog>().size(), 1);
         EXPECT_EQ(visible<VDialog>().first()->text(), c.shown);
         visible<VDialog>().first()->close();
-        QTest::qWait(0);
+        testsupport::deliverPosted();
     }
     // 1002: the client is too old, the user can only update or exit.
     window->onResetPasswordResponse(1002, QString(), QString());
@@ -303,7 +303,7 @@ TEST_F(PalvekRefusals, TwoAccountRefusalsShowOneDialog)
     ASSERT_EQ(visible<VDialog>().size(), 1);
     EXPECT_EQ(visible<VDialog>().first()->text(), QStringLiteral("taken"));
     visible<VDialog>().first()->close();
-    QTest::qWait(0);
+    testsupport::deliverPosted();
     EXPECT_EQ(window->createAcctRefusedDialog(), nullptr);
     window->onCreateAcctRefused(9, QStringLiteral("third"), QString());
     EXPECT_NE(window->createAcctRefusedDialog(), nullptr);

@@ -25,7 +25,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))
                 w->deleteLater();
-        QTest::qWait(0);
+        testsupport::deliverPosted();
         PalvekLoopback::TearDown();
     }
     QPushButton* enterRoom() const { return window->presenceWidget()->enterRoomButton(); }

@@ -9,6 +9,7 @@
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "servers/mgrBarriers.h"
 #include "servers/mgrCalls.h"
 #include "servers/mgrModelAnswers.h"
 #include "servers/mgrShellPushes.h"
@@ -369,7 +370,7 @@ TEST_F(PalvekRooms, AClickedRoomOpensEntersAndIsRaisedByASecondClickWhileASecond
     ASSERT_EQ(window->roomWindowCount(), 1);
     // One double click asks to enter once.
     ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_CLICKED_V2) > 0; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(managerHasAllFrom(*server, *window));
     EXPECT_EQ(server->countReceived(OP_ENTER_ROOM_CLICKED_V2), 1);
     RecordingRoom* room = roomAt(0);
     EXPECT_EQ(window->roomEntryKind(room), 3);
@@ -860,7 +861,7 @@ TEST_F(PalvekRooms, AnAccountChangeReappliesTheRoomToolBarsAndADownloadExitsTheR
     ASSERT_EQ(window->roomWindowCount(), 1);
     // One double click asks to enter once.
     ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_CLICKED_V2) > 0; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(managerHasAllFrom(*server, *window));
     EXPECT_EQ(server->countReceived(OP_ENTER_ROOM_CLICKED_V2), 1);
     RecordingRoom* room = roomAt(0);
     ASSERT_TRUE(runUntil([&] { return room->isEntered(); }));
@@ -886,7 +887,7 @@ TEST_F(PalvekRooms, ALostRoomIsEnteredAgainAndARefusedRoomNeverEnteredIsNotAsked
     ASSERT_EQ(window->roomWindowCount(), 1);
     // One double click asks to enter once.
     ASSERT_TRUE(runUntil([&] { return server->countReceived(OP_ENTER_ROOM_CLICKED_V2) > 0; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(managerHasAllFrom(*server, *window));
     EXPECT_EQ(server->countReceived(OP_ENTER_ROOM_CLICKED_V2), 1);
     RecordingRoom* room = roomAt(0);
     ASSERT_TRUE(runUntil([&] { return room->isConnected() && roomServer->usersIn(kSignOnRoom).contains(2001); }));

@@ -21,9 +21,11 @@
 #include <QMutex>
 #include <QThread>
 #include <QtTest/QTest>
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -56,12 +58,34 @@ void clearProxySettings()
 QMutex gAnswersLock;
 QList<QNetworkProxy> gFirstAnswer;
 QList<QNetworkProxy> gFallbackAnswer;
-std::atomic<bool> gGateOpen { true };
+// The answer waits until the test opens the gate; the bound only frees the thread of a test that failed
+// before it opened it.
+class AnswerGate {
+public:
+    void set(bool open)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_open = open;
+        }
+        m_changed.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_open; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = true;
+};
+AnswerGate gGate;
 
 QList<QNetworkProxy> fakeQuery(const QNetworkProxyQuery& query)
 {
-    for (int i = 0; i < 500 && !gGateOpen.load(); ++i)
-        QThread::msleep(10);
+    gGate.pass();
     QMutexLocker lock(&gAnswersLock);
     return query.url().host() == QUrl(QLatin1String(kProxyQueryUrl)).host() ? gFirstAnswer : gFallbackAnswer;
 }
@@ -99,7 +123,7 @@ protected:
     {
         clearProxySettings();
         ProxyLookup::setQueryFunctionForTest(&fakeQuery);
-        gGateOpen = true;
+        gGate.set(true);
         QMutexLocker lock(&gAnswersLock);
         gFirstAnswer = { kNone };
         gFallbackAnswer = { kNone };
@@ -107,7 +131,7 @@ protected:
     void TearDown() override
     {
         ProxyLookup::setQueryFunctionForTest(nullptr);
-        gGateOpen = true;
+        gGate.set(true);
         clearProxySettings();
     }
 
@@ -391,12 +415,12 @@ TEST_F(ProxyLoopbackTest, DiscoveryEndingAfterADirectWinProbesNoProxy)
         QMutexLocker lock(&gAnswersLock);
         gFirstAnswer = { QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), https.port()) };
     }
-    gGateOpen = false; // discovery answers only after the direct probe has won
+    gGate.set(false); // discovery answers only after the direct probe has won
     auto client = std::make_unique<ProbingClient>();
     client->connectToSvr({ entryFor(address.toString(), { 5228 }) }, 0, 0);
     ASSERT_NE(client->runningLookup(), nullptr);
     ASSERT_TRUE(runUntil([&] { return client->connected == 1; }));
-    gGateOpen = true;
+    gGate.set(true);
     ASSERT_TRUE(runUntil([&] { return client->runningLookup() == nullptr; }));
     // The lookup goes with the end of its thread: waited for, so that no thread of this test still logs
     // when the next one runs or the process ends.
@@ -411,23 +435,23 @@ TEST_F(ProxyLoopbackTest, DiscoveryEndingAfterADirectWinProbesNoProxy)
 // once read, and one still asking the system when its client goes away, as soon as its thread ends.
 TEST_F(ProxyTest, EveryDiscoveryIsDeleted)
 {
-    gGateOpen = false;
+    gGate.set(false);
     auto client = std::make_unique<ProbingClient>();
     client->discover();
     client->discover();
     EXPECT_EQ(client->trackedLookups(), 2);
-    gGateOpen = true;
+    gGate.set(true);
     ASSERT_TRUE(runUntil([&] { return client->trackedLookups() == 0; }));
     EXPECT_TRUE(runUntil([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 2; }));
     EXPECT_EQ(client->runningLookup(), nullptr);
 
-    gGateOpen = false;
+    gGate.set(false);
     client->discover();
     client.reset(); // waits kLookupThreadStopWaitMs in short steps, then leaves the thread to end alone
     EXPECT_TRUE(
         log.contains(QStringLiteral("-- ProxyLookup. A discovery thread did not end; it is freed when it does")));
     EXPECT_EQ(log.count(QStringLiteral("-- ProxyLookup. Destroyed")), 2);
-    gGateOpen = true;
+    gGate.set(true);
     EXPECT_TRUE(runUntil([&] { return log.count(QStringLiteral("-- ProxyLookup. Destroyed")) == 3; }));
     // The thread object goes in this thread's loop; a leak here fails the sanitized run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

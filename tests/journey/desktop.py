@@ -9,11 +9,13 @@ import ctypes
 import os
 import random
 import re
+import select
 import shutil
 import signal
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 
 PR_SET_PDEATHSIG = 1
@@ -35,8 +37,18 @@ def _die_with_parent():
     os.setpgrp()
 
 
-def wait_until(what, check, limit_s, step_s=0.05):
-    """Polls check until it returns something true; the bound is the event's, not a pause."""
+# How often wait_until asks again. What it waits for lives in other processes (a window on the X server, a
+# widget on the accessibility bus, a device on a sound server, a file another client writes) that send this
+# process no event: each check reads it anew. A twentieth of a second is well under what a person notices,
+# and checks that cost more (a walk of the accessibility tree, a screen grab) ask for a longer step.
+POLL_S = 0.05
+# Only wait_until's pauses between checks rest on this: nothing ever sets it.
+_between_checks = threading.Event()
+
+
+def wait_until(what, check, limit_s, step_s=POLL_S):
+    """Asks check until it returns something true, at most until the bound, which is the event's own:
+    the wait ends as soon as the event has come, and the bound costs time only when it never does."""
     deadline = time.monotonic() + limit_s
     while True:
         value = check()
@@ -44,7 +56,7 @@ def wait_until(what, check, limit_s, step_s=0.05):
             return value
         if time.monotonic() > deadline:
             raise JourneyError(f"not within {limit_s} s: {what}")
-        time.sleep(step_s)
+        _between_checks.wait(min(step_s, max(0.0, deadline - time.monotonic())))
 
 
 class Processes:
@@ -151,21 +163,32 @@ class SoundServer:
 
     def record_headphones(self, seconds, rate=16000):
         """What reached the headphones for the given time: mono signed 16-bit samples."""
-        # parec records until stopped: it is stopped after the time, by its own PID.
-        path = os.path.join(self.dir, "headphones.raw")
-        with open(path, "wb") as out:
-            p = subprocess.Popen(["parec", "--device=headphones.monitor", "--format=s16le", f"--rate={rate}",
-                                  "--channels=1", "--raw", "--latency-msec=50"],
-                                 env=dict(os.environ, **self.env), stdout=out, stderr=subprocess.DEVNULL,
-                                 preexec_fn=_die_with_parent)
-            deadline = time.monotonic() + seconds
-            while time.monotonic() < deadline and p.poll() is None:
-                time.sleep(0.05)
+        # The time is the sound server's own: as many samples as it takes, read from parec as they come
+        # (the bound only ends a recorder that stalls); then parec is stopped by its own PID.
+        want = int(seconds * rate) * 2
+        data = bytearray()
+        p = subprocess.Popen(["parec", "--device=headphones.monitor", "--format=s16le", f"--rate={rate}",
+                              "--channels=1", "--raw", "--latency-msec=50"],
+                             env=dict(os.environ, **self.env), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             preexec_fn=_die_with_parent)
+        try:
+            deadline = time.monotonic() + seconds + READY_S
+            while len(data) < want:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise JourneyError(f"the headphones of {self.name} brought {len(data)} of {want} bytes")
+                ready, _, _ = select.select([p.stdout], [], [], left)
+                if not ready:
+                    continue
+                block = os.read(p.stdout.fileno(), want - len(data))
+                if not block:
+                    raise JourneyError(f"parec at the headphones of {self.name} ended")
+                data += block
+        finally:
             self.desk.processes.stop(p, signal.SIGINT)
-        with open(path, "rb") as f:
-            data = f.read()
+            p.stdout.close()
         samples = array.array("h")
-        samples.frombytes(data[: len(data) // 2 * 2])
+        samples.frombytes(bytes(data))
         return samples, rate
 
 

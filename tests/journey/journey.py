@@ -14,7 +14,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 import traceback
 
 # The helpers beside this file, imported without leaving compiled copies in the source tree.
@@ -996,7 +995,7 @@ class Journey:
         cara.press("Add video", role="check box", window=recorder.name)
         cara.press("Record", window=recorder.name)
         cara.wait_shown("push button", "Pause", window=recorder.name)
-        time.sleep(MESSAGE_S)
+        self.wait_message_recorded(cara, recorder.name, MESSAGE_S)
         cara.press("Pause", window=recorder.name)
         cara.press("Save new message", window=recorder.name)
         cara.wait_gone("push button", "Save new message")
@@ -2475,6 +2474,22 @@ class Journey:
         self.delete_content("the new note", lambda p, nodes: self.content_row_starting(p, nodes, "Notes "))
         self.open_menu(cara, "View", "Content")
         self.done()
+
+    def wait_message_recorded(self, person, recorder, seconds):
+        """Waits until the video message recorder's progress bar shows the given time recorded, as the
+        person sees it grow; its value is the recorded length in milliseconds."""
+
+        def recorded(nodes):
+            for n in person.find("progress bar", window=recorder, nodes=nodes):
+                try:
+                    value = n.acc.get_value_iface()
+                    if value is not None and value.get_current_value() >= seconds * 1000:
+                        return n
+                except Exception:
+                    continue
+            return None
+
+        person.wait_for(f"{seconds} s of the message recorded", recorded, limit_s=seconds + SHOWN_S)
 
     def check_recording(self, path):
         r = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of",

@@ -6,6 +6,7 @@
 #include "media/vclientZanvo.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
+#include "support/runUntil.h"
 #include "support/testReceiver.h"
 #include "videoTestSupport.h"
 
@@ -618,13 +619,12 @@ TEST(CodecThreads, StartedThreadsCarryTheirOwnNames)
     // The name a thread has once it runs (it names itself first thing), or the last one seen.
     auto nameOf = [](const VThread& t, const char* expected) {
         char name[16] = {};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (t.threadId() != 0 && pthread_getname_np(pthread_t(t.threadId()), name, sizeof name) == 0
-                && std::strcmp(name, expected) == 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        testsupport::runUntil(
+            [&] {
+                return t.threadId() != 0 && pthread_getname_np(pthread_t(t.threadId()), name, sizeof name) == 0
+                    && std::strcmp(name, expected) == 0;
+            },
+            5000);
         return std::string(name);
     };
     TestReceiver receiver;

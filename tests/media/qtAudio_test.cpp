@@ -132,20 +132,31 @@ protected:
         return *backend;
     }
     PulseServer& server() { return PulseServer::instance(); }
-    // Keeps the user's stream topped up with the tone while the loop runs for ms.
-    void playTone(uint64_t user, int ms, double hz, int amplitude, int* at)
+    // Keeps the user's stream topped up with the tone while the event loop runs, until done() holds;
+    // answers done().
+    bool playToneUntil(uint64_t user, double hz, int amplitude, int* at, const std::function<bool()>& done,
+        int limitMs = testsupport::kWaitLimitMs)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            UserStream* s = backend->makeStream(user);
-            while (s->blockCount() < 12) {
-                backend->addUserBuffer(user, toneBytes(kPlayBlockSamples, kAudioSampleRate, hz, amplitude, *at));
-                *at += kPlayBlockSamples;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
+        return runUntil(
+            [&] {
+                UserStream* s = backend->makeStream(user);
+                while (s->blockCount() < 12) {
+                    backend->addUserBuffer(user, toneBytes(kPlayBlockSamples, kAudioSampleRate, hz, amplitude, *at));
+                    *at += kPlayBlockSamples;
+                }
+                return done();
+            },
+            limitMs);
+    }
+    // The same until the output has taken ms of the tone from the stream.
+    bool playTone(uint64_t user, int ms, double hz, int amplitude, int* at)
+    {
+        const int queuedAtStart = backend->makeStream(user)->blockCount() * kPlayBlockSamples;
+        const int start = *at;
+        return playToneUntil(user, hz, amplitude, at, [&] {
+            const int queued = backend->makeStream(user)->blockCount() * kPlayBlockSamples;
+            return (*at - start) - (queued - queuedAtStart) >= ms * kAudioSampleRate / 1000;
+        });
     }
 
     // A parec recording the source at 16000 Hz mono with a low latency. A null sink that nobody records
@@ -172,12 +183,13 @@ protected:
         if (!parec)
             return recorded;
         parec->readAllStandardOutput(); // from here on
-        QElapsedTimer t;
-        t.start();
-        while (recorded.size() < bytes && t.elapsed() < 8000) {
-            playTone(user, 20, hz, amplitude, at);
-            recorded += parec->readAllStandardOutput();
-        }
+        playToneUntil(
+            user, hz, amplitude, at,
+            [&] {
+                recorded += parec->readAllStandardOutput();
+                return recorded.size() >= bytes;
+            },
+            8000);
         parec->kill();
         parec->waitForFinished(1000);
         return recorded;
@@ -849,17 +861,14 @@ TEST_F(QtAudioTest, PlaybackComesBackWhenTheSinkReturns)
     const int module = server().moduleOfSink(server().sinkName());
     ASSERT_GE(module, 0);
     ASSERT_TRUE(server().unloadModule(module));
-    QElapsedTimer t;
-    t.start();
     // The stream dies with the sink; the back end notices and tries again.
-    while (b.devices().speakerRestarts() == 0 && t.elapsed() < 5000)
-        playTone(42, 20, 1000, 8000, &at);
+    playToneUntil(
+        42, 1000, 8000, &at, [&] { return b.devices().speakerRestarts() > 0; }, 5000);
     EXPECT_GT(b.devices().speakerRestarts(), 0);
     EXPECT_GE(log.count(QStringLiteral("Re-creating the speaker")), 1);
     ASSERT_GE(server().loadNullSink(server().sinkName()), 0);
-    t.restart();
-    while (!b.devices().isSpeakerActive() && t.elapsed() < 10000)
-        playTone(42, 20, 1000, 8000, &at);
+    playToneUntil(
+        42, 1000, 8000, &at, [&] { return b.devices().isSpeakerActive(); }, 10000);
     ASSERT_TRUE(b.devices().isSpeakerActive());
     // And the tone is heard again.
     const QByteArray recorded = recordWhilePlaying(server().monitorName(), 16000, 42, 1000, 8000, &at);
@@ -920,11 +929,9 @@ TEST_F(QtAudioTest, ASpeakerWaitingToBeMadeAgainIsMadeAtOnceOnTheChosenDevice)
     const int module = server().moduleOfSink(server().sinkName());
     ASSERT_GE(module, 0);
     ASSERT_TRUE(server().unloadModule(module));
-    QElapsedTimer t;
-    t.start();
     // Once a first attempt has found the sink gone, the speaker is closed and a later one is due.
-    while ((b.devices().speakerRestarts() == 0 || b.devices().audioOutput()) && t.elapsed() < 8000)
-        playTone(42, 20, 1000, 8000, &at);
+    playToneUntil(
+        42, 1000, 8000, &at, [&] { return b.devices().speakerRestarts() > 0 && !b.devices().audioOutput(); }, 8000);
     ASSERT_GT(b.devices().speakerRestarts(), 0);
     ASSERT_EQ(b.devices().audioOutput(), nullptr);
     // Another sink comes (only now: PulseAudio would move the stream onto a sink that is there).
@@ -943,9 +950,8 @@ TEST_F(QtAudioTest, ASpeakerWaitingToBeMadeAgainIsMadeAtOnceOnTheChosenDevice)
     EXPECT_EQ(b.devices().speaker().deviceName(), QStringLiteral("palvek_spare"));
     ASSERT_NE(b.devices().speakerDevice(), nullptr);
     EXPECT_TRUE(b.devices().speakerDevice()->running());
-    t.restart();
-    while (!b.devices().isSpeakerActive() && t.elapsed() < 5000)
-        playTone(42, 20, 1000, 8000, &at);
+    playToneUntil(
+        42, 1000, 8000, &at, [&] { return b.devices().isSpeakerActive(); }, 5000);
     EXPECT_TRUE(b.devices().isSpeakerActive());
     // The test server as it was, for the tests after this one in the same process.
     backend.reset();

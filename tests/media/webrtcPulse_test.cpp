@@ -20,7 +20,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using testsupport::runUntil;
@@ -568,7 +571,7 @@ TEST_F(WebrtcPulseTest, APlayoutWithNothingToPlaySleepsAfterASecondAndWakesAtOnc
     EXPECT_LE(transport.pieces.load(), 104 + 4);
     EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("sink-inputs")); }));
     const int asleepCalls = transport.calls.load();
-    QThread::msleep(300);
+    ASSERT_TRUE(server().passSinkTime(300));
     EXPECT_EQ(transport.calls.load(), asleepCalls) << "a sleeping playout was asked for audio";
 
     transport.audio = true;
@@ -596,29 +599,41 @@ TEST_F(WebrtcPulseTest, WakingAnAwakePlayoutNeverWaitsForTheDeviceCallback)
         int32_t NeedMorePlayData(size_t nSamples, size_t bytesPerSample, size_t channels, uint32_t rate, void* samples,
             size_t& out, int64_t* elapsed, int64_t* ntp) override
         {
-            QElapsedTimer held;
-            held.start();
-            while (hold.load() && held.elapsed() < 1500) {
-                inside = true;
-                QThread::msleep(1);
+            {
+                // Held until the test lets go (bounded, for a test that fails first).
+                std::unique_lock<std::mutex> lock(holdLock);
+                if (hold) {
+                    inside = true;
+                    released.wait_for(lock, std::chrono::milliseconds(1500), [&] { return !hold; });
+                }
             }
             return SwitchedTransport::NeedMorePlayData(
                 nSamples, bytesPerSample, channels, rate, samples, out, elapsed, ntp);
         }
-        std::atomic<bool> hold { false };
+        void setHold(bool on)
+        {
+            {
+                std::lock_guard<std::mutex> lock(holdLock);
+                hold = on;
+            }
+            released.notify_all();
+        }
+        std::mutex holdLock;
+        std::condition_variable released;
+        bool hold = false;
         std::atomic<bool> inside { false };
     } transport;
     transport.audio = true;
     std::shared_ptr<PulseAudioDeviceModule> device;
     ASSERT_NO_FATAL_FAILURE(openDevice(&transport, &device));
     ASSERT_NO_FATAL_FAILURE(startStream(*device, true));
-    transport.hold = true;
+    transport.setHold(true);
     ASSERT_TRUE(runUntil([&] { return transport.inside.load(); }, 5000));
     QElapsedTimer waited;
     waited.start();
     device->WakePlayout();
     const qint64 ms = waited.elapsed();
-    transport.hold = false;
+    transport.setHold(false);
     EXPECT_LT(ms, 100) << "WakePlayout waited for the playout callback";
     EXPECT_FALSE(device->playoutAsleep());
     device->StopPlayout();
@@ -690,8 +705,12 @@ TEST_F(WebrtcPulseTest, AToneQueuedWhileThePlayoutSleepsIsPlayedWhole)
             return device->playoutAsleep();
         },
         5000));
-    QThread::msleep(200);
-    recorded += parec.readAllStandardOutput();
+    // What the monitor recorded up to then is still on its way: 200 ms more of it.
+    const int asleepAt = recorded.size();
+    ASSERT_TRUE(runUntil([&] {
+        recorded += parec.readAllStandardOutput();
+        return recorded.size() >= asleepAt + 16000 * 2 / 5;
+    }));
     parec.kill();
     parec.waitForFinished(1000);
     const auto* s = reinterpret_cast<const int16_t*>(recorded.constData());
@@ -731,13 +750,7 @@ TEST_F(WebrtcPulseTest, APausedCaptureIsCorkedAndItsFirstPieceAfterResumingComes
     // Paused: half a second of speech in the sink brings nothing.
     backend->processCapture();
     audio->clearPosts();
-    QElapsedTimer paused;
-    paused.start();
-    while (paused.elapsed() < 500) {
-        backend->processCapture();
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    ASSERT_TRUE(server().passSinkTime(500, [&] { backend->processCapture(); }));
     EXPECT_EQ(backend->audioLib().transport()->pendingCaptureSamples(), 0);
     EXPECT_TRUE(audio->posts().empty()) << audio->posts().size() << " pieces while paused";
 
@@ -793,9 +806,10 @@ TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFrag
     ASSERT_EQ(device->SetRecordingPaused(true), 0);
     EXPECT_TRUE(device->Recording());
     EXPECT_TRUE(runUntil([&] { return corkedAtServer(server(), QStringLiteral("source-outputs")); }));
-    QThread::msleep(100);
+    // A fragment the stream was already delivering has come; then the sink plays on.
+    ASSERT_TRUE(server().passSinkTime(100));
     const int paused = transport.calls.load();
-    QThread::msleep(400);
+    ASSERT_TRUE(server().passSinkTime(400));
     EXPECT_EQ(transport.calls.load(), paused) << "a paused capture delivered";
 
     QElapsedTimer resumed;
@@ -812,7 +826,7 @@ TEST_F(WebrtcPulseTest, APausedCaptureStreamCallsNothingAndResumesWithinAFewFrag
     const int restarted = transport.calls.load();
     ASSERT_EQ(device->StartRecording(), 0);
     EXPECT_GE(device->streamIndex(AudioDeviceModule::kRecording), 0);
-    QThread::msleep(300);
+    ASSERT_TRUE(server().passSinkTime(300));
     EXPECT_EQ(transport.calls.load(), restarted);
     device->StopRecording();
     device->RegisterAudioCallback(nullptr);

@@ -1,19 +1,32 @@
 #include "support/pulseServer.h"
 
+#include "support/runUntil.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// How long the server may take to start and to end; both end as soon as it has.
+constexpr int64_t kStartLimitMs = 15000;
+constexpr int kStopLimitMs = 5000;
+
+} // namespace
 
 PulseServer& PulseServer::instance()
 {
@@ -61,6 +74,10 @@ bool PulseServer::start()
     const std::string cli = "module-cli-protocol-unix";
     const std::string log = (m_dir + QStringLiteral("/server.log")).toStdString();
     const std::string homeDir = home.toStdString();
+    // Watched before the server starts, so that no socket it makes goes unseen.
+    const int created = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (created >= 0)
+        inotify_add_watch(created, run.toLocal8Bit().constData(), IN_CREATE | IN_MOVED_TO);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -83,22 +100,36 @@ bool PulseServer::start()
         _exit(127);
     }
     m_pid = pid;
+    // Its sockets appear in the runtime folder once its modules are loaded; an early end is seen on the
+    // process's descriptor.
+    const int ended = int(syscall(SYS_pidfd_open, pid, 0));
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 15000) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            QFile logFile(QString::fromStdString(log));
-            logFile.open(QIODevice::ReadOnly);
-            m_error = QStringLiteral("pulseaudio ended: ") + QString::fromLocal8Bit(logFile.readAll());
-            return false;
-        }
-        if (QFile::exists(run + QStringLiteral("/native")) && QFile::exists(run + QStringLiteral("/cli"))
-            && pactl({ QStringLiteral("info") }) == 0)
-            return true;
-        QThread::msleep(20);
+    const auto socketsMade
+        = [&] { return QFile::exists(run + QStringLiteral("/native")) && QFile::exists(run + QStringLiteral("/cli")); };
+    bool gone = false;
+    while (!socketsMade() && !gone && waited.elapsed() < kStartLimitMs && created >= 0) {
+        pollfd fds[2] = { { created, POLLIN, 0 }, { ended, POLLIN, 0 } };
+        if (poll(fds, ended >= 0 ? 2 : 1, int(kStartLimitMs - waited.elapsed())) < 0 && errno != EINTR)
+            break;
+        char events[4096];
+        while (read(created, events, sizeof events) > 0) { }
+        gone = ended >= 0 && (fds[1].revents & POLLIN);
     }
+    if (created >= 0)
+        close(created);
+    if (ended >= 0)
+        close(ended);
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        QFile logFile(QString::fromStdString(log));
+        logFile.open(QIODevice::ReadOnly);
+        m_error = QStringLiteral("pulseaudio ended: ") + QString::fromLocal8Bit(logFile.readAll());
+        return false;
+    }
+    if (socketsMade() && pactl({ QStringLiteral("info") }) == 0)
+        return true;
     m_error = QStringLiteral("pulseaudio did not answer");
     stop();
     return false;
@@ -107,11 +138,16 @@ bool PulseServer::start()
 void PulseServer::stop()
 {
     if (m_pid > 0) {
+        // Its end is awaited on the process's descriptor, for a bound; then it is killed.
+        const int ended = int(syscall(SYS_pidfd_open, m_pid, 0));
         kill(m_pid, SIGTERM);
+        if (ended >= 0) {
+            pollfd fd { ended, POLLIN, 0 };
+            while (poll(&fd, 1, kStopLimitMs) < 0 && errno == EINTR) { }
+            close(ended);
+        }
         int status = 0;
-        for (int i = 0; i < 250 && waitpid(m_pid, &status, WNOHANG) != m_pid; ++i)
-            usleep(20000);
-        if (kill(m_pid, 0) == 0) {
+        if (waitpid(m_pid, &status, WNOHANG) != m_pid) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, &status, 0);
         }
@@ -176,7 +212,7 @@ bool PulseServer::setDefaultSource(const QString& name) const
     return pactl({ QStringLiteral("set-default-source"), name }) == 0;
 }
 
-QByteArray PulseServer::record(const QString& source, int rate, int ms) const
+QByteArray PulseServer::record(const QString& source, int rate, int ms, const std::function<void()>& meanwhile) const
 {
     QProcess p;
     p.start(QStringLiteral("parec"),
@@ -184,15 +220,22 @@ QByteArray PulseServer::record(const QString& source, int rate, int ms) const
             QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), QStringLiteral("--raw") });
     const int want = rate * 2 * ms / 1000;
     QByteArray got;
-    QElapsedTimer t;
-    t.start();
     // The event loop keeps running meanwhile: Qt's own audio streams are served through it.
-    while (got.size() < want && t.elapsed() < ms + 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        got += p.readAllStandardOutput();
-        QThread::msleep(2);
-    }
+    testsupport::runUntil(
+        [&] {
+            if (meanwhile)
+                meanwhile();
+            got += p.readAllStandardOutput();
+            return got.size() >= want;
+        },
+        ms + 5000);
     p.kill();
     p.waitForFinished(1000);
     return got.left(want);
+}
+
+bool PulseServer::passSinkTime(int ms, const std::function<void()>& meanwhile) const
+{
+    constexpr int kRate = 16000;
+    return record(monitorName(), kRate, ms, meanwhile).size() == kRate * 2 * ms / 1000;
 }

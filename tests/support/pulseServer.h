@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <sys/types.h>
 
 class PulseServer {
@@ -31,8 +32,13 @@ public:
     int moduleOfSink(const QString& name) const;
     bool setDefaultSink(const QString& name) const;
     bool setDefaultSource(const QString& name) const;
-    // Records 16-bit mono at the rate from a source for the given time (parec).
-    QByteArray record(const QString& source, int rate, int ms) const;
+    // Records 16-bit mono at the rate from a source for the given time of the source's own clock (parec),
+    // running the event loop and calling meanwhile (when given) in every round while it records.
+    QByteArray record(const QString& source, int rate, int ms, const std::function<void()>& meanwhile = {}) const;
+    // Lets ms of the null sink's own time pass, read from its monitor: the clock the streams' callbacks
+    // follow, so a check that a stream did nothing waits for this rather than for the wall clock. False
+    // when the monitor did not bring that much within the bound.
+    bool passSinkTime(int ms, const std::function<void()>& meanwhile = {}) const;
 
     ~PulseServer();
     PulseServer(const PulseServer&) = delete;

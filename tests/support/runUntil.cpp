@@ -28,4 +28,10 @@ bool runUntil(const std::function<bool()>& done, int limitMs)
     return true;
 }
 
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace testsupport

@@ -14,4 +14,8 @@ constexpr int kWaitLimitMs = 20000;
 // test's thread answer each other at once. Objects deleted later are deleted on the way.
 bool runUntil(const std::function<bool()>& done, int limitMs = kWaitLimitMs);
 
+// Delivers what is already posted to this thread - queued calls and events, then deleteLater()s - and
+// returns. It waits for nothing: what a socket or another thread brings later is for runUntil.
+void deliverPosted();
+
 } // namespace testsupport

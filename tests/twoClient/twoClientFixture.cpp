@@ -225,28 +225,6 @@ bool roomHasAllFromServer(FakeRoomServer& server, VClientRoom& room, const QList
     return runUntil([&] { return handled.contains(barrier); });
 }
 
-bool sessionHasAllFromManager(FakeManagerServer& server, uint64_t userId, const QList<uint64_t>& handled)
-{
-    static uint64_t lastBarrier = 0;
-    const uint64_t barrier = ++lastBarrier;
-    for (ServerLink* link : server.links()) {
-        if (link->isOpen() && signedOnUser(*link) == userId) {
-            auto* ping = new ObjMsg(OP_APP_PING);
-            ping->writeU64(barrier);
-            link->send(ping);
-            return runUntil([&] { return handled.contains(barrier); });
-        }
-    }
-    return false;
-}
-
-bool managerHasAllFrom(FakeManagerServer& server, VClientManager& session)
-{
-    const int before = server.countReceived(OP_APP_PING);
-    session.sendAppPing(uint64_t(before + 1));
-    return runUntil([&] { return server.countReceived(OP_APP_PING) > before; });
-}
-
 bool TwoClientFixture::signOn(Client& client, QString* why)
 {
     client.session = m_sessionFactory();

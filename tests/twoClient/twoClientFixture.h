@@ -8,6 +8,7 @@
 #include "servers/fakeManagerServer.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
+#include "servers/mgrBarriers.h"
 #include "support/runUntil.h"
 #include "support/threadCalls.h"
 
@@ -47,14 +48,6 @@ bool roomServerHasAllFrom(FakeRoomServer& server, VClientRoom& room);
 // sent behind it has reached the room's handler, which notes its number in `handled` (the test's room class
 // overrides onAppPing for that). False when it did not come within the bound.
 bool roomHasAllFromServer(FakeRoomServer& server, VClientRoom& room, const QList<uint64_t>& handled);
-
-// The same for the manager link of the session signed on as the user: the session's class notes the
-// application pings it handled in `handled`.
-bool sessionHasAllFromManager(FakeManagerServer& server, uint64_t userId, const QList<uint64_t>& handled);
-
-// Everything the session sent the manager server before the call has reached it: an application ping sent
-// behind it has arrived (the sessions of these tests send none of their own).
-bool managerHasAllFrom(FakeManagerServer& server, VClientManager& session);
 
 // A manager session as the shell hosts it: messages posted from any thread are handled on the GUI
 // thread (through testsupport::postCall, so ThreadSanitizer sees the hand-over), and the manager's admission is handed

@@ -19,6 +19,7 @@
 #include "ui/content/taskListAudioDialog.h"
 #include "ui/content/taskSteps.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -46,6 +47,21 @@ constexpr int kTasks = 1;
 constexpr uint16_t kAddSubItemAndData = 96;
 constexpr uint16_t kModifySubItem = 92;
 constexpr uint16_t kDeleteSubItem = 59;
+
+// The editor's steps stand where its layout put them, one under the other, none sliding there any more.
+bool stepsAtRest(TaskEditor* editor)
+{
+    int lastTop = -1;
+    for (StepEditor* step : editor->steps()) {
+        if (!step->isVisible() || step->geometry().top() <= lastTop)
+            return false;
+        lastTop = step->geometry().top();
+        for (QAbstractAnimation* slide : step->findChildren<QAbstractAnimation*>())
+            if (slide->state() == QAbstractAnimation::Running)
+                return false;
+    }
+    return true;
+}
 
 class TaskListLoopbackTest : public TwoContentWindowsTest<LoopbackRoomWindow> {
 protected:
@@ -173,7 +189,8 @@ TEST_F(TaskListLoopbackTest, PresenterBuildsStepsAndTheOtherWindowFollowsThem)
     listA->editor()->steps().at(1)->titleEdit()->setText(QStringLiteral("Fit"));
     QTest::mouseClick(listA->editor()->addStepButton(), Qt::LeftButton);
     listA->editor()->steps().at(2)->titleEdit()->setText(QStringLiteral("Test"));
-    QTest::qWait(150);
+    // The drag finds its target by the steps' geometry: the new steps' slide into the column has ended.
+    ASSERT_TRUE(runUntil([&] { return stepsAtRest(listA->editor()); }));
     const QPoint press(3, 3);
     QTest::mousePress(stepA, Qt::LeftButton, Qt::NoModifier, press);
     QMouseEvent move(QEvent::MouseMove, press + QPoint(0, listA->editor()->stepHeight() + TaskEditor::kSpacing + 5),

@@ -27,6 +27,7 @@ using testsupport::runUntil;
 
 constexpr uint64_t kRoom9 = 7002; // Dev's, nobody else holds access
 constexpr uint64_t kCara = 2001;
+constexpr uint64_t kDev = 2002;
 
 // A session whose room lists and access replies reach its tab as the shell passes them on.
 class OfferSession : public TabSession {
@@ -279,7 +280,9 @@ TEST_F(RoomAccessOfferTest, SigningOutLeavesTheOfferUnanswered)
         EXPECT_FALSE(offer);
         EXPECT_EQ(answersSent(*cara.session), 0);
         // Still offered: the next sign-on asks again.
-        QTest::qWait(200);
+        ASSERT_TRUE(managerHasAllFrom(*server, *cara.session));
+        ASSERT_TRUE(sessionHasAllFromManager(*server, kDev, dev.session->appPings));
+        ASSERT_TRUE(sessionHasAllFromManager(*server, kCara, cara.session->appPings));
         EXPECT_EQ(caraOnDevsList(), 1);
         EXPECT_TRUE(cara.session->findRoomItem(kRoom9));
     });

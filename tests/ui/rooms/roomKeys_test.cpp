@@ -26,6 +26,7 @@ using namespace roomstest;
 using testsupport::runUntil;
 
 constexpr uint64_t kRoom = 7001; // "Room 10", own
+constexpr uint64_t kDev = 2002; // the tab's session
 
 class RoomKeysTest : public TabLoopback {
 protected:
@@ -215,8 +216,7 @@ TEST_F(RoomKeysTest, RepliesTheTabDidNotAskForOpenNothing)
     session->sendGetRoomKeys(kRoom, 5);
     session->sendGetRoomKeys(kRoom, 4);
     ASSERT_TRUE(runUntil([&] { return answers->requests.size() == 2; }));
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(sessionHasAllFromManager(*server, kDev, session->appPings));
     EXPECT_FALSE(tab->roomKeysDialog());
     EXPECT_FALSE(tab->presentationKeysDialog());
     // Asked for persistent keys only, a presentation reply is not shown either.
@@ -224,7 +224,7 @@ TEST_F(RoomKeysTest, RepliesTheTabDidNotAskForOpenNothing)
     session->sendGetRoomKeys(kRoom, 4);
     ASSERT_TRUE(runUntil([&] { return tab->roomKeysDialog() != nullptr; }));
     ASSERT_TRUE(runUntil([&] { return answers->requests.size() == 4; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(sessionHasAllFromManager(*server, kDev, session->appPings));
     EXPECT_FALSE(tab->presentationKeysDialog());
 }
 

@@ -3,6 +3,7 @@
 // signed on at the loopback manager server that hands its replies to a tab as the shell does.
 #include "base/globals.h"
 #include "servers/loopback.h"
+#include "servers/mgrBarriers.h"
 #include "servers/mgrSignOn.h"
 #include "store/roomRecord.h"
 #include "support/runUntil.h"
@@ -82,8 +83,11 @@ public:
         if (tab && room)
             tab->onKeysReceived(*room, kind);
     }
+    // The barriers' pings: what the server sent before one has been handled.
+    void onAppPing(uint64_t value) override { appPings.append(value); }
 
     RoomTreeWidget* tab = nullptr;
+    QList<uint64_t> appPings;
 };
 
 // Closes what a test left open, the modal dialogs first.
