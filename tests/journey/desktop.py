@@ -15,7 +15,6 @@ import signal
 import socket
 import subprocess
 import tempfile
-import threading
 import time
 
 PR_SET_PDEATHSIG = 1
@@ -42,8 +41,6 @@ def _die_with_parent():
 # process no event: each check reads it anew. A twentieth of a second is well under what a person notices,
 # and checks that cost more (a walk of the accessibility tree, a screen grab) ask for a longer step.
 POLL_S = 0.05
-# Only wait_until's pauses between checks rest on this: nothing ever sets it.
-_between_checks = threading.Event()
 
 
 def wait_until(what, check, limit_s, step_s=POLL_S):
@@ -56,7 +53,8 @@ def wait_until(what, check, limit_s, step_s=POLL_S):
             return value
         if time.monotonic() > deadline:
             raise JourneyError(f"not within {limit_s} s: {what}")
-        _between_checks.wait(min(step_s, max(0.0, deadline - time.monotonic())))
+        # The pause between two checks of a condition, never the wait itself.
+        time.sleep(min(step_s, max(0.0, deadline - time.monotonic())))
 
 
 class Processes:
