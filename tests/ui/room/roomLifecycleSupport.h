@@ -6,6 +6,7 @@
 #include "qClientRoomTestSupport.h"
 #include "roomWidgetFixture.h"
 #include "ui/content/roomContentView.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 
 #include <QAction>
@@ -99,7 +100,7 @@ public:
     void toggleShare() override
     {
         calls << QStringLiteral("toggleShare");
-        setShareState(nullptr, false, false);
+        sharing().endShareSession();
     }
     void onHandup() override
     {
