@@ -13,6 +13,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/room/giveControlQuery.h"
 #include "ui/room/roomRemoteControl.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/giveCtrlDlg.h"
 #include "ui/sharing/mediaSurface.h"

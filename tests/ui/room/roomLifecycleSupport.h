@@ -6,7 +6,6 @@
 #include "qClientRoomTestSupport.h"
 #include "roomWidgetFixture.h"
 #include "ui/content/roomContentView.h"
-#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 
 #include <QAction>
@@ -100,7 +99,9 @@ public:
     void toggleShare() override
     {
         calls << QStringLiteral("toggleShare");
-        sharing().endShareSession();
+        // Only the end of an open share: the share menu stays closed.
+        if (shareFrame())
+            QClientRoom::toggleShare();
     }
     void onHandup() override
     {

@@ -6,6 +6,7 @@
 #include "support/msgBytes.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/audienceDetailView.h"
+#include "ui/room/roomSharing.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
