@@ -12,6 +12,7 @@
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 #include "ui/settings/settings.h"
 #include "ui/signon/logonWidget.h"
@@ -147,7 +148,7 @@ void Palvek::onOptionsChanged()
     this->prefs().load();
     // A room sharing its screen keeps the screen awake whatever the option says.
     for (int i = 0; i < roomWindowCount(); ++i)
-        if (roomWindowAt(i)->isShareSessionOpen())
+        if (roomWindowAt(i)->sharing().isShareSessionOpen())
             return;
     updateKeepScreenOn(false);
 }

@@ -12,6 +12,7 @@
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/settings/settings.h"
@@ -257,12 +258,12 @@ TEST_F(PalvekSettings, SavedKeepAwakeChoiceIsLeftAloneWhileARoomShares)
 
     // A share keeps the screen awake on its own; a saved "off" must not wake the screen saver under it.
     room->openShareRegion(false, true);
-    ASSERT_TRUE(room->isShareSessionOpen());
+    ASSERT_TRUE(room->sharing().isShareSessionOpen());
     window->updateKeepScreenOn(true);
     ASSERT_TRUE(suspended);
     window->onOptionsChanged();
     EXPECT_TRUE(suspended);
-    room->endShareSession();
+    room->sharing().endShareSession();
     window->onOptionsChanged();
     EXPECT_FALSE(suspended);
 }

@@ -1,7 +1,7 @@
 // The offer-of-control question and its two answers.
 #include "ui/room/giveControlQuery.h"
 
-#include "ui/room/qClientRoom.h"
+#include "ui/room/roomRemoteControl.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -9,9 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-GiveControlQuery::GiveControlQuery(QClientRoom* room, uint64_t offeringUser, const QString& name)
+GiveControlQuery::GiveControlQuery(
+    QWidget* room, RoomRemoteControl& control, uint64_t offeringUser, const QString& name)
     : BaseDialog(room)
-    , m_room(room)
+    , m_control(control)
     , m_offeringUser(offeringUser)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,16 +64,14 @@ GiveControlQuery::GiveControlQuery(QClientRoom* room, uint64_t offeringUser, con
 void GiveControlQuery::onYes()
 {
     m_answered = true;
-    if (m_room)
-        m_room->acceptControl(m_offeringUser);
+    m_control.acceptControl(m_offeringUser);
     close();
 }
 
 void GiveControlQuery::onNo()
 {
     m_answered = true;
-    if (m_room)
-        m_room->declineControl(m_offeringUser);
+    m_control.declineControl(m_offeringUser);
     close();
 }
 
@@ -80,10 +79,8 @@ void GiveControlQuery::closeEvent(QCloseEvent* event)
 {
     if (!m_answered) {
         m_answered = true;
-        if (m_room)
-            m_room->declineControl(m_offeringUser);
+        m_control.declineControl(m_offeringUser);
     }
-    if (m_room)
-        m_room->forgetOfferDialog(this);
+    m_control.forgetOfferDialog(this);
     BaseDialog::closeEvent(event);
 }

@@ -5,15 +5,16 @@
 
 #include <cstdint>
 
-class QClientRoom;
 class QLabel;
 class QPushButton;
+class RoomRemoteControl;
 
 class GiveControlQuery : public BaseDialog {
     Q_OBJECT
 public:
-    // name: the offering user's name as the people list shows it, empty when he is not listed.
-    GiveControlQuery(QClientRoom* room, uint64_t offeringUser, const QString& name);
+    // Over the room window; the answer goes to the room's remote control. name: the offering user's name
+    // as the people list shows it, empty when he is not listed.
+    GiveControlQuery(QWidget* room, RoomRemoteControl& control, uint64_t offeringUser, const QString& name);
 
     uint64_t offeringUser() const { return m_offeringUser; }
     bool isAnswered() const { return m_answered; }
@@ -29,7 +30,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QClientRoom* m_room;
+    RoomRemoteControl& m_control;
     uint64_t m_offeringUser;
     bool m_answered = false;
     QLabel* m_message = nullptr;

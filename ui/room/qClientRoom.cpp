@@ -9,8 +9,9 @@
 #include "engine/vEngine.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomRemoteControl.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWindowHost.h"
-#include "ui/sharing/regionCapture.h"
 #include "ui/sharing/shareRegionWidget.h"
 
 #include <QCoreApplication>
@@ -60,15 +61,13 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     m_timeZone = QDateTime::currentDateTime().timeZoneAbbreviation().remove(QStringLiteral(" Time"));
     m_joinTime = int32_t(::time(nullptr));
 
-    // Escape ends remote control of this desktop; Ctrl+D offers the desktop share.
+    // Escape ends remote control of this desktop; the sharing's Ctrl+D offers the desktop share.
+    m_remoteControl = std::make_unique<RoomRemoteControl>(*this);
     m_escapeAction = new QAction(this);
     m_escapeAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(m_escapeAction, &QAction::triggered, this, &QClientRoom::onStopRemoteControl);
+    connect(m_escapeAction, &QAction::triggered, m_remoteControl.get(), &RoomRemoteControl::onStopRemoteControl);
     addAction(m_escapeAction);
-    m_shareDesktopAction = new QAction(QIcon(QStringLiteral(":sharedWidgets/blank.png")), QString(), this);
-    m_shareDesktopAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_D));
-    connect(m_shareDesktopAction, &QAction::triggered, this, &QClientRoom::confirmShareDesktop);
-    addAction(m_shareDesktopAction);
+    m_sharing = std::make_unique<RoomSharing>(*this);
 
     m_contentTimer = new QTimer(this);
     connect(m_contentTimer, &QTimer::timeout, this, &QClientRoom::onContentTimer);
@@ -101,10 +100,9 @@ QClientRoom::~QClientRoom()
         disconnect(dialog, nullptr, this, nullptr);
     for (VDialog* dialog : findChildren<VDialog*>())
         disconnect(dialog, nullptr, this, nullptr);
-    delete m_shareRegionWidget;
-    m_shareRegionWidget = nullptr;
-    delete m_captureThread;
-    m_captureThread = nullptr;
+    // The share frame and the capturer go before the rest of the room.
+    m_sharing.reset();
+    m_remoteControl.reset();
     setRecorder(nullptr);
 
     for (const QString& file : qAsConst(m_snapshotFiles))
@@ -197,7 +195,7 @@ void QClientRoom::onEnteredRoom()
 void QClientRoom::onLostRoomConnection()
 {
     stopWatchdogs();
-    forgetPendingShareFrame();
+    m_sharing->forgetPendingFrame();
     RoomModel::onLostRoomConnection();
 }
 
@@ -255,8 +253,8 @@ void QClientRoom::closeOpenDialogs()
 
 QWidget* QClientRoom::dialogParent() const
 {
-    if (m_shareRegionWidget)
-        return m_shareRegionWidget;
+    if (QWidget* frame = m_sharing ? m_sharing->shareRegionWidget() : nullptr)
+        return frame;
     if (m_host)
         if (QWidget* settings = m_host->openSettingsDialog())
             return settings;

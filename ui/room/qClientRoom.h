@@ -14,8 +14,6 @@
 // queued messages with their payloads.
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
-#include "ui/room/giveControlQuery.h"
-#include "ui/sharing/shareHost.h"
 #include "ui/sharing/whiteBoardHost.h"
 
 #include <QAction>
@@ -33,7 +31,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class BuddyItem;
 class AbstractDragInviteWaitDialog;
@@ -50,16 +48,13 @@ class QDialog;
 class QEvent;
 class RoomWindowHost;
 class VDialog;
-class CaptureThread;
-class QMenu;
-class ShareRegionWidget;
-class MediaWidget;
-struct RegionCapture;
+class RoomRemoteControl;
+class RoomSharing;
 
 class WhiteBoard;
 class VideoMail;
 
-class QClientRoom : public QWidget, public RoomModel, public ShareHost, public WhiteBoardHost {
+class QClientRoom : public QWidget, public RoomModel, public WhiteBoardHost {
     Q_OBJECT
 public:
     static constexpr int kConnectWatchdogMs = 90000;
@@ -170,58 +165,52 @@ public:
     // ---- Own virtual operations (the room window overrides them; bodies come with their features) ----
     virtual QModelIndex selectedPeopleIndex() const { return QModelIndex(); }
     virtual void noShareMenuChosen() { }
-    virtual void chooseApplicationToShare() { }
-    virtual void onShareSessionEnded() { }
-    virtual void shareApplicationWindow(unsigned long windowId) { }
-    // The room window's share of one window, and its watch of that window while it is shared.
-    virtual void startApplicationShare(unsigned long windowId) { }
-    virtual void watchSharedWindow() { }
-    virtual void unwatchSharedWindow() { }
     // A thumbnail arrived for an item: the room window's carousel shows it.
     virtual void setCoverFlowImage(const QPixmap& picture, const Guid& itemId) { }
     // ---- calls and the saved call state (roomWidgetCalls.cpp) ----
     // Invites one user into the room (the room window runs its invitation of that user).
     virtual void inviteUser(uint64_t userId) { }
-    // Shares that screen again (a saved share is restored); the sharing feature gives it its work.
+    // Shares that screen again (a saved share is restored).
     virtual void restartDesktopShare(int screenNumber);
     // Opens a share session of the whole desktop or of a region, or one that only takes snapshots.
     virtual void openShareRegion(bool wholeDesktop, bool snapshotOnly);
+    // The open share session's frame; null without one.
+    virtual QWidget* shareFrame() const;
     // ---- end of calls and the saved call state ----
 
-    // ---- remote-control state, remote clipboard and file sending (qClientRoomRemote.cpp) ----
-    // Who controls whose shared desktop, as seen from this room window (0: nobody).
-    struct RemoteControlState {
-        uint64_t userInControl = 0; // the user who controls this user's shared desktop
-        uint64_t controlledUser = 0; // the user whose shared desktop this user controls
-        uint64_t offeredTo = 0; // the user offered control of this desktop, not yet answered or withdrawn
-        uint64_t askedUser = 0; // the user this one asked for control: his offer is taken without a question
-        QList<uint64_t> askedToShare; // users this one asked to share their screen
-        QPointer<GiveControlQuery> offerDialog; // the open question about an offer
-        // Requests waiting for an answer, each with its open question (null for a requester not listed).
-        QMap<uint64_t, QPointer<VYesNoDialog>> controlRequests;
-        QMap<uint64_t, QPointer<VYesNoDialog>> shareRequests;
-        bool resumed = false; // the session was resumed from the settings store
-        RemoteLogon logon; // with the continue-after-restart mark
-    };
-    RemoteControlState& remoteControlState() { return m_remoteControl; }
-    const RemoteControlState& remoteControlState() const { return m_remoteControl; }
-    // The user and this one control one another's shared desktop, in either direction.
-    bool inRemoteControlWith(uint64_t userId) const;
-    // Asks the user for the clipboard text (OP_GET_REMOTE_CLIPBOARD); the answer is taken only while asked for.
+    // ---- Screen sharing and remote control of the shared desktop (qClientRoomShare.cpp) ----
+    RoomSharing& sharing() const { return *m_sharing; }
+    RoomRemoteControl& remoteControl() const { return *m_remoteControl; }
+    // The share commands of the window and of other features; the sharing does the work.
+    virtual void shareApplicationWindow(unsigned long windowId);
+    // The room's asks, offers and ends of control, and the partners' clipboard, go to the remote control.
+    void onGiveControl(uint64_t giverId) override;
+    void onGiveControlCancelled(uint64_t giverId) override;
+    void onTakeControl(uint64_t takerId, bool accepted) override;
+    void onReleaseControl(uint64_t userId, bool fromNetwork) override;
+    void onRequestRemoteControl(uint64_t requesterId) override;
+    void onRequestShareScreen(uint64_t requesterId) override;
+    void onRequestRemoteControlResp(uint64_t answeringId, bool answer) override;
+    void onRequestShareScreenDeclined(uint64_t declinerId, bool value) override;
     void getRemoteClipboard(uint64_t userId) override;
-    bool clipboardRequestedFrom(uint64_t userId) const { return m_clipboardRequests.contains(userId); }
-    // Takes back the request to the user: true when there was one.
-    bool takeClipboardRequest(uint64_t userId) { return m_clipboardRequests.removeAll(userId) > 0; }
+    void replyWithLocalClipboard(uint64_t requesterId) override;
+    void onGetRemoteClipboard(uint64_t requesterId) override;
+    void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
+    // The platform's Press query and whether the room window runs its Press-mode timer.
+    virtual bool isPressSafe() const { return true; }
+    virtual bool pressModeRunning() const { return false; }
+    // "Room(id=… , name=…)" for log lines.
+    QString roomLogText() const;
+    // ---- end of screen sharing and remote control ----
+    // ---- file sending (qClientRoomFileTransfer.cpp) ----
     // Offers the files to the receiver through the room's file transfer.
     virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission);
-    // ---- end of remote-control state, remote clipboard and file sending ----
+    // ---- end of file sending ----
 
 public slots:
     void delaySetItem();
     void connectToRoomTimedOut();
     void enterRoomTimedOut();
-    void singleAppShareSelected();
-    void delayResizeRegionWindow();
     // Sends the open message dialog's next bulk, and once none is left the done message.
     void onSendVideoMail();
     void startFileTransferSend();
@@ -230,32 +219,9 @@ public slots:
     void onSendSelectedFiles(const QStringList& files);
     virtual void onFileTransferButton();
     void onContentTimer();
-    void appShareFrameReady(bool captured);
-    void confirmShareDesktop();
-    virtual void shareDesktop();
-    virtual void shareDesktopForRemoteControl();
-    virtual void shareRegion();
-    virtual void toggleShare() { }
-    virtual void onPauseShare();
-    virtual void onRestartShare();
-    // The room's release of control and the tile's release button: the end of control between this user
-    // and that one.
-    void onReleaseControl(uint64_t userId, bool fromNetwork) override;
-    // The answers of the request questions; each question answers for its own requester.
-    void onRequestRemoteControlYes();
-    void onRequestRemoteControlNo();
-    void onRequestShareScreenYes();
-    void onRequestShareScreenNo();
-    // The controller's keys and pointer on the share tile, sent to the sharer.
-    void onKeboardInput(
-        quint16 streamId, quint64 userId, int key, int nativeKey, bool down, bool ctrl, bool alt, bool shift);
-    void onMouseInput(
-        quint16 streamId, quint64 userId, int button, int x, int y, bool down, bool ctrl, bool alt, bool shift);
-    // Escape: while this desktop is shared and someone controls it, control comes back.
-    void onStopRemoteControl();
-    void onShareSingleApp();
-    // No in the desktop-share question: a region frame hidden for it shows again.
-    void shouldShareRegionDlgVisible();
+    // The share button and menu entries, the share frame's stop and other features end a share or
+    // offer the share menu.
+    virtual void toggleShare();
     void onVDialogClosed(VDialog* dialog);
     void onOpenGeneralSettings();
 
@@ -269,8 +235,6 @@ protected:
     // The recorder's frame request: the room window draws into the canvas (the recorder's) with the
     // preview (may be null) and may change the colour-order flag; returns the restart flag.
     virtual int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) { return 0; }
-    // "Room(id=… , name=…)" for log lines.
-    QString roomLogText() const;
     // Posts to the recorder; the payload passes with the message.
     void sendToRecorder(int32_t code, void* object, int64_t value);
 
@@ -290,8 +254,6 @@ private:
     QTimer* m_contentTimer = nullptr;
     int64_t m_firstConnectAttemptMs = 0; // timerNowMs of the first connectToES; 0 none
     QAction* m_escapeAction = nullptr;
-    QAction* m_shareDesktopAction = nullptr;
-    ShareRegionWidget* m_shareRegionWidget = nullptr; // the open share session's frame
     QStringList m_snapshotFiles;
     QList<VDialog*> m_openDialogs;
     QList<uint16_t> m_reportedOpcodes;
@@ -300,10 +262,10 @@ private:
     bool m_keyEmailPending = false;
     VMsgReceiver* m_recorder = nullptr;
     bool m_tearingDown = false;
-    // ---- remote-control state, remote clipboard and file sending ----
-    RemoteControlState m_remoteControl;
-    QList<uint64_t> m_clipboardRequests;
-    // ---- end of remote-control state, remote clipboard and file sending ----
+    // ---- screen sharing and remote control ----
+    std::unique_ptr<RoomRemoteControl> m_remoteControl;
+    std::unique_ptr<RoomSharing> m_sharing;
+    // ---- end of screen sharing and remote control ----
     // ---- content events of the room (qClientRoomContent.cpp) ----
 public:
     static constexpr int kDelaySetItemMs = 500;
@@ -333,78 +295,6 @@ private:
     Guid m_delayedItemId;
     QTimer m_delaySetItemTimer;
     // ---- end of content events of the room ----
-    // ---- sharing the screen from the room (qClientRoomShare.cpp) ----
-public:
-    static constexpr int kRegionWidth = 600;
-    static constexpr int kRegionHeight = 450;
-    static constexpr int kRegionOffset = 70;
-    static constexpr int kRegionResizeDelayMs = 400;
-    static constexpr int kRegionResizedWidth = 605;
-    static constexpr int kRegionResizedHeight = 455;
-    static constexpr int kRedHatShorterBy = 30;
-    static constexpr int kShareStreamType = 1;
-    QMenu* shareMenu() const { return m_shareMenu; }
-    QAction* shareMenuDesktopAction() const { return m_shareMenuDesktopAction; }
-    QAction* shareMenuRegionAction() const { return m_shareMenuRegionAction; }
-    QMenu* shareApplicationMenu() const { return m_shareAppMenu; }
-    // Lists the shareable windows again; pops the share menu up at the position when asked.
-    void buildShareMenu(bool popup, const QPoint& position);
-    void endShareSession();
-    bool isShareSessionOpen() const { return m_sharing; }
-    bool isSharePaused() const { return m_sharePaused; }
-    bool isShareSnapshotOnly() const { return m_shareSnapshotOnly; }
-    bool isShareFramePending() const { return m_shareFramePending; }
-    bool isShareSnapshotRequested() const { return m_shareSnapshotRequested; }
-    int shareScreenNumber() const { return m_shareScreen; }
-    ShareRegionWidget* shareRegionWidget() const { return m_shareRegionWidget; }
-    RegionCapture& regionCapture();
-    CaptureThread* captureThread() const { return m_captureThread; }
-    QImage lastSharedFrame() const;
-    // Whether the share frame may offer Snap; set on the frame again when a permission changes.
-    bool isShareSnapAllowed() const;
-    void updateShareSnapAllowed();
-    // ShareHost
-    void requestRegionCapture(int x, int y, int width, int height) override;
-    void snapNextFrame() override;
-    void setShareComputerAudio(bool on) override;
-    void setShareKeepScreenOn(bool on) override;
-    VClientRoom* shareEngineRoom() override { return this; }
-    bool isSnapshotSession() const override { return m_shareSnapshotOnly; }
-    void raiseRoomWindow() override;
-    uint64_t userInControl() const override { return m_remoteControl.userInControl; }
-    void endRemoteControl() override { onStopRemoteControl(); }
-
-protected:
-    // The room window follows the share's frame and state, and the picture its recording shows.
-    virtual void onShareStateChanged(QWidget* frame, bool active, bool paused) { }
-    virtual void onLatestSharePicture(const QImage& picture) { }
-    // A lost link leaves no capture waiting for its report.
-    void forgetPendingShareFrame() { m_shareFramePending = false; }
-
-private:
-    void createShareMenu();
-    void tellShareState();
-    QMenu* m_shareMenu = nullptr;
-    QAction* m_shareMenuDesktopAction = nullptr;
-    QAction* m_shareMenuRegionAction = nullptr;
-    QMenu* m_shareAppMenu = nullptr;
-    QAction* m_shareAppMenuAction = nullptr;
-    QMap<QAction*, QString> m_shareAppTitles;
-    QMap<QString, unsigned long> m_shareAppWindows;
-    int m_shareScreen = 0;
-    bool m_sharing = false;
-    bool m_sharePaused = false;
-    bool m_shareSnapshotOnly = false;
-    bool m_shareRegionHiddenForConfirm = false;
-    bool m_shareSnapshotRequested = false;
-    bool m_shareFramePending = false;
-    // Kept by the engine session until its engine has stopped: a frame in flight points into it.
-    RefCounter* m_regionCaptureHolder = nullptr;
-    CaptureThread* m_captureThread = nullptr;
-    std::vector<uint8_t> m_snapshotBitmap;
-    mutable QMutex m_lastSharedFrameMutex;
-    QImage m_lastSharedFrame;
-    // ---- end of sharing the screen from the room ----
     // ---- annotations others draw on video tiles (qClientRoomAnnotations.cpp) ----
 public:
     // The tile of that owner's stream takes the received change; a stream without a tile changes nothing.
@@ -489,73 +379,6 @@ protected:
     virtual void closeSentVideoMail() { }
     // A private room with nobody else: the others are invited to hear the message.
     virtual void inviteAfterRecordedMessage() { }
-
-    // ---- handing a shared desktop's keyboard and mouse over (qClientRoomControl.cpp) ----
-public:
-    // ShareHost
-    const QAbstractItemModel* sharePeopleModel() const override;
-    UserRecord* findUser(uint64_t userId) const override { return RoomApi::findUser(userId); }
-    uint64_t shareOwnUserId() const override { return localUserId(); }
-    // Offers control of this desktop to the user (a controller holding it gives it back first).
-    void giveControl(uint64_t userId) override;
-    // Withdraws the open offer (OP_GIVE_CONTROL with 1); nothing without one.
-    void cancelGiveControl() override;
-    void takeBackControl() override { onTakeControl(0, false); }
-    uint64_t controlOfferedTo() const override { return m_remoteControl.offeredTo; }
-    RemoteLogon& remoteLogon() override { return m_remoteControl.logon; }
-
-    // The controller's side of an offer from that user: accepted only while his share tile exists.
-    void acceptControl(uint64_t offeringUser);
-    void declineControl(uint64_t offeringUser);
-    GiveControlQuery* offerDialog() const { return m_remoteControl.offerDialog; }
-    void forgetOfferDialog(GiveControlQuery* dialog);
-    // The people menu's requests; the asked user's offer is then taken without a question.
-    void requestRemoteControlOf(uint64_t userId);
-    void requestShareScreenOf(uint64_t userId);
-    // The open request questions (null for a requester not in the people list).
-    VYesNoDialog* controlRequestDialog(uint64_t requesterId) const;
-    VYesNoDialog* shareRequestDialog(uint64_t requesterId) const;
-    // Another participant's share was paused: an open offer question goes, the partner is forgotten.
-    void onPartnerSharePaused(uint64_t ownerId);
-
-    void onGiveControl(uint64_t giverId) override;
-    void onGiveControlCancelled(uint64_t giverId) override;
-    // The room hands control over (accepted); also the local take-back (no user) and a pause (the own
-    // user), not accepted.
-    void onTakeControl(uint64_t takerId, bool accepted) override;
-    void onRequestRemoteControl(uint64_t requesterId) override;
-    void onRequestShareScreen(uint64_t requesterId) override;
-    void onRequestRemoteControlResp(uint64_t answeringId, bool answer) override;
-    void onRequestShareScreenDeclined(uint64_t declinerId, bool value) override;
-    // Sends the clipboard's text to the remote-control partner (to nobody else).
-    void replyWithLocalClipboard(uint64_t requesterId) override;
-
-    // A session to continue after a restart: resumed when the room's people change, its settings cleared
-    // when it ends, and the system's logon values saved before the first transfer.
-    void resumeRemoteControl();
-    void clearRemoteControlSettings();
-    void saveAutoLogonValues();
-    bool continueAfterRestart() const { return m_remoteControl.logon.continueAfterRestart; }
-
-protected:
-    // The platform's Press query and whether the room window runs its Press-mode timer.
-    virtual bool isPressSafe() const { return true; }
-    virtual bool pressModeRunning() const { return false; }
-    // Restores the system's automatic logon after a continued session: nothing on this platform.
-    virtual void restoreAutoLogon() { }
-    // The share session ends: an offer is forgotten and control comes back.
-    void endControlWithShare();
-
-private:
-    QString peopleName(uint64_t userId) const;
-    MediaWidget* shareTileOf(uint64_t userId) const;
-    void showControlNotice(const QString& text);
-    void showTransferButton(const QString& accessibleName);
-    void showTakeBackButton();
-    // Nobody controls this desktop any more; V's share tile leaves remote-control mode.
-    void endControl(uint64_t userId);
-    uint64_t requesterOf(QMap<uint64_t, QPointer<VYesNoDialog>>& requests, QObject* dialog) const;
-    // ---- end of handing a shared desktop's keyboard and mouse over ----
 
     // ---- uploads paced by the room link (qClientRoomUpload.cpp) ----
 public:

@@ -11,6 +11,7 @@
 #include "store/permissionIds.h"
 #include "ui/content/contentImport.h"
 #include "ui/room/qClientRoom.h"
+#include "ui/room/roomSharing.h"
 
 #include <QDateTime>
 #include <QStandardItem>
@@ -123,7 +124,7 @@ void QClientRoom::pixmapToContent(const QPixmap& pixmap)
     } else {
         VLOG << "QClientRoom::pixmapToContent: the picture could not be saved as " << path;
     }
-    if (shareRegionWidget())
+    if (m_sharing->shareRegionWidget())
         VLOG << "___uEvent37   ___ Snap Region";
 }
 

@@ -15,6 +15,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
@@ -88,6 +89,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     installEventFilter(this);
     // Escape closes the pop-ups over the window, whatever has the focus.
     connect(escapeAction(), &QAction::triggered, this, &RoomWidget::hideHoverPopups);
+    // The room's sharing follows the window's controls.
+    sharing().setWindow(this);
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));
@@ -690,38 +693,4 @@ void RoomWidget::paintEvent(QPaintEvent*)
     painter.setPen(QColor(Qt::lightGray));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void RoomWidget::setLatestShareImage(const QImage& image)
-{
-    QMutexLocker lock(&m_shareImageMutex);
-    m_shareImage = image;
-}
-
-void RoomWidget::setShareState(QWidget* shareRegion, bool active, bool paused)
-{
-    QMutexLocker lock(&m_shareImageMutex);
-    m_shareRegion = shareRegion;
-    m_sharingActive = active;
-    m_sharingPaused = paused;
-}
-
-bool RoomWidget::paintShareImage(QPaintDevice* device)
-{
-    QMutexLocker lock(&m_shareImageMutex);
-    if (!m_shareRegion || !device)
-        return false;
-    if (!m_sharingActive || m_shareImage.isNull() || m_sharingPaused)
-        return false;
-    const QRect target(0, 0, device->width(), device->height());
-    QImage image = m_shareImage;
-    if (image.width() > target.width() || image.height() > target.height())
-        image = image.scaled(target.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QRect placed(QPoint(0, 0), image.size());
-    placed.moveCenter(target.center());
-    QPainter painter(device);
-    painter.drawImage(placed, image);
-    painter.setClipRegion(QRegion(target).subtracted(QRegion(placed)));
-    painter.fillRect(target, Qt::black);
-    return true;
 }

@@ -16,6 +16,7 @@
 #include "ui/room/breakoutView.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
 #include "ui/rooms/roomKeyDialogs.h"
@@ -147,7 +148,7 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom, public SipRoomHost {
+class RoomWidget : public QClientRoom, public SipRoomHost, public RoomSharingHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -212,14 +213,6 @@ public:
     void relayout();
     // Sizes the left splitter's sections for what is visible now.
     void layoutLeftPane();
-    // Paints the latest captured share image centred into a recording frame, black around it; false,
-    // leaving the device untouched, without a share region, while sharing is off or paused, or before
-    // a picture was captured.
-    bool paintShareImage(QPaintDevice* device);
-    // The capture side hands over each captured share picture (any thread).
-    void setLatestShareImage(const QImage& image);
-    // The sharing side tells the window its share region and whether sharing runs and is paused.
-    void setShareState(QWidget* shareRegion, bool active, bool paused);
 
     // Window placement before any scaling, for a primary screen's available area and the main window.
     static RoomWindowPlacement initialPlacement(
@@ -287,12 +280,6 @@ private:
     QColor m_roomBackgroundColour;
     QImage m_roomBackgroundImage;
     QImage m_roomLogoImage;
-
-    // The latest captured share picture, written by the capture side.
-    mutable QMutex m_shareImageMutex;
-    QImage m_shareImage;
-    bool m_sharingActive = false;
-    bool m_sharingPaused = false;
 
     // Pane tree.
     QVBoxLayout* m_windowLayout = nullptr;
@@ -595,7 +582,6 @@ protected:
     void resumeSharing(const RoomState& saved);
 
 private:
-    QPointer<QWidget> m_shareRegion;
     HoverButton* m_callButton = nullptr;
     bool m_callEstablished = false;
     QPointer<CustomPopup> m_callPopup;
@@ -760,15 +746,12 @@ public:
 public slots:
     // Content stage.
     virtual void onContentButton();
-    void toggleShare() override;
     virtual void snapRegion();
     virtual void snapDesktop();
     virtual void newSnapRegion();
     virtual void onNewSnapFinish(bool done);
     virtual void onSnapButton();
     virtual void onAddWbButton();
-    virtual void aboutToShowActionsMenu();
-    virtual void onShareWindowButtonClicked();
     virtual void onDeleteAll();
     virtual void onPageLeft();
     virtual void onPageRight();
@@ -1561,9 +1544,7 @@ public:
     void onAvRemoteResolution(uint64_t senderId, uint32_t width, uint32_t height) override;
     // A participant who leaves ends a control of that participant (called when a user leaves).
     void stopAvRemoteControlOf(uint64_t userId);
-    // Requests for this user's clipboard and system information, and their answers.
-    void onGetRemoteClipboard(uint64_t requesterId) override;
-    void onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text) override;
+    // Someone asks for this user's system information; this user's own request was declined.
     void onRequestSystemInfo(uint64_t requesterId) override;
     void onRequestSystemInfoDenied() override;
     uint64_t sysInfoRequester() const { return m_sysInfoRequester; }
@@ -1616,21 +1597,27 @@ private:
     // Tool-bar holder.
     ToolbarWidget* m_toolbarHolder = nullptr;
 
-    // ---- Sharing the screen from the room window (roomWidgetShare.cpp) ----
-protected:
-    void onShareStateChanged(QWidget* frame, bool active, bool paused) override;
-    void onLatestSharePicture(const QImage& picture) override;
-
+    // ---- Screen sharing from the room window: what the sharing asks of it (roomWidgetShare.cpp) ----
 public:
     // Another participant paused his share (or camera): its tile says so until pictures come again.
     void onPauseVideo(uint16_t streamId, uint64_t ownerId) override;
-    // The share menu's window entry: the window is shared by itself.
-    void shareApplicationWindow(unsigned long windowId) override;
-    // The window utility watches the shared window, unless it is one of this program's own windows.
-    void watchSharedWindow() override;
-    // Stops watching it and forgets the shared window, its room and its frame.
-    void unwatchSharedWindow() override;
-    void onShareSessionEnded() override;
+    // The top bar's share and snapshot controls.
+    HoverButton* shareWindowButton() const { return m_shareWindowButton; }
+    QAction* shareScreenAction() const { return m_shareScreenAct; }
+    QAction* snapScreenAction() const { return m_snapScreenAct; }
+    QPushButton* shareButton() const { return m_shareButton; }
+    QPushButton* snapButton() const { return m_snapButton; }
+    QMenu* stopSharingMenu() const { return m_stopSharingMenu; }
+    // The room window's Press hook.
+    bool pressModeRunning() const override { return pressTimer() != nullptr; }
+
+private:
+    RoomShareControls shareControls() const override;
+    void refuseShareOnWayland() override;
+    void hideSharePopups() override;
+    void rememberWindowStateForShare() override;
+    void shareSessionEnded() override;
+    QList<MediaWidget*> shareTiles() const override;
 
     // ---- The stage: its views, the current item, tools and pointers (roomWidgetStage.cpp, roomStage.h) ----
 public:
@@ -2034,10 +2021,6 @@ public:
     void onTextSelected(const Guid& dataId, uint32_t start, uint32_t end) override;
     void onTakeNotesEdit(uint64_t userId, const QString& name) override;
 
-    // ---- Handing the shared desktop over: the room window's Press hook (qClientRoomControl.cpp) ----
-protected:
-    bool pressModeRunning() const override { return pressTimer() != nullptr; }
-
     // ---- Centre-stage tools and pointers (roomStageTools.cpp); snapshots (roomWidgetStageTools.cpp) ----
 public:
     static constexpr int kSnapDesktopDelayMs = 10;
@@ -2090,51 +2073,6 @@ public slots:
 
 private:
     void connectUploads();
-    // ---- Share commands of the room window (roomWidgetShareCommands.cpp) ----
-public:
-    static constexpr int kShareMenuOffset = 36;
-    static constexpr int kShareTipRightOfButton = 40;
-    static constexpr int kShareTipAboveBarBottom = 8;
-    static constexpr int kShareTipArrowInset = 29;
-    // Shares one application window: the other shareable windows are minimised, the share frame is laid
-    // around the window and follows it. Nothing while a share runs or a window is already shared.
-    void startApplicationShare(unsigned long windowId) override;
-    // The share-windows button, its menu and bubble follow the tiles shown in windows of their own.
-    void updateShareWindowMenu(bool showTip);
-    HoverButton* shareWindowButton() const { return m_shareWindowButton; }
-    QMenu* shareWindowMenu() const { return m_shareWindowMenu; }
-    CustomTooltipWithArrow* shareWindowTip() const { return m_shareWindowTip; }
-    QAction* shareScreenAction() const { return m_shareScreenAct; }
-    QAction* snapScreenAction() const { return m_snapScreenAct; }
-    QPushButton* shareButton() const { return m_shareButton; }
-    QPushButton* snapButton() const { return m_snapButton; }
-    QMenu* stopSharingMenu() const { return m_stopSharingMenu; }
-
-public slots:
-    // Without permission 25 the desktop and region shares do nothing; the remote-control share needs none.
-    void shareDesktop() override;
-    void shareDesktopForRemoteControl() override;
-    void shareRegion() override;
-    void onPauseShare() override;
-    void onRestartShare() override;
-    void onClickedShareButton();
-    // With one screen the desktop is shared at once; with more the share menu chooses.
-    void onShareDesktopMenu();
-    void onShareWindowButtonMenuAction();
-    void onShareWindowToolTipClosed();
-
-private:
-    // The end of the share: the controls and the window's state come back.
-    void endShareFromWindow();
-    void setShareControlsSharing(bool sharing);
-    void beginShareControls();
-    void afterDesktopShareStarted();
-    QList<MediaWidget*> shareWindows() const;
-    void bringShareWindowToFront(MediaWidget* tile);
-
-    QMenu* m_shareWindowMenu = nullptr;
-    QString m_shareWindowToolTip;
-    CustomTooltipWithArrow* m_shareWindowTip = nullptr;
     // ---- Page position, carousel and hand-overs (roomWidgetHandOvers.cpp) ----
 public:
     // About 5 minutes of 20 ms microphone frames.

@@ -19,6 +19,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
@@ -669,7 +670,7 @@ void RoomWidget::enableAvControls(bool enable)
     if (!enable) {
         videoOneButtonOff();
         videoTwoButtonOff();
-        if (m_sharingActive)
+        if (sharing().isShareSessionOpen())
             toggleShare();
         if (isMicOn())
             switchMic(true);

@@ -456,8 +456,9 @@ void RoomWidget::saveCallStateOnLoss()
         QRect region;
         QRect screenRect;
         int screenNumber = 0;
-        if (m_shareRegion) {
-            region = m_shareRegion->geometry();
+        QWidget* frame = shareFrame();
+        if (frame) {
+            region = frame->geometry();
             const QList<QScreen*> screens = QGuiApplication::screens();
             QScreen* screen = QGuiApplication::screenAt(region.center());
             if (!screen)
@@ -466,7 +467,7 @@ void RoomWidget::saveCallStateOnLoss()
             if (screen)
                 screenRect = screen->geometry();
         }
-        m_roomState.setSharing(m_shareRegion ? &region : nullptr, screenRect, screenNumber);
+        m_roomState.setSharing(frame ? &region : nullptr, screenRect, screenNumber);
     }
     VLOG << "Lost connection to chat room: " << m_roomState.toString();
     // The call does not survive the loss; the saved state brings it back.
@@ -577,11 +578,11 @@ void RoomWidget::resumeSharing(const RoomState& saved)
         if (onScreen) {
             VLOG << "restoreRoomToSavedState: start sharing region";
             openShareRegion(false, false);
-            if (m_shareRegion) {
+            if (QWidget* frame = shareFrame()) {
                 VLOG << "restoreRoomToSavedState: set geometry of share region dialog to saved geometry and "
                         "start share...";
-                m_shareRegion->setGeometry(r);
-                if (ShareToolBar* bar = ShareToolBar::of(m_shareRegion))
+                frame->setGeometry(r);
+                if (ShareToolBar* bar = ShareToolBar::of(frame))
                     bar->onStart();
             }
             resumed = true;

@@ -11,6 +11,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
@@ -303,7 +304,7 @@ void RoomWidget::prepareClose()
         videoOneButtonOff();
     if (videoTwoState() != 0)
         videoTwoButtonOff();
-    if (m_sharingActive) {
+    if (sharing().isShareSessionOpen()) {
         VLOG << QStringLiteral("..... room(id=%1, name=%2) being closed ..... ").arg(roomId()).arg(roomName())
                 + (engine() ? QStringLiteral(" server=") + engine()->roomHost() : QString());
         toggleShare();

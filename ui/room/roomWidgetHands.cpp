@@ -10,6 +10,7 @@
 #include "ui/foundation/sounds.h"
 #include "ui/room/handupQueue.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ void RoomWidget::onHandsUpChanged()
             showToast(tr("Hand up"), name, tr("Hands up: %1").arg(n), QPixmap(QString::fromLatin1(kHandPicture)),
                 kHandUpToastMs);
     }
-    if (away && m_sharingActive) {
+    if (away && sharing().isShareSessionOpen()) {
         if (!m_handUpWindow)
             m_handUpWindow = new HandupWindow(this);
         m_handUpWindow->updateTitle();

@@ -24,6 +24,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
@@ -54,8 +55,9 @@ UserPrefs loadedPrefs()
 
 RoomWidget::~RoomWidget()
 {
-    // Nothing the engine posts reaches the window from here on.
+    // Nothing the engine posts reaches the window from here on, nor anything the sharing asks of it.
     detachFromEngine();
+    sharing().setWindow(nullptr);
     VLOG << QStringLiteral("RoomWidget::~RoomWidget()  %1").arg(roomServerLogText());
     m_metricTimer.stop();
     m_toolbarCloseTimer.stop();
@@ -180,7 +182,7 @@ void RoomWidget::stopLocalCamerasAndShare()
         onVideoOneButton();
     if (videoTwoState() != 0)
         onVideoTwoButton();
-    if (m_sharingActive)
+    if (sharing().isShareSessionOpen())
         toggleShare();
 }
 
@@ -338,7 +340,7 @@ void RoomWidget::teardownForLostConnection()
         m_perfWarnLabel->hide();
     turnOffP2Pmode();
     dropAllVideoTiles();
-    updateShareWindowMenu(false);
+    sharing().updateShareWindowMenu(false);
     // The task list and the notes editor go (each resets itself when shown again).
     if (TaskList* list = m_roomStage->taskList())
         list->reset();

@@ -1,6 +1,7 @@
 // People pane, its people menu, arrivals, breakouts and profiles of the room window. The menu's entries
 // are built in buildPeopleMenu, in the order the user sees them; what each entry does is kept in one
 // table of handlers (setPeopleMenuHandler), to which the features that bring further entries add theirs.
+#include "ui/room/roomRemoteControl.h"
 #include "ui/room/roomWidget.h"
 
 #include "base/globals.h"
@@ -187,8 +188,10 @@ void RoomWidget::createPeopleMenuActions()
     });
     moderation(m_makePresenterAct, [this](const PeopleTarget& t) { changeRoleOf(t, true); });
     moderation(m_makeParticipantAct, [this](const PeopleTarget& t) { changeRoleOf(t, false); });
-    moderation(m_requestRemoteControlAct, [this](const PeopleTarget& t) { requestRemoteControlOf(t.userId); });
-    moderation(m_requestShareScreenAct, [this](const PeopleTarget& t) { requestShareScreenOf(t.userId); });
+    moderation(
+        m_requestRemoteControlAct, [this](const PeopleTarget& t) { remoteControl().requestRemoteControlOf(t.userId); });
+    moderation(
+        m_requestShareScreenAct, [this](const PeopleTarget& t) { remoteControl().requestShareScreenOf(t.userId); });
     moderation(m_systemInfoAct, [this](const PeopleTarget& t) { onGetSystemInfo(t.userId); });
     for (const PermissionOverride& o : permissionOverrides()) {
         const RoomPermission permission = o.permission;
@@ -860,7 +863,7 @@ void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t user
     if (n > 2 && m_callButton && !m_callButton->isHidden() && sessionKind() == SessionKindPrivateCall)
         applyPermissions();
     m_initialPeopleListDone = true;
-    resumeRemoteControl();
+    remoteControl().resumeRemoteControl();
 
     if (settingsReceived() && entered) {
         if (host())

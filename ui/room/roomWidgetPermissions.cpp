@@ -14,6 +14,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
@@ -202,10 +203,10 @@ void RoomWidget::applyPermissions()
     // Sharing and snapshots.
     const bool share = hasPermission(RoomPermission::Share);
     showWidget(m_shareButton, share);
-    if (m_sharingActive && !share)
+    if (sharing().isShareSessionOpen() && !share)
         toggleShare();
     // An open share frame offers Snap only while a snapshot may add content.
-    updateShareSnapAllowed();
+    sharing().updateShareSnapAllowed();
     showAction(m_snapScreenAct, hasPermission(RoomPermission::Snapshots));
 
     // File transfer.

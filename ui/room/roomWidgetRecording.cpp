@@ -24,6 +24,7 @@
 #include "ui/room/questionMgr.h"
 #include "ui/room/recordToolBar.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/mediaWidget.h"
@@ -385,7 +386,7 @@ void RoomWidget::recordingStatusGeneral(uint32_t status, uint64_t userId, const 
             m_recordingStatusLabel->setStyleSheet(kRecordingStyle);
             m_recordingStatusLabel->show();
         }
-        if (userId != ownUserId() && m_sharingActive && m_recordWindow) {
+        if (userId != ownUserId() && sharing().isShareSessionOpen() && m_recordWindow) {
             m_recordWindow->setWindowTitle(tr("Recording"));
             m_recordWindow->setText(name);
             m_recordWindow->show();
@@ -607,7 +608,7 @@ bool RoomWidget::onFillRecordingImage(QPaintDevice* device, const QPixmap* previ
         return false;
     if (!device)
         return false;
-    if (paintShareImage(device)) {
+    if (sharing().paintSharePicture(device)) {
         shareFlag = true;
         return true;
     }

@@ -1,6 +1,7 @@
 // Helping another participant from a distance: remote control of the participant's devices (the
-// controller and its windows live in avRemoteControl.cpp; the room events reach it from here), the
-// clipboard text of a remote-control partner, and a system-information report sent with consent.
+// controller and its windows live in avRemoteControl.cpp; the room events reach it from here), and a
+// system-information report sent with consent. The clipboard of a remote-control partner is the room's
+// remote control.
 #include "ui/room/roomWidget.h"
 
 #include "base/globals.h"
@@ -11,8 +12,6 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/avRemoteControl.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QSize>
 
@@ -133,42 +132,6 @@ void RoomWidget::stopAvRemoteControlOf(uint64_t userId)
 {
     if (m_avRemoteControl && m_avRemoteControl->isBusy())
         m_avRemoteControl->stop(userId);
-}
-
-// ---------------------------------------------------------------- the remote clipboard
-
-void RoomWidget::onGetRemoteClipboard(uint64_t requesterId)
-{
-    VLOG << "received get remote clipboard request";
-    if (!inRemoteControlWith(requesterId)) {
-        VLOG << QStringLiteral("clipboard request of user %1 ignored: not in remote control with this user")
-                    .arg(requesterId);
-        return;
-    }
-    const QString text = QApplication::clipboard()->text(QClipboard::Clipboard);
-    if (!text.isEmpty()) {
-        VLOG << QStringLiteral("get remote clipboard (length = %1) ").arg(text.length());
-        sendLocalClipboard(requesterId, text);
-        return;
-    }
-    VLOG << "The remote clipboard request cannot be sent because the clipboard does not contain any text.";
-    new VDialog(nullptr, nullptr, gFullProductName,
-        tr("The remote clipboard request cannot be sent because the clipboard does not contain any text."),
-        dialogParent());
-}
-
-void RoomWidget::onRemoteClipboard(uint64_t senderId, uint64_t requesterId, const QString& text)
-{
-    // Only text this window asked that user for, or that the remote-control partner pushed, may replace
-    // what the user copied.
-    const bool asked = requesterId == localUserId() && takeClipboardRequest(senderId);
-    if (requesterId != localUserId() || (!asked && !inRemoteControlWith(senderId))) {
-        VLOG << QStringLiteral("clipboard text from user %1 ignored: not asked for").arg(senderId);
-        return;
-    }
-    QApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    VLOG << QStringLiteral("recieved remote clipboard, length = %1 and loaded it into the local clipboard for pasting")
-                .arg(text.length());
 }
 
 // ---------------------------------------------------------------- system information

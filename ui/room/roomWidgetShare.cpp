@@ -1,40 +1,12 @@
-// The room window's side of screen sharing: the share button starts a share through the share menu or
-// ends the open one, and the window follows the share's frame and picture for its local recording.
+// The room window's side of screen sharing: it lends the sharing its top-bar controls, its Wayland
+// notice and hover pop-ups, and takes its windows back once a share ends; another participant's paused
+// share shows on its tile.
 #include "ui/room/roomWidget.h"
 
-#include "ui/sharing/appShareX11Util.h"
+#include "ui/room/handupQueue.h"
+#include "ui/room/recordWindow.h"
+#include "ui/room/roomRemoteControl.h"
 #include "ui/sharing/mediaWidget.h"
-#include "ui/sharing/shareRegionWidget.h"
-#include "ui/sharing/shareToolBar.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QSet>
-
-namespace {
-
-// The X windows of this program's own top-level windows (main window, room windows, a video panel of
-// its own): never watched as someone else's shared window.
-QSet<unsigned long> ownWindowIds()
-{
-    QSet<unsigned long> ids;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->internalWinId())
-            ids.insert(static_cast<unsigned long>(w->internalWinId()));
-    return ids;
-}
-
-} // namespace
-
-void RoomWidget::onShareStateChanged(QWidget* frame, bool active, bool paused)
-{
-    setShareState(frame, active, paused);
-}
-
-void RoomWidget::onLatestSharePicture(const QImage& picture)
-{
-    setLatestShareImage(picture);
-}
 
 void RoomWidget::onPauseVideo(uint16_t streamId, uint64_t ownerId)
 {
@@ -42,30 +14,58 @@ void RoomWidget::onPauseVideo(uint16_t streamId, uint64_t ownerId)
         tile->setPaused(true);
         tile->update();
         if (tile->streamType() == StreamDesktop)
-            onPartnerSharePaused(ownerId);
+            remoteControl().onPartnerSharePaused(ownerId);
     }
 }
 
-void RoomWidget::watchSharedWindow()
+RoomShareControls RoomWidget::shareControls() const
 {
-    AppShareX11Util* util = AppShareX11Util::instance();
-    if (util->sharedWindow() && !ownWindowIds().contains(util->sharedWindow()))
-        util->watchWindow(util->sharedWindow());
+    RoomShareControls controls;
+    controls.shareButton = m_shareButton;
+    controls.snapButton = m_snapButton;
+    controls.shareScreenAction = m_shareScreenAct;
+    controls.snapScreenAction = m_snapScreenAct;
+    controls.snapMenu = m_snapMenu;
+    controls.stopSharingMenu = m_stopSharingMenu;
+    controls.shareWindowButton = m_shareWindowButton;
+    return controls;
 }
 
-void RoomWidget::unwatchSharedWindow()
+void RoomWidget::refuseShareOnWayland()
 {
-    AppShareX11Util* util = AppShareX11Util::instance();
-    if (util->sharedWindow() && !ownWindowIds().contains(util->sharedWindow()))
-        util->unwatchWindow(util->sharedWindow());
-    util->setSharedWindow(0);
-    util->setWatcher(nullptr);
-    util->setFrame(nullptr);
+    refuseOnWayland();
 }
 
-void RoomWidget::onShareSessionEnded()
+void RoomWidget::hideSharePopups()
 {
-    // Only the room whose share holds the window lets it go.
-    if (AppShareX11Util::instance()->watcher() == this)
-        unwatchSharedWindow();
+    hideHoverPopups();
+}
+
+void RoomWidget::rememberWindowStateForShare()
+{
+    m_snapWasMaximized = isMaximized();
+}
+
+void RoomWidget::shareSessionEnded()
+{
+    if (m_handUpWindow)
+        m_handUpWindow->hide();
+    if (m_recordWindow)
+        m_recordWindow->hide();
+    // Minimised for the share: back as it was before.
+    if (isMinimized()) {
+        if (!m_snapWasMaximized) {
+            showNormal();
+            refreshLayout();
+            return;
+        }
+        showMaximized();
+    }
+    raise();
+    activateWindow();
+}
+
+QList<MediaWidget*> RoomWidget::shareTiles() const
+{
+    return mediaTiles();
 }

@@ -1,5 +1,6 @@
 // The room window's top bar: the title row with the menu bar, the tool-bar row, the tool-bar holder and
 // the media-buttons widget, with their actions, menus, texts, icons, sizes and connections.
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 
 #include "base/log.h"
@@ -195,7 +196,7 @@ void RoomWidget::createMenus()
     m_actionsMenu = menu(tr("A&ctions"), tr("Actions menu"));
     m_actionsMenu->addActions({ m_raiseHandAct, m_applaudAct, m_shareScreenAct, m_snapScreenAct, m_recordingControlsAct,
         m_joinBridgeAct, m_hangUpBridgeAct, m_fileTransferAct });
-    connect(m_actionsMenu, &QMenu::aboutToShow, this, &RoomWidget::aboutToShowActionsMenu);
+    connect(m_actionsMenu, &QMenu::aboutToShow, &sharing(), &RoomSharing::aboutToShowActionsMenu);
     m_stopSharingMenu = menu(tr("Stop Sharing"), QString());
     m_stopSharingMenu->addAction(m_stopSharingAct);
     m_helpMenu = menu(tr("&Help"), tr("Help"));
@@ -458,7 +459,7 @@ void RoomWidget::buildTopBar()
     m_shareWindowButton->setAccessibleName(tr("Share window"));
     setButtonLook(
         m_shareWindowButton, QStringLiteral(":sharedWidgets/images/room/shareOn.png"), QSize(40, 40), QSize(24, 24));
-    connect(m_shareWindowButton, &QPushButton::clicked, this, &RoomWidget::onShareWindowButtonClicked);
+    connect(m_shareWindowButton, &QPushButton::clicked, &sharing(), &RoomSharing::onShareWindowButtonClicked);
     m_shareWindowButton->hide();
     m_settingsButton = makeFlatButton(m_toolbarRow, tr("Palvek Settings"), tr("Settings"));
     setButtonLook(m_settingsButton, QStringLiteral(":sharedWidgets/settings_gray.png"), QSize(40, 40), QSize(24, 24));

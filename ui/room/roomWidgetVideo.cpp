@@ -11,6 +11,8 @@
 #include "ui/foundation/customPopup.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomRemoteControl.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoPanelWidget.h"
@@ -268,8 +270,8 @@ void RoomWidget::connectTile(MediaWidget* tile)
     m_roomStage->connectTile(tile);
     connect(tile, &MediaWidget::releaseControl, this,
         [this](quint64 userId, bool fromNetwork) { onReleaseControl(userId, fromNetwork); });
-    connect(tile, &MediaWidget::keboardInput, this, &RoomWidget::onKeboardInput);
-    connect(tile, &MediaWidget::mouseInput, this, &RoomWidget::onMouseInput);
+    connect(tile, &MediaWidget::keboardInput, &remoteControl(), &RoomRemoteControl::onKeyboardInput);
+    connect(tile, &MediaWidget::mouseInput, &remoteControl(), &RoomRemoteControl::onMouseInput);
     if (tile->streamType() != StreamCamera)
         return;
     connect(tile, &MediaWidget::dragBegin, this, &RoomWidget::onMediaWidgetDragBegin);
@@ -408,7 +410,7 @@ void RoomWidget::onStartVideo(uint16_t streamId, uint64_t ownerId, uint8_t strea
     tile->setWindowFlags(tile->windowFlags() & ~Qt::WindowCloseButtonHint);
     tile->setWindowTitle(roomName() + QStringLiteral(" - ") + title);
     tile->setOwnWindow(true);
-    updateShareWindowMenu(true);
+    sharing().updateShareWindowMenu(true);
     QScreen* own = shareWindowScreen();
     if (!own) {
         qCInfo(logCategoryAppshare) << "No screen found to display share window";
@@ -452,7 +454,7 @@ void RoomWidget::onStopVideo(uint16_t streamId, uint64_t ownerId)
     }
     updatePeopleIndicators(ownerId, stoppedShare);
     if (stoppedShare)
-        updateShareWindowMenu(false);
+        sharing().updateShareWindowMenu(false);
     cleanCenterStage();
     if (stoppedOther && m_panel->position() == VideoLayoutLeft)
         cleanLeftPane(true);

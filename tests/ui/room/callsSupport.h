@@ -200,8 +200,8 @@ public:
         region = new QWidget;
         toolBar = new FakeToolBar(region);
         region->setGeometry(geometry);
-        setShareState(region, true, false);
     }
+    QWidget* shareFrame() const override { return region; }
 
     bool connectedFlag = true;
 

@@ -7,11 +7,14 @@
 #include "engine/vEngine.h"
 #include "protocol/opcodes.h"
 #include "roomLifecycleSupport.h"
+#include "shareTicks.h"
 #include "support/scaledRuns.h"
 #include "support/testReceiver.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/giveControlQuery.h"
+#include "ui/room/roomRemoteControl.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/giveCtrlDlg.h"
 #include "ui/sharing/mediaSurface.h"
@@ -176,8 +179,8 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
         const QPoint centre = probeRect.center();
 
         // A shares the desktop; B's tile shows it.
-        two.a->shareDesktop();
-        ShareRegionWidget* frame = two.a->shareRegionWidget();
+        two.a->sharing().shareDesktop();
+        ShareRegionWidget* frame = two.a->sharing().shareRegionWidget();
         ASSERT_TRUE(frame);
         frame->delayBegin();
         ASSERT_TRUE(testsupport::runUntil([&] { return two.shareTile() && two.shareTile()->isVisible(); }));
@@ -196,12 +199,12 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
         ASSERT_EQ(dialog->userModel()->rowCount(), 1);
         EXPECT_EQ(dialog->userModel()->item(0)->data(Qt::UserRole).toULongLong(), kB);
         QTest::mouseClick(dialog->assignButton(), Qt::LeftButton);
-        EXPECT_EQ(two.a->controlOfferedTo(), kB);
+        EXPECT_EQ(two.a->remoteControl().controlOfferedTo(), kB);
         EXPECT_EQ(bar->transferButton()->accessibleName(), QStringLiteral("Take back control"));
 
         // B: the offer's question names A; Yes.
-        ASSERT_TRUE(testsupport::runUntil([&] { return two.b->offerDialog() != nullptr; }));
-        GiveControlQuery* query = two.b->offerDialog();
+        ASSERT_TRUE(testsupport::runUntil([&] { return two.b->remoteControl().offerDialog() != nullptr; }));
+        GiveControlQuery* query = two.b->remoteControl().offerDialog();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(query));
         const QString nameOfA = two.b->findUserItem(kA)->text();
         ASSERT_FALSE(nameOfA.isEmpty());
@@ -209,7 +212,7 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
             QStringLiteral("You have received a request for remote control from %1.\n\nDo you want to accept?")
                 .arg(nameOfA));
         QTest::mouseClick(query->yesButton(), Qt::LeftButton);
-        ASSERT_TRUE(testsupport::runUntil([&] { return two.a->userInControl() == kB; }));
+        ASSERT_TRUE(testsupport::runUntil([&] { return two.a->remoteControl().userInControl() == kB; }));
         EXPECT_TRUE(tile->remoteControlActive());
         EXPECT_EQ(two.a->engine()->inputPlayer()->controller(), kB);
 
@@ -250,7 +253,7 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
         // A presses Escape: B's tile leaves remote-control mode and B's next click sends nothing.
         ASSERT_TRUE(activate(bar));
         QTest::keyClick(bar, Qt::Key_Escape);
-        EXPECT_EQ(two.a->userInControl(), 0u);
+        EXPECT_EQ(two.a->remoteControl().userInControl(), 0u);
         EXPECT_EQ(two.a->engine()->inputPlayer()->controller(), 0u);
         ASSERT_TRUE(testsupport::runUntil([&] { return !tile->remoteControlActive(); }));
         EXPECT_EQ(bar->transferButton()->accessibleName(), QStringLiteral("Transfer control"));
@@ -262,13 +265,13 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
         EXPECT_TRUE(probe.newLines().filter(QStringLiteral("button")).isEmpty());
 
         // B asks A for control; A says Yes; B takes the offer without a question.
-        two.b->requestRemoteControlOf(kA);
-        ASSERT_TRUE(testsupport::runUntil([&] { return two.a->controlRequestDialog(kB) != nullptr; }));
-        VYesNoDialog* request = two.a->controlRequestDialog(kB);
+        two.b->remoteControl().requestRemoteControlOf(kA);
+        ASSERT_TRUE(testsupport::runUntil([&] { return two.a->remoteControl().controlRequestDialog(kB) != nullptr; }));
+        VYesNoDialog* request = two.a->remoteControl().controlRequestDialog(kB);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(request));
         QTest::mouseClick(request->yesButton(), Qt::LeftButton);
-        ASSERT_TRUE(testsupport::runUntil([&] { return two.a->userInControl() == kB; }));
-        EXPECT_FALSE(two.b->offerDialog());
+        ASSERT_TRUE(testsupport::runUntil([&] { return two.a->remoteControl().userInControl() == kB; }));
+        EXPECT_FALSE(two.b->remoteControl().offerDialog());
         EXPECT_TRUE(tile->remoteControlActive());
 
         // B pushes clipboard text: A takes it (the one clipboard of this process is overwritten first, so
@@ -281,7 +284,7 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
 
         // On Wayland B's request comes back refused.
         qputenv("XDG_SESSION_TYPE", "wayland");
-        two.b->requestRemoteControlOf(kA);
+        two.b->remoteControl().requestRemoteControlOf(kA);
         EXPECT_TRUE(testsupport::runUntil([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<VDialog*>(w))
@@ -290,12 +293,12 @@ TEST(ControlLoopbackTest, TheHelpersClicksAndKeysActOnTheSharedDesktopUntilEscap
                         return true;
             return false;
         }));
-        EXPECT_FALSE(two.a->controlRequestDialog(kB));
+        EXPECT_FALSE(two.a->remoteControl().controlRequestDialog(kB));
         qunsetenv("XDG_SESSION_TYPE");
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<VDialog*>(w) || qobject_cast<VYesNoDialog*>(w))
                 w->close();
-        two.a->endShareSession();
+        two.a->sharing().endShareSession();
         two.fixture.tearDown();
     });
 }

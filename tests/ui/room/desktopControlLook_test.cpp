@@ -6,6 +6,8 @@
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/giveControlQuery.h"
+#include "ui/room/roomRemoteControl.h"
+#include "ui/room/roomSharing.h"
 #include "ui/sharing/giveCtrlDlg.h"
 
 #include <QApplication>
@@ -42,18 +44,12 @@ void look(QWidget* window, const QString& name)
     testsupport::expectTextsShown(window, picture);
 }
 
-class LookRoom : public PeopleRoom {
-public:
-    using PeopleRoom::PeopleRoom;
-    void shareDesktop() override { }
-};
-
 void dialogs()
 {
     gFullProductName = QStringLiteral("Ostrel Palvek");
     RoomTestModel model;
     RecordingRoomHost host;
-    LookRoom room(SessionKindOrdinary, &host, &model);
+    PeopleRoom room(SessionKindOrdinary, &host, &model);
     room.addPerson(7, QStringLiteral("Ann"), MeetingRolePresenter);
     room.addPerson(kBob, QStringLiteral("Bob Mayer"), MeetingRoleParticipant, QStringLiteral("12.0.0.1"),
         { RoomPermission::TakeRemoteControl });
@@ -62,7 +58,7 @@ void dialogs()
 
     for (bool vessra : { false, true }) {
         EditionSwitch edition(vessra);
-        GiveCtrlDlg dialog(&room);
+        GiveCtrlDlg dialog(&room.sharing());
         ASSERT_TRUE(dialog.fillUsers());
         if (vessra) {
             dialog.continueBox()->setChecked(true);
@@ -72,17 +68,17 @@ void dialogs()
         EXPECT_EQ(dialog.continueBox()->isVisible(), vessra);
     }
 
-    auto* named = new GiveControlQuery(&room, kBob, QStringLiteral("Bob Mayer"));
+    auto* named = new GiveControlQuery(&room, room.remoteControl(), kBob, QStringLiteral("Bob Mayer"));
     look(named, QStringLiteral("GiveControlQuery.named"));
     named->close();
-    auto* nameless = new GiveControlQuery(&room, 9999, QString());
+    auto* nameless = new GiveControlQuery(&room, room.remoteControl(), 9999, QString());
     look(nameless, QStringLiteral("GiveControlQuery.nameless"));
     nameless->close();
 
     room.onRequestRemoteControl(kCara);
-    look(room.controlRequestDialog(kCara), QStringLiteral("RemoteControlRequest"));
+    look(room.remoteControl().controlRequestDialog(kCara), QStringLiteral("RemoteControlRequest"));
     room.onRequestShareScreen(kBob);
-    look(room.shareRequestDialog(kBob), QStringLiteral("ShareScreenRequest"));
+    look(room.remoteControl().shareRequestDialog(kBob), QStringLiteral("ShareScreenRequest"));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<VYesNoDialog*>(w) || qobject_cast<VDialog*>(w))
             w->close();

@@ -16,6 +16,8 @@
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/giveControlQuery.h"
+#include "ui/room/roomRemoteControl.h"
+#include "ui/room/roomSharing.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/shareRegionWidget.h"
 #include "ui/sharing/shareToolBar.h"
@@ -76,8 +78,6 @@ public:
     ~ControlRoom() override { detachFromEngine(); }
 
     QList<SentMsg> all;
-    bool realShare = false;
-    int shares = 0;
 
     void send(ObjMsg* msg, SendFlag flag, SendStream stream) override
     {
@@ -95,19 +95,6 @@ public:
                 || s.opcode == kOpRequestShareScreen)
                 list.append({ s.opcode, s.bytes });
         return list;
-    }
-    void shareDesktop() override
-    {
-        ++shares;
-        if (realShare)
-            PeopleRoom::shareDesktop();
-    }
-    // The share a control request's yes starts: counted as a share too.
-    void shareDesktopForRemoteControl() override
-    {
-        ++shares;
-        if (realShare)
-            PeopleRoom::shareDesktopForRemoteControl();
     }
     uint64_t engineController() const { return engine()->inputPlayer()->controller(); }
     MediaWidget* startShareOf(uint64_t user, uint16_t stream)
@@ -182,12 +169,11 @@ protected:
     // Shares for real (a desktop frame with its tool bar), then offers control to Bob, who accepts.
     void bobInControl()
     {
-        room->realShare = true;
-        room->shareDesktop();
-        ASSERT_TRUE(room->shareRegionWidget());
-        room->giveControl(kBob);
+        room->sharing().shareDesktop();
+        ASSERT_TRUE(room->sharing().shareRegionWidget());
+        room->remoteControl().giveControl(kBob);
         room->onTakeControl(kBob, true);
-        ASSERT_EQ(room->userInControl(), kBob);
+        ASSERT_EQ(room->remoteControl().userInControl(), kBob);
         room->all.clear();
     }
 
@@ -203,18 +189,18 @@ TEST_F(DesktopControlTest, AnAcceptedOfferTellsTheEngineAndRecordsAContinuedSess
         make();
         testsupport::LogCapture log;
         EXPECT_FALSE(room->isRemoteInputAllowed());
-        room->remoteLogon().continueAfterRestart = continued;
-        room->giveControl(kBob);
+        room->remoteControl().remoteLogon().continueAfterRestart = continued;
+        room->remoteControl().giveControl(kBob);
         ASSERT_EQ(room->all.size(), 1);
         EXPECT_EQ(room->all.at(0).opcode, OP_GIVE_CONTROL);
         EXPECT_EQ(room->all.at(0).bytes, ids(kOwn, kBob, 0));
         EXPECT_EQ(room->all.at(0).stream, SendStream::Share);
-        EXPECT_EQ(room->controlOfferedTo(), kBob);
+        EXPECT_EQ(room->remoteControl().controlOfferedTo(), kBob);
         EXPECT_EQ(room->engineController(), 0u);
         EXPECT_TRUE(room->isRemoteInputAllowed());
 
         room->onTakeControl(kBob, true);
-        EXPECT_EQ(room->userInControl(), kBob);
+        EXPECT_EQ(room->remoteControl().userInControl(), kBob);
         EXPECT_EQ(room->engineController(), kBob);
         EXPECT_TRUE(room->isRemoteInputAllowed());
         EXPECT_EQ(log.count(QStringLiteral("___uEvent40   ___ Remote control transferred to Bob Smith")), 1);
@@ -245,17 +231,17 @@ TEST_F(DesktopControlTest, AnAcceptanceNobodyOfferedIsAnsweredWithARelease)
     make();
     room->onTakeControl(kCara, true);
     EXPECT_EQ(room->controlSent(), (Sent { { OP_RELEASE_CONTROL, ids(kOwn, kCara) } }));
-    EXPECT_EQ(room->userInControl(), 0u);
+    EXPECT_EQ(room->remoteControl().userInControl(), 0u);
     EXPECT_EQ(room->engineController(), 0u);
 
     // Offered to Bob: Cara's acceptance still gives her nothing.
     room->all.clear();
-    room->giveControl(kBob);
+    room->remoteControl().giveControl(kBob);
     room->onTakeControl(kCara, true);
     EXPECT_EQ(room->controlSent(),
         (Sent { { OP_GIVE_CONTROL, ids(kOwn, kBob, 0) }, { OP_RELEASE_CONTROL, ids(kOwn, kCara) } }));
     EXPECT_EQ(room->engineController(), 0u);
-    EXPECT_EQ(room->controlOfferedTo(), kBob);
+    EXPECT_EQ(room->remoteControl().controlOfferedTo(), kBob);
 }
 
 TEST_F(DesktopControlTest, ADeclineKeepsTheOfferUnlessTheShareIsPaused)
@@ -264,22 +250,21 @@ TEST_F(DesktopControlTest, ADeclineKeepsTheOfferUnlessTheShareIsPaused)
         for (bool paused : { false, true }) {
             SCOPED_TRACE(paused ? "paused" : "sharing");
             make();
-            room->realShare = true;
-            room->shareDesktop();
-            ASSERT_TRUE(room->shareRegionWidget());
-            room->giveControl(kBob);
-            ShareToolBar* bar = room->shareRegionWidget()->toolBar();
+            room->sharing().shareDesktop();
+            ASSERT_TRUE(room->sharing().shareRegionWidget());
+            room->remoteControl().giveControl(kBob);
+            ShareToolBar* bar = room->sharing().shareRegionWidget()->toolBar();
             EXPECT_TRUE(bar->showsTakeBackControl());
             if (paused)
-                room->onPauseShare();
+                room->sharing().onPauseShare();
             room->all.clear();
             room->onTakeControl(kBob, false);
             EXPECT_EQ(notices(),
                 paused ? QStringList()
                        : QStringList { QStringLiteral("Bob Smith has declined your remote control invitation") });
-            EXPECT_EQ(room->controlOfferedTo(), paused ? 0u : kBob);
+            EXPECT_EQ(room->remoteControl().controlOfferedTo(), paused ? 0u : kBob);
             EXPECT_EQ(room->engineController(), 0u);
-            room->cancelGiveControl();
+            room->remoteControl().cancelGiveControl();
             EXPECT_EQ(room->controlSent(), (paused ? Sent() : Sent { { OP_GIVE_CONTROL, ids(kOwn, kBob, 1) } }));
             EXPECT_FALSE(bar->showsTakeBackControl());
             EXPECT_EQ(bar->transferButton()->toolTip(), QStringLiteral("Transfer control to..."));
@@ -295,14 +280,14 @@ TEST_F(DesktopControlTest, OnlyTheControllerEndsControl)
     runOnDesktop(kDesktop, [this] {
         make();
         bobInControl();
-        ShareToolBar* bar = room->shareRegionWidget()->toolBar();
+        ShareToolBar* bar = room->sharing().shareRegionWidget()->toolBar();
         EXPECT_TRUE(bar->showsTakeBackControl());
 
         // Cara neither offered nor holding control: her decline and her release change nothing.
         room->onTakeControl(kCara, false);
         room->onReleaseControl(kCara, true);
         EXPECT_TRUE(room->controlSent().isEmpty());
-        EXPECT_EQ(room->userInControl(), kBob);
+        EXPECT_EQ(room->remoteControl().userInControl(), kBob);
         EXPECT_EQ(room->engineController(), kBob);
         EXPECT_TRUE(notices().isEmpty());
         EXPECT_TRUE(bar->showsTakeBackControl());
@@ -310,7 +295,7 @@ TEST_F(DesktopControlTest, OnlyTheControllerEndsControl)
         // Bob's release ends it: the engine is told and the panel offers the transfer again.
         room->onReleaseControl(kBob, true);
         EXPECT_TRUE(room->controlSent().isEmpty());
-        EXPECT_EQ(room->userInControl(), 0u);
+        EXPECT_EQ(room->remoteControl().userInControl(), 0u);
         EXPECT_EQ(room->engineController(), 0u);
         EXPECT_FALSE(room->isRemoteInputAllowed());
         EXPECT_FALSE(bar->showsTakeBackControl());
@@ -325,18 +310,17 @@ TEST_F(DesktopControlTest, EscapeTakesControlBackOnlyWhileSharedAndHeld)
         make();
         testsupport::LogCapture log;
         // Not sharing: nothing.
-        room->giveControl(kBob);
+        room->remoteControl().giveControl(kBob);
         room->onTakeControl(kBob, true);
         room->all.clear();
-        room->onStopRemoteControl();
+        room->remoteControl().onStopRemoteControl();
         EXPECT_TRUE(room->controlSent().isEmpty());
         EXPECT_EQ(room->engineController(), kBob);
         room.reset();
 
         make();
-        room->realShare = true;
-        room->shareDesktop();
-        ShareToolBar* bar = room->shareRegionWidget()->toolBar();
+        room->sharing().shareDesktop();
+        ShareToolBar* bar = room->sharing().shareRegionWidget()->toolBar();
         bar->activateWindow();
         ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == bar; }));
         // Sharing with nobody in control: nothing.
@@ -346,7 +330,7 @@ TEST_F(DesktopControlTest, EscapeTakesControlBackOnlyWhileSharedAndHeld)
         EXPECT_EQ(log.count(QStringLiteral("Remote control stopped with Esc key.")), 0);
 
         // Bob in control: he is told and the engine forgets him.
-        room->giveControl(kBob);
+        room->remoteControl().giveControl(kBob);
         room->onTakeControl(kBob, true);
         room->all.clear();
         bar->activateWindow();
@@ -354,11 +338,11 @@ TEST_F(DesktopControlTest, EscapeTakesControlBackOnlyWhileSharedAndHeld)
         QTest::keyClick(bar, Qt::Key_Escape);
         EXPECT_EQ(room->controlSent(), (Sent { { OP_RELEASE_CONTROL, ids(kOwn, kBob) } }));
         EXPECT_EQ(room->all.value(0).stream, SendStream::Share);
-        EXPECT_EQ(room->userInControl(), 0u);
+        EXPECT_EQ(room->remoteControl().userInControl(), 0u);
         EXPECT_EQ(room->engineController(), 0u);
         EXPECT_EQ(log.count(QStringLiteral("Remote control stopped with Esc key.   room(id=6001")), 1);
         EXPECT_EQ(log.count(QStringLiteral("___uEvent42   ___ Remote control taken back from Bob Smith")), 1);
-        EXPECT_TRUE(room->isShareSessionOpen());
+        EXPECT_TRUE(room->sharing().isShareSessionOpen());
         room.reset();
     });
 }
@@ -369,21 +353,21 @@ TEST_F(DesktopControlTest, TransferControlOfTheSharePanelTakesBackAndAnEndedShar
         make();
         room->grant({ RoomPermission::TransferControl, RoomPermission::Share });
         bobInControl();
-        ShareToolBar* bar = room->shareRegionWidget()->toolBar();
+        ShareToolBar* bar = room->sharing().shareRegionWidget()->toolBar();
         ASSERT_TRUE(bar->transferButton()->isVisible());
         QTest::mouseClick(bar->transferButton(), Qt::LeftButton);
         EXPECT_EQ(room->controlSent(), (Sent { { OP_RELEASE_CONTROL, ids(kOwn, kBob) } }));
         EXPECT_EQ(room->engineController(), 0u);
-        EXPECT_FALSE(room->shareRegionWidget()->giveControlDialog());
+        EXPECT_FALSE(room->sharing().shareRegionWidget()->giveControlDialog());
 
         // Control again; the share ends: control comes back with it.
-        room->giveControl(kBob);
+        room->remoteControl().giveControl(kBob);
         room->onTakeControl(kBob, true);
         room->all.clear();
-        room->endShareSession();
+        room->sharing().endShareSession();
         EXPECT_EQ(room->controlSent(), (Sent { { OP_RELEASE_CONTROL, ids(kOwn, kBob) } }));
         EXPECT_EQ(room->engineController(), 0u);
-        EXPECT_EQ(room->controlOfferedTo(), 0u);
+        EXPECT_EQ(room->remoteControl().controlOfferedTo(), 0u);
         room.reset();
     });
 }
@@ -410,12 +394,12 @@ TEST_F(DesktopControlTest, TheControllerAnswersAnOffer)
         ASSERT_TRUE(tile);
         tile->setToolTip(QStringLiteral("Bob's share"));
         if (c.answer == Answer::AskedUser) {
-            room->requestRemoteControlOf(kBob);
+            room->remoteControl().requestRemoteControlOf(kBob);
             EXPECT_EQ(room->controlSent(), (Sent { { OP_REQUEST_REMOTE_CONTROL, ids(kOwn, kBob) } }));
             room->all.clear();
         }
         room->onGiveControl(kBob);
-        GiveControlQuery* query = room->offerDialog();
+        GiveControlQuery* query = room->remoteControl().offerDialog();
         if (c.answer == Answer::AskedUser) {
             EXPECT_FALSE(query);
             EXPECT_TRUE(openTopLevels<GiveControlQuery>().isEmpty());
@@ -432,20 +416,20 @@ TEST_F(DesktopControlTest, TheControllerAnswersAnOffer)
                 QTest::mouseClick(query->noButton(), Qt::LeftButton);
             else
                 query->close();
-            EXPECT_FALSE(room->offerDialog());
+            EXPECT_FALSE(room->remoteControl().offerDialog());
         }
         EXPECT_EQ(room->controlSent(), (Sent { { OP_TAKE_CONTROL, ids(kOwn, kBob, c.sentFlag) } }));
         EXPECT_EQ(room->all.value(0).stream, SendStream::Share);
         EXPECT_EQ(tile->remoteControlActive(), c.controlling);
-        EXPECT_EQ(room->inRemoteControlWith(kBob), c.controlling);
+        EXPECT_EQ(room->remoteControl().inRemoteControlWith(kBob), c.controlling);
         if (c.controlling) {
             EXPECT_EQ(tile->presenterId(), kBob);
             EXPECT_TRUE(tile->toolTip().isEmpty());
             // Input on the tile goes to Bob; the sharer's release then ends it, Cara's would not.
             room->all.clear();
-            room->onMouseInput(kBobShare, kBob, 1, 20, 30, true, false, false, false);
-            room->onKeboardInput(kBobShare, kBob, Qt::Key_A, 0, true, false, false, false);
-            room->onMouseInput(kBobShare, kCara, 1, 20, 30, true, false, false, false);
+            room->remoteControl().onMouseInput(kBobShare, kBob, 1, 20, 30, true, false, false, false);
+            room->remoteControl().onKeyboardInput(kBobShare, kBob, Qt::Key_A, 0, true, false, false, false);
+            room->remoteControl().onMouseInput(kBobShare, kCara, 1, 20, 30, true, false, false, false);
             ASSERT_EQ(room->all.size(), 2);
             EXPECT_EQ(room->all.at(0).opcode, OP_MOUSE_INPUT);
             EXPECT_EQ(room->all.at(0).bytes.left(16), ids(kOwn, kBob));
@@ -454,9 +438,9 @@ TEST_F(DesktopControlTest, TheControllerAnswersAnOffer)
             EXPECT_TRUE(tile->remoteControlActive());
             room->onReleaseControl(kBob, true);
             EXPECT_FALSE(tile->remoteControlActive());
-            EXPECT_FALSE(room->inRemoteControlWith(kBob));
+            EXPECT_FALSE(room->remoteControl().inRemoteControlWith(kBob));
             room->all.clear();
-            room->onMouseInput(kBobShare, kBob, 1, 20, 30, true, false, false, false);
+            room->remoteControl().onMouseInput(kBobShare, kBob, 1, 20, 30, true, false, false, false);
             EXPECT_TRUE(room->all.isEmpty());
         }
         closeAllDialogs();
@@ -469,7 +453,7 @@ TEST_F(DesktopControlTest, TheTileReleaseButtonTellsTheSharer)
     make();
     MediaWidget* tile = room->startShareOf(kBob, kBobShare);
     ASSERT_TRUE(tile);
-    room->requestRemoteControlOf(kBob);
+    room->remoteControl().requestRemoteControlOf(kBob);
     room->onGiveControl(kBob);
     ASSERT_TRUE(tile->remoteControlActive());
     room->all.clear();
@@ -479,7 +463,7 @@ TEST_F(DesktopControlTest, TheTileReleaseButtonTellsTheSharer)
     EXPECT_FALSE(tile->remoteControlActive());
     // The asked user is forgotten: his next offer is asked about.
     room->onGiveControl(kBob);
-    EXPECT_TRUE(room->offerDialog());
+    EXPECT_TRUE(room->remoteControl().offerDialog());
 }
 
 TEST_F(DesktopControlTest, AWithdrawnOfferClosesItsQuestionAndAMissingTileSendsNothing)
@@ -487,7 +471,7 @@ TEST_F(DesktopControlTest, AWithdrawnOfferClosesItsQuestionAndAMissingTileSendsN
     make();
     room->startShareOf(kBob, kBobShare);
     room->onGiveControl(kBob);
-    QPointer<GiveControlQuery> query = room->offerDialog();
+    QPointer<GiveControlQuery> query = room->remoteControl().offerDialog();
     ASSERT_TRUE(query);
     // Cara withdrawing nothing she offered leaves Bob's question open.
     room->onGiveControlCancelled(kCara);
@@ -495,22 +479,22 @@ TEST_F(DesktopControlTest, AWithdrawnOfferClosesItsQuestionAndAMissingTileSendsN
     EXPECT_TRUE(notices().isEmpty());
     room->onGiveControlCancelled(kBob);
     EXPECT_FALSE(query);
-    EXPECT_FALSE(room->offerDialog());
+    EXPECT_FALSE(room->remoteControl().offerDialog());
     EXPECT_EQ(notices(), QStringList { QStringLiteral("The offer to remote control was cancelled") });
     EXPECT_TRUE(room->controlSent().isEmpty());
     closeAllDialogs();
 
     // Cara shares nothing: Yes on her offer sends nothing and controls nothing.
     room->onGiveControl(kCara);
-    query = room->offerDialog();
+    query = room->remoteControl().offerDialog();
     ASSERT_TRUE(query);
     QTest::mouseClick(query->yesButton(), Qt::LeftButton);
     EXPECT_TRUE(room->controlSent().isEmpty());
-    EXPECT_FALSE(room->inRemoteControlWith(kCara));
+    EXPECT_FALSE(room->remoteControl().inRemoteControlWith(kCara));
 
     // An offer from someone not in the list names nobody; Bob's pausing share takes the question away.
     room->onGiveControl(9999);
-    query = room->offerDialog();
+    query = room->remoteControl().offerDialog();
     ASSERT_TRUE(query);
     EXPECT_EQ(query->messageLabel()->text(),
         QStringLiteral("You have received a request for remote control.\n\nDo you want to accept?"));
@@ -525,23 +509,23 @@ TEST_F(DesktopControlTest, EachRequestQuestionAnswersForItsOwnRequester)
     room->onRequestRemoteControl(kBob);
     room->onRequestRemoteControl(kBob);
     EXPECT_EQ(openTopLevels<VYesNoDialog>().size(), 1);
-    VYesNoDialog* first = room->controlRequestDialog(kBob);
+    VYesNoDialog* first = room->remoteControl().controlRequestDialog(kBob);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->findChild<QLabel*>() != nullptr);
     room->onRequestRemoteControl(kCara);
-    QPointer<VYesNoDialog> second = room->controlRequestDialog(kCara);
+    QPointer<VYesNoDialog> second = room->remoteControl().controlRequestDialog(kCara);
     ASSERT_TRUE(second);
     EXPECT_EQ(openTopLevels<VYesNoDialog>().size(), 2);
 
     QTest::mouseClick(second->yesButton(), Qt::LeftButton);
-    EXPECT_EQ(room->shares, 1);
+    EXPECT_TRUE(room->sharing().isShareSessionOpen());
     EXPECT_EQ(room->controlSent(), (Sent { { OP_GIVE_CONTROL, ids(kOwn, kCara, 0) } }));
-    EXPECT_EQ(room->controlOfferedTo(), kCara);
+    EXPECT_EQ(room->remoteControl().controlOfferedTo(), kCara);
     room->all.clear();
     QTest::mouseClick(first->noButton(), Qt::LeftButton);
     EXPECT_EQ(room->controlSent(), (Sent { { OP_REQUEST_REMOTE_CONTROL_RESP, ids(kOwn, kBob, 0) } }));
-    EXPECT_EQ(room->controlOfferedTo(), kCara);
-    EXPECT_FALSE(room->controlRequestDialog(kBob));
+    EXPECT_EQ(room->remoteControl().controlOfferedTo(), kCara);
+    EXPECT_FALSE(room->remoteControl().controlRequestDialog(kBob));
 }
 
 TEST_F(DesktopControlTest, RequestsOnWaylandAreRefusedWithoutAQuestion)
@@ -556,7 +540,7 @@ TEST_F(DesktopControlTest, RequestsOnWaylandAreRefusedWithoutAQuestion)
             room->onRequestShareScreen(kBob);
         EXPECT_EQ(room->controlSent(), (Sent { { OP_REQUEST_REMOTE_CONTROL_RESP, ids(kOwn, kBob, 0) } }));
         EXPECT_TRUE(openTopLevels<VYesNoDialog>().isEmpty());
-        EXPECT_EQ(room->shares, 0);
+        EXPECT_FALSE(room->sharing().isShareSessionOpen());
         qunsetenv("XDG_SESSION_TYPE");
         room.reset();
     }
@@ -566,22 +550,22 @@ TEST_F(DesktopControlTest, AShareRequestIsAnsweredAndTheAskerReadsTheRightRefusa
 {
     make();
     room->onRequestShareScreen(kBob);
-    VYesNoDialog* question = room->shareRequestDialog(kBob);
+    VYesNoDialog* question = room->remoteControl().shareRequestDialog(kBob);
     ASSERT_TRUE(question);
     QTest::mouseClick(question->yesButton(), Qt::LeftButton);
-    EXPECT_EQ(room->shares, 1);
+    EXPECT_TRUE(room->sharing().isShareSessionOpen());
     EXPECT_TRUE(room->controlSent().isEmpty());
 
     room->onRequestShareScreen(kCara);
-    question = room->shareRequestDialog(kCara);
+    question = room->remoteControl().shareRequestDialog(kCara);
     ASSERT_TRUE(question);
     QTest::mouseClick(question->noButton(), Qt::LeftButton);
-    EXPECT_EQ(room->shares, 1);
+    EXPECT_TRUE(room->sharing().isShareSessionOpen());
     EXPECT_EQ(room->controlSent(), (Sent { { OP_REQUEST_REMOTE_CONTROL_RESP, ids(kOwn, kCara, 0) } }));
 
     // The asking side: a share refusal comes as a control answer.
-    room->requestShareScreenOf(kBob);
-    room->requestRemoteControlOf(kCara);
+    room->remoteControl().requestShareScreenOf(kBob);
+    room->remoteControl().requestRemoteControlOf(kCara);
     room->onRequestRemoteControlResp(kBob, false);
     room->onRequestRemoteControlResp(kCara, false);
     EXPECT_EQ(notices(),
@@ -596,9 +580,9 @@ TEST_F(DesktopControlTest, ClipboardTextGoesOnlyToAndComesOnlyFromThePartner)
 {
     make();
     room->startShareOf(kBob, kBobShare);
-    room->requestRemoteControlOf(kBob);
+    room->remoteControl().requestRemoteControlOf(kBob);
     room->onGiveControl(kBob);
-    ASSERT_TRUE(room->inRemoteControlWith(kBob));
+    ASSERT_TRUE(room->remoteControl().inRemoteControlWith(kBob));
     room->all.clear();
 
     QApplication::clipboard()->setText(QStringLiteral("pushed text"), QClipboard::Clipboard);
@@ -652,18 +636,18 @@ TEST_F(DesktopControlTest, AStoredSessionResumesOnlyInItsRoomWithItsUser)
         }
         testsupport::LogCapture log;
         make();
-        room->remoteLogon().domain = QStringLiteral("KEPT");
+        room->remoteControl().remoteLogon().domain = QStringLiteral("KEPT");
         room->all.clear();
-        room->resumeRemoteControl();
-        EXPECT_EQ(room->shares, c.resumed ? 1 : 0);
+        room->remoteControl().resumeRemoteControl();
+        EXPECT_EQ(room->sharing().isShareSessionOpen(), c.resumed);
         EXPECT_EQ(room->controlSent(), (c.resumed ? Sent { { OP_GIVE_CONTROL, ids(kOwn, kBob, 0) } } : Sent()));
-        EXPECT_EQ(room->controlOfferedTo(), c.resumed ? kBob : 0u);
+        EXPECT_EQ(room->remoteControl().controlOfferedTo(), c.resumed ? kBob : 0u);
         EXPECT_EQ(log.count(QStringLiteral("___uEvent45   ___ Resume remote control session.")), c.resumed ? 1 : 0);
-        EXPECT_EQ(room->remoteLogon().name, c.resumed ? QStringLiteral("winuser") : QString());
-        EXPECT_EQ(room->remoteLogon().password, c.resumed ? password : QString());
-        EXPECT_EQ(room->remoteLogon().domain, QStringLiteral("KEPT"));
+        EXPECT_EQ(room->remoteControl().remoteLogon().name, c.resumed ? QStringLiteral("winuser") : QString());
+        EXPECT_EQ(room->remoteControl().remoteLogon().password, c.resumed ? password : QString());
+        EXPECT_EQ(room->remoteControl().remoteLogon().domain, QStringLiteral("KEPT"));
         EXPECT_EQ(log.text().contains(password), false);
-        EXPECT_EQ(room->continueAfterRestart(), !c.cleared);
+        EXPECT_EQ(room->remoteControl().continueAfterRestart(), !c.cleared);
         std::unique_ptr<QSettings> store = settingsGroup();
         EXPECT_EQ(store->value(QStringLiteral("remoteControlInSession")).toBool(), !c.cleared);
         EXPECT_EQ(store->value(QStringLiteral("remoteControlRoom")).toULongLong(), c.cleared ? 0u : c.storedRoom);
@@ -672,7 +656,7 @@ TEST_F(DesktopControlTest, AStoredSessionResumesOnlyInItsRoomWithItsUser)
 
         // The people change again: a resumed session is not offered twice.
         room->all.clear();
-        room->resumeRemoteControl();
+        room->remoteControl().resumeRemoteControl();
         EXPECT_TRUE(room->controlSent().isEmpty());
         if (c.resumed) {
             // Accepted: the resumed session keeps the saved system logon values as they were.

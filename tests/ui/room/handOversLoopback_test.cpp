@@ -19,6 +19,7 @@
 #include "ui/foundation/arrowTooltip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/theme.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/myAnnotation.h"
@@ -206,18 +207,18 @@ TEST_F(HandOverLoopbackTest, AnotherParticipantsSharesGetTheShareWindowsButton)
 {
     ASSERT_NO_FATAL_FAILURE(enterBoth());
     const uint16_t first = a()->nextStreamId();
-    a()->sendStartVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType, 0, 640, 480);
+    a()->sendStartVideo(first, kTwoClientFirstUser, RoomSharing::kShareStreamType, 0, 640, 480);
     ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, first, 3) != nullptr; }));
     auto* tile = dynamic_cast<MediaWidget*>(b()->findStream(kTwoClientFirstUser, first, 3));
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(tile->isWindow());
     EXPECT_TRUE(b()->shareWindowButton()->isVisible());
-    ASSERT_NE(b()->shareWindowTip(), nullptr);
-    EXPECT_TRUE(
-        b()->shareWindowTip()->textLabel()->text().endsWith(QStringLiteral(" is sharing in a separate window.")))
-        << b()->shareWindowTip()->textLabel()->text().toStdString();
-    b()->shareWindowTip()->close();
-    b()->onShareWindowToolTipClosed();
+    ASSERT_NE(b()->sharing().shareWindowTip(), nullptr);
+    EXPECT_TRUE(b()->sharing().shareWindowTip()->textLabel()->text().endsWith(
+        QStringLiteral(" is sharing in a separate window.")))
+        << b()->sharing().shareWindowTip()->textLabel()->text().toStdString();
+    b()->sharing().shareWindowTip()->close();
+    b()->sharing().onShareWindowToolTipClosed();
     EXPECT_EQ(b()->shareWindowButton()->toolTip(), tile->windowTitle());
 
     // Boxes of the analysis service on the first stream's tile.
@@ -255,7 +256,7 @@ TEST_F(HandOverLoopbackTest, AnotherParticipantsSharesGetTheShareWindowsButton)
     boxes(first, 0);
     ASSERT_TRUE(runUntil([&] { return analysisBoxes() == 0; }));
 
-    a()->sendStopVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType);
+    a()->sendStopVideo(first, kTwoClientFirstUser, RoomSharing::kShareStreamType);
     EXPECT_TRUE(runUntil([&] { return !b()->shareWindowButton()->isVisible(); }));
 }
 
@@ -329,18 +330,18 @@ TEST_F(HandOverLoopbackTest, TwoSharesAreListedBroughtToTheFrontAndTheButtonHide
         msg->writeU16(kThirdStream);
         msg->writeU64(kThird);
         if (opcode == OP_START_VIDEO) {
-            msg->writeU8(uint8_t(QClientRoom::kShareStreamType));
+            msg->writeU8(uint8_t(RoomSharing::kShareStreamType));
             msg->writeU8(0);
             msg->writeString(QStringLiteral("Eve Test"));
             msg->writeU32(800);
             msg->writeU32(600);
         } else {
-            msg->writeU8(uint8_t(QClientRoom::kShareStreamType));
+            msg->writeU8(uint8_t(RoomSharing::kShareStreamType));
         }
         server.sendTo(kTwoClientRoom, kTwoClientSecondUser, msg);
     };
     const uint16_t first = a()->nextStreamId();
-    a()->sendStartVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType, 0, 640, 480);
+    a()->sendStartVideo(first, kTwoClientFirstUser, RoomSharing::kShareStreamType, 0, 640, 480);
     ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, first, 3) != nullptr; }));
     EXPECT_EQ(b()->shareWindowButton()->menu(), nullptr);
     third(OP_START_VIDEO);
@@ -358,13 +359,13 @@ TEST_F(HandOverLoopbackTest, TwoSharesAreListedBroughtToTheFrontAndTheButtonHide
     for (QAction* entry : menu->actions())
         entries << entry->text();
     EXPECT_EQ(entries, QStringList({ one->windowTitle(), two->windowTitle(), QStringLiteral("All share windows") }));
-    ASSERT_NE(b()->shareWindowTip(), nullptr);
-    const QStringList lines = b()->shareWindowTip()->textLabel()->text().split(QLatin1Char('\n'));
+    ASSERT_NE(b()->sharing().shareWindowTip(), nullptr);
+    const QStringList lines = b()->sharing().shareWindowTip()->textLabel()->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral(" is sharing in a separate window."))) << lines.at(0).toStdString();
     EXPECT_EQ(lines.at(1), QStringLiteral("Eve is sharing in a separate window."));
-    b()->shareWindowTip()->close();
-    b()->onShareWindowToolTipClosed();
+    b()->sharing().shareWindowTip()->close();
+    b()->sharing().onShareWindowToolTipClosed();
     EXPECT_EQ(b()->shareWindowButton()->toolTip(), QStringLiteral("Bring share windows to front"));
 
     // "All share windows" brings back both, minimised ones included.
@@ -374,7 +375,7 @@ TEST_F(HandOverLoopbackTest, TwoSharesAreListedBroughtToTheFrontAndTheButtonHide
     EXPECT_TRUE(runUntil([&] { return !one->isMinimized() && !two->isMinimized(); }));
 
     // One stops: the button names the other; both stopped: it hides.
-    a()->sendStopVideo(first, kTwoClientFirstUser, QClientRoom::kShareStreamType);
+    a()->sendStopVideo(first, kTwoClientFirstUser, RoomSharing::kShareStreamType);
     ASSERT_TRUE(runUntil([&] { return b()->findStream(kTwoClientFirstUser, first, 3) == nullptr; }));
     EXPECT_TRUE(b()->shareWindowButton()->isVisible());
     EXPECT_EQ(b()->shareWindowButton()->menu(), nullptr);

@@ -99,7 +99,7 @@ TEST(HandsLookTest, PollHandUpAndConfigurationPictures)
         expectInside(a.handUpSection(), a.handUpTitle());
         EXPECT_FALSE(testsupport::saveGrab(a.handUpSection(), QStringLiteral("handUpPane")).isEmpty());
         room.active = false;
-        a.setSharing(true);
+        room.sharing().openShareRegion(false, true);
         room.onHandUp(kOwn);
         HandupWindow* window = room.handUpWindow();
         ASSERT_NE(window, nullptr);

@@ -10,6 +10,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/room/handupQueue.h"
 #include "ui/room/roomConfigDialog.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/toolbarWidget.h"
 #include "ui/room/yesNoWidget.h"
 
@@ -86,6 +87,5 @@ public:
     QWidget* mediaButtons() const { return r->m_mediaButtons; }
     QAction* micAllowAct() const { return r->m_micAllowAct; }
     QAction* videoDisallowAct() const { return r->m_videoDisallowAct; }
-    void setSharing(bool on) { r->m_sharingActive = on; }
     RoomWidget* r;
 };

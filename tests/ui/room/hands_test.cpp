@@ -180,7 +180,9 @@ TEST_F(HandsTest, ANewHandGetsThePaneTheBadgeTheToastAndTheWindowAsTheWindowStan
         room->active = c.active;
         room->minimized = c.minimized;
         room->setToolbarExpanded(c.expanded);
-        a.setSharing(c.sharing);
+        // A share session of snapshots only: it sends nothing.
+        if (c.sharing)
+            room->sharing().openShareRegion(false, true);
         room->onHandUp(c.raiser);
         EXPECT_EQ(a.handUpTitle()->text(), QStringLiteral("Hands up: 1"));
         EXPECT_EQ(a.handButton()->bottomBadge().count, 1);

@@ -96,7 +96,7 @@ TEST(RecordToolBarLook, TheRecordingWindowOfASharingUser)
         RoomTestModel model;
         AvHost host;
         RecRoom room(&host, &model);
-        room.setShareState(nullptr, true, false);
+        room.sharing().openShareRegion(false, true);
         room.onRecordingStatus(1, 501, QStringLiteral("Bob Mayer"), false);
         RecordWindow* window = room.recordWindow();
         ASSERT_TRUE(window);
@@ -107,7 +107,7 @@ TEST(RecordToolBarLook, TheRecordingWindowOfASharingUser)
         EXPECT_GE(window->label()->width(), 140);
         EXPECT_GE(window->label()->height(), 50);
         room.onRecordingStatus(0, 0, QString(), false);
-        room.setShareState(nullptr, false, false);
+        room.sharing().endShareSession();
     });
 }
 

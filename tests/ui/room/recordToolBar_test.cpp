@@ -707,13 +707,13 @@ TEST_F(RecordingTest, TheRecordActionComesBackOnlyWithTheRecordingRights)
 
 TEST_F(RecordingTest, AnotherUsersRecordingIsShownToASharingUser)
 {
-    room->setShareState(nullptr, true, false);
+    room->sharing().openShareRegion(false, true);
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
     EXPECT_FALSE(room->recordWindow()->isHidden());
     EXPECT_EQ(room->recordWindow()->label()->text(), QStringLiteral("Bob"));
     room->onRecordingStatus(0, 0, QString(), false);
     EXPECT_TRUE(room->recordWindow()->isHidden());
-    room->setShareState(nullptr, false, false);
+    room->sharing().endShareSession();
 }
 
 TEST_F(RecordingTest, ClickingTheIndicatorStopsOnlyAServerRecording)

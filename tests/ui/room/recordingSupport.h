@@ -8,6 +8,7 @@
 #include "support/testReceiver.h"
 #include "ui/content/contentImport.h"
 #include "ui/room/recordToolBar.h"
+#include "ui/room/roomSharing.h"
 #include "ui/sip/sipBridgeButton.h"
 
 #include <QMap>

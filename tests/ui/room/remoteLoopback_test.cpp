@@ -9,6 +9,7 @@
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/avRemoteControl.h"
+#include "ui/room/roomRemoteControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,6 +209,14 @@ protected:
         return list;
     }
     AvRemoteControl* avrc() { return a()->avRemoteControl(); }
+    // A controls B's shared desktop as B's side sees it: B's offer, then A's acceptance reaching B.
+    void bControlledByA()
+    {
+        RoomRemoteControl& control = b()->remoteControl();
+        control.giveControl(kA);
+        control.onTakeControl(kA, true);
+        ASSERT_EQ(control.userInControl(), kA);
+    }
     // A message as another user of the room would send it to A.
     void strayToA(uint16_t opcode, const std::function<void(ObjMsg&)>& fields)
     {
@@ -307,8 +316,7 @@ TEST_F(RemoteLoopbackTest, AStrayReportIsIgnoredAndTheTimeOutStillEnds)
 TEST_F(RemoteLoopbackTest, ClipboardOfTheControlledDesktopReachesTheController)
 {
     enterBoth();
-    a()->remoteControlState().controlledUser = kB;
-    b()->remoteControlState().userInControl = kA;
+    ASSERT_NO_FATAL_FAILURE(bControlledByA());
     QClipboard* clipboard = QApplication::clipboard();
     // Both windows share this process's clipboard: it takes another text as soon as B has answered, so
     // only A's taking of the answer can bring B's text back.
@@ -317,7 +325,7 @@ TEST_F(RemoteLoopbackTest, ClipboardOfTheControlledDesktopReachesTheController)
     a()->getRemoteClipboard(kB);
     ASSERT_TRUE(runUntil([&] { return !heard(OP_SEND_LOCAL_CLIPBOARD, kB).isEmpty(); }));
     ASSERT_TRUE(runUntil([&] { return clipboard->text(QClipboard::Clipboard) == QStringLiteral("copied on B"); }));
-    EXPECT_FALSE(a()->clipboardRequestedFrom(kB));
+    EXPECT_FALSE(a()->remoteControl().clipboardRequestedFrom(kB));
 }
 
 TEST_F(RemoteLoopbackTest, ClipboardRequestsOutsideRemoteControlAreIgnored)
@@ -335,7 +343,7 @@ TEST_F(RemoteLoopbackTest, ClipboardRequestsOutsideRemoteControlAreIgnored)
 TEST_F(RemoteLoopbackTest, AClipboardWithOnlyASelectionSendsNothingAndTellsTheUser)
 {
     enterBoth();
-    b()->remoteControlState().userInControl = kA;
+    ASSERT_NO_FATAL_FAILURE(bControlledByA());
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear(QClipboard::Clipboard);
     if (clipboard->supportsSelection())

@@ -13,6 +13,7 @@
 #include "ui/foundation/customButtons.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomSharing.h"
 #include "ui/room/videoMail.h"
 #include "ui/sharing/mediaWidget.h"
 
@@ -312,7 +313,7 @@ TEST(WebTour, TheAddressGetsItsPrefixesAndOnlyWebAddressesOpen)
     for (int i = 0; i < 5; ++i)
         room.lookForWebTourWindow();
     EXPECT_FALSE(room.webTourTimer()->isActive());
-    EXPECT_FALSE(room.isShareSessionOpen());
+    EXPECT_FALSE(room.sharing().isShareSessionOpen());
     for (const char* scheme : { "http", "https", "httpx" })
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }

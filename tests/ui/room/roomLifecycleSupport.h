@@ -38,22 +38,6 @@ inline void fire(QTimer& timer)
     QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
 }
 
-// Fires the sharing room's capture tick whenever its last frame has left, until `done` holds for the
-// watcher's tile (`tile` finds it): each frame still goes through the room server to the watcher's
-// decoder, and the next one waits for the room's own pending mark as the product's capture does.
-inline bool tickShareUntil(
-    QClientRoom* sharing, const std::function<MediaWidget*()>& tile, const std::function<bool(MediaWidget*)>& done)
-{
-    return testsupport::runUntil([&] {
-        if (MediaWidget* shown = tile())
-            if (done(shown))
-                return true;
-        if (ShareRegionWidget* frame = sharing->shareRegionWidget(); frame && !sharing->isShareFramePending())
-            frame->onTimer();
-        return false;
-    });
-}
-
 inline QAction* actionNamed(RoomWidget* room, const QString& text)
 {
     for (QAction* a : room->topBarActions())
@@ -119,7 +103,9 @@ public:
     void toggleShare() override
     {
         calls << QStringLiteral("toggleShare");
-        setShareState(nullptr, false, false);
+        // Only the end of an open share: the share menu stays closed.
+        if (shareFrame())
+            QClientRoom::toggleShare();
     }
     void onHandup() override
     {

@@ -6,6 +6,7 @@
 #include "support/msgBytes.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/audienceDetailView.h"
+#include "ui/room/roomSharing.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
@@ -164,7 +165,7 @@ TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
     RoomWidgetTestAccess a(r);
     EXPECT_TRUE(shown(a.micButton()));
     r->micOn = true;
-    r->setShareState(nullptr, true, false);
+    r->sharing().openShareRegion(false, true);
     r->setHandRaised(true);
     r->applauseTimer()->start(1000);
     grant({ RoomPermission::People });
@@ -183,7 +184,7 @@ TEST_F(PermissionTest, WithdrawnFeaturesAreUndoneOnce)
     // Held permissions undo nothing.
     grant({ RoomPermission::Microphone, RoomPermission::Share, RoomPermission::RaiseHand, RoomPermission::People });
     r->micOn = true;
-    r->setShareState(nullptr, true, false);
+    r->sharing().openShareRegion(false, true);
     r->setHandRaised(true);
     r->applyPermissions();
     EXPECT_EQ(r->count("onMicButton"), 1);

@@ -290,48 +290,6 @@ TEST_F(RoomWidgetTest, MaximiseButtonTogglesItsNameAndIcon)
     EXPECT_EQ(a.maxButton()->accessibleName(), QStringLiteral("Maximize"));
 }
 
-TEST_F(RoomWidgetTest, PaintShareImage)
-{
-    ProbeRoom* w = make();
-    QWidget region;
-    QImage shared(40, 20, QImage::Format_RGB32);
-    shared.fill(Qt::red);
-    QImage frame(100, 100, QImage::Format_RGB32);
-    const QColor untouched(10, 200, 30);
-
-    // No share region, not sharing, no picture yet, paused: nothing is painted.
-    frame.fill(untouched);
-    EXPECT_FALSE(w->paintShareImage(&frame));
-    w->setShareState(&region, true, false);
-    EXPECT_FALSE(w->paintShareImage(&frame));
-    w->setLatestShareImage(shared);
-    w->setShareState(&region, true, true);
-    EXPECT_FALSE(w->paintShareImage(&frame));
-    w->setShareState(&region, false, false);
-    EXPECT_FALSE(w->paintShareImage(&frame));
-    for (int y = 0; y < frame.height(); y += 9)
-        for (int x = 0; x < frame.width(); x += 9)
-            ASSERT_EQ(frame.pixelColor(x, y), untouched);
-
-    // Sharing: the picture centred, black around it.
-    w->setShareState(&region, true, false);
-    EXPECT_TRUE(w->paintShareImage(&frame));
-    EXPECT_EQ(frame.pixelColor(50, 50), QColor(Qt::red));
-    EXPECT_EQ(frame.pixelColor(31, 41), QColor(Qt::red));
-    EXPECT_EQ(frame.pixelColor(28, 50), QColor(Qt::black));
-    EXPECT_EQ(frame.pixelColor(50, 10), QColor(Qt::black));
-
-    // A larger picture is scaled down keeping its shape.
-    QImage wide(400, 100, QImage::Format_RGB32);
-    wide.fill(Qt::blue);
-    w->setLatestShareImage(wide);
-    frame.fill(untouched);
-    EXPECT_TRUE(w->paintShareImage(&frame));
-    EXPECT_EQ(frame.pixelColor(50, 50), QColor(Qt::blue));
-    EXPECT_EQ(frame.pixelColor(2, 50), QColor(Qt::blue));
-    EXPECT_EQ(frame.pixelColor(50, 20), QColor(Qt::black));
-}
-
 } // namespace
 
 namespace {

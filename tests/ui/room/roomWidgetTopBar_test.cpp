@@ -5,6 +5,7 @@
 #include "support/logCapture.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/toast.h"
+#include "ui/room/roomSharing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,7 +194,8 @@ TEST_F(RoomWidgetTest, MenusAndMenuBar)
     w->calls.clear();
     QMetaObject::invokeMethod(a.actionsMenu(), "aboutToShow");
     // (aboutToShowActionsMenu is not probed: it is the content stage's; the connection exists.)
-    EXPECT_TRUE(QObject::disconnect(a.actionsMenu(), &QMenu::aboutToShow, w, &RoomWidget::aboutToShowActionsMenu));
+    EXPECT_TRUE(
+        QObject::disconnect(a.actionsMenu(), &QMenu::aboutToShow, &w->sharing(), &RoomSharing::aboutToShowActionsMenu));
 }
 
 TEST_F(RoomWidgetTest, UnityDesktopsGetTheMenuBarInTheWindow)

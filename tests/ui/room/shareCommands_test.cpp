@@ -11,6 +11,7 @@
 #include "ui/foundation/arrowTooltip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomSharing.h"
 #include "ui/sharing/giveCtrlDlg.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/shareRegionWidget.h"
@@ -66,8 +67,8 @@ protected:
     // A share frame outlives the window until its deferred deletion: it goes first.
     void dropRoom()
     {
-        if (room && room->isShareSessionOpen())
-            room->endShareSession();
+        if (room && room->sharing().isShareSessionOpen())
+            room->sharing().endShareSession();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         room.reset();
     }
@@ -110,10 +111,10 @@ TEST_F(ShareCommandTest, OnWaylandNothingSharesTheLineIsLoggedAndOneNoticeShows)
     room->toggleShare();
     EXPECT_EQ(log.count(kWaylandLine), 2) << log.text().toStdString();
     EXPECT_EQ(waylandNotices(), 1);
-    EXPECT_FALSE(room->isShareSessionOpen());
-    EXPECT_FALSE(room->shareMenu() && room->shareMenu()->isVisible());
+    EXPECT_FALSE(room->sharing().isShareSessionOpen());
+    EXPECT_FALSE(room->sharing().shareMenu() && room->sharing().shareMenu()->isVisible());
 
-    room->aboutToShowActionsMenu();
+    room->sharing().aboutToShowActionsMenu();
     ASSERT_NE(room->shareScreenAction()->menu(), nullptr);
     EXPECT_FALSE(room->shareScreenAction()->menu()->isEnabled());
     ASSERT_NE(room->snapScreenAction()->menu(), nullptr);
@@ -127,42 +128,43 @@ TEST_F(ShareCommandTest, TheShareMenuOpensUnderTheButton36PixelsIn)
     room->shareButton()->show();
     ASSERT_TRUE(room->shareButton()->isVisible());
     room->toggleShare();
-    ASSERT_NE(room->shareMenu(), nullptr);
-    ASSERT_TRUE(room->shareMenu()->isVisible());
-    EXPECT_EQ(room->shareMenu()->pos(), room->shareButton()->mapToGlobal(QPoint(36, room->shareButton()->height())));
-    EXPECT_FALSE(room->isShareSessionOpen());
+    ASSERT_NE(room->sharing().shareMenu(), nullptr);
+    ASSERT_TRUE(room->sharing().shareMenu()->isVisible());
+    EXPECT_EQ(room->sharing().shareMenu()->pos(),
+        room->shareButton()->mapToGlobal(QPoint(36, room->shareButton()->height())));
+    EXPECT_FALSE(room->sharing().isShareSessionOpen());
     closeMenus();
 
     // Off Wayland the actions menu gets the share menu, enabled with its action.
-    room->aboutToShowActionsMenu();
-    EXPECT_EQ(room->shareScreenAction()->menu(), room->shareMenu());
-    EXPECT_TRUE(room->shareMenu()->isEnabled());
+    room->sharing().aboutToShowActionsMenu();
+    EXPECT_EQ(room->shareScreenAction()->menu(), room->sharing().shareMenu());
+    EXPECT_TRUE(room->sharing().shareMenu()->isEnabled());
 }
 
 TEST_F(ShareCommandTest, TheDesktopAndRegionSharesNeedThePermissionTheRemoteControlShareDoesNot)
 {
     const struct {
         const char* what;
-        void (RoomWidget::*command)();
+        void (RoomSharing::*command)();
         bool granted;
         bool shares;
     } cases[] = {
-        { "desktop, no permission", &RoomWidget::shareDesktop, false, false },
-        { "region, no permission", &RoomWidget::shareRegion, false, false },
-        { "remote control, no permission", &RoomWidget::shareDesktopForRemoteControl, false, true },
-        { "desktop", &RoomWidget::shareDesktop, true, true },
-        { "region", &RoomWidget::shareRegion, true, true },
+        { "desktop, no permission", &RoomSharing::shareDesktop, false, false },
+        { "region, no permission", &RoomSharing::shareRegion, false, false },
+        { "remote control, no permission", &RoomSharing::shareDesktopForRemoteControl, false, true },
+        { "desktop", &RoomSharing::shareDesktop, true, true },
+        { "region", &RoomSharing::shareRegion, true, true },
     };
     for (const auto& c : cases) {
         make();
         if (c.granted)
             room->grant({ RoomPermission::Share });
-        (room.get()->*c.command)();
-        EXPECT_EQ(room->isShareSessionOpen(), c.shares) << c.what;
+        (room->sharing().*c.command)();
+        EXPECT_EQ(room->sharing().isShareSessionOpen(), c.shares) << c.what;
         EXPECT_EQ(room->shareButton()->isChecked(), c.shares) << c.what;
         EXPECT_EQ(room->snapButton()->isEnabled(), !c.shares) << c.what;
-        if (room->isShareSessionOpen())
-            room->endShareSession();
+        if (room->sharing().isShareSessionOpen())
+            room->sharing().endShareSession();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -172,13 +174,13 @@ TEST_F(ShareCommandTest, WithOneScreenTheDesktopMenuSharesAtOnce)
     // The private display has one screen; with two the menu would choose.
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     room->grant({ RoomPermission::Share });
-    room->onClickedShareButton();
-    EXPECT_TRUE(room->isShareSessionOpen());
-    ASSERT_NE(room->shareRegionWidget(), nullptr);
-    EXPECT_TRUE(room->shareRegionWidget()->isDesktopMode());
+    room->sharing().onClickedShareButton();
+    EXPECT_TRUE(room->sharing().isShareSessionOpen());
+    ASSERT_NE(room->sharing().shareRegionWidget(), nullptr);
+    EXPECT_TRUE(room->sharing().shareRegionWidget()->isDesktopMode());
     // The button's second click ends it.
-    room->onClickedShareButton();
-    EXPECT_FALSE(room->isShareSessionOpen());
+    room->sharing().onClickedShareButton();
+    EXPECT_FALSE(room->sharing().isShareSessionOpen());
 }
 
 TEST_F(ShareCommandTest, DuringAShareTheSnapControlsRestAndTheEndRestoresControlsAndWindow)
@@ -194,20 +196,20 @@ TEST_F(ShareCommandTest, DuringAShareTheSnapControlsRestAndTheEndRestoresControl
         // The menu's opening remembers the window's state.
         room->toggleShare();
         closeMenus();
-        room->shareRegion();
-        ASSERT_TRUE(room->isShareSessionOpen()) << c.maximised;
+        room->sharing().shareRegion();
+        ASSERT_TRUE(room->sharing().isShareSessionOpen()) << c.maximised;
         EXPECT_TRUE(room->shareButton()->isChecked());
         EXPECT_FALSE(room->snapButton()->isEnabled());
         EXPECT_FALSE(room->snapScreenAction()->isEnabled());
         EXPECT_FALSE(room->snapMenu()->isEnabled());
         EXPECT_EQ(iconPicture(room->snapButton()->icon()), filePicture(QStringLiteral("snap_dark.png")));
         // The actions menu offers the end of the share.
-        room->aboutToShowActionsMenu();
+        room->sharing().aboutToShowActionsMenu();
         EXPECT_EQ(room->shareScreenAction()->menu(), room->stopSharingMenu());
 
         room->setWindowState(Qt::WindowMinimized);
         room->toggleShare();
-        EXPECT_FALSE(room->isShareSessionOpen());
+        EXPECT_FALSE(room->sharing().isShareSessionOpen());
         EXPECT_FALSE(room->shareButton()->isChecked());
         EXPECT_TRUE(room->snapButton()->isEnabled());
         EXPECT_TRUE(room->snapScreenAction()->isEnabled());
@@ -234,20 +236,20 @@ TEST_F(ShareCommandTest, AShareFrameLeftBehindByItsDeletedRoomNeverReachesTheRoo
 {
     const struct {
         const char* what;
-        void (RoomWidget::*command)();
+        void (RoomSharing::*command)();
         bool endFirst;
     } cases[] = {
-        { "desktop ended, then the window deleted", &RoomWidget::shareDesktop, true },
-        { "region ended, then the window deleted", &RoomWidget::shareRegion, true },
-        { "window deleted during a desktop share", &RoomWidget::shareDesktop, false },
+        { "desktop ended, then the window deleted", &RoomSharing::shareDesktop, true },
+        { "region ended, then the window deleted", &RoomSharing::shareRegion, true },
+        { "window deleted during a desktop share", &RoomSharing::shareDesktop, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         make();
         room->grant({ RoomPermission::Share, RoomPermission::TransferControl });
-        (room.get()->*c.command)();
-        ASSERT_TRUE(room->isShareSessionOpen());
-        QPointer<ShareRegionWidget> frame = room->shareRegionWidget();
+        (room->sharing().*c.command)();
+        ASSERT_TRUE(room->sharing().isShareSessionOpen());
+        QPointer<ShareRegionWidget> frame = room->sharing().shareRegionWidget();
         ASSERT_TRUE(frame);
         // The start-up delay is running and the give-control dialog, which also speaks to the room, is open.
         frame->onStart();
@@ -255,7 +257,7 @@ TEST_F(ShareCommandTest, AShareFrameLeftBehindByItsDeletedRoomNeverReachesTheRoo
         QPointer<QWidget> giveControl = frame->giveControlDialog();
         ASSERT_TRUE(giveControl);
         if (c.endFirst)
-            room->endShareSession();
+            room->sharing().endShareSession();
         room.reset();
         if (frame) {
             // Past the start-up delay and several capture ticks: ASan reports any use of the freed room.
@@ -293,19 +295,20 @@ TEST_F(ShareWindowsTest, TheButtonNamesOneWindowListsTwoAndHidesWithNone)
     EXPECT_EQ(bea->windowTitle(), beaTitle);
     EXPECT_TRUE(room->shareWindowButton()->isVisible());
     EXPECT_EQ(room->shareWindowButton()->menu(), nullptr);
-    ASSERT_NE(room->shareWindowTip(), nullptr);
-    EXPECT_TRUE(room->shareWindowTip()->isVisible());
-    EXPECT_EQ(room->shareWindowTip()->textLabel()->text(), QStringLiteral("Bea is sharing in a separate window."));
+    ASSERT_NE(room->sharing().shareWindowTip(), nullptr);
+    EXPECT_TRUE(room->sharing().shareWindowTip()->isVisible());
+    EXPECT_EQ(
+        room->sharing().shareWindowTip()->textLabel()->text(), QStringLiteral("Bea is sharing in a separate window."));
     // While the bubble shows the button has no tooltip of its own; closing it gives the title back.
     EXPECT_TRUE(room->shareWindowButton()->toolTip().isEmpty());
-    room->shareWindowTip()->close();
-    room->onShareWindowToolTipClosed();
+    room->sharing().shareWindowTip()->close();
+    room->sharing().onShareWindowToolTipClosed();
     EXPECT_EQ(room->shareWindowButton()->toolTip(), beaTitle);
     // The bubble sits under the tool bar, its right edge 40 pixels right of the button's centre.
-    room->updateShareWindowMenu(true);
+    room->sharing().updateShareWindowMenu(true);
     const QPoint centre = room->shareWindowButton()->mapTo(room.get(), room->shareWindowButton()->rect().center());
-    EXPECT_NEAR(room->shareWindowTip()->geometry().right() + 1, centre.x() + 40, 1);
-    EXPECT_EQ(room->shareWindowTip()->m_arrowX, room->shareWindowTip()->width() - 29);
+    EXPECT_NEAR(room->sharing().shareWindowTip()->geometry().right() + 1, centre.x() + 40, 1);
+    EXPECT_EQ(room->sharing().shareWindowTip()->m_arrowX, room->sharing().shareWindowTip()->width() - 29);
     EXPECT_FALSE(testsupport::saveGrab(room.get(), QStringLiteral("shareWindows.bubble")).isEmpty());
 
     MediaWidget* cy = startShare(32, 9, QStringLiteral("Cy"));
@@ -318,10 +321,10 @@ TEST_F(ShareWindowsTest, TheButtonNamesOneWindowListsTwoAndHidesWithNone)
     EXPECT_EQ(entries,
         QStringList({ beaTitle, room->roomName() + QStringLiteral(" - Desktop sharing by Cy"),
             QStringLiteral("All share windows") }));
-    EXPECT_EQ(room->shareWindowTip()->textLabel()->text(),
+    EXPECT_EQ(room->sharing().shareWindowTip()->textLabel()->text(),
         QStringLiteral("Bea is sharing in a separate window.\nCy is sharing in a separate window."));
-    room->shareWindowTip()->close();
-    room->onShareWindowToolTipClosed();
+    room->sharing().shareWindowTip()->close();
+    room->sharing().onShareWindowToolTipClosed();
     EXPECT_EQ(room->shareWindowButton()->toolTip(), QStringLiteral("Bring share windows to front"));
 
     // An entry brings its window to the front; a minimised one comes back normal.
@@ -344,7 +347,7 @@ TEST_F(ShareWindowsTest, TheButtonNamesOneWindowListsTwoAndHidesWithNone)
     EXPECT_TRUE(room->shareWindowButton()->isVisible());
     room->onStopVideo(32, 9);
     EXPECT_FALSE(room->shareWindowButton()->isVisible());
-    EXPECT_FALSE(room->shareWindowTip()->isVisible());
+    EXPECT_FALSE(room->sharing().shareWindowTip()->isVisible());
 }
 
 TEST(ShareCommandLook, TheShareWindowsButtonAndTheStopSharingMenuAtBothScales)
@@ -359,7 +362,7 @@ TEST(ShareCommandLook, TheShareWindowsButtonAndTheStopSharingMenuAtBothScales)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
         room.onStartVideo(31, 8, StreamDesktop, 0, QStringLiteral("Bea"), 640, 480);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(room.shareWindowTip() && room.shareWindowTip()->isVisible());
+        ASSERT_TRUE(room.sharing().shareWindowTip() && room.sharing().shareWindowTip()->isVisible());
         EXPECT_FALSE(testsupport::saveGrab(&room, QStringLiteral("shareCommands.bubble")).isEmpty());
         QMenu* stop = room.stopSharingMenu();
         stop->popup(room.mapToGlobal(QPoint(100, 100)));

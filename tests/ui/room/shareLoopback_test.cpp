@@ -4,9 +4,12 @@
 // frame's timers are fired here.
 #include "qClientRoomTestSupport.h"
 #include "roomLifecycleSupport.h"
+#include "shareTicks.h"
 #include "roomWidgetFixture.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
+#include "ui/room/roomSharing.h"
+#include "ui/room/roomSharingHost.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/appShareX11Util.h"
 #include "ui/sharing/mediaSurface.h"
@@ -57,17 +60,28 @@ public:
     ~WatchingWindow() override { detachFromEngine(); }
 };
 
-// The bridge ends its share as the room window's share button does.
-class SharingRoom : public TestRoom {
+// The bridge ends its share as the room window's share button does; as the window the sharing asks, it
+// has no controls and counts the ends of share sessions.
+class SharingRoom : public TestRoom, public RoomSharingHost {
 public:
-    using TestRoom::TestRoom;
+    SharingRoom(RoomWindowHost* host, MgrModel* manager, uint64_t userId)
+        : TestRoom(host, manager, userId)
+    {
+        sharing().setWindow(this);
+    }
+    ~SharingRoom() override { sharing().setWindow(nullptr); }
     void toggleShare() override
     {
-        if (isShareSessionOpen())
-            endShareSession();
+        if (sharing().isShareSessionOpen())
+            sharing().endShareSession();
     }
     void pixmapToContent(const QPixmap& pixmap) override { snapshots.append(pixmap.toImage()); }
-    void onShareSessionEnded() override { ++sessionEnds; }
+    RoomShareControls shareControls() const override { return {}; }
+    void refuseShareOnWayland() override { }
+    void hideSharePopups() override { }
+    void rememberWindowStateForShare() override { }
+    void shareSessionEnded() override { ++sessionEnds; }
+    QList<MediaWidget*> shareTiles() const override { return {}; }
     QList<QImage> snapshots;
     int sessionEnds = 0;
 };
@@ -213,8 +227,8 @@ TEST(ShareLoopbackTest, ARegionIsSeenPausedRestartedAndEnded)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&quadrants));
         ASSERT_TRUE(runUntil([&] { return quadrants.geometry() == QRect(300, 200, 400, 320); }));
 
-        two.sharer->shareRegion();
-        ShareRegionWidget* frame = two.sharer->shareRegionWidget();
+        two.sharer->sharing().shareRegion();
+        ShareRegionWidget* frame = two.sharer->sharing().shareRegionWidget();
         ASSERT_TRUE(frame);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         // The frame grows to its working size 400 ms after it opens; then it is laid over the quadrants.
@@ -256,7 +270,7 @@ TEST(ShareLoopbackTest, ARegionIsSeenPausedRestartedAndEnded)
 
         // End: the watcher's tile closes.
         QTest::mouseClick(frame->toolBar()->stopButton(), Qt::LeftButton);
-        EXPECT_FALSE(two.sharer->isShareSessionOpen());
+        EXPECT_FALSE(two.sharer->sharing().isShareSessionOpen());
         ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
         two.fixture.tearDown();
     });
@@ -274,8 +288,8 @@ TEST(ShareLoopbackTest, TheDesktopIsSeenWithTheProbeInItsPlace)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&quadrants));
         ASSERT_TRUE(runUntil([&] { return quadrants.geometry() == QRect(320, 200, 640, 400); }));
 
-        two.sharer->shareDesktop();
-        ShareRegionWidget* frame = two.sharer->shareRegionWidget();
+        two.sharer->sharing().shareDesktop();
+        ShareRegionWidget* frame = two.sharer->sharing().shareRegionWidget();
         ASSERT_TRUE(frame);
         EXPECT_TRUE(frame->isDesktopMode());
         EXPECT_TRUE(frame->isSharing());
@@ -289,7 +303,7 @@ TEST(ShareLoopbackTest, TheDesktopIsSeenWithTheProbeInItsPlace)
                 return false;
             return showsQuadrants(picture.copy(320, 200, 640, 400));
         }));
-        two.sharer->endShareSession();
+        two.sharer->sharing().endShareSession();
         ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
         two.fixture.tearDown();
     });
@@ -310,17 +324,17 @@ TEST(ShareLoopbackTest, TheBridgeCapturesOnePictureAtATimeAndSnapsExactly)
         QCursor::setPos(1200, 750);
         SharingRoom* room = two.sharer;
         room->openShareRegion(false, true);
-        ASSERT_TRUE(room->isShareSnapshotOnly());
+        ASSERT_TRUE(room->sharing().isShareSnapshotOnly());
 
         // A second request while the first is pending captures nothing.
-        room->snapNextFrame();
-        room->requestRegionCapture(300, 200, 30, 20);
-        EXPECT_TRUE(room->isShareFramePending());
-        room->requestRegionCapture(300, 200, 64, 40);
+        room->sharing().snapNextFrame();
+        room->sharing().requestRegionCapture(300, 200, 30, 20);
+        EXPECT_TRUE(room->sharing().isShareFramePending());
+        room->sharing().requestRegionCapture(300, 200, 64, 40);
         ASSERT_TRUE(runUntil([&] { return room->snapshots.size() == 1; }));
-        EXPECT_EQ(room->regionCapture().width, 30);
-        EXPECT_FALSE(room->isShareFramePending());
-        EXPECT_FALSE(room->isShareSnapshotRequested());
+        EXPECT_EQ(room->sharing().regionCapture().width, 30);
+        EXPECT_FALSE(room->sharing().isShareFramePending());
+        EXPECT_FALSE(room->sharing().isShareSnapshotRequested());
         const QImage snap = room->snapshots.first();
         ASSERT_EQ(snap.size(), QSize(30, 20));
         for (int y : { 0, 9, 10, 19 })
@@ -331,14 +345,14 @@ TEST(ShareLoopbackTest, TheBridgeCapturesOnePictureAtATimeAndSnapsExactly)
 
         // Without a snapshot asked for, a snapshot-only session captures but sends nothing.
         ASSERT_TRUE(runUntil([&] { return !room->shareInFlight(); }));
-        room->requestRegionCapture(300, 200, 30, 20);
-        ASSERT_TRUE(runUntil([&] { return !room->isShareFramePending(); }));
+        room->sharing().requestRegionCapture(300, 200, 30, 20);
+        ASSERT_TRUE(runUntil([&] { return !room->sharing().isShareFramePending(); }));
         EXPECT_EQ(room->snapshots.size(), 1);
         EXPECT_FALSE(room->shareInFlight());
 
-        room->endShareSession();
+        room->sharing().endShareSession();
         EXPECT_EQ(room->sessionEnds, 1);
-        EXPECT_TRUE(room->lastSharedFrame().isNull());
+        EXPECT_TRUE(room->sharing().lastSharedFrame().isNull());
         two.fixture.tearDown();
     });
 }
@@ -350,8 +364,8 @@ TEST(ShareLoopbackTest, RestartAnnouncesANewStreamWithTheCaptureSize)
         QString why;
         ASSERT_TRUE(two.start(&why)) << why.toStdString();
         SharingRoom* room = two.sharer;
-        room->shareRegion();
-        ShareRegionWidget* frame = room->shareRegionWidget();
+        room->sharing().shareRegion();
+        ShareRegionWidget* frame = room->sharing().shareRegionWidget();
         ASSERT_TRUE(frame);
         frame->setGeometry(100, 100, 605, 455);
         ASSERT_TRUE(runUntil([&] { return frame->geometry() == QRect(100, 100, 605, 455); }));
@@ -374,13 +388,13 @@ TEST(ShareLoopbackTest, RestartAnnouncesANewStreamWithTheCaptureSize)
         room->sendAppShareFrame(new StreamFrame(first, pixels, int(sizeof pixels), 8, 8, 1, 3, 35), false);
         EXPECT_TRUE(room->shareInFlight());
         ASSERT_TRUE(runUntil([&] { return !room->shareInFlight(); }));
-        room->requestRegionCapture(104, 132, 600, 416);
-        EXPECT_TRUE(room->isShareFramePending());
-        ASSERT_TRUE(runUntil([&] { return !room->isShareFramePending(); }));
+        room->sharing().requestRegionCapture(104, 132, 600, 416);
+        EXPECT_TRUE(room->sharing().isShareFramePending());
+        ASSERT_TRUE(runUntil([&] { return !room->sharing().isShareFramePending(); }));
 
         // The end: OP_STOP_VIDEO closes the watcher's tile.
         frame->close();
-        EXPECT_FALSE(room->isShareSessionOpen());
+        EXPECT_FALSE(room->sharing().isShareSessionOpen());
         EXPECT_EQ(room->sessionEnds, 1);
         ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
         two.fixture.tearDown();
@@ -421,16 +435,16 @@ TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGra
 
         // The window list of the share menu names the window; its entry shares it.
         SharingWindow* room = two.sharingWindow;
-        room->buildShareMenu(false, QPoint());
+        room->sharing().buildShareMenu(false, QPoint());
         QAction* entry = nullptr;
-        for (QAction* a : room->shareApplicationMenu()->actions())
+        for (QAction* a : room->sharing().shareApplicationMenu()->actions())
             if (a->text() == QStringLiteral("shared probe"))
                 entry = a;
         ASSERT_TRUE(entry);
         EXPECT_FALSE(entry->icon().isNull());
         entry->trigger();
-        ASSERT_TRUE(room->isShareSessionOpen());
-        ShareRegionWidget* frame = room->shareRegionWidget();
+        ASSERT_TRUE(room->sharing().isShareSessionOpen());
+        ShareRegionWidget* frame = room->sharing().shareRegionWidget();
         ASSERT_TRUE(frame);
         EXPECT_TRUE(frame->isApplicationWindowMode());
         AppShareX11Util* util = AppShareX11Util::instance();
@@ -444,7 +458,7 @@ TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGra
         ASSERT_TRUE(runUntil([&] { return frame->geometry() == around; }))
             << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x" << frame->height();
         // The delayed resize, run now.
-        room->delayResizeRegionWindow();
+        room->sharing().delayResizeRegionWindow();
         EXPECT_EQ(frame->geometry(), around);
         frame->delayBegin();
         ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
@@ -478,7 +492,7 @@ TEST(ShareLoopbackTest, OneWindowChosenFromTheMenuIsSeenWithTheWindowsAboveItGra
 
         // The end lets the window go.
         room->toggleShare();
-        EXPECT_FALSE(room->isShareSessionOpen());
+        EXPECT_FALSE(room->sharing().isShareSessionOpen());
         EXPECT_EQ(util->sharedWindow(), 0UL);
         EXPECT_EQ(util->frame(), nullptr);
         ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
@@ -554,19 +568,19 @@ TEST(ShareLoopbackTest, AWebTourOpensItsAddressAndSharesOnlyTheActiveBrowserWind
             // The browser's window comes up while the tour looks for it.
             x11probes::activate(c.active);
             ASSERT_TRUE(runUntil([&] { return util->activeWindow() == c.active; }));
-            for (int look = 0; look < 5 && !room->isShareSessionOpen(); ++look)
+            for (int look = 0; look < 5 && !room->sharing().isShareSessionOpen(); ++look)
                 room->lookForWebTourWindow();
             EXPECT_FALSE(room->webTourTimer()->isActive());
             if (!c.shared) {
-                EXPECT_FALSE(room->isShareSessionOpen());
+                EXPECT_FALSE(room->sharing().isShareSessionOpen());
                 EXPECT_EQ(room->webTourLooks(), 5);
                 EXPECT_GE(log.count(QStringLiteral("chrome web tour found, but not active win Notes - Chrome")), 5)
                     << log.text().toStdString();
                 continue;
             }
-            ASSERT_TRUE(room->isShareSessionOpen());
+            ASSERT_TRUE(room->sharing().isShareSessionOpen());
             EXPECT_EQ(util->sharedWindow(), c.shared);
-            ShareRegionWidget* frame = room->shareRegionWidget();
+            ShareRegionWidget* frame = room->sharing().shareRegionWidget();
             ASSERT_TRUE(frame && frame->isApplicationWindowMode());
             frame->delayBegin();
             ASSERT_TRUE(runUntil([&] { return two.shareTile() != nullptr; }));
@@ -581,7 +595,7 @@ TEST(ShareLoopbackTest, AWebTourOpensItsAddressAndSharesOnlyTheActiveBrowserWind
                 tilePicture(two.shareTile()).save(testsupport::artifactDir() + QStringLiteral("/webTourSeen.png"));
             ASSERT_TRUE(seen);
             room->toggleShare();
-            EXPECT_FALSE(room->isShareSessionOpen());
+            EXPECT_FALSE(room->sharing().isShareSessionOpen());
             ASSERT_TRUE(runUntil([&] { return two.shareTile() == nullptr; }));
         }
         two.fixture.tearDown();
@@ -624,11 +638,11 @@ TEST(ShareBridge, TheDesktopEntryNamesTheOnlyScreenOrThePrimaryOfSeveral)
             SCOPED_TRACE(c.text.toStdString());
             RegionCapture::setScreenGeometriesForTest(c.screens);
             MenuRoom room(&host, &model);
-            room.buildShareMenu(false, QPoint());
-            ASSERT_TRUE(room.shareMenuDesktopAction());
-            EXPECT_EQ(room.shareMenuDesktopAction()->text(), c.text);
-            EXPECT_TRUE(room.shareMenu()->actions().contains(room.shareMenuDesktopAction()));
-            EXPECT_TRUE(room.shareMenu()->actions().contains(room.shareMenuRegionAction()));
+            room.sharing().buildShareMenu(false, QPoint());
+            ASSERT_TRUE(room.sharing().shareMenuDesktopAction());
+            EXPECT_EQ(room.sharing().shareMenuDesktopAction()->text(), c.text);
+            EXPECT_TRUE(room.sharing().shareMenu()->actions().contains(room.sharing().shareMenuDesktopAction()));
+            EXPECT_TRUE(room.sharing().shareMenu()->actions().contains(room.sharing().shareMenuRegionAction()));
         }
         RegionCapture::setScreenGeometriesForTest({});
     });
@@ -642,10 +656,10 @@ TEST(ShareBridge, TheWindowListOffersWindowsWithTheirOwnIconsAndSharesOnlyWithTh
         x11probes::Probe red(QStringLiteral("red probe"), QStringLiteral("ff0000"), QRect(100, 100, 200, 150));
         ASSERT_TRUE(red.window());
         MenuRoom room(&host, &model);
-        room.buildShareMenu(false, QPoint());
+        room.sharing().buildShareMenu(false, QPoint());
         QStringList titles;
         QAction* redEntry = nullptr;
-        for (QAction* a : room.shareApplicationMenu()->actions()) {
+        for (QAction* a : room.sharing().shareApplicationMenu()->actions()) {
             titles << a->text();
             if (a->text() == QStringLiteral("red probe"))
                 redEntry = a;
@@ -658,7 +672,7 @@ TEST(ShareBridge, TheWindowListOffersWindowsWithTheirOwnIconsAndSharesOnlyWithTh
         EXPECT_EQ(icon.pixelColor(8, 8), QColor(255, 0, 0));
         // The entry sits in the share menu under its own title.
         QStringList top;
-        for (QAction* a : room.shareMenu()->actions())
+        for (QAction* a : room.sharing().shareMenu()->actions())
             top << a->text();
         EXPECT_TRUE(top.contains(QStringLiteral("An applicatio&n"))) << top.join(QLatin1Char('|')).toStdString();
 
@@ -670,9 +684,9 @@ TEST(ShareBridge, TheWindowListOffersWindowsWithTheirOwnIconsAndSharesOnlyWithTh
         EXPECT_EQ(room.sharedWindows, QList<unsigned long> { red.window() });
 
         // Built again, the list is the windows of now.
-        room.buildShareMenu(false, QPoint());
+        room.sharing().buildShareMenu(false, QPoint());
         int reds = 0;
-        for (QAction* a : room.shareApplicationMenu()->actions())
+        for (QAction* a : room.sharing().shareApplicationMenu()->actions())
             reds += a->text() == QStringLiteral("red probe") ? 1 : 0;
         EXPECT_EQ(reds, 1);
     });
@@ -686,11 +700,11 @@ TEST(ShareBridge, NothingIsCapturedWhileTheRoomLinkIsDown)
         MenuRoom room(&host, &model);
         ASSERT_FALSE(room.isConnected());
         room.openShareRegion(false, false);
-        room.requestRegionCapture(100, 100, 64, 48);
+        room.sharing().requestRegionCapture(100, 100, 64, 48);
         // The request was refused in the call: no capture went to a thread that could fill it later.
-        EXPECT_FALSE(room.isShareFramePending());
-        EXPECT_EQ(room.regionCapture().width, 0);
-        room.endShareSession();
+        EXPECT_FALSE(room.sharing().isShareFramePending());
+        EXPECT_EQ(room.sharing().regionCapture().width, 0);
+        room.sharing().endShareSession();
     });
 }
 
