@@ -1123,10 +1123,6 @@ Warning: This will also delete recordings that belong to this room.</source>
         <source>The content tree is being modified by another user.  Please wait a few minutes and try again.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Try your copy again.  Palvek was busy gathering your file(s).</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>CountryComboBox</name>
@@ -2599,6 +2595,17 @@ Do you want to overwrite them?</source>
     </message>
     <message>
         <source>%1 has declined your file transfer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FilesDialog</name>
+    <message>
+        <source>File or folder:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File or folder name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4199,6 +4206,10 @@ Do you want Palvek to resend your verification email?</source>
         <source>Speech not recognized</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Passwords cannot be remembered on this computer: the folder %1 cannot be used to keep them safe, so none was saved. You will be asked for them again next time.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PresenceWidget</name>
@@ -4544,6 +4555,10 @@ Do you want Palvek to resend your verification email?</source>
     </message>
     <message>
         <source>Connecting....</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your account details have not arrived yet. Please try again in a moment.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6283,6 +6298,14 @@ Keys</source>
     </message>
 </context>
 <context>
+    <name>RoomStage</name>
+    <message>
+        <source>This link was not opened: it is not a web address.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RoomTab</name>
     <message>
         <source>See more</source>
@@ -7888,6 +7911,18 @@ Keys</source>
         <source>Reset Yes/No poll</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Cancel export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hang up active call</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Hang up active call</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SearchKeywordItem</name>
@@ -9153,6 +9188,13 @@ Keys</source>
     </message>
 </context>
 <context>
+    <name>SipLync</name>
+    <message>
+        <source>Skype Bridge</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SipLync1</name>
     <message>
         <source>Error</source>
@@ -10166,6 +10208,10 @@ recognized</source>
         <source>Sent: %1     Rate: %2     Estimated time left: %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be uploaded: it is %2, and a room takes files of at most %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UrlProperties</name>
@@ -10270,6 +10316,10 @@ recognized</source>
     </message>
     <message>
         <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Web address</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
