@@ -183,7 +183,7 @@ TEST_F(HandOverLoopbackTest, AStreamReachesTheOthersUnderItsSendersNameNeverItsS
     };
     const Case cases[] = {
         { 0, "Cara Test", "", "" },
-        { uint8_t(QClientRoom::kShareStreamType), "", "Cara", " - Desktop sharing by Cara Test" },
+        { uint8_t(RoomSharing::kShareStreamType), "", "Cara", " - Desktop sharing by Cara Test" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.type));

@@ -4,8 +4,8 @@
 // frame's timers are fired here.
 #include "qClientRoomTestSupport.h"
 #include "roomLifecycleSupport.h"
-#include "shareTicks.h"
 #include "roomWidgetFixture.h"
+#include "shareTicks.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/room/roomSharing.h"

@@ -19,7 +19,7 @@ inline bool tickShareUntil(
             if (done(shown))
                 return true;
         if (ShareRegionWidget* frame = sharing->sharing().shareRegionWidget();
-            frame && !sharing->sharing().isShareFramePending()))
+            frame && !sharing->sharing().isShareFramePending())
             frame->onTimer();
         return false;
     });
