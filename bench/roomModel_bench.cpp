@@ -139,7 +139,7 @@ void standardTreeReference(benchmark::State& state, int count)
     const std::vector<DBItem> items = treeItems(count);
     std::vector<const DBItem*> folders;
     for (const DBItem& item : items)
-        if (item.type == kContentTypeFolder)
+        if (item.type == ItemTypeFolder)
             folders.push_back(&item);
     const QIcon folderIcon(QStringLiteral(":sharedWidgets/folder.png"));
     const QIcon documentIcon(QStringLiteral(":sharedWidgets/pdf.png"));
@@ -157,7 +157,7 @@ void standardTreeReference(benchmark::State& state, int count)
             byId.insert(folder->itemID, row);
         }
         for (const DBItem& item : items)
-            if (item.type != kContentTypeFolder)
+            if (item.type != ItemTypeFolder)
                 byId.value(item.parentID)->appendRow(new QStandardItem(documentIcon, item.name));
         cost.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(model->rowCount());
