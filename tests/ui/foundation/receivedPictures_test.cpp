@@ -67,8 +67,7 @@ TEST(ReceivedPictures, EveryPictureIsDecodedByTheCappedDecoderOrAReviewedPlace)
     const Reviewed reviewed[] = {
         { "store/receivedImages.cpp", "QImageReader reader(&buffer, format);", "the capped decoder itself" },
         { "media/videoFrameMsg.cpp", "QImageReader reader(&buffer);", "a video frame, its declared size capped first" },
-        { "media/vclientZanvo.cpp", "loaded.loadFromData(m_input.get()", "the codec's own header over checked pixels" },
-        { "ui/room/qClientRoomShare.cpp", "pixmap.loadFromData(m_snapshotBitmap.data()", "this client's own capture" },
+        { "ui/room/roomSharing.cpp", "pixmap.loadFromData(m_snapshotBitmap.data()", "this client's own capture" },
         { "ui/room/videoMail.cpp", "QImage::fromData(frame->m_data", "a picture the decoder made at a size it capped" },
         { "ui/foundation/sharedFonts.cpp", "QImageReader(fileName).size()", "the size of a picture of the bundle" },
         { "ui/content/taskEditor.cpp", "picture.loadFromData(bytes)", "a file the user chose, scaled before storing" },
