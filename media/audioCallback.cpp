@@ -54,13 +54,15 @@ AudioCallback::AudioCallback(WebrtcAudioPrivate* owner, DetectorMaker maker)
     if (!ok || m_noiseLevel < 0 || m_noiseLevel > 3)
         m_noiseLevel = kDefaultNoiseLevel;
     settings.endGroup();
-    createAudioProcessor();
 }
 
 AudioCallback::~AudioCallback() = default;
 
-void AudioCallback::createAudioProcessor()
+void AudioCallback::prepareProcessing()
 {
+    if (m_processorTried)
+        return;
+    m_processorTried = true;
     qCDebug(logCategoryAudioCallback).noquote() << "createAudioProcessor()";
     if (!m_processor.create(EchoProcessor::NoiseLevel(m_noiseLevel))) {
         qCWarning(logCategoryAudioCallback).noquote() << "The audio processor could not be created";

@@ -63,6 +63,9 @@ public:
     void PullRenderData(int bitsPerSample, int sampleRate, size_t numberOfChannels, size_t numberOfFrames,
         void* audioData, int64_t* elapsedTimeMs, int64_t* ntpTimeMs) override;
 
+    // The audio thread, before a device starts: makes the echo canceller and noise suppressor (once). A
+    // transport that only lists devices (the start-up refresh) never holds their buffers.
+    void prepareProcessing();
     // The audio thread: the played blocks and the captured samples the device threads left, processed and
     // handed on as far as whole 10 ms blocks go.
     void processCaptured();
@@ -90,7 +93,6 @@ private:
         void removeFront(int n);
     };
 
-    void createAudioProcessor();
     void initRecording(int samplesPerSec, int numChannels);
     void initPlayout(int samplesPerSec);
     void processCaptureBlock(const int16_t* block);
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<BlockResampler> m_captureResampler;
     std::unique_ptr<BlockResampler> m_playoutResampler;
     EchoProcessor m_processor;
+    bool m_processorTried = false;
     int16_t m_resampled[kBlockSamples] = {};
     int16_t m_processed[kBlockSamples] = {};
     std::vector<int16_t> m_playDevice;

@@ -214,6 +214,7 @@ void AudioLib::enableRecording(bool on)
             return;
         }
         m_recording = true;
+        m_transport->prepareProcessing();
         setRecordingDevice(m_recordingIndex);
         if (!m_recordingPrepared) {
             m_recordingPrepared = true;
@@ -247,6 +248,7 @@ void AudioLib::enablePlayout(bool on)
             return;
         }
         m_playing = true;
+        m_transport->prepareProcessing();
         setPlayoutDevice(m_playoutIndex);
         if (!m_playoutPrepared) {
             m_playoutPrepared = true;

@@ -7,30 +7,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 class SampleRing {
 public:
     explicit SampleRing(size_t capacity)
-        : m_samples(capacity + 1)
+        : m_size(capacity + 1)
+        , m_samples(new int16_t[m_size])
     {
     }
     SampleRing(const SampleRing&) = delete;
     SampleRing& operator=(const SampleRing&) = delete;
 
-    size_t capacity() const { return m_samples.size() - 1; }
+    size_t capacity() const { return m_size - 1; }
 
     // Writer: copies what fits; answers how many samples were taken.
     size_t write(const int16_t* samples, size_t n)
     {
-        const size_t size = m_samples.size();
+        const size_t size = m_size;
         const size_t w = m_write.load(std::memory_order_relaxed);
         const size_t r = m_read.load(std::memory_order_acquire);
         const size_t room = (r + size - w - 1) % size;
         const size_t take = std::min(n, room);
         const size_t first = std::min(take, size - w);
-        std::memcpy(m_samples.data() + w, samples, first * sizeof(int16_t));
-        std::memcpy(m_samples.data(), samples + first, (take - first) * sizeof(int16_t));
+        std::memcpy(m_samples.get() + w, samples, first * sizeof(int16_t));
+        std::memcpy(m_samples.get(), samples + first, (take - first) * sizeof(int16_t));
         m_write.store((w + take) % size, std::memory_order_release);
         if (take < n)
             m_dropped.fetch_add(n - take, std::memory_order_relaxed);
@@ -40,7 +41,7 @@ public:
     // Writer: the left channel of interleaved stereo, sample by sample into the ring.
     size_t writeLeftOfStereo(const int16_t* interleaved, size_t frames)
     {
-        const size_t size = m_samples.size();
+        const size_t size = m_size;
         const size_t w = m_write.load(std::memory_order_relaxed);
         const size_t r = m_read.load(std::memory_order_acquire);
         const size_t take = std::min(frames, (r + size - w - 1) % size);
@@ -58,7 +59,7 @@ public:
     // Reader: samples waiting.
     size_t available() const
     {
-        const size_t size = m_samples.size();
+        const size_t size = m_size;
         return (m_write.load(std::memory_order_acquire) + size - m_read.load(std::memory_order_relaxed)) % size;
     }
 
@@ -67,11 +68,11 @@ public:
     {
         if (available() < n)
             return false;
-        const size_t size = m_samples.size();
+        const size_t size = m_size;
         const size_t r = m_read.load(std::memory_order_relaxed);
         const size_t first = std::min(n, size - r);
-        std::memcpy(out, m_samples.data() + r, first * sizeof(int16_t));
-        std::memcpy(out + first, m_samples.data(), (n - first) * sizeof(int16_t));
+        std::memcpy(out, m_samples.get() + r, first * sizeof(int16_t));
+        std::memcpy(out + first, m_samples.get(), (n - first) * sizeof(int16_t));
         m_read.store((r + n) % size, std::memory_order_release);
         return true;
     }
@@ -80,7 +81,9 @@ public:
     size_t takeDropped() { return m_dropped.exchange(0, std::memory_order_relaxed); }
 
 private:
-    std::vector<int16_t> m_samples;
+    const size_t m_size;
+    // Left unwritten until samples come: a ring of a device that never runs costs no resident memory.
+    std::unique_ptr<int16_t[]> m_samples;
     std::atomic<size_t> m_write { 0 };
     std::atomic<size_t> m_read { 0 };
     std::atomic<size_t> m_dropped { 0 };

@@ -514,6 +514,30 @@ TEST_F(WebrtcAudioTest, StartPreparesEachDirectionOnceAndStopShutsTheModuleDown)
     EXPECT_EQ(layer.count(), 2);
 }
 
+// The start-up refresh lists the devices long before a room opens: the echo canceller and noise
+// suppressor wait for a device to start, in either direction.
+TEST_F(WebrtcAudioTest, TheAudioProcessorIsMadeWhenADeviceStartsNotWhenDevicesAreListed)
+{
+    make();
+    QStringList mics;
+    QStringList speakers;
+    int micIndex = -1;
+    int speakerIndex = -1;
+    backend->deviceLists(mics, speakers, micIndex, speakerIndex);
+    ASSERT_NE(backend->audioLib().transport(), nullptr);
+    EXPECT_FALSE(backend->audioLib().transport()->hasProcessor());
+    backend->audioLib().enablePlayout(true);
+    EXPECT_TRUE(backend->audioLib().transport()->hasProcessor());
+
+    // A new module after a stop lists without one again, and its capture's start makes it.
+    backend->stopAudio();
+    backend->refreshAudioDeviceLists();
+    ASSERT_NE(backend->audioLib().transport(), nullptr);
+    EXPECT_FALSE(backend->audioLib().transport()->hasProcessor());
+    backend->audioLib().enableRecording(true);
+    EXPECT_TRUE(backend->audioLib().transport()->hasProcessor());
+}
+
 TEST_F(WebrtcAudioTest, ADirectionThatDoesNotStartIsReportedFailedAndTriedAgainOnTheNextEnable)
 {
     layer.prepare = [](FakeAudioDevice& d) { d.recordingFails = true; };
