@@ -49,6 +49,7 @@ void BM_WebrtcCaptureCallback48k(benchmark::State& state)
     const std::vector<int16_t> engine = speechLike(160 * kCalls, 16000);
     WebrtcAudioPrivate backend(nullptr); // no audio thread: the pieces are cut, not posted
     AudioCallback callback(&backend);
+    callback.prepareProcessing(); // as a started device has it
     double callSeconds = 0;
     double refSeconds = 0;
     int call = 0;
