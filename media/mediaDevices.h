@@ -1,9 +1,9 @@
 #pragma once
 // What needs Qt Multimedia (and through it GStreamer and the sound plugins): the Qt audio back end,
-// the camera back end and the notification sounds. The client keeps them in a module of their own
-// (media/devices/module), loaded the first time a room, the device test or a sound asks for one of
-// them, so a client that only signs on never maps those libraries. Test and benchmark programs link
-// the same code in and name it here (linkedMediaDevices, media/devices/qtMediaDevices.h).
+// the camera back end and the notification sounds that no PulseAudio server takes (media/pulseSound.h). The client
+// keeps them in a module of their own (media/devices/module), loaded the first time a room, the device test or a sound
+// asks for one of them, so a client that only signs on never maps those libraries. Test and benchmark programs link the
+// same code in and name it here (linkedMediaDevices, media/devices/qtMediaDevices.h).
 #include "media/telvarAudio.h"
 
 #include <QObject>

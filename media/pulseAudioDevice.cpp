@@ -1,6 +1,7 @@
 #include "media/pulseAudioDevice.h"
 
 #include "base/tsanAnnotations.h"
+#include "media/pulseSound.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -165,6 +166,8 @@ bool PulseAudioDeviceModule::connect()
             });
             ok = pa_context_get_state(m_context) == PA_CONTEXT_READY;
         }
+        // The notification sounds go to the server the audio back end found.
+        pulsesound::setServerAnswered(ok);
         if (!ok)
             log(Severity::Warning,
                 QStringLiteral("no server answers: %1")

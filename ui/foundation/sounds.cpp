@@ -1,6 +1,7 @@
 #include "ui/foundation/sounds.h"
 
 #include "media/mediaDevices.h"
+#include "media/pulseSound.h"
 
 #include <QFileInfo>
 
@@ -33,6 +34,9 @@ void SoundPlayer::play()
     // A file that is not there has nothing to play; asking the back end would only log errors.
     if (gSilent || !QFileInfo::exists(m_fileName))
         return;
+    // On the sound server the audio back end found, the sound needs nothing of Qt Multimedia.
+    if (!m_sound && pulsesound::serverAnswered())
+        m_sound = pulsesound::make(m_fileName);
     if (!m_sound) {
         MediaDevices* devices = mediadevices::devices();
         if (!devices)

@@ -1,6 +1,8 @@
 #pragma once
 // The owner of one notification sound. A missing file or a machine without a sound device plays
-// nothing, silently. GUI thread only.
+// nothing, silently. Where the audio back end found a PulseAudio server the sound goes straight to it
+// (media/pulseSound.h); elsewhere, or for a file a stream cannot carry, Qt Multimedia plays it through
+// the devices module. GUI thread only.
 #include <QString>
 
 #include <memory>

@@ -1,5 +1,11 @@
 #include "ui/foundation/sounds.h"
 
+#include "media/devices/qtMediaDevices.h"
+#include "media/mediaDevices.h"
+#include "media/pulseSound.h"
+#include "support/pulseServer.h"
+#include "support/runUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -77,6 +83,45 @@ TEST(SoundPlayer, PlaysWithoutBlockingOrErrorsAndReplacesItsSound)
     player.play();
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(player.sound(), nullptr);
+}
+
+// Devices that count the sounds asked of them (Qt Multimedia's, in the client).
+class CountingDevices : public MediaDevices {
+public:
+    class Sound : public NotificationSound {
+    public:
+        void play() override { }
+    };
+    TelvarAudioPrivate* makeQtAudio(TelvarAudio*) override { return nullptr; }
+    TelvarVideoPrivate* makeCameras(TelvarVideo*, VMsgReceiver*) override { return nullptr; }
+    std::unique_ptr<NotificationSound> makeSound(const QString& fileName) override
+    {
+        asked << fileName;
+        return std::make_unique<Sound>();
+    }
+    QStringList asked;
+};
+
+TEST(SoundPlayer, OnTheSoundServerOfTheAudioBackEndASoundNeedsNothingOfQtMultimedia)
+{
+    PulseServer& server = PulseServer::instance();
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    CountingDevices devices;
+    mediadevices::use(&devices);
+    pulsesound::setServerAnswered(true);
+    const int played = pulsesound::playedForTest();
+    SoundPlayer player(kSounds + QStringLiteral("online.wav"));
+    player.play();
+    EXPECT_NE(player.sound(), nullptr);
+    EXPECT_TRUE(testsupport::runUntil([&] { return pulsesound::playedForTest() == played + 1; }, 10000));
+    EXPECT_TRUE(devices.asked.isEmpty());
+
+    // A file a stream cannot carry as it is still plays, through the devices.
+    const QString other = QStringLiteral(PALVEK_SOURCE_DIR "/README.md");
+    SoundPlayer fallback(other);
+    fallback.play();
+    EXPECT_EQ(devices.asked, QStringList { other });
+    mediadevices::use(linkedMediaDevices());
 }
 
 TEST(SoundPlayer, PlaysNothingWhileSilencedForTest)
