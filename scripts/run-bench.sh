@@ -22,6 +22,10 @@ echo "== bench/call-client.py"
 bash "$here/scripts/in-private-net.sh" /usr/bin/python3 "$here/bench/call-client.py" --build "$build" \
     --out "$results/call-client" --json "$results/call_client.json" ||
     echo "== bench/call-client.py ended with status $?"
+# The installed client's weight signed on, beside its sign-on page and the bare Qt program.
+echo "== bench/idle-client.sh"
+bash "$here/scripts/in-private-net.sh" bash "$here/bench/idle-client.sh" "$build" --json "$results/idle_client.json" ||
+    echo "== bench/idle-client.sh ended with status $?"
 "$build/bench/bench_summary" "$here/bench/goals.txt" "$results" --missed "$results/missed.txt"
 [ -s "$results/missed.txt" ] || exit 0
 echo
