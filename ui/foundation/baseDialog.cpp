@@ -39,9 +39,9 @@ BaseDialog::BaseDialog(QWidget* parent)
     // The sheet's pictures come from the copies made for the scale (see the sheet's crisp-picture rules).
     if (m_scaleFactor > 1.0)
         setProperty("pictureScale", m_scaleFactor <= 1.5 ? QStringLiteral("1.5") : QStringLiteral("2"));
-    const QString sheet = m_scaleFactor > 1.0 ? scaledMetricsStyleSheet(m_scaleFactor) : g_loadedStyleSheet;
-    setStyleSheet(sheet);
-    m_mainWidget->setStyleSheet(sheet);
+    // The content under the main widget takes the dialog's sheet: Qt parses and keeps a sheet per widget
+    // that holds one, and a second copy on the main widget doubled what each dialog keeps of it.
+    setStyleSheet(m_scaleFactor > 1.0 ? scaledMetricsStyleSheet(m_scaleFactor) : g_loadedStyleSheet);
 
     m_closeButton->setProperty("buttonType", QStringLiteral("action"));
     m_closeButton->setProperty("actionType", QStringLiteral("close"));
@@ -94,7 +94,6 @@ void BaseDialog::buildFrame()
 
     m_mainWidget = new QWidget(this);
     m_mainWidget->setObjectName(QStringLiteral("widget_main"));
-    m_mainWidget->setStyleSheet(QString::fromLatin1(kTransparentBackground));
     m_verticalLayout->addWidget(m_mainWidget);
 }
 

@@ -61,7 +61,8 @@ TEST(BaseDialog, FrameOnTheTestScreen)
     ASSERT_FALSE(BaseDialog::loadedStyleSheet().isEmpty());
     const QString expected = s > 1.0 ? BaseDialog::scaledMetricsStyleSheet(s) : BaseDialog::loadedStyleSheet();
     EXPECT_EQ(dialog.styleSheet(), expected);
-    EXPECT_EQ(dialog.mainWidget()->styleSheet(), expected);
+    // The content takes the dialog's sheet: no second copy of it to parse and keep.
+    EXPECT_EQ(dialog.mainWidget()->styleSheet(), QString());
     EXPECT_EQ(dialog.mainWidget()->objectName(), QStringLiteral("widget_main"));
 
     auto* close = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_close"));
@@ -216,7 +217,7 @@ TEST(BaseDialogAtDpi, FactorOneAppliesTheSheetUnchanged)
         EXPECT_EQ(dialog.minimumSize(), QSize(400, 275));
         ASSERT_FALSE(BaseDialog::loadedStyleSheet().isEmpty());
         EXPECT_EQ(dialog.styleSheet(), BaseDialog::loadedStyleSheet());
-        EXPECT_EQ(dialog.mainWidget()->styleSheet(), BaseDialog::loadedStyleSheet());
+        EXPECT_EQ(dialog.mainWidget()->styleSheet(), QString());
     });
 }
 
@@ -227,7 +228,7 @@ TEST(BaseDialogAtDpi, FactorOneAndAHalfAppendsTheScaledRules)
         EXPECT_EQ(dialog.scaleFactor(), 1.5);
         EXPECT_EQ(dialog.minimumSize(), QSize(600, 412));
         EXPECT_EQ(dialog.styleSheet(), BaseDialog::scaledMetricsStyleSheet(1.5));
-        EXPECT_EQ(dialog.mainWidget()->styleSheet(), BaseDialog::scaledMetricsStyleSheet(1.5));
+        EXPECT_EQ(dialog.mainWidget()->styleSheet(), QString());
         EXPECT_TRUE(dialog.styleSheet().endsWith(scaledMetricRules(1.5)));
     });
 }
