@@ -107,6 +107,19 @@ protected:
         make(std::move(script)).startMeUp(QString(), 200, QString(), 200);
         return *layer.last();
     }
+    struct Lists {
+        QStringList microphones;
+        QStringList speakers;
+        int microphoneIndex = -1;
+        int speakerIndex = -1;
+    };
+    // The back end's device lists, as the audio thread asks for them.
+    Lists listed()
+    {
+        Lists l;
+        backend->deviceLists(l.microphones, l.speakers, l.microphoneIndex, l.speakerIndex);
+        return l;
+    }
     std::vector<int> blockSizes() const
     {
         std::vector<int> out;
@@ -438,17 +451,13 @@ TEST_F(WebrtcAudioTest, DevicesAreChosenByName)
         d.speakers = { "Built-in Audio", "USB Headset Mic" };
     };
     make();
-    QStringList mics;
-    QStringList speakers;
-    int micIndex = -1;
-    int speakerIndex = -1;
-    backend->deviceLists(mics, speakers, micIndex, speakerIndex);
-    EXPECT_EQ(mics,
+    const Lists lists = listed();
+    EXPECT_EQ(lists.microphones,
         QStringList({ QStringLiteral("Built-in Audio"), QStringLiteral("USB Headset Mic"),
             QStringLiteral("usb headset mic (second)") }));
-    EXPECT_EQ(speakers.size(), 2);
-    EXPECT_EQ(micIndex, 0);
-    EXPECT_EQ(speakerIndex, 0);
+    EXPECT_EQ(lists.speakers.size(), 2);
+    EXPECT_EQ(lists.microphoneIndex, 0);
+    EXPECT_EQ(lists.speakerIndex, 0);
     EXPECT_TRUE(log.text().contains(QLatin1String("rec dev idx: 1 name: USB Headset Mic guid: mic-1")));
 
     // Contained in two names: the first of them, letters compared without case.
@@ -519,11 +528,7 @@ TEST_F(WebrtcAudioTest, StartPreparesEachDirectionOnceAndStopShutsTheModuleDown)
 TEST_F(WebrtcAudioTest, TheAudioProcessorIsMadeWhenADeviceStartsNotWhenDevicesAreListed)
 {
     make();
-    QStringList mics;
-    QStringList speakers;
-    int micIndex = -1;
-    int speakerIndex = -1;
-    backend->deviceLists(mics, speakers, micIndex, speakerIndex);
+    listed();
     ASSERT_NE(backend->audioLib().transport(), nullptr);
     EXPECT_FALSE(backend->audioLib().transport()->hasProcessor());
     backend->audioLib().enablePlayout(true);
