@@ -11,11 +11,10 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/videoLayouts.h"
 #include "ui/foundation/voipHandshakeDialog.h"
-#include "ui/invite/inviteContactDialog.h"
-#include "ui/invite/inviteRoleOptionDialogs.h"
 #include "ui/room/breakoutView.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomInvitationsHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
@@ -98,6 +97,7 @@ class RecordToolBar;
 class RecordWindow;
 class RoomConfigDialog;
 class RoomContentView;
+class RoomInvitations;
 class RoomItem;
 class RoomPeopleWidget;
 class RoomRecord;
@@ -148,7 +148,7 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom, public SipRoomHost, public RoomSharingHost {
+class RoomWidget : public QClientRoom, public SipRoomHost, public RoomSharingHost, public RoomInvitationsHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -549,7 +549,6 @@ public:
     VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
     QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
     bool incomingPending() const { return m_incomingPending; }
-    const QList<uint64_t>& invitationSelection() const { return m_invitationSelection; }
     HoverButton* callButton() const { return m_callButton; }
     QTimer& restoreStateTimer() { return m_restoreStateTimer; }
 
@@ -603,7 +602,6 @@ private:
     QPointer<VoipHandshakeDialog> m_handshakeDialog;
     QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
     bool m_incomingPending = false;
-    QList<uint64_t> m_invitationSelection;
     RoomState m_roomState;
     QTimer m_restoreStateTimer;
 
@@ -1071,76 +1069,29 @@ private:
     bool m_away = false;
     bool m_blockingPrivateChat = false;
 
-    // ---- Inviting contacts into the room (roomWidgetInvite.cpp) ----
+    // ---- Inviting contacts into the room (roomInvitations.cpp; the window's part in roomWidgetInvite.cpp) ----
 public:
-    static constexpr int kInviteWaitMs = 20000;
-    // The contact picker's item tree of one group of the room server's contacts document.
-    QStandardItem* buildInviteContactTree(const QJsonObject& group, QStandardItem* parent);
-    // The user's own contact list as a group for the picker (copies of the rows).
-    BuddyGroupItem* buildOwnContactsGroup(MgrModel* model) const;
-    static QString invitationTypeName(int type);
+    RoomInvitations& invitations() const { return *m_invitations; }
     void onContacts(const QString& json) override;
     void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone, const QString& name,
         UserMode mode, const QList<InviteRole>& roles) override;
     AbstractDragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name) override;
-    // The shell rebuilt the contact list: an open picker gets a fresh own-contacts group.
-    void onContactListChanged();
     void onContactPresenceChanged(BuddyItem* contact) override;
-    // The two members of a two-person room and the user a private chat or call was opened for.
-    void setPairMembers(uint64_t first, uint64_t second) { m_pairMembers[0] = first, m_pairMembers[1] = second; }
-    void setInitialInvitee(uint64_t userId) { m_initialInvitee = userId; }
-    // The users the next inviteOtherUsers call invites.
-    void setInvitationSelection(const QList<uint64_t>& ids) { m_invitationSelection = ids; }
-    bool pairInviteSent() const { return m_pairInviteSent; }
-    void setPairInviteSent(bool sent) { m_pairInviteSent = sent; }
-    // The source widget of the drag being dropped; a test can name it (null: the drag's own source).
-    void setDropSourceForTest(QObject* source, bool set = true) { m_dropSource = source, m_dropSourceSet = set; }
-    void setInviteWaitIntervalForTest(int ms) { m_inviteWaitMs = ms; }
-    InviteContactDialog* inviteContactDialog() const { return m_inviteDlg; }
-    InviteContactSelectRoleDialog* inviteRoleDialog() const { return m_inviteRoleDlg; }
-    InviteContactSelectOptionsDialog* inviteOptionsDialog() const { return m_inviteOptionsDlg; }
-    QTimer* inviteWaitTimer() const { return m_inviteWaitTimer; }
-    QAction* inviteContactAction() const { return m_inviteContactAct; }
-    QMenu* inviteMenu() const { return m_inviteMenu; }
     QMenu* moveToRoomMenu() const { return m_moveToRoomMenu; }
+    RoomInviteControls inviteControls() const override;
 
 public slots:
-    void onInviteContactSelected(quint64 userId, const QString& email, const QString& telephone, const QString& roleId);
-    void onInviteRoleSelected(quint64 userId, const QString& email, const QString& telephone, const QString& name,
-        UserMode mode, const InviteRole& role);
-    void onSendInvitaion(InviteContactSelectOptionsDialog* dialog, const InviteOption& option);
-    void onCancelInvitation(quint64 userId);
-    void onInviteDlgClosed();
-    void onInviteSelectRoleDlgClosed();
-    void onInviteSelectionOptionDlgClosed();
-    void onTimeoutWaitSrvRespInvite();
     void getAvailableRooms();
-    // An address the user typed: the manager sends the room's invitation to it.
-    void onInviteByEmailAddressEntered(const QString& aEmailAddress);
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    bool isInPeoplePane(const QObject* object) const override;
 
 private:
-    void startInviteWait();
-    void endInviteWait();
-    // Closes the picker, the role and the options dialog (the Invite entry is hidden).
-    void closeInviteDialogs();
-    void showInviteMessage(const QString& text, QWidget* parent, bool withReceiver = true);
     // With permission 53 an empty "Move to room" menu is filled; without it the menu is emptied.
     void updateMoveToRoomMenu();
 
-    QPointer<InviteContactDialog> m_inviteDlg;
-    QPointer<InviteContactSelectRoleDialog> m_inviteRoleDlg;
-    QPointer<InviteContactSelectOptionsDialog> m_inviteOptionsDlg;
-    QStandardItemModel* m_inviteModel = nullptr; // the picker's, a child of the window
-    QTimer* m_inviteWaitTimer = nullptr;
-    int m_inviteWaitMs = kInviteWaitMs;
-    uint64_t m_pairMembers[2] = { 0, 0 };
-    uint64_t m_initialInvitee = 0;
-    bool m_pairInviteSent = false;
-    QObject* m_dropSource = nullptr;
-    bool m_dropSourceSet = false;
+    std::unique_ptr<RoomInvitations> m_invitations;
 
     // ---- Room window lifecycle (roomWidgetLifecycle.cpp) ----
 public:
@@ -1889,12 +1840,6 @@ public:
     // The main window calls it on every open room once its settings window is gone: the room takes the
     // saved preferences, and an invitation that waited for the e-mail choice goes on once it is made.
     virtual void onSettingsDlgClosed();
-    // The invitation text (an invitee's address) kept while the e-mail choice is still to be made.
-    void setWaitingInvitationText(const QString& text) { m_waitingInvitationText = text; }
-    QString waitingInvitationText() const { return m_waitingInvitationText; }
-
-private:
-    QString m_waitingInvitationText;
 
     // ---- The whiteboard on the stage (roomStageBoard.cpp) ----
 public:

@@ -8,6 +8,7 @@
 #include "store/roomRecord.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomInvitations.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/rooms/roomKeyDialogs.h"
@@ -45,12 +46,7 @@ bool RoomWidget::updateInviteMenu()
     if (kind == SessionKindBreakout || kind == SessionKindPrivateCall)
         return false;
     updateMoveToRoomMenu();
-    const bool contact = hasPermission(RoomPermission::Invite) && host() && host()->hasContacts();
-    setShown(m_inviteContactAct, contact);
-    if (!contact)
-        closeInviteDialogs();
-    const bool email = hasPermission(RoomPermission::Invite);
-    setShown(m_inviteEmailAct, email);
+    const bool invite = m_invitations->updateEntries();
     const bool quick = hasPermission(RoomPermission::CreateKeys);
     setShown(m_quickKeyAct, quick);
     // The window opens no events dialog of its own (events open in the rooms tab).
@@ -64,7 +60,7 @@ bool RoomWidget::updateInviteMenu()
     setShown(m_persistentKeysAct, persistent);
     if (!persistent && m_roomKeysDlg)
         m_roomKeysDlg->closeDialog();
-    return contact || email || quick || events || presentation || persistent;
+    return invite || quick || events || presentation || persistent;
 }
 
 // ---- The quick key ----
@@ -245,19 +241,4 @@ void RoomWidget::onPresentationKeysDlgClosed()
 {
     m_presentationKeysDlg = nullptr;
     setPresentationKeysRequested(false);
-}
-
-// ---- Invitations ----
-
-void RoomWidget::onInviteByEmail()
-{
-    UserPrefs prefs;
-    prefs.load();
-    if (prefs.sendEmailChoice == 0) {
-        if (host())
-            host()->openEmailSettings(this);
-        return;
-    }
-    if (host())
-        host()->requestRoomInviteInfo(roomId(), QString(), QString(), this);
 }
