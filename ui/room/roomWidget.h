@@ -15,10 +15,10 @@
 #include "ui/room/qClientRoom.h"
 #include "ui/room/roomAvHooks.h"
 #include "ui/room/roomInvitationsHost.h"
+#include "ui/room/roomKeysHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
-#include "ui/rooms/roomKeyDialogs.h"
 #include "ui/sip/sipRoomHost.h"
 
 #include <QColor>
@@ -98,6 +98,7 @@ class RecordWindow;
 class RoomConfigDialog;
 class RoomContentView;
 class RoomInvitations;
+class RoomKeys;
 class RoomItem;
 class RoomPeopleWidget;
 class RoomRecord;
@@ -148,7 +149,11 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom, public SipRoomHost, public RoomSharingHost, public RoomInvitationsHost {
+class RoomWidget : public QClientRoom,
+                   public SipRoomHost,
+                   public RoomSharingHost,
+                   public RoomInvitationsHost,
+                   public RoomKeysHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -804,10 +809,6 @@ public:
     static constexpr int kHealthReportTicks = 30;
     static constexpr int kLossLogTicks = 300;
     static constexpr int kPingLogMs = 59999;
-    // A quick key counts as expired this long before the expiry the server gave.
-    static constexpr int kQuickKeyMarginS = 300;
-    // The longest single-shot delay in seconds whose milliseconds fit a signed 32-bit count.
-    static constexpr int64_t kLongestKeyTimerS = 2147483;
     static constexpr uint8_t kExitReasonEventOver = 3;
     static constexpr uint8_t kExitReasonEjected = 4;
 
@@ -841,20 +842,10 @@ public:
     // Tests: the clock of the ping log lines (null restores the real one) and its start.
     static void setPingClockForTest(int64_t (*clock)());
 
-    // Room keys and the Invite menu.
+    // Room keys (roomKeys.cpp) and the Invite menu (roomWidgetInvite.cpp).
     bool updateInviteMenu();
-    void showRoomKey(RoomItem* item);
-    void showQuickKey(const QString& key, int64_t fileTime);
-    // A key of the room; a key list of kind 4 or 5.
-    void onRoomKeys(const QString& key, int kind, int64_t fileTime);
-    void onRoomKeyLists(RoomRecord& keys, int kind);
-    bool persistentKeysRequested() const { return m_persistentKeysRequested; }
-    KeyListDialog* roomKeysDialog() const { return m_roomKeysDlg; }
-    KeyListDialog* presentationKeysDialog() const { return m_presentationKeysDlg; }
-    // Tests: the key timers (each re-checks the key when it fires).
-    const QList<QPointer<QTimer>>& keyTimers() const { return m_keyTimers; }
-    // In the Vessra edition: the stores that get a copy of the room key (user scope, owner only).
-    static void writeVessraKeyCopy(const QString& key);
+    RoomKeys& roomKeys() const { return *m_keys; }
+    RoomKeyControls keyControls() const override;
 
     // Scheduled events, ejection and the close preparation.
     void startEventCountdown(uint64_t eventId, const QString& name, const QString& description, int secondsToStart);
@@ -904,9 +895,6 @@ public slots:
 
     void onHealthPopupDone();
     void onNetworkHealthBtn();
-    void roomKeyExpiring();
-    void onRoomKeysDlgClosed();
-    void onPresentationKeysDlgClosed();
     void onExtendEventYes();
     void onExtendEventNo();
     void onEventStatusClosed();
@@ -939,8 +927,6 @@ private:
     void sendHealthReport(int bars);
     QString eventLogTail() const;
     void openEventStatusDialog(const QString& text, QWidget* parent, bool closesWindow);
-    void armKeyTimer(int64_t seconds);
-    void setQuickKeyLabel(const QString& key);
     // The people list's role column and the audience view's event column, shown while an event runs.
     void showEventColumns(bool shown);
     // A local recording takes played audio only while the talker list holds somebody.
@@ -965,11 +951,8 @@ private:
     QLabel* m_storageLabel = nullptr;
     VProgressBar* m_storageBar = nullptr;
 
-    bool m_persistentKeysRequested = false;
     bool m_eventsRequested = false;
-    QPointer<KeyListDialog> m_roomKeysDlg;
-    QPointer<KeyListDialog> m_presentationKeysDlg;
-    QList<QPointer<QTimer>> m_keyTimers;
+    std::unique_ptr<RoomKeys> m_keys;
 
     uint64_t m_sessionEventId = 0;
     uint64_t m_extendEventId = 0;

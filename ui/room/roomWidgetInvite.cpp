@@ -1,15 +1,65 @@
-// The room window's part in inviting people: its Invite controls lent to the room's invitations, the
-// callbacks it hands on to them, drops onto the window and the people menu's "Move to room" entries.
+// The room window's part in inviting people and in the room's keys: the Invite menu, the controls it
+// lends to the room's invitations and keys, the callbacks and commands it hands on to them, drops onto
+// the window and the people menu's "Move to room" entries.
 #include "store/permissionIds.h"
 #include "store/roomRecord.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomInvitations.h"
+#include "ui/room/roomKeys.h"
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomWindowHost.h"
 
 #include <QAction>
 #include <QMenu>
+
+// ---- The Invite menu ----
+
+bool RoomWidget::updateInviteMenu()
+{
+    const int kind = sessionKind();
+    if (kind == SessionKindBreakout || kind == SessionKindPrivateCall)
+        return false;
+    updateMoveToRoomMenu();
+    const bool invite = m_invitations->updateEntries();
+    // The window opens no events dialog of its own (events open in the rooms tab).
+    const bool events = hasPermission(RoomPermission::ScheduleEvents) || hasPermission(RoomPermission::Events);
+    if (m_eventsAct)
+        m_eventsAct->setVisible(events);
+    const bool keys = m_keys->updateEntries();
+    return invite || events || keys;
+}
+
+void RoomWidget::onEvents()
+{
+    if (host())
+        host()->showMeetingEvents(roomId());
+}
+
+// ---- Room keys ----
+
+RoomKeyControls RoomWidget::keyControls() const
+{
+    return { m_quickKeyLabel, m_quickKeyAct, m_presentationKeysAct, m_persistentKeysAct };
+}
+
+void RoomWidget::onQuickKey()
+{
+    m_keys->onQuickKey();
+}
+
+void RoomWidget::onPresentationKey()
+{
+    m_keys->onPresentationKey();
+}
+
+void RoomWidget::onPersistentKey()
+{
+    m_keys->onPersistentKey();
+}
+
+// ---- Invitations ----
 
 RoomInviteControls RoomWidget::inviteControls() const
 {

@@ -25,6 +25,7 @@
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomInvitations.h"
+#include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
