@@ -14,6 +14,7 @@
 #include "ui/invite/inviteRoomDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomInvitations.h"
 #include "ui/room/roomWidget.h"
 
 #include <QTimer>
@@ -85,9 +86,9 @@ void Palvek::onInvite()
             state.userList.append(item->userId());
     state.participant = selected.first() ? selected.first()->userId() : 0;
     // The contact's own private room: the contact and this user are its two members.
-    room->setPairMembers(state.participant, userId());
+    room->invitations().setPairMembers(state.participant, userId());
     if (selected.size() == 1)
-        room->setInitialInvitee(state.participant);
+        room->invitations().setInitialInvitee(state.participant);
     room->closeHostedVideo();
     room->show();
     goToRoom(room);
@@ -265,7 +266,7 @@ void Palvek::joinInvitedRoom(
     BuddyItem* inviter = findBuddyItem(inviterId);
     if (inviter && inviter->privateRoomId() == roomId) {
         state.participant = userId();
-        room->setPairMembers(inviterId, userId());
+        room->invitations().setPairMembers(inviterId, userId());
     } else if (entryKind == 0)
         state.partner = inviterId;
 
@@ -304,7 +305,7 @@ void Palvek::onRefreshLayout(uint64_t contactId)
     setRoomEntry(room, 0, contactId);
     RoomWindowState& state = roomState(room);
     state.participant = userId();
-    room->setPairMembers(contactId, userId());
+    room->invitations().setPairMembers(contactId, userId());
     state.userList.append(contactId);
     room->closeHostedVideo();
     room->showMinimized();
@@ -364,7 +365,7 @@ void Palvek::onBuddyListChanged()
     QClientManager::onBuddyListChanged();
     for (int i = 0; i < roomWindowCount(); ++i)
         if (RoomWidget* room = roomWindowAt(i))
-            room->onContactListChanged();
+            room->invitations().onContactListChanged();
 }
 
 // ---- E-mail invitations ----

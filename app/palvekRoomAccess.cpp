@@ -2,6 +2,7 @@
 #include "app/palvek.h"
 #include "store/roomRecord.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomKeys.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomKeysDlgs.h"
 #include "ui/rooms/roomTreeWidget.h"
@@ -24,7 +25,7 @@ void Palvek::onRoomKeys(RoomRecord* room, uint8_t kind)
     const QList<QPointer<RoomWidget>> windows = m_roomWindows;
     for (const QPointer<RoomWidget>& window : windows)
         if (window && window->roomId() == room->m_roomId)
-            window->onRoomKeyLists(*room, kind);
+            window->roomKeys().onRoomKeyLists(*room, kind);
 }
 
 RoomKeyDialogs* Palvek::roomKeyDialogs()

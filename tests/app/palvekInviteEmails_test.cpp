@@ -345,7 +345,7 @@ TEST_F(PalvekInviteEmails, WithoutAChoiceTheRoomsMenuLeadsToTheHighlightedGenera
     room->setRoomId(kRoomId);
     room->show();
     QAction* invite = nullptr;
-    for (QAction* a : room->inviteMenu()->actions())
+    for (QAction* a : room->inviteControls().inviteMenu->actions())
         if (a->text() == QStringLiteral("Invite by &email"))
             invite = a;
     ASSERT_TRUE(invite);

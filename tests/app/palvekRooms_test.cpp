@@ -33,6 +33,7 @@
 #include "ui/presence/contactsView.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomInvitations.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/settings/settings.h"
@@ -1325,7 +1326,8 @@ protected:
             return nullptr;
         clickRoom(kSignOnRoom);
         auto* room = static_cast<RecordingRoom*>(window->findRoomWindow(kSignOnRoom));
-        if (!room || !runUntil([&] { return room->isEntered() && room->inviteContactAction()->isVisible(); }))
+        if (!room
+            || !runUntil([&] { return room->isEntered() && room->inviteControls().inviteContactAction->isVisible(); }))
             return nullptr;
         return room;
     }
@@ -1352,10 +1354,10 @@ protected:
     // Chooses "Invite contact" from the room window's Invite menu with the mouse.
     static void chooseInviteContact(RecordingRoom* room)
     {
-        QMenu* menu = room->inviteMenu();
+        QMenu* menu = room->inviteControls().inviteMenu;
         menu->popup(room->mapToGlobal(QPoint(20, 20)));
         ASSERT_TRUE(runUntil([&] { return menu->isVisible(); }));
-        const QRect at = menu->actionGeometry(room->inviteContactAction());
+        const QRect at = menu->actionGeometry(room->inviteControls().inviteContactAction);
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at.center());
     }
     QList<FakeRoomServer::RoomInviteRequest> requestsOf(uint16_t opcode) const
@@ -1379,11 +1381,11 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     RecordingRoom* room = caraInRoomWithDev();
     ASSERT_TRUE(room);
     chooseInviteContact(room);
-    EXPECT_FALSE(room->inviteContactAction()->isEnabled());
-    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
+    EXPECT_FALSE(room->inviteControls().inviteContactAction->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return room->invitations().inviteContactDialog() != nullptr; }));
     ASSERT_EQ(requestsOf(OP_GET_CONTACTS).size(), 1);
-    EXPECT_EQ(room->inviteWaitTimer(), nullptr);
-    InviteContactDialog* picker = room->inviteContactDialog();
+    EXPECT_EQ(room->invitations().inviteWaitTimer(), nullptr);
+    InviteContactDialog* picker = room->invitations().inviteContactDialog();
 
     // The own contacts under the user's name, the server's group with people named by telephone or
     // address, and no empty group.
@@ -1405,15 +1407,15 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     view->scrollTo(dev->index());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(dev->index()).center());
     QTest::mouseClick(picker->inviteButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return room->inviteRoleDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return room->invitations().inviteRoleDialog() != nullptr; }));
     const auto roleRequests = requestsOf(OP_GET_INVITE_ROLES_AND_OPTIONS);
     ASSERT_EQ(roleRequests.size(), 1);
     EXPECT_EQ(roleRequests.first().inviteeId, 2002u);
     EXPECT_EQ(roleRequests.first().value, 1);
-    ASSERT_EQ(room->inviteRoleDialog()->roleLinks().size(), 2);
+    ASSERT_EQ(room->invitations().inviteRoleDialog()->roleLinks().size(), 2);
 
     // The guest role offers a pop-up: it goes out at once with the role's text and the wait flag.
-    clickLabel(room->inviteRoleDialog()->roleLinks().at(1));
+    clickLabel(room->invitations().inviteRoleDialog()->roleLinks().at(1));
     ASSERT_TRUE(runUntil([&] { return relayed->invitations.size() == 1 && !second->inviteRoomDialogs().isEmpty(); }));
     EXPECT_EQ(relayed->invitations.first().inviteeId, 2002u);
     EXPECT_TRUE(relayed->invitations.first().wait);
@@ -1422,7 +1424,7 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
     ASSERT_TRUE(runUntil([&] { return window->waitDialogs().size() == 1; }));
     auto* options = qobject_cast<InviteContactSelectOptionsDialog*>(window->waitDialogs().first());
     ASSERT_TRUE(options);
-    EXPECT_EQ(room->inviteOptionsDialog(), nullptr);
+    EXPECT_EQ(room->invitations().inviteOptionsDialog(), nullptr);
     EXPECT_TRUE(options->isVisible());
     ASSERT_EQ(options->optionLinks().size(), 2);
 
@@ -1448,8 +1450,8 @@ TEST_F(PalvekRoomInvites, ThePickerARoleAndAWayInviteDevWhoseEntryClosesTheWait)
 
     // Closing the picker with nothing outstanding frees the entry again.
     QTest::mouseClick(picker->closeDialogButton(), Qt::LeftButton);
-    EXPECT_TRUE(room->inviteContactAction()->isEnabled());
-    EXPECT_EQ(room->inviteContactDialog(), nullptr);
+    EXPECT_TRUE(room->inviteControls().inviteContactAction->isEnabled());
+    EXPECT_EQ(room->invitations().inviteContactDialog(), nullptr);
 }
 
 TEST_F(PalvekRoomInvites, WithTheRoomsOwnAnswersThePickerListsTheOwnContactsAndInvitesDevByPopUp)
@@ -1457,8 +1459,8 @@ TEST_F(PalvekRoomInvites, WithTheRoomsOwnAnswersThePickerListsTheOwnContactsAndI
     RecordingRoom* room = caraInRoomWithDev(false);
     ASSERT_TRUE(room);
     chooseInviteContact(room);
-    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
-    InviteContactDialog* picker = room->inviteContactDialog();
+    ASSERT_TRUE(runUntil([&] { return room->invitations().inviteContactDialog() != nullptr; }));
+    InviteContactDialog* picker = room->invitations().inviteContactDialog();
     // The room offers the own contact list: Dev is in it, and nothing is chosen yet.
     QStandardItem* dev
         = findRow(picker->model()->invisibleRootItem(), window->findBuddyItem(2002)->displayName(), BuddyItem::kType);
@@ -1472,7 +1474,7 @@ TEST_F(PalvekRoomInvites, WithTheRoomsOwnAnswersThePickerListsTheOwnContactsAndI
 
     // One role, whose way is the pop-up: no role dialog, and Dev is asked at once.
     ASSERT_TRUE(runUntil([&] { return relayed->invitations.size() == 1 && !second->inviteRoomDialogs().isEmpty(); }));
-    EXPECT_EQ(room->inviteRoleDialog(), nullptr);
+    EXPECT_EQ(room->invitations().inviteRoleDialog(), nullptr);
     EXPECT_EQ(relayed->invitations.first().inviteeId, 2002u);
     EXPECT_TRUE(relayed->invitations.first().wait);
     QTest::mouseClick(second->inviteRoomDialogs().first()->yesButton(), Qt::LeftButton);
@@ -1486,11 +1488,11 @@ TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicke
     roomServer->setIgnoreContacts(true);
     chooseInviteContact(room);
     ASSERT_TRUE(runUntil([&] { return requestsOf(OP_GET_CONTACTS).size() == 1; }));
-    ASSERT_TRUE(room->inviteWaitTimer());
-    EXPECT_TRUE(room->inviteWaitTimer()->isActive());
-    EXPECT_EQ(room->inviteWaitTimer()->interval(), 20000);
+    ASSERT_TRUE(room->invitations().inviteWaitTimer());
+    EXPECT_TRUE(room->invitations().inviteWaitTimer()->isActive());
+    EXPECT_EQ(room->invitations().inviteWaitTimer()->interval(), 20000);
     // The timer's expiry, driven: the failure is told and the entry is free again.
-    QMetaObject::invokeMethod(room->inviteWaitTimer(), "timeout", Qt::DirectConnection);
+    QMetaObject::invokeMethod(room->invitations().inviteWaitTimer(), "timeout", Qt::DirectConnection);
     const auto failure = [] {
         for (VDialog* d : openDialogs())
             if (d->text() == QStringLiteral("Unable to complete operation."))
@@ -1499,18 +1501,18 @@ TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicke
     };
     ASSERT_TRUE(failure());
     failure()->close();
-    EXPECT_TRUE(room->inviteContactAction()->isEnabled());
-    EXPECT_EQ(room->inviteWaitTimer(), nullptr);
+    EXPECT_TRUE(room->inviteControls().inviteContactAction->isEnabled());
+    EXPECT_EQ(room->invitations().inviteWaitTimer(), nullptr);
 
     // Two late answers: the first opens the picker and holds the entry, the second is dropped.
     roomServer->sendContactsTo(kSignOnRoom, 2001);
-    ASSERT_TRUE(runUntil([&] { return room->inviteContactDialog() != nullptr; }));
-    QPointer<InviteContactDialog> first = room->inviteContactDialog();
-    EXPECT_FALSE(room->inviteContactAction()->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return room->invitations().inviteContactDialog() != nullptr; }));
+    QPointer<InviteContactDialog> first = room->invitations().inviteContactDialog();
+    EXPECT_FALSE(room->inviteControls().inviteContactAction->isEnabled());
     LogCapture log;
     roomServer->sendContactsTo(kSignOnRoom, 2001);
     ASSERT_TRUE(runUntil([&] { return log.count(QStringLiteral("contacts answer dropped")) == 1; }));
-    EXPECT_EQ(room->inviteContactDialog(), first.data());
+    EXPECT_EQ(room->invitations().inviteContactDialog(), first.data());
     int pickers = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<InviteContactDialog*>(w) && w->isVisible())
@@ -1518,7 +1520,7 @@ TEST_F(PalvekRoomInvites, AnUnansweredRequestTimesOutAndALateAnswerOpensOnePicke
     EXPECT_EQ(pickers, 1);
 
     // Somebody already present is refused without a request.
-    room->onInviteContactSelected(2001, QString(), QString(), QString());
+    room->invitations().onInviteContactSelected(2001, QString(), QString(), QString());
     bool refused = false;
     for (VDialog* d : openDialogs())
         if (d->text() == QStringLiteral("Sorry, the contact you've selected is already in this room")) {

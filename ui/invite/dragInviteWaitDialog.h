@@ -3,6 +3,7 @@
 // withdraws the invitation (dragInviteWaitCanceled), Close only closes; either way the owner learns of
 // the end through dlgClosed and deletes the dialog. Not modal. GUI thread only.
 #include "ui/invite/abstractDragInviteWaitDialog.h"
+#include "ui/invite/inviteDialogFace.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,16 +18,14 @@ public:
     DragInviteWaitDialog(
         QWidget* window, const QString& title, const QString& text, uint64_t roomId, uint64_t userId, QWidget* parent);
 
-    QLabel* messageLabel() const { return m_label; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* closeButton() const { return m_close; }
+    QLabel* messageLabel() const { return m_face.messageLabel(); }
+    QPushButton* cancelButton() const { return m_face.firstButton(); }
+    QPushButton* closeButton() const { return m_face.secondButton(); }
 
 public slots:
     void onCancel();
     void onClose();
 
 private:
-    QLabel* m_label = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QPushButton* m_close = nullptr;
+    InviteDialogFace m_face;
 };

@@ -1,63 +1,15 @@
 #include "ui/invite/inviteRoomDialog.h"
 
-#include "ui/foundation/shownText.h"
-#include "ui/foundation/vDialog.h"
-#include "ui/invite/abstractDragInviteWaitDialog.h"
-
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-constexpr int kTextStretch = 2;
-} // namespace
 
 InviteRoomDialog::InviteRoomDialog(QWidget* window, const QString& title, const QString& text, QWidget* parent)
     : BaseDialog(parent)
+    , m_face(this, InviteDialogFace::Mode::AskToAccept, title, text, parent)
 {
-    if (parent)
-        bringForward(parent);
-    setTitle(title);
-    m_label = plainLabel(text, mainWidget());
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    m_label->setMinimumSize(messageTextMinimumSize(text));
-
-    m_yes = new QPushButton(tr("Yes"), mainWidget());
-    m_yes->setFocusPolicy(Qt::StrongFocus);
-    m_yes->setAutoDefault(true);
-    m_yes->setDefault(true);
-    m_yes->setFocus();
-    connect(m_yes, &QPushButton::clicked, this, &InviteRoomDialog::onYes);
-    m_no = new QPushButton(tr("No"), mainWidget());
-    m_no->setFocusPolicy(Qt::StrongFocus);
-    m_no->setAutoDefault(true);
-    m_no->setProperty("style", QStringLiteral("dark"));
-    connect(m_no, &QPushButton::clicked, this, &InviteRoomDialog::onNo);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_yes);
-    buttons->addWidget(m_no);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(mainWidget());
-    layout->addStretch(kTextStretch);
-    layout->addWidget(m_label);
-    layout->addStretch(kTextStretch);
-    layout->addLayout(buttons);
-
-    setModal(false);
-    adjustSize();
-    show();
-    if (parent)
-        centreOver(this, parent);
-    else if (window)
-        centreOver(this, window);
-    raise();
-    activateWindow();
-    m_yes->setFocus();
+    connect(yesButton(), &QPushButton::clicked, this, &InviteRoomDialog::onYes);
+    connect(noButton(), &QPushButton::clicked, this, &InviteRoomDialog::onNo);
+    m_face.show(window, parent);
 }
 
 void InviteRoomDialog::setInvitation(

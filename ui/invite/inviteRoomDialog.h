@@ -4,6 +4,7 @@
 // The invitation's values travel with the dialog so that the owner can join the room afterwards.
 // Not modal. GUI thread only.
 #include "ui/foundation/baseDialog.h"
+#include "ui/invite/inviteDialogFace.h"
 
 #include <QString>
 #include <cstdint>
@@ -33,9 +34,9 @@ public:
     // The inviter withdrew the invitation: no decline is sent when the dialog closes.
     void setCancelledByInviter() { m_cancelledByInviter = true; }
 
-    QLabel* messageLabel() const { return m_label; }
-    QPushButton* yesButton() const { return m_yes; }
-    QPushButton* noButton() const { return m_no; }
+    QLabel* messageLabel() const { return m_face.messageLabel(); }
+    QPushButton* yesButton() const { return m_face.firstButton(); }
+    QPushButton* noButton() const { return m_face.secondButton(); }
 
 signals:
     void dlgClosed(InviteRoomDialog* dialog);
@@ -50,9 +51,7 @@ protected:
     void reject() override { close(); }
 
 private:
-    QLabel* m_label = nullptr;
-    QPushButton* m_yes = nullptr;
-    QPushButton* m_no = nullptr;
+    InviteDialogFace m_face;
     uint64_t m_roomId = 0;
     int m_sessionKind = 0;
     int m_entryKind = 0;

@@ -5,8 +5,8 @@
 // Everything the room's engine thread reports arrives through postMsg (any thread) as a QMsgEvent posted
 // to this widget and is decoded on the GUI thread, in order. Two watchdogs bound connecting (90 s) and
 // entering (60 s); the bridge also keeps the room's message dialogs, reports unknown opcodes once, asks
-// for new participants' pictures, copies media to a running local recorder, mails room keys and holds
-// breakout reconnects until the room can send. GUI thread only, except postMsg.
+// for new participants' pictures, copies media to a running local recorder and holds breakout
+// reconnects until the room can send. GUI thread only, except postMsg.
 //
 // The engine posts to the object through the session's relay until the relay is detached: a class
 // derived from the bridge calls detachFromEngine() first thing in its own destructor, so no post runs
@@ -68,9 +68,6 @@ public:
     static constexpr int32_t kRecorderRemotePicture = 4444;
     static constexpr int32_t kRecorderCameraFrame = 54;
     static constexpr int32_t kRecorderComposed = 404;
-    // The key kind and count of a key request for an e-mail invitation.
-    static constexpr uint8_t kMailKeyKind = 1;
-    static constexpr uint16_t kMailKeyCount = 0;
 
     // The host and the manager model are not owned. The room model keeps content in memory: the room
     // number goes first.
@@ -142,22 +139,13 @@ public:
     void onVideoTwoFrame(CapturedFrame* frame) override;
     void postToRecorder(VThreadMsg* msg) override;
 
-    // ---- Room keys by mail, invitation wait, breakout reconnects ----
-    // Asks the manager for room keys for an e-mail invitation.
-    virtual void createRoomKeys();
-    bool presentationKeysRequested() const { return m_presentationKeysRequested; }
-    bool keyEmailPending() const { return m_keyEmailPending; }
-    // The requested key arrived: composes the invitation mail (only when one was asked for).
-    void emailRoomKey(const QString& key, const QDateTime& expiry);
+    // ---- Invitation wait, breakout reconnects ----
     virtual AbstractDragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name);
     void requestBreakoutReconnect(uint64_t roomId);
     void sendBreakoutReconnects();
     const QList<uint64_t>& pendingBreakoutReconnects() const { return m_pendingBreakoutReconnects; }
     // The room's open-settings event (the room window opens the main window's settings on the page).
     virtual void onOpenSettings(int page) { }
-    // ---- room keys of the room window (roomWidgetKeys.cpp) ----
-    void setPresentationKeysRequested(bool on) { m_presentationKeysRequested = on; }
-    // ---- end of room keys of the room window ----
 
     // ---- Hooks the shell and the room window call ----
     virtual void onContactPresenceChanged(BuddyItem* contact) { }
@@ -258,8 +246,6 @@ private:
     QList<VDialog*> m_openDialogs;
     QList<uint16_t> m_reportedOpcodes;
     QList<uint64_t> m_pendingBreakoutReconnects;
-    bool m_presentationKeysRequested = false;
-    bool m_keyEmailPending = false;
     VMsgReceiver* m_recorder = nullptr;
     bool m_tearingDown = false;
     // ---- screen sharing and remote control ----

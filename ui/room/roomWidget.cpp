@@ -15,6 +15,8 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomInvitations.h"
+#include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWindowHost.h"
@@ -91,6 +93,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     connect(escapeAction(), &QAction::triggered, this, &RoomWidget::hideHoverPopups);
     // The room's sharing follows the window's controls.
     sharing().setWindow(this);
+    m_invitations = std::make_unique<RoomInvitations>(*this, *this);
+    m_keys = std::make_unique<RoomKeys>(*this, this);
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));

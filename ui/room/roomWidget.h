@@ -11,15 +11,14 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/foundation/videoLayouts.h"
 #include "ui/foundation/voipHandshakeDialog.h"
-#include "ui/invite/inviteContactDialog.h"
-#include "ui/invite/inviteRoleOptionDialogs.h"
 #include "ui/room/breakoutView.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomInvitationsHost.h"
+#include "ui/room/roomKeysHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
-#include "ui/rooms/roomKeyDialogs.h"
 #include "ui/sip/sipRoomHost.h"
 
 #include <QColor>
@@ -98,6 +97,8 @@ class RecordToolBar;
 class RecordWindow;
 class RoomConfigDialog;
 class RoomContentView;
+class RoomInvitations;
+class RoomKeys;
 class RoomItem;
 class RoomPeopleWidget;
 class RoomRecord;
@@ -148,7 +149,11 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom, public SipRoomHost, public RoomSharingHost {
+class RoomWidget : public QClientRoom,
+                   public SipRoomHost,
+                   public RoomSharingHost,
+                   public RoomInvitationsHost,
+                   public RoomKeysHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -549,7 +554,6 @@ public:
     VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
     QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
     bool incomingPending() const { return m_incomingPending; }
-    const QList<uint64_t>& invitationSelection() const { return m_invitationSelection; }
     HoverButton* callButton() const { return m_callButton; }
     QTimer& restoreStateTimer() { return m_restoreStateTimer; }
 
@@ -603,7 +607,6 @@ private:
     QPointer<VoipHandshakeDialog> m_handshakeDialog;
     QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
     bool m_incomingPending = false;
-    QList<uint64_t> m_invitationSelection;
     RoomState m_roomState;
     QTimer m_restoreStateTimer;
 
@@ -806,10 +809,6 @@ public:
     static constexpr int kHealthReportTicks = 30;
     static constexpr int kLossLogTicks = 300;
     static constexpr int kPingLogMs = 59999;
-    // A quick key counts as expired this long before the expiry the server gave.
-    static constexpr int kQuickKeyMarginS = 300;
-    // The longest single-shot delay in seconds whose milliseconds fit a signed 32-bit count.
-    static constexpr int64_t kLongestKeyTimerS = 2147483;
     static constexpr uint8_t kExitReasonEventOver = 3;
     static constexpr uint8_t kExitReasonEjected = 4;
 
@@ -843,20 +842,10 @@ public:
     // Tests: the clock of the ping log lines (null restores the real one) and its start.
     static void setPingClockForTest(int64_t (*clock)());
 
-    // Room keys and the Invite menu.
+    // Room keys (roomKeys.cpp) and the Invite menu (roomWidgetInvite.cpp).
     bool updateInviteMenu();
-    void showRoomKey(RoomItem* item);
-    void showQuickKey(const QString& key, int64_t fileTime);
-    // A key of the room; a key list of kind 4 or 5.
-    void onRoomKeys(const QString& key, int kind, int64_t fileTime);
-    void onRoomKeyLists(RoomRecord& keys, int kind);
-    bool persistentKeysRequested() const { return m_persistentKeysRequested; }
-    KeyListDialog* roomKeysDialog() const { return m_roomKeysDlg; }
-    KeyListDialog* presentationKeysDialog() const { return m_presentationKeysDlg; }
-    // Tests: the key timers (each re-checks the key when it fires).
-    const QList<QPointer<QTimer>>& keyTimers() const { return m_keyTimers; }
-    // In the Vessra edition: the stores that get a copy of the room key (user scope, owner only).
-    static void writeVessraKeyCopy(const QString& key);
+    RoomKeys& roomKeys() const { return *m_keys; }
+    RoomKeyControls keyControls() const override;
 
     // Scheduled events, ejection and the close preparation.
     void startEventCountdown(uint64_t eventId, const QString& name, const QString& description, int secondsToStart);
@@ -906,9 +895,6 @@ public slots:
 
     void onHealthPopupDone();
     void onNetworkHealthBtn();
-    void roomKeyExpiring();
-    void onRoomKeysDlgClosed();
-    void onPresentationKeysDlgClosed();
     void onExtendEventYes();
     void onExtendEventNo();
     void onEventStatusClosed();
@@ -941,8 +927,6 @@ private:
     void sendHealthReport(int bars);
     QString eventLogTail() const;
     void openEventStatusDialog(const QString& text, QWidget* parent, bool closesWindow);
-    void armKeyTimer(int64_t seconds);
-    void setQuickKeyLabel(const QString& key);
     // The people list's role column and the audience view's event column, shown while an event runs.
     void showEventColumns(bool shown);
     // A local recording takes played audio only while the talker list holds somebody.
@@ -967,11 +951,8 @@ private:
     QLabel* m_storageLabel = nullptr;
     VProgressBar* m_storageBar = nullptr;
 
-    bool m_persistentKeysRequested = false;
     bool m_eventsRequested = false;
-    QPointer<KeyListDialog> m_roomKeysDlg;
-    QPointer<KeyListDialog> m_presentationKeysDlg;
-    QList<QPointer<QTimer>> m_keyTimers;
+    std::unique_ptr<RoomKeys> m_keys;
 
     uint64_t m_sessionEventId = 0;
     uint64_t m_extendEventId = 0;
@@ -1071,76 +1052,29 @@ private:
     bool m_away = false;
     bool m_blockingPrivateChat = false;
 
-    // ---- Inviting contacts into the room (roomWidgetInvite.cpp) ----
+    // ---- Inviting contacts into the room (roomInvitations.cpp; the window's part in roomWidgetInvite.cpp) ----
 public:
-    static constexpr int kInviteWaitMs = 20000;
-    // The contact picker's item tree of one group of the room server's contacts document.
-    QStandardItem* buildInviteContactTree(const QJsonObject& group, QStandardItem* parent);
-    // The user's own contact list as a group for the picker (copies of the rows).
-    BuddyGroupItem* buildOwnContactsGroup(MgrModel* model) const;
-    static QString invitationTypeName(int type);
+    RoomInvitations& invitations() const { return *m_invitations; }
     void onContacts(const QString& json) override;
     void onInviteRolesAndOptions(uint64_t userId, const QString& email, const QString& telephone, const QString& name,
         UserMode mode, const QList<InviteRole>& roles) override;
     AbstractDragInviteWaitDialog* showInviteWaitDialog(uint64_t inviteeId, const QString& name) override;
-    // The shell rebuilt the contact list: an open picker gets a fresh own-contacts group.
-    void onContactListChanged();
     void onContactPresenceChanged(BuddyItem* contact) override;
-    // The two members of a two-person room and the user a private chat or call was opened for.
-    void setPairMembers(uint64_t first, uint64_t second) { m_pairMembers[0] = first, m_pairMembers[1] = second; }
-    void setInitialInvitee(uint64_t userId) { m_initialInvitee = userId; }
-    // The users the next inviteOtherUsers call invites.
-    void setInvitationSelection(const QList<uint64_t>& ids) { m_invitationSelection = ids; }
-    bool pairInviteSent() const { return m_pairInviteSent; }
-    void setPairInviteSent(bool sent) { m_pairInviteSent = sent; }
-    // The source widget of the drag being dropped; a test can name it (null: the drag's own source).
-    void setDropSourceForTest(QObject* source, bool set = true) { m_dropSource = source, m_dropSourceSet = set; }
-    void setInviteWaitIntervalForTest(int ms) { m_inviteWaitMs = ms; }
-    InviteContactDialog* inviteContactDialog() const { return m_inviteDlg; }
-    InviteContactSelectRoleDialog* inviteRoleDialog() const { return m_inviteRoleDlg; }
-    InviteContactSelectOptionsDialog* inviteOptionsDialog() const { return m_inviteOptionsDlg; }
-    QTimer* inviteWaitTimer() const { return m_inviteWaitTimer; }
-    QAction* inviteContactAction() const { return m_inviteContactAct; }
-    QMenu* inviteMenu() const { return m_inviteMenu; }
     QMenu* moveToRoomMenu() const { return m_moveToRoomMenu; }
+    RoomInviteControls inviteControls() const override;
 
 public slots:
-    void onInviteContactSelected(quint64 userId, const QString& email, const QString& telephone, const QString& roleId);
-    void onInviteRoleSelected(quint64 userId, const QString& email, const QString& telephone, const QString& name,
-        UserMode mode, const InviteRole& role);
-    void onSendInvitaion(InviteContactSelectOptionsDialog* dialog, const InviteOption& option);
-    void onCancelInvitation(quint64 userId);
-    void onInviteDlgClosed();
-    void onInviteSelectRoleDlgClosed();
-    void onInviteSelectionOptionDlgClosed();
-    void onTimeoutWaitSrvRespInvite();
     void getAvailableRooms();
-    // An address the user typed: the manager sends the room's invitation to it.
-    void onInviteByEmailAddressEntered(const QString& aEmailAddress);
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    bool isInPeoplePane(const QObject* object) const override;
 
 private:
-    void startInviteWait();
-    void endInviteWait();
-    // Closes the picker, the role and the options dialog (the Invite entry is hidden).
-    void closeInviteDialogs();
-    void showInviteMessage(const QString& text, QWidget* parent, bool withReceiver = true);
     // With permission 53 an empty "Move to room" menu is filled; without it the menu is emptied.
     void updateMoveToRoomMenu();
 
-    QPointer<InviteContactDialog> m_inviteDlg;
-    QPointer<InviteContactSelectRoleDialog> m_inviteRoleDlg;
-    QPointer<InviteContactSelectOptionsDialog> m_inviteOptionsDlg;
-    QStandardItemModel* m_inviteModel = nullptr; // the picker's, a child of the window
-    QTimer* m_inviteWaitTimer = nullptr;
-    int m_inviteWaitMs = kInviteWaitMs;
-    uint64_t m_pairMembers[2] = { 0, 0 };
-    uint64_t m_initialInvitee = 0;
-    bool m_pairInviteSent = false;
-    QObject* m_dropSource = nullptr;
-    bool m_dropSourceSet = false;
+    std::unique_ptr<RoomInvitations> m_invitations;
 
     // ---- Room window lifecycle (roomWidgetLifecycle.cpp) ----
 public:
@@ -1889,12 +1823,6 @@ public:
     // The main window calls it on every open room once its settings window is gone: the room takes the
     // saved preferences, and an invitation that waited for the e-mail choice goes on once it is made.
     virtual void onSettingsDlgClosed();
-    // The invitation text (an invitee's address) kept while the e-mail choice is still to be made.
-    void setWaitingInvitationText(const QString& text) { m_waitingInvitationText = text; }
-    QString waitingInvitationText() const { return m_waitingInvitationText; }
-
-private:
-    QString m_waitingInvitationText;
 
     // ---- The whiteboard on the stage (roomStageBoard.cpp) ----
 public:

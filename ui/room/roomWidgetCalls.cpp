@@ -14,6 +14,7 @@
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomInvitations.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/balloonTip.h"
@@ -225,7 +226,7 @@ void RoomWidget::updateVoipHandshakeDialog()
 
 void RoomWidget::inviteUser(uint64_t userId)
 {
-    m_invitationSelection = { userId };
+    m_invitations->setInvitationSelection({ userId });
     inviteOtherUsers(true, false);
 }
 
@@ -426,9 +427,9 @@ void RoomWidget::onUserGone(uint64_t userId)
         if (gIsVessra)
             new VDialog(nullptr, nullptr, gFullProductName, tr("All other users have exited the room"), dialogParent());
     }
-    m_invitationSelection.clear();
+    m_invitations->setInvitationSelection({});
     if (userId != m_lastEjectedUser && sessionKind() != SessionKindPrivateCall)
-        m_invitationSelection << userId;
+        m_invitations->setInvitationSelection({ userId });
     RoomPeopleWidget* pane = peoplePane();
     if (pane && pane->list()->voteColumnShown())
         countPollVotes();

@@ -24,6 +24,8 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomInvitations.h"
+#include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -64,8 +66,7 @@ RoomWidget::~RoomWidget()
     onStopFlashing();
     closeOpenDialogs();
     closeContentDialogs();
-    endInviteWait();
-    closeInviteDialogs();
+    m_invitations->closeForWindowClose();
     closeRecordingForWindowClose(true);
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;

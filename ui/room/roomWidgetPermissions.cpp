@@ -14,6 +14,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -290,7 +291,7 @@ void RoomWidget::applyPermissions()
     showWidget(m_quickKeyLabel, inviteEntries);
     if (inviteEntries && managerModel()) {
         if (RoomItem* item = managerModel()->findRoomItem(roomId()))
-            showRoomKey(item);
+            m_keys->showRoomKey(item);
     }
 
     // People.

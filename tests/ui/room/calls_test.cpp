@@ -3,6 +3,7 @@
 #include "callsSupport.h"
 #include "support/logCapture.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomInvitations.h"
 
 #include <QApplication>
 #include <QTest>
@@ -430,12 +431,12 @@ TEST_F(Calls, ALeavingCallerWithdrawsItsRequestAndIsOfferedForTheNextInvitation)
     room->leave(kPartnerId);
     EXPECT_TRUE(room->incomingDialogs().isEmpty());
     EXPECT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 0);
-    EXPECT_EQ(room->invitationSelection(), QList<uint64_t>({ kPartnerId }));
+    EXPECT_EQ(room->invitations().invitationSelection(), QList<uint64_t>({ kPartnerId }));
     // A private call room never offers the user again.
     make(SessionKindPrivateCall);
     partnerPresent();
     room->leave(kPartnerId);
-    EXPECT_TRUE(room->invitationSelection().isEmpty());
+    EXPECT_TRUE(room->invitations().invitationSelection().isEmpty());
 }
 
 TEST_F(Calls, TheCallPopupOffersLeaveMessageOnlyWithACallPermission)
@@ -463,7 +464,7 @@ TEST_F(Calls, TheCallPopupOffersLeaveMessageOnlyWithACallPermission)
 TEST_F(Calls, InvitingOneUserSelectsOnlyThatUser)
 {
     room->inviteUser(kThirdId);
-    EXPECT_EQ(room->invitationSelection(), QList<uint64_t>({ kThirdId }));
+    EXPECT_EQ(room->invitations().invitationSelection(), QList<uint64_t>({ kThirdId }));
     EXPECT_EQ(room->calls, QStringList({ QStringLiteral("inviteOtherUsers 1 0") }));
 }
 

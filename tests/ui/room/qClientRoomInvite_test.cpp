@@ -1,10 +1,12 @@
-// Room keys by mail, the invitation wait dialog, the General settings link and breakout reconnects.
+// Room keys by mail (the room's keys on a bare bridge), the invitation wait dialog, the General
+// settings link and breakout reconnects.
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 #include "qClientRoomTestSupport.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/invite/dragInviteWaitDialog.h"
+#include "ui/room/roomKeys.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -39,10 +41,13 @@ protected:
         room = std::make_unique<TestRoom>(&host, &model);
         room->setRoomId(6001);
         room->setRoomName(QStringLiteral("Q&A? Sales = #1"));
+        keys = std::make_unique<RoomKeys>(*room);
     }
     RecordingRoomHost host;
     RecordingModel model;
     std::unique_ptr<TestRoom> room;
+    // The room's keys without a window: the mail needs none.
+    std::unique_ptr<RoomKeys> keys;
     MailCatcher mail;
 };
 
@@ -72,7 +77,7 @@ private:
 
 TEST_F(RoomInviteTest, AKeyNobodyAskedForOpensNoMail)
 {
-    room->emailRoomKey(QStringLiteral("K-123"), QDateTime::currentDateTime().addDays(2));
+    keys->emailRoomKey(QStringLiteral("K-123"), QDateTime::currentDateTime().addDays(2));
     EXPECT_TRUE(mail.opened.isEmpty());
     EXPECT_TRUE(model.sentOpcodes.isEmpty());
 }
@@ -80,14 +85,14 @@ TEST_F(RoomInviteTest, AKeyNobodyAskedForOpensNoMail)
 TEST_F(RoomInviteTest, AskingForKeysSetsBothMarksAndTheMailClearsThem)
 {
     const PinnedAddress attend(QStringLiteral("Attend"), QStringLiteral("https://portal.example/attend/{0}"));
-    room->createRoomKeys();
-    EXPECT_TRUE(room->presentationKeysRequested());
-    EXPECT_TRUE(room->keyEmailPending());
+    keys->createRoomKeys();
+    EXPECT_TRUE(keys->presentationKeysRequested());
+    EXPECT_TRUE(keys->keyEmailPending());
     EXPECT_EQ(model.sentOpcodes, QList<uint16_t> { OP_CREATE_ROOM_KEYS_V2 });
 
-    room->emailRoomKey(QStringLiteral("K-123"), QDateTime::currentDateTime().addSecs(-60));
-    EXPECT_FALSE(room->presentationKeysRequested());
-    EXPECT_FALSE(room->keyEmailPending());
+    keys->emailRoomKey(QStringLiteral("K-123"), QDateTime::currentDateTime().addSecs(-60));
+    EXPECT_FALSE(keys->presentationKeysRequested());
+    EXPECT_FALSE(keys->keyEmailPending());
     ASSERT_EQ(mail.opened.size(), 1);
     const QString text = mail.opened.first().toString(QUrl::FullyEncoded);
     // The room name's reserved characters arrive encoded, so the body is not cut at them.
@@ -104,7 +109,7 @@ TEST_F(RoomInviteTest, AskingForKeysSetsBothMarksAndTheMailClearsThem)
     EXPECT_TRUE(body.contains(QStringLiteral("Room: Q&A? Sales = #1\n"))) << body.toStdString();
 
     // The mark is gone: a second key opens nothing.
-    room->emailRoomKey(QStringLiteral("K-124"), QDateTime());
+    keys->emailRoomKey(QStringLiteral("K-124"), QDateTime());
     EXPECT_EQ(mail.opened.size(), 1);
 }
 
@@ -113,8 +118,8 @@ TEST_F(RoomInviteTest, TheServersAttendAddressStaysInsideTheBody)
     // A server's address that would end the body and add a recipient and a field, were it not encoded.
     const PinnedAddress attend(
         QStringLiteral("Attend"), QStringLiteral("https://portal.example/a/{0}&to=eve@evil.example&cc=x#y"));
-    room->createRoomKeys();
-    room->emailRoomKey(QStringLiteral("K-7"), QDateTime());
+    keys->createRoomKeys();
+    keys->emailRoomKey(QStringLiteral("K-7"), QDateTime());
     ASSERT_EQ(mail.opened.size(), 1);
     const QUrl link = mail.opened.first();
     EXPECT_EQ(link.path(), QString());
@@ -132,10 +137,10 @@ TEST_F(RoomInviteTest, TheServersAttendAddressStaysInsideTheBody)
 TEST_F(RoomInviteTest, AKeyThatExpiresLaterCarriesTheNoteAndOneWithoutExpiryNone)
 {
     const QDateTime expiry = QDateTime::currentDateTime().addDays(3);
-    room->createRoomKeys();
-    room->emailRoomKey(QStringLiteral("K-9"), expiry);
-    room->createRoomKeys();
-    room->emailRoomKey(QStringLiteral("K-10"), QDateTime());
+    keys->createRoomKeys();
+    keys->emailRoomKey(QStringLiteral("K-9"), expiry);
+    keys->createRoomKeys();
+    keys->emailRoomKey(QStringLiteral("K-10"), QDateTime());
     ASSERT_EQ(mail.opened.size(), 2);
     const QString withNote = QUrl::fromPercentEncoding(mail.opened.at(0).toString(QUrl::FullyEncoded).toUtf8());
     const QString note = QStringLiteral("Note: The link to join this meeting expires %1.")

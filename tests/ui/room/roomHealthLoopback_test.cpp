@@ -15,6 +15,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
+#include "ui/room/roomKeys.h"
 #include "ui/rooms/roomKeysDlgs.h"
 
 #include <QApplication>
@@ -57,12 +58,12 @@ public:
         if (RoomItem* item = findRoomItem(roomId))
             item->setQuickKey(key, kind, uint64_t(expiry));
         for (RoomWidget* w : windowsOf(roomId))
-            w->onRoomKeys(key, kind, expiry);
+            w->roomKeys().onRoomKeys(key, kind, expiry);
     }
     void onRoomKeys(RoomRecord* room, uint8_t kind) override
     {
         for (RoomWidget* w : windowsOf(room->m_roomId))
-            w->onRoomKeyLists(*room, kind);
+            w->roomKeys().onRoomKeyLists(*room, kind);
     }
     void onEventList(uint64_t roomId) override { eventLists << roomId; }
     QList<uint64_t> eventLists;
@@ -369,8 +370,8 @@ TEST_F(RoomHealthLoopbackTest, TheKeyCommandsReachTheManagerAndItsAnswersTheWind
     EXPECT_EQ(answers->requests[0].kind, 1);
     EXPECT_EQ(answers->requests[0].count, 0);
     EXPECT_FALSE(a()->quickKeyLabel()->isHidden());
-    ASSERT_FALSE(a()->keyTimers().isEmpty());
-    EXPECT_NEAR(a()->keyTimers().last()->interval(), (3600 - 300) * 1000, 2000);
+    ASSERT_FALSE(a()->roomKeys().keyTimers().isEmpty());
+    EXPECT_NEAR(a()->roomKeys().keyTimers().last()->interval(), (3600 - 300) * 1000, 2000);
 
     RoomKeyInfo persistent;
     persistent.keyType = 5;
@@ -405,8 +406,8 @@ TEST_F(RoomHealthLoopbackTest, RevokedKeysGiveWayToTheNoKeysPanelWithTheManagers
     presenter.label = QStringLiteral("Presenter");
     answers->lists[{ kTwoClientRoom, 5 }] = { presenter };
     a()->onPersistentKey();
-    ASSERT_TRUE(runUntil([&] { return a()->roomKeysDialog() != nullptr; }));
-    QPointer<RoomKeysDlg> dialog = qobject_cast<RoomKeysDlg*>(a()->roomKeysDialog());
+    ASSERT_TRUE(runUntil([&] { return a()->roomKeys().roomKeysDialog() != nullptr; }));
+    QPointer<RoomKeysDlg> dialog = qobject_cast<RoomKeysDlg*>(a()->roomKeys().roomKeysDialog());
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(runUntil([&] { return dialog->keysPanel()->isVisible(); }));
     EXPECT_EQ(dialog->table()->keyLabel(0)->text(), QStringLiteral("PK-1"));
@@ -415,13 +416,13 @@ TEST_F(RoomHealthLoopbackTest, RevokedKeysGiveWayToTheNoKeysPanelWithTheManagers
     QTest::mouseClick(dialog->revokeButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return dialog && dialog->noKeysPanel()->isVisible(); }));
     EXPECT_FALSE(dialog->keysPanel()->isVisible());
-    EXPECT_EQ(a()->roomKeysDialog(), dialog.data());
+    EXPECT_EQ(a()->roomKeys().roomKeysDialog(), dialog.data());
     ASSERT_EQ(answers->requests.size(), 2);
     EXPECT_EQ(answers->requests.last().opcode, 31184);
     EXPECT_EQ(answers->requests.last().roomId, kTwoClientRoom);
     EXPECT_EQ(answers->requests.last().kind, 5);
     dialog->closeDialog();
-    EXPECT_FALSE(a()->persistentKeysRequested());
+    EXPECT_FALSE(a()->roomKeys().persistentKeysRequested());
 }
 
 TEST_F(RoomHealthLoopbackTest, TheStripWithTheCountdownLooksRight)

@@ -14,6 +14,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
+#include "ui/room/roomKeys.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -252,15 +253,15 @@ TEST_F(RoomHealthTest, AKeyMoreThanFiveMinutesFromExpiryIsShownAndCheckedAgain)
     HealthRoom* r = make();
     RoomItem item(QStringLiteral("Room"), 99);
     item.setQuickKey(QStringLiteral("K301"), 1, inSeconds(301.5));
-    r->showRoomKey(&item);
+    r->roomKeys().showRoomKey(&item);
     EXPECT_FALSE(r->quickKeyLabel()->isHidden());
     EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("K301"));
     EXPECT_EQ(r->quickKeyLabel()->accessibleName(), QStringLiteral("Room key is K301"));
-    ASSERT_EQ(r->keyTimers().size(), 1);
-    EXPECT_EQ(r->keyTimers().first()->interval(), 1000);
-    EXPECT_TRUE(r->keyTimers().first()->isSingleShot());
+    ASSERT_EQ(r->roomKeys().keyTimers().size(), 1);
+    EXPECT_EQ(r->roomKeys().keyTimers().first()->interval(), 1000);
+    EXPECT_TRUE(r->roomKeys().keyTimers().first()->isSingleShot());
     // When it fires the key is looked up again; the model holds no item for the room: the label goes.
-    QTimer* timer = r->keyTimers().first();
+    QTimer* timer = r->roomKeys().keyTimers().first();
     timer->stop();
     QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
     EXPECT_TRUE(r->quickKeyLabel()->isHidden());
@@ -273,16 +274,16 @@ TEST_F(RoomHealthTest, AKeyCloseToExpiryIsRetiredFromTheItemAndIgnoredWithoutOne
     HealthRoom* r = make();
     RoomItem item(QStringLiteral("Room"), 99);
     item.setQuickKey(QStringLiteral("OLD"), 1, inSeconds(300));
-    r->showRoomKey(&item);
+    r->roomKeys().showRoomKey(&item);
     EXPECT_EQ(host.revokedKeys, QStringList { QStringLiteral("OLD") });
     EXPECT_TRUE(item.quickKey().isEmpty());
     EXPECT_TRUE(r->quickKeyLabel()->isHidden());
-    EXPECT_TRUE(r->keyTimers().isEmpty());
+    EXPECT_TRUE(r->roomKeys().keyTimers().isEmpty());
 
     // Without an item: a key that is about to expire leaves the label as it is.
-    r->showQuickKey(QStringLiteral("LIVE"), dateTimeToFileTime(inSeconds(900)));
+    r->roomKeys().showQuickKey(QStringLiteral("LIVE"), dateTimeToFileTime(inSeconds(900)));
     ASSERT_EQ(r->quickKeyLabel()->text(), QStringLiteral("LIVE"));
-    r->showQuickKey(QStringLiteral("STALE"), dateTimeToFileTime(inSeconds(120)));
+    r->roomKeys().showQuickKey(QStringLiteral("STALE"), dateTimeToFileTime(inSeconds(120)));
     EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("LIVE"));
     EXPECT_FALSE(r->quickKeyLabel()->isHidden());
     EXPECT_EQ(host.revokedKeys.size(), 1);
@@ -291,9 +292,10 @@ TEST_F(RoomHealthTest, AKeyCloseToExpiryIsRetiredFromTheItemAndIgnoredWithoutOne
 TEST_F(RoomHealthTest, AFarExpiryArmsTheTimerAtItsLimit)
 {
     HealthRoom* r = make();
-    r->showQuickKey(QStringLiteral("FAR"), dateTimeToFileTime(inSeconds(40.0 * 24 * 3600)));
-    ASSERT_EQ(r->keyTimers().size(), 1);
-    EXPECT_EQ(r->keyTimers().first()->interval(), 2147483000); // whole seconds, the most a QTimer takes in ms
+    r->roomKeys().showQuickKey(QStringLiteral("FAR"), dateTimeToFileTime(inSeconds(40.0 * 24 * 3600)));
+    ASSERT_EQ(r->roomKeys().keyTimers().size(), 1);
+    EXPECT_EQ(
+        r->roomKeys().keyTimers().first()->interval(), 2147483000); // whole seconds, the most a QTimer takes in ms
     EXPECT_EQ(r->quickKeyLabel()->text(), QStringLiteral("FAR"));
 }
 
@@ -339,40 +341,40 @@ TEST_F(RoomHealthTest, KeyListsOpenOnlyTheDialogThatWasAskedFor)
     RoomRecord keys;
     keys.m_name = QStringLiteral("Lab");
     // Nobody asked: dropped.
-    r->onRoomKeyLists(keys, 5);
-    r->onRoomKeyLists(keys, 4);
+    r->roomKeys().onRoomKeyLists(keys, 5);
+    r->roomKeys().onRoomKeyLists(keys, 4);
     EXPECT_TRUE(dialogs.opened.empty());
     // Presentation keys asked for; a persistent list opens nothing.
     r->onPresentationKey();
-    r->onRoomKeyLists(keys, 5);
+    r->roomKeys().onRoomKeyLists(keys, 5);
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_EQ(model.sentOpcodes, QList<uint16_t> { OP_GET_ROOM_KEYS_V2 });
-    r->onRoomKeyLists(keys, 4);
+    r->roomKeys().onRoomKeyLists(keys, 4);
     ASSERT_EQ(dialogs.opened.size(), 1u);
     EXPECT_EQ(dialogs.opened[0]->kind, 4);
-    EXPECT_EQ(r->presentationKeysDialog(), dialogs.opened[0].get());
+    EXPECT_EQ(r->roomKeys().presentationKeysDialog(), dialogs.opened[0].get());
     // A later list refreshes the open dialog; an empty room name becomes the window's.
     RoomRecord unnamed;
-    r->onRoomKeyLists(unnamed, 4);
+    r->roomKeys().onRoomKeyLists(unnamed, 4);
     EXPECT_EQ(dialogs.opened.size(), 1u);
     EXPECT_EQ(dialogs.opened[0]->refreshes, 1);
     EXPECT_EQ(unnamed.m_name, r->roomName());
     // Closing clears the request: the next list is ignored.
     dialogs.opened[0]->closeDialog();
-    EXPECT_EQ(r->presentationKeysDialog(), nullptr);
-    EXPECT_FALSE(r->presentationKeysRequested());
-    r->onRoomKeyLists(keys, 4);
+    EXPECT_EQ(r->roomKeys().presentationKeysDialog(), nullptr);
+    EXPECT_FALSE(r->roomKeys().presentationKeysRequested());
+    r->roomKeys().onRoomKeyLists(keys, 4);
     EXPECT_EQ(dialogs.opened.size(), 1u);
     // Persistent keys, and the permission handler closing their dialog.
     r->onPersistentKey();
-    r->onRoomKeyLists(keys, 5);
+    r->roomKeys().onRoomKeyLists(keys, 5);
     ASSERT_EQ(dialogs.opened.size(), 2u);
     EXPECT_EQ(dialogs.opened[1]->kind, 5);
     grantOwn(r, { RoomPermission::Invite });
     r->updateInviteMenu();
     EXPECT_EQ(dialogs.opened[1]->closes, 1);
-    EXPECT_EQ(r->roomKeysDialog(), nullptr);
-    EXPECT_FALSE(r->persistentKeysRequested());
+    EXPECT_EQ(r->roomKeys().roomKeysDialog(), nullptr);
+    EXPECT_FALSE(r->roomKeys().persistentKeysRequested());
 }
 
 TEST_F(RoomHealthTest, InviteByEmailAsksForTheSettingsUntilTheChoiceIsMade)
@@ -403,11 +405,11 @@ TEST_F(RoomHealthTest, TheVessraKeyCopyIsWrittenInUserScopeOnly)
     testsupport::LogCapture log;
     gIsVessra = true;
     // A quick key writes nothing there.
-    r->onRoomKeys(QStringLiteral("QUICK-1"), 1, dateTimeToFileTime(inSeconds(900)));
+    r->roomKeys().onRoomKeys(QStringLiteral("QUICK-1"), 1, dateTimeToFileTime(inSeconds(900)));
     QSettings vessra(
         QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), QStringLiteral("Palvek Vessra"));
     EXPECT_FALSE(vessra.contains(QStringLiteral("RoomKey")));
-    r->onRoomKeys(QStringLiteral("ROOM-77"), 2, 0);
+    r->roomKeys().onRoomKeys(QStringLiteral("ROOM-77"), 2, 0);
     const QPair<QString, QString> stores[] = { { QStringLiteral("WOW6432NOde\\Ostrel"), gProductName },
         { QStringLiteral("Ostrel"), QStringLiteral("Palvek Vessra") } };
     for (const auto& store : stores) {
@@ -478,8 +480,8 @@ TEST_F(RoomHealthTest, TheVessraKeyCopyIsOwnerOnlyBeforeTheKeyIsInIt)
         watches.push_back(std::make_unique<DirectoryEvents>(QFileInfo(files.last()).absolutePath()));
     }
     const mode_t saved = umask(0); // a file made any other way is open to all
-    r->onRoomKeys(QStringLiteral("ROOM-1"), 2, 0); // the files are new
-    r->onRoomKeys(QStringLiteral("ROOM-2"), 2, 0); // and now they are there
+    r->roomKeys().onRoomKeys(QStringLiteral("ROOM-1"), 2, 0); // the files are new
+    r->roomKeys().onRoomKeys(QStringLiteral("ROOM-2"), 2, 0); // and now they are there
     umask(saved);
     for (int i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].toStdString());

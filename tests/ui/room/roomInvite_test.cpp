@@ -7,9 +7,11 @@
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"
 #include "ui/invite/inviteByEmailDialogs.h"
+#include "ui/invite/inviteRoleOptionDialogs.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/vStandardItemModel.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomInvitations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,8 +61,8 @@ public:
     }
     // The window's drop handler, as the toolkit calls it for a drop on the window.
     void drop(QDropEvent* event) { dropEvent(event); }
-    void select(const QList<uint64_t>& ids) { setInvitationSelection(ids); }
-    QList<uint64_t> selection() const { return invitationSelection(); }
+    void select(const QList<uint64_t>& ids) { invitations().setInvitationSelection(ids); }
+    QList<uint64_t> selection() const { return invitations().invitationSelection(); }
 };
 
 // The visible message boxes' texts, closed as they are read.
@@ -195,38 +197,38 @@ TEST_F(RoomInvite, PairMembersAndTheInitialInviteeAreInvitedAndTheFlagKeepsThePa
 {
     build(SessionKindPrivateCall, { { 21, "Dee", Person::Available }, { 22, "Eve", Person::Offline } });
     // The contact's own room: the second member is this user and never invited.
-    room->setPairMembers(21, kOwnId);
+    room->invitations().setPairMembers(21, kOwnId);
     EXPECT_TRUE(room->inviteOtherUsers(false, false));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 21 }));
-    EXPECT_TRUE(room->pairInviteSent());
+    EXPECT_TRUE(room->invitations().pairInviteSent());
     // With the flag set a selection goes out without the pair member.
     model.sent.clear();
     room->select({ 23 });
     EXPECT_TRUE(room->inviteOtherUsers(false, false));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 23 }));
-    EXPECT_TRUE(room->pairInviteSent());
+    EXPECT_TRUE(room->invitations().pairInviteSent());
     // Nobody selected clears it: the member is asked again.
     model.sent.clear();
     EXPECT_TRUE(room->inviteOtherUsers(false, false));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 21 }));
-    EXPECT_TRUE(room->pairInviteSent());
+    EXPECT_TRUE(room->invitations().pairInviteSent());
 
     // An offline pair member only when offline invitations are allowed.
-    room->setPairMembers(22, kOwnId);
+    room->invitations().setPairMembers(22, kOwnId);
     model.sent.clear();
     EXPECT_FALSE(room->inviteOtherUsers(false, false));
-    EXPECT_FALSE(room->pairInviteSent());
+    EXPECT_FALSE(room->invitations().pairInviteSent());
     EXPECT_TRUE(room->inviteOtherUsers(false, true));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 22 }));
 
     // A member already present is not invited; the initial invitee is.
-    room->setPairInviteSent(false);
+    room->invitations().setPairInviteSent(false);
     room->addPerson(22);
-    room->setInitialInvitee(21);
+    room->invitations().setInitialInvitee(21);
     model.sent.clear();
     EXPECT_TRUE(room->inviteOtherUsers(true, true));
     EXPECT_EQ(inviteesOf(OP_INVITE_USER_TO_ROOM), QList<uint64_t>({ 21 }));
-    EXPECT_FALSE(room->pairInviteSent());
+    EXPECT_FALSE(room->invitations().pairInviteSent());
 }
 
 // A drag payload of user ids as the contact list writes it.
@@ -295,7 +297,7 @@ TEST_F(RoomInvite, ADropIsJudgedBySourceRightsKindAndCapacity)
         if (c.source == PeopleList) {
             ASSERT_TRUE(source) << c.name;
         }
-        room->setDropSourceForTest(source);
+        room->invitations().setDropSource(source);
         std::unique_ptr<QMimeData> mime(dragOf(c.dropped));
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         room->drop(&drop);
@@ -365,7 +367,7 @@ TEST_F(RoomInvite, AnEmailInvitationGoesTheWayOfTheUsersEmailChoice)
                 },
                 &options);
         testsupport::LogCapture log;
-        room->onSendInvitaion(&options, role.options.first());
+        room->invitations().onSendInvitaion(&options, role.options.first());
         EXPECT_EQ(!options.noticeLabel()->text().isEmpty(), c.notice) << c.name;
         EXPECT_EQ(host.emailSettingsAskers.size(), c.settingsAsked) << c.name;
         ASSERT_EQ(catcher.opened.size(), c.links) << c.name;
@@ -423,7 +425,7 @@ TEST_F(RoomInvite, ATypedAddressIsInvitedThroughTheManagerOnceAChoiceIsMade)
         build(SessionKindOrdinary, {});
         setEmailChoice(c.choice);
         host.emailSettingsAskers.clear();
-        room->onInviteByEmailAddressEntered(address);
+        room->invitations().onInviteByEmailAddressEntered(address);
         ASSERT_EQ(host.emailSettingsAskers.size(), c.settingsAsked) << c.name;
         if (c.settingsAsked) {
             EXPECT_EQ(host.emailSettingsAskers.first(), room.get()) << c.name;

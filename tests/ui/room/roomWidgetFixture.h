@@ -143,7 +143,6 @@ public:
     QLabel* perfWarnLabel() const { return r->m_perfWarnLabel; }
     QLabel* pressLabel() const { return r->m_pressLabel; }
     QLabel* quickKeyLabel() const { return r->m_quickKeyLabel; }
-    void setQuickKeyLabel(const QString& key) { r->setQuickKeyLabel(key); }
     QLabel* handUpTitleLabel() const { return r->m_handUpTitleLabel; }
     QLabel* statusMessageLabel() const { return r->m_statusMessageLabel; }
     QLabel* statusCompanionLabel() const { return r->m_statusCompanionLabel; }

@@ -7,6 +7,7 @@
 #include "support/msgBytes.h"
 #include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/invite/inviteRoleOptionDialogs.h"
+#include "ui/room/roomInvitations.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -103,10 +104,10 @@ TEST_F(RoomSettingsClosed, AnInvitationHeldForTheEmailChoiceGoesOnOnceItIsMade)
         { InviteOption(1, QStringLiteral("By e-mail"), details) });
     InviteContactSelectOptionsDialog options(room.get(), calltest::kCallRoomId, 0, QStringLiteral("dev@x.test"),
         QString(), QStringLiteral("Dev"), UserModeAvailable, role, false);
-    room->onSendInvitaion(&options, role.options.first());
+    room->invitations().onSendInvitaion(&options, role.options.first());
     ASSERT_EQ(host.emailSettingsAskers.size(), 1);
     EXPECT_EQ(host.emailSettingsAskers.first(), room.get());
-    EXPECT_EQ(room->waitingInvitationText(), QStringLiteral("dev@x.test"));
+    EXPECT_EQ(room->invitations().waitingInvitationText(), QStringLiteral("dev@x.test"));
 
     struct Case {
         const char* name;
@@ -125,7 +126,7 @@ TEST_F(RoomSettingsClosed, AnInvitationHeldForTheEmailChoiceGoesOnOnceItIsMade)
     };
     for (const Case& c : cases) {
         room->sent.clear();
-        room->setWaitingInvitationText(QString::fromUtf8(c.waiting));
+        room->invitations().setWaitingInvitationText(QString::fromUtf8(c.waiting));
         saveEmailChoice(c.choice);
         room->onSettingsDlgClosed();
         const QList<RolesRequest> requests = rolesRequests(*room);
@@ -138,11 +139,11 @@ TEST_F(RoomSettingsClosed, AnInvitationHeldForTheEmailChoiceGoesOnOnceItIsMade)
             EXPECT_EQ(r.language, room->language()) << c.name;
             EXPECT_EQ(r.flag, c.flag) << c.name;
             // Sent once: a second close asks for nothing.
-            EXPECT_EQ(room->waitingInvitationText(), QString()) << c.name;
+            EXPECT_EQ(room->invitations().waitingInvitationText(), QString()) << c.name;
             room->onSettingsDlgClosed();
             EXPECT_EQ(rolesRequests(*room).size(), 1) << c.name;
         } else {
-            EXPECT_EQ(room->waitingInvitationText(), QString::fromUtf8(c.waiting)) << c.name;
+            EXPECT_EQ(room->invitations().waitingInvitationText(), QString::fromUtf8(c.waiting)) << c.name;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/room/avRemoteControl.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomKeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ const RoomSink kRoomSinks[] = {
         } },
     { "quick key", SessionKindOrdinary,
         [](CallRoom& room, const QString& t) {
-            RoomWidgetTestAccess(&room).setQuickKeyLabel(t);
+            room.roomKeys().setQuickKeyLabel(t);
             return RoomWidgetTestAccess(&room).quickKeyLabel();
         } },
     { "incoming call", SessionKindPrivateCall,
