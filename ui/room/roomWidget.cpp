@@ -15,6 +15,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWindowHost.h"
@@ -65,6 +66,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     const QString& userName, int windowNumber, int spareValue, QWidget* parent, Qt::WindowFlags flags)
     : QClientRoom(host, manager, ownUserId, userName, windowNumber, spareValue, parent, flags)
 {
+    m_audioBridge = std::make_unique<RoomAudioBridge>(*this, *this);
     setSessionKind(sessionKind);
     m_toolbarConfig.resetToDefaults(sessionKind, MeetingRolePresenter);
     // Members.

@@ -15,12 +15,12 @@
 #include "ui/invite/inviteRoleOptionDialogs.h"
 #include "ui/room/breakoutView.h"
 #include "ui/room/qClientRoom.h"
+#include "ui/room/roomAudioBridgeHost.h"
 #include "ui/room/roomAvHooks.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
 #include "ui/rooms/roomKeyDialogs.h"
-#include "ui/sip/sipRoomHost.h"
 
 #include <QColor>
 #include <QFont>
@@ -96,6 +96,7 @@ class QVBoxLayout;
 class RecDoneDialog;
 class RecordToolBar;
 class RecordWindow;
+class RoomAudioBridge;
 class RoomConfigDialog;
 class RoomContentView;
 class RoomItem;
@@ -105,9 +106,7 @@ class RoomStage;
 class RoomStageHost;
 class ImageRegionCopyWidget;
 class RoomTab;
-class SipAudioMain1;
 class SipBridgeButton;
-class SipVButton;
 class SoundPlayer;
 class StatusWidget;
 class ThemeCustomPopup;
@@ -148,7 +147,7 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom, public SipRoomHost, public RoomSharingHost {
+class RoomWidget : public QClientRoom, public RoomAudioBridgeHost, public RoomSharingHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -1901,58 +1900,24 @@ public:
     WhiteBoard* whiteBoardView() const override;
     void onWhiteBoardTextStarted() override;
 
-    // ---- Audio bridge (roomWidgetSip.cpp) ----
-    friend class SipTestAccess;
-
+    // ---- Audio bridge (roomAudioBridge.h; the window's side in roomWidgetSip.cpp) ----
 public:
-    // What the bridge button and dialogs reach of the window.
-    QWidget* sipParentWidget() override { return this; }
-    RoomApi* sipRoomApi() override { return this; }
-    MgrModel* sipMgrModel() const override;
-    SipAudioMain1* sipStartDialog() const override;
-    void setSipStartDialog(SipAudioMain1* dialog) override;
-    bool sipCallActive() const override { return m_sipCallActive; }
-    void setSipCallActive(bool active) override { m_sipCallActive = active; }
-    bool sipCallByOther() const override { return m_sipCallByOther; }
-    void noteSipCallPlacedHere() override { m_sipCallPlacedHere = true; }
-    void setSipLevel(int level) override;
-    void dropBridgeAudioStream() override;
-    bool showActiveSipDialog() override;
-    SipVButton* sipButton() const;
-    QAction* joinBridgeAction() const { return m_joinBridgeAct; }
-    QAction* hangUpBridgeAction() const { return m_hangUpBridgeAct; }
-    // The room server's answer to the call request (12303) and the call's state (12308, 12390, 12399).
+    RoomAudioBridge& audioBridge() const { return *m_audioBridge; }
     void onSipAnswered() override;
     void onSipCallState(ObjMsg* msg) override;
 
 private:
-    // The bridge button inside its level bar, in the top bar.
-    void buildSipButton();
-    // The call dialog closes through its Close (which hangs up), else the start dialog closes.
-    void closeSipDialogs();
-    // The button's icon: the running call's, else the theme's idle one (also after a restyle or rescale).
-    void showSipButtonState();
-    // A lost room link ends the bridge call for this window: the marks go, an open call dialog shows
-    // the end as at the room's end of the call.
-    void endSipCallForLostLink();
-    // The bridge call's end, from the room's news or the lost link: marks, level, button, dialogs.
-    void endSipCall(bool lostLink);
-    // While another member's call runs, a member who is not a Participant is offered its hang-up, in the
-    // actions menu and on the bridge button, instead of a join that cannot act; after it, as before.
-    void showOtherMembersCall();
-    // "&Hang up active call" of the actions menu.
-    void onHangUpOthersCall();
+    RoomBridgeControls bridgeControls() const override;
+    bool bridgeJoinOffered() const override;
+    bool bridgeRoomConnected() const override { return roomConnected(); }
+    bool bridgeDarkTheme() const override { return m_darkTheme; }
+    double bridgeScaleFactor() const override { return m_scaleFactor; }
+    QString bridgeLogText() const override { return roomServerLogText(); }
+    void bridgeCallerChanged() override;
 
-    // The start dialog goes before the rest of the window, while the window can still answer it.
-    struct SipStartDialogOwner {
-        QPointer<SipAudioMain1> dialog;
-        ~SipStartDialogOwner();
-    };
-    bool m_sipCallActive = false;
-    bool m_sipCallByOther = false;
-    // Set by this window's own call request until the room's call ends (or refuses it before it began).
-    bool m_sipCallPlacedHere = false;
-    SipStartDialogOwner m_sipStartDialog;
+    // Declared late: the start dialog goes before the rest of the window, while the window can still
+    // answer it.
+    std::unique_ptr<RoomAudioBridge> m_audioBridge;
 
     // ---- Room surveys (roomStageSurveys.cpp) ----
 public:

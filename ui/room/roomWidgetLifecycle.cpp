@@ -23,6 +23,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
@@ -347,7 +348,7 @@ void RoomWidget::teardownForLostConnection()
     hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::Notes) });
     stopLocalCamerasAndShare();
     hangUpCallOnLoss();
-    endSipCallForLostLink();
+    m_audioBridge->endSipCallForLostLink();
     // The for-all switches start unchecked again; the header counts who is still listed.
     for (QAction* a : { m_micForAllAct, m_videoForAllAct })
         if (a)
@@ -549,7 +550,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::HostedVideo) });
     closeRecordingForWindowClose();
     // A bridge call ends with the window.
-    closeSipDialogs();
+    m_audioBridge->closeSipDialogs();
     closeOpenDialogs();
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->hide();

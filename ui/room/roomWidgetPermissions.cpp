@@ -13,6 +13,7 @@
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
@@ -74,7 +75,7 @@ bool RoomWidget::actionsMenuWanted() const
              RoomPermission::RecordOnServer, RoomPermission::BridgeCalls })
         actions = actions || hasPermission(id);
     // Another member's bridge call is offered there for hanging up.
-    return actions || audioBridgeAllowed() || (sipCallByOther() && !isParticipant());
+    return actions || audioBridgeAllowed() || (m_audioBridge->sipCallByOther() && !isParticipant());
 }
 
 void RoomWidget::permissionHooks(int step)
@@ -105,7 +106,7 @@ void RoomWidget::permissionHooks(int step)
         m_roomStage->applyStagePermissions();
         break;
     case 27: // the audio-bridge dialogs
-        closeSipDialogs();
+        m_audioBridge->closeSipDialogs();
         break;
     case 28: // the recording tool bar
     case 29: // the list of other rooms (MoveUsers)
@@ -350,7 +351,7 @@ void RoomWidget::applyPermissions()
         permissionHooks(27);
     // During another member's call the menu offers its hang-up instead.
     showAction(m_joinBridgeAct, bridge);
-    showOtherMembersCall();
+    m_audioBridge->showOtherMembersCall();
 
     // Recording.
     showAction(m_recordingControlsAct, recordingAllowed());
