@@ -16,6 +16,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWindowHost.h"
@@ -67,6 +68,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     : QClientRoom(host, manager, ownUserId, userName, windowNumber, spareValue, parent, flags)
 {
     m_audioBridge = std::make_unique<RoomAudioBridge>(*this, *this);
+    m_calls = std::make_unique<RoomCalls>(*this, *this);
     setSessionKind(sessionKind);
     m_toolbarConfig.resetToDefaults(sessionKind, MeetingRolePresenter);
     // Members.

@@ -17,6 +17,7 @@
 #include "ui/room/qClientRoom.h"
 #include "ui/room/roomAudioBridgeHost.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomCallsHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
@@ -97,6 +98,7 @@ class RecDoneDialog;
 class RecordToolBar;
 class RecordWindow;
 class RoomAudioBridge;
+class RoomCalls;
 class RoomConfigDialog;
 class RoomContentView;
 class RoomItem;
@@ -147,7 +149,7 @@ struct LeftPaneState {
     bool content = false;
 };
 
-class RoomWidget : public QClientRoom, public RoomAudioBridgeHost, public RoomSharingHost {
+class RoomWidget : public QClientRoom, public RoomAudioBridgeHost, public RoomCallsHost, public RoomSharingHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -195,7 +197,6 @@ private:
     friend class RoomStageHost;
     friend class RoomHealthTestAccess;
     friend class HandsTestAccess;
-    friend class CallsTestAccess;
 
     // ---- Frame (roomWidget.cpp) ----
 public:
@@ -516,41 +517,16 @@ private:
 
     QPointer<BreakoutView> m_breakoutView;
 
-    // ---- Two-person calls and the saved call state (roomWidgetCalls.cpp) ----
+    // ---- Two-person calls and the saved call state (roomCalls.h; the window's side in roomWidgetCalls.cpp) ----
 public:
-    bool callEstablished() const { return m_callEstablished; }
-    // The other hover pop-ups of the bar (call, network health), closed together with these.
-    void setCallPopup(CustomPopup* popup) { m_callPopup = popup; }
+    RoomCalls& roomCalls() const { return *m_calls; }
     uint64_t lastEjectedUser() const { return m_lastEjectedUser; }
-
-    // A re-entered private call room waits this long before it puts its saved state back.
-    static constexpr int kRestoreStateDelayMs = 100;
-    // Bubbles beside the call and microphone buttons: right edge this far right of the button's centre.
-    static constexpr int kBalloonRightOfCentre = 30;
     // The local recorder's message for a user who left the room.
     static constexpr int32_t kRecorderUserGone = 59;
-
-    // Sends the audio-call request once the called user is in the room.
-    void updateVoipHandshakeDialog();
-    // The called user declined the room invitation.
-    void onAudioCallDeclined();
+    // Invites one user into the room (the window's invitation of that user).
     void inviteUser(uint64_t userId) override;
-    // Puts the saved state back and resets it.
-    void restoreRoomToSavedState();
-    // The lifecycle's calls: at a loss (before the cameras and the share stop), after the loss's
-    // teardown of the microphone and speaker, and at an entry.
-    void saveCallStateOnLoss();
-    void hangUpCallOnLoss();
-    void restoreCallStateOnEntry();
-
-    const RoomState& roomState() const { return m_roomState; }
-    uint64_t callPartner() const { return m_callPartner; }
-    VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
-    QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
-    bool incomingPending() const { return m_incomingPending; }
     const QList<uint64_t>& invitationSelection() const { return m_invitationSelection; }
-    HoverButton* callButton() const { return m_callButton; }
-    QTimer& restoreStateTimer() { return m_restoreStateTimer; }
+    HoverButton* callButton() const override { return m_callButton; }
 
     void onUserGone(uint64_t userId) override;
     void onVoipConfRequest(uint64_t callerId) override;
@@ -562,49 +538,41 @@ public slots:
     virtual void onVoipCall();
     virtual void onCallHover();
     virtual void onCallLeave();
-
-    void onCallPopupDone();
-    void onVoipHandshakeDlgClosed(int result);
-    void onVoipHandshakeDlgHangUp();
-    void onAcceptIncomingVoipCall(quint64 callerId);
-    void onRejectIncomingVoipCall(quint64 callerId);
-    void onVoipResponseDlgClosed(int result);
-    void onRestoreChatRoomState();
     // "Leave message" and the content menu's "&Message": opens or raises the video-message dialog.
     virtual void onVideoMailButton();
 
 protected:
     // The screens as the restore sees them: their full geometries in order.
     virtual QList<QRect> screenGeometries() const;
-    // The yes/no question before a saved share resumes; yes resumes it.
-    void askResumeSharing(const RoomState& saved);
-    void resumeSharing(const RoomState& saved);
 
 private:
-    HoverButton* m_callButton = nullptr;
-    bool m_callEstablished = false;
-    QPointer<CustomPopup> m_callPopup;
-    uint64_t m_lastEjectedUser = 0;
-    // The user being called: the partner, else the participant of the room who is not the local user.
-    uint64_t calleeId() const;
-    bool canLeaveMessage() const;
-    void noBuddyLog();
-    // A new wait dialog with the title and text, connected and animated; the call button is disabled.
-    void openHandshakeDialog(const QString& title, const QString& text);
-    // Closes the wait dialog without it counting as hanging up.
-    void closeHandshakeDialogDone();
-    // A bubble with the text below the button, its right edge right of the button's centre.
-    void showCallBalloon(const QString& text, QWidget* button);
-    void turnCallAudioOn(bool startAudio);
-    QString callLogTail() const;
+    QWidget* callConnectedAnchor() const override;
+    double callScaleFactor() const override { return m_scaleFactor; }
+    bool callRoomConnected() const override { return roomConnected(); }
+    bool callMicOn() const override { return localMicOn(); }
+    bool callSpeakerOn() const override { return localSpeakerOn(); }
+    void toggleCallMic() override { onMicButton(); }
+    void toggleCallSpeaker() override { onSpeakerButton(); }
+    void switchCallAudioOn(bool startAudio) override;
+    int callCameraState(int camera) const override;
+    void toggleCallCamera(int camera) override;
+    void callCameraOff(int camera) override;
+    void applyCallPermissions() override { applyPermissions(); }
+    void hideCallPopups() override { hideHoverPopups(); }
+    void openCallSettings() override { onConfigButton(); }
+    void leaveVideoMessage() override { onVideoMailButton(); }
+    bool videoMessageOpen() const override;
+    void ringForCall() override;
+    void bringCallWindowForward() override;
+    void closeCallWindow() override { close(); }
+    void stopCallAlert() override { onStopFlashing(); }
+    void askCallQuestion(const QString& text, std::function<void(bool)> answered) override;
+    QList<QRect> callScreens() const override { return screenGeometries(); }
 
-    uint64_t m_callPartner = 0;
-    QPointer<VoipHandshakeDialog> m_handshakeDialog;
-    QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
-    bool m_incomingPending = false;
+    HoverButton* m_callButton = nullptr;
+    uint64_t m_lastEjectedUser = 0;
     QList<uint64_t> m_invitationSelection;
-    RoomState m_roomState;
-    QTimer m_restoreStateTimer;
+    std::unique_ptr<RoomCalls> m_calls;
 
     // ---- Room chat (roomWidgetChat.cpp) ----
 public:

@@ -14,6 +14,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
@@ -152,9 +153,9 @@ void RoomWidget::applyPermissions()
         onMicButton();
     if (m_micShortcutAct)
         m_micShortcutAct->setEnabled(mic);
-    if (privateCall && !m_callEstablished) {
+    if (privateCall && !m_calls->callEstablished()) {
         if (userCount() > 2) {
-            m_callEstablished = true;
+            m_calls->setCallEstablished(true);
             QTimer::singleShot(0, this, [this] { applyPermissions(); });
             return;
         }
