@@ -14,6 +14,7 @@
 #include "ui/invite/inviteRoomDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomWidget.h"
 
@@ -151,7 +152,7 @@ void Palvek::onDeclineDragIntoRoom(uint64_t roomId, uint64_t userId, const QStri
     QWidget* parent = this;
     if (RoomWidget* room = findRoomWindow(roomId)) {
         if (room->sessionKind() == SessionKindPrivateCall)
-            room->onAudioCallDeclined();
+            room->roomCalls().onAudioCallDeclined();
         parent = room;
     }
     auto* dialog = new VDialog(
@@ -164,7 +165,7 @@ void Palvek::onRoomUsersChanged(uint64_t roomId, uint64_t userId)
 {
     if (RoomWidget* room = findRoomWindow(roomId)) {
         if (room->sessionKind() == SessionKindPrivateCall && roomState(room).partner == userId)
-            room->updateVoipHandshakeDialog();
+            room->roomCalls().updateVoipHandshakeDialog();
     }
     if (AbstractDragInviteWaitDialog* wait = findDragInviteWaitDialog(roomId, userId)) {
         wait->close();

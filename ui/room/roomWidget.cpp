@@ -15,6 +15,8 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
@@ -67,6 +69,8 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     const QString& userName, int windowNumber, int spareValue, QWidget* parent, Qt::WindowFlags flags)
     : QClientRoom(host, manager, ownUserId, userName, windowNumber, spareValue, parent, flags)
 {
+    m_audioBridge = std::make_unique<RoomAudioBridge>(*this, *this);
+    m_calls = std::make_unique<RoomCalls>(*this, *this);
     setSessionKind(sessionKind);
     m_toolbarConfig.resetToDefaults(sessionKind, MeetingRolePresenter);
     // Members.

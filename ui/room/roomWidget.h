@@ -13,13 +13,14 @@
 #include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/room/breakoutView.h"
 #include "ui/room/qClientRoom.h"
+#include "ui/room/roomAudioBridgeHost.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomCallsHost.h"
 #include "ui/room/roomInvitationsHost.h"
 #include "ui/room/roomKeysHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
-#include "ui/sip/sipRoomHost.h"
 
 #include <QColor>
 #include <QFont>
@@ -95,6 +96,8 @@ class QVBoxLayout;
 class RecDoneDialog;
 class RecordToolBar;
 class RecordWindow;
+class RoomAudioBridge;
+class RoomCalls;
 class RoomConfigDialog;
 class RoomContentView;
 class RoomInvitations;
@@ -106,9 +109,7 @@ class RoomStage;
 class RoomStageHost;
 class ImageRegionCopyWidget;
 class RoomTab;
-class SipAudioMain1;
 class SipBridgeButton;
-class SipVButton;
 class SoundPlayer;
 class StatusWidget;
 class ThemeCustomPopup;
@@ -150,7 +151,8 @@ struct LeftPaneState {
 };
 
 class RoomWidget : public QClientRoom,
-                   public SipRoomHost,
+                   public RoomAudioBridgeHost,
+                   public RoomCallsHost,
                    public RoomSharingHost,
                    public RoomInvitationsHost,
                    public RoomKeysHost {
@@ -201,7 +203,6 @@ private:
     friend class RoomStageHost;
     friend class RoomHealthTestAccess;
     friend class HandsTestAccess;
-    friend class CallsTestAccess;
 
     // ---- Frame (roomWidget.cpp) ----
 public:
@@ -522,40 +523,15 @@ private:
 
     QPointer<BreakoutView> m_breakoutView;
 
-    // ---- Two-person calls and the saved call state (roomWidgetCalls.cpp) ----
+    // ---- Two-person calls and the saved call state (roomCalls.h; the window's side in roomWidgetCalls.cpp) ----
 public:
-    bool callEstablished() const { return m_callEstablished; }
-    // The other hover pop-ups of the bar (call, network health), closed together with these.
-    void setCallPopup(CustomPopup* popup) { m_callPopup = popup; }
+    RoomCalls& roomCalls() const { return *m_calls; }
     uint64_t lastEjectedUser() const { return m_lastEjectedUser; }
-
-    // A re-entered private call room waits this long before it puts its saved state back.
-    static constexpr int kRestoreStateDelayMs = 100;
-    // Bubbles beside the call and microphone buttons: right edge this far right of the button's centre.
-    static constexpr int kBalloonRightOfCentre = 30;
     // The local recorder's message for a user who left the room.
     static constexpr int32_t kRecorderUserGone = 59;
-
-    // Sends the audio-call request once the called user is in the room.
-    void updateVoipHandshakeDialog();
-    // The called user declined the room invitation.
-    void onAudioCallDeclined();
+    // Invites one user into the room (the window's invitation of that user).
     void inviteUser(uint64_t userId) override;
-    // Puts the saved state back and resets it.
-    void restoreRoomToSavedState();
-    // The lifecycle's calls: at a loss (before the cameras and the share stop), after the loss's
-    // teardown of the microphone and speaker, and at an entry.
-    void saveCallStateOnLoss();
-    void hangUpCallOnLoss();
-    void restoreCallStateOnEntry();
-
-    const RoomState& roomState() const { return m_roomState; }
-    uint64_t callPartner() const { return m_callPartner; }
-    VoipHandshakeDialog* handshakeDialog() const { return m_handshakeDialog; }
-    QList<VoipHandshakeResponseDialog*> incomingDialogs() const;
-    bool incomingPending() const { return m_incomingPending; }
-    HoverButton* callButton() const { return m_callButton; }
-    QTimer& restoreStateTimer() { return m_restoreStateTimer; }
+    HoverButton* callButton() const override { return m_callButton; }
 
     void onUserGone(uint64_t userId) override;
     void onVoipConfRequest(uint64_t callerId) override;
@@ -567,48 +543,40 @@ public slots:
     virtual void onVoipCall();
     virtual void onCallHover();
     virtual void onCallLeave();
-
-    void onCallPopupDone();
-    void onVoipHandshakeDlgClosed(int result);
-    void onVoipHandshakeDlgHangUp();
-    void onAcceptIncomingVoipCall(quint64 callerId);
-    void onRejectIncomingVoipCall(quint64 callerId);
-    void onVoipResponseDlgClosed(int result);
-    void onRestoreChatRoomState();
     // "Leave message" and the content menu's "&Message": opens or raises the video-message dialog.
     virtual void onVideoMailButton();
 
 protected:
     // The screens as the restore sees them: their full geometries in order.
     virtual QList<QRect> screenGeometries() const;
-    // The yes/no question before a saved share resumes; yes resumes it.
-    void askResumeSharing(const RoomState& saved);
-    void resumeSharing(const RoomState& saved);
 
 private:
-    HoverButton* m_callButton = nullptr;
-    bool m_callEstablished = false;
-    QPointer<CustomPopup> m_callPopup;
-    uint64_t m_lastEjectedUser = 0;
-    // The user being called: the partner, else the participant of the room who is not the local user.
-    uint64_t calleeId() const;
-    bool canLeaveMessage() const;
-    void noBuddyLog();
-    // A new wait dialog with the title and text, connected and animated; the call button is disabled.
-    void openHandshakeDialog(const QString& title, const QString& text);
-    // Closes the wait dialog without it counting as hanging up.
-    void closeHandshakeDialogDone();
-    // A bubble with the text below the button, its right edge right of the button's centre.
-    void showCallBalloon(const QString& text, QWidget* button);
-    void turnCallAudioOn(bool startAudio);
-    QString callLogTail() const;
+    QWidget* callConnectedAnchor() const override;
+    double callScaleFactor() const override { return m_scaleFactor; }
+    bool callRoomConnected() const override { return roomConnected(); }
+    bool callMicOn() const override { return localMicOn(); }
+    bool callSpeakerOn() const override { return localSpeakerOn(); }
+    void toggleCallMic() override { onMicButton(); }
+    void toggleCallSpeaker() override { onSpeakerButton(); }
+    void switchCallAudioOn(bool startAudio) override;
+    int callCameraState(int camera) const override;
+    void toggleCallCamera(int camera) override;
+    void callCameraOff(int camera) override;
+    void applyCallPermissions() override { applyPermissions(); }
+    void hideCallPopups() override { hideHoverPopups(); }
+    void openCallSettings() override { onConfigButton(); }
+    void leaveVideoMessage() override { onVideoMailButton(); }
+    bool videoMessageOpen() const override;
+    void ringForCall() override;
+    void bringCallWindowForward() override;
+    void closeCallWindow() override { close(); }
+    void stopCallAlert() override { onStopFlashing(); }
+    void askCallQuestion(const QString& text, std::function<void(bool)> answered) override;
+    QList<QRect> callScreens() const override { return screenGeometries(); }
 
-    uint64_t m_callPartner = 0;
-    QPointer<VoipHandshakeDialog> m_handshakeDialog;
-    QList<QPointer<VoipHandshakeResponseDialog>> m_incomingDialogs;
-    bool m_incomingPending = false;
-    RoomState m_roomState;
-    QTimer m_restoreStateTimer;
+    HoverButton* m_callButton = nullptr;
+    uint64_t m_lastEjectedUser = 0;
+    std::unique_ptr<RoomCalls> m_calls;
 
     // ---- Room chat (roomWidgetChat.cpp) ----
 public:
@@ -1829,58 +1797,24 @@ public:
     WhiteBoard* whiteBoardView() const override;
     void onWhiteBoardTextStarted() override;
 
-    // ---- Audio bridge (roomWidgetSip.cpp) ----
-    friend class SipTestAccess;
-
+    // ---- Audio bridge (roomAudioBridge.h; the window's side in roomWidgetSip.cpp) ----
 public:
-    // What the bridge button and dialogs reach of the window.
-    QWidget* sipParentWidget() override { return this; }
-    RoomApi* sipRoomApi() override { return this; }
-    MgrModel* sipMgrModel() const override;
-    SipAudioMain1* sipStartDialog() const override;
-    void setSipStartDialog(SipAudioMain1* dialog) override;
-    bool sipCallActive() const override { return m_sipCallActive; }
-    void setSipCallActive(bool active) override { m_sipCallActive = active; }
-    bool sipCallByOther() const override { return m_sipCallByOther; }
-    void noteSipCallPlacedHere() override { m_sipCallPlacedHere = true; }
-    void setSipLevel(int level) override;
-    void dropBridgeAudioStream() override;
-    bool showActiveSipDialog() override;
-    SipVButton* sipButton() const;
-    QAction* joinBridgeAction() const { return m_joinBridgeAct; }
-    QAction* hangUpBridgeAction() const { return m_hangUpBridgeAct; }
-    // The room server's answer to the call request (12303) and the call's state (12308, 12390, 12399).
+    RoomAudioBridge& audioBridge() const { return *m_audioBridge; }
     void onSipAnswered() override;
     void onSipCallState(ObjMsg* msg) override;
 
 private:
-    // The bridge button inside its level bar, in the top bar.
-    void buildSipButton();
-    // The call dialog closes through its Close (which hangs up), else the start dialog closes.
-    void closeSipDialogs();
-    // The button's icon: the running call's, else the theme's idle one (also after a restyle or rescale).
-    void showSipButtonState();
-    // A lost room link ends the bridge call for this window: the marks go, an open call dialog shows
-    // the end as at the room's end of the call.
-    void endSipCallForLostLink();
-    // The bridge call's end, from the room's news or the lost link: marks, level, button, dialogs.
-    void endSipCall(bool lostLink);
-    // While another member's call runs, a member who is not a Participant is offered its hang-up, in the
-    // actions menu and on the bridge button, instead of a join that cannot act; after it, as before.
-    void showOtherMembersCall();
-    // "&Hang up active call" of the actions menu.
-    void onHangUpOthersCall();
+    RoomBridgeControls bridgeControls() const override;
+    bool bridgeJoinOffered() const override;
+    bool bridgeRoomConnected() const override { return roomConnected(); }
+    bool bridgeDarkTheme() const override { return m_darkTheme; }
+    double bridgeScaleFactor() const override { return m_scaleFactor; }
+    QString bridgeLogText() const override { return roomServerLogText(); }
+    void bridgeCallerChanged() override;
 
-    // The start dialog goes before the rest of the window, while the window can still answer it.
-    struct SipStartDialogOwner {
-        QPointer<SipAudioMain1> dialog;
-        ~SipStartDialogOwner();
-    };
-    bool m_sipCallActive = false;
-    bool m_sipCallByOther = false;
-    // Set by this window's own call request until the room's call ends (or refuses it before it began).
-    bool m_sipCallPlacedHere = false;
-    SipStartDialogOwner m_sipStartDialog;
+    // Declared late: the start dialog goes before the rest of the window, while the window can still
+    // answer it.
+    std::unique_ptr<RoomAudioBridge> m_audioBridge;
 
     // ---- Room surveys (roomStageSurveys.cpp) ----
 public:

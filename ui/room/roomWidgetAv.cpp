@@ -19,6 +19,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -271,7 +272,7 @@ void RoomWidget::hideHoverPopups()
 {
     // Closing ends in each pop-up's done handling, which forgets it.
     const QPointer<CustomPopup> popups[] = { m_themeHelpPopup.data(), m_micHelpPopup.data(), m_cameraOnePopup.data(),
-        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_callPopup, m_healthPopup };
+        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_calls->callPopup(), m_healthPopup };
     for (const QPointer<CustomPopup>& popup : popups)
         if (popup)
             popup->close();

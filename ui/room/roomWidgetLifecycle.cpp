@@ -23,6 +23,8 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomKeys.h"
@@ -296,7 +298,7 @@ void RoomWidget::onEnteredRoom()
     m_clearTalkersTimer->start(1000);
     sendAppPing(uint64_t(QDateTime::currentMSecsSinceEpoch()));
     // A private call room puts back what it had on before the loss.
-    restoreCallStateOnEntry();
+    m_calls->restoreCallStateOnEntry();
 }
 
 // ---- Lost ----
@@ -325,7 +327,7 @@ void RoomWidget::onConnectionFailed()
 void RoomWidget::teardownForLostConnection()
 {
     // What a private call room had on is saved before it is switched off below.
-    saveCallStateOnLoss();
+    m_calls->saveCallStateOnLoss();
     if (m_inRoom) {
         ++m_lostConnections;
         m_reconnecting = true;
@@ -347,8 +349,8 @@ void RoomWidget::teardownForLostConnection()
         list->reset();
     hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::Notes) });
     stopLocalCamerasAndShare();
-    hangUpCallOnLoss();
-    endSipCallForLostLink();
+    m_calls->hangUpCallOnLoss();
+    m_audioBridge->endSipCallForLostLink();
     // The for-all switches start unchecked again; the header counts who is still listed.
     for (QAction* a : { m_micForAllAct, m_videoForAllAct })
         if (a)
@@ -550,7 +552,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::HostedVideo) });
     closeRecordingForWindowClose();
     // A bridge call ends with the window.
-    closeSipDialogs();
+    m_audioBridge->closeSipDialogs();
     closeOpenDialogs();
     if (m_customizeToolbarDlg)
         m_customizeToolbarDlg->hide();

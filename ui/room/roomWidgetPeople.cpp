@@ -1,6 +1,7 @@
 // People pane, its people menu, arrivals, breakouts and profiles of the room window. The menu's entries
 // are built in buildPeopleMenu, in the order the user sees them; what each entry does is kept in one
 // table of handlers (setPeopleMenuHandler), to which the features that bring further entries add theirs.
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomRemoteControl.h"
 #include "ui/room/roomWidget.h"
 
@@ -895,14 +896,7 @@ void RoomWidget::onUserEntered(uint64_t userId)
             host()->resetUserAudio(this, userId);
         stopUserVideo(userId);
     }
-    if (m_callPartner != 0 && userId == m_callPartner) {
-        // The user being called has arrived: the invitation becomes the call request.
-        updateVoipHandshakeDialog();
-    } else if (m_callEstablished && userCount() == 2) {
-        m_callEstablished = false;
-        if (sessionKind() == SessionKindPrivateCall)
-            applyPermissions();
-    }
+    m_calls->onUserEntered(userId);
     const QStandardItem* row = findUserItem(userId);
     if (userId != localUserId() && row) {
         VLOG << QStringLiteral("___uEvent12   ___ Remote user(id=%1, name=%2) entered room(id=%3, name=%4)")

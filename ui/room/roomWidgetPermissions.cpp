@@ -13,6 +13,8 @@
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
@@ -75,7 +77,7 @@ bool RoomWidget::actionsMenuWanted() const
              RoomPermission::RecordOnServer, RoomPermission::BridgeCalls })
         actions = actions || hasPermission(id);
     // Another member's bridge call is offered there for hanging up.
-    return actions || audioBridgeAllowed() || (sipCallByOther() && !isParticipant());
+    return actions || audioBridgeAllowed() || (m_audioBridge->sipCallByOther() && !isParticipant());
 }
 
 void RoomWidget::permissionHooks(int step)
@@ -106,7 +108,7 @@ void RoomWidget::permissionHooks(int step)
         m_roomStage->applyStagePermissions();
         break;
     case 27: // the audio-bridge dialogs
-        closeSipDialogs();
+        m_audioBridge->closeSipDialogs();
         break;
     case 28: // the recording tool bar
     case 29: // the list of other rooms (MoveUsers)
@@ -152,9 +154,9 @@ void RoomWidget::applyPermissions()
         onMicButton();
     if (m_micShortcutAct)
         m_micShortcutAct->setEnabled(mic);
-    if (privateCall && !m_callEstablished) {
+    if (privateCall && !m_calls->callEstablished()) {
         if (userCount() > 2) {
-            m_callEstablished = true;
+            m_calls->setCallEstablished(true);
             QTimer::singleShot(0, this, [this] { applyPermissions(); });
             return;
         }
@@ -351,7 +353,7 @@ void RoomWidget::applyPermissions()
         permissionHooks(27);
     // During another member's call the menu offers its hang-up instead.
     showAction(m_joinBridgeAct, bridge);
-    showOtherMembersCall();
+    m_audioBridge->showOtherMembersCall();
 
     // Recording.
     showAction(m_recordingControlsAct, recordingAllowed());

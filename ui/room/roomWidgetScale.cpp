@@ -1,5 +1,6 @@
 // The room window follows its screen's scale: every fixed size is re-applied when the factor changes,
 // and the resize handler keeps the minimum width and places the widgets that float over the tool-bar row.
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 
@@ -99,7 +100,7 @@ void RoomWidget::applyScreenScaleFactor()
     if (m_recordingStatusLabel)
         m_recordingStatusLabel->setFixedWidth(int(s * 70));
     roomButton(m_sipButton, QSize(40, 36), QSize(24, 24), "call_v2_white.png", "call_v2.png");
-    showSipButtonState();
+    m_audioBridge->showSipButtonState();
     button(m_deleteAllButton, QSize(36, 36), QSize(24, 24),
         pick(":sharedWidgets/images/room/deleteAllwhite.png", ":sharedWidgets/deleteAll.png"));
     roomButton(m_toolConfigButton, QSize(16, 36), QSize(12, 32), "toolconfig_white.png", "toolconfig.png");

@@ -1,5 +1,6 @@
 // Dark and light styling of the room window: the room theme's colour entry and the restyling of the top
 // bar, the tool bars and the panes for the dark flag.
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomWidget.h"
 
 #include "ui/foundation/customButtons.h"
@@ -102,7 +103,7 @@ void RoomWidget::applyThemeStyle()
         pick("color:white; background-color:transparent;", "color:black; background-color:transparent;"));
     style(m_settingsButton, flat);
     icon(m_settingsButton, pick(":sharedWidgets/settings_white.png", ":sharedWidgets/settings_gray.png"));
-    showSipButtonState();
+    m_audioBridge->showSipButtonState();
     style(m_sipButton, flat);
     for (QWidget* w : std::initializer_list<QWidget*> { m_moreButton, m_peopleButton, m_contentButton, m_chatButton,
              m_questionsButton, m_handButton, m_applauseButton, m_shareButton, m_whiteboardButton, m_snapButton,

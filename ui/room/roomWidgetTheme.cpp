@@ -19,6 +19,7 @@
 #include "ui/room/handupQueue.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
@@ -162,17 +163,8 @@ void RoomWidget::requestDelayedKeyFrame()
 
 void RoomWidget::hangUpCall()
 {
-    if (sessionKind() == SessionKindPrivateCall) {
-        const QList<VoipHandshakeResponseDialog*> incoming = incomingDialogs();
-        if (!incoming.isEmpty()) {
-            incoming.first()->close();
-            return;
-        }
-        if (userCount() <= 1 && m_handshakeDialog) {
-            m_handshakeDialog->hangUp();
-            return;
-        }
-    }
+    if (sessionKind() == SessionKindPrivateCall && m_calls->hangUpOpenCall())
+        return;
     exitRoom();
 }
 

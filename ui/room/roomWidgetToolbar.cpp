@@ -7,6 +7,7 @@
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/room/customizeToolbarDlg.h"
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/toolbarWidget.h"
 
@@ -133,8 +134,8 @@ void RoomWidget::showMoreButtons(bool show, bool store)
     follow(m_roomKeyButton, c.flag(ToolbarConfig::Keys) && hasPermission(RoomPermission::CreateKeys));
     follow(m_recordButton, c.flag(ToolbarConfig::Record) && recordingAllowed());
     // Another member's bridge call shows the button to every member who may hang it up.
-    const bool bridge
-        = c.flag(ToolbarConfig::PhoneBridge) && (audioBridgeAllowed() || (sipCallByOther() && !isParticipant()));
+    const bool bridge = c.flag(ToolbarConfig::PhoneBridge)
+        && (audioBridgeAllowed() || (m_audioBridge->sipCallByOther() && !isParticipant()));
     follow(m_bridgeLevelBar, bridge);
     // The audio-bridge button sits in its level bar and follows it.
     if (store)

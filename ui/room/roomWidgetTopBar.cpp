@@ -1,5 +1,6 @@
 // The room window's top bar: the title row with the menu bar, the tool-bar row, the tool-bar holder and
 // the media-buttons widget, with their actions, menus, texts, icons, sizes and connections.
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 
@@ -13,7 +14,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
-#include "ui/sip/sipBridgeButton.h"
+#include "ui/sip/sipVButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,7 +168,7 @@ void RoomWidget::createTopBarActions()
     connect(m_joinBridgeAct, &QAction::triggered, this, &RoomWidget::onMakeSipCall);
     m_hangUpBridgeAct
         = addTopBarAction(tr("&Hang up active call"), QStringLiteral(":sharedWidgets/images/room/makecallON.png"));
-    connect(m_hangUpBridgeAct, &QAction::triggered, this, &RoomWidget::onHangUpOthersCall);
+    connect(m_hangUpBridgeAct, &QAction::triggered, m_audioBridge.get(), &RoomAudioBridge::onHangUpOthersCall);
 }
 
 QString RoomWidget::snapDesktopText(int screenCount)
@@ -298,7 +299,7 @@ void RoomWidget::createToolbarHolder()
     m_bridgeLevelBar->setRange(0, 100);
     m_bridgeLevelBar->setValue(0);
     m_bridgeLevelBar->setFixedSize(40, 36);
-    buildSipButton();
+    m_sipButton = m_audioBridge->buildButton(m_bridgeLevelBar);
 
     m_deleteAllButton = button(
         tr("Delete all content"), QStringLiteral(":sharedWidgets/deleteAllwhite.png"), QSize(36, 36), QSize(24, 24));

@@ -22,6 +22,7 @@
 #include "ui/models/roomContent.h"
 #include "ui/models/storageLimit.h"
 #include "ui/room/roomAvHooks.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/videoMail.h"
@@ -73,8 +74,8 @@ QString RoomWidget::videoMailRecipient() const
     // In a private room the other participant is the one the message is for.
     if (sessionKind() != SessionKindPrivateCall)
         return QString();
-    if (m_callPartner && m_callPartner != ownUserId())
-        if (const UserRecord* user = findUser(m_callPartner))
+    if (m_calls->callPartner() && m_calls->callPartner() != ownUserId())
+        if (const UserRecord* user = findUser(m_calls->callPartner()))
             return user->m_displayName;
     for (int i = 0; i < userCount(); ++i) {
         const UserRecord* user = userAt(i);

@@ -1,7 +1,7 @@
 #pragma once
 // What the room window needs of the audio-bridge button of its tool bar: a push button that knows the
-// room window it belongs to and whether its bridge call is connected. The window places it in its
-// level bar and connects clicked() to its own onMakeSipCall(). GUI thread only.
+// room window it belongs to and whether its bridge call is connected. The window's audio bridge places
+// it in the window's level bar and connects clicked() to its own onMakeSipCall(). GUI thread only.
 #include <QPushButton>
 
 class SipBridgeButton : public QPushButton {

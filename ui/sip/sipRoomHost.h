@@ -1,6 +1,6 @@
 #pragma once
-// What the bridge button and the bridge dialogs need of the room window they belong to. The room
-// window implements it; the dialogs never reach the window any other way. GUI thread only.
+// What the bridge button and the bridge dialogs need of the room window they belong to. The window's
+// audio bridge implements it; the dialogs never reach the window any other way. GUI thread only.
 class MgrModel;
 class QWidget;
 class RoomApi;

@@ -77,7 +77,7 @@ TEST(CallsLookTest, CallButtonWaitDialogAndIncomingDialogOverTheRoomWindow)
         ASSERT_FALSE(testsupport::saveGrab(&room, QStringLiteral("Calls.callButton")).isEmpty());
 
         QTest::mouseClick(room.callButton(), Qt::LeftButton);
-        VoipHandshakeDialog* wait = room.handshakeDialog();
+        VoipHandshakeDialog* wait = room.roomCalls().handshakeDialog();
         ASSERT_NE(wait, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wait));
         QCoreApplication::processEvents();
@@ -90,8 +90,8 @@ TEST(CallsLookTest, CallButtonWaitDialogAndIncomingDialogOverTheRoomWindow)
 
         room.addPerson(kPartnerId, QStringLiteral("Bea Long-Surname"));
         room.request(kPartnerId);
-        ASSERT_EQ(room.incomingDialogs().size(), 1);
-        VoipHandshakeResponseDialog* incoming = room.incomingDialogs().first();
+        ASSERT_EQ(room.roomCalls().incomingDialogs().size(), 1);
+        VoipHandshakeResponseDialog* incoming = room.roomCalls().incomingDialogs().first();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(incoming));
         QCoreApplication::processEvents();
         expectFits(incoming, QStringLiteral("incoming dialog"));

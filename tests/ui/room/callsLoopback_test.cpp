@@ -30,7 +30,7 @@ public:
         for (int i = 0; i < numVClientRooms(); ++i)
             if (auto* window = dynamic_cast<RoomWidget*>(vClientRoomAt(i)))
                 if (window->roomId() == roomId && window->sessionKind() == SessionKindPrivateCall)
-                    window->onAudioCallDeclined();
+                    window->roomCalls().onAudioCallDeclined();
     }
     QList<uint64_t> declines;
 };
@@ -118,8 +118,8 @@ protected:
     // B accepts the one open incoming call.
     void bAccepts()
     {
-        ASSERT_TRUE(runUntil([&] { return b()->incomingDialogs().size() == 1; }));
-        QTest::mouseClick(b()->incomingDialogs().first()->acceptButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return b()->roomCalls().incomingDialogs().size() == 1; }));
+        QTest::mouseClick(b()->roomCalls().incomingDialogs().first()->acceptButton(), Qt::LeftButton);
     }
     bool tipOn(QWidget* window, const QString& text)
     {
@@ -153,16 +153,16 @@ TEST_F(CallsLoopback, ACallsAbsentBWhoIsPulledInAcceptsAndLeaves)
     EXPECT_EQ(invitation.inviteeId, kTwoClientSecondUser);
     EXPECT_EQ(invitation.kind, SessionKindPrivateCall);
     EXPECT_FALSE(invitation.wait);
-    ASSERT_NE(a()->handshakeDialog(), nullptr);
-    EXPECT_EQ(calltest::labelText(a()->handshakeDialog()),
+    ASSERT_NE(a()->roomCalls().handshakeDialog(), nullptr);
+    EXPECT_EQ(calltest::labelText(a()->roomCalls().handshakeDialog()),
         QStringLiteral("Audio request sent.\n\nWaiting for \"Dev Test\" to join the room."));
 
     // B is pulled in: A's dialog is replaced without a withdrawal and the request goes out.
     ASSERT_TRUE(runUntil([&] { return windows.size() == 2; }));
     bothIn();
     ASSERT_TRUE(runUntil([&] { return heard(OP_VOIP_CONF_REQUEST, kTwoClientFirstUser) == 1; }));
-    ASSERT_NE(a()->handshakeDialog(), nullptr);
-    EXPECT_EQ(calltest::labelText(a()->handshakeDialog()),
+    ASSERT_NE(a()->roomCalls().handshakeDialog(), nullptr);
+    EXPECT_EQ(calltest::labelText(a()->roomCalls().handshakeDialog()),
         QStringLiteral("Audio request sent.\n\nWaiting for \"Dev Test\" to respond."));
     b()->show();
     bAccepts();
@@ -170,10 +170,10 @@ TEST_F(CallsLoopback, ACallsAbsentBWhoIsPulledInAcceptsAndLeaves)
     ASSERT_TRUE(runUntil([&] { return a()->isMicOn() && a()->isSpeakerOn(); }));
     EXPECT_TRUE(b()->isMicOn());
     EXPECT_TRUE(b()->isSpeakerOn());
-    EXPECT_TRUE(a()->callEstablished());
-    EXPECT_TRUE(b()->callEstablished());
+    EXPECT_TRUE(a()->roomCalls().callEstablished());
+    EXPECT_TRUE(b()->roomCalls().callEstablished());
     EXPECT_TRUE(tipOn(a(), QStringLiteral("Call connected")));
-    EXPECT_EQ(a()->handshakeDialog(), nullptr);
+    EXPECT_EQ(a()->roomCalls().handshakeDialog(), nullptr);
     EXPECT_EQ(heard(OP_VOIP_CONF_CANCEL, kTwoClientFirstUser), 0);
     EXPECT_TRUE(record->withdrawals.isEmpty());
 
@@ -184,7 +184,7 @@ TEST_F(CallsLoopback, ACallsAbsentBWhoIsPulledInAcceptsAndLeaves)
     EXPECT_FALSE(a()->isSpeakerOn());
     EXPECT_EQ(a()->videoOneState(), 0);
     EXPECT_EQ(a()->videoTwoState(), 0);
-    EXPECT_FALSE(a()->callEstablished());
+    EXPECT_FALSE(a()->roomCalls().callEstablished());
     EXPECT_TRUE(tipOn(a(), QStringLiteral("Call ended")));
 }
 
@@ -206,7 +206,7 @@ TEST_F(CallsLoopback, ADeclinedInvitationClosesTheWaitDialogAndWithdrawsIt)
     clickCall(a());
     ASSERT_TRUE(runUntil([&] { return model(0)->declines.size() == 1; }));
     EXPECT_EQ(model(0)->declines.first(), kTwoClientSecondUser);
-    EXPECT_EQ(a()->handshakeDialog(), nullptr);
+    EXPECT_EQ(a()->roomCalls().handshakeDialog(), nullptr);
     ASSERT_TRUE(runUntil([&] { return record->withdrawals.size() == 1; }));
     EXPECT_EQ(record->withdrawals.first().inviterId, kTwoClientFirstUser);
     EXPECT_EQ(record->withdrawals.first().inviteeId, kTwoClientSecondUser);
@@ -221,11 +221,11 @@ TEST_F(CallsLoopback, AfterALostLinkTheCallIsPlacedAgainAndAudioComesBack)
     bothIn();
     clickCall(a());
     bAccepts();
-    ASSERT_TRUE(runUntil([&] { return a()->isMicOn() && a()->isSpeakerOn() && a()->callEstablished(); }));
+    ASSERT_TRUE(runUntil([&] { return a()->isMicOn() && a()->isSpeakerOn() && a()->roomCalls().callEstablished(); }));
 
     fixture->roomServer().dropUser(kTwoClientRoom, kTwoClientFirstUser);
     ASSERT_TRUE(runUntil([&] { return a()->reconnecting(); }));
-    const RoomState saved = a()->roomState();
+    const RoomState saved = a()->roomCalls().roomState();
     EXPECT_TRUE(saved.isStateSaved);
     EXPECT_TRUE(saved.isInCall);
     EXPECT_TRUE(saved.isMicOn);
@@ -234,13 +234,13 @@ TEST_F(CallsLoopback, AfterALostLinkTheCallIsPlacedAgainAndAudioComesBack)
     EXPECT_FALSE(a()->isMicOn());
     EXPECT_FALSE(a()->isSpeakerOn());
     // B saw A leave: its side of the call ended.
-    ASSERT_TRUE(runUntil([&] { return !b()->isMicOn() && !b()->callEstablished(); }));
+    ASSERT_TRUE(runUntil([&] { return !b()->isMicOn() && !b()->roomCalls().callEstablished(); }));
 
     // The loss is reported, then the main window asks for the room again.
     fire(a()->lossReportTimer());
     a()->onGoToRoom();
     // The restore delay is held as soon as the entry starts it, and run once B is listed again.
-    QTimer& delay = a()->restoreStateTimer();
+    QTimer& delay = a()->roomCalls().restoreStateTimer();
     int interval = 0;
     ASSERT_TRUE(runUntil([&] {
         if (delay.isActive()) {
@@ -251,13 +251,13 @@ TEST_F(CallsLoopback, AfterALostLinkTheCallIsPlacedAgainAndAudioComesBack)
             && a()->hasUser(kTwoClientSecondUser);
     }));
     EXPECT_EQ(interval, 100);
-    EXPECT_TRUE(a()->roomState().isStateSaved);
+    EXPECT_TRUE(a()->roomCalls().roomState().isStateSaved);
     fire(delay);
     ASSERT_TRUE(runUntil([&] { return heard(OP_VOIP_CONF_REQUEST, kTwoClientFirstUser) == 2; }));
     bAccepts();
     ASSERT_TRUE(runUntil([&] { return a()->isMicOn() && a()->isSpeakerOn(); }));
-    EXPECT_TRUE(a()->callEstablished());
-    EXPECT_FALSE(a()->roomState().isStateSaved);
+    EXPECT_TRUE(a()->roomCalls().callEstablished());
+    EXPECT_FALSE(a()->roomCalls().roomState().isStateSaved);
     EXPECT_TRUE(b()->isMicOn());
 }
 

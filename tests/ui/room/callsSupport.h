@@ -11,6 +11,7 @@
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/voipHandshakeDialog.h"
 #include "ui/models/modelTestSupport.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/balloonTip.h"
 #include "ui/sharing/shareToolBar.h"
@@ -246,15 +247,3 @@ inline QString labelText(QDialog* dialog)
 }
 
 } // namespace calltest
-
-// Reaches the saved state of the window.
-class CallsTestAccess {
-public:
-    explicit CallsTestAccess(RoomWidget* w)
-        : r(w)
-    {
-    }
-    RoomState& state() { return r->m_roomState; }
-    bool& callEstablished() { return r->m_callEstablished; }
-    RoomWidget* r;
-};

@@ -113,7 +113,7 @@ protected:
         partnerPresent();
         clickCall();
         room->answer(kPartnerId, kOwnId, true);
-        ASSERT_TRUE(room->callEstablished());
+        ASSERT_TRUE(room->roomCalls().callEstablished());
     }
 
     RecordingRoomHost host;
@@ -133,19 +133,19 @@ TEST_F(Calls, AnAbsentPartnerIsInvitedWithTheRoomKindAndTheWaitDialogSaysSo)
     EXPECT_EQ(sent.wait, 0);
     EXPECT_TRUE(sent.text.isEmpty());
     EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
-    VoipHandshakeDialog* wait = room->handshakeDialog();
+    VoipHandshakeDialog* wait = room->roomCalls().handshakeDialog();
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(labelText(wait), QStringLiteral("Audio request sent.\n\nWaiting for \"Bea\" to join the room."));
     EXPECT_TRUE(wait->isAnimating());
     EXPECT_TRUE(wait->animationTimerActive());
-    EXPECT_EQ(room->callPartner(), kPartnerId);
+    EXPECT_EQ(room->roomCalls().callPartner(), kPartnerId);
     EXPECT_FALSE(room->callButton()->isEnabled());
 }
 
 TEST_F(Calls, TheArrivingPartnerGetsTheRequestAndTheInvitationIsNotWithdrawn)
 {
     clickCall();
-    QPointer<VoipHandshakeDialog> first = room->handshakeDialog();
+    QPointer<VoipHandshakeDialog> first = room->roomCalls().handshakeDialog();
     partnerPresent();
     QCoreApplication::processEvents();
     EXPECT_TRUE(first.isNull() || !first->isVisible());
@@ -153,7 +153,7 @@ TEST_F(Calls, TheArrivingPartnerGetsTheRequestAndTheInvitationIsNotWithdrawn)
     EXPECT_EQ(readIds(lastSent(*room, OP_VOIP_CONF_REQUEST), 1), QList<uint64_t>({ kOwnId }));
     EXPECT_EQ(room->count(OP_VOIP_CONF_CANCEL), 0);
     EXPECT_EQ(model.count(OP_CANCEL_DRAG_INTO_ROOM), 0);
-    VoipHandshakeDialog* wait = room->handshakeDialog();
+    VoipHandshakeDialog* wait = room->roomCalls().handshakeDialog();
     ASSERT_NE(wait, nullptr);
     EXPECT_NE(wait, first.data());
     EXPECT_EQ(labelText(wait), QStringLiteral("Audio request sent.\n\nWaiting for \"Bea\" to respond."));
@@ -165,13 +165,13 @@ TEST_F(Calls, AnAcceptedRequestTurnsMicrophoneAndSpeakerOnAndSaysCallConnected)
     partnerPresent();
     clickCall();
     ASSERT_EQ(room->count(OP_VOIP_CONF_REQUEST), 1);
-    QPointer<VoipHandshakeDialog> wait = room->handshakeDialog();
+    QPointer<VoipHandshakeDialog> wait = room->roomCalls().handshakeDialog();
     ASSERT_FALSE(room->isMicOn());
     room->answer(kPartnerId, kOwnId, true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(room->isMicOn());
     EXPECT_TRUE(room->isSpeakerOn());
-    EXPECT_TRUE(room->callEstablished());
+    EXPECT_TRUE(room->roomCalls().callEstablished());
     EXPECT_EQ(balloons.texts(), QStringList({ QStringLiteral("Call connected") }));
     EXPECT_TRUE(wait.isNull() || !wait->isVisible());
     // Marked done: closing it did not hang up.
@@ -195,9 +195,9 @@ TEST_F(Calls, StrayAnswersChangeNothing)
         room->answer(c.responder, c.caller, true);
         EXPECT_FALSE(room->isMicOn()) << c.what;
         EXPECT_FALSE(room->isSpeakerOn()) << c.what;
-        EXPECT_FALSE(room->callEstablished()) << c.what;
-        ASSERT_NE(room->handshakeDialog(), nullptr) << c.what;
-        EXPECT_TRUE(room->handshakeDialog()->isAnimating()) << c.what;
+        EXPECT_FALSE(room->roomCalls().callEstablished()) << c.what;
+        ASSERT_NE(room->roomCalls().handshakeDialog(), nullptr) << c.what;
+        EXPECT_TRUE(room->roomCalls().handshakeDialog()->isAnimating()) << c.what;
         EXPECT_TRUE(balloons.texts().isEmpty()) << c.what;
     }
 }
@@ -207,7 +207,7 @@ TEST_F(Calls, ARefusedCallKeepsTheWaitDialogWithTheRefusalAndNoAnimation)
     partnerPresent();
     clickCall();
     room->answer(kPartnerId, kOwnId, false);
-    VoipHandshakeDialog* wait = room->handshakeDialog();
+    VoipHandshakeDialog* wait = room->roomCalls().handshakeDialog();
     ASSERT_NE(wait, nullptr);
     EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(labelText(wait), QStringLiteral("Bea has declined your audio call.\n\n"));
@@ -228,12 +228,12 @@ TEST_F(Calls, HangingUpWithdrawsTheInvitationOrTheRequest)
         if (present)
             partnerPresent();
         clickCall();
-        ASSERT_NE(room->handshakeDialog(), nullptr);
-        QTest::mouseClick(room->handshakeDialog()->hangUpButton(), Qt::LeftButton);
+        ASSERT_NE(room->roomCalls().handshakeDialog(), nullptr);
+        QTest::mouseClick(room->roomCalls().handshakeDialog()->hangUpButton(), Qt::LeftButton);
         EXPECT_EQ(model.count(OP_CANCEL_DRAG_INTO_ROOM), present ? 0 : 1) << present;
         EXPECT_EQ(room->count(OP_VOIP_CONF_CANCEL), present ? 1 : 0) << present;
-        EXPECT_EQ(room->handshakeDialog(), nullptr);
-        EXPECT_EQ(room->callPartner(), 0u);
+        EXPECT_EQ(room->roomCalls().handshakeDialog(), nullptr);
+        EXPECT_EQ(room->roomCalls().callPartner(), 0u);
         EXPECT_TRUE(room->callButton()->isEnabled());
         if (!present) {
             ObjMsg* m = testsupport::receivedMsg(OP_CANCEL_DRAG_INTO_ROOM, model.sent.last().bytes);
@@ -260,7 +260,7 @@ TEST_F(Calls, LeaveMessageOpensTheVideoMessageThenWithdrawsAndKeepsTheButtonDisa
         if (present)
             partnerPresent();
         clickCall();
-        VoipHandshakeDialog* wait = room->handshakeDialog();
+        VoipHandshakeDialog* wait = room->roomCalls().handshakeDialog();
         ASSERT_NE(wait, nullptr);
         ASSERT_TRUE(wait->leaveMessageButton()->isVisible());
         QWidget videoMessage;
@@ -282,7 +282,7 @@ TEST_F(Calls, AContactInDoNotDisturbGetsTheRefusalAndNothingIsSent)
     clickCall();
     EXPECT_EQ(model.count(OP_INVITE_USER_TO_ROOM), 0);
     EXPECT_TRUE(room->sent.isEmpty());
-    EXPECT_EQ(room->handshakeDialog(), nullptr);
+    EXPECT_EQ(room->roomCalls().handshakeDialog(), nullptr);
     VDialog* refusal = ModalAnswerer::findTopLevel<VDialog>(false);
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->text(), QStringLiteral("Sorry, Bea does not wish to be disturbed right now."));
@@ -293,9 +293,9 @@ TEST_F(Calls, AnOfflineContactsWaitDialogSaysSoAndTheInvitationStillGoesOut)
 {
     bea()->setOnlineState(kOfflineState);
     clickCall();
-    ASSERT_NE(room->handshakeDialog(), nullptr);
-    EXPECT_EQ(
-        labelText(room->handshakeDialog()), QStringLiteral("Bea is offline and not available to Audio Conference."));
+    ASSERT_NE(room->roomCalls().handshakeDialog(), nullptr);
+    EXPECT_EQ(labelText(room->roomCalls().handshakeDialog()),
+        QStringLiteral("Bea is offline and not available to Audio Conference."));
     ASSERT_EQ(model.count(OP_INVITE_USER_TO_ROOM), 1);
     EXPECT_EQ(readInvitation(model.sent.last().bytes).invitee, kPartnerId);
 }
@@ -308,7 +308,7 @@ TEST_F(Calls, WithoutAContactEntryThereIsOnlyTheLogLine)
         if (present)
             partnerPresent();
         QTest::mouseClick(room->callButton(), Qt::LeftButton);
-        EXPECT_EQ(room->handshakeDialog(), nullptr);
+        EXPECT_EQ(room->roomCalls().handshakeDialog(), nullptr);
         EXPECT_TRUE(model.sent.isEmpty());
         EXPECT_TRUE(room->sent.isEmpty());
         EXPECT_EQ(ModalAnswerer::findTopLevel<VDialog>(false), nullptr);
@@ -320,10 +320,10 @@ TEST_F(Calls, AcceptingAnIncomingCallAnswersTheCallerAndTurnsAudioOn)
 {
     partnerPresent();
     room->request(kPartnerId);
-    ASSERT_EQ(room->incomingDialogs().size(), 1);
-    VoipHandshakeResponseDialog* incoming = room->incomingDialogs().first();
+    ASSERT_EQ(room->roomCalls().incomingDialogs().size(), 1);
+    VoipHandshakeResponseDialog* incoming = room->roomCalls().incomingDialogs().first();
     EXPECT_EQ(incoming->m_textLabel->text(), QStringLiteral("Audio call from Bea."));
-    EXPECT_TRUE(room->incomingPending());
+    EXPECT_TRUE(room->roomCalls().incomingPending());
     EXPECT_FALSE(room->callButton()->isEnabled());
     QTest::mouseClick(incoming->acceptButton(), Qt::LeftButton);
     ASSERT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 1);
@@ -332,8 +332,8 @@ TEST_F(Calls, AcceptingAnIncomingCallAnswersTheCallerAndTurnsAudioOn)
     EXPECT_EQ(answer.at(16), char(1));
     EXPECT_TRUE(room->isMicOn());
     EXPECT_TRUE(room->isSpeakerOn());
-    EXPECT_TRUE(room->callEstablished());
-    EXPECT_TRUE(room->incomingDialogs().isEmpty());
+    EXPECT_TRUE(room->roomCalls().callEstablished());
+    EXPECT_TRUE(room->roomCalls().incomingDialogs().isEmpty());
     EXPECT_TRUE(room->callButton()->isEnabled());
 }
 
@@ -343,13 +343,13 @@ TEST_F(Calls, RejectingClosesAnOrdinaryRoomWindowButNotAPrivateCallRoom)
         make(kind);
         partnerPresent();
         room->request(kPartnerId);
-        ASSERT_EQ(room->incomingDialogs().size(), 1) << kind;
-        QTest::mouseClick(room->incomingDialogs().first()->rejectButton(), Qt::LeftButton);
+        ASSERT_EQ(room->roomCalls().incomingDialogs().size(), 1) << kind;
+        QTest::mouseClick(room->roomCalls().incomingDialogs().first()->rejectButton(), Qt::LeftButton);
         ASSERT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 1) << kind;
         const QByteArray answer = lastSent(*room, OP_VOIP_CONF_RESPONSE);
         EXPECT_EQ(readIds(answer, 2), QList<uint64_t>({ kOwnId, kPartnerId })) << kind;
         EXPECT_EQ(answer.at(16), char(0)) << kind;
-        EXPECT_FALSE(room->incomingPending()) << kind;
+        EXPECT_FALSE(room->roomCalls().incomingPending()) << kind;
         EXPECT_EQ(room->isVisible(), kind == SessionKindPrivateCall) << kind;
         EXPECT_FALSE(room->isMicOn()) << kind;
     }
@@ -359,14 +359,14 @@ TEST_F(Calls, AWithdrawnRequestClosesTheDialogWithoutARejection)
 {
     partnerPresent();
     room->request(kPartnerId);
-    ASSERT_EQ(room->incomingDialogs().size(), 1);
-    QPointer<VoipHandshakeResponseDialog> incoming = room->incomingDialogs().first();
+    ASSERT_EQ(room->roomCalls().incomingDialogs().size(), 1);
+    QPointer<VoipHandshakeResponseDialog> incoming = room->roomCalls().incomingDialogs().first();
     room->withdraw(kThirdId);
-    EXPECT_EQ(room->incomingDialogs().size(), 1);
+    EXPECT_EQ(room->roomCalls().incomingDialogs().size(), 1);
     room->withdraw(kPartnerId);
     QCoreApplication::processEvents();
     EXPECT_TRUE(incoming.isNull() || !incoming->isVisible());
-    EXPECT_TRUE(room->incomingDialogs().isEmpty());
+    EXPECT_TRUE(room->roomCalls().incomingDialogs().isEmpty());
     EXPECT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 0);
     EXPECT_TRUE(room->callButton()->isEnabled());
 }
@@ -374,8 +374,8 @@ TEST_F(Calls, AWithdrawnRequestClosesTheDialogWithoutARejection)
 TEST_F(Calls, ARequestFromSomeoneNotInTheRoomOnlyMarksItPending)
 {
     room->request(kThirdId);
-    EXPECT_TRUE(room->incomingPending());
-    EXPECT_TRUE(room->incomingDialogs().isEmpty());
+    EXPECT_TRUE(room->roomCalls().incomingPending());
+    EXPECT_TRUE(room->roomCalls().incomingDialogs().isEmpty());
     EXPECT_TRUE(room->callButton()->isEnabled());
 }
 
@@ -385,7 +385,7 @@ TEST_F(Calls, TheEnginesAcceptAnswersEveryOpenIncomingDialog)
     room->addPerson(kThirdId, QStringLiteral("Cid"));
     room->request(kPartnerId);
     room->request(kThirdId);
-    ASSERT_EQ(room->incomingDialogs().size(), 2);
+    ASSERT_EQ(room->roomCalls().incomingDialogs().size(), 2);
     room->onVoipCallAccepted();
     ASSERT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 2);
     QList<uint64_t> callers;
@@ -393,7 +393,7 @@ TEST_F(Calls, TheEnginesAcceptAnswersEveryOpenIncomingDialog)
         if (s.opcode == OP_VOIP_CONF_RESPONSE)
             callers << readIds(s.bytes, 2).at(1);
     EXPECT_EQ(callers, QList<uint64_t>({ kPartnerId, kThirdId }));
-    EXPECT_TRUE(room->incomingDialogs().isEmpty());
+    EXPECT_TRUE(room->roomCalls().incomingDialogs().isEmpty());
 }
 
 TEST_F(Calls, ThePartnerLeavingEndsTheCallOnlyWhenOneRan)
@@ -413,7 +413,7 @@ TEST_F(Calls, ThePartnerLeavingEndsTheCallOnlyWhenOneRan)
         EXPECT_FALSE(room->isSpeakerOn()) << inCall;
         EXPECT_EQ(room->cam1, 0) << inCall;
         EXPECT_EQ(room->cam2, 0) << inCall;
-        EXPECT_FALSE(room->callEstablished()) << inCall;
+        EXPECT_FALSE(room->roomCalls().callEstablished()) << inCall;
         EXPECT_EQ(balloons.texts(),
             inCall ? QStringList({ QStringLiteral("Call connected"), QStringLiteral("Call ended") }) : QStringList())
             << inCall;
@@ -427,9 +427,9 @@ TEST_F(Calls, ALeavingCallerWithdrawsItsRequestAndIsOfferedForTheNextInvitation)
     make(SessionKindOrdinary);
     partnerPresent();
     room->request(kPartnerId);
-    ASSERT_EQ(room->incomingDialogs().size(), 1);
+    ASSERT_EQ(room->roomCalls().incomingDialogs().size(), 1);
     room->leave(kPartnerId);
-    EXPECT_TRUE(room->incomingDialogs().isEmpty());
+    EXPECT_TRUE(room->roomCalls().incomingDialogs().isEmpty());
     EXPECT_EQ(room->count(OP_VOIP_CONF_RESPONSE), 0);
     EXPECT_EQ(room->invitations().invitationSelection(), QList<uint64_t>({ kPartnerId }));
     // A private call room never offers the user again.
@@ -455,7 +455,7 @@ TEST_F(Calls, TheCallPopupOffersLeaveMessageOnlyWithACallPermission)
         EXPECT_EQ(popup->y(), button.y() + room->callButton()->height() + 1);
         EXPECT_EQ(popup->x() + popup->width(),
             button.x() + room->callButton()->width() / 2 + int(std::lround(30 * room->scaleFactor())));
-        room->onCallPopupDone();
+        room->roomCalls().onCallPopupDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(room->findChild<CallCustomPopup*>(), nullptr);
     }
@@ -471,9 +471,9 @@ TEST_F(Calls, InvitingOneUserSelectsOnlyThatUser)
 TEST_F(Calls, ADeclinedInvitationClosesTheWaitDialogAsAHangUp)
 {
     clickCall();
-    ASSERT_NE(room->handshakeDialog(), nullptr);
-    room->onAudioCallDeclined();
-    EXPECT_EQ(room->handshakeDialog(), nullptr);
+    ASSERT_NE(room->roomCalls().handshakeDialog(), nullptr);
+    room->roomCalls().onAudioCallDeclined();
+    EXPECT_EQ(room->roomCalls().handshakeDialog(), nullptr);
     EXPECT_EQ(model.count(OP_CANCEL_DRAG_INTO_ROOM), 1);
     EXPECT_TRUE(room->callButton()->isEnabled());
 }
@@ -488,8 +488,8 @@ TEST_F(Calls, HangingUpClosesAnIncomingCallOrTheLoneCallOrLeavesTheRoom)
         testsupport::LogCapture log;
         partnerPresent();
         room->request(kPartnerId);
-        ASSERT_EQ(room->incomingDialogs().size(), 1);
-        QPointer<VoipHandshakeResponseDialog> incoming = room->incomingDialogs().first();
+        ASSERT_EQ(room->roomCalls().incomingDialogs().size(), 1);
+        QPointer<VoipHandshakeResponseDialog> incoming = room->roomCalls().incomingDialogs().first();
         room->hangUpCall();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(!incoming || !incoming->isVisible());
@@ -501,12 +501,12 @@ TEST_F(Calls, HangingUpClosesAnIncomingCallOrTheLoneCallOrLeavesTheRoom)
         make(SessionKindPrivateCall);
         testsupport::LogCapture log;
         clickCall();
-        ASSERT_NE(room->handshakeDialog(), nullptr);
+        ASSERT_NE(room->roomCalls().handshakeDialog(), nullptr);
         ASSERT_EQ(room->userCount(), 1);
         room->hangUpCall();
         EXPECT_TRUE(room->isVisible());
         EXPECT_EQ(log.count(left), 0) << log.text().toStdString();
-        EXPECT_TRUE(!room->handshakeDialog() || !room->handshakeDialog()->isVisible());
+        EXPECT_TRUE(!room->roomCalls().handshakeDialog() || !room->roomCalls().handshakeDialog()->isVisible());
     }
     // Otherwise, and in any other room, the room is left.
     for (int kind : { int(SessionKindPrivateCall), int(SessionKindOrdinary) }) {

@@ -5,6 +5,7 @@
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/pendingFeature.h"
 #include "ui/room/customizeToolbarDlg.h"
+#include "ui/room/roomAudioBridge.h"
 #include "ui/sip/sipVButton.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ TEST_F(PendingControlsTest, ControlsOfUnbuiltFeaturesStayHiddenUnderEveryPermiss
     QAction* joinBridge = actionNamed(room.get(), QStringLiteral("&Join audio bridge"));
     ASSERT_TRUE(joinBridge);
     EXPECT_FALSE(isHeldUntilBuilt(joinBridge));
-    EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(room->sipButton())));
+    EXPECT_FALSE(isHeldUntilBuilt(static_cast<QWidget*>(room->audioBridge().sipButton())));
     // Inviting contacts is built: its entry follows the permission and the contact list alone.
     QAction* inviteContact = actionNamed(room.get(), QStringLiteral("Invite &contact"));
     ASSERT_TRUE(inviteContact);

@@ -6,6 +6,7 @@
 #include "support/msgBytes.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/audienceDetailView.h"
+#include "ui/room/roomCalls.h"
 #include "ui/room/roomSharing.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sip/sipBridgeButton.h"
@@ -211,13 +212,13 @@ TEST_F(PermissionTest, AThirdUserInAPrivateCallRerunsThePermissionsOnce)
     addUsers(2);
     r->applyPermissions();
     RoomWidgetTestAccess a(r);
-    EXPECT_FALSE(r->callEstablished());
+    EXPECT_FALSE(r->roomCalls().callEstablished());
     EXPECT_TRUE(shown(a.callButton()));
     EXPECT_FALSE(shown(a.micButton()));
     addUsers(1);
     const int before = r->permissionRuns();
     r->applyPermissions();
-    EXPECT_TRUE(r->callEstablished());
+    EXPECT_TRUE(r->roomCalls().callEstablished());
     EXPECT_EQ(r->permissionRuns(), before + 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(r->permissionRuns(), before + 2);

@@ -81,8 +81,7 @@ protected:
         room->applyPermissions();
         room->show();
     }
-    RoomState& state() { return access().state(); }
-    CallsTestAccess access() { return CallsTestAccess(room.get()); }
+    RoomState& state() { return room->roomCalls().savedState(); }
     void micAndSpeakerOn()
     {
         room->switchMic(false);
@@ -110,7 +109,7 @@ protected:
     // Restores, then clicks Yes or No on the resume question.
     void restoreAnswering(bool yes)
     {
-        room->restoreRoomToSavedState();
+        room->roomCalls().restoreRoomToSavedState();
         VBasicDialog* ask = question();
         QPushButton* answer = ask ? button(ask, yes ? QStringLiteral("Yes") : QStringLiteral("No")) : nullptr;
         answered = answer != nullptr;
@@ -130,7 +129,7 @@ protected:
 TEST_F(SavedState, ALossSavesTheCallTheDevicesAndTheShareOnceAndPausedCamerasCountAsOff)
 {
     micAndSpeakerOn();
-    access().callEstablished() = true;
+    room->roomCalls().setCallEstablished(true);
     room->cam1 = 2;
     room->cam2 = 1;
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -139,7 +138,7 @@ TEST_F(SavedState, ALossSavesTheCallTheDevicesAndTheShareOnceAndPausedCamerasCou
     room->openRegion(whole.adjusted(1, 1, -1, -1));
     testsupport::LogCapture log;
     room->onLostRoomConnection();
-    const RoomState first = room->roomState();
+    const RoomState first = room->roomCalls().roomState();
     EXPECT_TRUE(first.isStateSaved);
     EXPECT_TRUE(first.isInCall);
     EXPECT_TRUE(first.isMicOn);
@@ -152,10 +151,10 @@ TEST_F(SavedState, ALossSavesTheCallTheDevicesAndTheShareOnceAndPausedCamerasCou
     EXPECT_EQ(log.count(QStringLiteral("Lost connection to chat room: ") + first.toString()), 1);
     // The loss switched audio off and ended the call; a second loss keeps what the first saved.
     EXPECT_FALSE(room->isMicOn());
-    EXPECT_FALSE(room->callEstablished());
+    EXPECT_FALSE(room->roomCalls().callEstablished());
     room->openRegion(QRect(10, 10, 200, 100));
     room->onLostRoomConnection();
-    EXPECT_EQ(room->roomState().toString(), first.toString());
+    EXPECT_EQ(room->roomCalls().roomState().toString(), first.toString());
 }
 
 TEST_F(SavedState, AnOrdinaryRoomSavesNothing)
@@ -163,7 +162,7 @@ TEST_F(SavedState, AnOrdinaryRoomSavesNothing)
     CallRoom ordinary(SessionKindOrdinary, &host, &model);
     ordinary.switchMic(false);
     ordinary.onLostRoomConnection();
-    EXPECT_FALSE(ordinary.roomState().isStateSaved);
+    EXPECT_FALSE(ordinary.roomCalls().roomState().isStateSaved);
 }
 
 TEST_F(SavedState, ReEntryWithTwoUsersAndACallPlacesTheCallAndRestoresOnAcceptance)
@@ -173,21 +172,21 @@ TEST_F(SavedState, ReEntryWithTwoUsersAndACallPlacesTheCallAndRestoresOnAcceptan
     state().isMicOn = true;
     state().isSpeakerOn = false;
     state().isCam1On = true;
-    room->restoreCallStateOnEntry();
-    QTimer& delay = room->restoreStateTimer();
+    room->roomCalls().restoreCallStateOnEntry();
+    QTimer& delay = room->roomCalls().restoreStateTimer();
     ASSERT_TRUE(delay.isActive());
     EXPECT_EQ(delay.interval(), 100);
     EXPECT_TRUE(delay.isSingleShot());
     EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
     roomtest::fire(delay);
     ASSERT_EQ(room->count(OP_VOIP_CONF_REQUEST), 1);
-    EXPECT_TRUE(room->roomState().isStateSaved);
+    EXPECT_TRUE(room->roomCalls().roomState().isStateSaved);
     room->answer(kPartnerId, kOwnId, true);
     // The answer turns both on; the restore then puts the speaker back off and camera one on.
     EXPECT_TRUE(room->isMicOn());
     EXPECT_FALSE(room->isSpeakerOn());
     EXPECT_EQ(room->cam1, 1);
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
 }
 
 TEST_F(SavedState, ADeclinedRenewedCallResetsTheState)
@@ -195,10 +194,10 @@ TEST_F(SavedState, ADeclinedRenewedCallResetsTheState)
     state().isStateSaved = true;
     state().isInCall = true;
     state().isMicOn = true;
-    room->onRestoreChatRoomState();
+    room->roomCalls().onRestoreChatRoomState();
     ASSERT_EQ(room->count(OP_VOIP_CONF_REQUEST), 1);
     room->answer(kPartnerId, kOwnId, false);
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
     EXPECT_FALSE(room->isMicOn());
 }
 
@@ -209,11 +208,11 @@ TEST_F(SavedState, WithThreeUsersTheStateComesBackWithoutACall)
     state().isInCall = true;
     state().isMicOn = true;
     state().isSpeakerOn = true;
-    room->onRestoreChatRoomState();
+    room->roomCalls().onRestoreChatRoomState();
     EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
     EXPECT_TRUE(room->isMicOn());
     EXPECT_TRUE(room->isSpeakerOn());
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
 }
 
 TEST_F(SavedState, TheOtherUserGoneDuringTheOutageResetsTheStateAndPlacesNoCall)
@@ -222,10 +221,10 @@ TEST_F(SavedState, TheOtherUserGoneDuringTheOutageResetsTheStateAndPlacesNoCall)
     state().isStateSaved = true;
     state().isInCall = true;
     state().isMicOn = true;
-    room->onRestoreChatRoomState();
+    room->roomCalls().onRestoreChatRoomState();
     EXPECT_EQ(room->count(OP_VOIP_CONF_REQUEST), 0);
     EXPECT_FALSE(room->isMicOn());
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
     EXPECT_EQ(model.count(OP_INVITE_USER_TO_ROOM), 0);
 }
 
@@ -269,7 +268,7 @@ TEST_F(SavedState, ASavedShareResumesAfterTheQuestionOrOpensTheShareMenu)
         EXPECT_EQ(log.count(QString::fromLatin1(c.line)), 1) << c.what << "\n" << log.text().toStdString();
         EXPECT_EQ(log.count(QStringLiteral("restoreRoomToSavedState: resume sharing...")), 1) << c.what;
         EXPECT_TRUE(room->isMicOn()) << c.what;
-        EXPECT_FALSE(room->roomState().isStateSaved) << c.what;
+        EXPECT_FALSE(room->roomCalls().roomState().isStateSaved) << c.what;
         if (c.status == 3 && c.calls.first().startsWith(QStringLiteral("openShareRegion"))) {
             ASSERT_NE(room->region, nullptr);
             EXPECT_EQ(room->region->geometry(), c.region) << c.what;
@@ -293,7 +292,7 @@ TEST_F(SavedState, DecliningTheQuestionSharesNothingAndResets)
     EXPECT_TRUE(answered);
     EXPECT_TRUE(room->calls.isEmpty()) << room->calls.join(", ").toStdString();
     EXPECT_TRUE(room->isMicOn());
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
 }
 
 TEST_F(SavedState, TheQuestionAsksWithYesAsTheDefault)
@@ -303,7 +302,7 @@ TEST_F(SavedState, TheQuestionAsksWithYesAsTheDefault)
     savedShare(1, 0);
     QString text;
     bool yesDefault = false;
-    room->restoreRoomToSavedState();
+    room->roomCalls().restoreRoomToSavedState();
     VBasicDialog* ask = question();
     ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(ask->isModal());
@@ -325,10 +324,10 @@ TEST_F(SavedState, TheQuestionAsksWithYesAsTheDefault)
 TEST_F(SavedState, TheWindowGoingWhileTheQuestionIsOpenTakesTheQuestionAlong)
 {
     savedShare(1, 0);
-    room->restoreRoomToSavedState();
+    room->roomCalls().restoreRoomToSavedState();
     QPointer<VBasicDialog> ask = question();
     ASSERT_NE(ask, nullptr);
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
     room.reset();
     EXPECT_TRUE(ask.isNull());
     EXPECT_EQ(question(), nullptr);
@@ -339,7 +338,7 @@ TEST_F(SavedState, ACloseWhileTheQuestionIsOpenDismissesItAndResumesNothing)
     room->useScreens = true;
     room->screens = { QRect(0, 0, 1920, 1080) };
     savedShare(1, 0);
-    room->restoreRoomToSavedState();
+    room->roomCalls().restoreRoomToSavedState();
     QPointer<VBasicDialog> ask = question();
     ASSERT_NE(ask, nullptr);
     room->close();
@@ -357,7 +356,7 @@ TEST_F(SavedState, NothingSharedAsksNothing)
     state().isStateSaved = true;
     state().isCam2On = true;
     testsupport::LogCapture log;
-    room->restoreRoomToSavedState();
+    room->roomCalls().restoreRoomToSavedState();
     EXPECT_EQ(room->calls, QStringList({ QStringLiteral("onVideoTwoButton") }));
     EXPECT_EQ(log.count(QStringLiteral("restoreRoomToSavedState: toggle cam2 ON")), 1);
     EXPECT_EQ(log.count(QStringLiteral(
@@ -365,7 +364,7 @@ TEST_F(SavedState, NothingSharedAsksNothing)
                   "False, videoTwoRoomState == VideoIsOn? False")),
         1)
         << log.text().toStdString();
-    EXPECT_FALSE(room->roomState().isStateSaved);
+    EXPECT_FALSE(room->roomCalls().roomState().isStateSaved);
 }
 
 } // namespace

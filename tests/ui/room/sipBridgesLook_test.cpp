@@ -53,7 +53,7 @@ struct LookRoom {
     }
     ~LookRoom()
     {
-        if (SipAudioMain1* start = room.sipStartDialog())
+        if (SipAudioMain1* start = room.audioBridge().sipStartDialog())
             start->closeHandling();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -70,7 +70,7 @@ TEST(SipBridgesLookTest, ManagerWizardAndRecordingPictures)
         s.setValue(QStringLiteral("sipDebug"), true);
         s.endGroup();
         LookRoom look(2);
-        SipAudioMain1* start = new SipAudioMain1(&look.room, true, true, false);
+        SipAudioMain1* start = new SipAudioMain1(&look.room.audioBridge(), true, true, false);
         SipAudioManage* manager = start->manager();
         ASSERT_TRUE(manager->isVisible());
         picture(manager, QStringLiteral("sipManager"));
@@ -87,11 +87,11 @@ TEST(SipBridgesLookTest, ManagerWizardAndRecordingPictures)
         ASSERT_TRUE(testsupport::runUntil([&] { return answerer->answered(); }));
         delete answerer;
         EXPECT_TRUE(asked);
-        EXPECT_EQ(look.room.sipStartDialog(), nullptr);
+        EXPECT_EQ(look.room.audioBridge().sipStartDialog(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // The wizard's pages.
-        start = new SipAudioMain1(&look.room, true, true, false);
+        start = new SipAudioMain1(&look.room.audioBridge(), true, true, false);
         manager = start->manager();
         manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddInterCallBridge);
         QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
@@ -129,7 +129,7 @@ TEST(SipBridgesLookTest, SkypeAndTestCallPictures)
     testsupport::runAtBothScales([] {
         for (int numbers : { 2, 5 }) {
             LookRoom look(numbers);
-            SipAudioMain1* start = new SipAudioMain1(&look.room, true, true, false);
+            SipAudioMain1* start = new SipAudioMain1(&look.room.audioBridge(), true, true, false);
             SipAudioManage* manager = start->manager();
             manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddSkypeBridge);
             QTest::mouseClick(manager->form().goButton, Qt::LeftButton);

@@ -99,17 +99,17 @@ protected:
         // The start dialog shows only with bridge entries and no call of another member's: the room's
         // news of an ended call and the manager's list after a save can come after what a test counted.
         const bool ready = runUntil([&] {
-            const SipConference* account = SipAudioMain1::firstAccount(a());
-            return account && !account->bridgeEntries.empty() && !a()->sipCallByOther();
+            const SipConference* account = SipAudioMain1::firstAccount(&a()->audioBridge());
+            return account && !account->bridgeEntries.empty() && !a()->audioBridge().sipCallByOther();
         });
-        QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
-        SipAudioMain1* start = a()->sipStartDialog();
+        QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
+        SipAudioMain1* start = a()->audioBridge().sipStartDialog();
         if (!start || !start->isVisible()) {
             // What kept the start dialog shut, for the failure that follows.
-            const SipConference* account = SipAudioMain1::firstAccount(a());
+            const SipConference* account = SipAudioMain1::firstAccount(&a()->audioBridge());
             std::fprintf(stderr, "no start dialog: waited %s, account %s, %d bridge entries, a call by another %s\n",
                 ready ? "enough" : "in vain", account ? "known" : "unknown",
-                account ? int(account->bridgeEntries.size()) : 0, a()->sipCallByOther() ? "up" : "down");
+                account ? int(account->bridgeEntries.size()) : 0, a()->audioBridge().sipCallByOther() ? "up" : "down");
             std::fprintf(stderr, "the room's call states: %s; %d calls asked, %d hang-ups\n",
                 qPrintable(static_cast<LoopSipRoom*>(a())->sipEvents.join(QStringLiteral("; "))),
                 int(server().sipCalls().size()), hangUpsOf(kTwoClientSecondUser));
@@ -129,7 +129,7 @@ protected:
     QStringList modelNames()
     {
         QStringList names;
-        if (const SipConference* account = SipAudioMain1::firstAccount(a()))
+        if (const SipConference* account = SipAudioMain1::firstAccount(&a()->audioBridge()))
             for (const SipBridgeEntry& e : account->bridgeEntries)
                 names << e.name;
         return names;
@@ -145,7 +145,7 @@ protected:
     {
         manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddSkypeBridge);
         QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
-        SipLync1* lync = a()->sipStartDialog()->lync1();
+        SipLync1* lync = a()->audioBridge().sipStartDialog()->lync1();
         ASSERT_NE(lync, nullptr);
         QTest::keyClicks(lync->form().confIdEdit, id);
         QTest::keyClicks(lync->form().leaderPinEdit, pin);
@@ -170,7 +170,7 @@ TEST_F(SipBridgesLoopbackTest, SavedRowsGoOutInNaturalOrderByteForByte)
 {
     SipAudioManage* manager = openManager();
     ASSERT_NE(manager, nullptr);
-    SipAudioMain1* start = a()->sipStartDialog();
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     EXPECT_EQ(tableNames(manager), QStringList({ "Mine", "Quiet" }));
     // Rows typed in any order, the model's rows deleted.
     clickCell(manager, 1, SipAudioManage::DeleteColumn);
@@ -209,7 +209,7 @@ TEST_F(SipBridgesLoopbackTest, SavedRowsGoOutInNaturalOrderByteForByte)
     EXPECT_EQ(start->form().codeList->count(), 0);
     // With nothing listed, Close ends the start dialog too.
     QTest::mouseClick(manager->form().closeButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
 }
 
 TEST_F(SipBridgesLoopbackTest, TheWizardRecordsKeysWithTheirPausesAndSavesTheEntry)
@@ -221,7 +221,7 @@ TEST_F(SipBridgesLoopbackTest, TheWizardRecordsKeysWithTheirPausesAndSavesTheEnt
     ASSERT_NE(manager, nullptr);
     manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddInterCallBridge);
     QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
-    SipAudioMain1* start = a()->sipStartDialog();
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     SipAudioWizard1* page1 = start->wizard1();
     ASSERT_NE(page1, nullptr);
     QTest::keyClicks(page1->form().nameEdit, QStringLiteral("Team <b>line</b>"));
@@ -299,7 +299,7 @@ TEST_F(SipBridgesLoopbackTest, TheWizardRecordsKeysWithTheirPausesAndSavesTheEnt
     EXPECT_EQ(call->windowTitle(), QStringLiteral("In Call"));
     EXPECT_EQ(call->form().templateName->text(), QStringLiteral("Team <b>line</b>"));
     EXPECT_TRUE(call->isAnswered());
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
     EXPECT_TRUE(call->isVisible());
     EXPECT_TRUE(call->form().statusBox->isVisible());
     EXPECT_FALSE(call->form().setupLabel->isVisible());
@@ -309,7 +309,7 @@ TEST_F(SipBridgesLoopbackTest, TheWizardRecordsKeysWithTheirPausesAndSavesTheEnt
     EXPECT_TRUE(call->isVisible());
     EXPECT_EQ(call->form().cancelButton->text(), QStringLiteral("Close"));
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_EQ(server().sipCalls().size(), 1);
 }
 
@@ -320,7 +320,7 @@ TEST_F(SipBridgesLoopbackTest, ARecordingPastMidnightKeepsItsPausesAndAReopenedR
     SipAudioManage* manager = openManager();
     ASSERT_NE(manager, nullptr);
     clickCell(manager, 0, SipAudioManage::SettingsColumn);
-    SipAudioMain1* start = a()->sipStartDialog();
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     SipAudioWizard1* page1 = start->wizard1();
     ASSERT_NE(page1, nullptr);
     EXPECT_EQ(page1->form().nameEdit->text(), QStringLiteral("Mine"));
@@ -350,7 +350,7 @@ TEST_F(SipBridgesLoopbackTest, ARecordingPastMidnightKeepsItsPausesAndAReopenedR
     EXPECT_EQ(start->editRow(), -1);
     // Hung up from the saved view, every bridge dialog closes.
     QTest::mouseClick(call->form().hangUpButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
 }
 
@@ -371,7 +371,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeEntryIsSavedOnceAndCalledAtOnceThroughItsPa
             .toHex()
             .toStdString());
     // Dialled at the number of the pattern in its code.
-    SipAudioMain1* start = a()->sipStartDialog();
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     SipAudioMain2* call = start->callDialog();
     ASSERT_NE(call, nullptr);
     ASSERT_TRUE(answered(call));
@@ -389,7 +389,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeEntryIsSavedOnceAndCalledAtOnceThroughItsPa
     // A second Skype entry: the old one goes out first, after an unsaved deletion of another row.
     manager = openManager();
     ASSERT_NE(manager, nullptr);
-    start = a()->sipStartDialog();
+    start = a()->audioBridge().sipStartDialog();
     EXPECT_EQ(tableNames(manager), QStringList({ "default", "Mine", "PalvekSkypeEntry", "Quiet" }));
     clickCell(manager, 0, SipAudioManage::DeleteColumn);
     saveSkype(manager, QStringLiteral("777"), QStringLiteral("1"), 0);
@@ -398,7 +398,8 @@ TEST_F(SipBridgesLoopbackTest, ASkypeEntryIsSavedOnceAndCalledAtOnceThroughItsPa
     EXPECT_EQ(namesIn(bridges->lists[1].payload), QStringList({ "Mine", "Quiet" }));
     EXPECT_EQ(namesIn(bridges->lists[2].payload), QStringList({ "Mine", "PalvekSkypeEntry", "Quiet" }));
     EXPECT_EQ(modelNames(), QStringList({ "Mine", "PalvekSkypeEntry", "Quiet" }));
-    EXPECT_EQ(SipAudioMain1::firstAccount(a())->bridgeEntries[1].conferenceCode, QStringLiteral("au-777"));
+    EXPECT_EQ(
+        SipAudioMain1::firstAccount(&a()->audioBridge())->bridgeEntries[1].conferenceCode, QStringLiteral("au-777"));
     ASSERT_TRUE(runUntil([&] { return server().sipCalls().size() == 2; }));
     EXPECT_EQ(server().sipCalls()[1].fields.value(4), QStringLiteral("+61255500"));
     ASSERT_NE(start->callDialog(), nullptr);
@@ -415,7 +416,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     clickCell(manager, 2, SipAudioManage::NameColumn);
     QTest::mouseClick(manager->form().saveSipButton, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return bridges->lists.size() == 1; }));
-    SipAudioMain1* start = a()->sipStartDialog();
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     ASSERT_EQ(start->skypeIndex(), 1);
     QTest::mouseClick(manager->form().closeButton, Qt::LeftButton);
     ASSERT_TRUE(start->isVisible());
@@ -434,7 +435,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     ASSERT_NE(manager, nullptr);
     saveSkype(manager, QStringLiteral("123456"), QStringLiteral("4321"), 1);
     ASSERT_TRUE(runUntil([&] { return bridges->lists.size() == 3; }));
-    start = a()->sipStartDialog();
+    start = a()->audioBridge().sipStartDialog();
     ASSERT_NE(start->callDialog(), nullptr);
     start->callDialog()->hide();
     auto* lync2 = new SipLync2(start);
@@ -455,7 +456,7 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     // Saved again from the filled fields: the same code, one Skype entry.
     manager = openManager();
     ASSERT_NE(manager, nullptr);
-    start = a()->sipStartDialog();
+    start = a()->audioBridge().sipStartDialog();
     lync2 = new SipLync2(start);
     start->setLync2(lync2);
     QTest::mouseClick(lync2->form().redoButton, Qt::LeftButton);
@@ -465,8 +466,9 @@ TEST_F(SipBridgesLoopbackTest, ASkypeCodeWithoutAPatternUsesTheDialInAndUpdateGi
     QTest::mouseClick(lync->form().saveButton, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return bridges->lists.size() == 5; }));
     EXPECT_EQ(namesIn(bridges->lists[4].payload), QStringList({ "Mine", "PalvekSkypeEntry", "Quiet" }));
-    EXPECT_EQ(SipAudioMain1::firstAccount(a())->bridgeEntries[1].conferenceCode, QStringLiteral("eu-123456"));
-    EXPECT_EQ(SipAudioMain1::firstAccount(a())->bridgeEntries[1].leaderPin, QStringLiteral("4321"));
+    EXPECT_EQ(
+        SipAudioMain1::firstAccount(&a()->audioBridge())->bridgeEntries[1].conferenceCode, QStringLiteral("eu-123456"));
+    EXPECT_EQ(SipAudioMain1::firstAccount(&a()->audioBridge())->bridgeEntries[1].leaderPin, QStringLiteral("4321"));
     ASSERT_NE(start->callDialog(), nullptr);
     start->callDialog()->onCloseButton();
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 3; }));
@@ -479,7 +481,7 @@ TEST_F(SipBridgesLoopbackTest, CancelAndTheFrameDiscardTheSkypeInput)
         ASSERT_NE(manager, nullptr);
         manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddSkypeBridge);
         QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
-        SipAudioMain1* start = a()->sipStartDialog();
+        SipAudioMain1* start = a()->audioBridge().sipStartDialog();
         QPointer<SipLync1> lync = start->lync1();
         ASSERT_NE(lync, nullptr);
         QTest::keyClicks(lync->form().confIdEdit, QStringLiteral("99"));
@@ -515,7 +517,7 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallGoesThroughTheTypedGatewayAndKeepsTheP
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->form().debugButton->isVisible());
     QTest::mouseClick(manager->form().debugButton, Qt::LeftButton);
-    SipAudioMain1* start = a()->sipStartDialog();
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     QPointer<SipDebug> debug = start->debugDialog();
     ASSERT_NE(debug, nullptr);
     EXPECT_TRUE(debug->isVisible());
@@ -570,14 +572,14 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallGoesThroughTheTypedGatewayAndKeepsTheP
     manager = openManager();
     ASSERT_NE(manager, nullptr);
     QTest::mouseClick(manager->form().debugButton, Qt::LeftButton);
-    debug = a()->sipStartDialog()->debugDialog();
+    debug = a()->audioBridge().sipStartDialog()->debugDialog();
     ASSERT_NE(debug, nullptr);
     EXPECT_EQ(debug->form().gateway->text(), QStringLiteral(" 10.0.0.5 "));
     EXPECT_EQ(debug->form().protocol->text(), QStringLiteral("TCP"));
     EXPECT_EQ(debug->form().password->text(), password);
     debug->form().userExt->setText(QStringLiteral("300"));
     QTest::mouseClick(debug->form().cancelButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog()->debugDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog()->debugDialog(), nullptr);
     settings.sync();
     settings.beginGroup(QStringLiteral("Settings"));
     EXPECT_EQ(settings.value(QStringLiteral("sipDebugUser")).toString(), QStringLiteral("200"));
@@ -585,7 +587,7 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallGoesThroughTheTypedGatewayAndKeepsTheP
     settings.setValue(QStringLiteral("sipDebugPassword"), QStringLiteral("typed by hand"));
     settings.endGroup();
     settings.sync();
-    SipDebug handEdited(a()->sipStartDialog());
+    SipDebug handEdited(a()->audioBridge().sipStartDialog());
     EXPECT_EQ(handEdited.form().password->text(), QStringLiteral("typed by hand"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(debug.isNull());
@@ -600,7 +602,7 @@ TEST_F(SipBridgesLoopbackTest, TheTestCallDialogOutlivingItsRoomOnlyCloses)
     SipAudioManage* manager = openManager();
     ASSERT_NE(manager, nullptr);
     QTest::mouseClick(manager->form().debugButton, Qt::LeftButton);
-    QPointer<SipDebug> debug = a()->sipStartDialog()->debugDialog();
+    QPointer<SipDebug> debug = a()->audioBridge().sipStartDialog()->debugDialog();
     ASSERT_NE(debug, nullptr);
     QTest::keyClicks(debug->form().phoneNumber, QStringLiteral("5551234"));
     a()->close();

@@ -43,7 +43,7 @@ TEST(SipLookTest, BridgeButtonAndDialogPictures)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
         room.applyPermissions();
         QWidget* bar = RoomWidgetTestAccess(&room).toolbarHolder();
-        ASSERT_TRUE(room.sipButton()->isVisible());
+        ASSERT_TRUE(room.audioBridge().sipButton()->isVisible());
         EXPECT_FALSE(testsupport::saveGrab(bar, QStringLiteral("sipTopBar-idle")).isEmpty());
 
         // Another member's call: the active icon and the menu that hangs it up.
@@ -58,8 +58,8 @@ TEST(SipLookTest, BridgeButtonAndDialogPictures)
             }
         });
         QContextMenuEvent menuEvent(
-            QContextMenuEvent::Mouse, QPoint(4, 4), room.sipButton()->mapToGlobal(QPoint(4, 4)));
-        QCoreApplication::sendEvent(room.sipButton(), &menuEvent);
+            QContextMenuEvent::Mouse, QPoint(4, 4), room.audioBridge().sipButton()->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(room.audioBridge().sipButton(), &menuEvent);
         EXPECT_TRUE(menuSeen);
         room.deliver(OP_SIP_CALL_DONE);
 

@@ -49,14 +49,14 @@ public:
     void onSipCallState(ObjMsg* msg) override
     {
         const uint16_t opcode = msg ? msg->opcode() : 0;
-        const bool withStart = sipStartDialog() != nullptr;
+        const bool withStart = audioBridge().sipStartDialog() != nullptr;
         RoomWidget::onSipCallState(msg);
         if (opcode == OP_SIP_CALL_ACTIVE)
-            byOtherAtActive << sipCallByOther();
+            byOtherAtActive << audioBridge().sipCallByOther();
         sipEvents << QStringLiteral("%1%2%3")
                          .arg(opcode)
                          .arg(withStart ? QStringLiteral(" with a start dialog") : QString())
-                         .arg(sipCallByOther() ? QStringLiteral(", another's") : QString());
+                         .arg(audioBridge().sipCallByOther() ? QStringLiteral(", another's") : QString());
     }
     void onAppPing(uint64_t value) override
     {
@@ -124,8 +124,10 @@ protected:
             r->resize(1000, 700);
             r->show();
         }
-        ASSERT_TRUE(
-            runUntil([&] { return a()->sipButton()->isVisible() && b()->sipButton()->isVisible() == otherMayCall(); }));
+        ASSERT_TRUE(runUntil([&] {
+            return a()->audioBridge().sipButton()->isVisible()
+                && b()->audioBridge().sipButton()->isVisible() == otherMayCall();
+        }));
     }
     void TearDown() override
     {
@@ -164,13 +166,13 @@ protected:
     }
     SipAudioMain2* callDialogOf(RoomWidget* r)
     {
-        return r->sipStartDialog() ? r->sipStartDialog()->callDialog() : nullptr;
+        return r->audioBridge().sipStartDialog() ? r->audioBridge().sipStartDialog()->callDialog() : nullptr;
     }
     // A's bridge button, then Make Call on the entry at that index; the call dialog once it is shown.
     SipAudioMain2* callEntry(int index)
     {
-        QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
-        SipAudioMain1* start = a()->sipStartDialog();
+        QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
+        SipAudioMain1* start = a()->audioBridge().sipStartDialog();
         if (!start || !start->isVisible())
             return nullptr;
         start->form().codeList->setCurrentIndex(index);

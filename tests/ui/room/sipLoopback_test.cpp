@@ -21,7 +21,7 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     SipAudioMain2* call = callEntry(0);
     ASSERT_NE(call, nullptr);
     EXPECT_TRUE(call->isVisible());
-    EXPECT_FALSE(a()->sipStartDialog()->isVisible());
+    EXPECT_FALSE(a()->audioBridge().sipStartDialog()->isVisible());
     EXPECT_EQ(call->form().templateName->text(), QStringLiteral("Mine"));
     EXPECT_EQ(statusLines(call).value(0), QStringLiteral("making call"));
     EXPECT_FALSE(a()->isP2PAllowed());
@@ -41,31 +41,31 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
     EXPECT_EQ(call->form().hideButton->text(), QStringLiteral("Show Dial Pad"));
 
     // Every member hears that a call is active: the icon changes; B's click opens no dialog.
-    ASSERT_TRUE(runUntil([&] { return a()->sipCallActive() && b()->sipCallActive(); }));
-    EXPECT_TRUE(b()->sipCallByOther());
-    EXPECT_FALSE(a()->sipCallByOther());
-    EXPECT_TRUE(b()->sipButton()->isBridgeConnected());
+    ASSERT_TRUE(runUntil([&] { return a()->audioBridge().sipCallActive() && b()->audioBridge().sipCallActive(); }));
+    EXPECT_TRUE(b()->audioBridge().sipCallByOther());
+    EXPECT_FALSE(a()->audioBridge().sipCallByOther());
+    EXPECT_TRUE(b()->audioBridge().sipButton()->isBridgeConnected());
     auto iconImage = [](QAbstractButton* button) { return button->icon().pixmap(QSize(24, 24)).toImage(); };
     QPushButton activeLook;
-    activeLook.setIconSize(b()->sipButton()->iconSize());
+    activeLook.setIconSize(b()->audioBridge().sipButton()->iconSize());
     setScaledButtonIcon(&activeLook, QStringLiteral(":sharedWidgets/images/room/makecallON.png"), b()->scaleFactor());
     QPushButton idleLook;
-    idleLook.setIconSize(b()->sipButton()->iconSize());
+    idleLook.setIconSize(b()->audioBridge().sipButton()->iconSize());
     setScaledButtonIcon(&idleLook, QStringLiteral(":sharedWidgets/images/room/call_v2.png"), b()->scaleFactor());
     ASSERT_NE(iconImage(&activeLook), iconImage(&idleLook));
-    EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&activeLook));
+    EXPECT_EQ(iconImage(b()->audioBridge().sipButton()), iconImage(&activeLook));
     // A restyle or a rescale while the call runs keeps the running call's icon.
     b()->applyThemeStyle();
     b()->applyScreenScaleFactor();
-    EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&activeLook));
+    EXPECT_EQ(iconImage(b()->audioBridge().sipButton()), iconImage(&activeLook));
     // The bridge's level shows on the bar behind the button while the call runs.
-    SipTestAccess(a()).levelBar()->setValue(40);
+    siptest::levelBar(a())->setValue(40);
     // B cannot join A's call: its actions menu and its button's click offer the call's hang-up instead.
-    EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
-    EXPECT_TRUE(b()->hangUpBridgeAction()->isVisible());
-    EXPECT_EQ(answerMenu([&] { QTest::mouseClick(b()->sipButton(), Qt::LeftButton); }),
+    EXPECT_FALSE(b()->audioBridge().joinBridgeAction()->isVisible());
+    EXPECT_TRUE(b()->audioBridge().hangUpBridgeAction()->isVisible());
+    EXPECT_EQ(answerMenu([&] { QTest::mouseClick(b()->audioBridge().sipButton(), Qt::LeftButton); }),
         QStringList({ "&Add/edit bridge entries", "&Hang up active call" }));
-    EXPECT_EQ(b()->sipStartDialog(), nullptr);
+    EXPECT_EQ(b()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_EQ(server().sipCalls().size(), 1);
     EXPECT_EQ(hangUpsOf(kTwoClientFirstUser), 0);
 
@@ -82,30 +82,31 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), b()->sipButton()->mapToGlobal(QPoint(4, 4)));
-    QCoreApplication::sendEvent(b()->sipButton(), &menuEvent);
+    QContextMenuEvent menuEvent(
+        QContextMenuEvent::Mouse, QPoint(4, 4), b()->audioBridge().sipButton()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(b()->audioBridge().sipButton(), &menuEvent);
     EXPECT_EQ(offered, QStringList({ "&Add/edit bridge entries", "&Hang up active call" }));
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientFirstUser) == 1; }));
 
     // The room's end of call shows A's call dialog again with the Close button; A hangs up its side.
-    ASSERT_TRUE(runUntil([&] { return call->isVisible() && !a()->sipCallActive(); }));
+    ASSERT_TRUE(runUntil([&] { return call->isVisible() && !a()->audioBridge().sipCallActive(); }));
     EXPECT_EQ(statusLines(call).last(), QStringLiteral("Audio Bridge Disconnected"));
     EXPECT_EQ(call->form().cancelButton->text(), QStringLiteral("Close"));
     EXPECT_TRUE(call->form().hangUpButton->isHidden());
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
-    EXPECT_EQ(SipTestAccess(a()).levelBar()->value(), 0);
+    EXPECT_EQ(siptest::levelBar(a())->value(), 0);
     EXPECT_TRUE(a()->isP2PAllowed());
-    ASSERT_TRUE(runUntil([&] { return !b()->sipCallActive() && !b()->sipCallByOther(); }));
+    ASSERT_TRUE(runUntil([&] { return !b()->audioBridge().sipCallActive() && !b()->audioBridge().sipCallByOther(); }));
     // B, who may call, can join again.
-    EXPECT_TRUE(b()->joinBridgeAction()->isVisible());
-    EXPECT_FALSE(b()->hangUpBridgeAction()->isVisible());
+    EXPECT_TRUE(b()->audioBridge().joinBridgeAction()->isVisible());
+    EXPECT_FALSE(b()->audioBridge().hangUpBridgeAction()->isVisible());
     QPushButton idleThemeLook;
-    idleThemeLook.setIconSize(b()->sipButton()->iconSize());
+    idleThemeLook.setIconSize(b()->audioBridge().sipButton()->iconSize());
     setScaledButtonIcon(&idleThemeLook,
         b()->darkTheme() ? QStringLiteral(":sharedWidgets/images/room/call_v2_white.png")
                          : QStringLiteral(":sharedWidgets/images/room/call_v2.png"),
         b()->scaleFactor());
-    EXPECT_EQ(iconImage(b()->sipButton()), iconImage(&idleThemeLook));
+    EXPECT_EQ(iconImage(b()->audioBridge().sipButton()), iconImage(&idleThemeLook));
     EXPECT_FALSE(server().sipCallUp(kTwoClientRoom));
     // A's hang-up after the end ends nothing more.
     ASSERT_TRUE(roomServerHasAllFrom(server(), *a()) && roomServerHasAllFrom(server(), *b()));
@@ -113,7 +114,7 @@ TEST_F(SipLoopbackTest, AnEntryCallIsAnsweredPlaysItsTemplateAndAnotherMemberEnd
 
     // Close ends both dialogs; the gateway's password was never logged.
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_EQ(log.count(QStringLiteral("gw-Secret-77")), 0);
     EXPECT_EQ(log.count(QStringLiteral("bridge-2002")), 0);
     EXPECT_EQ(log.count(QStringLiteral("attempting to call: +15550100")), 1);
@@ -128,14 +129,14 @@ TEST_F(SipLoopbackTest, ACallerWhoseDialogsCloseBeforeTheRoomsNewsKeepsTheCallIt
     SipAudioMain2* call = callEntry(0);
     ASSERT_NE(call, nullptr);
     call->onCloseButton();
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
     ASSERT_TRUE(runUntil([&] {
-        return !caller->byOtherAtActive.isEmpty() && !other->byOtherAtActive.isEmpty() && !a()->sipCallActive()
-            && !b()->sipCallActive();
+        return !caller->byOtherAtActive.isEmpty() && !other->byOtherAtActive.isEmpty()
+            && !a()->audioBridge().sipCallActive() && !b()->audioBridge().sipCallActive();
     })) << caller->sipEvents.join(QStringLiteral("; ")).toStdString()
-        << " | " << other->sipEvents.join(QStringLiteral("; ")).toStdString() << " | " << a()->sipCallActive()
-        << b()->sipCallActive() << " | " << [&] {
+        << " | " << other->sipEvents.join(QStringLiteral("; ")).toStdString() << " | "
+        << a()->audioBridge().sipCallActive() << b()->audioBridge().sipCallActive() << " | " << [&] {
                QStringList t;
                for (const auto& x : server().traffic())
                    if (QList<uint16_t>({ OP_SIP_MAKE_CALL, OP_SIP_ANSWERED, OP_SIP_HANG_UP, OP_SIP_CALL_ACTIVE,
@@ -147,13 +148,13 @@ TEST_F(SipLoopbackTest, ACallerWhoseDialogsCloseBeforeTheRoomsNewsKeepsTheCallIt
     // Only B counts it as another member's call; both marks are gone with its end.
     EXPECT_EQ(caller->byOtherAtActive, QList<bool>({ false }));
     EXPECT_EQ(other->byOtherAtActive, QList<bool>({ true }));
-    EXPECT_FALSE(a()->sipCallByOther());
-    EXPECT_FALSE(b()->sipCallByOther());
+    EXPECT_FALSE(a()->audioBridge().sipCallByOther());
+    EXPECT_FALSE(b()->audioBridge().sipCallByOther());
     // A's bridge button opens the start dialog again.
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
-    ASSERT_NE(a()->sipStartDialog(), nullptr);
-    EXPECT_TRUE(a()->sipStartDialog()->isVisible());
-    a()->sipStartDialog()->onCancelButton();
+    QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
+    ASSERT_NE(a()->audioBridge().sipStartDialog(), nullptr);
+    EXPECT_TRUE(a()->audioBridge().sipStartDialog()->isVisible());
+    a()->audioBridge().sipStartDialog()->onCancelButton();
 }
 
 TEST_F(SipLoopbackTest, KeysGoOutOneByOneAndASecondAnswerChangesNothing)
@@ -187,7 +188,7 @@ TEST_F(SipLoopbackTest, KeysGoOutOneByOneAndASecondAnswerChangesNothing)
     // Hidden, the bridge button brings the same call dialog back.
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
     EXPECT_FALSE(call->isVisible());
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
+    QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
     EXPECT_TRUE(call->isVisible());
     EXPECT_EQ(callDialogOf(a()), call);
     EXPECT_EQ(server().sipCalls().size(), 1);
@@ -195,11 +196,11 @@ TEST_F(SipLoopbackTest, KeysGoOutOneByOneAndASecondAnswerChangesNothing)
     // Escape hangs up, drops the bridge's stream and closes both dialogs.
     const int drops = hostOf(a()).bridgeAudioDrops;
     QTest::keyClick(call, Qt::Key_Escape);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_FALSE(call->isVisible());
     EXPECT_GT(hostOf(a()).bridgeAudioDrops, drops);
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
-    ASSERT_TRUE(runUntil([&] { return !b()->sipCallActive(); }));
+    ASSERT_TRUE(runUntil([&] { return !b()->audioBridge().sipCallActive(); }));
 }
 
 TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClosingWindow)
@@ -211,7 +212,7 @@ TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClos
     EXPECT_TRUE(call->isCallPending());
     const int drops = hostOf(a()).bridgeAudioDrops;
     QTest::keyClick(call, Qt::Key_Escape);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_GT(hostOf(a()).bridgeAudioDrops, drops);
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -226,14 +227,14 @@ TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClos
     QPointer<SipAudioMain2> watched(call);
     server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerWithoutBridge));
     ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientSecondUser) == 2; }));
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_TRUE(!watched || !watched->isVisible());
-    EXPECT_FALSE(a()->sipButton()->isVisible());
-    EXPECT_FALSE(a()->joinBridgeAction()->isVisible());
+    EXPECT_FALSE(a()->audioBridge().sipButton()->isVisible());
+    EXPECT_FALSE(a()->audioBridge().joinBridgeAction()->isVisible());
 
     // Back again, a call runs while the room window closes: the window's close hangs up.
     server().setUserPermissions(kTwoClientRoom, kTwoClientSecondUser, 1, permissionBytes(kCallerRights));
-    ASSERT_TRUE(runUntil([&] { return a()->sipButton()->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return a()->audioBridge().sipButton()->isVisible(); }));
     call = callEntry(0);
     ASSERT_NE(call, nullptr);
     ASSERT_TRUE(answered(call));
@@ -243,8 +244,8 @@ TEST_F(SipLoopbackTest, APendingCallEndsWithEscapeAWithdrawnPermissionAndTheClos
 
 TEST_F(SipLoopbackTest, ADirectCallDialsTheTypedNumberAndReportsItsDisconnection)
 {
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
-    SipAudioMain1* start = a()->sipStartDialog();
+    QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
+    SipAudioMain1* start = a()->audioBridge().sipStartDialog();
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(start->form().directDialButton->isVisible());
     QTest::mouseClick(start->form().directDialButton, Qt::LeftButton);
@@ -268,7 +269,7 @@ TEST_F(SipLoopbackTest, ADirectCallDialsTheTypedNumberAndReportsItsDisconnection
     ASSERT_TRUE(runUntil([&] { return statusLines(call).last() == QStringLiteral("Call Disconnected"); }));
     EXPECT_FALSE(call->isAnswered());
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
 }
 
 // The room drops the window's link; the window reports the loss and enters the room again.
@@ -279,7 +280,8 @@ void loseLinkAndEnterAgain(FakeRoomServer& server, RoomWidget* r)
     fire(r->lossReportTimer());
     r->onGoToRoom();
     ASSERT_TRUE(runUntil([&] { return r->inRoom() && !r->reconnecting() && r->isConnected(); }));
-    ASSERT_TRUE(runUntil([&] { return r->hasPermission(RoomPermission::BridgeCalls) && r->sipButton()->isVisible(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return r->hasPermission(RoomPermission::BridgeCalls) && r->audioBridge().sipButton()->isVisible(); }));
 }
 
 TEST_F(SipLoopbackTest, ARequestTheRoomNeverAnsweredEndsWithTheLostLink)
@@ -300,7 +302,7 @@ TEST_F(SipLoopbackTest, ARequestTheRoomNeverAnsweredEndsWithTheLostLink)
     EXPECT_EQ(statusLines(call).last(), QStringLiteral("Audio Bridge Disconnected"));
     EXPECT_EQ(call->form().cancelButton->text(), QStringLiteral("Close"));
     EXPECT_TRUE(call->form().hangUpButton->isHidden());
-    EXPECT_FALSE(a()->sipCallActive());
+    EXPECT_FALSE(a()->audioBridge().sipCallActive());
     EXPECT_TRUE(a()->isP2PAllowed());
     fire(a()->lossReportTimer());
     a()->onGoToRoom();
@@ -308,44 +310,44 @@ TEST_F(SipLoopbackTest, ARequestTheRoomNeverAnsweredEndsWithTheLostLink)
 
     // Closing it on the new link hangs up nothing: a call running now would be another member's.
     QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     ASSERT_TRUE(roomServerHasAllFrom(server(), *a()));
     EXPECT_EQ(hangUpsOf(kTwoClientSecondUser), 0);
 
     // The next call the room reports is another member's: A's click opens its menu, no dialog.
     server().sendTo(kTwoClientRoom, kTwoClientSecondUser, new ObjMsg(OP_SIP_CALL_ACTIVE));
-    ASSERT_TRUE(runUntil([&] { return a()->sipCallActive(); }));
-    EXPECT_TRUE(a()->sipCallByOther());
-    EXPECT_EQ(answerMenu([&] { QTest::mouseClick(a()->sipButton(), Qt::LeftButton); }),
+    ASSERT_TRUE(runUntil([&] { return a()->audioBridge().sipCallActive(); }));
+    EXPECT_TRUE(a()->audioBridge().sipCallByOther());
+    EXPECT_EQ(answerMenu([&] { QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton); }),
         QStringList({ "&Add/edit bridge entries", "&Hang up active call" }));
-    EXPECT_EQ(a()->sipStartDialog(), nullptr);
+    EXPECT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
     EXPECT_EQ(server().sipCalls().size(), 1);
 }
 
 TEST_F(SipLoopbackTest, AnotherMembersCallIsForgottenWithTheLostLinkAndTheButtonWorksAgain)
 {
     server().sendTo(kTwoClientRoom, kTwoClientSecondUser, new ObjMsg(OP_SIP_CALL_ACTIVE));
-    ASSERT_TRUE(runUntil([&] { return a()->sipCallActive(); }));
-    ASSERT_TRUE(a()->sipCallByOther());
-    SipTestAccess(a()).levelBar()->setValue(40);
-    EXPECT_FALSE(answerMenu([&] { QTest::mouseClick(a()->sipButton(), Qt::LeftButton); }).isEmpty());
-    ASSERT_EQ(a()->sipStartDialog(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return a()->audioBridge().sipCallActive(); }));
+    ASSERT_TRUE(a()->audioBridge().sipCallByOther());
+    siptest::levelBar(a())->setValue(40);
+    EXPECT_FALSE(answerMenu([&] { QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton); }).isEmpty());
+    ASSERT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
 
     loseLinkAndEnterAgain(server(), a());
-    EXPECT_FALSE(a()->sipCallActive());
-    EXPECT_FALSE(a()->sipCallByOther());
-    EXPECT_EQ(SipTestAccess(a()).levelBar()->value(), 0);
+    EXPECT_FALSE(a()->audioBridge().sipCallActive());
+    EXPECT_FALSE(a()->audioBridge().sipCallByOther());
+    EXPECT_EQ(siptest::levelBar(a())->value(), 0);
     QPushButton idleLook;
-    idleLook.setIconSize(a()->sipButton()->iconSize());
+    idleLook.setIconSize(a()->audioBridge().sipButton()->iconSize());
     setScaledButtonIcon(&idleLook,
         a()->darkTheme() ? QStringLiteral(":sharedWidgets/images/room/call_v2_white.png")
                          : QStringLiteral(":sharedWidgets/images/room/call_v2.png"),
         a()->scaleFactor());
-    EXPECT_EQ(
-        a()->sipButton()->icon().pixmap(QSize(24, 24)).toImage(), idleLook.icon().pixmap(QSize(24, 24)).toImage());
-    QTest::mouseClick(a()->sipButton(), Qt::LeftButton);
-    ASSERT_NE(a()->sipStartDialog(), nullptr);
-    EXPECT_TRUE(a()->sipStartDialog()->isVisible());
+    EXPECT_EQ(a()->audioBridge().sipButton()->icon().pixmap(QSize(24, 24)).toImage(),
+        idleLook.icon().pixmap(QSize(24, 24)).toImage());
+    QTest::mouseClick(a()->audioBridge().sipButton(), Qt::LeftButton);
+    ASSERT_NE(a()->audioBridge().sipStartDialog(), nullptr);
+    EXPECT_TRUE(a()->audioBridge().sipStartDialog()->isVisible());
 
     // A's own call after the re-entry is its own again.
     SipAudioMain2* call = callEntry(0);
@@ -373,7 +375,7 @@ TEST_F(SipMemberWithoutBridgeTest, AnotherMembersCallIsOfferedForHangingUpAndNot
     } ways[] = {
         { "the bridge button's click",
             [&] {
-                EXPECT_EQ(answerMenu([&] { QTest::mouseClick(b()->sipButton(), Qt::LeftButton); },
+                EXPECT_EQ(answerMenu([&] { QTest::mouseClick(b()->audioBridge().sipButton(), Qt::LeftButton); },
                               QStringLiteral("&Hang up active call")),
                     QStringList({ "&Hang up active call" }));
             } },
@@ -381,40 +383,42 @@ TEST_F(SipMemberWithoutBridgeTest, AnotherMembersCallIsOfferedForHangingUpAndNot
             [&] {
                 QMenu* menu = access.actionsMenu();
                 ASSERT_TRUE(menu->menuAction()->isVisible());
-                EXPECT_TRUE(menu->actions().contains(b()->hangUpBridgeAction()));
-                b()->hangUpBridgeAction()->trigger();
+                EXPECT_TRUE(menu->actions().contains(b()->audioBridge().hangUpBridgeAction()));
+                b()->audioBridge().hangUpBridgeAction()->trigger();
             } },
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         // No call: B has no bridge control at all.
-        EXPECT_FALSE(b()->sipButton()->isVisible());
-        EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
-        EXPECT_FALSE(b()->hangUpBridgeAction()->isVisible());
+        EXPECT_FALSE(b()->audioBridge().sipButton()->isVisible());
+        EXPECT_FALSE(b()->audioBridge().joinBridgeAction()->isVisible());
+        EXPECT_FALSE(b()->audioBridge().hangUpBridgeAction()->isVisible());
 
         const int hangUpsBefore = hangUpsOf(kTwoClientFirstUser);
         SipAudioMain2* call = callEntry(0);
         ASSERT_NE(call, nullptr);
         ASSERT_TRUE(answered(call));
-        ASSERT_TRUE(runUntil([&] { return b()->sipCallActive() && b()->sipCallByOther(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return b()->audioBridge().sipCallActive() && b()->audioBridge().sipCallByOther(); }));
         // The call shows on B's bridge button, which says what it offers; joining is not offered.
-        EXPECT_TRUE(b()->sipButton()->isVisible());
-        EXPECT_EQ(b()->sipButton()->toolTip(), QStringLiteral("Hang up active call"));
-        EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
-        EXPECT_TRUE(b()->hangUpBridgeAction()->isVisible());
+        EXPECT_TRUE(b()->audioBridge().sipButton()->isVisible());
+        EXPECT_EQ(b()->audioBridge().sipButton()->toolTip(), QStringLiteral("Hang up active call"));
+        EXPECT_FALSE(b()->audioBridge().joinBridgeAction()->isVisible());
+        EXPECT_TRUE(b()->audioBridge().hangUpBridgeAction()->isVisible());
 
         w.hangUp();
         ASSERT_TRUE(runUntil([&] { return hangUpsOf(kTwoClientFirstUser) == hangUpsBefore + 1; }));
         // The room's call ends for both: A's dialog says so; B's controls go with the call.
-        ASSERT_TRUE(runUntil([&] { return !a()->sipCallActive() && !b()->sipCallActive(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return !a()->audioBridge().sipCallActive() && !b()->audioBridge().sipCallActive(); }));
         EXPECT_EQ(statusLines(call).last(), QStringLiteral("Audio Bridge Disconnected"));
-        EXPECT_FALSE(b()->sipCallByOther());
-        EXPECT_FALSE(b()->sipButton()->isVisible());
-        EXPECT_FALSE(b()->hangUpBridgeAction()->isVisible());
-        EXPECT_FALSE(b()->joinBridgeAction()->isVisible());
-        EXPECT_EQ(b()->sipStartDialog(), nullptr);
+        EXPECT_FALSE(b()->audioBridge().sipCallByOther());
+        EXPECT_FALSE(b()->audioBridge().sipButton()->isVisible());
+        EXPECT_FALSE(b()->audioBridge().hangUpBridgeAction()->isVisible());
+        EXPECT_FALSE(b()->audioBridge().joinBridgeAction()->isVisible());
+        EXPECT_EQ(b()->audioBridge().sipStartDialog(), nullptr);
         QTest::mouseClick(call->form().cancelButton, Qt::LeftButton);
-        ASSERT_EQ(a()->sipStartDialog(), nullptr);
+        ASSERT_EQ(a()->audioBridge().sipStartDialog(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

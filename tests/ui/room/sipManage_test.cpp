@@ -70,7 +70,7 @@ protected:
     SipAudioManage* openManager()
     {
         room->onMakeSipCall();
-        SipAudioMain1* start = room->sipStartDialog();
+        SipAudioMain1* start = room->audioBridge().sipStartDialog();
         if (!start)
             return nullptr;
         if (start->isVisible())
@@ -80,7 +80,7 @@ protected:
     QStringList modelNames() const
     {
         QStringList names;
-        const SipConference* account = SipAudioMain1::firstAccount(room.get());
+        const SipConference* account = SipAudioMain1::firstAccount(&room->audioBridge());
         for (size_t i = 0; account && i < account->bridgeEntries.size(); ++i)
             names << account->bridgeEntries[i].name;
         return names;
@@ -116,7 +116,7 @@ TEST_F(SipManageTest, AddedRowsGetUniqueNamesAndAnEditRowInsideTheTableIsRewritt
         open(true, true, {});
         SipAudioManage* manager = openManager();
         ASSERT_NE(manager, nullptr) << c.name;
-        SipAudioMain1* start = room->sipStartDialog();
+        SipAudioMain1* start = room->audioBridge().sipStartDialog();
         for (const QString& row : c.rows)
             manager->addBridgeRow(row, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
         start->setEditRow(c.editRow);
@@ -146,7 +146,7 @@ TEST_F(SipManageTest, WithoutAGatewayTheTableIsEmptyAndAddManuallyAddsDefault)
 {
     open(false, false, {});
     room->grant({ RoomPermission::TelephoneBridge, RoomPermission::BridgeCalls });
-    SipAudioMain1* start = new SipAudioMain1(room.get(), true, true, true);
+    SipAudioMain1* start = new SipAudioMain1(&room->audioBridge(), true, true, true);
     SipAudioManage* manager = start->manager();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->isVisible());
@@ -166,7 +166,7 @@ TEST_F(SipManageTest, WithoutAGatewayTheTableIsEmptyAndAddManuallyAddsDefault)
 
     // A gateway without an account: nothing sent either.
     open(true, false, {});
-    start = new SipAudioMain1(room.get(), true, true, false);
+    start = new SipAudioMain1(&room->audioBridge(), true, true, false);
     manager = start->manager();
     QTest::mouseClick(manager->form().addManuallyButton, Qt::LeftButton);
     QTest::mouseClick(manager->form().saveSipButton, Qt::LeftButton);
@@ -188,7 +188,7 @@ TEST_F(SipManageTest, TheDebugButtonShowsOnlyWithTheSettingTrue)
         SipAudioManage* manager = openManager();
         ASSERT_NE(manager, nullptr) << c.name;
         EXPECT_EQ(manager->form().debugButton->isVisibleTo(manager), c.shown) << c.name;
-        EXPECT_EQ(room->sipStartDialog()->sipDebug(), c.shown) << c.name;
+        EXPECT_EQ(room->audioBridge().sipStartDialog()->sipDebug(), c.shown) << c.name;
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(SipManageTest, AClickOnATextCellMarksChangesAndCloseAsksWhetherToSave)
     SipAudioManage* manager = openManager();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
-    SipAudioMain1* start = room->sipStartDialog();
+    SipAudioMain1* start = room->audioBridge().sipStartDialog();
     EXPECT_FALSE(start->isVisible());
     QTableWidget* table = manager->form().sipAddressTable;
     ASSERT_EQ(table->rowCount(), 2);
@@ -284,14 +284,14 @@ TEST_F(SipManageTest, ClosingTheManagerEndsAStartDialogBuiltToManageOrListingNot
     };
     for (const auto& c : cases) {
         open(true, true, c.entries);
-        QPointer<SipAudioMain1> start = new SipAudioMain1(room.get(), c.manageOnly, true, false);
+        QPointer<SipAudioMain1> start = new SipAudioMain1(&room->audioBridge(), c.manageOnly, true, false);
         SipAudioManage* manager = start->manager();
         if (!manager->isVisible())
             start->onManageButton();
         ASSERT_TRUE(manager->isVisible()) << c.name;
         QTest::mouseClick(manager->form().closeButton, Qt::LeftButton);
         EXPECT_FALSE(manager->isVisible()) << c.name;
-        EXPECT_EQ(room->sipStartDialog() == start.data(), c.startStays) << c.name;
+        EXPECT_EQ(room->audioBridge().sipStartDialog() == start.data(), c.startStays) << c.name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(!start.isNull(), c.startStays) << c.name;
         EXPECT_EQ(start && start->isVisible(), c.startStays) << c.name;
@@ -313,19 +313,20 @@ TEST_F(SipManageTest, TheButtonsMenuOpensTheManagerAloneAndItsCloseEndsTheStartD
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), room->sipButton()->mapToGlobal(QPoint(4, 4)));
-    QCoreApplication::sendEvent(room->sipButton(), &menuEvent);
+    QContextMenuEvent menuEvent(
+        QContextMenuEvent::Mouse, QPoint(4, 4), room->audioBridge().sipButton()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(room->audioBridge().sipButton(), &menuEvent);
     EXPECT_EQ(offered, QStringList({ "&Add/edit bridge entries" }));
-    SipAudioMain1* start = room->sipStartDialog();
+    SipAudioMain1* start = room->audioBridge().sipStartDialog();
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->manageOnly());
     EXPECT_FALSE(start->isVisible());
     ASSERT_TRUE(start->manager()->isVisible());
     // While it shows, the bridge button brings it forward instead of building another start dialog.
-    QTest::mouseClick(room->sipButton(), Qt::LeftButton);
-    EXPECT_EQ(room->sipStartDialog(), start);
+    QTest::mouseClick(room->audioBridge().sipButton(), Qt::LeftButton);
+    EXPECT_EQ(room->audioBridge().sipStartDialog(), start);
     QTest::mouseClick(start->manager()->form().closeButton, Qt::LeftButton);
-    EXPECT_EQ(room->sipStartDialog(), nullptr);
+    EXPECT_EQ(room->audioBridge().sipStartDialog(), nullptr);
 }
 
 TEST_F(SipManageTest, TheHelpLinkOpensOnlyWebAddressesAndShowsAServersTextAsText)
@@ -373,7 +374,7 @@ TEST_F(SipManageTest, WizardPageOneNeedsANameAndHandsTheCodesOverWithOneFinalHas
     open(true, true, kTwoEntries);
     SipAudioManage* manager = openManager();
     ASSERT_NE(manager, nullptr);
-    SipAudioMain1* start = room->sipStartDialog();
+    SipAudioMain1* start = room->audioBridge().sipStartDialog();
     manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddInterCallBridge);
     EXPECT_EQ(manager->form().bridgeCombo->currentText(), QStringLiteral("Add InterCall Bridge"));
     QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
@@ -442,7 +443,7 @@ TEST_F(SipManageTest, CancelOnEitherPageEndsEveryBridgeDialogAndClosingPageTwoDe
     for (int page : { 1, 2 }) {
         open(true, true, kTwoEntries);
         SipAudioManage* manager = openManager();
-        QPointer<SipAudioMain1> start = room->sipStartDialog();
+        QPointer<SipAudioMain1> start = room->audioBridge().sipStartDialog();
         manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddInterCallBridge);
         QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
         QPointer<SipAudioWizard1> page1 = start->wizard1();
@@ -455,7 +456,7 @@ TEST_F(SipManageTest, CancelOnEitherPageEndsEveryBridgeDialogAndClosingPageTwoDe
         } else {
             QTest::mouseClick(page1->form().cancelButton, Qt::LeftButton);
         }
-        EXPECT_EQ(room->sipStartDialog(), nullptr) << page;
+        EXPECT_EQ(room->audioBridge().sipStartDialog(), nullptr) << page;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(start.isNull()) << page;
         EXPECT_TRUE(page1.isNull()) << page;
@@ -466,7 +467,7 @@ TEST_F(SipManageTest, CancelOnEitherPageEndsEveryBridgeDialogAndClosingPageTwoDe
     // Page 2 closed by its frame goes; the start dialog stays, every dialog hidden.
     open(true, true, kTwoEntries);
     SipAudioManage* manager = openManager();
-    SipAudioMain1* start = room->sipStartDialog();
+    SipAudioMain1* start = room->audioBridge().sipStartDialog();
     manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddInterCallBridge);
     QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
     QTest::keyClicks(start->wizard1()->form().nameEdit, QStringLiteral("Line"));
@@ -476,7 +477,7 @@ TEST_F(SipManageTest, CancelOnEitherPageEndsEveryBridgeDialogAndClosingPageTwoDe
     EXPECT_EQ(start->wizard2(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(page2.isNull());
-    EXPECT_EQ(room->sipStartDialog(), start);
+    EXPECT_EQ(room->audioBridge().sipStartDialog(), start);
     for (QWidget* w : std::initializer_list<QWidget*> { start, manager, start->wizard1() })
         EXPECT_FALSE(w->isVisible());
 }
@@ -489,7 +490,7 @@ TEST_F(SipManageTest, ASettingsIconReopensItsRowInTheWizardAndAFrameCloseForgets
     SipAudioManage* manager = openManager();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
-    SipAudioMain1* start = room->sipStartDialog();
+    SipAudioMain1* start = room->audioBridge().sipStartDialog();
     QTableWidget* table = manager->form().sipAddressTable;
     ASSERT_EQ(table->item(0, 0)->text(), QStringLiteral(" Weekly "));
     const QRect icon = table->visualItemRect(table->item(0, SipAudioManage::SettingsColumn));
@@ -541,7 +542,7 @@ TEST_F(SipManageTest, TheSkypeDialogOffersTheFirstFivePatternsAndRefusesASaveWit
         SipAudioManage* manager = openManager();
         manager->form().bridgeCombo->setCurrentIndex(SipAudioManage::AddSkypeBridge);
         QTest::mouseClick(manager->form().goButton, Qt::LeftButton);
-        SipLync1* lync = room->sipStartDialog()->lync1();
+        SipLync1* lync = room->audioBridge().sipStartDialog()->lync1();
         ASSERT_NE(lync, nullptr) << c.name;
         EXPECT_TRUE(lync->isVisible()) << c.name;
         EXPECT_FALSE(manager->isVisible()) << c.name;
@@ -556,7 +557,7 @@ TEST_F(SipManageTest, TheSkypeDialogOffersTheFirstFivePatternsAndRefusesASaveWit
     }
 
     // Choosing one clears the others; no choice gives the error and keeps the input.
-    SipLync1* lync = room->sipStartDialog()->lync1();
+    SipLync1* lync = room->audioBridge().sipStartDialog()->lync1();
     QTest::keyClicks(lync->form().confIdEdit, QStringLiteral("123456"));
     QTest::keyClicks(lync->form().leaderPinEdit, QStringLiteral("4321"));
     QString title;

@@ -1,7 +1,7 @@
 #pragma once
 // A room window for the audio-bridge tests: what it sends is recorded, its permissions, role and link
 // are the test's, and the manager model gets its bridge configuration as the manager sends it. Also
-// reaches the bridge members of the window and the open bridge dialogs.
+// reaches the window's audio bridge and the open bridge dialogs.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "roomLifecycleSupport.h"
@@ -9,6 +9,7 @@
 #include "support/msgBytes.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/modelTestSupport.h"
+#include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sip/sipAudioMain1.h"
 #include "ui/sip/sipAudioMain2.h"
@@ -207,6 +208,12 @@ inline QStringList answerMenu(const std::function<void()>& act, const QString& c
     return offered;
 }
 
+// The level bar the bridge button sits in.
+inline VProgressBar* levelBar(RoomWidget* r)
+{
+    return dynamic_cast<VProgressBar*>(r->audioBridge().sipButton()->parentWidget());
+}
+
 inline QStringList listedEntries(SipAudioMain1* start)
 {
     QStringList names;
@@ -216,15 +223,3 @@ inline QStringList listedEntries(SipAudioMain1* start)
 }
 
 } // namespace siptest
-
-class SipTestAccess {
-public:
-    explicit SipTestAccess(RoomWidget* w)
-        : r(w)
-    {
-    }
-    VProgressBar* levelBar() const { return r->m_bridgeLevelBar; }
-    ToolbarConfig& toolbarConfig() const { return r->m_toolbarConfig; }
-    void setDark(bool dark) { r->m_darkTheme = dark; }
-    RoomWidget* r;
-};

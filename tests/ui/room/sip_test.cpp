@@ -88,20 +88,19 @@ TEST_F(SipTest, TheBridgeIsOfferedWithAGatewayOrTheCallPermissionAndNeverToAPart
     };
     for (const auto& c : cases) {
         SipRoom* r = open(c.permissions, c.gateway, true, kTwoEntries, c.role);
-        SipTestAccess a(r);
-        ASSERT_TRUE(a.toolbarConfig().flag(ToolbarConfig::PhoneBridge)) << c.name;
-        EXPECT_EQ(a.levelBar()->isVisibleTo(r), c.offered) << c.name;
-        EXPECT_EQ(r->sipButton()->isVisibleTo(r), c.offered) << c.name;
-        EXPECT_EQ(r->joinBridgeAction()->isVisible(), c.offered) << c.name;
-        EXPECT_EQ(r->sipButton()->toolTip(), QStringLiteral("Join audio bridge")) << c.name;
+        ASSERT_TRUE(r->toolbarConfig().flag(ToolbarConfig::PhoneBridge)) << c.name;
+        EXPECT_EQ(levelBar(r)->isVisibleTo(r), c.offered) << c.name;
+        EXPECT_EQ(r->audioBridge().sipButton()->isVisibleTo(r), c.offered) << c.name;
+        EXPECT_EQ(r->audioBridge().joinBridgeAction()->isVisible(), c.offered) << c.name;
+        EXPECT_EQ(r->audioBridge().sipButton()->toolTip(), QStringLiteral("Join audio bridge")) << c.name;
     }
 
     // A participant's click, join action and context menu do nothing, even while a call is active.
     SipRoom* r = open({ RoomPermission::BridgeCalls, RoomPermission::TelephoneBridge }, true, true, kTwoEntries,
         MeetingRoleParticipant);
     r->deliver(OP_SIP_CALL_ACTIVE);
-    r->sipButton()->click();
-    r->joinBridgeAction()->trigger();
+    r->audioBridge().sipButton()->click();
+    r->audioBridge().joinBridgeAction()->trigger();
     bool menuShown = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -109,11 +108,12 @@ TEST_F(SipTest, TheBridgeIsOfferedWithAGatewayOrTheCallPermissionAndNeverToAPart
             popup->close();
         }
     });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), r->sipButton()->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(r->sipButton(), &menuEvent);
+    QContextMenuEvent menuEvent(
+        QContextMenuEvent::Mouse, QPoint(5, 5), r->audioBridge().sipButton()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(r->audioBridge().sipButton(), &menuEvent);
     QCoreApplication::processEvents();
     EXPECT_FALSE(menuShown);
-    EXPECT_EQ(r->sipStartDialog(), nullptr);
+    EXPECT_EQ(r->audioBridge().sipStartDialog(), nullptr);
     EXPECT_EQ(shownDialog<SipAudioMain1>(), nullptr);
     EXPECT_EQ(shownDialog<SipDirectDial>(), nullptr);
     EXPECT_EQ(r->sentCount(OP_SIP_HANG_UP), 0);
@@ -143,7 +143,7 @@ TEST_F(SipTest, TheBridgeButtonOpensTheEntryListOrTheDirectDialByPermission)
         SipAudioMain1* start = shownDialog<SipAudioMain1>();
         EXPECT_EQ(start != nullptr, c.startShown) << c.name;
         if (start) {
-            EXPECT_EQ(start, r->sipStartDialog()) << c.name;
+            EXPECT_EQ(start, r->audioBridge().sipStartDialog()) << c.name;
             EXPECT_EQ(listedEntries(start), QStringList({ "Board", "Weekly" })) << c.name;
             EXPECT_EQ(start->form().directDialButton->isVisibleTo(start), c.directDialButton) << c.name;
             EXPECT_TRUE(start->form().manageButton->isVisibleTo(start)) << c.name;
@@ -159,7 +159,7 @@ TEST_F(SipTest, TheBridgeButtonOpensTheEntryListOrTheDirectDialByPermission)
         EXPECT_EQ(shownDialog<SipDirectDial>(), nullptr) << account;
         EXPECT_EQ(shownDialog<SipAudioManage>() != nullptr, account) << account;
         if (account) {
-            EXPECT_EQ(shownDialog<SipAudioManage>(), r->sipStartDialog()->manager());
+            EXPECT_EQ(shownDialog<SipAudioManage>(), r->audioBridge().sipStartDialog()->manager());
         }
     }
 }
@@ -176,7 +176,7 @@ TEST_F(SipTest, TheStoredEntryIndexSelectsWithinTheListAndNamesSortNaturally)
     for (const auto& c : cases) {
         storeIndex(c.stored);
         SipRoom* r = open({ RoomPermission::TelephoneBridge }, true, true, entries);
-        QTest::mouseClick(r->sipButton(), Qt::LeftButton);
+        QTest::mouseClick(r->audioBridge().sipButton(), Qt::LeftButton);
         SipAudioMain1* start = shownDialog<SipAudioMain1>();
         ASSERT_NE(start, nullptr) << c.stored;
         EXPECT_EQ(listedEntries(start), QStringList({ "Entry 2", "Entry 10" }));
@@ -251,7 +251,7 @@ TEST_F(SipTest, DirectDialTakesExactlyTenLatinDigitsAndReopensWithTheNumberAsTyp
     // Closed, the next direct dial shows the number as typed, ready to call.
     QTest::keyClick(call, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(r->sipStartDialog(), nullptr);
+    EXPECT_EQ(r->audioBridge().sipStartDialog(), nullptr);
     r->onMakeSipCall();
     dial = shownDialog<SipDirectDial>();
     ASSERT_NE(dial, nullptr);
@@ -290,7 +290,7 @@ TEST_F(SipTest, CallDialogsShowTheEntryByItsNameAndNoNameOfTheSystemsOwn)
         SCOPED_TRACE(c.name);
         SipRoom* r = open({ RoomPermission::TelephoneBridge, RoomPermission::BridgeCalls }, true, true, withSkype);
         r->onMakeSipCall();
-        SipAudioMain1* start = r->sipStartDialog();
+        SipAudioMain1* start = r->audioBridge().sipStartDialog();
         ASSERT_NE(start, nullptr);
         // The list names the Skype entry as a person reads it (in the stored names' order).
         EXPECT_EQ(listedEntries(start), QStringList({ "Skype Bridge", "Weekly" }));
@@ -320,7 +320,7 @@ TEST_F(SipTest, CallDialogsShowTheEntryByItsNameAndNoNameOfTheSystemsOwn)
         }
         QTest::keyClick(call, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(r->sipStartDialog(), nullptr);
+        ASSERT_EQ(r->audioBridge().sipStartDialog(), nullptr);
     }
 }
 
@@ -362,7 +362,7 @@ TEST_F(SipTest, TheCallersOwnCallIsNeverAnotherMembersAndItsEndClearsTheMark)
                 SipAudioMain2* call = shownDialog<SipAudioMain2>();
                 ASSERT_NE(call, nullptr);
                 call->onCloseButton();
-                ASSERT_EQ(r->sipStartDialog(), nullptr);
+                ASSERT_EQ(r->audioBridge().sipStartDialog(), nullptr);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 break;
             }
@@ -386,9 +386,9 @@ TEST_F(SipTest, TheCallersOwnCallIsNeverAnotherMembersAndItsEndClearsTheMark)
                     }
                 });
                 QContextMenuEvent event(
-                    QContextMenuEvent::Mouse, QPoint(5, 5), r->sipButton()->mapToGlobal(QPoint(5, 5)));
-                QCoreApplication::sendEvent(r->sipButton(), &event);
-                ASSERT_NE(r->sipStartDialog(), nullptr);
+                    QContextMenuEvent::Mouse, QPoint(5, 5), r->audioBridge().sipButton()->mapToGlobal(QPoint(5, 5)));
+                QCoreApplication::sendEvent(r->audioBridge().sipButton(), &event);
+                ASSERT_NE(r->audioBridge().sipStartDialog(), nullptr);
                 ASSERT_NE(shownDialog<SipAudioManage>(), nullptr);
                 break;
             }
@@ -396,20 +396,20 @@ TEST_F(SipTest, TheCallersOwnCallIsNeverAnotherMembersAndItsEndClearsTheMark)
                 SipAudioManage* manager = shownDialog<SipAudioManage>();
                 ASSERT_NE(manager, nullptr);
                 QTest::mouseClick(manager->form().closeButton, Qt::LeftButton);
-                if (SipAudioMain1* start = r->sipStartDialog())
+                if (SipAudioMain1* start = r->audioBridge().sipStartDialog())
                     start->closeHandling();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                ASSERT_EQ(r->sipStartDialog(), nullptr);
+                ASSERT_EQ(r->audioBridge().sipStartDialog(), nullptr);
                 break;
             }
             }
             if (HasFatalFailure())
                 return;
         }
-        EXPECT_EQ(r->sipCallByOther(), c.byOther);
+        EXPECT_EQ(r->audioBridge().sipCallByOther(), c.byOther);
         r->onMakeSipCall();
         EXPECT_EQ(shownDialog<SipAudioMain1>() != nullptr, c.opens);
-        EXPECT_EQ(r->sipStartDialog() != nullptr, c.opens);
+        EXPECT_EQ(r->audioBridge().sipStartDialog() != nullptr, c.opens);
     }
 }
 
@@ -446,7 +446,7 @@ TEST_F(SipTest, CallErrorsAreStatusLinesAndWithoutAStartDialogChangeNothing)
     // Without a start dialog the error is dropped: nothing opens, nothing is sent.
     SipRoom* r = open({ RoomPermission::TelephoneBridge }, true, true, kTwoEntries);
     r->deliverError(1, 0);
-    EXPECT_EQ(r->sipStartDialog(), nullptr);
+    EXPECT_EQ(r->audioBridge().sipStartDialog(), nullptr);
     EXPECT_EQ(shownDialog<SipAudioMain2>(), nullptr);
     EXPECT_TRUE(r->sent.isEmpty());
     // An error message cut short is dropped too.
