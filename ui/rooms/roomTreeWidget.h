@@ -78,8 +78,6 @@ public:
     uint64_t currentRoom() const { return m_selectedRoom; }
     void setCurrentRoom(uint64_t roomId) { m_selectedRoom = roomId; }
     bool canAddRoom() const { return m_canAddRoom; }
-    QList<uint64_t> expandedRoomGroups() const { return m_expandedRoomGroups; }
-    QStringList expandedOrgGroups() const { return m_expandedOrgGroups; }
 
     // The menu for a row (an invalid index: the background menu); no menu for organisation groups.
     RoomsMenu buildMenu(const QModelIndex& index);
