@@ -115,7 +115,6 @@ public:
     QTimer* minimizeAfterLogonTimer() const { return m_minimizeAfterLogonTimer; }
     int signInAttempts() const { return m_signInAttempts; }
     QPushButton* closeButton() const { return m_closeButton; }
-    QPushButton* maximizeButton() const { return m_maximizeButton; }
     QPushButton* minimizeButton() const { return m_minimizeButton; }
     QWidget* titleButtons() const { return m_titleButtons; }
 
@@ -145,7 +144,6 @@ public slots:
     void updateTheStatusMenu();
     void changeTrayIcon(bool alert) override;
     void onShowAbout() override;
-    void onInstallAct(quint32, int) { }
     void onSettings() override;
     void onAVSettings() override;
     void refreshUI(bool resize);
@@ -217,7 +215,6 @@ public slots:
     void onCreateAcctRefusedDlgClosed();
     void onQuickKeyErrorDlg();
     void onNeedNewVersion();
-    void onDownloadCanceled();
     void onResendVerificationEmail();
     void minimizeToNotificationArea();
     // A password or token could not be remembered (SecretStore::secretNotKept): the user hears it once.
@@ -458,7 +455,6 @@ public:
     RoomWidget* roomWindowAt(int index) const;
     RoomWidget* findRoomWindow(uint64_t roomId) const;
     RoomWidget* findRoomWindowByNumber(int windowNumber, const QString& key) const;
-    RoomWidget* findRoomWindowWithUser(uint64_t userId) const;
     // The state kept for an open room window (made on first use).
     RoomWindowState& roomState(RoomWidget* room);
     const RoomWindowState* findRoomState(const RoomWidget* room) const;
@@ -478,9 +474,6 @@ public:
     void onLostManager() override;
     void onRoomWindowClosed(RoomWidget* room);
     void raiseWindow(QWidget* widget) override;
-    QString buddyFirstName(uint64_t userId) const;
-    QString buddyDisplayName(uint64_t userId) const;
-    bool anyRoomEntered() const;
     void applyRoomName(RoomWidget* room, const QString& name);
     void onBreakoutSend(
         uint64_t initiatingUserId, uint64_t sourceRoomId, uint64_t targetRoomId, const QString& name, uint8_t role);
@@ -492,9 +485,7 @@ public:
     void showBreakoutMessage(
         int kind, uint64_t roomId, uint64_t breakoutId, uint64_t value, const QString& text) override;
     void goToRoom(QClientRoom* room, uint64_t roomId, const QString& name) override;
-    void setBreakoutRoomsValue(uint64_t mainRoomId, uint16_t value);
     void onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry) override;
-    void onRoomKeyRevoked(const QString& key);
     // Closes the window without its questions (ask-on-close cleared first).
     void closeRoomWindow(RoomWidget* room);
     // Every open room window, in opening order (exit, sign-out, a log-on elsewhere).
@@ -619,7 +610,6 @@ public:
 public slots:
     void onUpgradeAck(quint32 id, int choice);
     void onShowUpgrades() override;
-    void onInstallAct2();
 
 private:
     bool m_showUpdateInAbout = false;

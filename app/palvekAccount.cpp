@@ -233,11 +233,6 @@ void Palvek::onNeedNewVersion()
     trayExit();
 }
 
-void Palvek::onDownloadCanceled()
-{
-    trayExit();
-}
-
 void Palvek::onResendVerificationEmail()
 {
     VLOG << "onResendVerificationEmail";

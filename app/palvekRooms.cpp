@@ -112,16 +112,6 @@ RoomWidget* Palvek::findRoomWindowByNumber(int windowNumber, const QString& key)
     return nullptr;
 }
 
-RoomWidget* Palvek::findRoomWindowWithUser(uint64_t userId) const
-{
-    for (int i = 0; i < roomWindowCount(); ++i) {
-        RoomWidget* room = roomWindowAt(i);
-        if (room && (room->isPendingUser(userId) || room->hasUser(userId)))
-            return room;
-    }
-    return nullptr;
-}
-
 Palvek::RoomWindowState& Palvek::roomState(RoomWidget* room)
 {
     return m_roomStates[room];
@@ -524,26 +514,6 @@ void Palvek::raiseWindow(QWidget* widget)
     widget->activateWindow();
 }
 
-QString Palvek::buddyFirstName(uint64_t userId) const
-{
-    BuddyItem* contact = findBuddyItem(userId);
-    return contact ? contact->firstName() : QString();
-}
-
-QString Palvek::buddyDisplayName(uint64_t userId) const
-{
-    BuddyItem* contact = findBuddyItem(userId);
-    return contact ? contact->displayName() : QString();
-}
-
-bool Palvek::anyRoomEntered() const
-{
-    for (int i = 0; i < roomWindowCount(); ++i)
-        if (RoomWidget* room = roomWindowAt(i); room && room->isEntered())
-            return true;
-    return false;
-}
-
 void Palvek::playAlert()
 {
     if (!m_alertSound)
@@ -677,15 +647,6 @@ void Palvek::closeBreakoutRooms(RoomWidget* room)
         other->close();
 }
 
-void Palvek::setBreakoutRoomsValue(uint64_t mainRoomId, uint16_t value)
-{
-    for (int i = 0; i < roomWindowCount(); ++i) {
-        RoomWidget* room = roomWindowAt(i);
-        if (room && roomState(room).mainRoomId == mainRoomId)
-            roomState(room).eventValue = value;
-    }
-}
-
 // ---- Room keys ----
 
 void Palvek::onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t kind, int64_t expiry)
@@ -699,12 +660,6 @@ void Palvek::onCreateRoomKeyResp(uint64_t roomId, const QString& key, uint8_t ki
         if (RoomItem* item = findRoomItem(roomId))
             item->setQuickKey(key, 1, uint64_t(expiry));
     }
-}
-
-void Palvek::onRoomKeyRevoked(const QString& key)
-{
-    if (m_presenceWidget)
-        m_presenceWidget->onKeyRevoked(key);
 }
 
 // ---- Shell steps that reach the rooms ----

@@ -59,8 +59,3 @@ void Palvek::onShowUpgrades()
             QClientManager::onUpgradeAvailable(notice->id, notice->first, notice->second, notice->version);
     }
 }
-
-void Palvek::onInstallAct2()
-{
-    onNeedNewVersion();
-}

@@ -116,8 +116,6 @@ public:
     void onDeviceRegKeyPending(const QString& first, const QString& second, const QString& token) override;
     void onDeviceAlreadyRegistered() override;
     void onLoggedOn() override;
-    QWidget* kioskWelcome() const { return m_kioskWelcome; }
-    QWidget* kioskCompletion() const { return m_kioskCompletion; }
     // Whether this client signs on as a kiosk device (the kiosk edition).
     virtual bool isKioskDevice() const;
     // The device name a kiosk sign-in filled in (empty otherwise).
@@ -192,7 +190,6 @@ public:
     QStackedWidget* m_stack = nullptr;
 
 public slots:
-    virtual void showHelpMenu() { }
     void onShowAbout() override { }
     virtual void onSettings() { }
     virtual void onAVSettings() { }
@@ -302,8 +299,6 @@ public:
     void onResponse31008(uint16_t code, const QString& text, const QString& link) override;
     void onProfileImageResponse(uint16_t code, const QString& text, const QString& link) override;
     void onAccountName(const QString& a, const QString& accountName) override;
-    // The name the own header shows after an account update (empty: the sign-on name).
-    QString appliedDisplayName() const { return m_displayName; }
     void onClientExtensions(const QList<ClientExtension>& extensions) override;
 
 public slots:

@@ -99,11 +99,15 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# palvek_add_test_folder(<folder under tests/> LIBS <libs...> [GUI] [X11])
-# One executable per library folder: every *_test.cpp under tests/<folder>/ (recursively).
+# palvek_add_test_folder(<folder under tests/> LIBS <libs...> [GUI] [X11] [EXCLUDE <sub-folder>])
+# One executable per library folder: every *_test.cpp under tests/<folder>/ (recursively), but for the
+# sub-folder EXCLUDE names, which has an executable of its own.
 function(palvek_add_test_folder folder)
-    cmake_parse_arguments(ARG "GUI;X11" "" "LIBS;EXTRA;PER_TEST" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;X11" "EXCLUDE" "LIBS;EXTRA;PER_TEST" ${ARGN})
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    if(ARG_EXCLUDE)
+        list(FILTER tests EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${ARG_EXCLUDE}/")
+    endif()
     if(NOT tests)
         return()
     endif()

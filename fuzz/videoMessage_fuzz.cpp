@@ -4,7 +4,7 @@
 // inside its input and write back to the same bytes.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
-#include "store/videoMessageParts.h"
+#include "protocol/videoMessageParts.h"
 
 #include <QByteArray>
 #include <cstdint>

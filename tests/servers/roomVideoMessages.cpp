@@ -3,8 +3,8 @@
 // back to back, stored and announced to everybody in the room; a dropped one forgets them.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/videoMessageParts.h"
 #include "servers/fakeRoomServer.h"
-#include "store/videoMessageParts.h"
 
 namespace {
 

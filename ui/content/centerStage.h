@@ -164,7 +164,6 @@ signals:
 public:
     // round(30 x s).
     int toolBarHeight() const;
-    VideoLayouts videoPosition() const { return m_videoPosition; }
     // Moves the video panel and the camera tiles to the position.
     void setVideoPosition(VideoLayouts position);
     // Tool bar at the top, whiteboard below it, and the panel's area in position Center.

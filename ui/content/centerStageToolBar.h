@@ -73,7 +73,6 @@ public:
     QAction* action(const QString& objectName) const;
     QAction* stretchAction() const { return m_stretchAct; }
     QAction* printAction() const { return m_printAct; }
-    QAction* previewAction() const { return m_previewAct; }
     QAction* exportAction() const { return m_exportAct; }
     QAction* toolAction(Button button) const { return m_toolActs[button]; }
     QAction* noPointerAction() const { return m_noPointerAct; }

@@ -22,7 +22,6 @@ class HostedVideoContentWidget;
 class HostedVideoItem;
 class HostedVideoProperties;
 class FileConversionDialog;
-class FilesDialog;
 class QDialog;
 class UploadContentDlg;
 class ItemContent;
@@ -146,26 +145,18 @@ public:
 
     // State, for the room window and tests.
     const Guid& currentItemId() const { return m_currentItemId; }
-    bool sideFlag() const { return m_sideFlag; }
     const QList<Guid>& history() const { return m_history; }
     int historyIndex() const { return m_historyIndex; }
     const QList<Guid>& bookmarks() const { return m_bookmarks; }
     const Guid& startPageId() const { return m_startPageId; }
     void setStartPageId(const Guid& id) { m_startPageId = id; }
-    bool isNavigating() const { return m_navigating; }
-    // Set while the context menu or an export chooser is open: no choice opens anything meanwhile.
-    void setChoiceOpen(bool open) { m_choiceOpen = open; }
     bool choiceOpen() const { return m_choiceOpen; }
     bool treeChangedWhileChoiceOpen() const { return m_treeChangedWhileChoiceOpen; }
-    void setTreeChangedWhileChoiceOpen(bool on) { m_treeChangedWhileChoiceOpen = on; }
-    void setDragging(bool on) { m_dragging = on; }
     bool dragging() const { return m_dragging; }
-    QPoint pressPosition() const { return m_pressPosition; }
 
     QMenu* contextMenu() const { return m_menu; }
     QAction* backAction() const { return m_backAct; }
     QAction* forwardAction() const { return m_forwardAct; }
-    QAction* bookmarkAction() const { return m_bookmarkAct; }
     QAction* goToBookmarkAction() const { return m_goToBookmarkAct; }
     QAction* clearBookmarkAction() const { return m_clearBookmarkAct; }
     QAction* smallIconAction() const { return m_smallIconAct; }
@@ -381,7 +372,6 @@ public:
     static QString datedName(const QString& word);
 
 public slots:
-    void onAddFolder();
     void onAddFolderDlgClosed();
     void onCheckFolderIndexes();
     void onDeleteYes(bool deleteRecordings);
@@ -471,8 +461,6 @@ public:
     const Guid& pendingExportId() const { return m_exportItemId; }
     const QString& exportTargetPath() const { return m_exportPath; }
     const QString& lastExportFolder() const { return m_lastExportFolder; }
-    void setLastExportFolder(const QString& folder) { m_lastExportFolder = folder; }
-    bool folderChooserOpen() const { return m_folderChooserOpen; }
     QTimer* moveCheckTimer() const { return m_moveCheckTimer; }
     const QPersistentModelIndex& dragSource() const { return m_dragSource; }
 
@@ -529,7 +517,6 @@ public:
     void pasteAt(const QModelIndex& row, bool after);
     void showConversionPrompt(const QStringList& paths, const Guid& parent, quint16 sortIndex, bool naturalOrder);
     void startUpload(const QStringList& paths);
-    void scheduleConversion();
     // The room link drained its content queue: the open upload sends on.
     void onUploadChunkAcknowledged();
     void cancelUpload();
@@ -543,10 +530,6 @@ public:
     // The folder holding the view's current row (the null id at the top level or without one).
     static Guid currentParentFolder(const QAbstractItemView* view);
     UploadContentDlg* uploadDialog() const;
-    FileConversionDialog* conversionPrompt() const;
-    // The chooser while it runs.
-    FilesDialog* filesDialog() const;
-    const QStringList& tableQueue() const { return m_tableQueue; }
 
 public slots:
     void onFileConversionPromptAnswered(FileConversionDialog* prompt);
@@ -573,8 +556,6 @@ private:
     QSet<QString> m_importedDirectories;
     bool m_inFolderStep = false;
     QPointer<UploadContentDlg> m_uploadDialog;
-    QPointer<FileConversionDialog> m_conversionPrompt;
-    FilesDialog* m_filesDialog = nullptr;
     // ---- end of import and upload ----
 
     // ---- Hosted recordings (contentTreeHostedVideo.cpp) ----

@@ -153,23 +153,6 @@ void ContentTree::openAddFolderDialog(const Guid& parent, quint16 sortIndex)
     connect(m_folderDialog, &AddFolderDlg::done, this, &ContentTree::onAddFolderDlgClosed);
 }
 
-void ContentTree::onAddFolder()
-{
-    if (!m_room->isConnected())
-        return;
-    const QModelIndex current = currentIndex();
-    Guid parent;
-    quint16 sortIndex = 0;
-    if (current.isValid()) {
-        if (current.parent().isValid())
-            parent = idOfRow(current.parent());
-        sortIndex = quint16(current.row());
-    } else {
-        sortIndex = quint16(m_room->nextSortIndex(Guid()));
-    }
-    openAddFolderDialog(parent, sortIndex);
-}
-
 void ContentTree::onAddFolderDlgClosed()
 {
     auto* closed = qobject_cast<AddFolderDlg*>(sender());

@@ -131,15 +131,7 @@ void ContentTree::onBrowse(const QModelIndex& row, const Guid& parent, int type,
 QStringList ContentTree::chooseImportPaths()
 {
     FilesDialog chooser(this, tr("Upload files"), tr("Upload"), QDir::homePath(), QString());
-    m_filesDialog = &chooser;
-    const bool accepted = chooser.exec() == QDialog::Accepted;
-    m_filesDialog = nullptr;
-    return accepted ? chooser.selectedPaths() : QStringList();
-}
-
-FilesDialog* ContentTree::filesDialog() const
-{
-    return m_filesDialog;
+    return chooser.exec() == QDialog::Accepted ? chooser.selectedPaths() : QStringList();
 }
 
 bool ContentTree::needsConversion(const QStringList& paths) const
@@ -299,7 +291,6 @@ void ContentTree::showConversionPrompt(
     const QStringList& paths, const Guid& parent, quint16 sortIndex, bool naturalOrder)
 {
     auto* prompt = new FileConversionDialog(window(), paths, parent, sortIndex, naturalOrder);
-    m_conversionPrompt = prompt;
     connect(prompt, &FileConversionDialog::selected, this, &ContentTree::onFileConversionPromptAnswered);
     prompt->showRaiseActivate(true);
 }
@@ -308,15 +299,8 @@ void ContentTree::onFileConversionPromptAnswered(FileConversionDialog* prompt)
 {
     if (!prompt)
         return;
-    if (prompt == m_conversionPrompt.data())
-        m_conversionPrompt = nullptr;
     if (!prompt->cancelled())
         addFiles(prompt->paths(), prompt->parentFolder(), prompt->sortIndex(), prompt->convert(), true);
-}
-
-FileConversionDialog* ContentTree::conversionPrompt() const
-{
-    return m_conversionPrompt;
 }
 
 void ContentTree::addFiles(
@@ -380,12 +364,6 @@ void ContentTree::startUpload(const QStringList& paths)
     connect(dialog, &UploadContentDlg::shutdown, this, &ContentTree::onUploadContentDlgDone);
     dialog->showRaiseActivate(false);
     dialog->beginUpload(paths);
-}
-
-void ContentTree::scheduleConversion()
-{
-    if (!m_tableQueue.isEmpty())
-        QTimer::singleShot(kConversionDelayMs, this, &ContentTree::processConversionFilesTimer);
 }
 
 void ContentTree::onUploadChunkAcknowledged()

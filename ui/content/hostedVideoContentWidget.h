@@ -84,7 +84,6 @@ public:
 
     const Guid& dataId() const { return m_dataId; }
     const HostedVideoDetails& details() const { return m_details; }
-    bool hasOtherOptions() const { return m_hasOtherOptions; }
     int processing() const { return m_processing; }
     void setWaitLimitForTest(int ms) { m_waitMs = ms; }
     QTimer* waitTimer() const { return m_waitTimer; }

@@ -63,7 +63,6 @@ public:
     bool naturalOrder() const { return m_naturalOrder; }
     bool convert() const { return m_convert; }
     bool keepOriginal() const { return m_keepOriginal; }
-    bool askAgain() const { return m_askAgain; }
     bool cancelled() const { return m_cancelled; }
 
     QRadioButton* alwaysButton() const { return m_always; }

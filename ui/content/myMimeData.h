@@ -24,7 +24,6 @@ public:
     ItemContent* content() const { return m_content; }
     uint16_t itemType() const { return m_itemType; }
     const QString& tempFolder() const { return m_tempFolder; }
-    bool exportPending() const { return m_exportPending; }
 
     // Folders, video messages and task lists offer only the item record.
     bool hasFormat(const QString& mimeType) const override;

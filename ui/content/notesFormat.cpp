@@ -572,11 +572,6 @@ void NotesWidget::fontIndexChanged(int index)
     m_editor->setFocus();
 }
 
-void NotesWidget::textFamily(const QString& text)
-{
-    fontIndexChanged(text.contains(QLatin1String("Proportional")) ? 0 : 1);
-}
-
 void NotesWidget::textSize(const QString& text)
 {
     const qreal size = text.toDouble();

@@ -188,7 +188,6 @@ public:
 
     // ---- Editing ownership ----
     uint64_t editOwner() const { return m_ownerId; }
-    QString editOwnerName() const { return m_ownerName; }
     bool editAllowed() const { return m_editAllowed; }
     // An owner announced by another window (0 nobody), or a new name of the owner.
     void setEditOwner(uint64_t userId, const QString& name);
@@ -230,9 +229,6 @@ public:
     TakeEditAction* takeEditAction() const { return m_takeEditAction; }
     OwnerEditAction* ownerEditAction() const { return m_ownerEditAction; }
     ComboFontAction* fontAction() const { return m_comboFont; }
-    ComboSizeAction* sizeAction() const { return m_comboSize; }
-    SlideCountAction* formatPositionAction() const { return m_formatPosition; }
-    SlideCountAction* reducedPositionAction() const { return m_reducedPosition; }
     QAction* printAction() const { return m_actionPrint; }
     QAction* printPreviewAction() const { return m_actionPrintPreview; }
     QAction* exportHtmlAction() const { return m_actionExportHtml; }
@@ -248,10 +244,7 @@ public:
     QAction* boldAction() const { return m_actionBold; }
     QAction* italicAction() const { return m_actionItalic; }
     QAction* underlineAction() const { return m_actionUnderline; }
-    QAction* alignLeftAction() const { return m_actionAlignLeft; }
     QAction* alignCenterAction() const { return m_actionAlignCenter; }
-    QAction* alignRightAction() const { return m_actionAlignRight; }
-    QAction* alignJustifyAction() const { return m_actionAlignJustify; }
     QAction* colorAction() const { return m_actionColor; }
     QAction* pageLeftAction() const { return m_actionPageLeft; }
     QAction* pageRightAction() const { return m_actionPageRight; }
@@ -308,7 +301,6 @@ public slots:
     void textBold();
     void textUnderline();
     void textItalic();
-    void textFamily(const QString& text);
     void fontIndexChanged(int index);
     void textSize(const QString& text);
     void textStyle(int kind);
@@ -360,7 +352,6 @@ private:
     QString exportPath(const QString& path, const QString& suffix);
     void writeTextFile(const QString& path, const QString& text);
     void showNobodyEditing();
-    void setEditorWritable();
     bool formattingAllowed() const;
     bool takesLiveChange(const Guid& dataId, const char* what) const;
     QWidget* roomWindow() const;

@@ -49,11 +49,6 @@ public:
     QLineEdit* phoneEdit() const { return m_phoneEdit; }
     QLineEdit* emailEdit() const { return m_emailEdit; }
     QLineEdit* websiteEdit() const { return m_websiteEdit; }
-    QLineEdit* address1Edit() const { return m_address1Edit; }
-    QLineEdit* address2Edit() const { return m_address2Edit; }
-    QLineEdit* orgNameEdit() const { return m_orgNameEdit; }
-    QLineEdit* orgUnitEdit() const { return m_orgUnitEdit; }
-    QLineEdit* imageNameEdit() const { return m_imageNameEdit; }
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 

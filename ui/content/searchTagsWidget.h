@@ -98,9 +98,6 @@ public:
     SearchKeywordItem* entryKeyword() const { return m_entryKeyword; }
     const QList<SearchTagItem*>& tagRows() const { return m_tagRows; }
     const QList<SearchKeywordItem*>& keywordRows() const { return m_keywordRows; }
-    const QStringList& resultNames() const { return m_resultNames; }
-    const QStringList& resultValues() const { return m_resultValues; }
-    const QStringList& resultKeywords() const { return m_resultKeywords; }
     VYesNoDialog* replacePrompt() const { return m_replacePrompt; }
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }

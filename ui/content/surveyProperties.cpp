@@ -3,19 +3,15 @@
 #include "base/globals.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
-#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +20,7 @@
 
 SurveyProperties::SurveyProperties(
     const Guid& parentFolder, quint16 sortIndex, int32_t displayArea, ContentTree* tree, QWidget* parent)
-    : BaseDialog(parent)
+    : PropertiesDialog(parent, tr("Survey"), tr("Save changes?"), false)
     , m_tree(tree)
     , m_parentFolder(parentFolder)
     , m_sortIndex(sortIndex)
@@ -146,7 +142,7 @@ void SurveyProperties::setFieldsEnabled(bool on)
 void SurveyProperties::loadItemPending(const DBItem& item)
 {
     m_survey.fromDBItem(item);
-    m_pending = true;
+    setPending(true);
     setFieldsEnabled(false);
     m_leftButton->setEnabled(false);
     m_centerButton->setEnabled(false);
@@ -171,7 +167,7 @@ void SurveyProperties::loadItem(const DBItem& item, const DBData& data)
     m_alwaysSharedBox->setChecked(m_survey.alwaysShared);
     m_voteChangeBox->setChecked(m_survey.voteChange);
     m_showCountsBox->setChecked(m_survey.showCounts);
-    m_pending = false;
+    setPending(false);
 }
 
 void SurveyProperties::fillAnswers(const QStringList& texts)
@@ -206,11 +202,9 @@ void SurveyProperties::setPredefinedChoices(const QString& entry)
 
 void SurveyProperties::onOk()
 {
-    if (m_pending)
+    if (isPending())
         return;
-    QString name = m_nameEdit->text().trimmed();
-    if (name.isEmpty())
-        name = tr("Survey ") + QLocale::system().toString(m_today(), QStringLiteral("MMM-dd-yyyy"));
+    const QString name = nameOrDefault(m_nameEdit->text(), tr("Survey "), m_today());
     const QString question = m_questionEdit->toPlainText();
     if (question.size() > m_questionLimit) {
         new VDialog(nullptr, nullptr, gFullProductName,
@@ -239,27 +233,12 @@ void SurveyProperties::onOk()
     m_survey.voteChange = m_voteChangeBox->isChecked();
     m_survey.showCounts = m_showCountsBox->isChecked();
     m_survey.displayArea = m_leftButton->isChecked() ? SurveyItem::kLeftArea : SurveyItem::kCentreArea;
-    if (m_survey.itemID.isNotNull()) {
-        if (name != m_survey.name) {
-            m_survey.name = name;
-            if (m_tree)
-                m_tree->renameContent(m_survey.itemID, name);
-        }
-        if (m_tree)
-            m_tree->updateSurveyItem(m_survey);
-    } else {
-        m_survey.name = name;
-        if (m_tree)
-            m_tree->createSurveyItem(m_parentFolder, m_sortIndex, m_survey);
-    }
-    m_confirmed = true;
-    close();
-}
-
-void SurveyProperties::onCancel()
-{
-    m_confirmed = true;
-    close();
+    const bool existing = takeName(m_tree, m_survey.itemID, m_survey.name, name);
+    if (m_tree && existing)
+        m_tree->updateSurveyItem(m_survey);
+    else if (m_tree)
+        m_tree->createSurveyItem(m_parentFolder, m_sortIndex, m_survey);
+    closeOnPurpose();
 }
 
 bool SurveyProperties::hasChanges() const
@@ -273,19 +252,4 @@ bool SurveyProperties::hasChanges() const
         if (m_answerEdits[i]->text().trimmed() != m_survey.answers[i])
             return true;
     return false;
-}
-
-void SurveyProperties::closeEvent(QCloseEvent* event)
-{
-    if (!m_confirmed && hasChanges()) {
-        propertiesdialog::askToSave(this, event, tr("Survey"), tr("Save changes?"), false);
-        return;
-    }
-    emit done();
-    event->accept();
-}
-
-void SurveyProperties::keyPressEvent(QKeyEvent* event)
-{
-    propertiesdialog::handleKey(this, event);
 }

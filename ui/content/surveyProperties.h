@@ -4,7 +4,7 @@
 // only) the pane it shows in. OK hands the survey to the content tree, which creates or saves it;
 // closing with unsaved edits asks first. GUI thread only.
 #include "store/jsonCollabItems.h"
-#include "ui/foundation/baseDialog.h"
+#include "ui/content/propertiesDialog.h"
 
 #include <QDate>
 #include <functional>
@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class SurveyProperties : public BaseDialog {
+class SurveyProperties : public PropertiesDialog {
     Q_OBJECT
 public:
     static constexpr int kNameChars = 58;
@@ -37,9 +37,8 @@ public:
     // Editing an existing survey whose data has not arrived: every field waits disabled.
     void loadItemPending(const DBItem& item);
     void loadItem(const DBItem& item, const DBData& data);
-    bool isPending() const { return m_pending; }
     const SurveyItem& survey() const { return m_survey; }
-    bool hasChanges() const;
+    bool hasChanges() const override;
     // Where the default name's date comes from.
     void setDateSource(std::function<QDate()> today) { m_today = std::move(today); }
 
@@ -49,7 +48,6 @@ public:
     QLineEdit* answerEdit(int i) const { return m_answerEdits[i]; }
     QComboBox* selectionsBox() const { return m_selectionsBox; }
     QCheckBox* voteChangeBox() const { return m_voteChangeBox; }
-    QCheckBox* alwaysSharedBox() const { return m_alwaysSharedBox; }
     QCheckBox* showCountsBox() const { return m_showCountsBox; }
     QCheckBox* autoStartBox() const { return m_autoStartBox; }
     QRadioButton* leftButton() const { return m_leftButton; }
@@ -57,21 +55,9 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
-signals:
-    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-    void done();
-#pragma GCC diagnostic pop
-
 public slots:
-    void onOk();
-    void onCancel();
+    void onOk() override;
     void setPredefinedChoices(const QString& entry);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setFieldsEnabled(bool on);
@@ -82,8 +68,6 @@ private:
     quint16 m_sortIndex;
     int m_questionLimit;
     SurveyItem m_survey;
-    bool m_pending = false;
-    bool m_confirmed = false;
     std::function<QDate()> m_today = &QDate::currentDate;
 
     QFileNameEdit* m_nameEdit = nullptr;

@@ -77,10 +77,8 @@ public:
 
     Guid itemId() const override { return m_item.itemID; }
     const SurveyItem& survey() const { return m_item; }
-    bool isLeftPane() const { return m_left; }
     bool isRunning() const { return m_running; }
     bool resultsShared() const { return m_resultsShared; }
-    bool isAnnounced() const { return m_announced; }
     const Guid& lastItemId() const { return m_lastItemId; }
     int count(int answer) const { return m_counts[answer]; }
 

@@ -149,7 +149,6 @@ public:
     void pasteNow();
     bool pasteWaiting() const { return m_rowsPending || m_colsPending; }
     int rejectionCount() const { return m_rejections; }
-    bool isLive() const { return m_live; }
 
 signals:
     // The columns changed (inserted, deleted or modified): editors and widths follow.

@@ -117,24 +117,14 @@ public:
     TableHeaderView* columnHeader() const { return m_columnHeader; }
     TableHeaderView* rowHeader() const { return m_rowHeader; }
     QMenu* cellMenu() const { return m_menu; }
-    QMenu* backgroundMenu() const { return m_backgroundMenu; }
-    QMenu* fontMenu() const { return m_fontMenu; }
     QAction* cutAction() const { return m_cut; }
     QAction* copyAction() const { return m_copy; }
     QAction* pasteAction() const { return m_paste; }
-    QAction* addRowsAction() const { return m_addRows; }
-    QAction* insertRowAction() const { return m_insertRow; }
-    QAction* deleteRowsAction() const { return m_deleteRows; }
-    QAction* deleteColumnsAction() const { return m_deleteColumns; }
-    QAction* clearCellAction() const { return m_clearCell; }
-    QAction* lastModifiedAction() const { return m_lastModified; }
-    QAction* filterAction() const { return m_filter; }
     VYesNoDialog* clearTableQuestion() const { return m_clearQuestion; }
     QtSaveAsDialog* saveDialog() const { return m_saveDialog; }
     int zoomSize() const { return m_zoomSize; }
     const QString& title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
-    bool relayoutPending() const { return m_relayoutPending; }
 
     // The selected cells mapped to the model, in the view's order; cells without a model cell are left out.
     QModelIndexList selectedCells() const;

@@ -102,7 +102,6 @@ public:
     QPushButton* recordButton() const { return m_record; }
     QPushButton* deleteButton() const { return m_delete; }
     ImageMenu* imageMenu() const { return m_imageMenu; }
-    VDialog* deleteQuestion() const { return m_deleteQuestion; }
     TaskEditor* owner() const { return m_owner; }
 
 public slots:

@@ -35,7 +35,6 @@ public:
     QList<QByteArray> takePackets();
     bool isRecording() const { return m_recording; }
     bool isPlaying() const { return m_playing; }
-    int packetBytes() const { return m_packetBytes; }
     uint16_t streamId() const { return m_streamId; }
     QString titleText() const;
     QLabel* timeLabel() const { return m_time; }

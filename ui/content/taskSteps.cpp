@@ -3,7 +3,7 @@
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
-#include "store/videoMessageParts.h"
+#include "protocol/videoMessageParts.h"
 
 #include <QRegularExpression>
 

@@ -60,7 +60,6 @@ public:
         m_index = 0;
     }
     const QList<QByteArray>& packets() const { return m_packets; }
-    void resetCounter() { m_counter = 0; }
     void rewind() { m_index = 0; }
     int index() const { return m_index; }
     int counter() const { return m_counter; }

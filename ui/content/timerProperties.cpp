@@ -3,17 +3,13 @@
 #include "base/globals.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
-#include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -31,7 +27,7 @@ uint32_t minutesOf(const QString& text)
 
 TimerProperties::TimerProperties(
     const Guid& parentFolder, quint16 sortIndex, int32_t displayArea, ContentTree* tree, QWidget* parent)
-    : BaseDialog(parent)
+    : PropertiesDialog(parent, tr("Timer"), tr("Save changes?"), false)
     , m_tree(tree)
     , m_parentFolder(parentFolder)
     , m_sortIndex(sortIndex)
@@ -121,7 +117,7 @@ void TimerProperties::setFieldsEnabled(bool on)
 void TimerProperties::loadItemPending(const DBItem& item)
 {
     m_timer = TimerItem::fromDBItem(item);
-    m_pending = true;
+    setPending(true);
     setFieldsEnabled(false);
 }
 
@@ -140,20 +136,17 @@ void TimerProperties::loadItem(const DBItem& item, const DBData& data)
     m_durationEdit->setText(QString::number(m_timer.duration));
     m_countUpBox->setChecked(m_timer.countUp);
     m_autoStartBox->setChecked(m_timer.autoStart);
-    m_pending = false;
+    setPending(false);
     adjustSize();
 }
 
 void TimerProperties::onOk()
 {
-    if (m_pending) {
-        m_closedByButton = true;
-        close();
+    if (isPending()) {
+        closeOnPurpose();
         return;
     }
-    QString name = m_nameEdit->text().trimmed();
-    if (name.isEmpty())
-        name = tr("Timer ") + QLocale::system().toString(QDate::currentDate(), QStringLiteral("MMM-dd-yyyy"));
+    const QString name = nameOrDefault(m_nameEdit->text(), tr("Timer "), QDate::currentDate());
     const QString message = m_messageEdit->text().trimmed();
     const uint32_t minutes = minutesOf(m_durationEdit->text());
     if (minutes < 1 || minutes > kLongestMinutes) {
@@ -165,48 +158,17 @@ void TimerProperties::onOk()
     m_timer.countUp = m_countUpBox->isChecked();
     m_timer.displayArea = m_leftButton->isChecked() ? TimerItem::kLeftArea : TimerItem::kCentreArea;
     m_timer.message = message;
-    if (m_timer.itemID.isNotNull()) {
-        if (name != m_timer.name) {
-            m_timer.name = name;
-            if (m_tree)
-                m_tree->renameContent(m_timer.itemID, name);
-        }
-        if (m_tree)
-            m_tree->updateTimerItem(m_timer);
-    } else {
-        m_timer.name = name;
-        if (m_tree)
-            m_tree->createTimerItem(m_parentFolder, m_sortIndex, m_timer);
-    }
-    m_closedByButton = true;
-    close();
+    const bool existing = takeName(m_tree, m_timer.itemID, m_timer.name, name);
+    if (m_tree && existing)
+        m_tree->updateTimerItem(m_timer);
+    else if (m_tree)
+        m_tree->createTimerItem(m_parentFolder, m_sortIndex, m_timer);
+    closeOnPurpose();
 }
 
-void TimerProperties::onCancel()
-{
-    m_closedByButton = true;
-    close();
-}
-
-bool TimerProperties::changed() const
+bool TimerProperties::hasChanges() const
 {
     return m_nameEdit->text().trimmed() != m_timer.name || m_messageEdit->text().trimmed() != m_timer.message
         || minutesOf(m_durationEdit->text()) != m_timer.duration || m_autoStartBox->isChecked() != m_timer.autoStart
         || m_countUpBox->isChecked() != m_timer.countUp;
-}
-
-void TimerProperties::closeEvent(QCloseEvent* event)
-{
-    if (!m_closedByButton && !m_pending && changed()) {
-        propertiesdialog::askToSave(this, event, tr("Timer"), tr("Save changes?"), false);
-        return;
-    }
-    emit done();
-    event->accept();
-}
-
-void TimerProperties::keyPressEvent(QKeyEvent* event)
-{
-    if (!propertiesdialog::handleKey(this, event))
-        BaseDialog::keyPressEvent(event);
 }

@@ -3,7 +3,7 @@
 // or down, auto start and (for a new timer only) the pane it shows in. OK hands the timer to the content
 // tree, which creates it or saves it; closing with unsaved edits asks first. GUI thread only.
 #include "store/jsonCollabItems.h"
-#include "ui/foundation/baseDialog.h"
+#include "ui/content/propertiesDialog.h"
 
 class ContentTree;
 class DBData;
@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TimerProperties : public BaseDialog {
+class TimerProperties : public PropertiesDialog {
     Q_OBJECT
 public:
     static constexpr int kNameChars = 58;
@@ -31,8 +31,8 @@ public:
     // Editing an existing timer whose data has not arrived: every field waits disabled.
     void loadItemPending(const DBItem& item);
     void loadItem(const DBItem& item, const DBData& data);
-    bool isPending() const { return m_pending; }
     const TimerItem& timer() const { return m_timer; }
+    bool hasChanges() const override;
 
     QFileNameEdit* nameEdit() const { return m_nameEdit; }
     QLineEdit* messageEdit() const { return m_messageEdit; }
@@ -44,31 +44,16 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
-signals:
-    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-    void done();
-#pragma GCC diagnostic pop
-
 public slots:
-    void onOk();
-    void onCancel();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void onOk() override;
 
 private:
     void setFieldsEnabled(bool on);
-    bool changed() const;
 
     ContentTree* m_tree;
     Guid m_parentFolder;
     quint16 m_sortIndex;
     TimerItem m_timer;
-    bool m_pending = false;
-    bool m_closedByButton = false;
 
     QFileNameEdit* m_nameEdit = nullptr;
     QLineEdit* m_messageEdit = nullptr;

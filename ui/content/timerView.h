@@ -22,7 +22,6 @@ public:
     ~TimerView() override;
 
     Guid itemId() const override { return m_timer.itemID; }
-    bool isLeftForm() const { return m_left; }
     const TimerItem& timer() const { return m_timer; }
     bool isRunning() const { return m_running; }
 

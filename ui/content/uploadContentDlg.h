@@ -82,7 +82,6 @@ public:
     int queuedCount() const;
     const Guid& currentItemId() const;
     const QString& currentName() const { return m_currentName; }
-    qint64 plannedBytes() const { return m_plannedBytes; }
     qint64 bytesSent() const { return m_bytesSent; }
     QLabel* countLabel() const { return m_countLabel; }
     QLabel* metricsLabel() const { return m_metricsLabel; }

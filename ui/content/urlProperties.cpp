@@ -6,20 +6,17 @@
 #include "ui/content/propertiesDialogParts.h"
 #include "ui/foundation/vDialog.h"
 
-#include <QCloseEvent>
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 UrlProperties::UrlProperties(const Guid& parentFolder, int position, ContentTree* tree, QWidget* parent)
-    : BaseDialog(parent)
+    : PropertiesDialog(parent, tr("Url"), tr("Save changes?"), true)
     , m_tree(tree)
     , m_parentFolder(parentFolder)
     , m_position(position)
@@ -97,14 +94,14 @@ void UrlProperties::loadItem(const DBItem& item, const DBData& data)
     showChoice(item.type, true);
     m_nameEdit->setEnabled(true);
     m_addressEdit->setEnabled(true);
-    m_pending = false;
+    setPending(false);
     adjustSize();
 }
 
 void UrlProperties::loadItemPending(const DBItem& item)
 {
     m_item.fromDBItem(item);
-    m_pending = true;
+    setPending(true);
     m_nameEdit->clear();
     m_addressEdit->clear();
     m_nameEdit->setEnabled(false);
@@ -126,10 +123,8 @@ bool UrlProperties::hasChanges() const
 
 void UrlProperties::onOk()
 {
-    if (!m_pending) {
-        QString name = m_nameEdit->text().trimmed();
-        if (name.isEmpty())
-            name = tr("URL ") + QLocale::system().toString(m_today(), QStringLiteral("MMM-dd-yyyy"));
+    if (!isPending()) {
+        const QString name = nameOrDefault(m_nameEdit->text(), tr("URL "), m_today());
         m_item.urlString = m_addressEdit->text().trimmed();
         if (m_noLaunchButton->isChecked()) {
             m_item.doNotAutoLaunch = true;
@@ -141,42 +136,11 @@ void UrlProperties::onOk()
             m_item.doNotAutoLaunch = false;
             m_item.itemType = ItemTypeWebTour;
         }
-        if (m_item.itemID.isNotNull()) {
-            if (name != m_item.name) {
-                m_item.name = name;
-                if (m_tree)
-                    m_tree->renameContent(m_item.itemID, name);
-            }
-            if (m_tree)
-                m_tree->updateUrlItem(m_item);
-        } else {
-            m_item.name = name;
-            if (m_tree)
-                m_tree->createUrlItem(m_parentFolder, quint16(m_position), m_item);
-        }
+        const bool existing = takeName(m_tree, m_item.itemID, m_item.name, name);
+        if (m_tree && existing)
+            m_tree->updateUrlItem(m_item);
+        else if (m_tree)
+            m_tree->createUrlItem(m_parentFolder, quint16(m_position), m_item);
     }
-    m_closing = true;
-    close();
-}
-
-void UrlProperties::onCancel()
-{
-    m_closing = true;
-    close();
-}
-
-void UrlProperties::closeEvent(QCloseEvent* event)
-{
-    if (!m_closing && !m_pending && hasChanges()) {
-        propertiesdialog::askToSave(this, event, tr("Url"), tr("Save changes?"), true);
-        return;
-    }
-    emit done();
-    event->accept();
-}
-
-void UrlProperties::keyPressEvent(QKeyEvent* event)
-{
-    if (!propertiesdialog::handleKey(this, event))
-        event->ignore();
+    closeOnPurpose();
 }

@@ -4,7 +4,7 @@
 // kind: a web tour stays one, a launching link chooses only between launching and not. OK hands the link
 // to the content tree; closing with unsaved edits asks first. GUI thread only.
 #include "store/urlItem.h"
-#include "ui/foundation/baseDialog.h"
+#include "ui/content/propertiesDialog.h"
 
 #include <QDate>
 #include <functional>
@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class UrlProperties : public BaseDialog {
+class UrlProperties : public PropertiesDialog {
     Q_OBJECT
 public:
     static constexpr int kNameChars = 58;
@@ -31,10 +31,9 @@ public:
     void loadItemPending(const DBItem& item);
     // The link was renamed while the dialog is open.
     void setItemName(const QString& name);
-    bool hasChanges() const;
+    bool hasChanges() const override;
     // The day a default name is dated with (today unless a test says otherwise).
     void setDateSource(std::function<QDate()> today) { m_today = std::move(today); }
-    bool isPending() const { return m_pending; }
     const UrlItem& item() const { return m_item; }
 
     QLineEdit* nameEdit() const { return m_nameEdit; }
@@ -45,20 +44,8 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
 
-signals:
-    // The dialog's own close signal: it hides QDialog::done(int) on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-    void done();
-#pragma GCC diagnostic pop
-
 public slots:
-    void onOk();
-    void onCancel();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void onOk() override;
 
 private:
     void showChoice(int type, bool checkLaunch);
@@ -67,8 +54,6 @@ private:
     Guid m_parentFolder;
     int m_position;
     UrlItem m_item;
-    bool m_pending = false;
-    bool m_closing = false;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
 
     QLineEdit* m_nameEdit = nullptr;

@@ -149,18 +149,6 @@ void PresenceWidget::onRightClickUser(const QModelIndex& index)
     runContactMenuAction(menu, chosen);
 }
 
-void PresenceWidget::onUserMenuTimer()
-{
-    m_delayedMenu = false;
-    if (m_menuIndex.isValid())
-        onRightClickUser(m_menuIndex);
-}
-
-void PresenceWidget::onExpandTimer()
-{
-    m_delayedExpand = false;
-}
-
 // ---- Groups ----
 
 void PresenceWidget::onAddBuddyGroup()

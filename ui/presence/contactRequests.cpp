@@ -263,9 +263,3 @@ void PresenceWidget::onSendEmailAccountInvite()
     new VDialog(nullptr, nullptr, gProductName, tr("An invite has been sent to ") + address, this, true);
     m_emailField->clear();
 }
-
-void PresenceWidget::onDontSendEmailAccountInvite()
-{
-    if (m_emailField)
-        m_emailField->clear();
-}

@@ -132,7 +132,6 @@ void PresenceWidget::onClickedUser(const QModelIndex&) { }
 void PresenceWidget::onDoubleClickedUser(const QModelIndex& index)
 {
     VLOG << "PresenceWidget::onDoubleClickedUser";
-    m_menuIndex = QModelIndex();
     if (!index.isValid()) {
         VLOG << "Error:  PresenceWidget::onDoubleClickedUser index is NOT Valid.";
         return;
@@ -175,11 +174,6 @@ void PresenceWidget::onViewPeopleImagesBtn()
     settings.endGroup();
     m_showPictures->setChecked(g_facesOn);
     update();
-}
-
-void PresenceWidget::onSetStatusButton()
-{
-    m_statusMenu->popup(QCursor::pos());
 }
 
 void PresenceWidget::createContactsView()

@@ -61,7 +61,6 @@ public:
 
     QToolButton* removeButton() const { return m_remove; }
     QToolButton* chatButton() const { return m_chat; }
-    QToolButton* profileButton() const { return m_profile; }
 
 public slots:
     void onDelete();

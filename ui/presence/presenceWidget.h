@@ -92,7 +92,6 @@ public:
     void showCreatedKey(uint64_t roomId, const QString& key, int kind, uint64_t expiry);
     void onKeyRevoked(const QString& key);
     void initTabButtons();
-    QAction* exitWithShortcutAction() const { return m_exitWithShortcut; }
     int savedMode() const { return m_savedMode; }
     QString savedText() const { return m_savedText; }
     // The edition's online tray image (Alpha wins when the name holds both).
@@ -243,14 +242,8 @@ public:
     void deleteConfirmedContact(uint64_t userId);
     // The mail address of onEmailButton for the selected contacts.
     QUrl contactsMailUrl() const;
-    QAction* addContactAction() const { return m_addContactAction; }
-    QAction* addGroupAction() const { return m_addGroupAction; }
-    QAction* deleteGroupAction() const { return m_deleteGroupAction; }
-    QAction* renameGroupAction() const { return m_renameGroupAction; }
     QAction* viewProfileAction() const { return m_viewProfileAction; }
-    QAction* deleteContactAction() const { return m_deleteContactAction; }
     QAction* chatAction() const { return m_chatAction; }
-    QAction* emailAction() const { return m_emailAction; }
     VQuestionDlg* addGroupDialog() const { return m_addGroupDlg; }
     VQuestionDlg* renameGroupDialog() const { return m_renameGroupDlg; }
     ProfileWidget* profileDialog() const { return m_profileDlg; }
@@ -261,8 +254,6 @@ public slots:
     void onViewProfile(BuddyItem* item = nullptr);
     void onProfileClosed();
     void onRightClickUser(const QModelIndex& index);
-    void onUserMenuTimer();
-    void onExpandTimer();
     void onAddBuddyGroup();
     void onNewBuddyGroupString(const QString& name);
     void addBuddyGroupDlgClosed();
@@ -291,9 +282,6 @@ private:
     uint64_t m_renameGroupId = 0;
     uint64_t m_deleteGroupId = 0;
     QPointer<ProfileWidget> m_profileDlg;
-    QModelIndex m_menuIndex;
-    bool m_delayedMenu = false;
-    bool m_delayedExpand = false;
 
     // ---- Adding contacts and contact requests (contactRequests.cpp) ----
 public:
@@ -319,7 +307,6 @@ public slots:
     void sendInviteBuddy(const QString& address);
     void onAddContactByEmail();
     void onSendEmailAccountInvite();
-    void onDontSendEmailAccountInvite();
 
 private:
     void createAddByEmailField();
@@ -341,9 +328,7 @@ public:
     void onPictureChanged(uint64_t userId);
     QList<BuddyItem*> selectedContacts() const;
     ContactsView* contactsView() const { return m_contactsView; }
-    ContactsToolPane* contactsToolPane() const { return m_toolPane; }
     void hideContactsToolPane();
-    bool isRebuilding() const { return m_rebuilding; }
     QList<uint64_t> collapsedGroups() const { return m_collapsedGroups; }
 
 public slots:
@@ -351,7 +336,6 @@ public slots:
     void onClickedUser(const QModelIndex& index);
     void onDoubleClickedUser(const QModelIndex& index);
     void doShowOnlineOnly();
-    void onSetStatusButton();
     void onShowOnlineOnlyBtn();
     void onViewPeopleImagesBtn();
 

@@ -2,9 +2,9 @@
 // one; once none is left, the done message with the message's name and its chat line.
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "protocol/videoMessageParts.h"
 #include "store/chatRecords.h"
 #include "store/permissionIds.h"
-#include "store/videoMessageParts.h"
 #include "ui/room/qClientRoom.h"
 #include "ui/room/videoMail.h"
 

@@ -5,8 +5,8 @@
 // here, plays a received message with Close and Delete. The room window creates it, keeps the pointer
 // and deletes it when the dialog's shutdown arrives. Every clock and timer can be driven by the tests.
 // GUI thread only.
+#include "protocol/videoMessageParts.h"
 #include "store/dbItem.h"
-#include "store/videoMessageParts.h"
 #include "ui/content/audioLevelView.h"
 
 #include <QByteArray>

@@ -78,11 +78,9 @@ public:
     uint64_t roomId() const { return m_roomId; }
     QString roomName() const { return m_roomName; }
     int maxCapacity() const { return m_maxCapacity; }
-    bool maySchedule() const { return m_maySchedule; }
     bool is24Hour() const { return m_24Hour; }
     bool isDayFirst() const { return m_dayFirst; }
     QString tableFormat() const { return m_tableFormat; }
-    uint64_t selectedEventId() const { return m_selectedEvent; }
     bool awaitingReply() const { return m_awaitingReply; }
     void setAwaitingReply(bool on) { m_awaitingReply = on; }
     bool datePicked() const { return m_datePicked; }
@@ -92,7 +90,6 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
     QWidget* datePanel() const { return m_datePanel; }
     QLabel* dayLabel() const { return m_dayLabel; }
-    QLabel* longDateLabel() const { return m_longDateLabel; }
     QLabel* noteLabel() const { return m_note; }
     QPushButton* createButton() const { return m_create; }
     QPushButton* presenterButton() const { return m_enterPresenter; }
@@ -101,7 +98,6 @@ public:
     QToolButton* copyUrlButton() const { return m_copyUrl; }
     QToolButton* deleteButton() const { return m_delete; }
     QToolButton* helpButton() const { return m_help; }
-    bool enterActionsEnabled() const { return m_enterEnabled; }
     // The menu showEventMenu runs; tests pick an entry instead of a person (null: the menu is shown).
     void setMenuChooser(std::function<QAction*(QMenu*)> chooser) { m_menuChooser = std::move(chooser); }
 

@@ -62,7 +62,6 @@ public:
     QLabel* portalLabel() const { return m_portal; }
     QToolButton* helpButton() const { return m_help; }
     VYesNoDialog* revokeConfirmation() const { return m_confirmation; }
-    QString helpUrl() const { return m_helpUrl; }
 
     void closeDialog() override { close(); }
 

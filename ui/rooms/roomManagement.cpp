@@ -34,6 +34,43 @@ VQuestionDlg* RoomTreeWidget::askName(const QString& title, const QString& promp
     return dialog;
 }
 
+void RoomTreeWidget::openNameDialog(QPointer<VQuestionDlg>& slot, const QString& title, const QString& prompt,
+    bool saveWording, const QString& current, void (RoomTreeWidget::*answered)(const QString&))
+{
+    if (slot)
+        slot->close();
+    VQuestionDlg* dialog = askName(title, prompt, saveWording);
+    slot = dialog;
+    if (!current.isNull())
+        dialog->lineEdit()->setText(current);
+    // A dialog closed late leaves a newer one in the slot alone.
+    connect(dialog, &VQuestionDlg::vdlgClosed, this, [&slot, dialog] {
+        if (slot == dialog)
+            slot = nullptr;
+    });
+    connect(dialog, &VQuestionDlg::textOk, this, answered);
+}
+
+QString RoomTreeWidget::acceptedName(const QString& typed, bool group, const QString& takenText)
+{
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty()) {
+        showMessage(group ? tr("Room group name cannot be blank.") : tr("Room name cannot be blank."));
+        return QString();
+    }
+    // Renaming compares the renamed room or group too: its own name in other letter case is refused.
+    if (group ? groupNameTaken(trimmed) : m_model.findRoomByName(trimmed, Qt::CaseInsensitive) != nullptr) {
+        showMessage(takenText);
+        return QString();
+    }
+    return trimmed;
+}
+
+QString RoomTreeWidget::groupTakenText()
+{
+    return tr("Sorry, that group name already exists. (Names are case-insensitive)");
+}
+
 bool RoomTreeWidget::groupNameTaken(const QString& name) const
 {
     for (int i = 0; i < m_model.roomGroupCount(); ++i)
@@ -56,58 +93,38 @@ void RoomTreeWidget::onCreateRoomWithGroup(qulonglong id)
         showMessage(tr("Sorry, the maximum number of rooms has been reached."));
         return;
     }
-    if (m_createRoomDlg)
-        m_createRoomDlg->close();
-    m_createRoomDlg = askName(id == 0 ? tr("Add room") : tr("Add room to group"), tr("Room name"), true);
-    connect(m_createRoomDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onCreateRoomClosed);
-    connect(m_createRoomDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onNewRoomString);
+    openNameDialog(m_createRoomDlg, id == 0 ? tr("Add room") : tr("Add room to group"), tr("Room name"), true,
+        QString(), &RoomTreeWidget::onNewRoomString);
 }
 
 void RoomTreeWidget::onNewRoomString(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        showMessage(tr("Room name cannot be blank."));
-    else if (m_model.findRoomByName(trimmed, Qt::CaseInsensitive))
-        showMessage(tr("Sorry, that room name already exists. (Names are case insensitive)"));
-    else
-        m_model.sendNewRoom(m_newRoomGroup, trimmed);
-}
-
-void RoomTreeWidget::onCreateRoomClosed()
-{
-    m_createRoomDlg = nullptr;
+    const QString accepted
+        = acceptedName(name, false, tr("Sorry, that room name already exists. (Names are case insensitive)"));
+    if (!accepted.isEmpty())
+        m_model.sendNewRoom(m_newRoomGroup, accepted);
 }
 
 void RoomTreeWidget::onRenameRoom(qulonglong roomId)
 {
     m_renameRoomTarget = roomId;
-    if (m_renameRoomDlg)
-        m_renameRoomDlg->close();
     const RoomItem* room = m_model.findRoomItem(roomId);
-    if (!room)
+    if (!room) {
+        // The open rename's target is no longer the one it shows.
+        if (m_renameRoomDlg)
+            m_renameRoomDlg->close();
         return;
-    m_renameRoomDlg = askName(tr("Rename room"), tr("Room name"), true);
-    m_renameRoomDlg->lineEdit()->setText(room->name());
-    connect(m_renameRoomDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onRenameRoomClosed);
-    connect(m_renameRoomDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onRenameString);
+    }
+    openNameDialog(
+        m_renameRoomDlg, tr("Rename room"), tr("Room name"), true, room->name(), &RoomTreeWidget::onRenameString);
 }
 
 void RoomTreeWidget::onRenameString(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    // The room being renamed is compared too: its own name in other letter case is refused.
-    if (trimmed.isEmpty())
-        showMessage(tr("Room name cannot be blank."));
-    else if (m_model.findRoomByName(trimmed, Qt::CaseInsensitive))
-        showMessage(tr("Sorry, that room name already exists. (Names are case-insensitive)"));
-    else
-        m_model.sendRenameRoom(m_renameRoomTarget, trimmed);
-}
-
-void RoomTreeWidget::onRenameRoomClosed()
-{
-    m_renameRoomDlg = nullptr;
+    const QString accepted
+        = acceptedName(name, false, tr("Sorry, that room name already exists. (Names are case-insensitive)"));
+    if (!accepted.isEmpty())
+        m_model.sendRenameRoom(m_renameRoomTarget, accepted);
 }
 
 void RoomTreeWidget::onDeleteRoom(qulonglong roomId)
@@ -153,27 +170,15 @@ void RoomTreeWidget::onDeleteRoomAccessConfirmed()
 
 void RoomTreeWidget::onCreateRoomGroup()
 {
-    if (m_createGroupDlg)
-        m_createGroupDlg->close();
-    m_createGroupDlg = askName(tr("Add room group"), tr("Room group name"), false);
-    connect(m_createGroupDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onCreateRoomGroupClosed);
-    connect(m_createGroupDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onNewGroupString);
+    openNameDialog(m_createGroupDlg, tr("Add room group"), tr("Room group name"), false, QString(),
+        &RoomTreeWidget::onNewGroupString);
 }
 
 void RoomTreeWidget::onNewGroupString(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        showMessage(tr("Room group name cannot be blank."));
-    else if (groupNameTaken(trimmed))
-        showMessage(tr("Sorry, that group name already exists. (Names are case-insensitive)"));
-    else
-        m_model.sendNewRoomGroup(trimmed);
-}
-
-void RoomTreeWidget::onCreateRoomGroupClosed()
-{
-    m_createGroupDlg = nullptr;
+    const QString accepted = acceptedName(name, true, groupTakenText());
+    if (!accepted.isEmpty())
+        m_model.sendNewRoomGroup(accepted);
 }
 
 void RoomTreeWidget::onRenameRoomGroup(RoomGroupItem* item)
@@ -181,29 +186,15 @@ void RoomTreeWidget::onRenameRoomGroup(RoomGroupItem* item)
     if (!item)
         return;
     m_renameGroupTarget = item->groupId();
-    if (m_renameGroupDlg)
-        m_renameGroupDlg->close();
-    m_renameGroupDlg = askName(tr("Rename room group"), tr("Room group name"), false);
-    m_renameGroupDlg->lineEdit()->setText(item->text());
-    connect(m_renameGroupDlg, &VQuestionDlg::vdlgClosed, this, &RoomTreeWidget::onRenameRoomGroupClosed);
-    connect(m_renameGroupDlg, &VQuestionDlg::textOk, this, &RoomTreeWidget::onRenameGroupString);
+    openNameDialog(m_renameGroupDlg, tr("Rename room group"), tr("Room group name"), false, item->text(),
+        &RoomTreeWidget::onRenameGroupString);
 }
 
 void RoomTreeWidget::onRenameGroupString(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    // The group being renamed is in the list: its own name in other letter case is refused.
-    if (trimmed.isEmpty())
-        showMessage(tr("Room group name cannot be blank."));
-    else if (groupNameTaken(trimmed))
-        showMessage(tr("Sorry, that group name already exists. (Names are case-insensitive)"));
-    else
-        m_model.sendRenameRoomGroup(m_renameGroupTarget, trimmed);
-}
-
-void RoomTreeWidget::onRenameRoomGroupClosed()
-{
-    m_renameGroupDlg = nullptr;
+    const QString accepted = acceptedName(name, true, groupTakenText());
+    if (!accepted.isEmpty())
+        m_model.sendRenameRoomGroup(m_renameGroupTarget, accepted);
 }
 
 void RoomTreeWidget::onDeleteRoomGroup(RoomGroupItem* item)

@@ -17,9 +17,7 @@ public:
 
     explicit RoomTreeView(RoomTreeWidget* owner);
 
-    uint64_t dragRoomId() const { return m_dragRoomId; }
     uint64_t dragGroupId() const { return m_dragGroupId; }
-    QModelIndex lastPressed() const { return m_pressed; }
 
     // Selects the row under pos when it may take the dragged room; false when the drop is refused.
     bool highlightDropTarget(const QPoint& pos);

@@ -78,8 +78,6 @@ public:
     uint64_t currentRoom() const { return m_selectedRoom; }
     void setCurrentRoom(uint64_t roomId) { m_selectedRoom = roomId; }
     bool canAddRoom() const { return m_canAddRoom; }
-    QList<uint64_t> expandedRoomGroups() const { return m_expandedRoomGroups; }
-    QStringList expandedOrgGroups() const { return m_expandedOrgGroups; }
 
     // The menu for a row (an invalid index: the background menu); no menu for organisation groups.
     RoomsMenu buildMenu(const QModelIndex& index);
@@ -173,16 +171,12 @@ public slots:
     void onCreateRoom();
     void onCreateRoomWithGroup(qulonglong id);
     void onNewRoomString(const QString& name);
-    void onCreateRoomClosed();
     void onCreateRoomGroup();
     void onNewGroupString(const QString& name);
-    void onCreateRoomGroupClosed();
     void onRenameRoom(qulonglong roomId);
     void onRenameString(const QString& name);
-    void onRenameRoomClosed();
     void onRenameRoomGroup(RoomGroupItem* item);
     void onRenameGroupString(const QString& name);
-    void onRenameRoomGroupClosed();
     void onDeleteRoom(qulonglong roomId);
     void onDeleteRoomConfirmed();
     void onDeleteRoomGroup(RoomGroupItem* item);
@@ -221,6 +215,14 @@ private:
     // A confirmation: OK runs slot on the tab.
     void confirm(const QString& title, const QString& text, const char* slot);
     bool groupNameTaken(const QString& name) const;
+    // The room or group name typed into a naming dialog, trimmed, when a room or group may take it;
+    // otherwise an empty text after the user was told why not (blank, or the caller's taken-name text).
+    QString acceptedName(const QString& typed, bool group, const QString& takenText);
+    static QString groupTakenText();
+    // Opens a naming dialog into the slot, closing the one it held, with the current name when not null;
+    // the typed answer goes to the handler and the slot empties when the dialog closes.
+    void openNameDialog(QPointer<VQuestionDlg>& slot, const QString& title, const QString& prompt, bool saveWording,
+        const QString& current, void (RoomTreeWidget::*answered)(const QString&));
     // One offer dialog for each room of another owner whose access offer is unanswered.
     void openAccessOfferDialogs();
     VQuestionDlg* askName(const QString& title, const QString& prompt, bool saveWording);

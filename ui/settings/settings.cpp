@@ -771,8 +771,6 @@ void VSettingsDialog::setEmailAddress(const QString&, const QString& address)
 
 void VSettingsDialog::onClientExtensions() { }
 
-void VSettingsDialog::onProfilePictureReceived() { }
-
 // ---- Temporary files ----
 
 void VSettingsDialog::onClearCache()

@@ -104,7 +104,6 @@ public:
     void setManageAccountLink(const QString& address);
     SettingsPagePersonalInfo* personalInfoPage() const { return m_personalInfo; }
     void onClientExtensions();
-    void onProfilePictureReceived();
     // The audio and video page, null until it is built.
     SettingsPageBase* audioVideoPage() const { return m_audioVideoPage; }
     // Account updates sent and not answered yet; the shell passes an account update answer on only while
@@ -123,7 +122,6 @@ public:
     QTimer* busyTimer() const { return m_busyTimer; }
     bool isBusy() const { return m_busy; }
     int spinnerAngle() const { return m_spinnerAngle; }
-    int busyTime() const { return m_busyTime; }
     bool closeAfterSave() const { return m_closeAfterSave; }
     int currentPageIndex() const { return m_currentPageIndex; }
     int chatQuestionsPageIndex() const { return m_chatQuestionsIndex; }
@@ -141,10 +139,8 @@ public:
 
 signals:
     void done();
-    void audioMsg(VThreadMsg* msg);
     void optionsChanged();
     void videoOnSecondDisplayChanged();
-    void startVideo();
     void clearCache();
     void showKey(bool show);
     void themeSettingsChanged(int index, bool applyToRoomsOnly);

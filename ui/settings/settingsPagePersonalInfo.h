@@ -99,7 +99,6 @@ public:
     SettingsPagePersonalInfoForm& form() { return *m_form; }
     CountryComboBox* countryChooser() const { return m_country; }
     QString storedLanguage() const { return m_language; }
-    bool storedConsent() const { return m_optIn; }
     // The table's code for a language name, empty when no entry has that name.
     QString languageCode(const QString& name) const;
     // The server refused the update that the last save started: the account item and the two stored

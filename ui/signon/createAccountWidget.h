@@ -66,7 +66,6 @@ public:
     QCheckBox* termsBox() const { return m_terms; }
     QPushButton* termsButton() const { return m_termsButton; }
     QCheckBox* optInBox() const { return m_optIn; }
-    QLabel* optInLabel() const { return m_optInLabel; }
     QPushButton* createButton() const { return m_create; }
     QPushButton* backButton() const { return m_back; }
     QPushButton* helpButton() const { return m_help; }

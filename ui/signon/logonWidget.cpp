@@ -759,11 +759,6 @@ void LogonWidget::onHelpMenu()
     m_helpMenu->exec(QCursor::pos());
 }
 
-void LogonWidget::onAbout()
-{
-    m_host.onShowAbout();
-}
-
 void LogonWidget::onToggleMaximized()
 {
     m_host.onShowMaximized();

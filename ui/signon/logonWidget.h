@@ -129,7 +129,6 @@ public slots:
     void onTimer();
     void onGetPwdTimer();
     void onHelpMenu();
-    void onAbout();
     void onForgotPassword();
     void onEmailEdited(const QString& text);
     void showLogInWidget();

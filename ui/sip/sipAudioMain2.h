@@ -72,7 +72,6 @@ public:
     const QString& entryName() const { return m_entryName; }
     const QString& conferenceCode() const { return m_conferenceCode; }
     const QString& leaderPin() const { return m_leaderPin; }
-    const QString& dialInNumber() const { return m_dialInNumber; }
 
     bool isAnswered() const { return m_answered; }
     bool isCallPending() const { return m_callPending; }

@@ -6,6 +6,7 @@
 #include "mediaTestSupport.h"
 #include "protocol/opcodes.h"
 #include "support/scaledRuns.h"
+#include "support/whiteBoardRoom.h"
 #include "ui/sharing/whiteBoard.h"
 #include "ui/sharing/whiteBoardHost.h"
 #include "ui/sharing/whiteBoardItem.h"
@@ -29,28 +30,12 @@ constexpr uint16_t kDelItemSubItems = 60;
 constexpr uint16_t kTypeAnnotation = 7;
 constexpr uint16_t kTypeBoardRecord = 16;
 
-inline Guid filled(uint8_t b)
-{
-    Guid g;
-    for (uint8_t& x : g.bytes)
-        x = b;
-    return g;
-}
+using testsupport::decodedAnnotation;
+using testsupport::filledGuid;
 
-class EditRoom : public RecordingRoomApi, public WhiteBoardHost {
+// The board's room, answering the storage check from a limit the test sets and counting erase-all asks.
+class EditRoom : public testsupport::WhiteBoardRoom {
 public:
-    EditRoom()
-        : RecordingRoomApi(1000)
-    {
-        initFoundationResources();
-        setRoomIdForTest(77);
-    }
-    RoomApi* boardRoom() override { return this; }
-    QStandardItem* boardContentRow(const Guid&) override { return nullptr; }
-    QStandardItem* boardUserRow(uint64_t) override { return nullptr; }
-    bool boardIsBookmarked(const Guid&) override { return false; }
-    void boardUpdateItemIcon(QStandardItem*, const Guid&) override { }
-    void boardSetStartPageIcon(QStandardItem*) override { }
     // Sizes asked about, and the largest that fits (negative: everything fits).
     bool boardCheckStorageLimit(int64_t bytes, QWidget*) override
     {
@@ -59,80 +44,10 @@ public:
     }
     void onWhiteBoardEraseAll(WhiteBoard*) override { ++eraseRequests; }
 
-    struct Sent {
-        uint16_t code = 0;
-        DBSubItem sub;
-        DBData data;
-        bool save = false;
-    };
-    // Sub-item messages of the content code (86, 92 or 96), decoded in order.
-    std::vector<Sent> subItems(uint16_t code) const
-    {
-        std::vector<Sent> out;
-        for (const SentRoomMessage& m : sent) {
-            if (m.opcode != OP_CONTENT)
-                continue;
-            ObjMsg msg(reinterpret_cast<const uint8_t*>(m.bytes.constData()), int32_t(m.bytes.size()));
-            msg.rewindPayload();
-            uint16_t c = 0;
-            msg.readU16(c);
-            if (c != code)
-                continue;
-            Sent s;
-            s.code = c;
-            s.sub.read(msg);
-            if (c == kAddSubItemAndData) {
-                s.data.read(msg);
-            } else if (c == kModifySubItem) {
-                uint8_t save = 0;
-                msg.readU8(save);
-                s.save = save != 0;
-            }
-            out.push_back(s);
-        }
-        return out;
-    }
-    std::vector<Sent> ofType(uint16_t code, uint16_t type) const
-    {
-        std::vector<Sent> out;
-        for (const Sent& s : subItems(code))
-            if (s.sub.type == type)
-                out.push_back(s);
-        return out;
-    }
-    // Content messages of a code, by the id that follows the code.
-    QList<Guid> contentIds(uint16_t code) const
-    {
-        QList<Guid> ids;
-        for (const SentRoomMessage& m : sent) {
-            if (m.opcode != OP_CONTENT)
-                continue;
-            ObjMsg msg(reinterpret_cast<const uint8_t*>(m.bytes.constData()), int32_t(m.bytes.size()));
-            msg.rewindPayload();
-            uint16_t c = 0;
-            msg.readU16(c);
-            Guid id;
-            msg.readGuid(id);
-            if (c == code)
-                ids << id;
-        }
-        return ids;
-    }
-
-    Guid board = filled(0x40);
     int64_t storageLimit = -1;
     QList<int64_t> storageAsked;
     int eraseRequests = 0;
 };
-
-inline Annotation decoded(const DBSubItem& sub)
-{
-    Annotation a;
-    RoomApi::readAnnotationBody(sub.blob, sub.size, a);
-    a.id = sub.subitemID;
-    a.dataId = sub.dataID;
-    return a;
-}
 
 inline void fire(QTimer& timer)
 {
@@ -197,7 +112,7 @@ struct EditBoard {
         uint8_t id, int kind, QVector<QPoint> points, QColor colour = Qt::blue, const QString& text = QString())
     {
         Annotation a;
-        a.id = filled(id);
+        a.id = filledGuid(id);
         a.kind = kind;
         a.red = uint8_t(colour.red());
         a.green = uint8_t(colour.green());
@@ -213,7 +128,7 @@ struct EditBoard {
     Annotation lastAdded(uint16_t code = kAddSubItem) const
     {
         const auto adds = room.ofType(code, kTypeAnnotation);
-        return adds.empty() ? Annotation() : decoded(adds.back().sub);
+        return adds.empty() ? Annotation() : decodedAnnotation(adds.back().sub);
     }
 
     EditRoom room;

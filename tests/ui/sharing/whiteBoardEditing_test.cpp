@@ -166,7 +166,7 @@ TEST(WhiteBoardMenu, EntriesFollowTheCurrentItemAndTheBoard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditBoard f;
-        DBItem content(f.room.board, 77, Guid(), filled(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
+        DBItem content(f.room.board, 77, Guid(), filledGuid(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
         f.room.cache()->putItem(&content, false);
         WhiteBoardItem* shape = f.place(1, Annotation::KindRectangle, { QPoint(100, 100), QPoint(300, 300) });
         shape->annotation().rotation = 30;
@@ -174,7 +174,7 @@ TEST(WhiteBoardMenu, EntriesFollowTheCurrentItemAndTheBoard)
         shape->refresh();
         WhiteBoardItem* image = f.place(2, Annotation::KindImage, { QPoint(500, 500), QPoint(700, 700) });
         if (c.state == 3)
-            image->annotation().dataId = filled(0x66);
+            image->annotation().dataId = filledGuid(0x66);
         if (c.state == 4) {
             QPixmap background(400, 300);
             background.fill(Qt::yellow);
@@ -262,7 +262,7 @@ TEST(WhiteBoardMenu, DeleteAndEraseAllNeedTheErasePermission)
             choose(menu, f.board.menuAction(entry));
         }));
         QApplication::processEvents();
-        EXPECT_EQ(f.board.findItem(filled(1)), shape);
+        EXPECT_EQ(f.board.findItem(filledGuid(1)), shape);
         EXPECT_TRUE(f.room.contentIds(kDelSubItem).isEmpty());
         EXPECT_EQ(f.room.eraseRequests, 0);
     }
@@ -305,11 +305,11 @@ TEST(WhiteBoardCommands, ChosenColourRecoloursTheSelectionAndStoresEach)
     QList<Guid> ids;
     for (const auto& s : saved) {
         EXPECT_TRUE(s.save);
-        const Annotation got = decoded(s.sub);
+        const Annotation got = decodedAnnotation(s.sub);
         EXPECT_EQ(QColor(got.red, got.green, got.blue, got.alpha), QColor(Qt::red));
         ids << s.sub.subitemID;
     }
-    EXPECT_TRUE(ids.contains(filled(1)) && ids.contains(filled(2)) && ids.contains(filled(3)));
+    EXPECT_TRUE(ids.contains(filledGuid(1)) && ids.contains(filledGuid(2)) && ids.contains(filledGuid(3)));
     EXPECT_EQ(a->displayColour(), QColor(Qt::red));
     EXPECT_TRUE(hint->hintShown());
     EXPECT_EQ(hint->defaultTextColor(), QColor(140, 140, 140)) << "the hint stays gray";
@@ -330,14 +330,14 @@ TEST(WhiteBoardCommands, RemovingRotationOrScaleIsStoredAtOnce)
     auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.at(0).save);
-    EXPECT_EQ(decoded(saved.at(0).sub).rotation, 0.0);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).rotation, 0.0);
     EXPECT_EQ(box->rotation(), 0.0);
     f.board.removeScale();
     saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_TRUE(saved.at(1).save);
-    EXPECT_EQ(decoded(saved.at(1).sub).scale, 1.0);
-    EXPECT_EQ(decoded(saved.at(1).sub).zoom, 1.0);
+    EXPECT_EQ(decodedAnnotation(saved.at(1).sub).scale, 1.0);
+    EXPECT_EQ(decodedAnnotation(saved.at(1).sub).zoom, 1.0);
     EXPECT_EQ(box->scale(), 1.0);
     EXPECT_TRUE(f.board.thumbnailTimer().isActive());
 
@@ -372,7 +372,7 @@ TEST(WhiteBoardCommands, RestoredImageTakesItsPictureSize)
     EXPECT_EQ(image->scale(), 1.0);
     const auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(decoded(saved.at(0).sub).points, p);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).points, p);
 }
 
 TEST(WhiteBoardCommands, FrontAndBackStoreTheBoardRecord)
@@ -386,14 +386,14 @@ TEST(WhiteBoardCommands, FrontAndBackStoreTheBoardRecord)
     EXPECT_GT(low->zValue(), high->zValue());
     const auto first = f.room.ofType(kAddSubItem, kTypeBoardRecord);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(orderOf(first.at(0).sub), (QList<Guid> { filled(2), filled(1) }));
+    EXPECT_EQ(orderOf(first.at(0).sub), (QList<Guid> { filledGuid(2), filledGuid(1) }));
     ASSERT_TRUE(runMenu(f, f.onItem(low, QPointF(10, 10)),
         [&](QMenu* menu) { choose(menu, f.board.menuAction(WhiteBoard::MenuSendToBack)); }));
     const auto later = f.room.ofType(kModifySubItem, kTypeBoardRecord);
     ASSERT_EQ(later.size(), 1u);
     EXPECT_TRUE(later.at(0).save);
     EXPECT_EQ(later.at(0).sub.subitemID, first.at(0).sub.subitemID);
-    EXPECT_EQ(orderOf(later.at(0).sub), (QList<Guid> { filled(1), filled(2) }));
+    EXPECT_EQ(orderOf(later.at(0).sub), (QList<Guid> { filledGuid(1), filledGuid(2) }));
 }
 
 // ---- Copy and paste ----
@@ -412,7 +412,7 @@ TEST(WhiteBoardClipboard, CopiesOfAnItemLandFifteenApart)
     ASSERT_EQ(adds.size(), 3u);
     QList<Guid> ids { box->annotation().id };
     for (int i = 0; i < 3; ++i) {
-        const Annotation copy = decoded(adds.at(i).sub);
+        const Annotation copy = decodedAnnotation(adds.at(i).sub);
         EXPECT_FALSE(ids.contains(copy.id)) << "a new id each";
         ids << copy.id;
         EXPECT_EQ(copy.kind, Annotation::KindRectangle);
@@ -442,7 +442,7 @@ TEST(WhiteBoardClipboard, TextCopiedElsewhereIsPastedAsTextAtTheMouse)
     f.key(Qt::Key_V, Qt::ControlModifier);
     const auto adds = f.room.ofType(kAddSubItem, kTypeAnnotation);
     ASSERT_EQ(adds.size(), 1u);
-    const Annotation text = decoded(adds.at(0).sub);
+    const Annotation text = decodedAnnotation(adds.at(0).sub);
     EXPECT_EQ(text.kind, Annotation::KindText);
     EXPECT_LE(std::abs(text.points.at(0).x() - 300), 1);
     EXPECT_LE(std::abs(text.points.at(0).y() - 250), 1);
@@ -490,7 +490,7 @@ TEST(WhiteBoardClipboard, PixmapBecomesAnImageWithAPngBlock)
     f.board.paste();
     const auto adds = f.room.subItems(kAddSubItemAndData);
     ASSERT_EQ(adds.size(), 1u);
-    const Annotation image = decoded(adds.at(0).sub);
+    const Annotation image = decodedAnnotation(adds.at(0).sub);
     EXPECT_EQ(image.kind, Annotation::KindImage);
     EXPECT_EQ(adds.at(0).sub.dataID, adds.at(0).data.dataID);
     EXPECT_EQ(adds.at(0).sub.dataSize, adds.at(0).data.size);
@@ -504,16 +504,16 @@ TEST(WhiteBoardClipboard, CopiedImageGetsANewBlockWithTheSameBytes)
 {
     EditBoard f;
     const QByteArray png = pngBytes(QSize(50, 30), Qt::blue);
-    DBData block(filled(0x77), 2, png.constData(), png.size());
+    DBData block(filledGuid(0x77), 2, png.constData(), png.size());
     f.room.cache()->addData(&block, true);
     Annotation a;
-    a.id = filled(1);
+    a.id = filledGuid(1);
     a.kind = Annotation::KindImage;
     a.points = { QPoint(100, 100), QPoint(200, 200) };
     const QByteArray body = RoomApi::annotationBlob(a);
     f.board.loadSubItem(
-        DBSubItem(a.id, f.room.board, 77, 7, body.constData(), body.size(), filled(0x77), png.size()), true);
-    WhiteBoardItem* image = f.board.findItem(filled(1));
+        DBSubItem(a.id, f.room.board, 77, 7, body.constData(), body.size(), filledGuid(0x77), png.size()), true);
+    WhiteBoardItem* image = f.board.findItem(filledGuid(1));
     ASSERT_NE(image, nullptr);
     ASSERT_FALSE(image->picture().isNull());
     f.click(f.onItem(image, QPointF(20, 20)));
@@ -522,7 +522,7 @@ TEST(WhiteBoardClipboard, CopiedImageGetsANewBlockWithTheSameBytes)
     f.key(Qt::Key_V, Qt::ControlModifier);
     const auto adds = f.room.subItems(kAddSubItemAndData);
     ASSERT_EQ(adds.size(), 1u);
-    EXPECT_NE(adds.at(0).data.dataID, filled(0x77));
+    EXPECT_NE(adds.at(0).data.dataID, filledGuid(0x77));
     EXPECT_EQ(adds.at(0).sub.dataID, adds.at(0).data.dataID);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(adds.at(0).data.blob), adds.at(0).data.size), png);
     EXPECT_EQ(f.room.storageAsked, (QList<int64_t> { png.size() }));
@@ -549,8 +549,8 @@ TEST(WhiteBoardClipboard, CopiedSelectionIsPastedWhole)
     const auto adds = f.room.ofType(kAddSubItem, kTypeAnnotation);
     ASSERT_EQ(adds.size(), 2u);
     // One move for all, taken from the first copy: the pair keeps its shape.
-    EXPECT_EQ(decoded(adds.at(0).sub).points.at(0), QPoint(500, 500));
-    EXPECT_EQ(decoded(adds.at(1).sub).points.at(0), QPoint(700, 550));
+    EXPECT_EQ(decodedAnnotation(adds.at(0).sub).points.at(0), QPoint(500, 500));
+    EXPECT_EQ(decodedAnnotation(adds.at(1).sub).points.at(0), QPoint(700, 550));
 }
 
 // ---- Image files ----
@@ -578,7 +578,7 @@ TEST(WhiteBoardFiles, ImportedFilesLandAtOnePoint)
     ASSERT_TRUE(runUntil([&] { return chooser.answered(); }));
     ASSERT_TRUE(runUntil([&] { return f.room.subItems(kAddSubItemAndData).size() == 3; }));
     for (const auto& add : f.room.subItems(kAddSubItemAndData)) {
-        const Annotation a = decoded(add.sub);
+        const Annotation a = decodedAnnotation(add.sub);
         EXPECT_EQ(a.kind, Annotation::KindImage);
         EXPECT_LE((a.points.at(0) - QPoint(300, 200)).manhattanLength(), 2);
         EXPECT_EQ(add.data.size, QFile(files.first()).size());
@@ -611,7 +611,7 @@ TEST(WhiteBoardFiles, AnImportedPictureLiesInsideThePage)
         f.board.onImportFilesSelected({ file });
         const auto adds = f.room.subItems(kAddSubItemAndData);
         ASSERT_EQ(adds.size(), 1u);
-        const Annotation a = decoded(adds.at(0).sub);
+        const Annotation a = decodedAnnotation(adds.at(0).sub);
         ASSERT_EQ(a.points.size(), 2);
         EXPECT_LE((a.points.at(0) - c.placed.topLeft()).manhattanLength(), 2)
             << a.points.at(0).x() << "," << a.points.at(0).y();
@@ -665,7 +665,7 @@ TEST(WhiteBoardFiles, DroppedFilesBySizeAndContent)
         EXPECT_EQ(log.count(QStringLiteral("Not a valid image")), c.size == -2 ? 1 : 0);
         if (c.made) {
             EXPECT_EQ(adds.at(0).data.size, c.size);
-            const Annotation a = decoded(adds.at(0).sub);
+            const Annotation a = decodedAnnotation(adds.at(0).sub);
             EXPECT_LE((a.points.at(0) - QPoint(400, 400)).manhattanLength(), 2);
             ASSERT_NE(f.board.findItem(a.id), nullptr);
             EXPECT_EQ(f.board.findItem(a.id)->picture().size(), QSize(60, 40));
@@ -714,7 +714,7 @@ TEST(WhiteBoardFiles, FuzzSeedsOfPicturesAndStoredImages)
 {
     const QByteArray png = pngBytes(QSize(12, 8), QColor(200, 40, 40));
     Annotation a;
-    a.id = filled(1);
+    a.id = filledGuid(1);
     a.kind = Annotation::KindImage;
     a.points = { QPoint(100, 100), QPoint(300, 260) };
     const QByteArray body = RoomApi::annotationBlob(a);
@@ -772,10 +772,10 @@ TEST(WhiteBoardClipboard, CopiedFilesArePastedAsTheirImages)
 TEST(WhiteBoardMenu, BackgroundIsDetachedAndAttachedAgain)
 {
     EditBoard f;
-    DBItem content(f.room.board, 77, Guid(), filled(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
+    DBItem content(f.room.board, 77, Guid(), filledGuid(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
     f.room.cache()->putItem(&content, false);
     WhiteBoardItem* original = f.place(5, Annotation::KindImage, { QPoint(200, 200), QPoint(600, 600) });
-    original->annotation().dataId = filled(0x66);
+    original->annotation().dataId = filledGuid(0x66);
     original->annotation().background = 1;
     QPixmap picture(300, 200);
     picture.fill(QColor(250, 120, 0));
@@ -789,7 +789,7 @@ TEST(WhiteBoardMenu, BackgroundIsDetachedAndAttachedAgain)
     EXPECT_TRUE(original->isVisible());
     auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(decoded(saved.at(0).sub).background, 0);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).background, 0);
 
     ASSERT_TRUE(runMenu(f, f.onItem(original, QPointF(30, 30)),
         [&](QMenu* menu) { choose(menu, f.board.menuAction(WhiteBoard::MenuAttachBackground)); }));
@@ -798,5 +798,5 @@ TEST(WhiteBoardMenu, BackgroundIsDetachedAndAttachedAgain)
     EXPECT_EQ(f.board.currentItem(), nullptr);
     saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_EQ(saved.size(), 2u);
-    EXPECT_NE(decoded(saved.at(1).sub).background, 0);
+    EXPECT_NE(decodedAnnotation(saved.at(1).sub).background, 0);
 }

@@ -89,7 +89,7 @@ TEST(WhiteBoardItemResize, EdgesStretchAndRotatedScaledOrImagesScaleUniformly)
         const auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_TRUE(saved.at(0).save);
-        EXPECT_EQ(decoded(saved.at(0).sub).points, got);
+        EXPECT_EQ(decodedAnnotation(saved.at(0).sub).points, got);
     }
 }
 
@@ -119,7 +119,7 @@ TEST(WhiteBoardItemZoom, TextZoomStopsAtItsLimits)
     const auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_FALSE(saved.empty());
     EXPECT_TRUE(saved.back().save);
-    EXPECT_NEAR(decoded(saved.back().sub).scale, std::pow(1.15, 16), 1e-6);
+    EXPECT_NEAR(decodedAnnotation(saved.back().sub).scale, std::pow(1.15, 16), 1e-6);
 
     // Back to scale 1: the wheel turned down over the item, 18 steps out (0.85^18 about 0.054), not 19.
     text->annotation().scale = 1.0;
@@ -171,9 +171,9 @@ TEST(WhiteBoardItemGesture, PinchIsLimitedAndFoldedWhenFinished)
     const auto saved = f.room.ofType(kModifySubItem, kTypeAnnotation);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.at(0).save);
-    EXPECT_EQ(decoded(saved.at(0).sub).scale, 30.0);
-    EXPECT_EQ(decoded(saved.at(0).sub).zoom, 1.0);
-    EXPECT_EQ(decoded(saved.at(0).sub).rotation, 20.0);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).scale, 30.0);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).zoom, 1.0);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).rotation, 20.0);
 
     // A pan moves the item; its points follow.
     const QVector<QPoint> before = pointsOf(box);
@@ -210,7 +210,7 @@ TEST(WhiteBoardItemDrag, PointsFollowWithOneLiveUpdateAndOneSave)
     EXPECT_NEAR(moved.x(), 195.3, 1.0);
     EXPECT_NEAR(moved.y(), 130.2, 1.0);
     EXPECT_EQ(pointsOf(box).at(1) - pointsOf(box).at(0), before.at(1) - before.at(0)) << "moved, not resized";
-    EXPECT_EQ(decoded(changes.at(1).sub).points, pointsOf(box));
+    EXPECT_EQ(decodedAnnotation(changes.at(1).sub).points, pointsOf(box));
     // Shown where its points say.
     EXPECT_NEAR(box->pos().x(), f.board.toBoardPoint(pointsOf(box).at(0)).x(), 1.1);
 }

@@ -2,6 +2,7 @@
 // text being edited, the three pointer styles, and the loading notice.
 #include "mediaTestSupport.h"
 #include "support/scaledRuns.h"
+#include "support/whiteBoardRoom.h"
 #include "ui/sharing/whiteBoard.h"
 #include "ui/sharing/whiteBoardHost.h"
 #include "ui/sharing/whiteBoardItem.h"
@@ -17,50 +18,28 @@ using testsupport::saveGrab;
 
 namespace {
 
-class LookRoom : public RecordingRoomApi, public WhiteBoardHost {
+// Three people, the last with a face.
+class LookRoom : public testsupport::WhiteBoardRoom {
 public:
     LookRoom()
-        : RecordingRoomApi(1000)
     {
-        initFoundationResources();
         for (uint64_t id : { 11, 12, 13 }) {
-            auto* row = new QStandardItem(QStringLiteral("Pat %1").arg(id));
-            row->setData(QVariant::fromValue<qulonglong>(id), 257);
+            QStandardItem* row = addPerson(id, QStringLiteral("Pat %1").arg(id));
             if (id == 13) {
                 QPixmap face(64, 64);
                 face.fill(QColor(30, 140, 60));
                 row->setIcon(QIcon(face));
             }
-            people.appendRow(row);
         }
     }
-    RoomApi* boardRoom() override { return this; }
-    QStandardItem* boardContentRow(const Guid&) override { return nullptr; }
-    QStandardItem* boardUserRow(uint64_t userId) override
-    {
-        for (int i = 0; i < people.rowCount(); ++i)
-            if (people.item(i)->data(257).toULongLong() == userId)
-                return people.item(i);
-        return nullptr;
-    }
-    bool boardIsBookmarked(const Guid&) override { return false; }
-    void boardUpdateItemIcon(QStandardItem*, const Guid&) override { }
-    void boardSetStartPageIcon(QStandardItem*) override { }
-    QStandardItemModel people;
 };
 
-Guid idOf(uint8_t b)
-{
-    Guid g;
-    for (uint8_t& x : g.bytes)
-        x = b;
-    return g;
-}
+using testsupport::filledGuid;
 
 void put(WhiteBoard& board, uint8_t id, int kind, QVector<QPoint> points, QColor colour, const QString& text = {})
 {
     Annotation a;
-    a.id = idOf(id);
+    a.id = filledGuid(id);
     a.kind = kind;
     a.red = uint8_t(colour.red());
     a.green = uint8_t(colour.green());
@@ -68,7 +47,7 @@ void put(WhiteBoard& board, uint8_t id, int kind, QVector<QPoint> points, QColor
     a.points = points;
     a.text = text;
     const QByteArray body = RoomApi::annotationBlob(a);
-    board.loadSubItem(DBSubItem(a.id, idOf(0x40), 1, 7, body.constData(), body.size()), true);
+    board.loadSubItem(DBSubItem(a.id, filledGuid(0x40), 1, 7, body.constData(), body.size()), true);
 }
 
 QImage grabbed(QWidget* widget, const QString& name)
@@ -95,7 +74,7 @@ TEST(WhiteBoardLook, EveryKindTextPointersAndLoading)
         grant(room, { RoomPermission::DrawingTools });
         WhiteBoard board(&room);
         board.resize(800, 600);
-        board.setItemId(idOf(0x40));
+        board.setItemId(filledGuid(0x40));
         board.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
         QApplication::setActiveWindow(&board);
@@ -118,11 +97,11 @@ TEST(WhiteBoardLook, EveryKindTextPointersAndLoading)
             pen.append(QPoint(440 + 20 * i, 380 + (i % 2) * 40));
         put(board, 8, Annotation::KindCalligraphy, pen, QColor(40, 40, 40));
         put(board, 9, Annotation::KindImage, { QPoint(40, 560), QPoint(240, 760) }, Qt::black);
-        board.findItem(idOf(9))->setPicture(QPixmap::fromImage(mediatest::fourColours(120, 90)));
+        board.findItem(filledGuid(9))->setPicture(QPixmap::fromImage(mediatest::fourColours(120, 90)));
         put(board, 10, Annotation::KindText, { QPoint(300, 560), QPoint(500, 640) }, QColor(0, 0, 0),
             QStringLiteral("<b>Agenda</b> for today"));
         put(board, 11, Annotation::KindText, { QPoint(300, 700), QPoint(500, 780) }, QColor(0, 0, 160));
-        board.findItem(idOf(11))->setEditing(true);
+        board.findItem(filledGuid(11))->setEditing(true);
         QTest::keyClicks(board.viewport(), QStringLiteral("Typing now"));
         board.showUserPointer(11, 700, 700, 1);
         board.showUserPointer(12, 820, 700, 2);
@@ -137,7 +116,7 @@ TEST(WhiteBoardLook, EveryKindTextPointersAndLoading)
         EXPECT_EQ(mediatest::colourName(at(board, shown, QPoint(80, 600))), QStringLiteral("red"))
             << "the image's top-left quadrant";
         EXPECT_EQ(board.userPointer(13)->pointerName(), QStringLiteral("Pat 13"));
-        EXPECT_EQ(board.findItem(idOf(11))->toPlainText(), QStringLiteral("Typing now"));
+        EXPECT_EQ(board.findItem(filledGuid(11))->toPlainText(), QStringLiteral("Typing now"));
 
         board.reset();
         board.showLoadingNotice(true);

@@ -9,6 +9,7 @@
 #include "support/modalAnswerer.h"
 #include "support/pictureBytes.h"
 #include "support/runUntil.h"
+#include "support/whiteBoardRoom.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/sharing/annotationPainter.h"
 #include "ui/sharing/whiteBoard.h"
@@ -39,120 +40,9 @@ constexpr uint16_t kModifySubItem = 92;
 constexpr uint16_t kDelSubItem = 59;
 constexpr uint16_t kDelItemSubItems = 60;
 
-Guid filled(uint8_t b)
-{
-    Guid g;
-    for (uint8_t& x : g.bytes)
-        x = b;
-    return g;
-}
-
-// A room that is also the board's host; people rows come from a small model.
-class BoardRoom : public RecordingRoomApi, public WhiteBoardHost {
-public:
-    BoardRoom()
-        : RecordingRoomApi(1000)
-    {
-        initFoundationResources();
-        setRoomIdForTest(77);
-    }
-    RoomApi* boardRoom() override { return this; }
-    QStandardItem* boardContentRow(const Guid& itemId) override { return itemId == board ? contentRow : nullptr; }
-    QStandardItem* boardUserRow(uint64_t userId) override
-    {
-        for (int i = 0; i < people.rowCount(); ++i)
-            if (people.item(i)->data(257).toULongLong() == userId)
-                return people.item(i);
-        return nullptr;
-    }
-    bool boardIsBookmarked(const Guid&) override { return false; }
-    void boardUpdateItemIcon(QStandardItem*, const Guid&) override { }
-    void boardSetStartPageIcon(QStandardItem*) override { }
-    void onWhiteBoardAnnotationAdded() override { ++added; }
-    void onThumbnailChanged(const QPixmap& thumbnail, const Guid&) override { thumbnails.append(thumbnail); }
-
-    void addPerson(uint64_t id, const QString& name)
-    {
-        auto* row = new QStandardItem(name);
-        row->setData(QVariant::fromValue<qulonglong>(id), 257);
-        people.appendRow(row);
-    }
-
-    // The content sub-item messages of a code, decoded: the sub-item and the save flag of a change.
-    struct Sent {
-        DBSubItem sub;
-        bool save = false;
-        uint8_t flag = 0;
-    };
-    std::vector<Sent> subItems(uint16_t code) const
-    {
-        std::vector<Sent> out;
-        for (const SentRoomMessage& m : sent) {
-            if (m.opcode != OP_CONTENT)
-                continue;
-            ObjMsg msg(reinterpret_cast<const uint8_t*>(m.bytes.constData()), int32_t(m.bytes.size()));
-            msg.rewindPayload();
-            uint16_t c = 0;
-            msg.readU16(c);
-            if (c != code)
-                continue;
-            Sent s;
-            s.sub.read(msg);
-            uint8_t save = 0;
-            msg.readU8(save);
-            s.save = save != 0;
-            s.flag = m.flag;
-            out.push_back(s);
-        }
-        return out;
-    }
-    // The content messages of a code with the id that follows the code.
-    QList<Guid> contentIds(uint16_t code) const
-    {
-        QList<Guid> ids;
-        for (const SentRoomMessage& m : sent) {
-            if (m.opcode != OP_CONTENT)
-                continue;
-            ObjMsg msg(reinterpret_cast<const uint8_t*>(m.bytes.constData()), int32_t(m.bytes.size()));
-            msg.rewindPayload();
-            uint16_t c = 0;
-            msg.readU16(c);
-            Guid id;
-            msg.readGuid(id);
-            if (c == code)
-                ids << id;
-        }
-        return ids;
-    }
-    int count(uint16_t opcode) const
-    {
-        int n = 0;
-        for (const SentRoomMessage& m : sent)
-            n += m.opcode == opcode ? 1 : 0;
-        return n;
-    }
-    std::vector<Sent> ofType(uint16_t code, uint16_t type) const
-    {
-        std::vector<Sent> out;
-        for (const Sent& s : subItems(code))
-            if (s.sub.type == type)
-                out.push_back(s);
-        return out;
-    }
-
-    Guid board = filled(0x40);
-    QStandardItemModel people;
-    QStandardItem* contentRow = nullptr;
-    int added = 0;
-    QList<QPixmap> thumbnails;
-};
-
-Annotation decoded(const DBSubItem& sub)
-{
-    Annotation a;
-    RoomApi::readAnnotationBody(sub.blob, sub.size, a);
-    return a;
-}
+using testsupport::decodedAnnotation;
+using testsupport::filledGuid;
+using testsupport::WhiteBoardRoom;
 
 void fire(QTimer& timer)
 {
@@ -195,7 +85,7 @@ struct BoardFixture {
     WhiteBoardItem* place(uint8_t id, int kind, QVector<QPoint> points, QColor colour = Qt::blue)
     {
         Annotation a;
-        a.id = filled(id);
+        a.id = filledGuid(id);
         a.kind = kind;
         a.red = uint8_t(colour.red());
         a.green = uint8_t(colour.green());
@@ -207,7 +97,7 @@ struct BoardFixture {
         return board.findItem(a.id);
     }
 
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board { &room };
 };
 
@@ -229,7 +119,7 @@ QImage rendered(WhiteBoardItem* item, QSize size)
 
 TEST(WhiteBoardView, NewBoardIsFittedWithTheSelectionTool)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     EXPECT_EQ(board.boardWidth(), 1024.0);
     EXPECT_EQ(board.boardHeight(), 768.0);
@@ -247,7 +137,7 @@ TEST(WhiteBoardView, BackgroundSizesTheBoard)
     const Case cases[] = { { QSize(300, 200), QSizeF(640, 480) }, { QSize(2000, 1000), QSizeF(2000, 1000) },
         { QSize(), QSizeF(1024, 768) } };
     for (const Case& c : cases) {
-        BoardRoom room;
+        WhiteBoardRoom room;
         WhiteBoard board(&room);
         QPixmap picture;
         if (c.picture.isValid()) {
@@ -368,7 +258,7 @@ TEST(WhiteBoardView, CtrlClickKeepsTheFirstItemSelected)
 
 TEST(WhiteBoardView, UpAndDownTurnPagesAlsoWithCtrl)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     int left = 0;
     int right = 0;
@@ -382,7 +272,7 @@ TEST(WhiteBoardView, UpAndDownTurnPagesAlsoWithCtrl)
 
 TEST(WhiteBoardView, PerMilleArithmetic)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     EXPECT_EQ(board.toPerMille(QPointF(512, 384)), QPoint(500, 500));
     EXPECT_EQ(board.toPerMille(QPointF(1.9, 0.9)), QPoint(1, 1));
@@ -413,7 +303,7 @@ TEST(WhiteBoardItemText, FontsAndMarkup)
         { "style italic", QStringLiteral("a"), QStringLiteral("Normal"), QStringLiteral("italic"), QStringLiteral("a"),
             false, true },
     };
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     board.applyScaleFactor(1.0);
     for (const Case& c : cases) {
@@ -439,7 +329,7 @@ TEST(WhiteBoardItemText, FontsAndMarkup)
 
 TEST(WhiteBoardItemText, ScaledScreenTakesTheLargestSizeThatFits)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     board.applyScaleFactor(2.0);
     WhiteBoardItem item(&board);
@@ -488,7 +378,7 @@ int expectedScaledSize(double size, double scale)
 
 TEST(WhiteBoardItemText, ReceivedSizesShowWithinTheToolBarsRangeOnAScaledScreen)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     board.applyScaleFactor(1.25);
     struct Case {
@@ -522,7 +412,7 @@ TEST(WhiteBoardItemText, ReceivedSizesShowWithinTheToolBarsRangeOnAScaledScreen)
 
 TEST(WhiteBoardItemText, MarkupOfAShapeNoPersonWritesIsNotShown)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     QString nested;
     for (int i = 0; i < 20; ++i)
@@ -563,7 +453,8 @@ TEST(WhiteBoardItemText, TypingRemovesTheHintAndEmptyTextBringsItBack)
     auto changes = f.room.subItems(kModifySubItem);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_TRUE(changes.back().save);
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(decoded(changes.back().sub).text).toPlainText(), QStringLiteral("q"));
+    EXPECT_EQ(
+        QTextDocumentFragment::fromHtml(decodedAnnotation(changes.back().sub).text).toPlainText(), QStringLiteral("q"));
 
     QTest::keyClick(f.vp(), Qt::Key_Backspace);
     EXPECT_TRUE(item->toPlainText().isEmpty());
@@ -574,12 +465,12 @@ TEST(WhiteBoardItemText, TypingRemovesTheHintAndEmptyTextBringsItBack)
     EXPECT_TRUE(item->annotation().text.isEmpty());
     changes = f.room.subItems(kModifySubItem);
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_TRUE(decoded(changes.back().sub).text.isEmpty());
+    EXPECT_TRUE(decodedAnnotation(changes.back().sub).text.isEmpty());
 }
 
 TEST(WhiteBoardItemPaint, FilledRectangleHasNoOutline)
 {
-    BoardRoom room;
+    WhiteBoardRoom room;
     WhiteBoard board(&room);
     struct Case {
         int kind;
@@ -641,13 +532,13 @@ TEST(WhiteBoardStore, StrokeIsAddedUpdatedLiveAndSavedAtTheRelease)
     auto changes = f.room.ofType(kModifySubItem, 7);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_FALSE(changes.at(0).save);
-    EXPECT_EQ(decoded(changes.at(0).sub).points.size(), 9);
+    EXPECT_EQ(decodedAnnotation(changes.at(0).sub).points.size(), 9);
     f.move(QPoint(210, 110));
     f.release(QPoint(210, 110));
     changes = f.room.ofType(kModifySubItem, 7);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_TRUE(changes.at(1).save);
-    EXPECT_EQ(decoded(changes.at(1).sub).points.size(), 10);
+    EXPECT_EQ(decodedAnnotation(changes.at(1).sub).points.size(), 10);
     EXPECT_EQ(changes.at(1).sub.subitemID, adds.at(0).sub.subitemID);
     EXPECT_EQ(f.board.pendingItem(), nullptr);
 }
@@ -661,8 +552,8 @@ TEST(WhiteBoardStore, SubItemsArrivingTogetherReloadTheOrderOnce)
     const int left = f.board.zorderTimer().remainingTime();
     WhiteBoardItem* b = f.place(2, Annotation::KindRectangle, { QPoint(1, 1), QPoint(50, 50) });
     EXPECT_LE(f.board.zorderTimer().remainingTime(), left) << "the second does not restart the reload";
-    const QByteArray order = RoomApi::boardRecordBlob({ filled(2), filled(1) });
-    f.board.loadSubItem(DBSubItem(filled(9), f.room.board, 77, 16, order.constData(), order.size()), false);
+    const QByteArray order = RoomApi::boardRecordBlob({ filledGuid(2), filledGuid(1) });
+    f.board.loadSubItem(DBSubItem(filledGuid(9), f.room.board, 77, 16, order.constData(), order.size()), false);
     EXPECT_EQ(b->zValue(), a->zValue()) << "not before the timer";
     fire(f.board.zorderTimer());
     EXPECT_FALSE(f.board.zorderReloadPending());
@@ -692,30 +583,30 @@ TEST(WhiteBoardStore, ItemsAreFoundByIdThroughArrivalsRemovalsAndAnIdThatChanged
     EXPECT_EQ(f.place(2, Annotation::KindLine, { QPoint(100, 10), QPoint(250, 90) }), b)
         << "a sub-item received again updates the item of its id";
     EXPECT_EQ(f.board.annotationItems().size(), 3);
-    EXPECT_EQ(f.board.findItem(filled(9)), nullptr);
+    EXPECT_EQ(f.board.findItem(filledGuid(9)), nullptr);
 
-    f.board.removeAnnotation(filled(2));
-    EXPECT_EQ(f.board.findItem(filled(2)), nullptr);
-    EXPECT_EQ(f.board.findItem(filled(1)), a);
-    EXPECT_EQ(f.board.findItem(filled(3)), c);
+    f.board.removeAnnotation(filledGuid(2));
+    EXPECT_EQ(f.board.findItem(filledGuid(2)), nullptr);
+    EXPECT_EQ(f.board.findItem(filledGuid(1)), a);
+    EXPECT_EQ(f.board.findItem(filledGuid(3)), c);
 
     // An item given another id, once its annotation is applied, is found by it and no longer by the old.
-    a->annotation().id = filled(7);
+    a->annotation().id = filledGuid(7);
     a->refresh();
-    EXPECT_EQ(f.board.findItem(filled(7)), a);
-    EXPECT_EQ(f.board.findItem(filled(1)), nullptr);
+    EXPECT_EQ(f.board.findItem(filledGuid(7)), a);
+    EXPECT_EQ(f.board.findItem(filledGuid(1)), nullptr);
     EXPECT_NE(f.place(1, Annotation::KindLine, { QPoint(1, 1), QPoint(5, 5) }), a) << "the old id is a new item";
     EXPECT_EQ(f.board.annotationItems().size(), 3);
 
     // A text taken out of the scene is not found; nor is anything after the board is reset.
     f.board.discardTextItem(c);
-    EXPECT_EQ(f.board.findItem(filled(3)), nullptr);
+    EXPECT_EQ(f.board.findItem(filledGuid(3)), nullptr);
     f.board.showUserPointer(42, 500, 500, 1);
     f.board.reset();
-    EXPECT_EQ(f.board.findItem(filled(7)), nullptr);
+    EXPECT_EQ(f.board.findItem(filledGuid(7)), nullptr);
     EXPECT_TRUE(f.board.annotationItems().isEmpty());
     EXPECT_TRUE(f.board.boardItems().empty());
-    EXPECT_EQ(f.place(7, Annotation::KindLine, { QPoint(1, 1), QPoint(5, 5) })->annotation().id, filled(7));
+    EXPECT_EQ(f.place(7, Annotation::KindLine, { QPoint(1, 1), QPoint(5, 5) })->annotation().id, filledGuid(7));
 }
 
 TEST(WhiteBoardStore, StackingFollowsTheRecordWithEqualValuesInArrivalOrderAndPointersOnTop)
@@ -733,8 +624,9 @@ TEST(WhiteBoardStore, StackingFollowsTheRecordWithEqualValuesInArrivalOrderAndPo
 
     // The record names four of the six in its own order; the two it leaves out keep their values (4 and 5)
     // and stack after the named of the same value that came before them.
-    const QByteArray order = RoomApi::boardRecordBlob({ filled(5), filled(2), Guid(), filled(6), filled(1) });
-    f.board.loadSubItem(DBSubItem(filled(9), f.room.board, 77, 16, order.constData(), order.size()), false);
+    const QByteArray order
+        = RoomApi::boardRecordBlob({ filledGuid(5), filledGuid(2), Guid(), filledGuid(6), filledGuid(1) });
+    f.board.loadSubItem(DBSubItem(filledGuid(9), f.room.board, 77, 16, order.constData(), order.size()), false);
     fire(f.board.zorderTimer());
     const QList<WhiteBoardItem*> shown = f.board.annotationItems();
     EXPECT_EQ(shown, sceneOrder(f.board));
@@ -788,7 +680,7 @@ TEST(WhiteBoardStore, WideImageWidensAnImageBasedBoard)
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
-        DBData data(filled(0x55), 2, png.constData(), png.size());
+        DBData data(filledGuid(0x55), 2, png.constData(), png.size());
         item->annotation().dataId = data.dataID;
         f.board.onItemDataDownloaded(&data);
         EXPECT_EQ(item->picture().size(), c.image);
@@ -804,7 +696,7 @@ TEST(WhiteBoardStore, AnImageLargerThanTheAreaIsNotDecoded)
         BoardFixture f;
         f.board.setImageBased(true);
         WhiteBoardItem* item = f.place(5, Annotation::KindImage, { QPoint(0, 0), QPoint(500, 500) });
-        DBData data(filled(0x55), 2, c.bytes.constData(), c.bytes.size());
+        DBData data(filledGuid(0x55), 2, c.bytes.constData(), c.bytes.size());
         item->annotation().dataId = data.dataID;
         f.board.onItemDataDownloaded(&data);
         EXPECT_EQ(item->picture().isNull(), !c.shown) << c.name;
@@ -869,10 +761,10 @@ TEST(WhiteBoardStore, SingleImageRendersAtItsOwnSize)
 TEST(WhiteBoardStore, OriginalImageCannotBeDeleted)
 {
     BoardFixture f;
-    DBItem content(f.room.board, 77, Guid(), filled(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
+    DBItem content(f.room.board, 77, Guid(), filledGuid(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
     f.room.cache()->putItem(&content, false);
     WhiteBoardItem* original = f.place(5, Annotation::KindImage, { QPoint(100, 100), QPoint(300, 300) });
-    original->annotation().dataId = filled(0x66);
+    original->annotation().dataId = filledGuid(0x66);
     QString text;
     ModalAnswerer answer([] { return ModalAnswerer::findTopLevel<VDialog>(); },
         [&](QWidget* w) {
@@ -882,14 +774,14 @@ TEST(WhiteBoardStore, OriginalImageCannotBeDeleted)
     f.board.deleteItem(original);
     EXPECT_TRUE(testsupport::runUntil([&] { return answer.answered(); }));
     EXPECT_EQ(text, QStringLiteral("Can't delete original whiteboard image"));
-    EXPECT_EQ(f.board.findItem(filled(5)), original);
+    EXPECT_EQ(f.board.findItem(filledGuid(5)), original);
     EXPECT_EQ(f.room.count(OP_CONTENT), 0);
 
     // Any other image goes, from the room too.
     f.place(6, Annotation::KindImage, { QPoint(100, 100), QPoint(300, 300) });
-    f.board.deleteItem(f.board.findItem(filled(6)));
-    EXPECT_EQ(f.board.findItem(filled(6)), nullptr);
-    EXPECT_EQ(f.room.contentIds(kDelSubItem), QList<Guid> { filled(6) });
+    f.board.deleteItem(f.board.findItem(filledGuid(6)));
+    EXPECT_EQ(f.board.findItem(filledGuid(6)), nullptr);
+    EXPECT_EQ(f.room.contentIds(kDelSubItem), QList<Guid> { filledGuid(6) });
 }
 
 TEST(WhiteBoardStore, StrokeEndsAtTheStoredPointLimitAndIsSaved)
@@ -910,7 +802,7 @@ TEST(WhiteBoardStore, StrokeEndsAtTheStoredPointLimitAndIsSaved)
     const auto saved = f.room.ofType(kModifySubItem, 7);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.at(0).save);
-    EXPECT_EQ(decoded(saved.at(0).sub).points.size(), 65535);
+    EXPECT_EQ(decodedAnnotation(saved.at(0).sub).points.size(), 65535);
     f.move(QPoint(105, 100));
     f.release(QPoint(105, 100));
     EXPECT_EQ(item->annotation().points.size(), 65535);
@@ -924,7 +816,7 @@ TEST(WhiteBoardStore, EmptyTextBoxLeftIsRemovedFromTheRoom)
     f.release(QPoint(300, 300));
     const auto adds = f.room.ofType(kAddSubItem, 7);
     ASSERT_EQ(adds.size(), 1u);
-    const Annotation box = decoded(adds.at(0).sub);
+    const Annotation box = decodedAnnotation(adds.at(0).sub);
     EXPECT_EQ(box.kind, Annotation::KindText);
     EXPECT_EQ(box.points.at(1) - box.points.at(0), QPoint(80, 40));
     WhiteBoardItem* item = f.board.findItem(box.id);
@@ -953,12 +845,12 @@ TEST(WhiteBoardStore, EmptyTextBoxLeftIsRemovedFromTheRoom)
 TEST(WhiteBoardStore, EraseAllKeepsTheThumbnailAndTheOriginal)
 {
     BoardFixture f;
-    DBItem content(f.room.board, 77, Guid(), filled(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
+    DBItem content(f.room.board, 77, Guid(), filledGuid(0x66), 0, QStringLiteral("Picture"), 4, 10, 0);
     f.room.cache()->putItem(&content, false);
     f.place(1, Annotation::KindLine, { QPoint(1, 1), QPoint(50, 50) });
     WhiteBoardItem* original = f.place(2, Annotation::KindImage, { QPoint(1, 1), QPoint(50, 50) });
-    original->annotation().dataId = filled(0x66);
-    f.board.bringToFront(f.board.findItem(filled(1)));
+    original->annotation().dataId = filledGuid(0x66);
+    f.board.bringToFront(f.board.findItem(filledGuid(1)));
     const Guid record = f.board.boardRecord().subitemID;
     ASSERT_TRUE(record.isNotNull());
     f.room.clearRecords();
@@ -985,9 +877,9 @@ TEST(WhiteBoardStore, EraseAllKeepsTheThumbnailAndTheOriginal)
         msg.readGuid(g);
         named << g;
     }
-    EXPECT_TRUE(named.contains(filled(1)));
+    EXPECT_TRUE(named.contains(filledGuid(1)));
     EXPECT_TRUE(named.contains(record));
-    EXPECT_FALSE(named.contains(filled(2)));
+    EXPECT_FALSE(named.contains(filledGuid(2)));
 }
 
 TEST(WhiteBoardStore, ImageFileNames)

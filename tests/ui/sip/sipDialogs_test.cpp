@@ -6,9 +6,11 @@
 #include "support/recordingRoomApi.h"
 #include "ui/sip/sipAudioMain1.h"
 #include "ui/sip/sipAudioMain2.h"
+#include "ui/sip/sipDirectDial.h"
 #include "ui/sip/sipRoomHost.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -156,6 +158,81 @@ TEST(SipDialogs, ClosingTheCallDialogClosesTheStartDialogAndBothGoLater)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(call);
     EXPECT_FALSE(watched);
+}
+
+// The start dialog's Direct Dial, typed and clicked as a person does: the call goes out only with
+// exactly ten digits, whatever else was typed between them, and Cancel sends nothing.
+TEST(SipDialogs, DirectDialCallsOnlyWithTenTypedDigitsAndCancelCallsNothing)
+{
+    FakeRoom room;
+    auto* start = new SipAudioMain1(&room, false, true, true);
+    QPointer<SipAudioMain1> watched(start);
+    start->show();
+    ASSERT_TRUE(start->form().directDialButton->isVisible());
+    QTest::mouseClick(start->form().directDialButton, Qt::LeftButton);
+    QPointer<SipDirectDial> dial = start->directDial();
+    ASSERT_TRUE(dial);
+    EXPECT_TRUE(dial->isVisible());
+    QLineEdit* number = dial->form().phoneNumber;
+    QPushButton* call = dial->form().makeCallButton;
+    number->setFocus();
+    number->clear();
+    const struct {
+        QString typed;
+        bool callable;
+    } steps[] = {
+        { QStringLiteral("(555) 123-4"), false },
+        { QStringLiteral("5a6"), false },
+        { QStringLiteral("7"), true },
+        { QStringLiteral("8"), false },
+    };
+    for (const auto& step : steps) {
+        QTest::keyClicks(number, step.typed);
+        EXPECT_EQ(call->isEnabled(), step.callable) << number->text().toStdString();
+    }
+    // A press on the disabled button sends nothing.
+    QTest::mouseClick(call, Qt::LeftButton);
+    EXPECT_TRUE(room.sent(OP_SIP_MAKE_CALL).isEmpty());
+    QTest::keyClick(number, Qt::Key_Backspace);
+    ASSERT_TRUE(call->isEnabled());
+    QTest::mouseClick(call, Qt::LeftButton);
+    const QString na = QStringLiteral("na");
+    EXPECT_EQ(
+        room.sent(OP_SIP_MAKE_CALL), QList<QStringList>({ { na, na, na, na, QStringLiteral("direct8+15551234567") } }));
+    EXPECT_EQ(room.placed, 1);
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(watched->directDialCall());
+    EXPECT_EQ(watched->directDial(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dial);
+    delete watched.data();
+}
+
+TEST(SipDialogs, DirectDialReopensWithTheNumberAsTypedAndCancelSendsNothing)
+{
+    FakeRoom room;
+    {
+        auto* first = new SipAudioMain1(&room, false, true, true);
+        QTest::mouseClick(first->form().directDialButton, Qt::LeftButton);
+        QTest::keyClicks(first->directDial()->form().phoneNumber, QStringLiteral("555-000-1111"));
+        QTest::mouseClick(first->directDial()->form().makeCallButton, Qt::LeftButton);
+        ASSERT_EQ(room.sent(OP_SIP_MAKE_CALL).size(), 1);
+        delete first;
+    }
+    auto* start = new SipAudioMain1(&room, false, true, true);
+    QTest::mouseClick(start->form().directDialButton, Qt::LeftButton);
+    QPointer<SipDirectDial> dial = start->directDial();
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(dial->form().phoneNumber->text(), QStringLiteral("555-000-1111"));
+    EXPECT_TRUE(dial->form().makeCallButton->isEnabled());
+    QTest::mouseClick(dial->form().cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(dial->isVisible());
+    EXPECT_EQ(start->directDial(), nullptr);
+    EXPECT_FALSE(start->directDialCall());
+    EXPECT_EQ(room.sent(OP_SIP_MAKE_CALL).size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dial);
+    delete start;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The stored and wire forms of recorded messages: the bytes of each message, the bulks, the audio as it
 // is played back and hostile stored data.
-#include "store/videoMessageParts.h"
+#include "protocol/videoMessageParts.h"
 
 #include "base/checkChars.h"
 #include "base/objMsg.h"

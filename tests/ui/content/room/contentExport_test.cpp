@@ -2,7 +2,6 @@
 // still to arrive, names that could leave the chosen folder, failures that must not read as success,
 // rows moved inside the tree, drags started and answered, and the room's processing states on a row.
 #include "base/userPrefs.h"
-#include "contentTreeSupport.h"
 #include "store/annotation.h"
 #include "store/cache.h"
 #include "store/jsonCollabItems.h"
@@ -17,6 +16,7 @@
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/itemContent.h"
+#include "ui/room/contentTreeSupport.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -2,7 +2,6 @@
 // its launches and their refusals, the properties dialogs and what they hand to the content tree, the
 // card view and its details. The room's answers are fed in as the room server sends them; sent requests
 // are read back from the window.
-#include "contentTreeSupport.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"
 #include "support/logCapture.h"
@@ -16,6 +15,7 @@
 #include "ui/content/urlView.h"
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/contentTreeSupport.h"
 #include "ui/room/roomStage.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Pictures of hosted recordings at both scales: the view with its variants, the view waiting for the
 // room's address, the search-tags dialog with rows and the properties dialog.
-#include "hostedVideoSupport.h"
-#include "roomWidgetFixture.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/content/hostedVideoContentWidget.h"
 #include "ui/content/hostedVideoProperties.h"
 #include "ui/content/searchTagsWidget.h"
+#include "ui/room/hostedVideoSupport.h"
+#include "ui/room/roomWidgetFixture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,10 +3,10 @@
 // the help link, and the Skype entry's number choices and template. What the manager model would send
 // is recorded by the model.
 #include "base/serverTexts.h"
-#include "sipSupport.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/sipSupport.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>

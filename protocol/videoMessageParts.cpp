@@ -1,4 +1,4 @@
-#include "store/videoMessageParts.h"
+#include "protocol/videoMessageParts.h"
 
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"

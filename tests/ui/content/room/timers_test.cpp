@@ -3,12 +3,12 @@
 // fed in as the room server sends them; sent requests are read back from the window.
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
-#include "timersSupport.h"
 #include "ui/content/timerProperties.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/roomStage.h"
+#include "ui/room/timersSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

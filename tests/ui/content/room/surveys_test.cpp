@@ -1,12 +1,12 @@
 // Surveys in one room window off the network: the content menu's "&Survey" entry, and an edit or a new
 // name saved through the content tree reaching the view that shows the survey.
-#include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
-#include "timersSupport.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
 #include "ui/foundation/fileDialogs.h"
+#include "ui/room/contentTreeSupport.h"
 #include "ui/room/roomStage.h"
+#include "ui/room/timersSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,6 @@
 // commands it runs and their refusals, the delete and rename dialogs, the copy to the clipboard and the
 // QR code. The room's answers are fed in as the room server sends them.
 #include "base/userPrefs.h"
-#include "contentTreeSupport.h"
 #include "store/cache.h"
 #include "store/tableRecord.h"
 #include "support/modalAnswerer.h"
@@ -16,6 +15,7 @@
 #include "ui/foundation/qrCodeDialog.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/itemContent.h"
+#include "ui/room/contentTreeSupport.h"
 #include "ui/room/roomStage.h"
 
 #include <QApplication>

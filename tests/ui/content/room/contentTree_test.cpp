@@ -1,7 +1,6 @@
 // The room window's content tree off the network: choosing rows, the history, the panel's views, paging,
 // the gathered reload, drags over the window, the question badge, the mini-game and the bridge's
 // content hooks. The room's answers are fed in as the room server sends them.
-#include "contentTreeSupport.h"
 #include "store/cache.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
@@ -9,6 +8,7 @@
 #include "ui/foundation/fileContentWidget.h"
 #include "ui/foundation/timeKiller.h"
 #include "ui/room/contentCoverFlow.h"
+#include "ui/room/contentTreeSupport.h"
 #include "ui/room/questionMgr.h"
 
 #include <QApplication>

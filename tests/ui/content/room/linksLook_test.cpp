@@ -1,7 +1,6 @@
 // Pictures of the web-link view (a launching link and a web tour), the notice of a refused link, both faces of the link
 // properties, the business card, its details and its properties with a picture, at both scales. Every text they show is
 // drawn; the card view's hinted size follows the screen.
-#include "contentTreeSupport.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"
 #include "support/lookChecks.h"
@@ -11,6 +10,7 @@
 #include "ui/content/urlProperties.h"
 #include "ui/content/urlView.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/contentTreeSupport.h"
 #include "ui/room/roomStage.h"
 
 #include <QApplication>
