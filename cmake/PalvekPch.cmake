@@ -33,6 +33,7 @@ function(palvek_use_pch target kind)
             file(WRITE ${CMAKE_BINARY_DIR}/pch/ui.cpp "// Host of the user interface libraries' precompiled header.\n")
             add_library(${host} STATIC ${CMAKE_BINARY_DIR}/pch/ui.cpp)
             target_link_libraries(${host} PRIVATE Qt5::Widgets Qt5::Network)
+            target_compile_definitions(${host} PRIVATE _REENTRANT)
             palvek_pch_headers(${host} ${PALVEK_PCH_QT_HEADERS})
         endif()
     else()
@@ -41,10 +42,14 @@ function(palvek_use_pch target kind)
             file(WRITE ${CMAKE_BINARY_DIR}/pch/test.cpp "// Host of the test programs' precompiled header.\nint main() { return 0; }\n")
             add_executable(${host} ${CMAKE_BINARY_DIR}/pch/test.cpp)
             target_link_libraries(${host} PRIVATE Qt5::Widgets Qt5::Network Qt5::Test GTest::gtest GTest::gmock)
+            target_compile_definitions(${host} PRIVATE _REENTRANT)
             palvek_pch_headers(${host} ${PALVEK_PCH_TEST_HEADERS})
         endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
+    # glibc's headers test _REENTRANT, which the media libraries' pkg-config flags define for their users;
+    # defined for every user of a precompiled header (a no-op in glibc), one header fits them all.
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
 endfunction()
 
 # ccache caches a source compiled with a precompiled header only when told that the header's macros and
