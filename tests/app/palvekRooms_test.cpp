@@ -2012,3 +2012,5 @@ TEST(InvitationDialogs, RenderAtBothScales)
 } // namespace
 
 #include "palvekRooms_test.moc"
+#include "protocol/roomRoles.h"
+#include "store/chatRecords.h"

@@ -6,6 +6,8 @@
 #include "base/vthreadMsg.h"
 #include "engine/vClientManager.h"
 #include "engine/vEngine.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"

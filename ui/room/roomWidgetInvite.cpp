@@ -5,6 +5,8 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/chatRecords.h"
 #include "store/jsonText.h"
 #include "store/permissionIds.h"
 #include "store/roomRecord.h"

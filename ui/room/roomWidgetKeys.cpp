@@ -5,6 +5,8 @@
 #include "base/platform.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "store/roomRecord.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"

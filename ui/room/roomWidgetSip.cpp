@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vProgressBar.h"
 #include "ui/room/roomWidget.h"

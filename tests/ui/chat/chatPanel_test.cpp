@@ -452,3 +452,6 @@ TEST_F(ChatLinkTest, TranslateLinkGivesBackTheLineText)
 } // namespace
 
 #include "chatPanel_test.moc"
+#include "protocol/roomRoles.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"

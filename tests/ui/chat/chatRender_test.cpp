@@ -714,3 +714,5 @@ TEST_F(ChatExportTest, SaveAndPrintNeedRoomChatPermission)
 } // namespace
 
 #include "chatRender_test.moc"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"

@@ -3,6 +3,8 @@
 // content hooks. The room's answers are fed in as the room server sends them.
 #include "contentTreeSupport.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customButtons.h"

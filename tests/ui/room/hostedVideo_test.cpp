@@ -3,6 +3,8 @@
 // dialog and the search-tags dialog with the requests they send.
 #include "hostedVideoSupport.h"
 #include "roomWidgetFixture.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"

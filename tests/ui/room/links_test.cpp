@@ -3,6 +3,10 @@
 // card view and its details. The room's answers are fed in as the room server sends them; sent requests
 // are read back from the window.
 #include "contentTreeSupport.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"
 #include "support/logCapture.h"

@@ -647,3 +647,5 @@ TEST_F(StageThumbnailsTest, TheFilePageAndTheMarkedTreeInBothLooks)
 } // namespace
 
 #include "stageThumbnails_test.moc"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"

@@ -2,6 +2,8 @@
 // name saved through the content tree reaching the view that shows the survey.
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "timersSupport.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
