@@ -7,6 +7,7 @@
 #include "base/userPrefs.h"
 #include "palvekFixture.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"
 #include "servers/mgrBarriers.h"
@@ -15,6 +16,7 @@
 #include "servers/mgrShellPushes.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
+#include "store/chatRecords.h"
 #include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
@@ -2012,5 +2014,3 @@ TEST(InvitationDialogs, RenderAtBothScales)
 } // namespace
 
 #include "palvekRooms_test.moc"
-#include "protocol/roomRoles.h"
-#include "store/chatRecords.h"

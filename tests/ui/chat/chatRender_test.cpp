@@ -1,6 +1,8 @@
 // Chat line HTML, headers, web links, hostile text, pages and export.
 #include "chatTestSupport.h"
 
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"
@@ -714,5 +716,3 @@ TEST_F(ChatExportTest, SaveAndPrintNeedRoomChatPermission)
 } // namespace
 
 #include "chatRender_test.moc"
-#include "store/chatRecords.h"
-#include "store/permissionIds.h"

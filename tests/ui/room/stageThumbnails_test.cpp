@@ -6,6 +6,8 @@
 #include "media/codecThreads.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "support/urlCatcher.h"
@@ -647,5 +649,3 @@ TEST_F(StageThumbnailsTest, TheFilePageAndTheMarkedTreeInBothLooks)
 } // namespace
 
 #include "stageThumbnails_test.moc"
-#include "store/contentTypes.h"
-#include "store/permissionIds.h"
