@@ -3,6 +3,7 @@
 // central area, the manager session it derives from, the sign-in flow, the theme and the tray icon.
 // The process entry (appMain) builds one at a time. GUI thread only.
 #include "app/qClientManager.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/invite/inviteByEmailDialogs.h"
 #include "ui/presence/presenceHost.h"
 #include "ui/room/roomWindowHost.h"

@@ -7,6 +7,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "protocol/roomRoles.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/dragInviteWaitDialog.h"

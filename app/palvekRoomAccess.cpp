@@ -1,5 +1,6 @@
 // The manager's replies about room access and keys, handed to the presence pane's rooms tab.
 #include "app/palvek.h"
+#include "protocol/mgrApiTypes.h"
 #include "store/roomRecord.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomKeys.h"

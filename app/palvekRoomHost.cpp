@@ -1,6 +1,7 @@
 // The calls a room window makes on the main window while it follows its room link: each finds the main
 // window's own record of the room window and answers from it.
 #include "app/palvek.h"
+#include "protocol/roomRoles.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/roomWidget.h"
 

@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/vthreadMsg.h"
+#include "protocol/roomRoles.h"
 #include "ui/chat/speechThread.h"
 #include "ui/foundation/sounds.h"
 #include "ui/foundation/vDialog.h"

@@ -3,6 +3,7 @@
 #include "app/palvek.h"
 #include "base/globals.h"
 #include "base/log.h"
+#include "protocol/mgrApiTypes.h"
 
 void Palvek::onUpdateAvailable(const QString& latest, const QString& current, bool offeredBefore,
     const QString& popupRange, const QString& aboutRange)

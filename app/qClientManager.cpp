@@ -12,6 +12,7 @@
 #include "base/vthreadMsg.h"
 #include "base/vutil.h"
 #include "engine/qMsgEvent.h"
+#include "protocol/mgrApiTypes.h"
 #include "store/cache.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/upgradeDialogs.h"

@@ -5,6 +5,7 @@
 // language, the stored update notices and the kiosk device's sign-in live here too. The main window
 // derives from it and overrides what it shows itself. GUI thread only, except postMsg.
 #include "app/recoverDialog.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/upgradeDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"

@@ -3,6 +3,7 @@
 #include "app/qClientManager.h"
 
 #include "base/log.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/presence/presenceWidget.h"
 #include "ui/settings/settings.h"
 

@@ -7,6 +7,8 @@
 // the length, not its square).
 #include "protocol/roomApi.h"
 #include "store/attributeList.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatWidget.h"
 

@@ -7,6 +7,7 @@
 #include "base/objMsg.h"
 #include "heapBytes.h"
 #include "protocol/roomApi.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/foundation/foundationResources.h"
 #include "ui/models/roomContent.h"

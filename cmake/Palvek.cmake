@@ -77,6 +77,7 @@ function(palvek_add_test)
     target_compile_options(${ARG_NAME} PRIVATE -Wno-missing-field-initializers)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} ${main_lib} GTest::gtest GTest::gmock Qt5::Test)
     target_compile_definitions(${ARG_NAME} PRIVATE PALVEK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    palvek_use_pch(${ARG_NAME} TEST)
     set(env "QT_QPA_PLATFORM=offscreen" "PALVEK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
     # The tests are listed when ctest starts (the executable may be newer than the build system's files).
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_include.cmake")

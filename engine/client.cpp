@@ -6,6 +6,7 @@
 #include "base/vutil.h"
 #include "engine/hostAddrs.h"
 #include "engine/proxyLookup.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 
 #include <QTimer>

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 
 #include <QHostAddress>

@@ -4,6 +4,7 @@
 // thread messages and reads a few published address values.
 #include "base/vqthread.h"
 #include "engine/client.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QString>
 #include <atomic>

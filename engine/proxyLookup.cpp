@@ -6,6 +6,7 @@
 #include "base/tsanAnnotations.h"
 #include "base/userPrefs.h"
 #include "engine/client.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>

@@ -8,7 +8,7 @@
 #include "base/vthread.h"
 #include "engine/keepScreenOn.h"
 #include "protocol/mgrApi.h"
-#include "protocol/roomApi.h"
+#include "protocol/roomSend.h"
 
 #include <QList>
 #include <QObject>

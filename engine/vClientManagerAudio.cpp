@@ -7,6 +7,7 @@
 #include "engine/vEngine.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 
 #include <QThread>
 #include <atomic>

@@ -10,7 +10,9 @@
 #include "engine/vEngine.h"
 #include "media/codecThreads.h"
 #include "media/telvarAudio.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "store/meetingInfo.h"
 #include "store/streamFrame.h"
 

@@ -12,6 +12,7 @@
 #include "engine/vClientManager.h"
 #include "engine/vP2P.h"
 #include "media/videoFrameMsg.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/roomApi.h"
 #include "store/mediaStats.h"
 

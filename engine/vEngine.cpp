@@ -12,6 +12,7 @@
 #include "media/codecThreads.h"
 #include "media/telvarAudio.h"
 #include "media/videoFrameMsg.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "store/streamFrame.h"
 

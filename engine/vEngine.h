@@ -11,6 +11,7 @@
 #include "engine/engineTrafficStats.h"
 #include "engine/roomClient.h"
 #include "engine/userStreamer.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the timer item as the data block of a timer the room sent. Whatever it reads
 // must write back to a block that reads back to the same fields.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 

@@ -5,6 +5,7 @@
 #include "app/qClientManager.h"
 #include "fuzzInput.h"
 #include "guiInput.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "base/serverTexts.h"
 #include "base/vsocket.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
 

@@ -6,6 +6,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
 

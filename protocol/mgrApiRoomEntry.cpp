@@ -3,6 +3,7 @@
 #include "base/objMsg.h"
 #include "base/serverTexts.h"
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
 #include "store/recordWire.h"

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
 #include "store/recordWire.h"

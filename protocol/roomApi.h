@@ -5,11 +5,16 @@
 // callback's default does nothing unless its comment says otherwise.
 #include "base/guid.h"
 #include "base/vlist.h"
+#include "protocol/avRemoteSettings.h"
 #include "protocol/clientMetrics.h"
 #include "protocol/mgrApiTypes.h"
+#include "protocol/roomHealth.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
+#include "protocol/roomTheme.h"
 #include "store/attributeList.h"
 #include "store/chatRecords.h"
-#include "store/contentTypes.h"
+#include "store/permissionIdTypes.h"
 #include "store/userRecord.h"
 
 #include <QByteArray>
@@ -24,59 +29,26 @@
 #include <absl/container/flat_hash_map.h>
 
 class Annotation;
+struct AvRemoteSettings;
 class Cache;
+class ChatRecord;
 class DBData;
 class DBItem;
 class DBSubItem;
+class InviteRole;
 class MeetingInfo;
-class StreamFrame;
+struct MetricBlob;
+struct MetricValue;
+class ObjMsg;
+class QuestionRecord;
 class QVariant;
+struct RoomConnectionInfo;
+class StreamFrame;
 struct TableCellRecord;
 struct TableHeaderRecord;
 class TableRowRecord;
-class ObjMsg;
-
-// Opcodes of the room protocol that have no name in the opcode table.
-constexpr uint16_t kOpTaskListSync = 7233;
-constexpr uint16_t kOpRecordingStopped = 17836;
-constexpr uint16_t kOpRequestShareScreen = 30955;
-constexpr uint16_t kOpRequestShareScreenDeclined = 30956;
-constexpr uint16_t kOpAvRemoteSettings = 31284;
-constexpr uint16_t kOpThemeImageRequest = 31394;
-constexpr uint16_t kOpThemeImage = 31395;
-constexpr uint16_t kOpMicMutedByOther = 31708;
-constexpr uint16_t kOpIgnored32017 = 32017;
-constexpr uint16_t kOpMessage32018 = 32018;
-constexpr uint16_t kOpLaunchForAll = 32121;
-constexpr uint16_t kOpChatCopy = 1800;
-constexpr uint16_t kOpChatCopy2 = 1802;
-
-// Meeting roles of the local user and of participants.
-enum MeetingRole : int {
-    MeetingRoleNone = 0,
-    MeetingRolePresenter = 1,
-    MeetingRolePromoted = 2,
-    MeetingRoleParticipant = 3,
-};
-
-// Kinds of room session.
-enum SessionKind : int {
-    SessionKindOrdinary = 2, // also the main room of its breakout rooms
-    SessionKindBreakout = 3,
-    SessionKindPrivateCall = 77, // a call between two people
-};
-
-// How send() marks a message for the engine: requests, or transient traffic (keyboard, mouse and laser
-// input, a change that is not to be saved).
-enum class SendFlag : uint8_t {
-    Transient = 0,
-    Request = 1,
-};
-// The media stream a sent message refers to; nearly every message refers to none.
-enum class SendStream : uint16_t {
-    None = 0,
-    Share = 1, // the shared screen
-};
+enum UserMode : uint8_t;
+struct UserHealth;
 
 // Permission bytes that hasPermission addresses (ids wrap round beyond them).
 constexpr int kPermissionAddressBytes = 32;
@@ -89,58 +61,6 @@ constexpr int kDefaultCapacity = 2;
 constexpr int kDefaultMaxRecordMinutes = 5;
 constexpr uint64_t kNoContentLimit = ~uint64_t(0);
 constexpr uint16_t kFirstStreamIdCounter = 10;
-
-// Users-health reports of a newer format are logged at most this often (process-wide).
-constexpr int64_t kHealthVersionLogIntervalMs = 600000;
-constexpr uint8_t kHealthFormatVersion = 1;
-
-// The folder of the room's theme images, below the data directory.
-extern const char* const kThemeImageFolder;
-// Theme images a room keeps (in memory and as files), and the largest one taken.
-constexpr int kMaxThemeImages = 64;
-constexpr int32_t kMaxThemeImageBytes = 8 * 1024 * 1024;
-
-// One theme image of the room.
-struct ImageInfo {
-    QString name;
-    uint64_t version = 0;
-    uint8_t kind = 0; // 2 logo, 3 background
-    uint8_t value = 0;
-    uint8_t style = 0;
-    uint16_t value1 = 0;
-    uint16_t value2 = 0;
-    QString text;
-    QByteArray bytes; // empty: not loaded
-};
-
-struct ThemeColour {
-    uint8_t kind = 0; // 1 the room's theme colour
-    uint8_t style = 0;
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-};
-
-// One participant's entry of a users-health report.
-struct UserHealth {
-    uint64_t userId = 0;
-    uint8_t quality = 0;
-    QList<MetricValue> samples; // an unusable sample is (0, all bits set)
-};
-
-// The remote device settings a participant reports (kOpAvRemoteSettings).
-struct AvRemoteSettings {
-    QString device;
-    bool switches[4] = {};
-    uint32_t values[6] = {};
-    QList<QPair<uint32_t, uint32_t>> pairs;
-};
-
-// A metric blob of the client-metrics report.
-struct MetricBlob {
-    uint16_t kind = 0; // 1 to 8 carry bytes
-    QByteArray bytes;
-};
 
 class RoomApi {
 public:

@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/chatRecords.h"
 #include "store/recordWire.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "protocol/stream.h"
 #include "store/annotation.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/recordWire.h"
 

@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
+#include "protocol/clientMetrics.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "store/cache.h"

@@ -4,6 +4,7 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "protocol/roomAvRemoteOpcodes.h"
+#include "protocol/roomOpcodes.h"
 #include "store/annotation.h"
 #include "store/dbItem.h"
 

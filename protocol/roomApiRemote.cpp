@@ -6,6 +6,7 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "protocol/roomAvRemoteOpcodes.h"
+#include "protocol/roomOpcodes.h"
 
 namespace {
 

@@ -2,8 +2,12 @@
 // clipboard, chat and questions, profiles and invitations, client metrics and the telephone bridge.
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomHealth.h"
+#include "protocol/roomOpcodes.h"
+#include "store/chatRecords.h"
 
 #include <QJsonDocument>
 

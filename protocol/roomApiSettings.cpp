@@ -6,6 +6,9 @@
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomTheme.h"
+#include "store/permissionIds.h"
 #include "store/recordWire.h"
 
 #include <QDir>

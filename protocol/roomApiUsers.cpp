@@ -2,9 +2,13 @@
 // for invitations.
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomHealth.h"
+#include "store/chatRecords.h"
 #include "store/jsonText.h"
+#include "store/permissionIds.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

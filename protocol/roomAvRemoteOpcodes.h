@@ -5,6 +5,7 @@
 constexpr uint16_t kOpAvRemoteStart = 31281;
 constexpr uint16_t kOpAvRemoteStarted = 31282;
 constexpr uint16_t kOpAvRemoteControlResponse = 31283;
+constexpr uint16_t kOpAvRemoteSettings = 31284;
 constexpr uint16_t kOpAvRemoteEnableMic = 31285;
 constexpr uint16_t kOpAvRemoteEnableSpeaker = 31286;
 constexpr uint16_t kOpAvRemoteEnableCamera = 31287;

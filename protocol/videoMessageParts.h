@@ -5,6 +5,7 @@
 // [u32 length][part] records ended by a u32 0; the stored data of a message item holds the same records
 // back to back without the terminators. Every reader here stops at the end of its bytes: a record, a
 // part or a packet that claims more than what remains ends the reading, and what came before is kept.
+#include "store/chatRecords.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>

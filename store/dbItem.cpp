@@ -1,6 +1,7 @@
 #include "store/dbItem.h"
 
 #include "base/objMsg.h"
+#include "store/contentTypes.h"
 #include "store/recordWire.h"
 
 #include <QByteArray>

@@ -1,5 +1,6 @@
 // Conversions of imported structured items into content-tree records.
 #include "base/objMsg.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonItems.h"
 

@@ -1,6 +1,7 @@
 #include "store/profileItem.h"
 
 #include "base/objMsg.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonText.h"
 #include "store/receivedImages.h"

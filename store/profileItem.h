@@ -3,6 +3,7 @@
 // business-card message holding a reserved 16-bit 0, ten texts and the picture's bytes with their count.
 // Imported cards (type 26) keep the imported file's JSON text (data type 3). The picture is always
 // shown at 60 x 80, stretched to that size.
+#include "store/contentTypes.h"
 #include "store/jsonItems.h"
 
 #include <QImage>

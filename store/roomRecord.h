@@ -1,8 +1,9 @@
 #pragma once
 // One room of the signed-on user's room list, with its properties, the user's permissions in it and
 // the room's access keys.
+#include "protocol/roomRoles.h"
 #include "store/permissionBytes.h"
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 
 #include <QList>
 #include <QPair>

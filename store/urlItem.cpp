@@ -1,6 +1,7 @@
 #include "store/urlItem.h"
 
 #include "base/objMsg.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/itemEnvelope.h"
 #include "store/jsonItemLoader.h"

@@ -1,6 +1,7 @@
 #include "store/userRecord.h"
 
 #include "base/objMsg.h"
+#include "store/permissionIds.h"
 #include "store/recordWire.h"
 
 #include <iterator>

@@ -5,7 +5,7 @@
 #include "base/refCounter.h"
 #include "store/attributeList.h"
 #include "store/permissionBytes.h"
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 #include "store/roomRecord.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 // outside a dialog class).
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/models/mgrModel.h"
 #include "ui/rooms/editEventWidget.h"
 #include "ui/rooms/meetingEventDlg.h"

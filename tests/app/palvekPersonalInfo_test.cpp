@@ -8,6 +8,7 @@
 #include "protocol/opcodes.h"
 #include "servers/mgrAccount.h"
 #include "servers/mgrShellPushes.h"
+#include "store/permissionIds.h"
 #include "support/fakeCameraBackend.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"

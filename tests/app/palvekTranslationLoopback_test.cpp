@@ -12,6 +12,8 @@
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
 #include "servers/mgrTranslation.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/chat/speechThread.h"

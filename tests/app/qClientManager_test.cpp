@@ -7,6 +7,7 @@
 #include "base/vthreadMsg.h"
 #include "engine/mgrThread.h"
 #include "engine/qMsgEvent.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "support/countedMsg.h"
 #include "support/testReceiver.h"

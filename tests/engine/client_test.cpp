@@ -4,6 +4,7 @@
 #include "base/userPrefs.h"
 #include "engine/hostAddrs.h"
 #include "engineTestUtil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
 #include "support/testReceiver.h"

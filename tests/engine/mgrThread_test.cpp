@@ -5,6 +5,7 @@
 
 #include "base/globals.h"
 #include "engineTestUtil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"

@@ -9,6 +9,7 @@
 #include "engine/vClientRoom.h"
 #include "engine/vEngine.h"
 #include "engineTestUtil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"

@@ -6,6 +6,7 @@
 #include "engine/mediaSockets.h"
 
 #include "media/videoFrameMsg.h"
+#include "protocol/mgrApiTypes.h"
 #include "store/dbItem.h"
 #include "store/mediaStats.h"
 #include "store/streamFrame.h"

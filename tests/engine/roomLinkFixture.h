@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "engine/roomClient.h"
 #include "engineTestUtil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/loopback.h"

@@ -4,6 +4,7 @@
 #include "engine/vClientRoom.h"
 #include "engine/vEngine.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "support/logCapture.h"
 #include "twoClient/twoClientFixture.h"
 

@@ -8,6 +8,7 @@
 #include "media/audioTestSupport.h" // tests/media: the shared audio test pieces
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "support/fakeAudioBackend.h"
 #include "support/logCapture.h"
 #include "support/testReceiver.h"

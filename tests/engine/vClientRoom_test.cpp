@@ -6,6 +6,7 @@
 #include "engine/vEngine.h"
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "store/chatRecords.h"
 #include "store/dbItem.h"
 #include "store/meetingInfo.h"

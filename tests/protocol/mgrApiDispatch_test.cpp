@@ -1,6 +1,7 @@
 // Every opcode the manager dispatcher lists reaches its handler's callback; and room admission, refusal
 // and invitations through the manager.
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "support/recordingMgrApi.h"
 

@@ -5,6 +5,7 @@
 #include "base/serverTexts.h"
 #include "base/userPrefs.h"
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "support/recordingMgrApi.h"
 

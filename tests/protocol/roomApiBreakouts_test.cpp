@@ -1,6 +1,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,11 @@
 #include "base/objMsg.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>

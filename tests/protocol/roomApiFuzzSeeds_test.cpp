@@ -6,6 +6,7 @@
 #include "fuzz/roomInput.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
 #include "store/chatRecords.h"
 #include "store/dbItem.h"
 #include "support/fuzzSeeds.h"

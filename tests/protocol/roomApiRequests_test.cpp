@@ -1,6 +1,8 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
+#include "store/permissionIds.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,9 @@
 #include "base/platform.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomTheme.h"
+#include "store/permissionIds.h"
 #include "support/recordingRoomApi.h"
 
 #include <gtest/gtest.h>

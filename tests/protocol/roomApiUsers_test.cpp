@@ -1,6 +1,8 @@
 #include "base/objMsg.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/recordingRoomApi.h"
 

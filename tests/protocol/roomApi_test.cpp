@@ -15,6 +15,10 @@
 #include <iterator>
 
 #include "base/globals.h"
+#include "protocol/roomAvRemoteOpcodes.h"
+#include "protocol/roomOpcodes.h"
+#include "store/chatRecords.h"
+#include "store/contentTypes.h"
 
 #include <QDir>
 #include <QElapsedTimer>

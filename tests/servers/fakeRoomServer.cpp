@@ -6,6 +6,7 @@
 #include "engine/linkKeys.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
 #include "protocol/stream.h"
 
 #include <QNetworkDatagram>

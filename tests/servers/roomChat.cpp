@@ -6,6 +6,7 @@
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/msgReads.h"
+#include "store/chatRecords.h"
 
 #include <QByteArray>
 

@@ -5,6 +5,7 @@
 #include "protocol/opcodes.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/msgReads.h"
+#include "store/chatRecords.h"
 
 #include <QJsonDocument>
 

@@ -6,6 +6,7 @@
 #include "protocol/roomApi.h"
 #include "servers/fakeRoomServer.h"
 #include "servers/msgReads.h"
+#include "store/contentTypes.h"
 
 QList<uint16_t> FakeRoomServer::notesOpcodes()
 {

@@ -9,6 +9,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

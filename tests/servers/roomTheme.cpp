@@ -4,6 +4,7 @@
 
 #include "base/objMsg.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
 
 void FakeRoomServer::setRoomTheme(
     uint64_t roomId, const QList<ThemeImageEntry>& images, const QList<ThemeColourEntry>& colours)

@@ -2,6 +2,7 @@
 
 #include "base/platform.h"
 #include "base/userPrefs.h"
+#include "store/contentTypes.h"
 
 #include <gtest/gtest.h>
 

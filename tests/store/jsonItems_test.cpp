@@ -3,6 +3,7 @@
 
 #include "base/objMsg.h"
 #include "jsonTestSupport.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/jsontransporter.h"

@@ -1,5 +1,6 @@
 #include "base/objMsg.h"
 #include "jsonTestSupport.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsontransporter.h"
 #include "store/loaderRegistry.h"

@@ -1,6 +1,7 @@
 #include "store/userRecord.h"
 
 #include "recordsTestUtil.h"
+#include "store/permissionIds.h"
 
 #include <gtest/gtest.h>
 

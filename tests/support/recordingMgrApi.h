@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/testGuid.h"

@@ -1,7 +1,13 @@
 #include "support/recordingRoomApi.h"
 
 #include "base/objMsg.h"
+#include "protocol/avRemoteSettings.h"
+#include "protocol/mgrApiTypes.h"
+#include "protocol/roomHealth.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "store/annotation.h"
+#include "store/chatRecords.h"
 #include "store/dbItem.h"
 
 namespace {

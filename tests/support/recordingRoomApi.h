@@ -2,8 +2,12 @@
 // A room protocol whose send paths and callbacks record what happens, for tests: every sent message is
 // kept as bytes with its path, flag and value, and every callback appends one line naming it and its
 // main arguments.
+#include "protocol/avRemoteSettings.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomHealth.h"
 #include "store/annotation.h"
+#include "store/chatRecords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "base/userPrefs.h"
 #include "protocol/roomApi.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/foundation/theme.h"
 

@@ -4,6 +4,8 @@
 
 #include "base/globals.h"
 #include "protocol/roomApi.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/foundation/serverLinks.h"

@@ -5,6 +5,8 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/translateToolbox.h"
 #include "ui/chat/vedit.h"

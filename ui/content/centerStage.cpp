@@ -2,6 +2,8 @@
 
 #include "ui/content/centerStageToolBar.h"
 
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/models/roomContent.h"
 
 #include <QResizeEvent>

@@ -2,7 +2,7 @@
 // The centre stage of a room window: its tool bar at the top, the whiteboard below it and, while the
 // video panel sits over the stage, the panel's tiles floating on it. What it needs of the video panel
 // and of the room window it reaches through the two small interfaces below. GUI thread only.
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/videoLayouts.h"
 

@@ -1,6 +1,7 @@
 #include "ui/content/centerStageToolBar.h"
 
 #include "base/globals.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"

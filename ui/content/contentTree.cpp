@@ -4,6 +4,7 @@
 #include "ui/content/timerView.h"
 
 #include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/models/roomModel.h"
 
 #include <QAction>

@@ -3,6 +3,7 @@
 // room's answers.
 #include "base/globals.h"
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/contentDialogs.h"

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/contentTree.h"

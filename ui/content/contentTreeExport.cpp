@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/platform.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/jsontransporter.h"

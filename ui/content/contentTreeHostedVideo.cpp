@@ -2,6 +2,7 @@
 // cache or when the block arrives, the description it sends on OK, and the processing state it hands
 // to the view that shows the recording.
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/hostedVideoItem.h"
 #include "store/permissionIds.h"

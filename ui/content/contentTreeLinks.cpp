@@ -2,6 +2,7 @@
 // a link or a card, saving an edited one, which the view showing it takes at once (and, for a card, the
 // other participants' views through the room).
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "store/profileItem.h"

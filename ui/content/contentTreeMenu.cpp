@@ -8,6 +8,7 @@
 #include "base/platform.h"
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "store/profileItem.h"

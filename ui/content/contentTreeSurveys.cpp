@@ -1,6 +1,7 @@
 // The content tree's side of surveys: the properties dialog it remembers, creating a survey and saving
 // an edited one, which the view showing it takes at once.
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/permissionIds.h"

@@ -2,6 +2,7 @@
 // remembers, creating a timer, saving an edited one, renaming, and closing its dialogs at once.
 #include "base/globals.h"
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "store/permissionIds.h"

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "ui/content/pathComponent.h"

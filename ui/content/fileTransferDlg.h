@@ -3,6 +3,7 @@
 // accepts them into a folder of its choice or declines; the files then travel one after the other in
 // compressed chunks of at most 16000 bytes, the next chunk only when the room link reports the transfer's
 // stream gone out. Either side can cancel; a partly received file is removed. GUI thread only.
+#include "protocol/clientMetrics.h"
 #include "ui/foundation/baseDialog.h"
 
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 #include "ui/content/contentExport.h"
 #include "ui/models/roomModel.h"
 
+#include "store/contentTypes.h"
 #include "ui/foundation/coverFlow.h"
 #include "ui/models/itemContent.h"
 #include "ui/models/roomContent.h"

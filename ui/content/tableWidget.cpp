@@ -2,6 +2,7 @@
 
 #include "protocol/roomApi.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/tableModel.h"

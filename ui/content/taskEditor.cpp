@@ -4,6 +4,7 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/taskList.h"
 #include "ui/content/taskListAudioDialog.h"

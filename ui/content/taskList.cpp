@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/taskEditor.h"

@@ -6,6 +6,7 @@
 // dialog shows the files left, the file being sent, the rate and the time left, or the room's storage
 // refusal. GUI thread only.
 #include "base/guid.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/dataResultLimit.h"
 #include "ui/foundation/baseDialog.h"
 

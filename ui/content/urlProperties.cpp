@@ -1,6 +1,7 @@
 #include "ui/content/urlProperties.h"
 
 #include "base/globals.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/propertiesDialogParts.h"

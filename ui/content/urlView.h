@@ -3,7 +3,7 @@
 // permission) for everybody, starting a web tour, its properties and copying the address. A launching
 // link opens in the viewer's browser once per opening unless it is set not to, and again only after that
 // setting changed. Addresses go to the room window, which opens web addresses only. GUI thread only.
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 #include "store/urlItem.h"
 #include "ui/content/roomContentView.h"
 

@@ -5,7 +5,9 @@
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 

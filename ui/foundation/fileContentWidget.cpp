@@ -5,6 +5,7 @@
 #include "base/platform.h"
 #include "protocol/roomApi.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"

@@ -6,7 +6,7 @@
 // to do the same; "Export" saves the data where the user chooses. The buttons follow the local user's
 // room permissions. GUI thread only.
 #include "base/guid.h"
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "ui/invite/inviteRoleOptionDialogs.h"
 
 #include "base/log.h"
+#include "store/chatRecords.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"

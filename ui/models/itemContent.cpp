@@ -4,6 +4,7 @@
 #include "base/objMsg.h"
 #include "protocol/roomApi.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "ui/models/roomContent.h"
 
 #include <QList>

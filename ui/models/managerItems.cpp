@@ -2,6 +2,8 @@
 
 #include "base/log.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"

@@ -5,7 +5,7 @@
 // once the row is inserted; an item that never reached a model frees its companions itself.
 #include "protocol/mgrApiTypes.h"
 #include "store/permissionBytes.h"
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 #include "ui/models/vStandardItemModel.h"
 
 #include <QByteArray>

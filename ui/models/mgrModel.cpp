@@ -7,6 +7,7 @@
 #include "base/userPrefs.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/theme.h"
 

@@ -4,8 +4,10 @@
 
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/mgrApiWire.h"
 #include "protocol/opcodes.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/shownText.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,9 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/models/roomModelNotify.h"
 

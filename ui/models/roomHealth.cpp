@@ -1,5 +1,7 @@
 // Network health in the people rows: the quality rating and the measurements that the room server
 // reports for each participant, and the text of a received-data rate.
+#include "protocol/roomHealth.h"
+#include "protocol/clientMetrics.h"
 #include "protocol/roomApi.h"
 #include "ui/models/roomPeople.h"
 

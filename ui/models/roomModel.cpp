@@ -1,7 +1,10 @@
 #include "ui/models/roomModel.h"
 
 #include "base/platform.h"
+#include "protocol/roomHealth.h"
 #include "store/cache.h"
+#include "store/chatRecords.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 
 #include <QStandardItem>

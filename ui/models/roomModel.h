@@ -10,6 +10,8 @@
 // bridge and the window override them.
 #include "base/userPrefs.h"
 #include "engine/vClientRoom.h"
+#include "protocol/roomHealth.h"
+#include "store/chatRecords.h"
 #include "ui/models/roomBreakouts.h"
 #include "ui/models/roomContent.h"
 #include "ui/models/roomModelNotify.h"

@@ -2,6 +2,7 @@
 // sub-item or, for a small picture, from its own data; what is not here yet is asked of the room and
 // shows when it arrives.
 #include "protocol/roomApi.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/models/roomContent.h"

@@ -5,6 +5,7 @@
 #include "base/vutil.h"
 #include "protocol/roomApi.h"
 #include "store/mediaStats.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/receivedPictures.h"

@@ -3,7 +3,8 @@
 // pictures and icons its columns show. Works on the room protocol's state (its user records, the own id,
 // the session kind, the room's identity) and reports through the room model's notifications. GUI
 // thread only.
-#include "store/permissionIds.h"
+#include "protocol/roomHealth.h"
+#include "store/permissionIdTypes.h"
 #include "ui/models/vStandardItemModel.h"
 
 #include <QByteArray>

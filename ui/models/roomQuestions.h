@@ -9,6 +9,7 @@
 // Lookups by GUID go through an index kept in step with the model (the panel adds and edits answer
 // rows itself), so a long list loads without scanning every row for each message.
 #include "base/guid.h"
+#include "store/chatRecords.h"
 
 #include <QHash>
 #include <QList>

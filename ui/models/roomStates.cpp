@@ -5,6 +5,7 @@
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/theme.h"
 #include "ui/models/roomModelNotify.h"

@@ -2,6 +2,7 @@
 // manager request; the contacts model changes only when the next contact list arrives.
 #include "base/globals.h"
 #include "base/log.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/invite/profileWidget.h"

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sounds.h"
 #include "ui/foundation/theme.h"

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "base/guid.h"
 #include "base/userPrefs.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/presence/customizeStatusDlg.h"

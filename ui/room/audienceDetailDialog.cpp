@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "base/vutil.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"

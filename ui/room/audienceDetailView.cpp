@@ -1,5 +1,6 @@
 #include "ui/room/audienceDetailView.h"
 
+#include "store/permissionIds.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/models/roomModel.h"
 

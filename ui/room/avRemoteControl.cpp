@@ -4,6 +4,7 @@
 #include "ui/room/avRemoteControl.h"
 
 #include "base/log.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/shownText.h"
 #include "ui/models/roomModel.h"

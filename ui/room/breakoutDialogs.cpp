@@ -2,6 +2,7 @@
 #include "ui/room/breakoutDialogs.h"
 
 #include "base/globals.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
 

@@ -3,6 +3,8 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"

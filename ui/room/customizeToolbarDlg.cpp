@@ -1,6 +1,8 @@
 #include "ui/room/customizeToolbarDlg.h"
 
 #include "base/log.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/room/roomWidget.h"
 
 #include <QApplication>

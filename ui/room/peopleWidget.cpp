@@ -2,6 +2,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/yesNoWidget.h"
 
+#include "protocol/roomRoles.h"
 #include "ui/room/roomWidget.h"
 
 #include <QCheckBox>

@@ -7,6 +7,7 @@
 #include "base/vutil.h"
 #include "engine/qMsgEvent.h"
 #include "engine/vEngine.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/roomRemoteControl.h"

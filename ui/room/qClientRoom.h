@@ -12,6 +12,7 @@
 // derived from the bridge calls detachFromEngine() first thing in its own destructor, so no post runs
 // into a part of the object that is already gone. The bridge's destructor does it too and then drops the
 // queued messages with their payloads.
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/roomModel.h"
 #include "ui/sharing/whiteBoardHost.h"

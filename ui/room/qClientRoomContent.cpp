@@ -1,6 +1,7 @@
 // The room bridge's share of the content events: the delayed setting of the current item, the watchdog
 // of a change of the current item that never got its answer, and the questions views ask of the tree and
 // the cache.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"

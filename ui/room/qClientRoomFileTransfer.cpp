@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/content/fileTransferDlg.h"

@@ -2,6 +2,8 @@
 // one; once none is left, the done message with the message's name and its chat line.
 #include "base/log.h"
 #include "base/objMsg.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "protocol/videoMessageParts.h"
 #include "store/chatRecords.h"
 #include "store/permissionIds.h"

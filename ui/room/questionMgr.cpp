@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "ui/chat/vedit.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/serverLinks.h"

@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "store/permissionIds.h"
 #include "ui/content/centerStage.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedConstants.h"

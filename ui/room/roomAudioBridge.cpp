@@ -1,4 +1,5 @@
 #include "ui/room/roomAudioBridge.h"
+#include "store/permissionIds.h"
 
 #include "base/log.h"
 #include "base/objMsg.h"

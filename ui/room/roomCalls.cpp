@@ -1,4 +1,5 @@
 #include "ui/room/roomCalls.h"
+#include "store/permissionIds.h"
 
 #include "base/globals.h"
 #include "base/log.h"

@@ -1,6 +1,7 @@
 #include "ui/room/roomChatTab.h"
 
 #include "base/globals.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/chat/translateToolbox.h"

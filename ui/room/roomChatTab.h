@@ -4,7 +4,7 @@
 // (type and size, group "Settings") and applies it to both panels. The room window creates the panels
 // with the tab as parent, then calls setupUi; it shows and hides the tab through its chat and questions
 // buttons. GUI thread only.
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 
 #include <QFont>
 #include <QString>

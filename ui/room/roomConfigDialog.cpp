@@ -1,5 +1,6 @@
 #include "ui/room/roomConfigDialog.h"
 
+#include "store/permissionIds.h"
 #include "ui/room/roomWidget.h"
 
 #include <QCheckBox>

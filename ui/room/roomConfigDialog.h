@@ -4,7 +4,7 @@
 // off). "Apply" hands the options to the room and confirms with a short spinning picture. The dialog is
 // made once per room window, hidden on close and reloaded whenever it is opened again or the options
 // change on the server. GUI thread only.
-#include "store/permissionIds.h"
+#include "store/permissionIdTypes.h"
 #include "ui/foundation/baseDialog.h"
 
 #include <QList>

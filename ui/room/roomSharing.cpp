@@ -10,6 +10,7 @@
 #include "engine/vClientManager.h"
 #include "media/vclientCodec.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "store/permissionIds.h"
 #include "store/streamFrame.h"
 #include "ui/foundation/pendingFeature.h"

@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "store/contentTypes.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/hostedVideoContentWidget.h"

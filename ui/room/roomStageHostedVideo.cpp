@@ -3,6 +3,7 @@
 // launches for all of the recording on view and the recording's address; one tags dialog at a time gets
 // the room's tags of its own item.
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/hostedVideoContentWidget.h"

@@ -2,6 +2,7 @@
 // them the items that go on the stage, routes the room's launch-for-all and card messages to them, and
 // makes room for them when they show or close.
 #include "base/log.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"

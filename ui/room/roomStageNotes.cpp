@@ -3,7 +3,9 @@
 // holds the editing, and the notes' place among the stage's views.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/notesWidget.h"
 #include "ui/room/qClientRoom.h"

@@ -2,6 +2,7 @@
 // the left pane. The room relays a survey's definition to the view of its pane and every other survey
 // message to the view showing that survey; the stage otherwise hands items and data to the views and
 // makes room for a view that shows or hides itself.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "ui/content/contentTree.h"

@@ -1,6 +1,7 @@
 // The stage's shared-table frame: a table item made current opens in it on the centre stage, its data
 // loads when it arrives, and the room's relayed table changes reach the frame's model unchanged.
 #include "base/objMsg.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/tableRecord.h"
 #include "ui/content/centerStage.h"

@@ -3,6 +3,7 @@
 // that item, and given the room's audio loopback while a step's audio is recorded.
 #include "base/objMsg.h"
 #include "engine/vClientManager.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/taskList.h"
 #include "ui/models/mgrModel.h"

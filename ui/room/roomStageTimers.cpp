@@ -1,6 +1,7 @@
 // The stage's two timer views: the centre one for timers of the stage, the left-pane one for those of
 // the left pane. The room keeps the time and sends each timer's state; the stage passes it to the view of
 // the timer's pane and otherwise only hands items, data and a lost link to the views.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/jsonCollabItems.h"
 #include "ui/content/contentTree.h"

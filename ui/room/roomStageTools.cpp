@@ -1,6 +1,7 @@
 // The stage's side of the centre-stage tool bar: the tiles' colour, erase, pointer and snapshot requests,
 // pointers received from the room, the stage's controls by the permissions, and the whiteboard's item
 // drawn into a picture file.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/centerStage.h"

@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "protocol/roomRoles.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/callStatusStrip.h"

@@ -4,6 +4,11 @@
 // it. Members are grouped by feature area; each area has a source file of its own (roomWidget*.cpp).
 // GUI thread only, except the latest share image, which the capture side writes under its lock.
 #include "engine/engineTrafficStats.h"
+#include "protocol/avRemoteSettings.h"
+#include "protocol/clientMetrics.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomTheme.h"
+#include "store/chatRecords.h"
 #include "store/mediaStats.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/editTextDialog.h"

@@ -9,6 +9,8 @@
 #include "base/userPrefs.h"
 #include "engine/vClientManager.h"
 #include "media/telvarAudio.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/content/audioLevelView.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/customButtons.h"

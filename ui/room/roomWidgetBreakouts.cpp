@@ -2,6 +2,8 @@
 // does on the breakout list, the end of breakouts, messages to them and participant navigation.
 #include "ui/room/roomWidget.h"
 
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomWindowHost.h"
 

@@ -1,6 +1,13 @@
 // The room window's side of the two-person calls: what it lends the calls, the room's call callbacks
 // passed on, and a user leaving, whose call, recording, audio, video and invitation state follow.
 #include "base/globals.h"
+#include "base/log.h"
+#include "base/vthreadMsg.h"
+#include "engine/vClientManager.h"
+#include "engine/vEngine.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
+#include "ui/foundation/baseDialog.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomCalls.h"

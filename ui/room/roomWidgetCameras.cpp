@@ -8,6 +8,8 @@
 #include "engine/vClientManager.h"
 #include "media/codecThreads.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/sharedFonts.h"

@@ -3,7 +3,10 @@
 // room, drags over the window and the hidden mini-game. The top bar connects its controls here; the
 // controls of features still to come are held hidden (holdPendingControls), so none can be pressed.
 #include "base/log.h"
+#include "protocol/roomRoles.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/profileView.h"

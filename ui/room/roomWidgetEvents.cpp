@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "engine/vClientManager.h"
 #include "engine/vEngine.h"
+#include "protocol/roomRoles.h"
 #include "store/userRecord.h"
 #include "ui/content/centerStageToolBar.h"
 #include "ui/content/tableWidget.h"

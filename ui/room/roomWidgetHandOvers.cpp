@@ -7,6 +7,7 @@
 #include "engine/vClientManager.h"
 #include "media/telvarAudio.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/content/profileView.h"

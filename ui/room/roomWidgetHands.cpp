@@ -4,6 +4,8 @@
 // a hand up; the window only shows it.
 #include "base/globals.h"
 #include "base/userPrefs.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"

@@ -7,6 +7,7 @@
 #include "base/vutil.h"
 #include "engine/vEngine.h"
 #include "protocol/clientMetrics.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"
 #include "ui/foundation/serverLinks.h"

@@ -37,6 +37,8 @@
 #include "ui/sharing/mediaWidget.h"
 
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>

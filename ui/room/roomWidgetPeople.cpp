@@ -9,6 +9,8 @@
 #include "base/log.h"
 #include "engine/vEngine.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/foundation/customButtons.h"

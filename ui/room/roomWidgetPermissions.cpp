@@ -3,6 +3,8 @@
 // withdrawn permission is undone.
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/applauseMeter.h"

@@ -3,6 +3,7 @@
 // through the room's echo (the room session counts them). The configuration dialog writes the room
 // options and hands them to the room.
 #include "base/log.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomConfigDialog.h"

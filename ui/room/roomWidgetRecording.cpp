@@ -11,6 +11,7 @@
 #include "media/recordingThread.h"
 #include "media/telvarAudio.h"
 #include "store/cache.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentImport.h"

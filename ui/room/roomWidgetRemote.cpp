@@ -7,6 +7,8 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "base/systemReport.h"
+#include "protocol/avRemoteSettings.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"

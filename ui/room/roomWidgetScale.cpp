@@ -5,6 +5,7 @@
 #include "ui/room/roomWidget.h"
 
 #include "base/log.h"
+#include "protocol/roomRoles.h"
 #include "ui/content/roomContentView.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"

@@ -1,6 +1,7 @@
 // The room window's side of its stage: the stage is made with what it asks of the window, the video
 // message registers as the view of its items (a window of its own), and the window's content callbacks
 // hand their events to the stage. The room's bookmark and start page are marked in the tree here.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "ui/content/centerStage.h"
 #include "ui/content/contentTree.h"

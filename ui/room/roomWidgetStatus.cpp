@@ -2,6 +2,7 @@
 // wire message, and the Press-mode indicator of the Vessra edition.
 #include "base/globals.h"
 #include "base/log.h"
+#include "protocol/roomRoles.h"
 #include "ui/foundation/editTextDialog.h"
 #include "ui/foundation/shownText.h"
 #include "ui/room/roomWidget.h"

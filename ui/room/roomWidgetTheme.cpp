@@ -6,6 +6,8 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/serverTexts.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomTheme.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/chat/chatWidget.h"

@@ -2,7 +2,9 @@
 // loaded at room entry, the "Add or remove buttons" dialog and the buttons that follow both.
 #include "base/globals.h"
 #include "base/log.h"
+#include "protocol/roomRoles.h"
 #include "store/jsonText.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vProgressBar.h"

@@ -5,6 +5,7 @@
 #include "ui/room/roomWidget.h"
 
 #include "base/log.h"
+#include "protocol/roomRoles.h"
 #include "ui/foundation/applauseMeter.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"

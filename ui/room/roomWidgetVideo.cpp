@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/userPrefs.h"
 #include "engine/vClientManager.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/content/centerStage.h"
 #include "ui/foundation/customButtons.h"

@@ -8,6 +8,8 @@
 #include "base/vthreadMsg.h"
 #include "engine/vClientManager.h"
 #include "media/telvarAudio.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "protocol/videoMessageParts.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"

@@ -68,6 +68,7 @@ QString ToolbarConfig::settingsKey(int sessionKind)
 }
 
 #include "base/globals.h"
+#include "protocol/roomRoles.h"
 
 #include <QSettings>
 

@@ -2,7 +2,7 @@
 // The tool-bar configuration of a room window: which feature buttons the user wants, stored per session
 // kind as a string of letters ("tbConfig_<kind>" in the group "Settings"), plus the transient flags of
 // controls shown on demand. A plain record; GUI thread only.
-#include "protocol/roomApi.h"
+#include "protocol/roomRoles.h"
 #include "ui/foundation/pendingFeature.h"
 #include <QString>
 #include <array>

@@ -3,6 +3,7 @@
 #include "base/eventServices.h"
 #include "base/globals.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/vDialog.h"

@@ -3,6 +3,8 @@
 #include "base/globals.h"
 #include "base/serverTexts.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"

@@ -3,6 +3,7 @@
 // the room's events with their keys, copying keys and attend links, entering the room with an event key,
 // the event details text and the iCalendar file. The events live in the manager session's list; the
 // dialog asks for them and sends changes, and shows what the next list says. GUI thread only.
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/baseDialog.h"
 
 #include <QDate>

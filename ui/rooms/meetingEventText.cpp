@@ -2,6 +2,7 @@
 
 #include "base/serverTexts.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QCoreApplication>
 #include <QStringList>

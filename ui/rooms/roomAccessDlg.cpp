@@ -2,6 +2,7 @@
 
 #include "base/globals.h"
 #include "base/log.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/shownText.h"
 #include "ui/foundation/vDialog.h"

@@ -1,6 +1,7 @@
 // The rooms tab's way into the meeting events dialog: the pane's events button, opening the dialog for a
 // room (and an event), and the manager's event lists reaching it.
 #include "base/globals.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
 #include "ui/rooms/meetingEventDlg.h"

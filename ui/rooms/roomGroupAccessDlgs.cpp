@@ -3,6 +3,7 @@
 #include "base/globals.h"
 #include "base/vutil.h"
 #include "protocol/mgrApi.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 

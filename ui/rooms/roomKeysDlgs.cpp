@@ -5,6 +5,7 @@
 #include "base/userPrefs.h"
 #include "base/vutil.h"
 #include "protocol/mgrApi.h"
+#include "protocol/roomRoles.h"
 #include "ui/foundation/serverLinks.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"

@@ -1,6 +1,7 @@
 // The rooms tab's questions and confirmations that create, rename and delete rooms and room groups,
 // release another owner's room, ask for keys and event history, and the dialogs the tab keeps open.
 #include "base/globals.h"
+#include "protocol/mgrApiTypes.h"
 #include "store/roomRecord.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"

@@ -1,6 +1,7 @@
 #include "ui/rooms/roomTreeWidget.h"
 
 #include "base/userPrefs.h"
+#include "store/permissionIds.h"
 #include "ui/models/mgrModel.h"
 #include "ui/rooms/roomTreeView.h"
 #include "ui/rooms/roomsTabHost.h"

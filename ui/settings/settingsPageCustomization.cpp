@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/userPrefs.h"
+#include "protocol/roomTheme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

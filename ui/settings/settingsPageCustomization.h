@@ -3,6 +3,7 @@
 // and whether a theme is for room windows only. A click takes effect at once through
 // themeSettingsChanged; the shell stores and applies it, so the page itself has nothing to save. GUI
 // thread only.
+#include "protocol/roomTheme.h"
 #include "ui/settings/settingsPageBase.h"
 
 #include <QColor>

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "store/permissionIds.h"

@@ -8,6 +8,7 @@
 #include "ui/foundation/videoLayouts.h"
 
 #include "base/guid.h"
+#include "protocol/mgrApiTypes.h"
 
 #include <QColor>
 #include <QImage>

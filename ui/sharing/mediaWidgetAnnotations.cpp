@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/objMsg.h"
 #include "protocol/roomApi.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "ui/sharing/mediaSurface.h"

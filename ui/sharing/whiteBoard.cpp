@@ -4,6 +4,8 @@
 #include "base/log.h"
 #include "protocol/roomApi.h"
 #include "store/annotation.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/receivedPictures.h"
 #include "ui/foundation/sharedFonts.h"

@@ -4,6 +4,8 @@
 #include "base/globals.h"
 #include "base/log.h"
 #include "protocol/roomApi.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/pictureBytes.h"
 #include "ui/foundation/receivedPictures.h"

@@ -4,6 +4,7 @@
 
 #include "base/globals.h"
 #include "protocol/roomApi.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/storageLimit.h"
 #include "ui/sharing/whiteBoard.h"

@@ -1,6 +1,7 @@
 #include "ui/sip/sipVButton.h"
 
 #include "protocol/roomApi.h"
+#include "store/permissionIds.h"
 #include "ui/sip/sipAudioMain1.h"
 #include "ui/sip/sipRoomHost.h"
 

@@ -1,6 +1,7 @@
 // The chat input box and the history view's actions.
 #include "chatTestSupport.h"
 
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/vedit.h"

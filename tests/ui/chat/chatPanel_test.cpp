@@ -1,6 +1,9 @@
 // The chat panel: sending, typing notices, receiving, sounds, deletion and hot links.
 #include "chatTestSupport.h"
 
+#include "protocol/roomRoles.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/markupProbe.h"
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"

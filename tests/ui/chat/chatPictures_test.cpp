@@ -1,6 +1,7 @@
 // Pictures of the chat panel with a page of mixed lines and its tool box, at both scales.
 #include "chatTestSupport.h"
 
+#include "store/chatRecords.h"
 #include "support/scaledRuns.h"
 #include "ui/chat/chatRecvText.h"
 #include "ui/chat/translateToolbox.h"

@@ -1,6 +1,8 @@
 // Chat line HTML, headers, web links, hostile text, pages and export.
 #include "chatTestSupport.h"
 
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "ui/chat/chatRecvText.h"

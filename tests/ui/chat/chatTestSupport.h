@@ -3,6 +3,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/recordingRoomApi.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/foundation/foundationResources.h"

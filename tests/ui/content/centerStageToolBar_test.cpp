@@ -2,6 +2,7 @@
 // colours, pointers, erasing, paging, visibility, shortcuts, printing through real printers, the export
 // name, and pictures at both scales.
 #include "base/globals.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"
 #include "support/printedPages.h"

@@ -3,6 +3,7 @@
 // reduced tool bar, and the open Bullets menu. Saved as
 // PNG files to look at, with every label and button text shown whole.
 #include "base/globals.h"
+#include "protocol/roomRoles.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/recordingRoomApi.h"

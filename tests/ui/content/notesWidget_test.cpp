@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "store/permissionIds.h"
 #include "support/drivenTimers.h"
 #include "support/logCapture.h"

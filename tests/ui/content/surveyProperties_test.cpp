@@ -1,6 +1,7 @@
 // The survey properties dialog on its own: what OK makes of the fields, the question's limit by pane,
 // the pre-defined choices, and what closing asks.
 #include "base/globals.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "support/modalAnswerer.h"
 #include "support/testGuid.h"

@@ -1,5 +1,6 @@
 // The survey view off the network: voting rules and the requests they send, the results the room sends
 // back, the bars, the controls each permission shows, and the HTML export.
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "support/modalAnswerer.h"
 #include "surveyTestSupport.h"

@@ -2,6 +2,7 @@
 // be written), and the tool bar's sizes at another screen scale.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/recordingRoomApi.h"

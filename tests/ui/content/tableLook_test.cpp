@@ -2,6 +2,7 @@
 // menu and the clear-table question, each with its texts shown whole.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "protocol/roomRoles.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "support/lookChecks.h"
 #include "support/recordingRoomApi.h"

@@ -6,6 +6,7 @@
 #include "base/objMsg.h"
 #include "base/vutil.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"

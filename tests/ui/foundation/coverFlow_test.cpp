@@ -9,6 +9,7 @@
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/vDialog.h"
 

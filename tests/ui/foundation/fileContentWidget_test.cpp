@@ -9,8 +9,10 @@
 
 #include "base/platform.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomOpcodes.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 
 #include <QApplication>

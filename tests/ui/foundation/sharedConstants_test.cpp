@@ -1,3 +1,4 @@
+#include "protocol/clientMetrics.h"
 #include "ui/foundation/sharedConstants.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "ui/foundation/theme.h"
 
+#include "protocol/roomRoles.h"
 #include "ui/foundation/foundationResources.h"
 
 #include <gtest/gtest.h>

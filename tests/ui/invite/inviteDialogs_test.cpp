@@ -1,5 +1,6 @@
 // The invitation dialogs driven as a person drives them: the question of an invitation, the wait for an
 // invited user, the role and the way of inviting.
+#include "store/chatRecords.h"
 #include "support/logCapture.h"
 #include "support/markupProbe.h"
 #include "support/modalAnswerer.h"

@@ -1,5 +1,6 @@
 // The invitation windows show names and addresses from the server and from other users: as written, at
 // both screen scales.
+#include "store/chatRecords.h"
 #include "support/markupProbe.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/foundationResources.h"

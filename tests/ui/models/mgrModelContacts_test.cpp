@@ -1,6 +1,7 @@
 #include "modelTestSupport.h"
 
 #include "base/userPrefs.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "ui/foundation/foundationResources.h"
 

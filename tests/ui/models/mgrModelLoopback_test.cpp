@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "servers/loopback.h"
 #include "servers/mgrSignOn.h"
+#include "store/permissionIds.h"
 #include "support/runUntil.h"
 
 #include <QtTest/QTest>

@@ -1,5 +1,6 @@
 #include "modelTestSupport.h"
 
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/markupProbe.h"
 

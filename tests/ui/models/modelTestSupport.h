@@ -3,6 +3,7 @@
 // requests and the follow-ups the shell would implement are recorded.
 #include "base/globals.h"
 #include "base/objMsg.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "support/msgBytes.h"
 #include "support/runUntil.h"

@@ -1,5 +1,6 @@
 // Pictures from peers and servers are decoded only up to the named area: a participant's picture, a contact's
 // two pictures and a content item's picture, each as the model shows it.
+#include "store/contentTypes.h"
 #include "support/pictureBytes.h"
 #include "tests/ui/models/roomAreaSupport.h"
 #include "ui/foundation/receivedPictures.h"

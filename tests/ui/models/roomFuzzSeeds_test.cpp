@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "fuzz/roomInput.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "support/fuzzSeeds.h"
 #include "support/recordingRoomApi.h"

@@ -1,6 +1,7 @@
 // The room model hands the session's state callbacks to its people area and raises the area's
 // changes through its own overridable notifications.
 #include "protocol/opcodes.h"
+#include "store/permissionIds.h"
 #include "support/qtPrinters.h"
 #include "support/recordingRoomApi.h"
 #include "support/testReceiver.h"

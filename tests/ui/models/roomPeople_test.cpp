@@ -2,6 +2,8 @@
 
 #include "base/globals.h"
 
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/markupProbe.h"
 #include "support/qtPrinters.h"

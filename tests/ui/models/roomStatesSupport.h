@@ -2,6 +2,7 @@
 // The people area with its options, roles, live states and health under test: the area room of the
 // people tests, forwarding also the callbacks of those states as the room model does, and recording
 // what the area raises again.
+#include "protocol/roomHealth.h"
 #include "tests/ui/models/roomAreaSupport.h"
 #include "ui/models/roomOptions.h"
 

@@ -1,5 +1,6 @@
 #include "ui/models/roomPeople.h"
 
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/qtPrinters.h"
 #include "support/testReceiver.h"

@@ -4,6 +4,7 @@
 #include "protocol/roomApi.h"
 #include "store/attributeList.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
 #include "store/dbItem.h"
 #include "support/modalAnswerer.h"
 #include "support/recordingRoomApi.h"

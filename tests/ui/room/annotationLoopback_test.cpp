@@ -4,6 +4,7 @@
 #include "qClientRoomTestSupport.h"
 #include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
+#include "store/permissionIds.h"
 #include "support/fakeCameraBackend.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"

@@ -3,6 +3,7 @@
 #include "base/objMsg.h"
 #include "engine/vEngine.h"
 #include "protocol/opcodes.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/msgBytes.h"
 #include "support/qtPrinters.h"

@@ -1,5 +1,7 @@
 // The wait window in its two modes and the device control panel, at both scales.
+#include "protocol/roomRoles.h"
 #include "remoteSupport.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"

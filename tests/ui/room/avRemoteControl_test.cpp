@@ -1,8 +1,11 @@
 // Remote control of another participant's devices, from the room window without a server: the
 // request, its answers and time-out, the wait window's buttons and close, the panel's controls and what
 // each of them sends, and the endpoint's reports shown without being sent back.
+#include "protocol/avRemoteSettings.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "remoteSupport.h"
+#include "store/permissionIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,6 +3,8 @@
 // server's answers only.
 #include "peopleSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/room/breakoutDialogs.h"
 #include "ui/room/breakoutView.h"

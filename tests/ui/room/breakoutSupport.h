@@ -4,8 +4,11 @@
 // builds it, with a people list beside it as the source of drops. Messages are found among the visible
 // dialogs and answered by clicking.
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "qClientRoomTestSupport.h"
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"

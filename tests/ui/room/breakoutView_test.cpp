@@ -1,6 +1,8 @@
 // The breakout panel on a room session: permissions, clicks, the context menu, the add and rename
 // dialogs, drops from the people list, drags within the tree, and the commands with their prompts.
 #include "breakoutSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 
 #include <QContextMenuEvent>
 #include <QDataStream>

@@ -2,6 +2,8 @@
 // the end of breakouts, a participant sent to a breakout, navigation, renames and a lost link.
 #include "breakoutSupport.h"
 #include "peopleSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 
 #include <QCheckBox>
 #include <QSplitter>

@@ -1,6 +1,8 @@
 // The call button, the caller's wait dialog and the incoming-call dialog over a private call room's
 // window at scale 1 and 1.5: pictures to look at, and checks that the texts and buttons fit.
 #include "callsSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 
 #include <QDir>

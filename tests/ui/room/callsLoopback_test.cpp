@@ -3,7 +3,9 @@
 // user leaves, and the call placed again after a lost room link.
 #include "callsSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "servers/mgrCalls.h"
+#include "store/permissionIds.h"
 #include "support/fakeAudioBackend.h"
 #include "twoClient/twoClientFixture.h"
 

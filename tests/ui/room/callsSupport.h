@@ -4,6 +4,7 @@
 // share are fakes whose calls are recorded, and bubbles are caught.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
 #include "support/modalAnswerer.h"

@@ -1,6 +1,8 @@
 // Two-person audio calls of the room window: placing a call, the wait dialog, being called, the answers
 // and a user leaving, driven by clicks and by the room messages the protocol decodes.
 #include "callsSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/roomInvitations.h"

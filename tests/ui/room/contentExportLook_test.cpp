@@ -1,6 +1,8 @@
 // Pictures of the room window's content pane at both scales: the export notice while an export runs
 // (with its Cancel) and once it finished, and the tree while the room converts an item.
 #include "contentTreeSupport.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 

@@ -3,6 +3,7 @@
 // store is seeded and both users are given their permissions before either enters, and both windows wait
 // until their trees show the seeded rows.
 #include "contentTreeSupport.h"
+#include "protocol/roomRoles.h"
 #include "recordingRoomHost.h"
 #include "roomLifecycleSupport.h"
 #include "support/testReceiver.h"

@@ -3,6 +3,8 @@
 #include "contentTreeSupport.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/pictureBytes.h"
 #include "support/urlCatcher.h"
 #include "ui/content/centerStage.h"

@@ -5,6 +5,8 @@
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QApplication>

@@ -4,6 +4,8 @@
 // tests seed (by number: ids, data ids and names follow from it).
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "roomLifecycleSupport.h"
 #include "store/dbItem.h"
 #include "support/msgBytes.h"

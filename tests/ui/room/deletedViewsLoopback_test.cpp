@@ -4,6 +4,8 @@
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/profileView.h"

@@ -2,6 +2,8 @@
 // and the two request questions, at both scales: saved as pictures to look at, and every text shown whole.
 #include "base/globals.h"
 #include "peopleSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"

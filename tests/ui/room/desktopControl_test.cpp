@@ -11,6 +11,8 @@
 #include "peopleSupport.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
+#include "protocol/roomOpcodes.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"

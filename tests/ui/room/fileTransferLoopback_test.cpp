@@ -3,6 +3,8 @@
 // no files refuses the offer, and the room settings carry the largest transfer allowed.
 #include "contentLoopbackSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
+#include "store/permissionIds.h"
 #include "twoClient/twoClientFixture.h"
 
 #include <QTest>

@@ -2,6 +2,8 @@
 // waiting for the user's answer at a time and the room takes a bounded number of transfers in at once;
 // the room refuses the others on the wire, naming each refused offer, and opens nothing for them.
 #include "callsSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/content/fileTransferDlg.h"
 
 #include <QDataStream>

@@ -3,6 +3,7 @@
 // files refuses on the wire and A reads the decline; A's cancel mid-file removes B's partial file.
 #include "contentLoopbackSupport.h"
 #include "protocol/opcodes.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "support/logCapture.h"
 #include "twoClient/twoClientFixture.h"

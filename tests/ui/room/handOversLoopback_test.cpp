@@ -7,6 +7,8 @@
 #include "protocol/opcodes.h"
 #include "servers/serverData.h"
 #include "store/annotation.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"
 #include "support/scaledRuns.h"

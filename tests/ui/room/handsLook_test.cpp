@@ -1,6 +1,8 @@
 // The voting widget (hovered and not), the poll's result panel, the hand-up pane and window and the
 // room configuration dialog at scale 1 and 1.5: pictures to look at, and checks that their parts fit.
 #include "handsSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/toast.h"

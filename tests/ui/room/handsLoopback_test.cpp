@@ -2,6 +2,8 @@
 // servers: A is a presenter, B a participant. Votes come back to every client, the voter included.
 #include "handsSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/toast.h"
 #include "ui/settings/settingsPageNotifications.h"

@@ -2,6 +2,8 @@
 // window without a server: what each toggle sends and shows, and which hand-up displays a new hand gets.
 #include "handsSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/toast.h"
 
 #include <QContextMenuEvent>

@@ -4,6 +4,8 @@
 // views show the recording's place among its siblings as items are added, moved and removed.
 #include "contentLoopbackSupport.h"
 #include "hostedVideoSupport.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/urlCatcher.h"
 #include "ui/content/contentTree.h"
 #include "ui/content/hostedVideoContentWidget.h"

@@ -5,6 +5,8 @@
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "store/profileItem.h"
 #include "store/urlItem.h"
 #include "support/logCapture.h"

@@ -7,6 +7,8 @@
 #include "contentLoopbackSupport.h"
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/drivenTimers.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/notesWidget.h"

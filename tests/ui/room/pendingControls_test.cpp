@@ -1,5 +1,7 @@
 // Controls of features not built yet stay hidden whatever would show them.
 #include "base/objMsg.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
 #include "ui/foundation/customPopup.h"

@@ -1,6 +1,8 @@
 // The people pane and the people menu at scale 1 and 1.5: pictures to look at, with contact pictures on
 // and off, and checks that the header, the for-all row and the list's columns fit the pane.
 #include "peopleSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/sharedFonts.h"
 

@@ -3,6 +3,9 @@
 // menus are opened with context-menu events on the people list and chosen with their mnemonic keys.
 #include "peopleSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "twoClient/twoClientFixture.h"

@@ -3,6 +3,7 @@
 // connection, screen factor and breakout rows are the test's, and people are added as the room
 // protocol adds them.
 #include "base/objMsg.h"
+#include "protocol/roomSend.h"
 #include "roomLifecycleSupport.h"
 #include "support/msgBytes.h"
 #include "ui/room/peopleWidget.h"

@@ -3,6 +3,8 @@
 // breakouts, profiles and pictures.
 #include "peopleSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/runUntil.h"
 #include "support/urlCatcher.h"

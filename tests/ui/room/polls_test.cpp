@@ -2,6 +2,8 @@
 // the room's echo on the buttons, the result panel's figures, and the window's show, reset and close.
 #include "handsSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -6,6 +6,7 @@
 #include "engine/qMsgEvent.h"
 #include "engine/receiverRelay.h"
 #include "engine/vEngine.h"
+#include "protocol/mgrApiTypes.h"
 #include "protocol/opcodes.h"
 #include "qClientRoomTestSupport.h"
 #include "support/msgBytes.h"

@@ -6,6 +6,7 @@
 #include "base/objMsg.h"
 #include "engine/qMsgEvent.h"
 #include "engine/vEngine.h"
+#include "protocol/mgrApiTypes.h"
 #include "recordingRoomHost.h"
 #include "support/testReceiver.h"
 #include "ui/models/mgrModel.h"

@@ -3,8 +3,10 @@
 // send, passes its questions notices to the panel as the room window does, and holds the permissions
 // the test grants. Messages are found among the visible dialogs and answered by clicking.
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "qClientRoomTestSupport.h"
 #include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/msgBytes.h"
 #include "support/scaledRuns.h"

@@ -1,6 +1,8 @@
 // The questions panel on a room session: typing questions, "me too", removing, the permission
 // setters, printing, and inline answers in the tree, all driven with key and mouse events.
 #include "questionMgrSupport.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 #include "support/urlCatcher.h"
 #include "ui/chat/vedit.h"

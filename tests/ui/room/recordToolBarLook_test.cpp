@@ -1,6 +1,7 @@
 // The recording tool bar idle, recording and paused, and the room's recording indicator, at scale 1
 // and 1.5: pictures to look at, and checks that the device buttons follow the scale and the labels fit.
 #include "recordingSupport.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customButtons.h"

@@ -4,6 +4,7 @@
 #include "base/userPrefs.h"
 #include "base/vthread.h"
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/recDoneDialog.h"

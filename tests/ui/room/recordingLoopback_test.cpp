@@ -10,6 +10,7 @@
 #include "protocol/opcodes.h"
 #include "protocol/roomApi.h"
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "store/userRecord.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"

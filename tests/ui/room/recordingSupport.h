@@ -4,6 +4,8 @@
 // what it gets, and the recording clock is driven by hand.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "roomWidgetAvSupport.h"
 #include "support/testReceiver.h"
 #include "ui/content/contentImport.h"

@@ -2,8 +2,12 @@
 // with B's window playing a scripted endpoint, A fetches B's clipboard during remote control, and A asks
 // B for a system-information report that B allows, refuses or dismisses.
 #include "peopleSupport.h"
+#include "protocol/avRemoteSettings.h"
 #include "protocol/opcodes.h"
 #include "protocol/roomAvRemoteOpcodes.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "twoClient/twoClientFixture.h"

@@ -3,6 +3,7 @@
 // files it would offer are recorded, and the endpoint's messages are fed to it as the room protocol
 // decodes them.
 #include "peopleSupport.h"
+#include "protocol/avRemoteSettings.h"
 #include "protocol/roomApi.h"
 #include "protocol/roomAvRemoteOpcodes.h"
 #include "ui/room/avRemoteControl.h"

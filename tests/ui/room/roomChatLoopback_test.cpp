@@ -2,8 +2,11 @@
 // fake manager server.
 #include "base/userPrefs.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "roomChatSupport.h"
 #include "servers/roomChat.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"

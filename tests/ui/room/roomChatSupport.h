@@ -4,7 +4,9 @@
 // closes are recorded. Also: a manager model's language list, filled as the manager's answer does.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomSend.h"
 #include "roomLifecycleSupport.h"
+#include "store/chatRecords.h"
 #include "support/msgBytes.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/foundation/toast.h"

@@ -2,7 +2,11 @@
 // panel, translation requests, the chat language, and the alerts of chat and question notices.
 #include "base/globals.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomRoles.h"
 #include "roomChatSupport.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/runUntil.h"
 #include "ui/chat/chatRecvText.h"

@@ -4,6 +4,8 @@
 // people pane.
 #include "handsSupport.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -4,6 +4,8 @@
 // two layout predicates, the web tour's address and its look for the browser window.
 #include "contentTreeSupport.h"
 #include "roomWidgetFixture.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/urlCatcher.h"

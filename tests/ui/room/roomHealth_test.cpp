@@ -7,6 +7,7 @@
 #include "qClientRoomTestSupport.h"
 #include "roomHealthSupport.h"
 #include "roomWidgetFixture.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customPopup.h"

@@ -2,7 +2,11 @@
 // an e-mail, the two members of a two-person room, and drops judged by source, rights and capacity.
 #include "base/userPrefs.h"
 #include "callsSupport.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "recordingRoomHost.h"
+#include "store/chatRecords.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"

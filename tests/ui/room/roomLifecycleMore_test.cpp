@@ -3,6 +3,7 @@
 // chat language, and the pending moves of the main window.
 #include "peopleSupport.h"
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "ui/chat/chatWidget.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"

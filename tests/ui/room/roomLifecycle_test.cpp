@@ -3,7 +3,9 @@
 // exits. Long timers are fired by hand.
 #include "base/globals.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/msgBytes.h"

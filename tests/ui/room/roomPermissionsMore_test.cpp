@@ -1,6 +1,7 @@
 // More of the permission run: the Invite menu's entries and the room key label, the main window's
 // speech translation, and the question manager's rights with its count of new questions.
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/models/managerItems.h"
 #include "ui/models/vStandardItemModel.h"

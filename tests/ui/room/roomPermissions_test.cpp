@@ -3,6 +3,7 @@
 #include "protocol/opcodes.h"
 #include "roomLifecycleSupport.h"
 #include "roomWidgetAvSupport.h"
+#include "store/permissionIds.h"
 #include "support/msgBytes.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/audienceDetailView.h"

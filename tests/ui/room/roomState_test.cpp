@@ -1,6 +1,8 @@
 // The saved audio/video state of a private call room: what a lost room link saves, its text, and how
 // the window puts it back after re-entry.
 #include "callsSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 
 #include <QApplication>

@@ -4,6 +4,8 @@
 // fails stays off with the no-device text.
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomRoles.h"
 #include "qClientRoomTestSupport.h"
 #include "support/fakeAudioBackend.h"
 #include "support/speechTone.h"

@@ -2,6 +2,7 @@
 // A room window whose microphone, speaker and camera controls run for real: what it sends to the room
 // is recorded, talkers are recorded, and its host and recording tool bar record their calls.
 #include "base/objMsg.h"
+#include "protocol/roomSend.h"
 #include "roomWidgetFixture.h"
 #include "support/msgBytes.h"
 #include "ui/content/audioLevelView.h"

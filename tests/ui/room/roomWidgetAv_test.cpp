@@ -6,6 +6,7 @@
 #include "base/userPrefs.h"
 #include "media/audioBackend.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "support/scaledRuns.h"
 #include "support/testReceiver.h"
 #include "ui/foundation/sharedFonts.h"

@@ -2,6 +2,7 @@
 // room: pictures to look at, and checks that nothing of the top bar is cut or covered.
 #include "roomWidgetFixture.h"
 
+#include "protocol/roomRoles.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"

@@ -2,7 +2,10 @@
 // Wayland, the share menu under the share button, the permission, the share and snapshot controls during
 // a share and after it, and the button that brings other participants' share windows to the front.
 #include "contentTreeSupport.h"
+#include "protocol/roomOpcodes.h"
+#include "protocol/roomTheme.h"
 #include "roomWidgetFixture.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/msgBytes.h"
 #include "support/pictureBytes.h"

@@ -37,6 +37,8 @@
 #include <gtest/gtest.h>
 
 // X11 last: its macros would rewrite names in the headers above.
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/sharing/x11Probes.h"
 
 using namespace roomtest;

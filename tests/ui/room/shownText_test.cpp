@@ -1,6 +1,8 @@
 // Names and texts from other participants and the server reach the room window's labels, tool tips and
 // dialogs as text: a table over the places, each fed the text as the room protocol delivers it.
 #include "callsSupport.h"
+#include "protocol/roomRoles.h"
+#include "store/permissionIds.h"
 #include "support/markupProbe.h"
 #include "ui/content/fileTransferDlg.h"
 #include "ui/foundation/toast.h"

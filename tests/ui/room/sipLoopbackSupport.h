@@ -2,8 +2,10 @@
 // Two room windows on the loopback servers for the bridge tests: A (2002) calls through the bridge
 // configuration of the sign-on data, B (2001) is another member with the call permission. The room
 // server's SIP stand-in answers, the manager server records the saved bridge lists.
+#include "protocol/roomRoles.h"
 #include "servers/mgrSipBridges.h"
 #include "sipSupport.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "twoClient/twoClientFixture.h"
 

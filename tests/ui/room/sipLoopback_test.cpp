@@ -2,6 +2,7 @@
 // configuration of the sign-on data, the room server's SIP stand-in answers, and B (2001) sees the call
 // and may end it. The keys, errors, hang-ups and closes go over the real room links.
 #include "sipLoopbackSupport.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/sharedFonts.h"
 
 #include <QContextMenuEvent>

@@ -4,6 +4,8 @@
 // reaches the window's audio bridge and the open bridge dialogs.
 #include "base/objMsg.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
+#include "protocol/roomSend.h"
 #include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
 #include "support/msgBytes.h"

@@ -4,6 +4,8 @@
 #include "contentLoopbackSupport.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/fakeCameraBackend.h"
 #include "support/scaledRuns.h"
 #include "twoClient/twoClientFixture.h"

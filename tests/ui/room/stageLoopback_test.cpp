@@ -7,6 +7,8 @@
 #include "protocol/opcodes.h"
 #include "roomChatSupport.h"
 #include "roomWidgetFixture.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/contentDialogs.h"
 #include "ui/content/contentTree.h"

@@ -6,6 +6,8 @@
 #include "media/codecThreads.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "support/urlCatcher.h"

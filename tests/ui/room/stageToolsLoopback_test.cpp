@@ -7,6 +7,7 @@
 #include "roomLifecycleSupport.h"
 #include "roomWidgetFixture.h"
 #include "store/cache.h"
+#include "store/permissionIds.h"
 #include "support/fakeCameraBackend.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"

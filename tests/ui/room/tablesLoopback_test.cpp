@@ -5,6 +5,8 @@
 #include "contentTreeSupport.h"
 #include "protocol/opcodes.h"
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/tableRecords.h"
 #include "twoClient/twoClientFixture.h"

@@ -37,6 +37,9 @@
 #include <gtest/gtest.h>
 
 #include "../../media/speechSignal.h"
+#include "protocol/roomOpcodes.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "ui/room/roomStage.h"
 
 using namespace roomtest;

@@ -1,6 +1,7 @@
 // The tool-bar configuration: its stored text form, the defaults per role and session kind, loading at
 // room entry, the "Add or remove buttons" dialog and the tool bar's collapse.
 #include "roomLifecycleSupport.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 #include "ui/room/customizeToolbarDlg.h"
 

@@ -1,6 +1,7 @@
 // The video-message dialog at scale 1 and 1.5: recording idle and recording, playback and the transfer
 // view, as pictures to look at, with checks that the dialog takes its scaled size and its controls lie
 // inside it where they belong.
+#include "protocol/roomRoles.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/sharedFonts.h"

@@ -4,7 +4,9 @@
 // camera's pictures and hands its audio to his audio engine; Dev deletes it and it leaves both trees.
 #include "media/telvarAudio.h"
 #include "protocol/opcodes.h"
+#include "protocol/roomRoles.h"
 #include "qClientRoomTestSupport.h"
+#include "store/permissionIds.h"
 #include "support/fakeAudioBackend.h"
 #include "support/fakeCameraBackend.h"
 #include "support/runUntil.h"

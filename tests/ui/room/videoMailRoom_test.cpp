@@ -4,7 +4,10 @@
 #include "ui/room/roomStage.h"
 #include "videoMailSupport.h"
 
+#include "protocol/roomRoles.h"
 #include "store/chatRecords.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/testGuid.h"
 #include "ui/content/notesWidget.h"
 #include "ui/models/roomContent.h"

@@ -3,6 +3,7 @@
 // closing it.
 #include "videoMailSupport.h"
 
+#include "protocol/roomRoles.h"
 #include "support/scaledRuns.h"
 #include "support/testGuid.h"
 #include "ui/foundation/audioGraph.h"

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "base/serverTexts.h"
 #include "base/vutil.h"
+#include "protocol/mgrApiTypes.h"
 #include "ui/rooms/meetingEventText.h"
 
 #include <QCoreApplication>

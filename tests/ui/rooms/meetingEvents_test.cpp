@@ -9,6 +9,7 @@
 #include "servers/loopback.h"
 #include "servers/mgrEvents.h"
 #include "servers/mgrSignOn.h"
+#include "store/permissionIds.h"
 #include "support/msgBytes.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"

@@ -2,6 +2,7 @@
 // What the rooms tab's tests share: a pane that records what the tab asks of it, and a manager model
 // signed on at the loopback manager server that hands its replies to a tab as the shell does.
 #include "base/globals.h"
+#include "protocol/mgrApiTypes.h"
 #include "servers/loopback.h"
 #include "servers/mgrBarriers.h"
 #include "servers/mgrSignOn.h"

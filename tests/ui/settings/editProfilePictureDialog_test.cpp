@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "media/videoBuffer.h"
 #include "settingsFixture.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"

@@ -4,6 +4,7 @@
 #include "base/platform.h"
 #include "base/serverTexts.h"
 #include "settingsFixture.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/settings/settingsPageChatQuestions.h"

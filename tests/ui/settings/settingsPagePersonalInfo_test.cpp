@@ -3,6 +3,7 @@
 // taking back a refused save.
 #include "base/globals.h"
 #include "settingsFixture.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/runUntil.h"
 #include "support/urlCatcher.h"

@@ -2,6 +2,7 @@
 // the portal link, without the account rows, and the required-fields message, each saved to look at.
 #include "base/globals.h"
 #include "settingsFixture.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"

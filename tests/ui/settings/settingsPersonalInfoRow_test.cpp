@@ -3,6 +3,7 @@
 // refusal leave behind, and the portal requests of its buttons.
 #include "base/globals.h"
 #include "settingsFixture.h"
+#include "store/permissionIds.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/settings/settingsPagePersonalInfo.h"

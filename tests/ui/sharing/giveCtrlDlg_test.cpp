@@ -5,6 +5,7 @@
 
 #include "base/globals.h"
 #include "fakeShareHost.h"
+#include "store/permissionIds.h"
 #include "support/runUntil.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/vDialog.h"

@@ -5,6 +5,7 @@
 #include "base/objMsg.h"
 #include "mediaTestSupport.h"
 #include "protocol/opcodes.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 #include "support/whiteBoardRoom.h"
 #include "ui/sharing/whiteBoard.h"

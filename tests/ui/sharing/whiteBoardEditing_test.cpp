@@ -2,6 +2,7 @@
 // colour, scale and rotation, the stacking order, the board's own copy and paste, the system clipboard,
 // image files imported and dropped.
 #include "store/cache.h"
+#include "store/permissionIds.h"
 #include "support/fuzzSeeds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"

@@ -1,5 +1,6 @@
 // Whiteboard items under the mouse, the wheel, the keys and gestures: resizing by the handles, zoom steps
 // and their limits, pinches, dragging with its live and saved updates, and the cursors of the handles.
+#include "store/permissionIds.h"
 #include "whiteBoardEditSupport.h"
 
 #include <QGestureEvent>

@@ -1,6 +1,7 @@
 // The whiteboard as users see it, at both screen scales: every kind of item where its points put it, a
 // text being edited, the three pointer styles, and the loading notice.
 #include "mediaTestSupport.h"
+#include "store/permissionIds.h"
 #include "support/scaledRuns.h"
 #include "support/whiteBoardRoom.h"
 #include "ui/sharing/whiteBoard.h"

@@ -5,6 +5,7 @@
 #include "protocol/opcodes.h"
 #include "store/cache.h"
 #include "store/dbItem.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "support/modalAnswerer.h"
 #include "support/pictureBytes.h"

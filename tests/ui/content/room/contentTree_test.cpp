@@ -2,6 +2,8 @@
 // the gathered reload, drags over the window, the question badge, the mini-game and the bridge's
 // content hooks. The room's answers are fed in as the room server sends them.
 #include "store/cache.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/foundation/customButtons.h"

@@ -1,6 +1,9 @@
 // Surveys in one room window off the network: the content menu's "&Survey" entry, and an edit or a new
 // name saved through the content tree reaching the view that shows the survey.
 #include "protocol/opcodes.h"
+#include "store/contentTypes.h"
+#include "store/permissionIds.h"
+#include "timersSupport.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
 #include "ui/foundation/fileDialogs.h"

@@ -1,6 +1,7 @@
 // Room timers in one window off the network: the timer views' looks and requests, the room's states
 // routed by pane, the properties dialog and the content tree's bookkeeping of it. The room's answers are
 // fed in as the room server sends them; sent requests are read back from the window.
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"
 #include "ui/content/timerProperties.h"

@@ -2,6 +2,9 @@
 // wizard's pages, the call dialog recording and in its saved view, the Skype entry dialog with two and
 // five numbers and its error, the Skype call dialog and the test call dialog. Pictures to look at, and
 // checks that their texts show whole.
+#include "protocol/roomRoles.h"
+#include "sipSupport.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"
 #include "support/scaledRuns.h"

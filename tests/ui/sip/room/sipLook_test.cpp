@@ -1,6 +1,9 @@
 // The audio bridge's look at scale 1 and 1.5: the top bar's bridge button idle and during a call, its
 // context menu, the start and direct-dial dialogs and the call dialog pending, answered, with the dial
 // pad and disconnected. Pictures to look at, and checks that their texts show whole.
+#include "protocol/roomRoles.h"
+#include "sipSupport.h"
+#include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
 #include "ui/room/sipSupport.h"

@@ -3,6 +3,9 @@
 // the help link, and the Skype entry's number choices and template. What the manager model would send
 // is recorded by the model.
 #include "base/serverTexts.h"
+#include "protocol/roomRoles.h"
+#include "sipSupport.h"
+#include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"
 #include "ui/foundation/vDialog.h"
