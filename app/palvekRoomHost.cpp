@@ -2,6 +2,7 @@
 // window's own record of the room window and answers from it.
 #include "app/palvek.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomWidget.h"
 
 void Palvek::reportLostRoomConnection(QClientRoom* room)
@@ -77,6 +78,6 @@ bool Palvek::roomConnectionSummary(uint64_t roomId, QString* summary) const
     RoomWidget* room = findRoomWindow(roomId);
     if (!room)
         return false;
-    *summary = room->connectionLossSummary();
+    *summary = room->networkHealth().connectionLossSummary();
     return true;
 }

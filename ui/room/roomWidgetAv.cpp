@@ -19,6 +19,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -271,7 +272,7 @@ void RoomWidget::hideHoverPopups()
 {
     // Closing ends in each pop-up's done handling, which forgets it.
     const QPointer<CustomPopup> popups[] = { m_themeHelpPopup.data(), m_micHelpPopup.data(), m_cameraOnePopup.data(),
-        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_callPopup, m_healthPopup };
+        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_callPopup, m_networkHealth->popup() };
     for (const QPointer<CustomPopup>& popup : popups)
         if (popup)
             popup->close();
@@ -686,6 +687,6 @@ void RoomWidget::enableAvControls(bool enable)
              m_peopleAct, m_raiseHandAct, m_recordingControlsAct, m_snapScreenAct, m_joinBridgeAct, m_hangUpBridgeAct })
         if (a)
             a->setEnabled(enable);
-    if (m_healthButton)
-        m_healthButton->update();
+    if (HoverButton* healthButton = m_networkHealth->button())
+        healthButton->update();
 }
