@@ -3,6 +3,7 @@
 #include "app/palvek.h"
 #include "protocol/roomRoles.h"
 #include "ui/presence/presenceWidget.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomWidget.h"
 
 void Palvek::reportLostRoomConnection(QClientRoom* room)
@@ -78,6 +79,6 @@ bool Palvek::roomConnectionSummary(uint64_t roomId, QString* summary) const
     RoomWidget* room = findRoomWindow(roomId);
     if (!room)
         return false;
-    *summary = room->connectionLossSummary();
+    *summary = room->networkHealth().connectionLossSummary();
     return true;
 }

@@ -36,6 +36,7 @@
 #include "ui/presence/presenceWidget.h"
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomInvitations.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomTreeWidget.h"
 #include "ui/settings/settings.h"
@@ -1688,7 +1689,7 @@ TEST_F(PalvekRooms, ASupportAgentGetsTheConnectionDetailsOfTheOpenRoomWindowOnly
     RecordingRoom* room = openRoom(2, kSignOnRoom);
     QString summary;
     ASSERT_TRUE(window->roomConnectionSummary(kSignOnRoom, &summary));
-    EXPECT_EQ(summary, room->connectionLossSummary());
+    EXPECT_EQ(summary, room->networkHealth().connectionLossSummary());
     EXPECT_FALSE(summary.isEmpty());
     EXPECT_FALSE(window->roomConnectionSummary(kSignOnRoom + 1, &summary));
 }

@@ -1,6 +1,7 @@
 // The room window's frame: construction, the pane tree, title, icon and placement, minimise and
 // maximise, the background and the share-image painter.
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomNetworkHealth.h"
 
 #include "base/globals.h"
 #include "base/log.h"
@@ -93,6 +94,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     if (!manager || !manager->audioThread())
         VLOG << "Warning: audio gap statistics will not be collected (audio thread is NULL)";
 
+    m_networkHealth = std::make_unique<RoomNetworkHealth>(*this, *this);
     installEventFilter(this);
     // Escape closes the pop-ups over the window, whatever has the focus.
     connect(escapeAction(), &QAction::triggered, this, &RoomWidget::hideHoverPopups);
@@ -166,7 +168,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     // Controls that the user's preferences show.
     UserPrefs prefs;
     prefs.load();
-    m_healthButton->setVisible(prefs.showMetrics);
+    m_networkHealth->button()->setVisible(prefs.showMetrics);
     if (prefs.keepScreenAwake && manager)
         manager->updateKeepScreenOn(false);
     m_settingsButton->show();

@@ -23,6 +23,7 @@
 #include "ui/room/roomCallsHost.h"
 #include "ui/room/roomInvitationsHost.h"
 #include "ui/room/roomKeysHost.h"
+#include "ui/room/roomNetworkHealthHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
@@ -108,6 +109,7 @@ class RoomContentView;
 class RoomInvitations;
 class RoomKeys;
 class RoomItem;
+class RoomNetworkHealth;
 class RoomPeopleWidget;
 class RoomRecord;
 class RoomStage;
@@ -160,7 +162,8 @@ class RoomWidget : public QClientRoom,
                    public RoomCallsHost,
                    public RoomSharingHost,
                    public RoomInvitationsHost,
-                   public RoomKeysHost {
+                   public RoomKeysHost,
+                   public RoomNetworkHealthHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -772,48 +775,29 @@ private:
 
     // ---- Network health, room keys, events and status strip (roomWidgetEvents, Health, Keys, Status.cpp) ----
 public:
-    int lostConnections() const { return m_lostConnections; }
+    RoomNetworkHealth& networkHealth() const { return *m_networkHealth; }
     uint8_t exitReason() const { return m_exitReason; }
     void setExitReason(uint8_t reason) { m_exitReason = reason; }
     const QString& eventName() const { return m_eventName; }
-    void setHealthPopup(CustomPopup* popup) { m_healthPopup = popup; }
 
-    static constexpr int kMetricTickMs = 1000;
-    static constexpr int kHealthReportTicks = 30;
-    static constexpr int kLossLogTicks = 300;
-    static constexpr int kPingLogMs = 59999;
     static constexpr uint8_t kExitReasonEventOver = 3;
     static constexpr uint8_t kExitReasonEjected = 4;
 
-    // One tick of the metric timer (the lifecycle starts it at room entry).
-    void metricTick();
     void clearTalkers();
-    // The rates text of a send figure (the sum of the eight transmit changes) and a receive figure.
-    static QString ratesTextFor(uint32_t sendSum, uint32_t receivedDelta);
-    // Quality bars (1-5) of a server ping; 0 (none received) counts as 5.
-    static int qualityBars(int serverPingMs);
-    // The storage indicator for the bytes in use and the room's limit.
-    void updateStorageIndicator(int64_t used, int64_t limit);
-    // One 30-second step of the UDP give-up rule with the gaps of the interval; true when UDP is given up.
-    bool applyUdpGapRule(bool udpActive, uint32_t gaps);
-    // The health button's picture: 0 the lost connection, 1 to 5 the bars, of the window's theme.
-    QString healthIconFile(int index) const;
-    int healthIconIndex() const { return m_healthIconIndex; }
-    QString connectionLossSummary() const;
     void onRoomProxyPing(uint32_t ms) override;
     void onRoomServerPing(uint32_t ms) override;
     void onContentOnline(bool online) override;
-    const QString& ratesText() const { return m_ratesText; }
-    const QString& linkText() const { return m_linkText; }
-    int metricTicks() const { return m_metricTicks; }
-    int udpGiveUpCount() const { return m_udpGiveUpCount; }
-    int udpGapStrikes() const { return m_udpGapStrikes; }
-    int serverPingMs() const { return m_serverPingMs; }
-    int proxyPingMs() const { return m_proxyPingMs; }
-    // The five cumulative figures at the last health report (entries 2 to 6).
-    const uint32_t* lastHealth() const { return m_lastHealth; }
-    // Tests: the clock of the ping log lines (null restores the real one) and its start.
-    static void setPingClockForTest(int64_t (*clock)());
+    // What the network health asks of the window.
+    void reportMediaOverUdp(bool udp) override;
+    bool detailedAudioLogging() const override;
+    void giveUpUdp() override;
+    void metricSecondPassed() override;
+    bool linkLost() const override { return m_reconnecting; }
+    bool healthIconsDark() const override { return m_darkTheme; }
+    double healthIconScale() const override { return m_scaleFactor; }
+    QWidget* healthPopupParent() override { return this; }
+    QRect healthPopupRow() const override;
+    void closeOtherPopups() override { hideHoverPopups(); }
 
     // Room keys (roomKeys.cpp) and the Invite menu (roomWidgetInvite.cpp).
     bool updateInviteMenu();
@@ -862,12 +846,7 @@ public slots:
     virtual void onInviteByEmail();
     // Status strip and room.
     virtual void onEditStatus();
-    // Network health.
-    virtual void onHealthBtnHover();
-    virtual void onHealthBtnLeave();
 
-    void onHealthPopupDone();
-    void onNetworkHealthBtn();
     void onExtendEventYes();
     void onExtendEventNo();
     void onEventStatusClosed();
@@ -877,8 +856,6 @@ public slots:
     void checkPressSafe();
 
 protected:
-    // Gives UDP up: the engine falls back to TCP and the peer mode goes off.
-    virtual void giveUpUdp();
     // The platform's Press query: always safe here.
     bool isPressSafe() const override { return true; }
 
@@ -889,15 +866,9 @@ private:
     QString m_eventDescription;
     int64_t m_secondsToStart = 0;
     int64_t m_secondsToEnd = 0;
-    HoverButton* m_healthButton = nullptr;
-    int m_lostConnections = 0;
     uint8_t m_exitReason = 0;
-    QPointer<CustomPopup> m_healthPopup;
     void setupHealthAndStatus();
     void eventCountdownStep();
-    void setHealthIcon(int index);
-    void runHealthStep();
-    void sendHealthReport(int bars);
     QString eventLogTail() const;
     void openEventStatusDialog(const QString& text, QWidget* parent, bool closesWindow);
     // The people list's role column and the audience view's event column, shown while an event runs.
@@ -905,24 +876,7 @@ private:
     // A local recording takes played audio only while the talker list holds somebody.
     void feedRecorderSpeakerAudio();
 
-    EngineTrafficStatsDelta m_secondStats;
-    AudioCounterDelta m_audioGapStats;
-    QString m_ratesText;
-    QString m_linkText;
-    int32_t m_proxyPingMs = 0;
-    int32_t m_serverPingMs = 0;
-    int32_t m_metricTicks = 0;
-    // The losses counted by the lifecycle when the last five-minute line was logged.
-    int32_t m_lostConnectionsLogged = 0;
-    int32_t m_udpGapStrikes = 0;
-    int32_t m_udpGapThreshold = 30;
-    int32_t m_udpGiveUpCount = 0;
-    uint32_t m_lastHealth[5] = {};
-    bool m_contentStatusKnown = false;
-    bool m_contentOnline = false;
-    int m_healthIconIndex = 5;
-    QLabel* m_storageLabel = nullptr;
-    VProgressBar* m_storageBar = nullptr;
+    std::unique_ptr<RoomNetworkHealth> m_networkHealth;
 
     bool m_eventsRequested = false;
     std::unique_ptr<RoomKeys> m_keys;
@@ -1085,7 +1039,6 @@ public:
     QTimer& lossReportTimer() { return m_lossReportTimer; }
     QTimer& closeTimer() { return m_closeTimer; }
     QTimer& exitTimer() { return m_exitTimer; }
-    QTimer& metricTimer() { return m_metricTimer; }
     QTimer& toolbarCloseTimer() { return m_toolbarCloseTimer; }
 
 public slots:
@@ -1102,7 +1055,6 @@ protected:
     virtual bool localSpeakerOn() const { return isSpeakerOn(); }
 
 private:
-    QTimer m_metricTimer;
     QTimer m_toolbarCloseTimer;
     QPointer<QWidget> m_peoplePane;
     QPointer<QWidget> m_roomTab;

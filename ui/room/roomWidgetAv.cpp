@@ -22,6 +22,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
 #include "ui/room/roomCalls.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -274,7 +275,7 @@ void RoomWidget::hideHoverPopups()
 {
     // Closing ends in each pop-up's done handling, which forgets it.
     const QPointer<CustomPopup> popups[] = { m_themeHelpPopup.data(), m_micHelpPopup.data(), m_cameraOnePopup.data(),
-        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_calls->callPopup(), m_healthPopup };
+        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_calls->callPopup(), m_networkHealth->popup() };
     for (const QPointer<CustomPopup>& popup : popups)
         if (popup)
             popup->close();
@@ -689,6 +690,6 @@ void RoomWidget::enableAvControls(bool enable)
              m_peopleAct, m_raiseHandAct, m_recordingControlsAct, m_snapScreenAct, m_joinBridgeAct, m_hangUpBridgeAct })
         if (a)
             a->setEnabled(enable);
-    if (m_healthButton)
-        m_healthButton->update();
+    if (HoverButton* healthButton = m_networkHealth->button())
+        healthButton->update();
 }

@@ -28,6 +28,7 @@
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomKeys.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -65,7 +66,7 @@ RoomWidget::~RoomWidget()
     detachFromEngine();
     sharing().setWindow(nullptr);
     VLOG << QStringLiteral("RoomWidget::~RoomWidget()  %1").arg(roomServerLogText());
-    m_metricTimer.stop();
+    m_networkHealth->metricTimer().stop();
     m_toolbarCloseTimer.stop();
     onStopFlashing();
     closeOpenDialogs();
@@ -209,10 +210,8 @@ void RoomWidget::onEnteredRoom()
     dropAllVideoTiles();
     stopLocalCamerasAndShare();
     if (m_reconnecting) {
-        if (engine() && m_healthButton) {
-            const QString name = proxyName().isEmpty() ? engine()->roomHost() : proxyName();
-            m_healthButton->setToolTip(toolTipText(tr("Connected to: %1").arg(name)));
-        }
+        if (engine())
+            m_networkHealth->showConnectedTo(proxyName().isEmpty() ? engine()->roomHost() : proxyName());
         if (kind == SessionKindOrdinary)
             sendBreakoutReconnects();
     } else {
@@ -291,7 +290,7 @@ void RoomWidget::onEnteredRoom()
     update();
     if (host())
         host()->enableEnterRoomButton();
-    m_metricTimer.start(1000);
+    m_networkHealth->metricTimer().start(RoomNetworkHealth::kMetricTickMs);
     delete m_clearTalkersTimer;
     m_clearTalkersTimer = new QTimer(this);
     connect(m_clearTalkersTimer, &QTimer::timeout, this, &RoomWidget::clearTalkers);
@@ -331,7 +330,7 @@ void RoomWidget::teardownForLostConnection()
     // What a private call room had on is saved before it is switched off below.
     m_calls->saveCallStateOnLoss();
     if (m_inRoom) {
-        ++m_lostConnections;
+        m_networkHealth->countLostConnection();
         m_reconnecting = true;
         VLOG << QStringLiteral("Lost Room(id=%1, name=%2").arg(roomId()).arg(roomName())
                 + (engine() ? QStringLiteral(" )  server=") + engine()->roomHost() : QStringLiteral(" )"));
@@ -384,11 +383,7 @@ void RoomWidget::teardownForLostConnection()
         m_pollButtons->reset(false);
         m_pollButtons->hide();
     }
-    if (m_healthButton) {
-        setHealthIcon(0);
-        m_healthButton->setToolTip(
-            toolTipText(engine() ? tr("Lost connection to %1").arg(engine()->roomHost()) : tr("Lost connection")));
-    }
+    m_networkHealth->showLinkLost();
     pauseRecordingForLostConnection();
     if (!m_lossReported) {
         m_lossReported = true;
@@ -570,7 +565,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     hide();
     prepareCloseHook();
     m_toolbarCloseTimer.stop();
-    m_metricTimer.stop();
+    m_networkHealth->metricTimer().stop();
     if (!m_firstCloseDone) {
         m_firstCloseDone = true;
         event->accept();

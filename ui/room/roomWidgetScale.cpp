@@ -1,6 +1,7 @@
 // The room window follows its screen's scale: every fixed size is re-applied when the factor changes,
 // and the resize handler keeps the minimum width and places the widgets that float over the tool-bar row.
 #include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
 
@@ -116,8 +117,8 @@ void RoomWidget::applyScreenScaleFactor()
     button(m_shareWindowButton, QSize(40, 40), QSize(24, 24), room + QStringLiteral("shareOn.png"));
     button(m_settingsButton, QSize(40, 40), QSize(24, 24),
         pick(":sharedWidgets/settings_white.png", ":sharedWidgets/settings_gray.png"));
-    if (m_healthButton)
-        setButtonIconSizes(m_healthButton, QSize(40, 40), QSize(24, 24), s);
+    if (HoverButton* healthButton = m_networkHealth->button())
+        setButtonIconSizes(healthButton, QSize(40, 40), QSize(24, 24), s);
     button(m_minButton, QSize(36, 22), QSize(16, 16),
         pick(":/sharedWidgets/minbtnlite.png", ":/sharedWidgets/minbtn.png"));
     if (isMaximized())
@@ -217,7 +218,8 @@ void RoomWidget::placeOverlays()
     // Minimum width.
     const int m = int(std::lround(2 * s));
     const int top = m_toolbarRow->y() + m;
-    int reserved = (m_healthButton ? m_healthButton->width() : 0) + (m_settingsButton ? m_settingsButton->width() : 0);
+    HoverButton* const healthButton = m_networkHealth->button();
+    int reserved = (healthButton ? healthButton->width() : 0) + (m_settingsButton ? m_settingsButton->width() : 0);
     if (m_shareWindowButton)
         reserved += m_shareWindowButton->width();
     int minimumWidth = (m_toolbarHolder ? m_toolbarHolder->sizeHint().width() : 0)

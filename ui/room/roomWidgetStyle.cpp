@@ -1,6 +1,7 @@
 // Dark and light styling of the room window: the room theme's colour entry and the restyling of the top
 // bar, the tool bars and the panes for the dark flag.
 #include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomWidget.h"
 
 #include "ui/foundation/customButtons.h"
@@ -161,7 +162,7 @@ void RoomWidget::applyThemeStyle()
     else
         icon(m_maxButton, pick(":/sharedWidgets/maxbtnlite.png", ":/sharedWidgets/maxbtn.png"));
     icon(m_closeButton, pick(":/sharedWidgets/closebtnlite.png", ":/sharedWidgets/closebtn.png"));
-    icon(m_healthButton, healthIconFile(m_healthIconIndex));
+    icon(m_networkHealth->button(), m_networkHealth->iconFile(m_networkHealth->iconIndex()));
     const QString statusStyle = dark || g_themeIndex == 10
         ? QStringLiteral("QLabel{color:white;} QToolTip{color:black; background-color:white;}")
         : QStringLiteral("QLabel{color:black;} QToolTip{color:black; background-color:white;}");

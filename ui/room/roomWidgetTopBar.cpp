@@ -1,6 +1,7 @@
 // The room window's top bar: the title row with the menu bar, the tool-bar row, the tool-bar holder and
 // the media-buttons widget, with their actions, menus, texts, icons, sizes and connections.
 #include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
 
@@ -466,15 +467,14 @@ void RoomWidget::buildTopBar()
     m_settingsButton = makeFlatButton(m_toolbarRow, tr("Palvek Settings"), tr("Settings"));
     setButtonLook(m_settingsButton, QStringLiteral(":sharedWidgets/settings_gray.png"), QSize(40, 40), QSize(24, 24));
     connect(m_settingsButton, &QPushButton::clicked, this, &RoomWidget::onConfigButton);
-    m_healthButton = new HoverButton(m_toolbarRow);
-    m_healthButton->setFlat(true);
-    m_healthButton->setAccessibleName(tr("Network health"));
+    auto* healthButton = new HoverButton(m_toolbarRow);
+    healthButton->setFlat(true);
+    healthButton->setAccessibleName(tr("Network health"));
     // The tool tip names the room's server once the room is connected (network health).
-    m_healthButton->setToolTip(QString());
-    setButtonLook(m_healthButton, QStringLiteral(":sharedWidgets/bars5.png"), QSize(40, 40), QSize(24, 24));
-    m_healthButton->setStyleSheet(themeStyleSheet(25) + themeStyleSheet(39));
-    connect(m_healthButton, &HoverButton::entered, this, &RoomWidget::onHealthBtnHover);
-    connect(m_healthButton, &HoverButton::leave, this, &RoomWidget::onHealthBtnLeave);
+    healthButton->setToolTip(QString());
+    setButtonLook(healthButton, QStringLiteral(":sharedWidgets/bars5.png"), QSize(40, 40), QSize(24, 24));
+    healthButton->setStyleSheet(themeStyleSheet(25) + themeStyleSheet(39));
+    m_networkHealth->setButton(healthButton);
 
     // Window buttons.
     auto windowButton = [this](const QString& name, const QString& icon, const QString& style) {
@@ -538,7 +538,7 @@ void RoomWidget::buildTopBar()
     toolRow->addStretch(2);
     toolRow->addWidget(m_shareWindowButton);
     toolRow->addWidget(m_settingsButton);
-    toolRow->addWidget(m_healthButton);
+    toolRow->addWidget(healthButton);
 
     // The tool-bar holder and the media buttons float over the tool-bar row.
     m_toolbarHolder->raise();

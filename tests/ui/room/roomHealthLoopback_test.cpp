@@ -18,6 +18,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/room/roomKeys.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/rooms/roomKeysDlgs.h"
 
 #include <QApplication>
@@ -132,7 +133,7 @@ protected:
         }));
         // The test drives the ticks.
         for (LifeRoom* r : rooms)
-            r->metricTimer().stop();
+            r->networkHealth().metricTimer().stop();
     }
     LifeRoom* a() { return rooms.at(0); }
     LifeRoom* b() { return rooms.at(1); }
@@ -155,46 +156,47 @@ TEST_F(RoomHealthLoopbackTest, TheFirstTickReportsHealthAndThenEveryThirtiethCar
 {
     enterBoth();
     server().clearTraffic();
-    a()->metricTick();
+    a()->networkHealth().metricTick();
     ASSERT_TRUE(runUntil([&] { return reportsOf(kTwoClientFirstUser).size() == 1; }));
     const FakeRoomServer::HealthReport first = reportsOf(kTwoClientFirstUser).first();
     EXPECT_TRUE(first.complete);
     EXPECT_EQ(first.version, 1);
-    EXPECT_EQ(first.bars, RoomWidget::qualityBars(a()->serverPingMs()));
+    EXPECT_EQ(first.bars, healthQualityBars(a()->networkHealth().serverPingMs()));
     EXPECT_EQ(first.roomId, kTwoClientRoom);
     ASSERT_EQ(first.entries.size(), 8);
     uint32_t previous[5];
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(first.entries[i].first, kHealthIds[i]) << i;
     for (int i = 0; i < 5; ++i) {
-        previous[i] = a()->lastHealth()[i];
+        previous[i] = a()->networkHealth().lastHealth()[i];
         EXPECT_EQ(first.entries[i + 1].second, previous[i]) << i;
     }
     // The link has carried the entry: something was received.
     EXPECT_GT(first.entries[3].second, 0u);
-    EXPECT_EQ(first.entries[6].second, uint32_t(a()->proxyPingMs()));
-    EXPECT_EQ(first.entries[7].second, uint32_t(a()->serverPingMs()));
-    EXPECT_EQ(a()->healthIconIndex(), int(first.bars));
-    EXPECT_TRUE(RoomHealthTestAccess(a()).healthButton()->toolTip().startsWith(QStringLiteral("Connected to: ")));
+    EXPECT_EQ(first.entries[6].second, uint32_t(a()->networkHealth().proxyPingMs()));
+    EXPECT_EQ(first.entries[7].second, uint32_t(a()->networkHealth().serverPingMs()));
+    EXPECT_EQ(a()->networkHealth().iconIndex(), int(first.bars));
+    EXPECT_TRUE(a()->networkHealth().button()->toolTip().startsWith(QStringLiteral("Connected to: ")));
 
     // Traffic in between, then 28 quiet ticks and the 30th.
     a()->sendAppPing(1);
     b()->sendAppPing(2);
     for (int i = 2; i < 30; ++i)
-        a()->metricTick();
+        a()->networkHealth().metricTick();
     QCoreApplication::processEvents();
     EXPECT_EQ(reportsOf(kTwoClientFirstUser).size(), 1);
-    a()->metricTick();
-    EXPECT_EQ(a()->metricTicks(), 30);
+    a()->networkHealth().metricTick();
+    EXPECT_EQ(a()->networkHealth().metricTicks(), 30);
     ASSERT_TRUE(runUntil([&] { return reportsOf(kTwoClientFirstUser).size() == 2; }));
     const FakeRoomServer::HealthReport second = reportsOf(kTwoClientFirstUser).at(1);
     ASSERT_EQ(second.entries.size(), 8);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(second.entries[i + 1].second, uint32_t(a()->lastHealth()[i] - previous[i])) << i;
+        EXPECT_EQ(second.entries[i + 1].second, uint32_t(a()->networkHealth().lastHealth()[i] - previous[i])) << i;
     EXPECT_GE(second.timeMs, first.timeMs);
     // The rates and the transport of the last tick.
-    EXPECT_TRUE(a()->ratesText().startsWith(QStringLiteral("Send ")));
-    EXPECT_EQ(a()->linkText(), a()->isRoomUdpActive() ? QStringLiteral("Room UDP\t") : QStringLiteral("Room TCP\t"));
+    EXPECT_TRUE(a()->networkHealth().ratesText().startsWith(QStringLiteral("Send ")));
+    EXPECT_EQ(a()->networkHealth().linkText(),
+        a()->isRoomUdpActive() ? QStringLiteral("Room UDP\t") : QStringLiteral("Room TCP\t"));
     EXPECT_FALSE(hosts[0].udpFlags.isEmpty());
 }
 
@@ -203,32 +205,32 @@ TEST_F(RoomHealthLoopbackTest, NoReportIsSentWhileTheLinkIsLost)
     enterBoth();
     server().dropUser(kTwoClientRoom, kTwoClientFirstUser);
     ASSERT_TRUE(runUntil([&] { return a()->reconnecting(); }));
-    EXPECT_EQ(a()->healthIconIndex(), 0);
+    EXPECT_EQ(a()->networkHealth().iconIndex(), 0);
     server().clearTraffic();
     for (int i = 0; i < 31; ++i)
-        a()->metricTick();
+        a()->networkHealth().metricTick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(a()->metricTicks(), 31);
+    EXPECT_EQ(a()->networkHealth().metricTicks(), 31);
     EXPECT_TRUE(reportsOf(kTwoClientFirstUser).isEmpty());
-    EXPECT_EQ(a()->healthIconIndex(), 0);
-    RoomHealthTestAccess access(a());
-    EXPECT_EQ(access.healthButton()->toolTip(), QStringLiteral("Lost connection to %1").arg(a()->engine()->roomHost()));
+    EXPECT_EQ(a()->networkHealth().iconIndex(), 0);
+    EXPECT_EQ(a()->networkHealth().button()->toolTip(),
+        QStringLiteral("Lost connection to %1").arg(a()->engine()->roomHost()));
     // The restyling keeps the lost-connection picture.
     a()->applyThemeStyle();
-    EXPECT_EQ(a()->healthIconIndex(), 0);
+    EXPECT_EQ(a()->networkHealth().iconIndex(), 0);
 }
 
 TEST_F(RoomHealthLoopbackTest, TheSummaryNamesTheTransportTheLossesAndTheGiveUps)
 {
     enterBoth(false);
-    a()->metricTick();
-    EXPECT_EQ(a()->linkText(), QStringLiteral("Room TCP\t"));
+    a()->networkHealth().metricTick();
+    EXPECT_EQ(a()->networkHealth().linkText(), QStringLiteral("Room TCP\t"));
     server().dropUser(kTwoClientRoom, kTwoClientFirstUser);
     ASSERT_TRUE(runUntil([&] { return a()->reconnecting(); }));
     a()->onConnectionFailed();
-    ASSERT_EQ(a()->lostConnections(), 2);
-    a()->metricTick();
-    EXPECT_EQ(a()->connectionLossSummary(),
+    ASSERT_EQ(a()->networkHealth().lostConnections(), 2);
+    a()->networkHealth().metricTick();
+    EXPECT_EQ(a()->networkHealth().connectionLossSummary(),
         QStringLiteral("Room TCP\tLost Conn to %1\t2\tEx Gaps 0").arg(a()->engine()->roomHost()));
 }
 
@@ -439,7 +441,7 @@ TEST_F(RoomHealthLoopbackTest, TheStripWithTheCountdownLooksRight)
         a()->startEventCountdown(88, QStringLiteral("Review"), QStringLiteral("quarterly"), 0);
         server().sendEventEnd(kTwoClientRoom, kTwoClientRoom, 88, 2, 185);
         ASSERT_TRUE(runUntil([&] { return a()->secondsToEnd() == 185; }));
-        a()->metricTick();
+        a()->networkHealth().metricTick();
         EXPECT_EQ(a()->eventLabel()->text(), QStringLiteral("Event Ends in 3:05 Review - quarterly"));
         a()->relayout();
         QCoreApplication::processEvents();

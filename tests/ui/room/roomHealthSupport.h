@@ -1,9 +1,8 @@
 #pragma once
-// Reaches the room window's health, key, event and status widgets for the tests, and a key-dialog
+// Reaches the room window's key, event and status widgets for the tests, and a key-dialog
 // factory that records what it opens.
 #include "store/roomRecord.h"
 #include "ui/foundation/customButtons.h"
-#include "ui/foundation/vProgressBar.h"
 #include "ui/room/roomWidget.h"
 #include "ui/rooms/roomKeyDialogs.h"
 
@@ -19,10 +18,6 @@ public:
         : r(w)
     {
     }
-    QLabel* storageLabel() const { return r->m_storageLabel; }
-    VProgressBar* storageBar() const { return r->m_storageBar; }
-    QPushButton* healthButton() const { return r->m_healthButton; }
-    CustomPopup* healthPopup() const { return r->m_healthPopup; }
     QWidget* toolbarRow() const { return r->m_toolbarRow; }
     QLabel* pressLabel() const { return r->m_pressLabel; }
     QAction* inviteContact() const { return r->m_inviteContactAct; }
@@ -31,9 +26,6 @@ public:
     QAction* events() const { return r->m_eventsAct; }
     QAction* presentationKeys() const { return r->m_presentationKeysAct; }
     QAction* persistentKeys() const { return r->m_persistentKeysAct; }
-    void setLinkText(const QString& text) { r->m_linkText = text; }
-    void setRatesText(const QString& text) { r->m_ratesText = text; }
-    void runHealthStep() { r->runHealthStep(); }
 
 private:
     RoomWidget* r;
@@ -89,7 +81,7 @@ inline QByteArray healthPermissionBytes(std::initializer_list<RoomPermission> id
     return bytes;
 }
 
-inline void grantOwn(RoomWidget* room, std::initializer_list<RoomPermission> ids)
+inline void grantOwn(RoomApi* room, std::initializer_list<RoomPermission> ids)
 {
     const QByteArray bytes = healthPermissionBytes(ids);
     room->setOwnPermissionBytes(uint8_t(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.constData()));

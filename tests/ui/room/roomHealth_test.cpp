@@ -1,4 +1,4 @@
-// The room window's network health, room keys, scheduled events and status strip, on one window
+// The room window's health icon, room keys, scheduled events and status strip, on one window
 // without servers: the figures, the rules and the dialogs. Timers are fired by hand.
 #include "base/globals.h"
 #include "base/userPrefs.h"
@@ -16,6 +16,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/managerItems.h"
 #include "ui/room/roomKeys.h"
+#include "ui/room/roomNetworkHealth.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -39,21 +40,7 @@ public:
         : RoomWidget(kind, host, model, 7, QStringLiteral("Ann"), 1, -1)
     {
     }
-    int udpGiveUps = 0;
-
-protected:
-    void giveUpUdp() override
-    {
-        ++udpGiveUps;
-        RoomWidget::giveUpUdp();
-    }
 };
-
-int64_t gFakeNowMs = 0;
-int64_t fakeClock()
-{
-    return gFakeNowMs;
-}
 
 class RoomHealthTest : public ::testing::Test {
 protected:
@@ -61,7 +48,6 @@ protected:
     {
         gFullProductName = QStringLiteral("Ostrel Palvek");
         applyThemeState(1);
-        RoomWidget::setPingClockForTest(nullptr);
     }
     void TearDown() override
     {
@@ -70,7 +56,6 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<BaseDialog*>(w))
                 delete w;
-        RoomWidget::setPingClockForTest(nullptr);
         applyThemeState(0);
         gIsVessra = false;
     }
@@ -105,141 +90,17 @@ protected:
     std::unique_ptr<HealthRoom> room;
 };
 
-// ---- Figures ----
-
-TEST_F(RoomHealthTest, RatesAreShownInKbpsUpToAThousandAndInMbpsAbove)
-{
-    struct Case {
-        uint32_t send;
-        uint32_t received;
-        const char* text;
-    };
-    const Case cases[] = {
-        { 100000, 0, "Send 1000.0 Kbps \nRecv   0.0 Kbps " },
-        { 100010, 0, "Send   1.0 Mbps \nRecv   0.0 Kbps " },
-        { 1234, 250000, "Send  12.3 Kbps \nRecv   2.5 Mbps " },
-        { 0, 100000, "Send   0.0 Kbps \nRecv 1000.0 Kbps " },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(RoomWidget::ratesTextFor(c.send, c.received), QString::fromLatin1(c.text)) << c.send;
-}
-
-TEST_F(RoomHealthTest, TheServerPingGivesTheBars)
-{
-    const std::pair<int, int> cases[] = { { 0, 5 }, { 119, 5 }, { 120, 4 }, { 199, 4 }, { 200, 3 }, { 299, 3 },
-        { 300, 2 }, { 399, 2 }, { 400, 1 }, { 5000, 1 } };
-    for (const auto& c : cases)
-        EXPECT_EQ(RoomWidget::qualityBars(c.first), c.second) << c.first;
-}
-
-TEST_F(RoomHealthTest, TheStorageIndicatorFollowsUseLimitAndStoreState)
-{
-    HealthRoom* r = make();
-    RoomHealthTestAccess access(r);
-    const int64_t mb = 1048576;
-    r->updateStorageIndicator(5 * mb + mb / 2, 100 * mb);
-    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("5.5 of 100 MB"));
-    EXPECT_FALSE(access.storageBar()->isHidden());
-    EXPECT_EQ(access.storageBar()->value(), 5);
-    EXPECT_EQ(access.storageBar()->toolTip(), QStringLiteral("5.5 of 100 MB"));
-    // Above the limit: full.
-    r->updateStorageIndicator(150 * mb, 100 * mb);
-    EXPECT_EQ(access.storageBar()->value(), 100);
-    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("150.0 of 100 MB"));
-    // No limit: nothing shown.
-    r->updateStorageIndicator(5 * mb, 0);
-    EXPECT_TRUE(access.storageBar()->isHidden());
-    EXPECT_TRUE(access.storageLabel()->text().isEmpty());
-    // A store known to be offline.
-    r->onContentOnline(false);
-    r->updateStorageIndicator(5 * mb, 100 * mb);
-    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("Database Offline."));
-    EXPECT_FALSE(access.storageLabel()->isHidden());
-    EXPECT_TRUE(access.storageBar()->isHidden());
-    r->onContentOnline(true);
-    r->updateStorageIndicator(5 * mb, 100 * mb);
-    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("5.0 of 100 MB"));
-}
-
-TEST_F(RoomHealthTest, TheTickTouchesTheStorageIndicatorOnlyWithPermissionZero)
-{
-    HealthRoom* r = make();
-    RoomHealthTestAccess access(r);
-    // Status unknown and no limit: the indicator is cleared and hidden, the label untouched otherwise.
-    access.storageLabel()->setText(QStringLiteral("old"));
-    r->metricTick();
-    EXPECT_EQ(access.storageLabel()->text(), QStringLiteral("old"));
-    grantOwn(r, { RoomPermission::ModifyContent });
-    r->metricTick();
-    EXPECT_TRUE(access.storageLabel()->text().isEmpty());
-}
-
-// ---- The UDP give-up rule ----
-
-TEST_F(RoomHealthTest, TwoBadIntervalsInARowGiveUdpUpAndOneBetweenGoodOnesNever)
-{
-    struct Case {
-        const char* name;
-        std::vector<uint32_t> gaps;
-        int giveUps;
-    };
-    const Case cases[] = {
-        { "two bad in a row", { 31, 31 }, 1 },
-        { "bad between good", { 0, 31, 0, 31, 0, 31, 0 }, 0 },
-        { "threshold itself is good", { 30, 30, 30 }, 0 },
-        { "keeps firing while bad", { 31, 31, 31, 31 }, 3 },
-        { "never below zero", { 0, 0, 0, 31, 31 }, 1 },
-    };
-    for (const Case& c : cases) {
-        HealthRoom* r = make();
-        int gaveUp = 0;
-        for (uint32_t g : c.gaps)
-            gaveUp += r->applyUdpGapRule(true, g) ? 1 : 0;
-        EXPECT_EQ(gaveUp, c.giveUps) << c.name;
-        EXPECT_EQ(r->udpGiveUpCount(), c.giveUps) << c.name;
-        EXPECT_EQ(r->udpGiveUps, c.giveUps) << c.name;
-        EXPECT_FALSE(r->isP2PModeOn()) << c.name;
-        EXPECT_GE(r->udpGapStrikes(), 0) << c.name;
-    }
-    // Off UDP the rule does not count.
-    HealthRoom* r = make();
-    for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE(r->applyUdpGapRule(false, 100));
-    EXPECT_EQ(r->udpGapStrikes(), 0);
-}
-
-// ---- Pings ----
-
-TEST_F(RoomHealthTest, EachKindOfPingIsLoggedAtMostOnceAMinute)
-{
-    HealthRoom* r = make();
-    RoomWidget::setPingClockForTest(fakeClock);
-    testsupport::LogCapture log;
-    gFakeNowMs = 1000000;
-    // A ping every second for three minutes; the first of the process only starts the clock.
-    for (int s = 0; s <= 180; ++s) {
-        r->onRoomServerPing(40);
-        r->onRoomProxyPing(20);
-        gFakeNowMs += 1000;
-    }
-    // At 60 s, 120 s and 180 s after the first the elapsed time is 60000 ms (> 59999).
-    EXPECT_EQ(log.count(QStringLiteral("Room Server Ping: 40")), 3);
-    EXPECT_EQ(log.count(QStringLiteral("Room Proxy Ping: 20")), 3);
-    EXPECT_EQ(r->serverPingMs(), 40);
-    EXPECT_EQ(r->proxyPingMs(), 20);
-}
+// ---- The health icon ----
 
 TEST_F(RoomHealthTest, AServerPingSetsTheHealthIconAndTheRestylingKeepsIt)
 {
     HealthRoom* r = make();
     r->onRoomServerPing(250);
-    EXPECT_EQ(r->healthIconIndex(), 3);
+    EXPECT_EQ(r->networkHealth().iconIndex(), 3);
     r->applyThemeStyle();
-    EXPECT_EQ(r->healthIconIndex(), 3);
-    // The lost-connection picture is a picture of its own in both themes.
-    EXPECT_FALSE(QPixmap(r->healthIconFile(0)).isNull());
-    EXPECT_NE(r->healthIconFile(0), r->healthIconFile(5));
-    EXPECT_TRUE(r->healthIconFile(3).endsWith(QStringLiteral("bars3lite.png")));
+    EXPECT_EQ(r->networkHealth().iconIndex(), 3);
+    // The window's light theme picks the light pictures.
+    EXPECT_TRUE(r->networkHealth().iconFile(3).endsWith(QStringLiteral("bars3lite.png")));
 }
 
 // ---- Room keys ----
@@ -502,25 +363,25 @@ TEST_F(RoomHealthTest, TheCountdownShowsTheStartThenTheEndAndWarnsOnceAtOneMinut
 {
     HealthRoom* r = make();
     r->startEventCountdown(5, QStringLiteral("Review"), QString(), 65);
-    r->metricTick();
+    r->networkHealth().metricTick();
     EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event starts in 1:05 Review"));
     EXPECT_FALSE(r->eventLabel()->isHidden());
     EXPECT_FALSE(r->statusStrip()->isHidden());
     EXPECT_EQ(r->secondsToStart(), 64);
     r->startEventCountdown(5, QStringLiteral("Review"), QStringLiteral("weekly"), 5);
-    r->metricTick();
+    r->networkHealth().metricTick();
     EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event starts in 0:05 Review - weekly"));
     for (int i = 0; i < 4; ++i)
-        r->metricTick();
-    r->metricTick();
+        r->networkHealth().metricTick();
+    r->networkHealth().metricTick();
     EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Review - weekly"));
 
     r->onEventEnd(r->roomId(), 5, 2, 61);
-    r->metricTick();
+    r->networkHealth().metricTick();
     EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event Ends in 1:01 Review - weekly"));
     EXPECT_TRUE(dialogsSaying(QStringLiteral("Event will end in 1 minute")).isEmpty());
-    r->metricTick();
-    r->metricTick();
+    r->networkHealth().metricTick();
+    r->networkHealth().metricTick();
     EXPECT_EQ(dialogsSaying(QStringLiteral("Event will end in 1 minute")).size(), 1);
     EXPECT_EQ(r->eventLabel()->text(), QStringLiteral("Event Ends in 0:59 Review - weekly"));
     // A notice that sets 59 skips the warning.
@@ -529,7 +390,7 @@ TEST_F(RoomHealthTest, TheCountdownShowsTheStartThenTheEndAndWarnsOnceAtOneMinut
     EXPECT_EQ(r->eventStatusDialog(), nullptr);
     r->onEventEnd(r->roomId(), 5, 2, 59);
     for (int i = 0; i < 3; ++i)
-        r->metricTick();
+        r->networkHealth().metricTick();
     EXPECT_TRUE(dialogsSaying(QStringLiteral("Event will end in 1 minute")).isEmpty());
 }
 
@@ -579,7 +440,7 @@ TEST_F(RoomHealthTest, AtTheEndAPresenterStaysAndAParticipantsWindowCloses)
     HealthRoom* r = make();
     r->setMeetingRole(1);
     r->startEventCountdown(5, QStringLiteral("Review"), QString(), 0);
-    r->metricTick();
+    r->networkHealth().metricTick();
     ASSERT_FALSE(r->eventLabel()->isHidden());
     r->onEventEnd(r->roomId(), 5, 1, 0);
     EXPECT_TRUE(r->eventLabel()->isHidden());
@@ -748,32 +609,35 @@ TEST_F(RoomHealthTest, TheHealthPopupAndTheStripWithTheCountdownLookRight)
         RoomHealthTestAccess access(r);
         r->resize(1100, 700);
         r->applyThemeStyle();
-        access.healthButton()->show();
+        r->networkHealth().button()->show();
         r->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
         r->onSetRoomStatusMsg(QStringLiteral("Welcome to the weekly review"));
         r->startEventCountdown(5, QStringLiteral("Weekly review"), QStringLiteral("all teams"), 125);
         grantOwn(r, { RoomPermission::ModifyContent });
-        r->metricTick();
-        r->updateStorageIndicator(36 * 1048576, 100 * 1048576);
+        r->networkHealth().metricTick();
+        RoomNetworkHealth& health = r->networkHealth();
+        health.updateStorageIndicator(36 * 1048576, 100 * 1048576);
         r->onRoomServerPing(150);
-        access.setRatesText(RoomWidget::ratesTextFor(123456, 250000));
-        access.setLinkText(QStringLiteral("Room UDP\t"));
         r->relayout();
         QCoreApplication::processEvents();
-        r->onHealthBtnHover();
-        ASSERT_NE(access.healthPopup(), nullptr);
+        emit health.button()->entered();
+        ASSERT_NE(health.popup(), nullptr);
         QCoreApplication::processEvents();
-        auto* popup = qobject_cast<NetworkHealthCustomPopup*>(access.healthPopup());
+        auto* popup = qobject_cast<NetworkHealthCustomPopup*>(health.popup());
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->m_healthLine2->text(), QStringLiteral("Room UDP\t"));
+        // Without a link the window shows the room's transport without UDP.
+        EXPECT_EQ(popup->m_healthLine2->text(), QStringLiteral("Room TCP\t"));
         EXPECT_EQ(popup->geometry().right(), access.toolbarRow()->geometry().right());
+        // Figures as a running link gives them, for the picture.
+        popup->m_healthLine1->setText(healthRatesText(123456, 250000));
+        popup->adjustSize();
         ASSERT_FALSE(testsupport::saveGrab(popup, QStringLiteral("RoomHealth.popup")).isEmpty());
         ASSERT_FALSE(testsupport::saveGrab(r, QStringLiteral("RoomHealth.window")).isEmpty());
         ASSERT_FALSE(testsupport::saveGrab(r->statusStrip(), QStringLiteral("RoomHealth.strip")).isEmpty());
-        r->onHealthBtnLeave();
-        r->onHealthPopupDone();
-        EXPECT_EQ(access.healthPopup(), nullptr);
+        emit health.button()->leave();
+        health.onPopupDone();
+        EXPECT_EQ(health.popup(), nullptr);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "roomWidgetFixture.h"
 #include "support/runUntil.h"
 #include "ui/content/roomContentView.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sharing/shareRegionWidget.h"
@@ -128,7 +129,7 @@ public:
         collapseIntervalAtEntry = toolbarCloseTimer().interval();
         toolbarCloseTimer().stop();
         if (driveMetricTicks)
-            metricTimer().stop();
+            networkHealth().metricTimer().stop();
     }
 
 protected:

@@ -16,6 +16,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomStage.h"
 
 #include <QApplication>
@@ -143,8 +144,8 @@ TEST_F(RoomLifecycleTest, BothWindowsEnterAndAreReadied)
         ASSERT_NE(model->findRoomItem(kTwoClientRoom), nullptr);
         EXPECT_EQ(a()->windowTitle(), model->findRoomItem(kTwoClientRoom)->name() + QStringLiteral(" - Ostrel Palvek"));
         for (LifeRoom* r : w.rooms) {
-            EXPECT_TRUE(r->metricTimer().isActive());
-            EXPECT_EQ(r->metricTimer().interval(), 1000);
+            EXPECT_TRUE(r->networkHealth().metricTimer().isActive());
+            EXPECT_EQ(r->networkHealth().metricTimer().interval(), 1000);
             EXPECT_TRUE(r->collapseArmedAtEntry);
             EXPECT_EQ(r->collapseIntervalAtEntry, 2000);
             EXPECT_FALSE(r->reconnecting());
@@ -182,7 +183,7 @@ TEST_F(RoomLifecycleTest, ALostLinkIsReportedOnceAndTheEntryIsAskedForAgain)
 
         fixture->roomServer().dropUser(kTwoClientRoom, kTwoClientFirstUser);
         ASSERT_TRUE(runUntil([&] { return a()->reconnecting(); }));
-        EXPECT_EQ(a()->lostConnections(), 1);
+        EXPECT_EQ(a()->networkHealth().lostConnections(), 1);
         EXPECT_TRUE(a()->lossReported());
         ASSERT_TRUE(a()->lossReportTimer().isActive());
         EXPECT_EQ(a()->lossReportTimer().interval(), 5000);
@@ -193,7 +194,7 @@ TEST_F(RoomLifecycleTest, ALostLinkIsReportedOnceAndTheEntryIsAskedForAgain)
         ASSERT_FALSE(testsupport::saveGrab(a(), QStringLiteral("RoomWidget.lost")).isEmpty());
         // A further loss while the report is pending adds none.
         a()->onConnectionFailed();
-        EXPECT_EQ(a()->lostConnections(), 2);
+        EXPECT_EQ(a()->networkHealth().lostConnections(), 2);
         EXPECT_TRUE(host.lostReports.isEmpty());
         fire(a()->lossReportTimer());
         EXPECT_EQ(host.lostReports, (QList<QClientRoom*> { a() }));

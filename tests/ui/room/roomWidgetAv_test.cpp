@@ -11,6 +11,7 @@
 #include "support/testReceiver.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
+#include "ui/room/roomNetworkHealth.h"
 #include "ui/room/videoPanelLayout.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sip/sipBridgeButton.h"
@@ -23,6 +24,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -590,14 +592,14 @@ TEST_F(AvTest, EscapeClosesEveryPopupWhateverHasTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     const struct {
         const char* name;
-        void (RoomWidget::*open)();
+        std::function<void(RoomWidget&)> open;
     } popups[] = {
         { "microphone", &RoomWidget::onMicHover },
         { "speaker", &RoomWidget::onSpeakerHover },
         { "camera", &RoomWidget::onVideoOneHover },
         { "second camera", &RoomWidget::onVideoTwoHover },
         { "call", &RoomWidget::onCallHover },
-        { "network", &RoomWidget::onHealthBtnHover },
+        { "network", [](RoomWidget& r) { emit r.networkHealth().button()->entered(); } },
         { "microphone help", &RoomWidget::onMicHelp },
         { "theme help", &RoomWidget::onShowThemeHelpPopup },
     };
@@ -611,7 +613,7 @@ TEST_F(AvTest, EscapeClosesEveryPopupWhateverHasTheFocus)
         SCOPED_TRACE(p.name);
         w->hideHoverPopups();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        (w->*p.open)();
+        p.open(*w);
         CustomPopup* popup = shownPopup();
         ASSERT_NE(popup, nullptr);
         // A slider of the pop-up may hold the focus, as after the pointer moved it.

@@ -114,7 +114,14 @@ public:
     QPushButton* moreButton() const { return r->m_moreButton; }
     QPushButton* shareWindowButton() const { return r->m_shareWindowButton; }
     QPushButton* settingsButton() const { return r->m_settingsButton; }
-    QPushButton* healthButton() const { return r->m_healthButton; }
+    // The network health's button, found as a screen reader finds it.
+    QPushButton* healthButton() const
+    {
+        for (auto* button : r->findChildren<HoverButton*>())
+            if (button->accessibleName() == QStringLiteral("Network health"))
+                return button;
+        return nullptr;
+    }
     QWidget* toolbarHolder() const { return r->m_toolbarHolder; }
     QPushButton* peopleButton() const { return r->m_peopleButton; }
     QPushButton* contentButton() const { return r->m_contentButton; }
