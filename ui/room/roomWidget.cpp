@@ -1,6 +1,7 @@
 // The room window's frame: construction, the pane tree, title, icon and placement, minimise and
 // maximise, the background and the share-image painter.
 #include "ui/room/roomWidget.h"
+#include "ui/room/roomRecording.h"
 
 #include "base/globals.h"
 #include "base/log.h"
@@ -91,6 +92,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     connect(escapeAction(), &QAction::triggered, this, &RoomWidget::hideHoverPopups);
     // The room's sharing follows the window's controls.
     sharing().setWindow(this);
+    recording().setHost(this);
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));

@@ -14,6 +14,7 @@
 #include "ui/models/managerItems.h"
 #include "ui/models/mgrModel.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/balloonTip.h"
@@ -398,8 +399,8 @@ void RoomWidget::onVoipAudioResponse(uint64_t answeringId, uint64_t callerId, bo
 void RoomWidget::onUserGone(uint64_t userId)
 {
     removeUserPointers(userId);
-    if (gRecordingBot && recorder())
-        sendToRecorder(kRecorderUserGone, nullptr, int64_t(userId));
+    if (gRecordingBot && recording().recorder())
+        recording().sendToRecorder(RoomRecording::kRecorderUserGone, nullptr, int64_t(userId));
     if (host())
         host()->resetUserAudio(this, userId);
     stopUserVideo(userId);

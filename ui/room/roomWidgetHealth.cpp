@@ -15,6 +15,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/mgrModel.h"
 #include "ui/models/roomPeople.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/room/toolbarWidget.h"
@@ -406,7 +407,7 @@ void RoomWidget::feedRecorderSpeakerAudio()
 {
     // While this client records the room itself, the recorder takes played audio exactly while someone
     // talks.
-    if (isLocalRecordingRunning() && isSpeakerOn())
+    if (recording().isLocalRecordingRunning() && isSpeakerOn())
         recordSpeakerAudio(!people().talkers().isEmpty());
 }
 

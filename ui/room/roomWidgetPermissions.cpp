@@ -14,6 +14,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -45,8 +46,7 @@ void showMenu(QMenu* menu, bool on)
 
 bool RoomWidget::recordingAllowed() const
 {
-    return hasPermission(RoomPermission::RecordOnClient)
-        || (hasPermission(RoomPermission::RecordOnServer) && hasPermission(RoomPermission::ModifyContent));
+    return recording().recordingAllowed();
 }
 
 bool RoomWidget::snapshotButtonsAllowed() const

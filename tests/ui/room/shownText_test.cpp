@@ -7,6 +7,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/room/avRemoteControl.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomRecording.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,7 +127,7 @@ const RoomSink kRoomSinks[] = {
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onRecordingStatus(kRecordingStatus, kPartnerId, t, false);
-            return static_cast<QWidget*>(room.recordingIndicator());
+            return static_cast<QWidget*>(room.recording().recordingIndicator());
         },
         true },
     { "record window", SessionKindOrdinary,
