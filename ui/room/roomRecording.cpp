@@ -244,6 +244,8 @@ void RoomRecording::onShowRecordingToolbar()
         m_recordToolBar = m_host->createRecordToolBar();
     else
         m_recordToolBar->applyRecordPermissions();
+    if (!m_recordToolBar)
+        return;
     // Neither permission: the tool bar hid itself.
     if (!m_room.hasPermission(RoomPermission::RecordOnClient) && !m_room.hasPermission(RoomPermission::RecordOnServer))
         return;
@@ -451,14 +453,7 @@ void RoomRecording::recordingStatusGeneral(uint32_t status, uint64_t userId, con
             m_recordToolBar->startRecordingClock();
             m_recordToolBar->enableStop();
         }
-        if (action)
-            action->setVisible(false);
-        if (indicator) {
-            indicator->setText(tr("Recording"));
-            indicator->setToolTip(toolTipText(name + tr(" is recording")));
-            indicator->setStyleSheet(kRecordingStyle);
-            indicator->show();
-        }
+        showIndicator(tr("Recording"), name + tr(" is recording"), kRecordingStyle);
         if (userId != own && m_room.sharing().isShareSessionOpen() && m_recordWindow) {
             m_recordWindow->setWindowTitle(tr("Recording"));
             m_recordWindow->setText(name);
@@ -467,19 +462,25 @@ void RoomRecording::recordingStatusGeneral(uint32_t status, uint64_t userId, con
         break;
     case kStatusPaused:
         m_user = userId;
-        if (action)
-            action->setVisible(false);
-        if (indicator) {
-            indicator->setText(tr("Paused"));
-            indicator->setToolTip(toolTipText(name + tr(" paused recording")));
-            indicator->setStyleSheet(kPausedStyle);
-            indicator->show();
-        }
+        showIndicator(tr("Paused"), name + tr(" paused recording"), kPausedStyle);
         if (m_recordWindow)
             m_recordWindow->setWindowTitle(tr("Recording paused"));
         break;
     default:
         break;
+    }
+}
+
+void RoomRecording::showIndicator(const QString& text, const QString& tip, const QString& style)
+{
+    // While someone records, the entry to start a recording is hidden.
+    if (QAction* action = recordAction())
+        action->setVisible(false);
+    if (QLabel* indicator = recordingIndicator()) {
+        indicator->setText(text);
+        indicator->setToolTip(toolTipText(tip));
+        indicator->setStyleSheet(style);
+        indicator->show();
     }
 }
 

@@ -135,6 +135,8 @@ private:
     void showRecordingNotice(QPointer<VDialog>& slot, const QString& text, bool forgetOnClose);
     void recordingStatusGeneral(uint32_t status, uint64_t userId, const QString& name, bool onServer);
     void recordingBotStatus(uint32_t status, uint64_t userId);
+    // The indicator shows who records (or paused), the start entry hidden.
+    void showIndicator(const QString& text, const QString& tip, const QString& style);
     // The room and its engine learn whether a recording runs.
     void setRoomRecording(bool recording, bool onServer);
     void relayout();
