@@ -10,6 +10,7 @@
 #include "protocol/mgrApiTypes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomRemoteControl.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomWindowHost.h"
@@ -69,6 +70,7 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     connect(m_escapeAction, &QAction::triggered, m_remoteControl.get(), &RoomRemoteControl::onStopRemoteControl);
     addAction(m_escapeAction);
     m_sharing = std::make_unique<RoomSharing>(*this);
+    m_recording = std::make_unique<RoomRecording>(*this);
 
     m_contentTimer = new QTimer(this);
     connect(m_contentTimer, &QTimer::timeout, this, &QClientRoom::onContentTimer);
@@ -104,7 +106,7 @@ QClientRoom::~QClientRoom()
     // The share frame and the capturer go before the rest of the room.
     m_sharing.reset();
     m_remoteControl.reset();
-    setRecorder(nullptr);
+    m_recording->setRecorder(nullptr);
 
     for (const QString& file : qAsConst(m_snapshotFiles))
         QFile::remove(file);

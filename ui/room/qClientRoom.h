@@ -49,6 +49,7 @@ class QDialog;
 class QEvent;
 class RoomWindowHost;
 class VDialog;
+class RoomRecording;
 class RoomRemoteControl;
 class RoomSharing;
 
@@ -61,14 +62,8 @@ public:
     static constexpr int kConnectWatchdogMs = 90000;
     static constexpr int kEntryWatchdogMs = 60000;
     static constexpr int kContentTimerMs = 20000;
-    // Messages to the local recorder.
-    static constexpr int32_t kRecorderMicFrame = 144;
+    // The bytes of one local microphone frame (20 ms) as the room passes it on.
     static constexpr int kRecorderMicFrameBytes = 640;
-    static constexpr int32_t kRecorderBotAudio = 142;
-    static constexpr int32_t kRecorderSpeakerCopy = 1144;
-    static constexpr int32_t kRecorderRemotePicture = 4444;
-    static constexpr int32_t kRecorderCameraFrame = 54;
-    static constexpr int32_t kRecorderComposed = 404;
 
     // The host and the manager model are not owned. The room model keeps content in memory: the room
     // number goes first.
@@ -126,11 +121,9 @@ public:
     const QList<uint16_t>& reportedOpcodes() const { return m_reportedOpcodes; }
     void onEsRoomAddUser(const QList<QPair<uint64_t, uint64_t>>& users, int value) override;
 
-    // ---- Local recorder ----
-    // The recorder thread of a local recording (one reference held), or null.
-    void setRecorder(VMsgReceiver* recorder);
-    VMsgReceiver* recorder() const { return m_recorder; }
-    bool isLocalRecordingRunning() const { return m_recorder && isRecordingMeeting(); }
+    // ---- Recording (qClientRoomRecorder.cpp) ----
+    RoomRecording& recording() const { return *m_recording; }
+    // The media a running local recording takes go to its recorder.
     void onLocalAudioFrame(uint8_t* bytes) override;
     void onBotAudio(ObjMsg* msg) override;
     void onManagerBlock(const char* block, uint32_t size) override;
@@ -221,11 +214,6 @@ protected:
     // A snapshot file written for the room; removed from disk when the room goes.
     void rememberSnapshotFile(const QString& path) { m_snapshotFiles.append(path); }
     const QStringList& snapshotFiles() const { return m_snapshotFiles; }
-    // The recorder's frame request: the room window draws into the canvas (the recorder's) with the
-    // preview (may be null) and may change the colour-order flag; returns the restart flag.
-    virtual int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) { return 0; }
-    // Posts to the recorder; the payload passes with the message.
-    void sendToRecorder(int32_t code, void* object, int64_t value);
 
 private:
     void stopWatchdogs();
@@ -247,7 +235,7 @@ private:
     QList<VDialog*> m_openDialogs;
     QList<uint16_t> m_reportedOpcodes;
     QList<uint64_t> m_pendingBreakoutReconnects;
-    VMsgReceiver* m_recorder = nullptr;
+    std::unique_ptr<RoomRecording> m_recording;
     bool m_tearingDown = false;
     // ---- screen sharing and remote control ----
     std::unique_ptr<RoomRemoteControl> m_remoteControl;

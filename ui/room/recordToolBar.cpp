@@ -10,6 +10,7 @@
 #include "ui/foundation/styleSheets.h"
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vProgressBar.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ RecordToolBar::RecordToolBar(RoomWidget* room)
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(kHideDelayMs);
     if (m_room)
-        connect(&m_hideTimer, &QTimer::timeout, m_room, &RoomWidget::onHideRecordingToolbar);
+        connect(&m_hideTimer, &QTimer::timeout, &m_room->recording(), &RoomRecording::onHideRecordingToolbar);
     placeBesideRoom();
 }
 
@@ -434,7 +435,7 @@ void RecordToolBar::onMinimized()
 void RecordToolBar::recordContentClicked()
 {
     if (m_room)
-        m_room->setRecordContent(m_recordContentBox->isChecked());
+        m_room->recording().setRecordContent(m_recordContentBox->isChecked());
 }
 
 // ---- Clocks ----
@@ -486,7 +487,7 @@ void RecordToolBar::setPreview(const QPixmap& picture)
 
 bool RecordToolBar::serverRecording() const
 {
-    return m_room && m_room->recordingOnServer();
+    return m_room && m_room->recording().recordingOnServer();
 }
 
 // ---- Notices ----
@@ -502,7 +503,7 @@ void RecordToolBar::sendRecordingNotice()
 void RecordToolBar::sendPauseNotice()
 {
     if (m_room)
-        m_room->sendPauseRecording(m_room->userName(), recordingName(), m_room->recordingOnServer());
+        m_room->sendPauseRecording(m_room->userName(), recordingName(), m_room->recording().recordingOnServer());
 }
 
 void RecordToolBar::clearAudioRecording()
@@ -531,7 +532,7 @@ void RecordToolBar::onRecord()
     m_infoLabel->show();
     const QString description = m_descriptionEdit->text().trimmed();
     Q_UNUSED(description)
-    if (m_room->recordingActive()) {
+    if (m_room->recording().recordingActive()) {
         if (!m_paused) {
             m_room->relayout();
             return;
@@ -539,12 +540,12 @@ void RecordToolBar::onRecord()
         startRecordingClock();
         VLOG << "Recording RESUMED";
         m_paused = false;
-        m_room->postRecorderPause(false);
+        m_room->recording().postRecorderPause(false);
         sendRecordingNotice();
         m_startButton->hide();
         m_pauseButton->show();
         m_stopButton->show();
-        if (!m_room->recordingOnServer())
+        if (!m_room->recording().recordingOnServer())
             m_room->setAudioRecordingFlags(true, true);
         m_room->relayout();
         return;
@@ -574,7 +575,7 @@ void RecordToolBar::onRecord()
     adjustSize();
     if (!onServer)
         startRecordingClock();
-    m_room->startRecording(onServer);
+    m_room->recording().startRecording(onServer);
     if (onServer) {
         m_infoLabel->setText(tr("Waiting for Recording Bot to enter room"));
         m_stopButton->setEnabled(false);
@@ -596,15 +597,15 @@ void RecordToolBar::onRecord()
 
 void RecordToolBar::onPause()
 {
-    if (!m_room || !m_room->recordingActive() || m_paused)
+    if (!m_room || !m_room->recording().recordingActive() || m_paused)
         return;
     bankRecordingClock();
     m_paused = true;
-    m_room->postRecorderPause(true);
+    m_room->recording().postRecorderPause(true);
     VLOG << "Recording PAUSED";
     sendPauseNotice();
     showPausedControls();
-    if (!m_room->recordingOnServer())
+    if (!m_room->recording().recordingOnServer())
         clearAudioRecording();
     m_room->relayout();
 }
@@ -614,19 +615,19 @@ void RecordToolBar::onStop()
     m_tickTimer.stop();
     if (!m_room)
         return;
-    if (m_room->recordingActive() && m_room->recordingOnServer()) {
+    if (m_room->recording().recordingActive() && m_room->recording().recordingOnServer()) {
         m_stopping = true;
         m_statusLabel->setText(tr("Recording Stopping"));
         m_infoLabel->setText(tr("Stopping"));
         bankRecordingClock();
-        m_room->stopRecording();
+        m_room->recording().stopRecording();
         return;
     }
     if (!m_stopping) {
         close();
         return;
     }
-    if (m_room->recordingActive()) {
+    if (m_room->recording().recordingActive()) {
         bankRecordingClock();
         m_statusLabel->setText(tr("Recording Stopped"));
         m_infoLabel->setText(tr("Stopped"));
@@ -638,7 +639,7 @@ void RecordToolBar::onStop()
         if (m_extensionButtonShrunk && m_extensionButton)
             m_extensionButton->resize(m_extensionButtonSize);
         m_extensionButtonShrunk = false;
-        m_room->stopRecording();
+        m_room->recording().stopRecording();
         if (gRecordingBot) {
             VLOG << "bot elapsed recording time: " << m_accumulatedMs;
             QFile file(gRecordingBotFileFullPath + QStringLiteral("_time.dat"));
@@ -648,7 +649,7 @@ void RecordToolBar::onStop()
             }
         }
     }
-    if (!m_room->recordingActive()) {
+    if (!m_room->recording().recordingActive()) {
         m_lostWhileRunning = false;
         m_lostWhilePaused = false;
         m_hideTimer.start();
@@ -657,7 +658,7 @@ void RecordToolBar::onStop()
 
 void RecordToolBar::closeEvent(QCloseEvent* event)
 {
-    if (m_room && m_room->recordingActive() && m_room->recordingOnServer()) {
+    if (m_room && m_room->recording().recordingActive() && m_room->recording().recordingOnServer()) {
         onStop();
         event->ignore();
         return;
@@ -673,12 +674,12 @@ void RecordToolBar::closeEvent(QCloseEvent* event)
 
 void RecordToolBar::onTimer()
 {
-    if (!m_room || !m_room->recordingActive() || m_paused)
+    if (!m_room || !m_room->recording().recordingActive() || m_paused)
         return;
     QString text;
-    if (!m_room->recordingOnServer())
+    if (!m_room->recording().recordingOnServer())
         text = tr("In progress");
-    else if (m_room->recordingIndicatorShown())
+    else if (m_room->recording().recordingIndicatorShown())
         text = tr("Server is recording");
     else
         text = tr("Waiting for Server to start recording");
@@ -709,7 +710,7 @@ void RecordToolBar::onTimer()
         m_refreshClockStart = now;
         updateElapsedTime();
     }
-    if (m_room->recordingOnServer() && now - m_keepAliveClockStart > kKeepAliveMs) {
+    if (m_room->recording().recordingOnServer() && now - m_keepAliveClockStart > kKeepAliveMs) {
         m_room->sendRecordingKeepAlive();
         m_keepAliveClockStart = now;
     }
@@ -727,21 +728,21 @@ void RecordToolBar::pauseForLostConnection()
     }
     if (m_paused) {
         m_lostWhilePaused = true;
-        if (m_room->recordingOnServer())
+        if (m_room->recording().recordingOnServer())
             bankRecordingClock();
         return;
     }
     m_lostWhileRunning = true;
-    if (m_room->recordingOnServer()) {
+    if (m_room->recording().recordingOnServer()) {
         // The server keeps recording: the clock goes on.
         bankRecordingClock(true);
         return;
     }
-    if (!m_room->recordingActive())
+    if (!m_room->recording().recordingActive())
         return;
     bankRecordingClock();
     m_paused = true;
-    m_room->postRecorderPause(true);
+    m_room->recording().postRecorderPause(true);
     VLOG << "Recording PAUSED for lost connection";
     showPausedControls();
     clearAudioRecording();

@@ -2,6 +2,7 @@
 // capture each frame tick asks for, and what becomes of the picture (a frame for the room, a snapshot,
 // or the local recording's share picture).
 #include "ui/room/roomSharing.h"
+#include "ui/room/roomRecording.h"
 
 #include "base/globals.h"
 #include "base/log.h"
@@ -336,7 +337,7 @@ void RoomSharing::appShareFrameReady(bool captured)
         m_framePending = false;
         return;
     }
-    if (m_room.isLocalRecordingRunning() && !m_paused)
+    if (m_room.recording().isLocalRecordingRunning() && !m_paused)
         m_picture.set(QImage(c.pixels, c.width, c.height, c.width * 3, QImage::Format_BGR888).copy());
     // The pixels stay the capture's: the frame only points at them.
     auto* frame = new StreamFrame(m_room.shareStreamId(), c.pixels, c.width * c.height * 3, uint16_t(c.width),

@@ -2,6 +2,7 @@
 // maximise, the background and the share-image painter.
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomNetworkHealth.h"
+#include "ui/room/roomRecording.h"
 
 #include "base/globals.h"
 #include "base/log.h"
@@ -102,6 +103,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     sharing().setWindow(this);
     m_invitations = std::make_unique<RoomInvitations>(*this, *this);
     m_keys = std::make_unique<RoomKeys>(*this, this);
+    recording().setHost(this);
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ostrel"), gProductName);
         store.beginGroup(QStringLiteral("Settings"));

@@ -24,6 +24,7 @@
 #include "ui/room/roomInvitationsHost.h"
 #include "ui/room/roomKeysHost.h"
 #include "ui/room/roomNetworkHealthHost.h"
+#include "ui/room/roomRecordingHost.h"
 #include "ui/room/roomSharingHost.h"
 #include "ui/room/roomState.h"
 #include "ui/room/toolbarConfig.h"
@@ -163,7 +164,8 @@ class RoomWidget : public QClientRoom,
                    public RoomSharingHost,
                    public RoomInvitationsHost,
                    public RoomKeysHost,
-                   public RoomNetworkHealthHost {
+                   public RoomNetworkHealthHost,
+                   public RoomRecordingHost {
     Q_OBJECT
 
     // ---- Types and test access the features share ----
@@ -535,8 +537,6 @@ private:
 public:
     RoomCalls& roomCalls() const { return *m_calls; }
     uint64_t lastEjectedUser() const { return m_lastEjectedUser; }
-    // The local recorder's message for a user who left the room.
-    static constexpr int32_t kRecorderUserGone = 59;
     // Invites one user into the room (the window's invitation of that user).
     void inviteUser(uint64_t userId) override;
     HoverButton* callButton() const override { return m_callButton; }
@@ -1290,75 +1290,43 @@ private:
 
     // ---- Recording (roomWidgetRecording.cpp) ----
 public:
-    static constexpr int kRecordingBotWidth = 1920;
-    static constexpr int kRecordingBotHeight = 1200;
-    // A server recording: the status names whether it runs on the server.
-    void startRecording(bool onServer);
-    void stopRecording();
-    bool recordingActive() const { return m_recordingActive; }
-    bool recordingOnServer() const { return m_recordingOnServer; }
-    uint64_t recordingUser() const { return m_recordingUser; }
-    bool recordingTakenOver() const { return m_recordingTakenOver; }
-    bool recordContent() const { return m_recordContent; }
-    void setRecordContent(bool on) { m_recordContent = on; }
-    RecordToolBar* recordToolBar() const;
-    RecordWindow* recordWindow() const { return m_recordWindow; }
-    QLabel* recordingIndicator() const;
-    QAction* recordAction() const { return m_recordingControlsAct; }
-    bool recordingIndicatorShown() const;
-    VDialog* recServerStatusNotice() const { return m_recServerStatusNotice; }
-    VDialog* recordingStoppedNotice() const { return m_recordingStoppedNotice; }
-    VYesNoDialog* stopRecordingConfirmation() const { return m_stopRecordingConfirmation; }
-    RecDoneDialog* recDoneDialog() const;
-    int frameRequests() const { return m_frameRequests; }
-    // The room's recording: who records, its end, and whether the recording server is online.
+    // The room's recording callbacks go to the recording (the bridge's).
     void onRecordingStatus(uint32_t status, uint64_t userId, const QString& name, bool onServer) override;
     void onRecordingStopped(uint64_t userId) override;
     void onRecServerStatus(uint32_t online) override;
-    // The local recorder ended and its file is finished (the third text is the file name).
-    void recordingFinished(const QString& fileUrl, const QString& filePath, const QString& third);
-    // The recorder's end with its result (0: the file is whole), file path and file name.
-    void recordingEnded(int result, const QString& filePath, const QString& fileName);
     void onRecordingThreadFinished(VThreadMsg* msg) override;
-    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override;
-    // The picture of the room for the local recorder; false: no frame this time.
-    bool onFillRecordingImage(QPaintDevice* device, const QPixmap* preview, bool& shareFlag);
-    // The lifecycle's steps: the link dropped; the window closes (the tool bar goes, this user's
-    // recording stops); the bot was refused or the user stopped during a loss.
-    void pauseRecordingForLostConnection();
-    void closeRecordingForWindowClose(bool destroying = false);
-    bool stopRecordingBotForRoomError();
     // What the tool bar reaches of the room.
     virtual void setAudioRecordingFlags(bool recording, bool postMicrophone);
     void setRecordSpeakerAudio(bool on) { recordSpeakerAudio(on); }
     virtual void sendRecordingKeepAlive();
-    // Posts the pause (true) or resume to a local recorder, when one runs.
-    void postRecorderPause(bool on);
     bool recordingRoomConnected() const { return roomConnected(); }
     // Switches off the room's devices whose buttons are hidden (the tool bar's mirrors go with it).
     void switchOffHiddenDevices();
 
+    // ---- RoomRecordingHost ----
+    QAction* recordingAction() const override { return m_recordingControlsAct; }
+    QLabel* recordingIndicatorLabel() const override;
+    RecordToolBar* createRecordToolBar() override;
+    void relayoutForRecording() override { relayout(); }
+    void prepareRecordingBotWindow() override;
+    QList<MediaWidget*> recordingTiles() const override { return mediaTiles(); }
+    QList<QWidget*> recordingContentPanes() const override;
+    int recordingTopInset() const override;
+    void paintRecordingBackground(QPainter& painter, const QSize& size) override { paintBackground(painter, size); }
+    QImage recordingPointerImage() const override { return pointerImage(); }
+
 public slots:
-    // Recording.
+    // The top bar's recording entry and indicator.
     virtual void onShowRecordingToolbar();
     virtual void onRecordingStatusClicked();
 
-    void onHideRecordingToolbar();
-    void onUploadRecording(const QString& path);
-    void onRecDoneDlgClosed();
-    void onConfirmStopRecording();
-    void onConfirmStopRecordingClosed();
-    void onConfirmRecordWarningClosed();
-    void onRecServerStatusClosed();
-
 protected:
     // Where the recording's room window grabs; tests give one of their own.
-    virtual QWidget* recordingMainArea() const;
+    QWidget* recordingMainArea() const override;
     // A media tile carries annotations (on the tile or on its drawing surface).
-    virtual bool tileHasAnnotations(MediaWidget* tile) const;
-    virtual QPoint recordingCursorPos() const;
-    // The local recorder for the folder, started, with one reference for the caller.
-    virtual VMsgReceiver* makeRecorder(const QString& folder);
+    bool tileHasAnnotations(MediaWidget* tile) const override;
+    QPoint recordingCursorPos() const override;
+    VMsgReceiver* makeRecorder(const QString& folder) override;
     // The room's content tree as the recording's upload reaches it (null without one).
     ContentImporter* contentImporter() const override;
 
@@ -1366,26 +1334,6 @@ private:
     QPointer<QWidget> m_contentTree;
     QAction* m_recordingControlsAct = nullptr;
     ClickableLabel* m_recordingStatusLabel = nullptr;
-
-    void showRecordingNotice(QPointer<VDialog>& slot, const QString& text, const char* closedSlot);
-    void recordingStatusGeneral(uint32_t status, uint64_t userId, const QString& name, bool onServer);
-    bool recordingBotStatus(uint32_t status, uint64_t userId, bool onServer);
-    void openRecordingToolbar();
-    QList<QWidget*> recordingContentPanes() const;
-
-    bool m_recordingActive = false;
-    bool m_recordingOnServer = false;
-    uint64_t m_recordingUser = 0;
-    bool m_recordingTakenOver = false;
-    bool m_recordContent = true;
-    int m_frameRequests = 0;
-    QPointer<RecordToolBar> m_recordToolBar;
-    RecordWindow* m_recordWindow = nullptr;
-    QPointer<RecDoneDialog> m_recDoneDialog;
-    QPointer<VYesNoDialog> m_stopRecordingConfirmation;
-    QPointer<VDialog> m_recServerStatusNotice;
-    QPointer<VDialog> m_recordingStoppedNotice;
-    QPointer<VDialog> m_recordWarning;
 
     // ---- Device remote control, remote clipboard and system information (roomWidgetRemote.cpp) ----
 public:

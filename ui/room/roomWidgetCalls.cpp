@@ -12,6 +12,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/roomCalls.h"
 #include "ui/room/roomInvitations.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 
@@ -64,8 +65,8 @@ void RoomWidget::inviteUser(uint64_t userId)
 void RoomWidget::onUserGone(uint64_t userId)
 {
     removeUserPointers(userId);
-    if (gRecordingBot && recorder())
-        sendToRecorder(kRecorderUserGone, nullptr, int64_t(userId));
+    if (gRecordingBot && recording().recorder())
+        recording().sendToRecorder(RoomRecording::kRecorderUserGone, nullptr, int64_t(userId));
     if (host())
         host()->resetUserAudio(this, userId);
     stopUserVideo(userId);

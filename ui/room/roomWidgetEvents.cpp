@@ -12,6 +12,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/audienceDetailDialog.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -298,7 +299,7 @@ void RoomWidget::prepareClose()
         return;
     m_closePrepared = true;
     ++m_prepareCloseRuns;
-    closeRecordingForWindowClose();
+    recording().closeRecordingForWindowClose();
     setMicOn(false);
     setSpeakerOn(false);
     if (videoOneState() != 0)

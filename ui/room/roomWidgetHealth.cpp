@@ -12,6 +12,7 @@
 #include "ui/foundation/vProgressBar.h"
 #include "ui/models/roomPeople.h"
 #include "ui/room/roomNetworkHealth.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 #include "ui/room/roomWindowHost.h"
 
@@ -99,6 +100,6 @@ void RoomWidget::feedRecorderSpeakerAudio()
 {
     // While this client records the room itself, the recorder takes played audio exactly while someone
     // talks.
-    if (isLocalRecordingRunning() && isSpeakerOn())
+    if (recording().isLocalRecordingRunning() && isSpeakerOn())
         recordSpeakerAudio(!people().talkers().isEmpty());
 }

@@ -29,6 +29,7 @@
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomKeys.h"
 #include "ui/room/roomNetworkHealth.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -72,7 +73,8 @@ RoomWidget::~RoomWidget()
     closeOpenDialogs();
     closeContentDialogs();
     m_invitations->closeForWindowClose();
-    closeRecordingForWindowClose(true);
+    recording().closeRecordingForWindowClose(true);
+    recording().setHost(nullptr);
     delete m_customizeToolbarDlg;
     m_customizeToolbarDlg = nullptr;
     VLOG << QStringLiteral("RoomWidget::~RoomWidget()  done.  %1").arg(roomServerLogText());
@@ -384,7 +386,7 @@ void RoomWidget::teardownForLostConnection()
         m_pollButtons->hide();
     }
     m_networkHealth->showLinkLost();
-    pauseRecordingForLostConnection();
+    recording().pauseRecordingForLostConnection();
     if (!m_lossReported) {
         m_lossReported = true;
         readyLifecycleTimers();
@@ -430,7 +432,7 @@ void RoomWidget::onServerResponse(uint16_t command, uint16_t code, uint16_t extr
     if (gRecordingBot) {
         VLOG << "User stopped recording while we were disconnected or we are a rogue Recording Bot denied room "
                 "entry, exiting now";
-        if (!stopRecordingBotForRoomError())
+        if (!recording().stopRecordingBotForRoomError())
             exitRoom();
         return;
     }
@@ -547,7 +549,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
     if (TaskList* list = m_roomStage->taskList())
         list->reset();
     hideViews({ m_roomStage->view(StageView::TaskList), m_roomStage->view(StageView::HostedVideo) });
-    closeRecordingForWindowClose();
+    recording().closeRecordingForWindowClose();
     // A bridge call ends with the window.
     m_audioBridge->closeSipDialogs();
     closeOpenDialogs();
@@ -574,7 +576,7 @@ void RoomWidget::closeEvent(QCloseEvent* event)
         endMeeting();
         // The recording tool bar (once it exists) needs longer to stop.
         readyLifecycleTimers();
-        m_exitTimer.start(recordToolBar() ? kExitDelayRecordingMs : kExitDelayMs);
+        m_exitTimer.start(recording().recordToolBar() ? kExitDelayRecordingMs : kExitDelayMs);
     } else if (!m_destroyRequested) {
         m_destroyRequested = true;
         VLOG << QStringLiteral("%1 closing.").arg(roomServerLogText());

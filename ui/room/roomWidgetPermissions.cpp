@@ -19,6 +19,7 @@
 #include "ui/room/roomCalls.h"
 #include "ui/room/roomChatTab.h"
 #include "ui/room/roomKeys.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -50,8 +51,7 @@ void showMenu(QMenu* menu, bool on)
 
 bool RoomWidget::recordingAllowed() const
 {
-    return hasPermission(RoomPermission::RecordOnClient)
-        || (hasPermission(RoomPermission::RecordOnServer) && hasPermission(RoomPermission::ModifyContent));
+    return recording().recordingAllowed();
 }
 
 bool RoomWidget::snapshotButtonsAllowed() const

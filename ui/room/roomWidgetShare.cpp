@@ -1,6 +1,7 @@
 // The room window's side of screen sharing: it lends the sharing its top-bar controls, its Wayland
 // notice and hover pop-ups, and takes its windows back once a share ends; another participant's paused
 // share shows on its tile.
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 
 #include "ui/room/handupQueue.h"
@@ -50,8 +51,8 @@ void RoomWidget::shareSessionEnded()
 {
     if (m_handUpWindow)
         m_handUpWindow->hide();
-    if (m_recordWindow)
-        m_recordWindow->hide();
+    if (RecordWindow* window = recording().recordWindow())
+        window->hide();
     // Minimised for the share: back as it was before.
     if (isMinimized()) {
         if (!m_snapWasMaximized) {

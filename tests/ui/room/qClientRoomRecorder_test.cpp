@@ -6,6 +6,7 @@
 #include "protocol/opcodes.h"
 #include "qClientRoomTestSupport.h"
 #include "support/testReceiver.h"
+#include "ui/room/roomRecording.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -28,19 +29,19 @@ public:
 void freeRecorderPayload(VThreadMsg* msg)
 {
     switch (msg->code()) {
-    case QClientRoom::kRecorderMicFrame:
+    case RoomRecording::kRecorderMicFrame:
         delete[] static_cast<uint8_t*>(msg->object());
         break;
-    case QClientRoom::kRecorderSpeakerCopy:
+    case RoomRecording::kRecorderSpeakerCopy:
         delete[] static_cast<char*>(msg->object());
         break;
-    case QClientRoom::kRecorderBotAudio:
+    case RoomRecording::kRecorderBotAudio:
         static_cast<ObjMsg*>(msg->object())->release();
         break;
-    case QClientRoom::kRecorderRemotePicture:
+    case RoomRecording::kRecorderRemotePicture:
         delete static_cast<QImage*>(msg->object());
         break;
-    case QClientRoom::kRecorderCameraFrame:
+    case RoomRecording::kRecorderCameraFrame:
         static_cast<RefCounter*>(msg->object())->release();
         break;
     default:
@@ -68,13 +69,13 @@ protected:
             r.value = msg->value1();
             for (int32_t i = 0; i < msg->count(); ++i)
                 r.args.push_back(static_cast<const VThreadMsg*>(msg)->at(i).toInt64());
-            if (r.code == QClientRoom::kRecorderMicFrame || r.code == QClientRoom::kRecorderSpeakerCopy)
+            if (r.code == RoomRecording::kRecorderMicFrame || r.code == RoomRecording::kRecorderSpeakerCopy)
                 r.bytes = QByteArray(static_cast<const char*>(msg->object()), int(msg->value1()));
-            if (r.code == QClientRoom::kRecorderRemotePicture)
+            if (r.code == RoomRecording::kRecorderRemotePicture)
                 r.pictureSize = static_cast<QImage*>(msg->object())->size();
-            if (r.code == QClientRoom::kRecorderCameraFrame)
+            if (r.code == RoomRecording::kRecorderCameraFrame)
                 r.frameRefs = static_cast<RefCounter*>(msg->object())->refCount();
-            if (r.code == QClientRoom::kRecorderBotAudio)
+            if (r.code == RoomRecording::kRecorderBotAudio)
                 r.value = static_cast<ObjMsg*>(msg->object())->opcode();
             received.push_back(r);
             freeRecorderPayload(msg);
@@ -89,7 +90,7 @@ protected:
     void startRecording()
     {
         room->setRecording(true, false);
-        room->setRecorder(recorder);
+        room->recording().setRecorder(recorder);
     }
 
     RecordingRoomHost host;
@@ -121,28 +122,29 @@ TEST_F(RecorderFeedTest, EachMediumGoesToTheRunningRecorderUnderItsCondition)
     };
     const QList<Case> cases {
         { "microphone frame", [](TestRoom& r) { r.setMicOn(true); },
-            [](TestRoom& r) { r.onLocalAudioFrame(micFrame()); }, QClientRoom::kRecorderMicFrame, true },
+            [](TestRoom& r) { r.onLocalAudioFrame(micFrame()); }, RoomRecording::kRecorderMicFrame, true },
         { "bot audio", [](TestRoom&) {}, [](TestRoom& r) { r.onBotAudio(new ObjMsg(OP_AUDIO)); },
-            QClientRoom::kRecorderBotAudio, false },
+            RoomRecording::kRecorderBotAudio, false },
         { "played speaker audio", [](TestRoom& r) { r.setSpeakerOn(true); },
-            [&block](TestRoom& r) { r.onManagerBlock(block, sizeof block); }, QClientRoom::kRecorderSpeakerCopy, true },
+            [&block](TestRoom& r) { r.onManagerBlock(block, sizeof block); }, RoomRecording::kRecorderSpeakerCopy,
+            true },
         { "remote picture", [&tile](TestRoom& r) { r.addMediaObject(&tile); },
             [&picture](TestRoom& r) { r.onVideoFrame(2002, 11, picture, true, 1, 2, nullptr); },
-            QClientRoom::kRecorderRemotePicture, true },
+            RoomRecording::kRecorderRemotePicture, true },
         { "camera one", [](TestRoom& r) { r.setCameraOneRequest(1); },
             [](TestRoom& r) {
                 auto* frame = new CapturedFrame;
                 r.onVideoOneFrame(frame);
                 frame->release();
             },
-            QClientRoom::kRecorderCameraFrame, true },
+            RoomRecording::kRecorderCameraFrame, true },
         { "camera two", [](TestRoom&) {},
             [](TestRoom& r) {
                 auto* frame = new CapturedFrame;
                 r.onVideoTwoFrame(frame);
                 frame->release();
             },
-            QClientRoom::kRecorderCameraFrame, false },
+            RoomRecording::kRecorderCameraFrame, false },
     };
     for (const Case& c : cases) {
         // No recording: nothing goes out, everything is freed.
@@ -194,24 +196,26 @@ TEST_F(RecorderFeedTest, ThePayloadsReachTheRecorderWhole)
     frame->release();
 
     ASSERT_EQ(received.size(), 5u);
-    EXPECT_EQ(received[0].code, QClientRoom::kRecorderMicFrame);
+    EXPECT_EQ(received[0].code, RoomRecording::kRecorderMicFrame);
     EXPECT_EQ(received[0].bytes.size(), 640);
     EXPECT_EQ(uint8_t(received[0].bytes.at(639)), uint8_t(639));
-    EXPECT_EQ(received[1].code, QClientRoom::kRecorderSpeakerCopy);
+    EXPECT_EQ(received[1].code, RoomRecording::kRecorderSpeakerCopy);
     EXPECT_EQ(received[1].bytes, QByteArray(block, 4));
-    EXPECT_EQ(received[2].code, QClientRoom::kRecorderBotAudio);
+    EXPECT_EQ(received[2].code, RoomRecording::kRecorderBotAudio);
     EXPECT_EQ(received[2].value, OP_AUDIO);
-    EXPECT_EQ(received[3].code, QClientRoom::kRecorderRemotePicture);
+    EXPECT_EQ(received[3].code, RoomRecording::kRecorderRemotePicture);
     EXPECT_EQ(received[3].pictureSize, QSize(64, 48));
     EXPECT_EQ(received[3].value, 3);
     EXPECT_EQ(tile.frames, 0); // no stream of that user: the session showed nothing
-    EXPECT_EQ(received[4].code, QClientRoom::kRecorderCameraFrame);
+    EXPECT_EQ(received[4].code, RoomRecording::kRecorderCameraFrame);
     EXPECT_EQ(received[4].frameRefs, 2);
 }
 
-TEST_F(RecorderFeedTest, AFrameRequestIsComposedAndAnsweredWith404)
+// A bare bridge has no window to draw: the request is answered with the flag as it came and no restart.
+TEST_F(RecorderFeedTest, AFrameRequestOfABareBridgeIsAnsweredWith404AndNoPicture)
 {
     QImage canvas(1280, 960, QImage::Format_RGB32);
+    canvas.fill(Qt::red);
     auto request = [&canvas](int bgr) {
         auto* msg = new VThreadMsg(403, nullptr);
         msg->setObject(&canvas);
@@ -219,11 +223,10 @@ TEST_F(RecorderFeedTest, AFrameRequestIsComposedAndAnsweredWith404)
         msg->append(VVariant(static_cast<void*>(new QPixmap(32, 24))));
         return msg;
     };
-    // No recorder: composed, nothing sent, the preview freed.
+    // No recorder: nothing sent, the preview freed.
     VThreadMsg* first = request(1);
     room->postToRecorder(first);
     delete first;
-    ASSERT_EQ(room->composed.size(), 1);
     EXPECT_TRUE(received.empty());
 
     startRecording();
@@ -232,15 +235,12 @@ TEST_F(RecorderFeedTest, AFrameRequestIsComposedAndAnsweredWith404)
         room->postToRecorder(msg);
         delete msg;
     }
-    ASSERT_EQ(room->composed.size(), 3);
-    EXPECT_EQ(room->composed[1].canvas, &canvas);
-    EXPECT_EQ(room->composed[1].previewWidth, 32);
-    EXPECT_TRUE(room->composed[1].bgr);
-    EXPECT_FALSE(room->composed[2].bgr);
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].code, QClientRoom::kRecorderComposed);
-    // The hook turned the flag off and asked for a restart.
-    EXPECT_EQ(received[0].args, (std::vector<int64_t> { 0, 1 }));
+    EXPECT_EQ(received[0].code, RoomRecording::kRecorderComposed);
+    EXPECT_EQ(received[0].args, (std::vector<int64_t> { 1, 0 }));
+    EXPECT_EQ(received[1].code, RoomRecording::kRecorderComposed);
+    EXPECT_EQ(received[1].args, (std::vector<int64_t> { 0, 0 }));
+    EXPECT_EQ(canvas.pixel(640, 480), QColor(Qt::red).rgb());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "protocol/opcodes.h"
 #include "qClientRoomTestSupport.h"
 #include "support/testReceiver.h"
+#include "ui/room/roomRecording.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -20,12 +21,12 @@ using namespace roomtest;
 
 namespace {
 
-static_assert(QClientRoom::kRecorderMicFrame == RecordingThread::kMsgMicrophone);
-static_assert(QClientRoom::kRecorderBotAudio == RecordingThread::kMsgBotAudio);
-static_assert(QClientRoom::kRecorderSpeakerCopy == RecordingThread::kMsgSpeaker);
-static_assert(QClientRoom::kRecorderRemotePicture == RecordingThread::kMsgRemotePicture);
-static_assert(QClientRoom::kRecorderCameraFrame == RecordingThread::kMsgCameraFrame);
-static_assert(QClientRoom::kRecorderComposed == RecordingThread::kMsgComposed);
+static_assert(RoomRecording::kRecorderMicFrame == RecordingThread::kMsgMicrophone);
+static_assert(RoomRecording::kRecorderBotAudio == RecordingThread::kMsgBotAudio);
+static_assert(RoomRecording::kRecorderSpeakerCopy == RecordingThread::kMsgSpeaker);
+static_assert(RoomRecording::kRecorderRemotePicture == RecordingThread::kMsgRemotePicture);
+static_assert(RoomRecording::kRecorderCameraFrame == RecordingThread::kMsgCameraFrame);
+static_assert(RoomRecording::kRecorderComposed == RecordingThread::kMsgComposed);
 
 class NullTile : public VideoPlayerInterface {
 public:
@@ -46,7 +47,7 @@ TEST(RoomRecorderFeed, TheBridgeFeedsARunningRecorderWhatItTakes)
     auto* recorder = new RecordingThread(owner, dir.path(), &clock);
     recorder->start();
     room->setRecording(true, false);
-    room->setRecorder(recorder);
+    room->recording().setRecorder(recorder);
     room->setMicOn(true);
     room->setSpeakerOn(true);
     NullTile tile;
@@ -75,7 +76,7 @@ TEST(RoomRecorderFeed, TheBridgeFeedsARunningRecorderWhatItTakes)
     EXPECT_EQ(frame->refCount(), 1); // the recorder released the camera frame
     frame->release();
 
-    room->setRecorder(nullptr);
+    room->recording().setRecorder(nullptr);
     room.reset();
     recorder->release();
     owner->release();

@@ -122,13 +122,6 @@ public:
     using QClientRoom::roomRelay;
 
     void onRoomProxyPing(uint32_t ms) override { pings.append(ms); }
-    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override
-    {
-        composed.append({ canvas, preview ? preview->width() : -1, bgr });
-        bgr = false;
-        return composeResult;
-    }
-
     // Returns once the engine thread has handled everything the room posted to it so far (and has set
     // itself up): from then on the room may write again what the engine reads when it handles a request.
     void waitForEngine()
@@ -139,14 +132,7 @@ public:
         probe->release();
     }
 
-    struct Composed {
-        void* canvas;
-        int previewWidth;
-        bool bgr;
-    };
     QList<uint32_t> pings;
-    QList<Composed> composed;
-    int composeResult = 1;
 };
 
 // Takes TCP connections on a loopback address and never says a word: a room proxy that does not answer.

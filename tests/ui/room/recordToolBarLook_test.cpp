@@ -7,6 +7,7 @@
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomRecording.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -39,7 +40,7 @@ TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
         RecRoom room(&host, &model);
         room.grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient, RoomPermission::RecordOnServer });
         room.onShowRecordingToolbar();
-        RecordToolBar* bar = room.recordToolBar();
+        RecordToolBar* bar = room.recording().recordToolBar();
         ASSERT_TRUE(bar);
         const double s = uiScaleFactor(QGuiApplication::primaryScreen());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
@@ -78,7 +79,7 @@ TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&room));
         room.onRecordingStatus(1, 501, QStringLiteral("Bob"), true);
         QCoreApplication::processEvents();
-        QLabel* indicator = room.recordingIndicator();
+        QLabel* indicator = room.recording().recordingIndicator();
         ASSERT_TRUE(indicator->isVisible());
         EXPECT_GE(indicator->width(), indicator->fontMetrics().horizontalAdvance(indicator->text()));
         EXPECT_FALSE(testsupport::saveGrab(indicator->parentWidget(), QStringLiteral("recordingIndicator")).isEmpty());
@@ -86,7 +87,7 @@ TEST(RecordToolBarLook, IdleRecordingPausedAndTheIndicator)
         QCoreApplication::processEvents();
         EXPECT_FALSE(
             testsupport::saveGrab(indicator->parentWidget(), QStringLiteral("recordingIndicator-paused")).isEmpty());
-        room.onHideRecordingToolbar();
+        room.recording().onHideRecordingToolbar();
         RecordToolBar::setTimeSource(nullptr);
     });
 }
@@ -99,7 +100,7 @@ TEST(RecordToolBarLook, TheRecordingWindowOfASharingUser)
         RecRoom room(&host, &model);
         room.sharing().openShareRegion(false, true);
         room.onRecordingStatus(1, 501, QStringLiteral("Bob Mayer"), false);
-        RecordWindow* window = room.recordWindow();
+        RecordWindow* window = room.recording().recordWindow();
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Recording"));

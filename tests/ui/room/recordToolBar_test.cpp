@@ -16,6 +16,7 @@
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/foundation/sharedConstants.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomRecording.h"
 #include "ui/sharing/mediaWidget.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ protected:
     {
         room->grant(permissions);
         room->onShowRecordingToolbar();
-        return room->recordToolBar();
+        return room->recording().recordToolBar();
     }
     // A client recording as this user started it, with the server's echo of its status.
     RecordToolBar* recordOnClient()
@@ -129,7 +130,7 @@ protected:
     {
         for (int64_t t = 0; t < ms; t += RecordToolBar::kTickMs) {
             advance(RecordToolBar::kTickMs);
-            room->recordToolBar()->onTimer();
+            room->recording().recordToolBar()->onTimer();
         }
     }
 
@@ -191,12 +192,12 @@ TEST_F(RecordingTest, SwitchingTheTypeShowsTheNameFieldsForTheServerOnly)
     EXPECT_TRUE(bar->nameEdit()->isHidden());
     EXPECT_TRUE(bar->recordContentBox()->isChecked());
     // The room records the content the box shows, checked by the choice of a client recording.
-    EXPECT_TRUE(room->recordContent());
+    EXPECT_TRUE(room->recording().recordContent());
     // The space bar toggles the focused box (a click at its middle may miss its text).
     bar->recordContentBox()->setFocus();
     QTest::keyClick(bar->recordContentBox(), Qt::Key_Space);
     EXPECT_FALSE(bar->recordContentBox()->isChecked());
-    EXPECT_FALSE(room->recordContent());
+    EXPECT_FALSE(room->recording().recordContent());
     QTest::mouseClick(bar->serverRadio(), Qt::LeftButton);
     EXPECT_FALSE(bar->nameEdit()->isHidden());
     EXPECT_FALSE(bar->recordContentBox()->isEnabled());
@@ -329,8 +330,8 @@ TEST_F(RecordingTest, AClientRecordingStartsPausesAndStops)
     RecordToolBar* bar = openBar({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
     bar->descriptionEdit()->setText(QStringLiteral("  Budget  "));
     QTest::mouseClick(bar->startButton(), Qt::LeftButton);
-    ASSERT_TRUE(room->recordingActive());
-    EXPECT_FALSE(room->recordingOnServer());
+    ASSERT_TRUE(room->recording().recordingActive());
+    EXPECT_FALSE(room->recording().recordingOnServer());
     EXPECT_TRUE(room->isRecordingMeeting());
     TestReceiver* recorder = room->lastRecorder();
     ASSERT_TRUE(recorder);
@@ -363,7 +364,7 @@ TEST_F(RecordingTest, AClientRecordingStartsPausesAndStops)
     EXPECT_EQ(recorder->messages().back().args, (std::vector<int64_t> { 0 }));
 
     QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
-    EXPECT_FALSE(room->recordingActive());
+    EXPECT_FALSE(room->recording().recordingActive());
     EXPECT_FALSE(room->isRecordingMeeting());
     EXPECT_EQ(codesOf(recorder).last(), RecordingThread::kMsgStop);
     // The others learn that the recording ended.
@@ -375,7 +376,7 @@ TEST_F(RecordingTest, AClientRecordingStartsPausesAndStops)
     QPointer<RecordToolBar> gone(bar);
     QMetaObject::invokeMethod(&bar->hideTimer(), "timeout", Qt::DirectConnection);
     EXPECT_TRUE(gone.isNull());
-    EXPECT_EQ(room->recordToolBar(), nullptr);
+    EXPECT_EQ(room->recording().recordToolBar(), nullptr);
 }
 
 TEST_F(RecordingTest, StartWhileRecordingOnlyRelaysOut)
@@ -390,7 +391,7 @@ TEST_F(RecordingTest, StartWhileRecordingOnlyRelaysOut)
 TEST_F(RecordingTest, AServerRecordingWaitsForTheBotWithStopDisabled)
 {
     RecordToolBar* bar = recordOnServer();
-    ASSERT_TRUE(room->recordingOnServer());
+    ASSERT_TRUE(room->recording().recordingOnServer());
     EXPECT_TRUE(room->madeRecorders.isEmpty());
     EXPECT_EQ(bar->infoLabel()->text(), QStringLiteral("Waiting for Recording Bot to enter room"));
     EXPECT_FALSE(bar->stopButton()->isEnabled());
@@ -404,7 +405,7 @@ TEST_F(RecordingTest, AServerRecordingWaitsForTheBotWithStopDisabled)
     room->onRecordingStatus(1, kOwnId, QStringLiteral("Ann"), true);
     EXPECT_TRUE(bar->stopButton()->isEnabled());
     EXPECT_TRUE(bar->recordingClockStarted());
-    EXPECT_TRUE(room->recordingIndicatorShown());
+    EXPECT_TRUE(room->recording().recordingIndicatorShown());
 }
 
 TEST_F(RecordingTest, ClosingTheToolBarDuringAServerRecordingKeepsItUntilTheServerEndsIt)
@@ -418,14 +419,14 @@ TEST_F(RecordingTest, ClosingTheToolBarDuringAServerRecordingKeepsItUntilTheServ
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Recording Stopping"));
     EXPECT_EQ(room->actions(), (QList<uint32_t> { 1, 0 }));
     EXPECT_EQ(room->recordings.last().flag, 1);
-    EXPECT_FALSE(room->recordingActive());
+    EXPECT_FALSE(room->recording().recordingActive());
     EXPECT_FALSE(bar->hideTimer().isActive());
 
     // The server's end removes it.
     room->onRecordingStatus(0, kOwnId, QStringLiteral("Ann"), true);
     ASSERT_TRUE(bar->hideTimer().isActive());
     QMetaObject::invokeMethod(&bar->hideTimer(), "timeout", Qt::DirectConnection);
-    EXPECT_EQ(room->recordToolBar(), nullptr);
+    EXPECT_EQ(room->recording().recordToolBar(), nullptr);
 }
 
 // ---- Lost link ----
@@ -435,13 +436,13 @@ TEST_F(RecordingTest, ALostLinkPausesAClientRecordingAndReEntryResumesIt)
     RecordToolBar* bar = recordOnClient();
     TestReceiver* recorder = room->lastRecorder();
     testsupport::LogCapture log;
-    room->pauseRecordingForLostConnection();
+    room->recording().pauseRecordingForLostConnection();
     EXPECT_TRUE(bar->paused());
     EXPECT_TRUE(bar->lostWhileRunning());
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Recording paused"));
     EXPECT_EQ(log.count(QStringLiteral("Recording PAUSED for lost connection")), 1);
     EXPECT_EQ(codesOf(recorder).last(), RecordingThread::kMsgPause);
-    EXPECT_FALSE(room->recordingIndicatorShown());
+    EXPECT_FALSE(room->recording().recordingIndicatorShown());
     const int sent = room->recordings.size();
 
     // After re-entry the room is idle: the recording goes on.
@@ -452,14 +453,14 @@ TEST_F(RecordingTest, ALostLinkPausesAClientRecordingAndReEntryResumesIt)
     ASSERT_EQ(room->recordings.size(), sent + 1);
     EXPECT_EQ(room->recordings.last().action, 1u);
     EXPECT_EQ(recorder->messages().back().args, (std::vector<int64_t> { 0 }));
-    EXPECT_TRUE(room->recordingActive());
+    EXPECT_TRUE(room->recording().recordingActive());
 }
 
 TEST_F(RecordingTest, ALostLinkWhilePausedSendsThePauseAgainOnReEntry)
 {
     RecordToolBar* bar = recordOnClient();
     bar->onPause();
-    room->pauseRecordingForLostConnection();
+    room->recording().pauseRecordingForLostConnection();
     EXPECT_TRUE(bar->lostWhilePaused());
     testsupport::LogCapture log;
     room->onRecordingStatus(0, 0, QString(), false);
@@ -475,7 +476,7 @@ TEST_F(RecordingTest, ALostLinkDuringAServerRecordingOnlyMarksIt)
     room->onRecordingStatus(1, kOwnId, QStringLiteral("Ann"), true);
     advance(5000);
     const int sent = room->recordings.size();
-    room->pauseRecordingForLostConnection();
+    room->recording().pauseRecordingForLostConnection();
     EXPECT_TRUE(bar->lostWhileRunning());
     EXPECT_FALSE(bar->paused());
     EXPECT_EQ(room->recordings.size(), sent);
@@ -500,11 +501,11 @@ TEST_F(RecordingTest, ABotEnteringAnIdleRoomRecordsOnTheClient)
     room->onRecordingStatus(0, 0, QString(), false);
     EXPECT_EQ(room->size(), QSize(1920, 1200));
     EXPECT_EQ(log.count(QStringLiteral("start recording bot")), 1);
-    RecordToolBar* bar = room->recordToolBar();
+    RecordToolBar* bar = room->recording().recordToolBar();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->clientRadio()->isChecked());
-    EXPECT_TRUE(room->recordingActive());
-    EXPECT_FALSE(room->recordingOnServer());
+    EXPECT_TRUE(room->recording().recordingActive());
+    EXPECT_FALSE(room->recording().recordingOnServer());
     ASSERT_EQ(room->recordings.size(), 1);
     EXPECT_EQ(room->recordings[0].flag, 0);
     EXPECT_EQ(room->madeRecorders.size(), 1);
@@ -517,7 +518,7 @@ TEST_F(RecordingTest, ABotWithoutAToolBarLeavesWhenSomeoneElseRecords)
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
     EXPECT_EQ(log.count(QStringLiteral("recording bot exiting since someone else is recording")), 1);
     EXPECT_EQ(room->exits, 1);
-    EXPECT_EQ(room->recordToolBar(), nullptr);
+    EXPECT_EQ(room->recording().recordToolBar(), nullptr);
 }
 
 TEST_F(RecordingTest, ABotFollowsAnotherUsersPauseAndResume)
@@ -525,7 +526,7 @@ TEST_F(RecordingTest, ABotFollowsAnotherUsersPauseAndResume)
     gRecordingBot = true;
     room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
-    RecordToolBar* bar = room->recordToolBar();
+    RecordToolBar* bar = room->recording().recordToolBar();
     ASSERT_TRUE(bar);
     room->onRecordingStatus(2, kBobId, QStringLiteral("Bob"), false);
     EXPECT_TRUE(bar->paused());
@@ -542,7 +543,7 @@ TEST_F(RecordingTest, TheBotWritesItsRecordedTimeWhenItStops)
     gRecordingBotFileFullPath = dir.filePath(QStringLiteral("bot"));
     room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
-    RecordToolBar* bar = room->recordToolBar();
+    RecordToolBar* bar = room->recording().recordToolBar();
     ASSERT_TRUE(bar);
     advance(4000);
     bar->onPause();
@@ -567,9 +568,9 @@ TEST_F(RecordingTest, TheBotsTimeFileIsSkippedWhenItCannotBeOpened)
     gRecordingBotFileFullPath = dir.filePath(QStringLiteral("missing/bot"));
     room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
-    ASSERT_TRUE(room->recordToolBar());
-    room->recordToolBar()->close();
-    EXPECT_FALSE(room->recordingActive());
+    ASSERT_TRUE(room->recording().recordToolBar());
+    room->recording().recordToolBar()->close();
+    EXPECT_FALSE(room->recording().recordingActive());
     EXPECT_FALSE(QFile::exists(gRecordingBotFileFullPath + QStringLiteral("_time.dat")));
 }
 
@@ -578,18 +579,18 @@ TEST_F(RecordingTest, ABotThatStaysDisconnectedStopsAfterTheDropDeadTime)
     gRecordingBot = true;
     room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(0, 0, QString(), false);
-    RecordToolBar* bar = room->recordToolBar();
+    RecordToolBar* bar = room->recording().recordToolBar();
     ASSERT_TRUE(bar);
-    room->pauseRecordingForLostConnection();
+    room->recording().pauseRecordingForLostConnection();
     ASSERT_TRUE(bar->botDropDeadTimer().isActive());
     EXPECT_EQ(bar->botDropDeadTimer().interval(), 10000); // ten seconds
     // Back in time: nothing happens.
     room->connected = true;
     QMetaObject::invokeMethod(&bar->botDropDeadTimer(), "timeout", Qt::DirectConnection);
-    EXPECT_TRUE(room->recordingActive());
+    EXPECT_TRUE(room->recording().recordingActive());
     room->connected = false;
     QMetaObject::invokeMethod(&bar->botDropDeadTimer(), "timeout", Qt::DirectConnection);
-    EXPECT_FALSE(room->recordingActive());
+    EXPECT_FALSE(room->recording().recordingActive());
     EXPECT_EQ(codesOf(room->lastRecorder()).last(), RecordingThread::kMsgStop);
 }
 
@@ -598,22 +599,25 @@ TEST_F(RecordingTest, ABotThatStaysDisconnectedStopsAfterTheDropDeadTime)
 TEST_F(RecordingTest, TheRecordersEndOffersTheFile)
 {
     room->grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
-    room->recordingEnded(RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
-    ASSERT_TRUE(room->recDoneDialog());
-    EXPECT_FALSE(room->recDoneDialog()->isHidden());
+    room->recording().recordingEnded(
+        RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
+    ASSERT_TRUE(room->recording().recDoneDialog());
+    EXPECT_FALSE(room->recording().recDoneDialog()->isHidden());
     // A second file replaces the first dialog.
-    QPointer<RecDoneDialog> first = room->recDoneDialog();
-    room->recordingEnded(RecordingThread::kResultOk, QStringLiteral("/tmp/Rec02.webm"), QStringLiteral("Rec02.webm"));
+    QPointer<RecDoneDialog> first = room->recording().recDoneDialog();
+    room->recording().recordingEnded(
+        RecordingThread::kResultOk, QStringLiteral("/tmp/Rec02.webm"), QStringLiteral("Rec02.webm"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull() || first->isHidden());
-    EXPECT_NE(room->recDoneDialog(), first.data());
+    EXPECT_NE(room->recording().recDoneDialog(), first.data());
 }
 
 TEST_F(RecordingTest, AFailedRecordingIsNeverOffered)
 {
-    room->recordingEnded(RecordingThread::kResultWriteFailed, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("x"));
-    room->recordingEnded(RecordingThread::kResultNoFile, QString(), QString());
-    EXPECT_EQ(room->recDoneDialog(), nullptr);
+    room->recording().recordingEnded(
+        RecordingThread::kResultWriteFailed, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("x"));
+    room->recording().recordingEnded(RecordingThread::kResultNoFile, QString(), QString());
+    EXPECT_EQ(room->recording().recDoneDialog(), nullptr);
 }
 
 TEST_F(RecordingTest, AfterATakeoverTheOwnFileIsStillOffered)
@@ -622,12 +626,13 @@ TEST_F(RecordingTest, AfterATakeoverTheOwnFileIsStillOffered)
     advance(2000);
     Q_UNUSED(bar)
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
-    EXPECT_TRUE(room->recordingTakenOver());
-    EXPECT_EQ(room->recordingUser(), kBobId);
+    EXPECT_TRUE(room->recording().recordingTakenOver());
+    EXPECT_EQ(room->recording().recordingUser(), kBobId);
     EXPECT_EQ(codesOf(room->lastRecorder()).last(), RecordingThread::kMsgStop);
-    room->recordingEnded(RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
-    EXPECT_TRUE(room->recDoneDialog());
-    EXPECT_FALSE(room->recordingTakenOver());
+    room->recording().recordingEnded(
+        RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
+    EXPECT_TRUE(room->recording().recDoneDialog());
+    EXPECT_FALSE(room->recording().recordingTakenOver());
 }
 
 TEST_F(RecordingTest, AnUploadNeedsPermissionZeroAndGoesToTheRoot)
@@ -635,13 +640,13 @@ TEST_F(RecordingTest, AnUploadNeedsPermissionZeroAndGoesToTheRoot)
     TestImporter importer;
     room->importer = &importer;
     room->grant({ RoomPermission::RecordOnClient });
-    room->onUploadRecording(QStringLiteral("/tmp/Rec01.webm"));
+    room->recording().onUploadRecording(QStringLiteral("/tmp/Rec01.webm"));
     EXPECT_TRUE(importer.imports.isEmpty());
     EXPECT_EQ(noticeTexts(), QStringList { QStringLiteral("Sorry, you do not have permission to do this right now.") });
     closeDialogs();
 
     room->grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
-    room->onUploadRecording(QStringLiteral("/tmp/Rec01.webm"));
+    room->recording().onUploadRecording(QStringLiteral("/tmp/Rec01.webm"));
     ASSERT_EQ(importer.imports.size(), 1);
     EXPECT_EQ(importer.imports[0].paths, QStringList { QStringLiteral("/tmp/Rec01.webm") });
     EXPECT_TRUE(!importer.imports[0].parent.isNotNull());
@@ -654,12 +659,13 @@ TEST_F(RecordingTest, TheDialogsUploadLinkReachesTheContent)
     TestImporter importer;
     room->importer = &importer;
     room->grant({ RoomPermission::ModifyContent, RoomPermission::RecordOnClient });
-    room->recordingEnded(RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
-    ASSERT_TRUE(room->recDoneDialog());
-    emit room->recDoneDialog()->uploadFile(QStringLiteral("/tmp/Rec01.webm"));
+    room->recording().recordingEnded(
+        RecordingThread::kResultOk, QStringLiteral("/tmp/Rec01.webm"), QStringLiteral("Rec01.webm"));
+    ASSERT_TRUE(room->recording().recDoneDialog());
+    emit room->recording().recDoneDialog()->uploadFile(QStringLiteral("/tmp/Rec01.webm"));
     ASSERT_EQ(importer.imports.size(), 1);
-    emit room->recDoneDialog()->done();
-    EXPECT_EQ(room->recDoneDialog(), nullptr);
+    emit room->recording().recDoneDialog()->done();
+    EXPECT_EQ(room->recording().recDoneDialog(), nullptr);
 }
 
 // ---- Status and indicator ----
@@ -668,26 +674,26 @@ TEST_F(RecordingTest, TheStatusDrivesTheIndicatorAndTheRecordAction)
 {
     room->grant({ RoomPermission::RecordOnClient });
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
-    QLabel* indicator = room->recordingIndicator();
+    QLabel* indicator = room->recording().recordingIndicator();
     ASSERT_TRUE(indicator);
     EXPECT_FALSE(indicator->isHidden());
     EXPECT_EQ(indicator->text(), QStringLiteral("Recording"));
     EXPECT_EQ(indicator->toolTip(), QStringLiteral("Bob is recording"));
-    EXPECT_TRUE(room->recordingActive());
-    EXPECT_FALSE(room->recordAction()->isVisible());
+    EXPECT_TRUE(room->recording().recordingActive());
+    EXPECT_FALSE(room->recording().recordAction()->isVisible());
     const QString recordingStyle = indicator->styleSheet();
 
     room->onRecordingStatus(2, kBobId, QStringLiteral("Bob"), false);
     EXPECT_EQ(indicator->text(), QStringLiteral("Paused"));
     EXPECT_EQ(indicator->toolTip(), QStringLiteral("Bob paused recording"));
     EXPECT_NE(indicator->styleSheet(), recordingStyle);
-    EXPECT_EQ(room->recordWindow()->windowTitle(), QStringLiteral("Recording paused"));
+    EXPECT_EQ(room->recording().recordWindow()->windowTitle(), QStringLiteral("Recording paused"));
 
     room->onRecordingStatus(0, 0, QString(), false);
     EXPECT_TRUE(indicator->isHidden());
-    EXPECT_FALSE(room->recordingActive());
-    EXPECT_TRUE(room->recordAction()->isVisible());
-    EXPECT_EQ(room->recordingUser(), 0u);
+    EXPECT_FALSE(room->recording().recordingActive());
+    EXPECT_TRUE(room->recording().recordAction()->isVisible());
+    EXPECT_EQ(room->recording().recordingUser(), 0u);
 }
 
 TEST_F(RecordingTest, TheRecordActionComesBackOnlyWithTheRecordingRights)
@@ -703,7 +709,7 @@ TEST_F(RecordingTest, TheRecordActionComesBackOnlyWithTheRecordingRights)
         room->grant(c.permissions);
         room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
         room->onRecordingStatus(0, 0, QString(), false);
-        EXPECT_EQ(room->recordAction()->isVisible(), c.shown);
+        EXPECT_EQ(room->recording().recordAction()->isVisible(), c.shown);
     }
 }
 
@@ -711,10 +717,10 @@ TEST_F(RecordingTest, AnotherUsersRecordingIsShownToASharingUser)
 {
     room->sharing().openShareRegion(false, true);
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
-    EXPECT_FALSE(room->recordWindow()->isHidden());
-    EXPECT_EQ(room->recordWindow()->label()->text(), QStringLiteral("Bob"));
+    EXPECT_FALSE(room->recording().recordWindow()->isHidden());
+    EXPECT_EQ(room->recording().recordWindow()->label()->text(), QStringLiteral("Bob"));
     room->onRecordingStatus(0, 0, QString(), false);
-    EXPECT_TRUE(room->recordWindow()->isHidden());
+    EXPECT_TRUE(room->recording().recordWindow()->isHidden());
     room->sharing().endShareSession();
 }
 
@@ -722,18 +728,18 @@ TEST_F(RecordingTest, ClickingTheIndicatorStopsOnlyAServerRecording)
 {
     room->grant({ RoomPermission::RecordOnServer });
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), false);
-    QTest::mouseClick(room->recordingIndicator(), Qt::LeftButton);
-    EXPECT_EQ(room->stopRecordingConfirmation(), nullptr);
+    QTest::mouseClick(room->recording().recordingIndicator(), Qt::LeftButton);
+    EXPECT_EQ(room->recording().stopRecordingConfirmation(), nullptr);
 
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), true);
     ModalAnswerer yes([] { return ModalAnswerer::findTopLevel<VYesNoDialog>(false); },
         [](QWidget* w) { QTest::mouseClick(static_cast<VYesNoDialog*>(w)->yesButton(), Qt::LeftButton); });
-    QTest::mouseClick(room->recordingIndicator(), Qt::LeftButton);
-    ASSERT_TRUE(room->stopRecordingConfirmation() || yes.answered());
+    QTest::mouseClick(room->recording().recordingIndicator(), Qt::LeftButton);
+    ASSERT_TRUE(room->recording().stopRecordingConfirmation() || yes.answered());
     QTRY_VERIFY(yes.answered());
     // Without a tool bar the server is told who stopped it.
     EXPECT_EQ(room->opcodes().count(kOpRecordingStopped), 1);
-    EXPECT_EQ(room->stopRecordingConfirmation(), nullptr);
+    EXPECT_EQ(room->recording().stopRecordingConfirmation(), nullptr);
 }
 
 TEST_F(RecordingTest, TheConfirmedStopGoesThroughTheOwnToolBar)
@@ -741,8 +747,8 @@ TEST_F(RecordingTest, TheConfirmedStopGoesThroughTheOwnToolBar)
     RecordToolBar* bar = recordOnServer();
     room->onRecordingStatus(1, kOwnId, QStringLiteral("Ann"), true);
     room->onRecordingStatusClicked();
-    ASSERT_TRUE(room->stopRecordingConfirmation());
-    room->onConfirmStopRecording();
+    ASSERT_TRUE(room->recording().stopRecordingConfirmation());
+    room->recording().onConfirmStopRecording();
     EXPECT_TRUE(bar->stopping());
     EXPECT_EQ(room->actions().last(), 0u);
     EXPECT_EQ(room->opcodes().count(kOpRecordingStopped), 0);
@@ -753,7 +759,7 @@ TEST_F(RecordingTest, WithoutTheRightsTheIndicatorAsksNothing)
     room->grant({ RoomPermission::ModifyContent });
     room->onRecordingStatus(1, kBobId, QStringLiteral("Bob"), true);
     room->onRecordingStatusClicked();
-    EXPECT_EQ(room->stopRecordingConfirmation(), nullptr);
+    EXPECT_EQ(room->recording().stopRecordingConfirmation(), nullptr);
 }
 
 // ---- Notices ----
@@ -783,10 +789,10 @@ TEST_F(RecordingTest, ANewServerNoticeReplacesTheOpenOne)
     room->onRecServerStatus(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(noticeTexts(), QStringList { QStringLiteral("Recording Server is back online.") });
-    ASSERT_TRUE(room->recServerStatusNotice());
-    room->recServerStatusNotice()->close();
+    ASSERT_TRUE(room->recording().recServerStatusNotice());
+    room->recording().recServerStatusNotice()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(room->recServerStatusNotice(), nullptr);
+    EXPECT_EQ(room->recording().recServerStatusNotice(), nullptr);
 }
 
 // ---- Close ----
@@ -795,8 +801,8 @@ TEST_F(RecordingTest, TheWindowsCloseStopsTheOwnRecording)
 {
     RecordToolBar* bar = recordOnClient();
     QPointer<RecordToolBar> guard(bar);
-    room->closeRecordingForWindowClose();
-    EXPECT_FALSE(room->recordingActive());
+    room->recording().closeRecordingForWindowClose();
+    EXPECT_FALSE(room->recording().recordingActive());
     EXPECT_EQ(codesOf(room->lastRecorder()).last(), RecordingThread::kMsgStop);
     EXPECT_TRUE(guard.isNull() || guard->isHidden());
 }
@@ -837,7 +843,7 @@ TEST_F(FrameTest, TheMainAreaGivesAFrameEverySecondRequest)
     bool share = true;
     QList<bool> results;
     for (int i = 0; i < 4; ++i)
-        results << room->onFillRecordingImage(&canvas, nullptr, share);
+        results << room->recording().onFillRecordingImage(&canvas, nullptr, share);
     EXPECT_EQ(results, (QList<bool> { false, true, false, true }));
     EXPECT_FALSE(share);
 }
@@ -849,7 +855,7 @@ TEST_F(FrameTest, NoFrameWhileNothingRecordsAndNoneWithoutARecorder)
     room->onRecordingStatus(0, 0, QString(), false);
     bool share = true;
     testsupport::LogCapture log;
-    EXPECT_TRUE(room->onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_TRUE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     EXPECT_FALSE(share);
     EXPECT_EQ(log.count(QStringLiteral("Error onFillRecordingImage called while recording if OFF.")), 1);
     EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::red));
@@ -861,22 +867,22 @@ TEST_F(FrameTest, OneTileWithoutContentOrAnnotationsGivesNoFrame)
     ASSERT_EQ(room->mediaTiles().size(), 1);
     QImage canvas(400, 200, QImage::Format_RGB32);
     bool share = false;
-    EXPECT_FALSE(room->onFillRecordingImage(&canvas, nullptr, share));
-    EXPECT_FALSE(room->onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_FALSE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_FALSE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     room->annotated = true;
-    EXPECT_FALSE(room->onFillRecordingImage(&canvas, nullptr, share));
-    EXPECT_TRUE(room->onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_FALSE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_TRUE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     room->annotated = false;
     room->onStopVideo(100, kBobId);
 }
 
 TEST_F(FrameTest, RecordContentOffGivesNoFrame)
 {
-    room->setRecordContent(false);
+    room->recording().setRecordContent(false);
     QImage canvas(400, 200, QImage::Format_RGB32);
     bool share = false;
-    EXPECT_FALSE(room->onFillRecordingImage(&canvas, nullptr, share));
-    EXPECT_FALSE(room->onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_FALSE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
+    EXPECT_FALSE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
 }
 
 TEST_F(FrameTest, AnEmptyGrabGivesBlack)
@@ -885,8 +891,8 @@ TEST_F(FrameTest, AnEmptyGrabGivesBlack)
     QImage canvas(400, 200, QImage::Format_RGB32);
     canvas.fill(Qt::red);
     bool share = false;
-    room->onFillRecordingImage(&canvas, nullptr, share);
-    ASSERT_TRUE(room->onFillRecordingImage(&canvas, nullptr, share));
+    room->recording().onFillRecordingImage(&canvas, nullptr, share);
+    ASSERT_TRUE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     for (QPoint p : { QPoint(0, 0), QPoint(200, 100), QPoint(399, 199) })
         EXPECT_EQ(canvas.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
 }
@@ -897,8 +903,8 @@ TEST_F(FrameTest, TheGrabIsScaledCentredWithThePointerAtTheScaledPosition)
     QImage canvas(400, 200, QImage::Format_RGB32);
     canvas.fill(Qt::red);
     bool share = false;
-    room->onFillRecordingImage(&canvas, nullptr, share);
-    ASSERT_TRUE(room->onFillRecordingImage(&canvas, nullptr, share));
+    room->recording().onFillRecordingImage(&canvas, nullptr, share);
+    ASSERT_TRUE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     EXPECT_EQ(area->size(), QSize(200, 100)); // the resize is undone
     EXPECT_EQ(canvas.pixelColor(10, 190), QColor(0, 160, 0));
     // The first opaque pixel of the pointer lands at the cursor scaled by two.
@@ -922,8 +928,8 @@ TEST_F(FrameTest, TheGrabKeepsItsAspectWithBlackAround)
     QImage canvas(200, 300, QImage::Format_RGB32);
     canvas.fill(Qt::red);
     bool share = false;
-    room->onFillRecordingImage(&canvas, nullptr, share);
-    ASSERT_TRUE(room->onFillRecordingImage(&canvas, nullptr, share));
+    room->recording().onFillRecordingImage(&canvas, nullptr, share);
+    ASSERT_TRUE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     EXPECT_EQ(canvas.pixelColor(100, 10), QColor(Qt::black));
     EXPECT_EQ(canvas.pixelColor(100, 290), QColor(Qt::black));
     EXPECT_EQ(canvas.pixelColor(5, 150), QColor(0, 160, 0));
@@ -956,8 +962,8 @@ TEST_F(FrameTest, AudioVideoOnlyHidesTheContentPanesForTheGrab)
     chat->installEventFilter(&watch);
     QImage canvas(400, 200, QImage::Format_RGB32);
     bool share = false;
-    room->onFillRecordingImage(&canvas, nullptr, share);
-    ASSERT_TRUE(room->onFillRecordingImage(&canvas, nullptr, share));
+    room->recording().onFillRecordingImage(&canvas, nullptr, share);
+    ASSERT_TRUE(room->recording().onFillRecordingImage(&canvas, nullptr, share));
     chat->removeEventFilter(&watch);
     EXPECT_EQ(watch.events, (QStringList { QStringLiteral("hide"), QStringLiteral("show") }));
     EXPECT_TRUE(chat->isVisible());
@@ -972,7 +978,7 @@ TEST_F(FrameTest, ThePreviewReachesTheToolBar)
     preview.fill(Qt::blue);
     QImage canvas(40, 20, QImage::Format_RGB32);
     bool share = false;
-    room->onFillRecordingImage(&canvas, &preview, share);
+    room->recording().onFillRecordingImage(&canvas, &preview, share);
     EXPECT_EQ(bar->previewLabel()->pixmap(Qt::ReturnByValue).size(), QSize(16, 12));
 }
 

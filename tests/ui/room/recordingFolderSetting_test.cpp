@@ -9,6 +9,7 @@
 #include "ui/foundation/baseDialog.h"
 #include "ui/foundation/recDoneDialog.h"
 #include "ui/room/recordToolBar.h"
+#include "ui/room/roomRecording.h"
 #include "ui/settings/settingsPageFileHandling.h"
 
 #include <QAbstractButton>
@@ -100,19 +101,19 @@ TEST_F(RecordingFolderTest, TheNextLocalRecordingGoesToTheSavedFolder)
     ASSERT_TRUE(runUntil([&] { return room->inRoom() && room->hasPermission(RoomPermission::RecordOnClient); }));
 
     room->onShowRecordingToolbar();
-    RecordToolBar* bar = room->recordToolBar();
+    RecordToolBar* bar = room->recording().recordToolBar();
     ASSERT_TRUE(bar);
     QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
     QTest::mouseClick(bar->startButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return room->recorder() != nullptr; }));
-    auto* thread = dynamic_cast<VThread*>(room->recorder());
+    ASSERT_TRUE(runUntil([&] { return room->recording().recorder() != nullptr; }));
+    auto* thread = dynamic_cast<VThread*>(room->recording().recorder());
     ASSERT_TRUE(thread);
     ASSERT_TRUE(runUntil([&] { return thread->state() == VThread::StateRunning; }));
     // The room reports the recording before it is stopped.
-    ASSERT_TRUE(runUntil([&] { return room->recordingUser() == kTwoClientFirstUser; }));
+    ASSERT_TRUE(runUntil([&] { return room->recording().recordingUser() == kTwoClientFirstUser; }));
     QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
     // The recorder finishes its file and the user is offered it.
-    ASSERT_TRUE(runUntil([&] { return room->recDoneDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return room->recording().recDoneDialog() != nullptr; }));
     const QFileInfoList files = QDir(chosen).entryInfoList({ QStringLiteral("*.webm") }, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_GT(files.first().size(), 0);

@@ -23,6 +23,7 @@
 #include "ui/foundation/theme.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/recordToolBar.h"
+#include "ui/room/roomRecording.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,13 +81,14 @@ public:
         recorderThread = thread;
         return thread;
     }
-    int composeRecordingFrame(void* canvas, const QPixmap* preview, bool& bgr) override
+    // Each frame request, once the room has composed its picture into the recorder's canvas.
+    void postToRecorder(VThreadMsg* msg) override
     {
-        const int restart = LifeRoom::composeRecordingFrame(canvas, preview, bgr);
+        const auto* canvas = static_cast<const QImage*>(msg->object());
+        LifeRoom::postToRecorder(msg);
         if (canvas)
-            lastCanvas = static_cast<const QImage*>(canvas)->copy();
+            lastCanvas = canvas->copy();
         ++composed;
-        return restart;
     }
 
     const RecordingClock* clock = nullptr;
@@ -171,13 +173,13 @@ protected:
 TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
 {
     enterBoth();
-    QLabel* indicator = b()->recordingIndicator();
+    QLabel* indicator = b()->recording().recordingIndicator();
     ASSERT_TRUE(indicator);
     EXPECT_TRUE(indicator->isHidden());
-    ASSERT_TRUE(b()->recordAction()->isVisible());
+    ASSERT_TRUE(b()->recording().recordAction()->isVisible());
 
     a()->onShowRecordingToolbar();
-    RecordToolBar* bar = a()->recordToolBar();
+    RecordToolBar* bar = a()->recording().recordToolBar();
     ASSERT_TRUE(bar);
     QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
     bar->descriptionEdit()->setText(QStringLiteral("Quarterly numbers"));
@@ -193,13 +195,14 @@ TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
     EXPECT_EQ(start.properties.value(QStringLiteral("description")), QStringLiteral("Quarterly numbers"));
 
     // Both windows follow the server's status, each when it arrives.
-    ASSERT_TRUE(runUntil([&] { return !indicator->isHidden() && a()->recordingUser() == kTwoClientFirstUser; }));
+    ASSERT_TRUE(
+        runUntil([&] { return !indicator->isHidden() && a()->recording().recordingUser() == kTwoClientFirstUser; }));
     EXPECT_EQ(indicator->text(), QStringLiteral("Recording"));
     EXPECT_EQ(indicator->toolTip(), a()->userName() + QStringLiteral(" is recording"));
-    EXPECT_TRUE(b()->recordingActive());
-    EXPECT_EQ(b()->recordingUser(), kTwoClientFirstUser);
-    EXPECT_FALSE(b()->recordAction()->isVisible());
-    EXPECT_EQ(a()->recordingUser(), kTwoClientFirstUser);
+    EXPECT_TRUE(b()->recording().recordingActive());
+    EXPECT_EQ(b()->recording().recordingUser(), kTwoClientFirstUser);
+    EXPECT_FALSE(b()->recording().recordAction()->isVisible());
+    EXPECT_EQ(a()->recording().recordingUser(), kTwoClientFirstUser);
 
     QTest::mouseClick(bar->pauseButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return indicator->text() == QStringLiteral("Paused"); }));
@@ -211,17 +214,17 @@ TEST_F(RecordingLoopbackTest, TheOthersFollowAClientRecordingFromStartToStop)
     QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return indicator->isHidden(); }));
     EXPECT_EQ(requestsOf(kTwoClientFirstUser).last().action, 0u);
-    EXPECT_FALSE(b()->recordingActive());
-    EXPECT_TRUE(b()->recordAction()->isVisible());
+    EXPECT_FALSE(b()->recording().recordingActive());
+    EXPECT_TRUE(b()->recording().recordAction()->isVisible());
 
     // A's recorder finishes its file and A is offered it.
-    ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return a()->recording().recDoneDialog() != nullptr; }));
     const QFileInfoList files = QDir(folder.filePath(QString::number(kTwoClientFirstUser)))
                                     .entryInfoList({ QStringLiteral("*.webm") }, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_GT(files.first().size(), 0);
-    EXPECT_EQ(a()->recorder(), nullptr);
-    EXPECT_EQ(b()->recDoneDialog(), nullptr);
+    EXPECT_EQ(a()->recording().recorder(), nullptr);
+    EXPECT_EQ(b()->recording().recDoneDialog(), nullptr);
 }
 
 // Three seconds of A's room window recorded on A's computer, on driven time: the file reads back whole,
@@ -232,7 +235,7 @@ TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBa
     recordingtest::DrivenClock clock;
     a()->clock = &clock;
     a()->onShowRecordingToolbar();
-    RecordToolBar* bar = a()->recordToolBar();
+    RecordToolBar* bar = a()->recording().recordToolBar();
     ASSERT_TRUE(bar);
     QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
     QTest::mouseClick(bar->startButton(), Qt::LeftButton);
@@ -272,7 +275,7 @@ TEST_F(RecordingLoopbackTest, ThreeSecondsOfARoomWindowRecordedOnTheClientReadBa
     ASSERT_TRUE(tick());
 
     QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }, 60000));
+    ASSERT_TRUE(runUntil([&] { return a()->recording().recDoneDialog() != nullptr; }, 60000));
     const QFileInfoList files = QDir(folder.filePath(QString::number(kTwoClientFirstUser)))
                                     .entryInfoList({ QStringLiteral("*.webm") }, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -305,13 +308,13 @@ TEST_F(RecordingLoopbackTest, AClientRecordingOfAnEmptyStageRecordsTheRoomAsShow
         recordingtest::DrivenClock clock;
         a()->clock = &clock;
         a()->onShowRecordingToolbar();
-        RecordToolBar* bar = a()->recordToolBar();
+        RecordToolBar* bar = a()->recording().recordToolBar();
         ASSERT_TRUE(bar);
         QTest::mouseClick(bar->serverRadio(), Qt::LeftButton);
-        EXPECT_FALSE(a()->recordContent());
+        EXPECT_FALSE(a()->recording().recordContent());
         QTest::mouseClick(bar->clientRadio(), Qt::LeftButton);
         EXPECT_TRUE(bar->recordContentBox()->isChecked());
-        EXPECT_TRUE(a()->recordContent());
+        EXPECT_TRUE(a()->recording().recordContent());
         QTest::mouseClick(bar->startButton(), Qt::LeftButton);
         ASSERT_TRUE(runUntil([&] { return a()->recorderThread != nullptr; }));
         RecordingThread* thread = a()->recorderThread;
@@ -364,7 +367,7 @@ TEST_F(RecordingLoopbackTest, AClientRecordingOfAnEmptyStageRecordsTheRoomAsShow
         EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
 
         QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
-        ASSERT_TRUE(runUntil([&] { return a()->recDoneDialog() != nullptr; }, 60000));
+        ASSERT_TRUE(runUntil([&] { return a()->recording().recDoneDialog() != nullptr; }, 60000));
         applyThemeState(0);
     });
 }
@@ -373,10 +376,10 @@ TEST_F(RecordingLoopbackTest, StoppingAServerRecordingFromTheIndicatorTellsEvery
 {
     enterBoth();
     server().sendRecordingStatus(kTwoClientRoom, 1, kTwoClientFirstUser, QStringLiteral("Ann"), true);
-    ASSERT_TRUE(runUntil([&] { return b()->recordingActive() && b()->recordingOnServer(); }));
+    ASSERT_TRUE(runUntil([&] { return b()->recording().recordingActive() && b()->recording().recordingOnServer(); }));
     ModalAnswerer yes([] { return ModalAnswerer::findTopLevel<VYesNoDialog>(false); },
         [](QWidget* w) { QTest::mouseClick(static_cast<VYesNoDialog*>(w)->yesButton(), Qt::LeftButton); });
-    QTest::mouseClick(b()->recordingIndicator(), Qt::LeftButton);
+    QTest::mouseClick(b()->recording().recordingIndicator(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return yes.answered(); }));
     ASSERT_TRUE(runUntil([&] { return server().recordingStops() == QList<uint64_t> { kTwoClientSecondUser }; }));
     UserRecord* stopper = a()->findUser(kTwoClientSecondUser);
@@ -392,7 +395,7 @@ TEST_F(RecordingLoopbackTest, AServerRecordingsKeepAliveReachesTheServerEveryTen
     int64_t now = 1000000;
     RecordToolBar::setTimeSource([&now] { return now; });
     a()->onShowRecordingToolbar();
-    RecordToolBar* bar = a()->recordToolBar();
+    RecordToolBar* bar = a()->recording().recordToolBar();
     ASSERT_TRUE(bar);
     QTest::mouseClick(bar->serverRadio(), Qt::LeftButton);
     QTest::mouseClick(bar->startButton(), Qt::LeftButton);
@@ -421,13 +424,15 @@ TEST_F(RecordingLoopbackTest, TheRecordingServersNoticesReplaceEachOther)
 {
     enterBoth();
     server().sendRecServerStatus(kTwoClientRoom, false);
-    ASSERT_TRUE(runUntil([&] { return a()->recServerStatusNotice() && b()->recServerStatusNotice(); }));
-    EXPECT_EQ(a()->recServerStatusNotice()->text(), QStringLiteral("Recording Server is offline.  Please try again."));
-    QPointer<VDialog> first = a()->recServerStatusNotice();
+    ASSERT_TRUE(
+        runUntil([&] { return a()->recording().recServerStatusNotice() && b()->recording().recServerStatusNotice(); }));
+    EXPECT_EQ(a()->recording().recServerStatusNotice()->text(),
+        QStringLiteral("Recording Server is offline.  Please try again."));
+    QPointer<VDialog> first = a()->recording().recServerStatusNotice();
     server().sendRecServerStatus(kTwoClientRoom, true);
     ASSERT_TRUE(runUntil([&] {
-        return a()->recServerStatusNotice() && a()->recServerStatusNotice() != first.data()
-            && a()->recServerStatusNotice()->text() == QStringLiteral("Recording Server is back online.");
+        return a()->recording().recServerStatusNotice() && a()->recording().recServerStatusNotice() != first.data()
+            && a()->recording().recServerStatusNotice()->text() == QStringLiteral("Recording Server is back online.");
     }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull() || first->isHidden());
@@ -452,7 +457,7 @@ TEST_F(RecordingLoopbackTest, ABotRecordsAnIdleRoomAndAnotherBotLeaves)
     EXPECT_EQ(requestsOf(kTwoClientSecondUser).first().action, 1u);
     EXPECT_FALSE(requestsOf(kTwoClientSecondUser).first().onServer);
     EXPECT_EQ(b()->size(), QSize(1920, 1200));
-    EXPECT_TRUE(b()->recordingActive());
+    EXPECT_TRUE(b()->recording().recordingActive());
     ASSERT_TRUE(runUntil([&] {
         for (const FakeRoomServer::RoomExit& e : server().roomExits())
             if (e.userId == kTwoClientFirstUser)
@@ -461,8 +466,8 @@ TEST_F(RecordingLoopbackTest, ABotRecordsAnIdleRoomAndAnotherBotLeaves)
     }));
     EXPECT_GE(log.count(QStringLiteral("recording bot exiting since someone else is recording")), 1);
     // The bot stops: its file is offered and it leaves the room too; its time file is written.
-    ASSERT_TRUE(b()->recordToolBar());
-    b()->recordToolBar()->close();
+    ASSERT_TRUE(b()->recording().recordToolBar());
+    b()->recording().recordToolBar()->close();
     ASSERT_TRUE(runUntil([&] {
         for (const FakeRoomServer::RoomExit& e : server().roomExits())
             if (e.userId == kTwoClientSecondUser)

@@ -13,6 +13,7 @@
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/recordToolBar.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/roomWidget.h"
 
 #include <QStandardItem>
@@ -210,10 +211,10 @@ TEST(RoomWidgetAvLoopbackTest, AfterEntryEachSpeakerIsOnAndPlaysTheOthersMicroph
     EXPECT_TRUE(shownOn(b->speakerButton(), 24));
     // The recording window opened now mirrors both: on, as their devices run.
     a->onShowRecordingToolbar();
-    ASSERT_NE(a->recordToolBar(), nullptr);
-    EXPECT_TRUE(a->recordToolBar()->micButton()->isChecked());
-    EXPECT_TRUE(a->recordToolBar()->speakerButton()->isChecked());
-    a->onHideRecordingToolbar();
+    ASSERT_NE(a->recording().recordToolBar(), nullptr);
+    EXPECT_TRUE(a->recording().recordToolBar()->micButton()->isChecked());
+    EXPECT_TRUE(a->recording().recordToolBar()->speakerButton()->isChecked());
+    a->recording().onHideRecordingToolbar();
 
     // After a lost link and the entry again both buttons still show what the devices do.
     av.fixture.roomServer().dropUser(kTwoClientRoom, kTwoClientFirstUser);

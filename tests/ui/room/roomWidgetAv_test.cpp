@@ -12,6 +12,7 @@
 #include "ui/foundation/sharedFonts.h"
 #include "ui/foundation/theme.h"
 #include "ui/room/roomNetworkHealth.h"
+#include "ui/room/roomRecording.h"
 #include "ui/room/videoPanelLayout.h"
 #include "ui/room/videoPanelWidget.h"
 #include "ui/sip/sipBridgeButton.h"
@@ -412,8 +413,8 @@ TEST_F(AvTest, TheLocalRecorderTakesSpeakerAudioWhileSomeoneTalks)
     w->onSpeakerLevel(1000, 42);
     EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
     w->setRecording(true, false);
-    w->setRecorder(recorder);
-    ASSERT_TRUE(w->isLocalRecordingRunning());
+    w->recording().setRecorder(recorder);
+    ASSERT_TRUE(w->recording().isLocalRecordingRunning());
     w->onSpeakerLevel(100, 0);
     // User 42 talks since the first report.
     EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ true }));
@@ -422,7 +423,7 @@ TEST_F(AvTest, TheLocalRecorderTakesSpeakerAudioWhileSomeoneTalks)
     w->switchSpeaker(true);
     w->onSpeakerLevel(1000, 43);
     EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
-    w->setRecorder(nullptr);
+    w->recording().setRecorder(nullptr);
     recorder->release();
 }
 
@@ -432,12 +433,12 @@ TEST_F(AvTest, TheLocalRecorderTakesNoSpeakerAudioWhileNobodyTalks)
     auto* recorder = new TestReceiver;
     w->switchSpeaker(true);
     w->setRecording(true, false);
-    w->setRecorder(recorder);
+    w->recording().setRecorder(recorder);
     w->onSpeakerLevel(200, 42);
     EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ false }));
     w->onSpeakerLevel(1000, 42);
     EXPECT_EQ(w->recordSpeakerCalls, QList<bool>({ false, true }));
-    w->setRecorder(nullptr);
+    w->recording().setRecorder(nullptr);
     recorder->release();
 }
 

@@ -14,6 +14,7 @@
 #include "support/testReceiver.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomRecording.h"
 #include "ui/sharing/mediaWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
@@ -128,8 +129,8 @@ TEST_F(WindDownTest, TheTalkerTickGivesALocalRecordingSpeakerAudioOnlyWhileSomeo
     EXPECT_TRUE(w->recordSpeakerCalls.isEmpty());
 
     w->setRecording(true, false);
-    w->setRecorder(recorder);
-    ASSERT_TRUE(w->isLocalRecordingRunning());
+    w->recording().setRecorder(recorder);
+    ASSERT_TRUE(w->recording().isLocalRecordingRunning());
     struct Step {
         int64_t afterMs; // since the talker's last voice
         bool speakerOn;
@@ -151,7 +152,7 @@ TEST_F(WindDownTest, TheTalkerTickGivesALocalRecordingSpeakerAudioOnlyWhileSomeo
         w->clearTalkers();
         EXPECT_EQ(w->recordSpeakerCalls, s.calls) << s.afterMs;
     }
-    w->setRecorder(nullptr);
+    w->recording().setRecorder(nullptr);
     recorder->release();
 }
 

@@ -10,6 +10,7 @@
 #include "ui/room/avRemoteControl.h"
 #include "ui/room/recordWindow.h"
 #include "ui/room/roomKeys.h"
+#include "ui/room/roomRecording.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,7 +130,7 @@ const RoomSink kRoomSinks[] = {
         [](CallRoom& room, const QString& t) {
             room.addPerson(kPartnerId, t);
             room.onRecordingStatus(kRecordingStatus, kPartnerId, t, false);
-            return static_cast<QWidget*>(room.recordingIndicator());
+            return static_cast<QWidget*>(room.recording().recordingIndicator());
         },
         true },
     { "record window", SessionKindOrdinary,
