@@ -9,6 +9,7 @@
 #include "engine/vEngine.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomRemoteControl.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomWindowHost.h"
@@ -68,6 +69,7 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     connect(m_escapeAction, &QAction::triggered, m_remoteControl.get(), &RoomRemoteControl::onStopRemoteControl);
     addAction(m_escapeAction);
     m_sharing = std::make_unique<RoomSharing>(*this);
+    m_fileTransfer = std::make_unique<RoomFileTransfer>(*this, *this);
 
     m_contentTimer = new QTimer(this);
     connect(m_contentTimer, &QTimer::timeout, this, &QClientRoom::onContentTimer);

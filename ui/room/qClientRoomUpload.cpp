@@ -1,7 +1,7 @@
 #include "protocol/stream.h"
 #include "ui/content/contentTree.h"
-#include "ui/content/fileTransferDlg.h"
 #include "ui/room/qClientRoom.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/videoMail.h"
 
 void QClientRoom::onFileTransferChunkAck(uint16_t streamId)
@@ -14,8 +14,7 @@ void QClientRoom::onFileTransferChunkAck(uint16_t streamId)
     if (streamId == StreamContent && tree)
         tree->onUploadChunkAcknowledged();
     if (streamId == StreamFile)
-        for (FileTransferDlg* d : fileTransferDialogs())
-            d->sendNextChunk();
+        fileTransfer().sendNextChunks();
     // Over the peer link a report names the stream: the message or transfer sent under that id moves on,
     // else the upload does.
     if (!isPeerConnected())
@@ -25,12 +24,8 @@ void QClientRoom::onFileTransferChunkAck(uint16_t streamId)
         onSendVideoMail();
         return;
     }
-    for (FileTransferDlg* d : fileTransferDialogs()) {
-        if (d->isSending() && d->senderId() == localUserId() && d->transferId() == streamId) {
-            d->sendNextChunk();
-            return;
-        }
-    }
+    if (fileTransfer().sendNextChunkOf(streamId))
+        return;
     if (streamId != StreamContent && tree)
         tree->onUploadChunkAcknowledged();
 }

@@ -2145,13 +2145,9 @@ private:
     // ---- end of uploads from the room window ----
 
     // ---- Sending files to a participant (roomWidgetFileTransfer.cpp) ----
-public:
-    // Files to the chosen person: refused at once when the room says that person's client takes none.
-    void onFileTransferButton() override;
-
-private:
-    // True when the user, if in the room, may receive files; else says so.
-    bool takesFiles(uint64_t userId);
+public slots:
+    // The file-transfer button sends files to the person the room's file transfer chooses.
+    virtual void onFileTransferButton();
     // ---- end of sending files to a participant ----
 
     // ---- Task lists (roomStageTaskList.cpp) ----

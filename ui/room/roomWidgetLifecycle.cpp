@@ -24,6 +24,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomWidget.h"
@@ -306,7 +307,7 @@ void RoomWidget::onLostRoomConnection()
     // An upload or a transfer cannot go on over another link: the server drops what it had of them.
     if (m_contentTreeView)
         m_contentTreeView->cancelUpload();
-    cancelFileTransfers();
+    fileTransfer().cancelAll();
     teardownForLostConnection();
 }
 
