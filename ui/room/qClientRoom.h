@@ -39,6 +39,7 @@ class ContentImporter;
 class ContentTree;
 class QAbstractItemModel;
 class RoomFileTransfer;
+class RoomUploads;
 class QStandardItem;
 class StageBoard;
 class DBItem;
@@ -378,10 +379,12 @@ protected:
 
     // ---- uploads paced by the room link (qClientRoomUpload.cpp) ----
 public:
-    // The room link drained a queue: the video queue's report moves a message being sent on, the content
-    // queue's the upload, the file queue's every sending transfer; while the peer link is up a report
-    // names the message or transfer it belongs to, else the upload.
+    RoomUploads& uploads() const { return *m_uploads; }
+    // The room link drained a queue: the uploads move on what it paces.
     void onFileTransferChunkAck(uint16_t streamId) override;
+
+private:
+    std::unique_ptr<RoomUploads> m_uploads;
     // ---- end of uploads paced by the room link ----
     // ---- file transfers between participants (qClientRoomFileTransfer.cpp) ----
 public:

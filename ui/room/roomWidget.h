@@ -2066,13 +2066,6 @@ public:
     void onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell) override;
     void onClearTableCells(const Guid& itemId, const QList<int32_t>& ids) override;
 
-    // ---- Uploads from the room window (roomWidgetUpload.cpp) ----
-public slots:
-    // Paths dropped on the carousel go to the folder of the tree's current row.
-    void onCoverFlowFileDrop(const QStringList& paths, quint16 sortIndex);
-
-private:
-    void connectUploads();
     // ---- Page position, carousel and hand-overs (roomWidgetHandOvers.cpp) ----
 public:
     // About 5 minutes of 20 ms microphone frames.
@@ -2142,7 +2135,6 @@ public slots:
 private:
     QTimer* m_webTourTimer = nullptr;
     int m_webTourLooks = 0;
-    // ---- end of uploads from the room window ----
 
     // ---- Sending files to a participant (roomWidgetFileTransfer.cpp) ----
 public slots:

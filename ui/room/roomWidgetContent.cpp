@@ -16,6 +16,7 @@
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomStage.h"
+#include "ui/room/roomUploads.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
@@ -123,7 +124,8 @@ void RoomWidget::buildContentTree()
     connect(m_carouselCloseButton, &QToolButton::clicked, this, &RoomWidget::onContentListView);
     m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
     m_carouselSection->layout()->addWidget(m_contentCoverFlow);
-    connectUploads();
+    connect(m_contentCoverFlow, &CoverFlow::coverFlowFileDrop, this,
+        [this](const QStringList& paths, quint16 sortIndex) { uploads().importDropped(paths, sortIndex); });
     connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, &RoomWidget::onselectedContentItem);
 
     connect(m_contentTreeView, &ContentTree::itemImageChanged, m_contentCoverFlow, &CoverFlow::setItemImage);
