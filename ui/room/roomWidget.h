@@ -98,6 +98,7 @@ class RecordToolBar;
 class RecordWindow;
 class RoomConfigDialog;
 class RoomContentView;
+class RoomExportNotice;
 class RoomItem;
 class RoomPeopleWidget;
 class RoomRecord;
@@ -273,8 +274,6 @@ private:
     QImage m_pointerImage;
     QIcon m_windowIcon;
     QIcon m_alertIcon;
-    QTimer m_exportStatusTimer;
-    QLabel* m_exportStatusLabel = nullptr;
     QSpacerItem* m_statusBarSpacer = nullptr;
     // Set by the room's theme: a colour, a picture and a logo of its own (none until then).
     QColor m_roomBackgroundColour;
@@ -299,7 +298,6 @@ private:
     QWidget* m_contentHeader = nullptr;
     QLabel* m_contentHeaderLabel = nullptr;
     QPushButton* m_contentMenuButton = nullptr;
-    QWidget* m_exportStatusStrip = nullptr;
     QWidget* m_exportProgressRow = nullptr;
     VProgressBar* m_exportProgressBar = nullptr;
     QLabel* m_exportProgressLabel = nullptr;
@@ -1998,21 +1996,12 @@ private:
     // The item the stage shows becomes the current one again once the dialog is gone.
     void restoreStageItemAfterVideoMail();
 
-    // ---- Content export notice (roomWidgetExport.cpp) ----
+    // ---- Content export notice (roomExportNotice.cpp) ----
 public:
-    QLabel* exportStatusLabel() const { return m_exportStatusLabel; }
-    QWidget* exportStatusStrip() const { return m_exportStatusStrip; }
-    const QTimer& exportStatusTimer() const { return m_exportStatusTimer; }
-    // Beside "Export in progress...": ends the export that waits for its content.
-    QPushButton* exportCancelButton() const { return m_exportCancelButton; }
-
-public slots:
-    // 0 running, 1 finished, 2 cancelled; anything else hides the notice.
-    void onContentExportStatusChanged(int status);
+    RoomExportNotice& exportNotice() const { return *m_exportNotice; }
 
 private:
-    void connectContentExport();
-    QPushButton* m_exportCancelButton = nullptr;
+    std::unique_ptr<RoomExportNotice> m_exportNotice;
 
     // ---- Shared notes (roomStageNotes.cpp) ----
 public:

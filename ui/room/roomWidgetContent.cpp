@@ -15,6 +15,7 @@
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomExportNotice.h"
 #include "ui/room/roomStage.h"
 #include "ui/room/roomUploads.h"
 #include "ui/room/roomWidget.h"
@@ -108,7 +109,7 @@ void RoomWidget::buildContentTree()
     connect(m_contentTreeView, &ContentTree::viewContentCoverFlow, this, &RoomWidget::onContentCoverFlowView);
     connect(m_contentTreeView, &ContentTree::closePanel, this, &RoomWidget::onContentButton);
     connect(m_contentTreeView, &ContentTree::makeVideoMsg, this, &RoomWidget::onVideoMailButton);
-    connectContentExport();
+    m_exportNotice->followTree(m_contentTreeView);
     // Back, Forward and Go to bookmark are the window's shortcuts.
     addActions({ m_contentTreeView->backAction(), m_contentTreeView->forwardAction(),
         m_contentTreeView->goToBookmarkAction() });

@@ -24,6 +24,7 @@
 #include "ui/room/peopleWidget.h"
 #include "ui/room/questionMgr.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomExportNotice.h"
 #include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomStage.h"
