@@ -48,12 +48,26 @@ VFileDialog::VFileDialog(QWidget* receiver, const char* slot)
 {
     if (!receiver || !slot)
         return;
-    receiver->show();
-    receiver->raise();
-    receiver->activateWindow();
+    attachTo(receiver);
+    connect(this, SIGNAL(filesSelected(const QStringList&)), receiver, slot);
+}
+
+VFileDialog::VFileDialog(QWidget* owner, std::function<void(const QStringList&)> chosen)
+    : QFileDialog(owner, QString(), QString(), QString())
+{
+    if (!owner || !chosen)
+        return;
+    attachTo(owner);
+    connect(this, &QFileDialog::filesSelected, this, std::move(chosen));
+}
+
+void VFileDialog::attachTo(QWidget* owner)
+{
+    owner->show();
+    owner->raise();
+    owner->activateWindow();
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    connect(this, SIGNAL(filesSelected(const QStringList&)), receiver, slot);
     connect(this, &QDialog::accepted, this, &VFileDialog::onFinished);
     connect(this, &QDialog::rejected, this, &VFileDialog::onFinished);
 }

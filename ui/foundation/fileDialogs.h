@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QValidator>
+#include <functional>
 
 class QKeyEvent;
 
@@ -26,11 +27,16 @@ class VFileDialog : public QFileDialog {
     Q_OBJECT
 public:
     VFileDialog(QWidget* receiver, const char* slot);
+    // The same with the files handed to a function; the owner is the chooser's parent.
+    VFileDialog(QWidget* owner, std::function<void(const QStringList&)> chosen);
 
     void showRaiseActivate();
 
 public slots:
     void onFinished();
+
+private:
+    void attachTo(QWidget* owner);
 };
 
 class QFileNameEdit;

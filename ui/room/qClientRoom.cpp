@@ -10,9 +10,11 @@
 #include "protocol/mgrApiTypes.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/mgrModel.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomRecording.h"
 #include "ui/room/roomRemoteControl.h"
 #include "ui/room/roomSharing.h"
+#include "ui/room/roomUploads.h"
 #include "ui/room/roomWindowHost.h"
 #include "ui/sharing/shareRegionWidget.h"
 
@@ -71,6 +73,8 @@ QClientRoom::QClientRoom(RoomWindowHost* host, MgrModel* manager, uint64_t ownUs
     addAction(m_escapeAction);
     m_sharing = std::make_unique<RoomSharing>(*this);
     m_recording = std::make_unique<RoomRecording>(*this);
+    m_fileTransfer = std::make_unique<RoomFileTransfer>(*this, *this);
+    m_uploads = std::make_unique<RoomUploads>(*this);
 
     m_contentTimer = new QTimer(this);
     connect(m_contentTimer, &QTimer::timeout, this, &QClientRoom::onContentTimer);

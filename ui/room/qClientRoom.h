@@ -39,7 +39,8 @@ class AbstractDragInviteWaitDialog;
 class ContentImporter;
 class ContentTree;
 class QAbstractItemModel;
-class FileTransferDlg;
+class RoomFileTransfer;
+class RoomUploads;
 class QStandardItem;
 class StageBoard;
 class DBItem;
@@ -185,6 +186,7 @@ public:
     QString roomLogText() const;
     // ---- end of screen sharing and remote control ----
     // ---- file sending (qClientRoomFileTransfer.cpp) ----
+    RoomFileTransfer& fileTransfer() const { return *m_fileTransfer; }
     // Offers the files to the receiver through the room's file transfer.
     virtual void startSendingFiles(uint64_t receiverId, const QStringList& files, bool checkPermission);
     // ---- end of file sending ----
@@ -195,11 +197,6 @@ public slots:
     void enterRoomTimedOut();
     // Sends the open message dialog's next bulk, and once none is left the done message.
     void onSendVideoMail();
-    void startFileTransferSend();
-    void onFileTransferDlgDone(QDialog* dialog);
-    void onFileTransferSent(QString name);
-    void onSendSelectedFiles(const QStringList& files);
-    virtual void onFileTransferButton();
     void onContentTimer();
     // The share button and menu entries, the share frame's stop and other features end a share or
     // offer the share menu.
@@ -357,35 +354,16 @@ protected:
 
     // ---- uploads paced by the room link (qClientRoomUpload.cpp) ----
 public:
-    // The room link drained a queue: the video queue's report moves a message being sent on, the content
-    // queue's the upload, the file queue's every sending transfer; while the peer link is up a report
-    // names the message or transfer it belongs to, else the upload.
+    RoomUploads& uploads() const { return *m_uploads; }
+    // The room link drained a queue: the uploads move on what it paces.
     void onFileTransferChunkAck(uint16_t streamId) override;
+
+private:
+    std::unique_ptr<RoomUploads> m_uploads;
     // ---- end of uploads paced by the room link ----
     // ---- file transfers between participants (qClientRoomFileTransfer.cpp) ----
 public:
-    // Offers still waiting for the user's answer from one participant, and transfers coming in at once
-    // in the room: an offer past either is refused.
-    static constexpr int kMaxOpenOffersPerSender = 1;
-    static constexpr int kMaxIncomingTransfers = 8;
-    // The open transfer whose messages come from the peer with that transfer id (the sending side's
-    // peer is the local user).
-    FileTransferDlg* findFileTransferDlg(uint64_t senderId, uint64_t recipientId, uint16_t transferId) const;
-    // Every open transfer ends (the room closes or loses its link).
-    void cancelFileTransfers();
-    // Transfers with someone who left end as if that person had cancelled.
-    void cancelTransfersOfAbsentUsers();
-    QList<FileTransferDlg*> fileTransferDialogs() const;
-    uint64_t fileTransferTarget() const { return m_transferTarget; }
-    // The receiver the file-transfer button would choose: the other one of two people, else the selected
-    // person; 0 for nobody or for oneself.
-    uint64_t chooseTransferTarget() const;
-    void setFileTransferTarget(uint64_t userId) { m_transferTarget = userId; }
-    // The room window's file-transfer button: checked while a transfer is open.
-    void setFileTransferButton(QAction* button) { m_transferButton = button; }
-    // The one file chooser of the room: its files go to the user.
-    void chooseFilesToSend(uint64_t userId);
-    bool fileSelectionOpen() const { return m_fileChooser != nullptr; }
+    // The room's transfer messages go to the file transfer.
     void onFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId, int64_t totalSize,
         const QStringList& names) override;
     void onFileTransferAccept(uint64_t senderId, uint64_t addresseeId, uint16_t streamId) override;
@@ -397,22 +375,6 @@ public:
         uint64_t senderId, uint64_t addresseeId, uint16_t streamId, uint16_t length, uint8_t* bytes) override;
 
 private:
-    // The user's display name as the room's record of him holds it, empty when absent.
-    QString transferPeerName(uint64_t userId) const;
-    // Why a new offer from the sender is refused (the log line), empty when it may open.
-    QString fileTransferOfferRefusal(uint64_t senderId) const;
-    void refuseFileTransferOffer(uint64_t senderId, uint64_t addresseeId, uint16_t streamId);
-    FileTransferDlg* openTransferDialog(const QStringList& files, uint16_t transferId, uint64_t senderId,
-        uint64_t recipientId, const QString& peerName, bool sending);
-
-    // Unchecked with its idle picture when no transfer is open or on its way.
-    void resetFileTransferButton();
-
-    QList<QPointer<FileTransferDlg>> m_transferDialogs;
-    QPointer<QAction> m_transferButton;
-    QPointer<QWidget> m_fileChooser;
-    uint64_t m_transferTarget = 0;
-    QStringList m_pendingTransferFiles;
-    uint16_t m_outgoingTransfer = 0;
+    std::unique_ptr<RoomFileTransfer> m_fileTransfer;
     // ---- end of file transfers between participants ----
 };

@@ -1,36 +1,8 @@
-#include "protocol/stream.h"
-#include "ui/content/contentTree.h"
-#include "ui/content/fileTransferDlg.h"
+// The room link's reports that a queue drained go to the room's uploads.
 #include "ui/room/qClientRoom.h"
-#include "ui/room/videoMail.h"
+#include "ui/room/roomUploads.h"
 
 void QClientRoom::onFileTransferChunkAck(uint16_t streamId)
 {
-    ContentTree* tree = contentTree();
-    VideoMail* message = videoMailDialog();
-    const bool sendingMessage = message && message->isSending();
-    if (streamId == StreamVideo && sendingMessage)
-        onSendVideoMail();
-    if (streamId == StreamContent && tree)
-        tree->onUploadChunkAcknowledged();
-    if (streamId == StreamFile)
-        for (FileTransferDlg* d : fileTransferDialogs())
-            d->sendNextChunk();
-    // Over the peer link a report names the stream: the message or transfer sent under that id moves on,
-    // else the upload does.
-    if (!isPeerConnected())
-        return;
-    if (sendingMessage && streamId == message->streamId() && streamId != StreamVideo && streamId != StreamContent
-        && streamId != StreamFile) {
-        onSendVideoMail();
-        return;
-    }
-    for (FileTransferDlg* d : fileTransferDialogs()) {
-        if (d->isSending() && d->senderId() == localUserId() && d->transferId() == streamId) {
-            d->sendNextChunk();
-            return;
-        }
-    }
-    if (streamId != StreamContent && tree)
-        tree->onUploadChunkAcknowledged();
+    m_uploads->onChunkAcknowledged(streamId);
 }

@@ -20,6 +20,7 @@
 #include "ui/models/mgrModel.h"
 #include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomCalls.h"
+#include "ui/room/roomExportNotice.h"
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomKeys.h"
 #include "ui/room/roomSharing.h"
@@ -79,17 +80,7 @@ RoomWidget::RoomWidget(int sessionKind, RoomWindowHost* host, MgrModel* manager,
     // Members.
     m_darkTheme = g_themeIsDark;
     m_fontFamily = font().family();
-    m_exportStatusLabel = new QLabel(this);
-    m_exportStatusLabel->setStyleSheet(
-        QStringLiteral("QLabel { background-color: white; color: green; padding: 4px; border: 1px solid grey; }"));
-    QFont exportFont(m_fontFamily, 10);
-    exportFont.setItalic(true);
-    m_exportStatusLabel->setFont(exportFont);
-    m_exportStatusTimer.setInterval(5000);
-    connect(&m_exportStatusTimer, &QTimer::timeout, this, [this] {
-        if (m_exportStatusStrip)
-            m_exportStatusStrip->hide();
-    });
+    m_exportNotice = std::make_unique<RoomExportNotice>(this, m_fontFamily);
 
     // Statistics need the audio thread.
     if (!manager || !manager->audioThread())
@@ -271,11 +262,6 @@ void RoomWidget::buildContentPane()
     progress->addWidget(m_exportProgressBar);
     progress->addWidget(m_exportProgressLabel, 1);
     m_exportProgressRow->hide();
-    m_exportStatusStrip = new QWidget(this);
-    auto* strip = new QHBoxLayout(m_exportStatusStrip);
-    strip->setContentsMargins(4, 4, 4, 4);
-    strip->addWidget(m_exportStatusLabel);
-    m_exportStatusStrip->hide();
 
     m_contentPane = new QWidget(this);
     auto* column = new QVBoxLayout(m_contentPane);
@@ -284,7 +270,7 @@ void RoomWidget::buildContentPane()
     column->addWidget(m_contentHeader);
     // The content tree takes the stretch once it exists.
     column->addStretch(1);
-    column->addWidget(m_exportStatusStrip);
+    column->addWidget(m_exportNotice->strip());
     column->addWidget(m_exportProgressRow);
     m_contentPane->setMinimumHeight(100);
     m_contentPane->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);

@@ -107,6 +107,7 @@ class RoomAudioBridge;
 class RoomCalls;
 class RoomConfigDialog;
 class RoomContentView;
+class RoomExportNotice;
 class RoomInvitations;
 class RoomKeys;
 class RoomItem;
@@ -289,8 +290,6 @@ private:
     QImage m_pointerImage;
     QIcon m_windowIcon;
     QIcon m_alertIcon;
-    QTimer m_exportStatusTimer;
-    QLabel* m_exportStatusLabel = nullptr;
     QSpacerItem* m_statusBarSpacer = nullptr;
     // Set by the room's theme: a colour, a picture and a logo of its own (none until then).
     QColor m_roomBackgroundColour;
@@ -315,7 +314,6 @@ private:
     QWidget* m_contentHeader = nullptr;
     QLabel* m_contentHeaderLabel = nullptr;
     QPushButton* m_contentMenuButton = nullptr;
-    QWidget* m_exportStatusStrip = nullptr;
     QWidget* m_exportProgressRow = nullptr;
     VProgressBar* m_exportProgressBar = nullptr;
     QLabel* m_exportProgressLabel = nullptr;
@@ -1765,21 +1763,12 @@ private:
     // The item the stage shows becomes the current one again once the dialog is gone.
     void restoreStageItemAfterVideoMail();
 
-    // ---- Content export notice (roomWidgetExport.cpp) ----
+    // ---- Content export notice (roomExportNotice.cpp) ----
 public:
-    QLabel* exportStatusLabel() const { return m_exportStatusLabel; }
-    QWidget* exportStatusStrip() const { return m_exportStatusStrip; }
-    const QTimer& exportStatusTimer() const { return m_exportStatusTimer; }
-    // Beside "Export in progress...": ends the export that waits for its content.
-    QPushButton* exportCancelButton() const { return m_exportCancelButton; }
-
-public slots:
-    // 0 running, 1 finished, 2 cancelled; anything else hides the notice.
-    void onContentExportStatusChanged(int status);
+    RoomExportNotice& exportNotice() const { return *m_exportNotice; }
 
 private:
-    void connectContentExport();
-    QPushButton* m_exportCancelButton = nullptr;
+    std::unique_ptr<RoomExportNotice> m_exportNotice;
 
     // ---- Shared notes (roomStageNotes.cpp) ----
 public:
@@ -1833,13 +1822,6 @@ public:
     void onUpdateTableCell(const Guid& itemId, const TableCellRecord& cell) override;
     void onClearTableCells(const Guid& itemId, const QList<int32_t>& ids) override;
 
-    // ---- Uploads from the room window (roomWidgetUpload.cpp) ----
-public slots:
-    // Paths dropped on the carousel go to the folder of the tree's current row.
-    void onCoverFlowFileDrop(const QStringList& paths, quint16 sortIndex);
-
-private:
-    void connectUploads();
     // ---- Page position, carousel and hand-overs (roomWidgetHandOvers.cpp) ----
 public:
     // About 5 minutes of 20 ms microphone frames.
@@ -1909,16 +1891,11 @@ public slots:
 private:
     QTimer* m_webTourTimer = nullptr;
     int m_webTourLooks = 0;
-    // ---- end of uploads from the room window ----
 
     // ---- Sending files to a participant (roomWidgetFileTransfer.cpp) ----
-public:
-    // Files to the chosen person: refused at once when the room says that person's client takes none.
-    void onFileTransferButton() override;
-
-private:
-    // True when the user, if in the room, may receive files; else says so.
-    bool takesFiles(uint64_t userId);
+public slots:
+    // The file-transfer button sends files to the person the room's file transfer chooses.
+    virtual void onFileTransferButton();
     // ---- end of sending files to a participant ----
 
     // ---- Task lists (roomStageTaskList.cpp) ----

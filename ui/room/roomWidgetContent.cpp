@@ -18,7 +18,9 @@
 #include "ui/room/contentCoverFlow.h"
 #include "ui/room/customizeToolbarDlg.h"
 #include "ui/room/questionMgr.h"
+#include "ui/room/roomExportNotice.h"
 #include "ui/room/roomStage.h"
+#include "ui/room/roomUploads.h"
 #include "ui/room/roomWidget.h"
 #include "ui/sip/sipBridgeButton.h"
 
@@ -110,7 +112,7 @@ void RoomWidget::buildContentTree()
     connect(m_contentTreeView, &ContentTree::viewContentCoverFlow, this, &RoomWidget::onContentCoverFlowView);
     connect(m_contentTreeView, &ContentTree::closePanel, this, &RoomWidget::onContentButton);
     connect(m_contentTreeView, &ContentTree::makeVideoMsg, this, &RoomWidget::onVideoMailButton);
-    connectContentExport();
+    m_exportNotice->followTree(m_contentTreeView);
     // Back, Forward and Go to bookmark are the window's shortcuts.
     addActions({ m_contentTreeView->backAction(), m_contentTreeView->forwardAction(),
         m_contentTreeView->goToBookmarkAction() });
@@ -126,7 +128,8 @@ void RoomWidget::buildContentTree()
     connect(m_carouselCloseButton, &QToolButton::clicked, this, &RoomWidget::onContentListView);
     m_contentCoverFlow = new ContentCoverFlow(this, m_carouselSection);
     m_carouselSection->layout()->addWidget(m_contentCoverFlow);
-    connectUploads();
+    connect(m_contentCoverFlow, &CoverFlow::coverFlowFileDrop, this,
+        [this](const QStringList& paths, quint16 sortIndex) { uploads().importDropped(paths, sortIndex); });
     connect(m_contentCoverFlow, &CoverFlow::selectedItem, this, &RoomWidget::onselectedContentItem);
 
     connect(m_contentTreeView, &ContentTree::itemImageChanged, m_contentCoverFlow, &CoverFlow::setItemImage);

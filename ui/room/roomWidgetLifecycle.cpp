@@ -26,6 +26,8 @@
 #include "ui/room/roomAudioBridge.h"
 #include "ui/room/roomCalls.h"
 #include "ui/room/roomChatTab.h"
+#include "ui/room/roomExportNotice.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomInvitations.h"
 #include "ui/room/roomKeys.h"
 #include "ui/room/roomNetworkHealth.h"
@@ -312,7 +314,7 @@ void RoomWidget::onLostRoomConnection()
     // An upload or a transfer cannot go on over another link: the server drops what it had of them.
     if (m_contentTreeView)
         m_contentTreeView->cancelUpload();
-    cancelFileTransfers();
+    fileTransfer().cancelAll();
     teardownForLostConnection();
 }
 

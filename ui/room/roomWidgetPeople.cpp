@@ -2,6 +2,7 @@
 // are built in buildPeopleMenu, in the order the user sees them; what each entry does is kept in one
 // table of handlers (setPeopleMenuHandler), to which the features that bring further entries add theirs.
 #include "ui/room/roomCalls.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomRemoteControl.h"
 #include "ui/room/roomWidget.h"
 
@@ -172,8 +173,9 @@ void RoomWidget::createPeopleMenuActions()
     });
     setPeopleMenuHandler(m_emailAct, [this](const PeopleTarget& t) { emailUser(t.email); });
     setPeopleMenuHandler(m_sendFileAct, [this](const PeopleTarget& t) {
-        if (hasPermission(RoomPermission::SendFiles) && t.userId != localUserId() && takesFiles(t.userId))
-            chooseFilesToSend(t.userId);
+        if (hasPermission(RoomPermission::SendFiles) && t.userId != localUserId()
+            && fileTransfer().takesFiles(t.userId))
+            fileTransfer().chooseFilesToSend(t.userId);
     });
     setPeopleMenuHandler(m_privateChatAct, [this](const PeopleTarget& t) {
         if (hasPermission(RoomPermission::PrivateChat) && t.record && t.row && !t.blocksChat)
@@ -828,7 +830,7 @@ void RoomWidget::onShowBreakouts()
 void RoomWidget::onUsersChanged(bool entered, const QString& name, uint64_t userId)
 {
     // A transfer with someone who left ends, and so does the notice of their typing.
-    cancelTransfersOfAbsentUsers();
+    fileTransfer().cancelTransfersOfAbsentUsers();
     clearTypingOfAbsentUser();
     const int n = userCount();
     if (sessionKind() == SessionKindPrivateCall && n > 0) {

@@ -1,6 +1,7 @@
 // The room window's top bar: the title row with the menu bar, the tool-bar row, the tool-bar holder and
 // the media-buttons widget, with their actions, menus, texts, icons, sizes and connections.
 #include "ui/room/roomAudioBridge.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomNetworkHealth.h"
 #include "ui/room/roomSharing.h"
 #include "ui/room/roomWidget.h"
@@ -155,7 +156,7 @@ void RoomWidget::createTopBarActions()
     m_snapScreenAct->setMenu(m_snapMenu);
     m_fileTransferAct = addTopBarAction(tr("Transfer &file"), themeImagePath(37));
     m_fileTransferAct->setCheckable(true);
-    setFileTransferButton(m_fileTransferAct);
+    fileTransfer().setButton(m_fileTransferAct);
     lowPriority(m_fileTransferAct);
     connect(m_fileTransferAct, &QAction::triggered, this, &RoomWidget::onFileTransferButton);
     m_roomMessageAct = addTopBarAction(tr("&Room message"), QStringLiteral(":sharedWidgets/config.png"));

@@ -5,6 +5,7 @@
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"
+#include "ui/room/roomExportNotice.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,17 +54,17 @@ void lookAtTheContentPane()
     } notices[] = { { 0, "Export in progress...", "ContentExport.running" },
         { 1, "Export finished.", "ContentExport.finished" } };
     for (const auto& n : notices) {
-        room->onContentExportStatusChanged(n.status);
+        room->exportNotice().onStatusChanged(n.status);
         QApplication::processEvents();
-        ASSERT_TRUE(room->exportStatusStrip()->isVisible()) << n.name;
-        EXPECT_EQ(room->exportStatusLabel()->text(), QString::fromLatin1(n.text));
+        ASSERT_TRUE(room->exportNotice().strip()->isVisible()) << n.name;
+        EXPECT_EQ(room->exportNotice().label()->text(), QString::fromLatin1(n.text));
         // A running export can be cancelled from its notice; a finished one offers nothing to cancel.
-        ASSERT_NE(room->exportCancelButton(), nullptr);
-        EXPECT_EQ(room->exportCancelButton()->isVisible(), n.status == 0) << n.name;
+        ASSERT_NE(room->exportNotice().cancelButton(), nullptr);
+        EXPECT_EQ(room->exportNotice().cancelButton()->isVisible(), n.status == 0) << n.name;
         const QImage picture = testsupport::savedPicture(room.get(), QString::fromLatin1(n.name));
         ASSERT_FALSE(picture.isNull()) << n.name;
-        testsupport::expectTextsShown(
-            room->exportStatusStrip(), picture.copy(testsupport::inWindow(room->exportStatusStrip(), room.get())));
+        testsupport::expectTextsShown(room->exportNotice().strip(),
+            picture.copy(testsupport::inWindow(room->exportNotice().strip(), room.get())));
         // The converting row's italic text is drawn, readable against the tree.
         QRect row = tree->visualRect(room->rowIndex(2));
         row.moveTopLeft(tree->viewport()->mapTo(room.get(), row.topLeft()));

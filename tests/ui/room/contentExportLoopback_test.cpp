@@ -14,6 +14,7 @@
 #include "ui/foundation/fileDialogs.h"
 #include "ui/foundation/vDialog.h"
 #include "ui/models/itemContent.h"
+#include "ui/room/roomExportNotice.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -213,8 +214,8 @@ TEST_F(ContentExportLoopbackTest, AFolderOfNothingCachedIsWrittenOnceItsPiecesAr
         EXPECT_TRUE(asked.contains(dataIdOf(n))) << n;
     EXPECT_TRUE(dataAskedBy(kTwoClientSecondUser, kGetSubItems).contains(itemIdOf(kSketch)));
     // B's notice follows the export.
-    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export finished."));
-    EXPECT_TRUE(b()->exportStatusStrip()->isVisible());
+    EXPECT_EQ(b()->exportNotice().label()->text(), QStringLiteral("Export finished."));
+    EXPECT_TRUE(b()->exportNotice().strip()->isVisible());
 
     const QString top = dir.path() + QStringLiteral("/Kit");
     // The board, once its sub-items were there, is drawn into a picture.
@@ -420,7 +421,7 @@ TEST_F(ContentExportLoopbackTest, WithdrawingTheExportPermissionCancelsAPendingE
     ASSERT_TRUE(runUntil([&] { return status.size() == 2; }));
     EXPECT_EQ(status.at(1).at(0).toInt(), 2);
     EXPECT_FALSE(tree->pendingExportId().isNotNull());
-    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export canceled."));
+    EXPECT_EQ(b()->exportNotice().label()->text(), QStringLiteral("Export canceled."));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/ghost.bin")));
 }
 
@@ -434,18 +435,18 @@ TEST_F(ContentExportLoopbackTest, APendingExportIsCancelledFromItsNotice)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ContentTree* tree = b()->contentTree();
-    EXPECT_FALSE(b()->exportCancelButton()->isVisibleTo(b()));
+    EXPECT_FALSE(b()->exportNotice().cancelButton()->isVisibleTo(b()));
     const QString target = dir.path() + QStringLiteral("/ghost.bin");
     ASSERT_NO_FATAL_FAILURE(startGhostExport(target));
-    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export in progress..."));
-    ASSERT_TRUE(b()->exportCancelButton()->isVisible());
+    EXPECT_EQ(b()->exportNotice().label()->text(), QStringLiteral("Export in progress..."));
+    ASSERT_TRUE(b()->exportNotice().cancelButton()->isVisible());
     QSignalSpy status(tree, &ContentTree::exportStatusChanged);
-    QTest::mouseClick(b()->exportCancelButton(), Qt::LeftButton);
+    QTest::mouseClick(b()->exportNotice().cancelButton(), Qt::LeftButton);
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status.at(0).at(0).toInt(), 2);
     EXPECT_FALSE(tree->pendingExportId().isNotNull());
-    EXPECT_EQ(b()->exportStatusLabel()->text(), QStringLiteral("Export canceled."));
-    EXPECT_FALSE(b()->exportCancelButton()->isVisible());
+    EXPECT_EQ(b()->exportNotice().label()->text(), QStringLiteral("Export canceled."));
+    EXPECT_FALSE(b()->exportNotice().cancelButton()->isVisible());
     // The room finds the block after all: the cancelled export stays cancelled.
     server().putItem(kTwoClientRoom, contentItem(kGhost, ItemTypeUploadedFile, 0, 8, QStringLiteral("ghost.bin")),
         QByteArray("late"));

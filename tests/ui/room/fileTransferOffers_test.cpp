@@ -5,6 +5,7 @@
 #include "protocol/roomRoles.h"
 #include "store/permissionIds.h"
 #include "ui/content/fileTransferDlg.h"
+#include "ui/room/roomFileTransfer.h"
 
 #include <QDataStream>
 #include <QTemporaryDir>
@@ -16,8 +17,8 @@ using namespace calltest;
 namespace {
 
 // A person follows a handful of incoming transfers at once, and one offer of each sender.
-static_assert(QClientRoom::kMaxOpenOffersPerSender == 1);
-static_assert(QClientRoom::kMaxIncomingTransfers >= 2 && QClientRoom::kMaxIncomingTransfers <= 16);
+static_assert(RoomFileTransfer::kMaxOpenOffersPerSender == 1);
+static_assert(RoomFileTransfer::kMaxIncomingTransfers >= 2 && RoomFileTransfer::kMaxIncomingTransfers <= 16);
 
 struct Refusal {
     uint64_t sender;
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        room->cancelFileTransfers();
+        room->fileTransfer().cancelAll();
         room.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -82,14 +83,14 @@ protected:
     QList<uint16_t> openTransfers() const
     {
         QList<uint16_t> out;
-        for (FileTransferDlg* d : room->fileTransferDialogs())
+        for (FileTransferDlg* d : room->fileTransfer().dialogs())
             if (!d->isSending() && !d->closing())
                 out << d->transferId();
         return out;
     }
     FileTransferDlg* dialogOf(uint16_t transfer) const
     {
-        for (FileTransferDlg* d : room->fileTransferDialogs())
+        for (FileTransferDlg* d : room->fileTransfer().dialogs())
             if (d->transferId() == transfer)
                 return d;
         return nullptr;
@@ -135,20 +136,20 @@ TEST_F(FileTransferOffersTest, OneSenderHasOneOfferWaitingForAnAnswer)
 
 TEST_F(FileTransferOffersTest, TheRoomTakesABoundedNumberOfTransfersInAtOnce)
 {
-    const int senders = QClientRoom::kMaxIncomingTransfers + 3;
+    const int senders = RoomFileTransfer::kMaxIncomingTransfers + 3;
     for (int i = 0; i < senders; ++i)
         room->addPerson(kThirdId + uint64_t(i), QStringLiteral("Guest %1").arg(i));
     for (int i = 0; i < senders; ++i)
         offer(kThirdId + uint64_t(i), uint16_t(500 + i));
-    EXPECT_EQ(openTransfers().size(), QClientRoom::kMaxIncomingTransfers);
+    EXPECT_EQ(openTransfers().size(), RoomFileTransfer::kMaxIncomingTransfers);
     QList<uint16_t> refused;
     for (const Refusal& r : refusals())
         refused << r.transfer;
     QList<uint16_t> beyond;
-    for (int i = QClientRoom::kMaxIncomingTransfers; i < senders; ++i)
+    for (int i = RoomFileTransfer::kMaxIncomingTransfers; i < senders; ++i)
         beyond << uint16_t(500 + i);
     EXPECT_EQ(refused, beyond);
-    EXPECT_EQ(room->count(OP_FILETRANSFER_REJECT), senders - QClientRoom::kMaxIncomingTransfers);
+    EXPECT_EQ(room->count(OP_FILETRANSFER_REJECT), senders - RoomFileTransfer::kMaxIncomingTransfers);
 
     // An accepted transfer still counts; a closed one makes room.
     ASSERT_NE(dialogOf(500), nullptr);
@@ -159,7 +160,7 @@ TEST_F(FileTransferOffersTest, TheRoomTakesABoundedNumberOfTransfersInAtOnce)
     dialogOf(501)->onCancel();
     offer(kPartnerId, 601);
     EXPECT_TRUE(openTransfers().contains(601));
-    EXPECT_EQ(openTransfers().size(), QClientRoom::kMaxIncomingTransfers);
+    EXPECT_EQ(openTransfers().size(), RoomFileTransfer::kMaxIncomingTransfers);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "twoClient/twoClientFixture.h"
 #include "ui/content/fileTransferDlg.h"
 #include "ui/foundation/theme.h"
+#include "ui/room/roomFileTransfer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,7 +78,7 @@ protected:
     }
     static FileTransferDlg* only(LoopbackRoomWindow* w)
     {
-        const QList<FileTransferDlg*> open = w->fileTransferDialogs();
+        const QList<FileTransferDlg*> open = w->fileTransfer().dialogs();
         return open.size() == 1 ? open[0] : nullptr;
     }
     QTemporaryDir source;
@@ -103,7 +104,8 @@ TEST_F(FileTransferWindowsTest, FilesArriveWholeInTheChosenFolder)
     EXPECT_EQ(receiving->titleText(), QStringLiteral("Files from: Cara Test  Transfer size 40 KB"));
     EXPECT_TRUE(receiving->warningLabel()->isVisibleTo(receiving));
     receiving->onDirectory(target.path());
-    ASSERT_TRUE(runUntil([&] { return a()->fileTransferDialogs().isEmpty() && b()->fileTransferDialogs().isEmpty(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return a()->fileTransfer().dialogs().isEmpty() && b()->fileTransfer().dialogs().isEmpty(); }));
     QFile arrived(target.filePath(QStringLiteral("big.bin")));
     ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
     EXPECT_EQ(arrived.readAll(), big);
@@ -130,7 +132,7 @@ TEST_F(FileTransferWindowsTest, AReceiverWithoutPermissionDeclinesOnTheWire)
     QTest::mouseClick(sending->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil(
         [&] { return sending->countLabel()->text() == QStringLiteral("Dev Test has declined your file transfer."); }));
-    EXPECT_TRUE(b()->fileTransferDialogs().isEmpty());
+    EXPECT_TRUE(b()->fileTransfer().dialogs().isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("does not have permission to recieve file transfers.")), 1);
     EXPECT_EQ(sending->cancelButton()->text(), QStringLiteral("Close"));
 }
@@ -156,7 +158,7 @@ TEST_F(FileTransferWindowsTest, ACancelMidFileRemovesThePartialFile)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<VDialog*>(w); d && d->isVisible())
                 notice = d;
-        return notice != nullptr && b()->fileTransferDialogs().isEmpty();
+        return notice != nullptr && b()->fileTransfer().dialogs().isEmpty();
     }));
     EXPECT_EQ(notice->text(), QStringLiteral("File transfer cancelled by Cara Test"));
     notice->close();
@@ -177,9 +179,9 @@ TEST_F(FileTransferWindowsTest, TheLimitIsCheckedBeforeAnythingIsOffered)
     if (HasFatalFailure())
         return;
     // Two people and nobody selected: the other one.
-    EXPECT_EQ(a()->chooseTransferTarget(), kTwoClientSecondUser);
-    EXPECT_EQ(b()->chooseTransferTarget(), kTwoClientFirstUser);
-    a()->setFileTransferTarget(kTwoClientSecondUser);
+    EXPECT_EQ(a()->fileTransfer().chooseTarget(QModelIndex()), kTwoClientSecondUser);
+    EXPECT_EQ(b()->fileTransfer().chooseTarget(QModelIndex()), kTwoClientFirstUser);
+    a()->fileTransfer().setTarget(kTwoClientSecondUser);
     const QString file = put(source.filePath(QStringLiteral("two.bin")), QByteArray(2000, 'z'));
     struct Case {
         uint64_t maximum;
@@ -196,7 +198,7 @@ TEST_F(FileTransferWindowsTest, TheLimitIsCheckedBeforeAnythingIsOffered)
             server().setMaxFileTransferSize(kTwoClientRoom, c.maximum);
             ASSERT_TRUE(runUntil([&] { return a()->maxFileTransferSize() == c.maximum; }));
         }
-        a()->onSendSelectedFiles({ file });
+        a()->fileTransfer().onFilesChosen({ file });
         if (*c.text) {
             VDialog* message = nullptr;
             ASSERT_TRUE(runUntil([&] { return (message = shownMessage()) != nullptr; })) << c.maximum;
@@ -205,10 +207,10 @@ TEST_F(FileTransferWindowsTest, TheLimitIsCheckedBeforeAnythingIsOffered)
             // What the closing posted has run: a dialog it would open is there now.
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(a()->fileTransferDialogs().isEmpty()) << c.maximum;
+            EXPECT_TRUE(a()->fileTransfer().dialogs().isEmpty()) << c.maximum;
         } else {
-            ASSERT_TRUE(runUntil([&] { return a()->fileTransferDialogs().size() == 1; }));
-            EXPECT_EQ(a()->fileTransferDialogs()[0]->recipientId(), kTwoClientSecondUser);
+            ASSERT_TRUE(runUntil([&] { return a()->fileTransfer().dialogs().size() == 1; }));
+            EXPECT_EQ(a()->fileTransfer().dialogs()[0]->recipientId(), kTwoClientSecondUser);
         }
     }
     EXPECT_TRUE(server().fileTransfersSeen().isEmpty());
@@ -239,7 +241,7 @@ TEST_F(FileTransferWindowsTest, TheButtonChoosesFilesForTheOtherOneAndShowsTheTr
     ASSERT_TRUE(runUntil([&] { return openChoosers().isEmpty(); }));
     EXPECT_TRUE(shows(button, 37));
     EXPECT_FALSE(button->isChecked());
-    EXPECT_TRUE(a()->fileTransferDialogs().isEmpty());
+    EXPECT_TRUE(a()->fileTransfer().dialogs().isEmpty());
 
     // Chosen: the offer goes to B, and the button is checked until both dialogs close.
     const QString file = put(source.filePath(QStringLiteral("note.txt")), "hello");
@@ -261,7 +263,8 @@ TEST_F(FileTransferWindowsTest, TheButtonChoosesFilesForTheOtherOneAndShowsTheTr
     ASSERT_TRUE(runUntil([&] { return (receiving = only(b())) != nullptr; }));
     EXPECT_TRUE(transferButton(b())->isChecked());
     receiving->onDirectory(target.path());
-    ASSERT_TRUE(runUntil([&] { return a()->fileTransferDialogs().isEmpty() && b()->fileTransferDialogs().isEmpty(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return a()->fileTransfer().dialogs().isEmpty() && b()->fileTransfer().dialogs().isEmpty(); }));
     QFile arrived(target.filePath(QStringLiteral("note.txt")));
     ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
     EXPECT_EQ(arrived.readAll(), QByteArray("hello"));

@@ -176,9 +176,6 @@ public:
     void setPeoplePane(QWidget* w) { r->m_peoplePane = w; }
     void setLeftSurveyView(RoomContentView* v) { r->stage().setView(StageView::LeftSurvey, v); }
     void setLeftTimerView(RoomContentView* v) { r->stage().setView(StageView::LeftTimer, v); }
-    QTimer& exportStatusTimer() const { return r->m_exportStatusTimer; }
-    QWidget* exportStatusStrip() const { return r->m_exportStatusStrip; }
-    QLabel* exportStatusLabel() const { return r->m_exportStatusLabel; }
     // ---- Permissions and lifecycle (roomPermissions_test.cpp, roomLifecycle_test.cpp) ----
     void setNotesView(RoomContentView* v) { r->stage().setView(StageView::Notes, v); }
     void setTaskList(RoomContentView* v) { r->stage().setView(StageView::TaskList, v); }

@@ -8,6 +8,7 @@
 #include "ui/content/timerView.h"
 #include "ui/foundation/sharedFonts.h"
 #include "ui/room/peopleWidget.h"
+#include "ui/room/roomExportNotice.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -353,15 +354,16 @@ namespace {
 TEST_F(RoomWidgetTest, ExportStatusStripHidesWhenItsTimerRunsOut)
 {
     ProbeRoom* w = make();
-    RoomWidgetTestAccess a(w);
-    EXPECT_EQ(a.exportStatusTimer().interval(), 5000);
-    EXPECT_TRUE(a.exportStatusStrip()->isAncestorOf(a.exportStatusLabel()));
-    EXPECT_TRUE(a.exportStatusLabel()->font().italic());
-    EXPECT_EQ(a.exportStatusLabel()->font().pointSize(), 10);
-    a.exportStatusStrip()->show();
-    a.exportStatusTimer().start();
-    QMetaObject::invokeMethod(&a.exportStatusTimer(), "timeout");
-    EXPECT_TRUE(a.exportStatusStrip()->isHidden());
+    RoomExportNotice& notice = w->exportNotice();
+    EXPECT_EQ(notice.timer().interval(), 5000);
+    EXPECT_TRUE(notice.strip()->isAncestorOf(notice.label()));
+    EXPECT_TRUE(w->isAncestorOf(notice.strip()));
+    EXPECT_TRUE(notice.label()->font().italic());
+    EXPECT_EQ(notice.label()->font().pointSize(), 10);
+    notice.strip()->show();
+    notice.timer().start();
+    QMetaObject::invokeMethod(&notice.timer(), "timeout");
+    EXPECT_TRUE(notice.strip()->isHidden());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ui/foundation/arrowTooltip.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/vDialog.h"
+#include "ui/room/roomExportNotice.h"
 #include "ui/room/roomSharing.h"
 #include "ui/sharing/giveCtrlDlg.h"
 #include "ui/sharing/mediaWidget.h"
@@ -470,9 +471,9 @@ TEST(ShareCommandLook, TheExportNoticeAtBothScales)
         room.grant({ RoomPermission::ContentPanel });
         if (!room.contentPaneOpen())
             room.onContentButton();
-        room.onContentExportStatusChanged(1);
+        room.exportNotice().onStatusChanged(1);
         QCoreApplication::processEvents();
-        ASSERT_FALSE(room.exportStatusStrip()->isHidden());
+        ASSERT_FALSE(room.exportNotice().strip()->isHidden());
         EXPECT_FALSE(testsupport::saveGrab(&room, QStringLiteral("shareCommands.exportNotice")).isEmpty());
     });
 }

@@ -9,6 +9,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/room/avRemoteControl.h"
 #include "ui/room/recordWindow.h"
+#include "ui/room/roomFileTransfer.h"
 #include "ui/room/roomKeys.h"
 #include "ui/room/roomRecording.h"
 
@@ -55,8 +56,8 @@ FileTransferDlg* offeredTo(CallRoom& room, const QString& name)
 {
     room.addPerson(kPartnerId, name);
     room.startSendingFiles(kPartnerId, { QStringLiteral("minutes.txt") }, false);
-    room.startFileTransferSend();
-    FileTransferDlg* dialog = room.fileTransferDialogs().value(0);
+    room.fileTransfer().sendPendingFiles();
+    FileTransferDlg* dialog = room.fileTransfer().dialogs().value(0);
     if (dialog)
         QTest::mouseClick(dialog->actionButton(), Qt::LeftButton);
     return dialog;
@@ -76,7 +77,7 @@ FileTransferDlg* offeredBy(CallRoom& room, const QString& name, const QStringLis
         for (const QString& f : files)
             m.writeString(f);
     });
-    return room.fileTransferDialogs().value(0);
+    return room.fileTransfer().dialogs().value(0);
 }
 
 const RoomSink kRoomSinks[] = {

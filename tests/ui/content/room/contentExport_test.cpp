@@ -19,6 +19,7 @@
 #include "ui/foundation/vDialog.h"
 #include "ui/models/itemContent.h"
 #include "ui/room/contentTreeSupport.h"
+#include "ui/room/roomExportNotice.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -898,29 +899,29 @@ TEST_F(ContentExportTest, TheNoticeStaysAsLongAsSetAndRunningStaysUntilTheNextSt
         UserPrefs prefs = saved;
         prefs.exportFinishedMsgDurationSeconds = c.seconds;
         prefs.save();
-        room->exportStatusStrip()->show();
-        room->onContentExportStatusChanged(c.status);
-        EXPECT_EQ(room->exportStatusTimer().interval(), c.intervalMs) << c.seconds;
-        EXPECT_EQ(room->exportStatusTimer().isActive(), c.timing) << c.status;
+        room->exportNotice().strip()->show();
+        room->exportNotice().onStatusChanged(c.status);
+        EXPECT_EQ(room->exportNotice().timer().interval(), c.intervalMs) << c.seconds;
+        EXPECT_EQ(room->exportNotice().timer().isActive(), c.timing) << c.status;
         if (c.text) {
-            EXPECT_EQ(room->exportStatusLabel()->text(), QString::fromLatin1(c.text)) << c.status;
-            EXPECT_FALSE(room->exportStatusStrip()->isHidden()) << c.status;
+            EXPECT_EQ(room->exportNotice().label()->text(), QString::fromLatin1(c.text)) << c.status;
+            EXPECT_FALSE(room->exportNotice().strip()->isHidden()) << c.status;
         } else {
-            EXPECT_TRUE(room->exportStatusStrip()->isHidden()) << c.status;
+            EXPECT_TRUE(room->exportNotice().strip()->isHidden()) << c.status;
         }
     }
     // A running export's notice stays: no timer hides it.
-    room->onContentExportStatusChanged(0);
+    room->exportNotice().onStatusChanged(0);
     room->show();
-    EXPECT_FALSE(room->exportStatusTimer().isActive());
+    EXPECT_FALSE(room->exportNotice().timer().isActive());
     // Whatever the change posted has run.
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(room->exportStatusLabel()->text(), QStringLiteral("Export in progress..."));
-    EXPECT_FALSE(room->exportStatusStrip()->isHidden());
+    EXPECT_EQ(room->exportNotice().label()->text(), QStringLiteral("Export in progress..."));
+    EXPECT_FALSE(room->exportNotice().strip()->isHidden());
     // The finished notice goes when its timer fires.
-    room->onContentExportStatusChanged(1);
-    ASSERT_TRUE(room->exportStatusTimer().isActive());
-    QMetaObject::invokeMethod(const_cast<QTimer*>(&room->exportStatusTimer()), "timeout", Qt::DirectConnection);
-    EXPECT_TRUE(room->exportStatusStrip()->isHidden());
+    room->exportNotice().onStatusChanged(1);
+    ASSERT_TRUE(room->exportNotice().timer().isActive());
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&room->exportNotice().timer()), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(room->exportNotice().strip()->isHidden());
     saved.save();
 }
