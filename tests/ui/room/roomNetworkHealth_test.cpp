@@ -2,6 +2,7 @@
 // rule, the storage indicator, the ping log and the pop-up, with a host that records what it is asked.
 #include "qClientRoomTestSupport.h"
 #include "roomHealthSupport.h"
+#include "store/permissionIds.h"
 #include "support/logCapture.h"
 #include "ui/foundation/customButtons.h"
 #include "ui/foundation/customPopup.h"

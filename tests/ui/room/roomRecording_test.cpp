@@ -2,6 +2,7 @@
 // server's status shows on the host's indicator and entry, and a client recording runs its recorder.
 #include "media/recordingThread.h"
 #include "qClientRoomTestSupport.h"
+#include "store/permissionIds.h"
 #include "support/testReceiver.h"
 #include "ui/room/roomRecording.h"
 

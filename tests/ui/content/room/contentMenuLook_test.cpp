@@ -1,6 +1,5 @@
 // Pictures of the content tree's menu and dialogs at both scales: the menu over a file, a folder and the
 // empty area; the folder, rename, delete, delete-all and QR code dialogs, each with its texts shown whole.
-#include "contentTreeSupport.h"
 #include "store/contentTypes.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"

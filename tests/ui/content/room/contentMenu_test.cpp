@@ -2,7 +2,6 @@
 // commands it runs and their refusals, the delete and rename dialogs, the copy to the clipboard and the
 // QR code. The room's answers are fed in as the room server sends them.
 #include "base/userPrefs.h"
-#include "contentTreeSupport.h"
 #include "protocol/roomRoles.h"
 #include "store/cache.h"
 #include "store/contentTypes.h"

@@ -1,7 +1,5 @@
 // Pictures of hosted recordings at both scales: the view with its variants, the view waiting for the
 // room's address, the search-tags dialog with rows and the properties dialog.
-#include "hostedVideoSupport.h"
-#include "roomWidgetFixture.h"
 #include "store/contentTypes.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"

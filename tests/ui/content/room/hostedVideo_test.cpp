@@ -1,8 +1,6 @@
 // Hosted recordings in one room window off the network: the view's rows and buttons for each details
 // block, the launch and its wait for the room's address, the copy and mail of a variant, the properties
 // dialog and the search-tags dialog with the requests they send.
-#include "hostedVideoSupport.h"
-#include "roomWidgetFixture.h"
 #include "store/contentTypes.h"
 #include "store/permissionIds.h"
 #include "support/logCapture.h"

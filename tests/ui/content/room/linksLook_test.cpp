@@ -1,7 +1,6 @@
 // Pictures of the web-link view (a launching link and a web tour), the notice of a refused link, both faces of the link
 // properties, the business card, its details and its properties with a picture, at both scales. Every text they show is
 // drawn; the card view's hinted size follows the screen.
-#include "contentTreeSupport.h"
 #include "protocol/roomRoles.h"
 #include "store/permissionIds.h"
 #include "store/profileItem.h"

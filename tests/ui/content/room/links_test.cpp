@@ -2,7 +2,6 @@
 // its launches and their refusals, the properties dialogs and what they hand to the content tree, the
 // card view and its details. The room's answers are fed in as the room server sends them; sent requests
 // are read back from the window.
-#include "contentTreeSupport.h"
 #include "protocol/roomOpcodes.h"
 #include "protocol/roomRoles.h"
 #include "store/contentTypes.h"

@@ -3,7 +3,6 @@
 #include "protocol/opcodes.h"
 #include "store/contentTypes.h"
 #include "store/permissionIds.h"
-#include "timersSupport.h"
 #include "ui/content/surveyProperties.h"
 #include "ui/content/surveyView.h"
 #include "ui/foundation/fileDialogs.h"

@@ -3,7 +3,6 @@
 // five numbers and its error, the Skype call dialog and the test call dialog. Pictures to look at, and
 // checks that their texts show whole.
 #include "protocol/roomRoles.h"
-#include "sipSupport.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/modalAnswerer.h"

@@ -2,7 +2,6 @@
 // context menu, the start and direct-dial dialogs and the call dialog pending, answered, with the dial
 // pad and disconnected. Pictures to look at, and checks that their texts show whole.
 #include "protocol/roomRoles.h"
-#include "sipSupport.h"
 #include "store/permissionIds.h"
 #include "support/lookChecks.h"
 #include "support/scaledRuns.h"

@@ -4,7 +4,6 @@
 // is recorded by the model.
 #include "base/serverTexts.h"
 #include "protocol/roomRoles.h"
-#include "sipSupport.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "support/urlCatcher.h"

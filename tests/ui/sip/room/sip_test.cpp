@@ -2,7 +2,6 @@
 // the bridge button opens, the direct-dial number rule, and the call dialog's answers to the room
 // server's call errors. What the window sends is read back from its recorded messages.
 #include "protocol/roomRoles.h"
-#include "sipSupport.h"
 #include "store/permissionIds.h"
 #include "support/modalAnswerer.h"
 #include "ui/room/sipSupport.h"
