@@ -274,8 +274,9 @@ void RoomWidget::restoreSpeaker()
 void RoomWidget::hideHoverPopups()
 {
     // Closing ends in each pop-up's done handling, which forgets it.
-    const QPointer<CustomPopup> popups[] = { m_themeHelpPopup.data(), m_micHelpPopup.data(), m_cameraOnePopup.data(),
-        m_cameraTwoPopup.data(), m_micHoverPopup.data(), m_speakerPopup.data(), m_calls->callPopup(), m_networkHealth->popup() };
+    const QPointer<CustomPopup> popups[]
+        = { m_themeHelpPopup.data(), m_micHelpPopup.data(), m_cameraOnePopup.data(), m_cameraTwoPopup.data(),
+              m_micHoverPopup.data(), m_speakerPopup.data(), m_calls->callPopup(), m_networkHealth->popup() };
     for (const QPointer<CustomPopup>& popup : popups)
         if (popup)
             popup->close();
