@@ -135,11 +135,11 @@ private:
     void startStream(Play* play)
     {
         const Samples& s = *play->samples;
-        pa_sample_spec spec;
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = uint32_t(s.rate);
-        spec.channels = uint8_t(s.channels);
-        play->stream = pa_stream_new(m_context, "Notification", &spec, nullptr);
+        pa_sample_spec sampleFormat;
+        sampleFormat.format = PA_SAMPLE_S16LE;
+        sampleFormat.rate = uint32_t(s.rate);
+        sampleFormat.channels = uint8_t(s.channels);
+        play->stream = pa_stream_new(m_context, "Notification", &sampleFormat, nullptr);
         if (!play->stream) {
             finish(play, false);
             return;
